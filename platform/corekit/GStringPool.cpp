@@ -1,0 +1,142 @@
+#include "GStringPool.h"
+
+GStringPool& GStringPool::GetInstance()
+{
+    static GStringPool* pool = new GStringPool;   // lives until the process ends
+    return *pool;
+}
+
+void GStringPool::AddString(const GBuffer& language, int32_t id, const GString& text)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    fTables[language][id] = text;
+}
+
+void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count,
+                             const GEncoding& encoding)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    auto& table = fTables[language];
+    for (size_t i = 0; i < count; ++i)
+        table[entries[i].id] = GString(GBuffer(entries[i].text), encoding);
+}
+
+void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    auto it = fTables.find(language);
+    if (it == fTables.end()) return;
+    it->second.erase(it->second.lower_bound(firstId), it->second.upper_bound(lastId));
+}
+
+GString GStringPool::GetString(const GBuffer& language, int32_t id) const
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    auto t = fTables.find(language);
+    if (t != fTables.end()) {
+        auto s = t->second.find(id);
+        if (s != t->second.end()) return s->second;
+    }
+    return GString();
+}
+
+GString GStringPool::GetString(int32_t id) const
+{
+    GString s = GetString(GetLanguage(), id);
+    if (s.IsEmpty() && GetLanguage() != "enUS") s = GetString(GBuffer("enUS"), id);
+    return s;
+}
+
+bool GStringPool::HasString(int32_t id) const { return !GetString(id).IsEmpty(); }
+
+GBuffer GStringPool::GetLanguage() const
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    return fLanguage;
+}
+
+void GStringPool::SetLanguage(const GBuffer& language)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    fLanguage = language;
+}
+
+std::vector<GBuffer> GStringPool::GetAvailableLanguages() const
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    std::vector<GBuffer> out;
+    for (const auto& t : fTables) out.push_back(t.first);
+    return out;
+}
+
+GStringPool::TempLanguageForcer::TempLanguageForcer(const GBuffer& language)
+    : fPrevious(GStringPool::GetInstance().GetLanguage())
+{
+    GStringPool::GetInstance().SetLanguage(language);
+}
+
+GStringPool::TempLanguageForcer::~TempLanguageForcer() { GStringPool::GetInstance().SetLanguage(fPrevious); }
+
+void GStringPoolSupport::AddStringPoolData(const char* language, const char* encoding,
+                                           const GStringPoolEntry* entries, size_t count, bool)
+{
+    const GEncoding* enc = GEncoding::GetByName(encoding ? encoding : "");
+    if (!enc) enc = &GWinAnsiEncoding::GetInstance();
+    GStringPool::GetInstance().AddStrings(GBuffer(language), entries, count, *enc);
+}
+
+GBuffer GStringPoolSupport::ToIETF(const GBuffer& language)
+{
+    const std::string& s = language.Str();
+    if (s.find('-') != std::string::npos || s.size() != 4) return language;
+    return GBuffer(s.substr(0, 2) + "-" + s.substr(2));
+}
+
+GString GLngString::GetText() const
+{
+    GString text = GStringPool::GetInstance().GetString(fID);
+    if (text.IsEmpty()) {
+        // An unknown id still says which message it was.
+        text = GString("Message %1").SubstituteParams(GString(static_cast<long>(fID)));
+        for (const GString& p : fParams) text += GString(": ") + p;
+        return text;
+    }
+    return text.SubstituteParams(fParams);
+}
+
+namespace {
+const char16_t kLngMark[] = u"\x01LNG";
+const char16_t kSep = 0x02;
+}
+
+GString GLngString::ToString() const
+{
+    std::u16string out(kLngMark);
+    out += GString(static_cast<long>(fID)).GetUnicode();
+    for (const GString& p : fParams) {
+        out.push_back(kSep);
+        out += p.GetUnicode();
+    }
+    return GString(out);
+}
+
+bool GLngString::FromString(const GString& text)
+{
+    const std::u16string& t = text.GetUnicode();
+    std::u16string mark(kLngMark);
+    if (t.compare(0, mark.size(), mark) != 0) return false;
+    std::vector<std::u16string> parts;
+    std::u16string cur;
+    for (size_t i = mark.size(); i < t.size(); ++i) {
+        if (t[i] == kSep) { parts.push_back(cur); cur.clear(); }
+        else cur.push_back(t[i]);
+    }
+    parts.push_back(cur);
+    bool ok = false;
+    int32_t id = GString(parts[0]).GetInt32(&ok);
+    if (!ok) return false;
+    fID = id;
+    fParams.clear();
+    for (size_t i = 1; i < parts.size(); ++i) fParams.emplace_back(parts[i]);
+    return true;
+}

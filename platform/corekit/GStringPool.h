@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "GBuffer.h"
+#include "GString.h"
+
+struct GStringPoolEntry {
+    int32_t id;
+    const char* text;
+};
+
+// The process-wide table of localised texts by numeric id. Every layer adds its own
+// English table ("enUS") at start; other languages may be added from language files.
+// A text is looked up in the current language, then in "enUS".
+class GStringPool {
+public:
+    static GStringPool& GetInstance();
+
+    // Adds or replaces texts of a language (adding the same table again changes nothing).
+    void AddString(const GBuffer& language, int32_t id, const GString& text);
+    void AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count, const GEncoding& encoding);
+    void RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId);
+
+    // The text of the id in the current language (or "enUS"); empty when unknown.
+    GString GetString(int32_t id) const;
+    GString GetString(const GBuffer& language, int32_t id) const;
+    bool HasString(int32_t id) const;
+
+    GBuffer GetLanguage() const;
+    void SetLanguage(const GBuffer& language);
+    std::vector<GBuffer> GetAvailableLanguages() const;
+
+    // Sets a language for the lifetime of the object and restores the previous one.
+    class TempLanguageForcer {
+    public:
+        explicit TempLanguageForcer(const GBuffer& language);
+        ~TempLanguageForcer();
+        TempLanguageForcer(const TempLanguageForcer&) = delete;
+        TempLanguageForcer& operator=(const TempLanguageForcer&) = delete;
+    private:
+        GBuffer fPrevious;
+    };
+
+private:
+    GStringPool() = default;
+    mutable std::mutex fLock;
+    GBuffer fLanguage = "enUS";
+    std::map<GBuffer, std::map<int32_t, GString>> fTables;
+};
+
+class GStringPoolSupport {
+public:
+    // Adds a table of texts given in the named byte encoding (as "WinAnsiEncoding").
+    static void AddStringPoolData(const char* language, const char* encoding,
+                                  const GStringPoolEntry* entries, size_t count, bool unused = false);
+    // The IETF tag of a language code: "enUS" -> "en-US", "de" -> "de"; IETF tags pass unchanged.
+    static GBuffer ToIETF(const GBuffer& language);
+};
+
+// A localised text by id with parameters, resolved through the string pool when read.
+class GLngString {
+public:
+    GLngString() = default;
+    explicit GLngString(int32_t id) : fID(id) {}
+    GLngString(int32_t id, std::vector<GString> params) : fID(id), fParams(std::move(params)) {}
+
+    int32_t GetID() const { return fID; }
+    const std::vector<GString>& GetParams() const { return fParams; }
+    void AddParam(const GString& p) { fParams.push_back(p); }
+
+    // The text in the current language with the parameters substituted.
+    GString GetText() const;
+    // A self-contained form that FromString turns back into the same id and parameters.
+    GString ToString() const;
+    // Reads the form of ToString; false when the text is not one.
+    bool FromString(const GString& text);
+
+private:
+    int32_t fID = 0;
+    std::vector<GString> fParams;
+};

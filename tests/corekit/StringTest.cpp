@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "GException.h"
+#include "GName.h"
+#include "GString.h"
+
+TEST(GString, Utf8RoundTripAndEncodings)
+{
+    GString s("Grüße € \xF0\x9F\x98\x80");
+    EXPECT_EQ(s.GetUTF8(), "Grüße € \xF0\x9F\x98\x80");
+    GBuffer ansi;
+    EXPECT_EQ(GString("Grüße €").GetBuffer(ansi, GWinAnsiEncoding::GetInstance()), 1);
+    EXPECT_EQ(ansi.Str(), "Gr\xFC\xDF" "e \x80");
+    GBuffer ascii;
+    EXPECT_EQ(GString("Grüße").GetBuffer(ascii, GASCIIEncoding::GetInstance()), 0);
+    EXPECT_EQ(GString(GBuffer("\xFE\xFF\x00\x41\x20\xAC", 6), GUnicodeEncoding::GetInstance()).GetUTF8(), "A€");
+}
+
+TEST(GString, SubstituteParams)
+{
+    GString t("%1 of %2 (%3) %4");
+    t.SubstituteParams(GString("one"), GString("two"), GString("three"));
+    EXPECT_EQ(t.GetUTF8(), "one of two (three) %4");
+}
+
+TEST(GString, Numbers)
+{
+    bool ok = false;
+    EXPECT_EQ(GString(" 42 ").GetInt32(&ok), 42);
+    EXPECT_TRUE(ok);
+    GString("4x").GetInt32(&ok);
+    EXPECT_FALSE(ok);
+    EXPECT_DOUBLE_EQ(GString("0,5").GetReal(), 0.5);
+    EXPECT_EQ(GString(0.14).GetUTF8(), "0.14");
+}
+
+TEST(GName, InternedAcrossConstruction)
+{
+    static const GName kConstant("com.valtri.environment.tarvextask");
+    std::string runtime = std::string("com.valtri.") + "environment.tarvextask";
+    EXPECT_EQ(kConstant, GName(runtime));
+    EXPECT_NE(GName("a"), GName("A"));
+}
+
+TEST(GException, PooledTextWithParameters)
+{
+    GException e(kGErrFileNotFound, std::vector<GString>{GString("/x.pdf")});
+    EXPECT_EQ(e.GetDescription().GetUTF8(), "The file \"/x.pdf\" does not exist.");
+    EXPECT_STREQ(e.what(), "The file \"/x.pdf\" does not exist.");
+    GLngString lng(4380108, {GString("a"), GString("b")});
+    GLngString back;
+    ASSERT_TRUE(back.FromString(lng.ToString()));
+    EXPECT_EQ(back.GetID(), 4380108);
+    ASSERT_EQ(back.GetParams().size(), 2u);
+    EXPECT_EQ(back.GetParams()[1].GetUTF8(), "b");
+}
