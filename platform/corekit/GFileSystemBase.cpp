@@ -1,0 +1,272 @@
+#include "GFileSystemBase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "GException.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct SpecialPaths {
+    std::mutex lock;
+    std::map<int32_t, GPathName> paths;
+};
+SpecialPaths& Table()
+{
+    static SpecialPaths table;
+    return table;
+}
+
+GString PathText(const GPathName& p) { return p.GetNativeString(); }
+
+std::string RandomRun(size_t n)
+{
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 rng(std::random_device{}());
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out.push_back(chars[rng() % (sizeof chars - 1)]);
+    return out;
+}
+
+// Splits a leaf at its last run of 'X' (before the extension): prefix, run length, suffix.
+bool SplitPattern(const std::string& leaf, std::string& prefix, size_t& run, std::string& suffix)
+{
+    size_t dot = leaf.rfind('.');
+    size_t end = dot == std::string::npos ? leaf.size() : dot;
+    size_t start = end;
+    while (start > 0 && leaf[start - 1] == 'X') --start;
+    run = end - start;
+    if (run == 0) {
+        // No run: put one before the extension.
+        prefix = leaf.substr(0, end);
+        suffix = leaf.substr(end);
+        run = 6;
+        return true;
+    }
+    prefix = leaf.substr(0, start);
+    suffix = leaf.substr(end);
+    return true;
+}
+
+GPathName ResolvePattern(const GPathName& pattern)
+{
+    if (pattern.Path().is_absolute()) return pattern;
+    GPathName base = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
+    if (base.IsEmpty()) base = GPathName(fs::temp_directory_path());
+    return GPathName(base.Path() / pattern.Path());
+}
+}
+
+GPathName GFileSystemBase::GetSpecialPath(int32_t which)
+{
+    SpecialPaths& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.paths.find(which);
+    if (it != t.paths.end()) return it->second;
+    if (which == kSystemTempFolder) return GPathName(fs::temp_directory_path());
+    return GPathName();
+}
+
+GPathName GFileSystemBase::RequireSpecialPath(int32_t which)
+{
+    GPathName p = GetSpecialPath(which);
+    if (p.IsEmpty()) throw GException(kGErrNoSpecialPath, std::vector<GString>{GString(static_cast<long>(which))});
+    return p;
+}
+
+bool GFileSystemBase::HasSpecialPath(int32_t which) { return !GetSpecialPath(which).IsEmpty(); }
+
+void GFileSystemBase::SetSpecialPath(int32_t which, const GPathName& path)
+{
+    SpecialPaths& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.paths[which] = path;
+}
+
+void GFileSystemBase::RemoveSpecialPath(int32_t which)
+{
+    SpecialPaths& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.paths.erase(which);
+}
+
+void GFileSystemBase::RemoveAllSpecialPaths()
+{
+    SpecialPaths& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.paths.clear();
+}
+
+void GFileSystemBase::CreateFolder(const GPathName& path)
+{
+    std::error_code ec;
+    fs::create_directories(path.Path(), ec);
+    if (!fs::is_directory(path.Path())) throw GException(kGErrFolderCreate, std::vector<GString>{PathText(path)});
+}
+
+void GFileSystemBase::CreateFile(const GPathName& path)
+{
+    int fd = ::open(path.GetNativePath().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) throw GException(kGErrFileWrite, std::vector<GString>{PathText(path)});
+    ::close(fd);
+}
+
+GPathName GFileSystemBase::CreateUniqueFile(const GPathName& pattern)
+{
+    GPathName full = ResolvePattern(pattern);
+    std::string prefix, suffix;
+    size_t run = 0;
+    SplitPattern(full.Path().filename().string(), prefix, run, suffix);
+    fs::path folder = full.Path().parent_path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path candidate = folder / (prefix + RandomRun(run) + suffix);
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return GPathName(candidate);
+        }
+        if (errno != EEXIST) break;
+    }
+    throw GException(kGErrUniqueFile, std::vector<GString>{PathText(full)});
+}
+
+GPathName GFileSystemBase::CreateUniqueFolder(const GPathName& pattern)
+{
+    GPathName full = ResolvePattern(pattern);
+    std::string prefix, suffix;
+    size_t run = 0;
+    SplitPattern(full.Path().filename().string(), prefix, run, suffix);
+    fs::path folder = full.Path().parent_path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path candidate = folder / (prefix + RandomRun(run) + suffix);
+        if (::mkdir(candidate.c_str(), 0700) == 0) return GPathName(candidate);
+        if (errno != EEXIST) break;
+    }
+    throw GException(kGErrUniqueFile, std::vector<GString>{PathText(full)});
+}
+
+bool GFileSystemBase::TryFileExists(const GPathName& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path.Path(), ec);
+}
+
+bool GFileSystemBase::TryFolderExists(const GPathName& path)
+{
+    std::error_code ec;
+    return fs::is_directory(path.Path(), ec);
+}
+
+bool GFileSystemBase::TryToRemoveFile(const GPathName& path)
+{
+    std::error_code ec;
+    return fs::remove(path.Path(), ec) && !ec;
+}
+
+namespace {
+bool RemoveContent(const fs::path& folder, int depth, int retries)
+{
+    std::error_code ec;
+    bool ok = true;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code e2;
+        bool done = false;
+        for (int attempt = 0; attempt <= std::max(0, retries) && !done; ++attempt) {
+            if (entry.is_directory(e2) && !entry.is_symlink(e2)) {
+                if (depth == 0) { done = true; break; }
+                RemoveContent(entry.path(), depth < 0 ? -1 : depth - 1, 0);
+                done = fs::remove(entry.path(), e2);
+                if (depth > 0 && !done) { done = true; }   // a folder kept because of the depth limit
+            } else {
+                done = fs::remove(entry.path(), e2);
+            }
+        }
+        ok = ok && done;
+    }
+    return ok && !ec;
+}
+}
+
+bool GFileSystemBase::TryToRemoveFolderContent(const GPathName& path, int depth, int retries)
+{
+    if (!TryFolderExists(path)) return false;
+    return RemoveContent(path.Path(), depth, retries);
+}
+
+bool GFileSystemBase::TryToRemoveFolder(const GPathName& path, int depth, int retries)
+{
+    if (!TryToRemoveFolderContent(path, depth, retries)) return false;
+    std::error_code ec;
+    return fs::remove(path.Path(), ec);
+}
+
+void GFileSystemBase::RemoveFile(const GPathName& path)
+{
+    if (!TryToRemoveFile(path)) throw GException(kGErrFileRemove, std::vector<GString>{PathText(path)});
+}
+
+void GFileSystemBase::RemoveFolderContent(const GPathName& path, int depth, int retries)
+{
+    if (!TryToRemoveFolderContent(path, depth, retries))
+        throw GException(kGErrFileRemove, std::vector<GString>{PathText(path)});
+}
+
+void GFileSystemBase::CopyFile(const GPathName& from, const GPathName& to, bool overwrite)
+{
+    if (!TryFileExists(from)) throw GException(kGErrFileNotFound, std::vector<GString>{PathText(from)});
+    std::error_code ec;
+    fs::copy_file(from.Path(), to.Path(),
+                  overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
+    if (ec) throw GException(kGErrFileWrite, std::vector<GString>{PathText(to)});
+}
+
+void GFileSystemBase::CopyAndRenameFile(const GPathName& from, const GPathName& to, int flags)
+{
+    CopyFile(from, to, (flags & 1) != 0);
+}
+
+void GFileSystemBase::MoveFile(const GPathName& from, const GPathName& to)
+{
+    std::error_code ec;
+    fs::rename(from.Path(), to.Path(), ec);
+    if (ec) {
+        CopyFile(from, to, true);
+        RemoveFile(from);
+    }
+}
+
+GDateTime GFileSystemBase::GetModificationDateTime(const GPathName& path)
+{
+    struct stat st;
+    if (::stat(path.GetNativePath().c_str(), &st) != 0)
+        throw GException(kGErrFileNotFound, std::vector<GString>{PathText(path)});
+    return GDateTime::FromUTCSeconds(static_cast<int64_t>(st.st_mtime));
+}
+
+int64_t GFileSystemBase::GetFileSize(const GPathName& path)
+{
+    std::error_code ec;
+    auto size = fs::file_size(path.Path(), ec);
+    if (ec) throw GException(kGErrFileNotFound, std::vector<GString>{PathText(path)});
+    return static_cast<int64_t>(size);
+}
+
+bool GFileSystemBase::IsWritable(const GPathName& path) { return ::access(path.GetNativePath().c_str(), W_OK) == 0; }
+
+std::vector<GPathName> GFileSystemBase::GetFolderContent(const GPathName& folder)
+{
+    std::vector<GPathName> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder.Path(), ec)) out.emplace_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "GDateTime.h"
+#include "GPathName.h"
+
+// File-system operations and the numbered table of well-known folders and files
+// ("special paths"). Numbers used by the system:
+//   -5 temporary folder of the current operation, -4 preferences root, -2 library temporary folder,
+//    7 fonts, 11 resources folder, 17..26 resource sub-folders entered by the engine,
+//   50..52 preset folders.
+class GFileSystemBase {
+public:
+    enum SpecialPath : int32_t {
+        kCurrentTempFolder = -5,
+        kPreferencesRoot = -4,
+        kSystemTempFolder = -3,
+        kLibraryTempFolder = -2,
+        kFontsFolder = 7,
+        kResourcesFolder = 11,
+    };
+
+    // Special paths: an unset number gives an empty path (GetSpecialPath) or raises
+    // kGErrNoSpecialPath (RequireSpecialPath).
+    static GPathName GetSpecialPath(int32_t which);
+    static GPathName RequireSpecialPath(int32_t which);
+    static bool HasSpecialPath(int32_t which);
+    static void SetSpecialPath(int32_t which, const GPathName& path);
+    static void RemoveSpecialPath(int32_t which);
+    static void RemoveAllSpecialPaths();
+
+    // Creating: raise GException on failure.
+    static void CreateFolder(const GPathName& path);   // with missing parents
+    static void CreateFile(const GPathName& path);     // empty; fails when it exists
+    // A new file from a pattern whose leaf holds a run of 'X' before the extension
+    // ("SessionDoc_XXXXXX.pdf"); the run is replaced by random letters and digits until
+    // the name is free. A relative pattern is made in the library temporary folder (-2).
+    static GPathName CreateUniqueFile(const GPathName& pattern);
+    static GPathName CreateUniqueFolder(const GPathName& pattern);
+
+    // Tests and removals that never raise.
+    static bool TryFileExists(const GPathName& path);
+    static bool TryFolderExists(const GPathName& path);
+    static bool TryToRemoveFile(const GPathName& path);
+    static bool TryToRemoveFolder(const GPathName& path, int depth = -1, int retries = 10);
+    // Removes what a folder holds, down to depth levels (-1: all), keeping the folder.
+    static bool TryToRemoveFolderContent(const GPathName& path, int depth = -1, int retries = 10);
+    // The same, raising on failure.
+    static void RemoveFile(const GPathName& path);
+    static void RemoveFolderContent(const GPathName& path, int depth = -1, int retries = 10);
+
+    static void CopyFile(const GPathName& from, const GPathName& to, bool overwrite = true);
+    // Copies and gives the copy a new name; flags bit 1: overwrite.
+    static void CopyAndRenameFile(const GPathName& from, const GPathName& to, int flags = 1);
+    static void MoveFile(const GPathName& from, const GPathName& to);
+    static GDateTime GetModificationDateTime(const GPathName& path);
+    static int64_t GetFileSize(const GPathName& path);
+    static bool IsWritable(const GPathName& path);
+    static std::vector<GPathName> GetFolderContent(const GPathName& folder);
+};

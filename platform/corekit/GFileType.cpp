@@ -1,0 +1,51 @@
+#include "GFileType.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+std::mutex& TypesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+const GFileType* gDefaultType = nullptr;
+}
+
+const GFileType* GFileType::GetFromUserID(int32_t userID)
+{
+    // Types are never destroyed: callers keep pointers to them in static tables.
+    static auto* types = new std::map<int32_t, std::unique_ptr<GFileType>>;
+    std::lock_guard<std::mutex> guard(TypesLock());
+    auto& slot = (*types)[userID];
+    if (!slot) slot.reset(new GFileType(userID));
+    return slot.get();
+}
+
+void GFileType::SetDefault(const GFileType* type)
+{
+    std::lock_guard<std::mutex> guard(TypesLock());
+    gDefaultType = type;
+}
+
+const GFileType* GFileType::GetDefault()
+{
+    {
+        std::lock_guard<std::mutex> guard(TypesLock());
+        if (gDefaultType) return gDefaultType;
+    }
+    return GetFromUserID(kDefault);
+}
+
+GString GFileType::GetName() const
+{
+    switch (fUserID) {
+    case kDefault: return GString("Files");
+    case kProfile: return GString("PDF Profiles");
+    case kActionList: return GString("Action Lists");
+    case kProfileCompareConfig: return GString("Profile Comparison Configurations");
+    case kVariableSet: return GString("Variable Sets");
+    default: return GString("File type %1").SubstituteParams(GString(static_cast<long>(fUserID)));
+    }
+}

@@ -1,0 +1,387 @@
+#include "GPreferences.h"
+
+#include <vector>
+
+#include "GException.h"
+#include "GFileSystemBase.h"
+#include "GSignals.h"
+#include "GStream.h"
+
+bool GPrefModule::Has(const GBuffer& section, const GBuffer& key) const
+{
+    auto s = fValues.find(section);
+    return s != fValues.end() && s->second.count(key) != 0;
+}
+
+bool GPrefModule::Get(const GBuffer& section, const GBuffer& key, GBuffer& value) const
+{
+    auto s = fValues.find(section);
+    if (s == fValues.end()) return false;
+    auto k = s->second.find(key);
+    if (k == s->second.end()) return false;
+    value = k->second;
+    return true;
+}
+
+void GPrefModule::Set(const GBuffer& section, const GBuffer& key, const GBuffer& value)
+{
+    fValues[section][key] = value;
+    fDirty = true;
+}
+
+bool GPrefModule::Remove(const GBuffer& section, const GBuffer& key)
+{
+    auto s = fValues.find(section);
+    if (s == fValues.end() || s->second.erase(key) == 0) return false;
+    if (s->second.empty()) fValues.erase(s);
+    fDirty = true;
+    return true;
+}
+
+void GPrefModule::RemoveSection(const GBuffer& section)
+{
+    if (fValues.erase(section)) fDirty = true;
+}
+
+std::map<GBuffer, GBuffer> GPrefModule::GetSection(const GBuffer& section) const
+{
+    auto s = fValues.find(section);
+    return s == fValues.end() ? std::map<GBuffer, GBuffer>() : s->second;
+}
+
+std::vector<GBuffer> GPrefModule::GetSections() const
+{
+    std::vector<GBuffer> out;
+    for (const auto& s : fValues) out.push_back(s.first);
+    return out;
+}
+
+GPrefFileModule::GPrefFileModule(const GPathName& path, bool readNow) : fPath(path)
+{
+    if (readNow && GFileSystemBase::TryFileExists(path)) Read();
+}
+
+void GPrefFileModule::Read()
+{
+    GFileInStream in(fPath);
+    GBuffer text = in.ReadAll();
+    std::map<GBuffer, std::map<GBuffer, GBuffer>> values;
+    if (!Parse(text, values))
+        throw GException(kGErrBadFormat, std::vector<GString>{fPath.GetNativeString()});
+    fValues = std::move(values);
+    fDirty = false;
+}
+
+bool GPrefFileModule::Parse(const GBuffer& text, std::map<GBuffer, std::map<GBuffer, GBuffer>>& values)
+{
+    GMemoryInStream in(text);
+    GBin2TextStream reader(in);
+    GBuffer line;
+    // Leading blank lines and a UTF-8 byte-order mark are allowed before the header.
+    bool header = false;
+    while (reader.ReadLine(line)) {
+        std::string l = line.Str();
+        if (l.compare(0, 3, "\xEF\xBB\xBF") == 0) l = l.substr(3);
+        if (l.find_first_not_of(" \t") == std::string::npos) continue;
+        header = l.compare(0, 11, "#BEGINPREFS") == 0;
+        break;
+    }
+    if (!header) return false;
+    GBuffer section;
+    while (reader.ReadLine(line)) {
+        const std::string& l = line.Str();
+        size_t b = l.find_first_not_of(" \t");
+        if (b == std::string::npos) continue;
+        if (l.compare(b, 9, "#ENDPREFS") == 0) return true;
+        if (l[b] == '#') continue;
+        if (l[b] == '[') {
+            size_t e = l.rfind(']');
+            if (e == std::string::npos || e <= b) return false;
+            section = GBuffer(l.substr(b + 1, e - b - 1));
+            continue;
+        }
+        GMemoryInStream lineIn(GBuffer(l.substr(b)));
+        GBin2TextStream lineReader(lineIn);
+        GBuffer key, value;
+        if (!lineReader.ReadQuotedString(key)) return false;
+        lineReader.SkipChars();
+        if (lineReader.Get() != '=') return false;
+        if (!lineReader.ReadQuotedString(value)) return false;
+        values[section][key] = value;
+    }
+    // A file cut off before its end marker is not a complete preference file.
+    return false;
+}
+
+GBuffer GPrefFileModule::Format(const std::map<GBuffer, std::map<GBuffer, GBuffer>>& values)
+{
+    GMemoryOutStream out;
+    GText2BinStream writer(out);
+    writer.WriteString("#BEGINPREFS");
+    writer.WriteEOL();
+    for (const auto& s : values) {
+        writer.WriteString(GBuffer("[") + s.first + GBuffer("]"));
+        writer.WriteEOL();
+        for (const auto& kv : s.second) {
+            writer.WriteQuotedString(kv.first);
+            writer.WriteString(" = ");
+            writer.WriteQuotedString(kv.second);
+            writer.WriteEOL();
+        }
+    }
+    writer.WriteString("#ENDPREFS");
+    writer.WriteEOL();
+    return out.GetData();
+}
+
+void GPrefFileModule::FlushPrefs()
+{
+    if (!fDirty) return;
+    GFileSystemBase::CreateFolder(fPath.GetBranch());
+    // Write beside the file and rename, so that a failure never leaves a half-written file.
+    GPathName temp(fPath.GetNativePath() + ".tmp");
+    {
+        GFileOutStream out(temp);
+        out.Write(Format(fValues));
+        out.Close();
+    }
+    GFileSystemBase::MoveFile(temp, fPath);
+    fDirty = false;
+}
+
+namespace {
+struct ModuleSlot {
+    GPrefModule* module = nullptr;
+    bool owns = false;
+    // While temporary modules are in use: the real module and the stand-in in front of it.
+    GPrefModule* real = nullptr;
+    bool realOwned = false;
+};
+
+struct PrefState {
+    std::map<int32_t, ModuleSlot> modules;
+    bool temp = false;
+    ~PrefState()
+    {
+        for (auto& m : modules) {
+            if (m.second.owns) delete m.second.module;
+            if (m.second.realOwned) delete m.second.real;
+        }
+    }
+};
+
+PrefState& State()
+{
+    static PrefState state;
+    return state;
+}
+
+void Release(ModuleSlot& slot)
+{
+    if (slot.owns) delete slot.module;
+    if (slot.realOwned) delete slot.real;
+    slot = ModuleSlot();
+}
+
+std::vector<int32_t> SearchOrder()
+{
+    std::vector<int32_t> order = {-1, -2, -3, -4, -5};
+    for (const auto& m : State().modules)
+        if (m.first < -5 || m.first > -1) order.push_back(m.first);
+    return order;
+}
+
+GPrefModule* Require(int32_t id)
+{
+    GPrefModule* m = GPreferences::GetPrefModule(id);
+    if (!m) throw GException(kGErrBadArgument, std::vector<GString>{GString("preference module ") + GString(static_cast<long>(id))});
+    return m;
+}
+}
+
+void GPreferences::SetDefaultModules(const GString& application, uint32_t mask)
+{
+    GPathName root = GFileSystemBase::GetSpecialPath(GFileSystemBase::kPreferencesRoot);
+    const int32_t ids[4] = {-2, -3, -4, -5};
+    for (int bit = 0; bit < 4; ++bit) {
+        if (!(mask & (1u << bit))) continue;
+        int32_t id = ids[bit];
+        GPrefModule* module = nullptr;
+        if (root.IsEmpty()) {
+            module = new GPrefMemoryModule;
+        } else {
+            GPathName file = root.Child(application + GString(" ") + GString(static_cast<long>(-id)) + GString(".prefs"));
+            try {
+                module = new GPrefFileModule(file);
+            } catch (const GException&) {
+                // A damaged preference file is replaced by a fresh one when next written.
+                module = new GPrefFileModule(file, false);
+            }
+        }
+        SetPrefModule(id, module, true);
+    }
+}
+
+void GPreferences::SetPrefModule(int32_t id, GPrefModule* module, bool owns)
+{
+    ModuleSlot& slot = State().modules[id];
+    Release(slot);
+    slot.module = module;
+    slot.owns = owns;
+}
+
+void GPreferences::RemovePrefModule(int32_t id)
+{
+    auto& modules = State().modules;
+    auto it = modules.find(id);
+    if (it == modules.end()) return;
+    Release(it->second);
+    modules.erase(it);
+}
+
+GPrefModule* GPreferences::GetPrefModule(int32_t id)
+{
+    auto& modules = State().modules;
+    auto it = modules.find(id);
+    return it == modules.end() ? nullptr : it->second.module;
+}
+
+void GPreferences::RemoveAllModules()
+{
+    auto& modules = State().modules;
+    for (auto& m : modules) Release(m.second);
+    modules.clear();
+    State().temp = false;
+}
+
+void GPreferences::StartUsingTempModules()
+{
+    PrefState& s = State();
+    if (s.temp) return;
+    s.temp = true;
+    for (auto& m : s.modules) {
+        ModuleSlot& slot = m.second;
+        auto* stand = new GPrefMemoryModule;
+        stand->SetAll(slot.module->GetAll());
+        stand->SetDirty(false);
+        slot.real = slot.module;
+        slot.realOwned = slot.owns;
+        slot.module = stand;
+        slot.owns = true;
+    }
+}
+
+void GPreferences::EndUsingTempModules(bool keepChanges)
+{
+    PrefState& s = State();
+    if (!s.temp) return;
+    s.temp = false;
+    for (auto& m : s.modules) {
+        ModuleSlot& slot = m.second;
+        if (!slot.real) continue;   // set while temporary: stays as it is
+        if (keepChanges && slot.module->IsDirty()) slot.real->SetAll(slot.module->GetAll());
+        if (slot.owns) delete slot.module;
+        slot.module = slot.real;
+        slot.owns = slot.realOwned;
+        slot.real = nullptr;
+        slot.realOwned = false;
+    }
+}
+
+bool GPreferences::IsUsingTempModules() { return State().temp; }
+
+bool GPreferences::Get(int32_t module, const GBuffer& section, const GBuffer& key, GBuffer& value)
+{
+    if (module != kAnyModule) {
+        GPrefModule* m = GetPrefModule(module);
+        return m && m->Get(section, key, value);
+    }
+    for (int32_t id : SearchOrder()) {
+        GPrefModule* m = GetPrefModule(id);
+        if (m && m->Get(section, key, value)) return true;
+    }
+    return false;
+}
+
+bool GPreferences::Has(int32_t module, const GBuffer& section, const GBuffer& key)
+{
+    GBuffer v;
+    return Get(module, section, key, v);
+}
+
+GBuffer GPreferences::GetBuffer(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& fallback)
+{
+    GBuffer v;
+    return Get(module, section, key, v) ? v : fallback;
+}
+
+GString GPreferences::GetString(int32_t module, const GBuffer& section, const GBuffer& key, const GString& fallback)
+{
+    GBuffer v;
+    return Get(module, section, key, v) ? GString(v.Str()) : fallback;
+}
+
+bool GPreferences::GetBool(int32_t module, const GBuffer& section, const GBuffer& key, bool fallback)
+{
+    GBuffer v;
+    if (!Get(module, section, key, v)) return fallback;
+    if (v == "true" || v == "1") return true;
+    if (v == "false" || v == "0") return false;
+    return fallback;
+}
+
+int32_t GPreferences::GetInt32(int32_t module, const GBuffer& section, const GBuffer& key, int32_t fallback)
+{
+    GBuffer v;
+    bool ok = false;
+    if (!Get(module, section, key, v)) return fallback;
+    int32_t n = v.GetInt32(&ok);
+    return ok ? n : fallback;
+}
+
+double GPreferences::GetReal(int32_t module, const GBuffer& section, const GBuffer& key, double fallback)
+{
+    GBuffer v;
+    bool ok = false;
+    if (!Get(module, section, key, v)) return fallback;
+    double d = v.GetReal(&ok);
+    return ok ? d : fallback;
+}
+
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& value)
+{
+    Require(module)->Set(section, key, value);
+}
+
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, const GString& value)
+{
+    Set(module, section, key, GBuffer(value.GetUTF8()));
+}
+
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, bool value)
+{
+    Set(module, section, key, GBuffer(value ? "true" : "false"));
+}
+
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, long value)
+{
+    Set(module, section, key, GBuffer(value));
+}
+
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, double value)
+{
+    Set(module, section, key, GBuffer(GString(value).GetUTF8()));
+}
+
+bool GPreferences::Remove(int32_t module, const GBuffer& section, const GBuffer& key)
+{
+    GPrefModule* m = GetPrefModule(module);
+    return m && m->Remove(section, key);
+}
+
+void GPreferences::FlushPrefs()
+{
+    for (auto& m : State().modules)
+        if (m.second.module) m.second.module->FlushPrefs();
+    GBasicSignals::SendPreferencesChanged();
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "GBuffer.h"
+#include "GNonCopyable.h"
+#include "GPathName.h"
+#include "GString.h"
+
+// A preference module: values by section and key, kept as bytes.
+class GPrefModule : GNonCopyable {
+public:
+    virtual ~GPrefModule() = default;
+    bool Has(const GBuffer& section, const GBuffer& key) const;
+    bool Get(const GBuffer& section, const GBuffer& key, GBuffer& value) const;
+    void Set(const GBuffer& section, const GBuffer& key, const GBuffer& value);
+    bool Remove(const GBuffer& section, const GBuffer& key);
+    void RemoveSection(const GBuffer& section);
+    std::map<GBuffer, GBuffer> GetSection(const GBuffer& section) const;
+    std::vector<GBuffer> GetSections() const;
+    bool IsDirty() const { return fDirty; }
+    void SetDirty(bool dirty = true) { fDirty = dirty; }
+    // Writes changes to where the module keeps them.
+    virtual void FlushPrefs() { fDirty = false; }
+    // Copy of all values (for temporary modules).
+    std::map<GBuffer, std::map<GBuffer, GBuffer>> GetAll() const { return fValues; }
+    void SetAll(std::map<GBuffer, std::map<GBuffer, GBuffer>> values) { fValues = std::move(values); fDirty = true; }
+
+protected:
+    std::map<GBuffer, std::map<GBuffer, GBuffer>> fValues;
+    bool fDirty = false;
+};
+
+// Values kept in memory only.
+class GPrefMemoryModule : public GPrefModule {
+};
+
+// Values kept in a ".prefs" file:
+//   #BEGINPREFS
+//   [Section]
+//   "Key" = "Value"
+//   #ENDPREFS
+// Keys and values are quoted strings with \\ \" \n \r \t \xHH escapes; text values are UTF-8.
+class GPrefFileModule : public GPrefModule {
+public:
+    // Reads the file when it exists; a file that is not a preference file raises
+    // GException kGErrBadFormat, an unreadable one kGErrFileRead.
+    explicit GPrefFileModule(const GPathName& path, bool readNow = true);
+    const GPathName& GetPathName() const { return fPath; }
+    void Read();
+    void FlushPrefs() override;
+    // Reads preference text; false when it is not one.
+    static bool Parse(const GBuffer& text, std::map<GBuffer, std::map<GBuffer, GBuffer>>& values);
+    static GBuffer Format(const std::map<GBuffer, std::map<GBuffer, GBuffer>>& values);
+
+private:
+    GPathName fPath;
+};
+
+// The process's preferences: modules by id, looked up in a fixed order.
+// Ids: -1 the job's memory module, -2 user, -3 application, -4 machine, -5 application shared.
+// SetDefaultModules(app, mask) makes file modules for the ids whose bits are set in mask
+// (bit 0: -2, bit 1: -3, bit 2: -4, bit 3: -5) in the preferences root (special path -4),
+// named "<app> <id>.prefs". While temporary modules are in use, changes stay in memory
+// and EndUsingTempModules decides whether they are written.
+class GPreferences {
+public:
+    static constexpr int32_t kAnyModule = 0;
+
+    static void SetDefaultModules(const GString& application, uint32_t mask);
+    static void SetPrefModule(int32_t id, GPrefModule* module, bool owns);
+    static void RemovePrefModule(int32_t id);
+    static GPrefModule* GetPrefModule(int32_t id);
+    static void RemoveAllModules();
+
+    static void StartUsingTempModules();
+    static void EndUsingTempModules(bool keepChanges);
+    static bool IsUsingTempModules();
+
+    // Lookups: module kAnyModule searches -1, -2, -3, -4, -5 and then the others in id order.
+    static bool Has(int32_t module, const GBuffer& section, const GBuffer& key);
+    static bool Get(int32_t module, const GBuffer& section, const GBuffer& key, GBuffer& value);
+    static GBuffer GetBuffer(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& fallback = GBuffer());
+    static GString GetString(int32_t module, const GBuffer& section, const GBuffer& key, const GString& fallback = GString());
+    static bool GetBool(int32_t module, const GBuffer& section, const GBuffer& key, bool fallback = false);
+    static int32_t GetInt32(int32_t module, const GBuffer& section, const GBuffer& key, int32_t fallback = 0);
+    static double GetReal(int32_t module, const GBuffer& section, const GBuffer& key, double fallback = 0.0);
+
+    // Setting into a module that does not exist raises GException kGErrBadArgument.
+    static void Set(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& value);
+    static void Set(int32_t module, const GBuffer& section, const GBuffer& key, const GString& value);
+    static void Set(int32_t module, const GBuffer& section, const GBuffer& key, bool value);
+    static void Set(int32_t module, const GBuffer& section, const GBuffer& key, long value);
+    static void Set(int32_t module, const GBuffer& section, const GBuffer& key, double value);
+    static bool Remove(int32_t module, const GBuffer& section, const GBuffer& key);
+
+    static void FlushPrefs();
+};

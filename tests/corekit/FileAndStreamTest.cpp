@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "GException.h"
+#include "GFileSystemBase.h"
+#include "GPreferences.h"
+#include "GStream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        path = fs::temp_directory_path() / ("corekit_test_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+}
+
+TEST(GStream, HexRoundTripAndRejects)
+{
+    GBuffer raw("\x00\x7F\xFF\x10", 4);
+    GBuffer hex = GHexEncode(raw);
+    EXPECT_EQ(hex.Str(), "007FFF10");
+    GBuffer back;
+    ASSERT_TRUE(GHexDecode(GBuffer("00 7f\nFF10"), back));
+    EXPECT_EQ(back, raw);
+    EXPECT_FALSE(GHexDecode(GBuffer("0G"), back));
+    EXPECT_FALSE(GHexDecode(GBuffer("123"), back));
+}
+
+TEST(GStream, PartialStreamReadsItsWindowOnly)
+{
+    GMemoryInStream source(GBuffer("0123456789"));
+    GPartialInStream part(source, 3, 4);
+    EXPECT_EQ(part.ReadAll().Str(), "3456");
+    EXPECT_TRUE(part.IsEOF());
+    ASSERT_TRUE(part.Reset());
+    EXPECT_EQ(part.ReadAll().Str(), "3456");
+    GMemoryInStream source2(GBuffer("0123456789"));
+    GPartialInStream toEnd(source2, 8);
+    EXPECT_EQ(toEnd.ReadAll().Str(), "89");
+}
+
+TEST(GStream, QuotedStringsRoundTrip)
+{
+    GMemoryOutStream out;
+    GText2BinStream w(out);
+    GBuffer tricky("a\"b\\c\nd\x01", 8);
+    w.WriteQuotedString(tricky);
+    GMemoryInStream in(out.GetData());
+    GBin2TextStream r(in);
+    GBuffer back;
+    ASSERT_TRUE(r.ReadQuotedString(back));
+    EXPECT_EQ(back, tricky);
+}
+
+TEST(GFileSystemBase, UniqueFilesFromPatterns)
+{
+    TempDir dir;
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kLibraryTempFolder, GPathName(dir.path));
+    GPathName a = GFileSystemBase::CreateUniqueFile(GPathName("SessionDoc_XXXXXX.pdf"));
+    GPathName b = GFileSystemBase::CreateUniqueFile(GPathName("SessionDoc_XXXXXX.pdf"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.GetBranch(), GPathName(dir.path));
+    EXPECT_EQ(a.GetExtension().GetUTF8(), ".pdf");
+    std::string leaf = a.GetLeaf().GetUTF8();
+    EXPECT_EQ(leaf.size(), std::string("SessionDoc_XXXXXX.pdf").size());
+    EXPECT_EQ(leaf.substr(0, 11), "SessionDoc_");
+    EXPECT_TRUE(GFileSystemBase::TryFileExists(a));
+    GFileSystemBase::RemoveSpecialPath(GFileSystemBase::kLibraryTempFolder);
+}
+
+TEST(GFileSystemBase, FolderContentRemovalKeepsFolder)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "sub" / "deeper");
+    std::ofstream(dir.path / "a.txt") << "x";
+    std::ofstream(dir.path / "sub" / "deeper" / "b.txt") << "y";
+    EXPECT_TRUE(GFileSystemBase::TryToRemoveFolderContent(GPathName(dir.path)));
+    EXPECT_TRUE(fs::exists(dir.path));
+    EXPECT_TRUE(fs::is_empty(dir.path));
+    EXPECT_FALSE(GFileSystemBase::TryToRemoveFolderContent(GPathName(dir.path / "missing")));
+    EXPECT_THROW(GFileSystemBase::RequireSpecialPath(987), GException);
+}
+
+TEST(GPreferences, FileModuleRoundTripAndTempModules)
+{
+    TempDir dir;
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kPreferencesRoot, GPathName(dir.path));
+    GPreferences::SetDefaultModules(GString("TestApp"), 15);
+    GPreferences::Set(-3, "Section", "Key \"quoted\"", GString("Wert ü"));
+    GPreferences::Set(-5, "Sealmark", "WriteSealmark1", true);
+    GPreferences::FlushPrefs();
+
+    // Changes made while temporary modules are used are dropped when asked.
+    GPreferences::StartUsingTempModules();
+    GPreferences::Set(-3, "Section", "Transient", 5L);
+    EXPECT_EQ(GPreferences::GetInt32(-3, "Section", "Transient"), 5);
+    GPreferences::EndUsingTempModules(false);
+    EXPECT_FALSE(GPreferences::Has(-3, "Section", "Transient"));
+    GPreferences::RemoveAllModules();
+
+    GPreferences::SetDefaultModules(GString("TestApp"), 15);
+    EXPECT_EQ(GPreferences::GetString(GPreferences::kAnyModule, "Section", "Key \"quoted\"").GetUTF8(), "Wert ü");
+    EXPECT_TRUE(GPreferences::GetBool(-5, "Sealmark", "WriteSealmark1"));
+    EXPECT_THROW(GPreferences::Set(-42, "S", "K", true), GException);
+    GPreferences::RemoveAllModules();
+    GFileSystemBase::RemoveSpecialPath(GFileSystemBase::kPreferencesRoot);
+}
+
+TEST(GPreferences, RejectsForeignAndTruncatedFiles)
+{
+    std::map<GBuffer, std::map<GBuffer, GBuffer>> values;
+    EXPECT_FALSE(GPrefFileModule::Parse(GBuffer("<xml/>"), values));
+    EXPECT_FALSE(GPrefFileModule::Parse(GBuffer("#BEGINPREFS\n[S]\n\"k\" = \"v\"\n"), values));
+    EXPECT_FALSE(GPrefFileModule::Parse(GBuffer("#BEGINPREFS\n[S]\n\"k\" \"v\"\n#ENDPREFS\n"), values));
+    ASSERT_TRUE(GPrefFileModule::Parse(GBuffer("\n#BEGINPREFS\n[S]\n  \"k\" = \"v\"\n#ENDPREFS\n"), values));
+    EXPECT_EQ(values[GBuffer("S")][GBuffer("k")].Str(), "v");
+}
