@@ -1,0 +1,155 @@
+#include "GFAFMMetrics.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "GException.h"
+#include "GFResourceFolders.h"
+
+namespace {
+struct Base14 {
+    const char* name;
+    const char* leaf;
+};
+// The standard fonts and the metric-compatible files that stand for them.
+const Base14 kBase14[] = {
+    {"Courier", "NimbusMonoPS-Regular"},         {"Courier-Bold", "NimbusMonoPS-Bold"},
+    {"Courier-Oblique", "NimbusMonoPS-Italic"},  {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
+    {"Helvetica", "NimbusSans-Regular"},         {"Helvetica-Bold", "NimbusSans-Bold"},
+    {"Helvetica-Oblique", "NimbusSans-Italic"},  {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
+    {"Times-Roman", "NimbusRoman-Regular"},      {"Times-Bold", "NimbusRoman-Bold"},
+    {"Times-Italic", "NimbusRoman-Italic"},      {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
+    {"Symbol", "StandardSymbolsPS"},             {"ZapfDingbats", "D050000L"},
+};
+
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}
+
+std::string GFAFMMetrics::GetStandard14Name(const std::string& fullName) {
+    std::string name = fullName;
+    // A subset tag does not change the font.
+    if (name.size() > 7 && name[6] == '+' && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }))
+        name = name.substr(7);
+    for (const auto& b : kBase14)
+        if (name == b.name) return b.name;
+    // Alternative names: family and style, separated by ',' or '-'.
+    std::string family = name, style;
+    const size_t sep = name.find_first_of(",-");
+    if (sep != std::string::npos) {
+        family = name.substr(0, sep);
+        style = Lower(name.substr(sep + 1));
+    }
+    family = Lower(family);
+    family.erase(std::remove(family.begin(), family.end(), ' '), family.end());
+    std::string base;
+    if (family == "arial" || family == "helvetica" || family == "arialmt") base = "Helvetica";
+    else if (family == "timesnewroman" || family == "times" || family == "timesnewromanps" || family == "timesnewromanpsmt") base = "Times";
+    else if (family == "couriernew" || family == "courier" || family == "couriernewpsmt") base = "Courier";
+    else if (family == "symbol") return "Symbol";
+    else if (family == "zapfdingbats") return "ZapfDingbats";
+    else return "";
+    const bool bold = style.find("bold") != std::string::npos;
+    const bool italic = style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
+    if (base == "Times") {
+        if (bold && italic) return "Times-BoldItalic";
+        if (bold) return "Times-Bold";
+        if (italic) return "Times-Italic";
+        return "Times-Roman";
+    }
+    if (bold && italic) return base + "-BoldOblique";
+    if (bold) return base + "-Bold";
+    if (italic) return base + "-Oblique";
+    return base;
+}
+
+std::string GFAFMMetrics::GetStandard14FileLeaf(const std::string& name) {
+    const std::string canonical = GetStandard14Name(name);
+    for (const auto& b : kBase14)
+        if (canonical == b.name) return std::string(b.leaf) + ".afm";
+    return "";
+}
+
+std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::GetStandard14(const std::string& name) {
+    const std::string canonical = GetStandard14Name(name);
+    if (canonical.empty()) return nullptr;
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const GFAFMMetrics>> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = cache.find(canonical);
+    if (it != cache.end()) return it->second;
+    std::shared_ptr<const GFAFMMetrics> metrics;
+    const GPathName path = GFResourceFolders::GetFolder("FontMetrics").Child(GetStandard14FileLeaf(canonical).c_str());
+    try {
+        metrics = Load(path.GetNativePath());
+    } catch (const GException&) {
+        metrics = nullptr;
+    }
+    cache[canonical] = metrics;
+    return metrics;
+}
+
+std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    auto m = std::make_shared<GFAFMMetrics>();
+    std::string line;
+    bool inMetrics = false, sawStart = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream ls(line);
+        std::string key;
+        ls >> key;
+        if (key == "StartFontMetrics") sawStart = true;
+        else if (key == "FontName") ls >> m->fFontName;
+        else if (key == "FamilyName") { std::getline(ls >> std::ws, m->fFamilyName); }
+        else if (key == "EncodingScheme") ls >> m->fEncodingScheme;
+        else if (key == "IsFixedPitch") { std::string v; ls >> v; m->fFixedPitch = v == "true"; }
+        else if (key == "ItalicAngle") ls >> m->fItalicAngle;
+        else if (key == "Ascender") ls >> m->fAscender;
+        else if (key == "Descender") ls >> m->fDescender;
+        else if (key == "CapHeight") ls >> m->fCapHeight;
+        else if (key == "XHeight") ls >> m->fXHeight;
+        else if (key == "StdVW") ls >> m->fStemV;
+        else if (key == "FontBBox") { double a, b, c, d; if (ls >> a >> b >> c >> d) m->fBBox = GRect(a, b, c, d); }
+        else if (key == "StartCharMetrics") inMetrics = true;
+        else if (key == "EndCharMetrics") inMetrics = false;
+        else if (inMetrics && key == "C") {
+            // C code ; WX width ; N name ; B ... ;
+            int code = -1;
+            ls >> code;
+            double width = 0;
+            std::string name, item;
+            std::string rest;
+            std::getline(ls, rest);
+            std::istringstream fields(rest);
+            while (std::getline(fields, item, ';')) {
+                std::istringstream f(item);
+                std::string k;
+                f >> k;
+                if (k == "WX") f >> width;
+                else if (k == "N") f >> name;
+            }
+            if (name.empty()) continue;
+            m->fWidths[name] = width;
+            if (code >= 0 && code < 256) m->fBuiltIn[code] = name;
+        }
+    }
+    if (!sawStart || m->fWidths.empty()) throw GException(kGErrBadFormat, std::vector<GString>{GString(path)});
+    return m;
+}
+
+double GFAFMMetrics::GetWidth(const std::string& glyphName, bool* found) const {
+    const auto it = fWidths.find(glyphName);
+    if (found) *found = it != fWidths.end();
+    return it == fWidths.end() ? 0.0 : it->second;
+}
+
+std::string GFAFMMetrics::GetGlyphName(int code) const {
+    return code >= 0 && code < 256 ? fBuiltIn[code] : std::string();
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GGeometry.h"
+
+// Metrics of a font read from an AFM file: global values and the advance width of every glyph
+// (in 1/1000 em), with the built-in encoding of the file.
+class GFAFMMetrics {
+public:
+    // Reads an AFM file; throws GException (kGErrFileRead / kGErrBadFormat) when it cannot.
+    static std::shared_ptr<const GFAFMMetrics> Load(const std::string& path);
+    // The metrics of one of the 14 standard fonts ("Helvetica-Bold", ...) from the "FontMetrics"
+    // resource folder, cached for the process; nullptr when the name is not a standard font
+    // or its file is missing.
+    static std::shared_ptr<const GFAFMMetrics> GetStandard14(const std::string& name);
+    // The file leaf under which a standard font's metrics are kept, or "" for other names.
+    // Accepts the usual alternative names ("Arial,Bold", "TimesNewRoman", ...).
+    static std::string GetStandard14FileLeaf(const std::string& name);
+    // The canonical standard name of a font name ("Arial,BoldItalic" gives "Helvetica-BoldOblique"), or "".
+    static std::string GetStandard14Name(const std::string& name);
+
+    const std::string& GetFontName() const { return fFontName; }
+    const std::string& GetFamilyName() const { return fFamilyName; }
+    const std::string& GetEncodingScheme() const { return fEncodingScheme; }
+    bool IsFixedPitch() const { return fFixedPitch; }
+    bool IsSymbolic() const { return fEncodingScheme == "FontSpecific"; }
+    double GetItalicAngle() const { return fItalicAngle; }
+    double GetAscender() const { return fAscender; }
+    double GetDescender() const { return fDescender; }
+    double GetCapHeight() const { return fCapHeight; }
+    double GetXHeight() const { return fXHeight; }
+    double GetStemV() const { return fStemV; }
+    const GRect& GetFontBBox() const { return fBBox; }
+    // The width of a glyph by name; *found false (and 0) when the file has no such glyph.
+    double GetWidth(const std::string& glyphName, bool* found = nullptr) const;
+    // The glyph name of a code of the file's own encoding, or "".
+    std::string GetGlyphName(int code) const;
+    const std::map<std::string, double>& GetWidths() const { return fWidths; }
+
+private:
+    std::string fFontName, fFamilyName, fEncodingScheme;
+    bool fFixedPitch = false;
+    double fItalicAngle = 0, fAscender = 0, fDescender = 0, fCapHeight = 0, fXHeight = 0, fStemV = 0;
+    GRect fBBox;
+    std::map<std::string, double> fWidths;
+    std::vector<std::string> fBuiltIn = std::vector<std::string>(256);
+};

@@ -1,0 +1,198 @@
+#include "GFFontProgram.h"
+
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_FONT_FORMATS_H
+#include FT_CID_H
+
+#include "GException.h"
+
+namespace {
+// One FreeType library for the process; faces are opened and closed under its lock, and
+// glyph loading locks per face (the program's own mutex would do as well, faces are not shared
+// across threads by the layer).
+std::mutex gLibraryMutex;
+FT_Library Library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        return l;
+    }();
+    return lib;
+}
+
+struct OutlineSink {
+    GOutline* out;
+    double scale;
+    bool open = false;
+    GPoint P(const FT_Vector* v) const { return GPoint(v->x * scale, v->y * scale); }
+};
+int MoveTo(const FT_Vector* to, void* user) {
+    auto* s = static_cast<OutlineSink*>(user);
+    if (s->open) s->out->Close();
+    s->out->MoveTo(s->P(to));
+    s->open = true;
+    return 0;
+}
+int LineTo(const FT_Vector* to, void* user) {
+    auto* s = static_cast<OutlineSink*>(user);
+    s->out->LineTo(s->P(to));
+    return 0;
+}
+int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
+    auto* s = static_cast<OutlineSink*>(user);
+    // The quadratic segment as a cubic one: control points 2/3 of the way to the conic control point.
+    const GPoint p0 = s->out->GetNumNodes() ? s->out->GetNodes().back().p[s->out->GetNodes().back().type == GOutline::eCurveTo ? 2 : 0] : GPoint();
+    const GPoint q = s->P(c), p3 = s->P(to);
+    s->out->CurveTo(GPoint(p0.x + 2.0 / 3 * (q.x - p0.x), p0.y + 2.0 / 3 * (q.y - p0.y)),
+                    GPoint(p3.x + 2.0 / 3 * (q.x - p3.x), p3.y + 2.0 / 3 * (q.y - p3.y)), p3);
+    return 0;
+}
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    auto* s = static_cast<OutlineSink*>(user);
+    s->out->CurveTo(s->P(c1), s->P(c2), s->P(to));
+    return 0;
+}
+}
+
+std::shared_ptr<GFFontProgram> GFFontProgram::Open(const GBuffer& data, long faceIndex) {
+    std::shared_ptr<GFFontProgram> p(new GFFontProgram());
+    p->fData = data;
+    std::lock_guard<std::mutex> lock(gLibraryMutex);
+    if (!Library() || p->fData.IsEmpty() ||
+        FT_New_Memory_Face(Library(), p->fData.GetBytes(), static_cast<FT_Long>(p->fData.GetSize()), faceIndex, &p->fFace) != 0) {
+        p->fFace = nullptr;
+        throw GException(kGErrBadFormat, std::vector<GString>{GString("font program")});
+    }
+    p->Init();
+    return p;
+}
+
+std::shared_ptr<GFFontProgram> GFFontProgram::OpenFile(const std::string& path, long faceIndex) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return Open(GBuffer(ss.str()), faceIndex);
+}
+
+void GFFontProgram::Init() {
+    fUnitsPerEm = fFace->units_per_EM ? fFace->units_per_EM : 1000;
+    const char* fmt = FT_Get_Font_Format(fFace);
+    const std::string f = fmt ? fmt : "";
+    if (f == "Type 1" || f == "CID Type 1") fFormat = eType1;
+    else if (f == "TrueType") fFormat = eTrueType;
+    else if (f == "CFF") fFormat = (FT_IS_SFNT(fFace) ? eOpenType : eCFF);
+    else fFormat = eUnknown;
+}
+
+GFFontProgram::~GFFontProgram() {
+    if (fFace) {
+        std::lock_guard<std::mutex> lock(gLibraryMutex);
+        FT_Done_Face(fFace);
+    }
+}
+
+std::string GFFontProgram::GetPostScriptName() const {
+    const char* n = FT_Get_Postscript_Name(fFace);
+    return n ? n : "";
+}
+std::string GFFontProgram::GetFamilyName() const { return fFace->family_name ? fFace->family_name : ""; }
+std::string GFFontProgram::GetStyleName() const { return fFace->style_name ? fFace->style_name : ""; }
+long GFFontProgram::GetNumGlyphs() const { return fFace->num_glyphs; }
+bool GFFontProgram::HasGlyphNames() const { return FT_HAS_GLYPH_NAMES(fFace); }
+bool GFFontProgram::IsCIDKeyed() const {
+    FT_Bool cid = 0;
+    return FT_Get_CID_Is_Internally_CID_Keyed(fFace, &cid) == 0 && cid;
+}
+double GFFontProgram::GetAscender() const { return fFace->ascender * 1000.0 / fUnitsPerEm; }
+double GFFontProgram::GetDescender() const { return fFace->descender * 1000.0 / fUnitsPerEm; }
+GRect GFFontProgram::GetBBox() const {
+    const double s = 1000.0 / fUnitsPerEm;
+    return GRect(fFace->bbox.xMin * s, fFace->bbox.yMin * s, fFace->bbox.xMax * s, fFace->bbox.yMax * s);
+}
+bool GFFontProgram::IsBold() const { return (fFace->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
+bool GFFontProgram::IsItalic() const { return (fFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+
+unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
+    if (!FT_HAS_GLYPH_NAMES(fFace)) return 0;
+    return FT_Get_Name_Index(fFace, name.c_str());
+}
+
+unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {
+    for (int i = 0; i < fFace->num_charmaps; ++i) {
+        FT_CharMap cm = fFace->charmaps[i];
+        if (cm->encoding == FT_ENCODING_UNICODE) {
+            FT_Set_Charmap(fFace, cm);
+            const unsigned g = FT_Get_Char_Index(fFace, unicode);
+            if (g) return g;
+        }
+    }
+    return 0;
+}
+
+unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
+    for (int i = 0; i < fFace->num_charmaps; ++i) {
+        FT_CharMap cm = fFace->charmaps[i];
+        if (cm->platform_id == 3 && cm->encoding_id == 0) {
+            FT_Set_Charmap(fFace, cm);
+            unsigned g = FT_Get_Char_Index(fFace, code);
+            if (!g) g = FT_Get_Char_Index(fFace, 0xF000 + code);
+            if (!g) g = FT_Get_Char_Index(fFace, 0xF100 + code);
+            if (!g) g = FT_Get_Char_Index(fFace, 0xF200 + code);
+            if (g) return g;
+        }
+    }
+    for (int i = 0; i < fFace->num_charmaps; ++i) {
+        FT_CharMap cm = fFace->charmaps[i];
+        if (cm->platform_id == 1 && cm->encoding_id == 0) {
+            FT_Set_Charmap(fFace, cm);
+            const unsigned g = FT_Get_Char_Index(fFace, code);
+            if (g) return g;
+        }
+    }
+    // Type 1 and CFF programs: their built-in encoding is the face's first charmap.
+    if (fFace->charmap) return FT_Get_Char_Index(fFace, code);
+    return 0;
+}
+
+unsigned GFFontProgram::GetGlyphByCID(unsigned cid) const {
+    // FreeType loads glyphs of CID-keyed CFF programs by CID; other programs use the CID as
+    // the glyph index (the identity CIDToGIDMap).
+    if (IsCIDKeyed()) return cid;
+    return cid < static_cast<unsigned>(fFace->num_glyphs) ? cid : 0;
+}
+
+std::string GFFontProgram::GetGlyphName(unsigned glyph) const {
+    if (!FT_HAS_GLYPH_NAMES(fFace)) return "";
+    char buf[128] = {0};
+    if (FT_Get_Glyph_Name(fFace, glyph, buf, sizeof buf) != 0) return "";
+    return buf;
+}
+
+double GFFontProgram::GetAdvance(unsigned glyph) const {
+    if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0) return -1;
+    return fFace->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;
+}
+
+bool GFFontProgram::GetOutline(unsigned glyph, GOutline& out) const {
+    out = GOutline();
+    if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0) return false;
+    if (fFace->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    FT_Outline_Funcs funcs;
+    std::memset(&funcs, 0, sizeof funcs);
+    funcs.move_to = MoveTo;
+    funcs.line_to = LineTo;
+    funcs.conic_to = ConicTo;
+    funcs.cubic_to = CubicTo;
+    OutlineSink sink{&out, 1000.0 / fUnitsPerEm};
+    if (FT_Outline_Decompose(&fFace->glyph->outline, &funcs, &sink) != 0) return false;
+    if (sink.open) out.Close();
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "GBuffer.h"
+#include "GGeometry.h"
+#include "GNonCopyable.h"
+#include "GOutline.h"
+
+struct FT_FaceRec_;
+
+// A font program opened with FreeType: an embedded font file of a PDF or a font file on disk.
+// Gives glyph lookup, advance widths and outlines in a 1000-unit em.
+class GFFontProgram : public GNonCopyable {
+public:
+    enum Format { eUnknown = 0, eType1 = 1, eTrueType = 2, eCFF = 3, eOpenType = 4 };
+
+    // Opens font data (kept by the program). Throws GException (kGErrBadFormat) when FreeType cannot read it.
+    static std::shared_ptr<GFFontProgram> Open(const GBuffer& data, long faceIndex = 0);
+    static std::shared_ptr<GFFontProgram> OpenFile(const std::string& path, long faceIndex = 0);
+    ~GFFontProgram();
+
+    Format GetFormat() const { return fFormat; }
+    std::string GetPostScriptName() const;
+    std::string GetFamilyName() const;
+    std::string GetStyleName() const;
+    long GetNumGlyphs() const;
+    bool HasGlyphNames() const;
+    bool IsCIDKeyed() const;
+    double GetAscender() const;
+    double GetDescender() const;
+    GRect GetBBox() const;
+    bool IsBold() const;
+    bool IsItalic() const;
+
+    // Glyph lookup; 0 is the missing glyph.
+    unsigned GetGlyphByName(const std::string& name) const;
+    unsigned GetGlyphByUnicode(char32_t unicode) const;
+    // By code through the font's own (3,0) symbol or (1,0) Macintosh character map, as simple
+    // TrueType fonts without an encoding ask for.
+    unsigned GetGlyphBySymbolCode(unsigned code) const;
+    // By CID: for CID-keyed CFF the CID, otherwise the glyph index itself.
+    unsigned GetGlyphByCID(unsigned cid) const;
+    // The name of a glyph ("" when the font has no names).
+    std::string GetGlyphName(unsigned glyph) const;
+
+    // Advance width in 1/1000 em; -1 when the glyph cannot be loaded.
+    double GetAdvance(unsigned glyph) const;
+    // The outline in 1/1000 em; false when the glyph cannot be loaded or is not an outline.
+    bool GetOutline(unsigned glyph, GOutline& out) const;
+
+    const GBuffer& GetData() const { return fData; }
+
+private:
+    GFFontProgram() = default;
+    void Init();
+    GBuffer fData;
+    FT_FaceRec_* fFace = nullptr;
+    Format fFormat = eUnknown;
+    double fUnitsPerEm = 1000;
+};

@@ -1,0 +1,111 @@
+#include "GFSystemFonts.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <fontconfig/fontconfig.h>
+
+namespace {
+std::mutex gMutex;
+FcConfig* Config() {
+    static FcConfig* config = FcInitLoadConfigAndFonts();
+    return config;
+}
+
+std::string GetString(FcPattern* p, const char* object) {
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(p, object, 0, &s) == FcResultMatch && s) return reinterpret_cast<const char*>(s);
+    return "";
+}
+
+std::string Normalise(std::string s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '-' || c == ',' || c == '_'; }), s.end());
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+}
+
+bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    FcConfig* config = Config();
+    if (!config || name.empty()) return false;
+    // First an exact PostScript-name match over the installed fonts.
+    const std::string wanted = Normalise(name);
+    {
+        FcPattern* pat = FcPatternCreate();
+        FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FULLNAME, nullptr);
+        FcFontSet* fs = FcFontList(config, pat, os);
+        bool found = false;
+        for (int i = 0; fs && i < fs->nfont && !found; ++i) {
+            FcPattern* f = fs->fonts[i];
+            const std::string ps = GetString(f, FC_POSTSCRIPT_NAME), full = GetString(f, FC_FULLNAME);
+            if (Normalise(ps) == wanted || (!full.empty() && Normalise(full) == wanted)) {
+                out.path = GetString(f, FC_FILE);
+                int idx = 0;
+                FcPatternGetInteger(f, FC_INDEX, 0, &idx);
+                out.faceIndex = idx;
+                out.postScriptName = ps;
+                out.family = GetString(f, FC_FAMILY);
+                out.style = GetString(f, FC_STYLE);
+                out.exact = true;
+                found = true;
+            }
+        }
+        if (fs) FcFontSetDestroy(fs);
+        FcObjectSetDestroy(os);
+        FcPatternDestroy(pat);
+        if (found) return true;
+    }
+    if (exactOnly) return false;
+    // Then fontconfig's best match for the family and style read from the name.
+    std::string family = name, style;
+    const size_t sep = name.find_first_of(",-");
+    if (sep != std::string::npos) {
+        family = name.substr(0, sep);
+        style = name.substr(sep + 1);
+    }
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    const std::string ls = Normalise(style);
+    if (ls.find("bold") != std::string::npos) FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_BOLD);
+    if (ls.find("italic") != std::string::npos || ls.find("oblique") != std::string::npos) FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ITALIC);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pat, &result);
+    bool ok = false;
+    if (match && result == FcResultMatch) {
+        out.path = GetString(match, FC_FILE);
+        int idx = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &idx);
+        out.faceIndex = idx;
+        out.postScriptName = GetString(match, FC_POSTSCRIPT_NAME);
+        out.family = GetString(match, FC_FAMILY);
+        out.style = GetString(match, FC_STYLE);
+        out.exact = Normalise(out.family) == Normalise(family);
+        ok = !out.path.empty();
+    }
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pat);
+    return ok;
+}
+
+std::vector<std::string> GFSystemFonts::ListPostScriptNames() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::vector<std::string> names;
+    FcConfig* config = Config();
+    if (!config) return names;
+    FcPattern* pat = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_POSTSCRIPT_NAME, nullptr);
+    FcFontSet* fs = FcFontList(config, pat, os);
+    for (int i = 0; fs && i < fs->nfont; ++i) {
+        const std::string ps = GetString(fs->fonts[i], FC_POSTSCRIPT_NAME);
+        if (!ps.empty()) names.push_back(ps);
+    }
+    if (fs) FcFontSetDestroy(fs);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Fonts installed on the system, found through fontconfig.
+class GFSystemFonts {
+public:
+    struct Match {
+        std::string path;       // the font file
+        long faceIndex = 0;
+        std::string postScriptName;
+        std::string family;
+        std::string style;
+        bool exact = false;     // the PostScript or full name matched the request
+    };
+    // The best installed font for a name ("Arial-BoldMT", "DejaVu Sans", "Helvetica,Bold").
+    // With exactOnly, only a font whose PostScript, full or family name equals the request counts.
+    static bool Find(const std::string& name, Match& out, bool exactOnly = false);
+    // PostScript names of the installed fonts (for listings and tests).
+    static std::vector<std::string> ListPostScriptNames();
+};
