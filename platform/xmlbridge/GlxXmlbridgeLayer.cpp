@@ -1,0 +1,5 @@
+#include "GlxXmlbridgeLayer.h"
+
+#include <libxml/parser.h>
+
+void GlxXmlbridgeLayer::InitializeMultiThreading() { xmlInitParser(); }

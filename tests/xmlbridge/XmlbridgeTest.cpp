@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <libxml/parser.h>
+
+#include "GlxErrorSupport.h"
+#include "GlxParseSupport.h"
+#include "GlxTreeSupport.h"
+#include "GlxXmlbridgeLayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+xmlDocPtr Parse(const std::string& text) { return GlxParseSupport::ParseMemorySafely(text.data(), text.size()); }
+}
+
+TEST(GlxTreeSupport, ReadTextTrimsOnlyWhenAsked)
+{
+    GlxXmlbridgeLayer::InitializeMultiThreading();
+    xmlDocPtr doc = Parse("<r a=' v '><x>  one <![CDATA[two]]> <y>three</y>\n</x></r>");
+    ASSERT_TRUE(doc);
+    xmlNode* root = xmlDocGetRootElement(doc);
+    xmlNode* x = GlxTreeSupport::FindChildElement(root, "x");
+    EXPECT_EQ(GlxTreeSupport::ReadText(x, false).GetUTF8(), "  one two three\n");
+    EXPECT_EQ(GlxTreeSupport::ReadText(x, true).GetUTF8(), "one two three");
+    EXPECT_EQ(GlxTreeSupport::GetAttribute(root, "a").GetUTF8(), " v ");
+    EXPECT_FALSE(GlxTreeSupport::HasAttribute(root, "b"));
+    EXPECT_EQ(GlxTreeSupport::ReadText(nullptr, true).GetUTF8(), "");
+    EXPECT_EQ(GlxTreeSupport::FindChildElement(root, "missing"), nullptr);
+    xmlFreeDoc(doc);
+}
+
+TEST(GlxErrorSupport, ErrorsAreKeptButNotPrinted)
+{
+    testing::internal::CaptureStderr();
+    {
+        GlxNoStdErr silence;
+        GlxErrorSupport::ResetLastError();
+        EXPECT_EQ(Parse("<r><unclosed></r>"), nullptr);
+        EXPECT_FALSE(GlxErrorSupport::GetLastError().IsEmpty());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(GlxParseSupport, ExternalEntitiesAreNotLoadedInternalOnesAreSubstituted)
+{
+    fs::path dir = fs::temp_directory_path() / "xmlbridge_xxe";
+    fs::create_directories(dir);
+    std::ofstream(dir / "secret.txt") << "SECRET-CONTENT";
+    const std::string doc = "<?xml version='1.0'?>\n<!DOCTYPE r [\n<!ENTITY inner 'internal text'>\n"
+                            "<!ENTITY outer SYSTEM 'file://" + (dir / "secret.txt").string() + "'>\n]>\n"
+                            "<r><a>&inner;</a><b>&outer;</b></r>";
+    std::ofstream(dir / "doc.xml") << doc;
+    GlxNoStdErr silence;
+    xmlDocPtr parsed = GlxParseSupport::ParseFileSafely(GPathName((dir / "doc.xml").string()));
+    ASSERT_NE(parsed, nullptr);
+    {
+        xmlNode* root = xmlDocGetRootElement(parsed);
+        EXPECT_EQ(GlxTreeSupport::ReadText(GlxTreeSupport::FindChildElement(root, "a"), true).GetUTF8(), "internal text");
+        EXPECT_EQ(GlxTreeSupport::ReadText(root, false).GetUTF8().find("SECRET"), std::string::npos);
+        xmlFreeDoc(parsed);
+    }
+    EXPECT_EQ(GlxParseSupport::ParseFileSafely(GPathName((dir / "missing.xml").string())), nullptr);
+    fs::remove_all(dir);
+}
