@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "GGeometry.h"
+#include "GrObjectID.h"
+#include "GrValue.h"
+
+// One logged occurrence: the object a configuration reported (its identifier and the
+// page it lies on, -1 when it is not on a page), the object's bounding box in page space
+// when it has one, the report context that was in force, and the values logged for it
+// by name in logging order.
+class GrLoggedValues {
+public:
+    GrLoggedValues(const GrObjectID& id, int32_t pageIndex) : fID(id.Clone()), fPage(pageIndex) {}
+    GrLoggedValues(const GrLoggedValues& o)
+        : fID(o.fID->Clone()), fPage(o.fPage), fBBox(o.fBBox), fHasBBox(o.fHasBBox), fContext(o.fContext), fValues(o.fValues) {}
+    GrLoggedValues& operator=(const GrLoggedValues&) = delete;
+
+    const GrObjectID& GetObjectID() const { return *fID; }
+    int32_t GetPageIndex() const { return fPage; }
+
+    bool HasBBox() const { return fHasBBox; }
+    const GRect& GetBBox() const { return fBBox; }
+    void SetBBox(const GRect& box) { fBBox = box; fHasBBox = true; }
+
+    // The report context id in force when the object was logged (0: none).
+    int32_t GetReportContext() const { return fContext; }
+    void SetReportContext(int32_t id) { fContext = id; }
+
+    const GrNamedValues& GetValues() const { return fValues; }
+    const GrValue* GetValue(const GName& name) const { return GrFindNamedValue(fValues, name); }
+    void SetValue(const GName& name, const GrValue& value) { GrSetNamedValue(fValues, name, value); }
+
+    bool operator==(const GrLoggedValues& o) const
+    {
+        return fID->IsEqual(*o.fID) && fPage == o.fPage && fHasBBox == o.fHasBBox && (!fHasBBox || fBBox == o.fBBox) &&
+               fContext == o.fContext && fValues == o.fValues;
+    }
+
+private:
+    std::unique_ptr<GrObjectID> fID;
+    int32_t fPage;
+    GRect fBBox;
+    bool fHasBBox = false;
+    int32_t fContext = 0;
+    GrNamedValues fValues;
+};

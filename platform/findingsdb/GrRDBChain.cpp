@@ -1,0 +1,152 @@
+#include "GrRDBChain.h"
+
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "GFileSystemBase.h"
+#include "GrReportCategory.h"
+#include "GrReportDatabase.h"
+
+namespace {
+
+// What identifies a signed-off finding.
+struct SignOffKey {
+    int64_t actionID;
+    int32_t stringID;
+    int32_t page;
+    GString object;
+    bool operator<(const SignOffKey& o) const
+    {
+        return std::tie(actionID, stringID, page, object) < std::tie(o.actionID, o.stringID, o.page, o.object);
+    }
+};
+
+SignOffKey KeyOf(const GrReportDatabase::LogEntry& log)
+{
+    return SignOffKey{log.configuration->GetActionID(), log.configuration->GetContext().GetStringID(),
+                      log.values->GetPageIndex(), log.values->GetObjectID().Describe()};
+}
+
+} // namespace
+
+GrRDBChain::GrRDBChain() = default;
+
+GrRDBChain::~GrRDBChain()
+{
+    if (!fPreflightFile.IsEmpty()) GFileSystemBase::TryToRemoveFile(fPreflightFile);
+    if (!fSignOffFile.IsEmpty()) GFileSystemBase::TryToRemoveFile(fSignOffFile);
+}
+
+void GrRDBChain::DropUpdated()
+{
+    if (!fUpdatedIsPreflight) fUpdated.reset();
+    else fUpdated.release();
+    fUpdatedIsPreflight = false;
+}
+
+GrReportDatabase* GrRDBChain::GetPreflightRDB(bool create)
+{
+    if (!fPreflight && create) fPreflight = std::make_unique<GrReportDatabase>();
+    return fPreflight.get();
+}
+
+void GrRDBChain::SetPreflightRDB(std::unique_ptr<GrReportDatabase> database)
+{
+    DropUpdated();
+    fPreflight = std::move(database);
+}
+
+void GrRDBChain::SetPreflightRDB(const GPathName& file)
+{
+    auto db = std::make_unique<GrReportDatabase>();
+    db->LoadFromFile(file);
+    SetPreflightRDB(std::move(db));
+}
+
+GrReportDatabase* GrRDBChain::GetSignOffRDB(bool create)
+{
+    if (!fSignOff && create) fSignOff = std::make_unique<GrReportDatabase>();
+    return fSignOff.get();
+}
+
+void GrRDBChain::SetSignOffRDB(std::unique_ptr<GrReportDatabase> database)
+{
+    DropUpdated();
+    fSignOff = std::move(database);
+}
+
+void GrRDBChain::SetSignOffRDB(const GPathName& file)
+{
+    auto db = std::make_unique<GrReportDatabase>();
+    db->LoadFromFile(file);
+    SetSignOffRDB(std::move(db));
+}
+
+GrReportDatabase* GrRDBChain::GetUpdatedRDB(bool rebuild)
+{
+    if (rebuild) DropUpdated();
+    if (fUpdated) return fUpdated.get();
+    if (!fPreflight) return nullptr;
+    if (!fSignOff || fSignOff->GetNumLogs() == 0) {
+        fUpdated.reset(fPreflight.get());
+        fUpdatedIsPreflight = true;
+        return fUpdated.get();
+    }
+
+    std::map<SignOffKey, bool> signedOff;
+    for (size_t i = 0; i < fSignOff->GetNumLogs(); ++i) signedOff[KeyOf(fSignOff->GetLog(i))] = true;
+
+    auto updated = std::make_unique<GrReportDatabase>();
+    updated->CopyFrom(*fPreflight);
+    // One sign-off twin per configuration that has signed-off findings.
+    std::map<GrRecordConfiguration*, GrRecordConfiguration*> twins;
+    size_t numLogs = updated->GetNumLogs();
+    for (size_t i = 0; i < numLogs; ++i) {
+        const auto& log = updated->GetLog(i);
+        GrRecordConfiguration* c = log.configuration;
+        if (!c->GetAllowSignOff() || c->GetReportCategory() != GrReportCategory::eCheck) continue;
+        if (signedOff.find(KeyOf(log)) == signedOff.end()) continue;
+        GrRecordConfiguration*& twin = twins[c];
+        if (!twin) {
+            twin = updated->NewConfiguration(c->GetWarningLevel().GetType(), true);
+            twin->GetContext() = c->GetContext();
+            for (const auto& k : c->GetConstants()) twin->LogConstant(k.name, k.value);
+            twin->LogConstant(GrRecordConstants::cCategory, GrValue(GrReportCategory::CategoryTypeToName(GrReportCategory::eSignOff)));
+            for (const auto& n : c->GetVariableNames()) twin->AddVariableName(n);
+            for (const auto& n : c->GetGroupingNames()) twin->AddGroupingName(n);
+            twin->SetGroupByPage(c->GetGroupByPage());
+        }
+        updated->SetLogConfiguration(i, *twin);
+    }
+    fUpdated = std::move(updated);
+    fUpdatedIsPreflight = false;
+    return fUpdated.get();
+}
+
+GPathName GrRDBChain::WriteTempFile(const GrReportDatabase& database, GPathName& slot)
+{
+    if (slot.IsEmpty()) {
+        GPathName folder = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
+        if (folder.IsEmpty()) folder = GPathName(std::filesystem::temp_directory_path());
+        slot = GFileSystemBase::CreateUniqueFile(folder.Child("FindingsDB_XXXXXXXX.rdb"));
+    }
+    database.SaveToFile(slot);
+    return slot;
+}
+
+GPathName GrRDBChain::GetPreflightRDBFilePath()
+{
+    return WriteTempFile(*GetPreflightRDB(true), fPreflightFile);
+}
+
+GPathName GrRDBChain::GetSignOffRDBFilePath()
+{
+    if (!fSignOff) return GPathName();
+    return WriteTempFile(*fSignOff, fSignOffFile);
+}
+
+GTable<int32_t> GrRDBChain::GetDocSliceIDs()
+{
+    return fPreflight ? fPreflight->GetDocSliceIDs() : GTable<int32_t>();
+}

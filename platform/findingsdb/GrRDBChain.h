@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+
+#include "GNonCopyable.h"
+#include "GPathName.h"
+#include "GContainers.h"
+
+class GrReportDatabase;
+
+// The findings of one preflight run: the preflight database (what the run found) and
+// the sign-off database (findings a user signed off, from an earlier certification).
+// The updated database is what reports show: the preflight findings with every
+// finding that matches a sign-off moved to the sign-off category (16).
+//
+// A sign-off matches a finding when it has the same action id, message id, page and
+// object, and the finding's configuration allows sign-off.
+class GrRDBChain : GNonCopyable {
+public:
+    GrRDBChain();
+    ~GrRDBChain();
+
+    // The preflight database; made empty on request when create is true, else may be null.
+    GrReportDatabase* GetPreflightRDB(bool create);
+    void SetPreflightRDB(std::unique_ptr<GrReportDatabase> database);
+    // Loads the preflight database from a file; raises GException for a file that cannot
+    // be read or is not a database (the chain is then unchanged).
+    void SetPreflightRDB(const GPathName& file);
+
+    GrReportDatabase* GetSignOffRDB(bool create = false);
+    void SetSignOffRDB(std::unique_ptr<GrReportDatabase> database);
+    void SetSignOffRDB(const GPathName& file);
+
+    // The database reports read (null when there is no preflight database). rebuild makes
+    // it anew from the current databases.
+    GrReportDatabase* GetUpdatedRDB(bool rebuild);
+
+    // The databases written to files of their own (made in the library's temporary folder,
+    // removed with the chain); the sign-off path is empty without a sign-off database.
+    GPathName GetPreflightRDBFilePath();
+    GPathName GetSignOffRDBFilePath();
+
+    GTable<int32_t> GetDocSliceIDs();
+
+private:
+    GPathName WriteTempFile(const GrReportDatabase& database, GPathName& slot);
+    void DropUpdated();
+
+    std::unique_ptr<GrReportDatabase> fPreflight;
+    std::unique_ptr<GrReportDatabase> fSignOff;
+    std::unique_ptr<GrReportDatabase> fUpdated;
+    bool fUpdatedIsPreflight = false;
+    GPathName fPreflightFile;
+    GPathName fSignOffFile;
+};

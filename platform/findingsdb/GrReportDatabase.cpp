@@ -1,0 +1,157 @@
+#include "GrReportDatabase.h"
+
+#include "GException.h"
+#include "GStream.h"
+#include "GrRDBStorage.h"
+
+const GName GrRecord::cInstances("Instances");
+
+GrRDBSlicePage* GrRDBSliceDoc::FindSliceForPage(int32_t pageIndex)
+{
+    auto it = fPages.find(pageIndex);
+    return it == fPages.end() ? nullptr : &it->second;
+}
+
+const GrRDBSlicePage* GrRDBSliceDoc::FindSliceForPage(int32_t pageIndex) const
+{
+    auto it = fPages.find(pageIndex);
+    return it == fPages.end() ? nullptr : &it->second;
+}
+
+GrRDBSlicePage& GrRDBSliceDoc::GetOrCreateSliceForPage(int32_t pageIndex)
+{
+    auto it = fPages.find(pageIndex);
+    if (it == fPages.end()) it = fPages.emplace(pageIndex, GrRDBSlicePage(pageIndex)).first;
+    return it->second;
+}
+
+GrLoggedValues& GrRecord::Log(const GName& name, const GrValue& value, const GrObjectID& id, int32_t pageIndex, const GRect* bbox)
+{
+    fConfig->AddVariableName(name);
+    // Join the newest occurrence when it is the same object of this configuration and
+    // does not hold the name yet.
+    size_t n = fDatabase->GetNumLogs();
+    if (n > 0) {
+        const auto& last = fDatabase->GetLog(n - 1);
+        if (last.configuration == fConfig && last.sliceID == fSlice && last.values->GetPageIndex() == pageIndex &&
+            last.values->GetObjectID().IsEqual(id) && !last.values->GetValue(name)) {
+            GrLoggedValues& values = fDatabase->GetLogValues(n - 1);
+            values.SetValue(name, value);
+            if (bbox && !values.HasBBox()) values.SetBBox(*bbox);
+            return values;
+        }
+    }
+    GrLoggedValues& values = Log(id, pageIndex, bbox);
+    values.SetValue(name, value);
+    return values;
+}
+
+GrLoggedValues& GrRecord::Log(const GrObjectID& id, int32_t pageIndex, const GRect* bbox)
+{
+    return fDatabase->AddLog(*fConfig, id, pageIndex, bbox, fSlice);
+}
+
+GrReportDatabase::GrReportDatabase() : fConfigMgr(*this) {}
+GrReportDatabase::~GrReportDatabase() = default;
+
+GrRecordConfiguration* GrReportDatabase::NewConfiguration(GrWarningLevel::Type level, bool allowSignOff)
+{
+    return NewConfigurationWithNumber(fNextNumber, level, allowSignOff);
+}
+
+GrRecordConfiguration* GrReportDatabase::NewConfigurationWithNumber(uint32_t number, GrWarningLevel::Type level, bool allowSignOff)
+{
+    fConfigurations.push_back(std::make_unique<GrRecordConfiguration>(number, level, allowSignOff));
+    if (number >= fNextNumber) fNextNumber = number + 1;
+    return fConfigurations.back().get();
+}
+
+GrRecordConfiguration* GrReportDatabase::FindConfiguration(uint32_t number) const
+{
+    for (const auto& c : fConfigurations)
+        if (c->GetNumber() == number) return c.get();
+    return nullptr;
+}
+
+GrLoggedValues& GrReportDatabase::AddLog(GrRecordConfiguration& configuration, const GrObjectID& id, int32_t pageIndex,
+                                         const GRect* bbox, int32_t sliceID, int32_t reportContext)
+{
+    auto values = std::make_unique<GrLoggedValues>(id, pageIndex);
+    if (bbox) values->SetBBox(*bbox);
+    values->SetReportContext(reportContext);
+    fLogs.push_back(LogEntry{&configuration, std::move(values), sliceID});
+    return *fLogs.back().values;
+}
+
+void GrReportDatabase::FinishLogging(const GRange&)
+{
+    fFinished = true;
+}
+
+GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GString& documentPath, bool create)
+{
+    for (const auto& s : fSlices)
+        if (s->GetProcessDocPathName() == documentPath) return s.get();
+    if (!create) return nullptr;
+    fSlices.push_back(std::make_unique<GrRDBSliceDoc>(static_cast<int32_t>(fSlices.size()), documentPath));
+    return fSlices.back().get();
+}
+
+GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDocByID(int32_t id) const
+{
+    for (const auto& s : fSlices)
+        if (s->GetID() == id) return s.get();
+    return nullptr;
+}
+
+GTable<int32_t> GrReportDatabase::GetDocSliceIDs() const
+{
+    GTable<int32_t> ids;
+    for (const auto& s : fSlices) ids.Add(s->GetID());
+    return ids;
+}
+
+void GrReportDatabase::Clear()
+{
+    fLogs.clear();
+    fConfigurations.clear();
+    fSlices.clear();
+    fNextNumber = 1;
+    fFinished = false;
+}
+
+void GrReportDatabase::CopyFrom(const GrReportDatabase& other)
+{
+    if (&other == this) return;
+    Load(other.Save());
+}
+
+GBuffer GrReportDatabase::Save() const
+{
+    return GrRDBStorage::Write(*this);
+}
+
+void GrReportDatabase::Load(const GBuffer& bytes)
+{
+    Clear();
+    try {
+        GrRDBStorage::Read(*this, bytes);
+    } catch (...) {
+        Clear();
+        GRethrowAsGException(kGErrBadFormat);
+    }
+}
+
+void GrReportDatabase::SaveToFile(const GPathName& path) const
+{
+    GBuffer bytes = Save();
+    GFileOutStream out(path);
+    out.Write(bytes.GetData(), bytes.GetSize());
+    out.Close();
+}
+
+void GrReportDatabase::LoadFromFile(const GPathName& path)
+{
+    GFileInStream in(path);
+    Load(in.ReadAll());
+}

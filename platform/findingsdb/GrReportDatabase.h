@@ -1,0 +1,147 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "GBuffer.h"
+#include "GContainers.h"
+#include "GNonCopyable.h"
+#include "GPathName.h"
+#include "GRange.h"
+#include "GrLoggedValues.h"
+#include "GrRecordConfiguration.h"
+
+// What the database keeps of one page of a processed document: the page's signature
+// as it was when the findings were logged (bytes that the object model computes and
+// matches against the page as it is now, to find the logged objects again) and the
+// subtypes of its annotations, in /Annots order.
+class GrRDBSlicePage {
+public:
+    explicit GrRDBSlicePage(int32_t pageIndex = -1) : fPage(pageIndex) {}
+    int32_t GetPageIndex() const { return fPage; }
+    const GBuffer& GetLinkedPageSignature() const { return fSignature; }
+    void SetLinkedPageSignature(const GBuffer& signature) { fSignature = signature; }
+    const GTable<int32_t>& GetAnnotSignature() const { return fAnnots; }
+    void SetAnnotSignature(const GTable<int32_t>& subtypes) { fAnnots = subtypes; }
+
+private:
+    int32_t fPage;
+    GBuffer fSignature;
+    GTable<int32_t> fAnnots;
+};
+
+// The part of a database that belongs to one processed document.
+class GrRDBSliceDoc {
+public:
+    GrRDBSliceDoc(int32_t id, const GString& path) : fID(id), fPath(path) {}
+    int32_t GetID() const { return fID; }
+    // The path of the processed document (its device-independent text).
+    const GString& GetProcessDocPathName() const { return fPath; }
+    // The slice of a page, or nullptr when nothing was kept for it.
+    GrRDBSlicePage* FindSliceForPage(int32_t pageIndex);
+    const GrRDBSlicePage* FindSliceForPage(int32_t pageIndex) const;
+    GrRDBSlicePage& GetOrCreateSliceForPage(int32_t pageIndex);
+    const std::map<int32_t, GrRDBSlicePage>& GetPageSlices() const { return fPages; }
+
+private:
+    int32_t fID;
+    GString fPath;
+    std::map<int32_t, GrRDBSlicePage> fPages;
+};
+
+class GrReportDatabase;
+
+// The logging handle of one configuration: logs values for objects into the database
+// (and, when made from a document slice, marks the findings as belonging to it).
+class GrRecord {
+public:
+    static const GName cInstances;   // the count of instances of a document-level finding
+
+    GrRecord(GrReportDatabase& database, GrRecordConfiguration& configuration, int32_t sliceID = -1)
+        : fDatabase(&database), fConfig(&configuration), fSlice(sliceID) {}
+
+    // Logs one named value for an object. Consecutive values for the same object go into
+    // one occurrence until a name repeats, which starts the next occurrence.
+    GrLoggedValues& Log(const GName& name, const GrValue& value, const GrObjectID& id, int32_t pageIndex = -1,
+                        const GRect* bbox = nullptr);
+    // Logs an occurrence without values.
+    GrLoggedValues& Log(const GrObjectID& id, int32_t pageIndex = -1, const GRect* bbox = nullptr);
+
+    GrRecordConfiguration& GetConfiguration() const { return *fConfig; }
+
+private:
+    GrReportDatabase* fDatabase;
+    GrRecordConfiguration* fConfig;
+    int32_t fSlice;
+};
+
+// The findings of one run (or of one report's own notes): configurations, the logged
+// occurrences in logging order, and the document slices. Derived classes may add
+// behaviour (a report's limited database derives from it).
+//
+// Logging: GrRecord (or AddLog) appends occurrences; FinishLogging closes the logging of
+// a page range. Reading: GrRDBIterator walks the occurrences page by page.
+// Storage: Save/Load give the database as bytes (the format of GrRDBStorage.h), which
+// go into a file or a PDF stream.
+class GrReportDatabase : GNonCopyable {
+public:
+    struct LogEntry {
+        GrRecordConfiguration* configuration;
+        std::unique_ptr<GrLoggedValues> values;
+        int32_t sliceID;
+    };
+
+    GrReportDatabase();
+    virtual ~GrReportDatabase();
+
+    GrRecordConfigMgr& GetConfigMgr() { return fConfigMgr; }
+    // A new configuration owned by the database (GrRecordConfigMgr calls this).
+    GrRecordConfiguration* NewConfiguration(GrWarningLevel::Type level, bool allowSignOff);
+    size_t GetNumConfigurations() const { return fConfigurations.size(); }
+    GrRecordConfiguration* GetConfiguration(size_t index) const { return fConfigurations[index].get(); }
+    GrRecordConfiguration* FindConfiguration(uint32_t number) const;
+
+    GrRecord GetRecord(GrRecordConfiguration& configuration, int32_t sliceID = -1) { return GrRecord(*this, configuration, sliceID); }
+    // Appends a new occurrence for an object of a configuration of this database.
+    GrLoggedValues& AddLog(GrRecordConfiguration& configuration, const GrObjectID& id, int32_t pageIndex,
+                           const GRect* bbox = nullptr, int32_t sliceID = -1, int32_t reportContext = 0);
+    // Ends logging for the given pages (an empty range: the whole run). Logging may go on
+    // afterwards (a later run step), and a second call is harmless.
+    virtual void FinishLogging(const GRange& pages);
+    bool IsLoggingFinished() const { return fFinished; }
+
+    size_t GetNumLogs() const { return fLogs.size(); }
+    const LogEntry& GetLog(size_t index) const { return fLogs[index]; }
+    GrLoggedValues& GetLogValues(size_t index) { return *fLogs[index].values; }
+    // Moves an occurrence to another configuration of this database.
+    void SetLogConfiguration(size_t index, GrRecordConfiguration& configuration) { fLogs[index].configuration = &configuration; }
+
+    // Document slices, made on first request for a document path.
+    GrRDBSliceDoc* GetRDBSliceDoc(const GString& documentPath, bool create = true);
+    GrRDBSliceDoc* GetRDBSliceDocByID(int32_t id) const;
+    GTable<int32_t> GetDocSliceIDs() const;
+
+    // Empties the database.
+    void Clear();
+    // Makes this database a copy of another (configurations keep their numbers).
+    void CopyFrom(const GrReportDatabase& other);
+
+    // The database as bytes and back. Load replaces the content; it raises GException
+    // for bytes that are not a database (the database is then empty).
+    GBuffer Save() const;
+    void Load(const GBuffer& bytes);
+    void SaveToFile(const GPathName& path) const;
+    void LoadFromFile(const GPathName& path);
+
+private:
+    friend class GrRDBStorage;
+    GrRecordConfiguration* NewConfigurationWithNumber(uint32_t number, GrWarningLevel::Type level, bool allowSignOff);
+
+    GrRecordConfigMgr fConfigMgr;
+    std::vector<std::unique_ptr<GrRecordConfiguration>> fConfigurations;
+    std::vector<LogEntry> fLogs;
+    std::vector<std::unique_ptr<GrRDBSliceDoc>> fSlices;
+    uint32_t fNextNumber = 1;
+    bool fFinished = false;
+};

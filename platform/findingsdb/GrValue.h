@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "GBuffer.h"
+#include "GGeometry.h"
+#include "GName.h"
+#include "GRange.h"
+#include "GString.h"
+
+class GrValueFileInfo;
+class GrValueInkCoverage;
+
+// A colour space as a finding describes it: its family ("DeviceCMYK", "ICCBased",
+// "Separation", ...), its number of components, its own name (the colorant of a
+// Separation, the description of an ICC profile), the family of its alternate space
+// and, for DeviceN and NChannel, the colorant names.
+struct GrValueColorSpace {
+    GName family;
+    int32_t numComponents = 0;
+    GString name;
+    GName alternateFamily;
+    std::vector<GString> colorants;
+
+    bool operator==(const GrValueColorSpace& o) const
+    {
+        return family == o.family && numComponents == o.numComponents && name == o.name &&
+               alternateFamily == o.alternateFamily && colorants == o.colorants;
+    }
+    bool operator!=(const GrValueColorSpace& o) const { return !(*this == o); }
+    // "Separation (Gold)", "DeviceCMYK", "ICCBased (sRGB IEC61966-2.1)".
+    GString ToString() const;
+};
+
+// One value of a finding. Values are immutable and cheap to copy (complex payloads
+// are shared). The type numbers are those the report writers ask for:
+//   0 bool, 1 integer, 2 real, 3 text, 4 bytes, 5 name, 6 number range, 7 list of values,
+//   8 table of colour spaces, 10 colour space, 11 rectangle, 12 file information,
+//   13 list of rectangles, 16 ink coverage; -1 no value.
+class GrValue {
+public:
+    enum Type : int32_t {
+        eNone = -1,
+        eBool = 0,
+        eInt = 1,
+        eReal = 2,
+        eString = 3,
+        eBuffer = 4,
+        eName = 5,
+        eRange = 6,
+        eList = 7,
+        eColorSpaceTable = 8,
+        eColorSpace = 10,
+        eRect = 11,
+        eFileInfo = 12,
+        eRectList = 13,
+        eInkCoverage = 16,
+    };
+
+    GrValue() = default;
+    explicit GrValue(bool v) : fType(eBool), fData(v) {}
+    explicit GrValue(int v) : fType(eInt), fData(static_cast<int64_t>(v)) {}
+    explicit GrValue(long v) : fType(eInt), fData(static_cast<int64_t>(v)) {}
+    explicit GrValue(long long v) : fType(eInt), fData(static_cast<int64_t>(v)) {}
+    explicit GrValue(double v) : fType(eReal), fData(v) {}
+    explicit GrValue(const GString& v) : fType(eString), fData(std::make_shared<const GString>(v)) {}
+    explicit GrValue(const char* utf8) : GrValue(GString(utf8)) {}
+    explicit GrValue(const GBuffer& v) : fType(eBuffer), fData(std::make_shared<const GBuffer>(v)) {}
+    explicit GrValue(const GName& v) : fType(eName), fData(v) {}
+    explicit GrValue(const GRange& v) : fType(eRange), fData(std::make_shared<const GRange>(v)) {}
+    explicit GrValue(const std::vector<GrValue>& v) : fType(eList), fData(std::make_shared<const std::vector<GrValue>>(v)) {}
+    explicit GrValue(const GRect& v) : fType(eRect), fData(v) {}
+    explicit GrValue(const std::vector<GRect>& v) : fType(eRectList), fData(std::make_shared<const std::vector<GRect>>(v)) {}
+    explicit GrValue(const GrValueColorSpace& v) : fType(eColorSpace), fData(std::make_shared<const GrValueColorSpace>(v)) {}
+    explicit GrValue(const std::vector<GrValueColorSpace>& v)
+        : fType(eColorSpaceTable), fData(std::make_shared<const std::vector<GrValueColorSpace>>(v)) {}
+    explicit GrValue(const GrValueFileInfo& v);
+    explicit GrValue(const GrValueInkCoverage& v);
+
+    Type GetType() const { return fType; }
+    bool IsNone() const { return fType == eNone; }
+
+    // Typed reads. Numbers convert between each other and texts read as numbers;
+    // anything else gives the type's empty value.
+    bool GetBool() const;
+    int64_t GetInt() const;
+    double GetReal() const;
+    GString GetString() const;     // texts; names and bytes taken as UTF-8
+    GBuffer GetBuffer() const;     // bytes; texts as UTF-8
+    GName GetName() const;
+    GRange GetRange() const;
+    const std::vector<GrValue>& GetList() const;
+    GRect GetRect() const;
+    const std::vector<GRect>& GetRectList() const;
+    const GrValueColorSpace* GetColorSpace() const;
+    const std::vector<GrValueColorSpace>& GetColorSpaceTable() const;
+    const GrValueFileInfo* GetFileInfo() const;
+    const GrValueInkCoverage* GetInkCoverage() const;
+
+    bool operator==(const GrValue& o) const;
+    bool operator!=(const GrValue& o) const { return !(*this == o); }
+
+private:
+    using Data = std::variant<std::monostate, bool, int64_t, double, GName, GRect,
+                              std::shared_ptr<const GString>, std::shared_ptr<const GBuffer>,
+                              std::shared_ptr<const GRange>, std::shared_ptr<const std::vector<GrValue>>,
+                              std::shared_ptr<const std::vector<GRect>>, std::shared_ptr<const GrValueColorSpace>,
+                              std::shared_ptr<const std::vector<GrValueColorSpace>>,
+                              std::shared_ptr<const GrValueFileInfo>, std::shared_ptr<const GrValueInkCoverage>>;
+    Type fType = eNone;
+    Data fData;
+};
+
+// A named value, as findings and configurations keep them (in logging order).
+struct GrNamedValue {
+    GName name;
+    GrValue value;
+    bool operator==(const GrNamedValue& o) const { return name == o.name && value == o.value; }
+};
+using GrNamedValues = std::vector<GrNamedValue>;
+
+// The value of a name in a list of named values, or nullptr.
+const GrValue* GrFindNamedValue(const GrNamedValues& values, const GName& name);
+// Sets (replacing) or appends a named value.
+void GrSetNamedValue(GrNamedValues& values, const GName& name, const GrValue& value);

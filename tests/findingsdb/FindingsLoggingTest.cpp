@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FindingsBuilder.h"
+#include "GException.h"
+#include "GFileSystemBase.h"
+#include "GrDefaultLogging.h"
+#include "GrFindingsdbLayer.h"
+#include "GrLocation.h"
+#include "GrRDBChain.h"
+#include "GrReportCategory.h"
+#include "GrReportCustomiser.h"
+#include "GrReportDatabase.h"
+#include "GrStringSupport.h"
+#include "GrValueInkCoverage.h"
+#include "GrValueSupport.h"
+
+TEST(FindingsLogging, StartLoggingMakesConfigurationsInTheCurrentDatabase)
+{
+    GrReportDatabase db;
+    GrDefaultLogging check;   // a check: logs, errors
+    check.SetWarningLevel(GrWarningLevel::eWarning);
+    check.SetAllowSignOff(true);
+    check.SetContextStringID(4309473);
+    check.SetLoggingActionID(2105);
+
+    // Without a current database nothing is logged.
+    check.StartLogging();
+    EXPECT_FALSE(check.IsLoggingStarted());
+    EXPECT_EQ(check.GrLog(GrPageID(0), 0), nullptr);
+
+    {
+        GrLocation::Scope scope(&db, 0);
+        check.StartLogging();
+        ASSERT_EQ(check.GetNumLoggingConfigurations(), 1u);
+        GrRecordConfiguration* c = check.GetLoggingConfiguration();
+        EXPECT_EQ(c->GetWarningLevel().GetType(), GrWarningLevel::eWarning);
+        EXPECT_TRUE(c->GetAllowSignOff());
+        EXPECT_EQ(c->GetContext().GetStringID(), 4309473);
+        EXPECT_EQ(c->GetReportCategory(), GrReportCategory::eCheck);
+        EXPECT_EQ(c->GetActionID(), 2105);
+
+        GRect box(0, 0, 50, 50);
+        GrLocation::SetReportContext(4301120);
+        GrLoggedValues* v = check.GrLog(GrContentObjectID(3), 2, &box, {{GName("Angle"), GrValue(90.0)}});
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->GetReportContext(), 4301120);
+        GrLocation::SetReportContext(0);
+        check.StopLogging();
+    }
+    EXPECT_EQ(GrLocation::GetCurrentRDB(), nullptr);
+    ASSERT_EQ(db.GetNumLogs(), 1u);
+    EXPECT_EQ(db.GetLog(0).sliceID, 0);
+    EXPECT_EQ(db.GetLog(0).values->GetPageIndex(), 2);
+    EXPECT_EQ(db.GetConfiguration(0)->GetVariableNames()[0], GName("Angle"));
+}
+
+TEST(FindingsLogging, SettingsCopyButConfigurationsDoNot)
+{
+    GrReportDatabase db;
+    GrLocation::Scope scope(&db);
+    GrDefaultLogging inform(false, GrWarningLevel::eInfo, GrReportCategory::eFontInfo);
+    inform.StartLogging();
+    EXPECT_EQ(inform.GetNumLoggingConfigurations(), 0u);   // logging off: no configuration
+    inform.SetLogging(true);
+    inform.StartLogging();
+    EXPECT_EQ(inform.GetNumLoggingConfigurations(), 1u);
+    EXPECT_EQ(inform.GetLoggingConfiguration()->GetReportCategory(), GrReportCategory::eFontInfo);
+
+    GrDefaultLogging copy(inform);
+    EXPECT_TRUE(copy.GetLogging());
+    EXPECT_EQ(copy.GetWarningLevel(), GrWarningLevel::eInfo);
+    EXPECT_EQ(copy.GetReportCategory(), GrReportCategory::eFontInfo);
+    EXPECT_FALSE(copy.IsLoggingStarted());
+    EXPECT_EQ(copy.GetNumLoggingConfigurations(), 0u);
+}
+
+TEST(FindingsLogging, RecordsJoinValuesOfOneObject)
+{
+    GrReportDatabase db;
+    GrRecordConfiguration* c = db.GetConfigMgr().GetNewConfiguration(GrWarningLevel::eInfo, false);
+    GrRecord record = db.GetRecord(*c);
+    record.Log(GName("FontName"), GrValue("Helvetica"), GrIndirectObjectID(4));
+    record.Log(GName("IsEmbedded"), GrValue(false), GrIndirectObjectID(4));
+    record.Log(GName("FontName"), GrValue("Courier"), GrIndirectObjectID(4));   // a repeated name starts a new occurrence
+    record.Log(GrRecord::cInstances, GrValue(0L), GrDocumentID());
+    ASSERT_EQ(db.GetNumLogs(), 3u);
+    EXPECT_EQ(db.GetLog(0).values->GetValues().size(), 2u);
+    EXPECT_EQ(db.GetLog(1).values->GetValue(GName("FontName"))->GetString(), GString("Courier"));
+    EXPECT_EQ(c->GetVariableNames().GetSize(), 3u);
+}
+
+TEST(FindingsLogging, CustomiserOverridesMessages)
+{
+    GrReportCustomiser customiser;
+    EXPECT_FALSE(customiser.HasOverrideStrings());
+    customiser.UpdateOverrideStrings({{4309473, GString("Our own text")}}, false);
+    EXPECT_TRUE(customiser.HasOverrideStrings());
+
+    GrReportDatabase db;
+    GrLocation::Scope scope(&db);
+    GrDefaultLogging check;
+    check.SetContextStringID(4309473);
+    check.SetReportCustomiser(&customiser);
+    check.StartLogging();
+    EXPECT_EQ(check.GetLoggingConfiguration()->GetContext().GetOverrideString(), GString("Our own text"));
+    GrRecordConfiguration* other = check.NewLoggingConfiguration(4309474);
+    EXPECT_FALSE(other->GetContext().HasOverrideString());
+
+    customiser.UpdateOverrideStrings({}, true);
+    EXPECT_FALSE(customiser.HasOverrideStrings());
+    EXPECT_FALSE(customiser.GetVariablesUsed());
+}
+
+TEST(FindingsChain, UpdatedDatabaseMovesSignedOffFindings)
+{
+    GrRDBChain chain;
+    EXPECT_EQ(chain.GetUpdatedRDB(false), nullptr);
+    FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
+    // Without sign-offs the updated database is the preflight database.
+    EXPECT_EQ(chain.GetUpdatedRDB(false), chain.GetPreflightRDB(false));
+
+    // The user signed off the finding on page 2 (object 7) of action 2001.
+    auto signOff = std::make_unique<GrReportDatabase>();
+    FindingsBuilder b(*signOff);
+    auto* c = b.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "Font not embedded", 2001, true);
+    b.Content(c, 2, 7);
+    chain.SetSignOffRDB(std::move(signOff));
+
+    GrReportDatabase* updated = chain.GetUpdatedRDB(true);
+    ASSERT_NE(updated, chain.GetPreflightRDB(false));
+    int signedOff = 0, stillError = 0;
+    for (size_t i = 0; i < updated->GetNumLogs(); ++i) {
+        const auto& log = updated->GetLog(i);
+        if (log.configuration->GetActionID() != 2001) continue;
+        if (log.configuration->GetReportCategory() == GrReportCategory::eSignOff) {
+            ++signedOff;
+            EXPECT_EQ(log.values->GetPageIndex(), 2);
+        } else {
+            ++stillError;
+        }
+    }
+    EXPECT_EQ(signedOff, 1);
+    EXPECT_EQ(stillError, 1);
+    // The preflight database itself is unchanged.
+    EXPECT_EQ(chain.GetPreflightRDB(false)->GetNumConfigurations(), 5u);
+}
+
+TEST(FindingsChain, FilesOfTheDatabases)
+{
+    GPathName preflightFile, signOffFile;
+    {
+        GrRDBChain chain;
+        FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
+        EXPECT_TRUE(chain.GetSignOffRDBFilePath().IsEmpty());
+        preflightFile = chain.GetPreflightRDBFilePath();
+        ASSERT_TRUE(GFileSystemBase::TryFileExists(preflightFile));
+
+        GrRDBChain other;
+        other.SetPreflightRDB(preflightFile);
+        EXPECT_EQ(other.GetPreflightRDB(false)->Save(), chain.GetPreflightRDB(false)->Save());
+
+        // A file that is not a database leaves the chain as it was.
+        auto bad = std::filesystem::temp_directory_path() / "not_findings.rdb";
+        { std::FILE* f = std::fopen(bad.c_str(), "wb"); std::fputs("%PDF-1.7\n", f); std::fclose(f); }
+        EXPECT_THROW(other.SetPreflightRDB(GPathName(bad)), GException);
+        EXPECT_NE(other.GetPreflightRDB(false), nullptr);
+        EXPECT_EQ(other.GetPreflightRDB(false)->GetNumLogs(), 7u);
+        std::filesystem::remove(bad);
+    }
+    // The chain removes the files it made.
+    EXPECT_FALSE(GFileSystemBase::TryFileExists(preflightFile));
+}
+
+TEST(FindingsSupport, ValueTexts)
+{
+    struct Row { GrValue value; int32_t style; int32_t precision; const char* text; };
+    const Row rows[] = {
+        {GrValue(true), -1, -1, "true"},
+        {GrValue(true), 3, -1, "yes"},
+        {GrValue(42L), -1, -1, "42"},
+        {GrValue(2.5), 0, -1, "3"},
+        {GrValue(1.0 / 3), 1, 2, "0.33"},
+        {GrValue(0.256), 4, 1, "25.6%"},
+        {GrValue(std::vector<GrValue>{GrValue("FlateDecode"), GrValue("DCTDecode")}), 2, -1, "FlateDecode, DCTDecode"},
+        {GrValue(std::vector<GrValue>{GrValue(300.0), GrValue(299.5)}), 5, 0, "300 x 300"},
+        {GrValue(GRange(GString("0-2,5"))), -1, -1, "1-3,6"},
+        {GrValue(GRect(0, 0, 10.5, 20)), -1, -1, "0 0 10.5 20"},
+        {GrValue(GName("DeviceCMYK")), -1, -1, "DeviceCMYK"},
+        {GrValue(), -1, -1, ""},
+    };
+    for (const Row& r : rows) EXPECT_EQ(GrValueSupport::ToString(r.value, r.style, r.precision).GetUTF8(), r.text);
+
+    EXPECT_EQ(GrValueInkCoverage::FormatAreaWithUnit(72.0 * 72.0, GString("in")), GString("1.00 sq in"));
+    EXPECT_EQ(GrValueInkCoverage::FormatAreaWithUnit(100, GString("furlong")), GString("100.00 sq pt"));
+    EXPECT_EQ(GrStringSupport::BoolToSign(true), GString("+"));
+    EXPECT_EQ(GrStringSupport::TriStateToString(1, GString("y"), GString("n"), GString("?")), GString("?"));
+    EXPECT_EQ(GrStringSupport::GetHumanReadableDateTime(GString("D:20240102103000+01'00'"), true), GString("2024-01-02 09:30:00"));
+    EXPECT_EQ(GrStringSupport::GetHumanReadableDateTime(GString("yesterday"), true), GString());
+    EXPECT_EQ(GrStringSupport::NumberTableToString({1, 2.5, 3}, GString("["), GString(", "), GString("]"), 1), GString("[1.0, 2.5, 3.0]"));
+}
+
+TEST(FindingsLayer, CountedStartAndStop)
+{
+    EXPECT_TRUE(GrFindingsdbLayer::Initialize());
+    EXPECT_TRUE(GrFindingsdbLayer::Initialize());
+    GrFindingsdbLayer::Finalize();
+    EXPECT_TRUE(GrFindingsdbLayer::IsInitialized());
+    GrFindingsdbLayer::Finalize();
+    EXPECT_FALSE(GrFindingsdbLayer::IsInitialized());
+    GrFindingsdbLayer::Finalize();   // unbalanced: harmless
+    EXPECT_FALSE(GrFindingsdbLayer::IsInitialized());
+    EXPECT_EQ(GrStringSupport::BoolToYesNo(false), GString("no"));
+}
