@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "GPathName.h"
+#include "GString.h"
+#include "TW_TTask.h"
+
+// The task class the framework runs for every job of the task type "TARVEXTASK".
+class TarvexTask : public TW_TTask {
+public:
+    TarvexTask() = default;
+    ~TarvexTask() override = default;
+
+    // The class's registry entry ("TarvexTask", base TW_TTask, a factory of new tasks),
+    // entered on first use and carrying the registered mark.
+    static QX_TClass* QX_ClassObject();
+    QX_TClass* GetClass() const override { return QX_ClassObject(); }
+
+    // The run operation: one job; returns the highest input status.
+    uint32_t Run(const AT_TTicket& ticket) override;
+
+    // The four outputs' files and the reports of a job, in routing order.
+    struct JobRoutes {
+        std::vector<QX_TURL> ok, warning, error, failed;
+        std::vector<QX_TURL> pdfReports, xmlReports;
+    };
+
+    static bool IsVerifyJob(const AT_TTicket& ticket);
+    static bool IsPreflightJob(const AT_TTicket& ticket) { return !IsVerifyJob(ticket); }
+    // True when either routing text of the ticket is not empty.
+    static bool HasNamedOutputs(const AT_TTicket& ticket);
+    static TW_TTaskOutput MakeTaskOutput(const QX_TString& name, const std::vector<QX_TURL>& files);
+    void AddTaskOutput(const QX_TString& name, const std::vector<QX_TURL>& files);
+    // The four outputs OK, Warning, Error, Failed, in this order, each even when empty.
+    void AddTaskOutputs(const AT_TTicket& ticket, const JobRoutes& routes);
+    void AddTaskReports(const QX_TString& key, const std::vector<QX_TURL>& reports);
+
+    // Gives the URL the extension (with its dot): added when it has none, replaced when
+    // it differs (letters compared without regard to case), else left as it is.
+    static void ForceExtension(QX_TURL& url, const QX_TString& extension);
+    static GPathName URLToPathName(const QX_TURL& url);
+    static GPathName TextToPathName(const QX_TString& text);
+    static GString ToGString(const QX_TString& text);
+    static QX_TString ToQXString(const GString& text);
+
+private:
+    // Hands the ticket's debug value to the localisation context as "loc.debug".
+    static void SetLocalizationDebug(const AT_TTicket& ticket);
+    // One input: reported to the host, and routed once it has been processed. Returns the
+    // input's status (2 when it failed).
+    uint32_t ProcessInput(int32_t index, bool verifyJob, JobRoutes& routes);
+};

@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "AT_TTicket.h"
+#include "QX_TAny.h"
+#include "TName.h"
+#include "TW_TaskContexts.h"
+#include "WO_JobOrder.h"
+
+class TW_TTask;
+
+// Where the local host writes what a job tells it.
+struct TW_THostOptions {
+    std::string resultFile;  // machine-readable job result (default: <output folder>/JobResult.xml)
+    std::string logFile;     // task log, appended (default: <output folder>/TaskLog.txt)
+};
+
+// The local job host of one job: it carries what the task tells the host to standard
+// output (one line each), the task log file and the job result file, keeps the job's
+// temporary files, and places the output files in folders named after the outputs.
+class TW_TJobHost {
+public:
+    enum class State { kRunning, kFinished, kReturnedUnfinished, kCancelled, kFailed };
+
+    TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& options, std::ostream& lines);
+    // Removes the job's temporary folder and the registered temporary files.
+    ~TW_TJobHost();
+    TW_TJobHost(const TW_TJobHost&) = delete;
+    TW_TJobHost& operator=(const TW_TJobHost&) = delete;
+
+    // Connects a task to this job without running it (for embedding and tests).
+    void Bind(TW_TTask& task);
+    // Runs the task's job: framework exceptions of the run end the job as cancelled or
+    // failed; any other exception is recorded and passes on. Writes the result file.
+    void Run(TW_TTask& task);
+
+    // The job that is running, for the static framework calls; nullptr when none.
+    static TW_TJobHost* Current();
+
+    // What the task's framework calls do.
+    void Stage(const QX_TString& key);
+    void Progress(uint8_t percent);
+    void Message(int32_t severity, const QX_TString& key, const QX_TAny& argument);
+    void Log(const std::string& bytes);
+    QX_TURL TempFile(const QX_TString& name);
+    void RegisterTempFile(const QX_TURL& file, bool keep);
+    void AddOutput(const TW_TTaskOutput& output);
+    void AddReport(const TW_TTaskReport& report);
+    void Finish();
+    const std::vector<QX_TURL>& Inputs() const { return fOrder.inputs; }
+    TW_TTaskInput Input(int32_t index);
+    QX_TURL OutputDir() const { return fOrder.outputFolder; }
+    QX_TString OutputName() const;
+    TName& GetTName() { return fNames; }
+    const AT_TTicket& Ticket() const { return fTicket; }
+
+    State GetState() const { return fState; }
+    const std::string& GetResultFile() const { return fResultFile; }
+    const std::string& GetLogFile() const { return fLogFile; }
+    // Where a placed output file went (after Finish): folder per output, in order.
+    const std::vector<std::string>& GetOutputFolders() const { return fOutputFolders; }
+
+    // Writes the job result file now (Run does this at the end).
+    void WriteResultFile() const;
+
+private:
+    struct Event {
+        enum Kind { kStage, kMessage, kProgress } kind;
+        int32_t severity = 0;
+        QX_TString key;
+        QX_TAny argument;
+        int percent = 0;
+    };
+    struct PlacedFile {
+        QX_TURL url;
+        QX_TString type;
+        std::string placedAs;  // empty when it could not be placed
+        std::string error;
+    };
+    struct PlacedOutput {
+        QX_TString name;
+        std::string folder;
+        std::vector<PlacedFile> files;
+    };
+
+    void Line(const std::string& text);
+    std::string JobTempRoot();
+    bool IsInput(const std::string& path) const;
+    void PlaceOutputs();
+
+    WO_TJobOrder fOrder;
+    AT_TTicket fTicket;
+    TName fNames;
+    std::ostream& fLines;
+    std::string fResultFile;
+    std::string fLogFile;
+    std::string fTempRoot;
+    std::vector<std::string> fTempFiles;
+    int32_t fCurrentInput = -1;
+    int fLastPercent = -1;
+    std::vector<Event> fEvents;
+    std::vector<TW_TTaskOutput> fOutputs;
+    std::vector<TW_TTaskReport> fReports;
+    std::vector<PlacedOutput> fPlaced;
+    std::vector<std::string> fOutputFolders;
+    State fState = State::kRunning;
+    bool fHasResult = false;
+    uint32_t fResult = 0;
+    std::string fError;
+    std::string fErrorClass;
+    TW_TJobHost* fPrevious = nullptr;
+};

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "AT_TTicket.h"
+#include "QX_TContainers.h"
+#include "QX_TScalars.h"
+#include "TName.h"
+#include "TW_Exceptions.h"
+#include "TW_TaskContexts.h"
+
+class TW_TJobHost;
+
+// The task framework's task: the base of every task class. The framework makes one task
+// object per job from the registered class and calls its run operation with the ticket;
+// everything the task tells the host goes through the operations below.
+class TW_TTask : public QX_TObject {
+public:
+    // The handler of the server methods the task offers: request dictionary, answer value.
+    using ServerHandler = std::function<void(const QX_TDict& request, QX_TAny& answer)>;
+
+    TW_TTask() = default;
+    ~TW_TTask() override = default;
+    TW_TTask(const TW_TTask&) = delete;
+    TW_TTask& operator=(const TW_TTask&) = delete;
+
+    static QX_TClass* QX_ClassObject();
+    QX_TClass* GetClass() const override { return QX_ClassObject(); }
+    QX_TObject* Clone() const override { return nullptr; }
+
+    // The run operation: one job. Returns the job's result.
+    virtual uint32_t Run(const AT_TTicket& ticket) = 0;
+
+    // The framework's loop (the local job host): reads the command line, runs the job of
+    // the ticket or the server method it names, and returns when done. taskClass must be
+    // registered and derive from TW_TTask. serverMode = true (wait for further jobs) is not
+    // offered by the local host and raises TW_ETaskException.
+    static void Init(int argc, char** argv, QX_TClass* taskClass, const char* taskName, bool serverMode,
+                     int32_t reserved, const ServerHandler& handler);
+    // Closes the running job: its outputs are handed to the host.
+    static void Finish();
+
+    // Both raise TW_ETaskCanceled once the host has cancelled the job.
+    void SetStage(const QX_TString& key);
+    void SetProgress(uint8_t percent);
+    // Severity 0 information, 2 error.
+    void AddMessage(int32_t severity, const QX_TString& key);
+    void AddMessage(int32_t severity, const QX_TString& key, const QX_TAny& argument);
+
+    int32_t NumberTaskInputs() const;
+    // The input of an index (0 to NumberTaskInputs() - 1); another index raises.
+    TW_TTaskInput GetTaskInputContext(int32_t index);
+
+    // A new temporary location of the job. The empty name gives a new, empty folder; any
+    // other name a new, empty file whose name ends with it (".tmp" → "Temp…….tmp").
+    // Everything below the job's temporary folder is removed when the job ends.
+    QX_TURL TempFile(const QX_TString& name);
+    // Hands a file to the framework's temporary-file handling: removed when the job ends
+    // unless keep is true. The job's inputs are never removed.
+    void RegisterTempFile(const QX_TURL& file, bool keep);
+
+    QX_TURL OutputDir() const;
+    // The ticket's output name; without one, the file name (without extension) of the
+    // input most recently fetched with GetTaskInputContext.
+    QX_TString OutputName() const;
+    TName& GetTName();
+    const AT_TTicket& Ticket() const;
+
+    void AddTaskOutputContext(const TW_TTaskOutput& output);
+    void AddReport(const TW_TTaskReport& report);
+    // Appends bytes to the task log.
+    void Log(const QX_TDataBlock& block);
+
+    // Cancellation, as the host's cancel (and SIGINT/SIGTERM in the local host) asks it.
+    static void RequestCancel();
+    static bool IsCancelRequested();
+    static void ClearCancelRequest();
+
+private:
+    friend class TW_TJobHost;
+    TW_TJobHost& Host() const;
+    TW_TJobHost* fHost = nullptr;
+};
+
+// The jobframe module's initialisation: checks that the temporary folder is usable.
+extern "C" bool __QX_INITIALIZATION_FUNCTION_jobframe__();
+bool TW_IsInitialized();

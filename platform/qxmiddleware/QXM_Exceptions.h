@@ -1,0 +1,18 @@
+#pragma once
+#include "QX_EException.h"
+
+// Base of the middleware's exceptions (connection and protocol failures).
+class QXM_EException : public QX_EException {
+    QX_DECLARE_EXCEPTION(QXM_EException)
+public:
+    using QX_EException::QX_EException;
+    QXM_EException() = default;
+};
+
+// A server was asked for a method it does not offer; the text is the method's name.
+class QXM_ENoSuchServerMethod : public QXM_EException {
+    QX_DECLARE_EXCEPTION(QXM_ENoSuchServerMethod)
+public:
+    using QXM_EException::QXM_EException;
+    QXM_ENoSuchServerMethod() = default;
+};

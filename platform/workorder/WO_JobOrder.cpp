@@ -1,0 +1,287 @@
+#include "WO_JobOrder.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <sstream>
+#include <unistd.h>
+
+#include "QX_TScalars.h"
+
+QX_DEFINE_CLASS(WO_ETicketException, QX_EException)
+
+namespace {
+bool gInitialized = false;
+constexpr size_t kMaxTicketSize = 16 * 1024 * 1024;
+constexpr int kMaxDepth = 32;
+
+class TicketReader {
+public:
+    TicketReader(std::string base, std::string name) : fBase(std::move(base)), fName(std::move(name)) {}
+
+    [[noreturn]] void Fail(xmlNodePtr node, const std::string& what) const
+    {
+        std::string where = node ? "line " + std::to_string(xmlGetLineNo(node)) + ": " : std::string();
+        QX_THROW(WO_ETicketException(QX_TString("Job ticket " + where + what), QX_TAny(QX_TString(fName))));
+    }
+
+    static bool Is(xmlNodePtr n, const char* name)
+    {
+        return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
+    }
+
+    static std::string Name(xmlNodePtr n) { return reinterpret_cast<const char*>(n->name); }
+
+    static bool HasAttr(xmlNodePtr n, const char* name) { return xmlHasProp(n, reinterpret_cast<const xmlChar*>(name)); }
+
+    static std::string Attr(xmlNodePtr n, const char* name)
+    {
+        xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+        if (!v) return std::string();
+        std::string out(reinterpret_cast<const char*>(v));
+        xmlFree(v);
+        return out;
+    }
+
+    static std::string Text(xmlNodePtr n)
+    {
+        xmlChar* c = xmlNodeGetContent(n);
+        if (!c) return std::string();
+        std::string out(reinterpret_cast<const char*>(c));
+        xmlFree(c);
+        return out;
+    }
+
+    static std::string Trim(const std::string& s)
+    {
+        size_t b = s.find_first_not_of(" \t\r\n");
+        if (b == std::string::npos) return std::string();
+        size_t e = s.find_last_not_of(" \t\r\n");
+        return s.substr(b, e - b + 1);
+    }
+
+    // Elements below a node; text other than white space is refused.
+    std::vector<xmlNodePtr> Children(xmlNodePtr node) const
+    {
+        std::vector<xmlNodePtr> out;
+        for (xmlNodePtr c = node->children; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE) out.push_back(c);
+            else if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && !Trim(Text(c)).empty())
+                Fail(node, "<" + Name(node) + "> holds text where only elements belong");
+        }
+        return out;
+    }
+
+    // A path or URL of the ticket made absolute against the ticket's folder.
+    QX_TURL Location(xmlNodePtr node, const std::string& text) const
+    {
+        std::string t = Trim(text);
+        if (t.empty()) Fail(node, "<" + Name(node) + "> is empty");
+        if (t.find("://") != std::string::npos) return QX_TURL{QX_TString(t)};
+        std::filesystem::path p(t);
+        if (p.is_relative()) p = std::filesystem::path(fBase) / p;
+        return QX_TURL::FromPath(p.lexically_normal().string());
+    }
+
+    QX_TAny Value(xmlNodePtr node, int depth) const
+    {
+        if (depth > kMaxDepth) Fail(node, "values are nested too deeply");
+        const std::string kind = Name(node);
+        if (kind == "String") return QX_TAny(QX_TString(Text(node)));
+        if (kind == "URL") return QX_TAny(Location(node, Text(node)));
+        if (kind == "Bool") {
+            std::string t = Trim(Text(node));
+            if (t == "true" || t == "1") return QX_TAny(QX_TBool(true));
+            if (t == "false" || t == "0") return QX_TAny(QX_TBool(false));
+            Fail(node, "<Bool> holds \"" + t + "\"; use true or false");
+        }
+        if (kind == "Int32") {
+            std::string t = Trim(Text(node));
+            errno = 0;
+            char* end = nullptr;
+            long long v = std::strtoll(t.c_str(), &end, 10);
+            if (t.empty() || errno || !end || *end || v < INT32_MIN || v > INT32_MAX)
+                Fail(node, "<Int32> holds \"" + t + "\", which is not a 32-bit integer");
+            return QX_TAny(QX_TInt32(static_cast<int32_t>(v)));
+        }
+        if (kind == "Array" || kind == "List") {
+            std::unique_ptr<QX_TSequence> seq;
+            if (kind == "Array") seq = std::make_unique<QX_TArray>();
+            else seq = std::make_unique<QX_TList>();
+            for (xmlNodePtr c : Children(node)) seq->Append(Value(c, depth + 1));
+            return QX_TAny(std::unique_ptr<QX_TObject>(seq.release()));
+        }
+        if (kind == "Dict") {
+            QX_TDict dict;
+            for (xmlNodePtr c : Children(node)) {
+                if (!Is(c, "Entry") || !HasAttr(c, "key")) Fail(c, "<Dict> holds only <Entry key=\"…\"> elements");
+                dict.Set(QX_TString(Attr(c, "key")), Single(c, depth + 1));
+            }
+            return QX_TAny(dict);
+        }
+        Fail(node, "<" + kind + "> is not a value; use String, URL, Bool, Int32, Array, List or Dict");
+    }
+
+    // The one value element inside a node.
+    QX_TAny Single(xmlNodePtr node, int depth) const
+    {
+        std::vector<xmlNodePtr> c = Children(node);
+        if (c.size() != 1) Fail(node, "<" + Name(node) + "> must hold exactly one value element");
+        return Value(c[0], depth);
+    }
+
+    TN_TNameInfo NameInfo(xmlNodePtr n) const
+    {
+        if (!HasAttr(n, "name") || Attr(n, "name").empty()) Fail(n, "<" + Name(n) + "> needs a name attribute");
+        TN_TNameInfo info;
+        info.name = QX_TString(Attr(n, "name"));
+        info.userInfo = QX_TString(Attr(n, "label"));
+        info.userDescription = QX_TString(Attr(n, "description"));
+        info.localizationKey = QX_TString(Attr(n, "labelKey"));
+        info.descriptionKey = QX_TString(Attr(n, "descriptionKey"));
+        if (HasAttr(n, "localizationFile")) {
+            std::string f = Attr(n, "localizationFile");
+            info.localizationFile = f.find('/') != std::string::npos || f.find('.') != std::string::npos
+                                        ? Location(n, f).GetPath()
+                                        : QX_TString(f);
+        }
+        return info;
+    }
+
+    WO_TJobOrder Read(xmlNodePtr root) const
+    {
+        if (!root || !Is(root, "Ticket")) Fail(root, "the root element must be <Ticket>");
+        WO_TJobOrder order;
+        order.taskType = QX_TString(Attr(root, "taskType"));
+        if (order.taskType.IsEmpty()) Fail(root, "<Ticket> needs a taskType attribute");
+        if (HasAttr(root, "debug")) {
+            std::string d = Trim(Attr(root, "debug"));
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long v = std::strtoull(d.c_str(), &end, 10);
+            if (d.empty() || d[0] == '-' || errno || *end || v > UINT32_MAX)
+                Fail(root, "the debug value \"" + d + "\" is not an unsigned number");
+            order.debugValue = static_cast<uint32_t>(v);
+        }
+        bool haveOutput = false;
+        for (xmlNodePtr n : Children(root)) {
+            if (Is(n, "Routing")) {
+                order.routingText = QX_TString(Attr(n, "text"));
+                order.alternateRoutingText = QX_TString(Attr(n, "alternate"));
+            } else if (Is(n, "Inputs")) {
+                for (xmlNodePtr in : Children(n)) {
+                    if (!Is(in, "Input")) Fail(in, "<Inputs> holds only <Input> elements");
+                    QX_TURL url = Location(in, Text(in));
+                    CheckInput(in, url);
+                    order.inputs.push_back(url);
+                }
+            } else if (Is(n, "Output")) {
+                if (!HasAttr(n, "folder")) Fail(n, "<Output> needs a folder attribute");
+                order.outputFolder = Location(n, Attr(n, "folder"));
+                if (!order.outputFolder.IsFile()) Fail(n, "the output folder must be a local folder");
+                order.outputName = QX_TString(Attr(n, "name"));
+                if (order.outputName.Get8Bit().find('/') != std::string::npos)
+                    Fail(n, "the output name must be a file name, not a path");
+                haveOutput = true;
+            } else if (Is(n, "Parameters")) {
+                for (xmlNodePtr p : Children(n)) {
+                    if (!Is(p, "Parameter") || !HasAttr(p, "key")) Fail(p, "<Parameters> holds only <Parameter key=\"…\">");
+                    order.parameters.Set(QX_TString(Attr(p, "key")), Single(p, 0));
+                }
+            } else if (Is(n, "Runenames")) {
+                for (xmlNodePtr r : Children(n)) {
+                    if (!Is(r, "Runename")) Fail(r, "<Runenames> holds only <Runename> elements");
+                    TN_TNameInfo info = NameInfo(r);
+                    info.value = QX_TString(Text(r));
+                    info.hasValue = true;
+                    order.runenames.push_back(info);
+                }
+            } else if (Is(n, "TemplateNames")) {
+                order.templateTask = QX_TString(Attr(n, "task"));
+                if (HasAttr(n, "localizationFile")) {
+                    std::string f = Attr(n, "localizationFile");
+                    order.localizationFile = f.find('/') != std::string::npos || f.find('.') != std::string::npos
+                                                 ? Location(n, f).GetPath()
+                                                 : QX_TString(f);
+                }
+                for (xmlNodePtr t : Children(n)) {
+                    if (!Is(t, "Name")) Fail(t, "<TemplateNames> holds only <Name> elements");
+                    order.templateNames.push_back(NameInfo(t));
+                }
+            } else {
+                Fail(n, "<" + Name(n) + "> is not part of a job ticket");
+            }
+        }
+        if (!haveOutput) Fail(root, "the ticket has no <Output folder=\"…\"/>");
+        return order;
+    }
+
+    void CheckInput(xmlNodePtr node, const QX_TURL& url) const
+    {
+        if (!url.IsFile()) Fail(node, "the input \"" + url.Print() + "\" is not a local file");
+        std::string path = url.GetPath().Get8Bit();
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) Fail(node, "the input file \"" + path + "\" does not exist");
+        if (!std::filesystem::is_regular_file(path, ec)) Fail(node, "the input \"" + path + "\" is not a file");
+        if (::access(path.c_str(), R_OK) != 0) Fail(node, "the input file \"" + path + "\" cannot be read");
+    }
+
+private:
+    std::string fBase;
+    std::string fName;
+};
+}
+
+WO_TJobOrder WO_ParseTicket(const std::string& xml, const std::string& baseFolder, const std::string& name)
+{
+    TicketReader reader(baseFolder, name);
+    if (xml.size() > kMaxTicketSize) reader.Fail(nullptr, "is larger than 16 MB");
+    // No network, no external entities, no DTD loading: a ticket is plain data.
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), name.c_str(), nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) {
+        const xmlError* err = xmlGetLastError();
+        std::string why = err && err->message ? TicketReader::Trim(err->message) : std::string("unknown error");
+        std::string where = err ? "line " + std::to_string(err->line) + ": " : std::string();
+        QX_THROW(WO_ETicketException(QX_TString("Job ticket " + where + "is not well-formed XML: " + why),
+                                     QX_TAny(QX_TString(name))));
+    }
+    try {
+        WO_TJobOrder order = reader.Read(xmlDocGetRootElement(doc));
+        xmlFreeDoc(doc);
+        return order;
+    } catch (...) {
+        xmlFreeDoc(doc);
+        throw;
+    }
+}
+
+WO_TJobOrder WO_ReadTicket(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    if (ec) abs = path;
+    if (!std::filesystem::is_regular_file(abs, ec))
+        QX_THROW(WO_ETicketException(QX_TString("The job ticket file does not exist"), QX_TAny(QX_TString(path))));
+    std::ifstream in(abs, std::ios::binary);
+    if (!in) QX_THROW(WO_ETicketException(QX_TString("The job ticket file cannot be read"), QX_TAny(QX_TString(path))));
+    std::ostringstream data;
+    data << in.rdbuf();
+    WO_TJobOrder order = WO_ParseTicket(data.str(), abs.parent_path().string(), abs.string());
+    order.ticketPath = abs.string();
+    return order;
+}
+
+bool __QX_INITIALIZATION_FUNCTION_workorder__()
+{
+    xmlInitParser();
+    WO_ETicketException::QX_ClassObject()->SetRegistered();
+    gInitialized = true;
+    return true;
+}
+
+bool WO_IsInitialized() { return gInitialized; }
