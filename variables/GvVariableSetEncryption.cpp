@@ -1,0 +1,216 @@
+// The encrypted form of variable sets: a 64-byte header (masked password digest and salt,
+// a check digest, random fields) followed by the AES-encrypted plain document, stored as
+// hexadecimal text in the element "Encrypted". The key derives from values stored in the
+// file plus a fixed 16-byte sequence, so the form hides the contents from casual readers;
+// it does not protect secrets from anyone who has the program.
+
+#include <mutex>
+
+#include <libxml/xmlwriter.h>
+
+#include "GAESEnDeCrypt.h"
+#include "GMD5Digest.h"
+#include "GPreferences.h"
+#include "GSecureRandom.h"
+#include "GlxParseSupport.h"
+#include "GlxTreeSupport.h"
+#include "GvVariableSet.h"
+
+namespace {
+constexpr size_t kRandomPrefixSize = 11;
+constexpr size_t kRandomSuffixSize = 5;
+constexpr size_t kDigestSize = 16;
+constexpr size_t kHeaderSize = kRandomPrefixSize + 3 * kDigestSize + kRandomSuffixSize;   // 64
+
+std::mutex gKeyLock;
+GBuffer gKeySequenceOverride;
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+// Frees a libxml2 text writer and its memory buffer.
+struct MemoryWriter {
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlTextWriterPtr writer = nullptr;
+    MemoryWriter()
+    {
+        if (!buffer) throw GException(kGErrOutOfMemory);
+        writer = xmlNewTextWriterMemory(buffer, 0);
+        if (!writer) {
+            xmlBufferFree(buffer);
+            throw GException(kGErrOutOfMemory);
+        }
+    }
+    ~MemoryWriter()
+    {
+        if (writer) xmlFreeTextWriter(writer);
+        xmlBufferFree(buffer);
+    }
+    // Ends the writer so that the buffer holds everything written.
+    GBuffer Finish()
+    {
+        xmlFreeTextWriter(writer);
+        writer = nullptr;
+        return GBuffer(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<size_t>(xmlBufferLength(buffer)));
+    }
+    MemoryWriter(const MemoryWriter&) = delete;
+    MemoryWriter& operator=(const MemoryWriter&) = delete;
+};
+
+void CheckWrite(int result)
+{
+    if (result < 0) throw GCustomException(kGxfMsgWriteError);
+}
+}
+
+GBuffer GetDefaultVariableSetKeySequence()
+{
+    // Built byte by byte at run time.
+    GBuffer sequence;
+    unsigned value = 0x6B;
+    for (size_t i = 0; i < kDigestSize; ++i) {
+        value = (value * 73 + 41 + static_cast<unsigned>(i)) & 0xFF;
+        sequence.Append(static_cast<char>(value));
+    }
+    return sequence;
+}
+
+void SetVariableSetKeySequence(const GBuffer& sequence)
+{
+    std::lock_guard<std::mutex> guard(gKeyLock);
+    gKeySequenceOverride = sequence;
+}
+
+GBuffer GetVariableSetKeySequence()
+{
+    {
+        std::lock_guard<std::mutex> guard(gKeyLock);
+        if (!gKeySequenceOverride.IsEmpty()) return gKeySequenceOverride;
+    }
+    GBuffer hex;
+    if (GPreferences::Get(GPreferences::kAnyModule, GBuffer("VariableSets"), GBuffer("EncryptionKeySequence"), hex)) {
+        GBuffer bytes;
+        if (GHexDecode(hex, bytes) && bytes.GetSize() == kDigestSize) return bytes;
+    }
+    return GetDefaultVariableSetKeySequence();
+}
+
+GBuffer RandomBytes(size_t count) { return GSecureRandom::Bytes(count); }
+
+GBuffer NewPasswordSalt() { return RandomBytes(kDigestSize); }
+
+GBuffer DigestOfConcatenation(const GBuffer& a, const GBuffer& b) { return GMD5Digest::DigestToBuffer(a + b); }
+
+GBuffer HashVariableSetPassword(const GString& password, const GBuffer& salt)
+{
+    return DigestOfConcatenation(GMD5Digest::DigestToBuffer(password.GetBuffer()), salt);
+}
+
+GBuffer XorBuffers(const GBuffer& value, const GBuffer& mask)
+{
+    GBuffer out = value;
+    for (size_t i = 0; i < out.GetSize() && i < mask.GetSize(); ++i) out[i] = static_cast<char>(out[i] ^ mask[i]);
+    return out;
+}
+
+GBuffer MaskWithDigest(const GBuffer& value, const GBuffer& data) { return XorBuffers(value, GMD5Digest::DigestToBuffer(data)); }
+
+GBuffer DeriveVariableSetKey(const GBuffer& hash, const GBuffer& salt)
+{
+    return DigestOfConcatenation(GMD5Digest::DigestToBuffer(hash + salt), GetVariableSetKeySequence());
+}
+
+void GvVariableSet::WriteEncryptedContents(xmlTextWriterPtr writer)
+{
+    // The plain document, written by a temporary set over the same variable records.
+    GBuffer plain;
+    {
+        MemoryWriter memory;
+        CheckWrite(xmlTextWriterSetIndent(memory.writer, 1));
+        CheckWrite(xmlTextWriterSetIndentString(memory.writer, X("  ")));
+        CheckWrite(xmlTextWriterStartDocument(memory.writer, nullptr, "UTF-8", nullptr));
+        GvVariableSet plainSet;
+        plainSet.SetLocalizedName(GetLocalizedName());
+        plainSet.SetLocalizedDescription(GetLocalizedDescription());
+        plainSet.fNames = fNames;
+        plainSet.fVariables = fVariables;
+        plainSet.WriteXml(memory.writer);
+        CheckWrite(xmlTextWriterEndDocument(memory.writer));
+        plain = memory.Finish();
+    }
+    GAESEnDeCrypt encrypting(std::make_unique<GMemoryInStream>(plain), DeriveVariableSetKey(fPasswordHash, fPasswordSalt),
+                             GAESEnDeCrypt::kEncrypt, GAESEnDeCrypt::kModeCBC);
+    const GBuffer ciphertext = encrypting.ReadAll();
+
+    const GBuffer r = RandomBytes(kRandomPrefixSize);
+    const GBuffer o = RandomBytes(kRandomSuffixSize);
+    const GBuffer check = GMD5Digest::DigestToBuffer(r + fPasswordHash + fPasswordSalt + o + ciphertext);
+    GBuffer content = r + MaskWithDigest(fPasswordHash, r + o) + MaskWithDigest(fPasswordSalt, o + r) + check + o;
+    content.Append(ciphertext);
+    const GBuffer hex = GHexEncode(content, false);
+    CheckWrite(xmlTextWriterWriteElement(writer, X("Encrypted"), X(hex.Str().c_str())));
+}
+
+void GvVariableSet::ReadEncryptedElement(xmlNode* element)
+{
+    GBuffer bytes;
+    const bool decoded = GHexDecode(GlxTreeSupport::ReadTextUTF8(element, false), bytes);
+    if (!decoded || bytes.GetSize() < kHeaderSize) {
+        SetInvalid();
+        return;
+    }
+    size_t at = 0;
+    auto take = [&](size_t n) {
+        GBuffer part = bytes.SubBuffer(at, n);
+        at += n;
+        return part;
+    };
+    const GBuffer r = take(kRandomPrefixSize);
+    const GBuffer maskedHash = take(kDigestSize);
+    const GBuffer maskedSalt = take(kDigestSize);
+    const GBuffer check = take(kDigestSize);
+    const GBuffer o = take(kRandomSuffixSize);
+    const GBuffer hash = MaskWithDigest(maskedHash, r + o);
+    const GBuffer salt = MaskWithDigest(maskedSalt, o + r);
+    GBuffer ciphertext = bytes.SubBuffer(kHeaderSize);
+    if (GMD5Digest::DigestToBuffer(r + hash + salt + o + ciphertext) != check) {
+        SetInvalid();
+        return;
+    }
+    fEncrypted = true;
+    fPasswordHash = hash;
+    fPasswordSalt = salt;
+    fRead.ciphertext = std::make_unique<GBuffer>(std::move(ciphertext));
+}
+
+void GvVariableSet::ParseDecryptedDocument()
+{
+    GBuffer plain;
+    try {
+        GAESEnDeCrypt decrypting(std::make_unique<GMemoryInStream>(*fRead.ciphertext),
+                                 DeriveVariableSetKey(fPasswordHash, fPasswordSalt), GAESEnDeCrypt::kDecrypt,
+                                 GAESEnDeCrypt::kModeCBC);
+        plain = decrypting.ReadAll();
+    } catch (const GException&) {
+        // Another key sequence or damaged data: the set cannot be read.
+        SetInvalid();
+        return;
+    }
+    xmlDocPtr document = GlxParseSupport::ParseMemorySafely(plain.GetData(), plain.GetSize());
+    if (!document) {
+        SetInvalid();
+        return;
+    }
+    GvVariableSet inner;
+    try {
+        inner.ReadXml(document);
+    } catch (...) {
+        xmlFreeDoc(document);
+        throw;
+    }
+    xmlFreeDoc(document);
+    if (!inner.IsValid()) {
+        SetInvalid();
+        return;
+    }
+    TakeContentsOf(inner);
+}
