@@ -67,41 +67,6 @@ CommandLine ParseCommandLine(int argc, char** argv)
     return cl;
 }
 
-extern "C" void OnCancelSignal(int signal)
-{
-    if (gCancelRequested) {
-        // A second signal while the job winds down ends the process the default way.
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
-    }
-    gCancelRequested = 1;
-}
-
-// SIGINT and SIGTERM cancel the job for as long as it runs.
-class CancelSignals {
-public:
-    CancelSignals()
-    {
-        struct sigaction sa;
-        std::memset(&sa, 0, sizeof sa);
-        sa.sa_handler = OnCancelSignal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, &fOldInt);
-        sigaction(SIGTERM, &sa, &fOldTerm);
-    }
-    ~CancelSignals()
-    {
-        sigaction(SIGINT, &fOldInt, nullptr);
-        sigaction(SIGTERM, &fOldTerm, nullptr);
-    }
-    CancelSignals(const CancelSignals&) = delete;
-    CancelSignals& operator=(const CancelSignals&) = delete;
-
-private:
-    struct sigaction fOldInt, fOldTerm;
-};
-
 void CallServerMethod(const CommandLine& cl, const TW_TTask::ServerHandler& handler)
 {
     if (!handler) QX_THROW(TW_ETaskException(QX_TString("The task offers no server methods")));
@@ -130,6 +95,35 @@ bool TaskTypeMatches(const QX_TString& type, const char* taskName)
     std::string t = type.Get8Bit(), n = taskName ? taskName : "";
     return t == n || t.rfind(n + "_", 0) == 0;
 }
+}
+
+namespace {
+extern "C" void OnCancelSignal(int signal)
+{
+    if (gCancelRequested) {
+        // A second signal while the job winds down ends the process the default way.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    gCancelRequested = 1;
+}
+}
+
+TW_TCancelSignals::TW_TCancelSignals()
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnCancelSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &fOldInt);
+    sigaction(SIGTERM, &sa, &fOldTerm);
+}
+
+TW_TCancelSignals::~TW_TCancelSignals()
+{
+    sigaction(SIGINT, &fOldInt, nullptr);
+    sigaction(SIGTERM, &fOldTerm, nullptr);
 }
 
 QX_TClass* TW_TTask::QX_ClassObject()
@@ -179,7 +173,7 @@ void TW_TTask::Init(int argc, char** argv, QX_TClass* taskClass, const char* tas
     std::unique_ptr<QX_TObject> object(taskClass->CreateInstance());
     TW_TTask& task = QX_DYNAMIC_CAST(TW_TTask, *object);
     ClearCancelRequest();
-    CancelSignals signals;
+    TW_TCancelSignals signals;
     host.Run(task);
 }
 

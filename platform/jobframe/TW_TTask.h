@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <csignal>
 #include <functional>
 
 #include "AT_TTicket.h"
@@ -80,6 +81,20 @@ private:
     friend class TW_TJobHost;
     TW_TJobHost& Host() const;
     TW_TJobHost* fHost = nullptr;
+};
+
+// While it lives, SIGINT and SIGTERM cancel the running job (TW_TTask::RequestCancel);
+// a second signal ends the process the default way. The previous handlers come back
+// when it ends.
+class TW_TCancelSignals {
+public:
+    TW_TCancelSignals();
+    ~TW_TCancelSignals();
+    TW_TCancelSignals(const TW_TCancelSignals&) = delete;
+    TW_TCancelSignals& operator=(const TW_TCancelSignals&) = delete;
+
+private:
+    struct sigaction fOldInt, fOldTerm;
 };
 
 // The jobframe module's initialisation: checks that the temporary folder is usable.

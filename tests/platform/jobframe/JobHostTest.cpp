@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+#include "TW_JobHost.h"
+#include "TW_TTask.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A task whose run operation is given by the test.
+class ScriptedTask : public TW_TTask {
+public:
+    explicit ScriptedTask(std::function<uint32_t(ScriptedTask&)> body) : fBody(std::move(body)) {}
+    uint32_t Run(const AT_TTicket&) override { return fBody(*this); }
+
+private:
+    std::function<uint32_t(ScriptedTask&)> fBody;
+};
+
+class JobHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/jobhost_testXXXXXX";
+        fDir = mkdtemp(pattern);
+        std::ofstream(fDir / "a.pdf") << "%PDF-1.4 a\n";
+        std::ofstream(fDir / "b.pdf") << "%PDF-1.4 b\n";
+        fs::create_directories(fDir / "other");
+        std::ofstream(fDir / "other" / "a.pdf") << "%PDF-1.4 other a\n";
+        TW_TTask::ClearCancelRequest();
+    }
+    void TearDown() override
+    {
+        TW_TTask::ClearCancelRequest();
+        fs::remove_all(fDir);
+    }
+
+    WO_TJobOrder Order(const std::string& output = "<Output folder=\"out\" name=\"doc\"/>",
+                       const std::string& inputs = "<Input>a.pdf</Input><Input>b.pdf</Input>")
+    {
+        return WO_ParseTicket("<Ticket taskType=\"T\"><Inputs>" + inputs + "</Inputs>" + output +
+                                  "<Runenames><Runename name=\"R\">v</Runename></Runenames></Ticket>",
+                              fDir.string(), "ticket.xml");
+    }
+
+    fs::path fDir;
+};
+}
+
+TEST_F(JobHostTest, LinesAndResultFileCarryStagesMessagesProgressAndReports)
+{
+    std::ostringstream lines;
+    TW_TJobHost host(Order(), TW_THostOptions(), lines);
+    ScriptedTask task([](ScriptedTask& t) {
+        t.SetStage(QX_TString("Stage.One"));
+        t.AddMessage(0, QX_TString("Msg.Info"), QX_TAny(QX_TInt32(3)));
+        t.AddMessage(2, QX_TString("Msg.Error"));
+        t.SetProgress(10);
+        t.SetProgress(10);
+        t.SetProgress(250);
+        t.AddReport(TW_TTaskReport(QX_TString("Report.Key"), QX_TURL::FromPath("/r/x.xml")));
+        t.Log(QX_TDataBlock(std::string("log line\n")));
+        t.Log(QX_TDataBlock(std::string("second\n")));
+        TW_TTask::Finish();
+        return 1u;
+    });
+    host.Run(task);
+    EXPECT_EQ(lines.str(),
+              "STAGE Stage.One\n"
+              "MESSAGE INFO Msg.Info 3\n"
+              "MESSAGE ERROR Msg.Error\n"
+              "PROGRESS 10\n"
+              "PROGRESS 100\n"
+              "REPORT Report.Key file:///r/x.xml\n"
+              "JOB finished result=1\n");
+    EXPECT_EQ(host.GetState(), TW_TJobHost::State::kFinished);
+    EXPECT_EQ(ReadFile(fDir / "out" / "TaskLog.txt"), "log line\nsecond\n");
+    std::string result = ReadFile(fDir / "out" / "JobResult.xml");
+    EXPECT_NE(result.find("state=\"finished\" result=\"1\""), std::string::npos) << result;
+    EXPECT_NE(result.find("<Argument type=\"QX_TInt32\">3</Argument>"), std::string::npos) << result;
+    EXPECT_NE(result.find("<Report key=\"Report.Key\" url=\"file:///r/x.xml\"/>"), std::string::npos) << result;
+    EXPECT_EQ(std::system(("xmllint --noout " + (fDir / "out" / "JobResult.xml").string()).c_str()), 0);
+}
+
+TEST_F(JobHostTest, OutputFilesAreCopiedIntoFoldersNamedAfterTheOutputs)
+{
+    std::ostringstream lines;
+    TW_TJobHost host(Order(), TW_THostOptions(), lines);
+    const std::string a = ReadFile(fDir / "a.pdf");
+    ScriptedTask task([&](ScriptedTask& t) {
+        TW_TTaskOutput ok(QX_TString("Tarvex/OK"));
+        ok.AddOutputFile(t.GetTaskInputContext(0).InputFile(), QX_TString("apptype.none"));
+        ok.AddOutputFile(QX_TURL::FromPath((fDir / "other" / "a.pdf").string()), QX_TString("apptype.none"));
+        t.AddTaskOutputContext(ok);
+        TW_TTaskOutput unnamed;
+        unnamed.AddOutputFile(t.GetTaskInputContext(1).InputFile(), QX_TString("apptype.none"));
+        unnamed.AddOutputFile(QX_TURL::FromPath((fDir / "gone.pdf").string()), QX_TString("apptype.none"));
+        t.AddTaskOutputContext(unnamed);
+        t.AddTaskOutputContext(TW_TTaskOutput());
+        TW_TTask::Finish();
+        return 0u;
+    });
+    host.Run(task);
+    EXPECT_EQ(ReadFile(fDir / "out" / "Tarvex_OK" / "a.pdf"), a);
+    EXPECT_EQ(ReadFile(fDir / "out" / "Tarvex_OK" / "a (2).pdf"), "%PDF-1.4 other a\n");
+    EXPECT_EQ(ReadFile(fDir / "out" / "Output2" / "b.pdf"), "%PDF-1.4 b\n");
+    EXPECT_FALSE(fs::exists(fDir / "out" / "Output3"));
+    // Inputs are copied, never moved or changed.
+    EXPECT_EQ(ReadFile(fDir / "a.pdf"), a);
+    EXPECT_TRUE(fs::exists(fDir / "b.pdf"));
+    EXPECT_NE(lines.str().find("(not placed: missing)"), std::string::npos);
+    std::string result = ReadFile(fDir / "out" / "JobResult.xml");
+    EXPECT_NE(result.find("error=\"missing\""), std::string::npos);
+}
+
+TEST_F(JobHostTest, TemporaryLocationsAreUsableAndRemovedWithTheJob)
+{
+    std::ostringstream lines;
+    fs::path folder, file, root;
+    {
+        TW_TJobHost host(Order(), TW_THostOptions(), lines);
+        ScriptedTask task([&](ScriptedTask& t) {
+            folder = t.TempFile(QX_TString()).GetPath().Get8Bit();
+            file = t.TempFile(QX_TString(".tmp")).GetPath().Get8Bit();
+            t.RegisterTempFile(t.GetTaskInputContext(0).InputFile(), false);
+            TW_TTask::Finish();
+            return 0u;
+        });
+        host.Run(task);
+        EXPECT_TRUE(fs::is_directory(folder));
+        EXPECT_TRUE(fs::is_empty(folder));
+        EXPECT_TRUE(fs::create_directory(folder / "TarvexLibraryTempFolder"));
+        EXPECT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(file.extension(), ".tmp");
+        root = folder.parent_path();
+    }
+    EXPECT_FALSE(fs::exists(root));
+    EXPECT_TRUE(fs::exists(fDir / "a.pdf")) << "an input registered as temporary was removed";
+}
+
+TEST_F(JobHostTest, OutputNameFollowsTheCurrentInputWhenTheTicketHasNone)
+{
+    std::ostringstream lines;
+    TW_TJobHost host(Order("<Output folder=\"out\"/>"), TW_THostOptions(), lines);
+    ScriptedTask task([](ScriptedTask& t) {
+        EXPECT_EQ(t.OutputName().Get8Bit(), "Output");
+        t.GetTaskInputContext(1);
+        EXPECT_EQ(t.OutputName().Get8Bit(), "b");
+        EXPECT_THROW(t.GetTaskInputContext(2), TW_ETaskException);
+        QX_TString resolved;
+        t.GetTName().Resolve(QX_TString("<R/>"), resolved);
+        EXPECT_EQ(resolved.Get8Bit(), "v");
+        return 0u;
+    });
+    host.Run(task);
+    EXPECT_EQ(host.GetState(), TW_TJobHost::State::kReturnedUnfinished);
+    EXPECT_NE(lines.str().find("JOB unfinished result=0"), std::string::npos);
+}
+
+TEST_F(JobHostTest, ASignalCancelsAtTheNextStageOrProgressCall)
+{
+    std::ostringstream lines;
+    TW_TJobHost host(Order(), TW_THostOptions(), lines);
+    bool stageRaised = false, progressRaised = false;
+    ScriptedTask task([&](ScriptedTask& t) {
+        t.SetStage(QX_TString("Before"));
+        {
+            TW_TCancelSignals signals;
+            std::raise(SIGTERM);
+        }
+        t.AddMessage(0, QX_TString("Still.Delivered"));
+        try {
+            t.SetProgress(5);
+        } catch (const TW_ETaskCanceled&) {
+            progressRaised = true;
+        }
+        try {
+            t.SetStage(QX_TString("After"));
+        } catch (const TW_ETaskCanceled&) {
+            stageRaised = true;
+            throw;
+        }
+        return 0u;
+    });
+    host.Run(task);
+    EXPECT_TRUE(progressRaised);
+    EXPECT_TRUE(stageRaised);
+    EXPECT_EQ(host.GetState(), TW_TJobHost::State::kCancelled);
+    EXPECT_EQ(lines.str(), "STAGE Before\nMESSAGE INFO Still.Delivered\nJOB cancelled\n");
+}
+
+TEST_F(JobHostTest, FailuresOfTheRunAreRecorded)
+{
+    std::ostringstream lines;
+    {
+        TW_TJobHost host(Order(), TW_THostOptions(), lines);
+        ScriptedTask task([](ScriptedTask&) -> uint32_t { QX_THROW(TW_ETaskException(QX_TString("broken"))); });
+        host.Run(task);
+        EXPECT_EQ(host.GetState(), TW_TJobHost::State::kFailed);
+    }
+    EXPECT_NE(ReadFile(fDir / "out" / "JobResult.xml").find("<Error class=\"TW_ETaskException\">"), std::string::npos);
+    TW_TJobHost host(Order(), TW_THostOptions{(fDir / "r.xml").string(), (fDir / "l.txt").string()}, lines);
+    ScriptedTask task([](ScriptedTask&) -> uint32_t { throw std::runtime_error("foreign"); });
+    EXPECT_THROW(host.Run(task), std::runtime_error);
+    EXPECT_NE(ReadFile(fDir / "r.xml").find("state=\"failed\""), std::string::npos);
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "GFileSystemBase.h"
+#include "QXM_Exceptions.h"
+#include "QXM_TClient.h"
+#include "QXM_Transport.h"
+#include "QX_TContainers.h"
+#include "QX_TScalars.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A host server on the loopback interface that answers each call with a handler of the
+// test; it records the calls it got.
+class FakeServer {
+public:
+    using Handler = std::function<QX_TAny(const std::string& server, const std::string& method, const QX_TAny& arg)>;
+
+    explicit FakeServer(Handler handler) : fHandler(std::move(handler))
+    {
+        fListen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fListen, reinterpret_cast<sockaddr*>(&addr), &len);
+        fPort = ntohs(addr.sin_port);
+        ::listen(fListen, 4);
+        fThread = std::thread([this] { Serve(); });
+    }
+    ~FakeServer()
+    {
+        ::shutdown(fListen, SHUT_RDWR);
+        ::close(fListen);
+        fThread.join();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(fPort); }
+    std::vector<std::string> calls;
+
+private:
+    void Serve()
+    {
+        for (;;) {
+            int fd = ::accept(fListen, nullptr, nullptr);
+            if (fd < 0) return;
+            try {
+                std::string payload = QXM_Transport::ReadFrame(fd);
+                QX_TUnpacker unpacker(payload);
+                std::unique_ptr<QX_TObject> object = unpacker.GetObject();
+                const QX_TDict& call = dynamic_cast<const QX_TDict&>(*object);
+                std::string server = call.Get("S").Print(), method = call.Get("M").Print();
+                calls.push_back(server + "/" + method + "(" + call.Get("A").Print() + ")");
+                try {
+                    QXM_Transport::WriteFrame(fd, QXM_Transport::PackAnswer(fHandler(server, method, call.Get("A"))));
+                } catch (const QX_EException& e) {
+                    QXM_Transport::WriteFrame(fd, QXM_Transport::PackException(e));
+                }
+            } catch (...) {
+            }
+            ::close(fd);
+        }
+    }
+
+    Handler fHandler;
+    int fListen = -1;
+    uint16_t fPort = 0;
+    std::thread fThread;
+};
+
+QXM_TClient Client(const std::string& address, const char* server)
+{
+    QXM_TClient client;
+    client.SetConnectionAddress(QX_TString(address), QX_TString(server), 0, 0);
+    return client;
+}
+
+class LocalAnswerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qxm_testXXXXXX";
+        fDir = mkdtemp(pattern);
+        fs::create_directories(fDir / "Resources" / "ICC" / "CMYK");
+        std::ofstream(fDir / "Resources" / "ICC" / "CMYK" / "PressCoated.icc") << "icc";
+        std::ofstream(fDir / "Resources" / "ICC" / "plain.icm") << "icc";
+        GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName((fDir / "Resources").string()));
+    }
+    void TearDown() override
+    {
+        GFileSystemBase::RemoveSpecialPath(GFileSystemBase::kResourcesFolder);
+        fs::remove_all(fDir);
+    }
+    fs::path fDir;
+};
+}
+
+TEST_F(LocalAnswerTest, FileServerTellsTheTypeFromTheContent)
+{
+    struct Case {
+        std::string bytes;
+        const char* type;
+    } cases[] = {
+        {"%PDF-1.7\n", "PDF"},
+        {std::string(200, ' ') + "%PDF-1.4", "PDF"},
+        {"%!PS-Adobe-3.0", "PS"},
+        {"\xFF\xD8\xFF\xE0", "JPEG"},
+        {"\x89PNG\r\n\x1a\n", "PNG"},
+        {std::string("II*\0", 4), "TIFF"},
+        {"hello", ""},
+        {"", ""},
+    };
+    QXM_TClient client = Client("", "FileServer");
+    for (const Case& c : cases) {
+        fs::path file = fDir / "input.bin";
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        QX_TAny answer = client.Call(QX_TString("TrueType"), QX_TAny(QX_TURL::FromPath(file.string())));
+        EXPECT_EQ(QX_DYNAMIC_CAST(QX_TString, answer).Get8Bit(), c.type) << c.bytes;
+    }
+    EXPECT_THROW(client.Call(QX_TString("TrueType"), QX_TAny(QX_TURL::FromPath((fDir / "none.pdf").string()))),
+                 QXM_EException);
+    EXPECT_THROW(client.Call(QX_TString("TrueType"), QX_TAny(QX_TInt32(1))), QX_EIllegalCast);
+    try {
+        client.Call(QX_TString("Size"), QX_TAny(QX_TString("x")));
+        FAIL();
+    } catch (const QXM_ENoSuchServerMethod& e) {
+        EXPECT_EQ(e.GetText().Get8Bit(), "Size");
+    }
+}
+
+TEST_F(LocalAnswerTest, ColorServerFindsProfilesByNameOnly)
+{
+    QXM_TClient client = Client("", "QXCMS");
+    auto path = [&](const char* name) {
+        return QX_DYNAMIC_CAST(QX_TString, client.Call(QX_TString("GetICCProcessPath"), QX_TAny(QX_TString(name)))).Get8Bit();
+    };
+    EXPECT_EQ(path("PressCoated"), (fDir / "Resources/ICC/CMYK/PressCoated.icc").string());
+    EXPECT_EQ(path("presscoated.ICC"), (fDir / "Resources/ICC/CMYK/PressCoated.icc").string());
+    EXPECT_EQ(path("plain"), (fDir / "Resources/ICC/plain.icm").string());
+    EXPECT_EQ(path("Unknown Profile"), "");
+    EXPECT_EQ(path(""), "");
+    EXPECT_EQ(path("../ICC/plain.icm"), "");
+    EXPECT_THROW(Client("", "NoServer").Call(QX_TString("X"), QX_TAny()), QXM_EException);
+}
+
+TEST(LoopbackTransport, CallsReachTheServerAndExceptionsComeBack)
+{
+    FakeServer server([](const std::string& s, const std::string& m, const QX_TAny& arg) -> QX_TAny {
+        if (m == "TrueType") return QX_TAny(QX_TString("PDFSC"));
+        if (m == "Echo") return arg;
+        if (m == "Number") return QX_TAny(QX_TInt32(7));
+        QX_THROW(QXM_ENoSuchServerMethod(QX_TString(m)));
+    });
+    QXM_TClient client = Client(server.Address(), "FileServer");
+    EXPECT_EQ(client.Call(QX_TString("TrueType"), QX_TAny(QX_TURL::FromPath("/x.pdf"))).Print(), "PDFSC");
+    QX_TDict dict;
+    dict.Set(QX_TString("k"), QX_TAny(QX_TString("v")));
+    EXPECT_EQ(client.Call(QX_TString("Echo"), QX_TAny(dict)).Print(), "{k: v}");
+    EXPECT_EQ(QX_DYNAMIC_CAST(QX_TInt32, client.Call(QX_TString("Number"), QX_TAny())).Get(), 7);
+    try {
+        client.Call(QX_TString("Nope"), QX_TAny());
+        FAIL();
+    } catch (const QXM_ENoSuchServerMethod& e) {
+        EXPECT_EQ(e.GetText().Get8Bit(), "Nope");
+    }
+    ASSERT_EQ(server.calls.size(), 4u);
+    EXPECT_EQ(server.calls[0], "FileServer/TrueType(file:///x.pdf)");
+}
+
+TEST(LoopbackTransport, OnlyLoopbackAddressesAreUsed)
+{
+    uint16_t port = 0;
+    EXPECT_TRUE(QXM_Transport::ParseLoopbackAddress("127.0.0.1:8080", port));
+    EXPECT_EQ(port, 8080);
+    EXPECT_TRUE(QXM_Transport::ParseLoopbackAddress("localhost:1", port));
+    for (const char* bad : {"10.0.0.1:80", "example.org:80", "127.0.0.1", "127.0.0.1:0", "127.0.0.1:70000", "127.0.0.1:8x"})
+        EXPECT_FALSE(QXM_Transport::ParseLoopbackAddress(bad, port)) << bad;
+    EXPECT_THROW(Client("192.168.1.1:80", "FileServer").Call(QX_TString("TrueType"), QX_TAny()), QXM_EException);
+}
+
+TEST(LoopbackTransport, NoServerListeningIsAMiddlewareError)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);  // the port is free again: nobody listens there
+    EXPECT_THROW(Client("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), "QXCMS")
+                     .Call(QX_TString("GetICCProcessPath"), QX_TAny(QX_TString("x"))),
+                 QXM_EException);
+}
+
+TEST(QXMiddlewareModule, RefusesAServerAddressItCannotReach)
+{
+    ::setenv("QX_SERVER", "server.example.org:4000", 1);
+    EXPECT_FALSE(__QX_INITIALIZATION_FUNCTION_qxmiddleware__());
+    ::setenv("QX_SERVER", "127.0.0.1:4000", 1);
+    EXPECT_TRUE(__QX_INITIALIZATION_FUNCTION_qxmiddleware__());
+    ::unsetenv("QX_SERVER");
+    EXPECT_TRUE(__QX_INITIALIZATION_FUNCTION_qxmiddleware__());
+}

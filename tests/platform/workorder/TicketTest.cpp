@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "QX_TScalars.h"
+#include "WO_JobOrder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class TicketTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/wo_testXXXXXX";
+        fDir = mkdtemp(pattern);
+        std::ofstream(fDir / "a.pdf") << "%PDF-1.4\n%%EOF\n";
+        std::ofstream(fDir / "b.pdf") << "%PDF-1.4\n%%EOF\n";
+    }
+    void TearDown() override { fs::remove_all(fDir); }
+
+    WO_TJobOrder Parse(const std::string& body, const std::string& attrs = "taskType=\"TARVEXTASK\"")
+    {
+        return WO_ParseTicket("<Ticket " + attrs + ">" + body + "</Ticket>", fDir.string(), "ticket.xml");
+    }
+
+    fs::path fDir;
+};
+
+const char kOutput[] = "<Output folder=\"out\"/>";
+}
+
+TEST_F(TicketTest, ReadsEveryPart)
+{
+    WO_TJobOrder o = Parse(
+        "<Routing text=\"Preflight\" alternate=\"Alt\"/>"
+        "<Inputs><Input>a.pdf</Input><Input>" + (fDir / "b.pdf").string() + "</Input></Inputs>"
+        "<Output folder=\"out\" name=\"processed\"/>"
+        "<Parameters>"
+        "  <Parameter key=\"S\"><String> keep blanks </String></Parameter>"
+        "  <Parameter key=\"U\"><URL>profiles/p.kfp</URL></Parameter>"
+        "  <Parameter key=\"B\"><Bool> false </Bool></Parameter>"
+        "  <Parameter key=\"I\"><Int32>-2147483648</Int32></Parameter>"
+        "  <Parameter key=\"A\"><Array><Dict><Entry key=\"URL\"><URL>x.kfa</URL></Entry></Dict></Array></Parameter>"
+        "  <Parameter key=\"L\"><List><String>x</String><URL>http://h/y</URL></List></Parameter>"
+        "</Parameters>"
+        "<Runenames><Runename name=\"Customer\">ACME</Runename></Runenames>"
+        "<TemplateNames task=\"TARVEXTASK\" localizationFile=\"runenames\">"
+        "  <Name name=\"Customer\" label=\"Customer name\" labelKey=\"k\" descriptionKey=\"d\"/>"
+        "</TemplateNames>",
+        "taskType=\"TARVEXTASK_VERIFY\" debug=\"3\"");
+    EXPECT_EQ(o.taskType.Get8Bit(), "TARVEXTASK_VERIFY");
+    EXPECT_EQ(o.debugValue, 3u);
+    EXPECT_EQ(o.routingText.Get8Bit(), "Preflight");
+    EXPECT_EQ(o.alternateRoutingText.Get8Bit(), "Alt");
+    ASSERT_EQ(o.inputs.size(), 2u);
+    EXPECT_EQ(o.inputs[0].GetPath().Get8Bit(), (fDir / "a.pdf").string());
+    EXPECT_EQ(o.outputFolder.GetPath().Get8Bit(), (fDir / "out").string());
+    EXPECT_EQ(o.outputName.Get8Bit(), "processed");
+    const QX_TDict& p = o.parameters;
+    EXPECT_EQ(QX_DYNAMIC_CAST(QX_TString, p.Get("S")).Get8Bit(), " keep blanks ");
+    EXPECT_EQ(QX_DYNAMIC_CAST(QX_TURL, p.Get("U")).GetPath().Get8Bit(), (fDir / "profiles/p.kfp").string());
+    EXPECT_FALSE(QX_DYNAMIC_CAST(QX_TBool, p.Get("B")).Get());
+    EXPECT_EQ(QX_DYNAMIC_CAST(QX_TInt32, p.Get("I")).Get(), INT32_MIN);
+    const QX_TArray& a = QX_DYNAMIC_CAST(QX_TArray, p.Get("A"));
+    EXPECT_EQ(QX_DYNAMIC_CAST(QX_TURL, QX_DYNAMIC_CAST(QX_TDict, a.At(0)).Get("URL")).GetFileName().Get8Bit(), "x.kfa");
+    const QX_TList& l = QX_DYNAMIC_CAST(QX_TList, p.Get("L"));
+    EXPECT_EQ(QX_DYNAMIC_CAST(QX_TURL, l.At(1)).GetText().Get8Bit(), "http://h/y");
+    ASSERT_EQ(o.runenames.size(), 1u);
+    EXPECT_EQ(o.runenames[0].value.Get8Bit(), "ACME");
+    ASSERT_EQ(o.templateNames.size(), 1u);
+    EXPECT_EQ(o.templateNames[0].userInfo.Get8Bit(), "Customer name");
+    EXPECT_EQ(o.localizationFile.Get8Bit(), "runenames");
+}
+
+TEST_F(TicketTest, AJobWithoutInputsIsAJob)
+{
+    WO_TJobOrder o = Parse(kOutput);
+    EXPECT_TRUE(o.inputs.empty());
+    EXPECT_EQ(o.parameters.Count(), 0u);
+}
+
+TEST_F(TicketTest, MalformedTicketsAreRefusedWithAReason)
+{
+    struct Case {
+        std::string xml;
+        const char* reason;
+    } cases[] = {
+        {"this is not xml", "not well-formed XML"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/>", "not well-formed XML"},
+        {"<Job taskType=\"T\"/>", "root element must be <Ticket>"},
+        {"<Ticket><Output folder=\"o\"/></Ticket>", "needs a taskType"},
+        {"<Ticket taskType=\"T\" debug=\"-1\"><Output folder=\"o\"/></Ticket>", "not an unsigned number"},
+        {"<Ticket taskType=\"T\"/>", "has no <Output"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>missing.pdf</Input></Inputs></Ticket>",
+         "does not exist"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>.</Input></Inputs></Ticket>", "is not a file"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>http://h/a.pdf</Input></Inputs></Ticket>",
+         "not a local file"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Int32>12x</Int32></Parameter></Parameters></Ticket>",
+         "not a 32-bit integer"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Int32>2147483648</Int32></Parameter></Parameters></Ticket>",
+         "not a 32-bit integer"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Bool>yes</Bool></Parameter></Parameters></Ticket>",
+         "use true or false"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Real>1</Real></Parameter></Parameters></Ticket>",
+         "is not a value"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"/></Parameters></Ticket>",
+         "exactly one value"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Dict><String>x</String></Dict></Parameter></Parameters></Ticket>",
+         "only <Entry"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter>x</Parameter></Parameters></Ticket>",
+         "only <Parameter key"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\" name=\"a/b\"/></Ticket>", "must be a file name"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Surprise/></Ticket>", "not part of a job ticket"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Runenames><Runename>v</Runename></Runenames></Ticket>",
+         "needs a name"},
+    };
+    for (const Case& c : cases) {
+        try {
+            WO_ParseTicket(c.xml, fDir.string(), "ticket.xml");
+            ADD_FAILURE() << "accepted: " << c.xml;
+        } catch (const WO_ETicketException& e) {
+            EXPECT_NE(e.GetText().Get8Bit().find(c.reason), std::string::npos) << e.Print();
+            EXPECT_EQ(e.GetArgument().Print(), "ticket.xml");
+        }
+    }
+}
+
+TEST_F(TicketTest, ExternalEntitiesAreNotExpanded)
+{
+    std::ofstream(fDir / "secret.txt") << "SECRET";
+    std::string xml = "<!DOCTYPE Ticket [<!ENTITY x SYSTEM \"file://" + (fDir / "secret.txt").string() +
+                      "\">]><Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><String>&x;</String>"
+                      "</Parameter></Parameters></Ticket>";
+    WO_TJobOrder o = WO_ParseTicket(xml, fDir.string(), "ticket.xml");
+    EXPECT_EQ(QX_DYNAMIC_CAST(QX_TString, o.parameters.Get("k")).Get8Bit().find("SECRET"), std::string::npos);
+}
+
+TEST_F(TicketTest, UnreadableFilesAreRefused)
+{
+    EXPECT_THROW(WO_ReadTicket((fDir / "none.xml").string()), WO_ETicketException);
+    if (geteuid() != 0) {
+        fs::path locked = fDir / "locked.pdf";
+        std::ofstream(locked) << "%PDF-1.4";
+        chmod(locked.c_str(), 0);
+        EXPECT_THROW(Parse("<Output folder=\"o\"/><Inputs><Input>locked.pdf</Input></Inputs>"), WO_ETicketException);
+    }
+}
