@@ -1,0 +1,185 @@
+#include "GAArray.h"
+
+#include "GADict.h"
+#include "GADocioErrors.h"
+#include "GAString.h"
+
+GAArray::GAArray(const GADoc& doc, GAPersistenceType type)
+    : GAPersistentObject(doc, QPDFObjectHandle::newArray())
+{
+    ApplyPersistence(type);
+}
+
+GAArray::GAArray(const GAObject& obj) : GAPersistentObject(obj)
+{
+    RequireType(kGAArray);
+}
+
+GAArray GAArray::FromReals(const GADoc& doc, const std::vector<double>& values)
+{
+    GAArray a(doc);
+    for (double v : values) a.AppendReal(v);
+    return a;
+}
+
+size_t GAArray::GetSize() const
+{
+    if (!IsValid()) return 0;
+    return GADocioGuard([&] { return static_cast<size_t>(fHandle.getArrayNItems()); });
+}
+
+void GAArray::CheckIndex(size_t index, size_t limit) const
+{
+    if (index >= limit) throw GException(kGAErrIndex, {GString(static_cast<long>(index)), GString(static_cast<long>(GetSize()))});
+}
+
+GAObject GAArray::Get(size_t index) const
+{
+    CheckIndex(index, GetSize());
+    return GADocioGuard([&] { return GAObject(fDoc, fHandle.getArrayItem(static_cast<int>(index))); });
+}
+
+bool GAArray::GetBoolean(size_t index, bool& out) const
+{
+    if (index >= GetSize()) return false;
+    GAObject v = Get(index);
+    if (!v.IsBoolean()) return false;
+    out = v.GetBoolean();
+    return true;
+}
+
+bool GAArray::GetInteger(size_t index, long& out) const
+{
+    if (index >= GetSize()) return false;
+    GAObject v = Get(index);
+    if (!v.IsInteger()) return false;
+    out = v.GetInteger();
+    return true;
+}
+
+bool GAArray::GetReal(size_t index, double& out) const
+{
+    if (index >= GetSize()) return false;
+    GAObject v = Get(index);
+    if (!v.IsNumber()) return false;
+    out = v.GetReal();
+    return true;
+}
+
+bool GAArray::GetName(size_t index, GName& out) const
+{
+    if (index >= GetSize()) return false;
+    GAObject v = Get(index);
+    if (!v.IsName()) return false;
+    out = v.GetName();
+    return true;
+}
+
+bool GAArray::GetText(size_t index, GString& out) const
+{
+    if (index >= GetSize()) return false;
+    GAObject v = Get(index);
+    if (!v.IsString()) return false;
+    out = v.GetText();
+    return true;
+}
+
+bool GAArray::GetDict(size_t index, GADict& out) const
+{
+    if (index >= GetSize()) return false;
+    GAObject v = Get(index);
+    if (!v.IsDict()) return false;
+    out = GADict(v);
+    return true;
+}
+
+bool GAArray::GetArray(size_t index, GAArray& out) const
+{
+    if (index >= GetSize()) return false;
+    GAObject v = Get(index);
+    if (!v.IsArray()) return false;
+    out = GAArray(v);
+    return true;
+}
+
+bool GAArray::GetReals(std::vector<double>& out) const
+{
+    std::vector<double> values;
+    const size_t n = GetSize();
+    for (size_t i = 0; i < n; ++i) {
+        double d = 0;
+        if (!GetReal(i, d)) return false;
+        values.push_back(d);
+    }
+    out = std::move(values);
+    return true;
+}
+
+void GAArray::Append(const GAObject& value)
+{
+    Insert(GetSize(), value);
+}
+
+void GAArray::AppendInteger(long value)
+{
+    Append(GANumber(value));
+}
+
+void GAArray::AppendReal(double value)
+{
+    Append(GANumber(value));
+}
+
+void GAArray::AppendName(const GName& value)
+{
+    Append(GAName(value));
+}
+
+void GAArray::AppendText(const GString& value)
+{
+    Append(GAString(value));
+}
+
+void GAArray::Insert(size_t index, const GAObject& value)
+{
+    if (!IsValid()) throw GException(kGAErrObject, {GString("an array that wraps nothing cannot be changed")});
+    if (!value.IsValid()) throw GException(kGAErrObject, {GString("an invalid object cannot be put into an array")});
+    CheckIndex(index, GetSize() + 1);
+    GADocioGuard([&] {
+        if (index == static_cast<size_t>(fHandle.getArrayNItems())) fHandle.appendItem(value.GetHandle());
+        else fHandle.insertItem(static_cast<int>(index), value.GetHandle());
+        return 0;
+    });
+    MarkDirty();
+}
+
+void GAArray::Set(size_t index, const GAObject& value)
+{
+    if (!value.IsValid()) throw GException(kGAErrObject, {GString("an invalid object cannot be put into an array")});
+    CheckIndex(index, GetSize());
+    GADocioGuard([&] {
+        fHandle.setArrayItem(static_cast<int>(index), value.GetHandle());
+        return 0;
+    });
+    MarkDirty();
+}
+
+void GAArray::Remove(size_t index)
+{
+    CheckIndex(index, GetSize());
+    GADocioGuard([&] {
+        fHandle.eraseItem(static_cast<int>(index));
+        return 0;
+    });
+    MarkDirty();
+}
+
+void GAArray::Clear()
+{
+    if (!IsValid()) return;
+    GADocioGuard([&] {
+        fHandle.setArrayFromVector({});
+        return 0;
+    });
+    MarkDirty();
+}

@@ -1,0 +1,621 @@
+#include "GADoc.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unistd.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "GADict.h"
+#include "GADocSaveParams.h"
+#include "GADocioErrors.h"
+#include "GADocIncrementalWriter.h"
+#include "GAObject.h"
+
+// The state shared by all handles of one document.
+struct GADocData {
+    std::shared_ptr<QPDF> qpdf;
+    GPathName path;
+    GString description;
+    std::shared_ptr<std::string> memory;  // bytes of an in-memory document (qpdf reads them in place)
+    bool dirty = false;
+    bool repaired = false;
+    bool ownerAuthorized = false;
+    std::vector<GString> warnings;
+    GBuffer minimumVersion;
+    long id = 0;
+
+    ~GADocData();
+    void CollectWarnings();
+};
+
+namespace {
+std::mutex gRegistryLock;
+std::map<const QPDF*, std::weak_ptr<GADocData>>& Registry()
+{
+    static std::map<const QPDF*, std::weak_ptr<GADocData>> registry;
+    return registry;
+}
+std::atomic<long> gNextID{1};
+
+void Register(const std::shared_ptr<GADocData>& data)
+{
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    Registry()[data->qpdf.get()] = data;
+}
+
+void Unregister(const QPDF* qpdf)
+{
+    if (!qpdf) return;
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    Registry().erase(qpdf);
+}
+
+GString DescribeQPDFExc(const QPDFExc& e)
+{
+    // The library's own message names file, object and offset; keep it whole.
+    return GString(e.what());
+}
+
+// True when the first kilobyte holds a PDF header (the library would otherwise try to
+// "recover" any file at all into an empty document).
+bool HasPDFHeader(const std::string& firstBytes)
+{
+    return firstBytes.find("%PDF-") != std::string::npos;
+}
+
+// Resolves every indirect object once, so that damage that the library repairs lazily
+// (bad stream lengths, broken objects) shows as warnings of the open.
+void ResolveAllObjects(QPDF& qpdf)
+{
+    int maxID = 0;
+    for (auto& obj : qpdf.getAllObjects()) {
+        (void)obj.getTypeCode();
+        maxID = std::max(maxID, obj.getObjectID());
+    }
+    QPDFObjectHandle root = qpdf.getRoot();
+    if (!root.isDictionary()) throw std::runtime_error("the document catalog is missing");
+    // A reconstructed trailer may lack /Size, which the writer needs for a sound xref table.
+    QPDFObjectHandle trailer = qpdf.getTrailer();
+    QPDFObjectHandle size = trailer.getKey("/Size");
+    if (!size.isInteger() || size.getIntValue() <= maxID) trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(maxID + 1));
+}
+
+// Walks the page tree and mends what readers and writers stumble over: kids that are no
+// dictionaries or that appear twice (loops), missing /Type, wrong /Parent and /Count.
+// Returns the number of pages below the node; `changes` counts the repairs.
+long RepairPageNode(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int depth, int& changes)
+{
+    if (depth > 64) throw std::runtime_error("the page tree is nested too deeply");
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) {
+        kids = QPDFObjectHandle::newArray();
+        node.replaceKey("/Kids", kids);
+        ++changes;
+    }
+    long count = 0;
+    for (int i = 0; i < kids.getArrayNItems();) {
+        QPDFObjectHandle kid = kids.getArrayItem(i);
+        const bool repeated = kid.isIndirect() && !seen.insert(kid.getObjGen()).second;
+        if (!kid.isDictionary() || repeated || !kid.isIndirect()) {
+            kids.eraseItem(i);
+            ++changes;
+            continue;
+        }
+        QPDFObjectHandle parent = kid.getKey("/Parent");
+        if (!parent.isIndirect() || parent.getObjGen() != node.getObjGen()) {
+            kid.replaceKey("/Parent", node);
+            ++changes;
+        }
+        if (kid.getKey("/Kids").isArray() || kid.getKey("/Type").isNameAndEquals("/Pages")) {
+            if (!kid.getKey("/Type").isNameAndEquals("/Pages")) {
+                kid.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+                ++changes;
+            }
+            count += RepairPageNode(kid, seen, depth + 1, changes);
+        } else {
+            if (!kid.getKey("/Type").isNameAndEquals("/Page")) {
+                kid.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+                ++changes;
+            }
+            ++count;
+        }
+        ++i;
+    }
+    QPDFObjectHandle c = node.getKey("/Count");
+    if (!c.isInteger() || c.getIntValue() != count) {
+        node.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+        ++changes;
+    }
+    return count;
+}
+
+// Mends the page tree; true when something had to change.
+bool RepairPageTree(QPDF& qpdf)
+{
+    QPDFObjectHandle root = qpdf.getRoot();
+    QPDFObjectHandle pages = root.getKey("/Pages");
+    int changes = 0;
+    if (!pages.isDictionary() || !pages.isIndirect()) {
+        pages = qpdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        pages.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+        root.replaceKey("/Pages", pages);
+        ++changes;
+    }
+    if (pages.hasKey("/Parent")) {
+        pages.removeKey("/Parent");
+        ++changes;
+    }
+    std::set<QPDFObjGen> seen{pages.getObjGen()};
+    RepairPageNode(pages, seen, 0, changes);
+    return changes > 0;
+}
+
+[[noreturn]] void ThrowOpenError(const GString& name)
+{
+    try {
+        throw;
+    } catch (const GException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw GException(kGErrOutOfMemory);
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password) throw GException(kGAErrPassword, {name});
+        if (e.getErrorCode() == qpdf_e_damaged_pdf) throw GException(kGAErrDamaged, {name, DescribeQPDFExc(e)});
+        throw GException(kGAErrOpen, {name, DescribeQPDFExc(e)});
+    } catch (const std::exception& e) {
+        throw GException(kGAErrOpen, {name, GString(e.what())});
+    } catch (...) {
+        throw GException(kGAErrOpen, {name, GString("unknown error")});
+    }
+}
+
+std::shared_ptr<GADocData> NewData()
+{
+    auto data = std::make_shared<GADocData>();
+    data->qpdf = std::make_shared<QPDF>();
+    data->qpdf->setSuppressWarnings(true);
+    data->id = gNextID++;
+    return data;
+}
+
+// The object number and generation of the document catalog, found by scanning the bytes
+// for its dictionary; false when there is none.
+bool FindCatalog(const std::string& bytes, int& number, int& generation)
+{
+    size_t pos = bytes.rfind("/Catalog");
+    while (pos != std::string::npos) {
+        const size_t obj = bytes.rfind(" obj", pos);
+        if (obj != std::string::npos && pos - obj < 400) {
+            // "N G obj": walk back over the generation and the number.
+            size_t i = obj;
+            auto readBack = [&](long& value) {
+                while (i > 0 && std::isspace(static_cast<unsigned char>(bytes[i - 1]))) --i;
+                size_t end = i;
+                while (i > 0 && std::isdigit(static_cast<unsigned char>(bytes[i - 1]))) --i;
+                if (i == end || end - i > 10) return false;
+                value = std::stol(bytes.substr(i, end - i));
+                return true;
+            };
+            long gen = 0, num = 0;
+            if (readBack(gen) && readBack(num) && num > 0) {
+                number = static_cast<int>(num);
+                generation = static_cast<int>(gen);
+                return true;
+            }
+        }
+        if (pos == 0) break;
+        pos = bytes.rfind("/Catalog", pos - 1);
+    }
+    return false;
+}
+
+std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::string& password)
+{
+    std::ifstream in(path.Path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find("trailer") != std::string::npos || bytes.find("/XRef") != std::string::npos) return nullptr;
+    int number = 0, generation = 0;
+    if (!FindCatalog(bytes, number, generation)) return nullptr;
+    bytes += "\ntrailer\n<< /Root " + std::to_string(number) + " " + std::to_string(generation) + " R >>\n%%EOF\n";
+    auto data = NewData();
+    data->memory = std::make_shared<std::string>(std::move(bytes));
+    try {
+        const std::string desc = path.GetNativePath();
+        data->qpdf->processMemoryFile(desc.c_str(), data->memory->data(), data->memory->size(),
+                                      password.empty() ? nullptr : password.c_str());
+        ResolveAllObjects(*data->qpdf);
+    } catch (...) {
+        return nullptr;
+    }
+    data->CollectWarnings();
+    data->warnings.push_back(GString("the file has no trailer; its catalog was found by scanning"));
+    data->repaired = true;
+    return data;
+}
+}
+
+// Repairs what the library leaves for its callers and sets the "repaired on open" flag.
+static void FinishOpen(GADocData& data)
+{
+    data.CollectWarnings();
+    try {
+        if (RepairPageTree(*data.qpdf)) data.warnings.push_back(GString("the page tree was repaired"));
+    } catch (...) {
+        GADocioRethrow(kGAErrDamaged, {data.description});
+    }
+    data.CollectWarnings();
+    data.repaired = data.repaired || !data.warnings.empty();
+}
+
+GADocData::~GADocData()
+{
+    Unregister(qpdf.get());
+}
+
+void GADocData::CollectWarnings()
+{
+    if (!qpdf) return;
+    for (const auto& w : qpdf->getWarnings()) warnings.push_back(GString(w.what()));
+}
+
+GADoc::GADoc() = default;
+
+GADoc::GADoc(const GPathName& path, const GString& password)
+{
+    Open(path, password);
+}
+
+void GADoc::Adopt(std::shared_ptr<GADocData> data)
+{
+    Register(data);
+    fData = std::move(data);
+}
+
+void GADoc::Open()
+{
+    auto data = NewData();
+    try {
+        data->qpdf->emptyPDF();
+        // A new document starts as PDF 1.4, the oldest version with everything we write.
+        data->minimumVersion = "1.4";
+    } catch (...) {
+        GADocioRethrow();
+    }
+    Adopt(std::move(data));
+}
+
+void GADoc::Open(const GPathName& path, const GString& password)
+{
+    const GString name = path.GetNativeString();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path.Path(), ec)) throw GException(kGErrFileNotFound, {name});
+    {
+        std::ifstream in(path.Path(), std::ios::binary);
+        if (!in) throw GException(kGErrFileRead, {name});
+        std::string head(1024, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(in.gcount()));
+        if (!HasPDFHeader(head)) throw GException(kGAErrNotPDF, {name, GString("no PDF header")});
+    }
+    auto data = NewData();
+    data->path = path;
+    data->description = name;
+    const std::string pw = password.GetUTF8();
+    try {
+        data->qpdf->processFile(path.GetNativePath().c_str(), pw.empty() ? nullptr : pw.c_str());
+        ResolveAllObjects(*data->qpdf);
+    } catch (const QPDFExc& e) {
+        // A file cut off before its trailer (an interrupted copy) keeps its objects: find the
+        // catalog and read the file again with a trailer that names it.
+        if (e.getErrorCode() != qpdf_e_damaged_pdf) ThrowOpenError(name);
+        auto repaired = OpenWithoutTrailer(path, pw);
+        if (!repaired) ThrowOpenError(name);
+        repaired->path = path;
+        repaired->description = name;
+        data = std::move(repaired);
+    } catch (...) {
+        ThrowOpenError(name);
+    }
+    FinishOpen(*data);
+    Adopt(std::move(data));
+}
+
+void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, const GString& password)
+{
+    if (!HasPDFHeader(bytes.Str().substr(0, 1024))) throw GException(kGAErrNotPDF, {description, GString("no PDF header")});
+    auto data = NewData();
+    data->description = description;
+    data->memory = std::make_shared<std::string>(bytes.Str());
+    try {
+        const std::string pw = password.GetUTF8();
+        const std::string desc = description.GetUTF8();
+        data->qpdf->processMemoryFile(desc.c_str(), data->memory->data(), data->memory->size(),
+                                      pw.empty() ? nullptr : pw.c_str());
+        ResolveAllObjects(*data->qpdf);
+    } catch (...) {
+        ThrowOpenError(description);
+    }
+    FinishOpen(*data);
+    Adopt(std::move(data));
+}
+
+void GADoc::Close()
+{
+    if (!fData || !fData->qpdf) return;
+    Unregister(fData->qpdf.get());
+    // Objects still held elsewhere keep the qpdf document alive only as far as qpdf
+    // allows; using them after Close raises errors, never touches freed memory.
+    fData->qpdf.reset();
+    fData->memory.reset();
+    fData->dirty = false;
+}
+
+bool GADoc::IsValid() const
+{
+    return fData && fData->qpdf;
+}
+
+GADocData& GADoc::Data() const
+{
+    if (!IsValid()) throw GException(kGAErrNoDocument);
+    return *fData;
+}
+
+QPDF& GADoc::GetQPDF() const
+{
+    return *Data().qpdf;
+}
+
+long GADoc::GetID() const
+{
+    return fData ? fData->id : 0;
+}
+
+GADoc GADoc::FromQPDF(const QPDF* qpdf)
+{
+    if (!qpdf) return GADoc();
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    auto it = Registry().find(qpdf);
+    if (it == Registry().end()) return GADoc();
+    return GADoc(it->second.lock());
+}
+
+GPathName GADoc::GetPathName() const
+{
+    return fData ? fData->path : GPathName();
+}
+
+bool GADoc::IsDirty() const
+{
+    return IsValid() && fData->dirty;
+}
+
+void GADoc::SetDirty(bool dirty) const
+{
+    if (fData) fData->dirty = dirty;
+}
+
+bool GADoc::IsRepairedOnOpen() const
+{
+    return fData && fData->repaired;
+}
+
+std::vector<GString> GADoc::GetWarnings() const
+{
+    if (!fData) return {};
+    fData->CollectWarnings();
+    return fData->warnings;
+}
+
+bool GADoc::IsEncrypted() const
+{
+    return GADocioGuard([&] { return Data().qpdf->isEncrypted(); });
+}
+
+uint32_t GADoc::GetPermissions() const
+{
+    return GADocioGuard([&]() -> uint32_t {
+        QPDF& q = *Data().qpdf;
+        const uint32_t all = kGAPermPrint | kGAPermModify | kGAPermCopy | kGAPermAnnotate | kGAPermFullAccess;
+        if (!q.isEncrypted() || q.ownerPasswordMatched() || fData->ownerAuthorized) return all;
+        uint32_t bits = 0;
+        if (q.allowPrintLowRes()) bits |= kGAPermPrint;
+        if (q.allowModifyOther()) bits |= kGAPermModify;
+        if (q.allowExtractAll()) bits |= kGAPermCopy;
+        if (q.allowModifyAnnotation()) bits |= kGAPermAnnotate;
+        return bits;
+    });
+}
+
+bool GADoc::Authorize(const GString& password)
+{
+    GADocData& d = Data();
+    if (!d.qpdf->isEncrypted()) return true;
+    if (d.path.IsEmpty()) return false;
+    // Check the password on a second reading of the file; the open document stays as it
+    // is so that objects already handed out remain valid.
+    try {
+        QPDF probe;
+        probe.setSuppressWarnings(true);
+        const std::string pw = password.GetUTF8();
+        probe.processFile(d.path.GetNativePath().c_str(), pw.c_str());
+        if (probe.ownerPasswordMatched()) d.ownerAuthorized = true;
+        return true;
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password) return false;
+        GADocioRethrow(kGAErrOpen, {d.description});
+    } catch (...) {
+        GADocioRethrow(kGAErrOpen, {d.description});
+    }
+}
+
+GADict GADoc::GetCatalog() const
+{
+    return GADocioGuard([&] { return GADict(GAObject(*this, Data().qpdf->getRoot())); });
+}
+
+GADict GADoc::GetTrailer() const
+{
+    return GADocioGuard([&] { return GADict(GAObject(*this, Data().qpdf->getTrailer())); });
+}
+
+GADict GADoc::GetInfo(bool create) const
+{
+    return GADocioGuard([&] {
+        QPDF& q = *Data().qpdf;
+        QPDFObjectHandle trailer = q.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (info.isDictionary()) return GADict(GAObject(*this, info));
+        if (!create) return GADict();
+        info = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+        SetDirty();
+        return GADict(GAObject(*this, info));
+    });
+}
+
+GBuffer GADoc::GetPDFVersion() const
+{
+    return GADocioGuard([&] {
+        GBuffer v(Data().qpdf->getPDFVersion());
+        if (!fData->minimumVersion.IsEmpty() && v.GetReal() < fData->minimumVersion.GetReal()) v = fData->minimumVersion;
+        return v;
+    });
+}
+
+void GADoc::SetMinimumPDFVersion(const GBuffer& version) const
+{
+    GADocData& d = Data();
+    if (d.minimumVersion.IsEmpty() || d.minimumVersion.GetReal() < version.GetReal()) {
+        d.minimumVersion = version;
+        d.dirty = true;
+    }
+}
+
+GAObject GADoc::GetObject(int objNum, int genNum) const
+{
+    return GADocioGuard([&] { return GAObject(*this, Data().qpdf->getObjectByID(objNum, genNum)); });
+}
+
+std::vector<GAObject> GADoc::GetAllObjects() const
+{
+    return GADocioGuard([&] {
+        std::vector<GAObject> result;
+        for (auto& h : Data().qpdf->getAllObjects()) result.emplace_back(*this, h);
+        return result;
+    });
+}
+
+size_t GADoc::GetObjectCount() const
+{
+    return GADocioGuard([&] { return Data().qpdf->getObjectCount(); });
+}
+
+namespace {
+std::string TempPathBeside(const std::filesystem::path& target)
+{
+    std::string pattern = target.string() + ".XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = mkstemp(buf.data());
+    if (fd < 0) throw GException(kGAErrSave, {GString(target.string()), GString("no temporary file can be made beside it")});
+    close(fd);
+    return std::string(buf.data());
+}
+
+void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion)
+{
+    switch (p.GetObjectStreams()) {
+    case GADocSaveParams::kObjectStreamsDisable: w.setObjectStreamMode(qpdf_o_disable); break;
+    case GADocSaveParams::kObjectStreamsGenerate: w.setObjectStreamMode(qpdf_o_generate); break;
+    default: w.setObjectStreamMode(qpdf_o_preserve); break;
+    }
+    switch (p.GetCompression()) {
+    case GADocSaveParams::kCompressionCompress:
+        w.setCompressStreams(true);
+        w.setDecodeLevel(qpdf_dl_generalized);
+        break;
+    case GADocSaveParams::kCompressionUncompress:
+        w.setCompressStreams(false);
+        w.setDecodeLevel(qpdf_dl_generalized);
+        break;
+    default:
+        // Streams that have filters pass unchanged; streams without any get Flate.
+        w.setCompressStreams(true);
+        w.setDecodeLevel(qpdf_dl_none);
+        break;
+    }
+    if (!minimumVersion.IsEmpty()) w.setMinimumPDFVersion(minimumVersion.Str());
+    if (p.GetDeterministicID()) w.setDeterministicID(true);
+    if (p.GetRemoveSecurity()) w.setPreserveEncryption(false);
+    if (p.HasNewEncryption()) {
+        const auto& e = p.GetNewEncryptionParams();
+        const std::string user = p.GetNewUserPassword().GetUTF8();
+        const std::string owner = p.GetNewOwnerPassword().GetUTF8();
+        const bool assemble = e.GetChanges() >= GADocEncryptionParams::kChangesAssembly;
+        const bool forms = e.GetChanges() >= GADocEncryptionParams::kChangesFormFill;
+        const bool annotate = e.GetChanges() >= GADocEncryptionParams::kChangesAnnotate;
+        const bool other = e.GetChanges() >= GADocEncryptionParams::kChangesAll;
+        const qpdf_r3_print_e print = e.GetPrint() == GADocEncryptionParams::kPrintNone ? qpdf_r3p_none
+            : e.GetPrint() == GADocEncryptionParams::kPrintLowRes ? qpdf_r3p_low : qpdf_r3p_full;
+        if (e.GetType() == GADocEncryptionParams::kAES128) {
+            w.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), true, e.GetGeneral(), assemble,
+                                                annotate, forms, other, print, e.GetMetadata(), true);
+        } else {
+            w.setR6EncryptionParameters(user.c_str(), owner.c_str(), true, e.GetGeneral(), assemble, annotate,
+                                        forms, other, print, e.GetMetadata());
+        }
+    }
+}
+}
+
+void GADoc::Save(const GADocSaveParams& params) const
+{
+    GADocData& d = Data();
+    GPathName target = params.GetPathName().IsEmpty() ? d.path : params.GetPathName();
+    if (target.IsEmpty()) throw GException(kGAErrSave, {GString(""), GString("no file name")});
+    const GString targetName = target.GetNativeString();
+    std::error_code ec;
+    if (!d.path.IsEmpty() && std::filesystem::exists(target.Path(), ec) &&
+        std::filesystem::equivalent(target.Path(), d.path.Path(), ec) && !params.GetAllowOverwriteInput())
+        throw GException(kGAErrSaveOverInput, {targetName});
+
+    const std::string temp = TempPathBeside(target.Path());
+    try {
+        if (params.GetSaveMode() == GADocSaveParams::kSaveIncremental) {
+            GADocIncrementalWriter(*this, d.path, d.memory ? GBuffer(*d.memory) : GBuffer()).Write(temp);
+        } else {
+            QPDFWriter w(*d.qpdf, temp.c_str());
+            ConfigureWriter(w, params, d.minimumVersion);
+            w.write();
+        }
+        std::filesystem::rename(temp, target.Path());
+    } catch (...) {
+        std::filesystem::remove(temp, ec);
+        d.CollectWarnings();
+        GADocioRethrow(kGAErrSave, {targetName});
+    }
+    d.CollectWarnings();
+    d.dirty = false;
+}
+
+GADoc GAScratchDoc::GetInstance()
+{
+    static GADoc scratch = [] {
+        GADoc doc;
+        doc.Open();
+        return doc;
+    }();
+    return scratch;
+}

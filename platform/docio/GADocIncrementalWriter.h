@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "GADoc.h"
+
+// Writes a document as an incremental update: the bytes of the file as it was opened,
+// unchanged, followed by an update section with the document's objects, a cross-reference
+// table and a trailer that points back to the previous one.
+class GADocIncrementalWriter {
+public:
+    // original: the file the document came from, or the bytes of an in-memory document.
+    GADocIncrementalWriter(const GADoc& doc, const GPathName& originalPath, const GBuffer& originalBytes);
+    void Write(const std::string& outPath);
+
+private:
+    GADoc fDoc;
+    GPathName fPath;
+    GBuffer fBytes;
+};

@@ -1,0 +1,290 @@
+#include "GAFilter.h"
+
+#include <cstring>
+#include <zlib.h>
+
+#include <qpdf/Pl_DCT.hh>
+#include <qpdf/Pl_RunLength.hh>
+#include <qpdf/Pl_String.hh>
+
+#include "GAArray.h"
+#include "GADict.h"
+#include "GADocioErrors.h"
+#include "GAImageSupport.h"
+
+namespace {
+struct FilterName {
+    const char* name;
+    const char* abbreviation;
+    GAFilter::Kind kind;
+};
+const FilterName kFilterNames[] = {
+    {"FlateDecode", "Fl", GAFilter::kFlate},       {"LZWDecode", "LZW", GAFilter::kLZW},
+    {"ASCII85Decode", "A85", GAFilter::kASCII85},  {"ASCIIHexDecode", "AHx", GAFilter::kASCIIHex},
+    {"RunLengthDecode", "RL", GAFilter::kRunLength}, {"DCTDecode", "DCT", GAFilter::kDCT},
+    {"JPXDecode", nullptr, GAFilter::kJPX},        {"CCITTFaxDecode", "CCF", GAFilter::kCCITT},
+    {"JBIG2Decode", nullptr, GAFilter::kJBIG2},
+};
+
+[[noreturn]] void FilterError(const GAFilter& f, const char* reason)
+{
+    throw GException(kGAErrFilter, {GString(f.GetFilterName().Str()), GString(reason)});
+}
+
+GBuffer Deflate(const GBuffer& data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.GetSize()));
+    std::string out(size, '\0');
+    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, data.GetBytes(),
+                             static_cast<uLong>(data.GetSize()), Z_DEFAULT_COMPRESSION);
+    if (rc != Z_OK) throw GException(kGAErrFilter, {GString("FlateDecode"), GString(zError(rc))});
+    out.resize(size);
+    return GBuffer(std::move(out));
+}
+
+// Applies the predictor of a Flate filter to the rows of the data.
+GBuffer Predict(const GAFlateFilter& f, const GBuffer& data)
+{
+    const long predictor = f.GetPredictor();
+    if (predictor <= 1) return data;
+    const long colors = f.GetColors(), bpc = f.GetBitsPerComponent(), columns = f.GetColumns();
+    if (colors < 1 || colors > 32 || columns < 1 || (bpc != 1 && bpc != 2 && bpc != 4 && bpc != 8 && bpc != 16))
+        FilterError(f, "invalid predictor parameters");
+    const size_t rowBytes = static_cast<size_t>((colors * bpc * columns + 7) / 8);
+    const size_t bpp = static_cast<size_t>(std::max<long>(1, colors * bpc / 8));
+    const std::string& in = data.Str();
+    std::string out;
+    if (predictor == 2) {
+        if (bpc != 8) FilterError(f, "the TIFF predictor is written for 8 bits per component only");
+        out = in;
+        for (size_t row = 0; row < in.size(); row += rowBytes)
+            for (size_t i = std::min(in.size(), row + rowBytes) - 1; i >= row + bpp && i < in.size(); --i)
+                out[i] = static_cast<char>(in[i] - in[i - bpp]);
+        return GBuffer(std::move(out));
+    }
+    if (predictor < 10 || predictor > 15) FilterError(f, "unknown predictor");
+    // PNG: predictor 11 writes Sub rows, 10 None, every other the Up rows.
+    const int type = predictor == 10 ? 0 : predictor == 11 ? 1 : 2;
+    std::string prev(rowBytes, '\0');
+    out.reserve(in.size() + in.size() / rowBytes + 1);
+    for (size_t row = 0; row < in.size(); row += rowBytes) {
+        std::string cur = in.substr(row, rowBytes);
+        cur.resize(rowBytes, '\0');
+        out.push_back(static_cast<char>(type));
+        for (size_t i = 0; i < rowBytes; ++i) {
+            unsigned char v = static_cast<unsigned char>(cur[i]);
+            if (type == 1) v = static_cast<unsigned char>(v - (i >= bpp ? static_cast<unsigned char>(cur[i - bpp]) : 0));
+            else if (type == 2) v = static_cast<unsigned char>(v - static_cast<unsigned char>(prev[i]));
+            out.push_back(static_cast<char>(v));
+        }
+        prev = cur;
+    }
+    return GBuffer(std::move(out));
+}
+
+GBuffer EncodeASCII85(const GBuffer& data)
+{
+    const std::string& in = data.Str();
+    std::string out;
+    out.reserve(in.size() * 5 / 4 + 8);
+    size_t lineLength = 0;
+    auto put = [&](char c) {
+        out.push_back(c);
+        if (++lineLength == 75) {
+            out.push_back('\n');
+            lineLength = 0;
+        }
+    };
+    for (size_t i = 0; i < in.size(); i += 4) {
+        const size_t n = std::min<size_t>(4, in.size() - i);
+        uint32_t v = 0;
+        for (size_t j = 0; j < 4; ++j) v = (v << 8) | (j < n ? static_cast<unsigned char>(in[i + j]) : 0);
+        if (v == 0 && n == 4) {
+            put('z');
+            continue;
+        }
+        char digits[5];
+        for (int j = 4; j >= 0; --j) {
+            digits[j] = static_cast<char>('!' + v % 85);
+            v /= 85;
+        }
+        for (size_t j = 0; j < n + 1; ++j) put(digits[j]);
+    }
+    out += "~>";
+    return GBuffer(std::move(out));
+}
+
+GBuffer EncodeASCIIHex(const GBuffer& data)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(data.GetSize() * 2 + data.GetSize() / 32 + 2);
+    for (size_t i = 0; i < data.GetSize(); ++i) {
+        const unsigned char c = data.GetBytes()[i];
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+        if (i % 32 == 31) out.push_back('\n');
+    }
+    out.push_back('>');
+    return GBuffer(std::move(out));
+}
+
+GBuffer EncodeRunLength(const GBuffer& data)
+{
+    std::string out;
+    Pl_String sink("rl-out", nullptr, out);
+    Pl_RunLength rl("rl", &sink, Pl_RunLength::a_encode);
+    rl.write(data.GetBytes(), data.GetSize());
+    rl.finish();
+    return GBuffer(std::move(out));
+}
+
+class DCTConfig : public Pl_DCT::CompressConfig {
+public:
+    explicit DCTConfig(const GADCTFilter& f) : fFilter(f) {}
+    void apply(jpeg_compress_struct* cinfo) override
+    {
+        jpeg_set_quality(cinfo, static_cast<int>(std::clamp<long>(fFilter.GetQuality(), 1, 100)), TRUE);
+        if (fFilter.GetProgressive()) jpeg_simple_progression(cinfo);
+        cinfo->smoothing_factor = static_cast<int>(std::clamp<long>(fFilter.GetSmoothing(), 0, 100));
+        const int sampling = fFilter.GetSubsampling() >= 2 ? 2 : 1;
+        for (int i = 0; i < cinfo->num_components; ++i) {
+            cinfo->comp_info[i].h_samp_factor = (i == 0 && cinfo->jpeg_color_space == JCS_YCbCr) ? sampling : 1;
+            cinfo->comp_info[i].v_samp_factor = (i == 0 && cinfo->jpeg_color_space == JCS_YCbCr) ? sampling : 1;
+        }
+        if (fFilter.GetColorTransform() == GDCTEnums::kColorTransformNone) {
+            if (cinfo->in_color_space == JCS_RGB) jpeg_set_colorspace(cinfo, JCS_RGB);
+        }
+    }
+
+private:
+    const GADCTFilter& fFilter;
+};
+
+GBuffer EncodeDCT(const GADCTFilter& f, const GBuffer& data, const GADict& dict)
+{
+    GAImageGeometry g;
+    if (!GAImageSupport::GetGeometry(dict, g)) FilterError(f, "the image has no valid width, height or colour space");
+    if (g.bitsPerComponent != 8) FilterError(f, "JPEG needs 8 bits per component");
+    if (g.components != 1 && g.components != 3 && g.components != 4) FilterError(f, "JPEG needs 1, 3 or 4 colour components");
+    if (data.GetSize() < g.GetDataSize()) FilterError(f, "the image data are shorter than width and height say");
+    const J_COLOR_SPACE cs = g.components == 1 ? JCS_GRAYSCALE : g.components == 3 ? JCS_RGB : JCS_CMYK;
+    std::string out;
+    Pl_String sink("dct-out", nullptr, out);
+    DCTConfig config(static_cast<const GADCTFilter&>(f));
+    Pl_DCT dct("dct", &sink, static_cast<JDIMENSION>(g.width), static_cast<JDIMENSION>(g.height), g.components, cs, &config);
+    dct.write(data.GetBytes(), g.GetDataSize());
+    dct.finish();
+    return GBuffer(std::move(out));
+}
+}
+
+GName GAFilter::GetFilterName() const
+{
+    for (const auto& fn : kFilterNames)
+        if (fn.kind == fKind) return GName(fn.name);
+    return GName();
+}
+
+GAFilter::Kind GAFilter::KindFromName(const GName& name)
+{
+    for (const auto& fn : kFilterNames)
+        if (name == fn.name || (fn.abbreviation && name == fn.abbreviation)) return fn.kind;
+    return kNone;
+}
+
+bool GAFilter::operator==(const GAFilter& o) const
+{
+    return fKind == o.fKind && std::memcmp(fParams, o.fParams, sizeof fParams) == 0 &&
+           std::memcmp(fFlags, o.fFlags, sizeof fFlags) == 0;
+}
+
+GAObject GAFilter::MakeDecodeParms(const GADoc& doc) const
+{
+    switch (fKind) {
+    case kFlate: {
+        if (fParams[0] <= 1) return GAObject::Null();
+        GADict d(doc);
+        d.PutInteger("Predictor", fParams[0]);
+        d.PutInteger("Colors", fParams[1]);
+        d.PutInteger("Columns", fParams[2]);
+        d.PutInteger("BitsPerComponent", fParams[3]);
+        return d;
+    }
+    case kDCT: {
+        if (fParams[0] == GDCTEnums::kColorTransformDefault) return GAObject::Null();
+        GADict d(doc);
+        d.PutInteger("ColorTransform", fParams[0] == GDCTEnums::kColorTransformNone ? 0 : 1);
+        return d;
+    }
+    case kCCITT: {
+        GADict d(doc);
+        if (fParams[0] != 0) d.PutInteger("K", fParams[0]);
+        if (fFlags[0]) d.PutBoolean("EndOfLine", true);
+        if (fFlags[1]) d.PutBoolean("EncodedByteAlign", true);
+        if (fParams[1] != 1728) d.PutInteger("Columns", fParams[1]);
+        if (fParams[2] != 0) d.PutInteger("Rows", fParams[2]);
+        if (!fFlags[2]) d.PutBoolean("EndOfBlock", false);
+        if (fFlags[3]) d.PutBoolean("BlackIs1", true);
+        if (fParams[3] != 0) d.PutInteger("DamagedRowsBeforeError", fParams[3]);
+        return d.GetSize() ? GAObject(d) : GAObject::Null();
+    }
+    default: return GAObject::Null();
+    }
+}
+
+GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const
+{
+    try {
+        switch (fKind) {
+        case kNone: return data;
+        case kFlate: return Deflate(Predict(static_cast<const GAFlateFilter&>(*this), data));
+        case kASCII85: return EncodeASCII85(data);
+        case kASCIIHex: return EncodeASCIIHex(data);
+        case kRunLength: return EncodeRunLength(data);
+        case kDCT: return EncodeDCT(static_cast<const GADCTFilter&>(*this), data, streamDict);
+        case kJPX: return GAImageSupport::EncodeJPX(data, streamDict, fParams[0]);
+        default:
+            throw GException(kGAErrUnsupported, {GString("writing data with the filter ") + GString(GetFilterName().Str())});
+        }
+    } catch (...) {
+        GADocioRethrow(kGAErrFilter, {GString(GetFilterName().Str())});
+    }
+}
+
+GAFlateFilter::GAFlateFilter(long predictor, long colors, long columns, long bitsPerComponent) : GAFilter(kFlate)
+{
+    fParams[0] = predictor;
+    fParams[1] = colors;
+    fParams[2] = columns;
+    fParams[3] = bitsPerComponent;
+}
+
+GADCTFilter::GADCTFilter(long colorTransform, long progressive, long smoothing, long subsampling, long quality)
+    : GAFilter(kDCT)
+{
+    fParams[0] = colorTransform;
+    fParams[1] = progressive;
+    fParams[2] = smoothing;
+    fParams[3] = subsampling;
+    fParams[4] = quality;
+}
+
+GAJPXFilter::GAJPXFilter(long quality) : GAFilter(kJPX)
+{
+    fParams[0] = quality;
+}
+
+GACCITTFilter::GACCITTFilter(long k, bool endOfLine, bool encodedByteAlign, long columns, long rows, bool endOfBlock,
+                             bool blackIs1, long damagedRowsBeforeError)
+    : GAFilter(kCCITT)
+{
+    fParams[0] = k;
+    fParams[1] = columns;
+    fParams[2] = rows;
+    fParams[3] = damagedRowsBeforeError;
+    fFlags[0] = endOfLine;
+    fFlags[1] = encodedByteAlign;
+    fFlags[2] = endOfBlock;
+    fFlags[3] = blackIs1;
+}

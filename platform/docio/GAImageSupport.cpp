@@ -1,0 +1,292 @@
+#include "GAImageSupport.h"
+
+#include <cstring>
+#include <memory>
+#include <openjpeg.h>
+
+#include "GAArray.h"
+#include "GADict.h"
+#include "GADocioErrors.h"
+#include "GAStream.h"
+
+namespace {
+// An OpenJPEG stream over bytes in memory (reading) or a growing string (writing).
+struct MemoryIO {
+    const uint8_t* in = nullptr;
+    std::string* out = nullptr;
+    uint64_t size = 0;
+    uint64_t pos = 0;
+};
+
+OPJ_SIZE_T ReadFn(void* buffer, OPJ_SIZE_T count, void* user)
+{
+    auto* io = static_cast<MemoryIO*>(user);
+    if (io->pos >= io->size) return static_cast<OPJ_SIZE_T>(-1);
+    const uint64_t n = std::min<uint64_t>(count, io->size - io->pos);
+    std::memcpy(buffer, io->in + io->pos, n);
+    io->pos += n;
+    return static_cast<OPJ_SIZE_T>(n);
+}
+
+OPJ_SIZE_T WriteFn(void* buffer, OPJ_SIZE_T count, void* user)
+{
+    auto* io = static_cast<MemoryIO*>(user);
+    if (io->out->size() < io->pos + count) io->out->resize(io->pos + count);
+    std::memcpy(io->out->data() + io->pos, buffer, count);
+    io->pos += count;
+    return count;
+}
+
+OPJ_OFF_T SkipFn(OPJ_OFF_T count, void* user)
+{
+    auto* io = static_cast<MemoryIO*>(user);
+    const int64_t target = static_cast<int64_t>(io->pos) + count;
+    if (target < 0) return -1;
+    if (io->in && static_cast<uint64_t>(target) > io->size) {
+        const OPJ_OFF_T skipped = static_cast<OPJ_OFF_T>(io->size - io->pos);
+        io->pos = io->size;
+        return skipped;
+    }
+    io->pos = static_cast<uint64_t>(target);
+    if (io->out && io->out->size() < io->pos) io->out->resize(io->pos);
+    return count;
+}
+
+OPJ_BOOL SeekFn(OPJ_OFF_T offset, void* user)
+{
+    auto* io = static_cast<MemoryIO*>(user);
+    if (offset < 0 || (io->in && static_cast<uint64_t>(offset) > io->size)) return OPJ_FALSE;
+    io->pos = static_cast<uint64_t>(offset);
+    if (io->out && io->out->size() < io->pos) io->out->resize(io->pos);
+    return OPJ_TRUE;
+}
+
+void ErrorFn(const char* msg, void* user)
+{
+    auto* text = static_cast<std::string*>(user);
+    if (text->empty()) text->assign(msg);
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+}
+
+void QuietFn(const char*, void*) {}
+
+struct CodecDeleter {
+    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct StreamDeleter {
+    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct ImageDeleter {
+    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+
+opj_stream_t* MakeStream(MemoryIO& io, bool input)
+{
+    opj_stream_t* s = opj_stream_create(64 * 1024, input ? OPJ_TRUE : OPJ_FALSE);
+    if (!s) throw GException(kGErrOutOfMemory);
+    if (input) {
+        opj_stream_set_read_function(s, ReadFn);
+        opj_stream_set_user_data_length(s, io.size);
+    } else {
+        opj_stream_set_write_function(s, WriteFn);
+    }
+    opj_stream_set_skip_function(s, SkipFn);
+    opj_stream_set_seek_function(s, SeekFn);
+    opj_stream_set_user_data(s, &io, nullptr);
+    return s;
+}
+
+[[noreturn]] void JPXError(const std::string& reason)
+{
+    throw GException(kGAErrImageDecode, {GString("JPEG 2000"), GString(reason.empty() ? "invalid data" : reason)});
+}
+
+bool CheckedDimensions(long width, long height, int components, int bpc)
+{
+    if (width <= 0 || height <= 0 || width > GAImageSupport::kMaxDimension || height > GAImageSupport::kMaxDimension) return false;
+    if (components <= 0 || components > 32) return false;
+    if (bpc != 1 && bpc != 2 && bpc != 4 && bpc != 8 && bpc != 16) return false;
+    const uint64_t bytes = (static_cast<uint64_t>(width) * components * bpc + 7) / 8 * static_cast<uint64_t>(height);
+    return bytes <= GAImageSupport::kMaxSampleBytes;
+}
+}
+
+int GAImageSupport::GetColorSpaceComponents(const GAObject& colorSpace)
+{
+    if (colorSpace.IsName()) {
+        const GName n = colorSpace.GetName();
+        if (n == "DeviceGray" || n == "G" || n == "CalGray" || n == "Indexed" || n == "I" || n == "Pattern") return 1;
+        if (n == "DeviceRGB" || n == "RGB" || n == "CalRGB" || n == "Lab") return 3;
+        if (n == "DeviceCMYK" || n == "CMYK") return 4;
+        return 0;
+    }
+    if (!colorSpace.IsArray()) return 0;
+    GAArray a(colorSpace);
+    GName family;
+    if (!a.GetName(0, family)) return 0;
+    if (family == "ICCBased") {
+        GADict d;
+        long n = 0;
+        if (a.GetSize() > 1 && a.Get(1).IsStream() && GADict(a.Get(1)).GetInteger("N", n) && n > 0 && n <= 32) return static_cast<int>(n);
+        return 0;
+    }
+    if (family == "Indexed" || family == "I" || family == "Separation" || family == "CalGray") return 1;
+    if (family == "CalRGB" || family == "Lab") return 3;
+    if (family == "DeviceN") {
+        GAArray names;
+        return a.GetArray(1, names) ? static_cast<int>(names.GetSize()) : 0;
+    }
+    return a.GetSize() == 1 ? GetColorSpaceComponents(a.Get(0)) : 0;
+}
+
+bool GAImageSupport::GetGeometry(const GADict& dict, GAImageGeometry& out)
+{
+    GAImageGeometry g;
+    if (!dict.GetInteger("Width", g.width) && !dict.GetInteger("W", g.width)) return false;
+    if (!dict.GetInteger("Height", g.height) && !dict.GetInteger("H", g.height)) return false;
+    bool mask = false;
+    if (dict.GetBoolean("ImageMask", mask) || dict.GetBoolean("IM", mask)) {}
+    long bpc = 0;
+    if (!dict.GetInteger("BitsPerComponent", bpc)) dict.GetInteger("BPC", bpc);
+    if (mask) {
+        g.components = 1;
+        bpc = 1;
+    } else {
+        GAObject cs = dict.Get("ColorSpace");
+        if (cs.IsNull()) cs = dict.Get("CS");
+        g.components = GetColorSpaceComponents(cs);
+    }
+    g.bitsPerComponent = static_cast<int>(bpc);
+    if (!CheckedDimensions(g.width, g.height, g.components, g.bitsPerComponent)) return false;
+    out = g;
+    return true;
+}
+
+GAImageSamples GAImageSupport::DecodeJPX(const GBuffer& data)
+{
+    MemoryIO io;
+    io.in = data.GetBytes();
+    io.size = data.GetSize();
+    const bool jp2 = data.GetSize() >= 12 && std::memcmp(data.GetData() + 4, "jP  ", 4) == 0;
+    std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    std::string error;
+    opj_set_error_handler(codec.get(), ErrorFn, &error);
+    opj_set_warning_handler(codec.get(), QuietFn, nullptr);
+    opj_set_info_handler(codec.get(), QuietFn, nullptr);
+    opj_dparameters_t params;
+    opj_set_default_decoder_parameters(&params);
+    if (!opj_setup_decoder(codec.get(), &params)) JPXError(error);
+    std::unique_ptr<opj_stream_t, StreamDeleter> stream(MakeStream(io, true));
+    opj_image_t* raw = nullptr;
+    if (!opj_read_header(stream.get(), codec.get(), &raw)) JPXError(error);
+    std::unique_ptr<opj_image_t, ImageDeleter> image(raw);
+    const long width = static_cast<long>(image->x1 - image->x0), height = static_cast<long>(image->y1 - image->y0);
+    if (!CheckedDimensions(width, height, static_cast<int>(image->numcomps), 8)) JPXError("image size out of range");
+    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) JPXError(error);
+
+    GAImageSamples result;
+    result.geometry.width = width;
+    result.geometry.height = height;
+    result.geometry.components = static_cast<int>(image->numcomps);
+    result.geometry.bitsPerComponent = 8;
+    std::string& s = result.samples.Str();
+    s.resize(result.geometry.GetDataSize());
+    for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {
+        const opj_image_comp_t& comp = image->comps[c];
+        if (!comp.data || comp.w == 0 || comp.h == 0) JPXError("a component has no data");
+        const int shift = static_cast<int>(comp.prec) - 8;
+        const int offset = comp.sgnd ? (1 << (comp.prec - 1)) : 0;
+        for (long y = 0; y < height; ++y) {
+            const OPJ_UINT32 sy = std::min<OPJ_UINT32>(comp.h - 1, static_cast<OPJ_UINT32>(y) / std::max<OPJ_UINT32>(1, comp.dy));
+            for (long x = 0; x < width; ++x) {
+                const OPJ_UINT32 sx = std::min<OPJ_UINT32>(comp.w - 1, static_cast<OPJ_UINT32>(x) / std::max<OPJ_UINT32>(1, comp.dx));
+                int v = comp.data[sy * comp.w + sx] + offset;
+                v = shift > 0 ? v >> shift : shift < 0 ? v << -shift : v;
+                s[(static_cast<size_t>(y) * width + x) * image->numcomps + c] = static_cast<char>(std::clamp(v, 0, 255));
+            }
+        }
+    }
+    return result;
+}
+
+GBuffer GAImageSupport::EncodeJPX(const GBuffer& samples, const GADict& dict, long quality)
+{
+    GAImageGeometry g;
+    if (!GetGeometry(dict, g) || g.bitsPerComponent != 8)
+        throw GException(kGAErrFilter, {GString("JPXDecode"), GString("the image needs width, height, a colour space and 8 bits per component")});
+    if (samples.GetSize() < g.GetDataSize())
+        throw GException(kGAErrFilter, {GString("JPXDecode"), GString("the image data are shorter than width and height say")});
+    std::vector<opj_image_cmptparm_t> parms(static_cast<size_t>(g.components));
+    for (auto& p : parms) {
+        std::memset(&p, 0, sizeof p);
+        p.dx = p.dy = 1;
+        p.w = static_cast<OPJ_UINT32>(g.width);
+        p.h = static_cast<OPJ_UINT32>(g.height);
+        p.prec = 8;
+    }
+    const OPJ_COLOR_SPACE space = g.components == 1 ? OPJ_CLRSPC_GRAY : g.components == 3 ? OPJ_CLRSPC_SRGB
+                                  : g.components == 4 ? OPJ_CLRSPC_CMYK : OPJ_CLRSPC_UNKNOWN;
+    std::unique_ptr<opj_image_t, ImageDeleter> image(opj_image_create(static_cast<OPJ_UINT32>(g.components), parms.data(), space));
+    if (!image) throw GException(kGErrOutOfMemory);
+    image->x0 = image->y0 = 0;
+    image->x1 = static_cast<OPJ_UINT32>(g.width);
+    image->y1 = static_cast<OPJ_UINT32>(g.height);
+    const uint8_t* src = samples.GetBytes();
+    const size_t pixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
+    for (int c = 0; c < g.components; ++c)
+        for (size_t i = 0; i < pixels; ++i) image->comps[c].data[i] = src[i * static_cast<size_t>(g.components) + static_cast<size_t>(c)];
+
+    opj_cparameters_t params;
+    opj_set_default_encoder_parameters(&params);
+    params.tcp_numlayers = 1;
+    params.cp_disto_alloc = 1;
+    if (quality >= 100) {
+        params.tcp_rates[0] = 0;  // lossless
+    } else {
+        params.irreversible = 1;
+        // Quality 1..99 maps to compression ratios from about 100:1 to 2:1.
+        params.tcp_rates[0] = static_cast<float>(2.0 + (100.0 - std::clamp<long>(quality, 1, 99)) * 1.0);
+    }
+    params.tcp_mct = g.components == 3 ? 1 : 0;
+    // Each resolution level halves the image; small images allow fewer levels.
+    int resolutions = 1;
+    while (resolutions < 6 && (std::min(g.width, g.height) >> resolutions) > 0) ++resolutions;
+    params.numresolution = resolutions;
+    std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_compress(OPJ_CODEC_J2K));
+    std::string error;
+    opj_set_error_handler(codec.get(), ErrorFn, &error);
+    opj_set_warning_handler(codec.get(), QuietFn, nullptr);
+    opj_set_info_handler(codec.get(), QuietFn, nullptr);
+    if (!opj_setup_encoder(codec.get(), &params, image.get()))
+        throw GException(kGAErrFilter, {GString("JPXDecode"), GString(error)});
+    std::string out;
+    MemoryIO io;
+    io.out = &out;
+    std::unique_ptr<opj_stream_t, StreamDeleter> stream(MakeStream(io, false));
+    if (!opj_start_compress(codec.get(), image.get(), stream.get()) || !opj_encode(codec.get(), stream.get()) ||
+        !opj_end_compress(codec.get(), stream.get()))
+        throw GException(kGAErrFilter, {GString("JPXDecode"), GString(error.empty() ? "encoding failed" : error)});
+    stream.reset();
+    return GBuffer(std::move(out));
+}
+
+GAImageSamples GAImageSupport::DecodeImage(const GAStream& image)
+{
+    GADict dict = image.GetDict();
+    const std::vector<GName> filters = image.GetFilterNames();
+    GAFilter::Kind last = filters.empty() ? GAFilter::kNone : GAFilter::KindFromName(filters.back());
+    if (last == GAFilter::kCCITT || last == GAFilter::kJBIG2)
+        throw GException(kGAErrUnsupported, {GString("decoding ") + GString(filters.back().Str()) + GString(" images")});
+    if (last == GAFilter::kJPX) {
+        if (filters.size() > 1) throw GException(kGAErrUnsupported, {GString("JPEG 2000 data under further filters")});
+        return DecodeJPX(image.GetRawData());
+    }
+    GAImageSamples result;
+    if (!GetGeometry(dict, result.geometry))
+        throw GException(kGAErrImageDecode, {GString("image"), GString("width, height, colour space or bits per component are missing or out of range")});
+    result.samples = image.GetDecodedData(GAStream::kDecodeAll);
+    if (result.samples.GetSize() < result.geometry.GetDataSize())
+        throw GException(kGAErrImageDecode, {GString(last == GAFilter::kDCT ? "JPEG" : "image"), GString("the data are shorter than width and height say")});
+    result.samples.Resize(result.geometry.GetDataSize());
+    return result;
+}

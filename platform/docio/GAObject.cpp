@@ -1,0 +1,267 @@
+#include "GAObject.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <qpdf/QPDF.hh>
+
+#include "GADocioErrors.h"
+#include "GAString.h"
+
+GName GAKey::FromInt(long number)
+{
+    return GName(std::to_string(number));
+}
+
+bool GAKey::ToInt(const GName& key, long& number)
+{
+    number = 0;
+    const std::string& s = key.Str();
+    if (s.empty() || s.size() > 19) return false;
+    size_t i = (s[0] == '-') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (size_t j = i; j < s.size(); ++j)
+        if (s[j] < '0' || s[j] > '9') return false;
+    number = std::strtol(s.c_str(), nullptr, 10);
+    return true;
+}
+
+GAObject::GAObject(const GADoc& doc, QPDFObjectHandle handle) : fDoc(doc), fHandle(std::move(handle))
+{
+    if (!fDoc.IsValid()) fDoc = GADoc::FromQPDF(fHandle.isInitialized() ? fHandle.getOwningQPDF() : nullptr);
+}
+
+GAObject::GAObject(QPDFObjectHandle handle) : fHandle(std::move(handle))
+{
+    if (fHandle.isInitialized()) fDoc = GADoc::FromQPDF(fHandle.getOwningQPDF());
+}
+
+GAObject GAObject::Null()
+{
+    return GAObject(QPDFObjectHandle::newNull());
+}
+
+bool GAObject::IsValid() const
+{
+    return fHandle.isInitialized();
+}
+
+GAObject::GAObjectType GAObject::GetType() const
+{
+    if (!fHandle.isInitialized()) return kGAInvalid;
+    try {
+        switch (fHandle.getTypeCode()) {
+        case ::ot_null: return kGANull;
+        case ::ot_boolean: return kGABoolean;
+        case ::ot_integer: return kGAInteger;
+        case ::ot_real: return kGAReal;
+        case ::ot_string: return kGAString;
+        case ::ot_name: return kGAName;
+        case ::ot_array: return kGAArray;
+        case ::ot_dictionary: return kGADict;
+        case ::ot_stream: return kGAStream;
+        case ::ot_operator: return kGAOperator;
+        case ::ot_uninitialized: return kGAInvalid;
+        default: return kGAOther;
+        }
+    } catch (...) {
+        // An object of a closed document, or one the library cannot read.
+        return kGAInvalid;
+    }
+}
+
+const char* GAObject::GetTypeName(GAObjectType type)
+{
+    switch (type) {
+    case kGAInvalid: return "invalid";
+    case kGANull: return "null";
+    case kGABoolean: return "boolean";
+    case kGAInteger: return "integer";
+    case kGAReal: return "real";
+    case kGAName: return "name";
+    case kGAString: return "string";
+    case kGAArray: return "array";
+    case kGADict: return "dictionary";
+    case kGAStream: return "stream";
+    case kGAOperator: return "operator";
+    default: return "other";
+    }
+}
+
+bool GAObject::IsIndirect() const
+{
+    return fHandle.isInitialized() && fHandle.isIndirect();
+}
+
+int GAObject::GetObjNum() const
+{
+    return IsIndirect() ? fHandle.getObjectID() : 0;
+}
+
+int GAObject::GetGenNum() const
+{
+    return IsIndirect() ? fHandle.getGeneration() : 0;
+}
+
+GADoc GAObject::GetDoc() const
+{
+    if (fDoc.IsValid()) return fDoc;
+    return fHandle.isInitialized() ? GADoc::FromQPDF(fHandle.getOwningQPDF()) : GADoc();
+}
+
+bool GAObject::IsEqual(const GAObject& other) const
+{
+    if (!fHandle.isInitialized() || !other.fHandle.isInitialized()) return !fHandle.isInitialized() && !other.fHandle.isInitialized();
+    if (IsIndirect() || other.IsIndirect()) {
+        return IsIndirect() && other.IsIndirect() && fHandle.getObjGen() == other.fHandle.getObjGen() &&
+               fHandle.getOwningQPDF() == other.fHandle.getOwningQPDF();
+    }
+    return fHandle.isSameObjectAs(other.fHandle);
+}
+
+bool GAObject::IsContentEqual(const GAObject& other) const
+{
+    return GADocioGuard([&] {
+        if (GetType() != other.GetType()) return false;
+        if (IsStream()) {
+            QPDFObjectHandle a = fHandle, b = other.fHandle;
+            if (a.getDict().unparseResolved() != b.getDict().unparseResolved()) return false;
+            auto ra = a.getRawStreamData(), rb = b.getRawStreamData();
+            return ra->getSize() == rb->getSize() &&
+                   std::equal(ra->getBuffer(), ra->getBuffer() + ra->getSize(), rb->getBuffer());
+        }
+        return fHandle.unparseResolved() == other.fHandle.unparseResolved();
+    });
+}
+
+void GAObject::RequireType(GAObjectType type) const
+{
+    const GAObjectType actual = GetType();
+    if (actual == type) return;
+    if (type == kGAReal && actual == kGAInteger) return;
+    throw GException(kGAErrTypeMismatch, {GString(GetTypeName(type)), GString(GetTypeName(actual))});
+}
+
+void GAObject::MarkDirty() const
+{
+    GADoc doc = GetDoc();
+    if (doc.IsValid()) doc.SetDirty(true);
+}
+
+bool GAObject::GetBoolean() const
+{
+    RequireType(kGABoolean);
+    return fHandle.getBoolValue();
+}
+
+long GAObject::GetInteger() const
+{
+    RequireType(kGAInteger);
+    const long long v = fHandle.getIntValue();
+    return static_cast<long>(v);
+}
+
+double GAObject::GetReal() const
+{
+    RequireType(kGAReal);
+    return GADocioGuard([&] { return fHandle.getNumericValue(); });
+}
+
+GName GAObject::GetName() const
+{
+    RequireType(kGAName);
+    // qpdf keeps names with their slash and with #xx escapes resolved.
+    const std::string n = fHandle.getName();
+    return GName(n.empty() ? n : n.substr(1));
+}
+
+GBuffer GAObject::GetStringBytes() const
+{
+    RequireType(kGAString);
+    return GBuffer(fHandle.getStringValue());
+}
+
+GString GAObject::GetText() const
+{
+    RequireType(kGAString);
+    return GAString::DecodeText(GetStringBytes());
+}
+
+GBuffer GAObject::Unparse() const
+{
+    if (!fHandle.isInitialized()) return GBuffer();
+    return GADocioGuard([&] { return GBuffer(fHandle.unparse()); });
+}
+
+GAObject GAObject::MakeIndirect() const
+{
+    if (IsIndirect()) return *this;
+    GADoc doc = GetDoc();
+    if (!doc.IsValid()) throw GException(kGAErrObject, {GString("a direct object without a document cannot be made indirect")});
+    return GADocioGuard([&] {
+        doc.SetDirty(true);
+        return GAObject(doc, doc.GetQPDF().makeIndirectObject(fHandle));
+    });
+}
+
+namespace {
+// Copies the direct structure of an object; references to indirect objects stay references.
+QPDFObjectHandle CopyDirectStructure(QPDFObjectHandle h, int depth)
+{
+    if (depth > 100) throw GException(kGAErrObject, {GString("objects nested too deeply")});
+    if (h.isArray()) {
+        QPDFObjectHandle result = QPDFObjectHandle::newArray();
+        for (auto& item : h.aitems()) result.appendItem(item.isIndirect() ? item : CopyDirectStructure(item, depth + 1));
+        return result;
+    }
+    if (h.isDictionary()) {
+        QPDFObjectHandle result = QPDFObjectHandle::newDictionary();
+        for (auto& item : h.ditems())
+            result.replaceKey(item.first, item.second.isIndirect() ? item.second : CopyDirectStructure(item.second, depth + 1));
+        return result;
+    }
+    return h.shallowCopy();
+}
+}
+
+GAObject GAObject::CopyDirect() const
+{
+    return GADocioGuard([&] {
+        if (fHandle.isStream()) throw GException(kGAErrObject, {GString("a stream cannot be made direct")});
+        return GAObject(GetDoc(), CopyDirectStructure(fHandle, 0));
+    });
+}
+
+void GAPersistentObject::ApplyPersistence(GAPersistenceType type)
+{
+    if (type != kIndirect) return;
+    if (!fDoc.IsValid()) throw GException(kGAErrObject, {GString("an indirect object needs a document")});
+    GADocioGuard([&] {
+        fHandle = fDoc.GetQPDF().makeIndirectObject(fHandle);
+        fDoc.SetDirty(true);
+        return 0;
+    });
+}
+
+GAName::GAName(const GName& name) : GAObject(QPDFObjectHandle::newName("/" + name.Str())) {}
+
+GAName::GAName(const GAObject& obj) : GAObject(obj)
+{
+    RequireType(kGAName);
+}
+
+GANumber::GANumber(long value) : GAObject(QPDFObjectHandle::newInteger(value)) {}
+
+GANumber::GANumber(double value, int decimals) : GAObject(QPDFObjectHandle::newReal(value, decimals, true)) {}
+
+GANumber::GANumber(const GAObject& obj) : GAObject(obj)
+{
+    RequireType(kGAReal);
+}
+
+GABoolean::GABoolean(bool value) : GAObject(QPDFObjectHandle::newBool(value)) {}
+
+GABoolean::GABoolean(const GAObject& obj) : GAObject(obj)
+{
+    RequireType(kGABoolean);
+}

@@ -1,0 +1,222 @@
+#include "GAStream.h"
+
+#include <atomic>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+
+#include "GAArray.h"
+#include "GADict.h"
+#include "GADocioErrors.h"
+
+namespace {
+std::atomic<uint64_t> gMaxDecodedSize{512ULL << 20};
+
+// Collects piped data up to a limit; past it, stops the decoding.
+class LimitedSink : public Pipeline {
+public:
+    LimitedSink(std::string& out, uint64_t limit) : Pipeline("limited-sink", nullptr), fOut(out), fLimit(limit) {}
+    void write(unsigned char const* data, size_t len) override
+    {
+        if (fOut.size() + len > fLimit) {
+            fOverflow = true;
+            throw std::length_error("decoded stream data over the limit");
+        }
+        fOut.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+    bool Overflowed() const { return fOverflow; }
+
+private:
+    std::string& fOut;
+    uint64_t fLimit;
+    bool fOverflow = false;
+};
+
+GAFilter::Kind HighestKindAt(GAStream::GADecodeLevel level)
+{
+    switch (level) {
+    case GAStream::kDecodeAll: return GAFilter::kDCT;
+    case GAStream::kDecodeSpecialized: return GAFilter::kRunLength;
+    case GAStream::kDecodeGeneralized: return GAFilter::kASCIIHex;
+    default: return GAFilter::kNone;
+    }
+}
+
+qpdf_stream_decode_level_e ToQPDF(GAStream::GADecodeLevel level)
+{
+    switch (level) {
+    case GAStream::kDecodeAll: return qpdf_dl_all;
+    case GAStream::kDecodeSpecialized: return qpdf_dl_specialized;
+    case GAStream::kDecodeGeneralized: return qpdf_dl_generalized;
+    default: return qpdf_dl_none;
+    }
+}
+
+GString Describe(const GAObject& o)
+{
+    return GString(std::to_string(o.GetObjNum()) + " " + std::to_string(o.GetGenNum()) + " R");
+}
+}
+
+GAStream::GAStream(const GAObject& obj) : GAPersistentObject(obj)
+{
+    RequireType(kGAStream);
+}
+
+void GAStream::Create(const GADoc& doc)
+{
+    if (!doc.IsValid()) throw GException(kGAErrNoDocument);
+    fDoc = doc;
+    fHandle = GADocioGuard([&] { return doc.GetQPDF().newStream(); });
+    doc.SetDirty(true);
+}
+
+GAStream::GAStream(const GADoc& doc, const GBuffer& data, const GAFilterTable& filters)
+{
+    Create(doc);
+    SetData(data, filters);
+}
+
+GAStream::GAStream(const GADoc& doc, const GADict& dict, GInStream& in, const GAFilterTable& filters, bool alreadyEncoded)
+{
+    Create(doc);
+    if (dict.IsValid()) {
+        GADict own = GetDict();
+        for (const GName& key : dict.GetKeys()) {
+            if (key == "Length" || key == "Filter" || key == "DecodeParms") continue;
+            own.Put(key, dict.Get(key));
+        }
+    }
+    const GBuffer bytes = in.ReadAll();
+    if (!alreadyEncoded) {
+        SetData(bytes, filters);
+        return;
+    }
+    GAArray names(doc), parms(doc);
+    bool anyParms = false;
+    for (const GAFilter& f : filters) {
+        if (f.IsEmpty()) continue;
+        names.AppendName(f.GetFilterName());
+        GAObject p = f.MakeDecodeParms(doc);
+        anyParms = anyParms || !p.IsNull();
+        parms.Append(p.IsNull() ? GAObject::Null() : p);
+    }
+    SetEncodedData(bytes, names.GetSize() ? GAObject(names) : GAObject::Null(), anyParms ? GAObject(parms) : GAObject::Null());
+}
+
+GADict GAStream::GetDict() const
+{
+    RequireType(kGAStream);
+    return GADict(GAObject(fDoc, GADocioGuard([&] { return fHandle.getDict(); })));
+}
+
+std::vector<GName> GAStream::GetFilterNames() const
+{
+    std::vector<GName> names;
+    GAObject f = GetDict().Get("Filter");
+    if (f.IsName()) names.push_back(f.GetName());
+    else if (f.IsArray()) {
+        GAArray a(f);
+        for (size_t i = 0; i < a.GetSize(); ++i) {
+            GName n;
+            if (a.GetName(i, n)) names.push_back(n);
+        }
+    }
+    return names;
+}
+
+bool GAStream::CanDecode(GADecodeLevel level) const
+{
+    const GAFilter::Kind highest = HighestKindAt(level);
+    for (const GName& n : GetFilterNames()) {
+        const GAFilter::Kind k = GAFilter::KindFromName(n);
+        if (k == GAFilter::kNone || k > highest) return false;
+    }
+    return true;
+}
+
+GBuffer GAStream::GetRawData() const
+{
+    RequireType(kGAStream);
+    try {
+        auto buf = fHandle.getRawStreamData();
+        return GBuffer(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+    } catch (...) {
+        GADocioRethrow(kGAErrStreamData, {Describe(*this)});
+    }
+}
+
+GBuffer GAStream::GetDecodedData(GADecodeLevel level) const
+{
+    RequireType(kGAStream);
+    if (!CanDecode(level)) {
+        GString names;
+        for (const GName& n : GetFilterNames()) names += GString(" ") + GString(n.Str());
+        throw GException(kGAErrStreamData, {Describe(*this), GString("the filters") + names + GString(" are not decoded here")});
+    }
+    std::string out;
+    const uint64_t limit = gMaxDecodedSize;
+    LimitedSink sink(out, limit);
+    bool ok = false;
+    try {
+        QPDFObjectHandle h = fHandle;
+        ok = h.pipeStreamData(&sink, nullptr, 0, ToQPDF(level), false, false);
+    } catch (...) {
+        if (sink.Overflowed()) throw GException(kGAErrStreamTooLarge, {Describe(*this), GString(std::to_string(limit))});
+        GADocioRethrow(kGAErrStreamData, {Describe(*this)});
+    }
+    if (sink.Overflowed()) throw GException(kGAErrStreamTooLarge, {Describe(*this), GString(std::to_string(limit))});
+    if (!ok) throw GException(kGAErrStreamData, {Describe(*this), GString("the data are damaged")});
+    return GBuffer(std::move(out));
+}
+
+std::unique_ptr<GInStream> GAStream::CreateStream(bool decoded) const
+{
+    return std::make_unique<GMemoryInStream>(decoded ? GetDecodedData(kDecodeSpecialized) : GetRawData());
+}
+
+void GAStream::SetData(const GBuffer& data, const GAFilterTable& filters)
+{
+    RequireType(kGAStream);
+    GADict dict = GetDict();
+    GBuffer encoded = data;
+    GAArray names(fDoc), parms(fDoc);
+    bool anyParms = false;
+    // The first filter of /Filter is undone first, so it is applied last.
+    for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
+        if (it->IsEmpty()) continue;
+        encoded = it->Encode(encoded, dict);
+    }
+    for (const GAFilter& f : filters) {
+        if (f.IsEmpty()) continue;
+        names.AppendName(f.GetFilterName());
+        GAObject p = f.MakeDecodeParms(fDoc);
+        anyParms = anyParms || !p.IsNull();
+        parms.Append(p);
+    }
+    GAObject filterObj = names.GetSize() == 0 ? GAObject::Null() : names.GetSize() == 1 ? names.Get(0) : GAObject(names);
+    GAObject parmsObj = !anyParms ? GAObject::Null() : parms.GetSize() == 1 ? parms.Get(0) : GAObject(parms);
+    SetEncodedData(encoded, filterObj, parmsObj);
+}
+
+void GAStream::SetEncodedData(const GBuffer& encoded, const GAObject& filter, const GAObject& decodeParms)
+{
+    RequireType(kGAStream);
+    GADocioGuard([&] {
+        fHandle.replaceStreamData(encoded.Str(), filter.IsValid() ? filter.GetHandle() : QPDFObjectHandle::newNull(),
+                                  decodeParms.IsValid() ? decodeParms.GetHandle() : QPDFObjectHandle::newNull());
+        return 0;
+    });
+    MarkDirty();
+}
+
+void GAStream::SetMaxDecodedSize(uint64_t bytes)
+{
+    gMaxDecodedSize = bytes;
+}
+
+uint64_t GAStream::GetMaxDecodedSize()
+{
+    return gMaxDecodedSize;
+}
