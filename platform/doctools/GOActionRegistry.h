@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "GRange.h"
+
+class GOVisitorBase;
+
+// The process-wide registry of actions: one prototype visitor per numeric action id. Stored
+// action lists name their actions by id; the registry makes a new visitor for an id.
+// An id filter (a GRange of allowed ids) hides the actions outside it.
+class GOActionRegistry {
+public:
+    // Registers a prototype under its id (GetID) and takes it over; a prototype already
+    // registered under that id is replaced.
+    static void AddVisitor(GOVisitorBase* prototype);
+    // Removes the prototype of an id; false when there was none.
+    static bool RemoveVisitor(long id);
+    // A new visitor for the id, owned by the caller; null when the id is unknown or filtered
+    // out.
+    static GOVisitorBase* GetActionWithID(long id);
+    static bool HasAction(long id);
+    // Whether a filter is set and the id lies outside it.
+    static bool IsActionIDFilteredOut(long id);
+    // Sets the filter (an empty range filters every id out).
+    static void SetActionIDFilter(const GRange& allowed);
+    static void ClearActionIDFilter();
+    // The registered ids in ascending order (filtered ids left out unless asked for).
+    static std::vector<long> GetActionIDs(bool includeFiltered = false);
+    // Removes every prototype and the filter.
+    static void RemoveAll();
+};
+
+// Registers actions for as long as it lives: the registration callback runs at construction
+// (it adds prototypes with GOActionRegistry::AddVisitor); at destruction the removal callback
+// runs and the ids the registration added are removed from the registry.
+class GOActionRegistrar {
+public:
+    using Callback = std::function<void()>;
+    GOActionRegistrar(Callback registration, Callback removal);
+    ~GOActionRegistrar();
+    GOActionRegistrar(const GOActionRegistrar&) = delete;
+    GOActionRegistrar& operator=(const GOActionRegistrar&) = delete;
+
+    const std::vector<long>& GetRegisteredIDs() const { return fIDs; }
+
+private:
+    Callback fRemoval;
+    std::vector<long> fIDs;
+};

@@ -1,0 +1,55 @@
+#include "GODoctoolsLayer.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "GOActionRegistry.h"
+#include "GOVCosmeticGroup.h"
+#include "GOVReportContext.h"
+#include "GOVSelectOperators.h"
+
+namespace {
+std::mutex gLock;
+int gStarts = 0;
+std::vector<std::unique_ptr<GOActionRegistrar>> gRegistrars;
+
+void RegisterEngineActions() {
+    GOActionRegistry::AddVisitor(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    GOActionRegistry::AddVisitor(new GOVSelectOperatorRoll(2, 1));
+    GOActionRegistry::AddVisitor(new GOVSelectSave);
+    GOActionRegistry::AddVisitor(new GOVSelectRestore);
+    GOActionRegistry::AddVisitor(new GOVSelectObjects);
+    GOActionRegistry::AddVisitor(new GOVSetLastAdded(false));
+    GOActionRegistry::AddVisitor(new GOVSelectLastAdded);
+    GOActionRegistry::AddVisitor(new GOVSetReportContext(0L));
+    GOActionRegistry::AddVisitor(new GOVResetReportContext);
+    GOActionRegistry::AddVisitor(new GOVCosmeticGroup);
+}
+}  // namespace
+
+bool GODoctoolsLayer::Initialize() {
+    std::lock_guard<std::mutex> guard(gLock);
+    if (gStarts++ == 0)
+        gRegistrars.push_back(std::make_unique<GOActionRegistrar>(RegisterEngineActions, nullptr));
+    return true;
+}
+
+void GODoctoolsLayer::Finalize() {
+    std::lock_guard<std::mutex> guard(gLock);
+    if (gStarts == 0 || --gStarts != 0)
+        return;
+    while (!gRegistrars.empty())
+        gRegistrars.pop_back();   // last registered first
+}
+
+bool GODoctoolsLayer::IsInitialized() {
+    std::lock_guard<std::mutex> guard(gLock);
+    return gStarts > 0;
+}
+
+void GODoctoolsLayer::AddRegistration(void (*registration)()) {
+    std::lock_guard<std::mutex> guard(gLock);
+    if (gStarts > 0 && registration)
+        gRegistrars.push_back(std::make_unique<GOActionRegistrar>(registration, nullptr));
+}

@@ -1,0 +1,164 @@
+#include "GOVActor.h"
+
+#include <memory>
+#include <mutex>
+
+#include "GException.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GOVTable.h"
+#include "GOVisitorBase.h"
+#include "GProgress.h"
+#include "GrLocation.h"
+
+// GOVRun --------------------------------------------------------------------------------
+
+GOVRun::GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database)
+    : fTable(table), fAccess(access), fScope(scope), fDatabase(database) {}
+
+void GOVRun::BuildSegments() {
+    fSegments.clear();
+    for (GOVisitorBase* v : fTable.GetVisitors()) {
+        if (!v || v->GetType() == GOVisitorBase::kCosmetic)
+            continue;
+        const bool barrier = v->GetRunKind() == GOVisitorBase::kWholeDocument;
+        if (barrier || fSegments.empty() || fSegments.back().barrier) {
+            fSegments.emplace_back();
+            fSegments.back().barrier = barrier;
+        }
+        Segment& s = fSegments.back();
+        s.visitors.push_back(v);
+        s.content = s.content || v->WantsContent();
+        s.annotations = s.annotations || v->WantsAnnotations();
+        // A barrier stands alone: the next visitor opens a new segment.
+    }
+}
+
+std::vector<long> GOVRun::PagesInScope() const {
+    std::vector<long> pages;
+    const long n = fAccess.GetNumPages();
+    for (long i = 0; i < n; ++i)
+        if (fScope.IncludesPage(i))
+            pages.push_back(i);
+    return pages;
+}
+
+namespace {
+// Runs one visitor step; a GException other than an abort goes to the error reporter.
+template <class Step> void RunStep(Step&& step) {
+    try {
+        step();
+    } catch (const GAbortException&) {
+        throw;
+    } catch (const GException& e) {
+        GOErrorReporter::GetInstance()->ReportError(e);
+    } catch (const std::bad_alloc&) {
+        GOErrorReporter::GetInstance()->ReportError(GException(kGErrOutOfMemory, GString("Out of memory")));
+    }
+}
+}  // namespace
+
+void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
+    std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
+    fDocumentState.SetExtent(docObjects->GetExtent());
+    GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
+
+    // Visitors that started are always stopped, also when the run is aborted.
+    size_t started = 0;
+    auto stopAll = [&]() {
+        for (size_t i = 0; i < started; ++i) {
+            GOVisitorBase* v = segment.visitors[i];
+            GrLocation::SetReportContext(fDocumentState.GetContext());
+            RunStep([&] { v->RunDocumentEnd(docScope); });
+            RunStep([&] { v->StopLogging(); });
+            RunStep([&] { v->StopProcessing(); });
+            v->SetRunScope(nullptr);
+        }
+        started = 0;
+    };
+
+    try {
+        for (GOVisitorBase* v : segment.visitors) {
+            v->SetRunScope(&docScope);
+            v->StartProcessing();
+            v->StartLogging();
+            ++started;
+            GrLocation::SetReportContext(fDocumentState.GetContext());
+            RunStep([&] { v->RunDocumentStart(docScope); });
+        }
+
+        const std::vector<long> pages = PagesInScope();
+        GProgress progress(1.0);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (GProgressCenter* center = GProgressCenter::PeekInstance())
+                center->ThrowIfAborted();
+            const long pageIndex = pages[p];
+            std::unique_ptr<GOVScopeObjects> pageObjects;
+            try {
+                pageObjects = fAccess.OpenPage(pageIndex, segment.content, segment.annotations);
+            } catch (const GAbortException&) {
+                throw;
+            } catch (const GException& e) {
+                // A page that cannot be opened is reported and left out.
+                GOErrorReporter::GetInstance()->ReportError(e);
+                continue;
+            }
+            ++fPageOpens;
+            GOVSelectionState& state = fPageStates[pageIndex];
+            state.SetExtent(pageObjects->GetExtent());
+            GOVRunScope pageScope(*pageObjects, state, fDatabase);
+            for (GOVisitorBase* v : segment.visitors) {
+                v->SetRunScope(&pageScope);
+                GrLocation::SetReportContext(state.GetContext());
+                RunStep([&] { v->RunPage(pageScope); });
+                v->SetRunScope(&docScope);
+            }
+            fAccess.ClosePage(*pageObjects, pageScope.IsChanged());
+            pageObjects.reset();
+            if (!keepPageStates)
+                fPageStates.erase(pageIndex);
+            progress.SetFraction(double(p + 1) / double(pages.size()));
+        }
+    } catch (...) {
+        stopAll();
+        throw;
+    }
+    stopAll();
+}
+
+void GOVRun::Execute() {
+    BuildSegments();
+    GrLocation::Scope location(fDatabase ? fDatabase : GrLocation::GetCurrentRDB(), GrLocation::GetCurrentSliceID());
+    for (size_t i = 0; i < fSegments.size(); ++i)
+        RunSegment(fSegments[i], i + 1 < fSegments.size());
+}
+
+// GOVActor ------------------------------------------------------------------------------
+
+namespace {
+std::mutex gActorLock;
+std::unique_ptr<GOVActor> gActor;
+}  // namespace
+
+GOVActor* GOVActor::GetInstance() {
+    std::lock_guard<std::mutex> guard(gActorLock);
+    return gActor.get();
+}
+
+void GOVActor::SetInstance(GOVActor* actor) {
+    std::lock_guard<std::mutex> guard(gActorLock);
+    gActor.reset(actor);
+}
+
+GrReportDatabase* GOVActor::ChooseDatabase(GrReportDatabase* given) const {
+    if (given)
+        return given;
+    if (fDatabase)
+        return fDatabase;
+    return GrLocation::GetCurrentRDB();
+}
+
+void GOVActor::Act(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database) {
+    GOVRun run(table, access, scope, ChooseDatabase(database));
+    run.Execute();
+}

@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "GOVSelectionState.h"
+#include "GRange.h"
+
+class GODocument;
+class GOVTable;
+class GOVisitorBase;
+class GOVDocumentAccess;
+class GrReportDatabase;
+
+// The pages a run works on: kind 0 the whole document, kind 1 the pages of a range
+// (0-based page indices; an open end runs to the last page).
+class GOVScope {
+public:
+    enum Kind : long { kWholeDocument = 0, kPageRange = 1 };
+
+    explicit GOVScope(long kind = kWholeDocument, const GRange& pages = GRange()) : fKind(kind), fPages(pages) {}
+    long GetKind() const { return fKind; }
+    const GRange& GetPages() const { return fPages; }
+    bool IncludesPage(long pageIndex) const { return fKind != kPageRange || fPages.IsInRange(pageIndex) != 0; }
+
+private:
+    long fKind;
+    GRange fPages;
+};
+
+// Runs a table of visitors over a document.
+//
+// The run keeps the table's meaning (each visitor acts on the document as the visitors
+// before it left it) and bounds memory by the largest page:
+// - The table is cut into segments. Consecutive visitors that work page by page
+//   (GOVisitorBase::kPageByPage) form one segment; a visitor that needs the whole document
+//   or changes the page structure (kWholeDocument) is a segment of its own, a barrier:
+//   the segment before it has finished every page when it starts. Cosmetic visitors
+//   (type 8) only arrange action lists and do not run.
+// - A segment runs page-major: every visitor of the segment starts (StartProcessing,
+//   StartLogging) and runs its document step in table order (selections and contexts of
+//   the document scope, Visit(GODocument&) of the actions); then each page in turn is
+//   opened (its content parsed once, and only when a visitor of the segment needs content),
+//   every visitor of the segment runs on it in table order, a changed page is written back
+//   and the page is released before the next one; finally every visitor ends its document
+//   step (EndVisit(GODocument&), where aggregate checks such as page counts report) and
+//   stops (StopLogging, StopProcessing).
+// - The selection states (GOVSelectionState.h) of the document scope and of each page live
+//   across segments, so a selection made before a barrier is still in force after it. When
+//   no segment follows, a page's state is dropped with the page.
+// - Before each page the progress centre is asked whether to stop (GAbortException), and
+//   the run's progress range advances by page. A GException that a visitor raises on one
+//   page goes to the process's error reporter (GOErrorReporter) and the run goes on with the
+//   next visitor; an abort ends the run (every started visitor is still stopped).
+// - Findings go into the database given to the run (GrLocation's current database while
+//   the run lasts); each visitor's findings carry the report context in force in its scope.
+class GOVRun {
+public:
+    GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database);
+    void Execute();
+
+    // What the run did, for tests and benchmarks.
+    size_t GetNumSegments() const { return fSegments.size(); }
+    long GetNumPageOpens() const { return fPageOpens; }
+
+private:
+    struct Segment {
+        std::vector<GOVisitorBase*> visitors;
+        bool barrier = false;
+        bool content = false;
+        bool annotations = false;
+    };
+    void BuildSegments();
+    void RunSegment(const Segment& segment, bool keepPageStates);
+    std::vector<long> PagesInScope() const;
+
+    GOVTable& fTable;
+    GOVDocumentAccess& fAccess;
+    GOVScope fScope;
+    GrReportDatabase* fDatabase;
+    std::vector<Segment> fSegments;
+    GOVSelectionState fDocumentState;
+    std::map<long, GOVSelectionState> fPageStates;
+    long fPageOpens = 0;
+};
+
+// The process's actor: runs visitor tables over documents. The system installs a
+// GOVDefaultActor at start (GOVActor::SetInstance takes it over).
+class GOVActor {
+public:
+    virtual ~GOVActor() = default;
+
+    // Runs the table over the document in the scope. Findings go into the given database,
+    // or into the actor's database (SetReportDatabase), or, with neither, into the thread's
+    // current database (GrLocation).
+    virtual void Act(GOVTable& table, GODocument& document, const GOVScope& scope,
+                     GrReportDatabase* database = nullptr) = 0;
+    // Runs the table over any document access (the run engine above).
+    virtual void Act(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope,
+                     GrReportDatabase* database = nullptr);
+
+    void SetReportDatabase(GrReportDatabase* database) { fDatabase = database; }
+    GrReportDatabase* GetReportDatabase() const { return fDatabase; }
+
+    static GOVActor* GetInstance();
+    // Installs an actor and takes it over (null removes it); the previous one is deleted.
+    static void SetInstance(GOVActor* actor);
+
+protected:
+    GrReportDatabase* ChooseDatabase(GrReportDatabase* given) const;
+
+private:
+    GrReportDatabase* fDatabase = nullptr;
+};
+
+// The actor over the object model: pages of a GODocument, parsed one at a time.
+class GOVDefaultActor : public GOVActor {
+public:
+    using GOVActor::Act;
+    void Act(GOVTable& table, GODocument& document, const GOVScope& scope,
+             GrReportDatabase* database = nullptr) override;
+};

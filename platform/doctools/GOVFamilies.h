@@ -1,0 +1,114 @@
+#pragma once
+#include "GOVisitorBase.h"
+
+class GOVScopeObjects;
+
+// The visitor families. Each family fixes its type (GOVisitorBase::Type); the GOVDefault…
+// classes are the bases of concrete visitors.
+
+class GOVCheck : public GOVisitorBase {
+public:
+    using GOVisitorBase::GOVisitorBase;
+    long GetType() const override { return kCheck; }
+};
+
+class GOVDefaultCheck : public GOVCheck {
+public:
+    using GOVCheck::GOVCheck;
+};
+
+class GOVChange : public GOVisitorBase {
+public:
+    using GOVisitorBase::GOVisitorBase;
+    long GetType() const override { return kChange; }
+    // Whether the change hands the boxes of what it changed to the bounding-box logger.
+    void SetEnableBBoxLogging(bool on) { fBBoxLogging = on; }
+    bool GetEnableBBoxLogging() const { return fBBoxLogging; }
+
+private:
+    bool fBBoxLogging = true;
+};
+
+class GOVDefaultChange : public GOVChange {
+public:
+    using GOVChange::GOVChange;
+};
+
+class GOVInform : public GOVisitorBase {
+public:
+    using GOVisitorBase::GOVisitorBase;
+    long GetType() const override { return kInform; }
+};
+
+class GOVDefaultInform : public GOVInform {
+public:
+    using GOVInform::GOVInform;
+};
+
+class GOVRemove : public GOVisitorBase {
+public:
+    using GOVisitorBase::GOVisitorBase;
+    long GetType() const override { return kRemove; }
+};
+
+class GOVDefaultRemoveBase : public GOVRemove {
+public:
+    using GOVRemove::GOVRemove;
+};
+
+class GOVAdd : public GOVisitorBase {
+public:
+    using GOVisitorBase::GOVisitorBase;
+    long GetType() const override { return kAdd; }
+};
+
+class GOVDefaultAdd : public GOVAdd {
+public:
+    using GOVAdd::GOVAdd;
+};
+
+// Settings visitors change the run's settings (report contexts, colour management, ...).
+// They run in every scope, whatever is selected.
+class GOVSettings : public GOVisitorBase {
+public:
+    using GOVisitorBase::GOVisitorBase;
+    long GetType() const override { return kSettings; }
+    void RunDocumentStart(GOVRunScope& scope) override { Apply(scope); }
+    void RunPage(GOVRunScope& scope) override { Apply(scope); }
+    void RunDocumentEnd(GOVRunScope& scope) override {}
+
+protected:
+    // What the visitor does to the run in one scope.
+    virtual void Apply(GOVRunScope& scope) {}
+};
+
+// Select visitors work on the selection state of every scope (GOVSelectionState.h).
+class GOVSelect : public GOVisitorBase {
+public:
+    using GOVisitorBase::GOVisitorBase;
+    long GetType() const override { return kSelect; }
+    void RunDocumentStart(GOVRunScope& scope) override { ApplySelection(scope); }
+    void RunPage(GOVRunScope& scope) override { ApplySelection(scope); }
+    void RunDocumentEnd(GOVRunScope& scope) override {}
+
+    // Changes the scope's selection stack.
+    virtual void ApplySelection(GOVRunScope& scope) = 0;
+};
+
+// A selecting visitor: tests every object of the scope and pushes the set of the objects it
+// selects. Subclasses answer for the kinds of objects they can select; the defaults select
+// nothing.
+class GOVDefaultSelect : public GOVSelect {
+public:
+    using GOVSelect::GOVSelect;
+    void ApplySelection(GOVRunScope& scope) override;
+
+    virtual bool Select(GODocument& document) { return false; }
+    virtual bool Select(GOPage& page) { return false; }
+    virtual bool Select(GOAnnotation& annotation) { return false; }
+    virtual bool Select(GOContentObject& object) { return false; }
+    // Called once a page's objects have all been tested.
+    virtual void EndSelect(GOPage& page) {}
+    // WantsContent / WantsAnnotations (GOVisitorBase) say whether the selection tests content
+    // objects and annotations at all; objects it does not test are not selected.
+};

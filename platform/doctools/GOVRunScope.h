@@ -1,0 +1,76 @@
+#pragma once
+#include <memory>
+
+#include "GGeometry.h"
+#include "GOVObjectSet.h"
+#include "GOVSelectionState.h"
+
+class GODocument;
+class GOPage;
+class GOAnnotation;
+class GOContentObject;
+class GrReportDatabase;
+
+// The objects of the scope being worked on: the document scope, or one page with its
+// annotations and its parsed content. The actor provides it; select visitors test its
+// objects, action visitors are shown the selected ones.
+class GOVScopeObjects {
+public:
+    virtual ~GOVScopeObjects() = default;
+    virtual GOVScopeExtent GetExtent() const = 0;
+    virtual GODocument* GetDocument() const = 0;
+    // Null in the document scope.
+    virtual GOPage* GetPage() const = 0;
+    virtual GOAnnotation* GetAnnotation(long index) const = 0;
+    virtual GOContentObject* GetContentObject(long index) const = 0;
+    // The bounding box of an object in page space (empty when it has none).
+    virtual GRectBase<double> GetBoundingBox(const GOVObjectRef& ref) const = 0;
+    // The index of a content object of this scope, or -1.
+    virtual long FindContentObject(const GOContentObject* object) const = 0;
+};
+
+// What the run needs of a document: its pages one at a time. OpenPage parses what the
+// table needs of a page (content objects and annotations only when asked) and ClosePage
+// writes a changed page back and releases it, so that one page is held at a time.
+class GOVDocumentAccess {
+public:
+    virtual ~GOVDocumentAccess() = default;
+    virtual GODocument* GetDocument() const = 0;
+    virtual long GetNumPages() const = 0;
+    virtual std::unique_ptr<GOVScopeObjects> OpenDocumentScope() = 0;
+    virtual std::unique_ptr<GOVScopeObjects> OpenPage(long pageIndex, bool content, bool annotations) = 0;
+    virtual void ClosePage(GOVScopeObjects& page, bool changed) = 0;
+};
+
+// What a visitor sees of the run while it works: the scope, the selection state of the
+// scope, the object being visited, the findings database to log into and the change marks.
+class GOVRunScope {
+public:
+    GOVRunScope(GOVScopeObjects& objects, GOVSelectionState& state, GrReportDatabase* database)
+        : fObjects(&objects), fState(&state), fDatabase(database) {}
+
+    GOVScopeObjects& GetObjects() const { return *fObjects; }
+    GOVSelectionState& GetState() const { return *fState; }
+    GODocument* GetDocument() const { return fObjects->GetDocument(); }
+    GOPage* GetPage() const { return fObjects->GetPage(); }
+    long GetPageIndex() const { return fObjects->GetExtent().pageIndex; }
+    GrReportDatabase* GetDatabase() const { return fDatabase; }
+
+    // The object being visited (the document or page itself between object visits).
+    const GOVObjectRef& GetCurrentObject() const { return fCurrent; }
+    void SetCurrentObject(const GOVObjectRef& ref) { fCurrent = ref; }
+    GRectBase<double> GetCurrentBoundingBox() const { return fObjects->GetBoundingBox(fCurrent); }
+    // The report context in force (0 when none).
+    int32_t GetReportContext() const { return fState->GetContext(); }
+
+    // A change visitor marks the scope changed so that the run writes the page back.
+    void MarkChanged() { fChanged = true; }
+    bool IsChanged() const { return fChanged; }
+
+private:
+    GOVScopeObjects* fObjects;
+    GOVSelectionState* fState;
+    GrReportDatabase* fDatabase;
+    GOVObjectRef fCurrent;
+    bool fChanged = false;
+};

@@ -1,0 +1,178 @@
+#include "GOVSelectOperators.h"
+
+#include "GAArray.h"
+#include "GOVRunScope.h"
+#include "GOVisitorSettings.h"
+
+namespace {
+const GName kAttrOperation("Operation");
+}
+
+// GOVSelectOperator ---------------------------------------------------------------------
+
+GOVSelectOperator::GOVSelectOperator(long operation)
+    : GOVSelect(kGOVActionSelectOperator), fOperation(operation) {}
+
+void GOVSelectOperator::ApplySelection(GOVRunScope& scope) {
+    GOVSelectionState& state = scope.GetState();
+    switch (fOperation) {
+    case kNewSelectionOfAll: state.PushAll(); break;
+    case kUnion: state.Union(); break;
+    case kIntersection: state.Intersect(); break;
+    case kComplement: state.Complement(); break;
+    case kJoin: state.Join(); break;
+    case kDuplicate: state.Duplicate(); break;
+    default: break;  // unknown codes leave the selection as it is
+    }
+}
+
+long GOVSelectOperator::GetRemovedPreviousSelections() const {
+    switch (fOperation) {
+    case kNewSelectionOfAll: return -1;
+    case kUnion:
+    case kIntersection:
+    case kJoin: return 2;
+    case kComplement: return 1;
+    case kDuplicate: return 0;
+    default: return 1;
+    }
+}
+
+long GOVSelectOperator::GetUsedPreviousSelections() const {
+    switch (fOperation) {
+    case kUnion:
+    case kIntersection:
+    case kJoin: return 2;
+    case kComplement:
+    case kDuplicate: return 1;
+    default: return 0;
+    }
+}
+
+void GOVSelectOperator::InitializeAttributes() {
+    AddAttribute(kAttrOperation, GValue(fOperation));
+}
+
+void GOVSelectOperator::UpdateSelf() {
+    GValue v = GetAttribute(kAttrOperation);
+    if (v.GetType() == GValue::kLong)
+        fOperation = long(v.GetLong());
+}
+
+void GOVSelectOperator::SaveSelf(GOVisitorSettings& settings) const {
+    settings.GetDict().PutInteger(1, fOperation);
+}
+
+void GOVSelectOperator::LoadSelf(const GOVisitorSettings& settings) {
+    long v = 0;
+    if (settings.GetDict().GetInteger(1, v))
+        fOperation = v;
+}
+
+// GOVSelectOperatorRoll -----------------------------------------------------------------
+
+GOVSelectOperatorRoll::GOVSelectOperatorRoll(long count, long shift)
+    : GOVSelect(kGOVActionSelectOperatorRoll), fCount(count), fShift(shift) {}
+
+void GOVSelectOperatorRoll::ApplySelection(GOVRunScope& scope) {
+    scope.GetState().Roll(fCount, fShift);
+}
+
+void GOVSelectOperatorRoll::SaveSelf(GOVisitorSettings& settings) const {
+    settings.GetDict().PutInteger(1, fCount);
+    settings.GetDict().PutInteger(2, fShift);
+}
+
+void GOVSelectOperatorRoll::LoadSelf(const GOVisitorSettings& settings) {
+    settings.GetDict().GetInteger(1, fCount);
+    settings.GetDict().GetInteger(2, fShift);
+}
+
+// Save and restore ----------------------------------------------------------------------
+
+GOVSelectSave::GOVSelectSave(const GString& name) : GOVSelect(kGOVActionSelectSave), fName(name) {}
+
+void GOVSelectSave::ApplySelection(GOVRunScope& scope) {
+    scope.GetState().Save(fName);
+}
+
+void GOVSelectSave::SaveSelf(GOVisitorSettings& settings) const {
+    settings.GetDict().PutText(1, fName);
+}
+
+void GOVSelectSave::LoadSelf(const GOVisitorSettings& settings) {
+    settings.GetDict().GetText(1, fName);
+}
+
+GOVSelectRestore::GOVSelectRestore(const GString& name) : GOVSelect(kGOVActionSelectRestore), fName(name) {}
+
+void GOVSelectRestore::ApplySelection(GOVRunScope& scope) {
+    scope.GetState().Restore(fName);
+}
+
+void GOVSelectRestore::SaveSelf(GOVisitorSettings& settings) const {
+    settings.GetDict().PutText(1, fName);
+}
+
+void GOVSelectRestore::LoadSelf(const GOVisitorSettings& settings) {
+    settings.GetDict().GetText(1, fName);
+}
+
+// GOVSelectObjects ----------------------------------------------------------------------
+
+GOVSelectObjects::GOVSelectObjects(std::vector<GOVObjectRef> objects)
+    : GOVSelect(kGOVActionSelectObjects), fRefs(std::move(objects)) {}
+
+GOVSelectObjects::GOVSelectObjects(std::vector<const GOContentObject*> objects)
+    : GOVSelect(kGOVActionSelectObjects), fObjects(std::move(objects)) {}
+
+void GOVSelectObjects::ApplySelection(GOVRunScope& scope) {
+    GOVObjectSet set(scope.GetObjects().GetExtent());
+    for (const GOVObjectRef& ref : fRefs)
+        set.Add(ref);
+    for (const GOContentObject* object : fObjects) {
+        long i = scope.GetObjects().FindContentObject(object);
+        if (i >= 0)
+            set.Add(GOVObjectRef::Content(scope.GetPageIndex(), i));
+    }
+    scope.GetState().Push(std::move(set));
+}
+
+// Stored as an array of triples (kind, page, index); the objects given by pointer are only
+// valid in the run that made them and are not stored.
+void GOVSelectObjects::SaveSelf(GOVisitorSettings& settings) const {
+    GAArray array(settings.GetDoc());
+    for (const GOVObjectRef& ref : fRefs) {
+        array.AppendInteger(long(ref.kind));
+        array.AppendInteger(ref.pageIndex);
+        array.AppendInteger(ref.index);
+    }
+    settings.GetDict().Put(1, array);
+}
+
+void GOVSelectObjects::LoadSelf(const GOVisitorSettings& settings) {
+    fRefs.clear();
+    GAArray array;
+    if (!settings.GetDict().GetArray(1, array))
+        return;
+    for (size_t i = 0; i + 2 < array.GetSize(); i += 3) {
+        long kind = 0, page = 0, index = 0;
+        if (array.GetInteger(i, kind) && array.GetInteger(i + 1, page) && array.GetInteger(i + 2, index) &&
+            kind >= long(GOVObjectKind::kDocument) && kind <= long(GOVObjectKind::kContent))
+            fRefs.push_back({GOVObjectKind(kind), page, index});
+    }
+}
+
+// Last added ----------------------------------------------------------------------------
+
+GOVSetLastAdded::GOVSetLastAdded(bool keep) : GOVSelect(kGOVActionSetLastAdded), fKeep(keep) {}
+
+void GOVSetLastAdded::ApplySelection(GOVRunScope& scope) {
+    scope.GetState().SetLastAddedTracking(fKeep);
+}
+
+GOVSelectLastAdded::GOVSelectLastAdded() : GOVSelect(kGOVActionSelectLastAdded) {}
+
+void GOVSelectLastAdded::ApplySelection(GOVRunScope& scope) {
+    scope.GetState().PushLastAdded();
+}

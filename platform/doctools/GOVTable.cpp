@@ -1,0 +1,125 @@
+#include "GOVTable.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "GOVReportContext.h"
+#include "GOVisitorBase.h"
+
+GOVTable::GOVTable(const GOVTable& other) {
+    Append(other);
+}
+
+GOVTable& GOVTable::operator=(const GOVTable& other) {
+    if (this != &other) {
+        Clear();
+        Append(other);
+    }
+    return *this;
+}
+
+GOVTable::~GOVTable() {
+    Clear();
+}
+
+void GOVTable::Append(GOVisitorBase* visitor) {
+    if (visitor)
+        fVisitors.Add(visitor);
+}
+
+void GOVTable::Append(const GTable<GOVisitorBase*>& visitors) {
+    for (GOVisitorBase* v : visitors)
+        Append(v);
+}
+
+void GOVTable::Append(const GOVTable& other) {
+    if (&other == this) {
+        const size_t n = fVisitors.GetSize();
+        for (size_t i = 0; i < n; ++i)
+            fVisitors.Add(fVisitors[i]->CreateClone());
+        return;
+    }
+    for (const GOVisitorBase* v : other.fVisitors)
+        fVisitors.Add(v->CreateClone());
+}
+
+void GOVTable::Insert(size_t position, GOVisitorBase* visitor) {
+    if (visitor)
+        fVisitors.Insert(position, visitor);
+}
+
+void GOVTable::RemoveAt(size_t position) {
+    if (position >= fVisitors.GetSize())
+        return;
+    GOVisitorBase* v = fVisitors[position];
+    fVisitors.RemoveAt(position);
+    delete v;
+}
+
+void GOVTable::Clear() {
+    // Last first, as the visitors were made.
+    while (!fVisitors.IsEmpty()) {
+        GOVisitorBase* v = fVisitors.Last();
+        fVisitors.RemoveAt(fVisitors.GetSize() - 1);
+        delete v;
+    }
+}
+
+void GOVTable::Expand() {
+    GTable<GOVisitorBase*> expanded;
+    try {
+        for (const GOVisitorBase* v : fVisitors)
+            v->Expand(expanded);
+    } catch (...) {
+        for (GOVisitorBase* v : expanded)
+            delete v;
+        throw;
+    }
+    Clear();
+    fVisitors = std::move(expanded);
+}
+
+long GOVTable::CheckSyntax(GString& message, long& index, bool checkSelections) const {
+    message.Clear();
+    std::vector<long> openContexts;
+    // The depth of the selection stack as the run will build it. The run starts with one
+    // selection, everything, which a new selection of all objects also gives.
+    long depth = 1;
+    for (size_t i = 0; i < fVisitors.GetSize(); ++i) {
+        const GOVisitorBase* v = fVisitors[i];
+        if (dynamic_cast<const GOVSetReportContext*>(v)) {
+            openContexts.push_back(long(i));
+            continue;
+        }
+        if (dynamic_cast<const GOVResetReportContext*>(v)) {
+            if (openContexts.empty()) {
+                index = long(i);
+                message = GString("A report context is closed that was never opened.");
+                return kSyntaxUnbalancedContext;
+            }
+            openContexts.pop_back();
+            continue;
+        }
+        if (v->GetType() != GOVisitorBase::kSelect)
+            continue;
+        const long removed = v->GetRemovedPreviousSelections();
+        if (removed < 0) {
+            depth = 1;
+            continue;
+        }
+        const long used = v->GetUsedPreviousSelections();
+        if (checkSelections && used > depth) {
+            index = long(i);
+            message = GString("A selection operator combines more selections than were made before it.");
+            return kSyntaxMissingSelection;
+        }
+        // Visitors that keep the depth report one removed and one added.
+        depth = std::max<long>(0, depth - removed) + 1;
+    }
+    if (!openContexts.empty()) {
+        index = openContexts.back();
+        message = GString("A report context is opened and never closed.");
+        return kSyntaxUnbalancedContext;
+    }
+    return kSyntaxOK;
+}

@@ -1,0 +1,193 @@
+#include "GOVisitorBase.h"
+
+#include "GOVRunScope.h"
+#include "GOVariableAttributes.h"
+#include "GStringPool.h"
+#include "GrLoggedValues.h"
+#include "GrObjectID.h"
+
+GOVisitorBase::GOVisitorBase(long id, long version, long titleStringID, long descriptionStringID)
+    : fID(id), fVersion(version), fTitleStringID(titleStringID), fDescriptionStringID(descriptionStringID) {}
+
+GOVisitorBase::GOVisitorBase(const GOVisitorBase& other)
+    : GOVisitorIdentity(other),
+      GOVisitorDefaultLogging(other),
+      fID(other.fID),
+      fVersion(other.fVersion),
+      fTitleStringID(other.fTitleStringID),
+      fDescriptionStringID(other.fDescriptionStringID),
+      fAllowedGrouping(other.fAllowedGrouping),
+      fEditingZones(other.fEditingZones),
+      fAttributesReady(other.fAttributesReady),
+      fAttributes(other.fAttributes),
+      fSharedData(other.fSharedData) {
+    if (other.fVariableAttributes)
+        fVariableAttributes = std::make_unique<GOVariableAttributesDict>(*other.fVariableAttributes);
+}
+
+GOVisitorBase::~GOVisitorBase() = default;
+
+void GOVisitorBase::Expand(GTable<GOVisitorBase*>& table) const {
+    table.Add(CreateClone());
+}
+
+void GOVisitorBase::GetTitle(GString& title) const {
+    title = fTitleStringID ? GStringPool::GetInstance().GetString(int32_t(fTitleStringID)) : GString();
+}
+
+void GOVisitorBase::GetDescription(GString& description) const {
+    description = fDescriptionStringID ? GStringPool::GetInstance().GetString(int32_t(fDescriptionStringID)) : GString();
+}
+
+// Attributes ---------------------------------------------------------------------------
+
+void GOVisitorBase::EnsureAttributes() const {
+    if (fAttributesReady)
+        return;
+    fAttributesReady = true;
+    const_cast<GOVisitorBase*>(this)->InitializeAttributes();
+}
+
+void GOVisitorBase::AddAttribute(const GName& name, const GValue& value) {
+    fAttributes.Set(name, value);
+}
+
+void GOVisitorBase::PutAttribute(const GName& name, const GValue& value) {
+    fAttributes.Set(name, value);
+}
+
+bool GOVisitorBase::HasAttribute(const GName& name) const {
+    EnsureAttributes();
+    return fAttributes.Has(name);
+}
+
+GValue GOVisitorBase::GetAttribute(const GName& name) const {
+    EnsureAttributes();
+    const GValue* v = fAttributes.Get(name);
+    return v ? *v : GValue();
+}
+
+bool GOVisitorBase::SetAttribute(const GName& name, const GValue& value) {
+    EnsureAttributes();
+    GValue* current = fAttributes.Get(name);
+    if (!current || value.IsNull())
+        return false;
+    const GValue::Type declared = current->GetType();
+    if (value.GetType() == declared) {
+        *current = value;
+        return true;
+    }
+    // Numbers convert between the two numeric types; nothing else converts.
+    if (declared == GValue::kLong && value.GetType() == GValue::kDouble) {
+        *current = GValue(long(value.GetDouble()));
+        return true;
+    }
+    if (declared == GValue::kDouble && value.GetType() == GValue::kLong) {
+        *current = GValue(double(value.GetLong()));
+        return true;
+    }
+    return false;
+}
+
+const GDict<GName, GValue>& GOVisitorBase::GetAttributes() const {
+    EnsureAttributes();
+    return fAttributes;
+}
+
+void GOVisitorBase::ReinitializeAttributes() {
+    fAttributes.Clear();
+    fAttributesReady = true;
+    InitializeAttributes();
+}
+
+// Variable attributes and customiser ----------------------------------------------------
+
+GOVariableAttributesDict* GOVisitorBase::GetOrCreateVariableAttributes() {
+    if (!fVariableAttributes)
+        fVariableAttributes = std::make_unique<GOVariableAttributesDict>();
+    return fVariableAttributes.get();
+}
+
+void GOVisitorBase::SetVariableAttributes(const GOVariableAttributesDict* attributes) {
+    if (attributes)
+        fVariableAttributes = std::make_unique<GOVariableAttributesDict>(*attributes);
+    else
+        fVariableAttributes.reset();
+}
+
+
+// Run steps ----------------------------------------------------------------------------
+
+void GOVisitorBase::RunDocumentStart(GOVRunScope& scope) {
+    GODocument* doc = scope.GetDocument();
+    scope.SetCurrentObject(GOVObjectRef::Document());
+    if (doc && scope.GetState().IsSelected(GOVObjectRef::Document()))
+        Visit(*doc);
+}
+
+void GOVisitorBase::RunPage(GOVRunScope& scope) {
+    GOPage* page = scope.GetPage();
+    if (!page)
+        return;
+    const GOVObjectSet current = scope.GetState().GetCurrent();
+    const GOVScopeExtent extent = current.GetExtent();
+    const bool pageSelected = current.ContainsScopeObject();
+    scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
+    if (pageSelected)
+        Visit(*page);
+    if (WantsAnnotations()) {
+        for (long i = 0; i < extent.numAnnotations; ++i) {
+            if (!current.ContainsAnnotation(i))
+                continue;
+            if (GOAnnotation* a = scope.GetObjects().GetAnnotation(i)) {
+                scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
+                Visit(*a);
+            }
+        }
+    }
+    if (WantsContent()) {
+        for (long i = 0; i < extent.numContents; ++i) {
+            if (!current.ContainsContent(i))
+                continue;
+            if (GOContentObject* o = scope.GetObjects().GetContentObject(i)) {
+                scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
+                Visit(*o);
+            }
+        }
+    }
+    scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
+    if (pageSelected)
+        EndVisit(*page);
+}
+
+void GOVisitorBase::RunDocumentEnd(GOVRunScope& scope) {
+    scope.SetCurrentObject(GOVObjectRef::Document());
+    if (GODocument* doc = scope.GetDocument())
+        EndVisit(*doc);
+}
+
+// Logging ------------------------------------------------------------------------------
+
+GrLoggedValues* GOVisitorBase::LogCurrentObject(const GrNamedValues& values, GrRecordConfiguration* configuration) {
+    if (!GetLogging() || !IsLoggingStarted())
+        return nullptr;
+    GOVObjectRef ref = fRunScope ? fRunScope->GetCurrentObject() : GOVObjectRef::Document();
+    GRect box;
+    bool hasBox = false;
+    if (fRunScope && ref.kind != GOVObjectKind::kDocument) {
+        box = fRunScope->GetCurrentBoundingBox();
+        hasBox = !box.IsEmpty();
+    }
+    const GRect* bbox = hasBox ? &box : nullptr;
+    const int32_t page = int32_t(ref.pageIndex);
+    auto log = [&](const GrObjectID& id) {
+        return configuration ? GrLog(configuration, id, page, bbox, values) : GrLog(id, page, bbox, values);
+    };
+    switch (ref.kind) {
+    case GOVObjectKind::kDocument: return log(GrDocumentID());
+    case GOVObjectKind::kPage: return log(GrPageID(page));
+    case GOVObjectKind::kAnnotation: return log(GrAnnotationID(int32_t(ref.index)));
+    case GOVObjectKind::kContent: return log(GrContentObjectID(int32_t(ref.index)));
+    }
+    return nullptr;
+}

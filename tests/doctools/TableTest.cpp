@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "GOVCosmeticGroup.h"
+#include "GOVReportContext.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+
+namespace {
+
+// A check that counts the live instances of its kind, to see who deletes what.
+class CountedCheck : public GOVCheck {
+public:
+    explicit CountedCheck(long id) : GOVCheck(id) { ++sLive; }
+    CountedCheck(const CountedCheck& o) : GOVCheck(o) { ++sLive; }
+    ~CountedCheck() override { --sLive; }
+    GOV_DECLARE_CLONE(CountedCheck)
+    static int sLive;
+};
+int CountedCheck::sLive = 0;
+
+// A compound visitor that stands for two others.
+class Pair : public GOVCheck {
+public:
+    Pair() : GOVCheck(900010) {}
+    GOV_DECLARE_CLONE(Pair)
+    void Expand(GTable<GOVisitorBase*>& table) const override {
+        table.Add(new GOVSelectOperator(1));
+        table.Add(new CountedCheck(900011));
+    }
+};
+
+TEST(VisitorTable, OwnsAppendedVisitorsAndCopiesAnotherTable) {
+    CountedCheck::sLive = 0;
+    {
+        GOVTable a;
+        a.Append(new CountedCheck(1));
+        a.Append(nullptr);   // ignored
+        GTable<GOVisitorBase*> released;
+        released.Add(new CountedCheck(2));
+        released.Add(new CountedCheck(3));
+        a.Append(released);  // taken over, no copies
+        EXPECT_EQ(CountedCheck::sLive, 3);
+        ASSERT_EQ(a.GetCount(), 3u);
+        EXPECT_EQ(a.GetVisitors()[1], released[0]);
+
+        GOVTable b;
+        b.Append(a);         // copies
+        EXPECT_EQ(CountedCheck::sLive, 6);
+        ASSERT_EQ(b.GetCount(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NE(b.GetVisitors()[i], a.GetVisitors()[i]);
+            EXPECT_EQ(b.GetVisitors()[i]->GetID(), a.GetVisitors()[i]->GetID());
+        }
+        GOVTable c(b);
+        c.Append(c);          // a table appended to itself doubles in copies
+        EXPECT_EQ(c.GetCount(), 6u);
+        EXPECT_EQ(CountedCheck::sLive, 12);
+        c.RemoveAt(0);
+        EXPECT_EQ(CountedCheck::sLive, 11);
+        c.Clear();
+        EXPECT_EQ(CountedCheck::sLive, 6);
+    }
+    EXPECT_EQ(CountedCheck::sLive, 0);
+}
+
+TEST(VisitorTable, ExpandReplacesCompoundVisitorsByTheirParts) {
+    CountedCheck::sLive = 0;
+    GOVTable t;
+    t.Append(new CountedCheck(5));
+    t.Append(new Pair);
+    t.Expand();
+    ASSERT_EQ(t.GetCount(), 3u);
+    EXPECT_EQ(t.GetVisitors()[0]->GetID(), 5);
+    EXPECT_EQ(t.GetVisitors()[1]->GetType(), GOVisitorBase::kSelect);
+    EXPECT_EQ(t.GetVisitors()[2]->GetID(), 900011);
+    t.Clear();
+    EXPECT_EQ(CountedCheck::sLive, 0);
+}
+
+struct SyntaxCase {
+    const char* name;
+    std::vector<std::function<GOVisitorBase*()>> visitors;
+    long result;
+    long index;
+};
+
+void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckSyntaxTest : public ::testing::TestWithParam<SyntaxCase> {};
+
+TEST_P(CheckSyntaxTest, FindsTheFirstProblem) {
+    const SyntaxCase& c = GetParam();
+    GOVTable t;
+    for (auto& make : c.visitors)
+        t.Append(make());
+    GString message;
+    long index = -1;
+    EXPECT_EQ(t.CheckSyntax(message, index, true), c.result);
+    if (c.result != GOVTable::kSyntaxOK) {
+        EXPECT_EQ(index, c.index);
+        EXPECT_FALSE(message.IsEmpty());
+    } else {
+        EXPECT_EQ(index, -1);
+        EXPECT_TRUE(message.IsEmpty());
+    }
+}
+
+auto Op = [](long code) { return [code] { return static_cast<GOVisitorBase*>(new GOVSelectOperator(code)); }; };
+auto Chk = [] { return static_cast<GOVisitorBase*>(new CountedCheck(7)); };
+auto Set = [] { return static_cast<GOVisitorBase*>(new GOVSetReportContext(4311031L)); };
+auto Reset = [] { return static_cast<GOVisitorBase*>(new GOVResetReportContext); };
+auto Roll = [](long n, long k) { return [n, k] { return static_cast<GOVisitorBase*>(new GOVSelectOperatorRoll(n, k)); }; };
+auto Sel = [] { return static_cast<GOVisitorBase*>(new GOVSelectSave(GString("x"))); };
+auto Restore = [] { return static_cast<GOVisitorBase*>(new GOVSelectRestore(GString("x"))); };
+auto Group = [] { return static_cast<GOVisitorBase*>(new GOVCosmeticGroup); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckSyntaxTest,
+    ::testing::Values(
+        SyntaxCase{"empty", {}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"select all and a check", {Op(1), Chk}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"bracketed check", {Op(1), Set, Chk, Reset}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"nested brackets", {Set, Op(1), Set, Chk, Reset, Reset}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"reset without set", {Op(1), Chk, Reset}, GOVTable::kSyntaxUnbalancedContext, 2},
+        SyntaxCase{"set never reset", {Set, Op(1), Set, Chk, Reset}, GOVTable::kSyntaxUnbalancedContext, 0},
+        SyntaxCase{"union of two restored sets", {Restore, Restore, Op(3)}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"intersection with the run's selection", {Restore, Op(4), Chk}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"union right after select all", {Op(1), Op(3)}, GOVTable::kSyntaxMissingSelection, 1},
+        SyntaxCase{"roll deeper than the stack", {Op(1), Restore, Roll(3, 1)}, GOVTable::kSyntaxMissingSelection, 2},
+        SyntaxCase{"roll within the stack", {Restore, Restore, Roll(3, 1), Op(7), Op(7)}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"save keeps the depth", {Restore, Sel, Op(4)}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"cosmetic groups are ignored", {Group, Op(1), Group, Chk}, GOVTable::kSyntaxOK, -1}),
+    [](const ::testing::TestParamInfo<SyntaxCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(VisitorTable, SelectionBalanceFollowsRemovedSelections) {
+    // The balance the profile compiler computes: 1 - removed per select, reset by code 1.
+    auto balance = [](const std::vector<GOVisitorBase*>& vs) {
+        long b = 0;
+        for (auto* v : vs) {
+            long r = v->GetRemovedPreviousSelections();
+            b = r < 0 ? 0 : b + 1 - r;
+            delete v;
+        }
+        return b;
+    };
+    EXPECT_EQ(balance({new GOVSelectOperator(1)}), 0);
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectOperator(3)}), 1);
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectOperator(5)}), 1);
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectOperator(8)}), 2);
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectRestore, new GOVSelectOperatorRoll(3, 2),
+                       new GOVSelectOperator(7), new GOVSelectOperator(7)}),
+              1);
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectSave, new GOVSetLastAdded(false)}), 1);
+}
+
+}  // namespace
