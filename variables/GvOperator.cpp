@@ -76,16 +76,19 @@ void GvOperator::WriteDataToWriter(xmlTextWriterPtr writer, int& version)
         return;
     }
     CheckWriteResult(xmlTextWriterSetIndent(writer, 0));
-    WriteNodeContent(writer, xmlDocGetRootElement(fSavedData));
+    WriteNodeContent(writer, xmlDocGetRootElement(fSavedData), true);
     version = fDataVersion;
     CheckWriteResult(xmlTextWriterSetIndent(writer, 1));
     CheckWriteResult(xmlTextWriterSetIndentString(writer, X("")));
 }
 
-void GvOperator::WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* element) const
+void GvOperator::WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* element, bool top) const
 {
-    // Namespace declarations first, so that prefixed names below stay bound.
+    // Namespace declarations first, so that prefixed names below stay bound. On the kept
+    // element itself they are those its file declared further up; the default namespace is
+    // then the writer's own and is not repeated.
     for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) {
+        if (top && !ns->prefix) continue;
         std::string name = ns->prefix ? std::string("xmlns:") + reinterpret_cast<const char*>(ns->prefix) : "xmlns";
         CheckWriteResult(xmlTextWriterWriteAttribute(writer, X(name.c_str()), ns->href ? ns->href : X("")));
     }
@@ -100,7 +103,7 @@ void GvOperator::WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* elemen
         switch (child->type) {
         case XML_ELEMENT_NODE:
             CheckWriteResult(xmlTextWriterStartElement(writer, X(QualifiedName(child->name, child->ns).c_str())));
-            WriteNodeContent(writer, child);
+            WriteNodeContent(writer, child, false);
             CheckWriteResult(xmlTextWriterEndElement(writer));
             break;
         case XML_TEXT_NODE:

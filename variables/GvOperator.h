@@ -56,7 +56,7 @@ public:
     int GetDataVersion() const { return fDataVersion; }
 
 private:
-    void WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* element) const;
+    void WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* element, bool top) const;
 
     xmlDocPtr fSavedData = nullptr;   // a document whose root is the copy of the data element
     int fDataVersion = 1;
