@@ -1,0 +1,176 @@
+#include "GOContent.h"
+
+#include <algorithm>
+
+#include "GOForm.h"
+
+GOContentObject::~GOContentObject() = default;
+
+GOContentObject::GOContentObject(const GOContentObject& o)
+    : fParent(nullptr), fUserFlags(o.fUserFlags), fMarkedContent(o.fMarkedContent), fCompatibilityLevel(o.fCompatibilityLevel) {}
+
+GOObjectType GOContentObject::GetClassType() {
+    using namespace GOClassBits;
+    return Type(kPageContent | kFormContent | kText | kClipText | kPath | kClipPath | kImageXObject | kInlineImage | kForm | kShading |
+                kTextClippingGroup | kInlinePS | kPSXObject | kMarkedContentPoint | kRawOperator);
+}
+
+void GOContentObject::Changed() {
+    if (fParent) fParent->SetChanged(true);
+}
+
+std::vector<QPDFObjectHandle> GOContentObject::GetMarkedContentProperties() const {
+    std::vector<QPDFObjectHandle> out;
+    for (auto s = fMarkedContent; s; s = s->parent)
+        if (s->hasProperties) out.push_back(s->properties);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<QPDFObjectHandle> GOContentObject::GetOptionalContent() const {
+    std::vector<QPDFObjectHandle> out;
+    // Enclosing forms first: their membership holds for all they draw.
+    if (auto* content = dynamic_cast<const GOFormContent*>(GetParentContent()))
+        if (content->GetForm()) out = content->GetForm()->GetOptionalContent();
+    std::vector<QPDFObjectHandle> own;
+    for (auto s = fMarkedContent; s; s = s->parent)
+        if (s->tag == "OC" && s->hasProperties && s->properties.isDictionary()) own.push_back(s->properties);
+    std::reverse(own.begin(), own.end());
+    out.insert(out.end(), own.begin(), own.end());
+    QPDFObjectHandle mine = GetOwnOptionalContent();
+    if (mine.isInitialized() && mine.isDictionary()) out.push_back(mine);
+    return out;
+}
+
+GMatrix GOContentObject::GetContentToPageMatrix() const {
+    return fParent ? fParent->GetToPageMatrix() : GMatrix();
+}
+
+GRect GOContentObject::ComputeContentBox(bool& empty) const {
+    empty = true;
+    return GRect();
+}
+
+GRect GOContentObject::GetBoundingBox(int coordSys) const {
+    bool empty = true;
+    GRect box = ComputeContentBox(empty);
+    if (empty) return GRect();
+    if (coordSys == 0) return box;
+    return GetContentToPageMatrix().Transform(box);
+}
+
+std::vector<std::shared_ptr<GOContentObject>> GOElement::GetClipObjects() const {
+    std::vector<std::shared_ptr<GOContentObject>> out;
+    for (auto c = fClip; c; c = c->parent) out.push_back(c->clip);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void GOElement::AddClipObject(std::shared_ptr<GOContentObject> clip) {
+    auto node = std::make_shared<GOClipState>();
+    node->parent = fClip;
+    node->clip = std::move(clip);
+    node->depth = fClip ? fClip->depth + 1 : 1;
+    fClip = node;
+    Changed();
+}
+
+bool GOElement::GetClipBox(GRect& box) const {
+    bool any = false;
+    for (auto c = fClip; c; c = c->parent) {
+        GRect r;
+        if (!c->clip->GetContentBox(r)) continue;
+        box = any ? box.Intersection(r) : r;
+        any = true;
+    }
+    return any;
+}
+
+GOObjectType GOElement::GetClassType() {
+    using namespace GOClassBits;
+    return Type(kText | kPath | kImageXObject | kInlineImage | kForm | kShading | kInlinePS | kPSXObject);
+}
+
+GOContent::~GOContent() = default;
+
+GOContent::GOContent(const GOContent& o)
+    : GOContentObject(o), fChanged(true), fResources(o.fResources), fToPage(o.fToPage), fInitialState(o.fInitialState) {
+    for (const auto& obj : o.fObjects) {
+        auto copy = obj->Clone();
+        copy->SetContent(this);
+        fObjects.push_back(std::move(copy));
+    }
+}
+
+GOObjectType GOContent::GetClassType() {
+    using namespace GOClassBits;
+    return Type(kPageContent | kFormContent);
+}
+
+long GOContent::IndexOf(const GOContentObject* object) const {
+    for (size_t i = 0; i < fObjects.size(); ++i)
+        if (fObjects[i].get() == object) return long(i);
+    return -1;
+}
+
+void GOContent::Insert(size_t index, std::unique_ptr<GOContentObject> object) {
+    if (!object) return;
+    object->SetContent(this);
+    fObjects.insert(fObjects.begin() + long(std::min(index, fObjects.size())), std::move(object));
+    fChanged = true;
+}
+
+void GOContent::InsertNextTo(const GOContentObject* reference, std::unique_ptr<GOContentObject> object, bool before) {
+    const long i = IndexOf(reference);
+    if (i < 0) Append(std::move(object));
+    else Insert(size_t(before ? i : i + 1), std::move(object));
+}
+
+std::unique_ptr<GOContentObject> GOContent::Detach(size_t index) {
+    if (index >= fObjects.size()) return nullptr;
+    auto obj = std::move(fObjects[index]);
+    fObjects.erase(fObjects.begin() + long(index));
+    obj->SetContent(nullptr);
+    fChanged = true;
+    return obj;
+}
+
+bool GOContent::Remove(const GOContentObject* object) {
+    const long i = IndexOf(object);
+    if (i < 0) return false;
+    Detach(size_t(i));
+    return true;
+}
+
+std::unique_ptr<GOContentObject> GOContent::Replace(size_t index, std::unique_ptr<GOContentObject> object) {
+    if (index >= fObjects.size() || !object) return nullptr;
+    auto old = std::move(fObjects[index]);
+    old->SetContent(nullptr);
+    object->SetContent(this);
+    fObjects[index] = std::move(object);
+    fChanged = true;
+    return old;
+}
+
+void GOContent::Clear() {
+    fObjects.clear();
+    fChanged = true;
+}
+
+GRect GOContent::ComputeContentBox(bool& empty) const {
+    GRect box;
+    empty = true;
+    for (const auto& obj : fObjects) {
+        GRect r;
+        if (!obj->GetContentBox(r)) continue;
+        box = empty ? r : box.Union(r);
+        empty = false;
+    }
+    return box;
+}
+
+GOPageContent::GOPageContent(QPDFObjectHandle page) : fPage(page) {}
+
+std::unique_ptr<GOContentObject> GOPageContent::Clone() const { return std::unique_ptr<GOContentObject>(new GOPageContent(*this)); }
+
+std::unique_ptr<GOContentObject> GOFormContent::Clone() const { return std::unique_ptr<GOContentObject>(new GOFormContent(*this)); }

@@ -1,0 +1,200 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GGeometry.h"
+#include "GOGraphicState.h"
+#include "GOObjectType.h"
+
+class GOContent;
+
+// One level of marked content (BMC or BDC) around content objects. Levels form a chain
+// towards the outermost one; objects in the same sequence share the same level object.
+struct GOMarkedContentState {
+    std::shared_ptr<const GOMarkedContentState> parent;
+    std::string tag;                 // without the slash
+    bool hasProperties = false;      // BDC (true) or BMC
+    std::string propertiesName;      // the /Properties resource name when the operand was a name
+    mutable QPDFObjectHandle properties;  // the property list (resolved from the resources)
+    int depth = 1;
+};
+
+// Base of everything a content holds: its place (parent content), user flags, marked content,
+// compatibility (BX/EX) level, and its bounding box.
+class GOContentObject {
+public:
+    virtual ~GOContentObject();
+    // Every content object class.
+    static GOObjectType GetClassType();
+    virtual GOObjectType GetObjectType() const = 0;
+    // A copy of the object, not placed in any content.
+    virtual std::unique_ptr<GOContentObject> Clone() const = 0;
+
+    GOContent* GetParentContent() const { return fParent; }
+    void SetContent(GOContent* content) { fParent = content; }
+
+    uint32_t GetUserFlags() const { return fUserFlags; }
+    void SetUserFlags(uint32_t flags) { fUserFlags = flags; }
+
+    const std::shared_ptr<const GOMarkedContentState>& GetMarkedContentState() const { return fMarkedContent; }
+    void SetMarkedContentState(std::shared_ptr<const GOMarkedContentState> state) { fMarkedContent = std::move(state); Changed(); }
+    // The property lists of the enclosing marked-content sequences, outermost first (BMC levels give none).
+    std::vector<QPDFObjectHandle> GetMarkedContentProperties() const;
+    // The optional-content groups or membership dictionaries the object belongs to, outermost first
+    // (marked content /OC, and the /OC entries of enclosing forms and of the object itself).
+    std::vector<QPDFObjectHandle> GetOptionalContent() const;
+
+    int GetCompatibilityBlockLevel() const { return fCompatibilityLevel; }
+    void SetCompatibilityBlockLevel(int level) { fCompatibilityLevel = level; }
+
+    // The bounding box in page space (coordSys 1) or in the space of the object's content (0).
+    virtual GRect GetBoundingBox(int coordSys = 1) const;
+    // The box in the space of the object's content; false when the object has no extent.
+    bool GetContentBox(GRect& box) const { bool empty = true; box = ComputeContentBox(empty); return !empty; }
+    // The matrix from the space of the object's content to page space.
+    GMatrix GetContentToPageMatrix() const;
+
+protected:
+    GOContentObject() = default;
+    GOContentObject(const GOContentObject& o);
+    GOContentObject& operator=(const GOContentObject&) = delete;
+    // The box in the content's space; empty when the object has no extent.
+    virtual GRect ComputeContentBox(bool& empty) const;
+    // Tells the parent content that it must be written again.
+    void Changed();
+    // An own /OC entry (forms and images have one).
+    virtual QPDFObjectHandle GetOwnOptionalContent() const { return QPDFObjectHandle(); }
+
+private:
+    GOContent* fParent = nullptr;
+    uint32_t fUserFlags = 0;
+    std::shared_ptr<const GOMarkedContentState> fMarkedContent;
+    int fCompatibilityLevel = 0;
+};
+
+// A node of the clipping chain of an element: the clip objects in effect, innermost last.
+// Elements under the same clip share the same node.
+struct GOClipState {
+    std::shared_ptr<const GOClipState> parent;
+    std::shared_ptr<GOContentObject> clip;  // a GOClipPath or a GOTextClippingGroup
+    int depth = 1;
+};
+
+// A painted object: text, path, image, form, shading. Holds its graphic state and clip.
+class GOElement : public GOContentObject {
+public:
+    static GOObjectType GetClassType();
+
+    const GOGraphicState& GetGraphicState() const { return fState; }
+    GOGraphicState& EditGraphicState() { Changed(); return fState; }
+    void SetGraphicState(const GOGraphicState& state) { fState = state; Changed(); }
+    // The object's matrix: the CTM it is drawn with (in its content's space).
+    const GMatrix& GetMatrix() const { return fState.GetCTM(); }
+    void SetMatrix(const GMatrix& m) { fState.SetCTM(m); Changed(); }
+
+    const std::shared_ptr<const GOClipState>& GetClipState() const { return fClip; }
+    void SetClipState(std::shared_ptr<const GOClipState> clip) { fClip = std::move(clip); Changed(); }
+    // The clip objects in effect, outermost first.
+    std::vector<std::shared_ptr<GOContentObject>> GetClipObjects() const;
+    // Adds a clip object (innermost) for this element only.
+    void AddClipObject(std::shared_ptr<GOContentObject> clip);
+    // The clip's bounding box in the content's space; false when the element is not clipped.
+    bool GetClipBox(GRect& box) const;
+
+protected:
+    GOElement() = default;
+    explicit GOElement(const GOGraphicState& state) : fState(state) {}
+    GOElement(const GOElement& o) = default;
+
+private:
+    GOGraphicState fState;
+    std::shared_ptr<const GOClipState> fClip;
+};
+
+// An ordered list of content objects that owns them: the content of a page or of a form.
+class GOContent : public GOContentObject {
+public:
+    static GOObjectType GetClassType();
+    ~GOContent() override;
+
+    size_t GetCount() const { return fObjects.size(); }
+    GOContentObject* GetObject(size_t index) const { return index < fObjects.size() ? fObjects[index].get() : nullptr; }
+    long IndexOf(const GOContentObject* object) const;
+
+    void Insert(size_t index, std::unique_ptr<GOContentObject> object);
+    void Append(std::unique_ptr<GOContentObject> object) { Insert(fObjects.size(), std::move(object)); }
+    // Inserts next to an object of this content: before it, or after it (before false).
+    // Appends when the reference is not in the content.
+    void InsertNextTo(const GOContentObject* reference, std::unique_ptr<GOContentObject> object, bool before);
+    // Takes an object out of the content and hands it over.
+    std::unique_ptr<GOContentObject> Detach(size_t index);
+    std::unique_ptr<GOContentObject> DetachFirst() { return Detach(0); }
+    void Remove(size_t index) { Detach(index); }
+    bool Remove(const GOContentObject* object);
+    // Puts a new object in the place of the one at index and hands the old one over.
+    std::unique_ptr<GOContentObject> Replace(size_t index, std::unique_ptr<GOContentObject> object);
+    void Clear();
+
+    // Whether the content differs from its stream and must be written.
+    bool IsChanged() const { return fChanged; }
+    void SetChanged(bool changed = true) { fChanged = changed; }
+
+    // The resources the content's names refer to.
+    QPDFObjectHandle GetResources() const { return fResources; }
+    void SetResources(QPDFObjectHandle resources) { fResources = resources; }
+    // From the content's space to page space.
+    const GMatrix& GetToPageMatrix() const { return fToPage; }
+    void SetToPageMatrix(const GMatrix& m) { fToPage = m; }
+    // The graphic state the content starts with (the default for pages, the invoking state for forms).
+    const GOGraphicState& GetInitialState() const { return fInitialState; }
+    void SetInitialState(const GOGraphicState& s) { fInitialState = s; }
+    // Warnings of the interpretation (unknown operators, unbalanced q/Q, ...).
+    const std::vector<std::string>& GetWarnings() const { return fWarnings; }
+    void AddWarning(const std::string& w) { if (fWarnings.size() < 1000) fWarnings.push_back(w); }
+
+protected:
+    GOContent() = default;
+    GOContent(const GOContent& o);
+    GRect ComputeContentBox(bool& empty) const override;
+
+private:
+    std::vector<std::unique_ptr<GOContentObject>> fObjects;
+    bool fChanged = false;
+    QPDFObjectHandle fResources;
+    GMatrix fToPage;
+    GOGraphicState fInitialState;
+    std::vector<std::string> fWarnings;
+};
+
+// The content of a page.
+class GOPageContent : public GOContent {
+public:
+    explicit GOPageContent(QPDFObjectHandle page = QPDFObjectHandle());
+    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kPageContent); }
+    GOObjectType GetObjectType() const override { return GetClassType(); }
+    std::unique_ptr<GOContentObject> Clone() const override;
+    QPDFObjectHandle GetPage() const { return fPage; }
+
+private:
+    mutable QPDFObjectHandle fPage;
+};
+
+class GOForm;
+
+// The content of a form XObject, as drawn at one place.
+class GOFormContent : public GOContent {
+public:
+    GOFormContent() = default;
+    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kFormContent); }
+    GOObjectType GetObjectType() const override { return GetClassType(); }
+    std::unique_ptr<GOContentObject> Clone() const override;
+    GOForm* GetForm() const { return fForm; }
+    void SetForm(GOForm* form) { fForm = form; }
+
+private:
+    GOForm* fForm = nullptr;
+};

@@ -1,0 +1,660 @@
+#include "GOContentInterpreter.h"
+
+#include <unordered_map>
+
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "GException.h"
+#include "GOColor.h"
+#include "GOContentErrors.h"
+#include "GOContentMisc.h"
+#include "GOFontResource.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+
+namespace {
+constexpr size_t kMaxOperands = 10000;
+constexpr size_t kMaxStateDepth = 10000;
+
+std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
+
+enum Op {
+    kUnknown, kq, kQ, kcm, kw, kJ, kj, kM, kd, kri, ki, kgs,
+    km, kl, kc, kv, ky, kh, kre, kS, ks, kf, kF, kfStar, kB, kBStar, kb, kbStar, kn, kW, kWStar,
+    kBT, kET, kTc, kTw, kTz, kTL, kTf, kTr, kTs, kTd, kTD, kTm, kTStar, kTj, kTJ, kQuote, kDQuote,
+    kCS, kcs, kSC, kSCN, ksc, kscn, kG, kg, kRG, krg, kK, kk,
+    kDo, ksh, kBI, kID, kEI, kBMC, kBDC, kEMC, kMP, kDP, kBX, kEX, kd0, kd1, kPS,
+};
+
+Op Lookup(const std::string& op) {
+    static const std::unordered_map<std::string, Op> table = {
+        {"q", kq}, {"Q", kQ}, {"cm", kcm}, {"w", kw}, {"J", kJ}, {"j", kj}, {"M", kM}, {"d", kd}, {"ri", kri}, {"i", ki}, {"gs", kgs},
+        {"m", km}, {"l", kl}, {"c", kc}, {"v", kv}, {"y", ky}, {"h", kh}, {"re", kre}, {"S", kS}, {"s", ks}, {"f", kf}, {"F", kF},
+        {"f*", kfStar}, {"B", kB}, {"B*", kBStar}, {"b", kb}, {"b*", kbStar}, {"n", kn}, {"W", kW}, {"W*", kWStar},
+        {"BT", kBT}, {"ET", kET}, {"Tc", kTc}, {"Tw", kTw}, {"Tz", kTz}, {"TL", kTL}, {"Tf", kTf}, {"Tr", kTr}, {"Ts", kTs},
+        {"Td", kTd}, {"TD", kTD}, {"Tm", kTm}, {"T*", kTStar}, {"Tj", kTj}, {"TJ", kTJ}, {"'", kQuote}, {"\"", kDQuote},
+        {"CS", kCS}, {"cs", kcs}, {"SC", kSC}, {"SCN", kSCN}, {"sc", ksc}, {"scn", kscn}, {"G", kG}, {"g", kg}, {"RG", kRG},
+        {"rg", krg}, {"K", kK}, {"k", kk}, {"Do", kDo}, {"sh", ksh}, {"BI", kBI}, {"ID", kID}, {"EI", kEI}, {"BMC", kBMC},
+        {"BDC", kBDC}, {"EMC", kEMC}, {"MP", kMP}, {"DP", kDP}, {"BX", kBX}, {"EX", kEX}, {"d0", kd0}, {"d1", kd1}, {"PS", kPS},
+    };
+    const auto it = table.find(op);
+    return it == table.end() ? kUnknown : it->second;
+}
+
+QPDFObjectHandle Resource(QPDFObjectHandle resources, const char* category, const std::string& name) {
+    if (!resources.isDictionary()) return QPDFObjectHandle();
+    auto cat = resources.getKey(category);
+    if (!cat.isDictionary()) return QPDFObjectHandle();
+    const std::string key = "/" + name;
+    return cat.hasKey(key) ? cat.getKey(key) : QPDFObjectHandle();
+}
+}
+
+// Receives the objects of one content stream (or array) and builds content objects.
+class GOContentParser : public QPDFObjectHandle::ParserCallbacks {
+public:
+    GOContentParser(GOContentInterpreter& interp, GOContent& content, QPDFObjectHandle resources, const GOGraphicState& initial, int depth,
+                    std::set<QPDFObjGen>& formStack)
+        : fInterp(interp), fContent(content), fResources(resources), fDepth(depth), fFormStack(formStack) {
+        fCur.gs = initial;
+    }
+
+    void handleObject(QPDFObjectHandle obj, size_t, size_t) override {
+        if (obj.isOperator()) {
+            Operator(obj.getOperatorValue());
+            fOperands.clear();
+        } else if (obj.isInlineImage()) {
+            fInlineData = obj.getInlineImageValue();
+        } else if (fOperands.size() < kMaxOperands) {
+            fOperands.push_back(obj);
+        }
+    }
+    void handleEOF() override {}
+
+    void Finish() {
+        if (!fStack.empty()) Warn("unbalanced q: " + std::to_string(fStack.size()) + " graphic states not restored");
+        if (fInText) Warn("text object not ended (BT without ET)");
+        if (fMC) Warn("marked content not ended (BMC/BDC without EMC)");
+    }
+
+private:
+    struct State {
+        GOGraphicState gs;
+        std::shared_ptr<const GOClipState> clip;
+    };
+
+    void Warn(const std::string& text) { fInterp.Warn(fContent, text); }
+
+    double Num(size_t i) const {
+        if (i >= fOperands.size()) return 0;
+        QPDFObjectHandle o = fOperands[i];
+        return o.isNumber() ? o.getNumericValue() : 0;
+    }
+    bool Need(size_t n, const std::string& op) {
+        if (fOperands.size() >= n) return true;
+        Warn("too few operands for " + op);
+        return false;
+    }
+    std::string NameArg(size_t i) const {
+        if (i >= fOperands.size()) return std::string();
+        QPDFObjectHandle o = fOperands[i];
+        return o.isName() ? StripSlash(o.getName()) : std::string();
+    }
+
+    template <class T> T* Place(std::unique_ptr<T> obj) {
+        obj->SetMarkedContentState(fMC);
+        obj->SetCompatibilityBlockLevel(fCompat);
+        T* raw = obj.get();
+        fContent.Append(std::move(obj));
+        return raw;
+    }
+    template <class T> T* PlaceElement(std::unique_ptr<T> e) {
+        e->SetClipState(fCur.clip);
+        return Place(std::move(e));
+    }
+
+    std::shared_ptr<GOColorSpaceResource> ColorSpaceByName(const std::string& name) {
+        if (name == "DeviceGray" || name == "G") return GOColorSpaceResource::GetDeviceGray();
+        if (name == "DeviceRGB" || name == "RGB") return GOColorSpaceResource::GetDeviceRGB();
+        if (name == "DeviceCMYK" || name == "CMYK") return GOColorSpaceResource::GetDeviceCMYK();
+        if (name == "Pattern") return fInterp.fCache->GetColorSpace(QPDFObjectHandle::newName("/Pattern"));
+        auto obj = Resource(fResources, "/ColorSpace", name);
+        if (!obj.isInitialized() || obj.isNull()) throw GOContentError(kGOErrBadColorSpace, "no colour space resource " + name);
+        return fInterp.fCache->GetColorSpace(obj);
+    }
+    // Colour-space objects inside images may name resources (inline images) or be objects.
+    std::shared_ptr<GOColorSpaceResource> ColorSpaceObject(QPDFObjectHandle cs) {
+        if (cs.isName()) return ColorSpaceByName(StripSlash(cs.getName()));
+        if (cs.isArray() && cs.getArrayNItems() >= 2 && cs.getArrayItem(0).isName()) {
+            const std::string fam = StripSlash(cs.getArrayItem(0).getName());
+            if ((fam == "I" || fam == "Indexed") && cs.getArrayItem(1).isName()) {
+                // An inline image's Indexed space may name its base by resource name.
+                auto base = ColorSpaceByName(StripSlash(cs.getArrayItem(1).getName()));
+                auto copy = QPDFObjectHandle::newArray();
+                copy.appendItem(QPDFObjectHandle::newName("/Indexed"));
+                copy.appendItem(base->GetObject());
+                for (int i = 2; i < cs.getArrayNItems(); ++i) copy.appendItem(cs.getArrayItem(i));
+                return fInterp.fCache->GetColorSpace(copy);
+            }
+        }
+        return fInterp.fCache->GetColorSpace(cs);
+    }
+
+    void SetColorSpace(bool stroke, std::shared_ptr<GOColorSpaceResource> cs) {
+        auto& c = fCur.gs.EditColorState();
+        (stroke ? c.stroke : c.fill) = GOColorSpec(std::move(cs));
+    }
+    void SetColorValues(bool stroke, bool allowPattern) {
+        auto& c = fCur.gs.EditColorState();
+        GOColorSpec& spec = stroke ? c.stroke : c.fill;
+        std::vector<double> values;
+        for (auto& o : fOperands)
+            if (o.isNumber()) values.push_back(o.getNumericValue());
+        if (allowPattern && !fOperands.empty() && fOperands.back().isName()) {
+            const std::string name = StripSlash(fOperands.back().getName());
+            auto pattern = Resource(fResources, "/Pattern", name);
+            if (!pattern.isInitialized() || pattern.isNull()) Warn("no pattern resource " + name);
+            spec.SetPattern(pattern);
+        }
+        spec.SetValues(values);
+    }
+    void SetDeviceColor(bool stroke, std::shared_ptr<GOColorSpaceResource> cs, size_t n) {
+        std::vector<double> values;
+        for (size_t i = 0; i < n; ++i) values.push_back(Num(i));
+        auto& c = fCur.gs.EditColorState();
+        (stroke ? c.stroke : c.fill) = GOColorSpec(std::move(cs), values);
+    }
+
+    // Path construction.
+    GOSubPath& CurrentSubPath() {
+        if (fSubPaths.empty()) fSubPaths.emplace_back();
+        return fSubPaths.back();
+    }
+    void PaintPath(bool close, bool stroke, int fill) {
+        if (close && !fSubPaths.empty()) fSubPaths.back().Close();
+        if (stroke || fill != GOPathBase::eNoFill) {
+            auto p = std::make_unique<GOPath>(fCur.gs);
+            for (auto& sp : fSubPaths)
+                if (sp.GetNrSegments()) p->AddSubPath(sp);
+            p->SetStroked(stroke);
+            p->SetFillType(fill);
+            PlaceElement(std::move(p));
+        }
+        if (fPendingClip != GOPathBase::eNoFill) {
+            auto clip = std::make_shared<GOClipPath>(fCur.gs);
+            for (auto& sp : fSubPaths)
+                if (sp.GetNrSegments()) clip->AddSubPath(sp);
+            clip->SetFillType(fPendingClip);
+            clip->SetMarkedContentState(fMC);
+            PushClip(clip);
+        }
+        fSubPaths.clear();
+        fPendingClip = GOPathBase::eNoFill;
+    }
+    void PushClip(std::shared_ptr<GOContentObject> clip) {
+        auto node = std::make_shared<GOClipState>();
+        node->parent = fCur.clip;
+        node->clip = std::move(clip);
+        node->depth = fCur.clip ? fCur.clip->depth + 1 : 1;
+        fCur.clip = node;
+    }
+
+    // Text.
+    void ShowText(std::vector<GOTextRun> runs) {
+        if (!fInText) {
+            Warn("text shown outside a text object");
+            fInText = true;
+            fTm = fTlm = GMatrix();
+        }
+        if (!fCur.gs.GetFont()) Warn("text shown without a font");
+        const int mode = fCur.gs.GetTextRenderMode();
+        std::unique_ptr<GOTextBase> text;
+        if (mode == 7) text = std::make_unique<GOClipText>(fCur.gs);
+        else text = std::make_unique<GOText>(fCur.gs);
+        text->SetStartMatrix(fTm);
+        text->SetTextRuns(std::move(runs));
+        fTm = text->GetEndMatrix();
+        if (mode >= 4) {
+            if (!fTextClip) fTextClip = std::make_shared<GOTextClippingGroup>();
+            auto clipText = mode == 7 ? std::shared_ptr<GOClipText>(static_cast<GOClipText*>(text.release()))
+                                      : std::make_shared<GOClipText>(*text, text->GetGraphicState());
+            clipText->SetMarkedContentState(fMC);
+            clipText->SetCompatibilityBlockLevel(fCompat);
+            fTextClip->AddClipObject(clipText);
+        }
+        if (text) PlaceElement(std::move(text));
+    }
+    void NextLine(double tx, double ty) {
+        fTlm.PreConcat(GMatrix(1, 0, 0, 1, tx, ty));
+        fTm = fTlm;
+    }
+
+    void DoXObject(const std::string& name) {
+        auto xobj = Resource(fResources, "/XObject", name);
+        if (!xobj.isInitialized() || !xobj.isStream()) {
+            Warn("no XObject resource " + name);
+            return;
+        }
+        auto dict = xobj.getDict();
+        const std::string subtype = dict.getKey("/Subtype").isName() ? StripSlash(dict.getKey("/Subtype").getName()) : "";
+        if (subtype == "Image") {
+            auto img = std::make_unique<GOImageXObject>(fCur.gs, xobj, name);
+            auto cs = dict.getKey("/ColorSpace");
+            if (cs.isInitialized() && !cs.isNull()) {
+                try {
+                    img->SetColorSpace(ColorSpaceObject(cs));
+                } catch (const GException& e) {
+                    Warn(std::string("image ") + name + ": " + e.what());
+                }
+            }
+            PlaceElement(std::move(img));
+        } else if (subtype == "Form") {
+            auto form = std::make_unique<GOForm>(fCur.gs, xobj, name);
+            GOForm* placed = PlaceElement(std::move(form));
+            ReadForm(*placed);
+        } else if (subtype == "PS") {
+            PlaceElement(std::make_unique<GOPSXObject>(fCur.gs, xobj, name));
+        } else {
+            Warn("XObject " + name + " of unknown subtype " + subtype);
+        }
+    }
+
+public:
+    void ReadForm(GOForm& form) {
+        auto xobj = form.GetStream();
+        auto content = std::make_unique<GOFormContent>();
+        GOGraphicState initial = form.GetGraphicState();
+        initial.SetCTM(GMatrix());
+        content->SetInitialState(initial);
+        content->SetToPageMatrix(form.GetFormMatrix() * form.GetMatrix() * fContent.GetToPageMatrix());
+        auto resources = xobj.getDict().getKey("/Resources");
+        if (!resources.isDictionary()) resources = fResources;
+        content->SetResources(resources);
+        const QPDFObjGen og = xobj.getObjGen();
+        if (fFormStack.count(og)) {
+            form.SetRecursive(true);
+            Warn("form " + form.GetResourceName() + " draws itself");
+        } else if (fDepth + 1 > fInterp.fOptions.maxFormDepth) {
+            form.SetRecursive(true);
+            Warn("forms nested too deep at " + form.GetResourceName());
+        } else if (fInterp.fOptions.readForms) {
+            fFormStack.insert(og);
+            GOContentParser sub(fInterp, *content, resources, initial, fDepth + 1, fFormStack);
+            try {
+                QPDFObjectHandle::parseContentStream(xobj, &sub);
+            } catch (const std::exception& e) {
+                sub.Warn(std::string("form content damaged: ") + e.what());
+            }
+            sub.Finish();
+            fFormStack.erase(og);
+        }
+        for (const auto& w : content->GetWarnings()) fContent.AddWarning(w);
+        content->SetChanged(false);
+        form.SetContent(std::move(content));
+    }
+
+private:
+    void Operator(const std::string& op) {
+        const Op code = Lookup(op);
+        if (fInInlineImage && code != kID && code != kEI) return;
+        try {
+            Execute(code, op);
+        } catch (const GException& e) {
+            Warn(op + ": " + e.what());
+        } catch (const std::exception& e) {
+            Warn(op + ": " + e.what());
+        }
+    }
+
+    void Execute(Op code, const std::string& op) {
+        switch (code) {
+        case kq:
+            if (fStack.size() >= kMaxStateDepth) { Warn("graphic state stack too deep"); break; }
+            fStack.push_back(fCur);
+            break;
+        case kQ:
+            if (fStack.empty()) { Warn("unbalanced Q: no graphic state to restore"); break; }
+            fCur = fStack.back();
+            fStack.pop_back();
+            break;
+        case kcm:
+            if (!Need(6, op)) break;
+            fCur.gs.ConcatCTM(GMatrix(Num(0), Num(1), Num(2), Num(3), Num(4), Num(5)));
+            break;
+        case kw: if (Need(1, op)) fCur.gs.EditLineState().width = Num(0); break;
+        case kJ: if (Need(1, op)) fCur.gs.EditLineState().cap = int(Num(0)); break;
+        case kj: if (Need(1, op)) fCur.gs.EditLineState().join = int(Num(0)); break;
+        case kM: if (Need(1, op)) fCur.gs.EditLineState().miterLimit = Num(0); break;
+        case kd: {
+            if (!Need(2, op) || !fOperands[0].isArray()) break;
+            auto& l = fCur.gs.EditLineState();
+            l.dash.clear();
+            for (int i = 0; i < fOperands[0].getArrayNItems(); ++i)
+                if (fOperands[0].getArrayItem(i).isNumber()) l.dash.push_back(fOperands[0].getArrayItem(i).getNumericValue());
+            l.dashPhase = Num(1);
+            break;
+        }
+        case kri: if (Need(1, op)) fCur.gs.EditColorState().renderingIntent = NameArg(0); break;
+        case ki: if (Need(1, op)) fCur.gs.EditLineState().flatness = Num(0); break;
+        case kgs: {
+            if (!Need(1, op)) break;
+            auto dict = Resource(fResources, "/ExtGState", NameArg(0));
+            if (!dict.isDictionary()) { Warn("no ExtGState resource " + NameArg(0)); break; }
+            auto cache = fInterp.fCache;
+            fCur.gs.ApplyExtGState(dict, [cache](QPDFObjectHandle f) { return f.isDictionary() ? cache->GetFont(f) : nullptr; });
+            break;
+        }
+        case km: if (Need(2, op)) { fSubPaths.emplace_back(); fSubPaths.back().MoveTo(GPoint(Num(0), Num(1))); } break;
+        case kl: if (Need(2, op)) CurrentSubPath().LineTo(GPoint(Num(0), Num(1))); break;
+        case kc: if (Need(6, op)) CurrentSubPath().CurveTo(GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3)), GPoint(Num(4), Num(5))); break;
+        case kv: if (Need(4, op)) { auto& sp = CurrentSubPath(); sp.CurveTo(sp.GetCurrentPoint(), GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3))); } break;
+        case ky: if (Need(4, op)) CurrentSubPath().CurveTo(GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3)), GPoint(Num(2), Num(3))); break;
+        case kh: if (!fSubPaths.empty()) fSubPaths.back().Close(); break;
+        case kre: if (Need(4, op)) { fSubPaths.emplace_back(); fSubPaths.back().SetRect(Num(0), Num(1), Num(2), Num(3)); } break;
+        case kS: PaintPath(false, true, GOPathBase::eNoFill); break;
+        case ks: PaintPath(true, true, GOPathBase::eNoFill); break;
+        case kf: case kF: PaintPath(false, false, GOPathBase::eNonZero); break;
+        case kfStar: PaintPath(false, false, GOPathBase::eEvenOdd); break;
+        case kB: PaintPath(false, true, GOPathBase::eNonZero); break;
+        case kBStar: PaintPath(false, true, GOPathBase::eEvenOdd); break;
+        case kb: PaintPath(true, true, GOPathBase::eNonZero); break;
+        case kbStar: PaintPath(true, true, GOPathBase::eEvenOdd); break;
+        case kn: PaintPath(false, false, GOPathBase::eNoFill); break;
+        case kW: fPendingClip = GOPathBase::eNonZero; break;
+        case kWStar: fPendingClip = GOPathBase::eEvenOdd; break;
+        case kBT:
+            if (fInText) Warn("BT inside a text object");
+            fInText = true;
+            fTm = fTlm = GMatrix();
+            break;
+        case kET:
+            if (!fInText) Warn("ET without BT");
+            fInText = false;
+            if (fTextClip) {
+                PushClip(fTextClip);
+                fTextClip.reset();
+            }
+            break;
+        case kTc: if (Need(1, op)) fCur.gs.EditTextState().charSpacing = Num(0); break;
+        case kTw: if (Need(1, op)) fCur.gs.EditTextState().wordSpacing = Num(0); break;
+        case kTz: if (Need(1, op)) fCur.gs.EditTextState().horizontalScale = Num(0); break;
+        case kTL: if (Need(1, op)) fCur.gs.EditTextState().leading = Num(0); break;
+        case kTr: if (Need(1, op)) fCur.gs.EditTextState().renderMode = std::max(0, std::min(7, int(Num(0)))); break;
+        case kTs: if (Need(1, op)) fCur.gs.EditTextState().rise = Num(0); break;
+        case kTf: {
+            if (!Need(2, op)) break;
+            auto& ts = fCur.gs.EditTextState();
+            ts.fontSize = Num(1);
+            auto dict = Resource(fResources, "/Font", NameArg(0));
+            if (!dict.isDictionary()) {
+                Warn("no font resource " + NameArg(0));
+                ts.font = nullptr;
+                break;
+            }
+            try {
+                ts.font = fInterp.fCache->GetFont(dict);
+            } catch (const GException& e) {
+                ts.font = nullptr;
+                Warn(std::string("font ") + NameArg(0) + ": " + e.what());
+            }
+            break;
+        }
+        case kTd: if (Need(2, op)) NextLine(Num(0), Num(1)); break;
+        case kTD:
+            if (!Need(2, op)) break;
+            fCur.gs.EditTextState().leading = -Num(1);
+            NextLine(Num(0), Num(1));
+            break;
+        case kTm:
+            if (!Need(6, op)) break;
+            fTm = fTlm = GMatrix(Num(0), Num(1), Num(2), Num(3), Num(4), Num(5));
+            break;
+        case kTStar: NextLine(0, -fCur.gs.GetTextState()->leading); break;
+        case kTj:
+            if (!Need(1, op) || !fOperands[0].isString()) break;
+            ShowText({GOTextRun{fOperands[0].getStringValue(), 0}});
+            break;
+        case kQuote:
+            if (!Need(1, op) || !fOperands.back().isString()) break;
+            NextLine(0, -fCur.gs.GetTextState()->leading);
+            ShowText({GOTextRun{fOperands.back().getStringValue(), 0}});
+            break;
+        case kDQuote:
+            if (!Need(3, op) || !fOperands[2].isString()) break;
+            fCur.gs.EditTextState().wordSpacing = Num(0);
+            fCur.gs.EditTextState().charSpacing = Num(1);
+            NextLine(0, -fCur.gs.GetTextState()->leading);
+            ShowText({GOTextRun{fOperands[2].getStringValue(), 0}});
+            break;
+        case kTJ: {
+            if (!Need(1, op) || !fOperands[0].isArray()) break;
+            std::vector<GOTextRun> runs;
+            QPDFObjectHandle arr = fOperands[0];
+            for (int i = 0; i < arr.getArrayNItems(); ++i) {
+                auto item = arr.getArrayItem(i);
+                if (item.isString()) {
+                    if (runs.empty() || runs.back().kerning != 0) runs.push_back(GOTextRun());
+                    runs.back().codes += item.getStringValue();
+                } else if (item.isNumber()) {
+                    if (runs.empty()) runs.push_back(GOTextRun());
+                    runs.back().kerning += item.getNumericValue();
+                }
+            }
+            ShowText(std::move(runs));
+            break;
+        }
+        case kCS: case kcs:
+            if (!Need(1, op)) break;
+            SetColorSpace(code == kCS, ColorSpaceByName(NameArg(0)));
+            break;
+        case kSC: case kSCN: SetColorValues(true, code == kSCN); break;
+        case ksc: case kscn: SetColorValues(false, code == kscn); break;
+        case kG: if (Need(1, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceGray(), 1); break;
+        case kg: if (Need(1, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceGray(), 1); break;
+        case kRG: if (Need(3, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceRGB(), 3); break;
+        case krg: if (Need(3, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceRGB(), 3); break;
+        case kK: if (Need(4, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceCMYK(), 4); break;
+        case kk: if (Need(4, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceCMYK(), 4); break;
+        case kDo: if (Need(1, op)) DoXObject(NameArg(0)); break;
+        case ksh: {
+            if (!Need(1, op)) break;
+            auto sh = Resource(fResources, "/Shading", NameArg(0));
+            if (!sh.isDictionary() && !sh.isStream()) { Warn("no shading resource " + NameArg(0)); break; }
+            auto e = std::make_unique<GOShading>(fCur.gs, sh, NameArg(0));
+            auto dict = sh.isStream() ? sh.getDict() : sh;
+            try {
+                e->SetColorSpace(ColorSpaceObject(dict.getKey("/ColorSpace")));
+            } catch (const GException& ex) {
+                Warn(std::string("shading ") + NameArg(0) + ": " + ex.what());
+            }
+            PlaceElement(std::move(e));
+            break;
+        }
+        case kBI:
+            fInInlineImage = true;
+            fInlineEntries.clear();
+            fInlineData.clear();
+            break;
+        case kID:
+            for (size_t i = 0; i + 1 < fOperands.size(); i += 2)
+                if (fOperands[i].isName()) fInlineEntries.emplace_back(StripSlash(fOperands[i].getName()), fOperands[i + 1]);
+            break;
+        case kEI: {
+            fInInlineImage = false;
+            auto img = std::make_unique<GOInlineImage>(fCur.gs, std::move(fInlineEntries), std::move(fInlineData));
+            fInlineEntries.clear();
+            fInlineData.clear();
+            auto cs = img->GetImageDict().getKey("/ColorSpace");
+            if (cs.isInitialized() && !cs.isNull()) {
+                QPDFObjectHandle original;
+                for (auto& e : img->GetEntries())
+                    if (e.first == "CS" || e.first == "ColorSpace") original = e.second;
+                try {
+                    img->SetColorSpace(ColorSpaceObject(original.isInitialized() ? original : cs));
+                } catch (const GException& e) {
+                    Warn(std::string("inline image: ") + e.what());
+                }
+            }
+            PlaceElement(std::move(img));
+            break;
+        }
+        case kBMC: case kBDC: {
+            auto mc = std::make_shared<GOMarkedContentState>();
+            mc->parent = fMC;
+            mc->depth = fMC ? fMC->depth + 1 : 1;
+            mc->tag = NameArg(0);
+            if (code == kBDC && fOperands.size() >= 2) {
+                mc->hasProperties = true;
+                QPDFObjectHandle p = fOperands[1];
+                if (p.isName()) {
+                    mc->propertiesName = StripSlash(p.getName());
+                    mc->properties = Resource(fResources, "/Properties", mc->propertiesName);
+                    if (!mc->properties.isInitialized()) Warn("no property list resource " + mc->propertiesName);
+                } else {
+                    mc->properties = p;
+                }
+            }
+            fMC = mc;
+            break;
+        }
+        case kEMC:
+            if (!fMC) { Warn("EMC without BMC or BDC"); break; }
+            fMC = fMC->parent;
+            break;
+        case kMP: case kDP: {
+            std::string name;
+            QPDFObjectHandle props;
+            if (code == kDP && fOperands.size() >= 2) {
+                QPDFObjectHandle p = fOperands[1];
+                if (p.isName()) {
+                    name = StripSlash(p.getName());
+                    props = Resource(fResources, "/Properties", name);
+                } else props = p;
+            }
+            Place(std::make_unique<GOMarkedContentPoint>(NameArg(0), code == kDP, name, props));
+            break;
+        }
+        case kBX: ++fCompat; break;
+        case kEX:
+            if (fCompat == 0) Warn("EX without BX");
+            else --fCompat;
+            break;
+        case kPS:
+            if (Need(1, op)) PlaceElement(std::make_unique<GOInlinePS>(fCur.gs, fOperands[0]));
+            break;
+        case kd0: case kd1:
+            Place(std::make_unique<GORawOperator>(op, fOperands));
+            break;
+        case kUnknown:
+            if (fCompat == 0) Warn("unknown operator " + op);
+            Place(std::make_unique<GORawOperator>(op, fOperands));
+            break;
+        }
+    }
+
+    GOContentInterpreter& fInterp;
+    GOContent& fContent;
+    QPDFObjectHandle fResources;
+    int fDepth;
+    std::set<QPDFObjGen>& fFormStack;
+
+    State fCur;
+    std::vector<State> fStack;
+    std::vector<QPDFObjectHandle> fOperands;
+    std::vector<GOSubPath> fSubPaths;
+    int fPendingClip = GOPathBase::eNoFill;
+    bool fInText = false;
+    GMatrix fTm, fTlm;
+    std::shared_ptr<GOTextClippingGroup> fTextClip;
+    std::shared_ptr<const GOMarkedContentState> fMC;
+    int fCompat = 0;
+    bool fInInlineImage = false;
+    std::vector<std::pair<std::string, QPDFObjectHandle>> fInlineEntries;
+    std::string fInlineData;
+};
+
+std::shared_ptr<GOFontResource> GOContentResourceCache::GetFont(QPDFObjectHandle fontDict) {
+    if (fontDict.isIndirect()) {
+        auto& slot = fFonts[fontDict.getObjGen()];
+        if (!slot) slot = GOFontResource::Create(fontDict);
+        return slot;
+    }
+    return GOFontResource::Create(fontDict);
+}
+
+std::shared_ptr<GOColorSpaceResource> GOContentResourceCache::GetColorSpace(QPDFObjectHandle object) {
+    if (object.isIndirect()) {
+        auto& slot = fSpaces[object.getObjGen()];
+        if (!slot) slot = GOColorSpaceResource::Create(object);
+        return slot;
+    }
+    if (object.isName()) return GOColorSpaceResource::Create(object);
+    // Direct arrays: keyed by their text, which names the indirect parts by number.
+    const std::string key = object.unparse();
+    auto& slot = fDirectSpaces[key];
+    if (!slot) slot = GOColorSpaceResource::Create(object);
+    return slot;
+}
+
+void GOContentResourceCache::Clear() {
+    fFonts.clear();
+    fSpaces.clear();
+    fDirectSpaces.clear();
+}
+
+GOContentInterpreter::GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache) : fCache(std::move(cache)) {
+    if (!fCache) fCache = std::make_shared<GOContentResourceCache>();
+}
+
+void GOContentInterpreter::Warn(GOContent& content, const std::string& text) {
+    content.AddWarning(text);
+    if (fWarningHandler) fWarningHandler(text);
+}
+
+std::unique_ptr<GOPageContent> GOContentInterpreter::InterpretPage(QPDFObjectHandle page) {
+    if (!page.isDictionary()) throw GOContentError(kGOErrBadObject, "not a page");
+    auto content = std::make_unique<GOPageContent>(page);
+    QPDFObjectHandle resources;
+    try {
+        resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    } catch (...) {
+        resources = QPDFObjectHandle();
+    }
+    content->SetResources(resources);
+    content->SetInitialState(GOGraphicState::GetDefault());
+    auto contents = page.getKey("/Contents");
+    if (contents.isStream() || contents.isArray()) Interpret(contents, resources, *content, GOGraphicState::GetDefault());
+    content->SetChanged(false);
+    return content;
+}
+
+void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into, const GOGraphicState& initial) {
+    std::set<QPDFObjGen> formStack;
+    GOContentParser parser(*this, into, resources, initial, 0, formStack);
+    try {
+        if (contents.isArray()) {
+            // Streams of an array that are no streams are skipped, as readers do.
+            auto streams = QPDFObjectHandle::newArray();
+            for (int i = 0; i < contents.getArrayNItems(); ++i)
+                if (contents.getArrayItem(i).isStream()) streams.appendItem(contents.getArrayItem(i));
+                else Warn(into, "content array item that is no stream");
+            QPDFObjectHandle::parseContentStream(streams, &parser);
+        } else {
+            QPDFObjectHandle::parseContentStream(contents, &parser);
+        }
+    } catch (const std::exception& e) {
+        Warn(into, std::string("content damaged: ") + e.what());
+    }
+    parser.Finish();
+}
+
+void GOContentInterpreter::InterpretForm(GOForm& form, QPDFObjectHandle parentResources) {
+    GOPageContent scratch;
+    scratch.SetResources(parentResources);
+    if (form.GetParentContent()) scratch.SetToPageMatrix(form.GetParentContent()->GetToPageMatrix());
+    std::set<QPDFObjGen> formStack;
+    GOContentParser parser(*this, scratch, parentResources, form.GetGraphicState(), 0, formStack);
+    parser.ReadForm(form);
+}

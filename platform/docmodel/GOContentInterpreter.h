@@ -1,0 +1,64 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GOContent.h"
+
+class GOFontResource;
+class GOColorSpaceResource;
+
+// Fonts and colour spaces of one document, made once and shared by all pages that use them.
+class GOContentResourceCache {
+public:
+    std::shared_ptr<GOFontResource> GetFont(QPDFObjectHandle fontDict);
+    // A colour space from its object (names of device and pattern families, arrays).
+    std::shared_ptr<GOColorSpaceResource> GetColorSpace(QPDFObjectHandle object);
+    void Clear();
+    size_t GetFontCount() const { return fFonts.size(); }
+
+private:
+    std::map<QPDFObjGen, std::shared_ptr<GOFontResource>> fFonts;
+    std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fSpaces;
+    std::map<std::string, std::shared_ptr<GOColorSpaceResource>> fDirectSpaces;
+};
+
+// Reads content streams into content objects: each painted object with its graphic state,
+// clip, marked content and place. Damaged content is read as far as it goes; what does not
+// fit (unknown operators, unbalanced q/Q, forms that draw themselves) is reported as a
+// warning of the content, never as a failure.
+class GOContentInterpreter {
+public:
+    struct Options {
+        int maxFormDepth = 12;   // forms nested deeper are kept without their content
+        bool readForms = true;   // false: forms are kept without their content
+    };
+
+    explicit GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache = nullptr);
+    void SetOptions(const Options& options) { fOptions = options; }
+    // Reports every warning as it happens (besides the content's warning list).
+    void SetWarningHandler(std::function<void(const std::string&)> handler) { fWarningHandler = std::move(handler); }
+
+    // The content of a page (its /Contents with its inherited /Resources).
+    std::unique_ptr<GOPageContent> InterpretPage(QPDFObjectHandle page);
+    // Reads a content stream (or array of streams) into a content with the given resources,
+    // starting from a graphic state.
+    void Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into, const GOGraphicState& initial);
+    // Reads a form's content (for forms made or changed after the page was read).
+    void InterpretForm(class GOForm& form, QPDFObjectHandle parentResources);
+
+    const std::shared_ptr<GOContentResourceCache>& GetCache() const { return fCache; }
+
+private:
+    friend class GOContentParser;
+    void Warn(GOContent& content, const std::string& text);
+
+    std::shared_ptr<GOContentResourceCache> fCache;
+    Options fOptions;
+    std::function<void(const std::string&)> fWarningHandler;
+};

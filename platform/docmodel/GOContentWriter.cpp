@@ -1,0 +1,446 @@
+#include "GOContentWriter.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "GException.h"
+#include "GOColor.h"
+#include "GOContentErrors.h"
+#include "GOContentMisc.h"
+#include "GOFontResource.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+
+namespace {
+std::string Fmt(double v) {
+    if (!std::isfinite(v)) return "0";
+    const double r = std::round(v);
+    if (std::fabs(v - r) < 1e-7 && std::fabs(r) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", r == 0 ? 0.0 : r);
+        return buf;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string Matrix(const GMatrix& m) {
+    return Fmt(m.a) + " " + Fmt(m.b) + " " + Fmt(m.c) + " " + Fmt(m.d) + " " + Fmt(m.e) + " " + Fmt(m.f);
+}
+
+std::string NameToken(const std::string& name) { return QPDFObjectHandle::newName("/" + name).unparse(); }
+
+bool SameObject(QPDFObjectHandle a, QPDFObjectHandle b) {
+    if (!a.isInitialized() || !b.isInitialized()) return a.isInitialized() == b.isInitialized();
+    if (a.isIndirect() || b.isIndirect())
+        return a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen() && a.getOwningQPDF() == b.getOwningQPDF();
+    return a.unparse() == b.unparse();
+}
+
+bool SameColor(const GOColorSpec& a, const GOColorSpec& b) { return a == b; }
+
+bool SameTransparency(const GOGraphicState& a, const GOGraphicState& b) {
+    const auto& ta = *a.GetTransparencyState();
+    const auto& tb = *b.GetTransparencyState();
+    const auto& ca = *a.GetColorState();
+    const auto& cb = *b.GetColorState();
+    if (&ta != &tb) {
+        if (ta.blendMode != tb.blendMode || ta.strokeAlpha != tb.strokeAlpha || ta.fillAlpha != tb.fillAlpha || ta.alphaIsShape != tb.alphaIsShape ||
+            ta.textKnockout != tb.textKnockout || ta.HasSoftMask() != tb.HasSoftMask() || (ta.HasSoftMask() && !SameObject(ta.softMask, tb.softMask)))
+            return false;
+    }
+    if (&ca == &cb) return true;
+    return ca.overprintFill == cb.overprintFill && ca.overprintStroke == cb.overprintStroke && ca.overprintMode == cb.overprintMode &&
+           SameObject(ca.transfer, cb.transfer) && SameObject(ca.blackGeneration, cb.blackGeneration) &&
+           SameObject(ca.undercolorRemoval, cb.undercolorRemoval) && SameObject(ca.halftone, cb.halftone);
+}
+
+// Emits one content: tracks the state written so far and writes what each object needs.
+class Emitter {
+public:
+    Emitter(GOContentWriter& writer, const GOContent& content, std::function<std::string(const char*, QPDFObjectHandle, const std::string&)> name,
+            std::function<std::string(const GOGraphicState&)> extState)
+        : fContent(content), fName(std::move(name)), fExtState(std::move(extState)), fBase(content.GetInitialState()) {
+        (void)writer;
+        fBase.SetCTM(GMatrix());
+        fCur = fBase;
+    }
+
+    std::string Run() {
+        for (size_t i = 0; i < fContent.GetCount(); ++i) Object(*fContent.GetObject(i));
+        CloseGroup();
+        SetMarkedContent(nullptr);
+        while (fCompat > 0) { fOut += "EX\n"; --fCompat; }
+        return fOut;
+    }
+
+private:
+    void CloseGroup() {
+        if (!fGroupOpen) return;
+        fOut += "Q\n";
+        fGroupOpen = false;
+        fCur = fBase;
+        fClip.reset();
+    }
+
+    void SetMarkedContent(const std::shared_ptr<const GOMarkedContentState>& target) {
+        if (target == fMC) return;
+        std::vector<const GOMarkedContentState*> want, have;
+        for (auto s = target.get(); s; s = s->parent.get()) want.insert(want.begin(), s);
+        for (auto s = fMC.get(); s; s = s->parent.get()) have.insert(have.begin(), s);
+        size_t common = 0;
+        while (common < want.size() && common < have.size() && want[common] == have[common]) ++common;
+        CloseGroup();
+        for (size_t i = have.size(); i > common; --i) fOut += "EMC\n";
+        for (size_t i = common; i < want.size(); ++i) {
+            const auto* s = want[i];
+            if (!s->hasProperties) fOut += NameToken(s->tag) + " BMC\n";
+            else if (!s->propertiesName.empty() && s->properties.isInitialized())
+                fOut += NameToken(s->tag) + " " + NameToken(fName("/Properties", s->properties, s->propertiesName)) + " BDC\n";
+            else if (s->properties.isInitialized() && s->properties.isDictionary())
+                fOut += NameToken(s->tag) + " " + (s->properties.isIndirect() ? NameToken(fName("/Properties", s->properties, "MC")) : s->properties.unparse()) + " BDC\n";
+            else fOut += NameToken(s->tag) + " <<>> BDC\n";
+        }
+        fMC = target;
+    }
+
+    void SetCompat(int level) {
+        while (fCompat < level) { fOut += "BX\n"; ++fCompat; }
+        while (fCompat > level) { fOut += "EX\n"; --fCompat; }
+    }
+
+    void SetClip(const std::shared_ptr<const GOClipState>& target) {
+        if (target == fClip) return;
+        CloseGroup();
+        if (!target) return;
+        fOut += "q\n";
+        fGroupOpen = true;
+        std::vector<const GOClipState*> chain;
+        for (auto c = target.get(); c; c = c->parent.get()) chain.insert(chain.begin(), c);
+        for (const auto* c : chain) {
+            if (auto* path = dynamic_cast<const GOClipPath*>(c->clip.get())) {
+                // Clip paths are written in content space, so the CTM stays as it is.
+                for (GOSubPath sp : path->GetSubPaths()) {
+                    sp.Transform(path->GetMatrix());
+                    SubPath(sp);
+                }
+                fOut += path->GetFillType() == GOPathBase::eEvenOdd ? "W* n\n" : "W n\n";
+            } else if (auto* group = dynamic_cast<const GOTextClippingGroup*>(c->clip.get())) {
+                fOut += "BT\n";
+                for (const auto& t : group->GetClipTexts()) {
+                    GOGraphicState s = t->GetGraphicState();
+                    s.EditTextState().renderMode = 7;
+                    TextState(s);
+                    // The CTM is folded into the text matrix: glyph positions are the same.
+                    fOut += Matrix(t->GetStartMatrix() * t->GetMatrix()) + " Tm\n";
+                    Runs(*t);
+                }
+                fOut += "ET\n";
+            }
+        }
+        fClip = target;
+    }
+
+    void SubPath(const GOSubPath& sp) {
+        if (sp.IsRect()) {
+            fOut += Fmt(sp.fRectX) + " " + Fmt(sp.fRectY) + " " + Fmt(sp.fRectW) + " " + Fmt(sp.fRectH) + " re\n";
+            return;
+        }
+        for (const auto& s : sp.GetSegments()) {
+            switch (s.type) {
+            case GOPathSegment::eMoveTo: fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " m\n"; break;
+            case GOPathSegment::eLineTo: fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " l\n"; break;
+            case GOPathSegment::eCurveTo:
+                fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " " + Fmt(s.p[1].x) + " " + Fmt(s.p[1].y) + " " + Fmt(s.p[2].x) + " " + Fmt(s.p[2].y) + " c\n";
+                break;
+            case GOPathSegment::eClose: fOut += "h\n"; break;
+            }
+        }
+    }
+
+    void Color(const GOColorSpec& want, const GOColorSpec& have, bool stroke) {
+        if (SameColor(want, have)) return;
+        const auto& cs = want.GetColorSpace();
+        std::string values;
+        for (double v : want.GetValues()) values += Fmt(v) + " ";
+        if (!want.GetPattern().isInitialized()) {
+            if (cs->GetType() == GOColorSpaceResource::eDeviceGray && want.GetValues().size() == 1) { fOut += values + (stroke ? "G\n" : "g\n"); return; }
+            if (cs->GetType() == GOColorSpaceResource::eDeviceRGB && want.GetValues().size() == 3) { fOut += values + (stroke ? "RG\n" : "rg\n"); return; }
+            if (cs->GetType() == GOColorSpaceResource::eDeviceCMYK && want.GetValues().size() == 4) { fOut += values + (stroke ? "K\n" : "k\n"); return; }
+        }
+        std::string space;
+        if (cs->IsDevice() || (cs->GetType() == GOColorSpaceResource::eColoredPattern && cs->GetObject().isName())) space = NameToken(cs->GetFamilyName());
+        else space = NameToken(fName("/ColorSpace", cs->GetObject(), "CS"));
+        fOut += space + (stroke ? " CS\n" : " cs\n");
+        if (want.GetPattern().isInitialized() && !want.GetPattern().isNull())
+            values += NameToken(fName("/Pattern", want.GetPattern(), "P")) + " ";
+        fOut += values + (stroke ? "SCN\n" : "scn\n");
+    }
+
+    void Common(const GOGraphicState& s) {
+        // Colours.
+        if (s.GetColorState() != fCur.GetColorState()) {
+            Color(s.GetFillColor(), fCur.GetFillColor(), false);
+            Color(s.GetStrokeColor(), fCur.GetStrokeColor(), true);
+            if (s.GetRenderingIntent() != fCur.GetRenderingIntent()) fOut += NameToken(s.GetRenderingIntent()) + " ri\n";
+        }
+        // Line.
+        if (s.GetLineState() != fCur.GetLineState()) {
+            const auto& a = *s.GetLineState();
+            const auto& b = *fCur.GetLineState();
+            if (a.width != b.width) fOut += Fmt(a.width) + " w\n";
+            if (a.cap != b.cap) fOut += std::to_string(a.cap) + " J\n";
+            if (a.join != b.join) fOut += std::to_string(a.join) + " j\n";
+            if (a.miterLimit != b.miterLimit) fOut += Fmt(a.miterLimit) + " M\n";
+            if (a.dash != b.dash || a.dashPhase != b.dashPhase) {
+                fOut += "[";
+                for (size_t i = 0; i < a.dash.size(); ++i) fOut += (i ? " " : "") + Fmt(a.dash[i]);
+                fOut += "] " + Fmt(a.dashPhase) + " d\n";
+            }
+            if (a.flatness != b.flatness) fOut += Fmt(a.flatness) + " i\n";
+        }
+        if (!SameTransparency(s, fCur)) fOut += NameToken(fExtState(s)) + " gs\n";
+        fCur.SetColorState(s.GetColorState());
+        fCur.SetLineState(s.GetLineState());
+        fCur.SetTransparencyState(s.GetTransparencyState());
+    }
+
+    void TextState(const GOGraphicState& s) {
+        const auto& a = *s.GetTextState();
+        const auto& b = *fCur.GetTextState();
+        if (&a == &b) return;
+        const bool sameFont = a.font == b.font || (a.font && b.font && a.font->IsEqual(*b.font));
+        if (a.font && (!sameFont || a.fontSize != b.fontSize)) fOut += NameToken(fName("/Font", a.font->GetObject(), "F")) + " " + Fmt(a.fontSize) + " Tf\n";
+        if (a.charSpacing != b.charSpacing) fOut += Fmt(a.charSpacing) + " Tc\n";
+        if (a.wordSpacing != b.wordSpacing) fOut += Fmt(a.wordSpacing) + " Tw\n";
+        if (a.horizontalScale != b.horizontalScale) fOut += Fmt(a.horizontalScale) + " Tz\n";
+        if (a.leading != b.leading) fOut += Fmt(a.leading) + " TL\n";
+        if (a.rise != b.rise) fOut += Fmt(a.rise) + " Ts\n";
+        if (a.renderMode != b.renderMode) fOut += std::to_string(a.renderMode) + " Tr\n";
+        fCur.SetTextState(s.GetTextState());
+    }
+
+    void Runs(const GOTextBase& t) {
+        fOut += "[";
+        for (const auto& r : t.GetTextRuns()) {
+            if (!r.codes.empty()) fOut += QPDFObjectHandle::newString(r.codes).unparse();
+            if (r.kerning != 0) fOut += " " + Fmt(r.kerning) + " ";
+        }
+        fOut += "] TJ\n";
+    }
+
+    // Wraps the painting of an element in q cm … Q when its CTM is not the identity.
+    template <class F> void WithCTM(const GMatrix& ctm, F paint) {
+        if (ctm.IsIdentity()) { paint(); return; }
+        fOut += "q " + Matrix(ctm) + " cm\n";
+        paint();
+        fOut += "Q\n";
+    }
+
+    void Object(const GOContentObject& obj) {
+        SetCompat(obj.GetCompatibilityBlockLevel());
+        SetMarkedContent(obj.GetMarkedContentState());
+        const auto* e = dynamic_cast<const GOElement*>(&obj);
+        if (!e) {
+            if (auto* mp = dynamic_cast<const GOMarkedContentPoint*>(&obj)) {
+                if (!mp->HasProperties()) fOut += NameToken(mp->GetTag()) + " MP\n";
+                else if (!mp->GetPropertiesName().empty() && mp->GetProperties().isInitialized())
+                    fOut += NameToken(mp->GetTag()) + " " + NameToken(fName("/Properties", mp->GetProperties(), mp->GetPropertiesName())) + " DP\n";
+                else fOut += NameToken(mp->GetTag()) + " " + (mp->GetProperties().isInitialized() ? mp->GetProperties().unparse() : "<<>>") + " DP\n";
+            } else if (auto* raw = dynamic_cast<const GORawOperator*>(&obj)) {
+                for (auto o : raw->GetOperands()) fOut += o.unparse() + " ";
+                fOut += raw->GetOperator() + "\n";
+            }
+            return;
+        }
+        SetClip(e->GetClipState());
+        const GOGraphicState& s = e->GetGraphicState();
+        Common(s);
+        if (auto* t = dynamic_cast<const GOText*>(e)) {
+            GOGraphicState paint = s;
+            if (paint.GetTextRenderMode() >= 4) paint.EditTextState().renderMode -= 4;  // the clip part comes from the clip group
+            TextState(paint);
+            WithCTM(t->GetMatrix(), [&] {
+                fOut += "BT\n" + Matrix(t->GetStartMatrix()) + " Tm\n";
+                Runs(*t);
+                fOut += "ET\n";
+            });
+        } else if (auto* p = dynamic_cast<const GOPath*>(e)) {
+            WithCTM(p->GetMatrix(), [&] {
+                for (const auto& sp : p->GetSubPaths()) SubPath(sp);
+                const int fill = p->GetFillType();
+                const bool stroke = p->IsStroked();
+                if (fill == GOPathBase::eNoFill) fOut += stroke ? "S\n" : "n\n";
+                else if (fill == GOPathBase::eEvenOdd) fOut += stroke ? "B*\n" : "f*\n";
+                else fOut += stroke ? "B\n" : "f\n";
+            });
+        } else if (auto* img = dynamic_cast<const GOImageXObject*>(e)) {
+            WithCTM(img->GetMatrix(), [&] { fOut += NameToken(fName("/XObject", img->GetStream(), img->GetResourceName())) + " Do\n"; });
+        } else if (auto* ii = dynamic_cast<const GOInlineImage*>(e)) {
+            WithCTM(ii->GetMatrix(), [&] {
+                fOut += "BI\n";
+                for (auto entry : ii->GetEntries()) {
+                    QPDFObjectHandle v = entry.second;
+                    // Colour spaces named in the resources keep their names, which must exist here.
+                    if ((entry.first == "CS" || entry.first == "ColorSpace") && v.isName() && ii->GetColorSpace() && !ii->GetColorSpace()->IsDevice() &&
+                        ii->GetColorSpace()->GetType() != GOColorSpaceResource::eIndexed)
+                        v = QPDFObjectHandle::newName("/" + fName("/ColorSpace", ii->GetColorSpace()->GetObject(), v.getName().substr(1)));
+                    fOut += NameToken(entry.first) + " " + v.unparse() + "\n";
+                }
+                fOut += "ID ";
+                fOut += ii->GetData();
+                fOut += "\nEI\n";
+            });
+        } else if (auto* f = dynamic_cast<const GOForm*>(e)) {
+            if (f->GetContent() && f->GetContent()->IsChanged()) GOContentWriter::SaveForm(const_cast<GOForm&>(*f), fContent.GetResources());
+            WithCTM(f->GetMatrix(), [&] { fOut += NameToken(fName("/XObject", f->GetStream(), f->GetResourceName())) + " Do\n"; });
+        } else if (auto* sh = dynamic_cast<const GOShading*>(e)) {
+            WithCTM(sh->GetMatrix(), [&] { fOut += NameToken(fName("/Shading", sh->GetShading(), sh->GetResourceName())) + " sh\n"; });
+        } else if (auto* ps = dynamic_cast<const GOPSXObject*>(e)) {
+            WithCTM(ps->GetMatrix(), [&] { fOut += NameToken(fName("/XObject", ps->GetStream(), ps->GetResourceName())) + " Do\n"; });
+        } else if (auto* ips = dynamic_cast<const GOInlinePS*>(e)) {
+            fOut += ips->GetCode().unparse() + " PS\n";
+        }
+    }
+
+    const GOContent& fContent;
+    std::function<std::string(const char*, QPDFObjectHandle, const std::string&)> fName;
+    std::function<std::string(const GOGraphicState&)> fExtState;
+    GOGraphicState fBase, fCur;
+    std::string fOut;
+    bool fGroupOpen = false;
+    std::shared_ptr<const GOClipState> fClip;
+    std::shared_ptr<const GOMarkedContentState> fMC;
+    int fCompat = 0;
+};
+}
+
+GOContentWriter::GOContentWriter(QPDF& owner, QPDFObjectHandle resources) : fOwner(owner), fResources(resources) {}
+
+QPDFObjectHandle GOContentWriter::Own(QPDFObjectHandle object) {
+    if (object.isIndirect() && object.getOwningQPDF() && object.getOwningQPDF() != &fOwner) return fOwner.copyForeignObject(object);
+    return object;
+}
+
+std::string GOContentWriter::Name(const char* category, QPDFObjectHandle object, const std::string& preferred) {
+    object = Own(object);
+    auto cat = fResources.getKey(category);
+    if (!cat.isDictionary()) {
+        cat = QPDFObjectHandle::newDictionary();
+        fResources.replaceKey(category, cat);
+    }
+    const std::string pref = preferred.empty() ? "R" : preferred;
+    if (cat.hasKey("/" + pref) && SameObject(cat.getKey("/" + pref), object)) return pref;
+    for (const auto& key : cat.getKeys())
+        if (SameObject(cat.getKey(key), object)) return key.substr(1);
+    std::string name = pref;
+    if (cat.hasKey("/" + name)) {
+        int& n = fCounters[std::string(category) + pref];
+        do name = pref + std::to_string(++n);
+        while (cat.hasKey("/" + name));
+    }
+    cat.replaceKey("/" + name, object);
+    return name;
+}
+
+std::string GOContentWriter::Write(const GOContent& content) {
+    try {
+        auto extState = [this](const GOGraphicState& s) {
+            const auto& t = *s.GetTransparencyState();
+            const auto& c = *s.GetColorState();
+            auto d = QPDFObjectHandle::newDictionary();
+            d.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+            d.replaceKey("/BM", QPDFObjectHandle::newName("/" + t.blendMode));
+            d.replaceKey("/CA", QPDFObjectHandle::newReal(t.strokeAlpha, 4));
+            d.replaceKey("/ca", QPDFObjectHandle::newReal(t.fillAlpha, 4));
+            d.replaceKey("/SMask", t.HasSoftMask() ? Own(t.softMask) : QPDFObjectHandle::newName("/None"));
+            d.replaceKey("/AIS", QPDFObjectHandle::newBool(t.alphaIsShape));
+            d.replaceKey("/TK", QPDFObjectHandle::newBool(t.textKnockout));
+            d.replaceKey("/OP", QPDFObjectHandle::newBool(c.overprintStroke));
+            d.replaceKey("/op", QPDFObjectHandle::newBool(c.overprintFill));
+            d.replaceKey("/OPM", QPDFObjectHandle::newInteger(c.overprintMode));
+            QPDFObjectHandle tr = c.transfer, bg = c.blackGeneration, ucr = c.undercolorRemoval, ht = c.halftone;
+            d.replaceKey("/TR2", tr.isInitialized() ? Own(tr) : QPDFObjectHandle::newName("/Default"));
+            if (bg.isInitialized()) d.replaceKey("/BG2", Own(bg));
+            if (ucr.isInitialized()) d.replaceKey("/UCR2", Own(ucr));
+            if (ht.isInitialized()) d.replaceKey("/HT", Own(ht));
+            const std::string text = d.unparse();
+            auto it = fGeneratedStates.find(text);
+            if (it != fGeneratedStates.end()) return it->second;
+            const std::string name = Name("/ExtGState", d, "GSw");
+            fGeneratedStates[text] = name;
+            return name;
+        };
+        Emitter emitter(*this, content, [this](const char* c, QPDFObjectHandle o, const std::string& p) { return Name(c, o, p); }, extState);
+        return emitter.Run();
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException(kGOErrContentWrite);
+    }
+}
+
+void GOContentWriter::SavePage(GOPageContent& content, bool force) {
+    if (!content.IsChanged() && !force) {
+        // Forms may have changed on their own.
+        bool formChanged = false;
+        for (size_t i = 0; i < content.GetCount() && !formChanged; ++i)
+            if (auto* f = dynamic_cast<GOForm*>(content.GetObject(i))) formChanged = f->GetContent() && f->GetContent()->IsChanged();
+        if (!formChanged) return;
+    }
+    QPDFObjectHandle page = content.GetPage();
+    QPDF* owner = page.getOwningQPDF();
+    if (!owner) throw GOContentError(kGOErrContentWrite, "page of no document");
+    try {
+        // The page gets resources of its own, so that new names do not reach other pages.
+        QPDFObjectHandle resources = page.getKey("/Resources");
+        if (!resources.isDictionary()) {
+            QPDFObjectHandle inherited = content.GetResources();
+            resources = inherited.isDictionary() ? inherited.shallowCopy() : QPDFObjectHandle::newDictionary();
+            page.replaceKey("/Resources", resources);
+        }
+        content.SetResources(resources);
+        GOContentWriter writer(*owner, resources);
+        const std::string data = writer.Write(content);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(owner, data));
+        content.SetChanged(false);
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException(kGOErrContentWrite);
+    }
+}
+
+void GOContentWriter::SaveForm(GOForm& form, QPDFObjectHandle parentResources) {
+    GOFormContent* content = form.GetContent();
+    if (!content) return;
+    QPDFObjectHandle stream = form.GetStream();
+    QPDF* owner = stream.getOwningQPDF();
+    if (!owner) throw GOContentError(kGOErrContentWrite, "form of no document");
+    try {
+        auto dict = stream.getDict();
+        QPDFObjectHandle resources = dict.getKey("/Resources");
+        if (!resources.isDictionary()) {
+            resources = parentResources.isDictionary() ? parentResources.shallowCopy() : QPDFObjectHandle::newDictionary();
+            dict.replaceKey("/Resources", resources);
+        }
+        content->SetResources(resources);
+        GOContentWriter writer(*owner, resources);
+        const std::string data = writer.Write(*content);
+        stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        content->SetChanged(false);
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException(kGOErrContentWrite);
+    }
+}

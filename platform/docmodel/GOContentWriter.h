@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GOContent.h"
+
+class GOForm;
+
+// Writes content objects back as a content stream. The stream is made anew from the objects
+// (never by editing the old text): every object gets the graphic state it was read with,
+// under the clip and in the marked content it belongs to. Resources the objects use are
+// given names in the content's resource dictionary (objects of other documents are copied in).
+class GOContentWriter {
+public:
+    GOContentWriter(QPDF& owner, QPDFObjectHandle resources);
+
+    // The content stream text of a content. Forms whose content changed are written into
+    // their own streams on the way.
+    std::string Write(const GOContent& content);
+
+    // Replaces a page's /Contents with the written content (and writes changed forms).
+    // Does nothing unless the content changed or force is set.
+    static void SavePage(GOPageContent& content, bool force = false);
+    // Writes a form's content into its stream.
+    static void SaveForm(GOForm& form, QPDFObjectHandle parentResources);
+
+private:
+    std::string Name(const char* category, QPDFObjectHandle object, const std::string& preferred);
+    QPDFObjectHandle Own(QPDFObjectHandle object);
+
+    QPDF& fOwner;
+    QPDFObjectHandle fResources;
+    std::map<std::string, int> fCounters;
+    std::map<std::string, std::string> fGeneratedStates;  // ExtGState text -> name
+};

@@ -1,0 +1,435 @@
+#include "GOFontResource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GException.h"
+#include "GFAFMMetrics.h"
+#include "GFCMap.h"
+#include "GFFontProgram.h"
+#include "GFGlyphNames.h"
+#include "GFSimpleEncoding.h"
+#include "GOContentErrors.h"
+#include "GOutline.h"
+
+namespace {
+constexpr size_t kMaxWidths = 65536;
+
+std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
+std::string NameOf(QPDFObjectHandle o) { return o.isName() ? StripSlash(o.getName()) : std::string(); }
+double Num(QPDFObjectHandle o, double dflt = 0) { return o.isNumber() ? o.getNumericValue() : dflt; }
+
+std::string StreamData(QPDFObjectHandle s) {
+    if (!s.isStream()) return std::string();
+    try {
+        auto buf = s.getStreamData(qpdf_dl_generalized);
+        return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+    } catch (...) {
+        return std::string();
+    }
+}
+
+// Turns Unicode text into codes of a composite font through the reverse of its ToUnicode map.
+class GOCompositeEncoding : public GEncoding {
+public:
+    explicit GOCompositeEncoding(std::shared_ptr<const GFCMap> toUnicode) {
+        if (!toUnicode) return;
+        for (const auto& m : toUnicode->GetUnicodeMappings()) {
+            if (m.second.size() != 1) continue;
+            std::string bytes;
+            for (int i = m.first.first - 1; i >= 0; --i) bytes.push_back(static_cast<char>((m.first.second >> (8 * i)) & 0xFF));
+            fReverse.emplace(m.second[0], bytes);
+            fForward.emplace(bytes, m.second);
+        }
+    }
+    const char* GetName() const override { return "FontEncoding"; }
+    std::u16string Decode(const char* data, size_t size) const override {
+        // Only used for texts of this font's own codes; two-byte codes are the common case.
+        std::u16string out;
+        for (size_t i = 0; i + 1 < size; i += 2) {
+            const auto it = fForward.find(std::string(data + i, 2));
+            out += it == fForward.end() ? std::u16string(1, 0xFFFD) : it->second;
+        }
+        return out;
+    }
+    bool Encode(const std::u16string& text, std::string& out) const override {
+        bool all = true;
+        for (char16_t c : text) {
+            const auto it = fReverse.find(c);
+            if (it == fReverse.end()) { all = false; continue; }
+            out += it->second;
+        }
+        return all;
+    }
+    bool CanEncode(char16_t c) const override { return fReverse.count(c) != 0; }
+
+private:
+    std::unordered_map<char16_t, std::string> fReverse;
+    std::unordered_map<std::string, std::u16string> fForward;
+};
+}
+
+std::shared_ptr<GOFontResource> GOFontResource::Create(QPDFObjectHandle fontDict) {
+    if (!fontDict.isDictionary()) throw GOContentError(kGOErrBadFont, "not a dictionary");
+    std::shared_ptr<GOFontResource> font(new GOFontResource());
+    font->fDict = fontDict;
+    try {
+        font->Read();
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException(kGOErrBadFont);
+    }
+    return font;
+}
+
+GOFontResource::~GOFontResource() = default;
+
+void GOFontResource::Read() {
+    fSubtype = NameOf(fDict.getKey("/Subtype"));
+    fBaseFont = NameOf(fDict.getKey("/BaseFont"));
+    if (fSubtype == "Type1") fType = eType1;
+    else if (fSubtype == "MMType1") fType = eMMType1;
+    else if (fSubtype == "TrueType") fType = eTrueType;
+    else if (fSubtype == "Type3") fType = eType3;
+    else if (fSubtype == "Type0") fType = eType0;
+    else fType = eUnknown;
+    fSubset = fBaseFont.size() > 7 && fBaseFont[6] == '+' &&
+              std::all_of(fBaseFont.begin(), fBaseFont.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+
+    QPDFObjectHandle descriptor;
+    if (fType == eType0) {
+        auto desc = fDict.getKey("/DescendantFonts");
+        if (desc.isArray() && desc.getArrayNItems() > 0) fDescendant = desc.getArrayItem(0);
+        if (fDescendant.isDictionary()) {
+            fCIDSubtype = NameOf(fDescendant.getKey("/Subtype"));
+            descriptor = fDescendant.getKey("/FontDescriptor");
+            ReadCIDWidths(fDescendant);
+            auto map = fDescendant.getKey("/CIDToGIDMap");
+            if (map.isStream()) {
+                const std::string data = StreamData(map);
+                fCIDToGIDIdentity = false;
+                for (size_t i = 0; i + 1 < data.size() && fCIDToGID.size() < 0x10000; i += 2)
+                    fCIDToGID.push_back(static_cast<uint16_t>((static_cast<unsigned char>(data[i]) << 8) | static_cast<unsigned char>(data[i + 1])));
+            }
+        }
+        auto enc = fDict.getKey("/Encoding");
+        if (enc.isName()) fCMap = GFCMap::GetPredefined(NameOf(enc));
+        else if (enc.isStream()) fCMap = GFCMap::Parse(StreamData(enc));
+        if (!fCMap) fCMap = GFCMap::GetPredefined("Identity-H");
+        fVertical = fCMap && fCMap->GetWMode() == 1;
+    } else {
+        descriptor = fDict.getKey("/FontDescriptor");
+        auto widths = fDict.getKey("/Widths");
+        fFirstChar = int(Num(fDict.getKey("/FirstChar"), 0));
+        if (fFirstChar < 0 || fFirstChar > 255) fFirstChar = 0;
+        if (widths.isArray()) {
+            const int n = std::min<int>(widths.getArrayNItems(), 256);
+            for (int i = 0; i < n; ++i) fWidths.push_back(Num(widths.getArrayItem(i)));
+            fHasWidths = n > 0;
+        }
+        if (fType == eType3) {
+            auto m = fDict.getKey("/FontMatrix");
+            if (m.isArray() && m.getArrayNItems() == 6) {
+                double v[6];
+                for (int i = 0; i < 6; ++i) v[i] = Num(m.getArrayItem(i));
+                fFontMatrix = GMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
+            }
+            auto bbox = fDict.getKey("/FontBBox");
+            if (bbox.isArray() && bbox.getArrayNItems() == 4)
+                fBBox = GRect(Num(bbox.getArrayItem(0)), Num(bbox.getArrayItem(1)), Num(bbox.getArrayItem(2)), Num(bbox.getArrayItem(3)));
+        }
+    }
+    if (descriptor.isDictionary()) ReadDescriptor(descriptor);
+    if (!fEmbedded && fType != eType0 && fType != eType3) fAFM = GFAFMMetrics::GetStandard14(fBaseFont);
+    if (fAFM && !descriptor.isDictionary()) {
+        fAscent = fAFM->GetAscender();
+        fDescent = fAFM->GetDescender();
+        fCapHeight = fAFM->GetCapHeight();
+        fBBox = fAFM->GetFontBBox();
+        fItalicAngle = fAFM->GetItalicAngle();
+        fFlags = fAFM->IsSymbolic() ? eSymbolic : eNonSymbolic;
+    }
+    if (fType != eType0) ReadSimpleEncoding();
+    auto tu = fDict.getKey("/ToUnicode");
+    if (tu.isStream()) {
+        fToUnicode = GFCMap::Parse(StreamData(tu));
+        if (fToUnicode && !fToUnicode->HasUnicodeMappings()) fToUnicode = nullptr;
+    } else if (tu.isName() && fType == eType0) {
+        fToUnicode = GFCMap::GetPredefined(NameOf(tu));
+    }
+    if (fSimpleEncoding && fToUnicode) {
+        for (const auto& m : fToUnicode->GetUnicodeMappings())
+            if (m.first.first == 1 && m.second.size() == 1) fSimpleEncoding->SetUnicode(int(m.first.second), m.second[0]);
+    }
+    if (fType == eType3) {
+        // Type 3 metrics are in glyph space; bring them to 1/1000 text space.
+        const double s = fFontMatrix.d * 1000;
+        if (fAscent == 0 && fDescent == 0 && !fBBox.IsEmpty()) {
+            fAscent = fBBox.top * s;
+            fDescent = fBBox.bottom * s;
+        } else {
+            fAscent *= s;
+            fDescent *= s;
+            fCapHeight *= s;
+        }
+    }
+    if (fAscent == 0 && fDescent == 0) {
+        if (!fBBox.IsEmpty() && fType != eType3) {
+            fAscent = fBBox.top;
+            fDescent = fBBox.bottom;
+        } else {
+            fAscent = 750;
+            fDescent = -250;
+        }
+    }
+    if (fCapHeight == 0) fCapHeight = fAscent > 0 ? 0.7 * 1000 * std::min(1.0, fAscent / 1000) : 700;
+}
+
+void GOFontResource::ReadDescriptor(QPDFObjectHandle d) {
+    fFlags = int(Num(d.getKey("/Flags")));
+    auto bbox = d.getKey("/FontBBox");
+    if (bbox.isArray() && bbox.getArrayNItems() == 4)
+        fBBox = GRect(Num(bbox.getArrayItem(0)), Num(bbox.getArrayItem(1)), Num(bbox.getArrayItem(2)), Num(bbox.getArrayItem(3)));
+    fAscent = Num(d.getKey("/Ascent"));
+    fDescent = Num(d.getKey("/Descent"));
+    fCapHeight = Num(d.getKey("/CapHeight"));
+    fItalicAngle = Num(d.getKey("/ItalicAngle"));
+    fMissingWidth = Num(d.getKey("/MissingWidth"));
+    for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) {
+        auto ff = d.getKey(key);
+        if (ff.isStream()) {
+            fFontFile = ff;
+            fEmbedded = true;
+            fEmbeddedKey = key + 1;
+            fEmbeddedSubtype = NameOf(ff.getDict().getKey("/Subtype"));
+            break;
+        }
+    }
+}
+
+void GOFontResource::ReadCIDWidths(QPDFObjectHandle cidFont) {
+    fDefaultWidth = Num(cidFont.getKey("/DW"), 1000);
+    auto w = cidFont.getKey("/W");
+    if (w.isArray()) {
+        fHasWidths = true;
+        const int n = w.getArrayNItems();
+        for (int i = 0; i < n && fCIDWidths.size() < kMaxWidths;) {
+            auto first = w.getArrayItem(i);
+            if (i + 1 >= n || !first.isNumber()) break;
+            auto second = w.getArrayItem(i + 1);
+            const uint32_t c = uint32_t(std::max(0.0, first.getNumericValue()));
+            if (second.isArray()) {
+                for (int k = 0; k < second.getArrayNItems() && fCIDWidths.size() < kMaxWidths; ++k) fCIDWidths[c + uint32_t(k)] = Num(second.getArrayItem(k));
+                i += 2;
+            } else {
+                if (i + 2 >= n) break;
+                const uint32_t last = uint32_t(std::max(0.0, second.getNumericValue()));
+                const double width = Num(w.getArrayItem(i + 2));
+                for (uint32_t k = c; k <= last && fCIDWidths.size() < kMaxWidths; ++k) fCIDWidths[k] = width;
+                i += 3;
+            }
+        }
+    }
+    auto dw2 = cidFont.getKey("/DW2");
+    if (dw2.isArray() && dw2.getArrayNItems() == 2) fDefaultVertical = Num(dw2.getArrayItem(1), -1000);
+    auto w2 = cidFont.getKey("/W2");
+    if (w2.isArray()) {
+        const int n = w2.getArrayNItems();
+        for (int i = 0; i < n && fCIDVertical.size() < kMaxWidths;) {
+            auto first = w2.getArrayItem(i);
+            if (i + 1 >= n || !first.isNumber()) break;
+            auto second = w2.getArrayItem(i + 1);
+            const uint32_t c = uint32_t(std::max(0.0, first.getNumericValue()));
+            if (second.isArray()) {
+                for (int k = 0; k + 2 < second.getArrayNItems() && fCIDVertical.size() < kMaxWidths; k += 3)
+                    fCIDVertical[c + uint32_t(k / 3)] = Num(second.getArrayItem(k));
+                i += 2;
+            } else {
+                if (i + 4 >= n) break;
+                const uint32_t last = uint32_t(std::max(0.0, second.getNumericValue()));
+                const double v = Num(w2.getArrayItem(i + 2));
+                for (uint32_t k = c; k <= last && fCIDVertical.size() < kMaxWidths; ++k) fCIDVertical[k] = v;
+                i += 5;
+            }
+        }
+    }
+}
+
+void GOFontResource::ReadSimpleEncoding() {
+    auto enc = fDict.getKey("/Encoding");
+    GFSimpleEncoding::BaseEncoding base = GFSimpleEncoding::eStandard;
+    const std::string std14 = GFAFMMetrics::GetStandard14Name(fBaseFont);
+    const bool symbolFont = std14 == "Symbol" || std14 == "ZapfDingbats";
+    bool builtIn = symbolFont || (IsSymbolic() && !enc.isInitialized());
+    if (fType == eTrueType && !enc.isName() && !enc.isDictionary()) builtIn = IsSymbolic();
+    if (enc.isName()) {
+        base = GFSimpleEncoding::BaseFromName(NameOf(enc));
+        builtIn = base == GFSimpleEncoding::eNone;
+    } else if (enc.isDictionary() && enc.hasKey("/BaseEncoding")) {
+        base = GFSimpleEncoding::BaseFromName(NameOf(enc.getKey("/BaseEncoding")));
+        builtIn = base == GFSimpleEncoding::eNone;
+    } else if (enc.isDictionary() && symbolFont) {
+        builtIn = true;
+    }
+    fSimpleEncoding = std::make_shared<GFSimpleEncoding>(builtIn ? GFSimpleEncoding::eNone : base == GFSimpleEncoding::eNone ? GFSimpleEncoding::eStandard : base);
+    if (builtIn && fAFM) {
+        // The standard font's own encoding, from its metrics file.
+        for (int code = 0; code < 256; ++code) {
+            const std::string name = fAFM->GetGlyphName(code);
+            if (!name.empty()) fSimpleEncoding->SetDifference(code, name);
+        }
+    }
+    if (enc.isDictionary()) {
+        auto diffs = enc.getKey("/Differences");
+        if (diffs.isArray()) {
+            int code = 0;
+            for (int i = 0; i < diffs.getArrayNItems(); ++i) {
+                auto item = diffs.getArrayItem(i);
+                if (item.isNumber()) code = int(item.getNumericValue());
+                else if (item.isName() && code >= 0 && code < 256) fSimpleEncoding->SetDifference(code++, NameOf(item));
+            }
+        }
+    }
+}
+
+GString GOFontResource::GetFontName(bool stripSubsetTag) const {
+    return GString(stripSubsetTag && fSubset ? fBaseFont.substr(7) : fBaseFont);
+}
+
+bool GOFontResource::IsStandard14() const {
+    return !fEmbedded && fType != eType0 && fType != eType3 && !GFAFMMetrics::GetStandard14Name(fBaseFont).empty();
+}
+
+size_t GOFontResource::NextCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const {
+    if (fType == eType0 && fCMap) {
+        code = fCMap->NextCode(bytes, pos, &length);
+        return pos;
+    }
+    code = static_cast<unsigned char>(bytes[pos]);
+    length = 1;
+    return pos + 1;
+}
+
+double GOFontResource::GetWidth(uint32_t code) const {
+    if (fType == eType0) {
+        const auto it = fCIDWidths.find(code);
+        return it != fCIDWidths.end() ? it->second : fDefaultWidth;
+    }
+    const int index = int(code) - fFirstChar;
+    if (fHasWidths && index >= 0 && index < int(fWidths.size())) {
+        const double w = fWidths[size_t(index)];
+        // Type 3 widths are in glyph space.
+        return fType == eType3 ? w * fFontMatrix.a * 1000 : w;
+    }
+    if (fHasWidths) return fType == eType3 ? fMissingWidth * fFontMatrix.a * 1000 : fMissingWidth;
+    if (fAFM) {
+        bool found = false;
+        const double w = fAFM->GetWidth(fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : std::string(), &found);
+        if (found) return w;
+    }
+    // No widths in the font: ask the font program.
+    if (auto program = GetFontProgram()) {
+        const auto it = fProgramWidths.find(code);
+        if (it != fProgramWidths.end()) return it->second;
+        const unsigned glyph = GetGlyph(code, 1);
+        const double w = glyph ? program->GetAdvance(glyph) : -1;
+        fProgramWidths[code] = w >= 0 ? w : fMissingWidth;
+        return fProgramWidths[code];
+    }
+    return fMissingWidth;
+}
+
+double GOFontResource::GetVerticalAdvance(uint32_t code) const {
+    if (fType != eType0) return -1000;
+    const auto it = fCIDVertical.find(code);
+    return it != fCIDVertical.end() ? it->second : fDefaultVertical;
+}
+
+uint32_t GOFontResource::GetCID(uint32_t code, int length) const {
+    if (fType == eType0 && fCMap) return fCMap->GetCID(code, length);
+    return code;
+}
+
+std::u16string GOFontResource::GetUnicode(uint32_t code, int length) const {
+    if (fToUnicode) {
+        std::u16string u = fToUnicode->GetUnicode(code, length);
+        if (!u.empty()) return u;
+    }
+    if (fSimpleEncoding) {
+        const char32_t u = fSimpleEncoding->GetUnicode(int(code));
+        if (u > 0xFFFF) return std::u16string{char16_t(0xD800 + ((u - 0x10000) >> 10)), char16_t(0xDC00 + ((u - 0x10000) & 0x3FF))};
+        if (u) return std::u16string(1, char16_t(u));
+    }
+    return std::u16string();
+}
+
+std::u16string GOFontResource::Decode(const std::string& bytes) const {
+    std::u16string out;
+    for (size_t pos = 0; pos < bytes.size();) {
+        uint32_t code = 0;
+        int len = 1;
+        pos = NextCode(bytes, pos, code, len);
+        const std::u16string u = GetUnicode(code, len);
+        out += u.empty() ? std::u16string(1, 0xFFFD) : u;
+    }
+    return out;
+}
+
+const GEncoding& GOFontResource::GetEncoding() const {
+    if (fSimpleEncoding) return *fSimpleEncoding;
+    if (!fCompositeEncoding) const_cast<GOFontResource*>(this)->fCompositeEncoding = std::make_unique<GOCompositeEncoding>(fToUnicode);
+    return *fCompositeEncoding;
+}
+
+std::shared_ptr<GFFontProgram> GOFontResource::GetFontProgram() const {
+    std::call_once(fProgramOnce, [this] {
+        if (!fEmbedded || fType == eType3) return;
+        const std::string data = StreamData(fFontFile);
+        if (data.empty()) return;
+        try {
+            fProgram = GFFontProgram::Open(GBuffer(data));
+        } catch (const GException&) {
+            fProgram = nullptr;  // a damaged program: the text keeps its metrics, without outlines
+        }
+    });
+    return fProgram;
+}
+
+unsigned GOFontResource::GetGlyph(uint32_t code, int length) const {
+    auto program = GetFontProgram();
+    if (!program) return 0;
+    if (fType == eType0) {
+        const uint32_t cid = GetCID(code, length);
+        if (fCIDSubtype == "CIDFontType2" && !fCIDToGIDIdentity) return cid < fCIDToGID.size() ? fCIDToGID[cid] : 0;
+        return program->GetGlyphByCID(cid);
+    }
+    const std::string name = fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : std::string();
+    if (fType == eTrueType) {
+        unsigned g = 0;
+        if (!IsSymbolic() && !name.empty()) {
+            const char32_t u = GFGlyphNames::ToUnicode(name);
+            if (u) g = program->GetGlyphByUnicode(u);
+            if (!g) g = program->GetGlyphByName(name);
+        }
+        if (!g) g = program->GetGlyphBySymbolCode(code);
+        return g;
+    }
+    unsigned g = name.empty() ? 0 : program->GetGlyphByName(name);
+    if (!g) g = program->GetGlyphBySymbolCode(code);
+    return g;
+}
+
+bool GOFontResource::GetGlyphOutline(uint32_t code, int length, GOutline& out) const {
+    auto program = GetFontProgram();
+    if (!program) return false;
+    const unsigned glyph = GetGlyph(code, length);
+    if (!glyph) return false;
+    return program->GetOutline(glyph, out);
+}
+
+bool GOFontResource::IsEqual(const GOFontResource& o) const {
+    if (this == &o) return true;
+    if (fDict.isIndirect() && o.fDict.isIndirect()) return fDict.getObjGen() == o.fDict.getObjGen() && fDict.getOwningQPDF() == o.fDict.getOwningQPDF();
+    return false;
+}

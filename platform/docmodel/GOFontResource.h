@@ -1,0 +1,142 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GEncoding.h"
+#include "GGeometry.h"
+#include "GString.h"
+
+class GFAFMMetrics;
+class GFCMap;
+class GFFontProgram;
+class GFSimpleEncoding;
+class GOutline;
+
+// A font of a PDF document, read from its font dictionary: kind, names, embedding, encoding,
+// widths and metrics, and (for embedded fonts other than Type 3) its font program. Fonts are
+// shared by the text objects that use them.
+class GOFontResource {
+public:
+    enum FontType {
+        eUnknown = -1,
+        eType1 = 0,
+        eTrueType = 1,
+        eType3 = 2,
+        eType0 = 3,
+        eMMType1 = 4,
+    };
+    // Font-descriptor flags.
+    enum Flags { eFixedPitch = 1, eSerif = 2, eSymbolic = 4, eScript = 8, eNonSymbolic = 32, eItalic = 64, eAllCap = 1 << 16, eSmallCap = 1 << 17, eForceBold = 1 << 18 };
+
+    // Reads a font dictionary. Odd or incomplete fonts are read as far as they go (missing
+    // widths come from the standard metrics or the font program); throws GException only
+    // when the object is no dictionary.
+    static std::shared_ptr<GOFontResource> Create(QPDFObjectHandle fontDict);
+    virtual ~GOFontResource();
+
+    FontType GetType() const { return fType; }
+    QPDFObjectHandle GetObject() const { return fDict; }
+    QPDFObjectHandle GetHandle() const { return fDict; }
+    // /Subtype ("Type1", "TrueType", "Type0", ...) and, for Type 0, the descendant's ("CIDFontType0", "CIDFontType2").
+    const std::string& GetSubtypeName() const { return fSubtype; }
+    const std::string& GetDescendantSubtypeName() const { return fCIDSubtype; }
+    // /BaseFont as written (with a subset tag); with stripSubsetTag the tag "ABCDEF+" is removed.
+    GString GetFontName(bool stripSubsetTag = false) const;
+    const std::string& GetBaseFontName() const { return fBaseFont; }
+    bool IsSubset() const { return fSubset; }
+    bool IsEmbedded() const { return fEmbedded; }
+    // "FontFile", "FontFile2" or "FontFile3" and, for FontFile3, its /Subtype ("Type1C", "CIDFontType0C", "OpenType").
+    const std::string& GetEmbeddedKey() const { return fEmbeddedKey; }
+    const std::string& GetEmbeddedSubtype() const { return fEmbeddedSubtype; }
+    QPDFObjectHandle GetFontFile() const { return fFontFile; }
+    // One of the 14 standard fonts by name (not embedded and a standard name).
+    bool IsStandard14() const;
+
+    int GetFlags() const { return fFlags; }
+    bool IsSymbolic() const { return (fFlags & eSymbolic) != 0; }
+    const GRect& GetFontBBox() const { return fBBox; }
+    // Ascent, descent and cap height in 1/1000 em (glyph space scaled for Type 3).
+    double GetAscent() const { return fAscent; }
+    double GetDescent() const { return fDescent; }
+    double GetCapHeight() const { return fCapHeight; }
+    double GetItalicAngle() const { return fItalicAngle; }
+    // Glyph space to text space: 0.001 scaling, or a Type 3 font's /FontMatrix.
+    const GMatrix& GetFontMatrix() const { return fFontMatrix; }
+    bool IsVertical() const { return fVertical; }
+    // True for fonts whose codes are all one byte long.
+    bool IsSimple() const { return fType != eType0; }
+    // Whether the font has widths of its own (/Widths or /W); otherwise they come from elsewhere.
+    bool HasWidths() const { return fHasWidths; }
+
+    // Reads the character code at pos of a shown string; returns the position after it.
+    size_t NextCode(const std::string& bytes, size_t pos, uint32_t& code, int& length) const;
+    // Horizontal advance of a code in 1/1000 text space units (before the font size).
+    double GetWidth(uint32_t code) const;
+    // Vertical advance (w1y) of a code for vertical writing, in 1/1000 units (negative downwards).
+    double GetVerticalAdvance(uint32_t code) const;
+    // The Unicode text of a code: ToUnicode, then the encoding's glyph names; empty when unknown.
+    std::u16string GetUnicode(uint32_t code, int length) const;
+    // The text of a whole shown string.
+    std::u16string Decode(const std::string& bytes) const;
+    // The CID of a code (Type 0) or the code itself.
+    uint32_t GetCID(uint32_t code, int length) const;
+
+    // The encoding that turns Unicode text into codes of this font (for simple fonts its
+    // font encoding, for Type 0 the reverse of its ToUnicode map).
+    const GEncoding& GetEncoding() const;
+    std::shared_ptr<GFSimpleEncoding> GetSimpleEncoding() const { return fSimpleEncoding; }
+    std::shared_ptr<const GFCMap> GetCMap() const { return fCMap; }
+    std::shared_ptr<const GFCMap> GetToUnicode() const { return fToUnicode; }
+
+    // The embedded font program (null for Type 3, fonts without one, and damaged ones).
+    std::shared_ptr<GFFontProgram> GetFontProgram() const;
+    // The glyph of a code in the font program (0 when not found).
+    unsigned GetGlyph(uint32_t code, int length) const;
+    // The glyph outline of a code in 1/1000 units (glyph space); false without a program or glyph.
+    bool GetGlyphOutline(uint32_t code, int length, GOutline& out) const;
+
+    bool IsEqual(const GOFontResource& o) const;
+
+protected:
+    GOFontResource() = default;
+
+private:
+    void Read();
+    void ReadSimpleEncoding();
+    void ReadDescriptor(QPDFObjectHandle descriptor);
+    void ReadCIDWidths(QPDFObjectHandle cidFont);
+
+    mutable QPDFObjectHandle fDict, fDescendant, fFontFile;
+    FontType fType = eUnknown;
+    std::string fSubtype, fCIDSubtype, fBaseFont, fEmbeddedKey, fEmbeddedSubtype;
+    bool fSubset = false, fEmbedded = false, fVertical = false, fHasWidths = false;
+    int fFlags = 0;
+    GRect fBBox;
+    double fAscent = 0, fDescent = 0, fCapHeight = 0, fItalicAngle = 0, fMissingWidth = 0;
+    GMatrix fFontMatrix = GMatrix(0.001, 0, 0, 0.001, 0, 0);
+    // Simple fonts.
+    int fFirstChar = 0;
+    std::vector<double> fWidths;
+    std::shared_ptr<GFSimpleEncoding> fSimpleEncoding;
+    std::shared_ptr<const GFAFMMetrics> fAFM;
+    // Composite fonts.
+    std::shared_ptr<const GFCMap> fCMap;
+    std::unordered_map<uint32_t, double> fCIDWidths;
+    double fDefaultWidth = 1000, fDefaultVertical = -1000;
+    std::unordered_map<uint32_t, double> fCIDVertical;
+    std::vector<uint16_t> fCIDToGID;
+    bool fCIDToGIDIdentity = true;
+    std::shared_ptr<const GFCMap> fToUnicode;
+    std::unique_ptr<GEncoding> fCompositeEncoding;
+
+    mutable std::once_flag fProgramOnce;
+    mutable std::shared_ptr<GFFontProgram> fProgram;
+    mutable std::unordered_map<uint32_t, double> fProgramWidths;
+};
+

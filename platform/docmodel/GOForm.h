@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "GOContent.h"
+
+// A form XObject drawn with Do, with its content as drawn at this place.
+class GOForm : public GOElement {
+public:
+    GOForm(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName);
+    GOForm(const GOForm& o);
+    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kForm); }
+    GOObjectType GetObjectType() const override { return GetClassType(); }
+    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOForm(*this)); }
+
+    QPDFObjectHandle GetStream() const { return fStream; }
+    const std::string& GetResourceName() const { return fName; }
+    // /Matrix and /BBox of the form.
+    GMatrix GetFormMatrix() const;
+    GRect GetFormBBox() const;
+    void SetFormBBox(const GRect& box);
+    // The transparency group dictionary (null when the form is no group).
+    QPDFObjectHandle GetGroup() const;
+    bool IsTransparencyGroup() const;
+    QPDFObjectHandle GetResources() const;
+
+    // The form's content (may be empty when it was not read: too deep, or drawing itself).
+    GOFormContent* GetContent() const { return fContent.get(); }
+    void SetContent(std::unique_ptr<GOFormContent> content);
+    using GOContentObject::SetContent;
+    // True when the form was not read because it draws itself or nests too deep.
+    bool IsRecursive() const { return fRecursive; }
+    void SetRecursive(bool r) { fRecursive = r; }
+
+protected:
+    GRect ComputeContentBox(bool& empty) const override;
+    QPDFObjectHandle GetOwnOptionalContent() const override;
+
+private:
+    mutable QPDFObjectHandle fStream;
+    std::string fName;
+    std::unique_ptr<GOFormContent> fContent;
+    bool fRecursive = false;
+};
+
+// A shading painted with the sh operator (over the current clip).
+class GOShading : public GOElement {
+public:
+    GOShading(const GOGraphicState& state, QPDFObjectHandle shading, const std::string& resourceName);
+    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kShading); }
+    GOObjectType GetObjectType() const override { return GetClassType(); }
+    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOShading(*this)); }
+    QPDFObjectHandle GetShading() const { return fShading; }
+    const std::string& GetResourceName() const { return fName; }
+    int GetShadingType() const;
+    const std::shared_ptr<GOColorSpaceResource>& GetColorSpace() const { return fColorSpace; }
+    void SetColorSpace(std::shared_ptr<GOColorSpaceResource> cs) { fColorSpace = std::move(cs); }
+
+protected:
+    GRect ComputeContentBox(bool& empty) const override;
+
+private:
+    mutable QPDFObjectHandle fShading;
+    std::string fName;
+    std::shared_ptr<GOColorSpaceResource> fColorSpace;
+};

@@ -1,0 +1,116 @@
+#include "GOGraphicState.h"
+
+#include <functional>
+
+namespace {
+std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
+}
+
+GOGraphicState::GOGraphicState() {
+    static const auto color = std::make_shared<const GOColorState>();
+    static const auto line = std::make_shared<const GOLineState>();
+    static const auto transparency = std::make_shared<const GOTransparencyState>();
+    static const auto text = std::make_shared<const GOTextState>();
+    fColor = color;
+    fLine = line;
+    fTransparency = transparency;
+    fText = text;
+}
+
+const GOGraphicState& GOGraphicState::GetDefault() {
+    static const GOGraphicState state;
+    return state;
+}
+
+GOColorState& GOGraphicState::EditColorState() {
+    auto copy = std::make_shared<GOColorState>(*fColor);
+    fColor = copy;
+    return *copy;
+}
+GOLineState& GOGraphicState::EditLineState() {
+    auto copy = std::make_shared<GOLineState>(*fLine);
+    fLine = copy;
+    return *copy;
+}
+GOTransparencyState& GOGraphicState::EditTransparencyState() {
+    auto copy = std::make_shared<GOTransparencyState>(*fTransparency);
+    fTransparency = copy;
+    return *copy;
+}
+GOTextState& GOGraphicState::EditTextState() {
+    auto copy = std::make_shared<GOTextState>(*fText);
+    fText = copy;
+    return *copy;
+}
+
+void GOGraphicState::ApplyExtGState(QPDFObjectHandle dict, const std::function<std::shared_ptr<GOFontResource>(QPDFObjectHandle)>& fontLoader) {
+    if (!dict.isDictionary()) return;
+    auto num = [&dict](const char* key, double& out) {
+        auto v = dict.getKey(key);
+        if (v.isNumber()) { out = v.getNumericValue(); return true; }
+        return false;
+    };
+    double v = 0;
+    // Line.
+    if (dict.hasKey("/LW") || dict.hasKey("/LC") || dict.hasKey("/LJ") || dict.hasKey("/ML") || dict.hasKey("/D") || dict.hasKey("/FL") || dict.hasKey("/SA")) {
+        auto& l = EditLineState();
+        if (num("/LW", v)) l.width = v;
+        if (num("/LC", v)) l.cap = int(v);
+        if (num("/LJ", v)) l.join = int(v);
+        if (num("/ML", v)) l.miterLimit = v;
+        if (num("/FL", v)) l.flatness = v;
+        if (dict.getKey("/SA").isBool()) l.strokeAdjust = dict.getKey("/SA").getBoolValue();
+        auto d = dict.getKey("/D");
+        if (d.isArray() && d.getArrayNItems() == 2 && d.getArrayItem(0).isArray()) {
+            l.dash.clear();
+            auto arr = d.getArrayItem(0);
+            for (int i = 0; i < arr.getArrayNItems(); ++i)
+                if (arr.getArrayItem(i).isNumber()) l.dash.push_back(arr.getArrayItem(i).getNumericValue());
+            l.dashPhase = d.getArrayItem(1).isNumber() ? d.getArrayItem(1).getNumericValue() : 0;
+        }
+    }
+    // Colour.
+    const char* colorKeys[] = {"/OP", "/op", "/OPM", "/RI", "/TR", "/TR2", "/BG", "/BG2", "/UCR", "/UCR2", "/HT"};
+    bool anyColor = false;
+    for (const char* k : colorKeys) anyColor = anyColor || dict.hasKey(k);
+    if (anyColor) {
+        auto& c = EditColorState();
+        auto op = dict.getKey("/OP");
+        if (op.isBool()) {
+            c.overprintStroke = op.getBoolValue();
+            // /op defaults to /OP when absent.
+            if (!dict.hasKey("/op")) c.overprintFill = c.overprintStroke;
+        }
+        if (dict.getKey("/op").isBool()) c.overprintFill = dict.getKey("/op").getBoolValue();
+        if (num("/OPM", v)) c.overprintMode = int(v);
+        if (dict.getKey("/RI").isName()) c.renderingIntent = StripSlash(dict.getKey("/RI").getName());
+        if (dict.hasKey("/TR2")) c.transfer = dict.getKey("/TR2");
+        else if (dict.hasKey("/TR")) c.transfer = dict.getKey("/TR");
+        if (dict.hasKey("/BG2")) c.blackGeneration = dict.getKey("/BG2");
+        else if (dict.hasKey("/BG")) c.blackGeneration = dict.getKey("/BG");
+        if (dict.hasKey("/UCR2")) c.undercolorRemoval = dict.getKey("/UCR2");
+        else if (dict.hasKey("/UCR")) c.undercolorRemoval = dict.getKey("/UCR");
+        if (dict.hasKey("/HT")) c.halftone = dict.getKey("/HT");
+    }
+    // Transparency.
+    if (dict.hasKey("/BM") || dict.hasKey("/CA") || dict.hasKey("/ca") || dict.hasKey("/SMask") || dict.hasKey("/AIS") || dict.hasKey("/TK")) {
+        auto& t = EditTransparencyState();
+        auto bm = dict.getKey("/BM");
+        if (bm.isName()) t.blendMode = StripSlash(bm.getName());
+        else if (bm.isArray() && bm.getArrayNItems() > 0 && bm.getArrayItem(0).isName()) t.blendMode = StripSlash(bm.getArrayItem(0).getName());
+        if (num("/CA", v)) t.strokeAlpha = v;
+        if (num("/ca", v)) t.fillAlpha = v;
+        auto sm = dict.getKey("/SMask");
+        if (sm.isDictionary()) t.softMask = sm;
+        else if (sm.isName()) t.softMask = QPDFObjectHandle();
+        if (dict.getKey("/AIS").isBool()) t.alphaIsShape = dict.getKey("/AIS").getBoolValue();
+        if (dict.getKey("/TK").isBool()) t.textKnockout = dict.getKey("/TK").getBoolValue();
+    }
+    // Font.
+    auto font = dict.getKey("/Font");
+    if (font.isArray() && font.getArrayNItems() == 2 && fontLoader) {
+        auto& t = EditTextState();
+        t.font = fontLoader(font.getArrayItem(0));
+        if (font.getArrayItem(1).isNumber()) t.fontSize = font.getArrayItem(1).getNumericValue();
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GGeometry.h"
+#include "GOColor.h"
+
+class GOFontResource;
+
+// Colour part of the graphic state: fill and stroke colours, overprint, rendering intent and
+// the device-dependent functions that checks look at.
+struct GOColorState {
+    GOColorSpec fill, stroke;
+    bool overprintStroke = false, overprintFill = false;
+    int overprintMode = 0;
+    std::string renderingIntent = "RelativeColorimetric";
+    // /TR (or /TR2), /BG (/BG2), /UCR (/UCR2) and /HT of the graphic state parameter
+    // dictionaries in effect (null when none was set).
+    QPDFObjectHandle transfer, blackGeneration, undercolorRemoval, halftone;
+};
+
+// Line part: width, cap, join, miter limit, dash, flatness, stroke adjustment.
+struct GOLineState {
+    double width = 1;
+    int cap = 0, join = 0;
+    double miterLimit = 10;
+    std::vector<double> dash;
+    double dashPhase = 0;
+    double flatness = 1;
+    bool strokeAdjust = false;
+};
+
+// Transparency part: blend mode, constant alphas, soft mask, alpha source, text knockout.
+struct GOTransparencyState {
+    std::string blendMode = "Normal";
+    double strokeAlpha = 1, fillAlpha = 1;
+    mutable QPDFObjectHandle softMask;  // the soft-mask dictionary; uninitialised for None
+    bool alphaIsShape = false;
+    bool textKnockout = true;
+    bool HasSoftMask() const { return softMask.isInitialized() && softMask.isDictionary(); }
+    bool IsDefault() const {
+        return blendMode == "Normal" && strokeAlpha == 1 && fillAlpha == 1 && !HasSoftMask() && !alphaIsShape && textKnockout;
+    }
+};
+
+// Text part: font and size, spacings, horizontal scale, leading, rise, render mode.
+struct GOTextState {
+    std::shared_ptr<GOFontResource> font;
+    double fontSize = 0;
+    double charSpacing = 0, wordSpacing = 0;
+    double horizontalScale = 100;  // percent
+    double leading = 0, rise = 0;
+    int renderMode = 0;
+};
+
+// The graphic state of a content object: its CTM and four shared sub-states. Objects made
+// under the same settings share the sub-state objects, so "same colour state" is a pointer
+// comparison. Changing a part through Edit… gives this state a fresh copy of that part.
+class GOGraphicState {
+public:
+    GOGraphicState();
+    // The initial state of a page: identity CTM, black, 1 unit lines, no font.
+    static const GOGraphicState& GetDefault();
+
+    const GMatrix& GetCTM() const { return fCTM; }
+    void SetCTM(const GMatrix& m) { fCTM = m; }
+    void ConcatCTM(const GMatrix& m) { fCTM.PreConcat(m); }
+
+    const std::shared_ptr<const GOColorState>& GetColorState() const { return fColor; }
+    const std::shared_ptr<const GOLineState>& GetLineState() const { return fLine; }
+    const std::shared_ptr<const GOTransparencyState>& GetTransparencyState() const { return fTransparency; }
+    const std::shared_ptr<const GOTextState>& GetTextState() const { return fText; }
+    void SetColorState(std::shared_ptr<const GOColorState> s) { fColor = std::move(s); }
+    void SetLineState(std::shared_ptr<const GOLineState> s) { fLine = std::move(s); }
+    void SetTransparencyState(std::shared_ptr<const GOTransparencyState> s) { fTransparency = std::move(s); }
+    void SetTextState(std::shared_ptr<const GOTextState> s) { fText = std::move(s); }
+    GOColorState& EditColorState();
+    GOLineState& EditLineState();
+    GOTransparencyState& EditTransparencyState();
+    GOTextState& EditTextState();
+
+    // Shorthands.
+    const GOColorSpec& GetFillColor() const { return fColor->fill; }
+    const GOColorSpec& GetStrokeColor() const { return fColor->stroke; }
+    void SetFillColor(const GOColorSpec& c) { EditColorState().fill = c; }
+    void SetStrokeColor(const GOColorSpec& c) { EditColorState().stroke = c; }
+    const std::shared_ptr<GOFontResource>& GetFont() const { return fText->font; }
+    void SetFont(std::shared_ptr<GOFontResource> font) { EditTextState().font = std::move(font); }
+    double GetFontSize() const { return fText->fontSize; }
+    void SetFontSize(double size) { EditTextState().fontSize = size; }
+    int GetTextRenderMode() const { return fText->renderMode; }
+    double GetLineWidth() const { return fLine->width; }
+    void SetLineWidth(double w) { EditLineState().width = w; }
+    const std::string& GetRenderingIntent() const { return fColor->renderingIntent; }
+    bool GetOverprintFill() const { return fColor->overprintFill; }
+    bool GetOverprintStroke() const { return fColor->overprintStroke; }
+    int GetOverprintMode() const { return fColor->overprintMode; }
+    const std::string& GetBlendMode() const { return fTransparency->blendMode; }
+    double GetFillAlpha() const { return fTransparency->fillAlpha; }
+    double GetStrokeAlpha() const { return fTransparency->strokeAlpha; }
+    void SetAlpha(double fill, double stroke) {
+        auto& t = EditTransparencyState();
+        t.fillAlpha = fill;
+        t.strokeAlpha = stroke;
+    }
+
+    // Applies a graphic state parameter dictionary (the gs operator). Unknown keys are ignored;
+    // a font entry is resolved by the caller (fontLoader may be empty).
+    void ApplyExtGState(QPDFObjectHandle dict, const std::function<std::shared_ptr<GOFontResource>(QPDFObjectHandle)>& fontLoader = {});
+
+private:
+    GMatrix fCTM;
+    std::shared_ptr<const GOColorState> fColor;
+    std::shared_ptr<const GOLineState> fLine;
+    std::shared_ptr<const GOTransparencyState> fTransparency;
+    std::shared_ptr<const GOTextState> fText;
+};

@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GOColor.h"
+#include "GOContent.h"
+
+// What image XObjects and inline images have in common: the image is the unit square drawn
+// through the CTM.
+class GOImageInterface : public GOElement {
+public:
+    static GOObjectType GetClassType();
+
+    // The image dictionary (inline images: with the abbreviations expanded).
+    virtual QPDFObjectHandle GetImageDict() const = 0;
+    long GetWidth() const;
+    long GetHeight() const;
+    // Bits per component (1 for image masks; 0 when JPXDecode leaves it to the data).
+    long GetBitsPerComponent() const;
+    bool IsImageMask() const;
+    // The colour space (null for image masks and JPX images without one).
+    const std::shared_ptr<GOColorSpaceResource>& GetColorSpace() const { return fColorSpace; }
+    void SetColorSpace(std::shared_ptr<GOColorSpaceResource> cs) { fColorSpace = std::move(cs); }
+    // Filter names in order, without the slash ("FlateDecode", "DCTDecode", ...).
+    std::vector<std::string> GetFilters() const;
+    QPDFObjectHandle GetSMask() const;
+    QPDFObjectHandle GetMask() const;
+    bool GetInterpolate() const;
+    std::string GetIntent() const;
+    // The effective resolution in pixels per inch along the image's x and y axes, from the
+    // CTM and the content-to-page matrix.
+    void GetResolution(double& xppi, double& yppi) const;
+    // The image's corners in the content's space.
+    void GetQuad(GQuadPoint& quad) const;
+    using GOContentObject::GetBoundingBox;
+
+protected:
+    GOImageInterface() = default;
+    explicit GOImageInterface(const GOGraphicState& state) : GOElement(state) {}
+    GOImageInterface(const GOImageInterface&) = default;
+    GRect ComputeContentBox(bool& empty) const override;
+    QPDFObjectHandle GetOwnOptionalContent() const override;
+
+private:
+    std::shared_ptr<GOColorSpaceResource> fColorSpace;
+};
+
+// An image XObject drawn with Do.
+class GOImageXObject : public GOImageInterface {
+public:
+    GOImageXObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName);
+    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kImageXObject); }
+    GOObjectType GetObjectType() const override { return GetClassType(); }
+    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOImageXObject(*this)); }
+    QPDFObjectHandle GetImageDict() const override { return fStream.getDict(); }
+    QPDFObjectHandle GetStream() const { return fStream; }
+    const std::string& GetResourceName() const { return fName; }
+
+private:
+    mutable QPDFObjectHandle fStream;
+    std::string fName;
+};
+
+// An inline image (BI … ID … EI): its dictionary entries as written and its data.
+class GOInlineImage : public GOImageInterface {
+public:
+    GOInlineImage(const GOGraphicState& state, std::vector<std::pair<std::string, QPDFObjectHandle>> entries, std::string data);
+    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kInlineImage); }
+    GOObjectType GetObjectType() const override { return GetClassType(); }
+    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOInlineImage(*this)); }
+    QPDFObjectHandle GetImageDict() const override { return fDict; }
+    // Entries as written (abbreviated keys kept), for writing back.
+    const std::vector<std::pair<std::string, QPDFObjectHandle>>& GetEntries() const { return fEntries; }
+    const std::string& GetData() const { return fData; }
+
+private:
+    std::vector<std::pair<std::string, QPDFObjectHandle>> fEntries;
+    mutable QPDFObjectHandle fDict;
+    std::string fData;
+};
