@@ -20,6 +20,7 @@
 #include "GADocSaveParams.h"
 #include "GADocioErrors.h"
 #include "GADocIncrementalWriter.h"
+#include "GADocMessages.h"
 #include "GAObject.h"
 
 // The state shared by all handles of one document.
@@ -353,6 +354,9 @@ void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, con
 void GADoc::Close()
 {
     if (!fData || !fData->qpdf) return;
+    GADocGoingAwayMessage message{*this};
+    GSignalBase::GetSignal(GADocMessage::kGoingAway).Notify(GADocMessage::kGoingAway, &message);
+    if (!fData->qpdf) return;  // an observer closed it already
     Unregister(fData->qpdf.get());
     // Objects still held elsewhere keep the qpdf document alive only as far as qpdf
     // allows; using them after Close raises errors, never touches freed memory.
@@ -591,8 +595,12 @@ void GADoc::Save(const GADocSaveParams& params) const
         std::filesystem::equivalent(target.Path(), d.path.Path(), ec) && !params.GetAllowOverwriteInput())
         throw GException(kGAErrSaveOverInput, {targetName});
 
-    const std::string temp = TempPathBeside(target.Path());
+    GADocWillSaveMessage willSave{*this, target};
+    GSignalBase::GetSignal(GADocMessage::kWillSave).Notify(GADocMessage::kWillSave, &willSave);
+    GADocDidSaveMessage didSave{*this, target, 0};
+    std::string temp;
     try {
+        temp = TempPathBeside(target.Path());
         if (params.GetSaveMode() == GADocSaveParams::kSaveIncremental) {
             GADocIncrementalWriter(*this, d.path, d.memory ? GBuffer(*d.memory) : GBuffer()).Write(temp);
         } else {
@@ -602,12 +610,19 @@ void GADoc::Save(const GADocSaveParams& params) const
         }
         std::filesystem::rename(temp, target.Path());
     } catch (...) {
-        std::filesystem::remove(temp, ec);
+        if (!temp.empty()) std::filesystem::remove(temp, ec);
         d.CollectWarnings();
-        GADocioRethrow(kGAErrSave, {targetName});
+        try {
+            GADocioRethrow(kGAErrSave, {targetName});
+        } catch (const GException& e) {
+            didSave.status = e.GetID() ? e.GetID() : kGAErrSave;
+            GSignalBase::GetSignal(GADocMessage::kDidSave).Notify(GADocMessage::kDidSave, &didSave);
+            throw;
+        }
     }
     d.CollectWarnings();
     d.dirty = false;
+    GSignalBase::GetSignal(GADocMessage::kDidSave).Notify(GADocMessage::kDidSave, &didSave);
 }
 
 GADoc GAScratchDoc::GetInstance()

@@ -4,6 +4,7 @@
 #include "GACloneStrategy.h"
 #include "GADict.h"
 #include "GADoc.h"
+#include "GADocMessages.h"
 #include "GADocSaveParams.h"
 #include "GADocioErrors.h"
 #include "GAFilter.h"
