@@ -4,6 +4,11 @@
 #include <map>
 #include <tuple>
 
+#include "GAArray.h"
+#include "GADict.h"
+#include "GAFilter.h"
+#include "GAStream.h"
+#include "GException.h"
 #include "GFileSystemBase.h"
 #include "GrReportCategory.h"
 #include "GrReportDatabase.h"
@@ -149,4 +154,58 @@ GPathName GrRDBChain::GetSignOffRDBFilePath()
 GTable<int32_t> GrRDBChain::GetDocSliceIDs()
 {
     return fPreflight ? fPreflight->GetDocSliceIDs() : GTable<int32_t>();
+}
+
+namespace {
+const GName kFindingsType("TarvexFindings");
+
+GAStream WriteDatabaseStream(const GADoc& doc, const GrReportDatabase& db)
+{
+    GAFilterTable filters;
+    filters.push_back(GAFlateFilter());
+    GAStream stream(doc, db.Save(), filters);
+    GADict d = stream.GetDict();
+    d.PutName("Type", kFindingsType);
+    d.PutInteger("Version", GrRDBChain::kStreamVersion);
+    return stream;
+}
+} // namespace
+
+void GrRDBChain::SaveAll(const GADoc& doc, GAObject& reportDatabase, GAObject& signOffDatabase)
+{
+    reportDatabase = GAObject();
+    signOffDatabase = GAObject();
+    if (fPreflight) reportDatabase = WriteDatabaseStream(doc, *fPreflight);
+    if (fSignOff) {
+        GAArray array(doc);
+        array.Append(WriteDatabaseStream(doc, *fSignOff));
+        signOffDatabase = array;
+    }
+}
+
+std::unique_ptr<GrReportDatabase> GrRDBChain::ReadDatabaseStream(const GAObject& object)
+{
+    if (!object.IsStream()) throw GException(kGErrBadFormat, GString("Findings database: not a stream"));
+    GAStream stream(object);
+    GADict d = stream.GetDict();
+    GAObject version = d.Get("Version");
+    if (!version.IsNumber() || version.GetReal() != kStreamVersion)
+        throw GException(kGErrBadFormat, GString("Findings database: unsupported version"));
+    auto db = std::make_unique<GrReportDatabase>();
+    db->Load(stream.GetDecodedData(GAStream::kDecodeGeneralized));
+    return db;
+}
+
+void GrRDBChain::LoadAll(const GAObject& reportDatabase, const GAObject& signOffDatabase)
+{
+    std::unique_ptr<GrReportDatabase> preflight, signOff;
+    if (reportDatabase.IsValid() && !reportDatabase.IsNull()) preflight = ReadDatabaseStream(reportDatabase);
+    if (signOffDatabase.IsValid() && !signOffDatabase.IsNull()) {
+        if (!signOffDatabase.IsArray()) throw GException(kGErrBadFormat, GString("Sign-off database: not an array"));
+        GAArray array(signOffDatabase);
+        if (array.GetSize() > 1) throw GException(kGErrBadFormat, GString("Sign-off database: more than one stream"));
+        if (array.GetSize() == 1) signOff = ReadDatabaseStream(array.Get(0));
+    }
+    SetPreflightRDB(std::move(preflight));
+    SetSignOffRDB(std::move(signOff));
 }

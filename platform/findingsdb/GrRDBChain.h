@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "GADoc.h"
+#include "GAObject.h"
 #include "GNonCopyable.h"
 #include "GPathName.h"
 #include "GContainers.h"
@@ -40,6 +42,19 @@ public:
     GPathName GetSignOffRDBFilePath();
 
     GTable<int32_t> GetDocSliceIDs();
+
+    // The databases as objects of a PDF document: the preflight database as a stream
+    // (Flate-compressed bytes of the database, dictionary /Type /TarvexFindings and
+    // /Version 2), the sign-off database as an array holding one such stream. An object
+    // comes back invalid when its database does not exist.
+    void SaveAll(const GADoc& doc, GAObject& reportDatabase, GAObject& signOffDatabase);
+    // Reads the databases back from such objects (an invalid or null object leaves that
+    // database absent). Raises GException for objects of another form or damaged data;
+    // the chain is then unchanged.
+    void LoadAll(const GAObject& reportDatabase, const GAObject& signOffDatabase);
+    // The database of one stream written by SaveAll; GException for anything else.
+    static std::unique_ptr<GrReportDatabase> ReadDatabaseStream(const GAObject& stream);
+    static constexpr long kStreamVersion = 2;
 
 private:
     GPathName WriteTempFile(const GrReportDatabase& database, GPathName& slot);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 
+#include "GAObject.h"
 #include "GString.h"
 
 // The report-message overrides of a profile item: for a message id, the text that its
@@ -19,6 +20,12 @@ public:
     void UpdateOverrideStrings(const Strings& strings, bool variablesUsed);
     bool GetVariablesUsed() const { return fVariablesUsed; }
     void Clear() { fStrings.clear(); fVariablesUsed = false; }
+
+    // The object form: a dictionary {"Strings": {<id as decimal name>: text},
+    // "VariablesUsed": bool}. FromGAObject replaces the overrides with those of the object
+    // (a PDF null or an object of another form gives none).
+    GAObject ToGAObject(const GADoc& doc) const;
+    void FromGAObject(const GAObject& object);
 
     bool operator==(const GrReportCustomiser& o) const { return fStrings == o.fStrings && fVariablesUsed == o.fVariablesUsed; }
     bool operator!=(const GrReportCustomiser& o) const { return !(*this == o); }

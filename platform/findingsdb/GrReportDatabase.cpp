@@ -97,6 +97,14 @@ GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GString& documentPath, boo
     return fSlices.back().get();
 }
 
+GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GADoc& document, bool create)
+{
+    if (!document.IsValid()) return nullptr;
+    GPathName path = document.GetPathName();
+    GString key = path.IsEmpty() ? GString("memory:") + GString(document.GetID()) : path.GetDIPathString();
+    return GetRDBSliceDoc(key, create);
+}
+
 GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDocByID(int32_t id) const
 {
     for (const auto& s : fSlices)

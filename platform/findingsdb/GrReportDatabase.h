@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "GADoc.h"
 #include "GBuffer.h"
 #include "GContainers.h"
 #include "GNonCopyable.h"
@@ -119,6 +120,9 @@ public:
 
     // Document slices, made on first request for a document path.
     GrRDBSliceDoc* GetRDBSliceDoc(const GString& documentPath, bool create = true);
+    // The slice of an open document: by its file's DI path, or "memory:<id>" for a
+    // document that has no file.
+    GrRDBSliceDoc* GetRDBSliceDoc(const GADoc& document, bool create = true);
     GrRDBSliceDoc* GetRDBSliceDocByID(int32_t id) const;
     GTable<int32_t> GetDocSliceIDs() const;
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "GADoc.h"
+#include "GAObject.h"
+#include "GRange.h"
 #include "GString.h"
 
 // File information of a processed document, as the general-document information of a
@@ -17,6 +20,15 @@
 class GrValueFileInfo {
 public:
     GrValueFileInfo() = default;
+    // The information of an open document. Page-level facts (thumbnails, trap networks)
+    // are gathered over the pages of the range (page indexes from 0; empty: all pages).
+    GrValueFileInfo(const GADoc& doc, const GRange& pages);
+
+    // The information as a PDF dictionary of the target document (keys as the field
+    // names, plus "RelativeDIPath", "TrappingInfo" and "Binding"), and back. FromGAObject
+    // raises GException for an object that is not such a dictionary.
+    GAObject ToGAObject(const GADoc& target) const;
+    static GrValueFileInfo FromGAObject(const GAObject& object);
 
     enum Field : int32_t {
         eDIPath, eCreationDate, eModDate, eProducer, eCreator, eAuthor, eTitle, eSubject, eKeywords,
