@@ -8,6 +8,8 @@
 
 #include "GCorekitLayer.h"
 #include "GFileSystemBase.h"
+#include "GvVariableLayer.h"
+#include "GxfXmlPreset.h"
 #include "HL_ServerGlue.h"
 #include "Loc.h"
 #include "QXM_TClient.h"
@@ -20,6 +22,7 @@
 #include "TarvexTask.h"
 #include "TaskExceptions.h"
 #include "TaskKeys.h"
+#include "TaskVariableEnvironment.h"
 #include "WO_JobOrder.h"
 #include "WidePath.h"
 
@@ -83,11 +86,16 @@ void SetResourcesFolder()
     GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(folder / "dat" / "Resources"));
 }
 
-void StartVariableLayers() {}
+void StartVariableLayers()
+{
+    InitializeVariableEngineLayer();
+    InitializeXmlPresetLayer();
+}
 
-void RegisterRunenameChecker() {}
+// Variables of the Runename source type are always usable: a checker that never objects.
+void RegisterRunenameChecker() { RegisterDummyVariableChecker(TaskKeys::kRunenameSourceType); }
 
-void RegisterRunenameOperator() {}
+void RegisterRunenameOperator() { RegisterVariableOperator(std::make_unique<RunenameOperator>()); }
 
 void StartObjectTools() {}
 
@@ -114,6 +122,8 @@ void RunTaskFramework(int argc, char** argv)
 
 void FinalizeProcess()
 {
+    FinalizeXmlPresetLayer();
+    FinalizeVariableEngineLayer();
     GCorekitLayer::Finalize();
 }
 

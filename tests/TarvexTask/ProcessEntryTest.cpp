@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "GCorekitLayer.h"
+#include "GFileSystemBase.h"
+#include "HL_ServerGlue.h"
+#include "Loc.h"
+#include "QXM_TClient.h"
+#include "QX_TypesModule.h"
+#include "TName.h"
+#include "TW_TTask.h"
+#include "TarvexTaskEntry.h"
+#include "WO_JobOrder.h"
+
+extern char** environ;
+
+namespace {
+char gProgram[] = "tarvextask";
+char gHelp[] = "--help";
+char* gArgv[] = {gProgram, gHelp, nullptr};
+
+std::vector<bool> ModuleStates()
+{
+    return {QX_TypesIsInitialized(), QXM_IsInitialized(), Loc_IsInitialized(), HL_IsInitialized(),
+            TN_IsInitialized(),      TW_IsInitialized(),  WO_IsInitialized()};
+}
+}
+
+// Each test runs in a process of its own, so module states start cleared.
+TEST(ProcessEntry, AFailingModuleLeavesTheLaterOnesUninitialisedAndStartUpGoesOn)
+{
+    ::setenv("QX_SERVER", "server.example.org:4000", 1);
+    ::setenv("QX_PROG_ZELKOR_V161", "/opt/worker", 1);
+    InitializeProcess(2, gArgv, environ);
+    EXPECT_FALSE(FrameworkModulesInitialized());
+    EXPECT_EQ(ModuleStates(), (std::vector<bool>{true, false, false, false, false, false, false}));
+    // The steps after the module chain ran all the same.
+    EXPECT_TRUE(GCorekitLayer::IsInitialized());
+    EXPECT_EQ(GFileSystemBase::GetSpecialPath(11).GetNativePath(), "/opt/worker/dat/Resources");
+
+    // A later call starts again from the first module.
+    ::unsetenv("QX_SERVER");
+    EXPECT_TRUE(__QX_INITIALIZATION_FUNCTION_TarvexTask__(2, gArgv, environ));
+    EXPECT_TRUE(FrameworkModulesInitialized());
+    EXPECT_EQ(ModuleStates(), std::vector<bool>(7, true));
+    // Once all succeeded the flag holds; the chain itself can still be run again.
+    ::setenv("QX_SERVER", "server.example.org:4000", 1);
+    EXPECT_TRUE(__QX_INITIALIZATION_FUNCTION_TarvexTask__(2, gArgv, environ));
+    EXPECT_FALSE(RunFrameworkModuleChain(2, gArgv, environ));
+    EXPECT_TRUE(FrameworkModulesInitialized());
+    ::unsetenv("QX_SERVER");
+}
+
+TEST(ProcessEntry, ANormalEndFinalisesAndReturnsZero)
+{
+    ::unsetenv("TARVEX_TEST_ENTRY_RAISE");
+    EXPECT_EQ(RunProcess(2, gArgv, environ), 0);
+    EXPECT_FALSE(GCorekitLayer::IsInitialized());
+}
+
+TEST(ProcessEntry, AnExceptionSkipsFinalisationAndReturnsOne)
+{
+    ::setenv("TARVEX_TEST_ENTRY_RAISE", "qx", 1);
+    EXPECT_EQ(RunProcess(2, gArgv, environ), 1);
+    EXPECT_TRUE(GCorekitLayer::IsInitialized());
+    ::unsetenv("TARVEX_TEST_ENTRY_RAISE");
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "TW_JobHost.h"
+#include "TW_TTask.h"
+
+// A fresh folder below /tmp for one test, removed with the object.
+class TestFolder {
+public:
+    TestFolder()
+    {
+        char pattern[] = "/tmp/tarvextask_testXXXXXX";
+        fPath = mkdtemp(pattern);
+    }
+    ~TestFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(fPath, ec);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return fPath; }
+    std::filesystem::path operator/(const std::string& name) const { return fPath / name; }
+
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) const
+    {
+        std::filesystem::path p = fPath / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+
+    static std::string Read(const std::filesystem::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::filesystem::path fPath;
+};
+
+// A small but complete PDF: one empty page, with a valid cross-reference table.
+inline std::string MinimalPDF()
+{
+    std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::string xref = "xref\n0 4\n0000000000 65535 f \n";
+    for (int i = 0; i < 3; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
+        xref += line;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    size_t start = pdf.size();
+    pdf += xref + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+    return pdf;
+}
+
+// A task whose run operation does nothing, for binding to a job host.
+class IdleTask : public TW_TTask {
+public:
+    uint32_t Run(const AT_TTicket&) override { return 0; }
+};
+
+// A job host over a ticket without inputs, writing its lines into a string, with an idle
+// task bound to it.
+struct BoundTask {
+    explicit BoundTask(const TestFolder& folder, const std::string& extra = std::string())
+        : host(WO_ParseTicket("<Ticket taskType=\"TARVEXTASK\"><Output folder=\"out\"/>" + extra + "</Ticket>",
+                              folder.Path().string(), "ticket.xml"),
+               TW_THostOptions(), lines)
+    {
+        host.Bind(task);
+    }
+    std::ostringstream lines;
+    TW_TJobHost host;
+    IdleTask task;
+};

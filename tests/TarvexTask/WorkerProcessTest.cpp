@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "ProcessRunner.h"
+#include "TaskTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A ticket over the inputs given, with named outputs.
+std::string Ticket(const std::string& inputs, const std::string& extra = std::string())
+{
+    return "<Ticket taskType=\"TARVEXTASK\" debug=\"0\"><Routing text=\"Preflight\"/><Inputs>" + inputs +
+           "</Inputs><Output folder=\"out\" name=\"processed\"/>" + extra + "</Ticket>";
+}
+
+uint16_t FreeLoopbackPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+}
+
+TEST(WorkerProcess, AJobReportsItsInputsAndEndsWithExitCodeZero)
+{
+    TestFolder folder;
+    const std::string pdf = MinimalPDF();
+    folder.Write("in/a.pdf", pdf);
+    folder.Write("in/notes.txt", "not a PDF");
+    folder.Write("job.xml", Ticket("<Input>in/a.pdf</Input><Input>in/notes.txt</Input>"));
+    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string a = "file://" + (folder / "in/a.pdf").string();
+    const std::string n = "file://" + (folder / "in/notes.txt").string();
+    EXPECT_EQ(r.out,
+              "STAGE TarvexTask.Progress.Starting\n"
+              "STAGE TarvexTask.Progress.Configuring\n"
+              "MESSAGE INFO TarvexTask.Message.InputFile " + a + "\n"
+              "PROGRESS 50\n"
+              "MESSAGE INFO TarvexTask.Message.InputFile " + n + "\n"
+              "PROGRESS 100\n"
+              "STAGE TarvexTask.Progress.Finishing\n"
+              "JOB finished result=0\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(TestFolder::Read(folder / "in/a.pdf"), pdf);
+    const std::string log = TestFolder::Read(folder / "out/TaskLog.txt");
+    EXPECT_NE(log.find("true type: PDF"), std::string::npos) << log;
+    EXPECT_NE(log.find("true type: unknown"), std::string::npos) << log;
+    const fs::path result = folder / "out/JobResult.xml";
+    EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--noout", result.string()}).exitCode, 0);
+    EXPECT_NE(TestFolder::Read(result).find("<Output index=\"4\" name=\"Error\""), std::string::npos);
+}
+
+TEST(WorkerProcess, FailedInputsGoAsReceivedToTheFailedOutputAndTheExitCodeStaysZero)
+{
+    TestFolder folder;
+    const std::string pdf = MinimalPDF();
+    folder.Write("in/a.pdf", pdf);
+    folder.Write("job.xml", Ticket("<Input>in/a.pdf</Input>"));
+    // A server address where nobody listens: asking the file server fails the input.
+    const std::string server = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()}, {{"QX_SERVER", server}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("MESSAGE ERROR TarvexTask.Message.Failure\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("QXM_EException: Cannot connect"), std::string::npos) << r.err;
+    EXPECT_EQ(TestFolder::Read(folder / "out/Error/a.pdf"), pdf);
+    EXPECT_EQ(TestFolder::Read(folder / "in/a.pdf"), pdf);
+    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", (folder / "out/Error/a.pdf").string()}).exitCode, 0);
+}
+
+TEST(WorkerProcess, MalformedTicketsEndWithOneErrorLine)
+{
+    struct Case {
+        const char* name;
+        std::string ticket;
+        const char* reason;
+    } cases[] = {
+        {"not XML", "%PDF-1.4 this is no ticket", "not well-formed XML"},
+        {"wrong value type", Ticket("", "<Parameters><Parameter key=\"TarvexTask.WarnError\"><Int32>two</Int32></Parameter></Parameters>"),
+         "not a 32-bit integer"},
+        {"missing input", Ticket("<Input>in/missing.pdf</Input>"), "does not exist"},
+        {"other task type", "<Ticket taskType=\"OTHERTASK\"><Output folder=\"out\"/></Ticket>", "not handled by the task"},
+    };
+    for (const Case& c : cases) {
+        TestFolder folder;
+        folder.Write("job.xml", c.ticket);
+        ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()});
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        ASSERT_EQ(r.ErrLines().size(), 1u) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("QX_EException: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(folder / "out/JobResult.xml")) << c.name;
+    }
+    ProcessResult missing = RunProgram(WorkerPath(), {"--ticket", "/nonexistent/job.xml"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.ErrLines().size(), 1u);
+    ProcessResult usage = RunProgram(WorkerPath(), {"--frobnicate"});
+    EXPECT_EQ(usage.exitCode, 1);
+    EXPECT_EQ(usage.ErrLines().size(), 1u) << usage.err;
+}
+
+TEST(WorkerProcess, AnExceptionAtTheEntryPrintsExactlyOneLine)
+{
+    struct Case {
+        const char* kind;
+        const char* line;
+    } cases[] = {
+        {"qx", "QX_EException: QX_EException: Raised for a test of the process entry [TarvexTaskEntry.cpp:"},
+        {"std", "Exception: raised for a test of the process entry"},
+        {"other", "Unknown exception"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = RunProgram(WorkerPath(), {"--help"}, {{"TARVEX_TEST_ENTRY_RAISE", std::string(c.kind)}});
+        EXPECT_EQ(r.exitCode, 1) << c.kind;
+        ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
+        EXPECT_EQ(r.ErrLines()[0].rfind(c.line, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(WorkerProcess, AFailedModuleChainLeavesTheTaskFrameworkUnusable)
+{
+    TestFolder folder;
+    folder.Write("job.xml", Ticket(""));
+    ProcessResult r =
+        RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()}, {{"QX_SERVER", std::string("10.1.2.3:80")}});
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("TW_ETaskException: The task framework (jobframe) is not initialised"), std::string::npos);
+}
+
+TEST(WorkerProcess, TheServerMethodAnswersGenerateVariableSetOnly)
+{
+    TestFolder folder;
+    folder.Write("job.xml", Ticket("", "<TemplateNames><Name name=\"Customer\" label=\"Customer\"/></TemplateNames>"));
+    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string(), "--call", "GenerateVariableSet"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    folder.Write("set.xml", r.out);
+    EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--noout", (folder / "set.xml").string()}).exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("<Name>Customer</Name>"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("<Name xml:lang=\"en-US\">Runename variables</Name>"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(folder / "out")) << "a ticket given with --call runs no job";
+
+    ProcessResult other = RunProgram(WorkerPath(), {"--call", "Frobnicate", "X=1"});
+    EXPECT_EQ(other.exitCode, 0);
+    EXPECT_EQ(other.err.rfind("Server method failed: QXM_ENoSuchServerMethod: Frobnicate", 0), 0u) << other.err;
+}
+
+TEST(WorkerProcess, ExportsItsModuleInitialisation)
+{
+    ProcessResult r = RunProgram("/usr/bin/nm", {"-D", "--defined-only", WorkerPath()});
+    EXPECT_NE(r.out.find("__QX_INITIALIZATION_FUNCTION_TarvexTask__"), std::string::npos);
+}
