@@ -32,6 +32,8 @@ public:
     virtual ~GrDefaultLogging();
 
     void SetWarningLevel(GrWarningLevel::Type level) { fLevel = level; }
+    // The level as a number (values outside 0..4 give eNone).
+    void SetWarningLevel(int32_t level) { fLevel = GrWarningLevel::FromInt(level); }
     GrWarningLevel::Type GetWarningLevel() const { return fLevel; }
     void SetAllowSignOff(bool allow) { fAllowSignOff = allow; }
     bool GetAllowSignOff() const { return fAllowSignOff; }

@@ -45,9 +45,8 @@ GrRDBChain::~GrRDBChain()
 
 void GrRDBChain::DropUpdated()
 {
-    if (!fUpdatedIsPreflight) fUpdated.reset();
-    else fUpdated.release();
-    fUpdatedIsPreflight = false;
+    fUpdated = nullptr;
+    fUpdatedOwned.reset();
 }
 
 GrReportDatabase* GrRDBChain::GetPreflightRDB(bool create)
@@ -91,12 +90,11 @@ void GrRDBChain::SetSignOffRDB(const GPathName& file)
 GrReportDatabase* GrRDBChain::GetUpdatedRDB(bool rebuild)
 {
     if (rebuild) DropUpdated();
-    if (fUpdated) return fUpdated.get();
+    if (fUpdated) return fUpdated;
     if (!fPreflight) return nullptr;
     if (!fSignOff || fSignOff->GetNumLogs() == 0) {
-        fUpdated.reset(fPreflight.get());
-        fUpdatedIsPreflight = true;
-        return fUpdated.get();
+        fUpdated = fPreflight.get();
+        return fUpdated;
     }
 
     std::map<SignOffKey, bool> signedOff;
@@ -124,9 +122,9 @@ GrReportDatabase* GrRDBChain::GetUpdatedRDB(bool rebuild)
         }
         updated->SetLogConfiguration(i, *twin);
     }
-    fUpdated = std::move(updated);
-    fUpdatedIsPreflight = false;
-    return fUpdated.get();
+    fUpdatedOwned = std::move(updated);
+    fUpdated = fUpdatedOwned.get();
+    return fUpdated;
 }
 
 GPathName GrRDBChain::WriteTempFile(const GrReportDatabase& database, GPathName& slot)

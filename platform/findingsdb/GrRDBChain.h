@@ -62,8 +62,10 @@ private:
 
     std::unique_ptr<GrReportDatabase> fPreflight;
     std::unique_ptr<GrReportDatabase> fSignOff;
-    std::unique_ptr<GrReportDatabase> fUpdated;
-    bool fUpdatedIsPreflight = false;
+    // The updated database: the preflight database itself when there is nothing signed
+    // off, else a database of its own.
+    GrReportDatabase* fUpdated = nullptr;
+    std::unique_ptr<GrReportDatabase> fUpdatedOwned;
     GPathName fPreflightFile;
     GPathName fSignOffFile;
 };

@@ -95,6 +95,11 @@ class GrRecordConfigMgr {
 public:
     explicit GrRecordConfigMgr(GrReportDatabase& database) : fDatabase(&database) {}
     GrRecordConfiguration* GetNewConfiguration(GrWarningLevel::Type level, bool allowSignOff);
+    // The same with the level as a number (values outside 0..4 give eNone).
+    GrRecordConfiguration* GetNewConfiguration(int32_t level, bool allowSignOff)
+    {
+        return GetNewConfiguration(GrWarningLevel::FromInt(level), allowSignOff);
+    }
     GrReportDatabase& GetDatabase() const { return *fDatabase; }
 
 private:

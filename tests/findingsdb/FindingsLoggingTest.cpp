@@ -79,7 +79,9 @@ TEST(FindingsLogging, SettingsCopyButConfigurationsDoNot)
 TEST(FindingsLogging, RecordsJoinValuesOfOneObject)
 {
     GrReportDatabase db;
-    GrRecordConfiguration* c = db.GetConfigMgr().GetNewConfiguration(GrWarningLevel::eInfo, false);
+    GrRecordConfiguration* c = db.GetConfigMgr().GetNewConfiguration(1, false);
+    EXPECT_EQ(c->GetWarningLevel().GetType(), GrWarningLevel::eInfo);
+    EXPECT_EQ(db.GetConfigMgr().GetNewConfiguration(9, false)->GetWarningLevel().GetType(), GrWarningLevel::eNone);
     GrRecord record = db.GetRecord(*c);
     record.Log(GName("FontName"), GrValue("Helvetica"), GrIndirectObjectID(4));
     record.Log(GName("IsEmbedded"), GrValue(false), GrIndirectObjectID(4));
@@ -111,6 +113,22 @@ TEST(FindingsLogging, CustomiserOverridesMessages)
     customiser.UpdateOverrideStrings({}, true);
     EXPECT_FALSE(customiser.HasOverrideStrings());
     EXPECT_FALSE(customiser.GetVariablesUsed());
+}
+
+TEST(FindingsChain, UpdatedDatabaseWithoutSignOffsIsThePreflightDatabase)
+{
+    // The chain owns the preflight database once, also when it served as the updated one.
+    auto chain = std::make_unique<GrRDBChain>();
+    FindingsBuilder::FillSample(*chain->GetPreflightRDB(true));
+    EXPECT_EQ(chain->GetUpdatedRDB(false), chain->GetPreflightRDB(false));
+    EXPECT_EQ(chain->GetUpdatedRDB(true), chain->GetPreflightRDB(false));
+    chain.reset();
+
+    GrRDBChain replaced;
+    FindingsBuilder::FillSample(*replaced.GetPreflightRDB(true));
+    replaced.GetUpdatedRDB(false);
+    replaced.SetPreflightRDB(std::make_unique<GrReportDatabase>());
+    EXPECT_EQ(replaced.GetUpdatedRDB(false)->GetNumLogs(), 0u);
 }
 
 TEST(FindingsChain, UpdatedDatabaseMovesSignedOffFindings)
