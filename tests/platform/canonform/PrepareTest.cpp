@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "PDFNormalize.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class CollectingErrors : public HL_TErrorReporter {
+public:
+    void ReportError(const std::string& text) override
+    {
+        ++fCount;
+        texts += text + "\n";
+    }
+    std::string texts;
+};
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    return out;
+}
+
+// A one-page PDF whose page shows text.
+void WriteTextPDF(const fs::path& path, const std::string& text)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle content = QPDFObjectHandle::newStream(&pdf, "BT /F1 12 Tf 10 50 Td (" + text + ") Tj ET");
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 100] >>"));
+    QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/F1", font);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", content);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter w(pdf, path.c_str());
+    w.write();
+}
+
+// A PDF whose page draws an image with external data and a reference XObject.
+void WriteNormalizedPDF(const fs::path& path, const std::string& imageFile, const std::string& refFile)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, "");
+    image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(2));
+    image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(2));
+    image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+    image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    image.getDict().replaceKey("/F", QPDFObjectHandle::newString(imageFile));
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf, "0 0 m 100 100 l S");
+    form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 300 100]"));
+    form.getDict().replaceKey("/Ref", QPDFObjectHandle::parse("<< /F (" + refFile + ") /Page 0 >>"));
+    QPDFObjectHandle content = QPDFObjectHandle::newStream(&pdf, "q 50 0 0 50 0 0 cm /Im0 Do Q /Fm0 Do");
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 100] >>"));
+    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+    xobjects.replaceKey("/Im0", image);
+    xobjects.replaceKey("/Fm0", form);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", xobjects);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", content);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter w(pdf, path.c_str());
+    w.write();
+}
+
+class PrepareTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/canonform_testXXXXXX";
+        fDir = mkdtemp(pattern);
+        fs::create_directories(fDir / "job" / "links");
+        std::ofstream(fDir / "job" / "links" / "pixels.raw", std::ios::binary) << std::string("\x00\x40\x80\xff", 4);
+        WriteTextPDF(fDir / "job" / "links" / "page.pdf", "Referenced page");
+        std::ofstream(fDir / "secret.raw", std::ios::binary) << std::string("\x01\x02\x03\x04", 4);
+    }
+    void TearDown() override { fs::remove_all(fDir); }
+    fs::path fDir;
+};
+}
+
+TEST_F(PrepareTest, ExternalImagesAndReferencedPagesAreEmbedded)
+{
+    const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
+    WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
+    const std::string before = Shell("md5sum < " + source.string());
+    PDFNormalize::Prepare prepare;
+    prepare.SetEmbedExternalImages(true);
+    prepare.SetEmbedExternalGraphics(true);
+    CollectingErrors errors;
+    prepare.SetErrorReporter(&errors);
+    ASSERT_TRUE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()))) << errors.texts;
+    EXPECT_EQ(prepare.GetEmbeddedCount(), 2);
+    EXPECT_EQ(Shell("md5sum < " + source.string()), before);
+    EXPECT_NE(Shell("qpdf --check " + target.string() + " 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(Shell("pdftotext " + target.string() + " -").find("Referenced page"), std::string::npos);
+    const std::string images = Shell("pdfimages -list " + target.string());
+    EXPECT_NE(images.find("image       2     2  gray"), std::string::npos) << images;
+    QPDF copy;
+    copy.processFile(target.c_str());
+    for (QPDFObjectHandle obj : copy.getAllObjects()) {
+        if (!obj.isStream()) continue;
+        EXPECT_FALSE(obj.getDict().hasKey("/F"));
+        EXPECT_FALSE(obj.getDict().hasKey("/Ref"));
+        if (obj.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
+            EXPECT_EQ(obj.getStreamData(qpdf_dl_all)->getSize(), 4u);
+        }
+    }
+}
+
+TEST_F(PrepareTest, ReferencesOutsideTheDocumentsFolderAreRefused)
+{
+    const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
+    for (const std::string& image : {std::string("../secret.raw"), (fDir / "secret.raw").string(), std::string("links/none.raw")}) {
+        WriteNormalizedPDF(source, image, "links/page.pdf");
+        PDFNormalize::Prepare prepare;
+        prepare.SetEmbedExternalImages(true);
+        CollectingErrors errors;
+        prepare.SetErrorReporter(&errors);
+        EXPECT_FALSE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()))) << image;
+        EXPECT_EQ(errors.GetErrorCount(), 1) << errors.texts;
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+TEST_F(PrepareTest, WithoutEmbeddingTheCopyKeepsItsReferencesAndBrokenInputsFail)
+{
+    const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
+    WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
+    PDFNormalize::Prepare prepare;
+    ASSERT_TRUE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string())));
+    EXPECT_EQ(prepare.GetEmbeddedCount(), 0);
+    EXPECT_NE(Shell("qpdf --show-object=4 " + target.string() + " 2>&1").size(), 0u);
+
+    std::ofstream(fDir / "broken.pdf") << "this is not a PDF";
+    CollectingErrors errors;
+    prepare.SetErrorReporter(&errors);
+    EXPECT_FALSE(prepare.Execute(CVS_TFileSpec((fDir / "broken.pdf").string()), CVS_TFileSpec(target.string() + "2")));
+    EXPECT_EQ(errors.GetErrorCount(), 1);
+    EXPECT_FALSE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(source.string())));
+}
