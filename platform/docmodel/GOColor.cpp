@@ -23,10 +23,6 @@ std::vector<double> Numbers(QPDFObjectHandle a) {
 
 std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
 
-std::shared_ptr<GOColorSpaceResource> MakeDevice(const char* name) {
-    return GOColorSpaceResource::Create(QPDFObjectHandle::newName(std::string("/") + name));
-}
-
 [[noreturn]] void Bad(const std::string& what) { throw GOContentError(kGOErrBadColorSpace, what); }
 }
 
@@ -40,6 +36,12 @@ public:
         return cs;
     }
 };
+
+namespace {
+std::shared_ptr<GOColorSpaceResource> MakeDevice(const char* name) {
+    return GOColorSpaceFactory::Make(QPDFObjectHandle::newName(std::string("/") + name), 0);
+}
+}
 
 std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::GetDeviceGray() {
     static const auto s = MakeDevice("DeviceGray");
@@ -57,15 +59,10 @@ std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::GetDeviceCMYK() {
 std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::Create(QPDFObjectHandle object) {
     if (object.isName()) {
         const std::string n = StripSlash(object.getName());
-        // Device spaces are process-wide once made.
-        static bool making = false;
-        if (!making) {
-            if (n == "DeviceGray" || n == "G") return GetDeviceGray();
-            if (n == "DeviceRGB" || n == "RGB") return GetDeviceRGB();
-            if (n == "DeviceCMYK" || n == "CMYK") return GetDeviceCMYK();
-        }
-        struct Guard { Guard() { making = true; } ~Guard() { making = false; } } guard;
-        return GOColorSpaceFactory::Make(object, 0);
+        // Device spaces are process-wide.
+        if (n == "DeviceGray" || n == "G") return GetDeviceGray();
+        if (n == "DeviceRGB" || n == "RGB") return GetDeviceRGB();
+        if (n == "DeviceCMYK" || n == "CMYK") return GetDeviceCMYK();
     }
     try {
         return GOColorSpaceFactory::Make(object, 0);
@@ -276,8 +273,8 @@ GOColorSpec::GOColorSpec(std::shared_ptr<GOColorSpaceResource> space, std::vecto
 
 GOColorSpaceResource::ColorSpaceType GOColorSpec::GetFamily() const {
     const auto t = fSpace->GetType();
-    if ((t == GOColorSpaceResource::eColoredPattern || t == GOColorSpaceResource::eUncoloredPattern) && fPattern.isDictionary() ||
-        fPattern.isStream()) {
+    if ((t == GOColorSpaceResource::eColoredPattern || t == GOColorSpaceResource::eUncoloredPattern) &&
+        fPattern.isInitialized() && (fPattern.isDictionary() || fPattern.isStream())) {
         auto dict = fPattern.isStream() ? fPattern.getDict() : fPattern;
         auto pt = dict.getKey("/PatternType");
         if (pt.isInteger() && pt.getIntValue() == 2) return GOColorSpaceResource::eShadingPattern;

@@ -29,6 +29,7 @@ double Interpolate(double x, double x0, double x1, double y0, double y1) {
 // A PostScript calculator program, parsed into nested blocks.
 struct PSItem {
     enum Kind { kNumber, kOperator, kBlock } kind;
+    explicit PSItem(Kind k) : kind(k) {}
     double number = 0;
     std::string op;
     std::vector<PSItem> block;
@@ -42,26 +43,26 @@ bool ParseBlock(QPDFTokenizer& tok, std::shared_ptr<InputSource> in, std::vector
         case QPDFTokenizer::tt_eof: return false;
         case QPDFTokenizer::tt_brace_close: return true;
         case QPDFTokenizer::tt_brace_open: {
-            PSItem b{PSItem::kBlock};
+            PSItem b(PSItem::kBlock);
             if (!ParseBlock(tok, in, b.block, depth + 1)) return false;
             out.push_back(std::move(b));
             break;
         }
         case QPDFTokenizer::tt_integer:
         case QPDFTokenizer::tt_real: {
-            PSItem n{PSItem::kNumber};
+            PSItem n(PSItem::kNumber);
             n.number = std::atof(t.getValue().c_str());
             out.push_back(n);
             break;
         }
         case QPDFTokenizer::tt_bool: {
-            PSItem n{PSItem::kNumber};
+            PSItem n(PSItem::kNumber);
             n.number = t.getValue() == "true" ? 1 : 0;
             out.push_back(n);
             break;
         }
         case QPDFTokenizer::tt_word: {
-            PSItem o{PSItem::kOperator};
+            PSItem o(PSItem::kOperator);
             o.op = t.getValue();
             out.push_back(o);
             break;

@@ -174,6 +174,14 @@ private:
     }
     void PaintPath(bool close, bool stroke, int fill) {
         if (close && !fSubPaths.empty()) fSubPaths.back().Close();
+        bool any = false;
+        for (auto& sp : fSubPaths) any = any || sp.GetNrSegments() > 0;
+        if (!any) {
+            // Painting without a path paints nothing.
+            fSubPaths.clear();
+            fPendingClip = GOPathBase::eNoFill;
+            return;
+        }
         if (stroke || fill != GOPathBase::eNoFill) {
             auto p = std::make_unique<GOPath>(fCur.gs);
             for (auto& sp : fSubPaths)

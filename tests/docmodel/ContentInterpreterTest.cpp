@@ -1,0 +1,250 @@
+#include <cmath>
+
+#include "ContentTestSupport.h"
+#include "GOColor.h"
+#include "GOContentMisc.h"
+#include "GOFontResource.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+
+namespace {
+const char* kFont = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >>";
+}
+
+TEST_F(ContentTest, PathsCarryTheirGraphicState) {
+    auto q = OpenBytes(ContentBuilder::OnePage("", "q 2 0 0 2 10 20 cm 0.5 w 1 0 0 RG 0 0 1 rg 1 J [3 1] 0 d 0 0 10 10 re B Q 5 5 m 50 5 l S"));
+    auto c = Interpret(*q);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 2u);
+    const GOPath& p = *paths[0];
+    EXPECT_TRUE(p.IsStroked());
+    EXPECT_EQ(p.GetFillType(), GOPathBase::eNonZero);
+    EXPECT_EQ(p.GetMatrix(), GMatrix(2, 0, 0, 2, 10, 20));
+    EXPECT_DOUBLE_EQ(p.GetGraphicState().GetLineWidth(), 0.5);
+    EXPECT_EQ(p.GetGraphicState().GetLineState()->cap, 1);
+    EXPECT_EQ(p.GetGraphicState().GetLineState()->dash, (std::vector<double>{3, 1}));
+    EXPECT_EQ(p.GetGraphicState().GetStrokeColor().GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceRGB);
+    EXPECT_EQ(p.GetGraphicState().GetFillColor().GetValues(), (std::vector<double>{0, 0, 1}));
+    ASSERT_EQ(p.GetNrSubPaths(), 1u);
+    EXPECT_TRUE(p.GetSubPath(0).IsRect());
+    // The box on the page: the square through the CTM, grown by half the stroke (0.5 × 2 / 2).
+    const GRect box = p.GetBoundingBox();
+    EXPECT_NEAR(box.left, 9.5, 1e-9);
+    EXPECT_NEAR(box.top, 40.5, 1e-9);
+    // After Q the second path is back to the default state.
+    EXPECT_TRUE(paths[1]->GetMatrix().IsIdentity());
+    EXPECT_DOUBLE_EQ(paths[1]->GetGraphicState().GetLineWidth(), 1);
+    EXPECT_EQ(paths[1]->GetGraphicState().GetStrokeColor().GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceGray);
+}
+
+TEST_F(ContentTest, SubStatesAreSharedUntilChanged) {
+    auto q = OpenBytes(ContentBuilder::OnePage("", "1 0 0 rg 0 0 5 5 re f 10 0 5 5 re f 2 w 20 0 5 5 re f 0 g 30 0 5 5 re f"));
+    auto c = Interpret(*q);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0]->GetGraphicState().GetColorState(), paths[1]->GetGraphicState().GetColorState());
+    EXPECT_EQ(paths[1]->GetGraphicState().GetColorState(), paths[2]->GetGraphicState().GetColorState());
+    EXPECT_NE(paths[1]->GetGraphicState().GetLineState(), paths[2]->GetGraphicState().GetLineState());
+    EXPECT_NE(paths[2]->GetGraphicState().GetColorState(), paths[3]->GetGraphicState().GetColorState());
+}
+
+TEST_F(ContentTest, ClippingPathsApplyToWhatFollows) {
+    auto q = OpenBytes(ContentBuilder::OnePage("", "q 10 10 50 50 re W n 0 0 100 100 re f Q 0 0 100 100 re f"));
+    auto c = Interpret(*q);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 2u);
+    auto clips = paths[0]->GetClipObjects();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_TRUE(clips[0]->GetObjectType().Intersects(GOClippingObject::GetClassType()));
+    GRect clipBox;
+    ASSERT_TRUE(paths[0]->GetClipBox(clipBox));
+    EXPECT_DOUBLE_EQ(clipBox.right, 60);
+    EXPECT_TRUE(paths[1]->GetClipObjects().empty());
+}
+
+TEST_F(ContentTest, TextObjectsFromEveryShowOperator) {
+    auto q = OpenBytes(ContentBuilder::OnePage(kFont, "BT /F1 12 Tf 14 TL 10 100 Td (Hello) Tj [(W) 80 (orld)] TJ (next) ' 2 1 (last) \" ET"));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0]->GetString().GetUTF8(), "Hello");
+    EXPECT_EQ(texts[1]->GetString().GetUTF8(), "World");
+    EXPECT_EQ(texts[1]->GetNrTextRuns(), 2);
+    EXPECT_DOUBLE_EQ(texts[1]->GetTextRun(0).kerning, 80);
+    // The second text starts where the first ends: "Hello" is 2.224 em wide in Helvetica.
+    EXPECT_NEAR(texts[1]->GetStartMatrix().e, 10 + 12 * (722 + 556 + 222 + 222 + 556) / 1000.0, 1e-6);
+    // ' moves to the next line.
+    EXPECT_DOUBLE_EQ(texts[2]->GetStartMatrix().f, 86);
+    EXPECT_DOUBLE_EQ(texts[3]->GetWordSpacing(), 2);
+    EXPECT_DOUBLE_EQ(texts[3]->GetCharSpacing(), 1);
+    EXPECT_DOUBLE_EQ(texts[3]->GetStartMatrix().f, 72);
+    EXPECT_EQ(texts[0]->GetFont()->GetFontName().GetUTF8(), "Helvetica");
+    EXPECT_EQ(texts[0]->GetFont(), texts[3]->GetFont());
+}
+
+TEST_F(ContentTest, ClipTextFormsOneGroupPerTextObject) {
+    auto q = OpenBytes(ContentBuilder::OnePage(kFont, "BT /F1 20 Tf 7 Tr 10 10 Td (AB) Tj (CD) Tj ET 0 0 100 100 re f BT 5 Tr /F1 10 Tf (x) Tj ET"));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(texts.size(), 1u);  // the mode 7 texts are only clip
+    auto clips = paths[0]->GetClipObjects();
+    ASSERT_EQ(clips.size(), 1u);
+    auto* group = dynamic_cast<GOTextClippingGroup*>(clips[0].get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetCount(), 2u);
+    EXPECT_EQ(group->GetClipText(1)->GetString().GetUTF8(), "CD");
+    // Mode 5 paints and clips: the text is an element, its clip applies after ET.
+    EXPECT_EQ(texts[0]->GetRenderMode(), 5);
+    EXPECT_EQ(texts[0]->GetClipObjects().size(), 1u);
+}
+
+TEST_F(ContentTest, MarkedContentOptionalContentAndCompatibility) {
+    PdfBuilder pdf;
+    const int ocg = pdf.AddObject("<< /Type /OCG /Name (Layer 1) >>");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Properties << /L1 " + std::to_string(ocg) + " 0 R >> >>",
+                "/Span <</ActualText (x)>> BDC /OC /L1 BDC 0 0 1 1 re f EMC EMC /Art MP BX 1 2 3 foo EX 5 5 1 1 re f");
+    auto q = OpenBytes(pdf.Build());
+    auto c = Interpret(*q);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 2u);
+    auto props = paths[0]->GetMarkedContentProperties();
+    ASSERT_EQ(props.size(), 2u);
+    EXPECT_TRUE(props[0].getKey("/ActualText").isString());
+    auto oc = paths[0]->GetOptionalContent();
+    ASSERT_EQ(oc.size(), 1u);
+    EXPECT_EQ(oc[0].getObjGen().getObj(), ocg);
+    EXPECT_TRUE(paths[1]->GetOptionalContent().empty());
+    EXPECT_EQ(All<GOMarkedContentPoint>(*c).size(), 1u);
+    auto raws = All<GORawOperator>(*c);
+    ASSERT_EQ(raws.size(), 1u);
+    EXPECT_EQ(raws[0]->GetCompatibilityBlockLevel(), 1);
+    EXPECT_FALSE(HasWarning(*c, "unknown operator"));  // inside BX/EX
+}
+
+TEST_F(ContentTest, FormsAreReadWithTheirPlaceOnThePage) {
+    PdfBuilder pdf;
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [1 0 0 1 5 5]", "0 0 10 10 re f");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>", "q 2 0 0 2 0 0 cm /Fm1 Do Q");
+    auto q = OpenBytes(pdf.Build());
+    auto c = Interpret(*q);
+    auto forms = All<GOForm>(*c);
+    ASSERT_EQ(forms.size(), 1u);
+    ASSERT_NE(forms[0]->GetContent(), nullptr);
+    auto inner = All<GOPath>(*forms[0]->GetContent());
+    ASSERT_EQ(inner.size(), 1u);
+    // The inner square on the page: (0..10 + 5) × 2.
+    const GRect box = inner[0]->GetBoundingBox();
+    EXPECT_DOUBLE_EQ(box.left, 10);
+    EXPECT_DOUBLE_EQ(box.right, 30);
+    EXPECT_EQ(forms[0]->GetBoundingBox(), box);
+    EXPECT_TRUE(forms[0]->GetObjectType().Intersects(GOElement::GetClassType()));
+    EXPECT_FALSE(forms[0]->GetObjectType().Intersects(GOTextBase::GetClassType()));
+}
+
+// Damaged content is read as far as it goes and reported as warnings, never as a failure.
+TEST_F(ContentTest, BadContentIsToleratedWithWarnings) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* warning;
+        size_t paths;
+    };
+    const Case cases[] = {
+        {"unknown operator", "0 0 5 5 re f 1 2 zz 5 5 5 5 re f", "unknown operator zz", 2},
+        {"unbalanced Q", "Q Q 0 0 5 5 re f", "unbalanced Q", 1},
+        {"unbalanced q", "q q 0 0 5 5 re f", "unbalanced q", 1},
+        {"missing operands", "re f 0 0 5 5 re f", "too few operands", 1},
+        {"ET without BT", "ET 0 0 5 5 re f", "ET without BT", 1},
+        {"EMC without BMC", "EMC 0 0 5 5 re f", "EMC without", 1},
+        {"missing font", "BT /F9 12 Tf (x) Tj ET", "no font resource F9", 0},
+        {"missing XObject", "/Im9 Do", "no XObject resource", 0},
+        {"unterminated", "0 0 5 5 re f (abc", "", 1},
+        {"text outside BT", "/F1 12 Tf (x) Tj", "outside a text object", 0},
+        {"bad colour space", "/Nope cs 0 0 5 5 re f", "colour space", 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto q = OpenBytes(ContentBuilder::OnePage(kFont, k.content));
+        std::unique_ptr<GOPageContent> c;
+        ASSERT_NO_THROW(c = Interpret(*q));
+        EXPECT_EQ(All<GOPath>(*c).size(), k.paths);
+        if (*k.warning) {
+            EXPECT_TRUE(HasWarning(*c, k.warning)) << (c->GetWarnings().empty() ? "" : c->GetWarnings()[0]);
+        }
+    }
+}
+
+TEST_F(ContentTest, FormDrawingItselfIsCutOff) {
+    PdfBuilder pdf;
+    const int a = pdf.ReserveObject();
+    const int b = pdf.ReserveObject();
+    const std::string dict = "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Fa " + std::to_string(a) +
+                             " 0 R /Fb " + std::to_string(b) + " 0 R >> >> /Length ";
+    pdf.SetObject(a, dict + "19 >>\nstream\n0 0 1 1 re f /Fb Do\nendstream");
+    pdf.SetObject(b, dict + "8 >>\nstream\n/Fa Do\n\nendstream");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fa " + std::to_string(a) + " 0 R >> >>", "/Fa Do");
+    auto q = OpenBytes(pdf.Build());
+    std::unique_ptr<GOPageContent> c;
+    ASSERT_NO_THROW(c = Interpret(*q));
+    EXPECT_TRUE(HasWarning(*c, "draws itself"));
+    auto forms = All<GOForm>(*c);
+    ASSERT_EQ(forms.size(), 1u);
+    auto fb = All<GOForm>(*forms[0]->GetContent());
+    ASSERT_EQ(fb.size(), 1u);
+    auto fa2 = All<GOForm>(*fb[0]->GetContent());
+    ASSERT_EQ(fa2.size(), 1u);
+    EXPECT_TRUE(fa2[0]->IsRecursive());
+}
+
+TEST_F(ContentTest, FormNestingHasADepthLimit) {
+    PdfBuilder pdf;
+    // 40 distinct forms, each drawing the next.
+    std::vector<int> ids;
+    for (int i = 0; i < 40; ++i) ids.push_back(pdf.ReserveObject());
+    for (int i = 0; i < 40; ++i) {
+        const std::string res = i + 1 < 40 ? "/Resources << /XObject << /N " + std::to_string(ids[size_t(i) + 1]) + " 0 R >> >>" : "";
+        const std::string data = i + 1 < 40 ? "/N Do" : "0 0 1 1 re f";
+        pdf.SetObject(ids[size_t(i)], "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] " + res + " /Length " + std::to_string(data.size()) +
+                                          " >>\nstream\n" + data + "\nendstream");
+    }
+    pdf.AddPage("/MediaBox [0 0 10 10] /Resources << /XObject << /N " + std::to_string(ids[0]) + " 0 R >> >>", "/N Do");
+    auto q = OpenBytes(pdf.Build());
+    auto c = Interpret(*q);
+    EXPECT_TRUE(HasWarning(*c, "nested too deep"));
+}
+
+TEST_F(ContentTest, ImagesAndShadings) {
+    PdfBuilder pdf;
+    const int img = ContentBuilder::AddGrayImage(pdf, 30, 20);
+    const int huge = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2000000000 /Height 2000000000 /ColorSpace /DeviceRGB /BitsPerComponent 8", "x");
+    const int sh = pdf.AddObject("<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0 0 0] /N 1 >> >>");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /XObject << /Im1 " + std::to_string(img) + " 0 R /Im2 " + std::to_string(huge) +
+                    " 0 R >> /Shading << /Sh1 " + std::to_string(sh) + " 0 R >> >>",
+                "q 72 0 0 36 10 10 cm /Im1 Do Q q 1 0 0 1 0 0 cm /Im2 Do Q q 0 0 50 50 re W n /Sh1 sh Q "
+                "BI /W 4 /H 2 /CS /G /BPC 8 /F /AHx ID 00112233445566778899 > EI");
+    auto q = OpenBytes(pdf.Build());
+    auto c = Interpret(*q);
+    auto images = All<GOImageInterface>(*c);
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0]->GetWidth(), 30);
+    EXPECT_EQ(images[0]->GetHeight(), 20);
+    double xppi = 0, yppi = 0;
+    images[0]->GetResolution(xppi, yppi);
+    EXPECT_NEAR(xppi, 30, 1e-9);
+    EXPECT_NEAR(yppi, 40, 1e-9);
+    EXPECT_EQ(images[1]->GetWidth(), 2000000000);
+    auto* inl = dynamic_cast<GOInlineImage*>(images[2]);
+    ASSERT_NE(inl, nullptr);
+    EXPECT_EQ(inl->GetFilters(), std::vector<std::string>{"ASCIIHexDecode"});
+    EXPECT_EQ(inl->GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceGray);
+    EXPECT_EQ(inl->GetBitsPerComponent(), 8);
+    auto shadings = All<GOShading>(*c);
+    ASSERT_EQ(shadings.size(), 1u);
+    EXPECT_EQ(shadings[0]->GetShadingType(), 2);
+    EXPECT_EQ(shadings[0]->GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceCMYK);
+    EXPECT_DOUBLE_EQ(shadings[0]->GetBoundingBox().right, 50);
+}
