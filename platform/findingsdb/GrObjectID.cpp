@@ -23,6 +23,7 @@ GString GrRegionID::Describe() const
 GString GrRectListID::Describe() const { return Text("rects %.0f", static_cast<double>(fRects.size())); }
 GString GrUniqueObjectID::Describe() const { return Text("unique %.0f of ", static_cast<double>(fKey)) + fWrapped->Describe(); }
 GString GrReportID::Describe() const { return Text("note %.0f", fID); }
+GString GrAnyObjectID::Describe() const { return Text("object %.0f", static_cast<double>(fNumber)); }
 
 bool GrRectListID::GetBounds(GRect& out) const
 {

@@ -17,6 +17,7 @@
 //   8 a report's own note                  GrReportID (sorts after all others)
 //   9 a list of rectangles on a page       GrRectListID
 //  10 a region of a page                   GrRegionID (a rectangle with a region code)
+//  11 any other object, by a number        GrAnyObjectID (as the library's own messages)
 // The page an object lies on is kept beside the identifier (see GrLoggedValues).
 class GrObjectID {
 public:
@@ -31,6 +32,7 @@ public:
         eReport = 8,
         eRectList = 9,
         eRegion = 10,
+        eAny = 11,
     };
 
     virtual ~GrObjectID() = default;
@@ -214,4 +216,21 @@ public:
 
 private:
     int32_t fID;
+};
+
+// An object known only by a number of the logger's choosing.
+class GrAnyObjectID : public GrObjectID {
+public:
+    explicit GrAnyObjectID(int64_t number = 0) : fNumber(number) {}
+    int32_t GetType() const override { return eAny; }
+    int64_t GetNumber() const { return fNumber; }
+    std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrAnyObjectID>(*this); }
+    bool IsEqual(const GrObjectID& o) const override
+    {
+        return o.GetType() == eAny && static_cast<const GrAnyObjectID&>(o).fNumber == fNumber;
+    }
+    GString Describe() const override;
+
+private:
+    int64_t fNumber;
 };

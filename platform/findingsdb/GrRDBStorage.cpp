@@ -151,6 +151,7 @@ public:
             break;
         }
         case GrObjectID::eReport: I32(static_cast<const GrReportID&>(id).GetNoteID()); break;
+        case GrObjectID::eAny: I64(static_cast<const GrAnyObjectID&>(id).GetNumber()); break;
         }
     }
     GBuffer& Out() { return fOut; }
@@ -351,6 +352,7 @@ public:
             return std::make_unique<GrUniqueObjectID>(*wrapped, key);
         }
         case GrObjectID::eReport: return std::make_unique<GrReportID>(I32());
+        case GrObjectID::eAny: return std::make_unique<GrAnyObjectID>(I64());
         default: Bad("unknown object id type");
         }
     }

@@ -73,6 +73,7 @@ void FillAllKinds(GrReportDatabase& db)
     db.AddLog(*c, GrReportID(3), 0);
     db.AddLog(*c, GrRectListID({GRect(1, 1, 2, 2)}), 2);
     db.AddLog(*c, GrRegionID(GRect(0, 0, 5, 5), 4), 2);
+    db.AddLog(*c, GrAnyObjectID(0), -1);
     db.FinishLogging(GRange());
 }
 
