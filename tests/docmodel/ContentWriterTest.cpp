@@ -1,0 +1,182 @@
+#include <qpdf/QPDFWriter.hh>
+
+#include "ContentTestSupport.h"
+#include "GOColor.h"
+#include "GOContentMisc.h"
+#include "GOContentWriter.h"
+#include "GOFontResource.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+
+namespace {
+// A page with something of every kind of content object.
+std::string RichPage() {
+    PdfBuilder pdf;
+    const int img = ContentBuilder::AddGrayImage(pdf, 16, 16);
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << /Font << /F1 " +
+                                       ContentBuilder::StandardFont("Times-Bold") + " >> >>",
+                                   "0 0.5 0 rg 0 0 50 25 re f BT /F1 14 Tf 2 30 Td (Form) Tj ET");
+    const int sh = pdf.AddObject("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 60 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0 1] /N 1 >> >>");
+    const int ocg = pdf.AddObject("<< /Type /OCG /Name (L) >>");
+    pdf.SetCatalogEntries("/OCProperties << /OCGs [" + std::to_string(ocg) + " 0 R] /D << /ON [" + std::to_string(ocg) + " 0 R] >> >>");
+    const std::string resources =
+        "/Font << /F1 " + ContentBuilder::StandardFont("Helvetica") + " >> /XObject << /Im1 " + std::to_string(img) + " 0 R /Fm1 " +
+        std::to_string(form) + " 0 R >> /Shading << /Sh1 " + std::to_string(sh) + " 0 R >> /ExtGState << /GS1 << /ca 0.5 /BM /Multiply >> >>" +
+        " /ColorSpace << /CS1 [/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 1 0.1] /N 1 >>] >>" +
+        " /Properties << /P1 " + std::to_string(ocg) + " 0 R >>";
+    const std::string content =
+        "q 0.2 0.4 0.8 rg 10 10 80 40 re f Q\n"
+        "q 3 w 1 0 0 RG 1 J [6 2] 0 d 10 60 m 90 90 l S Q\n"
+        "/CS1 cs 0.7 scn 100 10 40 40 re f\n"
+        "q /GS1 gs 0 0 1 rg 120 30 40 40 re f Q\n"
+        "BT /F1 18 Tf 10 150 Td (Hello) Tj 0 -20 Td [(Wor) -200 (ld)] TJ ET\n"
+        "q 100 110 60 60 re W n /Sh1 sh Q\n"
+        "q 40 0 0 40 150 150 cm /Im1 Do Q\n"
+        "q 1 0 0 1 20 100 cm /Fm1 Do Q\n"
+        "/OC /P1 BDC 0 g 170 10 20 20 re f EMC\n"
+        "BT /F1 30 Tf 7 Tr 100 60 Td (CLIP) Tj ET 0.9 0.1 0.1 rg 90 50 100 40 re f\n"
+        "q 12 0 0 12 10 180 cm BI /W 4 /H 1 /CS /G /BPC 8 ID \x10\x50\x90\xd0 EI Q\n";
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << " + resources + " >>", content);
+    return pdf.Build();
+}
+
+std::string Save(QPDF& q, const std::string& leaf) {
+    const std::string path = ContentBuilder::TempFile(leaf);
+    QPDFWriter w(q, path.c_str());
+    w.write();
+    return path;
+}
+
+bool QpdfCheck(const std::string& path) {
+    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode == 0;
+}
+
+std::string PdfText(const std::string& path) { return RunTestCommand("pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null").output; }
+}
+
+// Writing unchanged content back gives a valid file that shows the same.
+TEST_F(ContentTest, RewrittenPageRendersTheSame) {
+    const std::string original = ContentBuilder::TempFile("rich-original.pdf");
+    ASSERT_TRUE(PdfBuilder::WriteFile(original, RichPage()));
+    auto q = OpenFile(original);
+    auto c = Interpret(*q);
+    EXPECT_TRUE(c->GetWarnings().empty()) << c->GetWarnings()[0];
+    const size_t count = c->GetCount();
+    GOContentWriter::SavePage(*c, true);
+    const std::string rewritten = Save(*q, "rich-rewritten.pdf");
+    EXPECT_TRUE(QpdfCheck(rewritten));
+    ContentBuilder::GrayImage a, b;
+    ASSERT_TRUE(ContentBuilder::Render(original, 1, 36, a));
+    ASSERT_TRUE(ContentBuilder::Render(rewritten, 1, 36, b));
+    EXPECT_LT(ContentBuilder::Difference(a, b), 0.005);
+    // Read again: the same objects.
+    auto q2 = OpenFile(rewritten);
+    auto c2 = Interpret(*q2);
+    EXPECT_TRUE(c2->GetWarnings().empty()) << c2->GetWarnings()[0];
+    ASSERT_EQ(c2->GetCount(), count);
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(c2->GetObject(i)->GetObjectType(), c->GetObject(i)->GetObjectType()) << i;
+    auto paths = All<GOPath>(*c2);
+    ASSERT_GE(paths.size(), 3u);
+    EXPECT_EQ(paths[1]->GetGraphicState().GetLineState()->dash, (std::vector<double>{6, 2}));
+    EXPECT_EQ(paths[2]->GetGraphicState().GetFillColor().GetColorSpace()->GetType(), GOColorSpaceResource::eSeparation);
+    EXPECT_DOUBLE_EQ(paths[3]->GetGraphicState().GetFillAlpha(), 0.5);
+    EXPECT_EQ(paths[3]->GetGraphicState().GetBlendMode(), "Multiply");
+    EXPECT_EQ(PdfText(original), PdfText(rewritten));
+}
+
+TEST_F(ContentTest, ChangesAreWrittenBack) {
+    const std::string original = ContentBuilder::TempFile("change-original.pdf");
+    ASSERT_TRUE(PdfBuilder::WriteFile(original, RichPage()));
+    const std::string before = PdfBuilder::Fingerprint(original);
+    auto q = OpenFile(original);
+    auto c = Interpret(*q);
+    // Recolour the first rectangle, remove the "Hello" text, add a new text in the font of "World".
+    auto paths = All<GOPath>(*c);
+    paths[0]->SetFillColor(GOColorSpec(GOColorSpaceResource::GetDeviceGray(), GOTintValue(0)));
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 2u);
+    GOGraphicState state = texts[1]->GetGraphicState();
+    c->Remove(texts[0]);
+    auto added = std::make_unique<GOText>(GString("Inserted"), state);
+    added->SetStartMatrix(GMatrix(1, 0, 0, 1, 20, 120));
+    added->SetUserFlags(2);
+    c->Append(std::move(added));
+    ASSERT_TRUE(c->IsChanged());
+    GOContentWriter::SavePage(*c);
+    EXPECT_FALSE(c->IsChanged());
+    const std::string changed = Save(*q, "change-changed.pdf");
+    EXPECT_TRUE(QpdfCheck(changed));
+    const std::string text = PdfText(changed);
+    EXPECT_EQ(text.find("Hello"), std::string::npos);
+    EXPECT_NE(text.find("Inserted"), std::string::npos);
+    EXPECT_NE(text.find("Wor"), std::string::npos);
+    // The rectangle is black now: its centre (50, 30) at 36 dpi.
+    ContentBuilder::GrayImage img;
+    ASSERT_TRUE(ContentBuilder::Render(changed, 1, 36, img));
+    const int x = 50 * 36 / 72, y = img.height - 30 * 36 / 72;
+    EXPECT_LT(img.pixels[size_t(y * img.width + x)], 40);
+    // The input file was not written.
+    EXPECT_EQ(PdfBuilder::Fingerprint(original), before);
+}
+
+TEST_F(ContentTest, ChangedFormContentGoesIntoTheForm) {
+    auto q = OpenBytes(RichPage());
+    auto c = Interpret(*q);
+    auto forms = All<GOForm>(*c);
+    ASSERT_EQ(forms.size(), 1u);
+    GOFormContent* fc = forms[0]->GetContent();
+    ASSERT_EQ(All<GOText>(*fc).size(), 1u);
+    fc->Remove(All<GOText>(*fc)[0]);
+    GOContentWriter::SavePage(*c);
+    const std::string path = Save(*q, "form-changed.pdf");
+    EXPECT_TRUE(QpdfCheck(path));
+    EXPECT_EQ(PdfText(path).find("Form"), std::string::npos);
+    auto q2 = OpenFile(path);
+    auto c2 = Interpret(*q2);
+    auto forms2 = All<GOForm>(*c2);
+    ASSERT_EQ(forms2.size(), 1u);
+    EXPECT_EQ(All<GOText>(*forms2[0]->GetContent()).size(), 0u);
+    EXPECT_EQ(All<GOPath>(*forms2[0]->GetContent()).size(), 1u);
+}
+
+TEST_F(ContentTest, MovedTextKeepsItsPlaceInTheContent) {
+    auto q = OpenBytes(ContentBuilder::OnePage("/Font << /F1 " + ContentBuilder::StandardFont("Courier") + " >>",
+                                               "BT /F1 10 Tf 10 10 Td (one) Tj ET 0 0 5 5 re f BT /F1 10 Tf 10 30 Td (two) Tj ET"));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    texts[1]->SetMatrix(GMatrix(1, 0, 0, 1, 100, 0));
+    GOContentWriter::SavePage(*c);
+    const std::string path = Save(*q, "moved.pdf");
+    auto q2 = OpenFile(path);
+    auto c2 = Interpret(*q2);
+    auto texts2 = All<GOText>(*c2);
+    ASSERT_EQ(texts2.size(), 2u);
+    GPoint s, e;
+    ASSERT_TRUE(texts2[1]->GetBaseLine(s, e));
+    EXPECT_NEAR(s.x, 110, 1e-6);
+    EXPECT_NEAR(e.x - s.x, 18, 1e-6);  // three Courier glyphs of 600 at 10 pt
+    EXPECT_EQ(c2->IndexOf(texts2[0]), 0);
+    EXPECT_EQ(c2->IndexOf(texts2[1]), 2);
+}
+
+TEST_F(ContentTest, DocumentMadeByGhostscriptSurvivesRewriting) {
+    const std::string ps =
+        "%!PS\n<< /PageSize [300 200] >> setpagedevice\n/Times-Roman findfont 20 scalefont setfont\n"
+        "20 150 moveto (Preflight text) show\n0.2 setgray 20 20 moveto 280 20 lineto 150 120 lineto closepath fill\n"
+        "/Helvetica-Bold findfont 12 scalefont setfont 1 0 0 setrgbcolor 30 100 moveto (Second line) show\nshowpage\n";
+    const std::string original = ContentBuilder::TempFile("gs-original.pdf");
+    if (!PdfBuilder::PostScriptToPDF(ps, original)) GTEST_SKIP() << "ghostscript not available";
+    auto q = OpenFile(original);
+    auto c = Interpret(*q);
+    EXPECT_GE(All<GOText>(*c).size(), 2u);
+    GOContentWriter::SavePage(*c, true);
+    const std::string rewritten = Save(*q, "gs-rewritten.pdf");
+    EXPECT_TRUE(QpdfCheck(rewritten));
+    ContentBuilder::GrayImage a, b;
+    ASSERT_TRUE(ContentBuilder::Render(original, 1, 50, a));
+    ASSERT_TRUE(ContentBuilder::Render(rewritten, 1, 50, b));
+    EXPECT_LT(ContentBuilder::Difference(a, b), 0.005);
+    EXPECT_EQ(PdfText(original), PdfText(rewritten));
+}
