@@ -1,0 +1,211 @@
+#include "GvxTransformTool.h"
+
+#include <QRegExp>
+
+#include "GRange.h"
+#include "GvOperatorConstant.h"
+#include "GvOperatorLibrary.h"
+#include "GvQtBridge.h"
+
+namespace {
+// Blocks a graph's updates for a scope, so that a rebuild emits one change at most.
+class GraphUpdateBlock {
+public:
+    explicit GraphUpdateBlock(GvOperatorGraph& graph) : fGraph(graph) { fGraph.BlockUpdates(); }
+    ~GraphUpdateBlock() { fGraph.UnblockUpdates(); }
+    GraphUpdateBlock(const GraphUpdateBlock&) = delete;
+    GraphUpdateBlock& operator=(const GraphUpdateBlock&) = delete;
+private:
+    GvOperatorGraph& fGraph;
+};
+
+const GvOperatorConstant* AsConstant(const GvOperatorPtr& op) { return dynamic_cast<const GvOperatorConstant*>(op.get()); }
+
+GvOperatorPtr ParameterConstant(const QString& text) { return std::make_shared<GvOperatorConstant>(QVariant(text), true, false); }
+}
+
+GvxTransformTool::GvxTransformTool(QObject* parent) : QObject(parent) { Reset(); }
+
+GvxTransformTool::GvxTransformTool(std::shared_ptr<GvOperatorGraph> graph, QObject* parent)
+    : QObject(parent), fGraph(std::move(graph))
+{
+    Reset();
+    ReadGraph();
+}
+
+void GvxTransformTool::Reset()
+{
+    fPosition = GvOperatorPosition();
+    fTrimLeading = fTrimTrailing = fNormalize = false;
+    fCase = kUnchanged;
+    fAfter.clear();
+    fBefore.clear();
+    fSegment.clear();
+    fSearch.clear();
+}
+
+void GvxTransformTool::ReadGraph()
+{
+    Reset();
+    if (!fGraph) return;
+    GvOperatorPtr op = fGraph->GetRoot();
+    while (op) {
+        const GName id = op->GetID();
+        if (id == GvOperatorIds::kTrimLeading) {
+            fTrimLeading = true;
+            fPosition = GvOperatorPosition(op, 0);
+        } else if (id == GvOperatorIds::kTrimTrailing) {
+            fTrimTrailing = true;
+            fPosition = GvOperatorPosition(op, 0);
+        } else if (id == GvOperatorIds::kNormalize) {
+            fNormalize = true;
+            fPosition = GvOperatorPosition(op, 0);
+        } else if (id == GvOperatorIds::kToUpperCase) {
+            fCase = kUpperCase;
+            fPosition = GvOperatorPosition(op, 0);
+        } else if (id == GvOperatorIds::kToLowerCase) {
+            fCase = kLowerCase;
+            fPosition = GvOperatorPosition(op, 0);
+        } else if (id == GvOperatorIds::kSubstring) {
+            if (const GvOperatorConstant* c = AsConstant(fGraph->GetChild(op, 0))) fSegment = c->GetValue().toString();
+            fPosition = GvOperatorPosition(op, 1);
+        } else if ((id == GvOperatorIds::kSubstringAfter || id == GvOperatorIds::kSubstringBefore ||
+                    id == GvOperatorIds::kSearchRegExp) && fGraph->GetChildren(op).size() == 2) {
+            if (const GvOperatorConstant* c = AsConstant(fGraph->GetChild(op, 0))) {
+                QString& target = id == GvOperatorIds::kSubstringAfter ? fAfter
+                                  : id == GvOperatorIds::kSubstringBefore ? fBefore
+                                                                          : fSearch;
+                target = c->GetValue().toString();
+            }
+            fPosition = GvOperatorPosition(op, 1);
+        } else {
+            break;   // any other operator is the source
+        }
+        op = fGraph->GetChild(fPosition);
+    }
+}
+
+GvOperatorPtr GvxTransformTool::GetSourceOperator() const
+{
+    if (!fGraph) return nullptr;
+    if (fPosition.parent) return fGraph->GetChild(fPosition);
+    return fGraph->GetRoot();
+}
+
+void GvxTransformTool::SetSourceOperator(const GvOperatorPtr& op)
+{
+    if (!fGraph) return;
+    GraphUpdateBlock block(*fGraph);
+    if (GvOperatorPtr current = GetSourceOperator()) fGraph->RemoveOperator(current);
+    if (!op) return;
+    if (fPosition.parent) fGraph->SetChild(fPosition.parent, fPosition.index, op);
+    else fGraph->AddOperator(op);
+}
+
+void GvxTransformTool::WriteGraph()
+{
+    if (!fGraph) return;
+    GraphUpdateBlock block(*fGraph);
+    GvOperatorPtr source = GetSourceOperator();
+    bool placeholder = false;
+    if (!source) {
+        source = std::make_shared<GvOperatorConstant>(QVariant(), true, false);
+        SetSourceOperator(source);
+        placeholder = true;
+    }
+    GvOperatorPtr root = fGraph->GetRoot();
+    if (root != source) {
+        fGraph->RemoveReferences(source);
+        fGraph->RemoveOperator(root);
+        fGraph->AddOperator(source);
+    }
+    struct Step {
+        bool on;
+        const GName& id;
+        const QString* parameter;
+    } steps[] = {
+        {fTrimLeading, GvOperatorIds::kTrimLeading, nullptr},
+        {fTrimTrailing, GvOperatorIds::kTrimTrailing, nullptr},
+        {fNormalize, GvOperatorIds::kNormalize, nullptr},
+        {fCase == kUpperCase, GvOperatorIds::kToUpperCase, nullptr},
+        {fCase == kLowerCase, GvOperatorIds::kToLowerCase, nullptr},
+        {!fAfter.isEmpty(), GvOperatorIds::kSubstringAfter, &fAfter},
+        {!fBefore.isEmpty(), GvOperatorIds::kSubstringBefore, &fBefore},
+        {!fSegment.isEmpty(), GvOperatorIds::kSubstring, &fSegment},
+        {!fSearch.isEmpty(), GvOperatorIds::kSearchRegExp, &fSearch},
+    };
+    GvOperatorPtr top = source;
+    for (const Step& step : steps) {
+        if (!step.on) continue;
+        GvOperatorPtr op = CreateSharedVariableOperator(step.id);
+        if (step.parameter) fGraph->AddChild(op, ParameterConstant(*step.parameter));
+        fGraph->AddChild(op, top);
+        top = op;
+    }
+    fPosition = fGraph->GetPosition(source);
+    if (placeholder) fGraph->RemoveOperator(source);
+}
+
+QString GvxTransformTool::Validate() const
+{
+    if (!fSegment.isEmpty() && GRange().Set(QStringToGString(fSegment, true)) != 0) return GetPoolQString(kGvxMsgBadSegment);
+    if (!fSearch.isEmpty() && !QRegExp(fSearch, Qt::CaseSensitive, QRegExp::RegExp).isValid())
+        return GetPoolQString(kGvxMsgBadSearch);
+    return QString();
+}
+
+void GvxTransformTool::SetTrimLeadingWhitespace(bool on)
+{
+    if (fTrimLeading == on) return;
+    fTrimLeading = on;
+    WriteGraph();
+}
+
+void GvxTransformTool::SetTrimTrailingWhitespace(bool on)
+{
+    if (fTrimTrailing == on) return;
+    fTrimTrailing = on;
+    WriteGraph();
+}
+
+void GvxTransformTool::SetNormalizeWhitespace(bool on)
+{
+    if (fNormalize == on) return;
+    fNormalize = on;
+    WriteGraph();
+}
+
+void GvxTransformTool::SetCaseTransform(GvxTransformTool::CaseTransform value)
+{
+    if (fCase == value) return;
+    fCase = value;
+    WriteGraph();
+}
+
+void GvxTransformTool::SetAfter(const QString& text)
+{
+    if (fAfter == text) return;
+    fAfter = text;
+    WriteGraph();
+}
+
+void GvxTransformTool::SetBefore(const QString& text)
+{
+    if (fBefore == text) return;
+    fBefore = text;
+    WriteGraph();
+}
+
+void GvxTransformTool::SetSegment(const QString& text)
+{
+    if (fSegment == text) return;
+    fSegment = text;
+    WriteGraph();
+}
+
+void GvxTransformTool::SetSearch(const QString& text)
+{
+    if (fSearch == text) return;
+    fSearch = text;
+    WriteGraph();
+}
