@@ -53,6 +53,12 @@ QPDFObjectHandle GACloneStrategy::DeepCopyLocal(const QPDFObjectHandle& src, int
     QPDFObjectHandle h = src;
     auto found = fLocalCopies.find(h.getObjGen());
     if (found != fLocalCopies.end()) return found->second;
+    // Like the copying between documents, a copy never crosses from the object into page
+    // objects or the page tree (an annotation's /P, a link's destination): those stay shared.
+    if (depth > 0 && h.isDictionary()) {
+        QPDFObjectHandle type = h.getKey("/Type");
+        if (type.isNameAndEquals("/Page") || type.isNameAndEquals("/Pages")) return h;
+    }
     QPDF& q = fTarget.GetQPDF();
     QPDFObjectHandle copy;
     if (h.isStream()) {

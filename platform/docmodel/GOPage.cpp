@@ -1,0 +1,286 @@
+#include "GOPage.h"
+
+#include <cmath>
+#include <set>
+
+#include <qpdf/QPDF.hh>
+
+#include "GAArray.h"
+#include "GADocioErrors.h"
+#include "GOAnnotation.h"
+#include "GODocErrors.h"
+#include "GODocument.h"
+
+namespace {
+// Inheritance chains longer than this are damaged or hostile.
+constexpr int kMaxTreeDepth = 64;
+const GRect kLetter(0, 0, 612, 792);
+}
+
+GOPage::GOPage(GODocument* document, const GADict& pageDict) : fDocument(document), fPage(pageDict)
+{
+    if (!fPage.IsValid()) throw GException(kGOErrBadPage, {GString("no page dictionary")});
+}
+
+long GOPage::GetPageIndex() const
+{
+    return fDocument ? fDocument->GetPageIndex(*this) : -1;
+}
+
+const char* GOPage::GetPageBoxKey(long type)
+{
+    switch (type) {
+    case kMediaBox: return "MediaBox";
+    case kCropBox: return "CropBox";
+    case kBleedBox: return "BleedBox";
+    case kTrimBox: return "TrimBox";
+    case kArtBox: return "ArtBox";
+    default: throw GException(kGOErrPageBoxType, {GString(type)});
+    }
+}
+
+GAObject GOPage::GetInherited(const char* key) const
+{
+    GADict node = fPage;
+    std::set<int> seen;
+    for (int depth = 0; depth < kMaxTreeDepth && node.IsValid(); ++depth) {
+        if (node.Has(key)) return node.Get(key);
+        if (node.IsIndirect() && !seen.insert(node.GetObjNum()).second) break;
+        GAObject parent = node.Get("Parent");
+        if (!parent.IsDict()) break;
+        node = GADict(parent);
+    }
+    return GAObject::Null();
+}
+
+bool GOPage::ReadBox(const GAObject& value, GRect& out) const
+{
+    if (!value.IsArray()) return false;
+    std::vector<double> v;
+    if (!GAArray(value).GetReals(v) || v.size() != 4) return false;
+    for (double d : v)
+        if (!std::isfinite(d)) return false;
+    out = GRect(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+GRect GOPage::GetMediaBoxInDefaultSpace() const
+{
+    GRect media;
+    if (!ReadBox(GetInherited("MediaBox"), media) || media.IsEmpty()) media = kLetter;
+    return media;
+}
+
+bool GOPage::HasPageBox(long type) const
+{
+    GRect r;
+    const char* key = GetPageBoxKey(type);
+    if (type == kMediaBox || type == kCropBox) return ReadBox(GetInherited(key), r);
+    return ReadBox(fPage.Get(key), r);
+}
+
+GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) const
+{
+    const char* key = GetPageBoxKey(type);
+    GRect box;
+    if (statedOnly) {
+        const GAObject value = (type == kMediaBox || type == kCropBox) ? GetInherited(key) : fPage.Get(key);
+        if (!ReadBox(value, box)) return GRect();
+    } else {
+        const GRect media = GetMediaBoxInDefaultSpace();
+        GRect crop;
+        if (!ReadBox(GetInherited("CropBox"), crop)) crop = media;
+        crop = crop.Intersection(media);
+        switch (type) {
+        case kMediaBox: box = media; break;
+        case kCropBox: box = crop; break;
+        default:
+            if (!ReadBox(fPage.Get(key), box)) box = crop;
+            box = box.Intersection(media);
+            break;
+        }
+    }
+    switch (coordinateSystem) {
+    case kUserUnitSpace: {
+        const double u = GetUserUnit();
+        return GRect(box.left * u, box.bottom * u, box.right * u, box.top * u);
+    }
+    case kRotatedPageSpace: return GetPageMatrix().Transform(box);
+    default: return box;
+    }
+}
+
+void GOPage::SetPageBox(long type, const GRect& box)
+{
+    fPage.Put(GetPageBoxKey(type), GAArray::FromReals(fPage.GetDoc(), {box.left, box.bottom, box.right, box.top}));
+}
+
+void GOPage::RemovePageBox(long type)
+{
+    if (type == kMediaBox) throw GException(kGOErrPageBoxType, {GString("MediaBox cannot be removed")});
+    fPage.Remove(GetPageBoxKey(type));
+}
+
+long GOPage::GetRotation() const
+{
+    GAObject r = GetInherited("Rotate");
+    if (!r.IsNumber()) return 0;
+    const double value = r.GetReal();
+    if (!std::isfinite(value) || std::fabs(value) > 1e9) return 0;
+    long quarters = static_cast<long>(std::floor(value / 90.0));
+    quarters %= 4;
+    if (quarters < 0) quarters += 4;
+    return quarters * 90;
+}
+
+void GOPage::SetRotation(long degrees)
+{
+    long normalised = (degrees / 90) % 4;
+    if (normalised < 0) normalised += 4;
+    fPage.PutInteger("Rotate", normalised * 90);
+}
+
+double GOPage::GetUserUnit() const
+{
+    double u = 1;
+    if (!fPage.GetReal("UserUnit", u) || !(u > 0) || !std::isfinite(u)) return 1;
+    return u;
+}
+
+GMatrix GOPage::GetPageMatrix() const
+{
+    const GRect crop = GetPageBox(kCropBox);
+    const double w = crop.Width(), h = crop.Height();
+    GMatrix m(GMatrix::kTranslation, -crop.left, -crop.bottom);
+    // Shown turned clockwise by the rotation: the lower left corner of the shown page is
+    // the origin of page space.
+    switch (GetRotation()) {
+    case 90: m.PostConcat(GMatrix(0, -1, 1, 0, 0, w)); break;
+    case 180: m.PostConcat(GMatrix(-1, 0, 0, -1, w, h)); break;
+    case 270: m.PostConcat(GMatrix(0, 1, -1, 0, h, 0)); break;
+    default: break;
+    }
+    return m;
+}
+
+GADict GOPage::GetResources(bool create) const
+{
+    GAObject r = GetInherited("Resources");
+    if (r.IsDict()) return GADict(r);
+    if (!create) return GADict();
+    GADict own(fPage.GetDoc());
+    GADict page = fPage;
+    page.Put("Resources", own);
+    return GADict(page.Get("Resources"));
+}
+
+GADict GOPage::MakeResourcesOwn()
+{
+    if (fPage.Get("Resources").IsDict()) return GADict(fPage.Get("Resources"));
+    GAObject inherited = GetInherited("Resources");
+    if (!inherited.IsDict()) return GetResources(true);
+    // A shallow copy: the resource entries themselves stay shared.
+    GAShallowCloneStrategy strategy(fPage.GetDoc());
+    GAObject copy = strategy.Clone(inherited.CopyDirect());
+    fPage.Put("Resources", copy);
+    return GADict(fPage.Get("Resources"));
+}
+
+std::vector<GOAnnotation> GOPage::GetAnnotations() const
+{
+    std::vector<GOAnnotation> result;
+    GAArray annots;
+    if (!fPage.GetArray("Annots", annots)) return result;
+    for (size_t i = 0; i < annots.GetSize(); ++i) {
+        GAObject a = annots.Get(i);
+        if (a.IsDict()) result.emplace_back(GADict(a));
+    }
+    return result;
+}
+
+long GOPage::GetNumAnnotations() const
+{
+    return static_cast<long>(GetAnnotations().size());
+}
+
+void GOPage::AddAnnotation(const GOAnnotation& annotation)
+{
+    GADict dict = annotation.GetDict();
+    if (!dict.IsValid()) throw GException(kGOErrBadAnnotation, {GString("no annotation dictionary")});
+    if (!dict.GetDoc().IsEqual(fPage.GetDoc()))
+        throw GException(kGOErrBadAnnotation, {GString("the annotation belongs to another document")});
+    GAObject indirect = dict.MakeIndirect();
+    GADict(indirect).Put("P", fPage);
+    GAArray annots;
+    if (!fPage.GetArray("Annots", annots)) {
+        annots = GAArray(fPage.GetDoc());
+        fPage.Put("Annots", annots);
+        fPage.GetArray("Annots", annots);
+    }
+    annots.Append(indirect);
+}
+
+void GOPage::RemoveAnnotation(long index)
+{
+    GAArray annots;
+    const long count = GetNumAnnotations();
+    if (index < 0 || index >= count || !fPage.GetArray("Annots", annots))
+        throw GException(kGOErrBadAnnotation, {GString("no annotation ") + GString(index)});
+    // The index counts dictionaries only; skip other entries of /Annots.
+    long seen = -1;
+    for (size_t i = 0; i < annots.GetSize(); ++i) {
+        if (!annots.Get(i).IsDict()) continue;
+        if (++seen == index) {
+            annots.Remove(i);
+            return;
+        }
+    }
+}
+
+std::vector<GAStream> GOPage::GetContentStreams() const
+{
+    std::vector<GAStream> result;
+    GAObject contents = fPage.Get("Contents");
+    if (contents.IsStream()) result.emplace_back(contents);
+    else if (contents.IsArray()) {
+        GAArray a(contents);
+        for (size_t i = 0; i < a.GetSize(); ++i) {
+            GAObject s = a.Get(i);
+            if (s.IsStream()) result.emplace_back(s);
+        }
+    }
+    return result;
+}
+
+GBuffer GOPage::GetContentData() const
+{
+    GBuffer data;
+    for (const GAStream& s : GetContentStreams()) {
+        data.Append(s.GetDecodedData());
+        // Streams of one page join at token boundaries only.
+        data.Append('\n');
+    }
+    return data;
+}
+
+void GOPage::SetContentData(const GBuffer& data, const GAFilterTable& filters)
+{
+    GAStream s(fPage.GetDoc(), data, filters);
+    fPage.Put("Contents", s);
+}
+
+GADict GOPage::CopyPageDict(GACloneStrategy& strategy) const
+{
+    GADict copy(strategy.GetTarget());
+    for (const GName& key : fPage.GetKeys()) {
+        if (key == "Parent") continue;
+        copy.Put(key, strategy.Clone(fPage.Get(key)));
+    }
+    for (const char* key : {"Resources", "MediaBox", "CropBox", "Rotate"}) {
+        if (copy.Has(key)) continue;
+        GAObject inherited = GetInherited(key);
+        if (!inherited.IsNull()) copy.Put(key, strategy.Clone(inherited));
+    }
+    copy.PutName("Type", GName("Page"));
+    return copy;
+}
