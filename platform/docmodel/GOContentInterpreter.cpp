@@ -1,5 +1,6 @@
 #include "GOContentInterpreter.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -585,7 +586,7 @@ private:
 
 std::shared_ptr<GOFontResource> GOContentResourceCache::GetFont(QPDFObjectHandle fontDict) {
     if (fontDict.isIndirect()) {
-        auto& slot = fFonts[fontDict.getObjGen()];
+        auto& slot = fFonts[Key(fontDict.getOwningQPDF(), fontDict.getObjGen())];
         if (!slot) slot = GOFontResource::Create(fontDict);
         return slot;
     }
@@ -594,13 +595,13 @@ std::shared_ptr<GOFontResource> GOContentResourceCache::GetFont(QPDFObjectHandle
 
 std::shared_ptr<GOColorSpaceResource> GOContentResourceCache::GetColorSpace(QPDFObjectHandle object) {
     if (object.isIndirect()) {
-        auto& slot = fSpaces[object.getObjGen()];
+        auto& slot = fSpaces[Key(object.getOwningQPDF(), object.getObjGen())];
         if (!slot) slot = GOColorSpaceResource::Create(object);
         return slot;
     }
     if (object.isName()) return GOColorSpaceResource::Create(object);
     // Direct arrays: keyed by their text, which names the indirect parts by number.
-    const std::string key = object.unparse();
+    const std::string key = std::to_string(reinterpret_cast<uintptr_t>(object.getOwningQPDF())) + object.unparse();
     auto& slot = fDirectSpaces[key];
     if (!slot) slot = GOColorSpaceResource::Create(object);
     return slot;

@@ -13,7 +13,8 @@
 class GOFontResource;
 class GOColorSpaceResource;
 
-// Fonts and colour spaces of one document, made once and shared by all pages that use them.
+// Fonts and colour spaces of documents, made once and shared by all pages that use them.
+// Entries are keyed by the document's address: clear the cache (or drop it) when a document closes.
 class GOContentResourceCache {
 public:
     std::shared_ptr<GOFontResource> GetFont(QPDFObjectHandle fontDict);
@@ -23,8 +24,10 @@ public:
     size_t GetFontCount() const { return fFonts.size(); }
 
 private:
-    std::map<QPDFObjGen, std::shared_ptr<GOFontResource>> fFonts;
-    std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fSpaces;
+    // Keyed by document and object: a cache may serve several documents.
+    using Key = std::pair<const QPDF*, QPDFObjGen>;
+    std::map<Key, std::shared_ptr<GOFontResource>> fFonts;
+    std::map<Key, std::shared_ptr<GOColorSpaceResource>> fSpaces;
     std::map<std::string, std::shared_ptr<GOColorSpaceResource>> fDirectSpaces;
 };
 

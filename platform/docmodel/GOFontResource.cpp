@@ -141,7 +141,9 @@ void GOFontResource::Read() {
         }
     }
     if (descriptor.isDictionary()) ReadDescriptor(descriptor);
-    if (!fEmbedded && fType != eType0 && fType != eType3) fAFM = GFAFMMetrics::GetStandard14(fBaseFont);
+    // The glyph procedures of a Type 3 font are in the document: it counts as embedded.
+    if (fType == eType3) fEmbedded = true;
+    if (!fEmbedded && fType != eType0) fAFM = GFAFMMetrics::GetStandard14(fBaseFont);
     if (fAFM && !descriptor.isDictionary()) {
         fAscent = fAFM->GetAscender();
         fDescent = fAFM->GetDescender();

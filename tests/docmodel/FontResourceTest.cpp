@@ -1,0 +1,232 @@
+#include <sstream>
+
+#include "ContentTestSupport.h"
+#include "GFCMap.h"
+#include "GFSimpleEncoding.h"
+#include "GOFontResource.h"
+#include "GOText.h"
+
+namespace {
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct ListedFont {
+    std::string name, type, emb, sub;
+    int object = 0;
+};
+
+// pdffonts rows (name, type, emb, sub, object number).
+std::vector<ListedFont> PdfFonts(const std::string& path) {
+    std::vector<ListedFont> rows;
+    std::istringstream in(RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (++n <= 2) continue;
+        // Columns are fixed: name 37, type 18, encoding 17, emb 4, sub 4, uni 4, object.
+        if (line.size() < 90) continue;
+        auto trim = [](std::string s) {
+            while (!s.empty() && s.back() == ' ') s.pop_back();
+            return s;
+        };
+        ListedFont f;
+        f.name = trim(line.substr(0, 36));
+        f.type = trim(line.substr(37, 17));
+        f.emb = trim(line.substr(72, 3));
+        f.sub = trim(line.substr(76, 3));
+        // Direct font dictionaries have no object number ("[none]").
+        const std::string object = line.substr(84);
+        f.object = object.find("[none]") == std::string::npos ? std::atoi(object.c_str()) : 0;
+        if (f.name == "[none]") f.name.clear();
+        rows.push_back(f);
+    }
+    return rows;
+}
+
+// The type text pdffonts uses for a font.
+std::string ListedType(const GOFontResource& f) {
+    const std::string& sub = f.GetEmbeddedSubtype();
+    switch (f.GetType()) {
+    case GOFontResource::eType1:
+    case GOFontResource::eMMType1:
+        if (sub == "Type1C") return "Type 1C";
+        if (sub == "OpenType") return "Type 1C (OT)";
+        return "Type 1";
+    case GOFontResource::eTrueType: return sub == "OpenType" ? "TrueType (OT)" : "TrueType";
+    case GOFontResource::eType3: return "Type 3";
+    case GOFontResource::eType0:
+        if (f.GetDescendantSubtypeName() == "CIDFontType2") return sub == "OpenType" ? "CID TrueType (OT)" : "CID TrueType";
+        if (sub == "CIDFontType0C") return "CID Type 0C";
+        if (sub == "OpenType") return "CID Type 0C (OT)";
+        return "CID Type 0";
+    default: return "?";
+    }
+}
+
+// A document with a font of every kind, each used by one text line.
+std::string FontZoo(bool withTrueType) {
+    PdfBuilder pdf;
+    std::string fonts = "/H " + ContentBuilder::StandardFont("Helvetica");
+    std::string content = "BT /H 12 Tf 10 180 Td (Standard) Tj ET\n";
+    const int proc = pdf.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
+    const int t3 = pdf.AddObject("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.002 0 0 0.002 0 0] "
+                                 "/CharProcs << /sq " + std::to_string(proc) + " 0 R >> /Encoding << /Differences [65 /sq] >> "
+                                 "/FirstChar 65 /LastChar 65 /Widths [500] /Resources << >> >>");
+    fonts += " /T3 " + std::to_string(t3) + " 0 R";
+    content += "BT /T3 20 Tf 10 150 Td (AAA) Tj ET\n";
+    if (withTrueType) {
+        const std::string program = PdfBuilder::ReadFile(kDejaVu);
+        const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+        const int desc = pdf.AddObject("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
+                                       "/Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
+        // No /Widths: the program gives them.
+        const int tt = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FontDescriptor " +
+                                     std::to_string(desc) + " 0 R >>");
+        const int cidDesc = pdf.AddObject("<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /Flags 4 /FontBBox [-1021 -463 1793 1232] "
+                                          "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
+        const int cid = pdf.AddObject("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+                                      "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " + std::to_string(cidDesc) + " 0 R /DW 1000 "
+                                      "/W [36 [684 686] 68 [613]] >>");
+        const int tu = pdf.AddStream("", "1 begincodespacerange <0000> <FFFF> endcodespacerange 3 beginbfchar <0024> <0041> <0025> <0042> <0044> <0061> endbfchar");
+        const int t0 = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+DejaVuSans /Encoding /Identity-H /DescendantFonts [" +
+                                     std::to_string(cid) + " 0 R] /ToUnicode " + std::to_string(tu) + " 0 R >>");
+        fonts += " /TT " + std::to_string(tt) + " 0 R /C0 " + std::to_string(t0) + " 0 R";
+        content += "BT /TT 14 Tf 10 120 Td (True Type) Tj ET\nBT /C0 16 Tf 10 90 Td <002400250044> Tj ET\n";
+    }
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << " + fonts + " >> >>", content);
+    return pdf.Build();
+}
+}
+
+// Names, kinds, embedding and subsets agree with pdffonts, for fonts made by ghostscript and
+// fonts of every kind built here.
+TEST_F(ContentTest, FontsAgreeWithPdfFonts) {
+    std::vector<std::string> files;
+    const std::string gs = ContentBuilder::TempFile("fonts-gs.pdf");
+    if (PdfBuilder::PostScriptToPDF("%!PS\n/Times-Roman findfont 20 scalefont setfont 20 700 moveto (Times text) show\n"
+                                    "/Courier-Bold findfont 10 scalefont setfont 20 650 moveto (Courier) show showpage\n", gs))
+        files.push_back(gs);
+    const std::string zoo = ContentBuilder::TempFile("fonts-zoo.pdf");
+    ASSERT_TRUE(PdfBuilder::WriteFile(zoo, FontZoo(true)));
+    files.push_back(zoo);
+    for (const auto& path : files) {
+        SCOPED_TRACE(path);
+        auto q = OpenFile(path);
+        auto c = Interpret(*q);
+        const auto listed = PdfFonts(path);
+        ASSERT_FALSE(listed.empty());
+        std::vector<std::shared_ptr<GOFontResource>> used;
+        for (auto* t : All<GOText>(*c)) used.push_back(t->GetFont());
+        for (const auto& row : listed) {
+            SCOPED_TRACE(row.name);
+            std::shared_ptr<GOFontResource> font;
+            if (row.object) font = fCache->GetFont(q->getObjectByID(row.object, 0));
+            for (const auto& u : used)
+                if (!font && u->GetFontName().GetUTF8() == row.name && ListedType(*u) == row.type) font = u;
+            ASSERT_NE(font, nullptr);
+            EXPECT_EQ(font->GetFontName().GetUTF8(), row.name);
+            EXPECT_EQ(ListedType(*font), row.type);
+            EXPECT_EQ(font->IsEmbedded() ? "yes" : "no", row.emb);
+            EXPECT_EQ(font->IsSubset() ? "yes" : "no", row.sub);
+        }
+    }
+}
+
+TEST_F(ContentTest, FontMetricsAndDecoding) {
+    auto q = OpenBytes(FontZoo(true));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 4u);
+    // Standard font: AFM widths, no program.
+    const auto& helv = texts[0]->GetFont();
+    EXPECT_TRUE(helv->IsStandard14());
+    EXPECT_DOUBLE_EQ(helv->GetWidth('S'), 667);
+    EXPECT_EQ(helv->GetFontProgram(), nullptr);
+    EXPECT_EQ(texts[0]->GetString().GetUTF8(), "Standard");
+    // Type 3: widths through the font matrix.
+    const auto& t3 = texts[1]->GetFont();
+    EXPECT_EQ(t3->GetType(), GOFontResource::eType3);
+    EXPECT_DOUBLE_EQ(t3->GetWidth('A'), 1000);
+    EXPECT_DOUBLE_EQ(texts[1]->GetAdvance(), 60);
+    // TrueType without /Widths: from the program.
+    const auto& tt = texts[2]->GetFont();
+    EXPECT_FALSE(tt->HasWidths());
+    EXPECT_NEAR(tt->GetWidth('T'), 610.8, 0.5);
+    EXPECT_EQ(texts[2]->GetString().GetUTF8(), "True Type");
+    // Type 0: /W, ToUnicode, two-byte codes.
+    const auto& t0 = texts[3]->GetFont();
+    EXPECT_EQ(t0->GetType(), GOFontResource::eType0);
+    EXPECT_FALSE(t0->IsSimple());
+    EXPECT_DOUBLE_EQ(t0->GetWidth(37), 686);
+    EXPECT_DOUBLE_EQ(t0->GetWidth(500), 1000);
+    EXPECT_EQ(texts[3]->GetNumberOfGlyphs(), 3);
+    EXPECT_EQ(texts[3]->GetString().GetUTF8(), "ABa");
+    std::string codes;
+    EXPECT_TRUE(t0->GetEncoding().Encode(u"aBA", codes));
+    EXPECT_EQ(codes, std::string("\x00\x44\x00\x25\x00\x24", 6));
+    EXPECT_FALSE(t0->GetEncoding().CanEncode(u'z'));
+}
+
+TEST_F(ContentTest, SimpleEncodingsWithDifferences) {
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding << /BaseEncoding /WinAnsiEncoding "
+        "/Differences [65 /Lslash /lslash 128 /Euro] >> >> /F2 << /Type /Font /Subtype /Type1 /BaseFont /Symbol >> >>",
+        "BT /F1 10 Tf (AB\\200C) Tj /F2 10 Tf (abp) Tj ET"));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->GetString().GetUnicode(), std::u16string(u"\u0141\u0142\u20ACC"));
+    EXPECT_DOUBLE_EQ(texts[0]->GetFont()->GetWidth('A'), 611);  // the width of Lslash in Times-Roman
+    EXPECT_EQ(texts[1]->GetString().GetUnicode(), std::u16string(u"\u03B1\u03B2\u03C0"));
+    std::string out;
+    EXPECT_TRUE(texts[0]->GetFont()->GetEncoding().Encode(u"\u0141C", out));
+    EXPECT_EQ(out, "AC");
+}
+
+TEST_F(ContentTest, PredefinedCMapsFromTheResourceFolder) {
+    auto cmap = GFCMap::GetPredefined("90ms-RKSJ-H");
+    ASSERT_NE(cmap, nullptr);
+    const std::string bytes = "A\x82\xa0";
+    size_t pos = 0;
+    int len = 0;
+    EXPECT_EQ(cmap->NextCode(bytes, pos, &len), uint32_t('A'));
+    EXPECT_EQ(len, 1);
+    const uint32_t code = cmap->NextCode(bytes, pos, &len);
+    EXPECT_EQ(len, 2);
+    EXPECT_EQ(cmap->GetCID(code, len), 843u);
+    EXPECT_EQ(pos, bytes.size());
+    EXPECT_EQ(GFCMap::GetPredefined("No-Such-CMap"), nullptr);
+    EXPECT_EQ(GFCMap::GetPredefined("../../etc/passwd"), nullptr);
+    auto v = GFCMap::GetPredefined("Identity-V");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetWMode(), 1);
+
+    // A Type 0 font with a predefined map and no widths: the default width.
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "/Font << /J << /Type /Font /Subtype /Type0 /BaseFont /MSGothic /Encoding /90ms-RKSJ-H /DescendantFonts [<< /Type /Font "
+        "/Subtype /CIDFontType0 /BaseFont /MSGothic /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> >>] >> >>",
+        "BT /J 10 Tf 0 0 Td (A\\202\\240) Tj ET"));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->GetNumberOfGlyphs(), 2);
+    EXPECT_DOUBLE_EQ(texts[0]->GetAdvance(), 20);
+}
+
+TEST_F(ContentTest, FontsWithoutWidthsOrDescriptorsDoNotFail) {
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "/Font << /A << /Type /Font /Subtype /Type1 /BaseFont /NoSuchFont >> /B << /Type /Font /Subtype /TrueType /BaseFont /Broken "
+        "/FontDescriptor << /Type /FontDescriptor /FontFile2 << /Length 4 >> >> >> /C << /Type /Font /Subtype /Type0 /DescendantFonts 3 >> "
+        "/D << /Type /Font /Subtype /Type3 /FontMatrix [0 0] /Widths 5 >> >>",
+        "BT /A 10 Tf (abc) Tj /B 10 Tf (abc) Tj /C 10 Tf (abc) Tj /D 10 Tf (abc) Tj ET"));
+    std::unique_ptr<GOPageContent> c;
+    ASSERT_NO_THROW(c = Interpret(*q));
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 4u);
+    for (auto* t : texts) {
+        GPoint s, e;
+        EXPECT_TRUE(t->GetBaseLine(s, e));
+        GOTextIterator it(*t);
+        GOutline outline;
+        for (; it.IsValid(); it.Next()) EXPECT_FALSE(it.GetGlyphOutLine(outline));
+    }
+}
