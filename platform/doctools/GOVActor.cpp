@@ -113,7 +113,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                 RunStep([&] { v->RunPage(pageScope); });
                 v->SetRunScope(&docScope);
             }
-            fAccess.ClosePage(*pageObjects, pageScope.IsChanged());
+            RunStep([&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
             pageObjects.reset();
             if (!keepPageStates)
                 fPageStates.erase(pageIndex);

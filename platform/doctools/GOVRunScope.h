@@ -9,6 +9,7 @@ class GODocument;
 class GOPage;
 class GOAnnotation;
 class GOContentObject;
+class GOPageContent;
 class GrReportDatabase;
 
 // The objects of the scope being worked on: the document scope, or one page with its
@@ -27,6 +28,8 @@ public:
     virtual GRectBase<double> GetBoundingBox(const GOVObjectRef& ref) const = 0;
     // The index of a content object of this scope, or -1.
     virtual long FindContentObject(const GOContentObject* object) const = 0;
+    // The page's parsed content (null in the document scope and when not parsed).
+    virtual GOPageContent* GetPageContent() const { return nullptr; }
 };
 
 // What the run needs of a document: its pages one at a time. OpenPage parses what the

@@ -127,13 +127,11 @@ void GOVisitorBase::RunDocumentStart(GOVRunScope& scope) {
 
 void GOVisitorBase::RunPage(GOVRunScope& scope) {
     GOPage* page = scope.GetPage();
-    if (!page)
-        return;
     const GOVObjectSet current = scope.GetState().GetCurrent();
     const GOVScopeExtent extent = current.GetExtent();
     const bool pageSelected = current.ContainsScopeObject();
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
-    if (pageSelected)
+    if (pageSelected && page)
         Visit(*page);
     if (WantsAnnotations()) {
         for (long i = 0; i < extent.numAnnotations; ++i) {
@@ -156,7 +154,7 @@ void GOVisitorBase::RunPage(GOVRunScope& scope) {
         }
     }
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
-    if (pageSelected)
+    if (pageSelected && page)
         EndVisit(*page);
 }
 

@@ -1,0 +1,180 @@
+// Benchmark of the table run: a table of 500 select and check visitors over a generated
+// document of 2,000 pages, run page-major (each page parsed once), timed against
+// `qpdf --check` on the same file in the same run.
+//
+//   bench_doctools [--pages N] [--visitors N] [--keep FILE]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "GFResourceFolders.h"
+#include "GODocument.h"
+#include "GOImage.h"
+#include "GOText.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVFontVisitors.h"
+#include "GOVImageVisitors.h"
+#include "GOVReportContext.h"
+#include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "GrReportDatabase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+long PeakRSSKiB() {
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A document of `pages` pages; every page has a few lines of text in two fonts, vector
+// art, and a small image of its own (every tenth page's image is drawn large, so that it
+// falls below the resolution threshold of the table).
+void Generate(const std::string& path, int pages) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    QPDFObjectHandle helv = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle times = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"));
+    for (int p = 0; p < pages; ++p) {
+        std::string pixels(32 * 32 * 3, char(p % 251));
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
+        image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(32));
+        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(32));
+        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+
+        std::string content;
+        for (int line = 0; line < 12; ++line) {
+            content += "BT /F" + std::to_string(1 + line % 2) + " 11 Tf 72 " + std::to_string(720 - 14 * line) +
+                       " Td (Page " + std::to_string(p + 1) + " line " + std::to_string(line) +
+                       " of the generated benchmark document) Tj ET\n";
+        }
+        for (int r = 0; r < 6; ++r)
+            content += "q 0.2 0.4 0.6 rg " + std::to_string(72 + 60 * r) + " 300 50 40 re f Q\n";
+        content += "q 0 0 0 RG 1 w 72 280 m 540 280 l S Q\n";
+        const int size = (p % 10 == 0) ? 400 : 10;   // 32 px over 400 pt: 5.8 ppi; over 10 pt: 230 ppi
+        content += "q " + std::to_string(size) + " 0 0 " + std::to_string(size) + " 100 100 cm /Im1 Do Q\n";
+
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> /XObject << >> >> >>"));
+        page.getKey("/Resources").getKey("/Font").replaceKey("/F1", helv);
+        page.getKey("/Resources").getKey("/Font").replaceKey("/F2", times);
+        page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", image);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        helper.addPage(page, false);
+    }
+    QPDFWriter w(pdf, path.c_str());
+    w.setStreamDataMode(qpdf_s_compress);
+    w.setObjectStreamMode(qpdf_o_generate);
+    w.write();
+}
+
+// The table: 50 rounds of ten visitors, five selections and five checks each.
+void BuildTable(GOVTable& table, int visitors) {
+    for (int i = 0; int(table.GetCount()) < visitors; ++i) {
+        const int step = i % 10;
+        switch (step) {
+        case 0: table.Append(new GOVSelectOperator(1)); break;
+        case 1: table.Append(new GOVSelectType(GOText::GetClassType())); break;
+        case 2: table.Append(new GOVCheckFontEmbedded(false, false)); break;   // finds nothing: none is embedded
+        case 3: table.Append(new GOVSelectType(GOImageInterface::GetClassType())); break;
+        case 4: table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150)); break;
+        case 5: table.Append(new GOVSelectFontEmbedded(false)); break;
+        case 6: table.Append(new GOVSelectOperator(4)); break;
+        case 7: table.Append(new GOVSetReportContext(4309740L)); break;
+        case 8: table.Append(new GOVCheckImageResolution(2, GOVCheckImageResolution::kAbove, 10000)); break;
+        case 9: table.Append(new GOVResetReportContext); break;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int pages = 2000;
+    int visitors = 500;
+    std::string keep;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--pages" && i + 1 < argc)
+            pages = std::atoi(argv[++i]);
+        else if (a == "--visitors" && i + 1 < argc)
+            visitors = std::atoi(argv[++i]);
+        else if (a == "--keep" && i + 1 < argc)
+            keep = argv[++i];
+        else {
+            std::cout << "bench_doctools [--pages N] [--visitors N] [--keep FILE]\n";
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    const std::string path = keep.empty() ? "/tmp/bench_doctools_" + std::to_string(getpid()) + ".pdf" : keep;
+    auto t0 = Clock::now();
+    Generate(path, pages);
+    auto t1 = Clock::now();
+
+    const std::string check = "qpdf --check " + path + " > /dev/null 2>&1";
+    const int qpdfStatus = std::system(check.c_str());
+    auto t2 = Clock::now();
+
+    GOVActionsLayer::Initialize();
+    if (!std::getenv("QX_PROG_ZELKOR_V161"))
+        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+    long interpreted = 0;
+    size_t findings = 0;
+    size_t segments = 0;
+    {
+        GODocument doc{GPathName(path)};
+        GOVTable table;
+        BuildTable(table, visitors);
+        GrReportDatabase db;
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), &db);
+        run.Execute();
+        interpreted = access.GetNumInterpretedPages();
+        segments = run.GetNumSegments();
+        findings = db.GetNumLogs();
+    }
+    auto t3 = Clock::now();
+    GOVActionsLayer::Finalize();
+    if (keep.empty())
+        std::remove(path.c_str());
+
+    const double qpdfTime = Seconds(t1, t2);
+    const double runTime = Seconds(t2, t3);
+    std::cout << "pages " << pages << ", visitors " << visitors << ", segments " << segments << "\n"
+              << "generate        " << Seconds(t0, t1) << " s\n"
+              << "qpdf --check    " << qpdfTime << " s (status " << qpdfStatus << ")\n"
+              << "table run       " << runTime << " s, pages parsed " << interpreted << ", findings " << findings << "\n"
+              << "ratio run/check " << (qpdfTime > 0 ? runTime / qpdfTime : 0) << "\n"
+              << "peak RSS        " << PeakRSSKiB() / 1024 << " MiB\n";
+    const bool ok = qpdfStatus == 0 && interpreted == pages && segments == 1 &&
+                    findings == size_t((pages + 9) / 10) * size_t(visitors / 10);
+    if (!ok)
+        std::cout << "FAILED: expected each page parsed once in one segment and " << (pages + 9) / 10 * (visitors / 10)
+                  << " findings\n";
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The action ids of the visitors of this library (the ids stored actions are created by).
+enum GOVCheckfixActionIDs : long {
+    kGOVActionInformPages = 1101,
+    kGOVActionInformFilterFormatCompr = 1102,
+    kGOVActionSelectFontEmbedded = 1201,
+    kGOVActionCheckFontEmbedded = 1202,
+    kGOVActionSelectImageType = 1301,
+    kGOVActionCheckImageResolution = 1302,
+};

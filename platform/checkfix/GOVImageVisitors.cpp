@@ -1,0 +1,131 @@
+#include "GOVImageVisitors.h"
+
+#include <algorithm>
+
+#include "GOColor.h"
+#include "GOImage.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrImageType("ImageType");
+const GName kAttrComparator("Comparator");
+const GName kAttrValue("Value");
+const GName kAttrHigh("High");
+
+// The number of colour components of an image's space (an indexed space counts its base).
+int ColorComponents(const GOImageInterface& image) {
+    const auto& cs = image.GetColorSpace();
+    if (!cs)
+        return 1;
+    if (cs->GetFamilyName() == "Indexed" && cs->GetBaseSpace())
+        return cs->GetBaseSpace()->GetNumComponents();
+    return cs->GetNumComponents();
+}
+}  // namespace
+
+// GOVSelectImageType --------------------------------------------------------------------
+
+GOVSelectImageType::GOVSelectImageType(long type)
+    : GOVDefaultSelect(kGOVActionSelectImageType, 1, kStrTitleSelectImageType), fType(type) {}
+
+long GOVSelectImageType::ImageTypeOf(const GOImageInterface& image) {
+    if (image.IsImageMask())
+        return kOneBit;
+    const int components = ColorComponents(image);
+    if (components > 1)
+        return kColor;
+    const bool indexed = image.GetColorSpace() && image.GetColorSpace()->GetFamilyName() == "Indexed";
+    return image.GetBitsPerComponent() == 1 && !indexed ? kOneBit : kGray;
+}
+
+bool GOVSelectImageType::Select(GOContentObject& object) {
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image)
+        return false;
+    if (fType == kAllButMasks)
+        return !image->IsImageMask();
+    return ImageTypeOf(*image) == fType;
+}
+
+void GOVSelectImageType::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fType); }
+void GOVSelectImageType::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fType); }
+
+// GOVCheckImageResolution ---------------------------------------------------------------
+
+GOVCheckImageResolution::GOVCheckImageResolution(long imageType, long comparator, double value, double high)
+    : GOVDefaultCheck(kGOVActionCheckImageResolution, 1, kStrTitleCheckImageResolution),
+      fImageType(imageType),
+      fComparator(comparator),
+      fValue(value),
+      fHigh(high) {}
+
+bool GOVCheckImageResolution::Meets(double r) const {
+    switch (fComparator) {
+    case kBelow: return r < fValue;
+    case kAtMost: return r <= fValue;
+    case kAbove: return r > fValue;
+    case kAtLeast: return r >= fValue;
+    case kOutside: return r < fValue || r > fHigh;
+    default: return false;
+    }
+}
+
+void GOVCheckImageResolution::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageResolution)) {
+        c->AddVariableName("EffectiveResolution");
+        c->AddVariableName("ImageType");
+        c->AddVariableName("BitsPerChannel");
+        c->AddVariableName("PixelSize");
+    }
+}
+
+void GOVCheckImageResolution::Visit(GOContentObject& object) {
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image)
+        return;
+    const long type = GOVSelectImageType::ImageTypeOf(*image);
+    if (fImageType != 0 && type != fImageType)
+        return;
+    double xppi = 0, yppi = 0;
+    image->GetResolution(xppi, yppi);
+    if (!Meets(std::min(xppi, yppi)))
+        return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "EffectiveResolution", GrValue(std::vector<GrValue>{GrValue(xppi), GrValue(yppi)}));
+    GrSetNamedValue(values, "ImageType", GrValue(long(type)));
+    GrSetNamedValue(values, "BitsPerChannel", GrValue(long(image->GetBitsPerComponent())));
+    GrSetNamedValue(values, "PixelSize",
+                    GrValue(std::vector<GrValue>{GrValue(long(image->GetWidth())), GrValue(long(image->GetHeight()))}));
+    LogCurrentObject(values);
+}
+
+void GOVCheckImageResolution::InitializeAttributes() {
+    AddAttribute(kAttrImageType, GValue(fImageType));
+    AddAttribute(kAttrComparator, GValue(fComparator));
+    AddAttribute(kAttrValue, GValue(fValue));
+    AddAttribute(kAttrHigh, GValue(fHigh));
+}
+
+void GOVCheckImageResolution::UpdateSelf() {
+    fImageType = long(GetAttribute(kAttrImageType).GetLong());
+    fComparator = long(GetAttribute(kAttrComparator).GetLong());
+    fValue = GetAttribute(kAttrValue).GetDouble();
+    fHigh = GetAttribute(kAttrHigh).GetDouble();
+}
+
+void GOVCheckImageResolution::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fImageType);
+    s.GetDict().PutInteger(2, fComparator);
+    s.GetDict().PutReal(3, fValue);
+    s.GetDict().PutReal(4, fHigh);
+}
+
+void GOVCheckImageResolution::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fImageType);
+    s.GetDict().GetInteger(2, fComparator);
+    s.GetDict().GetReal(3, fValue);
+    s.GetDict().GetReal(4, fHigh);
+}

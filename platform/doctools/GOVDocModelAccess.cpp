@@ -1,0 +1,140 @@
+#include "GOVDocModelAccess.h"
+
+#include "GException.h"
+#include "GOAnnotation.h"
+#include "GOContent.h"
+#include "GOContentInterpreter.h"
+#include "GOContentWriter.h"
+#include "GODocument.h"
+#include "GOForm.h"
+#include "GOPage.h"
+#include "GOVLoggers.h"
+
+// The document scope: only the document.
+class GOVDocModelAccess::DocumentObjects : public GOVScopeObjects {
+public:
+    explicit DocumentObjects(GODocument* document) : fDocument(document) {}
+    GOVScopeExtent GetExtent() const override { return GOVScopeExtent{}; }
+    GODocument* GetDocument() const override { return fDocument; }
+    GOPage* GetPage() const override { return nullptr; }
+    GOAnnotation* GetAnnotation(long) const override { return nullptr; }
+    GOContentObject* GetContentObject(long) const override { return nullptr; }
+    GRect GetBoundingBox(const GOVObjectRef&) const override { return GRect(); }
+    long FindContentObject(const GOContentObject*) const override { return -1; }
+
+private:
+    GODocument* fDocument;
+};
+
+// One open page: the page, its parsed content (when asked for) and its annotations.
+class GOVDocModelAccess::PageObjects : public GOVScopeObjects {
+public:
+    PageObjects(GODocument* document, long pageIndex, std::shared_ptr<GOPage> page)
+        : fDocument(document), fPageIndex(pageIndex), fPage(std::move(page)) {}
+
+    GOVScopeExtent GetExtent() const override {
+        return GOVScopeExtent{fPageIndex, long(fAnnotations.size()), long(fObjects.size())};
+    }
+    GODocument* GetDocument() const override { return fDocument; }
+    GOPage* GetPage() const override { return fPage.get(); }
+    GOAnnotation* GetAnnotation(long index) const override {
+        return index >= 0 && size_t(index) < fAnnotations.size() ? &fAnnotations[size_t(index)] : nullptr;
+    }
+    GOContentObject* GetContentObject(long index) const override {
+        return index >= 0 && size_t(index) < fObjects.size() ? fObjects[size_t(index)] : nullptr;
+    }
+    GRect GetBoundingBox(const GOVObjectRef& ref) const override {
+        switch (ref.kind) {
+        case GOVObjectKind::kContent:
+            if (GOContentObject* o = GetContentObject(ref.index))
+                return o->GetBoundingBox(1);
+            return GRect();
+        case GOVObjectKind::kAnnotation:
+            if (GOAnnotation* a = GetAnnotation(ref.index))
+                return a->GetRect();
+            return GRect();
+        case GOVObjectKind::kPage:
+            return fPage->GetPageBox(GOPage::kCropBox);
+        default:
+            return GRect();
+        }
+    }
+    long FindContentObject(const GOContentObject* object) const override {
+        for (size_t i = 0; i < fObjects.size(); ++i)
+            if (fObjects[i] == object)
+                return long(i);
+        return -1;
+    }
+    GOPageContent* GetPageContent() const override { return fContent.get(); }
+
+    void SetContent(std::unique_ptr<GOPageContent> content) {
+        fContent = std::move(content);
+        fObjects.clear();
+        if (fContent)
+            FlattenContent(*fContent, fObjects);
+    }
+    void ReadAnnotations() { fAnnotations = fPage->GetAnnotations(); }
+
+private:
+    GODocument* fDocument;
+    long fPageIndex;
+    std::shared_ptr<GOPage> fPage;
+    std::unique_ptr<GOPageContent> fContent;
+    std::vector<GOContentObject*> fObjects;
+    mutable std::vector<GOAnnotation> fAnnotations;
+};
+
+GOVDocModelAccess::GOVDocModelAccess(GODocument& document)
+    : fDocument(document),
+      fCache(std::make_shared<GOContentResourceCache>()),
+      fInterpreter(std::make_unique<GOContentInterpreter>(fCache)) {}
+
+GOVDocModelAccess::~GOVDocModelAccess() = default;
+
+long GOVDocModelAccess::GetNumPages() const {
+    return fDocument.IsValid() ? fDocument.GetNumPages() : 0;
+}
+
+std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenDocumentScope() {
+    return std::make_unique<DocumentObjects>(&fDocument);
+}
+
+std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, bool content, bool annotations) {
+    try {
+        auto objects = std::make_unique<PageObjects>(&fDocument, pageIndex, fDocument.GetPage(pageIndex));
+        if (annotations)
+            objects->ReadAnnotations();
+        if (content) {
+            objects->SetContent(fInterpreter->InterpretPage(objects->GetPage()->GetPageDict().GetHandle()));
+            ++fInterpreted;
+            if (GOPageContent* c = objects->GetPageContent())
+                for (const std::string& w : c->GetWarnings())
+                    GOErrorReporter::GetInstance()->ReportWarning(GString("Page ") + GString(pageIndex + 1) +
+                                                                  GString(": ") + GString(w));
+        }
+        return objects;
+    } catch (...) {
+        GRethrowAsGException(kGErrBadFormat);
+    }
+}
+
+void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
+    GOPageContent* content = page.GetPageContent();
+    if (!content || !(changed || content->IsChanged()))
+        return;
+    try {
+        GOContentWriter::SavePage(*content, changed);
+    } catch (...) {
+        GRethrowAsGException(kGErrFileWrite);
+    }
+}
+
+void GOVDocModelAccess::FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out) {
+    for (size_t i = 0; i < content.GetCount(); ++i) {
+        GOContentObject* o = content.GetObject(i);
+        out.push_back(o);
+        if (auto* form = dynamic_cast<GOForm*>(o))
+            if (form->GetContent())
+                FlattenContent(*form->GetContent(), out);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "GOVRunScope.h"
+
+class GOContentInterpreter;
+class GOContentResourceCache;
+class GOContent;
+class GOPageContent;
+
+// The run's access to a document of the object model: pages are opened one at a time,
+// their content interpreted once (only when a visitor of the segment needs content), and
+// released when the run closes them. Fonts and colour spaces are shared by all pages
+// through one resource cache for the whole run.
+// A page whose content a visitor changed is written back (GOContentWriter::SavePage) when
+// the run closes it, before the page is released.
+//
+// The content objects of a page are numbered in a pre-order walk of its content: each
+// object of the page's content in order, and right after a form the objects of the form's
+// content (recursively). This numbering is the content position that findings carry.
+class GOVDocModelAccess : public GOVDocumentAccess {
+public:
+    explicit GOVDocModelAccess(GODocument& document);
+    ~GOVDocModelAccess() override;
+
+    GODocument* GetDocument() const override { return &fDocument; }
+    long GetNumPages() const override;
+    std::unique_ptr<GOVScopeObjects> OpenDocumentScope() override;
+    std::unique_ptr<GOVScopeObjects> OpenPage(long pageIndex, bool content, bool annotations) override;
+    void ClosePage(GOVScopeObjects& page, bool changed) override;
+
+    // The content objects of a page content in the run's numbering.
+    static void FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out);
+
+    // How many pages were interpreted so far (each open that needed content counts once).
+    long GetNumInterpretedPages() const { return fInterpreted; }
+
+private:
+    class PageObjects;
+    class DocumentObjects;
+
+    GODocument& fDocument;
+    std::shared_ptr<GOContentResourceCache> fCache;
+    std::unique_ptr<GOContentInterpreter> fInterpreter;
+    long fInterpreted = 0;
+};

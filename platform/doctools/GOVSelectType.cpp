@@ -1,0 +1,53 @@
+#include "GOVSelectType.h"
+
+#include "GAArray.h"
+#include "GOContent.h"
+#include "GOVSelectOperators.h"
+#include "GOVisitorSettings.h"
+
+namespace {
+const GOObjectType kContentTypes = GOContentObject::GetClassType();
+}
+
+GOVSelectType::GOVSelectType(const GOObjectType& types) : GOVDefaultSelect(kGOVActionSelectType), fTypes(types) {}
+
+bool GOVSelectType::WantsContent() const {
+    return fTypes.Intersects(kContentTypes);
+}
+
+bool GOVSelectType::WantsAnnotations() const {
+    return fTypes.Intersects(GOClassBits::Type(GOClassBits::kAnnotation));
+}
+
+bool GOVSelectType::Select(GODocument&) {
+    return fTypes.Intersects(GOClassBits::Type(GOClassBits::kDocument));
+}
+
+bool GOVSelectType::Select(GOPage&) {
+    return fTypes.Intersects(GOClassBits::Type(GOClassBits::kPage));
+}
+
+bool GOVSelectType::Select(GOAnnotation&) {
+    return fTypes.Intersects(GOClassBits::Type(GOClassBits::kAnnotation));
+}
+
+bool GOVSelectType::Select(GOContentObject& object) {
+    return fTypes.Intersects(object.GetObjectType());
+}
+
+void GOVSelectType::SaveSelf(GOVisitorSettings& settings) const {
+    GAArray words(settings.GetDoc());
+    for (int i = 0; i < 3; ++i)
+        words.AppendInteger(long(fTypes.GetWord(i)));
+    settings.GetDict().Put(1, words);
+}
+
+void GOVSelectType::LoadSelf(const GOVisitorSettings& settings) {
+    GAArray words;
+    if (!settings.GetDict().GetArray(1, words) || words.GetSize() != 3)
+        return;
+    long w[3] = {0, 0, 0};
+    for (size_t i = 0; i < 3; ++i)
+        words.GetInteger(i, w[i]);
+    fTypes = GOObjectType(uint32_t(w[0]), uint32_t(w[1]), uint32_t(w[2]));
+}

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "GFResourceFolders.h"
+#include "GODocument.h"
+#include "GOContent.h"
+#include "GOImage.h"
+#include "GOVActor.h"
+#include "GOVActionsLayer.h"
+#include "GOVDocModelAccess.h"
+#include "GOVFontVisitors.h"
+#include "GOVImageVisitors.h"
+#include "GOVInformFilterFormatCompr.h"
+#include "GOVReportContext.h"
+#include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "GrLoggedValues.h"
+#include "GrObjectID.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+
+namespace {
+
+std::string Deflate(const std::string& raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    out.resize(size);
+    return out;
+}
+
+// Two pages: page 1 has a Helvetica text line, a 16 x 16 RGB image (no filter) drawn
+// 100 pt wide, and a stroked line; page 2 has a Times-Roman line and a 300 x 300 grey
+// image (Flate) drawn 72 pt wide, inside a form. No font is embedded.
+std::string MakeSamplePdf(const std::string& dir) {
+    PdfBuilder b;
+    const int helv = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const int times = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
+    std::string rgb(16 * 16 * 3, '\x80');
+    const int im1 = b.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
+    std::string gray(300 * 300, '\x40');
+    const int im2 = b.AddStream("/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceGray "
+                                "/BitsPerComponent 8 /Filter /FlateDecode",
+                                Deflate(gray));
+    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im2 " +
+                                     std::to_string(im2) + " 0 R >> >>",
+                                 "q 1 0 0 1 0 0 cm /Im2 Do Q\n");
+    b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helv) +
+                  " 0 R >> /XObject << /Im1 " + std::to_string(im1) + " 0 R >> >>",
+              "BT /F1 12 Tf 72 700 Td (Hello World) Tj ET\n"
+              "q 100 0 0 100 72 500 cm /Im1 Do Q\n"
+              "q 1 0 0 RG 2 w 72 400 m 300 400 l S Q\n");
+    b.AddPage("/MediaBox [0 0 595 842] /Resources << /Font << /F2 " + std::to_string(times) +
+                  " 0 R >> /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
+              "BT /F2 24 Tf 100 600 Td (Second page) Tj ET\n"
+              "q 72 0 0 72 300 300 cm /Fm1 Do Q\n");
+    const std::string path = dir + "/findings-sample.pdf";
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+struct Finding {
+    uint32_t configuration;
+    int32_t stringID;
+    int32_t idType;
+    int32_t objectIndex;
+    int32_t page;
+    bool hasBox;
+    GRect box;
+    const GrLoggedValues* values;
+};
+
+std::vector<Finding> Collect(const GrReportDatabase& db) {
+    std::vector<Finding> out;
+    for (size_t i = 0; i < db.GetNumLogs(); ++i) {
+        const auto& e = db.GetLog(i);
+        const GrObjectID& id = e.values->GetObjectID();
+        int32_t index = -1;
+        if (id.GetType() == GrObjectID::eContentObject)
+            index = static_cast<const GrContentObjectID&>(id).GetObjectIndex();
+        out.push_back({e.configuration->GetNumber(), e.configuration->GetContext().GetStringID(), id.GetType(), index,
+                       e.values->GetPageIndex(), e.values->HasBBox(), e.values->GetBBox(), e.values.get()});
+    }
+    return out;
+}
+
+class FindingsOnRealPdf : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Metrics of the standard fonts, as the resources folder holds them.
+        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+    }
+    void SetUp() override {
+        GOVActionsLayer::Initialize();
+        fPath = MakeSamplePdf(::testing::TempDir());
+        fDoc = std::make_unique<GODocument>(GPathName(fPath));
+    }
+    void TearDown() override { GOVActionsLayer::Finalize(); }
+
+    // Runs a table over the sample and gives the findings.
+    std::vector<Finding> Run(GOVTable& table) {
+        GOVDocModelAccess access(*fDoc);
+        GOVRun run(table, access, GOVScope(), &fDatabase);
+        run.Execute();
+        EXPECT_EQ(access.GetNumInterpretedPages(), 2) << "each page is parsed once";
+        return Collect(fDatabase);
+    }
+
+    std::string fPath;
+    std::unique_ptr<GODocument> fDoc;
+    GrReportDatabase fDatabase;
+};
+
+TEST_F(FindingsOnRealPdf, FontCheckFindsTheTextObjectsOfFontsThatAreNotEmbedded) {
+    if (!HasTestTool("pdffonts") || !HasTestTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectFontEmbedded(false));
+    table.Append(new GOVCheckFontEmbedded(true, false));
+    std::vector<Finding> found = Run(table);
+
+    // pdffonts: both fonts, neither embedded.
+    const std::string fonts = RunTestCommand("pdffonts " + ShellQuote(fPath)).output;
+    EXPECT_NE(fonts.find("Helvetica"), std::string::npos);
+    EXPECT_NE(fonts.find("Times-Roman"), std::string::npos);
+    std::istringstream lines(fonts);
+    std::string line;
+    int notEmbedded = 0;
+    while (std::getline(lines, line))
+        if (std::regex_search(line, std::regex("Type 1 +(WinAnsi|Custom|Standard) +no ")))
+            ++notEmbedded;
+    EXPECT_EQ(notEmbedded, 2) << fonts;
+
+    ASSERT_EQ(found.size(), 2u);
+    const char* names[] = {"Helvetica", "Times-Roman"};
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(found[size_t(p)].page, p);
+        EXPECT_EQ(found[size_t(p)].idType, GrObjectID::eContentObject);
+        EXPECT_EQ(found[size_t(p)].objectIndex, 0);   // the text is the first object of each page
+        EXPECT_EQ(found[size_t(p)].values->GetValue("FontName")->GetString(), GString(names[p]));
+        EXPECT_FALSE(found[size_t(p)].values->GetValue("IsEmbedded")->GetBool());
+        ASSERT_TRUE(found[size_t(p)].hasBox);
+    }
+
+    // pdftotext -bbox: the words' boxes (top-left origin) against the text objects' boxes.
+    const std::string html = RunTestCommand("pdftotext -bbox " + ShellQuote(fPath) + " -").output;
+    std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::regex page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+    std::vector<double> heights;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), page); it != std::sregex_iterator(); ++it)
+        heights.push_back(std::stod((*it)[2]));
+    ASSERT_EQ(heights.size(), 2u);
+    // Words in order: Hello, World (page 1), Second, page (page 2).
+    std::vector<std::array<double, 4>> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    ASSERT_EQ(words.size(), 4u) << html;
+    for (int p = 0; p < 2; ++p) {
+        const auto& first = words[size_t(2 * p)];
+        const auto& last = words[size_t(2 * p + 1)];
+        const GRect& box = found[size_t(p)].box;
+        const double h = heights[size_t(p)];
+        EXPECT_NEAR(box.left, first[0], 1.0) << "page " << p;
+        EXPECT_NEAR(box.right, last[2], 1.0) << "page " << p;
+        // Vertically the tool uses the fonts' ascent and descent, the object model the full
+        // glyph box of the font: the tool's box lies within ours, and ours is about one
+        // font size tall (12 and 24 pt).
+        EXPECT_GE(box.top, h - first[1] - 0.5) << "page " << p;
+        EXPECT_LE(box.bottom, h - first[3] + 0.5) << "page " << p;
+        const double size = p == 0 ? 12 : 24;
+        EXPECT_LT(box.Height(), 1.4 * size) << "page " << p;
+        EXPECT_GT(box.Height(), 0.9 * size) << "page " << p;
+    }
+}
+
+TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
+    if (!HasTestTool("pdfimages"))
+        GTEST_SKIP() << "poppler-utils missing";
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    auto* inform = new GOVInformFilterFormatCompr;
+    inform->SetLogging(true);
+    table.Append(inform);
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
+    table.Append(new GOVSetReportContext(4309740L));
+    table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
+    table.Append(new GOVResetReportContext);
+    std::vector<Finding> found = Run(table);
+
+    // pdfimages -list: page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+    const std::string list = RunTestCommand("pdfimages -list " + ShellQuote(fPath)).output;
+    struct Row {
+        int page;
+        std::string enc;
+        double xppi, yppi;
+    };
+    std::vector<Row> rows;
+    std::istringstream in(list);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        int page = 0;
+        if (!(f >> page))
+            continue;
+        std::string num, type, w, h, color, comp, bpc, enc, interp, obj, gen, xppi, yppi;
+        f >> num >> type >> w >> h >> color >> comp >> bpc >> enc >> interp >> obj >> gen >> xppi >> yppi;
+        rows.push_back({page, enc, std::stod(xppi), std::stod(yppi)});
+    }
+    ASSERT_EQ(rows.size(), 2u) << list;
+
+    // Image informs: one per image, on the image's page, naming the image's position.
+    std::vector<Finding> informs, doc, checks;
+    for (const Finding& f : found) {
+        if (f.idType == GrObjectID::eDocument)
+            doc.push_back(f);
+        else if (f.values->GetValue("EffectiveResolution"))
+            checks.push_back(f);
+        else
+            informs.push_back(f);
+    }
+    ASSERT_EQ(informs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(informs[i].page + 1, rows[i].page);
+        const GrValue* filters = informs[i].values->GetValue("FilterTypes");
+        ASSERT_TRUE(filters);
+        const bool flate = !filters->GetList().empty() && filters->GetList()[0].GetName() == GName("FlateDecode");
+        EXPECT_EQ(flate, i == 1);
+        EXPECT_EQ(informs[i].values->GetValue("IsCompressed")->GetBool(), i == 1);
+        EXPECT_EQ(rows[i].enc, "image");   // pdfimages names raw and Flate data alike
+    }
+    // Page 2's image sits in a form: object 1 is the form, object 2 the image in it.
+    EXPECT_EQ(informs[0].objectIndex, 1);
+    EXPECT_EQ(informs[1].objectIndex, 2);
+    ASSERT_EQ(doc.size(), 1u);
+    EXPECT_EQ(doc[0].page, -1);
+    EXPECT_FALSE(doc[0].values->GetValue("IsCompressed")->GetBool());   // the content streams are not
+    EXPECT_EQ(doc[0].values->GetValue("DataFormat")->GetString(), GString("Binary"));
+
+    // The resolution check: only the first image lies below 150 ppi.
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].page, 0);
+    EXPECT_EQ(checks[0].objectIndex, 1);
+    EXPECT_LT(rows[0].xppi, 150);
+    EXPECT_GE(rows[1].xppi, 150);
+    const auto& res = checks[0].values->GetValue("EffectiveResolution")->GetList();
+    ASSERT_EQ(res.size(), 2u);
+    EXPECT_NEAR(res[0].GetReal(), rows[0].xppi, 0.5);
+    EXPECT_NEAR(res[1].GetReal(), rows[0].yppi, 0.5);
+    ASSERT_TRUE(checks[0].hasBox);
+    EXPECT_NEAR(checks[0].box.left, 72, 0.01);
+    EXPECT_NEAR(checks[0].box.bottom, 500, 0.01);
+    EXPECT_NEAR(checks[0].box.right, 172, 0.01);
+    EXPECT_NEAR(checks[0].box.top, 600, 0.01);
+    // The finding carries the report context the table bracketed it with.
+    EXPECT_EQ(checks[0].values->GetReportContext(), 4309740);
+}
+
+TEST_F(FindingsOnRealPdf, ARestrictionToTheFirstPageKeepsFindingsThere) {
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectFontEmbedded(false));
+    table.Append(new GOVSelectObjects(std::vector<GOVObjectRef>{GOVObjectRef::Content(0, 0)}));
+    table.Append(new GOVSelectOperator(4));
+    table.Append(new GOVCheckFontEmbedded(true, false));
+    std::vector<Finding> found = Run(table);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].page, 0);
+}
+
+}  // namespace
