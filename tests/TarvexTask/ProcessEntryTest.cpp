@@ -4,6 +4,8 @@
 
 #include "GCorekitLayer.h"
 #include "GFileSystemBase.h"
+#include "GODoctoolsLayer.h"
+#include "GvVariableLayer.h"
 #include "HL_ServerGlue.h"
 #include "Loc.h"
 #include "QXM_TClient.h"
@@ -38,6 +40,10 @@ TEST(ProcessEntry, AFailingModuleLeavesTheLaterOnesUninitialisedAndStartUpGoesOn
     // The steps after the module chain ran all the same.
     EXPECT_TRUE(GCorekitLayer::IsInitialized());
     EXPECT_EQ(GFileSystemBase::GetSpecialPath(11).GetNativePath(), "/opt/worker/dat/Resources");
+    EXPECT_TRUE(IsVariableEngineLayerStarted());
+    EXPECT_TRUE(GODoctoolsLayer::IsInitialized());
+    EXPECT_EQ(CreateVariableOperator(GName("com.valtri.operator.runename"))->GetEnvironmentID(),
+              GName("com.valtri.environment.tarvextask"));
 
     // A later call starts again from the first module.
     ::unsetenv("QX_SERVER");
@@ -56,6 +62,8 @@ TEST(ProcessEntry, ANormalEndFinalisesAndReturnsZero)
 {
     ::unsetenv("TARVEX_TEST_ENTRY_RAISE");
     EXPECT_EQ(RunProcess(2, gArgv, environ), 0);
+    EXPECT_FALSE(GODoctoolsLayer::IsInitialized());
+    EXPECT_FALSE(IsVariableEngineLayerStarted());
     EXPECT_FALSE(GCorekitLayer::IsInitialized());
 }
 
@@ -63,6 +71,8 @@ TEST(ProcessEntry, AnExceptionSkipsFinalisationAndReturnsOne)
 {
     ::setenv("TARVEX_TEST_ENTRY_RAISE", "qx", 1);
     EXPECT_EQ(RunProcess(2, gArgv, environ), 1);
+    EXPECT_TRUE(GODoctoolsLayer::IsInitialized());
+    EXPECT_TRUE(IsVariableEngineLayerStarted());
     EXPECT_TRUE(GCorekitLayer::IsInitialized());
     ::unsetenv("TARVEX_TEST_ENTRY_RAISE");
 }

@@ -8,6 +8,7 @@
 
 #include "GCorekitLayer.h"
 #include "GFileSystemBase.h"
+#include "GODoctoolsLayer.h"
 #include "GvVariableLayer.h"
 #include "GxfXmlPreset.h"
 #include "HL_ServerGlue.h"
@@ -97,7 +98,7 @@ void RegisterRunenameChecker() { RegisterDummyVariableChecker(TaskKeys::kRunenam
 
 void RegisterRunenameOperator() { RegisterVariableOperator(std::make_unique<RunenameOperator>()); }
 
-void StartObjectTools() {}
+void StartObjectTools() { GODoctoolsLayer::Initialize(); }
 
 void InitializeProcess(int argc, char** argv, char** envp)
 {
@@ -122,6 +123,7 @@ void RunTaskFramework(int argc, char** argv)
 
 void FinalizeProcess()
 {
+    GODoctoolsLayer::Finalize();
     FinalizeXmlPresetLayer();
     FinalizeVariableEngineLayer();
     GCorekitLayer::Finalize();
