@@ -1,5 +1,10 @@
 #include "GStringPool.h"
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
 GStringPool& GStringPool::GetInstance()
 {
     static GStringPool* pool = new GStringPool;   // lives until the process ends
@@ -44,6 +49,7 @@ GString GStringPool::GetString(int32_t id) const
 {
     GString s = GetString(GetLanguage(), id);
     if (s.IsEmpty() && GetLanguage() != "enUS") s = GetString(GBuffer("enUS"), id);
+    if (s.IsEmpty()) s = GetString(GBuffer(cNeutral), id);
     return s;
 }
 
@@ -65,7 +71,8 @@ std::vector<GBuffer> GStringPool::GetAvailableLanguages() const
 {
     std::lock_guard<std::mutex> guard(fLock);
     std::vector<GBuffer> out;
-    for (const auto& t : fTables) out.push_back(t.first);
+    for (const auto& t : fTables)
+        if (t.first != cNeutral) out.push_back(t.first);
     return out;
 }
 
@@ -83,6 +90,56 @@ void GStringPoolSupport::AddStringPoolData(const char* language, const char* enc
     const GEncoding* enc = GEncoding::GetByName(encoding ? encoding : "");
     if (!enc) enc = &GWinAnsiEncoding::GetInstance();
     GStringPool::GetInstance().AddStrings(GBuffer(language), entries, count, *enc);
+}
+
+namespace {
+std::string UnescapeLngText(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            char c = text[++i];
+            out.push_back(c == 'n' ? '\n' : c == 't' ? '\t' : c);
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+}
+
+int GStringPoolSupport::ReadStringFiles(const GPathName& folder, const GBuffer& productCode, int32_t minVersion,
+                                        int32_t maxVersion, int32_t)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(folder.Path(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".lng" && it->is_regular_file(ec)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    int read = 0;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream head(line);
+        std::string mark, language, code;
+        long version = -1;
+        if (!(head >> mark >> language >> code >> version) || mark != "#LNG") continue;
+        if ((code != "*" && code != productCode.Str()) || version < minVersion || version > maxVersion) continue;
+        GStringPool& pool = GStringPool::GetInstance();
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            size_t tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            bool ok = false;
+            int32_t id = GBuffer(line.substr(0, tab)).GetInt32(&ok);
+            if (!ok) continue;
+            pool.AddString(GBuffer(language), id, GString(UnescapeLngText(line.substr(tab + 1))));
+        }
+        ++read;
+    }
+    return read;
 }
 
 GBuffer GStringPoolSupport::ToIETF(const GBuffer& language)

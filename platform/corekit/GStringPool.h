@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GBuffer.h"
+#include "GPathName.h"
 #include "GString.h"
 
 struct GStringPoolEntry {
@@ -19,12 +20,19 @@ class GStringPool {
 public:
     static GStringPool& GetInstance();
 
+    // The language-neutral table: texts that are the same in every language (product
+    // names and the like). It is looked up last and is not one of the available languages.
+    static constexpr const char* cNeutral = "\x01neutral";
+
     // Adds or replaces texts of a language (adding the same table again changes nothing).
     void AddString(const GBuffer& language, int32_t id, const GString& text);
     void AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count, const GEncoding& encoding);
     void RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId);
 
-    // The text of the id in the current language (or "enUS"); empty when unknown.
+    // Adds or replaces one text of a language (also of the neutral table).
+    void SetString(const GBuffer& language, int32_t id, const GString& text) { AddString(language, id, text); }
+
+    // The text of the id in the current language (or "enUS", then the neutral table); empty when unknown.
     GString GetString(int32_t id) const;
     GString GetString(const GBuffer& language, int32_t id) const;
     bool HasString(int32_t id) const;
@@ -56,6 +64,14 @@ public:
     // Adds a table of texts given in the named byte encoding (as "WinAnsiEncoding").
     static void AddStringPoolData(const char* language, const char* encoding,
                                   const GStringPoolEntry* entries, size_t count, bool unused = false);
+    // Reads the language files ("*.lng") of a folder into the pool and returns how many were
+    // read. A language file is UTF-8 text: a first line "#LNG <language> <product code>
+    // <version>", then one "<id><TAB><text>" line per text (text escapes \n, \t, \\). A file is
+    // read when its product code is productCode (or "*") and its version lies in
+    // [minVersion, maxVersion]; other files and lines that are not texts are skipped.
+    // `flags` is kept for callers that pass the reading mode; it has no effect.
+    static int ReadStringFiles(const GPathName& folder, const GBuffer& productCode, int32_t minVersion,
+                               int32_t maxVersion, int32_t flags = 0);
     // The IETF tag of a language code: "enUS" -> "en-US", "de" -> "de"; IETF tags pass unchanged.
     static GBuffer ToIETF(const GBuffer& language);
 };

@@ -1,0 +1,84 @@
+#include "GsmCertificationLayer.h"
+
+#include "GNNetworkLayer.h"
+#include "GStringPool.h"
+
+namespace {
+int32_t gCertificationStarts = 0;
+int32_t gServiceStarts = 0;
+
+const GStringPoolEntry kCertificationStrings[] = {
+    {1600000, "Conforms to Preflight Profile %1"},
+    {1600002, "Conforms to Preflight Profile (no Preflight Profile set)"},
+    {1600010, "Brenmoor Preflight Certificate v%1"},
+    {1600020, "Untitled"},
+    {1600025, "This certificate was created in a newer version of the software. It cannot be read."},
+    {1600030, "Certified Preflight Profile Changed"},
+    {1600040, "Not a Preflight Profile"},
+    {1600041, "There are problems reading the selected Preflight Profile. It cannot be used as a Certified "
+              "Preflight Profile."},
+    {1600042, "Cannot select this Preflight Profile"},
+    {1600043, "This Preflight Profile contains Variable Names. To use it as a Certified Preflight Profile, you must "
+              "run it from the Brenmoor Processing panel of Tarvex Pro. It cannot be selected from the Sealmark "
+              "Panel."},
+};
+
+const GStringPoolEntry kServiceStrings[] = {
+    {1610001, "The online certification service cannot be reached."},
+    {1610002, "The online certification service refused the login."},
+};
+}
+
+bool InitializeCertificationLayer()
+{
+    if (gCertificationStarts++ > 0) return true;
+    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kCertificationStrings,
+                                          sizeof kCertificationStrings / sizeof kCertificationStrings[0]);
+    return true;
+}
+
+void FinalizeCertificationLayer()
+{
+    if (gCertificationStarts == 0) return;
+    --gCertificationStarts;
+}
+
+int32_t GetCertificationLayerStartCount() { return gCertificationStarts; }
+
+bool InitializeSealmarkServiceLayer()
+{
+    if (gServiceStarts++ > 0) return true;
+    InitializeNetworkLayer(0);
+    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kServiceStrings, sizeof kServiceStrings / sizeof kServiceStrings[0]);
+    return true;
+}
+
+void FinalizeSealmarkServiceLayer()
+{
+    if (gServiceStarts == 0) return;
+    if (--gServiceStarts > 0) return;
+    FinalizeNetworkLayer();
+}
+
+int32_t GetSealmarkServiceLayerStartCount() { return gServiceStarts; }
+
+GsmSealmarkServiceSettings& GetSealmarkServiceSettings()
+{
+    static GsmSealmarkServiceSettings settings;
+    return settings;
+}
+
+void SetSealmarkServiceConnection(GsmSealmarkServiceSettings& settings, const GBuffer& host, int32_t port,
+                                  const GBuffer& serverUser, const GBuffer& serverPassword, int32_t timeout)
+{
+    settings.host = host;
+    settings.port = port;
+    settings.serverUser = serverUser;
+    settings.serverPassword = serverPassword;
+    settings.timeout = timeout;
+}
+
+void SetSealmarkServiceUserEmail(GsmSealmarkServiceSettings& settings, const GString& email)
+{
+    settings.userEmail = email;
+}

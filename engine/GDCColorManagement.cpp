@@ -1,0 +1,92 @@
+#include "GDCColorManagement.h"
+
+#include "GCColorManipulation.h"
+#include "GCICCProfileCache.h"
+#include "GDCException.h"
+#include "GFileSystemBase.h"
+#include "GPrLibraryEnvironment.h"
+
+using E = GCColorManipulationEnums;
+
+GPathName GDCICCProfiles::GetProfile(int32_t colorType) const
+{
+    switch (colorType) {
+    case E::kColorGray: return fGray;
+    case E::kColorRGB: return fRGB;
+    case E::kColorCMYK: return fCMYK;
+    case E::kColorLab: return fLab;
+    default: return GPathName();
+    }
+}
+
+GDCColorManagement::GDCColorManagement(const GDCColorManagement& other)
+{
+    *this = other;
+}
+
+GDCColorManagement& GDCColorManagement::operator=(const GDCColorManagement& other)
+{
+    if (this == &other) return *this;
+    fEnabled = other.fEnabled;
+    fSource = other.fSource ? other.fSource->Clone() : nullptr;
+    fTargetSameAsSource = other.fTargetSameAsSource;
+    fTarget = other.fTarget ? other.fTarget->Clone() : nullptr;
+    fIntent = other.fIntent;
+    fOverrideSource = other.fOverrideSource;
+    fOverrideTarget = other.fOverrideTarget;
+    return *this;
+}
+
+GDCICCProfiles* GDCColorManagement::GetSourceProfiles()
+{
+    if (!fSource) fSource = std::make_unique<GDCICCProfiles>();
+    return fSource.get();
+}
+
+GDCICCProfiles* GDCColorManagement::GetTargetProfiles()
+{
+    if (!fTarget) fTarget = std::make_unique<GDCICCProfiles>();
+    return fTarget.get();
+}
+
+void GDCColorManagement::SetRenderingIntent(int32_t intent)
+{
+    if (intent == E::kIntentObject) GetLibraryStatus().AddWarning(kGPrWarnRenderingIntent);
+    fIntent = intent;
+}
+
+void ApplyICCProfile(int32_t colorType, const GPathName& path, bool source, int32_t category)
+{
+    GCColorManipulation& colour = GCColorManipulation::GetInstance();
+    GPrExceptionLocation(path).Run([&] {
+        GCICCProfileRef profile;
+        if (!path.IsEmpty()) {
+            if (!GFileSystemBase::TryFileExists(path)) throw GDCException(2018);
+            profile = GCICCProfileCache::GetInstance().GetProfile(path);
+            if (!profile->IsValid()) throw GDCException(2014);
+            if (profile->GetICCColorSpace() != colorType) throw GDCException(2015);
+        }
+        colour.SetLevelICCProfile(colorType, profile, source, category);
+        colour.SetLevelICCProfileState(colorType, source, E::kStateOn, category);
+    });
+}
+
+void ApplyColorManagement(GDCColorManagement* setting, int32_t category)
+{
+    GCColorManipulation& colour = GCColorManipulation::GetInstance();
+    if (!setting || !setting->IsEnabled()) {
+        colour.SetLevelCMMEnabled(E::kStateOff, category);
+        return;
+    }
+    colour.SetLevelCMMEnabled(E::kStateOn, category);
+    colour.SetLevelRenderingIntent(setting->GetRenderingIntent(), category);
+    colour.SetLevelOverrideSourceProfiles(setting->GetOverrideSourceState(), category);
+    bool same = setting->IsTargetSameAsSource();
+    colour.SetLevelOverrideTargetProfiles(same ? setting->GetOverrideSourceState() : setting->GetOverrideTargetState(),
+                                          category);
+    for (int32_t type : {E::kColorGray, E::kColorRGB, E::kColorCMYK, E::kColorLab}) {
+        GPathName sourcePath = setting->GetSourceProfiles()->GetProfile(type);
+        ApplyICCProfile(type, sourcePath, true, category);
+        ApplyICCProfile(type, same ? sourcePath : setting->GetTargetProfiles()->GetProfile(type), false, category);
+    }
+}

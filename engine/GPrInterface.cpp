@@ -1,0 +1,82 @@
+#include "GPrInterface.h"
+
+#include <algorithm>
+
+#include "GCColorManipulation.h"
+#include "GDCException.h"
+#include "GFFileManager.h"
+#include "GFileSystemBase.h"
+#include "GFontserviceLayer.h"
+#include "GNNetworkLayer.h"
+#include "GPrEngine.h"
+#include "GPrLibraryEnvironment.h"
+#include "GSignals.h"
+#include "GStringPool.h"
+#include "GcwCertifyWorkflowInterface.h"
+#include "GflFlavorData.h"
+
+GPrInterface::GPrInterface() : fWorkflowID(GcwCertifyWorkflowInterface::GetInstance().CreateWorkflowID()) {}
+
+GPrInterface::~GPrInterface() { fWorkflowID = -1; }
+
+GPrInterface* GPrInterface::GetInstance() { return GetEngineFacade(); }
+
+GFFileManager& GPrInterface::GetEngineFontManager(uint32_t offset)
+{
+    if (!AreEngineFontManagersPushed()) throw GDCException(2002);
+    GFFileManager* manager = GOFontFileManager::GetInstance().Get(GetFontBaseIndex() + offset);
+    if (!manager) throw GDCException(2002);
+    return *manager;
+}
+
+void GPrInterface::Idle()
+{
+    GCColorManipulation::GetInstance().ClearCache();
+    NetworkLayerIdle();
+    GBasicSignals::DevoteTimeToIdlers();
+}
+
+void GPrInterface::EnsureCMapFonts()
+{
+    if (fCMapFontsAdded) return;
+    GPathName folder = GFileSystemBase::GetSpecialPath(kGPrPathCMap);
+    if (folder.IsEmpty() || !GFileSystemBase::TryFolderExists(folder)) return;
+    GetEngineFontManager(0).Add(folder);
+    fCMapFontsAdded = true;
+}
+
+void GPrInterface::EnsureFontMetrics()
+{
+    if (fFontMetricsAdded) return;
+    GPathName folder = GFileSystemBase::GetSpecialPath(kGPrPathFontMetrics);
+    if (folder.IsEmpty() || !GFileSystemBase::TryFolderExists(folder)) return;
+    GetEngineFontManager(0).Add(folder);
+    fFontMetricsAdded = true;
+}
+
+void GPrInterface::EnsureLanguageFiles()
+{
+    if (fLanguageFilesRead) return;
+    GPathName folder = GFileSystemBase::GetSpecialPath(kGPrPathLanguage);
+    if (folder.IsEmpty() || !GFileSystemBase::TryFolderExists(folder)) return;
+    const GflFlavorData& flavor = GflFlavorData::GetInstance();
+    int32_t version = flavor.GetMajorVersion() * 1000 + flavor.GetMinorVersion();
+    GStringPoolSupport::ReadStringFiles(folder, flavor.GetProductCode(), std::min(version, 4000), version, 4);
+    fLanguageFilesRead = true;
+}
+
+void GPrInterface::AddSystemFontIterator() { GetEngineFontManager(1).AddIterator(new GFSystemFontIteratorDS); }
+void GPrInterface::AddUserFontFolder(const GPathName& folder) { GetEngineFontManager(2).Add(folder); }
+void GPrInterface::RemoveUserFontFolder(const GPathName& folder) { GetEngineFontManager(2).Remove(folder); }
+void GPrInterface::RemoveAllUserFontFolders() { GetEngineFontManager(2).RemoveAll(); }
+void GPrInterface::AddDefaultFontFolder(const GPathName& folder) { GetEngineFontManager(1).Add(folder); }
+void GPrInterface::RemoveDefaultFontFolder(const GPathName& folder) { GetEngineFontManager(1).Remove(folder); }
+void GPrInterface::RemoveDefaultFontIterators() { GetEngineFontManager(1).RemoveIterators(); }
+
+void GPrInterface::RemoveAllFontFolders()
+{
+    GetEngineFontManager(2).RemoveAll();
+    GetEngineFontManager(1).RemoveAll();
+}
+
+void GPrInterface::SetFontServiceKey(const GString& key) { GFontServiceManager::GetInstance().SetAuthenticationKey(key); }

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+#include "GNonCopyable.h"
+#include "GPathName.h"
+#include "GString.h"
+
+class GFFileManager;
+
+// The engine facade: one instance between the engine start and the engine stop. It keeps
+// the engine's font folders in the three font file managers the engine start pushed (at the
+// font base index B: B fallback fonts, B + 1 default fonts, B + 2 the current configuration's
+// user fonts), loads the CMap, font-metrics and language resources the first time they are
+// needed, and holds the certification workflow id of this engine start.
+class GPrInterface : GNonCopyable {
+public:
+    GPrInterface();
+    virtual ~GPrInterface();
+
+    // Idle-time work: the colour library's caches, the network layer, the base framework's idlers.
+    virtual void Idle();
+    // Once per facade: the CMap folder (special path 7) or the font-metrics folder (21) joins
+    // the fallback fonts when it exists; when it does not, the next call tries again.
+    virtual void EnsureCMapFonts();
+    virtual void EnsureFontMetrics();
+    // Once per facade: the language files of the language folder (special path 22) are read.
+    virtual void EnsureLanguageFiles();
+
+    void AddSystemFontIterator();
+    void AddUserFontFolder(const GPathName& folder);
+    void RemoveUserFontFolder(const GPathName& folder);
+    void RemoveAllUserFontFolders();
+    void AddDefaultFontFolder(const GPathName& folder);
+    void RemoveDefaultFontFolder(const GPathName& folder);
+    void RemoveDefaultFontIterators();
+    void RemoveAllFontFolders();
+    void SetFontServiceKey(const GString& key);
+
+    int32_t GetWorkflowID() const { return fWorkflowID; }
+    bool AreCMapFontsAdded() const { return fCMapFontsAdded; }
+    bool AreFontMetricsAdded() const { return fFontMetricsAdded; }
+    bool AreLanguageFilesRead() const { return fLanguageFilesRead; }
+
+    // The facade of the running engine, or null.
+    static GPrInterface* GetInstance();
+
+    // The font file manager at the engine's font base index + offset (0, 1, 2); raises
+    // GDCException 2002 when the engine has not pushed its managers.
+    static GFFileManager& GetEngineFontManager(uint32_t offset);
+
+private:
+    int32_t fWorkflowID = -1;
+    bool fCMapFontsAdded = false;
+    bool fFontMetricsAdded = false;
+    bool fLanguageFilesRead = false;
+};

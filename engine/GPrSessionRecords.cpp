@@ -1,0 +1,7 @@
+#include "GPrSessionRecords.h"
+
+GPrProfileStatus* GPrSessionInfo::GetProfileStatus()
+{
+    if (!fProfileStatus) fProfileStatus = std::make_unique<GPrProfileStatus>();
+    return fProfileStatus.get();
+}

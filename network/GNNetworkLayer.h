@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+
+#include "GNonCopyable.h"
+#include "GPathName.h"
+
+// The network layer: a process-wide factory of network connections over the network
+// component library, a shared library loaded when the first connection is made.
+//
+// Starts are counted: only the first start does the work (base framework, factory over the
+// library path set at that moment, the layer's messages, the network support with its
+// listener when a port other than 0 is given) and only the stop that balances it undoes it.
+// With port 0 nothing listens and no connection is made until a connection is asked for.
+
+// The factory of connection objects. Each kind of connection adds its create operation.
+class GNFactory : GNonCopyable {
+public:
+    virtual ~GNFactory() = default;
+};
+
+// The factory over the network component library.
+class GNComponentFactory : public GNFactory {
+public:
+    explicit GNComponentFactory(const GPathName& libraryPath) : fLibraryPath(libraryPath) {}
+    ~GNComponentFactory() override;
+    // Loads the library when it is not loaded yet; raises GException kGNErrLoadLibrary on
+    // failure (the next call tries again).
+    void EnsureLibraryLoaded();
+    bool IsLoaded() const { return fLoaded; }
+    const GPathName& GetLibraryPath() const { return fLibraryPath; }
+
+private:
+    GPathName fLibraryPath;
+    bool fLoaded = false;
+};
+
+// The file name of the network component library.
+constexpr const char* kNetworkLibraryFileName = "libnetcomponents.so";
+
+enum GNNetworkErrors : int32_t {
+    kGNErrLoadLibrary = 10111147,   // %1 path
+};
+
+void SetNetworkLibraryPath(const GPathName& path);
+GPathName GetNetworkLibraryPath();
+bool InitializeNetworkLayer(int32_t port);
+void FinalizeNetworkLayer();
+void NetworkLayerIdle();
+int32_t GetNetworkLayerStartCount();
+// The process-wide factory (none before the first start and after the last stop).
+// SetNetworkFactory deletes the previous one.
+void SetNetworkFactory(GNFactory* factory);
+GNFactory* GetNetworkFactory();
+
+// Loading the library: an empty path means the library next to the running program; a path
+// that names no file is taken as a folder holding the library. Raises kGNErrLoadLibrary.
+void LoadNetworkLibrary(const GPathName& path);
+void UnloadNetworkLibrary();
+bool IsNetworkLibraryLoaded();
+// The file that LoadNetworkLibrary would load for a path.
+GPathName ResolveNetworkLibraryPath(const GPathName& path);

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "GBuffer.h"
+#include "GDateTime.h"
+#include "GNonCopyable.h"
+#include "GPathName.h"
+#include "GString.h"
+
+// One ICC profile read from a file. A file that cannot be read or is no ICC profile gives
+// a profile that is not valid; nothing raises.
+class GCICCProfile : GNonCopyable {
+public:
+    explicit GCICCProfile(const GPathName& path);
+    // A profile made in memory; takes ownership of the colour engine's handle.
+    GCICCProfile(void* handle, const GString& name);
+    ~GCICCProfile();
+
+    bool IsValid() const { return fHandle != nullptr; }
+    // The profile's data colour space as a GCColorManipulationEnums::ColorType
+    // (2 gray, 3 RGB, 4 CMYK, 8 Lab, 15 XYZ, 16 any other); 0 when not valid.
+    int32_t GetICCColorSpace() const;
+    // The profile connection space (8 Lab or 15 XYZ); 0 when not valid.
+    int32_t GetConnectionSpace() const;
+    // The device class signature as four characters ("mntr", "prtr", "scnr", "spac", …).
+    GBuffer GetDeviceClass() const;
+    // The profile's description text (empty when it has none).
+    GString GetDescription() const;
+    // Version as major * 100 + minor (e.g. 430, 210).
+    int32_t GetVersion() const;
+    const GPathName& GetPathName() const { return fPath; }
+    // The colour engine's handle (cmsHPROFILE), null when not valid.
+    void* GetHandle() const { return fHandle; }
+
+    // Maps an lcms2 colour-space signature to a colour type.
+    static int32_t ColorTypeOfSignature(uint32_t signature);
+
+private:
+    GPathName fPath;
+    void* fHandle = nullptr;
+};
+
+using GCICCProfileRef = std::shared_ptr<GCICCProfile>;

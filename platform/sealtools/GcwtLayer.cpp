@@ -1,0 +1,26 @@
+#include "GcwtLayer.h"
+
+#include "GStringPool.h"
+
+namespace {
+int gStartCount = 0;
+const GStringPoolEntry kSealtoolsStrings[] = {
+    {140001, "The document holds no certification data."},
+    {140002, "A snapshot of session %1 cannot be made."},
+};
+}
+
+bool GcwtLayer::Initialize()
+{
+    if (gStartCount++ > 0) return true;
+    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kSealtoolsStrings,
+                                          sizeof kSealtoolsStrings / sizeof kSealtoolsStrings[0]);
+    return true;
+}
+
+void GcwtLayer::Finalize()
+{
+    if (gStartCount > 0) --gStartCount;
+}
+
+int GcwtLayer::GetStartCount() { return gStartCount; }

@@ -1,0 +1,21 @@
+#pragma once
+#include "GPathName.h"
+#include "GString.h"
+
+// The report layer: the process-wide services every report writer needs. Starts are
+// counted: the first start brings the services up, the stop that balances it takes them
+// down in reverse order; the XML layer wraps the report layer with the XML support.
+bool InitializeReportLayer();
+bool FinalizeReportLayer();
+void InitializeXMLReportLayer();
+bool FinalizeXMLReportLayer();
+int GetReportLayerStartCount();
+int GetXMLReportLayerStartCount();
+
+// Process-wide settings of PDF reports.
+// The file listing the fonts PDF reports may use (the alternate font list); empty: none.
+void SetReportFontRepositoryPath(const GPathName& path);
+GPathName GetReportFontRepositoryPath();
+// Replaces the web-help URL template of report help links; returns the previous template.
+GString SetWebHelpURLTemplate(const GString& urlTemplate);
+GString GetWebHelpURLTemplate();

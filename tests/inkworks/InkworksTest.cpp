@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "GCColorManipulation.h"
+#include "GCDefaultProfileNames.h"
+#include "GCICCProfileCache.h"
+#include "GCInkworksLayer.h"
+#include "GException.h"
+#include "GFileSystemBase.h"
+
+namespace fs = std::filesystem;
+using E = GCColorManipulationEnums;
+
+namespace {
+const fs::path kIcc = "/usr/share/color/icc";
+
+// The data colour space read straight from the profile header (bytes 16..19), independent
+// of the colour engine: what the file claims to be.
+std::string HeaderColorSpace(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char head[20] = {0};
+    in.read(head, 20);
+    return std::string(head + 16, 4);
+}
+
+int32_t TypeOfHeader(const std::string& sig)
+{
+    if (sig == "GRAY") return E::kColorGray;
+    if (sig == "RGB ") return E::kColorRGB;
+    if (sig == "CMYK") return E::kColorCMYK;
+    if (sig == "Lab ") return E::kColorLab;
+    if (sig == "XYZ ") return E::kColorXYZ;
+    return E::kColorOther;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/inkworks_XXXXXX";
+        fPath = mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(fPath); }
+    const fs::path& Path() const { return fPath; }
+
+private:
+    fs::path fPath;
+};
+
+void WriteBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+}
+
+TEST(ICCProfile, ColourSpaceOfRealProfilesAgreesWithTheirHeaders)
+{
+    const fs::path files[] = {kIcc / "sRGB.icc", kIcc / "Gray.icc", kIcc / "ghostscript/default_cmyk.icc",
+                              kIcc / "ghostscript/lab.icc", kIcc / "ghostscript/default_gray.icc",
+                              kIcc / "ghostscript/default_rgb.icc", kIcc / "LCMSXYZI.ICM", kIcc / "ITULab.icc"};
+    int checked = 0;
+    for (const fs::path& file : files) {
+        if (!fs::exists(file)) continue;
+        SCOPED_TRACE(file.string());
+        GCICCProfile profile{GPathName(file)};
+        ASSERT_TRUE(profile.IsValid());
+        EXPECT_EQ(profile.GetICCColorSpace(), TypeOfHeader(HeaderColorSpace(file)));
+        ++checked;
+    }
+    EXPECT_GE(checked, 4) << "icc-profiles-free and libgs-common must be installed";
+}
+
+TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising)
+{
+    TempDir dir;
+    std::string header(128, '\0');
+    header[3] = char(200);   // declared size 200
+    header.replace(36, 4, "acsp");
+    header.replace(16, 4, "RGB ");
+    WriteBytes(dir.Path() / "truncated.icc", header);
+    WriteBytes(dir.Path() / "text.icc", "this is not a profile");
+    WriteBytes(dir.Path() / "empty.icc", "");
+    std::ifstream real(kIcc / "sRGB.icc", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(real)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 400u);
+    for (size_t i = 132; i < bytes.size(); i += 7) bytes[i] = char(bytes[i] ^ 0x5a);   // scrambled tag table and data
+    WriteBytes(dir.Path() / "scrambled.icc", bytes);
+    fs::create_directory(dir.Path() / "folder.icc");
+
+    for (const char* leaf : {"truncated.icc", "text.icc", "empty.icc", "folder.icc", "missing.icc"}) {
+        SCOPED_TRACE(leaf);
+        GCICCProfile profile{GPathName(dir.Path() / leaf)};
+        EXPECT_FALSE(profile.IsValid());
+        EXPECT_EQ(profile.GetICCColorSpace(), E::kColorNone);
+        EXPECT_FALSE(IsICCProfileFileValid(GPathName(dir.Path() / leaf), E::kColorRGB));
+    }
+    // A scrambled body may still parse as a header; it must never crash and never claim
+    // another colour space than its header.
+    GCICCProfile scrambled{GPathName(dir.Path() / "scrambled.icc")};
+    if (scrambled.IsValid()) {
+        EXPECT_EQ(scrambled.GetICCColorSpace(), E::kColorRGB);
+    }
+}
+
+TEST(ICCProfileCache, SharesProfilesAndRereadsChangedFiles)
+{
+    TempDir dir;
+    GPathName path(dir.Path() / "p.icc");
+    fs::copy_file(kIcc / "sRGB.icc", path.Path());
+    GCICCProfileCache& cache = GCICCProfileCache::GetInstance();
+    GCICCProfileRef a = cache.GetProfile(path);
+    GCICCProfileRef b = cache.GetProfile(path);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(a->GetICCColorSpace(), E::kColorRGB);
+
+    fs::copy_file(kIcc / "ghostscript/default_cmyk.icc", path.Path(), fs::copy_options::overwrite_existing);
+    GCICCProfileRef c = cache.GetProfile(path);
+    EXPECT_EQ(c->GetICCColorSpace(), E::kColorCMYK);
+    EXPECT_EQ(a->GetICCColorSpace(), E::kColorRGB) << "a holder keeps its profile";
+    cache.Clear();
+    EXPECT_EQ(cache.GetCount(), 0u);
+}
+
+class ColourLevels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GCInkworksLayer::Initialize();
+        GCColorManipulation::GetInstance().Reset();
+        GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+    }
+    void TearDown() override
+    {
+        GCColorManipulation::GetInstance().Reset();
+        GCInkworksLayer::Finalize();
+    }
+    GCColorManipulation& colour = GCColorManipulation::GetInstance();
+};
+
+TEST_F(ColourLevels, SettersNeedALevelAndPushCopiesTheLevelBelow)
+{
+    EXPECT_THROW(colour.SetLevelEngineType(1), GException);
+    colour.PushLevel();
+    colour.SetLevelEngineType(3);
+    colour.SetLevelCMMEnabled(E::kStateOn, E::kCategoryBoth);
+    colour.SetLevelRenderingIntent(2, E::kCategoryImages);
+    colour.PushLevel();
+    EXPECT_EQ(colour.GetLevelEngineType(), 3);
+    EXPECT_EQ(colour.GetLevelCMMEnabled(0), E::kStateOn);
+    EXPECT_EQ(colour.GetLevelRenderingIntent(1), 2);
+    EXPECT_EQ(colour.GetLevelRenderingIntent(0), 0);
+    colour.SetLevelEngineType(1);
+    colour.SetLevelCMMEnabled(E::kStateOff, E::kCategoryContent);
+    colour.PopLevel();
+    EXPECT_EQ(colour.GetLevelEngineType(), 3);
+    EXPECT_EQ(colour.GetLevelCMMEnabled(0), E::kStateOn);
+    EXPECT_THROW(colour.SetLevelCMMEnabled(E::kStateOn, 7), GException);
+    EXPECT_THROW(colour.SetLevelICCProfileState(5, true, 1, 0), GException);
+    colour.PopLevel();
+    colour.PopLevel();   // popping an empty stack does nothing
+    EXPECT_EQ(colour.GetLevelCount(), 0u);
+}
+
+TEST_F(ColourLevels, ManagedConversionUsesTheLevelsProfiles)
+{
+    colour.PushLevel();
+    colour.SetLevelCMMEnabled(E::kStateOn, E::kCategoryContent);
+    colour.SetLevelRenderingIntent(E::kIntentRelativeColorimetric, E::kCategoryContent);
+    // sRGB white is Lab L* 100, a* b* about 0.
+    std::vector<double> lab = colour.ConvertColor(E::kColorRGB, {1, 1, 1}, E::kColorLab);
+    ASSERT_EQ(lab.size(), 3u);
+    EXPECT_NEAR(lab[0], 100.0, 0.5);
+    EXPECT_NEAR(lab[1], 0.0, 1.0);
+    EXPECT_NEAR(lab[2], 0.0, 1.0);
+    // Pure red stays reddish in CMYK: magenta and yellow high, cyan low.
+    std::vector<double> cmyk = colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorCMYK);
+    ASSERT_EQ(cmyk.size(), 4u);
+    EXPECT_GT(cmyk[1], 0.6);
+    EXPECT_GT(cmyk[2], 0.6);
+    EXPECT_LT(cmyk[0], 0.2);
+    // Another CMYK target profile of the level is used instead of the default one.
+    GCICCProfileRef cmykProfile = GCICCProfileCache::GetInstance().GetProfile(GPathName(kIcc / "ghostscript/ps_cmyk.icc"));
+    if (cmykProfile->IsValid()) {
+        colour.SetLevelICCProfile(E::kColorCMYK, cmykProfile, false, E::kCategoryContent);
+        std::vector<double> other = colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorCMYK);
+        EXPECT_EQ(other.size(), 4u);
+    }
+    std::vector<uint8_t> samples = colour.ConvertSamples(E::kColorRGB, {255, 255, 255, 0, 0, 0}, E::kColorGray);
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_GT(samples[0], 250);
+    EXPECT_LT(samples[1], 5);
+}
+
+TEST_F(ColourLevels, UnmanagedConversionUsesDeviceFormulas)
+{
+    colour.PushLevel();
+    colour.SetLevelCMMEnabled(E::kStateOff, E::kCategoryContent);
+    std::vector<double> rgb = colour.ConvertColor(E::kColorCMYK, {0, 0, 0, 1}, E::kColorRGB);
+    EXPECT_EQ(rgb, (std::vector<double>{0, 0, 0}));
+    std::vector<double> gray = colour.ConvertColor(E::kColorRGB, {1, 1, 1}, E::kColorGray);
+    EXPECT_NEAR(gray[0], 1.0, 1e-9);
+    EXPECT_THROW(colour.ConvertColor(5, {0}, E::kColorRGB), GException);
+    EXPECT_THROW(colour.ConvertColor(E::kColorRGB, {0}, E::kColorGray), GException);
+}
+
+TEST(DefaultProfileNames, NameTheAssembledResources)
+{
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+    for (int32_t type : {E::kColorGray, E::kColorRGB, E::kColorCMYK, E::kColorLab}) {
+        GPathName path = GCDefaultProfileNames::GetDefaultProfilePath(type);
+        ASSERT_FALSE(path.IsEmpty()) << type;
+        EXPECT_EQ(TypeOfHeader(HeaderColorSpace(path.Path())), type);
+    }
+    EXPECT_TRUE(GCDefaultProfileNames::GetDefaultProfileName(15).IsEmpty());
+}
