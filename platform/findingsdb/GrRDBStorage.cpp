@@ -51,6 +51,12 @@ public:
         Name(cs.alternateFamily);
         U32(static_cast<uint32_t>(cs.colorants.size()));
         for (const auto& c : cs.colorants) Text(c);
+        I32(cs.familyCode);
+        I32(cs.hiVal);
+        for (const std::vector<double>* v : {&cs.whitePoint, &cs.blackPoint, &cs.gamma, &cs.matrix, &cs.range}) {
+            U32(static_cast<uint32_t>(v->size()));
+            for (double d : *v) F64(d);
+        }
     }
     void Value(const GrValue& v)
     {
@@ -237,6 +243,13 @@ public:
         cs.alternateFamily = Name();
         uint32_t n = Count(4);
         for (uint32_t i = 0; i < n; ++i) cs.colorants.push_back(Text());
+        cs.familyCode = I32();
+        cs.hiVal = I32();
+        for (std::vector<double>* v : {&cs.whitePoint, &cs.blackPoint, &cs.gamma, &cs.matrix, &cs.range}) {
+            uint32_t m = Count(8);
+            v->reserve(m);
+            for (uint32_t i = 0; i < m; ++i) v->push_back(F64());
+        }
         return cs;
     }
     GrValue Value(int depth = 0)
@@ -273,7 +286,7 @@ public:
         }
         case GrValue::eColorSpace: return GrValue(ColorSpace());
         case GrValue::eColorSpaceTable: {
-            uint32_t n = Count(20);
+            uint32_t n = Count(48);
             std::vector<GrValueColorSpace> table;
             for (uint32_t i = 0; i < n; ++i) table.push_back(ColorSpace());
             return GrValue(table);

@@ -14,20 +14,31 @@ class GrValueFileInfo;
 class GrValueInkCoverage;
 
 // A colour space as a finding describes it: its family ("DeviceCMYK", "ICCBased",
-// "Separation", ...), its number of components, its own name (the colorant of a
-// Separation, the description of an ICC profile), the family of its alternate space
-// and, for DeviceN and NChannel, the colorant names.
+// "Separation", ...) and family code (the object model's colour-space type), its number
+// of components, its own name (the colorant of a Separation, the description of an ICC
+// profile), the family of its alternate (or base) space and, for DeviceN and NChannel,
+// the colorant names; for CIE-based and ICC spaces the white and black point, gamma,
+// matrix and component ranges; for Indexed spaces the highest index. A description
+// stays valid when the document is gone, so that findings can be stored.
 struct GrValueColorSpace {
     GName family;
+    int32_t familyCode = 0;
     int32_t numComponents = 0;
     GString name;
     GName alternateFamily;
     std::vector<GString> colorants;
+    std::vector<double> whitePoint;
+    std::vector<double> blackPoint;
+    std::vector<double> gamma;
+    std::vector<double> matrix;
+    std::vector<double> range;
+    int32_t hiVal = 0;
 
     bool operator==(const GrValueColorSpace& o) const
     {
-        return family == o.family && numComponents == o.numComponents && name == o.name &&
-               alternateFamily == o.alternateFamily && colorants == o.colorants;
+        return family == o.family && familyCode == o.familyCode && numComponents == o.numComponents && name == o.name &&
+               alternateFamily == o.alternateFamily && colorants == o.colorants && whitePoint == o.whitePoint &&
+               blackPoint == o.blackPoint && gamma == o.gamma && matrix == o.matrix && range == o.range && hiVal == o.hiVal;
     }
     bool operator!=(const GrValueColorSpace& o) const { return !(*this == o); }
     // "Separation (Gold)", "DeviceCMYK", "ICCBased (sRGB IEC61966-2.1)".

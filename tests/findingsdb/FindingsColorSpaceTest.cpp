@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <lcms2.h>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GOColor.h"
+#include "GStream.h"
+#include "GrColorSpaceDescription.h"
+#include "GrReportDatabase.h"
+#include "GrValueSupport.h"
+
+namespace {
+// The description as the colour-management library reads it.
+std::string LcmsDescription(const GBuffer& data)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromMem(data.GetData(), static_cast<cmsUInt32Number>(data.GetSize()));
+    if (!profile) return std::string();
+    char text[512] = {0};
+    cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", text, sizeof text);
+    cmsCloseProfile(profile);
+    std::string s(text);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+} // namespace
+
+TEST(FindingsColorSpace, ICCDescriptionsAgreeWithTheColourLibrary)
+{
+    int checked = 0;
+    for (const char* path : {"/usr/share/color/icc/ghostscript/srgb.icc", "/usr/share/color/icc/ghostscript/ps_rgb.icc",
+                             "/usr/share/color/icc/ghostscript/default_cmyk.icc", "/usr/share/color/icc/sRGB.icc"}) {
+        if (!std::filesystem::exists(path)) continue;
+        GFileInStream in{GPathName(path)};
+        GBuffer data = in.ReadAll();
+        std::string ours = GrColorSpaceDescription::GetICCDescription(data).GetUTF8();
+        while (!ours.empty() && ours.back() == ' ') ours.pop_back();
+        EXPECT_EQ(ours, LcmsDescription(data)) << path;
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "no ICC profiles installed";
+}
+
+TEST(FindingsColorSpace, DamagedICCDataGiveNoDescription)
+{
+    EXPECT_EQ(GrColorSpaceDescription::GetICCDescription(GBuffer()), GString());
+    std::string header(132, '\0');
+    header[131] = 1;   // one tag, but no room for its entry
+    EXPECT_EQ(GrColorSpaceDescription::GetICCDescription(GBuffer(header)), GString());
+    std::string entry = header + "desc" + std::string("\x7f\xff\xff\xff\0\0\0\x20", 8);   // offset far outside
+    EXPECT_EQ(GrColorSpaceDescription::GetICCDescription(GBuffer(entry)), GString());
+}
+
+TEST(FindingsColorSpace, DescriptionsOfSpacesSurviveStorage)
+{
+    auto separation = GOColorSpaceResource::CreateSeparation("Gold", 0, 0.2, 1, 0);
+    GrValueColorSpace gold = GrColorSpaceDescription::Describe(*separation);
+    EXPECT_EQ(gold.family, GName("Separation"));
+    EXPECT_EQ(gold.familyCode, GOColorSpaceResource::eSeparation);
+    EXPECT_EQ(gold.name, GString("Gold"));
+    EXPECT_EQ(gold.alternateFamily, GName("DeviceCMYK"));
+    EXPECT_EQ(gold.numComponents, 1);
+    EXPECT_EQ(GrValueSupport::ToString(GrValue(gold), -1, -1), GString("Separation (Gold)"));
+
+    auto lab = GOColorSpaceResource::Create(
+        QPDFObjectHandle::parse("[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-100 100 -100 100] >>]"));
+    GrValueColorSpace labSpace = GrColorSpaceDescription::Describe(*lab);
+    EXPECT_EQ(labSpace.numComponents, 3);
+    EXPECT_EQ(labSpace.whitePoint, (std::vector<double>{0.9505, 1, 1.089}));
+
+    auto indexed = GOColorSpaceResource::Create(QPDFObjectHandle::parse("[/Indexed /DeviceRGB 1 <FF000000FF00>]"));
+    GrValueColorSpace indexedSpace = GrColorSpaceDescription::Describe(*indexed);
+    EXPECT_EQ(indexedSpace.hiVal, 1);
+    EXPECT_EQ(indexedSpace.alternateFamily, GName("DeviceRGB"));
+
+    GrReportDatabase db;
+    auto* c = db.GetConfigMgr().GetNewConfiguration(1, false);
+    GrLoggedValues& v = db.AddLog(*c, GrContentObjectID(1), 0);
+    v.SetValue(GName("ColorSpace"), GrValue(gold));
+    v.SetValue(GName("ColorSpaces"), GrValue(std::vector<GrValueColorSpace>{labSpace, indexedSpace}));
+    GrReportDatabase back;
+    back.Load(db.Save());
+    EXPECT_TRUE(*back.GetLog(0).values == v);
+}
