@@ -202,8 +202,11 @@ double GOTextBase::GetMSizeEstimate() const {
 GOText::GOText(const GString& text, const GOGraphicState& state) : GOTextBase(state) {
     const auto& font = state.GetFont();
     if (!font) return;
+    // Character by character, so that what the font cannot encode is left out.
     std::string codes;
-    font->GetEncoding().Encode(text.GetUnicode(), codes);
+    const GEncoding& enc = font->GetEncoding();
+    for (char16_t ch : text.GetUnicode())
+        if (enc.CanEncode(ch)) enc.Encode(std::u16string(1, ch), codes);
     if (!codes.empty()) AddCodes(codes);
 }
 

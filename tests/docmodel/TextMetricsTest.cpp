@@ -1,0 +1,187 @@
+#include <cmath>
+#include <regex>
+
+#include "ContentTestSupport.h"
+#include "GOFontResource.h"
+#include "GOText.h"
+
+namespace {
+struct Word {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // pdftotext: y from the top of the page
+};
+
+std::vector<Word> PdfToTextWords(const std::string& path) {
+    std::vector<Word> words;
+    const std::string html = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>/dev/null").output;
+    const std::regex re("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator(); ++it) {
+        Word w;
+        w.xMin = std::stod((*it)[1]);
+        w.yMin = std::stod((*it)[2]);
+        w.xMax = std::stod((*it)[3]);
+        w.yMax = std::stod((*it)[4]);
+        w.text = (*it)[5];
+        words.push_back(w);
+    }
+    return words;
+}
+
+// Words of the content by the glyph positions of the model: start and end on the page, baseline.
+struct ModelWord {
+    std::string text;
+    double x0 = 0, x1 = 0, baseline = 0;
+};
+std::vector<ModelWord> ModelWords(const GOContent& c) {
+    std::vector<ModelWord> words;
+    for (size_t i = 0; i < c.GetCount(); ++i) {
+        auto* t = dynamic_cast<const GOText*>(c.GetObject(i));
+        if (!t) continue;
+        bool open = false;
+        for (GOTextIterator it(*t); it.IsValid(); it.Next()) {
+            const std::string ch = GString(it.GetUnicode()).GetUTF8();
+            const GMatrix m = it.GetGlyphRenderMatrix();
+            // Origin and end of the glyph along the base line (the render matrix includes 1/1000 em).
+            const GPoint o = m.Transform(GPoint(0, 0));
+            const GPoint e = m.Transform(GPoint(it.GetGlyphWidth(), 0));
+            if (ch == " ") {
+                open = false;
+                continue;
+            }
+            // A wide gap (a TJ adjustment) ends a word as well, as text extraction does.
+            if (open && o.x - words.back().x1 > 0.3 * t->GetRealPointSize()) open = false;
+            if (!open) {
+                words.push_back(ModelWord{"", o.x, e.x, o.y});
+                open = true;
+            }
+            words.back().text += ch;
+            words.back().x1 = e.x;
+        }
+    }
+    return words;
+}
+
+void ExpectSameWords(const std::string& path, GOContent& c, double pageHeight) {
+    const auto theirs = PdfToTextWords(path);
+    const auto ours = ModelWords(c);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        SCOPED_TRACE(theirs[i].text);
+        EXPECT_EQ(ours[i].text, theirs[i].text);
+        EXPECT_NEAR(ours[i].x0, theirs[i].xMin, 0.5);
+        EXPECT_NEAR(ours[i].x1, theirs[i].xMax, 0.5);
+        // The base line lies inside pdftotext's box.
+        const double base = pageHeight - ours[i].baseline;
+        EXPECT_GT(base, theirs[i].yMin);
+        EXPECT_LT(base, theirs[i].yMax);
+    }
+}
+}
+
+TEST_F(ContentTest, GlyphPositionsAgreeWithPdfToText) {
+    const std::string path = ContentBuilder::TempFile("text-positions.pdf");
+    const std::string fonts = "/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " /T " + ContentBuilder::StandardFont("Times-Italic") +
+                              " /C " + ContentBuilder::StandardFont("Courier") + " >>";
+    ASSERT_TRUE(PdfBuilder::WriteFile(
+        path, ContentBuilder::OnePage(fonts,
+                                      "BT /H 12 Tf 20 260 Td (Plain words here) Tj ET\n"
+                                      "q BT /T 14 Tf 150 Tz 2 Tc 20 230 Td (Scaled and spaced) Tj ET Q\n"
+                                      "q BT /C 10 Tf 8 Tw 20 200 Td (word spacing) Tj ET Q\n"
+                                      "BT /H 11 Tf 20 170 Td [(Ker) 300 (ning) -2000 (gap)] TJ ET\n"
+                                      "q 1.5 0 0 1.5 10 20 cm BT /T 10 Tf 2 0 0 2 5 40 Tm (Through matrices) Tj ET Q\n"
+                                      "BT /H 9 Tf 4 Ts 20 60 Td (Raised) Tj ET\n",
+                                      400, 300)));
+    auto q = OpenFile(path);
+    auto c = Interpret(*q);
+    ExpectSameWords(path, *c, 300);
+}
+
+TEST_F(ContentTest, GlyphPositionsOfGhostscriptOutput) {
+    const std::string path = ContentBuilder::TempFile("text-gs.pdf");
+    if (!PdfBuilder::PostScriptToPDF("%!PS\n<< /PageSize [400 200] >> setpagedevice\n/NimbusSans-Regular findfont 16 scalefont setfont "
+                                     "20 150 moveto (Embedded program) show\n/NimbusRoman-Bold findfont 24 scalefont setfont 30 90 moveto (Bold Serif) show showpage\n",
+                                     path))
+        GTEST_SKIP() << "ghostscript not available";
+    auto q = OpenFile(path);
+    auto c = Interpret(*q);
+    ExpectSameWords(path, *c, 200);
+    // The embedded programs give outlines inside the text's box.
+    auto texts = All<GOText>(*c);
+    ASSERT_FALSE(texts.empty());
+    ASSERT_TRUE(texts[0]->GetFont()->IsEmbedded());
+    GQuadPoint quad;
+    texts[0]->GetBoundingBox(quad);
+    GRect box = quad.GetBounds();
+    box = GRect(box.left - 1, box.bottom - 1, box.right + 1, box.top + 1);
+    int outlines = 0;
+    for (GOTextIterator it(*texts[0]); it.IsValid(); it.Next()) {
+        GOutline outline;
+        if (!it.GetGlyphOutLine(outline) || it.GetUnicode() == u" ") continue;
+        ++outlines;
+        EXPECT_GT(outline.GetNumNodes(), 3);
+        bool empty = true;
+        const GRect r = outline.GetBounds(&empty);
+        EXPECT_FALSE(empty);
+        EXPECT_TRUE(box.Contains(r)) << r.left << " " << r.bottom << " " << r.right << " " << r.top;
+    }
+    EXPECT_GE(outlines, 10);
+}
+
+TEST_F(ContentTest, SizesThroughMatrices) {
+    auto q = OpenBytes(ContentBuilder::OnePage("/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " >>",
+                                               "q 1.5 0 0 1.5 0 0 cm BT /H 12 Tf 2 0 0 2 10 10 Tm (M) Tj ET Q "
+                                               "q 0 1 -1 0 100 0 cm BT /H 10 Tf 0 0 Td (Turned) Tj ET Q"));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NEAR(texts[0]->GetRealPointSize(), 36, 1e-9);
+    EXPECT_NEAR(texts[0]->GetMSizeEstimate(), 36 * texts[0]->GetFont()->GetCapHeight() / 1000, 1e-6);
+    EXPECT_NEAR(texts[1]->GetRealPointSize(), 10, 1e-9);
+    GPoint s, e;
+    ASSERT_TRUE(texts[1]->GetBaseLine(s, e));
+    // Turned a quarter: the base line runs up the page.
+    EXPECT_NEAR(s.x, 100, 1e-9);
+    EXPECT_NEAR(e.x, 100, 1e-9);
+    EXPECT_GT(e.y, s.y);
+    GQuadPoint quad;
+    texts[1]->GetBoundingBox(quad);
+    // The descent at 10 pt, to the right of the turned base line.
+    EXPECT_NEAR(quad.p[0].x, 100 - texts[1]->GetFont()->GetDescent() / 100, 1e-6);
+}
+
+TEST_F(ContentTest, TextBuiltInCode) {
+    auto q = OpenBytes(ContentBuilder::OnePage("/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " >>", "BT /H 10 Tf (x) Tj ET"));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 1u);
+    GOGraphicState state = texts[0]->GetGraphicState();
+    GOText made(GString("Zo\u0142"), state);  // ł is not in WinAnsiEncoding
+    EXPECT_EQ(made.GetString().GetUTF8(), "Zo");
+    GOText runs(state);
+    runs.AddCharCode('A');
+    runs.AddCharCode('V', 80);
+    runs.AddCharCode('A');
+    EXPECT_EQ(runs.GetNrTextRuns(), 2);
+    EXPECT_EQ(runs.GetTextRunBuffer(0), "AV");
+    EXPECT_DOUBLE_EQ(runs.GetAdvance(), (667 + 667 - 80 + 667) / 100.0);
+    runs.SetCharSpacingInEm(0.1);
+    EXPECT_DOUBLE_EQ(runs.GetCharSpacing(), 1);
+    EXPECT_EQ(runs.GetNumberOfGlyphs(), 3);
+    EXPECT_TRUE(runs.GetObjectType().Intersects(GOTextBase::GetClassType()));
+    EXPECT_FALSE(runs.GetObjectType().Intersects(GOClipText::GetClassType()));
+}
+
+TEST_F(ContentTest, VerticalWriting) {
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "/Font << /V << /Type /Font /Subtype /Type0 /BaseFont /Vert /Encoding /Identity-V /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 "
+        "/BaseFont /Vert /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW2 [880 -1000] >>] >> >>",
+        "BT /V 10 Tf 50 150 Td <00010002> Tj (x) Tj ET"));
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[0]->InVerticalWritingMode());
+    GPoint s, e;
+    ASSERT_TRUE(texts[0]->GetBaseLine(s, e));
+    EXPECT_NEAR(e.y, 130, 1e-9);
+    EXPECT_NEAR(texts[1]->GetStartMatrix().f, 130, 1e-9);
+}
