@@ -99,23 +99,21 @@ std::string PackCall(const QX_TString& server, const QX_TString& method, const Q
     return packer.GetData();
 }
 
-std::string PackAnswer(const QX_TAny& result)
+namespace {
+// The packed form of a dictionary with one entry.
+std::string PackOneEntry(const char* key, const QX_TAny& value)
 {
     QX_TDict answer;
-    answer.Set(QX_TString("R"), result);
+    answer.Set(QX_TString(key), value);
     QX_TPacker packer;
     packer.PutObject(&answer);
     return packer.GetData();
+}
 }
 
-std::string PackException(const QX_EException& exception)
-{
-    QX_TDict answer;
-    answer.Set(QX_TString("E"), QX_TAny(exception));
-    QX_TPacker packer;
-    packer.PutObject(&answer);
-    return packer.GetData();
-}
+std::string PackAnswer(const QX_TAny& result) { return PackOneEntry("R", result); }
+
+std::string PackException(const QX_EException& exception) { return PackOneEntry("E", QX_TAny(exception)); }
 
 QX_TAny UnpackAnswer(const std::string& payload)
 {

@@ -134,6 +134,16 @@ public:
         return Value(c[0], depth);
     }
 
+    // A localisation database: a file (a text with '/' or '.', taken from the ticket's
+    // folder) or a database name; empty when the attribute is absent.
+    QX_TString LocalizationFile(xmlNodePtr n) const
+    {
+        if (!HasAttr(n, "localizationFile")) return QX_TString();
+        std::string f = Attr(n, "localizationFile");
+        if (f.find('/') != std::string::npos || f.find('.') != std::string::npos) return Location(n, f).GetPath();
+        return QX_TString(f);
+    }
+
     TN_TNameInfo NameInfo(xmlNodePtr n) const
     {
         if (!HasAttr(n, "name") || Attr(n, "name").empty()) Fail(n, "<" + Name(n) + "> needs a name attribute");
@@ -143,12 +153,7 @@ public:
         info.userDescription = QX_TString(Attr(n, "description"));
         info.localizationKey = QX_TString(Attr(n, "labelKey"));
         info.descriptionKey = QX_TString(Attr(n, "descriptionKey"));
-        if (HasAttr(n, "localizationFile")) {
-            std::string f = Attr(n, "localizationFile");
-            info.localizationFile = f.find('/') != std::string::npos || f.find('.') != std::string::npos
-                                        ? Location(n, f).GetPath()
-                                        : QX_TString(f);
-        }
+        info.localizationFile = LocalizationFile(n);
         return info;
     }
 
@@ -202,12 +207,7 @@ public:
                 }
             } else if (Is(n, "TemplateNames")) {
                 order.templateTask = QX_TString(Attr(n, "task"));
-                if (HasAttr(n, "localizationFile")) {
-                    std::string f = Attr(n, "localizationFile");
-                    order.localizationFile = f.find('/') != std::string::npos || f.find('.') != std::string::npos
-                                                 ? Location(n, f).GetPath()
-                                                 : QX_TString(f);
-                }
+                order.localizationFile = LocalizationFile(n);
                 for (xmlNodePtr t : Children(n)) {
                     if (!Is(t, "Name")) Fail(t, "<TemplateNames> holds only <Name> elements");
                     order.templateNames.push_back(NameInfo(t));

@@ -11,6 +11,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "PDFNormalize.h"
+#include "ProcessSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -25,14 +26,17 @@ public:
     std::string texts;
 };
 
-std::string Shell(const std::string& command)
+std::string Shell(const std::string& command) { return RunTestCommand(command).output; }
+
+// Adds a page of 300 x 100 points with its resources and content, and writes the PDF.
+void AddPageAndWrite(QPDF& pdf, QPDFObjectHandle resources, const std::string& content, const fs::path& path)
 {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    if (p) pclose(p);
-    return out;
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 100] >>"));
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter w(pdf, path.c_str());
+    w.write();
 }
 
 // A one-page PDF whose page shows text.
@@ -42,17 +46,11 @@ void WriteTextPDF(const fs::path& path, const std::string& text)
     pdf.emptyPDF();
     QPDFObjectHandle font = pdf.makeIndirectObject(
         QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
-    QPDFObjectHandle content = QPDFObjectHandle::newStream(&pdf, "BT /F1 12 Tf 10 50 Td (" + text + ") Tj ET");
-    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 100] >>"));
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     fonts.replaceKey("/F1", font);
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/Font", fonts);
-    page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", content);
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
-    QPDFWriter w(pdf, path.c_str());
-    w.write();
+    AddPageAndWrite(pdf, resources, "BT /F1 12 Tf 10 50 Td (" + text + ") Tj ET", path);
 }
 
 // A PDF whose page draws an image with external data and a reference XObject.
@@ -73,18 +71,12 @@ void WriteNormalizedPDF(const fs::path& path, const std::string& imageFile, cons
     form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 300 100]"));
     form.getDict().replaceKey("/Ref", QPDFObjectHandle::parse("<< /F (" + refFile + ") /Page 0 >>"));
-    QPDFObjectHandle content = QPDFObjectHandle::newStream(&pdf, "q 50 0 0 50 0 0 cm /Im0 Do Q /Fm0 Do");
-    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 100] >>"));
     QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
     xobjects.replaceKey("/Im0", image);
     xobjects.replaceKey("/Fm0", form);
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/XObject", xobjects);
-    page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", content);
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
-    QPDFWriter w(pdf, path.c_str());
-    w.write();
+    AddPageAndWrite(pdf, resources, "q 50 0 0 50 0 0 cm /Im0 Do Q /Fm0 Do", path);
 }
 
 class PrepareTest : public ::testing::Test {
