@@ -22,6 +22,7 @@
 #include "GADocIncrementalWriter.h"
 #include "GADocMessages.h"
 #include "GAObject.h"
+#include "GAPDFFile.h"
 
 // The state shared by all handles of one document.
 struct GADocData {
@@ -35,6 +36,12 @@ struct GADocData {
     std::vector<GString> warnings;
     GBuffer minimumVersion;
     long id = 0;
+    // The file of the last save, and where its objects begin (resolved on first request).
+    GPathName savedPath;
+    std::string savedPassword;
+    std::map<QPDFObjGen, QPDFObjGen> renumbered;
+    std::map<QPDFObjGen, int64_t> savedOffsets;
+    bool offsetsResolved = false;
 
     ~GADocData();
     void CollectWarnings();
@@ -601,14 +608,25 @@ void GADoc::Save(const GADocSaveParams& params) const
     std::string temp;
     try {
         temp = TempPathBeside(target.Path());
-        if (params.GetSaveMode() == GADocSaveParams::kSaveIncremental) {
-            GADocIncrementalWriter(*this, d.path, d.memory ? GBuffer(*d.memory) : GBuffer()).Write(temp);
+        std::map<QPDFObjGen, int64_t> offsets;
+        std::map<QPDFObjGen, QPDFObjGen> renumbered;
+        const bool incremental = params.GetSaveMode() == GADocSaveParams::kSaveIncremental;
+        if (incremental) {
+            GADocIncrementalWriter writer(*this, d.path, d.memory ? GBuffer(*d.memory) : GBuffer());
+            writer.Write(temp);
+            offsets = writer.GetOffsets();
         } else {
             QPDFWriter w(*d.qpdf, temp.c_str());
             ConfigureWriter(w, params, d.minimumVersion);
             w.write();
+            for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }
         std::filesystem::rename(temp, target.Path());
+        d.savedPath = target;
+        d.savedPassword = params.HasNewEncryption() ? params.GetNewUserPassword().GetUTF8() : std::string();
+        d.savedOffsets = std::move(offsets);
+        d.renumbered = std::move(renumbered);
+        d.offsetsResolved = incremental;
     } catch (...) {
         if (!temp.empty()) std::filesystem::remove(temp, ec);
         d.CollectWarnings();
@@ -623,6 +641,50 @@ void GADoc::Save(const GADocSaveParams& params) const
     d.CollectWarnings();
     d.dirty = false;
     GSignalBase::GetSignal(GADocMessage::kDidSave).Notify(GADocMessage::kDidSave, &didSave);
+}
+
+GAPDFFile GADoc::GetFile() const
+{
+    if (!fData) return GAPDFFile();
+    return GAPDFFile(fData->savedPath.IsEmpty() ? fData->path : fData->savedPath);
+}
+
+int64_t GADoc::GetByteOffset(const GAObject& object) const
+{
+    GADocData& d = Data();
+    if (!object.IsIndirect()) return -1;
+    const QPDFObjGen og = object.GetHandle().getObjGen();
+    try {
+        if (d.savedPath.IsEmpty()) {
+            if (d.path.IsEmpty()) return -1;
+            const auto table = d.qpdf->getXRefTable();
+            auto it = table.find(og);
+            return it != table.end() && it->second.getType() == 1 ? static_cast<int64_t>(it->second.getOffset()) : -1;
+        }
+        if (!d.offsetsResolved) {
+            // Read the saved file's cross-reference table and map our objects to it.
+            QPDF saved;
+            saved.setSuppressWarnings(true);
+            saved.processFile(d.savedPath.GetNativePath().c_str(), d.savedPassword.empty() ? nullptr : d.savedPassword.c_str());
+            const auto table = saved.getXRefTable();
+            for (const auto& [ours, theirs] : d.renumbered) {
+                auto it = table.find(theirs);
+                if (it != table.end() && it->second.getType() == 1) d.savedOffsets[ours] = static_cast<int64_t>(it->second.getOffset());
+            }
+            d.offsetsResolved = true;
+        }
+        auto it = d.savedOffsets.find(og);
+        return it == d.savedOffsets.end() ? -1 : it->second;
+    } catch (...) {
+        GADocioRethrow(kGAErrOpen, {d.savedPath.IsEmpty() ? d.description : d.savedPath.GetNativeString()});
+    }
+}
+
+std::vector<int64_t> GADoc::GetFileUpdateSizes() const
+{
+    GAPDFFile file = GetFile();
+    if (!file.IsValid()) return {};
+    return file.GetUpdateSizes();
 }
 
 GADoc GAScratchDoc::GetInstance()

@@ -11,6 +11,7 @@ class QPDF;
 class GAObject;
 class GADict;
 class GADocSaveParams;
+class GAPDFFile;
 struct GADocData;
 
 // Permission bits of GADoc::GetPermissions.
@@ -93,6 +94,15 @@ public:
 
     // Writes the document (see GADocSaveParams). Clears the dirty flag.
     void Save(const GADocSaveParams& params) const;
+
+    // The file the document was last saved to, or else opened from (invalid for new and
+    // in-memory documents that were never saved).
+    GAPDFFile GetFile() const;
+    // The byte offset in that file at which the indirect object's header ("n g obj")
+    // begins; -1 when the object has none there (new since, or inside an object stream).
+    int64_t GetByteOffset(const GAObject& object) const;
+    // The lengths of the file's sections (the original and each incremental update).
+    std::vector<int64_t> GetFileUpdateSizes() const;
 
     // The qpdf document; raises GException kGAErrNoDocument when not open.
     QPDF& GetQPDF() const;

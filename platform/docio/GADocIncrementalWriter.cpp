@@ -22,6 +22,32 @@ std::string ReadFile(const GPathName& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// PDF syntax of an object without padding inside arrays ("[1 2 3]"), so that fields
+// reserved in arrays start right after the bracket.
+std::string UnparseCompact(QPDFObjectHandle h, bool top = false)
+{
+    if (h.isIndirect() && !top) return h.unparse();
+    if (h.isArray()) {
+        std::string s = "[";
+        bool first = true;
+        for (auto& item : h.aitems()) {
+            if (!first) s += ' ';
+            s += UnparseCompact(item);
+            first = false;
+        }
+        return s + "]";
+    }
+    if (h.isDictionary()) {
+        std::string s = "<<";
+        for (auto& item : h.ditems()) {
+            if (item.second.isNull()) continue;
+            s += QPDFObjectHandle::newName(item.first).unparse() + " " + UnparseCompact(item.second) + " ";
+        }
+        return s + ">>";
+    }
+    return top ? h.unparseResolved() : h.unparse();
+}
+
 // The offset after the last "startxref" of the file: where its newest cross-reference section starts.
 long FindLastXRef(const std::string& bytes)
 {
@@ -62,17 +88,18 @@ void GADocIncrementalWriter::Write(const std::string& outPath)
         const QPDFObjGen og = h.getObjGen();
         maxID = std::max(maxID, og.getObj());
         offsets[og.getObj()] = {og.getGen(), out.size()};
+        fOffsets[og] = static_cast<int64_t>(out.size());
         out += std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
         if (h.isStream()) {
             auto raw = h.getRawStreamData();
             QPDFObjectHandle dict = h.getDict().shallowCopy();
             dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(raw->getSize())));
-            out += dict.unparse();
+            out += UnparseCompact(dict);
             out += "\nstream\n";
             out.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
             out += "\nendstream";
         } else {
-            out += h.unparseResolved();
+            out += UnparseCompact(h, true);
         }
         out += "\nendobj\n";
     }

@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <string>
+
+#include <qpdf/QPDFObjGen.hh>
 
 #include "GADoc.h"
 
@@ -11,8 +15,11 @@ public:
     // original: the file the document came from, or the bytes of an in-memory document.
     GADocIncrementalWriter(const GADoc& doc, const GPathName& originalPath, const GBuffer& originalBytes);
     void Write(const std::string& outPath);
+    // Where each object's header begins in the written file.
+    const std::map<QPDFObjGen, int64_t>& GetOffsets() const { return fOffsets; }
 
 private:
+    std::map<QPDFObjGen, int64_t> fOffsets;
     GADoc fDoc;
     GPathName fPath;
     GBuffer fBytes;

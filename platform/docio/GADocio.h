@@ -11,5 +11,6 @@
 #include "GAImageSupport.h"
 #include "GAObject.h"
 #include "GAObjectSupport.h"
+#include "GAPDFFile.h"
 #include "GAStream.h"
 #include "GAString.h"
