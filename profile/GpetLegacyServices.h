@@ -1,0 +1,30 @@
+#pragma once
+
+class GmProfile;
+class GOVTable;
+
+// What the profile framework asks of the support for older profiles (major versions 1 and
+// 2). That support sits above this library and installs its operations at its start; until
+// it has, older profiles are answered as not supported and their keys cannot be imported.
+struct GpetLegacyServices {
+    // Appends the visitors of a version-1 or version-2 profile: 0 built, 2 no profile,
+    // 3 another major version.
+    long (*buildLegacyVisitorTable)(GOVTable& table, GmProfile* profile) = nullptr;
+    bool (*checkLegacyProfileSyntax)(GmProfile* profile, bool checkSyntax) = nullptr;
+    bool (*legacyProfileAllowsBinaryStreams)(GmProfile* profile) = nullptr;
+    // The error key (0 when none) and sign-off key (99999 when none) of a version-2 check key.
+    long (*getLegacyErrorKey)(long key) = nullptr;
+    long (*getLegacySignOffKey)(long key) = nullptr;
+};
+
+void GpetSetLegacyServices(const GpetLegacyServices& services);
+const GpetLegacyServices& GpetGetLegacyServices();
+
+// The installed operations, or the answers of a build without older-profile support:
+// BuildLegacyVisitorTable gives 1 (not supported), the syntax check false, binary streams
+// allowed; the key lookups raise GException.
+long GpetBuildLegacyVisitorTable(GOVTable& table, GmProfile* profile);
+bool GpetCheckLegacyProfileSyntax(GmProfile* profile, bool checkSyntax);
+bool GpetLegacyProfileAllowsBinaryStreams(GmProfile* profile);
+long GpetGetLegacyErrorKey(long key);
+long GpetGetLegacySignOffKey(long key);

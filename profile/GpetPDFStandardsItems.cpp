@@ -1,0 +1,171 @@
+#include "GpetPDFStandardsItems.h"
+
+#include <memory>
+
+#include "GAArray.h"
+#include "GException.h"
+#include "GOVisitorSettings.h"
+#include "GpetProfileItemManager.h"
+
+namespace {
+
+const char* const kFixesKey = "Fixes";
+
+void DeleteAll(GTable<GpetPDFStandardsFixesItem*>& fixes)
+{
+    for (GpetPDFStandardsFixesItem* fix : fixes) delete fix;
+    fixes.Clear();
+}
+
+}  // namespace
+
+GpetPDFStandardsFixesItem::GpetPDFStandardsFixesItem(long kind, long titleStringId, long descriptionStringId,
+                                                     bool hasFix, long versionCode, bool isPDFX)
+    : GpetProfileItem(kind, titleStringId, descriptionStringId, hasFix, true),
+      fVersionCode(versionCode),
+      fIsPDFX(isPDFX)
+{
+}
+
+GpetPDFStandardsProblemItem::GpetPDFStandardsProblemItem(long typeId, long titleStringId, long descriptionStringId,
+                                                         bool isPDFX, bool hasFix, bool flagB)
+    : GpetProfileItem(typeId, titleStringId, descriptionStringId, hasFix, flagB), fIsPDFX(isPDFX)
+{
+}
+
+GpetPDFStandardsProblemItem::GpetPDFStandardsProblemItem(const GpetPDFStandardsProblemItem& other)
+    : GpetProfileItem(other), GSubject(), fIsPDFX(other.fIsPDFX)
+{
+    for (const GpetPDFStandardsFixesItem* fix : other.fFixes) fFixes.Add(fix->Clone());
+}
+
+GpetPDFStandardsProblemItem::~GpetPDFStandardsProblemItem()
+{
+    DeleteFixes();
+}
+
+void GpetPDFStandardsProblemItem::DeleteFixes()
+{
+    DeleteAll(fFixes);
+}
+
+void GpetPDFStandardsProblemItem::Save(GOVisitorSettings& settings) const
+{
+    GpetProfileItem::Save(settings);
+    GOPDFDict& dict = settings.GetDict();
+    GAArray fixes(dict.GetDoc());
+    for (const GpetPDFStandardsFixesItem* fix : fFixes) {
+        GOPDFDict fixDict(dict.GetDoc());
+        // A fix item's ICC profiles are kept in the standard item's own dictionary.
+        fix->WriteICCProfiles(dict);
+        GOVisitorSettings fixSettings(fixDict);
+        fix->Save(fixSettings);
+        fixes.Append(fixDict);
+    }
+    dict.Put(kFixesKey, fixes);
+}
+
+void GpetPDFStandardsProblemItem::Load(const GOVisitorSettings& settings)
+{
+    GpetProfileItem::Load(settings);
+    DeleteFixes();
+    GAArray fixes;
+    if (!settings.GetDict().GetArray(kFixesKey, fixes)) return;
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    for (size_t i = 0; i < fixes.GetSize(); ++i) {
+        GADict element;
+        if (!fixes.GetDict(i, element)) continue;
+        GOVisitorSettings fixSettings{GOPDFDict(element), settings.GetRepository()};
+        if (GpetPDFStandardsFixesItem* fix = manager->CreateFixFromDict(fixSettings, GetStandardVersion(), IsPDFX()))
+            fFixes.Add(fix);
+    }
+}
+
+void GpetPDFStandardsProblemItem::GetOfferedFixes(GTable<GpetPDFStandardsFixesItem*>& out) const
+{
+    const long version = GetStandardVersion();
+    if (IsPDFX())
+        GetProfileItemManager()->GetPDFXFixes(version, out);
+    else
+        GetProfileItemManager()->GetPDFAFixes(version, out);
+}
+
+long GpetPDFStandardsProblemItem::ImportFromLegacyProfile(GmProfile& profile)
+{
+    const long result = ImportLegacyStandardSettings(profile);
+    DeleteFixes();
+    if (result == 1) {
+        GTable<GpetPDFStandardsFixesItem*> offered;
+        GetOfferedFixes(offered);
+        for (size_t i = offered.GetCount(); i-- > 0;) {
+            std::unique_ptr<GpetPDFStandardsFixesItem> fix(offered[i]);
+            if (fix->ImportFromLegacyProfile(profile) != 0) fFixes.Add(fix.release());
+        }
+    }
+    return result;
+}
+
+void GpetPDFStandardsProblemItem::AddFix(long kind)
+{
+    GTable<GpetPDFStandardsFixesItem*> offered;
+    GetOfferedFixes(offered);
+    bool isOffered = false;
+    for (const GpetPDFStandardsFixesItem* fix : offered)
+        if (fix->GetID() == kind) { isOffered = true; break; }
+    DeleteAll(offered);
+    if (!isOffered) return;
+    if (GpetPDFStandardsFixesItem* fix = GetProfileItemManager()->CreateFix(kind, GetStandardVersion(), IsPDFX())) {
+        fFixes.Add(fix);
+        Notify(kFixAdded);
+    }
+}
+
+void GpetPDFStandardsProblemItem::SetFixes(const GTable<GpetPDFStandardsFixesItem*>& fixes)
+{
+    if (&fixes == &fFixes) return;
+    DeleteFixes();
+    for (GpetPDFStandardsFixesItem* fix : fixes) fFixes.Add(fix);
+}
+
+GpetPDFStandardsFixesItem* GpetPDFStandardsProblemItem::FindFix(long kind) const
+{
+    for (GpetPDFStandardsFixesItem* fix : fFixes)
+        if (fix->GetID() == kind) return fix;
+    return nullptr;
+}
+
+void GpetPDFStandardsProblemItem::RemoveFixAt(long index)
+{
+    if (index < 0 || index >= static_cast<long>(fFixes.GetCount())) return;
+    delete fFixes[static_cast<size_t>(index)];
+    fFixes.RemoveAt(static_cast<size_t>(index));
+    Notify(kFixRemoved);
+}
+
+void GpetPDFStandardsProblemItem::RemoveFix(long kind)
+{
+    for (size_t i = 0; i < fFixes.GetCount(); ++i) {
+        if (fFixes[i]->GetID() == kind) {
+            delete fFixes[i];
+            fFixes.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+bool GpetPDFStandardsProblemItem::AreStoredFixesReadable(const GOPDFDict& dict) const
+{
+    GAObject stored = dict.Get(kFixesKey);
+    if (!stored.IsArray()) return stored.IsNull();
+    GAArray fixes(stored);
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    for (size_t i = 0; i < fixes.GetSize(); ++i) {
+        GADict element;
+        if (!fixes.GetDict(i, element)) return false;
+        GOPDFDict fixDict(element);
+        std::unique_ptr<GpetPDFStandardsFixesItem> fix(
+            manager->CreateFixFromDict(GOVisitorSettings(fixDict), GetStandardVersion(), IsPDFX()));
+        if (!fix || fix->GetVersion() < fix->GetLatestReadableVersion(fixDict)) return false;
+    }
+    return true;
+}

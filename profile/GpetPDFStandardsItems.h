@@ -1,0 +1,69 @@
+#pragma once
+#include "GSubject.h"
+#include "GpetProfileItem.h"
+
+// The base of the fix items a PDF-standards item offers (fix kinds 0 to 15). Its id is the
+// fix kind; it knows the standard version and whether the standard is a PDF/X one.
+class GpetPDFStandardsFixesItem : public GpetProfileItem {
+public:
+    GpetPDFStandardsFixesItem(long kind, long titleStringId, long descriptionStringId, bool hasFix,
+                              long versionCode, bool isPDFX);
+    GpetPDFStandardsFixesItem(const GpetPDFStandardsFixesItem& other) = default;
+
+    // A new copy of the fix item.
+    virtual GpetPDFStandardsFixesItem* Clone() const = 0;
+
+    long GetVersionCode() const { return fVersionCode; }
+    bool GetIsPDFX() const { return fIsPDFX; }
+    // Fix items are not checks of their own: their standard item builds the visitors.
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override {}
+
+private:
+    long fVersionCode;
+    bool fIsPDFX;
+};
+
+// The base of the PDF/X (47) and PDF/A (48) items: a profile item that owns the fix items
+// offered for its standard and keeps them under "Fixes" in its dictionary. Observers hear 0
+// after AddFix added a fix item and 1 after RemoveFixAt removed one.
+class GpetPDFStandardsProblemItem : public GpetProfileItem, public GSubject {
+public:
+    enum Message : int32_t { kFixAdded = 0, kFixRemoved = 1 };
+
+    GpetPDFStandardsProblemItem(long typeId, long titleStringId, long descriptionStringId, bool isPDFX,
+                                bool hasFix, bool flagB);
+    GpetPDFStandardsProblemItem(const GpetPDFStandardsProblemItem& other);
+    ~GpetPDFStandardsProblemItem() override;
+
+    void Save(GOVisitorSettings& settings) const override;
+    void Load(const GOVisitorSettings& settings) override;
+    void SetDefaults() override { AddDefaultFixes(); }
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+
+    // The version code of the selected standard.
+    virtual long GetStandardVersion() const = 0;
+    virtual bool IsPDFX() const { return fIsPDFX; }
+    virtual void AddDefaultFixes() = 0;
+    // 1 when the older profile holds the standard's section.
+    virtual long ImportLegacyStandardSettings(GmProfile& profile) = 0;
+
+    // Adds a fix item of the kind when the manager offers that kind for this standard version.
+    void AddFix(long kind);
+    const GTable<GpetPDFStandardsFixesItem*>& GetFixes() const { return fFixes; }
+    // Replaces the fix items by the given ones (the item takes them over).
+    void SetFixes(const GTable<GpetPDFStandardsFixesItem*>& fixes);
+    GpetPDFStandardsFixesItem* FindFix(long kind) const;
+    bool HasFix(long kind) const { return FindFix(kind) != nullptr; }
+    void RemoveFixAt(long index);
+    void RemoveFix(long kind);
+    // Whether every fix item stored in the dictionary can be read by this build.
+    bool AreStoredFixesReadable(const GOPDFDict& dict) const;
+
+private:
+    void DeleteFixes();
+    void GetOfferedFixes(GTable<GpetPDFStandardsFixesItem*>& out) const;
+
+    GTable<GpetPDFStandardsFixesItem*> fFixes;
+    bool fIsPDFX;
+};

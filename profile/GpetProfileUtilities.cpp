@@ -1,0 +1,250 @@
+#include "GpetProfileUtilities.h"
+
+#include <memory>
+#include <set>
+
+#include "GAArray.h"
+#include "GOVTable.h"
+#include "GOVariableAttributes.h"
+#include "GOVisitorSettings.h"
+#include "GmActionList.h"
+#include "GmProfile.h"
+#include "GpetActionLists.h"
+#include "GpetItemIdentities.h"
+#include "GpetLegacyServices.h"
+#include "GpetPDFStandardsItems.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileItem.h"
+#include "GpetProfileItemManager.h"
+#include "GpetProfileVariables.h"
+#include "GpetVisitorList.h"
+
+namespace {
+
+constexpr long kHighestMinorOfVersion4 = 0;
+
+long MajorVersion(GmProfile* profile, long* minorOut = nullptr)
+{
+    long major = 0, minor = 0;
+    if (profile) profile->GetVersion(major, minor);
+    if (minorOut) *minorOut = minor;
+    return major;
+}
+
+// The type id of an element of a category's array; false when it is no item dictionary.
+bool ElementType(const GAArray& array, size_t index, GADict& dict, long& type)
+{
+    return array.GetDict(index, dict) && dict.GetInteger(kGpetKeyTypeID, type);
+}
+
+// Every integer key of an item-based profile that holds a category (a dictionary), also
+// outside the categories this build knows.
+std::set<long> StoredCategories(GmProfile* profile)
+{
+    std::set<long> categories;
+    for (long key : profile->GetKeys())
+        if (profile->Get(key).IsDict()) categories.insert(key);
+    return categories;
+}
+
+}  // namespace
+
+GpetOwnedItems::~GpetOwnedItems()
+{
+    for (GpetProfileItem* item : items) delete item;
+}
+
+GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile)
+{
+    GTable<GpetProfileItem*> found;
+    if (!profile) return found;
+    GAArray array = profile->GetProblemsInCategory(category, false);
+    if (!array.IsValid() || !array.IsArray()) return found;
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    for (size_t i = 0; i < array.GetSize(); ++i) {
+        GADict dict;
+        long type = -1;
+        if (!ElementType(array, i, dict, type) || type != typeId) continue;
+        found.Add(manager->CreateFromDict(GOVisitorSettings(GOPDFDict(dict))));
+    }
+    return found;
+}
+
+long FindItemIndex(long category, long typeId, long n, GmProfile* profile)
+{
+    if (!profile || n < 0) return -1;
+    GAArray array = profile->GetProblemsInCategory(category, false);
+    if (!array.IsValid() || !array.IsArray()) return -1;
+    long seen = 0;
+    for (size_t i = 0; i < array.GetSize(); ++i) {
+        GADict dict;
+        long type = -1;
+        if (ElementType(array, i, dict, type) && type == typeId && seen++ == n) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+void AddDefaultProfileItems(GmProfile* profile)
+{
+    if (!profile) return;
+    profile->SetCategoryState(kGpetCategoryGeneral, true);
+    profile->SetCategoryState(kGpetCategoryColourManagement, true);
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    const std::pair<long, long> defaults[] = {{kGpetCategoryColourManagement, kGpetItemColourManagement},
+                                              {kGpetCategoryGeneral, kGpetItemGeneral}};
+    for (const auto& entry : defaults) {
+        std::unique_ptr<GpetProfileItem> item(manager->CreateItem(entry.second));
+        if (!item) continue;  // the item class is not part of this build
+        GOVisitorSettings settings{GOPDFDict(profile->GetDoc())};
+        item->Save(settings);
+        profile->PutProblemsInCategory(entry.first, 0, settings.GetDict());
+    }
+}
+
+bool IsItemBasedProfile(GmProfile* profile)
+{
+    const long major = MajorVersion(profile);
+    return major == 3 || major == 4;
+}
+
+bool ConvertToCurrentFormat(GmProfile* profile)
+{
+    // Older profiles are compiled by their own builders; bringing them up to the item
+    // format is not part of the job path.
+    return IsItemBasedProfile(profile);
+}
+
+bool HasStandardsRestrictions(GmProfile* profile)
+{
+    GTable<long> ids;
+    profile->GetCategoryRestrictions(kGpetCategoryStandards, ids);
+    return !ids.IsEmpty() && !(ids.GetCount() == 1 && ids[0] == -1);
+}
+
+bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions)
+{
+    if (!profile) return false;
+    long minor = 0;
+    const long major = MajorVersion(profile, &minor);
+    if (major > 4 || (major == 4 && minor > kHighestMinorOfVersion4)) return false;
+    // Older majors are judged by their own builders. Version 4.0 gets the same per-item test
+    // as version 3: an item this build cannot run makes the profile unsupported instead of
+    // silently leaving its check out.
+    if (major != 3 && major != 4) return true;
+
+    std::set<long> remaining = StoredCategories(profile);
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
+        remaining.erase(category);
+        if (!allCategories && !profile->IsCategoryOn(category)) continue;
+        GAArray array = profile->GetProblemsInCategory(category, false);
+        if (!array.IsValid() || array.IsNull()) continue;
+        if (!array.IsArray()) return false;
+        for (size_t i = 0; i < array.GetSize(); ++i) {
+            GADict dict;
+            if (!array.GetDict(i, dict)) return false;
+            GOPDFDict itemDict(dict);
+            std::unique_ptr<GpetProfileItem> item(manager->CreateFromDict(GOVisitorSettings(itemDict)));
+            if (!item) return false;
+            if (item->GetLatestReadableVersion(itemDict) > item->GetVersion()) return false;
+            if (auto* standards = dynamic_cast<GpetPDFStandardsProblemItem*>(item.get()))
+                if (!standards->AreStoredFixesReadable(itemDict)) return false;
+            if (manager->GetCategory(item->GetID()) != category) return false;
+        }
+    }
+    if (rejectStandardsRestrictions && HasStandardsRestrictions(profile)) return false;
+    return remaining.empty();
+}
+
+long CheckProfileSyntax(GmProfile* profile, bool checkSyntax)
+{
+    const long major = MajorVersion(profile);
+    if (major <= 0 || major > 4) return 0;
+    if (major < 3) return GpetCheckLegacyProfileSyntax(profile, checkSyntax) ? 2 : 0;
+    if (ProfileUsesVariables(profile)) return 1;
+    // A profile without variables needs no variable values to compile.
+    GOVTable table;
+    if (BuildVisitorTable(table, profile, nullptr, nullptr) != 0) return 0;
+    if (!checkSyntax) return 2;
+    GString message;
+    long index = -1;
+    return table.CheckSyntax(message, index, true) == 0 ? 2 : 0;
+}
+
+long ProfileModifiesDocument(GmProfile* profile)
+{
+    const long major = MajorVersion(profile);
+    if (major <= 0 || major > 4) return 0;
+    if (major < 3) {
+        GOVTable table;
+        if (GpetBuildLegacyVisitorTable(table, profile) != 0) return 0;
+        GmtActionListSummary summary;
+        SummarizeVisitors(table.GetVisitors(), summary);
+        return SummaryChangesDocument(summary) ? 2 : 0;
+    }
+    if (!GpetProfileItem::IsFixingEnabled(profile)) return 0;
+    if (ProfileUsesVariables(profile)) return 1;
+
+    auto restrictionEnabled = [profile](long category, long id) {
+        GTable<long> ids;
+        profile->GetCategoryRestrictions(category, ids);
+        if (ids.IsEmpty()) return true;
+        return ids.Find(id) >= 0 && profile->IsCategoryRestrictionEnabled(category, id);
+    };
+    if (profile->IsCategoryOn(kGpetCategoryEmbeddedLists)) {
+        const long count = profile->GetNumberOfActionLists(0);
+        for (long k = 0; k < count; ++k) {
+            if (!profile->GetActionListEnabled(0, k)) continue;
+            if (major >= 4 && !restrictionEnabled(kGpetCategoryEmbeddedLists, profile->GetActionListRestriction(0, k)))
+                continue;
+            GmActionList* list = profile->GetActionList(0, k);
+            if (!list || !profile->IsActionListUsable(0, k)) continue;
+            GmtActionListSummary summary;
+            SummarizeActionList(*list, summary);
+            if (SummaryChangesDocument(summary)) return 2;
+        }
+    }
+    for (const auto& pair : GpetGetExecutionOrder()) {
+        if (!profile->IsCategoryOn(pair.first)) continue;
+        GpetOwnedItems items(FindProfileItems(pair.first, pair.second, profile));
+        for (GpetProfileItem* item : items.items) {
+            if (!item) continue;
+            if (major >= 4 && !restrictionEnabled(pair.first, item->GetRestrictionID())) continue;
+            GpetVisitorList list;
+            item->CreateFixVisitors(profile, true, list);
+            item->CreateFinalFixVisitors(profile, true, list);
+            GmtActionListSummary summary;
+            SummarizeVisitors(list.visitors, summary);
+            if (SummaryChangesDocument(summary)) return 2;
+        }
+    }
+    return 0;
+}
+
+bool ProfileAllowsBinaryStreams(GmProfile* profile)
+{
+    const long major = MajorVersion(profile);
+    if (major <= 0) return true;
+    if (major < 3) return GpetLegacyProfileAllowsBinaryStreams(profile);
+    if (major > 4 || !profile->IsCategoryOn(kGpetCategoryDocument)) return true;
+    GpetOwnedItems items(FindProfileItems(kGpetCategoryDocument, kGpetItemDocumentEncoding, profile));
+    if (items.items.GetCount() != 1 || !items.items[0]) return true;
+    return items.items[0]->GetLongParameter(kGpetParamASCIIRequired, 0) != 1;
+}
+
+void ConvertRegionRelation(long setting, long& mode)
+{
+    static const long kModes[] = {1, 2, 4, 5, 3};
+    if (setting >= 0 && setting <= 4) mode = kModes[setting];
+}
+
+void ConvertRegionRelationBack(long mode, long& setting)
+{
+    static const long kSettings[] = {-1, 0, 1, 4, 2, 3};
+    if (mode >= 1 && mode <= 5) setting = kSettings[mode];
+}
+
+ProfileStatusEntry::ProfileStatusEntry(const GString& pathText, bool first, bool second)
+    : path(pathText), firstFlag(first), secondFlag(second)
+{
+}

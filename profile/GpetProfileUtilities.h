@@ -1,0 +1,64 @@
+#pragma once
+#include "GContainers.h"
+#include "GPathName.h"
+#include "GString.h"
+
+class GmProfile;
+class GpetProfileItem;
+
+// Items made for a caller and deleted when the holder goes.
+struct GpetOwnedItems {
+    explicit GpetOwnedItems(GTable<GpetProfileItem*> found) : items(std::move(found)) {}
+    ~GpetOwnedItems();
+    GpetOwnedItems(const GpetOwnedItems&) = delete;
+    GpetOwnedItems& operator=(const GpetOwnedItems&) = delete;
+    GTable<GpetProfileItem*> items;
+};
+
+// New items (owned by the caller) of every dictionary of the type in the category's array,
+// in array order; a dictionary that gives no item appends null.
+GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile);
+// The array index of the n-th (from 0) dictionary of the type in the category; -1 if none.
+long FindItemIndex(long category, long typeId, long n, GmProfile* profile);
+// Turns categories 114 and 115 on and puts a default colour-management and general item
+// first into their arrays.
+void AddDefaultProfileItems(GmProfile* profile);
+// The major version is 3 or 4.
+bool IsItemBasedProfile(GmProfile* profile);
+// True for a profile that is (or could be brought to) major version 3 or 4.
+bool ConvertToCurrentFormat(GmProfile* profile);
+
+// Whether this build can run the profile. Major versions above 4 and 4 with a minor version
+// above 0 are not; item-based profiles are when every item dictionary of a checked category
+// (all, or those that are on) gives an item of this build whose stored version it can read
+// and that belongs to the category it is stored in, and no category outside 100..116 is
+// stored. With rejectStandardsRestrictions, restrictions in category 100 are not supported.
+bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions);
+// Whether category 100 has restrictions other than the single "not restricted" (-1).
+bool HasStandardsRestrictions(GmProfile* profile);
+
+// 2 the profile compiles (and, with checkSyntax, its table is well formed); 1 it binds
+// variables and was not compiled; 0 otherwise.
+long CheckProfileSyntax(GmProfile* profile, bool checkSyntax);
+// 0 no fix would change the document; 1 fixing is on but variables leave it open; 2 a fix
+// or change would run.
+long ProfileModifiesDocument(GmProfile* profile);
+// False only when the profile's one document-encoding item requires ASCII streams.
+bool ProfileAllowsBinaryStreams(GmProfile* profile);
+
+// An item's object-position setting 0..4 as a region-selection mode 1, 2, 4, 5, 3, and
+// back; other values leave the output unchanged.
+void ConvertRegionRelation(long setting, long& mode);
+void ConvertRegionRelationBack(long mode, long& setting);
+
+// A profile's entry in a profile comparison.
+struct ProfileStatusEntry {
+    ProfileStatusEntry(const GString& pathText, bool first, bool second);
+    GPathName path;
+    bool firstFlag;
+    bool secondFlag;
+    bool thirdFlag = false;
+    long status1 = 5;
+    long status2 = 5;
+    GString text;
+};

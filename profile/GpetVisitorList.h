@@ -1,0 +1,67 @@
+#pragma once
+#include "GContainers.h"
+
+class GOVisitorBase;
+class GOVDefaultSelect;
+class GOVSelect;
+class GOVDefaultCheck;
+class GOVDefaultChange;
+class GOVDefaultRemoveBase;
+class GOVDefaultAdd;
+class GOVDefaultInform;
+class GOVSettings;
+class GOVSetReportContext;
+class GOVResetReportContext;
+class GpetRestrictionSelection;
+
+// An ordered list of visitors that profile items and the compiler fill. An owning list (the
+// default) deletes its visitors when it is cleared or destroyed; after VisitorListRelease
+// the receiving table owns them.
+class GpetVisitorList {
+public:
+    GpetVisitorList() = default;
+    ~GpetVisitorList();
+    GpetVisitorList(const GpetVisitorList&) = delete;
+    GpetVisitorList& operator=(const GpetVisitorList&) = delete;
+
+    bool ownsVisitors = true;
+    GTable<GOVisitorBase*> visitors;
+};
+
+void VisitorListDestroy(GpetVisitorList& list);
+void VisitorListClear(GpetVisitorList& list);
+long VisitorListGetCount(const GpetVisitorList& list);
+GTable<GOVisitorBase*>& VisitorListGetVisitors(GpetVisitorList& list);
+// Gives up ownership and hands out the table, so that a visitor table can take the visitors.
+GTable<GOVisitorBase*>& VisitorListRelease(GpetVisitorList& list);
+
+// Typed appends: the list takes the visitor (and, when owning, its ownership).
+// Selections include the select operators and the save and restore of selections.
+void VisitorListAppendSelect(GpetVisitorList& list, GOVSelect* visitor);
+void VisitorListAppendCheck(GpetVisitorList& list, GOVDefaultCheck* visitor);
+void VisitorListAppendChange(GpetVisitorList& list, GOVDefaultChange* visitor);
+void VisitorListAppendRemove(GpetVisitorList& list, GOVDefaultRemoveBase* visitor);
+void VisitorListAppendAdd(GpetVisitorList& list, GOVDefaultAdd* visitor);
+void VisitorListAppendInform(GpetVisitorList& list, GOVDefaultInform* visitor);
+void VisitorListAppendSettings(GpetVisitorList& list, GOVSettings* visitor);
+void VisitorListAppendSetReportContext(GpetVisitorList& list, GOVSetReportContext* visitor);
+void VisitorListAppendResetReportContext(GpetVisitorList& list, GOVResetReportContext* visitor);
+void VisitorListAppend(GpetVisitorList& list, GOVisitorBase* visitor);
+
+// Appends the table's visitors themselves (no copies); the list takes them over and the
+// caller only frees the table.
+void VisitorListAppendTable(GpetVisitorList& list, const GTable<GOVisitorBase*>& table);
+
+// Append a new copy of every visitor of the other list, in order.
+void VisitorListAppendClones(GpetVisitorList& list, const GpetVisitorList& other);
+void VisitorListAppendSelectClones(GpetVisitorList& list, const GpetVisitorList& other);
+void VisitorListAppendCheckClones(GpetVisitorList& list, const GpetVisitorList& other);
+void VisitorListAppendFixClones(GpetVisitorList& list, const GpetVisitorList& other);
+
+// A non-empty list whose first visitor is not a selection gets a new selection of
+// everything in front.
+void VisitorListEnsureLeadingSelect(GpetVisitorList& list);
+
+// Restricts the list's runs to a restriction's selection (GpetRestriction.h).
+void ApplyRestriction(GpetVisitorList& list, GpetRestrictionSelection& restriction);
+void InsertRestrictionSelection(GpetVisitorList& list, long position, GpetRestrictionSelection& restriction);

@@ -1,0 +1,283 @@
+// Visitor sequences of compiled profiles, written by hand from the compiler's algorithm.
+#include <gtest/gtest.h>
+
+#include "CompilerTestSupport.h"
+#include "GOVTable.h"
+#include "GpetItemIdentities.h"
+#include "GpetProfileCompiler.h"
+
+namespace {
+
+using Labels = std::vector<std::string>;
+
+const std::vector<long> kTypes = {42, 43, 37, 101, 140, 141};
+
+class CompilerGolden : public ::testing::Test {
+protected:
+    CompilerGolden() : env(kTypes)
+    {
+        auto& b = TestItem::Behaviours();
+        b[140] = {-1, -1, 0, 1, true};          // colour management: one settings fix, no check
+        b[141] = {-1, -1, 1, 0};                // general: one check
+        b[42] = {0, 0, 1, 1};                   // select-all group, one check, one fix
+        b[43] = {0, -1, 1, 0};                  // select-all group, check only
+        b[37] = {1, 1, 1, 1};                   // text group, one check, one fix
+    }
+
+    long Compile(TestProfile& profile, GOVTable& table)
+    {
+        return BuildVisitorTable(table, &profile.Get(), nullptr, nullptr);
+    }
+
+    CompilerTestEnvironment env;
+};
+
+TEST_F(CompilerGolden, FixingOnRunsColourManagementItemFixesAndChecksThenInforms)
+{
+    TestProfile profile;
+    profile.AddGeneral(true, true);
+    profile.AddItem(140);
+    profile.AddItem(42);
+    profile.AddItem(43);
+    profile.AddItem(37);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{
+        "S140",                                   // colour-management fixes, always
+        "Op1", "F42", "TypeText", "F37",          // item fixes with their pre-selections
+        "Op1", "C42", "C43", "TypeText", "C37",   // item checks: 42 and 43 share one
+        "Op1", "InformPages", "InformFilters",    // inform pass
+        "C141",                                   // the general item last
+    }));
+}
+
+TEST_F(CompilerGolden, FixingOffKeepsOnlyColourManagementFixes)
+{
+    TestItem::Behaviours()[37].finalFix = true;
+    TestItem::Behaviours()[37].finalCheck = true;
+    TestProfile profile;
+    profile.AddGeneral(false, true);
+    profile.AddItem(140);
+    profile.AddItem(42);
+    profile.AddItem(37);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"S140", "Op1", "C42", "TypeText", "C37", "Op1", "InformPages",
+                                       "InformFilters", "C141"}));
+}
+
+TEST_F(CompilerGolden, FinalFixesAndChecksFollowWithFixingOn)
+{
+    TestItem::Behaviours()[37].finalFix = true;
+    TestItem::Behaviours()[37].finalCheck = true;
+    TestProfile profile;
+    profile.AddGeneral(true, false);
+    profile.AddItem(37);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"TypeText", "F37", "TypeText", "C37", "FF37", "FC37", "Op1", "InformPages",
+                                       "InformFilters", "C141"}));
+}
+
+TEST_F(CompilerGolden, WithoutGeneralItemFixingIsOff)
+{
+    TestProfile profile;
+    profile.AddItem(42);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters"}));
+}
+
+TEST_F(CompilerGolden, TwoGeneralItemsTurnFixingOff)
+{
+    TestProfile profile;
+    profile.AddGeneral(true, true);
+    profile.AddGeneral(true, true);
+    profile.AddItem(42);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters", "C141", "C141"}));
+}
+
+TEST_F(CompilerGolden, FixLoggingFollowsTheGeneralItem)
+{
+    for (bool log : {false, true}) {
+        TestProfile profile;
+        profile.AddGeneral(true, log);
+        profile.AddItem(140);
+        profile.AddItem(42);
+        GOVTable table;
+        ASSERT_EQ(Compile(profile, table), 0);
+        ASSERT_EQ(Describe(table)[2], "F42");
+        EXPECT_EQ(table.GetVisitors()[2]->GetLogging(), log) << "log " << log;
+        // The informs always log.
+        ASSERT_EQ(Describe(table)[6], "InformPages");
+        EXPECT_TRUE(table.GetVisitors()[6]->GetLogging());
+        EXPECT_TRUE(table.GetVisitors()[7]->GetLogging());
+    }
+}
+
+TEST_F(CompilerGolden, OffCategoryContributesNothing)
+{
+    TestProfile profile;
+    profile.AddGeneral(true, true);
+    profile.AddItem(42);
+    profile.AddItem(101);  // category 108
+    profile.SetCategory(102, false);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"C101", "Op1", "InformPages", "InformFilters", "C141"}));
+}
+
+TEST_F(CompilerGolden, PreSelectionIsEmittedOncePerGroupAndRestrictionAcrossTypes)
+{
+    // 101 (category 108) and 42 (category 102) are next to each other in the execution order
+    // only through 110, which is absent: group 0 of 101 carries over to 42 and 43.
+    TestItem::Behaviours()[101] = {0, -1, 1, 0};
+    TestProfile profile;
+    profile.AddItem(101);
+    profile.AddItem(42);
+    profile.AddItem(43);
+    profile.AddItem(37);
+    profile.AddItem(42);   // a second item of type 42 follows the first one directly
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"Op1", "C101", "C42", "C42", "C43", "TypeText", "C37", "Op1", "InformPages",
+                                       "InformFilters"}));
+}
+
+TEST_F(CompilerGolden, GroupMinusOneWithNewRestrictionBecomesTheLastPairWithoutVisitor)
+{
+    TestItem::Behaviours()[42] = {-1, -1, 1, 0};
+    TestProfile profile;
+    profile.AddRestrictionItem(5, "Right half", 1, false);
+    profile.AddRestriction(102, -1, true);
+    profile.AddRestriction(102, 5, true);
+    profile.AddItem(42, 5);
+    profile.AddItem(43, 5);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{
+        "Ctx:Right half: %Context%", "LSel", "Op4", "C42", "EndCtx",   // no pre-selection for group -1
+        "Ctx:Right half: %Context%", "Op1", "EndCtx",                  // 43's select-all, restricted
+        "Ctx:Right half: %Context%", "LSel", "Op4", "C43", "EndCtx",
+        "Op1", "InformPages", "InformFilters",
+    }));
+}
+
+TEST_F(CompilerGolden, SavedRestrictionSelectsOnceThenRestores)
+{
+    TestProfile profile;
+    profile.AddRestrictionItem(5, "R", 1, true);
+    profile.AddRestriction(102, -1, true);
+    profile.AddRestriction(102, 5, true);
+    profile.AddItem(42, 5);
+    profile.AddItem(37, 5);
+    profile.AddItem(43, -1);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    const std::string saved = "QVZL:SavedRestrictionSelection_1";
+    EXPECT_EQ(Describe(table), (Labels{
+        "Ctx:R: %Context%", "Op1", "EndCtx",
+        "Ctx:R: %Context%", "LSel", "Save:" + saved, "Op4", "C42", "EndCtx",   // first use selects
+        "Op1", "C43",                                                          // unrestricted
+        "Ctx:R: %Context%", "TypeText", "EndCtx",
+        "Ctx:R: %Context%", "Restore:" + saved, "Op4", "C37", "EndCtx",        // later uses restore
+        "Op1", "InformPages", "InformFilters",
+    }));
+}
+
+TEST_F(CompilerGolden, DisabledRestrictionLeavesItsItemsOut)
+{
+    TestProfile profile;
+    profile.AddRestrictionItem(5, "R", 1, false);
+    profile.AddRestriction(102, -1, true);
+    profile.AddRestriction(102, 5, false);
+    profile.AddItem(42, 5);
+    profile.AddItem(43, -1);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"Op1", "C43", "Op1", "InformPages", "InformFilters"}));
+}
+
+TEST_F(CompilerGolden, RestrictingListWithSeveralSelectionsIsCombined)
+{
+    TestProfile profile;
+    profile.AddRestrictionItem(5, "R", 3, false);
+    profile.AddRestriction(102, -1, true);
+    profile.AddRestriction(102, 5, true);
+    TestItem::Behaviours()[42] = {-1, -1, 1, 0};
+    profile.AddItem(42, 5);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"Ctx:R: %Context%", "LSel", "LSel", "LSel", "Roll3,2", "Op7", "Op7", "Op4",
+                                       "C42", "EndCtx", "Op1", "InformPages", "InformFilters"}));
+}
+
+TEST_F(CompilerGolden, EmbeddedListsRunWithFixesAndChecks)
+{
+    TestProfile profile;
+    profile.AddGeneral(true, true);
+    profile.AddItem(42);
+    profile.AddEmbeddedList(0, {kTestActionFix, kTestActionSettings});
+    profile.AddEmbeddedList(1, {kTestActionCheck});
+    profile.AddEmbeddedList(1, {kTestActionInform}, -1, false);   // disabled: left out
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{
+        "Op1", "LF", "LS",            // embedded change list, with a leading selection
+        "Op1", "F42",
+        "Op1", "C42",
+        "Op1", "LC",                  // embedded check list
+        "Op1", "InformPages", "InformFilters", "C141",
+    }));
+}
+
+TEST_F(CompilerGolden, EmbeddedChangeListsGiveOnlySettingsWithFixingOff)
+{
+    TestProfile profile;
+    profile.AddGeneral(false, true);
+    profile.AddEmbeddedList(0, {kTestActionFix, kTestActionSettings});
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"Op1", "LS", "Op1", "InformPages", "InformFilters", "C141"}));
+}
+
+TEST_F(CompilerGolden, EmbeddedChangeListsLogOnlyWhenFixLoggingIsOn)
+{
+    for (bool log : {false, true}) {
+        TestProfile profile;
+        profile.AddGeneral(true, log);
+        profile.AddEmbeddedList(0, {kTestActionFix});
+        GOVTable table;
+        ASSERT_EQ(Compile(profile, table), 0);
+        ASSERT_EQ(Describe(table)[1], "LF");
+        EXPECT_EQ(table.GetVisitors()[1]->GetLogging(), log);
+    }
+    // A change whose own logging is off stays off.
+    TestProfile profile;
+    profile.AddGeneral(true, true);
+    profile.AddEmbeddedList(0, {kTestActionFix}, -1, true, false);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_FALSE(table.GetVisitors()[1]->GetLogging());
+}
+
+TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113)
+{
+    TestProfile profile;
+    profile.AddRestrictionItem(5, "R", 1, false);
+    profile.AddRestriction(113, -1, true);
+    profile.AddRestriction(113, 5, true);
+    profile.AddEmbeddedList(1, {kTestActionCheck}, 5);
+    profile.AddEmbeddedList(1, {kTestActionCheck}, -1);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{
+        "Op1", "LC",                                                        // restriction -1 first
+        "Ctx:R: %Context%", "Op1", "LSel", "Op4", "LC", "EndCtx",            // then restriction 5
+        "Op1", "InformPages", "InformFilters",
+    }));
+}
+
+}  // namespace
