@@ -33,7 +33,8 @@ void GPrProgressCenter::Stop()
         }
     }
     double fraction = GetTotalProgress();
-    bool abort = fReceiver ? fReceiver->Progress(fraction, page, count, phase) : false;
+    bool abort = fReceiver ? fReceiver->Progress(fraction, static_cast<int32_t>(page), static_cast<int32_t>(count), phase)
+                           : false;
     if (abort) fAbort = true;
 }
 

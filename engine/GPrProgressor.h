@@ -16,11 +16,14 @@ enum GPrProgressPhase : int32_t {
     kGPrPhaseReadingReportDatabase = -9,
 };
 
-// The receiver of the engine's progress: every end of a progress range is reported with the
-// fraction done of the whole stack (0..1), the page being visited (1-based; 0 when none), the
-// document's page count (0 when none) and the phase. Returning true asks the engine to abort.
+// The engine's progress receiver. The engine's progress centre hands it, at every end of a
+// progress range, the fraction of the work done (0.0 to 1.0, of the whole stack of ranges),
+// the page number (1-based; 0 when no page is being visited), the page count (0 when none)
+// and the phase code (GPrProgressPhase).
 class GPrProgressor : public GProgressor {
 public:
+    GPrProgressor() = default;
     ~GPrProgressor() override = default;
-    virtual bool Progress(double fraction, uint32_t pageNumber, uint32_t pageCount, int32_t phase) = 0;
+    // True asks the engine to abort.
+    virtual bool Progress(double fraction, int32_t page, int32_t pageCount, int32_t phase) = 0;
 };

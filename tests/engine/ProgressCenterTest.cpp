@@ -8,7 +8,7 @@
 namespace {
 struct Report {
     double fraction;
-    uint32_t page, count;
+    int32_t page, count;
     int32_t phase;
 };
 
@@ -16,7 +16,7 @@ class RecordingProgressor : public GPrProgressor {
 public:
     explicit RecordingProgressor(std::vector<Report>& reports, std::vector<bool> answers = {})
         : fReports(reports), fAnswers(std::move(answers)) {}
-    bool Progress(double fraction, uint32_t page, uint32_t count, int32_t phase) override
+    bool Progress(double fraction, int32_t page, int32_t count, int32_t phase) override
     {
         fReports.push_back({fraction, page, count, phase});
         size_t i = fReports.size() - 1;
@@ -71,12 +71,12 @@ TEST_F(ProgressCentre, ReportsFractionPageAndPhaseAtEveryRangeEnd)
     }
     ASSERT_EQ(reports.size(), 4u);
     EXPECT_EQ(reports[0].phase, kGPrPhaseInitializing);
-    EXPECT_EQ(reports[0].page, 0u);
+    EXPECT_EQ(reports[0].page, 0);
     EXPECT_DOUBLE_EQ(reports[0].fraction, 0.5);
     EXPECT_EQ(reports[1].phase, kGPrPhaseProcessingDocument);
     EXPECT_EQ(reports[2].phase, kGPrPhaseProcessingPages);
-    EXPECT_EQ(reports[2].page, 5u);
-    EXPECT_EQ(reports[2].count, 10u);
+    EXPECT_EQ(reports[2].page, 5);
+    EXPECT_EQ(reports[2].count, 10);
     EXPECT_DOUBLE_EQ(reports[3].fraction, 1.0);
     EXPECT_EQ(centre->GetPhase(), kGPrPhaseProcessingPages) << "the stored phase does not change";
 }

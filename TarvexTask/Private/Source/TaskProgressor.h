@@ -1,5 +1,5 @@
 #pragma once
-#include "GPrProgressor.h"
+#include "../../../engine/GPrProgressor.h"
 
 class TW_TTask;
 
