@@ -30,8 +30,8 @@ std::vector<std::string> ProcessResult::ErrLines() const
 
 std::string WorkerPath() { return std::string(TARVEX_BINARY_DIR) + "/bin/tarvextask"; }
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::map<std::string, std::optional<std::string>>& env)
+RunningProcess StartProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::map<std::string, std::optional<std::string>>& env)
 {
     char outName[] = "/tmp/run_outXXXXXX";
     char errName[] = "/tmp/run_errXXXXXX";
@@ -39,8 +39,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
-        std::string key = kv.substr(0, kv.find('='));
-        if (!env.count(key)) envStrings.push_back(kv);
+        if (!env.count(kv.substr(0, kv.find('=')))) envStrings.push_back(kv);
     }
     for (const auto& kv : env)
         if (kv.second) envStrings.push_back(kv.first + "=" + *kv.second);
@@ -51,7 +50,6 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     for (std::string& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    ProcessResult result;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(outFd, 1);
@@ -61,14 +59,26 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     close(outFd);
     close(errFd);
-    result.out = Slurp(outName);
-    result.err = Slurp(errName);
-    unlink(outName);
-    unlink(errName);
+    return RunningProcess{pid, outName, errName};
+}
+
+ProcessResult WaitForProgram(const RunningProcess& process)
+{
+    ProcessResult result;
+    int status = 0;
+    waitpid(process.pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = Slurp(process.outFile);
+    result.err = Slurp(process.errFile);
+    unlink(process.outFile.c_str());
+    unlink(process.errFile.c_str());
     return result;
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::map<std::string, std::optional<std::string>>& env)
+{
+    return WaitForProgram(StartProgram(program, args, env));
 }

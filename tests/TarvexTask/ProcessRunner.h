@@ -16,5 +16,15 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::optional<std::string>>& env = {});
 
+// The same in two steps, so that a test can act on the running process (signals).
+struct RunningProcess {
+    int pid = -1;
+    std::string outFile;
+    std::string errFile;
+};
+RunningProcess StartProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::map<std::string, std::optional<std::string>>& env = {});
+ProcessResult WaitForProgram(const RunningProcess& process);
+
 // The worker executable of this build.
 std::string WorkerPath();

@@ -4,7 +4,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <csignal>
+#include <future>
+
 #include "ProcessRunner.h"
+#include "QXM_TServer.h"
 #include "TaskTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +81,34 @@ TEST(WorkerProcess, FailedInputsGoAsReceivedToTheFailedOutputAndTheExitCodeStays
     EXPECT_EQ(TestFolder::Read(folder / "out/Error/a.pdf"), pdf);
     EXPECT_EQ(TestFolder::Read(folder / "in/a.pdf"), pdf);
     EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", (folder / "out/Error/a.pdf").string()}).exitCode, 0);
+}
+
+TEST(WorkerProcess, SIGTERMCancelsTheJobAtItsNextProgressCall)
+{
+    TestFolder folder;
+    folder.Write("in/a.pdf", MinimalPDF());
+    folder.Write("job.xml", Ticket("<Input>in/a.pdf</Input>"));
+    // The host's file server answers only once the test has sent the signal, so the signal
+    // arrives while the job runs.
+    std::promise<int> started;
+    std::future<int> pid = started.get_future();
+    QXM_TServer server([&](const std::string&, const std::string&, const QX_TAny&) {
+        ::kill(pid.get(), SIGTERM);
+        return QX_TAny(QX_TString("PDF"));
+    });
+    RunningProcess worker = StartProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()},
+                                         {{"QX_SERVER", server.GetAddress()}});
+    started.set_value(worker.pid);
+    ProcessResult r = WaitForProgram(worker);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(server.GetCallCount(), 1);
+    EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.InputFile"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("PROGRESS"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("JOB cancelled\n"), std::string::npos) << r.out;
+    const std::string result = TestFolder::Read(folder / "out/JobResult.xml");
+    EXPECT_NE(result.find("state=\"cancelled\""), std::string::npos) << result;
+    EXPECT_NE(result.find("<Error class=\"TW_ETaskCanceled\">"), std::string::npos) << result;
+    EXPECT_FALSE(fs::exists(folder / "out/TarvexOK"));
 }
 
 TEST(WorkerProcess, MalformedTicketsEndWithOneErrorLine)

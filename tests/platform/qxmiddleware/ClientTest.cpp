@@ -3,15 +3,14 @@
 #include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 #include "GFileSystemBase.h"
 #include "QXM_Exceptions.h"
 #include "QXM_TClient.h"
+#include "QXM_TServer.h"
 #include "QXM_Transport.h"
 #include "QX_TContainers.h"
 #include "QX_TScalars.h"
@@ -19,64 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A host server on the loopback interface that answers each call with a handler of the
-// test; it records the calls it got.
-class FakeServer {
-public:
-    using Handler = std::function<QX_TAny(const std::string& server, const std::string& method, const QX_TAny& arg)>;
-
-    explicit FakeServer(Handler handler) : fHandler(std::move(handler))
-    {
-        fListen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fListen, reinterpret_cast<sockaddr*>(&addr), &len);
-        fPort = ntohs(addr.sin_port);
-        ::listen(fListen, 4);
-        fThread = std::thread([this] { Serve(); });
-    }
-    ~FakeServer()
-    {
-        ::shutdown(fListen, SHUT_RDWR);
-        ::close(fListen);
-        fThread.join();
-    }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(fPort); }
-    std::vector<std::string> calls;
-
-private:
-    void Serve()
-    {
-        for (;;) {
-            int fd = ::accept(fListen, nullptr, nullptr);
-            if (fd < 0) return;
-            try {
-                std::string payload = QXM_Transport::ReadFrame(fd);
-                QX_TUnpacker unpacker(payload);
-                std::unique_ptr<QX_TObject> object = unpacker.GetObject();
-                const QX_TDict& call = dynamic_cast<const QX_TDict&>(*object);
-                std::string server = call.Get("S").Print(), method = call.Get("M").Print();
-                calls.push_back(server + "/" + method + "(" + call.Get("A").Print() + ")");
-                try {
-                    QXM_Transport::WriteFrame(fd, QXM_Transport::PackAnswer(fHandler(server, method, call.Get("A"))));
-                } catch (const QX_EException& e) {
-                    QXM_Transport::WriteFrame(fd, QXM_Transport::PackException(e));
-                }
-            } catch (...) {
-            }
-            ::close(fd);
-        }
-    }
-
-    Handler fHandler;
-    int fListen = -1;
-    uint16_t fPort = 0;
-    std::thread fThread;
-};
-
 QXM_TClient Client(const std::string& address, const char* server)
 {
     QXM_TClient client;
@@ -154,13 +95,15 @@ TEST_F(LocalAnswerTest, ColorServerFindsProfilesByNameOnly)
 
 TEST(LoopbackTransport, CallsReachTheServerAndExceptionsComeBack)
 {
-    FakeServer server([](const std::string& s, const std::string& m, const QX_TAny& arg) -> QX_TAny {
+    std::vector<std::string> calls;
+    QXM_TServer server([&](const std::string& s, const std::string& m, const QX_TAny& arg) -> QX_TAny {
+        calls.push_back(s + "/" + m + "(" + arg.Print() + ")");
         if (m == "TrueType") return QX_TAny(QX_TString("PDFSC"));
         if (m == "Echo") return arg;
         if (m == "Number") return QX_TAny(QX_TInt32(7));
         QX_THROW(QXM_ENoSuchServerMethod(QX_TString(m)));
     });
-    QXM_TClient client = Client(server.Address(), "FileServer");
+    QXM_TClient client = Client(server.GetAddress(), "FileServer");
     EXPECT_EQ(client.Call(QX_TString("TrueType"), QX_TAny(QX_TURL::FromPath("/x.pdf"))).Print(), "PDFSC");
     QX_TDict dict;
     dict.Set(QX_TString("k"), QX_TAny(QX_TString("v")));
@@ -172,8 +115,19 @@ TEST(LoopbackTransport, CallsReachTheServerAndExceptionsComeBack)
     } catch (const QXM_ENoSuchServerMethod& e) {
         EXPECT_EQ(e.GetText().Get8Bit(), "Nope");
     }
-    ASSERT_EQ(server.calls.size(), 4u);
-    EXPECT_EQ(server.calls[0], "FileServer/TrueType(file:///x.pdf)");
+    EXPECT_EQ(server.GetCallCount(), 4);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "FileServer/TrueType(file:///x.pdf)");
+}
+
+TEST(LoopbackTransport, ABrokenCallEndsOnlyItsConnection)
+{
+    QXM_TServer server([](const std::string&, const std::string&, const QX_TAny&) { return QX_TAny(QX_TString("ok")); });
+    int fd = QXM_Transport::Connect(server.GetPort());
+    QXM_Transport::WriteFrame(fd, "garbage that is no packed value");
+    EXPECT_THROW(QXM_Transport::ReadFrame(fd), QXM_EException);
+    ::close(fd);
+    EXPECT_EQ(Client(server.GetAddress(), "QXCMS").Call(QX_TString("Any"), QX_TAny()).Print(), "ok");
 }
 
 TEST(LoopbackTransport, OnlyLoopbackAddressesAreUsed)
