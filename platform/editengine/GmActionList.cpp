@@ -11,13 +11,7 @@ bool GmActionListSummaryData::operator==(const GmActionListSummaryData& o) const
            hasSelect == o.hasSelect && hasSettings == o.hasSettings && selectionBalance == o.selectionBalance;
 }
 
-GmActionList::GmActionList()
-{
-    GADoc doc;
-    doc.Open();
-    fStore = GADict(doc, GAPersistentObject::kIndirect);
-    InitStore();
-}
+GmActionList::GmActionList() : GmActionList(NewDocument()) {}
 
 GmActionList::GmActionList(const GADoc& doc) : GmObjectStore(GADict(doc, GAPersistentObject::kIndirect))
 {
@@ -53,18 +47,27 @@ GAArray GmActionList::GetArray(const char* key, bool create) const
     return a;
 }
 
-long GmActionList::GetNumActions() const
+long GmActionList::CountDicts(const char* key) const
 {
-    GAArray a = GetArray("Actions", false);
+    GAArray a = GetArray(key, false);
     return a.IsValid() ? static_cast<long>(a.GetSize()) : 0;
 }
 
-bool GmActionList::GetActionDict(long index, GADict& dict) const
+bool GmActionList::GetListDict(const char* key, long index, GADict& dict) const
 {
-    GAArray a = GetArray("Actions", false);
+    GAArray a = GetArray(key, false);
     if (!a.IsValid() || index < 0 || static_cast<size_t>(index) >= a.GetSize()) return false;
     return a.GetDict(static_cast<size_t>(index), dict);
 }
+
+void GmActionList::ClearDicts(const char* key)
+{
+    GetArray(key, true).Clear();
+    SetHasChanged();
+}
+
+long GmActionList::GetNumActions() const { return CountDicts("Actions"); }
+bool GmActionList::GetActionDict(long index, GADict& dict) const { return GetListDict("Actions", index, dict); }
 
 void GmActionList::AddDict(const char* key, const GADict& dict)
 {
@@ -78,32 +81,11 @@ void GmActionList::AddDict(const char* key, const GADict& dict)
 
 void GmActionList::AddActionDict(const GADict& dict) { AddDict("Actions", dict); }
 
-void GmActionList::RemoveAllActions()
-{
-    GetArray("Actions", true).Clear();
-    SetHasChanged();
-}
-
-long GmActionList::GetNumCosmetics() const
-{
-    GAArray a = GetArray("Cosmetics", false);
-    return a.IsValid() ? static_cast<long>(a.GetSize()) : 0;
-}
-
-bool GmActionList::GetCosmeticsDict(long index, GADict& dict) const
-{
-    GAArray a = GetArray("Cosmetics", false);
-    if (!a.IsValid() || index < 0 || static_cast<size_t>(index) >= a.GetSize()) return false;
-    return a.GetDict(static_cast<size_t>(index), dict);
-}
-
+void GmActionList::RemoveAllActions() { ClearDicts("Actions"); }
+long GmActionList::GetNumCosmetics() const { return CountDicts("Cosmetics"); }
+bool GmActionList::GetCosmeticsDict(long index, GADict& dict) const { return GetListDict("Cosmetics", index, dict); }
 void GmActionList::AddCosmeticsDict(const GADict& dict) { AddDict("Cosmetics", dict); }
-
-void GmActionList::RemoveAllCosmetics()
-{
-    GetArray("Cosmetics", true).Clear();
-    SetHasChanged();
-}
+void GmActionList::RemoveAllCosmetics() { ClearDicts("Cosmetics"); }
 
 void GmActionList::SetActionListSummary(bool hasType6, bool hasChange, bool hasCheck, bool hasAction2095, bool hasInform,
                                         bool hasType5, bool removesSealmarkInfo, bool hasSelect, bool hasSettings,

@@ -76,6 +76,9 @@ public:
 
 private:
     GAArray GetArray(const char* key, bool create) const;
+    long CountDicts(const char* key) const;
+    bool GetListDict(const char* key, long index, GADict& dict) const;
     void AddDict(const char* key, const GADict& dict);
+    void ClearDicts(const char* key);
     void InitStore();
 };

@@ -4,21 +4,20 @@
 
 const GName GmActionListFile::cCatalogKey("TarvexActionList");
 
-GmActionListFile::GmActionListFile() : GmStoreFile(GPathName(), cCatalogKey, GFileType::kActionList) {}
-
 GmActionListFile::GmActionListFile(const GPathName& path, bool create)
-    : GmStoreFile(path, cCatalogKey, GFileType::kActionList)
+    : GmTypedStoreFile(path, cCatalogKey, GFileType::kActionList)
 {
-    Init(create);
-    if (!fList) fList = std::make_unique<GmActionList>(GADict());
+    Open(create);
+}
+
+GmActionListFile::GmActionListFile(const GBuffer& bytes) : GmTypedStoreFile(GPathName(), cCatalogKey, GFileType::kActionList)
+{
+    Open(false, &bytes);
 }
 
 std::unique_ptr<GmActionListFile> GmActionListFile::FromBytes(const GBuffer& bytes)
 {
-    std::unique_ptr<GmActionListFile> file(new GmActionListFile());
-    file->InitFromBytes(bytes);
-    if (!file->fList) file->fList = std::make_unique<GmActionList>(GADict());
-    return file;
+    return std::unique_ptr<GmActionListFile>(new GmActionListFile(bytes));
 }
 
 GBuffer GmActionListFile::ToBytes(const GmActionList& list)
@@ -28,12 +27,9 @@ GBuffer GmActionListFile::ToBytes(const GmActionList& list)
     return WriteBytes(file.GetDocument());
 }
 
-GADict GmActionListFile::MakeStore(const GADoc& doc)
+GmAcquiredActionList::GmAcquiredActionList() : GmAcquiredStore(std::make_unique<GmActionListFile>(GPathName(), true)) {}
+
+GmAcquiredActionList::GmAcquiredActionList(const GPathName& path)
+    : GmAcquiredStore(std::make_unique<GmActionListFile>(path, false))
 {
-    GmActionList list(doc);
-    return list.GetDict();
 }
-
-GmAcquiredActionList::GmAcquiredActionList() : fFile(std::make_unique<GmActionListFile>(GPathName(), true)) {}
-
-GmAcquiredActionList::GmAcquiredActionList(const GPathName& path) : fFile(std::make_unique<GmActionListFile>(path, false)) {}

@@ -84,6 +84,13 @@ private:
 
 } // namespace
 
+GADoc GmObjectStore::NewDocument()
+{
+    GADoc doc;
+    doc.Open();
+    return doc;
+}
+
 GADict GmObjectStore::GetInfoDict(bool create)
 {
     GADict info;

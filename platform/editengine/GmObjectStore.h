@@ -50,6 +50,8 @@ protected:
     GmObjectStore() = default;
     explicit GmObjectStore(const GADict& store) : fStore(store) {}
 
+    // A new empty document for a store that has none of its own.
+    static GADoc NewDocument();
     GString GetInfoText(const char* key) const;
     void SetInfoText(const char* key, const GString& text);
     // Replaces the store's entries with deep copies of another store's entries.

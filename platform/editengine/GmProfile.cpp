@@ -25,13 +25,7 @@ const long kFirstLegacySection = 1000;
 GName NumberName(long n) { return GAKey::FromInt(n); }
 } // namespace
 
-GmProfile::GmProfile()
-{
-    GADoc doc;
-    doc.Open();
-    fStore = GADict(doc, GAPersistentObject::kIndirect);
-    InitStore();
-}
+GmProfile::GmProfile() : GmProfile(NewDocument()) {}
 
 GmProfile::GmProfile(const GADoc& doc) : GmObjectStore(GADict(doc, GAPersistentObject::kIndirect))
 {
@@ -399,43 +393,49 @@ bool GmProfile::IsActionListUsable(long section, long index) { return GetActionL
 
 GAStream GmProfile::GetActionListStream(long section, long index) const { return GetEntry(section, index); }
 
-bool GmProfile::GetActionListEnabled(long section, long index) const
+GADict GmProfile::GetEntryDict(long section, long index) const
 {
     GAStream entry = GetEntry(section, index);
+    return entry.IsValid() ? entry.GetDict() : GADict();
+}
+
+bool GmProfile::GetActionListEnabled(long section, long index) const
+{
     bool enabled = false;
-    if (entry.IsValid()) entry.GetDict().GetBoolean(kEnabled, enabled);
+    GADict d = GetEntryDict(section, index);
+    if (d.IsValid()) d.GetBoolean(kEnabled, enabled);
     return enabled;
 }
 
 void GmProfile::EnableActionList(long section, long index, bool enabled)
 {
-    GAStream entry = GetEntry(section, index);
-    if (!entry.IsValid()) return;
-    entry.GetDict().PutBoolean(kEnabled, enabled);
+    GADict d = GetEntryDict(section, index);
+    if (!d.IsValid()) return;
+    d.PutBoolean(kEnabled, enabled);
     Changed();
 }
 
 long GmProfile::GetActionListRestriction(long section, long index) const
 {
-    GAStream entry = GetEntry(section, index);
     long restriction = -1;
-    if (entry.IsValid()) entry.GetDict().GetInteger(kRestriction, restriction);
+    GADict d = GetEntryDict(section, index);
+    if (d.IsValid()) d.GetInteger(kRestriction, restriction);
     return restriction;
 }
 
 void GmProfile::SetActionListRestriction(long section, long index, long restriction)
 {
-    GAStream entry = GetEntry(section, index);
-    if (!entry.IsValid()) return;
-    entry.GetDict().PutInteger(kRestriction, restriction);
+    GADict d = GetEntryDict(section, index);
+    if (!d.IsValid()) return;
+    d.PutInteger(kRestriction, restriction);
     Changed();
 }
 
 GString GmProfile::GetActionListName(long section, long index) const
 {
-    GAStream entry = GetEntry(section, index);
     GString name;
-    if (entry.IsValid()) entry.GetDict().GetText(kName, name);
+    GADict d = GetEntryDict(section, index);
+    if (d.IsValid()) d.GetText(kName, name);
     return name;
 }
 

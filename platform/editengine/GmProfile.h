@@ -135,6 +135,7 @@ private:
     GADict GetRestrictionDict(long category, long id, bool create) const;
     GAArray GetSectionArray(long section, bool create) const;
     GAStream GetEntry(long section, long index) const;
+    GADict GetEntryDict(long section, long index) const;
     void Changed();
 
     std::map<std::pair<long, long>, std::unique_ptr<GmAcquiredActionList>> fListCache;

@@ -4,28 +4,21 @@
 
 const GName GmProfileFile::cCatalogKey("TarvexProfile");
 
-GmProfileFile::GmProfileFile() : GmStoreFile(GPathName(), cCatalogKey, GFileType::kProfile) {}
-
-GmProfileFile::GmProfileFile(const GPathName& path, bool create) : GmStoreFile(path, cCatalogKey, GFileType::kProfile)
+GmProfileFile::GmProfileFile(const GPathName& path, bool create) : GmTypedStoreFile(path, cCatalogKey, GFileType::kProfile)
 {
-    Init(create);
-    if (!fProfile) fProfile = std::make_unique<GmProfile>(GADict());
+    Open(create);
+}
+
+GmProfileFile::GmProfileFile(const GBuffer& bytes) : GmTypedStoreFile(GPathName(), cCatalogKey, GFileType::kProfile)
+{
+    Open(false, &bytes);
 }
 
 std::unique_ptr<GmProfileFile> GmProfileFile::FromBytes(const GBuffer& bytes)
 {
-    std::unique_ptr<GmProfileFile> file(new GmProfileFile());
-    file->InitFromBytes(bytes);
-    if (!file->fProfile) file->fProfile = std::make_unique<GmProfile>(GADict());
-    return file;
+    return std::unique_ptr<GmProfileFile>(new GmProfileFile(bytes));
 }
 
-GADict GmProfileFile::MakeStore(const GADoc& doc)
-{
-    GmProfile profile(doc);
-    return profile.GetDict();
-}
+GmAcquiredProfile::GmAcquiredProfile() : GmAcquiredStore(std::make_unique<GmProfileFile>(GPathName(), true)) {}
 
-GmAcquiredProfile::GmAcquiredProfile() : fFile(std::make_unique<GmProfileFile>(GPathName(), true)) {}
-
-GmAcquiredProfile::GmAcquiredProfile(const GPathName& path) : fFile(std::make_unique<GmProfileFile>(path, false)) {}
+GmAcquiredProfile::GmAcquiredProfile(const GPathName& path) : GmAcquiredStore(std::make_unique<GmProfileFile>(path, false)) {}

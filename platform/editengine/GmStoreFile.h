@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "GADoc.h"
 #include "GfmFile.h"
 #include "GfmFileProperties.h"
@@ -60,4 +62,50 @@ protected:
     GName fCatalogKey;
     int32_t fFileTypeID;
     GString fError;
+};
+
+// A store file of one kind of store (GmProfile, GmActionList): the store object over the
+// file's store dictionary. An invalid file still has a store object, one without a
+// dictionary, which answers as an empty store.
+template <class StoreT> class GmTypedStoreFile : public GmStoreFile {
+public:
+    StoreT* GetTypedStore() { return fStoreObject.get(); }
+    const StoreT* GetTypedStore() const { return fStoreObject.get(); }
+    GmObjectStore& GetStore() override { return *fStoreObject; }
+    const GmObjectStore& GetStore() const override { return *fStoreObject; }
+
+protected:
+    GmTypedStoreFile(const GPathName& path, const GName& catalogKey, int32_t fileTypeID)
+        : GmStoreFile(path, catalogKey, fileTypeID) {}
+    // Opens, creates or reads the bytes (when given), and ends with a store object.
+    void Open(bool create, const GBuffer* bytes = nullptr)
+    {
+        if (bytes) InitFromBytes(*bytes);
+        else Init(create);
+        if (!fStoreObject) fStoreObject = std::make_unique<StoreT>(GADict());
+    }
+    GADict MakeStore(const GADoc& doc) override { return StoreT(doc).GetDict(); }
+    void AttachStore(const GADict& store) override { fStoreObject = std::make_unique<StoreT>(store); }
+    bool IsStoreValid() const override { return fStoreObject && fStoreObject->IsValid(); }
+
+private:
+    std::unique_ptr<StoreT> fStoreObject;
+};
+
+// A store held for use or editing: a file of its own, new or read from a path, written
+// back to its save location on Commit (an empty location: never written).
+template <class FileT> class GmAcquiredStore : public GfmAcquiredFile {
+public:
+    bool IsValid() const override { return fFile && fFile->IsValid(); }
+    GfmFile& GetFile() override { return *fFile; }
+    const GfmFile& GetFile() const override { return *fFile; }
+    FileT& GetStoreFile() { return *fFile; }
+
+    const GPathName& GetSaveLocation() const { return fFile->GetPath(); }
+    void SetSaveLocation(const GPathName& path) { fFile->SetPath(path); }
+    bool Commit() override { return !GetSaveLocation().IsEmpty() && fFile->Save(); }
+
+protected:
+    explicit GmAcquiredStore(std::unique_ptr<FileT> file) : fFile(std::move(file)) {}
+    std::unique_ptr<FileT> fFile;
 };

@@ -49,11 +49,25 @@ void GrRDBChain::DropUpdated()
     fUpdatedOwned.reset();
 }
 
-GrReportDatabase* GrRDBChain::GetPreflightRDB(bool create)
+namespace {
+GrReportDatabase* GetOrMake(std::unique_ptr<GrReportDatabase>& slot, bool create)
 {
-    if (!fPreflight && create) fPreflight = std::make_unique<GrReportDatabase>();
-    return fPreflight.get();
+    if (!slot && create) slot = std::make_unique<GrReportDatabase>();
+    return slot.get();
 }
+
+std::unique_ptr<GrReportDatabase> LoadDatabaseFile(const GPathName& file)
+{
+    auto db = std::make_unique<GrReportDatabase>();
+    db->LoadFromFile(file);
+    return db;
+}
+} // namespace
+
+GrReportDatabase* GrRDBChain::GetPreflightRDB(bool create) { return GetOrMake(fPreflight, create); }
+GrReportDatabase* GrRDBChain::GetSignOffRDB(bool create) { return GetOrMake(fSignOff, create); }
+void GrRDBChain::SetPreflightRDB(const GPathName& file) { SetPreflightRDB(LoadDatabaseFile(file)); }
+void GrRDBChain::SetSignOffRDB(const GPathName& file) { SetSignOffRDB(LoadDatabaseFile(file)); }
 
 void GrRDBChain::SetPreflightRDB(std::unique_ptr<GrReportDatabase> database)
 {
@@ -61,30 +75,10 @@ void GrRDBChain::SetPreflightRDB(std::unique_ptr<GrReportDatabase> database)
     fPreflight = std::move(database);
 }
 
-void GrRDBChain::SetPreflightRDB(const GPathName& file)
-{
-    auto db = std::make_unique<GrReportDatabase>();
-    db->LoadFromFile(file);
-    SetPreflightRDB(std::move(db));
-}
-
-GrReportDatabase* GrRDBChain::GetSignOffRDB(bool create)
-{
-    if (!fSignOff && create) fSignOff = std::make_unique<GrReportDatabase>();
-    return fSignOff.get();
-}
-
 void GrRDBChain::SetSignOffRDB(std::unique_ptr<GrReportDatabase> database)
 {
     DropUpdated();
     fSignOff = std::move(database);
-}
-
-void GrRDBChain::SetSignOffRDB(const GPathName& file)
-{
-    auto db = std::make_unique<GrReportDatabase>();
-    db->LoadFromFile(file);
-    SetSignOffRDB(std::move(db));
 }
 
 GrReportDatabase* GrRDBChain::GetUpdatedRDB(bool rebuild)
