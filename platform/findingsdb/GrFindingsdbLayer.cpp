@@ -2,24 +2,17 @@
 
 #include <mutex>
 
-#include "GStringPool.h"
-
 namespace {
 std::mutex gLock;
 int gCount = 0;
-
-// Texts of the library's own findings and value words.
-const GStringPoolEntry kStrings[] = {
-    {45040, "yes"},
-    {45041, "no"},
-};
 } // namespace
 
+// The library keeps no process-wide state besides the count: its texts fall back to
+// English when the string pool has none, and findings databases live with their owners.
 bool GrFindingsdbLayer::Initialize()
 {
     std::lock_guard<std::mutex> lock(gLock);
-    if (gCount++ == 0)
-        GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kStrings, sizeof kStrings / sizeof kStrings[0]);
+    ++gCount;
     return true;
 }
 

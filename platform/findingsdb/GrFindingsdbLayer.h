@@ -1,7 +1,7 @@
 #pragma once
 
-// Start and stop of the findings database library. Starts are counted: the first
-// registers the library's texts, the last stop ends it; unbalanced stops do nothing.
+// Start and stop of the findings database library. Starts are counted; unbalanced
+// stops do nothing.
 class GrFindingsdbLayer {
 public:
     static bool Initialize();

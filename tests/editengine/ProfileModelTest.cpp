@@ -135,3 +135,20 @@ TEST(ProfileModel, LockKeepsOnlyASaltedHash)
     EXPECT_FALSE(la.IsContentEqual(lb));
     std::filesystem::remove_all(folder);
 }
+
+TEST(ProfileModel, EqualListsAreStoredAsEqualFiles)
+{
+    // Comparisons of profiles read the stored files of their lists side by side.
+    GmActionList list;
+    ProfileBuilder::FillActionList(list, GString("Same"), {1, 2, 3}, 1);
+    GmProfile a, b;
+    a.InsertActionList(1, 0, -1, list);
+    b.SetName(GString("Another profile"));
+    b.InsertActionList(1, 0, -1, list);
+    GPathName fa, fb;
+    ASSERT_TRUE(a.GetActionList(1, 0, fa));
+    ASSERT_TRUE(b.GetActionList(1, 0, fb));
+    GFileInStream ia(fa), ib(fb);
+    EXPECT_EQ(ia.ReadAll(), ib.ReadAll());
+    EXPECT_FALSE(a.GetActionList(1, 1, fa));
+}
