@@ -100,6 +100,7 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
     auto m = std::make_shared<GFAFMMetrics>();
     std::string line;
     bool inMetrics = false, sawStart = false;
+    std::map<std::string, GRect> glyphBoxes;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream ls(line);
@@ -124,6 +125,8 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
             int code = -1;
             ls >> code;
             double width = 0;
+            GRect box;
+            bool hasBox = false;
             std::string name, item;
             std::string rest;
             std::getline(ls, rest);
@@ -134,12 +137,24 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
                 f >> k;
                 if (k == "WX") f >> width;
                 else if (k == "N") f >> name;
+                else if (k == "B") {
+                    double a, b, c, d;
+                    if (f >> a >> b >> c >> d) { box = GRect(a, b, c, d); hasBox = true; }
+                }
             }
             if (name.empty()) continue;
             m->fWidths[name] = width;
+            if (hasBox) glyphBoxes[name] = box;
             if (code >= 0 && code < 256) m->fBuiltIn[code] = name;
         }
     }
+    // Some metric files state no ascender and descender: those of 'd' and 'p' stand for them.
+    auto top = [&glyphBoxes](const char* glyph) { auto it = glyphBoxes.find(glyph); return it == glyphBoxes.end() ? 0.0 : it->second.top; };
+    auto bottom = [&glyphBoxes](const char* glyph) { auto it = glyphBoxes.find(glyph); return it == glyphBoxes.end() ? 0.0 : it->second.bottom; };
+    if (m->fAscender == 0) m->fAscender = top("d") != 0 ? top("d") : m->fBBox.top;
+    if (m->fDescender == 0) m->fDescender = bottom("p") != 0 ? bottom("p") : m->fBBox.bottom;
+    if (m->fCapHeight == 0) m->fCapHeight = top("H");
+    if (m->fXHeight == 0) m->fXHeight = top("x");
     if (!sawStart || m->fWidths.empty()) throw GException(kGErrBadFormat, std::vector<GString>{GString(path)});
     return m;
 }

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "GException.h"
+#include "GFAFMMetrics.h"
+#include "GFCMap.h"
+#include "GFFontProgram.h"
+#include "GFGlyphNames.h"
+#include "GFResourceFolders.h"
+#include "GFSimpleEncoding.h"
+#include "GFSystemFonts.h"
+
+namespace {
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class TypefaceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        GFResourceFolders::SetFolder("CMap", GPathName("/usr/share/poppler/cMap"));
+        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+    }
+};
+}
+
+TEST_F(TypefaceTest, GlyphNamesToUnicodeAndBack) {
+    const std::pair<const char*, char32_t> cases[] = {
+        {"A", U'A'}, {"Lslash", 0x141}, {"zcaron", 0x17E}, {"Euro", 0x20AC}, {"uni0141", 0x141}, {"u1F600", 0x1F600},
+        {"a.sc", U'a'}, {"f_i", U'f'}, {"fi", 0xFB01}, {"alpha", 0x3B1}, {"nosuchglyph", 0}, {"uniXYZW", 0}, {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GFGlyphNames::ToUnicode(c.first), c.second) << c.first;
+    EXPECT_EQ(GFGlyphNames::FromUnicode(0x141), "Lslash");
+    EXPECT_EQ(GFGlyphNames::FromUnicode(U' '), "space");
+    EXPECT_EQ(GFGlyphNames::FromUnicode(0x4E00), "uni4E00");
+}
+
+TEST_F(TypefaceTest, StandardFontMetrics) {
+    auto helv = GFAFMMetrics::GetStandard14("Helvetica");
+    ASSERT_NE(helv, nullptr);
+    EXPECT_DOUBLE_EQ(helv->GetWidth("A"), 667);
+    EXPECT_EQ(helv->GetGlyphName('A'), "A");
+    EXPECT_GT(helv->GetAscender(), 600);
+    EXPECT_LT(helv->GetDescender(), 0);
+    EXPECT_EQ(GFAFMMetrics::GetStandard14("Helvetica"), helv);  // cached
+    const std::pair<const char*, const char*> names[] = {
+        {"Arial,Bold", "Helvetica-Bold"}, {"Arial-BoldItalicMT", "Helvetica-BoldOblique"}, {"TimesNewRoman", "Times-Roman"},
+        {"TimesNewRoman,Italic", "Times-Italic"}, {"CourierNew", "Courier"}, {"ABCDEF+Symbol", "Symbol"}, {"Verdana", ""},
+    };
+    for (const auto& n : names) EXPECT_EQ(GFAFMMetrics::GetStandard14Name(n.first), n.second) << n.first;
+    auto courier = GFAFMMetrics::GetStandard14("Courier-Oblique");
+    ASSERT_NE(courier, nullptr);
+    EXPECT_TRUE(courier->IsFixedPitch());
+    EXPECT_DOUBLE_EQ(courier->GetWidth("m"), 600);
+    auto dingbats = GFAFMMetrics::GetStandard14("ZapfDingbats");
+    ASSERT_NE(dingbats, nullptr);
+    EXPECT_TRUE(dingbats->IsSymbolic());
+    EXPECT_EQ(GFAFMMetrics::GetStandard14("Verdana"), nullptr);
+    EXPECT_THROW(GFAFMMetrics::Load("/nonexistent.afm"), GException);
+}
+
+TEST_F(TypefaceTest, EmbeddedCMapsWithRangesArraysAndUsedMaps) {
+    auto tu = GFCMap::Parse(
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Test def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "2 beginbfchar <01> <0041> <02> <D83DDE00> endbfchar\n"
+        "2 beginbfrange <10> <12> <0061> <20> <21> [<0058> <00590059>] endbfrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end");
+    EXPECT_EQ(tu->GetName(), "Test");
+    EXPECT_EQ(tu->GetUnicode(1, 1), u"A");
+    EXPECT_EQ(tu->GetUnicode(2, 1), u"\U0001F600");
+    EXPECT_EQ(tu->GetUnicode(0x12, 1), u"c");
+    EXPECT_EQ(tu->GetUnicode(0x21, 1), u"YY");
+    EXPECT_TRUE(tu->GetUnicode(0x30, 1).empty());
+
+    auto enc = GFCMap::Parse("/Identity-H usecmap 1 begincidrange <0041> <0043> 500 endcidrange");
+    size_t pos = 0;
+    int len = 0;
+    const std::string bytes("\x00\x41\x12\x34", 4);
+    uint32_t code = enc->NextCode(bytes, pos, &len);
+    EXPECT_EQ(len, 2);
+    EXPECT_EQ(enc->GetCID(code, len), 0x41u);  // identity wins: the used map decides
+    code = enc->NextCode(bytes, pos, &len);
+    EXPECT_EQ(enc->GetCID(code, len), 0x1234u);
+
+    auto mixed = GFCMap::Parse("2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange 1 begincidrange <8140> <817E> 633 endcidrange");
+    const std::string sjis("A\x81\x41Z", 4);
+    pos = 0;
+    EXPECT_EQ(mixed->NextCode(sjis, pos, &len), uint32_t('A'));
+    code = mixed->NextCode(sjis, pos, &len);
+    EXPECT_EQ(len, 2);
+    EXPECT_EQ(mixed->GetCID(code, len), 634u);
+    EXPECT_EQ(mixed->NextCode(sjis, pos, &len), uint32_t('Z'));
+    EXPECT_EQ(pos, sjis.size());
+}
+
+TEST_F(TypefaceTest, DamagedCMapsKeepWhatTheyCan) {
+    const std::string bad[] = {"", "begincodespacerange", "1 beginbfrange <00> <FFFFFFFF> <0041> endbfrange",
+                               "1 begincidrange <00> endcidrange", "{ { { [ [ ( unterminated", "/Self usecmap"};
+    for (const auto& data : bad) {
+        auto cmap = GFCMap::Parse(data);
+        ASSERT_NE(cmap, nullptr);
+        size_t pos = 0;
+        cmap->NextCode("ab", pos);
+        EXPECT_GT(pos, 0u);
+    }
+}
+
+TEST_F(TypefaceTest, SimpleEncodingsAndTheEncodingCreator) {
+    GFSimpleEncoding win(GFSimpleEncoding::eWinAnsi);
+    EXPECT_EQ(win.GetGlyphName(0x80), "Euro");
+    EXPECT_EQ(win.GetCode(0x20AC), 0x80);
+    win.SetDifference(0x41, "Lslash");
+    EXPECT_EQ(win.GetUnicode(0x41), 0x141u);
+    ASSERT_EQ(win.GetDifferences().size(), 1u);
+
+    const std::u16string polish = u"\u0104\u0106\u0118\u0141\u0143\u00D3\u015A\u0179\u017B\u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C";
+    auto enc = GFEncodingCreator::Create(polish);
+    ASSERT_NE(enc, nullptr);
+    std::string codes;
+    EXPECT_TRUE(enc->Encode(polish + u"Polish text", codes));
+    EXPECT_EQ(codes.size(), polish.size() + 11);
+    EXPECT_EQ(GString(enc->Decode(codes.data(), codes.size())).GetUnicode(), polish + u"Polish text");
+    EXPECT_EQ(enc->GetDifferences().size(), 16u);  // Ó and ó are in WinAnsiEncoding
+    // More new characters than free codes do not fit.
+    std::u16string many;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 60; ++c) many.push_back(c);
+    EXPECT_EQ(GFEncodingCreator::Create(many), nullptr);
+}
+
+TEST_F(TypefaceTest, FontProgramsThroughFreeType) {
+    auto program = GFFontProgram::OpenFile(kDejaVu);
+    EXPECT_EQ(program->GetFormat(), GFFontProgram::eTrueType);
+    EXPECT_EQ(program->GetPostScriptName(), "DejaVuSans");
+    const unsigned a = program->GetGlyphByUnicode(U'A');
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(program->GetGlyphByName("A"), a);
+    EXPECT_NEAR(program->GetAdvance(a), 684, 1);
+    GOutline outline;
+    ASSERT_TRUE(program->GetOutline(a, outline));
+    EXPECT_GT(outline.GetNumNodes(), 5);
+    bool empty = true;
+    const GRect bounds = outline.GetBounds(&empty);
+    EXPECT_FALSE(empty);
+    EXPECT_NEAR(bounds.top, 729, 2);
+    EXPECT_EQ(program->GetGlyphByUnicode(0x10FFFD), 0u);
+    EXPECT_THROW(GFFontProgram::Open(GBuffer("not a font")), GException);
+    EXPECT_THROW(GFFontProgram::Open(GBuffer()), GException);
+}
+
+TEST_F(TypefaceTest, SystemFontsThroughFontconfig) {
+    GFSystemFonts::Match m;
+    ASSERT_TRUE(GFSystemFonts::Find("DejaVuSans-Bold", m));
+    EXPECT_TRUE(m.exact);
+    EXPECT_NE(m.path.find("DejaVuSans-Bold"), std::string::npos);
+    auto program = GFFontProgram::OpenFile(m.path, m.faceIndex);
+    EXPECT_EQ(program->GetPostScriptName(), "DejaVuSans-Bold");
+    EXPECT_FALSE(GFSystemFonts::Find("NoSuchFontAnywhere-Regular", m, true));
+    EXPECT_FALSE(GFSystemFonts::ListPostScriptNames().empty());
+}
