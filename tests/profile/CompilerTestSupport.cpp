@@ -84,9 +84,10 @@ long TestItem::GetFixSelectionGroup() const { return BehaviourOf(GetID()).fixGro
 
 void TestItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {
-    const int count = BehaviourOf(GetID()).checks;
-    for (int i = 0; i < count; ++i)
-        VisitorListAppendCheck(list, new LabelledCheck(GetID(), "C" + Num(GetID()) + (i ? "." + Num(i + 1) : "")));
+    const TestItemBehaviour& behaviour = BehaviourOf(GetID());
+    for (int i = 0; i < behaviour.checks; ++i)
+        VisitorListAppendCheck(list, new LabelledCheck(GetID(), "C" + Num(GetID()) + (i ? "." + Num(i + 1) : ""),
+                                                       behaviour.logs));
 }
 
 void TestItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)

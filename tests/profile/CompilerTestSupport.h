@@ -15,14 +15,21 @@ class GpetVisitorList;
 // Visitors and items whose behaviour a test sets, so that a compiled table can be compared
 // with the sequence the compiler's algorithm gives.
 
-// A check, fix, settings or select visitor that only says what it is ("C42", "F42"...).
+// A check, fix, settings or select visitor that says what it is ("C42", "F42"...). The
+// check can also log every page or every selected content object it sees.
 class LabelledCheck : public GOVDefaultCheck {
 public:
-    LabelledCheck(long id, std::string label) : GOVDefaultCheck(id), fLabel(std::move(label)) {}
+    enum Logs { kNothing = 0, kPages = 1, kContent = 2 };
+    LabelledCheck(long id, std::string label, int logs = kNothing)
+        : GOVDefaultCheck(id), fLabel(std::move(label)), fLogs(logs) {}
     GOV_DECLARE_CLONE(LabelledCheck)
     const std::string& GetLabel() const { return fLabel; }
+    bool WantsContent() const override { return fLogs == kContent; }
+    void Visit(GOPage&) override { if (fLogs == kPages) LogCurrentObject(); }
+    void Visit(GOContentObject&) override { if (fLogs == kContent) LogCurrentObject(); }
 private:
     std::string fLabel;
+    int fLogs;
 };
 
 class LabelledFix : public GOVDefaultChange {
@@ -80,6 +87,7 @@ struct TestItemBehaviour {
     bool settingsFix = false; // the fix is a settings visitor ("S<type>")
     bool finalFix = false;    // "FF<type>"
     bool finalCheck = false;  // "FC<type>"
+    int logs = LabelledCheck::kNothing;  // what the checks log when run
 };
 
 // A profile item of any type whose visitors follow the behaviour set for its type. Its
