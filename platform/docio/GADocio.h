@@ -8,6 +8,7 @@
 #include "GADocSaveParams.h"
 #include "GADocioErrors.h"
 #include "GAFilter.h"
+#include "GAHashingStrategy.h"
 #include "GAImageSupport.h"
 #include "GAObject.h"
 #include "GAObjectSupport.h"

@@ -199,3 +199,30 @@ TEST_F(DocioTest, ScratchDocumentIsShared)
     GADict d(a, GAPersistentObject::kIndirect);
     EXPECT_TRUE(d.GetDoc().IsEqual(b));
 }
+
+TEST_F(DocioTest, ContentHashingFollowsReferences)
+{
+    GADoc a, b;
+    a.Open();
+    b.Open();
+    auto iccSpace = [](const GADoc& doc, const char* data) {
+        GAStream icc(doc, GBuffer(data), {GAFlateFilter()});
+        icc.GetDict().PutInteger("N", 3);
+        GAArray space(doc);
+        space.AppendName(GName("ICCBased"));
+        space.Append(icc);
+        return space;
+    };
+    GAArray s1 = iccSpace(a, "profile bytes"), s2 = iccSpace(b, "profile bytes"), s3 = iccSpace(a, "other bytes");
+    GACachingHashingStrategy strategy(2);
+    EXPECT_EQ(strategy.Hash(s1), strategy.Hash(s2));
+    EXPECT_TRUE(strategy.Equal(s1, s2));
+    EXPECT_FALSE(strategy.Equal(s1, s3));
+    EXPECT_FALSE(strategy.Equal(s1, GAName(GName("DeviceRGB"))));
+    EXPECT_TRUE(strategy.Equal(GANumber(1L), GANumber(1L)));
+    // Usable as the key comparison of a hashed map: equal spaces share one entry.
+    std::unordered_map<GAObject, int, GAObjectHash, GAObjectEqual> counts(8, GAObjectHash{&strategy}, GAObjectEqual{&strategy});
+    for (const GAObject& s : {GAObject(s1), GAObject(s2), GAObject(s3)}) ++counts[s];
+    EXPECT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[s2], 2);
+}
