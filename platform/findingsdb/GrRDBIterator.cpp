@@ -10,16 +10,28 @@ GrRDBIterator::GrRDBIterator(const GrReportDatabase* database) : fDatabase(datab
     if (!fDatabase) return;
     std::unordered_map<const GrRecordConfiguration*, size_t> configIndex;
     for (size_t i = 0; i < fDatabase->GetNumConfigurations(); ++i) configIndex[fDatabase->GetConfiguration(i)] = i;
+    // Sort keys made once: (page, configuration index, log index).
+    struct Key {
+        int32_t page;
+        size_t config;
+        size_t log;
+        bool operator<(const Key& o) const
+        {
+            if (page != o.page) return page < o.page;
+            if (config != o.config) return config < o.config;
+            return log < o.log;
+        }
+    };
     size_t n = fDatabase->GetNumLogs();
-    fOrder.resize(n);
-    for (size_t i = 0; i < n; ++i) fOrder[i] = i;
-    std::stable_sort(fOrder.begin(), fOrder.end(), [&](size_t a, size_t b) {
-        const auto& la = fDatabase->GetLog(a);
-        const auto& lb = fDatabase->GetLog(b);
-        int32_t pa = la.values->GetPageIndex(), pb = lb.values->GetPageIndex();
-        if (pa != pb) return pa < pb;
-        return configIndex[la.configuration] < configIndex[lb.configuration];
-    });
+    std::vector<Key> keys;
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& log = fDatabase->GetLog(i);
+        keys.push_back(Key{log.values->GetPageIndex(), configIndex[log.configuration], i});
+    }
+    std::sort(keys.begin(), keys.end());
+    fOrder.reserve(n);
+    for (const Key& k : keys) fOrder.push_back(k.log);
 }
 
 bool GrRDBIterator::Next()

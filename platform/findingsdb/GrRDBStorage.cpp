@@ -1,6 +1,7 @@
 #include "GrRDBStorage.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "GException.h"
 #include "GrReportDatabase.h"
@@ -416,11 +417,11 @@ GBuffer GrRDBStorage::Write(const GrReportDatabase& db)
         w.U8(c->GetGroupByPage() ? 1 : 0);
     }
 
+    std::unordered_map<const GrRecordConfiguration*, uint32_t> configIndex;
+    for (size_t i = 0; i < db.fConfigurations.size(); ++i) configIndex[db.fConfigurations[i].get()] = static_cast<uint32_t>(i);
     w.U32(static_cast<uint32_t>(db.fLogs.size()));
     for (const auto& log : db.fLogs) {
-        uint32_t index = 0;
-        while (db.fConfigurations[index].get() != log.configuration) ++index;
-        w.U32(index);
+        w.U32(configIndex.at(log.configuration));
         w.I32(log.sliceID);
         w.ObjectID(log.values->GetObjectID());
         w.I32(log.values->GetPageIndex());
