@@ -357,21 +357,19 @@ long GmProfile::GetNumberOfActionLists(long section) const
 
 GmActionList* GmProfile::GetActionList(long section, long index)
 {
-    auto key = std::make_pair(section, index);
-    auto it = fListCache.find(key);
-    if (it == fListCache.end()) {
-        std::unique_ptr<GmAcquiredActionList> list;
-        GAStream entry = GetEntry(section, index);
-        if (entry.IsValid()) {
-            try {
-                list = std::make_unique<GmAcquiredActionList>(GmActionListFile::FromBytes(entry.GetDecodedData()));
-            } catch (const GException&) {
-                list.reset();
-            }
+    GAStream entry = GetEntry(section, index);
+    if (!entry.IsValid()) return nullptr;
+    GBuffer stored = entry.GetRawData();
+    CachedList& cached = fListCache[std::make_pair(section, index)];
+    if (!cached.list || cached.stored != stored) {
+        cached.stored = stored;
+        try {
+            cached.list = std::make_unique<GmAcquiredActionList>(GmActionListFile::FromBytes(entry.GetDecodedData()));
+        } catch (const GException&) {
+            cached.list.reset();
         }
-        it = fListCache.emplace(key, std::move(list)).first;
     }
-    return it->second && it->second->IsValid() ? it->second->GetActionList() : nullptr;
+    return cached.list && cached.list->IsValid() ? cached.list->GetActionList() : nullptr;
 }
 
 bool GmProfile::GetActionList(long section, long index, GPathName& path)

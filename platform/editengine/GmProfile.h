@@ -102,6 +102,7 @@ public:
     // Embedded action lists by section.
     long GetNumberOfActionLists(long section) const;
     // The list, loaded and kept by the profile; null when absent or not a valid action list.
+    // The pointer stays valid until the profile changes or the list's stream is rewritten.
     GmActionList* GetActionList(long section, long index);
     // The list's bytes written to a file of the profile's own (removed with the profile).
     bool GetActionList(long section, long index, GPathName& path);
@@ -138,6 +139,12 @@ private:
     GADict GetEntryDict(long section, long index) const;
     void Changed();
 
-    std::map<std::pair<long, long>, std::unique_ptr<GmAcquiredActionList>> fListCache;
+    // Loaded lists by (section, index), with the stored bytes they were loaded from, so
+    // that a list whose stream was rewritten directly is loaded again.
+    struct CachedList {
+        GBuffer stored;
+        std::unique_ptr<GmAcquiredActionList> list;
+    };
+    std::map<std::pair<long, long>, CachedList> fListCache;
     std::vector<GPathName> fTempFiles;
 };

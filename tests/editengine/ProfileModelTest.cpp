@@ -91,6 +91,7 @@ TEST(ProfileModel, EmbeddedListOperations)
     EXPECT_FALSE(p.IsActionListUsable(1, 3));
 
     // A damaged embedded list is not usable, and nothing else breaks.
+    ASSERT_NE(p.GetActionList(1, 0), nullptr);
     p.GetActionListStream(1, 0).SetData(GBuffer("garbage"));
     EXPECT_EQ(p.GetActionList(1, 0), nullptr);
     EXPECT_NE(p.GetActionList(1, 1), nullptr);
