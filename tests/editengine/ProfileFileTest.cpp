@@ -139,6 +139,35 @@ TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything)
     }
 }
 
+TEST_F(ProfileFiles, SavingOverItsOwnFileKeepsEverything)
+{
+    GPathName path = Path("edited.tvxprofile");
+    {
+        GmProfileFile file(path, true);
+        ProfileBuilder::FillSampleProfile(*file.GetProfile());
+        ASSERT_TRUE(file.Save());
+    }
+    {
+        GmAcquiredProfile acquired(path);
+        ASSERT_TRUE(acquired.IsValid());
+        acquired.GetProfile()->SetCategoryState(106, true);
+        acquired.GetProfile()->SetName(GString("Edited"));
+        ASSERT_TRUE(acquired.Commit()) << acquired.GetProfileFile().GetError().GetUTF8();
+    }
+    ExpectQpdfCheck(path);
+    GmProfileFile back(path);
+    ASSERT_TRUE(back.IsValid());
+    EXPECT_EQ(back.GetProfile()->GetName(), GString("Edited"));
+    EXPECT_TRUE(back.GetProfile()->IsCategoryOn(106));
+    // The embedded lists' data came through the rewrite of the file they were read from.
+    for (long s = 0; s < 3; ++s) ASSERT_NE(back.GetProfile()->GetActionList(s, 0), nullptr) << s;
+
+    // A profile without a save location is never written.
+    GmAcquiredProfile fresh;
+    EXPECT_TRUE(fresh.IsValid());
+    EXPECT_FALSE(fresh.Commit());
+}
+
 TEST_F(ProfileFiles, Version2ProfileKeysAndSections)
 {
     GPathName path = Path("legacy.tvxprofile");
