@@ -6,8 +6,10 @@
 
 #include "GOActionRegistry.h"
 #include "GOVCosmeticGroup.h"
+#include "GOVDefaultRemove.h"
 #include "GOVReportContext.h"
 #include "GOVSelectOperators.h"
+#include "GStringPool.h"
 
 namespace {
 std::mutex gLock;
@@ -25,13 +27,24 @@ void RegisterEngineActions() {
     GOActionRegistry::AddVisitor(new GOVSetReportContext(0L));
     GOActionRegistry::AddVisitor(new GOVResetReportContext);
     GOActionRegistry::AddVisitor(new GOVCosmeticGroup);
+    GOActionRegistry::AddVisitor(new GOVDefaultRemove(false));
+}
+
+void RegisterStrings() {
+    static const GStringPoolEntry kTexts[] = {
+        {kGOVStrObjectRemoved, "Object removed"},
+        {kGOVStrTitleDefaultRemove, "Remove selected objects"},
+    };
+    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }
 }  // namespace
 
 bool GODoctoolsLayer::Initialize() {
     std::lock_guard<std::mutex> guard(gLock);
-    if (gStarts++ == 0)
+    if (gStarts++ == 0) {
+        RegisterStrings();
         gRegistrars.push_back(std::make_unique<GOActionRegistrar>(RegisterEngineActions, nullptr));
+    }
     return true;
 }
 

@@ -112,6 +112,13 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                 GrLocation::SetReportContext(state.GetContext());
                 RunStep([&] { v->RunPage(pageScope); });
                 v->SetRunScope(&docScope);
+                if (!pageScope.GetRemovedPositions().empty()) {
+                    // Objects left the content: number the rest anew and carry the
+                    // selections over.
+                    pageObjects->Refresh();
+                    state.RemoveContents(pageScope.GetRemovedPositions(), pageObjects->GetExtent());
+                    pageScope.ClearRemovedPositions();
+                }
             }
             RunStep([&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
             pageObjects.reset();

@@ -66,6 +66,11 @@ public:
         return -1;
     }
     GOPageContent* GetPageContent() const override { return fContent.get(); }
+    void Refresh() override {
+        fObjects.clear();
+        if (fContent)
+            FlattenContent(*fContent, fObjects);
+    }
 
     void SetContent(std::unique_ptr<GOPageContent> content) {
         fContent = std::move(content);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "GGeometry.h"
 #include "GOVObjectSet.h"
@@ -30,6 +31,8 @@ public:
     virtual long FindContentObject(const GOContentObject* object) const = 0;
     // The page's parsed content (null in the document scope and when not parsed).
     virtual GOPageContent* GetPageContent() const { return nullptr; }
+    // Numbers the content objects anew after objects were taken out of the content.
+    virtual void Refresh() {}
 };
 
 // What the run needs of a document: its pages one at a time. OpenPage parses what the
@@ -49,8 +52,10 @@ public:
 // scope, the object being visited, the findings database to log into and the change marks.
 class GOVRunScope {
 public:
-    GOVRunScope(GOVScopeObjects& objects, GOVSelectionState& state, GrReportDatabase* database)
-        : fObjects(&objects), fState(&state), fDatabase(database) {}
+    GOVRunScope(GOVScopeObjects& objects, GOVSelectionState& state, GrReportDatabase* database);
+    ~GOVRunScope();
+    GOVRunScope(const GOVRunScope&) = delete;
+    GOVRunScope& operator=(const GOVRunScope&) = delete;
 
     GOVScopeObjects& GetObjects() const { return *fObjects; }
     GOVSelectionState& GetState() const { return *fState; }
@@ -70,10 +75,21 @@ public:
     void MarkChanged() { fChanged = true; }
     bool IsChanged() const { return fChanged; }
 
+    // Takes the content object at a content position out of the page's content (with the
+    // objects of its content when it is a form). The object stays alive until the page is
+    // released; the run numbers the remaining objects anew after the visitor and carries
+    // every selection of the page over. Returns false when there is no such object.
+    bool RemoveContentObject(long index);
+    // The content positions taken out since the run last renumbered (ascending).
+    const std::vector<long>& GetRemovedPositions() const { return fRemovedPositions; }
+    void ClearRemovedPositions() { fRemovedPositions.clear(); }
+
 private:
     GOVScopeObjects* fObjects;
     GOVSelectionState* fState;
     GrReportDatabase* fDatabase;
     GOVObjectRef fCurrent;
     bool fChanged = false;
+    std::vector<long> fRemovedPositions;
+    std::vector<std::unique_ptr<GOContentObject>> fRemoved;
 };

@@ -18,6 +18,13 @@ enum GOVEngineActionIDs : long {
     kGOVActionSetReportContext = 4710,
     kGOVActionResetReportContext = 4711,
     kGOVActionCosmeticGroup = 4724,
+    kGOVActionDefaultRemove = 4730,
+};
+
+// Texts of the object tools (string-pool ids; GODoctoolsLayer registers them).
+enum GOVEngineStringIDs : int32_t {
+    kGOVStrObjectRemoved = 4730001,
+    kGOVStrTitleDefaultRemove = 4730100,
 };
 
 // A postfix operator on the selection stack.

@@ -124,3 +124,27 @@ void GOVSelectionState::NoteAdded(const GOVObjectRef& ref) {
 void GOVSelectionState::PushLastAdded() {
     Push(fLastAdded.GetExtent() == fExtent ? fLastAdded : GOVObjectSet(fExtent));
 }
+
+void GOVSelectionState::RemoveContents(const std::vector<long>& removed, const GOVScopeExtent& extent) {
+    auto remap = [&](const GOVObjectSet& set) {
+        GOVObjectSet out(extent);
+        for (const GOVObjectRef& ref : set.GetObjects()) {
+            if (ref.kind != GOVObjectKind::kContent) {
+                out.Add(ref);
+                continue;
+            }
+            auto it = std::lower_bound(removed.begin(), removed.end(), ref.index);
+            if (it != removed.end() && *it == ref.index)
+                continue;
+            out.Add(GOVObjectRef::Content(ref.pageIndex, ref.index - long(it - removed.begin())));
+        }
+        return out;
+    };
+    for (auto& s : fStack)
+        s = remap(s);
+    for (auto& e : fSaved)
+        e.second = remap(e.second);
+    if (fLastAdded.GetExtent() == fExtent)
+        fLastAdded = remap(fLastAdded);
+    fExtent = extent;
+}

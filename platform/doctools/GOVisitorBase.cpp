@@ -4,6 +4,7 @@
 #include "GOVariableAttributes.h"
 #include "GStringPool.h"
 #include "GrLoggedValues.h"
+#include "GrReportCustomiser.h"
 #include "GrObjectID.h"
 
 GOVisitorBase::GOVisitorBase(long id, long version, long titleStringID, long descriptionStringID)
@@ -23,6 +24,10 @@ GOVisitorBase::GOVisitorBase(const GOVisitorBase& other)
       fSharedData(other.fSharedData) {
     if (other.fVariableAttributes)
         fVariableAttributes = std::make_unique<GOVariableAttributesDict>(*other.fVariableAttributes);
+    // The logging part copied the other's customiser pointer: point it at our own copy.
+    if (other.fCustomiser)
+        fCustomiser = std::make_unique<GrReportCustomiser>(*other.fCustomiser);
+    SetReportCustomiser(fCustomiser.get());
 }
 
 GOVisitorBase::~GOVisitorBase() = default;
@@ -115,6 +120,14 @@ void GOVisitorBase::SetVariableAttributes(const GOVariableAttributesDict* attrib
         fVariableAttributes.reset();
 }
 
+
+GrReportCustomiser* GOVisitorBase::GetOrCreateReportCustomiser() {
+    if (!fCustomiser) {
+        fCustomiser = std::make_unique<GrReportCustomiser>();
+        SetReportCustomiser(fCustomiser.get());
+    }
+    return fCustomiser.get();
+}
 
 // Run steps ----------------------------------------------------------------------------
 

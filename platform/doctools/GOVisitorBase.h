@@ -138,6 +138,11 @@ public:
     GOVariableAttributesDict* GetOrCreateVariableAttributes();
     void SetVariableAttributes(const GOVariableAttributesDict* attributes);
 
+    // The report customiser: message overrides of the findings this visitor makes
+    // (GetReportCustomiser of the logging part; null until GOCustomiseRDBMessagesTool gives
+    // the visitor one). The visitor owns it; clones get their own copy.
+    GrReportCustomiser* GetOrCreateReportCustomiser();
+
     void SetSharedData(GOVisitorSharedData* data) { fSharedData = data; }
     GOVisitorSharedData* GetSharedData() const { return fSharedData; }
 
@@ -212,8 +217,20 @@ private:
     mutable bool fAttributesReady = false;
     mutable GDict<GName, GValue> fAttributes;
     std::unique_ptr<GOVariableAttributesDict> fVariableAttributes;
+    std::unique_ptr<GrReportCustomiser> fCustomiser;
     GOVisitorSharedData* fSharedData = nullptr;
     GOVRunScope* fRunScope = nullptr;
+};
+
+// Gives a visitor a report customiser (made on first use) so that profile items can put
+// their message overrides into it.
+class GOCustomiseRDBMessagesTool {
+public:
+    explicit GOCustomiseRDBMessagesTool(GOVisitorBase& visitor) : fCustomiser(visitor.GetOrCreateReportCustomiser()) {}
+    GrReportCustomiser* GetCustomiser() const { return fCustomiser; }
+
+private:
+    GrReportCustomiser* fCustomiser;
 };
 
 // CreateClone for a class that is copyable: GOV_DECLARE_CLONE(GOVCheckFoo) inside the class.

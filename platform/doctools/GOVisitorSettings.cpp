@@ -6,6 +6,7 @@
 #include "GException.h"
 #include "GOVariableAttributes.h"
 #include "GOVisitorBase.h"
+#include "GrReportCustomiser.h"
 
 // Versions ------------------------------------------------------------------------------
 
@@ -56,6 +57,10 @@ void GOVisitorBase::Save(GOVisitorSettings& settings) const {
         dict.Put(kKeyVariableAttributes, fVariableAttributes->ToGAObject(dict.GetDoc()));
     else
         dict.Remove(kKeyVariableAttributes);
+    if (fCustomiser && fCustomiser->HasOverrideStrings())
+        dict.Put(kKeyReportOverrides, fCustomiser->ToGAObject(dict.GetDoc()));
+    else
+        dict.Remove(kKeyReportOverrides);
     SaveSelf(settings);
 }
 
@@ -78,6 +83,10 @@ void GOVisitorBase::Load(const GOVisitorSettings& settings) {
         } else {
             SetVariableAttributes(nullptr);
         }
+        if (dict.Has(kKeyReportOverrides))
+            GetOrCreateReportCustomiser()->FromGAObject(dict.Get(kKeyReportOverrides));
+        else if (fCustomiser)
+            fCustomiser->Clear();
         LoadSelf(settings);
     } catch (...) {
         GRethrowAsGException(kGErrBadFormat);

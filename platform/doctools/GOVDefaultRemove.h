@@ -1,0 +1,29 @@
+#pragma once
+#include "GOVFamilies.h"
+
+// Removes the selected content objects from their page (a selected form goes with its
+// content). With removeEmptyForms, a form whose content is left empty by the removal is
+// removed as well. Each removal goes to the change logger and the bounding-box logger
+// (unless bounding-box logging is off) and, with logging on, becomes a finding (category
+// "Fix") naming the object as it was.
+class GOVDefaultRemove : public GOVDefaultRemoveBase {
+public:
+    explicit GOVDefaultRemove(bool removeEmptyForms = false);
+    GOV_DECLARE_CLONE(GOVDefaultRemove)
+
+    bool WantsContent() const override { return true; }
+    void RunPage(GOVRunScope& scope) override;
+    void LogConfiguration() override;
+    void SetEnableBBoxLogging(bool on) { fBBoxLogging = on; }
+
+    long GetNumRemoved() const { return fRemoved; }
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fRemoveEmptyForms;
+    bool fBBoxLogging = true;
+    long fRemoved = 0;
+};

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GADocSaveParams.h"
+#include "GException.h"
+#include "GFResourceFolders.h"
+#include "GODocument.h"
+#include "GOImage.h"
+#include "GOText.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVDefaultRemove.h"
+#include "GOVFontVisitors.h"
+#include "GOVImageVisitors.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "GProgress.h"
+#include "GrLoggedValues.h"
+#include "GrObjectID.h"
+#include "GrReportDatabase.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+#include "SamplePdf.h"
+
+namespace {
+
+class RunControl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+    }
+    void SetUp() override {
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        fPath = MakeSamplePdf(::testing::TempDir());
+        fFingerprint = PdfBuilder::Fingerprint(fPath);
+    }
+    void TearDown() override {
+        GOVActor::SetInstance(nullptr);
+        GOVActionsLayer::Finalize();
+        EXPECT_EQ(PdfBuilder::Fingerprint(fPath), fFingerprint) << "the input file is never written";
+    }
+    std::string fPath;
+    std::string fFingerprint;
+};
+
+TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) {
+    if (!HasTestTool("qpdf") || !HasTestTool("pdftotext") || !HasTestTool("pdfimages"))
+        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    const std::string out = ::testing::TempDir() + "/removed-text.pdf";
+    GrReportDatabase db;
+    {
+        GODocument doc{GPathName(fPath)};
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectType(GOText::GetClassType()));
+        auto* remove = new GOVDefaultRemove(false);
+        table.Append(remove);
+        // On the same pages, after the removal: no text is left for the font check, and
+        // the image check finds the first page's image at its new position.
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVCheckFontEmbedded(true, false));
+        table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
+        GOVActor::GetInstance()->Act(table, doc, GOVScope(), &db);
+        EXPECT_EQ(remove->GetNumRemoved(), 2);
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+    }
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " > /dev/null 2>&1; echo $?").output, "0\n");
+    const std::string text = RunTestCommand("pdftotext " + ShellQuote(out) + " -").output;
+    EXPECT_EQ(text.find("Hello"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Second"), std::string::npos) << text;
+    const std::string images = RunTestCommand("pdfimages -list " + ShellQuote(out)).output;
+    EXPECT_NE(images.find("rgb"), std::string::npos) << images;
+    EXPECT_NE(images.find("gray"), std::string::npos) << images;
+
+    // Findings: the two removals (fix category), then one low-resolution image; no font.
+    int removals = 0, lowRes = 0;
+    for (size_t i = 0; i < db.GetNumLogs(); ++i) {
+        const auto& e = db.GetLog(i);
+        if (e.configuration->GetReportCategory() == GrReportCategory::eFix) {
+            ++removals;
+            EXPECT_EQ(static_cast<const GrContentObjectID&>(e.values->GetObjectID()).GetObjectIndex(), 0);
+            EXPECT_TRUE(e.values->HasBBox());
+        } else if (e.values->GetValue("EffectiveResolution")) {
+            ++lowRes;
+            EXPECT_EQ(e.values->GetPageIndex(), 0);
+            // The text before it is gone: the image is now the first object of the page.
+            EXPECT_EQ(static_cast<const GrContentObjectID&>(e.values->GetObjectID()).GetObjectIndex(), 0);
+        } else {
+            ADD_FAILURE() << "unexpected finding";
+        }
+    }
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(lowRes, 1);
+}
+
+// A progress centre that asks to stop at the n-th question.
+class StopAfter : public GDefaultProgressCenter {
+public:
+    explicit StopAfter(int n) : fLeft(n) {}
+    void ThrowIfAborted() override {
+        if (--fLeft < 0)
+            throw GAbortException();
+    }
+
+private:
+    int fLeft;
+};
+
+// A check that counts its run steps.
+class Steps : public GOVCheck {
+public:
+    explicit Steps(std::shared_ptr<std::vector<std::string>> log) : GOVCheck(900100), fLog(std::move(log)) {}
+    GOV_DECLARE_CLONE(Steps)
+    void StartProcessing() override { fLog->push_back("start"); }
+    void StopProcessing() override { fLog->push_back("stop"); }
+    void RunPage(GOVRunScope&) override { fLog->push_back("page"); }
+
+private:
+    std::shared_ptr<std::vector<std::string>> fLog;
+};
+
+TEST_F(RunControl, AnAbortStopsTheRunAndEveryStartedVisitorIsStopped) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    GODocument doc{GPathName(fPath)};
+    GOVTable table;
+    table.Append(new Steps(log));
+    table.Append(new Steps(log));
+    GProgressCenter::SetInstance(new StopAfter(1));   // the first page runs, the second is refused
+    EXPECT_THROW(GOVActor::GetInstance()->Act(table, doc, GOVScope()), GAbortException);
+    GProgressCenter::SetInstance(nullptr);
+    EXPECT_EQ(*log, (std::vector<std::string>{"start", "start", "page", "page", "stop", "stop"}));
+}
+
+// A check that fails on the first page it sees.
+class FailsOnce : public GOVCheck {
+public:
+    FailsOnce() : GOVCheck(900101) {}
+    GOV_DECLARE_CLONE(FailsOnce)
+    void RunPage(GOVRunScope& scope) override {
+        ++fPages;
+        if (scope.GetPageIndex() == 0)
+            throw GException(kGErrBadFormat, GString("broken page"));
+    }
+    int fPages = 0;
+};
+
+TEST_F(RunControl, AVisitorFailingOnAPageIsReportedAndTheRunGoesOn) {
+    auto* reporter = new GOErrorReporter;
+    GOErrorReporter::SetInstance(reporter);
+    GODocument doc{GPathName(fPath)};
+    GOVTable table;
+    auto* failing = new FailsOnce;
+    table.Append(failing);
+    GOVActor::GetInstance()->Act(table, doc, GOVScope());
+    EXPECT_EQ(failing->fPages, 2);
+    EXPECT_EQ(reporter->GetNumErrors(), 1);
+    GOErrorReporter::SetInstance(nullptr);
+}
+
+TEST_F(RunControl, BrokenContentIsReadAsFarAsItGoes) {
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 200 200]", "q q 0 0 m 10 10 l S BT /F9 12 Tf (x) Tj ET Q Q Q Q unknownop 1 2 3 re f");
+    b.AddPage("/MediaBox [0 0 200 200] /Contents 999 0 R", "");
+    const std::string path = ::testing::TempDir() + "/broken-content.pdf";
+    ASSERT_TRUE(b.WriteTo(path));
+    GODocument doc{GPathName(path)};
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVCheckFontEmbedded(true, false));
+    table.Append(new GOVCheckImageResolution);
+    GrReportDatabase db;
+    EXPECT_NO_THROW(GOVActor::GetInstance()->Act(table, doc, GOVScope(), &db));
+}
+
+}  // namespace

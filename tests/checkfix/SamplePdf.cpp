@@ -1,0 +1,46 @@
+#include "SamplePdf.h"
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include "PdfBuilder.h"
+
+namespace {
+std::string Deflate(const std::string& raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+std::string MakeSamplePdf(const std::string& dir) {
+    PdfBuilder b;
+    const int helv = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const int times = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
+    std::string rgb(16 * 16 * 3, '\x80');
+    const int im1 = b.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
+    std::string gray(300 * 300, '\x40');
+    const int im2 = b.AddStream("/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceGray "
+                                "/BitsPerComponent 8 /Filter /FlateDecode",
+                                Deflate(gray));
+    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im2 " +
+                                     std::to_string(im2) + " 0 R >> >>",
+                                 "q 1 0 0 1 0 0 cm /Im2 Do Q\n");
+    b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helv) +
+                  " 0 R >> /XObject << /Im1 " + std::to_string(im1) + " 0 R >> >>",
+              "BT /F1 12 Tf 72 700 Td (Hello World) Tj ET\n"
+              "q 100 0 0 100 72 500 cm /Im1 Do Q\n"
+              "q 1 0 0 RG 2 w 72 400 m 300 400 l S Q\n");
+    b.AddPage("/MediaBox [0 0 595 842] /Resources << /Font << /F2 " + std::to_string(times) +
+                  " 0 R >> /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
+              "BT /F2 24 Tf 100 600 Td (Second page) Tj ET\n"
+              "q 72 0 0 72 300 300 cm /Fm1 Do Q\n");
+    const std::string path = dir + "/findings-sample.pdf";
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
