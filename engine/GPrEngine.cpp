@@ -33,6 +33,7 @@
 #include "GlxXmlbridgeLayer.h"
 #include "GrReportLayer.h"
 #include "GsmCertificationLayer.h"
+#include "GvxXmlVariables.h"
 
 namespace {
 // The bounding-box logger of the engine: it keeps nothing.
@@ -53,6 +54,7 @@ enum LibraryStep : unsigned {
     kStepSealtools,
     kStepNetworkLayer,
     kStepSealmarkService,
+    kStepXmlVariables,
     kNumLibrarySteps
 };
 
@@ -251,6 +253,8 @@ void StartEngineLibraries(GPrInitializeInfo& info)
     s.librariesStep[kStepNetworkLayer] = true;
     InitializeSealmarkServiceLayer();
     s.librariesStep[kStepSealmarkService] = true;
+    InitializeXmlVariableLayer();
+    s.librariesStep[kStepXmlVariables] = true;
 
     s.librariesStarted = true;
 }
@@ -259,6 +263,7 @@ void StopEngineLibraries()
 {
     EngineState& s = State();
     bool* step = s.librariesStep;
+    if (step[kStepXmlVariables]) StopQuietly([] { FinalizeXmlVariableLayer(); });
     if (step[kStepSealmarkService]) StopQuietly([] { FinalizeSealmarkServiceLayer(); });
     if (step[kStepNetworkLayer]) StopQuietly([] { FinalizeNetworkLayer(); });
     if (step[kStepObjectTools] || s.librariesStarted) {

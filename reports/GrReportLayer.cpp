@@ -1,5 +1,6 @@
 #include "GrReportLayer.h"
 
+#include "GrFindingsdbLayer.h"
 #include "GsmCertificationLayer.h"
 
 namespace {
@@ -20,15 +21,17 @@ GString& HelpTemplate()
 bool InitializeReportLayer()
 {
     if (gReportStarts++ != 0) return true;
+    bool ok = GrFindingsdbLayer::Initialize();
     // The certification support brings up the profile-item layer and the action-list tools.
     InitializeCertificationLayer();
-    return true;
+    return ok;
 }
 
 bool FinalizeReportLayer()
 {
     if (gReportStarts-- != 1) return true;
     FinalizeCertificationLayer();
+    GrFindingsdbLayer::Finalize();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "GcwCertifyWorkflowInterface.h"
 
+#include "GcwDocumentSessions.h"
+
 GcwCertifyWorkflowInterface& GcwCertifyWorkflowInterface::GetInstance()
 {
     static GcwCertifyWorkflowInterface* instance = new GcwCertifyWorkflowInterface;   // lives until the process ends
@@ -28,3 +30,13 @@ void GcwCertifyWorkflowInterface::SetRegistrationInfo(const GcwRegistrationInfo&
     fRegistration = info;
     fRegistrationWorkflow = workflowID;
 }
+
+bool GcwCertifyWorkflowInterface::IsDocumentCertified(const GADoc& doc) const { return GcwDocumentData::IsCertified(doc); }
+
+void GcwCertifyWorkflowInterface::MakeDocumentCertified(GADoc& doc, const GcwPersonalInfo& op,
+                                                        const GcwSystemInfo& system)
+{
+    GcwDocumentData::MakeCertified(doc, op, system);
+}
+
+void GcwCertifyWorkflowInterface::RemoveCertification(GADoc& doc) { GcwDocumentData::RemoveCertification(doc); }

@@ -7,6 +7,8 @@
 #include "GString.h"
 #include "GcwRecords.h"
 
+class GADoc;
+
 // The kind of certificate a client of the workflow writes: an id of the maker's domain,
 // a version, a title and a kind.
 class GcwCertificateType {
@@ -17,7 +19,15 @@ public:
     const GBuffer& GetTypeID() const { return fTypeID; }
     const GBuffer& GetVersion() const { return fVersion; }
     // The major number of the version ("1.0" gives 1).
-    int32_t GetTypeVersionMajor() const { return fVersion.GetInt32(); }
+    int32_t GetTypeVersionMajor() const
+    {
+        int32_t major = 0;
+        for (char c : fVersion.Str()) {
+            if (c < '0' || c > '9') break;
+            major = major * 10 + (c - '0');
+        }
+        return major;
+    }
     const GString& GetTitle() const { return fTitle; }
     int32_t GetKind() const { return fKind; }
 
@@ -59,6 +69,12 @@ public:
     void SetRegistrationInfo(const GcwRegistrationInfo& info, int32_t workflowID);
     const GcwRegistrationInfo& GetRegistrationInfo() const { return fRegistration; }
     int32_t GetRegistrationWorkflowID() const { return fRegistrationWorkflow; }
+    // The document roles of the workflow: whether a document is certified, making it
+    // certified (a new active session of the current operator and system), removing its
+    // certification.
+    bool IsDocumentCertified(const GADoc& doc) const;
+    void MakeDocumentCertified(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system);
+    void RemoveCertification(GADoc& doc);
     // Removes every client (the process's end, and tests).
     void RemoveAllClients() { fClients.clear(); }
 

@@ -1,6 +1,7 @@
 #include "GcwtLayer.h"
 
 #include "GStringPool.h"
+#include "GcwtCertifiedDocumentTool.h"
 
 namespace {
 int gStartCount = 0;
@@ -20,7 +21,8 @@ bool GcwtLayer::Initialize()
 
 void GcwtLayer::Finalize()
 {
-    if (gStartCount > 0) --gStartCount;
+    if (gStartCount == 0 || --gStartCount > 0) return;
+    GcwtCertifiedDocumentToolManager::GetInstance().Clear();
 }
 
 int GcwtLayer::GetStartCount() { return gStartCount; }

@@ -274,3 +274,33 @@ TEST_F(EngineStart, SecondStartWithoutStopOnlyWarns)
     EXPECT_EQ(GetEngineFacade(), facade);
     EXPECT_EQ(GetLibraryStatus().GetLastMessageID(), 1012);
 }
+
+TEST_F(EngineStart, NetworkLibraryFolderComesFromTheRecordOrTheProgramFolder)
+{
+    struct Case {
+        const char* name;
+        fs::path networkFolder;
+        fs::path programFolder;
+        fs::path expected;
+    };
+    fs::path program = scratch.Path() / "program";
+    fs::create_directories(program);
+    const Case cases[] = {
+        {"given", "/opt/netlib", program, "/opt/netlib"},
+        {"program folder", "", program, program},
+        {"program folder missing", "", scratch.Path() / "none", "/unchanged"},
+        {"neither", "", "", "/unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetNetworkLibraryPath(GPathName("/unchanged"));
+        GPrInitializeInfo info;
+        FillStartRecord(info, AssembledResources(), scratch.Path());
+        info.SetNetworkLibraryFolder(GPathName(c.networkFolder));
+        info.SetProgramFolder(GPathName(c.programFolder));
+        StartPreflightEngine(info);
+        EXPECT_EQ(GetNetworkLibraryPath().Path(), c.expected);
+        StopPreflightEngine();
+    }
+    SetNetworkLibraryPath(GPathName());
+}

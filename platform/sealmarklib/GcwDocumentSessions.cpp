@@ -1,0 +1,152 @@
+#include "GcwDocumentSessions.h"
+
+#include "GAArray.h"
+
+namespace {
+GString TextOf(const GADict& dict, const char* key)
+{
+    GString text;
+    dict.GetText(key, text);
+    return text;
+}
+
+bool DateOf(const GADict& dict, const char* key, GDateTime& out)
+{
+    GBuffer bytes;
+    if (!dict.GetStringBytes(key, bytes)) return false;
+    GDateTime date;
+    if (!date.SetFromPDFDateTime(bytes)) return false;
+    out = date;
+    return true;
+}
+
+bool SessionsOf(const GADoc& doc, GAArray& out)
+{
+    GADict data;
+    return GcwDocumentData::GetData(doc, data) && data.GetArray("Sessions", out);
+}
+}
+
+bool GcwDocumentData::GetData(const GADoc& doc, GADict& out)
+{
+    if (!doc.IsValid()) return false;
+    return doc.GetCatalog().GetDict(kCatalogKey, out);
+}
+
+bool GcwDocumentData::IsCertified(const GADoc& doc)
+{
+    GADict data;
+    return GetData(doc, data);
+}
+
+void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system)
+{
+    GADict catalog = doc.GetCatalog();
+    GADict data;
+    if (!catalog.GetDict(kCatalogKey, data)) {
+        data = GADict(doc, GADict::kIndirect);
+        data.PutInteger("Version", 1);
+        data.PutInteger("FileMapping", 1);
+        data.Put("Sessions", GAArray(doc));
+        catalog.Put(kCatalogKey, data);
+    }
+    GAArray sessions;
+    data.GetArray("Sessions", sessions);
+    if (sessions.GetSize() > 0) {
+        GADict last;
+        if (sessions.GetDict(sessions.GetSize() - 1, last)) last.PutBoolean("Active", false);
+    }
+    GADict session(doc);
+    GBuffer now = GDateTime(true).GetAsPDFDateTime();
+    session.PutBoolean("Active", true);
+    session.PutText("Comment", GString());
+    session.PutText("OperatorName", op.GetName());
+    session.PutText("OperatorEmail", op.GetEmail());
+    session.PutText("Application", system.GetApplication());
+    session.PutText("ApplicationVersion", system.GetApplicationVersion());
+    session.PutText("OperatingSystem", system.GetOperatingSystem());
+    session.PutStringBytes("Created", now);
+    session.PutStringBytes("Modified", now);
+    session.PutInteger("Status", 0);
+    session.Put("EditLog", GAArray(doc));
+    sessions.Append(session);
+}
+
+void GcwDocumentData::RemoveCertification(GADoc& doc)
+{
+    GADict catalog = doc.GetCatalog();
+    if (catalog.Has(kCatalogKey)) catalog.Remove(kCatalogKey);
+}
+
+GString GcwSession::GetComment() const { return TextOf(fDict, "Comment"); }
+GcwPersonalInfo GcwSession::GetOperator() const
+{
+    return GcwPersonalInfo(TextOf(fDict, "OperatorName"), TextOf(fDict, "OperatorEmail"));
+}
+GcwSystemInfo GcwSession::GetSystemInfo() const
+{
+    return GcwSystemInfo(TextOf(fDict, "Application"), TextOf(fDict, "ApplicationVersion"),
+                         TextOf(fDict, "OperatingSystem"));
+}
+bool GcwSession::GetCreated(GDateTime& out) const { return DateOf(fDict, "Created", out); }
+bool GcwSession::GetModified(GDateTime& out) const { return DateOf(fDict, "Modified", out); }
+
+int32_t GcwSession::GetStatus() const
+{
+    long status = 0;
+    fDict.GetInteger("Status", status);
+    return static_cast<int32_t>(status);
+}
+
+long GcwSession::GetNumEditLogRecords() const
+{
+    GAArray log;
+    return fDict.GetArray("EditLog", log) ? static_cast<long>(log.GetSize()) : 0;
+}
+
+void GcwActiveSession::SetComment(const GString& comment)
+{
+    fDict.PutText("Comment", comment);
+    fDict.PutStringBytes("Modified", GDateTime(true).GetAsPDFDateTime());
+}
+
+long GcwSessionManager::GetCount() const
+{
+    GAArray sessions;
+    return SessionsOf(fDoc, sessions) ? static_cast<long>(sessions.GetSize()) : 0;
+}
+
+std::unique_ptr<GcwSession> GcwSessionManager::GetSession(long index) const
+{
+    GAArray sessions;
+    GADict dict;
+    if (index < 0 || !SessionsOf(fDoc, sessions) || !sessions.GetDict(static_cast<size_t>(index), dict)) return nullptr;
+    bool active = false;
+    if (!dict.GetBoolean("Active", active)) return std::make_unique<GcwSessionUnknown>(fDoc, dict);
+    if (active && index == static_cast<long>(sessions.GetSize()) - 1)
+        return std::make_unique<GcwActiveSession>(fDoc, dict);
+    return std::make_unique<GcwHistorySession>(fDoc, dict);
+}
+
+std::unique_ptr<GcwActiveSession> GcwSessionManager::GetActiveSession() const
+{
+    long count = GetCount();
+    if (count == 0) return nullptr;
+    std::unique_ptr<GcwSession> last = GetSession(count - 1);
+    if (!last || last->GetSessionType() != GcwActiveSession::cSessionType) return nullptr;
+    return std::unique_ptr<GcwActiveSession>(static_cast<GcwActiveSession*>(last.release()));
+}
+
+void GcwSessionManager::SetFileMappingAction(int32_t action)
+{
+    GADict data;
+    if (GcwDocumentData::GetData(fDoc, data)) data.PutInteger("FileMapping", action);
+}
+
+int32_t GcwSessionManager::GetFileMappingAction() const
+{
+    GADict data;
+    long value = 1;
+    if (GcwDocumentData::GetData(fDoc, data)) data.GetInteger("FileMapping", value);
+    return static_cast<int32_t>(value);
+}

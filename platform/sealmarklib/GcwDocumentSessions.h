@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "GADict.h"
+#include "GADoc.h"
+#include "GDateTime.h"
+#include "GcwRecords.h"
+
+// Certification data kept inside the document, in the private catalog dictionary
+// "QVZL:Sealmark":
+//   /Version 1
+//   /FileMapping <int>       whether the session history is kept when the file is saved
+//                            under another name (1 keep, 0 drop)
+//   /Sessions [ <<session>> … ]   oldest first; the last one is the active session while
+//                            /Active is true
+//   session: /Active bool /Comment text /OperatorName text /OperatorEmail text
+//            /Application text /ApplicationVersion text /OperatingSystem text
+//            /Created date /Modified date /Status int /EditLog [ <<record>> … ]
+class GcwDocumentData {
+public:
+    static constexpr const char* kCatalogKey = "QVZL:Sealmark";
+
+    static bool IsCertified(const GADoc& doc);
+    // Makes the document certified: the private dictionary with one active session of the
+    // given operator and system. A certified document gets a new active session (the
+    // earlier one becomes history).
+    static void MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system);
+    // Removes every certification entry of the document.
+    static void RemoveCertification(GADoc& doc);
+    // The private dictionary; false when the document has none.
+    static bool GetData(const GADoc& doc, GADict& out);
+};
+
+// One session of a certified document.
+class GcwSession {
+public:
+    GcwSession(const GADoc& doc, const GADict& dict) : fDoc(doc), fDict(dict) {}
+    virtual ~GcwSession() = default;
+    virtual int32_t GetSessionType() const = 0;
+    GString GetComment() const;
+    GcwPersonalInfo GetOperator() const;
+    GcwSystemInfo GetSystemInfo() const;
+    bool GetCreated(GDateTime& out) const;
+    bool GetModified(GDateTime& out) const;
+    int32_t GetStatus() const;
+    long GetNumEditLogRecords() const;
+
+protected:
+    GADoc fDoc;
+    GADict fDict;
+};
+
+class GcwActiveSession : public GcwSession {
+public:
+    using GcwSession::GcwSession;
+    static constexpr int32_t cSessionType = 0;
+    int32_t GetSessionType() const override { return cSessionType; }
+    void SetComment(const GString& comment);
+};
+
+class GcwHistorySession : public GcwSession {
+public:
+    using GcwSession::GcwSession;
+    static constexpr int32_t cSessionType = 1;
+    int32_t GetSessionType() const override { return cSessionType; }
+};
+
+// A session entry that is neither (written by a newer program).
+class GcwSessionUnknown : public GcwSession {
+public:
+    using GcwSession::GcwSession;
+    static constexpr int32_t cSessionType = 2;
+    int32_t GetSessionType() const override { return cSessionType; }
+};
+
+// The sessions of one certified document.
+class GcwSessionManager {
+public:
+    explicit GcwSessionManager(const GADoc& doc) : fDoc(doc) {}
+    long GetCount() const;
+    // The session at an index (oldest first); null when out of range.
+    std::unique_ptr<GcwSession> GetSession(long index) const;
+    // The active session; null when the document has none.
+    std::unique_ptr<GcwActiveSession> GetActiveSession() const;
+    // 1: keep the session history when the file is saved under another name; 0: drop it.
+    void SetFileMappingAction(int32_t action);
+    int32_t GetFileMappingAction() const;
+
+private:
+    GADoc fDoc;
+};
