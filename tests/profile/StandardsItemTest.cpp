@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CompilerTestSupport.h"
+#include "GAArray.h"
+#include "GOVTable.h"
+#include "GpetPDFStandardsItems.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileItemManager.h"
+#include "GpetProfileUtilities.h"
+
+namespace {
+
+// A standards fix item of any kind with one parameter of its own.
+class TestFixItem : public GpetPDFStandardsFixesItem {
+public:
+    TestFixItem(long kind, long version, bool isPDFX) : GpetPDFStandardsFixesItem(kind, 204570, 0, true, version, isPDFX) {}
+    GpetPDFStandardsFixesItem* Clone() const override { return new TestFixItem(*this); }
+    void SetDefaults() override { SetParameter(7000, GValue(1L)); }
+    void WriteParameters(GOPDFDict& dict) override { dict.PutInteger(7000, GetLongParameter(7000)); }
+    void ReadParameters(const GOPDFDict& dict) override
+    {
+        long n = 0;
+        if (dict.GetInteger(7000, n)) SetParameter(7000, GValue(n));
+    }
+    void DescribeSettings(GpetItemSummary&) override {}
+    long ImportFromLegacyProfile(GmProfile&) override { return GetID() % 2; }  // odd kinds accept
+};
+
+template <long Kind> GpetPDFStandardsFixesItem* CreateFix(long version, bool isPDFX)
+{
+    return new TestFixItem(Kind, version, isPDFX);
+}
+
+// The PDF/X item: version code in parameter 4700; default fixes 0 and 1.
+class TestStandardsItem : public GpetPDFStandardsProblemItem {
+public:
+    TestStandardsItem() : GpetPDFStandardsProblemItem(47, 204611, 203975, true, true, true) {}
+    long GetStandardVersion() const override { return GetLongParameter(4700, 0); }
+    void AddDefaultFixes() override
+    {
+        SetParameter(4700, GValue(0L));
+        AddFix(0);
+        AddFix(1);
+    }
+    long ImportLegacyStandardSettings(GmProfile&) override { return 1; }
+    long GetCheckSelectionGroup() const override { return -1; }
+    void CreateCheckVisitors(GmProfile*, GpetVisitorList&) override {}
+    void WriteParameters(GOPDFDict& dict) override { dict.PutInteger(4700, GetStandardVersion()); }
+    void ReadParameters(const GOPDFDict& dict) override
+    {
+        long n = 0;
+        if (dict.GetInteger(4700, n)) SetParameter(4700, GValue(n));
+    }
+    void DescribeSettings(GpetItemSummary&) override {}
+};
+
+class Counter : public GObserver {
+public:
+    void Update(GSubject*, int32_t message, void*) override { messages.push_back(message); }
+    std::vector<int32_t> messages;
+};
+
+class StandardsItem : public ::testing::Test {
+protected:
+    StandardsItem() : env({})
+    {
+        GpetProfileItemManager* manager = GetProfileItemManager();
+        manager->RegisterItemClass(47, []() -> GpetProfileItem* { return new TestStandardsItem(); });
+        manager->RegisterFixClass(0, &CreateFix<0>);
+        manager->RegisterFixClass(1, &CreateFix<1>);
+        manager->RegisterFixClass(3, &CreateFix<3>);
+        manager->RegisterFixClass(5, &CreateFix<5>);
+        manager->RegisterFixClass(9, &CreateFix<9>);
+        doc.Open();
+    }
+    std::vector<long> Kinds(const GpetPDFStandardsProblemItem& item)
+    {
+        std::vector<long> kinds;
+        for (const GpetPDFStandardsFixesItem* fix : item.GetFixes()) kinds.push_back(fix->GetID());
+        return kinds;
+    }
+    CompilerTestEnvironment env;
+    GADoc doc;
+};
+
+TEST_F(StandardsItem, FixesAreAddedOnlyWhenOfferedForTheVersion)
+{
+    std::unique_ptr<GpetProfileItem> created(GetProfileItemManager()->CreateItem(47));
+    auto* item = dynamic_cast<TestStandardsItem*>(created.get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Kinds(*item), (std::vector<long>{0, 1}));
+    Counter counter;
+    item->Attach(&counter);
+    item->AddFix(2);      // not offered for PDF/X version 0
+    item->AddFix(15);     // not offered for PDF/X version 0 either
+    item->AddFix(12);     // offered for later versions only
+    item->AddFix(5);
+    EXPECT_EQ(Kinds(*item), (std::vector<long>{0, 1, 5}));
+    item->AddFix(4);      // offered, but its class is not part of this build
+    EXPECT_EQ(Kinds(*item), (std::vector<long>{0, 1, 5}));
+    item->RemoveFixAt(-1);
+    item->RemoveFixAt(3);
+    item->RemoveFixAt(1);
+    item->RemoveFix(0);
+    EXPECT_EQ(Kinds(*item), (std::vector<long>{5}));
+    EXPECT_EQ(counter.messages, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(item->HasFix(5));
+    EXPECT_EQ(item->FindFix(0), nullptr);
+    item->Detach(&counter);
+}
+
+TEST_F(StandardsItem, FixesAreStoredUnderFixesAndReadBack)
+{
+    TestStandardsItem item;
+    item.SetDefaults();
+    item.FindFix(1)->SetParameter(7000, GValue(9L));
+    GOVisitorSettings settings{GOPDFDict(doc)};
+    item.Save(settings);
+    GAArray fixes;
+    ASSERT_TRUE(settings.GetDict().GetArray("Fixes", fixes));
+    EXPECT_EQ(fixes.GetSize(), 2u);
+    EXPECT_TRUE(item.AreStoredFixesReadable(settings.GetDict()));
+
+    TestStandardsItem loaded;
+    loaded.Load(settings);
+    EXPECT_EQ(Kinds(loaded), (std::vector<long>{0, 1}));
+    EXPECT_EQ(loaded.FindFix(1)->GetLongParameter(7000), 9);
+
+    // A copy owns copies of the fix items.
+    TestStandardsItem copy(loaded);
+    EXPECT_NE(copy.FindFix(1), loaded.FindFix(1));
+    EXPECT_EQ(copy.FindFix(1)->GetLongParameter(7000), 9);
+
+    // Elements that are not dictionaries or give no fix item are skipped when loading.
+    fixes.AppendInteger(3);
+    GADict unknownKind(doc);
+    unknownKind.PutInteger(100000, 12);
+    fixes.Append(unknownKind);
+    TestStandardsItem lenient;
+    lenient.Load(settings);
+    EXPECT_EQ(Kinds(lenient), (std::vector<long>{0, 1}));
+    EXPECT_FALSE(lenient.AreStoredFixesReadable(settings.GetDict()));
+}
+
+TEST_F(StandardsItem, ReadabilityOfStoredFixes)
+{
+    TestStandardsItem item;
+    GOPDFDict none(doc);
+    EXPECT_TRUE(item.AreStoredFixesReadable(none));       // no "Fixes": nothing to read
+    GOPDFDict empty(doc);
+    empty.Put("Fixes", GAArray(doc));
+    EXPECT_TRUE(item.AreStoredFixesReadable(empty));
+    GOPDFDict wrong(doc);
+    wrong.PutInteger("Fixes", 1);
+    EXPECT_FALSE(item.AreStoredFixesReadable(wrong));
+    item.Load(GOVisitorSettings(none));
+    EXPECT_TRUE(item.GetFixes().IsEmpty());
+
+    GOPDFDict newer(doc);
+    GAArray fixes(doc);
+    GADict fix(doc);
+    fix.PutInteger(100000, 0);
+    fix.PutInteger(100005, 2);   // written by a newer version of the fix
+    fixes.Append(fix);
+    newer.Put("Fixes", fixes);
+    EXPECT_FALSE(item.AreStoredFixesReadable(newer));
+}
+
+TEST_F(StandardsItem, NewerStoredFixMakesTheProfileUnsupported)
+{
+    TestProfile profile;
+    TestStandardsItem item;
+    item.SetDefaults();
+    GOVisitorSettings settings{GOPDFDict(profile.Get().GetDoc())};
+    item.Save(settings);
+    profile.Get().SetCategoryState(100, true);
+    profile.Get().PutProblemsInCategory(100, 0, settings.GetDict());
+    EXPECT_TRUE(IsProfileSupported(&profile.Get(), false, true));
+    GOVTable table;
+    GAArray fixes;
+    ASSERT_TRUE(settings.GetDict().GetArray("Fixes", fixes));
+    GADict first;
+    ASSERT_TRUE(fixes.GetDict(0, first));
+    first.PutInteger(100005, 2);
+    EXPECT_FALSE(IsProfileSupported(&profile.Get(), false, true));
+    EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 1);
+}
+
+TEST_F(StandardsItem, ImportTakesAcceptedFixesInReverseOfferedOrder)
+{
+    TestStandardsItem item;
+    item.SetDefaults();
+    item.SetParameter(4700, GValue(1L));   // PDF/X version 1 offers 0, 1, 6, 5, 3, 2, 7, 9, 10, 11
+    GmProfile old;
+    EXPECT_EQ(item.ImportFromLegacyProfile(old), 1);
+    // Registered kinds among the offered ones: 0, 1, 5, 3, 9; the odd ones accept.
+    EXPECT_EQ(Kinds(item), (std::vector<long>{9, 3, 5, 1}));
+}
+
+}  // namespace
