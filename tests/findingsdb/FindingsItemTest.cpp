@@ -7,6 +7,8 @@
 #include "GrRDBIterator.h"
 #include "GrReportCategory.h"
 #include "GrReportItem.h"
+#include "GrValueFileInfo.h"
+#include "GrValueInkCoverage.h"
 #include "GrValueSupport.h"
 
 namespace {
@@ -189,4 +191,38 @@ TEST(FindingsItems, MessagesWithoutOverrideUseTheStringPool)
     // No pooled text: a readable stand-in naming the id, and category Check by default.
     EXPECT_EQ(items.all[0]->GetString(), GString("Finding 987654321"));
     EXPECT_EQ(items.all[0]->GetReportCategory(), GrReportCategory::eCheck);
+}
+
+TEST(FindingsItems, InformationItemsAsReportsReadThem)
+{
+    GrReportDatabase db;
+    FindingsBuilder::FillInformation(db);
+    Items items(&db);
+    EXPECT_EQ(items.Count(GrReportCategory::eGeneralDocInfo), 1);
+    EXPECT_EQ(items.Count(GrReportCategory::eEngineFlavorInfo), 1);
+    EXPECT_EQ(items.Count(GrReportCategory::eInkInfo), 2);   // one per page
+    EXPECT_EQ(items.Count(GrReportCategory::eColorInfo), 1);
+    EXPECT_EQ(items.Count(GrReportCategory::eColorSpacePageRange), 1);
+
+    GrReportItem* general = items.Find("Document information");
+    ASSERT_NE(general, nullptr);
+    int32_t validity = 0;
+    const GrValue* info = general->GetValue(GName("FileInfo"), 0, validity);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetType(), GrValue::eFileInfo);
+    EXPECT_EQ(info->GetFileInfo()->fNumPages, 2);
+    EXPECT_EQ(GrValueSupport::ToString(*general->GetValue(GName("PageRange"), 0, validity), -1, -1), GString("1-2"));
+
+    GrReportItem* engine = items.Find("Engine");
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(GrValueSupport::GetStringValue(*engine, GName("HostAppName"), 0), GString("Tarvex Task"));
+    EXPECT_EQ(GrValueSupport::GetBufferValue(*engine, GName("PreflightDateTime"), 0), GBuffer("D:20240102103000Z"));
+
+    for (GrReportItem* item : items.all) {
+        if (item->GetReportCategory() != GrReportCategory::eInkInfo) continue;
+        const GrValue* coverage = item->GetValue(GName("Coverage"), 0, validity);
+        ASSERT_NE(coverage, nullptr);
+        EXPECT_EQ(coverage->GetType(), GrValue::eInkCoverage);
+        EXPECT_EQ(coverage->GetInkCoverage()->GetInks().size(), 1u);
+    }
 }

@@ -23,6 +23,12 @@ public:
     // items: errors on pages 0 and 2 (one item), a warning on page 1, a fix, a font
     // information per font, a critical failure at document level.
     static void FillSample(GrReportDatabase& database);
+    // Information items as the information checks log them: general document information
+    // ("FileInfo", "PageRange", "IsCompressed"), engine flavour ("HostAppName",
+    // "EngineFlavor", "ExtendedEngineFlavor", "PreflightDateTime"), ink coverage per page
+    // ("Coverage" on pages 0 and 1), colour information ("ColorSpace" of a Separation on
+    // page 0) and the page ranges of that colour space ("ColorSpacePageRange").
+    static void FillInformation(GrReportDatabase& database);
 
 private:
     GrReportDatabase& fDB;
