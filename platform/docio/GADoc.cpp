@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -21,6 +23,7 @@
 #include "GADocioErrors.h"
 #include "GADocIncrementalWriter.h"
 #include "GADocMessages.h"
+#include "GADocOpenProbe.h"
 #include "GAObject.h"
 #include "GAPDFFile.h"
 
@@ -188,6 +191,38 @@ bool RepairPageTree(QPDF& qpdf)
     }
 }
 
+// Reads the document in a child process first when the open limits ask for it; raises
+// the limit or crash errors, or returns (also when the child reported an ordinary error,
+// which the open in this process then reports with its full text).
+void ProbeBeforeOpen(const GString& name, const std::function<void(QPDF&)>& process)
+{
+    const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
+    if (!limits.probe) return;
+    std::string detail;
+    const auto result = GADocOpenProbe::Run(
+        [&] {
+            QPDF q;
+            q.setSuppressWarnings(true);
+            process(q);
+            ResolveAllObjects(q);
+            RepairPageTree(q);
+            (void)q.getAllPages();
+            // The library turns objects it has no memory for into warnings; over the limit, that
+            // is what the probe is there to find.
+            for (const auto& w : q.getWarnings())
+                if (std::strstr(w.what(), "bad_alloc")) throw std::bad_alloc();
+        },
+        detail);
+    switch (result) {
+    case GADocOpenProbe::kTimedOut:
+        throw GException(kGAErrOpenLimit, {name, GString(std::to_string(limits.timeoutSeconds) + " s")});
+    case GADocOpenProbe::kOutOfMemory:
+        throw GException(kGAErrOpenLimit, {name, GString(std::to_string(limits.memoryBytes >> 20) + " MiB")});
+    case GADocOpenProbe::kCrashed: throw GException(kGAErrOpenCrash, {name, GString(detail)});
+    default: return;
+    }
+}
+
 std::shared_ptr<GADocData> NewData()
 {
     auto data = std::make_shared<GADocData>();
@@ -316,10 +351,11 @@ void GADoc::Open(const GPathName& path, const GString& password)
         head.resize(static_cast<size_t>(in.gcount()));
         if (!HasPDFHeader(head)) throw GException(kGAErrNotPDF, {name, GString("no PDF header")});
     }
+    const std::string pw = password.GetUTF8();
+    ProbeBeforeOpen(name, [&](QPDF& q) { q.processFile(path.GetNativePath().c_str(), pw.empty() ? nullptr : pw.c_str()); });
     auto data = NewData();
     data->path = path;
     data->description = name;
-    const std::string pw = password.GetUTF8();
     try {
         data->qpdf->processFile(path.GetNativePath().c_str(), pw.empty() ? nullptr : pw.c_str());
         ResolveAllObjects(*data->qpdf);
@@ -342,6 +378,12 @@ void GADoc::Open(const GPathName& path, const GString& password)
 void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, const GString& password)
 {
     if (!HasPDFHeader(bytes.Str().substr(0, 1024))) throw GException(kGAErrNotPDF, {description, GString("no PDF header")});
+    {
+        const std::string pw = password.GetUTF8(), desc = description.GetUTF8();
+        ProbeBeforeOpen(description, [&](QPDF& q) {
+            q.processMemoryFile(desc.c_str(), bytes.GetData(), bytes.GetSize(), pw.empty() ? nullptr : pw.c_str());
+        });
+    }
     auto data = NewData();
     data->description = description;
     data->memory = std::make_shared<std::string>(bytes.Str());

@@ -5,6 +5,7 @@
 #include "GADict.h"
 #include "GADoc.h"
 #include "GADocMessages.h"
+#include "GADocOpenProbe.h"
 #include "GADocSaveParams.h"
 #include "GADocioErrors.h"
 #include "GAFilter.h"

@@ -26,6 +26,8 @@ const GStringPoolEntry kDocioStrings[] = {
     {kGAErrImageDecode, "The %1 image data cannot be decoded: %2"},
     {kGAErrUnsupported, "Not supported by the PDF layer: %1"},
     {kGAErrPDFLibrary, "PDF error: %1"},
+    {kGAErrOpenLimit, "The PDF file \"%1\" cannot be read within the limits (%2)."},
+    {kGAErrOpenCrash, "The PDF file \"%1\" makes the PDF reader fail (%2); it is not opened."},
 };
 
 void RegisterStrings()

@@ -23,6 +23,8 @@ enum GADocioErrors : int32_t {
     kGAErrImageDecode = 120015,     // %1 filter, %2 reason
     kGAErrUnsupported = 120016,     // %1 what
     kGAErrPDFLibrary = 120017,      // %1 reason
+    kGAErrOpenLimit = 120018,       // %1 path, %2 limit
+    kGAErrOpenCrash = 120019,       // %1 path, %2 signal
 };
 
 // Start and stop of the layer (counted; the texts stay registered).

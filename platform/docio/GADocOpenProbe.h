@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Limits of opening untrusted files. With the probe on, a file is first read completely
+// (structure, every object, the page tree) in a child process with a time limit and an
+// address-space limit; only a file that passes is opened in this process. A crash, a
+// hang or runaway memory in the PDF library then costs the child, never the worker.
+struct GADocOpenLimits {
+    bool probe = false;
+    double timeoutSeconds = 60;
+    uint64_t memoryBytes = 2ULL << 30;
+};
+
+class GADocOpenProbe {
+public:
+    enum Result {
+        kPassed = 0,
+        kFailedCleanly = 1,  // the library reported an error (the normal open reports it)
+        kTimedOut = 2,
+        kOutOfMemory = 3,
+        kCrashed = 4,
+        kNotRun = 5,         // no child process could be made
+    };
+
+    static void SetLimits(const GADocOpenLimits& limits);
+    static GADocOpenLimits GetLimits();
+
+    // Runs `read` (which opens and reads the document, throwing on failure) in a child
+    // process under the limits. detail names the signal of a crash.
+    static Result Run(const std::function<void()>& read, std::string& detail);
+};
