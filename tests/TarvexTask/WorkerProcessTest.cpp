@@ -65,6 +65,27 @@ TEST(WorkerProcess, AJobReportsItsInputsAndEndsWithExitCodeZero)
     EXPECT_NE(TestFolder::Read(result).find("<Output index=\"4\" name=\"Error\""), std::string::npos);
 }
 
+TEST(WorkerProcess, AJobWithoutInputsHandsOverFourUnnamedOutputs)
+{
+    TestFolder folder;
+    folder.Write("job.xml", "<Ticket taskType=\"TARVEXTASK_VERIFY\"><Routing text=\"\" alternate=\"\"/>"
+                            "<Output folder=\"out\"/></Ticket>");
+    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "STAGE TarvexTask.Progress.Starting\n"
+              "STAGE TarvexTask.Progress.Configuring\n"
+              "STAGE TarvexTask.Progress.Finishing\n"
+              "JOB finished result=0\n");
+    const std::string result = TestFolder::Read(folder / "out/JobResult.xml");
+    for (int i = 1; i <= 4; ++i) {
+        const std::string output = "<Output index=\"" + std::to_string(i) + "\" name=\"\" folder=\"" +
+                                   (folder / "out").string() + "/Output" + std::to_string(i) + "\"/>";
+        EXPECT_NE(result.find(output), std::string::npos) << result;
+    }
+    EXPECT_NE(result.find("<Reports/>"), std::string::npos) << result;
+}
+
 TEST(WorkerProcess, FailedInputsGoAsReceivedToTheFailedOutputAndTheExitCodeStaysZero)
 {
     TestFolder folder;
