@@ -411,3 +411,19 @@ TEST_F(ConfigurationFixture, MarkAllConfigsChangedInvalidatesEveryConfiguration)
     EXPECT_TRUE(a->GetPreflight().IsInvalidated());
     EXPECT_TRUE(b->GetPreflight().IsInvalidated());
 }
+
+TEST_F(ConfigurationFixture, UnreadablePreferencesFilesRaiseAndLeaveConfigurationsWorking)
+{
+    fs::path garbage = scratch.Path() / "garbage.prefs";
+    std::ofstream(garbage, std::ios::binary) << std::string("\x00\xff#BEGIN\nnot prefs", 18);
+    fs::path folder = scratch.Path() / "folder.prefs";
+    fs::create_directory(folder);
+    EXPECT_THROW(GPrefFileModule module{GPathName(garbage)}, GException);
+    // A folder in the place of the file reads as no preferences at all.
+    GPrefFileModule empty{GPathName(folder)};
+    EXPECT_TRUE(empty.GetSections().empty());
+    GPrConfig* config = manager->CreateConfig();
+    manager->SetCurrentConfig(config);
+    config->GetPreflight().SetMaxReportItems(3);
+    EXPECT_EQ(MaxItemsPref(), "3");
+}
