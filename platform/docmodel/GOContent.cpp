@@ -16,6 +16,7 @@ GOObjectType GOContentObject::GetClassType() {
 }
 
 void GOContentObject::Changed() {
+    OnChanged();
     if (fParent) fParent->SetChanged(true);
 }
 

@@ -64,8 +64,10 @@ protected:
     GOContentObject& operator=(const GOContentObject&) = delete;
     // The box in the content's space; empty when the object has no extent.
     virtual GRect ComputeContentBox(bool& empty) const;
-    // Tells the parent content that it must be written again.
+    // Tells the parent content that it must be written again (and the object to forget what it
+    // computed from its old state).
     void Changed();
+    virtual void OnChanged() {}
     // An own /OC entry (forms and images have one).
     virtual QPDFObjectHandle GetOwnOptionalContent() const { return QPDFObjectHandle(); }
 

@@ -318,6 +318,17 @@ double GOFontResource::GetWidth(uint32_t code) const {
         const auto it = fCIDWidths.find(code);
         return it != fCIDWidths.end() ? it->second : fDefaultWidth;
     }
+    if (code < 256) {
+        if (!fCodeWidthKnown[code]) {
+            fCodeWidths[code] = LookUpWidth(code);
+            fCodeWidthKnown[code] = true;
+        }
+        return fCodeWidths[code];
+    }
+    return LookUpWidth(code);
+}
+
+double GOFontResource::LookUpWidth(uint32_t code) const {
     const int index = int(code) - fFirstChar;
     if (fHasWidths && index >= 0 && index < int(fWidths.size())) {
         const double w = fWidths[size_t(index)];

@@ -107,6 +107,7 @@ protected:
     GOFontResource() = default;
 
 private:
+    double LookUpWidth(uint32_t code) const;
     void Read();
     void ReadSimpleEncoding();
     void ReadDescriptor(QPDFObjectHandle descriptor);
@@ -138,5 +139,8 @@ private:
     mutable std::once_flag fProgramOnce;
     mutable std::shared_ptr<GFFontProgram> fProgram;
     mutable std::unordered_map<uint32_t, double> fProgramWidths;
+    // Widths of the one-byte codes once looked up.
+    mutable double fCodeWidths[256] = {};
+    mutable bool fCodeWidthKnown[256] = {};
 };
 

@@ -97,6 +97,7 @@ bool GOTextBase::InVerticalWritingMode() const {
 }
 
 double GOTextBase::GetAdvance() const {
+    if (fAdvanceKnown) return fAdvance;
     const auto& font = GetFont();
     if (!font) return 0;
     const GOTextState& ts = *GetGraphicState().GetTextState();
@@ -111,6 +112,8 @@ double GOTextBase::GetAdvance() const {
         }
         total += KerningDisplacement(ts, r.kerning, vertical);
     }
+    fAdvance = total;
+    fAdvanceKnown = true;
     return total;
 }
 

@@ -89,10 +89,13 @@ protected:
     explicit GOTextBase(const GOGraphicState& state) : GOElement(state) {}
     GOTextBase(const GOTextBase& o) = default;
     GRect ComputeContentBox(bool& empty) const override;
+    void OnChanged() override { fAdvanceKnown = false; }
 
 private:
     GMatrix fStartMatrix;
     std::vector<GOTextRun> fRuns;
+    mutable double fAdvance = 0;
+    mutable bool fAdvanceKnown = false;
 };
 
 // Text that is painted (render modes 0 to 6; modes 4 to 6 also clip, through a text clipping group).

@@ -1,0 +1,193 @@
+// Benchmark of the content side of the object model: interpret every page of a generated
+// document of 2,000 pages (text in several fonts, vector art with clipping, image XObjects,
+// inline images, forms), measuring each text's base line and box, each image's resolution
+// and each object's page box, timed against `qpdf --check` on the same file in the same run.
+// Reports both times, their ratio (goal: at most 1.5) and the peak memory after a tenth of
+// the pages and after all of them (goal: bounded by the largest page, not the document).
+//
+//   bench_docmodel [--pages N] [--keep FILE]
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "GFResourceFolders.h"
+#include "GOContentInterpreter.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+long PeakRSSKiB() {
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void Generate(const std::string& path, int pages) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    auto font = [&pdf](const char* name) {
+        return pdf.makeIndirectObject(QPDFObjectHandle::parse(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + name + " /Encoding /WinAnsiEncoding >>"));
+    };
+    QPDFObjectHandle helv = font("Helvetica"), times = font("Times-Roman"), courier = font("Courier-Bold");
+    QPDFObjectHandle logo = QPDFObjectHandle::newStream(&pdf, "q 0 0 1 rg 0 0 20 20 re f 1 0 0 RG 2 w 0 0 m 20 20 l S Q");
+    logo.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    logo.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    logo.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 20 20]"));
+    logo = pdf.makeIndirectObject(logo);
+    const std::string inlineData(8 * 8, '\x7f');
+    for (int p = 0; p < pages; ++p) {
+        std::string pixels(32 * 32 * 3, char(p % 251));
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
+        auto d = image.getDict();
+        d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        d.replaceKey("/Width", QPDFObjectHandle::newInteger(32));
+        d.replaceKey("/Height", QPDFObjectHandle::newInteger(32));
+        d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+        d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        std::string content;
+        for (int line = 0; line < 30; ++line)
+            content += "BT /F" + std::to_string(1 + line % 3) + " 10 Tf 72 " + std::to_string(740 - 12 * line) + " Td [(Page " + std::to_string(p + 1) +
+                       " line " + std::to_string(line) + ") -250 (of the generated benchmark document)] TJ ET\n";
+        content += "q 50 50 500 300 re W n\n";
+        for (int r = 0; r < 20; ++r)
+            content += "q 0.1 0.5 0.2 0.0 k " + std::to_string(60 + 22 * r) + " 300 20 30 re f Q\n";
+        content += "q 1 0 0 RG 2 w 72 280 m 150 320 200 240 300 200 c 540 280 l S Q Q\n";
+        content += "q 96 0 0 96 100 100 cm /Im1 Do Q q 1 0 0 1 400 100 cm /Logo Do Q\n";
+        content += "q 40 0 0 40 500 100 cm BI /W 8 /H 8 /CS /G /BPC 8 ID " + inlineData + " EI Q\n";
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
+        resources.getKey("/Font").replaceKey("/F1", helv);
+        resources.getKey("/Font").replaceKey("/F2", times);
+        resources.getKey("/Font").replaceKey("/F3", courier);
+        resources.getKey("/XObject").replaceKey("/Im1", image);
+        resources.getKey("/XObject").replaceKey("/Logo", logo);
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        helper.addPage(page, false);
+    }
+    QPDFWriter w(pdf, path.c_str());
+    w.setObjectStreamMode(qpdf_o_generate);
+    w.setCompressStreams(true);
+    w.write();
+}
+
+// Measures what a preflight run measures of every object; returns a checksum so that the
+// work cannot be left out.
+double Measure(const GOContent& content) {
+    double sum = 0;
+    for (size_t i = 0; i < content.GetCount(); ++i) {
+        const GOContentObject* obj = content.GetObject(i);
+        const GRect box = obj->GetBoundingBox();
+        sum += box.Width() + box.Height();
+        if (auto* t = dynamic_cast<const GOText*>(obj)) {
+            GPoint s, e;
+            if (t->GetBaseLine(s, e)) sum += e.x - s.x;
+            sum += t->GetRealPointSize() + double(t->GetString().GetLength());
+        } else if (auto* img = dynamic_cast<const GOImageInterface*>(obj)) {
+            double x = 0, y = 0;
+            img->GetResolution(x, y);
+            sum += x + y;
+        } else if (auto* f = dynamic_cast<const GOForm*>(obj)) {
+            if (f->GetContent()) sum += Measure(*f->GetContent());
+        }
+    }
+    return sum;
+}
+
+// Interprets every page of the file, one page at a time; prints seconds, objects, checksum and
+// the peak memory after a tenth of the pages and after all of them.
+int Interpret(const std::string& path) {
+    const long rssStart = PeakRSSKiB();
+    long rssTenth = 0;
+    double checksum = 0;
+    size_t objects = 0;
+    auto i0 = Clock::now();
+    {
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        auto cache = std::make_shared<GOContentResourceCache>();
+        GOContentInterpreter interpreter(cache);
+        const auto all = QPDFPageDocumentHelper(pdf).getAllPages();
+        for (size_t i = 0; i < all.size(); ++i) {
+            // One page at a time: its content is released before the next one is read.
+            auto content = interpreter.InterpretPage(all[i].getObjectHandle());
+            objects += content->GetCount();
+            checksum += Measure(*content);
+            if (i + 1 == all.size() / 10) rssTenth = PeakRSSKiB();
+        }
+    }
+    auto i1 = Clock::now();
+    std::printf("%.6f %zu %.0f %ld %ld %ld\n", Seconds(i0, i1), objects, checksum, rssStart, rssTenth, PeakRSSKiB());
+    return 0;
+}
+}
+
+int main(int argc, char** argv) {
+    int pages = 2000;
+    std::string keep;
+    const char* root = std::getenv("QX_PROG_ZELKOR_V161");
+    if (!root || !*root) GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--pages" && i + 1 < argc) pages = std::atoi(argv[++i]);
+        else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
+        else if (a == "--interpret" && i + 1 < argc) return Interpret(argv[++i]);
+        else {
+            std::cout << "usage: bench_docmodel [--pages N] [--keep FILE]\n";
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    if (pages < 10) pages = 10;
+    const std::string path = keep.empty() ? (std::filesystem::temp_directory_path() / "bench_docmodel.pdf").string() : keep;
+
+    auto t0 = Clock::now();
+    Generate(path, pages);
+    auto t1 = Clock::now();
+    std::cout << "generated " << pages << " pages, " << std::filesystem::file_size(path) / 1024 << " KiB in " << Seconds(t0, t1) << " s\n";
+
+    auto q0 = Clock::now();
+    const int rc = std::system(("qpdf --check '" + path + "' >/dev/null 2>&1").c_str());
+    auto q1 = Clock::now();
+    const double qpdfSeconds = Seconds(q0, q1);
+    if (rc != 0) std::cout << "qpdf --check failed (" << rc << ")\n";
+
+    // The interpretation runs in a fresh process of its own, so that its memory is its own.
+    auto i0 = Clock::now();
+    FILE* child = popen(("'" + std::string(argv[0]) + "' --interpret '" + path + "'").c_str(), "r");
+    double seconds = 0, checksum = 0;
+    size_t objects = 0;
+    long rssStart = 0, rssTenth = 0, rssEnd = 0;
+    const int got = child ? std::fscanf(child, "%lf %zu %lf %ld %ld %ld", &seconds, &objects, &checksum, &rssStart, &rssTenth, &rssEnd) : 0;
+    if (child) pclose(child);
+    auto i1 = Clock::now();
+    if (got != 6) {
+        std::cout << "interpretation failed\n";
+        return 1;
+    }
+    const double wall = Seconds(i0, i1);
+
+    std::printf("qpdf --check (process):       %.3f s\n", qpdfSeconds);
+    std::printf("interpret all pages (process): %.3f s, of which interpretation %.3f s (%zu objects, checksum %.0f)\n", wall, seconds, objects, checksum);
+    std::printf("ratio:                        %.2f (goal <= 1.50)\n", qpdfSeconds > 0 ? wall / qpdfSeconds : 0.0);
+    std::printf("peak RSS of the interpretation: at start %ld KiB, after 1/10 of the pages %ld KiB, after all %ld KiB (growth over the last 9/10: %ld KiB)\n",
+                rssStart, rssTenth, rssEnd, rssEnd - rssTenth);
+    if (keep.empty()) std::filesystem::remove(path);
+    return 0;
+}
