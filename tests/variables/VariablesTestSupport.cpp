@@ -13,3 +13,7 @@ void WriteWholeFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
 }
+
+// The script engine library keeps allocations in its own global data until the process
+// ends; leak checks of sanitizer builds ignore them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt5Script\n"; }
