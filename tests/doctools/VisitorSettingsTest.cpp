@@ -9,6 +9,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVariableAttributes.h"
 #include "GOVisitorSettings.h"
+#include "GrReportCustomiser.h"
 
 namespace {
 
@@ -151,6 +152,37 @@ TEST_F(VisitorSettingsTest, CloneIsAnExactCopy) {
     a.Save(sa);
     b->Save(sb);
     EXPECT_EQ(sa.GetDict().Unparse().Str(), sb.GetDict().Unparse().Str());
+}
+
+TEST_F(VisitorSettingsTest, ReportCustomiserIsOwnedCopiedAndStored) {
+    SettingsProbe a;
+    EXPECT_EQ(a.GetReportCustomiser(), nullptr);
+    GOCustomiseRDBMessagesTool tool(a);
+    ASSERT_TRUE(tool.GetCustomiser());
+    EXPECT_EQ(a.GetReportCustomiser(), tool.GetCustomiser());
+    tool.GetCustomiser()->UpdateOverrideStrings({{1202001, GString("Font %FontName% must be embedded")}}, true);
+
+    std::unique_ptr<GOVisitorBase> c(a.CreateClone());
+    ASSERT_TRUE(c->GetReportCustomiser());
+    EXPECT_NE(c->GetReportCustomiser(), a.GetReportCustomiser());   // its own copy
+    EXPECT_TRUE(*c->GetReportCustomiser() == *a.GetReportCustomiser());
+
+    GOVisitorSettings s(NewDict());
+    a.Save(s);
+    EXPECT_TRUE(s.GetDict().Has(100009));
+    SettingsProbe b;
+    b.Load(s);
+    ASSERT_TRUE(b.GetReportCustomiser());
+    GString text;
+    EXPECT_TRUE(b.GetReportCustomiser()->GetOverrideString(1202001, text));
+    EXPECT_EQ(text, GString("Font %FontName% must be embedded"));
+    EXPECT_TRUE(b.GetReportCustomiser()->GetVariablesUsed());
+
+    // A visitor without overrides writes no key 100009.
+    SettingsProbe plain;
+    GOVisitorSettings s2(NewDict());
+    plain.Save(s2);
+    EXPECT_FALSE(s2.GetDict().Has(100009));
 }
 
 TEST_F(VisitorSettingsTest, AttributesKeepTheirDeclaredTypes) {
