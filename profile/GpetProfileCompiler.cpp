@@ -106,7 +106,7 @@ long GpetProfileCompiler::Build(GOVTable& table)
     const long main = CompileItems(table);
     const long informs = AddInforms(table);
     DeleteItemMap();
-    if (!supported || fRestrictionFailed || fOverridesFailed) return kGpetBuildUnsupported;
+    if (!supported || fRestrictionFailed) return kGpetBuildUnsupported;
     return main != 0 ? main : informs;
 }
 
@@ -412,7 +412,7 @@ void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool log
 
 void GpetProfileCompiler::ApplyItemReportOverrides(GpetVisitorList& list, GpetProfileItem& item, bool variablesUsed)
 {
-    if (!GpetApplyReportOverrides(list, item, variablesUsed)) fOverridesFailed = true;
+    GpetApplyReportOverrides(list, item, variablesUsed);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -104,6 +104,4 @@ private:
     std::map<ItemKey, ItemTables> fItemMap;
     // Set when an item or list names a restriction the compilation cannot honour.
     bool fRestrictionFailed = false;
-    // Set when an item's report overrides cannot be given to its visitors.
-    bool fOverridesFailed = false;
 };

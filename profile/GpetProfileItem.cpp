@@ -10,7 +10,6 @@
 #include "GpetItemIdentities.h"
 #include "GpetProfileUtilities.h"
 #include "GpetLegacyServices.h"
-#include "GpetReportOverrides.h"
 #include "GrReportCustomiser.h"
 
 GpetProfileItem::GpetProfileItem(long typeId, long titleStringId, long descriptionStringId, bool hasFix, bool flagB)
@@ -74,7 +73,7 @@ void GpetProfileItem::Save(GOVisitorSettings& settings) const
     else
         dict.Put(kGpetKeyVariableAttributes, GAObject::Null());
     if (fReportCustomiser->HasOverrideStrings())
-        dict.Put(kGpetKeyReportOverrides, GpetReportOverridesToObject(*fReportCustomiser, dict.GetDoc()));
+        dict.Put(kGpetKeyReportOverrides, fReportCustomiser->ToGAObject(dict.GetDoc()));
     if (fRestrictionId != -1) dict.PutInteger(kGpetKeyRestriction, fRestrictionId);
     WriteICCProfiles(dict);
     // The subclass writes through the same wrapped dictionary.
@@ -94,7 +93,7 @@ void GpetProfileItem::Load(const GOVisitorSettings& settings)
         fVariableAttributes = std::make_unique<GOVariableAttributesDict>(GOVariableAttributesDict::FromGAObject(bindings));
     }
     GAObject overrides = dict.Get(kGpetKeyReportOverrides);
-    if (!overrides.IsNull()) GpetReportOverridesFromObject(overrides, *fReportCustomiser);
+    if (!overrides.IsNull()) fReportCustomiser->FromGAObject(overrides);
     long restriction = -1;
     fRestrictionId = dict.GetInteger(kGpetKeyRestriction, restriction) ? restriction : -1;
     ReadParameters(dict);

@@ -5,6 +5,7 @@
 #include "GOVTable.h"
 #include "GpetItemIdentities.h"
 #include "GpetProfileCompiler.h"
+#include "GrReportCustomiser.h"
 
 namespace {
 
@@ -278,6 +279,28 @@ TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113)
         "Ctx:R: %Context%", "Op1", "LSel", "Op4", "LC", "EndCtx",            // then restriction 5
         "Op1", "InformPages", "InformFilters",
     }));
+}
+
+TEST_F(CompilerGolden, ItemReportOverridesReachEveryVisitorOfTheItem)
+{
+    TestProfile profile;
+    profile.AddItem(42);
+    TestItem item(42);
+    item.GetReportCustomiser()->SetOverrideString(1001, GString("Custom text"));
+    GOVisitorSettings settings{GOPDFDict(profile.Get().GetDoc())};
+    item.Save(settings);
+    profile.Get().PutProblemsInCategory(102, 0, settings.GetDict());  // the overriding item first
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    ASSERT_EQ(Describe(table), (Labels{"Op1", "C42", "C42", "Op1", "InformPages", "InformFilters"}));
+    GString text;
+    ASSERT_NE(table.GetVisitors()[1]->GetReportCustomiser(), nullptr);
+    EXPECT_TRUE(table.GetVisitors()[1]->GetReportCustomiser()->GetOverrideString(1001, text));
+    EXPECT_EQ(text, GString("Custom text"));
+    EXPECT_FALSE(table.GetVisitors()[1]->GetReportCustomiser()->GetVariablesUsed());
+    // Pre-selections and the other item's visitors keep the pooled messages.
+    EXPECT_EQ(table.GetVisitors()[0]->GetReportCustomiser(), nullptr);
+    EXPECT_EQ(table.GetVisitors()[2]->GetReportCustomiser(), nullptr);
 }
 
 }  // namespace
