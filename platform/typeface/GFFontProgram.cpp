@@ -137,6 +137,19 @@ unsigned GFFontProgram::GetGlyphByUnicode(char32_t unicode) const {
     return 0;
 }
 
+std::vector<std::pair<char32_t, unsigned>> GFFontProgram::GetUnicodeMap() const {
+    std::vector<std::pair<char32_t, unsigned>> out;
+    for (int i = 0; i < fFace->num_charmaps; ++i) {
+        FT_CharMap cm = fFace->charmaps[i];
+        if (cm->encoding != FT_ENCODING_UNICODE) continue;
+        FT_Set_Charmap(fFace, cm);
+        FT_UInt g = 0;
+        for (FT_ULong c = FT_Get_First_Char(fFace, &g); g != 0; c = FT_Get_Next_Char(fFace, c, &g)) out.emplace_back(char32_t(c), g);
+        break;
+    }
+    return out;
+}
+
 unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];

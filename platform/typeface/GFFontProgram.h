@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GBuffer.h"
 #include "GGeometry.h"
@@ -36,6 +38,8 @@ public:
     // Glyph lookup; 0 is the missing glyph.
     unsigned GetGlyphByName(const std::string& name) const;
     unsigned GetGlyphByUnicode(char32_t unicode) const;
+    // Every character of the font's Unicode map with its glyph, in character order.
+    std::vector<std::pair<char32_t, unsigned>> GetUnicodeMap() const;
     // By code through the font's own (3,0) symbol or (1,0) Macintosh character map, as simple
     // TrueType fonts without an encoding ask for.
     unsigned GetGlyphBySymbolCode(unsigned code) const;
