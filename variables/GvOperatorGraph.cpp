@@ -12,17 +12,6 @@ const GvOperatorList& EmptyList()
     static const GvOperatorList* empty = new GvOperatorList;
     return *empty;
 }
-
-// Blocks a graph's updates for a scope.
-class UpdateBlocker {
-public:
-    explicit UpdateBlocker(GvOperatorGraph& graph) : fGraph(graph) { fGraph.BlockUpdates(); }
-    ~UpdateBlocker() { fGraph.UnblockUpdates(); }
-    UpdateBlocker(const UpdateBlocker&) = delete;
-    UpdateBlocker& operator=(const UpdateBlocker&) = delete;
-private:
-    GvOperatorGraph& fGraph;
-};
 }
 
 GvOperatorGraph::GvOperatorGraph() = default;
@@ -211,7 +200,7 @@ void GvOperatorGraph::ReplaceOperator(const GvOperatorPtr& oldOp, const GvOperat
 void GvOperatorGraph::InsertParent(const GvOperatorPosition& position, const GvOperatorPtr& op)
 {
     if (!op) return;
-    UpdateBlocker block(*this);
+    UpdateBlock block(*this);
     const GvOperatorList* list = ChildrenOf(position.parent);
     if (list && position.index >= 0 && static_cast<size_t>(position.index) < list->size())
         AddChild(op, (*list)[static_cast<size_t>(position.index)]);
@@ -261,7 +250,7 @@ void GvOperatorGraph::Clear()
 
 GvOperatorPtr GvOperatorGraph::CopySubtree(const GvOperatorPtr& op)
 {
-    UpdateBlocker block(*this);
+    UpdateBlock block(*this);
     // An operator is mapped before its children are copied, so a cycle in a damaged graph
     // is copied as a cycle instead of being followed without end.
     std::map<GvOperator*, GvOperatorPtr> copies;

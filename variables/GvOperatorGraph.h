@@ -66,6 +66,17 @@ public:
     // Removes an operator that nobody references, and then its children that become unreferenced.
     void PruneOperator(const GvOperatorPtr& op);
 
+    // Blocks the graph's updates for a scope, so that the edits inside it emit one Changed() at most.
+    class UpdateBlock {
+    public:
+        explicit UpdateBlock(GvOperatorGraph& graph) : fGraph(graph) { fGraph.BlockUpdates(); }
+        ~UpdateBlock() { fGraph.UnblockUpdates(); }
+        UpdateBlock(const UpdateBlock&) = delete;
+        UpdateBlock& operator=(const UpdateBlock&) = delete;
+    private:
+        GvOperatorGraph& fGraph;
+    };
+
 signals:
     void Changed();
 

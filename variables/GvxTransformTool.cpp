@@ -8,17 +8,6 @@
 #include "GvQtBridge.h"
 
 namespace {
-// Blocks a graph's updates for a scope, so that a rebuild emits one change at most.
-class GraphUpdateBlock {
-public:
-    explicit GraphUpdateBlock(GvOperatorGraph& graph) : fGraph(graph) { fGraph.BlockUpdates(); }
-    ~GraphUpdateBlock() { fGraph.UnblockUpdates(); }
-    GraphUpdateBlock(const GraphUpdateBlock&) = delete;
-    GraphUpdateBlock& operator=(const GraphUpdateBlock&) = delete;
-private:
-    GvOperatorGraph& fGraph;
-};
-
 const GvOperatorConstant* AsConstant(const GvOperatorPtr& op) { return dynamic_cast<const GvOperatorConstant*>(op.get()); }
 
 GvOperatorPtr ParameterConstant(const QString& text) { return std::make_shared<GvOperatorConstant>(QVariant(text), true, false); }
@@ -95,7 +84,7 @@ GvOperatorPtr GvxTransformTool::GetSourceOperator() const
 void GvxTransformTool::SetSourceOperator(const GvOperatorPtr& op)
 {
     if (!fGraph) return;
-    GraphUpdateBlock block(*fGraph);
+    GvOperatorGraph::UpdateBlock block(*fGraph);
     if (GvOperatorPtr current = GetSourceOperator()) fGraph->RemoveOperator(current);
     if (!op) return;
     if (fPosition.parent) fGraph->SetChild(fPosition.parent, fPosition.index, op);
@@ -105,7 +94,7 @@ void GvxTransformTool::SetSourceOperator(const GvOperatorPtr& op)
 void GvxTransformTool::WriteGraph()
 {
     if (!fGraph) return;
-    GraphUpdateBlock block(*fGraph);
+    GvOperatorGraph::UpdateBlock block(*fGraph);
     GvOperatorPtr source = GetSourceOperator();
     bool placeholder = false;
     if (!source) {

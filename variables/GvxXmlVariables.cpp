@@ -262,11 +262,7 @@ QString GetXmlVariableSourceKey(const GvVariable& variable) { return KeyOfSource
 void SetXmlVariableDefinition(const std::shared_ptr<GvOperatorGraph>& graph, const QString& sourceKey, const QString& xpath)
 {
     if (!graph) return;
-    graph->BlockUpdates();
-    struct Unblock {
-        GvOperatorGraph& graph;
-        ~Unblock() { graph.UnblockUpdates(); }
-    } unblock{*graph};
+    GvOperatorGraph::UpdateBlock block(*graph);
     GvxTransformTool tool(graph);
     auto op = std::make_shared<GvxOperator>();
     tool.SetSourceOperator(op);
