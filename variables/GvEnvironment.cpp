@@ -6,6 +6,7 @@
 #include <QScriptValue>
 #include <QScriptValueIterator>
 
+#include "GScopeExit.h"
 #include "GSignals.h"
 #include "GvException.h"
 #include "GvQtBridge.h"
@@ -13,19 +14,6 @@
 #include "GvVariableLayer.h"
 #include "GvVariableSet.h"
 #include "GvVariableTypes.h"
-
-namespace {
-// Runs a function when the scope is left.
-template <class F> class ScopeExit {
-public:
-    explicit ScopeExit(F f) : fF(std::move(f)) {}
-    ~ScopeExit() { fF(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-private:
-    F fF;
-};
-}
 
 // ---------------------------------------------------------------------------------------------
 // Environment set
@@ -66,10 +54,10 @@ QVariant GvEnvironmentVariable::EvaluateVariable(const GString& name)
         if (!variable) throw GvException(kGvMsgNoSuchVariable, set.GetName(), name);
         if (fNamesInEvaluation.count(name)) throw GvException(kGvMsgInfiniteRecursion, name);
         fNamesInEvaluation.insert(name);
-        ScopeExit leave([this, &name] { fNamesInEvaluation.erase(name); });
+        GScopeExit leave([this, &name] { fNamesInEvaluation.erase(name); });
         const GString previousName = fCurrentVariableName;
         fCurrentVariableName = name;
-        ScopeExit restore([this, &previousName] { fCurrentVariableName = previousName; });
+        GScopeExit restore([this, &previousName] { fCurrentVariableName = previousName; });
 
         const QVariant value = GvOperatorEngine::EvaluateGraph(*fEnvironments, *variable->graph);
         const QVariant converted = ConvertToResultType(value, *variable);
@@ -123,7 +111,7 @@ QVariant GvOperatorEngine::EvaluateOperator(GvEnvironmentSet& environments, cons
     // A graph read from a damaged file may lead back to an operator still being evaluated.
     if (cache.inProgress.count(op.get())) throw GvException(kGvMsgGraphHasCycle);
     cache.inProgress.insert(op.get());
-    ScopeExit done([&cache, &op] { cache.inProgress.erase(op.get()); });
+    GScopeExit done([&cache, &op] { cache.inProgress.erase(op.get()); });
 
     Arguments arguments(environments, graph, cache, graph.GetChildren(op));
     GvEnvironment& environment = environments.Get(op->GetEnvironmentID());

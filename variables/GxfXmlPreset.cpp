@@ -2,6 +2,7 @@
 
 #include "GException.h"
 #include "GFileSystemBase.h"
+#include "GScopeExit.h"
 #include "GStringPool.h"
 #include "GfmLayer.h"
 #include "GlxParseSupport.h"
@@ -35,17 +36,6 @@ int ParseVersionText(const GString& text, bool& newerMinor)
     if (dot >= 0 && text.SubString(static_cast<size_t>(dot) + 1).GetInt32() > 0) newerMinor = true;
     return major.GetInt32();
 }
-
-// Calls the function when the scope is left, ignoring what it raises.
-template <class F> class AtScopeEnd {
-public:
-    explicit AtScopeEnd(F f) : fF(std::move(f)) {}
-    ~AtScopeEnd() { try { fF(); } catch (...) {} }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-private:
-    F fF;
-};
 }
 
 GxfXmlPreset::GxfXmlPreset(const GString& rootElementName, const GString& namespaceUri, int maxVersion)
@@ -98,7 +88,7 @@ void GxfXmlPreset::ReadLocalizedID(xmlNode* node, GvLocalizedStrings& target, bo
 void GxfXmlPreset::ReadXml(xmlDocPtr document)
 {
     BeginRead(document);
-    AtScopeEnd endRead([this] {
+    GScopeExit endRead([this] {
         fCurrentDocument = nullptr;
         EndRead();
     });
@@ -146,7 +136,7 @@ void GxfXmlPreset::ReadXml(xmlDocPtr document)
 void GxfXmlPreset::WriteXml(xmlTextWriterPtr writer)
 {
     BeginWrite(writer);
-    AtScopeEnd endWrite([this] { EndWrite(); });
+    GScopeExit endWrite([this] { EndWrite(); });
     const GString rootName(fRootElementName.Str());
     auto check = [&](int result) {
         if (result < 0) ThrowWriteError(kGxfMsgWriteElementsError, rootName);
@@ -165,7 +155,7 @@ void GxfXmlPreset::WriteToFile(const GPathName& path)
     const GString native = path.GetNativeString();
     xmlTextWriterPtr writer = xmlNewTextWriterFilename(path.GetNativePath().c_str(), 0);
     if (!writer) ThrowWriteError(kGxfMsgWriteFileError, native);
-    AtScopeEnd freeWriter([writer] { xmlFreeTextWriter(writer); });
+    GScopeExit freeWriter([writer] { xmlFreeTextWriter(writer); });
     if (xmlTextWriterSetIndent(writer, 1) < 0 || xmlTextWriterSetIndentString(writer, X("  ")) < 0 ||
         xmlTextWriterStartDocument(writer, nullptr, "UTF-8", nullptr) < 0)
         ThrowWriteError(kGxfMsgWriteFileError, native);
@@ -176,7 +166,7 @@ void GxfXmlPreset::WriteToFile(const GPathName& path)
 void ReadXmlPresetFile(const GPathName& path, GxfXmlPreset& preset)
 {
     xmlDocPtr document = GlxParseSupport::ParseFileSafely(path);
-    AtScopeEnd freeDocument([document] {
+    GScopeExit freeDocument([document] {
         if (document) xmlFreeDoc(document);
     });
     preset.ReadXml(document);
