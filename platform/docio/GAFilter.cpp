@@ -8,6 +8,7 @@
 #include <qpdf/Pl_String.hh>
 
 #include "GAArray.h"
+#include "GACCITTEncoder.h"
 #include "GADict.h"
 #include "GADocioErrors.h"
 #include "GAImageSupport.h"
@@ -199,6 +200,36 @@ bool GAFilter::operator==(const GAFilter& o) const
            std::memcmp(fFlags, o.fFlags, sizeof fFlags) == 0;
 }
 
+namespace {
+// The CCITT parameters of a filter, with the image's width and height where it has them.
+GACCITTParams CCITTParamsFor(const GACCITTFilter& f, const GADict* dict)
+{
+    GACCITTParams p;
+    p.k = f.GetK();
+    p.columns = f.GetColumns();
+    p.rows = f.GetRows();
+    p.endOfLine = f.GetEndOfLine();
+    p.encodedByteAlign = f.GetEncodedByteAlign();
+    p.endOfBlock = f.GetEndOfBlock();
+    p.blackIs1 = f.GetBlackIs1();
+    long v = 0;
+    if (dict && dict->IsValid()) {
+        if (dict->GetInteger("Width", v) && v > 0) p.columns = v;
+        if (dict->GetInteger("Height", v) && v > 0) p.rows = v;
+    }
+    return p;
+}
+}
+
+GAObject GAFilter::MakeDecodeParms(const GADoc& doc, const GADict& streamDict) const
+{
+    if (fKind != kCCITT) return MakeDecodeParms(doc);
+    GACCITTFilter copy(static_cast<const GACCITTFilter&>(*this));
+    const GACCITTParams p = CCITTParamsFor(copy, &streamDict);
+    return GACCITTFilter(p.k, p.endOfLine, p.encodedByteAlign, p.columns, p.rows, p.endOfBlock, p.blackIs1,
+                         copy.GetDamagedRowsBeforeError()).MakeDecodeParms(doc);
+}
+
 GAObject GAFilter::MakeDecodeParms(const GADoc& doc) const
 {
     switch (fKind) {
@@ -244,6 +275,7 @@ GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const
         case kRunLength: return EncodeRunLength(data);
         case kDCT: return EncodeDCT(static_cast<const GADCTFilter&>(*this), data, streamDict);
         case kJPX: return GAImageSupport::EncodeJPX(data, streamDict, fParams[0]);
+        case kCCITT: return GACCITTEncoder::Encode(data, CCITTParamsFor(static_cast<const GACCITTFilter&>(*this), &streamDict));
         default:
             throw GException(kGAErrUnsupported, {GString("writing data with the filter ") + GString(GetFilterName().Str())});
         }

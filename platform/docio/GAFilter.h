@@ -26,10 +26,13 @@ public:
     GName GetFilterName() const;
     // The kind of a filter name (abbreviations of inline images included); kNone when unknown.
     static Kind KindFromName(const GName& name);
-    // The decode parameters that the encoded data needs, or the PDF null.
+    // The decode parameters that the encoded data need, or the PDF null. With the stream
+    // dictionary of an image, CCITT parameters take the image's width and height.
     GAObject MakeDecodeParms(const GADoc& doc) const;
-    // Encodes the data. Image filters (DCT, JPX) read width, height, colour space and
-    // bits per component from the stream dictionary. Raises GException kGAErrFilter or
+    GAObject MakeDecodeParms(const GADoc& doc, const GADict& streamDict) const;
+    // Encodes the data. Image filters (DCT, JPX, CCITT) read width, height, colour space
+    // and bits per component from the stream dictionary (CCITT: its width and height take
+    // the place of Columns and Rows). Raises GException kGAErrFilter or
     // kGAErrUnsupported.
     GBuffer Encode(const GBuffer& data, const GADict& streamDict) const;
 

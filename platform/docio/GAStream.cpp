@@ -98,7 +98,7 @@ GAStream::GAStream(const GADoc& doc, const GADict& dict, GInStream& in, const GA
     for (const GAFilter& f : filters) {
         if (f.IsEmpty()) continue;
         names.AppendName(f.GetFilterName());
-        GAObject p = f.MakeDecodeParms(doc);
+        GAObject p = f.MakeDecodeParms(doc, GetDict());
         anyParms = anyParms || !p.IsNull();
         parms.Append(p.IsNull() ? GAObject::Null() : p);
     }
@@ -191,7 +191,7 @@ void GAStream::SetData(const GBuffer& data, const GAFilterTable& filters)
     for (const GAFilter& f : filters) {
         if (f.IsEmpty()) continue;
         names.AppendName(f.GetFilterName());
-        GAObject p = f.MakeDecodeParms(fDoc);
+        GAObject p = f.MakeDecodeParms(fDoc, dict);
         anyParms = anyParms || !p.IsNull();
         parms.Append(p);
     }

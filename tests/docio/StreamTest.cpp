@@ -205,10 +205,12 @@ TEST_F(DocioTest, HostileImagesAreRefusedWithoutAllocating)
     badJpx.SetEncodedData(GBuffer("\xFF\x4F\xFF\x51garbage"), GAName(GName("JPXDecode")), GAObject::Null());
     ExpectGException([&] { GAImageSupport::DecodeImage(badJpx); }, kGAErrImageDecode);
 
+    // CCITT images are kept encoded: their samples are not decoded here.
     GAStream ccitt(doc, GBuffer());
     ImageDict(ccitt, 10, 10, "DeviceGray");
-    ExpectGException([&] { ccitt.SetData(GBuffer(std::string(100, '\0')), {GACCITTFilter(0, false, false, 1728, 0, true, false, 0)}); },
-                     kGAErrUnsupported);
+    ccitt.GetDict().PutInteger("BitsPerComponent", 1);
+    ccitt.SetData(GBuffer(std::string(20, '\0')), {GACCITTFilter(0, false, false, 1728, 0, true, false, 0)});
+    ExpectGException([&] { GAImageSupport::DecodeImage(ccitt); }, kGAErrUnsupported);
     // CCITT parameters are written as the decode dictionary the data need.
     EXPECT_EQ(GACCITTFilter(-1, false, false, 10, 10, true, true, 0).MakeDecodeParms(doc).Unparse().Str(),
               "<< /BlackIs1 true /Columns 10 /K -1 /Rows 10 >>");
