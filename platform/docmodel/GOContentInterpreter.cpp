@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "GException.h"
@@ -291,11 +292,14 @@ public:
         } else if (fInterp.fOptions.readForms) {
             fFormStack.insert(og);
             GOContentParser sub(fInterp, *content, resources, initial, fDepth + 1, fFormStack);
+            QPDF* owner = xobj.getOwningQPDF();
+            const size_t warningsBefore = owner ? owner->numWarnings() : 0;
             try {
                 QPDFObjectHandle::parseContentStream(xobj, &sub);
             } catch (const std::exception& e) {
                 sub.Warn(std::string("form content damaged: ") + e.what());
             }
+            if (owner && owner->numWarnings() > warningsBefore) sub.Warn("form content damaged: its stream could not be read completely");
             sub.Finish();
             fFormStack.erase(og);
         }
@@ -642,6 +646,9 @@ std::unique_ptr<GOPageContent> GOContentInterpreter::InterpretPage(QPDFObjectHan
 void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into, const GOGraphicState& initial) {
     std::set<QPDFObjGen> formStack;
     GOContentParser parser(*this, into, resources, initial, 0, formStack);
+    // qpdf reports streams it cannot decode as warnings of the document, not as failures.
+    QPDF* owner = contents.getOwningQPDF();
+    const size_t warningsBefore = owner ? owner->numWarnings() : 0;
     try {
         if (contents.isArray()) {
             // Streams of an array that are no streams are skipped, as readers do.
@@ -656,6 +663,7 @@ void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle
     } catch (const std::exception& e) {
         Warn(into, std::string("content damaged: ") + e.what());
     }
+    if (owner && owner->numWarnings() > warningsBefore) Warn(into, "content damaged: a content stream could not be read completely");
     parser.Finish();
 }
 
