@@ -152,8 +152,7 @@ TEST_F(CompilerGolden, GroupMinusOneWithNewRestrictionBecomesTheLastPairWithoutV
     TestItem::Behaviours()[42] = {-1, -1, 1, 0};
     TestProfile profile;
     profile.AddRestrictionItem(5, "Right half", 1, false);
-    profile.AddRestriction(102, -1, true);
-    profile.AddRestriction(102, 5, true);
+    profile.UseRestriction(102, 5, true);
     profile.AddItem(42, 5);
     profile.AddItem(43, 5);
     GOVTable table;
@@ -170,8 +169,7 @@ TEST_F(CompilerGolden, SavedRestrictionSelectsOnceThenRestores)
 {
     TestProfile profile;
     profile.AddRestrictionItem(5, "R", 1, true);
-    profile.AddRestriction(102, -1, true);
-    profile.AddRestriction(102, 5, true);
+    profile.UseRestriction(102, 5, true);
     profile.AddItem(42, 5);
     profile.AddItem(37, 5);
     profile.AddItem(43, -1);
@@ -192,8 +190,7 @@ TEST_F(CompilerGolden, DisabledRestrictionLeavesItsItemsOut)
 {
     TestProfile profile;
     profile.AddRestrictionItem(5, "R", 1, false);
-    profile.AddRestriction(102, -1, true);
-    profile.AddRestriction(102, 5, false);
+    profile.UseRestriction(102, 5, false);
     profile.AddItem(42, 5);
     profile.AddItem(43, -1);
     GOVTable table;
@@ -205,8 +202,7 @@ TEST_F(CompilerGolden, RestrictingListWithSeveralSelectionsIsCombined)
 {
     TestProfile profile;
     profile.AddRestrictionItem(5, "R", 3, false);
-    profile.AddRestriction(102, -1, true);
-    profile.AddRestriction(102, 5, true);
+    profile.UseRestriction(102, 5, true);
     TestItem::Behaviours()[42] = {-1, -1, 1, 0};
     profile.AddItem(42, 5);
     GOVTable table;
@@ -268,8 +264,7 @@ TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113)
 {
     TestProfile profile;
     profile.AddRestrictionItem(5, "R", 1, false);
-    profile.AddRestriction(113, -1, true);
-    profile.AddRestriction(113, 5, true);
+    profile.UseRestriction(113, 5, true);
     profile.AddEmbeddedList(1, {kTestActionCheck}, 5);
     profile.AddEmbeddedList(1, {kTestActionCheck}, -1);
     GOVTable table;

@@ -211,6 +211,12 @@ void TestProfile::AddRestriction(long category, long id, bool enabled)
     fProfile.SetCategoryRestrictionEnabled(category, id, enabled);
 }
 
+void TestProfile::UseRestriction(long category, long id, bool enabled)
+{
+    AddRestriction(category, -1, true);
+    AddRestriction(category, id, enabled);
+}
+
 long TestProfile::AddRestrictionItem(long id, const GString& name, long selections, bool save)
 {
     GmActionList list;

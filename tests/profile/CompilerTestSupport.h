@@ -130,6 +130,8 @@ public:
     void AddGeneral(bool fixing, bool logFixes);
     void SetCategory(long category, bool on) { fProfile.SetCategoryState(category, on); }
     void AddRestriction(long category, long id, bool enabled);
+    // The category's restrictions: "not restricted" (-1, enabled) and the id.
+    void UseRestriction(long category, long id, bool enabled);
     // A restriction item (category 116) with its restricting list (section 2) made of
     // `selections` select actions; returns the list's index.
     long AddRestrictionItem(long id, const GString& name, long selections, bool save);

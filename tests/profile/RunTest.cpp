@@ -85,8 +85,7 @@ TEST_F(CompiledRun, ARestrictionNarrowsWhatItsChecksSee)
     const std::string path = WriteSample("profile_run_restricted.pdf");
     TestProfile profile;
     profile.AddRestrictionItem(5, "Nothing", 1, false);   // its selection selects nothing
-    profile.AddRestriction(102, -1, true);
-    profile.AddRestriction(102, 5, true);
+    profile.UseRestriction(102, 5, true);
     profile.AddItem(42, 5);
     profile.AddItem(37);
     std::map<int32_t, int> pages;

@@ -187,8 +187,7 @@ TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
     {
         // The item names restriction 5, the category lists it, but no restriction item has it.
         TestProfile profile;
-        profile.AddRestriction(102, -1, true);
-        profile.AddRestriction(102, 5, true);
+        profile.UseRestriction(102, 5, true);
         profile.AddItem(42, 5);
         EXPECT_EQ(Compile(profile), 1);
     }
@@ -196,8 +195,7 @@ TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
         // The restricting list selects nothing.
         TestProfile profile;
         profile.AddRestrictionItem(5, "Empty", 0, false);
-        profile.AddRestriction(102, -1, true);
-        profile.AddRestriction(102, 5, true);
+        profile.UseRestriction(102, 5, true);
         profile.AddItem(42, 5);
         EXPECT_EQ(Compile(profile), 1);
     }
@@ -206,8 +204,7 @@ TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
         TestProfile profile;
         profile.AddRestrictionItem(5, "Gone", 1, false);
         profile.Get().DeleteActionList(2, 0);
-        profile.AddRestriction(102, -1, true);
-        profile.AddRestriction(102, 5, true);
+        profile.UseRestriction(102, 5, true);
         profile.AddItem(42, 5);
         EXPECT_EQ(Compile(profile), 1);
     }
@@ -222,8 +219,7 @@ TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
         // A broken restriction that nothing uses does not matter, nor one whose items are off.
         TestProfile profile;
         profile.AddRestrictionItem(5, "Empty", 0, false);
-        profile.AddRestriction(102, -1, true);
-        profile.AddRestriction(102, 5, false);
+        profile.UseRestriction(102, 5, false);
         profile.AddItem(42, 5);
         profile.AddItem(43);
         EXPECT_EQ(Compile(profile), 0);
