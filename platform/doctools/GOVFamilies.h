@@ -2,6 +2,7 @@
 #include "GOVisitorBase.h"
 
 class GOVScopeObjects;
+class GOTextBase;
 
 // The visitor families. Each family fixes its type (GOVisitorBase::Type); the GOVDefault…
 // classes are the bases of concrete visitors.
@@ -29,9 +30,17 @@ private:
     bool fBBoxLogging = true;
 };
 
+// A change visitor that changes text objects one by one: Change answers kChanged when it
+// changed the object (the page is then written back).
 class GOVDefaultChange : public GOVChange {
 public:
+    enum ChangeResult : long { kUnchanged = 0, kChanged = 3 };
     using GOVChange::GOVChange;
+    using GOVChange::Visit;
+    bool WantsContent() const override { return true; }
+    void Visit(GOText& text) override;
+    void Visit(GOClipText& text) override;
+    virtual long Change(GOTextBase& text) { return kUnchanged; }
 };
 
 class GOVInform : public GOVisitorBase {
@@ -43,6 +52,10 @@ public:
 class GOVDefaultInform : public GOVInform {
 public:
     using GOVInform::GOVInform;
+    using GOVInform::Visit;
+    void Visit(GOText& text) override;
+    void Visit(GOClipText& text) override;
+    virtual void Inform(GOTextBase& text) {}
 };
 
 class GOVRemove : public GOVisitorBase {
@@ -106,7 +119,9 @@ public:
     virtual bool Select(GODocument& document) { return false; }
     virtual bool Select(GOPage& page) { return false; }
     virtual bool Select(GOAnnotation& annotation) { return false; }
-    virtual bool Select(GOContentObject& object) { return false; }
+    // The default hands text objects to Select(GOTextBase&) and selects nothing else.
+    virtual bool Select(GOContentObject& object);
+    virtual bool Select(GOTextBase& text) { return false; }
     // Called once a page's objects have all been tested.
     virtual void EndSelect(GOPage& page) {}
     // WantsContent / WantsAnnotations (GOVisitorBase) say whether the selection tests content

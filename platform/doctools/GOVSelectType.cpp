@@ -32,7 +32,12 @@ bool GOVSelectType::Select(GOAnnotation&) {
 }
 
 bool GOVSelectType::Select(GOContentObject& object) {
-    return fTypes.Intersects(object.GetObjectType());
+    const GOObjectType type = object.GetObjectType();
+    // Subpaths are parts of their path, not objects of their own: asking for them selects
+    // the paths they belong to.
+    if (fTypes.Intersects(GOClassBits::Type(GOClassBits::kSubPath)) && type.Intersects(GOClassBits::Type(GOClassBits::kPath)))
+        return true;
+    return fTypes.Intersects(type);
 }
 
 void GOVSelectType::SaveSelf(GOVisitorSettings& settings) const {

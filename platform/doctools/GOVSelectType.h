@@ -5,7 +5,7 @@
 // Selects the objects of the given classes (GOObjectType: content object classes, and the
 // page, document and annotation bits of GOClassBits). An abstract class's type selects all
 // its concrete classes (GOTextBase: text and clip text; GOImageInterface: image XObjects and
-// inline images).
+// inline images). Subpaths are parts of their paths: asking for GOSubPath selects the paths.
 class GOVSelectType : public GOVDefaultSelect {
 public:
     explicit GOVSelectType(const GOObjectType& types = GOObjectType());

@@ -14,6 +14,14 @@ class GODocument;
 class GOPage;
 class GOAnnotation;
 class GOContentObject;
+class GOText;
+class GOClipText;
+class GOPath;
+class GOClipPath;
+class GOImageInterface;
+class GOForm;
+class GOShading;
+class GOTextClippingGroup;
 class GOPDFDict;
 class GOVisitorSettings;
 class GOVariableAttributesDict;
@@ -167,8 +175,17 @@ public:
     virtual void Visit(GOPage& page) {}
     virtual void EndVisit(GOPage& page) {}
     virtual void Visit(GOAnnotation& annotation) {}
-    // A selected content object of the current page.
-    virtual void Visit(GOContentObject& object) {}
+    // A selected content object of the current page. The default hands the object to the
+    // overload of its class below (which do nothing unless a visitor overrides them).
+    virtual void Visit(GOContentObject& object);
+    virtual void Visit(GOText& text) {}
+    virtual void Visit(GOClipText& text) {}
+    virtual void Visit(GOPath& path) {}
+    virtual void Visit(GOClipPath& path) {}
+    virtual void Visit(GOImageInterface& image) {}
+    virtual void Visit(GOForm& form) {}
+    virtual void Visit(GOShading& shading) {}
+    virtual void Visit(GOTextClippingGroup& group) {}
     // Whether the visitor wants to see content objects and annotations at all (the run
     // skips parsing for tables whose visitors need no content).
     virtual bool WantsContent() const { return false; }

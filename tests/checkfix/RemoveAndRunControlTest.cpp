@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 
 #include "GADocSaveParams.h"
 #include "GException.h"
@@ -97,6 +98,37 @@ TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) 
     }
     EXPECT_EQ(removals, 2);
     EXPECT_EQ(lowRes, 1);
+}
+
+// A fix that doubles the size of every text it is shown.
+class DoubleTextSize : public GOVDefaultChange {
+public:
+    DoubleTextSize() : GOVDefaultChange(900102) {}
+    GOV_DECLARE_CLONE(DoubleTextSize)
+    long Change(GOTextBase& text) override {
+        text.SetFontSize(text.GetFontSize() * 2);
+        return kChanged;
+    }
+};
+
+TEST_F(RunControl, ATextChangeIsWrittenBackIntoTheSavedFile) {
+    if (!HasTestTool("qpdf") || !HasTestTool("pdftotext"))
+        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    const std::string out = ::testing::TempDir() + "/doubled-text.pdf";
+    {
+        GODocument doc{GPathName(fPath)};
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new DoubleTextSize);
+        GOVActor::GetInstance()->Act(table, doc, GOVScope());
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+    }
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " > /dev/null 2>&1; echo $?").output, "0\n");
+    // "Hello World" at 12 pt spans 62 pt; at 24 pt twice that.
+    const std::string html = RunTestCommand("pdftotext -bbox -f 1 -l 1 " + ShellQuote(out) + " -").output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(html, m, std::regex(R"re(xMin="([\d.]+)"[^>]*xMax="([\d.]+)"[^>]*>Hello)re"))) << html;
+    EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 2 * 27.336, 0.5);
 }
 
 // A progress centre that asks to stop at the n-th question.
