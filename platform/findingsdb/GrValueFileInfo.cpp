@@ -7,6 +7,7 @@
 #include "GAArray.h"
 #include "GADict.h"
 #include "GException.h"
+#include "GODocument.h"
 
 namespace {
 const char* const kFieldNames[GrValueFileInfo::kNumFields] = {
@@ -181,6 +182,8 @@ GrValueFileInfo::GrValueFileInfo(const GADoc& doc, const GRange& pageRange)
         GRethrowAsGException(kGErrBadFormat);
     }
 }
+
+GrValueFileInfo::GrValueFileInfo(const GODocument& doc, const GRange& pages) : GrValueFileInfo(doc.GetGADoc(), pages) {}
 
 GAObject GrValueFileInfo::ToGAObject(const GADoc& target) const
 {

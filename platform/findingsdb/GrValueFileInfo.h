@@ -6,6 +6,8 @@
 #include "GRange.h"
 #include "GString.h"
 
+class GODocument;
+
 // File information of a processed document, as the general-document information of a
 // report shows it. The fields are those a report expands, in this order: DIPath,
 // CreationDate, ModDate, Producer, Creator, Author, Title, Subject, Keywords, Trapped,
@@ -23,6 +25,7 @@ public:
     // The information of an open document. Page-level facts (thumbnails, trap networks)
     // are gathered over the pages of the range (page indexes from 0; empty: all pages).
     GrValueFileInfo(const GADoc& doc, const GRange& pages);
+    GrValueFileInfo(const GODocument& doc, const GRange& pages);
 
     // The information as a PDF dictionary of the target document (keys as the field
     // names, plus "RelativeDIPath", "TrappingInfo" and "Binding"), and back. FromGAObject

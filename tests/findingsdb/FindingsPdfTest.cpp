@@ -7,6 +7,7 @@
 #include "GADocSaveParams.h"
 #include "GAStream.h"
 #include "GException.h"
+#include "GODocument.h"
 #include "GrRDBChain.h"
 #include "GrReportCategory.h"
 #include "GrReportCustomiser.h"
@@ -145,6 +146,8 @@ TEST(FindingsPdf, FileInformationOfADocument)
     EXPECT_EQ(all.GetDIPath(), GPathName(input).GetDIPathString());
     GrValueFileInfo first(doc, GRange(int64_t(0), int64_t(1)));
     EXPECT_EQ(first.fContainsThumbnails, 1);   // all pages of the range
+    GODocument model(doc, false);
+    EXPECT_TRUE(GrValueFileInfo(model, GRange()) == all);
 
     if (HasTestTool("pdfinfo")) {
         GTestCommandResult r = RunTestCommand("pdfinfo " + ShellQuote(input));
