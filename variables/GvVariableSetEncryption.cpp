@@ -4,6 +4,7 @@
 // file plus a fixed 16-byte sequence, so the form hides the contents from casual readers;
 // it does not protect secrets from anyone who has the program.
 
+#include <algorithm>
 #include <mutex>
 
 #include <libxml/xmlwriter.h>
@@ -119,6 +120,95 @@ GBuffer DeriveVariableSetKey(const GBuffer& hash, const GBuffer& salt)
     return DigestOfConcatenation(GMD5Digest::DigestToBuffer(hash + salt), GetVariableSetKeySequence());
 }
 
+std::unique_ptr<GInStream> CreateEncryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash, const GBuffer& salt)
+{
+    return std::make_unique<GAESEnDeCrypt>(std::move(source), DeriveVariableSetKey(hash, salt), GAESEnDeCrypt::kEncrypt,
+                                           GAESEnDeCrypt::kModeCBC);
+}
+
+std::unique_ptr<GInStream> CreateDecryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash, const GBuffer& salt)
+{
+    return std::make_unique<GAESEnDeCrypt>(std::move(source), DeriveVariableSetKey(hash, salt), GAESEnDeCrypt::kDecrypt,
+                                           GAESEnDeCrypt::kModeCBC);
+}
+
+GBuffer ComputeEncryptedCheck(const GBuffer& prefix, GInStream& stream)
+{
+    GMD5Digest digest;
+    digest.Update(prefix);
+    stream.Reset();
+    char chunk[4096];
+    for (size_t n; (n = stream.Read(chunk, sizeof chunk)) > 0;) digest.Update(chunk, n);
+    stream.Reset();
+    return digest.Finish();
+}
+
+namespace {
+// The header bytes, then everything a stream yields.
+class HeaderThenStream : public GInStream {
+public:
+    HeaderThenStream(GBuffer header, std::unique_ptr<GInStream> rest) : fHeader(std::move(header)), fRest(std::move(rest)) {}
+    size_t Read(void* data, size_t size) override
+    {
+        size_t done = 0;
+        if (fPos < fHeader.GetSize()) {
+            done = std::min(size, fHeader.GetSize() - fPos);
+            std::copy_n(fHeader.GetData() + fPos, done, static_cast<char*>(data));
+            fPos += done;
+        }
+        if (done < size) done += fRest->Read(static_cast<char*>(data) + done, size - done);
+        return done;
+    }
+    bool Reset() override
+    {
+        fPos = 0;
+        return fRest->Reset();
+    }
+    bool IsEOF() const override { return fPos >= fHeader.GetSize() && fRest->IsEOF(); }
+
+private:
+    GBuffer fHeader;
+    std::unique_ptr<GInStream> fRest;
+    size_t fPos = 0;
+};
+}
+
+std::unique_ptr<GInStream> BuildEncryptedStream(const GBuffer& hash, const GBuffer& salt, std::unique_ptr<GInStream> ciphertext)
+{
+    const GBuffer r = RandomBytes(kRandomPrefixSize);
+    const GBuffer o = RandomBytes(kRandomSuffixSize);
+    const GBuffer check = ComputeEncryptedCheck(r + hash + salt + o, *ciphertext);
+    GBuffer header = r + MaskWithDigest(hash, r + o) + MaskWithDigest(salt, o + r) + check + o;
+    return std::make_unique<HeaderThenStream>(std::move(header), std::move(ciphertext));
+}
+
+bool ReadEncryptedHeader(const GBuffer& bytes, GBuffer& hash, GBuffer& salt, GBuffer& ciphertext)
+{
+    hash.Clear();
+    salt.Clear();
+    ciphertext.Clear();
+    if (bytes.GetSize() < kHeaderSize) return false;
+    size_t at = 0;
+    auto take = [&](size_t n) {
+        GBuffer part = bytes.SubBuffer(at, n);
+        at += n;
+        return part;
+    };
+    const GBuffer r = take(kRandomPrefixSize);
+    const GBuffer maskedHash = take(kDigestSize);
+    const GBuffer maskedSalt = take(kDigestSize);
+    const GBuffer check = take(kDigestSize);
+    const GBuffer o = take(kRandomSuffixSize);
+    const GBuffer h = MaskWithDigest(maskedHash, r + o);
+    const GBuffer s = MaskWithDigest(maskedSalt, o + r);
+    GMemoryInStream rest(bytes.SubBuffer(kHeaderSize));
+    if (ComputeEncryptedCheck(r + h + s + o, rest) != check) return false;
+    hash = h;
+    salt = s;
+    ciphertext = rest.GetData();
+    return true;
+}
+
 void GvVariableSet::WriteEncryptedContents(xmlTextWriterPtr writer)
 {
     // The plain document, written by a temporary set over the same variable records.
@@ -137,42 +227,16 @@ void GvVariableSet::WriteEncryptedContents(xmlTextWriterPtr writer)
         CheckWrite(xmlTextWriterEndDocument(memory.writer));
         plain = memory.Finish();
     }
-    GAESEnDeCrypt encrypting(std::make_unique<GMemoryInStream>(plain), DeriveVariableSetKey(fPasswordHash, fPasswordSalt),
-                             GAESEnDeCrypt::kEncrypt, GAESEnDeCrypt::kModeCBC);
-    const GBuffer ciphertext = encrypting.ReadAll();
-
-    const GBuffer r = RandomBytes(kRandomPrefixSize);
-    const GBuffer o = RandomBytes(kRandomSuffixSize);
-    const GBuffer check = GMD5Digest::DigestToBuffer(r + fPasswordHash + fPasswordSalt + o + ciphertext);
-    GBuffer content = r + MaskWithDigest(fPasswordHash, r + o) + MaskWithDigest(fPasswordSalt, o + r) + check + o;
-    content.Append(ciphertext);
+    auto ciphertext = CreateEncryptingStream(std::make_unique<GMemoryInStream>(plain), fPasswordHash, fPasswordSalt);
+    const GBuffer content = BuildEncryptedStream(fPasswordHash, fPasswordSalt, std::move(ciphertext))->ReadAll();
     const GBuffer hex = GHexEncode(content, false);
     CheckWrite(xmlTextWriterWriteElement(writer, X("Encrypted"), X(hex.Str().c_str())));
 }
 
 void GvVariableSet::ReadEncryptedElement(xmlNode* element)
 {
-    GBuffer bytes;
-    const bool decoded = GHexDecode(GlxTreeSupport::ReadTextUTF8(element, false), bytes);
-    if (!decoded || bytes.GetSize() < kHeaderSize) {
-        SetInvalid();
-        return;
-    }
-    size_t at = 0;
-    auto take = [&](size_t n) {
-        GBuffer part = bytes.SubBuffer(at, n);
-        at += n;
-        return part;
-    };
-    const GBuffer r = take(kRandomPrefixSize);
-    const GBuffer maskedHash = take(kDigestSize);
-    const GBuffer maskedSalt = take(kDigestSize);
-    const GBuffer check = take(kDigestSize);
-    const GBuffer o = take(kRandomSuffixSize);
-    const GBuffer hash = MaskWithDigest(maskedHash, r + o);
-    const GBuffer salt = MaskWithDigest(maskedSalt, o + r);
-    GBuffer ciphertext = bytes.SubBuffer(kHeaderSize);
-    if (GMD5Digest::DigestToBuffer(r + hash + salt + o + ciphertext) != check) {
+    GBuffer bytes, hash, salt, ciphertext;
+    if (!GHexDecode(GlxTreeSupport::ReadTextUTF8(element, false), bytes) || !ReadEncryptedHeader(bytes, hash, salt, ciphertext)) {
         SetInvalid();
         return;
     }
@@ -186,10 +250,8 @@ void GvVariableSet::ParseDecryptedDocument()
 {
     GBuffer plain;
     try {
-        GAESEnDeCrypt decrypting(std::make_unique<GMemoryInStream>(*fRead.ciphertext),
-                                 DeriveVariableSetKey(fPasswordHash, fPasswordSalt), GAESEnDeCrypt::kDecrypt,
-                                 GAESEnDeCrypt::kModeCBC);
-        plain = decrypting.ReadAll();
+        plain = CreateDecryptingStream(std::make_unique<GMemoryInStream>(*fRead.ciphertext), fPasswordHash, fPasswordSalt)
+                    ->ReadAll();
     } catch (const GException&) {
         // Another key sequence or damaged data: the set cannot be read.
         SetInvalid();

@@ -88,6 +88,10 @@ QString KeyOfSource(int source)
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
+// The parsed file or null. The file is outside input (a job ticket): internal entities are
+// substituted, external entities and DTDs are never loaded, nothing comes from the network.
+xmlDocPtr ParseXmlFile(const GPathName& path) { return GlxParseSupport::ParseFileSafely(path); }
+
 // Registers the namespaces of the document's elements with the context; a default
 // namespace gets the prefix "dn" in the document itself.
 void RegisterDocumentNamespaces(xmlDocPtr document, xmlXPathContextPtr context)
@@ -170,8 +174,7 @@ xmlXPathContextPtr GvxEnvironment::GetXPathContext(const QString& key)
     }
     auto cached = fDocuments.find(path);
     if (cached != fDocuments.end()) return cached->second;
-    // Outside input: internal entities are substituted, external ones never loaded.
-    xmlDocPtr document = GlxParseSupport::ParseFileSafely(path);
+    xmlDocPtr document = ParseXmlFile(path);
     if (!document) ThrowXmlParseError();
     xmlXPathContextPtr context = xmlXPathNewContext(document);
     if (!context) {
