@@ -1,4 +1,5 @@
 #include <libxml/parser.h>
+#include <QMetaMethod>
 
 #include "GfmFileBaseFactory.h"
 #include "GvLocalizedStrings.h"
@@ -200,4 +201,23 @@ TEST(GvLocalizedStrings, ElementChoiceAndWriting)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer))),
               "<Name xml:lang=\"fr\">fr</Name><Name>none</Name><Name xml:lang=\"de-AT\">at</Name><Name xml:lang=\"de-DE\">de</Name>");
     xmlBufferFree(buffer);
+}
+
+TEST(GvVariableSetMeta, QtNamesSignalsAndPresetCast)
+{
+    GvVariableSet set;
+    const QMetaObject* meta = set.metaObject();
+    EXPECT_STREQ(meta->className(), "GvVariableSet");
+    EXPECT_EQ(set.qt_metacast("GxfXmlPreset"), static_cast<void*>(static_cast<GxfXmlPreset*>(&set)));
+    QStringList signalNames;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).methodType() == QMetaMethod::Signal) signalNames << QString::fromLatin1(meta->method(i).name());
+    EXPECT_EQ(signalNames, QStringList({"VariableRenamed", "VariableRemoved", "VariableAdded", "VariableResultTypeChanged",
+                                        "VariableSourceTypeChanged", "VariableSourceVersionChanged",
+                                        "VariableDefaultUnitChanged", "VariableSourceChanged", "HasChangedChanged"}));
+    GvOperatorGraph graph;
+    const QMetaObject* graphMeta = graph.metaObject();
+    EXPECT_STREQ(graphMeta->className(), "GvOperatorGraph");
+    EXPECT_EQ(graphMeta->methodCount() - graphMeta->methodOffset(), 1);
+    EXPECT_EQ(graphMeta->method(graphMeta->methodOffset()).name(), QByteArray("Changed"));
 }
