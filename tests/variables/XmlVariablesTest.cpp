@@ -184,3 +184,30 @@ TEST_F(XmlVariablesTest, DefinitionHelpers)
     set.AddVariable(plain, kGvSourceTypeInline, 0);
     EXPECT_EQ(CheckXmlVariableDefinition(set.GetVariableRef(plain)), QString("Not supported by this version of the software."));
 }
+
+TEST_F(XmlVariablesTest, DocumentXmpFromARealPdfAgreesWithPdfinfo)
+{
+    if (!HasTestTool("gs") || !HasTestTool("pdfinfo")) GTEST_SKIP() << "ghostscript or poppler tools missing";
+    const std::string dir = folder.path.string();
+    WriteWholeFile(folder.File("doc.ps"), "%!PS\n[ /Title (Quarterly Report 7) /Author (Ann Example) /DOCINFO pdfmark\nshowpage\n");
+    ASSERT_EQ(RunTestCommand("cd " + ShellQuote(dir) + " && gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=doc.pdf doc.ps"
+                             " && pdfinfo -meta doc.pdf > doc.xmp").exitCode, 0);
+    std::string info = RunTestCommand("pdfinfo " + ShellQuote(folder.File("doc.pdf"))).output;
+    const size_t at = info.find("Title:");
+    ASSERT_NE(at, std::string::npos);
+    std::string title = info.substr(at + 6, info.find('\n', at) - at - 6);
+    title.erase(0, title.find_first_not_of(' '));
+
+    SetXmlVariableSourcePath(engine, kGvxDocumentXmp, GPathName(folder.File("doc.xmp")));
+    EXPECT_EQ(Read(kGvxDocumentXmpKey, QString("//dc:title//rdf:li")), QVariant(QString::fromStdString(title)));
+    EXPECT_EQ(Read(kGvxDocumentXmpKey, QString("string(//dc:creator//rdf:li)")), QVariant("Ann Example"));
+}
+
+TEST_F(XmlVariablesTest, TruncatedVariableSetFileFailsWithTheMissingVariable)
+{
+    WriteWholeFile(folder.File("cut.xml"), "<?xml version='1.0'?><VariableSet><Version>1</Version><Variables><Vari");
+    GvAppliedVariableSet::GetInstance()->SetFilePath(GPathName(folder.File("cut.xml")));
+    GvVariableEngine applied(true);
+    EXPECT_EQ(RaisedId([&] { applied.EvaluateVariable(GString("Any")); }), 4380101);
+    GvAppliedVariableSet::GetInstance()->Clear();
+}
