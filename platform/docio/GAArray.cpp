@@ -39,67 +39,52 @@ GAObject GAArray::Get(size_t index) const
     return GADocioGuard([&] { return GAObject(fDoc, fHandle.getArrayItem(static_cast<int>(index))); });
 }
 
+namespace {
+// Reads the element when it exists and `test` accepts it; otherwise leaves out unchanged.
+template <typename T, typename Test, typename Read>
+bool GetTyped(const GAArray& array, size_t index, T& out, Test test, Read read)
+{
+    if (index >= array.GetSize()) return false;
+    GAObject v = array.Get(index);
+    if (!(v.*test)()) return false;
+    out = read(v);
+    return true;
+}
+}
+
 bool GAArray::GetBoolean(size_t index, bool& out) const
 {
-    if (index >= GetSize()) return false;
-    GAObject v = Get(index);
-    if (!v.IsBoolean()) return false;
-    out = v.GetBoolean();
-    return true;
+    return GetTyped(*this, index, out, &GAObject::IsBoolean, [](const GAObject& v) { return v.GetBoolean(); });
 }
 
 bool GAArray::GetInteger(size_t index, long& out) const
 {
-    if (index >= GetSize()) return false;
-    GAObject v = Get(index);
-    if (!v.IsInteger()) return false;
-    out = v.GetInteger();
-    return true;
+    return GetTyped(*this, index, out, &GAObject::IsInteger, [](const GAObject& v) { return v.GetInteger(); });
 }
 
 bool GAArray::GetReal(size_t index, double& out) const
 {
-    if (index >= GetSize()) return false;
-    GAObject v = Get(index);
-    if (!v.IsNumber()) return false;
-    out = v.GetReal();
-    return true;
+    return GetTyped(*this, index, out, &GAObject::IsNumber, [](const GAObject& v) { return v.GetReal(); });
 }
 
 bool GAArray::GetName(size_t index, GName& out) const
 {
-    if (index >= GetSize()) return false;
-    GAObject v = Get(index);
-    if (!v.IsName()) return false;
-    out = v.GetName();
-    return true;
+    return GetTyped(*this, index, out, &GAObject::IsName, [](const GAObject& v) { return v.GetName(); });
 }
 
 bool GAArray::GetText(size_t index, GString& out) const
 {
-    if (index >= GetSize()) return false;
-    GAObject v = Get(index);
-    if (!v.IsString()) return false;
-    out = v.GetText();
-    return true;
+    return GetTyped(*this, index, out, &GAObject::IsString, [](const GAObject& v) { return v.GetText(); });
 }
 
 bool GAArray::GetDict(size_t index, GADict& out) const
 {
-    if (index >= GetSize()) return false;
-    GAObject v = Get(index);
-    if (!v.IsDict()) return false;
-    out = GADict(v);
-    return true;
+    return GetTyped(*this, index, out, &GAObject::IsDict, [](const GAObject& v) { return GADict(v); });
 }
 
 bool GAArray::GetArray(size_t index, GAArray& out) const
 {
-    if (index >= GetSize()) return false;
-    GAObject v = Get(index);
-    if (!v.IsArray()) return false;
-    out = GAArray(v);
-    return true;
+    return GetTyped(*this, index, out, &GAObject::IsArray, [](const GAObject& v) { return GAArray(v); });
 }
 
 bool GAArray::GetReals(std::vector<double>& out) const

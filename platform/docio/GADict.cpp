@@ -50,76 +50,108 @@ size_t GADict::GetSize() const
     return GADocioGuard([&] { return fHandle.getKeys().size(); });
 }
 
+namespace {
+// Reads the entry when `test` accepts it; otherwise leaves out unchanged.
+template <typename T, typename Test, typename Read>
+bool GetTyped(const GADict& dict, const GAKey& key, T& out, Test test, Read read)
+{
+    GAObject v = dict.Get(key);
+    if (!(v.*test)()) return false;
+    out = read(v);
+    return true;
+}
+}
+
 bool GADict::GetBoolean(const GAKey& key, bool& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsBoolean()) return false;
-    out = v.GetBoolean();
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsBoolean, [](const GAObject& v) { return v.GetBoolean(); });
 }
 
 bool GADict::GetInteger(const GAKey& key, long& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsInteger()) return false;
-    out = v.GetInteger();
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsInteger, [](const GAObject& v) { return v.GetInteger(); });
 }
 
 bool GADict::GetReal(const GAKey& key, double& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsNumber()) return false;
-    out = v.GetReal();
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsNumber, [](const GAObject& v) { return v.GetReal(); });
 }
 
 bool GADict::GetName(const GAKey& key, GName& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsName()) return false;
-    out = v.GetName();
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsName, [](const GAObject& v) { return v.GetName(); });
 }
 
 bool GADict::GetStringBytes(const GAKey& key, GBuffer& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsString()) return false;
-    out = v.GetStringBytes();
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsString, [](const GAObject& v) { return v.GetStringBytes(); });
 }
 
 bool GADict::GetText(const GAKey& key, GString& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsString()) return false;
-    out = v.GetText();
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsString, [](const GAObject& v) { return v.GetText(); });
 }
 
 bool GADict::GetDict(const GAKey& key, GADict& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsDict()) return false;
-    out = GADict(v);
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsDict, [](const GAObject& v) { return GADict(v); });
 }
 
 bool GADict::GetArray(const GAKey& key, GAArray& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsArray()) return false;
-    out = GAArray(v);
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsArray, [](const GAObject& v) { return GAArray(v); });
 }
 
 bool GADict::GetStream(const GAKey& key, GAStream& out) const
 {
-    GAObject v = Get(key);
-    if (!v.IsStream()) return false;
-    out = GAStream(v);
-    return true;
+    return GetTyped(*this, key, out, &GAObject::IsStream, [](const GAObject& v) { return GAStream(v); });
+}
+
+bool GADict::GetBooleanValue(const GAKey& key, bool defaultValue) const
+{
+    GetBoolean(key, defaultValue);
+    return defaultValue;
+}
+
+long GADict::GetIntegerValue(const GAKey& key, long defaultValue) const
+{
+    GetInteger(key, defaultValue);
+    return defaultValue;
+}
+
+double GADict::GetRealValue(const GAKey& key, double defaultValue) const
+{
+    GetReal(key, defaultValue);
+    return defaultValue;
+}
+
+GName GADict::GetNameValue(const GAKey& key) const
+{
+    GName n;
+    GetName(key, n);
+    return n;
+}
+
+GString GADict::GetTextValue(const GAKey& key) const
+{
+    GString t;
+    GetText(key, t);
+    return t;
+}
+
+GADict GADict::GetDictValue(const GAKey& key) const
+{
+    GADict d;
+    GetDict(key, d);
+    return d;
+}
+
+std::vector<double> GADict::GetRealsValue(const GAKey& key) const
+{
+    std::vector<double> v;
+    GAArray a;
+    if (GetArray(key, a)) a.GetReals(v);
+    return v;
 }
 
 void GADict::Put(const GAKey& key, const GAObject& value)

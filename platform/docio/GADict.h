@@ -37,6 +37,17 @@ public:
     bool GetArray(const GAKey& key, GAArray& out) const;
     bool GetStream(const GAKey& key, GAStream& out) const;
 
+    // The same as values, with a default for a missing key or another type.
+    bool GetBooleanValue(const GAKey& key, bool defaultValue = false) const;
+    long GetIntegerValue(const GAKey& key, long defaultValue = 0) const;
+    double GetRealValue(const GAKey& key, double defaultValue = 0) const;
+    GName GetNameValue(const GAKey& key) const;
+    GString GetTextValue(const GAKey& key) const;
+    // An invalid GADict when missing.
+    GADict GetDictValue(const GAKey& key) const;
+    // The numbers of an array entry; empty when missing or when one is not a number.
+    std::vector<double> GetRealsValue(const GAKey& key) const;
+
     // Puts an object (a direct object is stored inside; an indirect one as a reference).
     // Putting the PDF null removes the key, as PDF reads a null value as absent.
     void Put(const GAKey& key, const GAObject& value);

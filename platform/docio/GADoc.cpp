@@ -176,18 +176,12 @@ bool RepairPageTree(QPDF& qpdf)
 {
     try {
         throw;
-    } catch (const GException&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw GException(kGErrOutOfMemory);
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) throw GException(kGAErrPassword, {name});
         if (e.getErrorCode() == qpdf_e_damaged_pdf) throw GException(kGAErrDamaged, {name, DescribeQPDFExc(e)});
-        throw GException(kGAErrOpen, {name, DescribeQPDFExc(e)});
-    } catch (const std::exception& e) {
-        throw GException(kGAErrOpen, {name, GString(e.what())});
+        GADocioRethrow(kGAErrOpen, {name});
     } catch (...) {
-        throw GException(kGAErrOpen, {name, GString("unknown error")});
+        GADocioRethrow(kGAErrOpen, {name});
     }
 }
 

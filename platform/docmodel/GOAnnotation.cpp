@@ -14,17 +14,13 @@ GOAnnotation::GOAnnotation(const GADoc& doc, const GName& subtype, const GRect& 
 
 GName GOAnnotation::GetSubType() const
 {
-    GName n;
-    fDict.GetName("Subtype", n);
-    return n;
+    return fDict.GetNameValue("Subtype");
 }
 
 GRect GOAnnotation::GetRect() const
 {
-    GAArray a;
-    std::vector<double> v;
-    if (!fDict.GetArray("Rect", a) || !a.GetReals(v) || v.size() != 4) return GRect();
-    return GRect(v[0], v[1], v[2], v[3]);
+    const std::vector<double> v = fDict.GetRealsValue("Rect");
+    return v.size() == 4 ? GRect(v[0], v[1], v[2], v[3]) : GRect();
 }
 
 void GOAnnotation::SetRect(const GRect& rect)
@@ -34,9 +30,7 @@ void GOAnnotation::SetRect(const GRect& rect)
 
 long GOAnnotation::GetFlags() const
 {
-    long f = 0;
-    fDict.GetInteger("F", f);
-    return f;
+    return fDict.GetIntegerValue("F");
 }
 
 void GOAnnotation::SetFlags(long flags)
@@ -46,9 +40,7 @@ void GOAnnotation::SetFlags(long flags)
 
 GString GOAnnotation::GetContents() const
 {
-    GString s;
-    fDict.GetText("Contents", s);
-    return s;
+    return fDict.GetTextValue("Contents");
 }
 
 void GOAnnotation::SetContents(const GString& text)
@@ -58,9 +50,7 @@ void GOAnnotation::SetContents(const GString& text)
 
 GName GOAnnotation::GetIconName() const
 {
-    GName n;
-    fDict.GetName("Name", n);
-    return n;
+    return fDict.GetNameValue("Name");
 }
 
 void GOAnnotation::SetIconName(const GName& name)
@@ -70,9 +60,7 @@ void GOAnnotation::SetIconName(const GName& name)
 
 bool GOAnnotation::GetOpen() const
 {
-    bool b = false;
-    fDict.GetBoolean("Open", b);
-    return b;
+    return fDict.GetBooleanValue("Open");
 }
 
 void GOAnnotation::SetOpen(bool open)
@@ -82,10 +70,7 @@ void GOAnnotation::SetOpen(bool open)
 
 std::vector<double> GOAnnotation::GetColor() const
 {
-    std::vector<double> v;
-    GAArray a;
-    if (fDict.GetArray("C", a)) a.GetReals(v);
-    return v;
+    return fDict.GetRealsValue("C");
 }
 
 void GOAnnotation::SetColor(const std::vector<double>& components)
@@ -97,9 +82,7 @@ void GOAnnotation::SetColor(const std::vector<double>& components)
 
 GADict GOAnnotation::GetAction() const
 {
-    GADict a;
-    fDict.GetDict("A", a);
-    return a;
+    return fDict.GetDictValue("A");
 }
 
 void GOAnnotation::SetAction(const GADict& action)
@@ -109,9 +92,7 @@ void GOAnnotation::SetAction(const GADict& action)
 
 GADict GOAnnotation::GetAppearanceDict() const
 {
-    GADict ap;
-    fDict.GetDict("AP", ap);
-    return ap;
+    return fDict.GetDictValue("AP");
 }
 
 GAStream GOAnnotation::GetAppearance(const char* kind) const

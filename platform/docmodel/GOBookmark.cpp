@@ -33,9 +33,7 @@ GOBookmark::GOBookmark(const GADoc& doc, const GString& title) : fDict(doc, GAPe
 
 GString GOBookmark::GetTitle() const
 {
-    GString t;
-    fDict.GetText("Title", t);
-    return t;
+    return fDict.GetTextValue("Title");
 }
 
 void GOBookmark::SetTitle(const GString& title)
@@ -89,7 +87,7 @@ void GOBookmark::Detach()
     if (parent.IsValid()) parent.UpdateCounts();
 }
 
-void GOBookmark::SetLastChild(GOBookmark child)
+void GOBookmark::InsertChild(GOBookmark child, bool atEnd)
 {
     if (!child.IsValid() || !fDict.IsValid()) throw GException(kGOErrBadOutline, {GString("no bookmark")});
     if (child.IsEqual(*this)) throw GException(kGOErrBadOutline, {GString("a bookmark cannot be its own child")});
@@ -97,36 +95,31 @@ void GOBookmark::SetLastChild(GOBookmark child)
         if (a.IsEqual(child)) throw GException(kGOErrBadOutline, {GString("a bookmark cannot hold its ancestor")});
     child.Detach();
     child.fDict = GADict(child.fDict.MakeIndirect());
-    GOBookmark last = GetLastChild();
     child.fDict.Put("Parent", fDict);
-    if (last.IsValid()) {
-        last.fDict.Put("Next", child.fDict);
-        child.fDict.Put("Prev", last.fDict);
+    // Link the item next to the current end of the list on its side.
+    const char* const end = atEnd ? "Last" : "First";
+    const char* const otherEnd = atEnd ? "First" : "Last";
+    const char* const toNeighbour = atEnd ? "Prev" : "Next";
+    const char* const fromNeighbour = atEnd ? "Next" : "Prev";
+    GOBookmark neighbour = Link(end);
+    if (neighbour.IsValid()) {
+        neighbour.fDict.Put(fromNeighbour, child.fDict);
+        child.fDict.Put(toNeighbour, neighbour.fDict);
     } else {
-        fDict.Put("First", child.fDict);
+        fDict.Put(otherEnd, child.fDict);
     }
-    fDict.Put("Last", child.fDict);
+    fDict.Put(end, child.fDict);
     UpdateCounts();
+}
+
+void GOBookmark::SetLastChild(GOBookmark child)
+{
+    InsertChild(child, true);
 }
 
 void GOBookmark::SetFirstChild(GOBookmark child)
 {
-    if (!child.IsValid() || !fDict.IsValid()) throw GException(kGOErrBadOutline, {GString("no bookmark")});
-    if (child.IsEqual(*this)) throw GException(kGOErrBadOutline, {GString("a bookmark cannot be its own child")});
-    for (GOBookmark a = GetParent(); a.IsValid(); a = a.GetParent())
-        if (a.IsEqual(child)) throw GException(kGOErrBadOutline, {GString("a bookmark cannot hold its ancestor")});
-    child.Detach();
-    child.fDict = GADict(child.fDict.MakeIndirect());
-    GOBookmark first = GetFirstChild();
-    child.fDict.Put("Parent", fDict);
-    if (first.IsValid()) {
-        first.fDict.Put("Prev", child.fDict);
-        child.fDict.Put("Next", first.fDict);
-    } else {
-        fDict.Put("Last", child.fDict);
-    }
-    fDict.Put("First", child.fDict);
-    UpdateCounts();
+    InsertChild(child, false);
 }
 
 void GOBookmark::RemoveFirstChild()
@@ -180,9 +173,7 @@ void GOBookmark::UpdateCounts() const
 
 long GOBookmark::GetFlags() const
 {
-    long f = 0;
-    fDict.GetInteger("F", f);
-    return f;
+    return fDict.GetIntegerValue("F");
 }
 
 void GOBookmark::SetFlags(long flags)
@@ -192,10 +183,7 @@ void GOBookmark::SetFlags(long flags)
 
 std::vector<double> GOBookmark::GetColor() const
 {
-    std::vector<double> v;
-    GAArray a;
-    if (fDict.GetArray("C", a)) a.GetReals(v);
-    return v;
+    return fDict.GetRealsValue("C");
 }
 
 void GOBookmark::SetColor(double r, double g, double b)
@@ -205,9 +193,7 @@ void GOBookmark::SetColor(double r, double g, double b)
 
 GADict GOBookmark::GetAction() const
 {
-    GADict a;
-    fDict.GetDict("A", a);
-    return a;
+    return fDict.GetDictValue("A");
 }
 
 void GOBookmark::SetAction(const GADict& action)

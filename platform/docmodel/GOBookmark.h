@@ -60,6 +60,7 @@ public:
 
 private:
     GOBookmark Link(const char* key) const;
+    void InsertChild(GOBookmark child, bool atEnd);
     // Recomputes /Count of the item and its ancestors.
     void UpdateCounts() const;
 

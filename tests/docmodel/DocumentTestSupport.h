@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -11,29 +9,12 @@
 #include "GODocErrors.h"
 #include "GODocument.h"
 #include "PdfBuilder.h"
+#include "PdfBuilderTestDir.h"
 #include "ProcessSupport.h"
 
-// A fresh folder per test of the document level, removed at the end.
-class DocumentTest : public ::testing::Test {
+// The fixture of the document-level tests of the object model.
+class DocumentTest : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "docmodel-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        fDir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(fDir, ec);
-    }
-    std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
-
-    static bool QpdfCheck(const std::string& path)
-    {
-        return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode == 0;
-    }
-
     // What `pdfinfo -box` says about the pages: "MediaBox" … "ArtBox" per page (1-based), and "rot".
     struct PageInfo {
         std::map<std::string, GRect> boxes;
@@ -81,16 +62,4 @@ protected:
         return PdfBuilder::ReadFile(prefix + ".ppm");
     }
 
-    template <typename F>
-    static void ExpectGException(F&& f, int32_t id)
-    {
-        try {
-            f();
-            ADD_FAILURE() << "no exception, expected id " << id;
-        } catch (const GException& e) {
-            EXPECT_EQ(e.GetID(), id) << e.GetDescription().GetUTF8();
-        }
-    }
-
-    std::filesystem::path fDir;
 };
