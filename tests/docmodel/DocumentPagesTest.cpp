@@ -159,3 +159,35 @@ TEST_F(DocumentTest, ScratchDocumentAndOwnership)
     }
     EXPECT_FALSE(low.IsValid());
 }
+
+// A page tree that loops back on itself, lists a page twice, holds things that are no
+// pages and states wrong counts opens repaired, with each page once.
+TEST_F(DocumentTest, BrokenPageTreesAreRepairedOnOpen)
+{
+    PdfBuilder b;
+    const int node = b.AddPagesNode(PdfBuilder::kRootPages, "");
+    const int first = b.AddPage("/MediaBox [0 0 100 100]", "", node);
+    b.AddPage("/MediaBox [0 0 200 200]");
+    std::string pdf = b.Build();
+    // The inner node also lists the root (a loop), the first page again, a number and a
+    // missing object; the root's count is wrong.
+    const std::string kids = "/Kids [" + std::to_string(first) + " 0 R ]";
+    const size_t pos = pdf.find(kids);
+    ASSERT_NE(pos, std::string::npos);
+    pdf.replace(pos, kids.size(), "/Kids [" + std::to_string(first) + " 0 R 2 0 R " + std::to_string(first) + " 0 R 7 99 0 R]");
+    pdf.replace(pdf.find("/Count 2"), 8, "/Count 9");
+    // The file's offsets are off now; qpdf repairs those as well.
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("loop.pdf"), pdf));
+    const std::string before = PdfBuilder::Fingerprint(Path("loop.pdf"));
+    GODocument doc{GPathName(Path("loop.pdf"))};
+    EXPECT_TRUE(doc.GetGADoc().IsRepairedOnOpen());
+    ASSERT_EQ(doc.GetNumPages(), 2);
+    EXPECT_EQ(doc.GetPage(0)->GetPageBox(GOPage::kMediaBox), GRect(0, 0, 100, 100));
+    EXPECT_EQ(doc.GetPage(1)->GetPageBox(GOPage::kMediaBox), GRect(0, 0, 200, 200));
+    doc.Save(GADocSaveParams(1, GPathName(Path("fixed.pdf"))));
+    EXPECT_TRUE(QpdfCheck(Path("fixed.pdf")));
+    int count = 0;
+    PdfInfoBoxes(Path("fixed.pdf"), &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(PdfBuilder::Fingerprint(Path("loop.pdf")), before);
+}
