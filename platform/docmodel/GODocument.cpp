@@ -252,6 +252,44 @@ void GODocument::SetPageMode(long mode)
     fDoc.GetCatalog().PutName("PageMode", GName(kPageModes[mode]));
 }
 
+GODocument::Binding GODocument::GetBinding() const
+{
+    GADict prefs = fDoc.GetCatalog().GetDictValue("ViewerPreferences");
+    return prefs.IsValid() && prefs.GetNameValue("Direction") == GName("R2L") ? kBindingRight : kBindingLeft;
+}
+
+void GODocument::SetBinding(long binding)
+{
+    if (binding != kBindingLeft && binding != kBindingRight)
+        throw GException(kGErrBadArgument, {GString("binding ") + GString(binding)});
+    GADict catalog = fDoc.GetCatalog();
+    GADict prefs = catalog.GetDictValue("ViewerPreferences");
+    if (!prefs.IsValid()) {
+        catalog.Put("ViewerPreferences", GADict(fDoc));
+        prefs = catalog.GetDictValue("ViewerPreferences");
+    }
+    prefs.PutName("Direction", GName(binding == kBindingRight ? "R2L" : "L2R"));
+}
+
+GODocument::GOTrappedFlag GODocument::GetTrapped() const
+{
+    GADict info = fDoc.GetInfo(false);
+    GAObject trapped = info.IsValid() ? info.Get("Trapped") : GAObject::Null();
+    // Writers of old also used the booleans.
+    if (trapped.IsBoolean()) return trapped.GetBoolean() ? kTrappedTrue : kTrappedFalse;
+    if (!trapped.IsName()) return kTrappedUnknown;
+    if (trapped.GetName() == "True") return kTrappedTrue;
+    if (trapped.GetName() == "False") return kTrappedFalse;
+    return kTrappedUnknown;
+}
+
+void GODocument::SetTrapped(long flag)
+{
+    const char* name = flag == kTrappedTrue ? "True" : flag == kTrappedFalse ? "False" : flag == kTrappedUnknown ? "Unknown" : nullptr;
+    if (!name) throw GException(kGErrBadArgument, {GString("trapped flag ") + GString(flag)});
+    fDoc.GetInfo(true).PutName("Trapped", GName(name));
+}
+
 GADict GODocument::GetOCProperties(bool create)
 {
     GADict catalog = fDoc.GetCatalog();

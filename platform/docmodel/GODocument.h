@@ -19,10 +19,11 @@ class GODocument : GNonCopyable {
 public:
     // Catalog /PageMode.
     enum GOPageMode { kUseNone = 0, kUseOutlines = 1, kUseThumbs = 2, kFullScreen = 3, kUseOC = 4, kUseAttachments = 5 };
-    // Reading direction (/ViewerPreferences /Direction).
-    enum Binding { kBindingLeft = 0, kBindingRight = 1 };
-    // Info /Trapped.
-    enum GOTrappedFlag { kTrappedFalse = 0, kTrappedTrue = 1, kTrappedUnknown = 2 };
+    // Binding side, the reading direction of /ViewerPreferences /Direction: left (L2R,
+    // also when missing) or right (R2L).
+    enum Binding { kBindingLeft = 1, kBindingRight = 2 };
+    // Info /Trapped: Unknown (also when missing or invalid), False, True.
+    enum GOTrappedFlag { kTrappedUnknown = 1, kTrappedFalse = 2, kTrappedTrue = 3 };
 
     // With newDocument, a new empty document (catalog and empty page tree) that the object
     // owns; otherwise no document.
@@ -71,6 +72,12 @@ public:
 
     GOPageMode GetPageMode() const;
     void SetPageMode(long mode);
+
+    Binding GetBinding() const;
+    void SetBinding(long binding);
+    // The trapped state of the Info dictionary.
+    GOTrappedFlag GetTrapped() const;
+    void SetTrapped(long flag);
 
     // Optional content groups of /OCProperties /OCGs, their names and states in the default configuration.
     struct OptionalContentGroup {

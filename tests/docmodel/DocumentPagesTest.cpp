@@ -191,3 +191,26 @@ TEST_F(DocumentTest, BrokenPageTreesAreRepairedOnOpen)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(PdfBuilder::Fingerprint(Path("loop.pdf")), before);
 }
+
+TEST_F(DocumentTest, BindingAndTrappedFlag)
+{
+    GODocument doc(true);
+    doc.InsertPage(-1, GRect(0, 0, 100, 100));
+    EXPECT_EQ(doc.GetBinding(), GODocument::kBindingLeft);
+    EXPECT_EQ(doc.GetTrapped(), GODocument::kTrappedUnknown);
+    doc.SetBinding(GODocument::kBindingRight);
+    doc.SetTrapped(GODocument::kTrappedTrue);
+    ExpectGException([&] { doc.SetBinding(0); }, kGErrBadArgument);
+    ExpectGException([&] { doc.SetTrapped(7); }, kGErrBadArgument);
+    doc.Save(GADocSaveParams(1, GPathName(Path("flags.pdf"))));
+    EXPECT_TRUE(QpdfCheck(Path("flags.pdf")));
+    GODocument again{GPathName(Path("flags.pdf"))};
+    EXPECT_EQ(again.GetBinding(), GODocument::kBindingRight);
+    EXPECT_EQ(again.GetTrapped(), GODocument::kTrappedTrue);
+    again.GetGADoc().GetInfo().PutBoolean("Trapped", false);  // the old boolean form
+    EXPECT_EQ(again.GetTrapped(), GODocument::kTrappedFalse);
+    // As qpdf reads the file.
+    const auto plain = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(Path("flags.pdf")) + " -");
+    EXPECT_NE(plain.output.find("/Trapped /True"), std::string::npos);
+    EXPECT_NE(plain.output.find("/Direction /R2L"), std::string::npos);
+}
