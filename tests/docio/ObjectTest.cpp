@@ -226,3 +226,24 @@ TEST_F(DocioTest, ContentHashingFollowsReferences)
     EXPECT_EQ(counts.size(), 2u);
     EXPECT_EQ(counts[s2], 2);
 }
+
+// Objects that outlive their document fail cleanly instead of touching freed memory.
+TEST_F(DocioTest, ObjectsOfAClosedDocument)
+{
+    GADoc doc;
+    doc.Open();
+    GADict d(doc, GAPersistentObject::kIndirect);
+    d.PutInteger("A", 1);
+    GADict catalog = doc.GetCatalog();
+    GAStream s(doc, GBuffer("data"));
+    doc.Close();
+    EXPECT_FALSE(d.GetDoc().IsValid());
+    try {
+        d.PutInteger("B", 2);
+        catalog.Get("Pages");
+        s.GetDecodedData();
+    } catch (const GException&) {
+        // Either refused with a GException or harmless: never a crash or a foreign exception.
+    }
+    EXPECT_FALSE(d.IsDict() && d.GetDoc().IsValid());
+}
