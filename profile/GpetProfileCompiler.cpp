@@ -213,6 +213,8 @@ GpetRestrictionSelection* GpetProfileCompiler::FindRestriction(long restrictionI
 
 void GpetProfileCompiler::ApplyRestrictionTo(long restrictionId, GpetVisitorList& list)
 {
+    // A list without visitors uses no restriction, so a broken one does not matter to it.
+    if (restrictionId == -1 || list.visitors.IsEmpty()) return;
     if (GpetRestrictionSelection* restriction = FindRestriction(restrictionId)) ApplyRestriction(list, *restriction);
 }
 

@@ -224,6 +224,16 @@ TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
         profile.AddItem(43);
         EXPECT_EQ(Compile(profile), 0);
     }
+    {
+        // Nor one that category 113 enables while no embedded list is restricted to it.
+        TestProfile profile;
+        profile.AddRestrictionItem(5, "Empty", 0, false);
+        profile.UseRestriction(113, 5, true);
+        profile.AddEmbeddedList(1, {kTestActionCheck}, -1);
+        EXPECT_EQ(Compile(profile), 0);
+        profile.AddEmbeddedList(1, {kTestActionCheck}, 5);
+        EXPECT_EQ(Compile(profile), 1);
+    }
 }
 
 TEST_F(Support, ListsThatCannotBecomeVisitorsFailTheCompile)
