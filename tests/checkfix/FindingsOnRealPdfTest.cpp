@@ -55,18 +55,13 @@ std::vector<Finding> Collect(const GrReportDatabase& db) {
     return out;
 }
 
-class FindingsOnRealPdf : public ::testing::Test {
+class FindingsOnRealPdf : public CheckfixFileTest {
 protected:
-    static void SetUpTestSuite() {
-        // Metrics of the standard fonts, as the resources folder holds them.
-        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-    }
     void SetUp() override {
-        GOVActionsLayer::Initialize();
+        CheckfixFileTest::SetUp();
         fPath = MakeSamplePdf(::testing::TempDir());
         fDoc = std::make_unique<GODocument>(GPathName(fPath));
     }
-    void TearDown() override { GOVActionsLayer::Finalize(); }
 
     // Runs a table over the sample and gives the findings.
     std::vector<Finding> Run(GOVTable& table) {

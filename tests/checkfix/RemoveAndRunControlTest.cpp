@@ -30,20 +30,15 @@
 
 namespace {
 
-class RunControl : public ::testing::Test {
+class RunControl : public CheckfixFileTest {
 protected:
-    static void SetUpTestSuite() {
-        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-    }
     void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
+        CheckfixFileTest::SetUp();
         fPath = MakeSamplePdf(::testing::TempDir());
         fFingerprint = PdfBuilder::Fingerprint(fPath);
     }
     void TearDown() override {
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
+        CheckfixFileTest::TearDown();
         EXPECT_EQ(PdfBuilder::Fingerprint(fPath), fFingerprint) << "the input file is never written";
     }
     std::string fPath;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "GFResourceFolders.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GPathName.h"
 #include "PdfBuilder.h"
 
 namespace {
@@ -44,3 +48,17 @@ std::string MakeSamplePdf(const std::string& dir) {
     return path;
 }
 
+
+void CheckfixFileTest::SetUpTestSuite() {
+    GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+}
+
+void CheckfixFileTest::SetUp() {
+    GOVActionsLayer::Initialize();
+    GOVActor::SetInstance(new GOVDefaultActor);
+}
+
+void CheckfixFileTest::TearDown() {
+    GOVActor::SetInstance(nullptr);
+    GOVActionsLayer::Finalize();
+}

@@ -22,20 +22,7 @@
 
 namespace {
 
-class Scopes : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-    }
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-    }
-    void TearDown() override {
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-};
+using Scopes = CheckfixFileTest;
 
 // A check that counts its document visits.
 class DocumentVisits : public GOVCheck {

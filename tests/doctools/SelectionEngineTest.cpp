@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <functional>
 #include <set>
 
@@ -130,13 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                  t.Append(Op(4));                      // combined with what it restricts
              },
              {{2, 4}}}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST(SelectionEngine, RestrictionBracketCarriesItsContextAndEndsWithIt) {
     auto seen = std::make_shared<std::vector<RecordSelection::Seen>>();

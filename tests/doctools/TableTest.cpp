@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include "GOVCosmeticGroup.h"
 #include "GOVReportContext.h"
 #include "GOVSelectOperators.h"
@@ -130,13 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"roll within the stack", {Restore, Restore, Roll(3, 1), Op(7), Op(7)}, GOVTable::kSyntaxOK, -1},
         SyntaxCase{"save keeps the depth", {Restore, Sel, Op(4)}, GOVTable::kSyntaxOK, -1},
         SyntaxCase{"cosmetic groups are ignored", {Group, Op(1), Group, Chk}, GOVTable::kSyntaxOK, -1}),
-    [](const ::testing::TestParamInfo<SyntaxCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST(VisitorTable, SelectionBalanceFollowsRemovedSelections) {
     // The balance the profile compiler computes: 1 - removed per select, reset by code 1.

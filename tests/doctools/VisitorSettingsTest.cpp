@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <memory>
 
 #include "GAArray.h"
@@ -256,13 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return (GOVisitorBase*)new GOVSelectObjects(
                               std::vector<GOVObjectRef>{GOVObjectRef::Content(2, 5), GOVObjectRef::Page(1)});
                       }}),
-    [](const ::testing::TestParamInfo<EngineVisitorCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST_F(VisitorSettingsTest, LoadedOperatorActsWithItsStoredCode) {
     GOVSelectOperator a(5);
