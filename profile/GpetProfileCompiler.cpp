@@ -1,6 +1,7 @@
 #include "GpetProfileCompiler.h"
 
 #include "GException.h"
+#include "GOVInformFilterFormatCompr.h"
 #include "GOVReportContext.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
@@ -17,7 +18,6 @@
 #include "GpetProfileVariables.h"
 #include "GpetReportOverrides.h"
 #include "GpetRestriction.h"
-#include "GpetRunInforms.h"
 
 namespace {
 
@@ -423,7 +423,12 @@ void GpetProfileCompiler::ApplyItemReportOverrides(GpetVisitorList& list, GpetPr
 long GpetProfileCompiler::AddInforms(GOVTable& table)
 {
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    GpetAppendRunInforms(table);
+    auto* pages = new GOVInformPages();
+    pages->SetLogging(true);
+    table.Append(pages);
+    auto* filters = new GOVInformFilterFormatCompr();
+    filters->SetLogging(true);
+    table.Append(filters);
     VisitorListClear(fFixList);
     VisitorListClear(fCheckList);
     VisitorListClear(fFinalFixList);

@@ -2,6 +2,7 @@
 
 #include "GAArray.h"
 #include "GOActionRegistry.h"
+#include "GOVInformFilterFormatCompr.h"
 #include "GOVReportContext.h"
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
@@ -11,7 +12,6 @@
 #include "GpetItemIdentities.h"
 #include "GpetProfileItemManager.h"
 #include "GpetRestriction.h"
-#include "GpetRunInforms.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -37,16 +37,6 @@ template <long... Types> struct CreatorTable {
 };
 using AllCreators = CreatorTable<1, 2, 3, 5, 6, 7, 8, 9, 12, 34, 36, 37, 42, 43, 50, 51, 92, 95, 96, 101, 110, 119, 137,
                                  140, 141, 144>;
-
-GOVisitorBase* CreatePagesInform()
-{
-    return new LabelledInform(920001, "InformPages");
-}
-
-GOVisitorBase* CreateFiltersInform()
-{
-    return new LabelledInform(920002, "InformFilters");
-}
 
 void SaveInto(const GOVisitorBase& visitor, GmActionList& list)
 {
@@ -167,14 +157,12 @@ CompilerTestEnvironment::CompilerTestEnvironment(const std::vector<long>& itemTy
     GOActionRegistry::AddVisitor(new LabelledSettings(kTestActionSettings, "LS"));
     GOActionRegistry::AddVisitor(new LabelledInform(kTestActionInform, "LI"));
     GOActionRegistry::AddVisitor(new LabelledSelect(kTestActionSelect, "LSel"));
-    GpetSetRunInformCreators(&CreatePagesInform, &CreateFiltersInform);
 }
 
 CompilerTestEnvironment::~CompilerTestEnvironment()
 {
     for (long id : {kTestActionCheck, kTestActionFix, kTestActionSettings, kTestActionInform, kTestActionSelect})
         GOActionRegistry::RemoveVisitor(id);
-    GpetSetRunInformCreators(nullptr, nullptr);
     TestItem::Behaviours().clear();
     SetProfileItemManager(nullptr);
 }
@@ -265,6 +253,8 @@ std::string DescribeVisitor(const GOVisitorBase& visitor)
     if (auto* v = dynamic_cast<const LabelledSettings*>(&visitor)) return v->GetLabel();
     if (auto* v = dynamic_cast<const LabelledInform*>(&visitor)) return v->GetLabel();
     if (auto* v = dynamic_cast<const LabelledSelect*>(&visitor)) return v->GetLabel();
+    if (dynamic_cast<const GOVInformPages*>(&visitor)) return "InformPages";
+    if (dynamic_cast<const GOVInformFilterFormatCompr*>(&visitor)) return "InformFilters";
     if (auto* v = dynamic_cast<const GOVSelectOperator*>(&visitor)) return "Op" + Num(v->GetOperation());
     if (auto* v = dynamic_cast<const GOVSelectOperatorRoll*>(&visitor))
         return "Roll" + Num(v->GetCount()) + "," + Num(v->GetShift());

@@ -110,8 +110,7 @@ public:
 };
 
 // Sets up the item manager with test items for the given types (and nothing else besides the
-// restriction item), the test actions in the registry and the two run informs; undoes it all
-// when destroyed.
+// restriction item) and the test actions in the registry; undoes it all when destroyed.
 class CompilerTestEnvironment {
 public:
     explicit CompilerTestEnvironment(const std::vector<long>& itemTypes);

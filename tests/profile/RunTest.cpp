@@ -48,7 +48,24 @@ protected:
         TestItem::Behaviours()[141] = {-1, -1, 0, 0};
     }
 
+    // The findings of the profile's own checks: those of the run less those of the informs
+    // that every compiled table ends with (a run of an empty profile).
     size_t Run(TestProfile& profile, const std::string& path, std::map<int32_t, int>& pages)
+    {
+        std::map<int32_t, int> all, informs;
+        const size_t total = RunTable(profile, path, all);
+        TestProfile empty;
+        const size_t base = RunTable(empty, path, informs);
+        EXPECT_GT(base, 0u);   // the informs report
+        pages.clear();
+        for (const auto& entry : all) {
+            const int own = entry.second - informs[entry.first];
+            if (own != 0) pages[entry.first] = own;
+        }
+        return total - base;
+    }
+
+    size_t RunTable(TestProfile& profile, const std::string& path, std::map<int32_t, int>& pages)
     {
         GOVTable table;
         EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
