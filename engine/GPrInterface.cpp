@@ -36,23 +36,22 @@ void GPrInterface::Idle()
     GBasicSignals::DevoteTimeToIdlers();
 }
 
-void GPrInterface::EnsureCMapFonts()
+namespace {
+// Adds the folder of a special path to the fallback fonts once; while the folder is
+// missing nothing is added, so a later call tries again.
+void AddFallbackFolderOnce(int32_t specialPath, bool& added)
 {
-    if (fCMapFontsAdded) return;
-    GPathName folder = GFileSystemBase::GetSpecialPath(kGPrPathCMap);
+    if (added) return;
+    GPathName folder = GFileSystemBase::GetSpecialPath(specialPath);
     if (folder.IsEmpty() || !GFileSystemBase::TryFolderExists(folder)) return;
-    GetEngineFontManager(0).Add(folder);
-    fCMapFontsAdded = true;
+    GPrInterface::GetEngineFontManager(0).Add(folder);
+    added = true;
+}
 }
 
-void GPrInterface::EnsureFontMetrics()
-{
-    if (fFontMetricsAdded) return;
-    GPathName folder = GFileSystemBase::GetSpecialPath(kGPrPathFontMetrics);
-    if (folder.IsEmpty() || !GFileSystemBase::TryFolderExists(folder)) return;
-    GetEngineFontManager(0).Add(folder);
-    fFontMetricsAdded = true;
-}
+void GPrInterface::EnsureCMapFonts() { AddFallbackFolderOnce(kGPrPathCMap, fCMapFontsAdded); }
+
+void GPrInterface::EnsureFontMetrics() { AddFallbackFolderOnce(kGPrPathFontMetrics, fFontMetricsAdded); }
 
 void GPrInterface::EnsureLanguageFiles()
 {

@@ -74,10 +74,7 @@ class CertificationSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IsolateEngineEnvironment(scratch.Path());
-        GPrInitializeInfo info;
-        FillStartRecord(info, AssembledResources(), scratch.Path());
-        StartPreflightEngine(info);
+        StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
     }
     void TearDown() override { StopPreflightEngine(); }

@@ -21,29 +21,17 @@ struct RealProfile {
     int32_t type;
 };
 
-int32_t TypeOfHeader(const std::string& sig)
-{
-    if (sig == "GRAY") return E::kColorGray;
-    if (sig == "RGB ") return E::kColorRGB;
-    if (sig == "CMYK") return E::kColorCMYK;
-    if (sig == "Lab ") return E::kColorLab;
-    return E::kColorOther;
-}
-
 class ColorSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IsolateEngineEnvironment(scratch.Path());
-        GPrInitializeInfo info;
-        FillStartRecord(info, AssembledResources(), scratch.Path());
-        StartPreflightEngine(info);
+        StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
         config = manager->CreateConfig();
         for (const fs::path& p : {kIcc / "Gray.icc", kIcc / "sRGB.icc", kIcc / "ghostscript/default_cmyk.icc",
                                   kIcc / "ghostscript/lab.icc"}) {
             ASSERT_TRUE(fs::exists(p)) << p;
-            profiles.push_back({p, TypeOfHeader(IccHeaderColorSpace(p))});
+            profiles.push_back({p, IccHeaderColorType(p)});
         }
         // The headers say what the settings below rely on.
         ASSERT_EQ(profiles[0].type, E::kColorGray);

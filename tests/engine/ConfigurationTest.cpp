@@ -29,11 +29,8 @@ class ConfigurationFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IsolateEngineEnvironment(scratch.Path());
         InitializeEngineFramework();
-        GPrInitializeInfo info;
-        FillStartRecord(info, AssembledResources(), scratch.Path());
-        StartPreflightEngine(info);
+        StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
         ASSERT_NE(manager, nullptr);
         fs::create_directories(scratch.Path() / "fonts");

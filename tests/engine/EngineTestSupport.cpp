@@ -4,22 +4,10 @@
 #include <fstream>
 
 #include "GFileSystemBase.h"
+#include "GPrEngine.h"
 #include "GPrLibraryEnvironment.h"
 
 namespace fs = std::filesystem;
-
-EngineTempDir::EngineTempDir()
-{
-    char pattern[] = "/tmp/engine_test_XXXXXX";
-    fPath = mkdtemp(pattern);
-}
-
-EngineTempDir::~EngineTempDir()
-{
-    std::error_code ec;
-    fs::permissions(fPath, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(fPath, ec);
-}
 
 fs::path AssembledResources() { return fs::path(TARVEX_BINARY_DIR) / "dat" / "Resources"; }
 
@@ -57,10 +45,10 @@ void FillStartRecord(GPrInitializeInfo& info, const fs::path& resources, const f
     product->SetProductCode(GString("OW"));
 }
 
-std::string IccHeaderColorSpace(const fs::path& file)
+void StartEngineForTest(const fs::path& scratch)
 {
-    std::ifstream in(file, std::ios::binary);
-    char head[20] = {0};
-    in.read(head, 20);
-    return std::string(head + 16, 4);
+    IsolateEngineEnvironment(scratch);
+    GPrInitializeInfo info;
+    FillStartRecord(info, AssembledResources(), scratch);
+    StartPreflightEngine(info);
 }

@@ -3,16 +3,12 @@
 #include <string>
 
 #include "GPrInitializeInfo.h"
+#include "IccTestSupport.h"
 
-// A scratch folder removed with the object.
-class EngineTempDir {
+// Scratch folders of the engine's tests.
+class EngineTempDir : public ScratchFolder {
 public:
-    EngineTempDir();
-    ~EngineTempDir();
-    const std::filesystem::path& Path() const { return fPath; }
-
-private:
-    std::filesystem::path fPath;
+    EngineTempDir() : ScratchFolder("engine_test") {}
 };
 
 // The resources folder the build assembled.
@@ -30,5 +26,5 @@ void IsolateEngineEnvironment(const std::filesystem::path& scratch);
 void FillStartRecord(GPrInitializeInfo& info, const std::filesystem::path& resources,
                      const std::filesystem::path& tempLocation);
 
-// The ICC header's data colour space (bytes 16..19), read without the colour engine.
-std::string IccHeaderColorSpace(const std::filesystem::path& file);
+// Starts the engine on the assembled resources with scratch as the temporary location.
+void StartEngineForTest(const std::filesystem::path& scratch);

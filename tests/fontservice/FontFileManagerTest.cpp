@@ -5,31 +5,19 @@
 
 #include "GFFileManager.h"
 #include "GFontserviceLayer.h"
+#include "IccTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 const fs::path kAfm = "/usr/share/fonts/type1/urw-base35";
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/fontservice_XXXXXX";
-        fPath = mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(fPath); }
-    const fs::path& Path() const { return fPath; }
-
-private:
-    fs::path fPath;
-};
 }
 
 TEST(FontFileManager, IndexesFolderFacesAndKeepsThemInItsCacheFile)
 {
     if (!fs::exists(kAfm / "NimbusSans-Regular.afm")) GTEST_SKIP() << "fonts-urw-base35 not installed";
-    TempDir dir;
+    ScratchFolder dir("fontservice");
     fs::create_directory(dir.Path() / "fonts");
     for (const char* leaf : {"NimbusSans-Regular.afm", "NimbusSans-Regular.t1", "NimbusRoman-Bold.afm"})
         if (fs::exists(kAfm / leaf)) fs::copy_file(kAfm / leaf, dir.Path() / "fonts" / leaf);
@@ -64,7 +52,7 @@ TEST(FontFileManager, IndexesFolderFacesAndKeepsThemInItsCacheFile)
 
 TEST(FontFileManager, BrokenCacheFileIsRebuilt)
 {
-    TempDir dir;
+    ScratchFolder dir("fontservice");
     GPathName cache(dir.Path() / "cache.dat");
     std::ofstream(cache.Path()) << "garbage\n\x01\x02\tF\t\n";
     GFFileManager manager(cache);

@@ -11,46 +11,13 @@
 #include "GCInkworksLayer.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
+#include "IccTestSupport.h"
 
 namespace fs = std::filesystem;
 using E = GCColorManipulationEnums;
 
 namespace {
 const fs::path kIcc = "/usr/share/color/icc";
-
-// The data colour space read straight from the profile header (bytes 16..19), independent
-// of the colour engine: what the file claims to be.
-std::string HeaderColorSpace(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    char head[20] = {0};
-    in.read(head, 20);
-    return std::string(head + 16, 4);
-}
-
-int32_t TypeOfHeader(const std::string& sig)
-{
-    if (sig == "GRAY") return E::kColorGray;
-    if (sig == "RGB ") return E::kColorRGB;
-    if (sig == "CMYK") return E::kColorCMYK;
-    if (sig == "Lab ") return E::kColorLab;
-    if (sig == "XYZ ") return E::kColorXYZ;
-    return E::kColorOther;
-}
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/inkworks_XXXXXX";
-        fPath = mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(fPath); }
-    const fs::path& Path() const { return fPath; }
-
-private:
-    fs::path fPath;
-};
 
 void WriteBytes(const fs::path& file, const std::string& bytes)
 {
@@ -70,7 +37,7 @@ TEST(ICCProfile, ColourSpaceOfRealProfilesAgreesWithTheirHeaders)
         SCOPED_TRACE(file.string());
         GCICCProfile profile{GPathName(file)};
         ASSERT_TRUE(profile.IsValid());
-        EXPECT_EQ(profile.GetICCColorSpace(), TypeOfHeader(HeaderColorSpace(file)));
+        EXPECT_EQ(profile.GetICCColorSpace(), IccHeaderColorType(file));
         ++checked;
     }
     EXPECT_GE(checked, 4) << "icc-profiles-free and libgs-common must be installed";
@@ -78,7 +45,7 @@ TEST(ICCProfile, ColourSpaceOfRealProfilesAgreesWithTheirHeaders)
 
 TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising)
 {
-    TempDir dir;
+    ScratchFolder dir("inkworks");
     std::string header(128, '\0');
     header[3] = char(200);   // declared size 200
     header.replace(36, 4, "acsp");
@@ -110,7 +77,7 @@ TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising)
 
 TEST(ICCProfileCache, SharesProfilesAndRereadsChangedFiles)
 {
-    TempDir dir;
+    ScratchFolder dir("inkworks");
     GPathName path(dir.Path() / "p.icc");
     fs::copy_file(kIcc / "sRGB.icc", path.Path());
     GCICCProfileCache& cache = GCICCProfileCache::GetInstance();
@@ -215,7 +182,7 @@ TEST(DefaultProfileNames, NameTheAssembledResources)
     for (int32_t type : {E::kColorGray, E::kColorRGB, E::kColorCMYK, E::kColorLab}) {
         GPathName path = GCDefaultProfileNames::GetDefaultProfilePath(type);
         ASSERT_FALSE(path.IsEmpty()) << type;
-        EXPECT_EQ(TypeOfHeader(HeaderColorSpace(path.Path())), type);
+        EXPECT_EQ(IccHeaderColorType(path.Path()), type);
     }
     EXPECT_TRUE(GCDefaultProfileNames::GetDefaultProfileName(15).IsEmpty());
 }
