@@ -447,7 +447,7 @@ void GrRDBStorage::Read(GrReportDatabase& db, const GBuffer& bytes)
         int32_t id = r.I32();
         GString path = r.Text();
         if (db.GetRDBSliceDocByID(id)) Bad("duplicate document slice");
-        db.fSlices.push_back(std::make_unique<GrRDBSliceDoc>(id, path));
+        db.fSlices.push_back(std::make_unique<GrRDBSliceDoc>(db, id, path));
         uint32_t numPages = r.Count(12);
         for (uint32_t p = 0; p < numPages; ++p) {
             GrRDBSlicePage& page = db.fSlices.back()->GetOrCreateSliceForPage(r.I32());

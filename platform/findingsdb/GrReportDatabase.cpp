@@ -25,6 +25,8 @@ GrRDBSlicePage& GrRDBSliceDoc::GetOrCreateSliceForPage(int32_t pageIndex)
     return it->second;
 }
 
+GrRecord GrRDBSliceDoc::GetRecord(GrRecordConfiguration& configuration) { return GrRecord(*fDatabase, configuration, fID); }
+
 GrLoggedValues& GrRecord::Log(const GName& name, const GrValue& value, const GrObjectID& id, int32_t pageIndex, const GRect* bbox)
 {
     fConfig->AddVariableName(name);
@@ -93,7 +95,7 @@ GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GString& documentPath, boo
     for (const auto& s : fSlices)
         if (s->GetProcessDocPathName() == documentPath) return s.get();
     if (!create) return nullptr;
-    fSlices.push_back(std::make_unique<GrRDBSliceDoc>(static_cast<int32_t>(fSlices.size()), documentPath));
+    fSlices.push_back(std::make_unique<GrRDBSliceDoc>(*this, static_cast<int32_t>(fSlices.size()), documentPath));
     return fSlices.back().get();
 }
 

@@ -33,9 +33,12 @@ private:
 };
 
 // The part of a database that belongs to one processed document.
+class GrRecord;
+class GrReportDatabase;
+
 class GrRDBSliceDoc {
 public:
-    GrRDBSliceDoc(int32_t id, const GString& path) : fID(id), fPath(path) {}
+    GrRDBSliceDoc(GrReportDatabase& database, int32_t id, const GString& path) : fDatabase(&database), fID(id), fPath(path) {}
     int32_t GetID() const { return fID; }
     // The path of the processed document (its device-independent text).
     const GString& GetProcessDocPathName() const { return fPath; }
@@ -44,14 +47,15 @@ public:
     const GrRDBSlicePage* FindSliceForPage(int32_t pageIndex) const;
     GrRDBSlicePage& GetOrCreateSliceForPage(int32_t pageIndex);
     const std::map<int32_t, GrRDBSlicePage>& GetPageSlices() const { return fPages; }
+    // The logging handle of a configuration for findings of this document.
+    GrRecord GetRecord(GrRecordConfiguration& configuration);
 
 private:
+    GrReportDatabase* fDatabase;
     int32_t fID;
     GString fPath;
     std::map<int32_t, GrRDBSlicePage> fPages;
 };
-
-class GrReportDatabase;
 
 // The logging handle of one configuration: logs values for objects into the database
 // (and, when made from a document slice, marks the findings as belonging to it).

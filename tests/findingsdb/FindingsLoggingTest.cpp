@@ -88,6 +88,12 @@ TEST(FindingsLogging, RecordsJoinValuesOfOneObject)
     record.Log(GName("FontName"), GrValue("Courier"), GrIndirectObjectID(4));   // a repeated name starts a new occurrence
     record.Log(GrRecord::cInstances, GrValue(0L), GrDocumentID());
     ASSERT_EQ(db.GetNumLogs(), 3u);
+    // A record of a document's slice marks its findings as the document's.
+    GrRDBSliceDoc* slice = db.GetRDBSliceDoc(GString("/in/doc.pdf"));
+    slice->GetRecord(*c).Log(GrRecord::cInstances, GrValue(0L), GrDocumentID());
+    ASSERT_EQ(db.GetNumLogs(), 4u);
+    EXPECT_EQ(db.GetLog(3).sliceID, slice->GetID());
+    EXPECT_EQ(db.GetLog(2).sliceID, -1);
     EXPECT_EQ(db.GetLog(0).values->GetValues().size(), 2u);
     EXPECT_EQ(db.GetLog(1).values->GetValue(GName("FontName"))->GetString(), GString("Courier"));
     EXPECT_EQ(c->GetVariableNames().GetSize(), 3u);
