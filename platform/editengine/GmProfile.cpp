@@ -48,7 +48,7 @@ void GmProfile::InitStore()
 
 void GmProfile::Changed()
 {
-    fListCache.clear();
+    // Loaded lists stay: GetActionList compares their stored bytes on every request.
     SetHasChanged();
 }
 

@@ -102,7 +102,9 @@ public:
     // Embedded action lists by section.
     long GetNumberOfActionLists(long section) const;
     // The list, loaded and kept by the profile; null when absent or not a valid action list.
-    // The pointer stays valid until the profile changes or the list's stream is rewritten.
+    // The pointer stays valid until the list at that place is asked for again after its
+    // stored bytes changed (another list moved there, or its stream was rewritten), or
+    // until CopyFrom.
     GmActionList* GetActionList(long section, long index);
     // The list's bytes written to a file of the profile's own (removed with the profile).
     bool GetActionList(long section, long index, GPathName& path);
