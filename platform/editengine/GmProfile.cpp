@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "GACloneStrategy.h"
 #include "GAString.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
@@ -137,10 +138,17 @@ void GmProfile::Put(long key, const GBuffer& bytes)
     Changed();
 }
 
+GAObject GmProfile::Adopt(const GAObject& object) const
+{
+    GADoc doc = object.GetDoc();
+    if (!object.IsValid() || object.IsNull() || !doc.IsValid() || doc == GetDoc()) return object;
+    return GADeepCloneStrategy(GetDoc()).Clone(object);
+}
+
 void GmProfile::Put(long key, const GAObject& object)
 {
     if (!fStore.IsValid()) return;
-    fStore.Put(key, object);
+    fStore.Put(key, Adopt(object));
     Changed();
 }
 
@@ -230,7 +238,7 @@ void GmProfile::PutProblemsInCategory(long category, const GAArray& items)
 {
     GADict c = GetCategoryDict(category, true);
     if (!c.IsValid()) return;
-    c.Put(kItems, items);
+    c.Put(kItems, Adopt(items));
     Changed();
 }
 
@@ -239,7 +247,7 @@ void GmProfile::PutProblemsInCategory(long category, long index, const GADict& i
     GAArray items = GetProblemsInCategory(category, true);
     if (!items.IsValid()) return;
     size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), items.GetSize());
-    items.Insert(at, item);
+    items.Insert(at, Adopt(item));
     Changed();
 }
 
@@ -310,7 +318,7 @@ void GmProfile::SetCategoryRestrictionData(long category, long id, const GName& 
 {
     GADict r = GetRestrictionDict(category, id, true);
     if (!r.IsValid()) return;
-    r.Put(name, data);
+    r.Put(name, Adopt(data));
     Changed();
 }
 
@@ -518,12 +526,12 @@ void GmProfile::SetActionListsArray(long section, const GAArray& lists)
 {
     if (!fStore.IsValid()) return;
     if (section >= kFirstLegacySection) {
-        fStore.Put(section, lists);
+        fStore.Put(section, Adopt(lists));
     } else {
         GetSectionArray(section, true);
         GADict sections;
         fStore.GetDict(kActionLists, sections);
-        sections.Put(NumberName(section), lists);
+        sections.Put(NumberName(section), Adopt(lists));
     }
     Changed();
 }

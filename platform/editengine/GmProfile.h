@@ -73,6 +73,7 @@ public:
     GBuffer GetBuffer(long key) const;
     void Put(long key, const GString& text);
     void Put(long key, const GBuffer& bytes);
+    // An object of another document is copied into the profile's document.
     void Put(long key, const GAObject& object);
     void Remove(long key);
     // Removes every integer key (names such as "Info" stay).
@@ -140,6 +141,8 @@ private:
     GAStream GetEntry(long section, long index) const;
     GADict GetEntryDict(long section, long index) const;
     void Changed();
+    // The object itself, or a deep copy in this profile's document when it belongs to another.
+    GAObject Adopt(const GAObject& object) const;
 
     // Loaded lists by (section, index), with the stored bytes they were loaded from, so
     // that a list whose stream was rewritten directly is loaded again.

@@ -153,3 +153,22 @@ TEST(ProfileModel, EqualListsAreStoredAsEqualFiles)
     EXPECT_EQ(ia.ReadAll(), ib.ReadAll());
     EXPECT_FALSE(a.GetActionList(1, 1, fa));
 }
+
+TEST(ProfileModel, ObjectsOfOtherDocumentsAreCopiedIn)
+{
+    // As the ICC entries of one version-2 profile are copied into another.
+    GmProfile source;
+    ProfileBuilder::FillVersion2Profile(source);
+    GmProfile target;
+    target.SetVersion(2, 15);
+    target.Put(9318, source.Get(9318));
+    target.PutProblemsInCategory(103, 0, ProfileBuilder::Item(source, 30, 1));
+    ASSERT_TRUE(target.Get(9318).IsStream());
+    EXPECT_EQ(target.Get(9318).GetDoc(), target.GetDoc());
+    EXPECT_EQ(GAStream(target.Get(9318)).GetDecodedData(), GBuffer("not really an ICC profile"));
+    GADict item;
+    ASSERT_TRUE(target.GetProblemsInCategory(103, false).GetDict(0, item));
+    long type = 0;
+    EXPECT_TRUE(item.GetInteger(100000, type));
+    EXPECT_EQ(type, 30);
+}
