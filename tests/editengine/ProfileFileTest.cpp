@@ -131,6 +131,19 @@ TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything)
     EXPECT_FALSE(back.HasChanged());
     EXPECT_EQ(back.GetType()->GetUserID(), 2);
 
+    // An embedded list, taken out of the file by an outside tool, is an action-list file.
+    if (HasTestTool("qpdf")) {
+        GPathName nested = Path("nested.tvxactions");
+        int objNum = back.GetProfile()->GetActionListStream(1, 0).GetObjNum();
+        GTestCommandResult r = RunTestCommand("qpdf --show-object=" + std::to_string(objNum) + " --filtered-stream-data " +
+                                              ShellQuote(path.GetNativePath()) + " > " + ShellQuote(nested.GetNativePath()));
+        ASSERT_EQ(r.exitCode, 0);
+        ExpectQpdfCheck(nested);
+        GmActionListFile list(nested);
+        ASSERT_TRUE(list.IsValid()) << list.GetError().GetUTF8();
+        EXPECT_EQ(list.GetActionList()->GetName(), GString("List 1"));
+    }
+
     // An outside reader finds the store in the catalog.
     if (HasTestTool("qpdf")) {
         GTestCommandResult r = RunTestCommand("qpdf --json " + ShellQuote(path.GetNativePath()));

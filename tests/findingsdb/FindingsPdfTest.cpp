@@ -98,9 +98,18 @@ TEST(FindingsPdf, DatabasesSavedIntoAPdfReadBackTheSame)
     ASSERT_NE(loaded.GetSignOffRDB(false), nullptr);
     EXPECT_EQ(loaded.GetPreflightRDB(false)->Save(), chain.GetPreflightRDB(false)->Save());
     EXPECT_EQ(loaded.GetSignOffRDB(false)->Save(), chain.GetSignOffRDB(false)->Save());
-    // The decoded stream is the database file itself.
+    // The decoded stream is the database file itself, also as an outside tool decodes it.
     GAStream stream(priv.Get("ReportDatabase"));
     EXPECT_EQ(stream.GetDecodedData(GAStream::kDecodeGeneralized), chain.GetPreflightRDB(false)->Save());
+    if (HasTestTool("qpdf")) {
+        std::string extracted = (folder / "extracted.rdb").string();
+        GTestCommandResult r = RunTestCommand("qpdf --show-object=" + std::to_string(stream.GetObjNum()) +
+                                              " --filtered-stream-data " + ShellQuote(output) + " > " + ShellQuote(extracted));
+        ASSERT_EQ(r.exitCode, 0);
+        GrReportDatabase fromTool;
+        fromTool.LoadFromFile(GPathName(extracted));
+        EXPECT_EQ(fromTool.Save(), chain.GetPreflightRDB(false)->Save());
+    }
     std::filesystem::remove_all(folder);
 }
 
