@@ -405,6 +405,14 @@ GADict GmProfile::GetEntryDict(long section, long index) const
     return entry.IsValid() ? entry.GetDict() : GADict();
 }
 
+template <class F> void GmProfile::ChangeEntry(long section, long index, F&& change)
+{
+    GADict d = GetEntryDict(section, index);
+    if (!d.IsValid()) return;
+    change(d);
+    Changed();
+}
+
 bool GmProfile::GetActionListEnabled(long section, long index) const
 {
     bool enabled = false;
@@ -415,10 +423,7 @@ bool GmProfile::GetActionListEnabled(long section, long index) const
 
 void GmProfile::EnableActionList(long section, long index, bool enabled)
 {
-    GADict d = GetEntryDict(section, index);
-    if (!d.IsValid()) return;
-    d.PutBoolean(kEnabled, enabled);
-    Changed();
+    ChangeEntry(section, index, [&](GADict& d) { d.PutBoolean(kEnabled, enabled); });
 }
 
 long GmProfile::GetActionListRestriction(long section, long index) const
@@ -431,10 +436,7 @@ long GmProfile::GetActionListRestriction(long section, long index) const
 
 void GmProfile::SetActionListRestriction(long section, long index, long restriction)
 {
-    GADict d = GetEntryDict(section, index);
-    if (!d.IsValid()) return;
-    d.PutInteger(kRestriction, restriction);
-    Changed();
+    ChangeEntry(section, index, [&](GADict& d) { d.PutInteger(kRestriction, restriction); });
 }
 
 GString GmProfile::GetActionListName(long section, long index) const

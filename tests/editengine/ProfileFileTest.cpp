@@ -37,6 +37,15 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("No syntax or stream encoding errors"), std::string::npos) << r.output;
     }
+    // A file holding the sample profile.
+    GPathName WriteSampleProfile(const char* leaf) const
+    {
+        GPathName path = Path(leaf);
+        GmProfileFile file(path, true);
+        ProfileBuilder::FillSampleProfile(*file.GetProfile());
+        EXPECT_TRUE(file.Save()) << file.GetError().GetUTF8();
+        return path;
+    }
     static void WriteFile(const GPathName& path, const std::string& bytes)
     {
         std::ofstream(path.GetNativePath(), std::ios::binary) << bytes;
@@ -154,12 +163,7 @@ TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything)
 
 TEST_F(ProfileFiles, SavingOverItsOwnFileKeepsEverything)
 {
-    GPathName path = Path("edited.tvxprofile");
-    {
-        GmProfileFile file(path, true);
-        ProfileBuilder::FillSampleProfile(*file.GetProfile());
-        ASSERT_TRUE(file.Save());
-    }
+    GPathName path = WriteSampleProfile("edited.tvxprofile");
     {
         GmAcquiredProfile acquired(path);
         ASSERT_TRUE(acquired.IsValid());
@@ -291,12 +295,7 @@ TEST_F(ProfileFiles, ActionListRoundTrip)
 TEST_F(ProfileFiles, DamagedOrForeignFilesAreInvalidWithAReason)
 {
     // A good profile file to damage.
-    GPathName good = Path("good.tvxprofile");
-    {
-        GmProfileFile file(good, true);
-        ProfileBuilder::FillSampleProfile(*file.GetProfile());
-        ASSERT_TRUE(file.Save());
-    }
+    GPathName good = WriteSampleProfile("good.tvxprofile");
     GFileInStream in(good);
     std::string bytes = in.ReadAll().Str();
 
