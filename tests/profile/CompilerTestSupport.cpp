@@ -134,6 +134,10 @@ void TestItem::ReadParameters(const GOPDFDict& dict)
         long key = 0;
         if (!GAKey::ToInt(name, key) || key >= kGpetKeyTypeID) continue;
         GAObject value = dict.Get(key);
+        if (value.IsDict()) {
+            ReadICCProfile(dict, key);   // an ICC entry
+            continue;
+        }
         if (value.IsBoolean())
             SetParameter(key, GValue(value.GetBoolean()));
         else if (value.IsInteger())

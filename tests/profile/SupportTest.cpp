@@ -3,6 +3,7 @@
 
 #include "CompilerTestSupport.h"
 #include "GAArray.h"
+#include "GAStream.h"
 #include "GOVariableAttributes.h"
 #include <functional>
 #include "GOVTable.h"
@@ -158,6 +159,26 @@ TEST_F(Support, BadItemDictionariesGiveAResultNotACrash)
         profile.AddItem(42);
         c.second(profile);
         EXPECT_EQ(Compile(profile), 1) << c.first;
+    }
+
+    // An ICC entry whose profile cannot be read leaves the item without that profile.
+    {
+        TestProfile profile;
+        GADict d = profile.AddItem(42);
+        GADict entry(profile.Get().GetDoc());
+        entry.PutText("ICCName", GString("Broken"));
+        entry.Put("ICCProfile", GAStream(profile.Get().GetDoc(), GBuffer("garbage")));
+        d.Put(9300, entry);
+        GADict noStream(profile.Get().GetDoc());
+        noStream.PutText("ICCName", GString("No data"));
+        noStream.PutInteger("ICCProfile", 4);
+        d.Put(9301, noStream);
+        EXPECT_EQ(Compile(profile), 0);
+        GpetOwnedItems items(FindProfileItems(102, 42, &profile.Get()));
+        ASSERT_EQ(items.items.GetCount(), 1u);
+        EXPECT_TRUE(items.items[0]->HasICCProfileName(9300));
+        EXPECT_EQ(items.items[0]->GetICCProfile(9300), nullptr);
+        EXPECT_EQ(items.items[0]->GetICCProfile(9301), nullptr);
     }
 
     // Odd values under keys that are read leniently still compile.
