@@ -1,7 +1,6 @@
 #include "GmProfile.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "GACloneStrategy.h"
 #include "GAString.h"
@@ -385,9 +384,7 @@ bool GmProfile::GetActionList(long section, long index, GPathName& path)
     GAStream entry = GetEntry(section, index);
     if (!entry.IsValid()) return false;
     GBuffer bytes = entry.GetDecodedData();
-    GPathName folder = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
-    if (folder.IsEmpty()) folder = GPathName(std::filesystem::temp_directory_path());
-    path = GFileSystemBase::CreateUniqueFile(folder.Child("EmbeddedActionList_XXXXXXXX.pdf"));
+    path = GmStoreFile::CreateTempFile("EmbeddedActionList_XXXXXXXX.pdf");
     fTempFiles.push_back(path);
     GFileOutStream out(path);
     out.Write(bytes);

@@ -10,12 +10,6 @@
 #include "GStream.h"
 
 namespace {
-GPathName TempPattern()
-{
-    GPathName folder = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
-    if (folder.IsEmpty()) folder = GPathName(std::filesystem::temp_directory_path());
-    return folder.Child("ObjectStore_XXXXXXXX.pdf");
-}
 
 // Removes a temporary file when the scope ends.
 struct TempFile {
@@ -32,6 +26,13 @@ GString Reason(const GException& e)
     return text.IsEmpty() ? GString("unknown error") : text;
 }
 } // namespace
+
+GPathName GmStoreFile::CreateTempFile(const char* leafPattern)
+{
+    GPathName folder = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
+    if (folder.IsEmpty()) folder = GPathName(std::filesystem::temp_directory_path());
+    return GFileSystemBase::CreateUniqueFile(folder.Child(leafPattern));
+}
 
 GmStoreFile::GmStoreFile(const GPathName& path, const GName& catalogKey, int32_t fileTypeID)
     : GfmFile(path), fCatalogKey(catalogKey), fFileTypeID(fileTypeID)
@@ -138,7 +139,7 @@ bool GmStoreFile::SaveAs(const GPathName& path)
 
 GBuffer GmStoreFile::WriteBytes(const GADoc& doc)
 {
-    TempFile temp{GFileSystemBase::CreateUniqueFile(TempPattern())};
+    TempFile temp{CreateTempFile("ObjectStore_XXXXXXXX.pdf")};
     GADocSaveParams params(GADocSaveParams::kSaveFull, temp.path, GADocSaveParams::kObjectStreamsDisable,
                            GADocSaveParams::kCompressionCompress);
     params.SetAllowOverwriteInput(true);

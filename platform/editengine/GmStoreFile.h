@@ -40,6 +40,8 @@ public:
     // A store written as the bytes of a file of its kind, and read back.
     static GBuffer WriteBytes(const GADoc& doc);
     static GADoc ReadBytes(const GBuffer& bytes, const GString& description);
+    // A new unique file in the library's temporary folder (the system's when none is set).
+    static GPathName CreateTempFile(const char* leafPattern);
 
 protected:
     // Opens the file at the path (create false) or makes a new document whose catalog
