@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <csignal>
 #include <future>
 
@@ -21,17 +17,11 @@ std::string Ticket(const std::string& inputs, const std::string& extra = std::st
            "</Inputs><Output folder=\"out\" name=\"processed\"/>" + extra + "</Ticket>";
 }
 
+// A loopback port where nobody listens (a server's, once it has stopped).
 uint16_t FreeLoopbackPort()
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
+    QXM_TServer server([](const std::string&, const std::string&, const QX_TAny&) { return QX_TAny(); });
+    return server.GetPort();
 }
 }
 

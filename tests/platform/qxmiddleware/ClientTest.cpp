@@ -143,17 +143,12 @@ TEST(LoopbackTransport, OnlyLoopbackAddressesAreUsed)
 
 TEST(LoopbackTransport, NoServerListeningIsAMiddlewareError)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);  // the port is free again: nobody listens there
-    EXPECT_THROW(Client("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), "QXCMS")
-                     .Call(QX_TString("GetICCProcessPath"), QX_TAny(QX_TString("x"))),
-                 QXM_EException);
+    std::string address;
+    {
+        QXM_TServer stopped([](const std::string&, const std::string&, const QX_TAny&) { return QX_TAny(); });
+        address = stopped.GetAddress();
+    }
+    EXPECT_THROW(Client(address, "QXCMS").Call(QX_TString("GetICCProcessPath"), QX_TAny(QX_TString("x"))), QXM_EException);
 }
 
 TEST(QXMiddlewareModule, RefusesAServerAddressItCannotReach)
