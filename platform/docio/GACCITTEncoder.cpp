@@ -79,6 +79,8 @@ private:
 
 void PutRun(BitWriter& w, long run, bool black)
 {
+    const char* const* makeup = black ? kBlackMakeup : kWhiteMakeup;
+    const char* const* terminating = black ? kBlackTerminating : kWhiteTerminating;
     while (run >= 2560) {
         w.Put(kExtendedMakeup[12]);
         run -= 2560;
@@ -87,10 +89,10 @@ void PutRun(BitWriter& w, long run, bool black)
         w.Put(kExtendedMakeup[(run - 1792) / 64]);
         run %= 64;
     } else if (run >= 64) {
-        w.Put((black ? kBlackMakeup : kWhiteMakeup)[run / 64 - 1]);
+        w.Put(makeup[run / 64 - 1]);
         run %= 64;
     }
-    w.Put((black ? kBlackTerminating : kWhiteTerminating)[run]);
+    w.Put(terminating[run]);
 }
 
 // The next changing element after position `from` (exclusive; -1 starts before the row):

@@ -38,9 +38,12 @@ GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, st
     if (pid == 0) {
         // The child: limits first, then the reading; it ends with _exit so that nothing
         // of the parent's state (files, atexit handlers) is touched.
+#ifndef __SANITIZE_ADDRESS__
+        // (An address-sanitised build needs its huge shadow mappings: no limit there.)
         struct rlimit mem;
         mem.rlim_cur = mem.rlim_max = static_cast<rlim_t>(limits.memoryBytes);
         setrlimit(RLIMIT_AS, &mem);
+#endif
         struct rlimit core = {0, 0};
         setrlimit(RLIMIT_CORE, &core);
         int code = kChildPassed;

@@ -7,6 +7,7 @@
 // (structure, every object, the page tree) in a child process with a time limit and an
 // address-space limit; only a file that passes is opened in this process. A crash, a
 // hang or runaway memory in the PDF library then costs the child, never the worker.
+// (Builds with the address sanitiser cannot limit address space; there only the time limit holds.)
 struct GADocOpenLimits {
     bool probe = false;
     double timeoutSeconds = 60;

@@ -27,6 +27,24 @@ const FilterName kFilterNames[] = {
     {"JBIG2Decode", nullptr, GAFilter::kJBIG2},
 };
 
+// Filters travel as GAFilter values (copies of the subclasses); these give back the
+// subclass views of their parameters.
+GAFlateFilter FlateOf(const GAFilter& f)
+{
+    return GAFlateFilter(f.GetParam(0), f.GetParam(1), f.GetParam(2), f.GetParam(3));
+}
+
+GADCTFilter DCTOf(const GAFilter& f)
+{
+    return GADCTFilter(f.GetParam(0), f.GetParam(1), f.GetParam(2), f.GetParam(3), f.GetParam(4));
+}
+
+GACCITTFilter CCITTOf(const GAFilter& f)
+{
+    return GACCITTFilter(f.GetParam(0), f.GetFlag(0), f.GetFlag(1), f.GetParam(1), f.GetParam(2), f.GetFlag(2),
+                         f.GetFlag(3), f.GetParam(3));
+}
+
 [[noreturn]] void FilterError(const GAFilter& f, const char* reason)
 {
     throw GException(kGAErrFilter, {GString(f.GetFilterName().Str()), GString(reason)});
@@ -172,7 +190,7 @@ GBuffer EncodeDCT(const GADCTFilter& f, const GBuffer& data, const GADict& dict)
     const J_COLOR_SPACE cs = g.components == 1 ? JCS_GRAYSCALE : g.components == 3 ? JCS_RGB : JCS_CMYK;
     std::string out;
     Pl_String sink("dct-out", nullptr, out);
-    DCTConfig config(static_cast<const GADCTFilter&>(f));
+    DCTConfig config(f);
     Pl_DCT dct("dct", &sink, static_cast<JDIMENSION>(g.width), static_cast<JDIMENSION>(g.height), g.components, cs, &config);
     dct.write(data.GetBytes(), g.GetDataSize());
     dct.finish();
@@ -224,7 +242,7 @@ GACCITTParams CCITTParamsFor(const GACCITTFilter& f, const GADict* dict)
 GAObject GAFilter::MakeDecodeParms(const GADoc& doc, const GADict& streamDict) const
 {
     if (fKind != kCCITT) return MakeDecodeParms(doc);
-    GACCITTFilter copy(static_cast<const GACCITTFilter&>(*this));
+    const GACCITTFilter copy = CCITTOf(*this);
     const GACCITTParams p = CCITTParamsFor(copy, &streamDict);
     return GACCITTFilter(p.k, p.endOfLine, p.encodedByteAlign, p.columns, p.rows, p.endOfBlock, p.blackIs1,
                          copy.GetDamagedRowsBeforeError()).MakeDecodeParms(doc);
@@ -269,13 +287,13 @@ GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const
     try {
         switch (fKind) {
         case kNone: return data;
-        case kFlate: return Deflate(Predict(static_cast<const GAFlateFilter&>(*this), data));
+        case kFlate: return Deflate(Predict(FlateOf(*this), data));
         case kASCII85: return EncodeASCII85(data);
         case kASCIIHex: return EncodeASCIIHex(data);
         case kRunLength: return EncodeRunLength(data);
-        case kDCT: return EncodeDCT(static_cast<const GADCTFilter&>(*this), data, streamDict);
+        case kDCT: return EncodeDCT(DCTOf(*this), data, streamDict);
         case kJPX: return GAImageSupport::EncodeJPX(data, streamDict, fParams[0]);
-        case kCCITT: return GACCITTEncoder::Encode(data, CCITTParamsFor(static_cast<const GACCITTFilter&>(*this), &streamDict));
+        case kCCITT: return GACCITTEncoder::Encode(data, CCITTParamsFor(CCITTOf(*this), &streamDict));
         default:
             throw GException(kGAErrUnsupported, {GString("writing data with the filter ") + GString(GetFilterName().Str())});
         }
