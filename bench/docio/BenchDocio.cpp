@@ -5,6 +5,7 @@
 //
 //   bench_docio [--pages N] [--keep FILE]
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -138,7 +139,21 @@ int main(int argc, char** argv)
     }
     const std::string path = keep.empty() ? (std::filesystem::temp_directory_path() / ("bench-docio-" + std::to_string(getpid()) + ".pdf")).string() : keep;
     try {
-        Generate(path, pages);
+        // The file is made in a child process, so that the peak memory below is the walk's own.
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                Generate(path, pages);
+                _exit(0);
+            } catch (...) {
+                _exit(1);
+            }
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::cerr << "bench_docio: the test document could not be made\n";
+            return 1;
+        }
         const auto t0 = Clock::now();
         const int rc = std::system(("qpdf --check '" + path + "' > /dev/null 2>&1").c_str());
         const auto t1 = Clock::now();
