@@ -112,12 +112,16 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                 GrLocation::SetReportContext(state.GetContext());
                 RunStep([&] { v->RunPage(pageScope); });
                 v->SetRunScope(&docScope);
-                if (!pageScope.GetRemovedPositions().empty()) {
-                    // Objects left the content: number the rest anew and carry the
-                    // selections over.
-                    pageObjects->Refresh();
-                    state.RemoveContents(pageScope.GetRemovedPositions(), pageObjects->GetExtent());
-                    pageScope.ClearRemovedPositions();
+                if (pageScope.IsStructureChanged()) {
+                    // Objects left or joined the content: number them anew, carry the
+                    // selections over and record what was added.
+                    state.RemapContents(pageObjects->Refresh(), pageObjects->GetExtent());
+                    for (GOContentObject* added : pageScope.GetInsertedObjects()) {
+                        const long at = pageObjects->FindContentObject(added);
+                        if (at >= 0)
+                            state.NoteAdded(GOVObjectRef::Content(pageIndex, at));
+                    }
+                    pageScope.ClearStructureChange();
                 }
             }
             RunStep([&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });

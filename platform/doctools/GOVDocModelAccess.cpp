@@ -1,5 +1,7 @@
 #include "GOVDocModelAccess.h"
 
+#include <unordered_map>
+
 #include "GException.h"
 #include "GOAnnotation.h"
 #include "GOContent.h"
@@ -66,10 +68,21 @@ public:
         return -1;
     }
     GOPageContent* GetPageContent() const override { return fContent.get(); }
-    void Refresh() override {
-        fObjects.clear();
+    std::vector<long> Refresh() override {
+        std::vector<GOContentObject*> now;
         if (fContent)
-            FlattenContent(*fContent, fObjects);
+            FlattenContent(*fContent, now);
+        std::unordered_map<const GOContentObject*, long> position;
+        for (size_t i = 0; i < now.size(); ++i)
+            position.emplace(now[i], long(i));
+        std::vector<long> oldToNew(fObjects.size(), -1);
+        for (size_t i = 0; i < fObjects.size(); ++i) {
+            auto it = position.find(fObjects[i]);
+            if (it != position.end())
+                oldToNew[i] = it->second;
+        }
+        fObjects = std::move(now);
+        return oldToNew;
     }
 
     void SetContent(std::unique_ptr<GOPageContent> content) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "GOContent.h"
-#include "GOForm.h"
-#include "GOVDocModelAccess.h"
 
 GOVRunScope::GOVRunScope(GOVScopeObjects& objects, GOVSelectionState& state, GrReportDatabase* database)
     : fObjects(&objects), fState(&state), fDatabase(database) {}
@@ -19,16 +17,19 @@ bool GOVRunScope::RemoveContentObject(long index) {
     const long at = parent ? parent->IndexOf(object) : -1;
     if (at < 0)
         return false;
-    // The objects of a form's content follow the form in the numbering and go with it.
-    std::vector<GOContentObject*> inner;
-    if (auto* form = dynamic_cast<GOForm*>(object))
-        if (form->GetContent())
-            GOVDocModelAccess::FlattenContent(*form->GetContent(), inner);
-    for (size_t k = 0; k <= inner.size(); ++k)
-        fRemovedPositions.push_back(index + long(k));
-    std::sort(fRemovedPositions.begin(), fRemovedPositions.end());
-    fRemovedPositions.erase(std::unique(fRemovedPositions.begin(), fRemovedPositions.end()), fRemovedPositions.end());
     fRemoved.push_back(parent->Detach(size_t(at)));
+    fStructureChanged = true;
     MarkChanged();
     return true;
+}
+
+GOContentObject* GOVRunScope::InsertContentObject(GOContent& into, size_t position, std::unique_ptr<GOContentObject> object) {
+    if (!object)
+        return nullptr;
+    GOContentObject* placed = object.get();
+    into.Insert(std::min(position, into.GetCount()), std::move(object));
+    fInserted.push_back(placed);
+    fStructureChanged = true;
+    MarkChanged();
+    return placed;
 }

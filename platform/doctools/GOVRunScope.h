@@ -9,6 +9,7 @@
 class GODocument;
 class GOPage;
 class GOAnnotation;
+class GOContent;
 class GOContentObject;
 class GOPageContent;
 class GrReportDatabase;
@@ -31,8 +32,9 @@ public:
     virtual long FindContentObject(const GOContentObject* object) const = 0;
     // The page's parsed content (null in the document scope and when not parsed).
     virtual GOPageContent* GetPageContent() const { return nullptr; }
-    // Numbers the content objects anew after objects were taken out of the content.
-    virtual void Refresh() {}
+    // Numbers the content objects anew after objects were taken out of the content or put
+    // into it; gives, for each old content position, its new position (-1: gone).
+    virtual std::vector<long> Refresh() { return {}; }
 };
 
 // What the run needs of a document: its pages one at a time. OpenPage parses what the
@@ -75,14 +77,20 @@ public:
     void MarkChanged() { fChanged = true; }
     bool IsChanged() const { return fChanged; }
 
-    // Takes the content object at a content position out of the page's content (with the
-    // objects of its content when it is a form). The object stays alive until the page is
-    // released; the run numbers the remaining objects anew after the visitor and carries
-    // every selection of the page over. Returns false when there is no such object.
+    // Changes of the page's content structure. After the visitor that made them the run
+    // numbers the content objects anew and carries every selection of the page over; the
+    // objects put in become the record of last added objects (GOVSelectLastAdded).
+    //
+    // Takes the content object at a content position out of its content (with the objects
+    // of its content when it is a form). The object stays alive until the page is released.
+    // Returns false when there is no such object.
     bool RemoveContentObject(long index);
-    // The content positions taken out since the run last renumbered (ascending).
-    const std::vector<long>& GetRemovedPositions() const { return fRemovedPositions; }
-    void ClearRemovedPositions() { fRemovedPositions.clear(); }
+    // Puts an object into a content of this page (the page's content or a form's) before the
+    // position (clamped to the end); returns the object as placed.
+    GOContentObject* InsertContentObject(GOContent& into, size_t position, std::unique_ptr<GOContentObject> object);
+    bool IsStructureChanged() const { return fStructureChanged; }
+    const std::vector<GOContentObject*>& GetInsertedObjects() const { return fInserted; }
+    void ClearStructureChange() { fStructureChanged = false; fInserted.clear(); }
 
 private:
     GOVScopeObjects* fObjects;
@@ -90,6 +98,7 @@ private:
     GrReportDatabase* fDatabase;
     GOVObjectRef fCurrent;
     bool fChanged = false;
-    std::vector<long> fRemovedPositions;
+    bool fStructureChanged = false;
+    std::vector<GOContentObject*> fInserted;
     std::vector<std::unique_ptr<GOContentObject>> fRemoved;
 };

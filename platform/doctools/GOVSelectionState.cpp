@@ -125,7 +125,7 @@ void GOVSelectionState::PushLastAdded() {
     Push(fLastAdded.GetExtent() == fExtent ? fLastAdded : GOVObjectSet(fExtent));
 }
 
-void GOVSelectionState::RemoveContents(const std::vector<long>& removed, const GOVScopeExtent& extent) {
+void GOVSelectionState::RemapContents(const std::vector<long>& oldToNew, const GOVScopeExtent& extent) {
     auto remap = [&](const GOVObjectSet& set) {
         GOVObjectSet out(extent);
         for (const GOVObjectRef& ref : set.GetObjects()) {
@@ -133,10 +133,9 @@ void GOVSelectionState::RemoveContents(const std::vector<long>& removed, const G
                 out.Add(ref);
                 continue;
             }
-            auto it = std::lower_bound(removed.begin(), removed.end(), ref.index);
-            if (it != removed.end() && *it == ref.index)
-                continue;
-            out.Add(GOVObjectRef::Content(ref.pageIndex, ref.index - long(it - removed.begin())));
+            const long to = ref.index < long(oldToNew.size()) ? oldToNew[size_t(ref.index)] : -1;
+            if (to >= 0)
+                out.Add(GOVObjectRef::Content(ref.pageIndex, to));
         }
         return out;
     };

@@ -61,9 +61,9 @@ public:
     // the stack, the saved sets and the record are carried over where the objects remain.
     void SetExtent(const GOVScopeExtent& extent);
 
-    // Carries every set over to a new extent after content objects were taken out: the
-    // given positions (ascending, of the old extent) are dropped and later ones move down.
-    void RemoveContents(const std::vector<long>& removed, const GOVScopeExtent& extent);
+    // Carries every set over to a new extent after the content was renumbered: oldToNew
+    // gives each old content position its new one (-1: the object is gone).
+    void RemapContents(const std::vector<long>& oldToNew, const GOVScopeExtent& extent);
 
     // The selection in force: the top set, or the universe when the stack is empty.
     GOVObjectSet GetCurrent() const;

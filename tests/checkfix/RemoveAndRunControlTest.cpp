@@ -126,6 +126,50 @@ TEST_F(RunControl, ATextChangeIsWrittenBackIntoTheSavedFile) {
     EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 2 * 27.336, 0.5);
 }
 
+// An add visitor that puts a copy of the page's first text object in front of the page.
+class CopyFirstText : public GOVDefaultAdd {
+public:
+    CopyFirstText() : GOVDefaultAdd(900103) {}
+    GOV_DECLARE_CLONE(CopyFirstText)
+    bool WantsContent() const override { return true; }
+    void RunPage(GOVRunScope& scope) override {
+        GOPageContent* content = scope.GetObjects().GetPageContent();
+        for (long i = 0; content && i < scope.GetObjects().GetExtent().numContents; ++i)
+            if (auto* text = dynamic_cast<GOText*>(scope.GetObjects().GetContentObject(i))) {
+                scope.InsertContentObject(*content, 0, text->Clone());
+                return;
+            }
+    }
+};
+
+TEST_F(RunControl, AddedObjectsAreTheLastAddedAndEarlierSelectionsFollowTheRenumbering) {
+    GrReportDatabase db;
+    {
+        GODocument doc{GPathName(fPath)};
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
+        table.Append(new GOVSelectSave(GString("images")));
+        table.Append(new GOVSetLastAdded(false));
+        table.Append(new CopyFirstText);
+        table.Append(new GOVSelectLastAdded);
+        table.Append(new GOVCheckFontEmbedded(true, false));
+        table.Append(new GOVSelectRestore(GString("images")));
+        table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
+        GOVActor::GetInstance()->Act(table, doc, GOVScope(), &db);
+    }
+    std::vector<std::pair<long, long>> fonts, images;   // (page, content position)
+    for (size_t i = 0; i < db.GetNumLogs(); ++i) {
+        const auto& e = db.GetLog(i);
+        const long at = static_cast<const GrContentObjectID&>(e.values->GetObjectID()).GetObjectIndex();
+        (e.values->GetValue("FontName") ? fonts : images).push_back({e.values->GetPageIndex(), at});
+    }
+    // Only the copies, at the front of each page, are the last added objects.
+    EXPECT_EQ(fonts, (std::vector<std::pair<long, long>>{{0, 0}, {1, 0}}));
+    // The first page's image moved from position 1 to 2 and stayed selected.
+    EXPECT_EQ(images, (std::vector<std::pair<long, long>>{{0, 2}}));
+}
+
 // A progress centre that asks to stop at the n-th question.
 class StopAfter : public GDefaultProgressCenter {
 public:
