@@ -7,6 +7,7 @@
 #include "GException.h"
 #include "GFResourceFolders.h"
 #include "GODocument.h"
+#include "GOForm.h"
 #include "GOImage.h"
 #include "GOText.h"
 #include "GOVActionsLayer.h"
@@ -29,6 +30,19 @@
 #include "SamplePdf.h"
 
 namespace {
+
+// Counts the forms it is shown.
+class FormCounter : public GOVCheck {
+public:
+    explicit FormCounter(long* count) : GOVCheck(900104), fCount(count) {}
+    GOV_DECLARE_CLONE(FormCounter)
+    bool WantsContent() const override { return true; }
+    using GOVCheck::Visit;
+    void Visit(GOForm&) override { ++*fCount; }
+
+private:
+    long* fCount;
+};
 
 class RunControl : public CheckfixFileTest {
 protected:
@@ -93,6 +107,39 @@ TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) 
     }
     EXPECT_EQ(removals, 2);
     EXPECT_EQ(lowRes, 1);
+}
+
+TEST_F(RunControl, RemovingAnImageInsideAFormRewritesTheForm) {
+    if (!HasTestTool("qpdf") || !HasTestTool("pdfimages"))
+        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    struct Case {
+        bool removeEmptyForms;
+        long removed;
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 3}}) {
+        const std::string out = ::testing::TempDir() + "/removed-images.pdf";
+        long forms = 0;
+        {
+            GODocument doc{GPathName(fPath)};
+            GOVTable table;
+            table.Append(new GOVSelectOperator(1));
+            table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
+            auto* remove = new GOVDefaultRemove(c.removeEmptyForms);
+            table.Append(remove);
+            table.Append(new GOVSelectOperator(1));
+            table.Append(new FormCounter(&forms));
+            GOVActor::GetInstance()->Act(table, doc, GOVScope());
+            EXPECT_EQ(remove->GetNumRemoved(), c.removed);
+            doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        }
+        // Later visitors of the same run see the page as it is now.
+        EXPECT_EQ(forms, c.removeEmptyForms ? 0 : 1);
+        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " > /dev/null 2>&1; echo $?").output, "0\n");
+        const std::string images = RunTestCommand("pdfimages -list " + ShellQuote(out)).output;
+        EXPECT_EQ(images.find("rgb"), std::string::npos) << images;
+        EXPECT_EQ(images.find("gray"), std::string::npos) << images;
+        EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(out) + " -").output.find("Second page"), std::string::npos);
+    }
 }
 
 // A fix that doubles the size of every text it is shown.
