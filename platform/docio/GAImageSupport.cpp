@@ -162,6 +162,50 @@ bool GAImageSupport::GetGeometry(const GADict& dict, GAImageGeometry& out)
     return true;
 }
 
+bool GAImageSupport::ReadJPEGHeader(const GBuffer& data, GAImageGeometry& out)
+{
+    const uint8_t* p = data.GetBytes();
+    const size_t n = data.GetSize();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF) return false;
+        const uint8_t marker = p[i + 1];
+        if (marker == 0xFF) {
+            ++i;  // fill byte
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            i += 2;
+            continue;
+        }
+        const size_t length = static_cast<size_t>(p[i + 2]) << 8 | p[i + 3];
+        if (length < 2 || i + 2 + length > n) return false;
+        // Start of frame: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (length < 8) return false;
+            out.bitsPerComponent = p[i + 4];
+            out.height = static_cast<long>(p[i + 5]) << 8 | p[i + 6];
+            out.width = static_cast<long>(p[i + 7]) << 8 | p[i + 8];
+            out.components = p[i + 9];
+            return true;
+        }
+        if (marker == 0xDA) return false;  // scan data before any frame header
+        i += 2 + length;
+    }
+    return false;
+}
+
+void GAImageSupport::CheckJPEGSize(const GBuffer& data)
+{
+    GAImageGeometry g;
+    if (!ReadJPEGHeader(data, g)) return;  // the decoder reports broken data itself
+    const uint64_t samples = static_cast<uint64_t>(g.width) * static_cast<uint64_t>(g.height) * static_cast<uint64_t>(g.components);
+    if (g.width > kMaxDimension || g.height > kMaxDimension || samples * 2 > kMaxSampleBytes)
+        throw GException(kGAErrImageDecode, {GString("JPEG"), GString("the image of " + std::to_string(g.width) + " x " +
+                                                                      std::to_string(g.height) + " samples exceeds the limits")});
+}
+
 GAImageSamples GAImageSupport::DecodeJPX(const GBuffer& data)
 {
     MemoryIO io;

@@ -41,6 +41,11 @@ public:
     // Decodes an image stream to samples: the general filters through qpdf, then DCT or JPX
     // when present. CCITT and JBIG2 images are not decoded here (kGAErrUnsupported).
     static GAImageSamples DecodeImage(const GAStream& image);
+    // Size and components from the frame header of JPEG data (false when there is none).
+    static bool ReadJPEGHeader(const GBuffer& data, GAImageGeometry& out);
+    // Raises kGAErrImageDecode when JPEG data announce more samples than the limits allow
+    // (decoders allocate by the header, before any sample is read).
+    static void CheckJPEGSize(const GBuffer& data);
     // JPEG 2000 codestream or JP2 file to 8-bit samples (higher depths are scaled).
     static GAImageSamples DecodeJPX(const GBuffer& data);
     // Samples of the geometry in the dictionary to a JPEG 2000 codestream.

@@ -8,6 +8,7 @@
 #include "GAArray.h"
 #include "GADict.h"
 #include "GADocioErrors.h"
+#include "GAImageSupport.h"
 
 namespace {
 std::atomic<uint64_t> gMaxDecodedSize{512ULL << 20};
@@ -155,6 +156,10 @@ GBuffer GAStream::GetDecodedData(GADecodeLevel level) const
         for (const GName& n : GetFilterNames()) names += GString(" ") + GString(n.Str());
         throw GException(kGAErrStreamData, {Describe(*this), GString("the filters") + names + GString(" are not decoded here")});
     }
+    // JPEG decoders allocate by the frame header before reading samples: check it first.
+    const std::vector<GName> filters = GetFilterNames();
+    if (level == kDecodeAll && !filters.empty() && GAFilter::KindFromName(filters.front()) == GAFilter::kDCT)
+        GAImageSupport::CheckJPEGSize(GetRawData());
     std::string out;
     const uint64_t limit = gMaxDecodedSize;
     LimitedSink sink(out, limit);

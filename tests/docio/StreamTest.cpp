@@ -216,3 +216,29 @@ TEST_F(DocioTest, HostileImagesAreRefusedWithoutAllocating)
               "<< /BlackIs1 true /Columns 10 /K -1 /Rows 10 >>");
     EXPECT_TRUE(GACCITTFilter().MakeDecodeParms(doc).IsNull());
 }
+
+// A JPEG whose frame header claims a huge image is refused before the decoder allocates.
+TEST_F(DocioTest, HugeJPEGHeadersAreRefused)
+{
+    GADoc doc;
+    doc.Open();
+    GAStream jpeg(doc, GBuffer());
+    ImageDict(jpeg, 16, 16, "DeviceRGB");
+    jpeg.SetData(GBuffer(Gradient(16, 16)), {GADCTFilter()});
+    GAImageGeometry g;
+    ASSERT_TRUE(GAImageSupport::ReadJPEGHeader(jpeg.GetRawData(), g));
+    EXPECT_EQ(g.width, 16);
+    EXPECT_EQ(g.height, 16);
+    EXPECT_EQ(g.components, 3);
+    EXPECT_EQ(g.bitsPerComponent, 8);
+    // Rewrite the frame header to 65000 x 65000.
+    std::string bytes = jpeg.GetRawData().Str();
+    const size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 5] = bytes[sof + 7] = static_cast<char>(0xFD);
+    bytes[sof + 6] = bytes[sof + 8] = static_cast<char>(0xE8);
+    jpeg.SetEncodedData(GBuffer(bytes), GAName(GName("DCTDecode")), GAObject::Null());
+    ExpectGException([&] { jpeg.GetDecodedData(GAStream::kDecodeAll); }, kGAErrImageDecode);
+    ExpectGException([&] { GAImageSupport::DecodeImage(jpeg); }, kGAErrImageDecode);
+    EXPECT_FALSE(GAImageSupport::ReadJPEGHeader(GBuffer("not a jpeg"), g));
+}
