@@ -63,12 +63,14 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     fDocumentState.SetExtent(docObjects->GetExtent());
     GOVRunScope docScope(*docObjects, fDocumentState, fDatabase);
 
-    // Visitors that started are always stopped, also when the run is aborted.
+    // Visitors that started are always stopped, also when the run is aborted. Each ends in
+    // the report context it started in, so that what aggregates log at the end carries it.
     size_t started = 0;
+    std::vector<int32_t> contexts;
     auto stopAll = [&]() {
         for (size_t i = 0; i < started; ++i) {
             GOVisitorBase* v = segment.visitors[i];
-            GrLocation::SetReportContext(fDocumentState.GetContext());
+            GrLocation::SetReportContext(contexts[i]);
             RunStep([&] { v->RunDocumentEnd(docScope); });
             RunStep([&] { v->StopLogging(); });
             RunStep([&] { v->StopProcessing(); });
@@ -82,8 +84,9 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             v->SetRunScope(&docScope);
             v->StartProcessing();
             v->StartLogging();
+            contexts.push_back(fDocumentState.GetContext());
             ++started;
-            GrLocation::SetReportContext(fDocumentState.GetContext());
+            GrLocation::SetReportContext(contexts.back());
             RunStep([&] { v->RunDocumentStart(docScope); });
         }
 

@@ -145,9 +145,11 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
         GTEST_SKIP() << "poppler-utils missing";
     GOVTable table;
     table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSetReportContext(4309741L));
     auto* inform = new GOVInformFilterFormatCompr;
     inform->SetLogging(true);
     table.Append(inform);
+    table.Append(new GOVResetReportContext);
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
     table.Append(new GOVSetReportContext(4309740L));
@@ -201,6 +203,9 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
     EXPECT_EQ(informs[1].objectIndex, 2);
     ASSERT_EQ(doc.size(), 1u);
     EXPECT_EQ(doc[0].page, -1);
+    // The aggregate logged at the end of the run keeps the context its visitor ran in.
+    EXPECT_EQ(doc[0].values->GetReportContext(), 4309741);
+    EXPECT_EQ(informs[0].values->GetReportContext(), 4309741);
     EXPECT_FALSE(doc[0].values->GetValue("IsCompressed")->GetBool());   // the content streams are not
     EXPECT_EQ(doc[0].values->GetValue("DataFormat")->GetString(), GString("Binary"));
 
