@@ -424,3 +424,34 @@ TEST_F(ConfigurationFixture, UnreadablePreferencesFilesRaiseAndLeaveConfiguratio
     config->GetPreflight().SetMaxReportItems(3);
     EXPECT_EQ(MaxItemsPref(), "3");
 }
+
+TEST(LanguageFiles, AreReadOnFirstNeedAndMakeTheirLanguageAvailable)
+{
+    EngineTempDir scratch;
+    IsolateEngineEnvironment(scratch.Path());
+    fs::path resources = CopyResources(scratch.Path());
+    fs::remove(resources / "Lng");
+    fs::create_directory(resources / "Lng");
+    // One file of this product and version range, one of another product.
+    std::ofstream(resources / "Lng" / "frFR.lng") << "#LNG frFR TL 16001\n10002216\tLa configuration est verrouill\xc3\xa9" "e.\n";
+    std::ofstream(resources / "Lng" / "itIT.lng") << "#LNG itIT XX 16001\n10002216\tbloccata\n";
+    GPrInitializeInfo info;
+    FillStartRecord(info, resources, scratch.Path());
+    StartPreflightEngine(info);
+    GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
+    GPrConfig* config = manager->CreateConfig();
+    manager->SetCurrentConfig(config);
+    EXPECT_FALSE(GetEngineFacade()->AreLanguageFilesRead());
+    config->GetPreflight().SetLanguage(GString("frFR"));
+    EXPECT_TRUE(GetEngineFacade()->AreLanguageFilesRead());
+    EXPECT_EQ(GDCException(2216).GetDescription().GetUTF8(), "La configuration est verrouill\xc3\xa9" "e.");
+    try {
+        config->GetPreflight().SetLanguage(GString("itIT"));
+        ADD_FAILURE() << "a file of another product made its language available";
+    } catch (const GDCException& e) {
+        EXPECT_EQ(e.GetErrorID(), 2213);
+    }
+    EXPECT_EQ(config->GetPreflight().GetLanguage(), GString("frFR"));
+    StopPreflightEngine();
+    GStringPool::GetInstance().SetLanguage(GBuffer("enUS"));
+}
