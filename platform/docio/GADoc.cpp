@@ -489,14 +489,15 @@ bool GADoc::Authorize(const GString& password)
 {
     GADocData& d = Data();
     if (!d.qpdf->isEncrypted()) return true;
-    if (d.path.IsEmpty()) return false;
+    if (d.path.IsEmpty() && !d.memory) return false;
     // Check the password on a second reading of the file; the open document stays as it
     // is so that objects already handed out remain valid.
     try {
         QPDF probe;
         probe.setSuppressWarnings(true);
         const std::string pw = password.GetUTF8();
-        probe.processFile(d.path.GetNativePath().c_str(), pw.c_str());
+        if (d.memory) probe.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), pw.c_str());
+        else probe.processFile(d.path.GetNativePath().c_str(), pw.c_str());
         if (probe.ownerPasswordMatched()) d.ownerAuthorized = true;
         return true;
     } catch (const QPDFExc& e) {
