@@ -284,6 +284,14 @@ GOColorSpaceResource::ColorSpaceType GOColorSpec::GetFamily() const {
     return t;
 }
 
+QPDFObjectHandle GOColorSpec::GetPatternShading() const {
+    if (!fPattern.isInitialized() || !(fPattern.isDictionary() || fPattern.isStream())) return QPDFObjectHandle();
+    auto dict = fPattern.isStream() ? fPattern.getDict() : fPattern;
+    auto type = dict.getKey("/PatternType");
+    if (!type.isInteger() || type.getIntValue() != 2) return QPDFObjectHandle();
+    return dict.getKey("/Shading");
+}
+
 bool GOColorSpec::operator==(const GOColorSpec& o) const {
     if (!fSpace->IsEqual(*o.fSpace) || fValues.size() != o.fValues.size()) return false;
     for (size_t i = 0; i < fValues.size(); ++i)

@@ -132,6 +132,8 @@ public:
     void SetValues(std::vector<double> values) { fValues = std::move(values); }
     QPDFObjectHandle GetPattern() const { return fPattern; }
     void SetPattern(QPDFObjectHandle pattern) { fPattern = pattern; }
+    // For a shading pattern, its shading (dictionary or stream); null otherwise.
+    QPDFObjectHandle GetPatternShading() const;
     // The colour-space family, with patterns told apart by the pattern they hold.
     GOColorSpaceResource::ColorSpaceType GetFamily() const;
     bool operator==(const GOColorSpec& o) const;

@@ -1,15 +1,27 @@
 #include "GFSystemFonts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include <fontconfig/fontconfig.h>
 
 namespace {
 std::mutex gMutex;
+FcConfig* gConfig = nullptr;
 FcConfig* Config() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    static const bool loaded = [] {
+        gConfig = FcInitLoadConfigAndFonts();
+        // Fontconfig's configuration and caches are given back when the process ends.
+        std::atexit([] {
+            if (gConfig) FcConfigDestroy(gConfig);
+            gConfig = nullptr;
+            FcFini();
+        });
+        return true;
+    }();
+    (void)loaded;
+    return gConfig;
 }
 
 std::string GetString(FcPattern* p, const char* object) {

@@ -248,3 +248,23 @@ TEST_F(ContentTest, ImagesAndShadings) {
     EXPECT_EQ(shadings[0]->GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceCMYK);
     EXPECT_DOUBLE_EQ(shadings[0]->GetBoundingBox().right, 50);
 }
+
+TEST_F(ContentTest, ShadingPatternsAsFillColours) {
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "/Pattern << /P1 << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> "
+        "/P2 << /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 /Resources << >> /Length 0 >> >> "
+        "/ColorSpace << /UP [/Pattern /DeviceGray] >>",
+        "/Pattern cs /P1 scn 0 0 10 10 re f /UP cs 0.5 /P2 scn 0 0 5 5 re f"));
+    auto c = Interpret(*q);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 2u);
+    const GOColorSpec& shading = paths[0]->GetGraphicState().GetFillColor();
+    EXPECT_EQ(shading.GetFamily(), GOColorSpaceResource::eShadingPattern);
+    EXPECT_TRUE(shading.GetPatternShading().isDictionary());
+    const GOColorSpec& tiling = paths[1]->GetGraphicState().GetFillColor();
+    EXPECT_EQ(tiling.GetFamily(), GOColorSpaceResource::eUncoloredPattern);
+    EXPECT_EQ(tiling.GetValues(), std::vector<double>{0.5});
+    EXPECT_EQ(tiling.GetColorSpace()->GetBaseSpace()->GetType(), GOColorSpaceResource::eDeviceGray);
+    EXPECT_FALSE(tiling.GetPatternShading().isInitialized());
+}
