@@ -129,6 +129,7 @@ void GAArray::Insert(size_t index, const GAObject& value)
 {
     if (!IsValid()) throw GException(kGAErrObject, {GString("an array that wraps nothing cannot be changed")});
     if (!value.IsValid()) throw GException(kGAErrObject, {GString("an invalid object cannot be put into an array")});
+    RequireSameDocument(value);
     CheckIndex(index, GetSize() + 1);
     GADocioGuard([&] {
         if (index == static_cast<size_t>(fHandle.getArrayNItems())) fHandle.appendItem(value.GetHandle());
@@ -141,6 +142,7 @@ void GAArray::Insert(size_t index, const GAObject& value)
 void GAArray::Set(size_t index, const GAObject& value)
 {
     if (!value.IsValid()) throw GException(kGAErrObject, {GString("an invalid object cannot be put into an array")});
+    RequireSameDocument(value);
     CheckIndex(index, GetSize());
     GADocioGuard([&] {
         fHandle.setArrayItem(static_cast<int>(index), value.GetHandle());

@@ -158,6 +158,7 @@ void GADict::Put(const GAKey& key, const GAObject& value)
 {
     if (!IsValid()) throw GException(kGAErrObject, {GString("a dictionary that wraps nothing cannot be changed")});
     if (!value.IsValid()) throw GException(kGAErrObject, {GString("an invalid object cannot be put into a dictionary")});
+    RequireSameDocument(value);
     GADocioGuard([&] {
         if (value.GetHandle().isNull()) fHandle.removeKey(key.GetPDFKey());
         else fHandle.replaceKey(key.GetPDFKey(), value.GetHandle());

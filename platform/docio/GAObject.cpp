@@ -148,6 +148,16 @@ void GAObject::MarkDirty() const
     if (doc.IsValid()) doc.SetDirty(true);
 }
 
+void GAObject::RequireSameDocument(const GAObject& value) const
+{
+    if (!value.IsIndirect()) return;
+    const QPDF* theirs = value.fHandle.getOwningQPDF();
+    const GADoc mine = GetDoc();
+    const QPDF* ours = fHandle.isIndirect() ? fHandle.getOwningQPDF() : mine.IsValid() ? &mine.GetQPDF() : nullptr;
+    if (ours && theirs && ours != theirs)
+        throw GException(kGAErrForeignObject, {GString("the object belongs to another document; copy it with a clone strategy")});
+}
+
 bool GAObject::GetBoolean() const
 {
     RequireType(kGABoolean);

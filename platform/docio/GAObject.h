@@ -126,6 +126,10 @@ public:
 protected:
     void RequireType(GAObjectType type) const;
     void MarkDirty() const;
+    // Raises kGAErrForeignObject when value is an indirect object of another document
+    // than this object's (a document cannot refer to another's objects; copy them with a
+    // clone strategy).
+    void RequireSameDocument(const GAObject& value) const;
 
     GADoc fDoc;
     mutable QPDFObjectHandle fHandle;

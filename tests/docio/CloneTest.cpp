@@ -87,3 +87,19 @@ TEST_F(DocioTest, ShallowCloneSharesWhatItRefersTo)
     other.Save(GADocSaveParams(1, GPathName(Path("shallow.pdf"))));
     EXPECT_TRUE(QpdfCheck(Path("shallow.pdf")));
 }
+
+TEST_F(DocioTest, ObjectsOfAnotherDocumentAreRefusedWhereTheyArePut)
+{
+    GADoc a, b;
+    a.Open();
+    b.Open();
+    GADict foreign(a, GAPersistentObject::kIndirect);
+    GADict local(b);
+    GAArray list(b);
+    ExpectGException([&] { local.Put("X", foreign); }, kGAErrForeignObject);
+    ExpectGException([&] { list.Append(foreign); }, kGAErrForeignObject);
+    ExpectGException([&] { b.GetCatalog().Put("X", foreign); }, kGAErrForeignObject);
+    // Copied, it goes in.
+    b.GetCatalog().Put("X", GADeepCloneStrategy(b).Clone(foreign));
+    EXPECT_TRUE(b.GetCatalog().Get("X").IsDict());
+}
