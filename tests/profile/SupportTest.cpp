@@ -205,56 +205,42 @@ TEST_F(Support, StandardsRestrictionsAreRejected)
 TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
 {
     TestItem::Behaviours()[42] = {-1, -1, 1, 0};
-    {
-        // The item names restriction 5, the category lists it, but no restriction item has it.
+    struct Case {
+        const char* what;
+        std::function<void(TestProfile&)> build;
+        long result;
+    };
+    const Case cases[] = {
+        {"no restriction item has the id the category lists",
+         [](TestProfile& p) { p.UseRestriction(102, 5, true); }, 1},
+        {"the restricting list selects nothing",
+         [](TestProfile& p) { p.AddRestrictionItem(5, "Empty", 0, false); p.UseRestriction(102, 5, true); }, 1},
+        {"the restricting list is missing",
+         [](TestProfile& p) {
+             p.AddRestrictionItem(5, "Gone", 1, false);
+             p.Get().DeleteActionList(2, 0);
+             p.UseRestriction(102, 5, true);
+         }, 1},
+        {"the category does not list the item's restriction",
+         [](TestProfile& p) { p.AddRestrictionItem(5, "R", 1, false); }, 1},
+        {"a broken restriction whose items are off does not matter",
+         [](TestProfile& p) { p.AddRestrictionItem(5, "Empty", 0, false); p.UseRestriction(102, 5, false); }, 0},
+    };
+    for (const Case& c : cases) {
         TestProfile profile;
-        profile.UseRestriction(102, 5, true);
-        profile.AddItem(42, 5);
-        EXPECT_EQ(Compile(profile), 1);
-    }
-    {
-        // The restricting list selects nothing.
-        TestProfile profile;
-        profile.AddRestrictionItem(5, "Empty", 0, false);
-        profile.UseRestriction(102, 5, true);
-        profile.AddItem(42, 5);
-        EXPECT_EQ(Compile(profile), 1);
-    }
-    {
-        // The restricting list is missing.
-        TestProfile profile;
-        profile.AddRestrictionItem(5, "Gone", 1, false);
-        profile.Get().DeleteActionList(2, 0);
-        profile.UseRestriction(102, 5, true);
-        profile.AddItem(42, 5);
-        EXPECT_EQ(Compile(profile), 1);
-    }
-    {
-        // The item names a restriction its category does not list.
-        TestProfile profile;
-        profile.AddRestrictionItem(5, "R", 1, false);
-        profile.AddItem(42, 5);
-        EXPECT_EQ(Compile(profile), 1);
-    }
-    {
-        // A broken restriction that nothing uses does not matter, nor one whose items are off.
-        TestProfile profile;
-        profile.AddRestrictionItem(5, "Empty", 0, false);
-        profile.UseRestriction(102, 5, false);
+        c.build(profile);
         profile.AddItem(42, 5);
         profile.AddItem(43);
-        EXPECT_EQ(Compile(profile), 0);
+        EXPECT_EQ(Compile(profile), c.result) << c.what;
     }
-    {
-        // Nor one that category 113 enables while no embedded list is restricted to it.
-        TestProfile profile;
-        profile.AddRestrictionItem(5, "Empty", 0, false);
-        profile.UseRestriction(113, 5, true);
-        profile.AddEmbeddedList(1, {kTestActionCheck}, -1);
-        EXPECT_EQ(Compile(profile), 0);
-        profile.AddEmbeddedList(1, {kTestActionCheck}, 5);
-        EXPECT_EQ(Compile(profile), 1);
-    }
+    // Nor does one that category 113 enables while no embedded list is restricted to it.
+    TestProfile profile;
+    profile.AddRestrictionItem(5, "Empty", 0, false);
+    profile.UseRestriction(113, 5, true);
+    profile.AddEmbeddedList(1, {kTestActionCheck}, -1);
+    EXPECT_EQ(Compile(profile), 0);
+    profile.AddEmbeddedList(1, {kTestActionCheck}, 5);
+    EXPECT_EQ(Compile(profile), 1);
 }
 
 TEST_F(Support, ListsThatCannotBecomeVisitorsFailTheCompile)
