@@ -88,6 +88,9 @@ void GOVSelectionState::Duplicate() {
 }
 
 void GOVSelectionState::Roll(long n, long k) {
+    // A roll deeper than the deepest stack kept works on all of it (stored settings may ask
+    // for any count).
+    n = std::min<long>(n, long(kMaxDepth));
     if (n <= 1)
         return;
     // Missing sets below the stack count as the universe.

@@ -233,6 +233,17 @@ TEST(SelectionEngine, StatesFollowAPageWhoseContentChangedSize) {
     EXPECT_EQ(state.GetCurrent().GetObjects(), std::vector<GOVObjectRef>{GOVObjectRef::Content(2, 1)});
 }
 
+TEST(SelectionEngine, AHugeRollFromStoredSettingsStaysBounded) {
+    GOVSelectionState state(GOVScopeExtent{0, 0, 3});
+    GOVObjectSet a(state.GetExtent());
+    a.Add(GOVObjectRef::Content(0, 1));
+    state.Push(a);
+    state.Roll(2000000000L, 1);
+    EXPECT_LE(state.GetDepth(), GOVSelectionState::kMaxDepth);
+    state.Roll(-5, 3);   // nonsense counts change nothing
+    EXPECT_LE(state.GetDepth(), GOVSelectionState::kMaxDepth);
+}
+
 TEST(SelectionEngine, DepthIsBounded) {
     GOVSelectionState state(GOVScopeExtent{0, 0, 1});
     for (size_t i = 0; i < GOVSelectionState::kMaxDepth + 10; ++i)
