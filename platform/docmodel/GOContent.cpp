@@ -7,7 +7,7 @@
 GOContentObject::~GOContentObject() = default;
 
 GOContentObject::GOContentObject(const GOContentObject& o)
-    : fParent(nullptr), fUserFlags(o.fUserFlags), fMarkedContent(o.fMarkedContent), fCompatibilityLevel(o.fCompatibilityLevel) {}
+    : GOUserFlags(o), fParent(nullptr), fMarkedContent(o.fMarkedContent), fCompatibilityLevel(o.fCompatibilityLevel) {}
 
 GOObjectType GOContentObject::GetClassType() {
     using namespace GOClassBits;

@@ -23,9 +23,20 @@ struct GOMarkedContentState {
     int depth = 1;
 };
 
+// Flags that the system's own code puts on objects (1: text carried over when texts are
+// joined, 2: inserted by the system); the PDF never sees them.
+class GOUserFlags {
+public:
+    uint32_t GetUserFlags() const { return fUserFlags; }
+    void SetUserFlags(uint32_t flags) { fUserFlags = flags; }
+
+private:
+    uint32_t fUserFlags = 0;
+};
+
 // Base of everything a content holds: its place (parent content), user flags, marked content,
 // compatibility (BX/EX) level, and its bounding box.
-class GOContentObject {
+class GOContentObject : public GOUserFlags {
 public:
     virtual ~GOContentObject();
     // Every content object class.
@@ -36,9 +47,6 @@ public:
 
     GOContent* GetParentContent() const { return fParent; }
     void SetContent(GOContent* content) { fParent = content; }
-
-    uint32_t GetUserFlags() const { return fUserFlags; }
-    void SetUserFlags(uint32_t flags) { fUserFlags = flags; }
 
     const std::shared_ptr<const GOMarkedContentState>& GetMarkedContentState() const { return fMarkedContent; }
     void SetMarkedContentState(std::shared_ptr<const GOMarkedContentState> state) { fMarkedContent = std::move(state); Changed(); }
@@ -73,7 +81,6 @@ protected:
 
 private:
     GOContent* fParent = nullptr;
-    uint32_t fUserFlags = 0;
     std::shared_ptr<const GOMarkedContentState> fMarkedContent;
     int fCompatibilityLevel = 0;
 };

@@ -1,5 +1,7 @@
 #include "GOForm.h"
 
+#include "GOContentWriter.h"
+
 namespace {
 double Num(QPDFObjectHandle o, double d = 0) { return o.isNumber() ? o.getNumericValue() : d; }
 }
@@ -13,6 +15,26 @@ GOForm::GOForm(const GOForm& o) : GOElement(o), fStream(o.fStream), fName(o.fNam
         fContent.reset(static_cast<GOFormContent*>(copy.release()));
         fContent->SetForm(this);
     }
+}
+
+std::unique_ptr<GOForm> GOForm::Create(QPDF& doc, const GRect& bbox) {
+    auto stream = QPDFObjectHandle::newStream(&doc, std::string());
+    auto dict = stream.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    auto form = std::make_unique<GOForm>(GOGraphicState::GetDefault(), stream, "Fm");
+    form->SetFormBBox(bbox);
+    auto content = std::make_unique<GOFormContent>();
+    content->SetResources(dict.getKey("/Resources"));
+    form->SetContent(std::move(content));
+    return form;
+}
+
+void GOForm::SaveContent(bool force, bool) {
+    if (!fContent) return;
+    if (force) fContent->SetChanged(true);
+    if (fContent->IsChanged()) GOContentWriter::SaveForm(*this, GetParentContent() ? GetParentContent()->GetResources() : QPDFObjectHandle());
 }
 
 GMatrix GOForm::GetFormMatrix() const {

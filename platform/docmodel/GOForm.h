@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include <qpdf/QPDF.hh>
+
 #include "GOContent.h"
 
 // A form XObject drawn with Do, with its content as drawn at this place.
@@ -9,6 +11,8 @@ class GOForm : public GOElement {
 public:
     GOForm(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName);
     GOForm(const GOForm& o);
+    // A new, empty form XObject in a document, with its bounding box and an empty content to fill.
+    static std::unique_ptr<GOForm> Create(QPDF& doc, const GRect& bbox);
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kForm); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
     std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOForm(*this)); }
@@ -28,6 +32,9 @@ public:
     GOFormContent* GetContent() const { return fContent.get(); }
     void SetContent(std::unique_ptr<GOFormContent> content);
     using GOContentObject::SetContent;
+    // Writes the form's content into its stream (when it changed, or always with force).
+    // Names the content needs are added to the form's resources.
+    void SaveContent(bool force = true, bool unused = false);
     // True when the form was not read because it draws itself or nests too deep.
     bool IsRecursive() const { return fRecursive; }
     void SetRecursive(bool r) { fRecursive = r; }

@@ -180,3 +180,34 @@ TEST_F(ContentTest, DocumentMadeByGhostscriptSurvivesRewriting) {
     EXPECT_LT(ContentBuilder::Difference(a, b), 0.005);
     EXPECT_EQ(PdfText(original), PdfText(rewritten));
 }
+
+TEST_F(ContentTest, FormsMadeInCodeArePlacedOnPages) {
+    auto q = OpenBytes(ContentBuilder::OnePage("", "", 100, 100));
+    auto c = Interpret(*q);
+    auto form = GOForm::Create(*q, GRect(0, 0, 10, 10));
+    auto square = std::make_unique<GOPath>();
+    GOSubPath sp;
+    sp.SetRect(GRect(0, 0, 10, 10));
+    square->AddSubPath(sp);
+    square->SetFillType(GOPathBase::eEvenOdd);
+    square->SetStroked(true);
+    square->SetLineCap(1);
+    square->SetFillColor(GOColorSpec(GOColorSpaceResource::GetDeviceCMYK(), GOCMYKValue(0, 0, 0, 1)));
+    form->GetContent()->Append(std::move(square));
+    form->SaveContent(true, false);
+    EXPECT_FALSE(form->GetContent()->IsChanged());
+    form->SetMatrix(GMatrix(5, 0, 0, 5, 20, 20));  // 50 × 50 at (20, 20)
+    c->Append(std::move(form));
+    GOContentWriter::SavePage(*c);
+    const std::string path = Save(*q, "form-made.pdf");
+    EXPECT_TRUE(QpdfCheck(path));
+    ContentBuilder::GrayImage img;
+    ASSERT_TRUE(ContentBuilder::Render(path, 1, 72, img));
+    EXPECT_LT(img.pixels[size_t(50 * img.width + 45)], 40);   // inside
+    EXPECT_GT(img.pixels[size_t(90 * img.width + 10)], 200);  // outside
+    auto q2 = OpenFile(path);
+    auto c2 = Interpret(*q2);
+    auto forms = All<GOForm>(*c2);
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0]->GetBoundingBox(), GRect(20, 20, 70, 70));  // the form box clips the stroke
+}
