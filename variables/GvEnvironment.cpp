@@ -110,6 +110,10 @@ QVariant GvOperatorEngine::EvaluateOperator(GvEnvironmentSet& environments, cons
 {
     // A graph read from a damaged file may lead back to an operator still being evaluated.
     if (cache.inProgress.count(op.get())) throw GvException(kGvMsgGraphHasCycle);
+    // Each level of operators costs stack (a script operator a whole script engine): a
+    // graph nested deeper than any rule needs fails instead of exhausting the stack.
+    if (cache.inProgress.size() >= kMaxEvaluationDepth)
+        throw GvException(kGvMsgEvaluationError, GString(op->GetID().Str()));
     cache.inProgress.insert(op.get());
     GScopeExit done([&cache, &op] { cache.inProgress.erase(op.get()); });
 

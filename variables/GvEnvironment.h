@@ -73,6 +73,9 @@ private:
 // Evaluation of operator graphs with lazily evaluated, cached arguments.
 class GvOperatorEngine {
 public:
+    // The deepest nesting of operators one evaluation follows; deeper graphs fail with 4380104.
+    static constexpr size_t kMaxEvaluationDepth = 200;
+
     // What one graph evaluation keeps: each operator's value, and the operators whose
     // evaluation has started and not ended (meeting one again means the graph has a cycle).
     struct ResultCache {

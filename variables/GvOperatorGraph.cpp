@@ -16,7 +16,9 @@ const GvOperatorList& EmptyList()
 
 GvOperatorGraph::GvOperatorGraph() = default;
 
-GvOperatorGraph::GvOperatorGraph(const GvOperatorGraph& other) : QObject(nullptr), fEntries(other.fEntries) {}
+GvOperatorGraph::GvOperatorGraph(const GvOperatorGraph& other) : QObject(nullptr), fEntries(other.fEntries), fIndex(other.fIndex)
+{
+}
 
 GvOperatorGraph::~GvOperatorGraph() = default;
 
@@ -24,20 +26,27 @@ void GvOperatorGraph::Assign(const GvOperatorGraph& other)
 {
     if (&other == this) return;
     fEntries = other.fEntries;
+    fIndex = other.fIndex;
     NotifyChanged();
 }
 
 long GvOperatorGraph::Find(const GvOperatorPtr& op) const
 {
     if (!op) return -1;
-    for (size_t i = 0; i < fEntries.size(); ++i)
-        if (fEntries[i].op == op) return static_cast<long>(i);
-    return -1;
+    auto it = fIndex.find(op.get());
+    return it == fIndex.end() ? -1 : static_cast<long>(it->second);
+}
+
+void GvOperatorGraph::Reindex()
+{
+    fIndex.clear();
+    for (size_t i = 0; i < fEntries.size(); ++i) fIndex[fEntries[i].op.get()] = i;
 }
 
 bool GvOperatorGraph::Enter(const GvOperatorPtr& op)
 {
     if (!op || Find(op) >= 0) return false;
+    fIndex[op.get()] = fEntries.size();
     fEntries.push_back(Entry{op, {}});
     return true;
 }
@@ -51,7 +60,9 @@ GvOperatorList* GvOperatorGraph::ChildrenOf(const GvOperatorPtr& op)
 void GvOperatorGraph::RemoveEntry(const GvOperatorPtr& op)
 {
     long i = Find(op);
-    if (i >= 0) fEntries.erase(fEntries.begin() + i);
+    if (i < 0) return;
+    fEntries.erase(fEntries.begin() + i);
+    Reindex();
 }
 
 void GvOperatorGraph::NotifyChanged()
@@ -237,7 +248,8 @@ void GvOperatorGraph::MergeIntoParent(const GvOperatorPosition& position, const 
     RemoveEntry(p);
     RemoveEntry(c);
     RemoveEntry(op);
-    fEntries.push_back(Entry{op, merged});
+    Enter(op);
+    *ChildrenOf(op) = merged;
     NotifyChanged();
 }
 
@@ -245,6 +257,7 @@ void GvOperatorGraph::Clear()
 {
     if (fEntries.empty()) return;
     fEntries.clear();
+    fIndex.clear();
     NotifyChanged();
 }
 
@@ -290,9 +303,13 @@ GvOperatorPtr GvOperatorGraph::GetRoot() const
 
 void GvOperatorGraph::GetRoots(GvOperatorList& out) const
 {
+    std::set<GvOperator*> children;
+    for (const Entry& e : fEntries)
+        for (const GvOperatorPtr& c : e.children)
+            if (c) children.insert(c.get());
     out.clear();
     for (const Entry& e : fEntries)
-        if (!IsReferenced(e.op)) out.push_back(e.op);
+        if (!children.count(e.op.get())) out.push_back(e.op);
 }
 
 void GvOperatorGraph::MakeTree()

@@ -1,5 +1,6 @@
 #pragma once
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include <QObject>
@@ -93,7 +94,10 @@ private:
     bool RemoveAllReferences(const GvOperatorPtr& op);
     void NotifyChanged();
 
+    void Reindex();
+
     std::vector<Entry> fEntries;
+    std::unordered_map<GvOperator*, size_t> fIndex;   // operator -> its entry
     int fBlockCount = 0;
     bool fPendingChange = false;
 };

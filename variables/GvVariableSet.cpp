@@ -379,18 +379,23 @@ void GvVariableSet::ReadOperatorElement(xmlNode* element)
 
 void GvVariableSet::AddOperatorTreeFromIds(long id, GvOperatorGraph& graph, std::map<long, bool>& visited)
 {
-    auto found = fRead.operators.find(id);
-    if (found == fRead.operators.end()) return;
-    if (visited[id]) return;
-    visited[id] = true;
-    const GvOperatorPtr& op = found->second;
-    graph.AddOperator(op);
-    const std::vector<long>& childIds = fRead.children[id];
-    for (size_t i = 0; i < childIds.size(); ++i) {
-        auto child = fRead.operators.find(childIds[i]);
-        if (child == fRead.operators.end()) continue;
-        graph.SetChild(op, static_cast<int>(i), child->second);
-        AddOperatorTreeFromIds(childIds[i], graph, visited);
+    // Depth first without recursion, so that a very deep graph in a crafted file cannot
+    // exhaust the stack.
+    std::vector<long> pending{id};
+    while (!pending.empty()) {
+        const long current = pending.back();
+        pending.pop_back();
+        auto found = fRead.operators.find(current);
+        if (found == fRead.operators.end() || visited[current]) continue;
+        visited[current] = true;
+        const GvOperatorPtr& op = found->second;
+        graph.AddOperator(op);
+        const std::vector<long>& childIds = fRead.children[current];
+        for (size_t i = 0; i < childIds.size(); ++i) {
+            auto child = fRead.operators.find(childIds[i]);
+            if (child != fRead.operators.end()) graph.SetChild(op, static_cast<int>(i), child->second);
+        }
+        for (auto it = childIds.rbegin(); it != childIds.rend(); ++it) pending.push_back(*it);
     }
 }
 
@@ -453,23 +458,32 @@ void GvVariableSet::WritePlainContents(xmlTextWriterPtr writer)
             WriteTextElement(writer, "SourceType", variable.sourceType.Str());
             WriteTextElement(writer, "SourceVersion", std::to_string(variable.sourceVersion));
 
-            // Number this variable's operators depth first, an operator before its children.
+            // Number this variable's operators depth first, an operator before its children
+            // (without recursion: graphs read from files may be arbitrarily deep).
             const GvOperatorGraph& graph = *variable.graph;
             GvOperatorPtr root = graph.GetRoot();
             std::map<GvOperator*, long> numbers;
-            std::function<long(const GvOperatorPtr&)> number = [&](const GvOperatorPtr& op) -> long {
-                if (!op) return -1;
-                auto known = numbers.find(op.get());
-                if (known != numbers.end()) return known->second;
-                const long id = static_cast<long>(operators.size()) + 1;
-                numbers[op.get()] = id;
-                operators.push_back(Written{op, {}});
-                std::vector<long> childIds;
-                for (const GvOperatorPtr& child : graph.GetChildren(op)) childIds.push_back(number(child));
-                operators[static_cast<size_t>(id - 1)].children = childIds;
-                return id;
+            auto number = [&](const GvOperatorPtr& start) -> long {
+                std::vector<GvOperatorPtr> pending{start};
+                while (!pending.empty()) {
+                    GvOperatorPtr op = pending.back();
+                    pending.pop_back();
+                    if (!op || numbers.count(op.get())) continue;
+                    numbers[op.get()] = static_cast<long>(operators.size()) + 1;
+                    operators.push_back(Written{op, {}});
+                    const GvOperatorList& children = graph.GetChildren(op);
+                    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+                }
+                return numbers[start.get()];
             };
-            if (root) WriteTextElement(writer, "OperatorID", std::to_string(number(root)));
+            if (root) {
+                const size_t firstNew = operators.size();
+                WriteTextElement(writer, "OperatorID", std::to_string(number(root)));
+                // Children's numbers, now that every operator of the variable has one.
+                for (size_t k = firstNew; k < operators.size(); ++k)
+                    for (const GvOperatorPtr& child : graph.GetChildren(operators[k].op))
+                        operators[k].children.push_back(child ? numbers[child.get()] : -1);
+            }
             CheckWrite(xmlTextWriterEndElement(writer));
         }
         CheckWrite(xmlTextWriterEndElement(writer));

@@ -331,3 +331,51 @@ TEST(VariableLayer, RegistriesCloneReplaceAndFallBack)
     EXPECT_NE(clone.get(), nullptr);
     FinalizeVariableEngineLayer();
 }
+
+TEST_F(EvaluationTest, DeepGraphsFailInsteadOfExhaustingTheStack)
+{
+    auto chain = [](size_t depth, GvOperatorPtr (*make)()) {
+        auto graph = std::make_shared<GvOperatorGraph>();
+        GvOperatorPtr top = make();
+        graph->AddOperator(top);
+        for (size_t i = 1; i < depth; ++i) {
+            GvOperatorPtr next = make();
+            graph->AddChild(top, next);
+            top = next;
+        }
+        graph->AddChild(top, Const("x"));
+        return graph;
+    };
+    AddVariableWithGraph(set, "Scripts", chain(GvOperatorEngine::kMaxEvaluationDepth - 1, CreateToUpperCaseOperator));
+    EXPECT_EQ(Eval("Scripts"), QVariant("X"));
+    AddVariableWithGraph(set, "Natives", chain(GvOperatorEngine::kMaxEvaluationDepth + 1, CreateTrimWhitespaceOperator));
+    EXPECT_EQ(RaisedId([&] { Eval("Natives"); }), 4380104);
+}
+
+TEST_F(EvaluationTest, VeryDeepFilesAreReadWrittenAndRefused)
+{
+    // A crafted file with a chain of 20000 operators: read and written without recursion,
+    // refused by the evaluation.
+    std::string text = "<VariableSet><Version>1</Version><Variables><Variable><Name>Deep</Name><OperatorID>1</OperatorID>"
+                       "</Variable></Variables><Operators>";
+    const int depth = 20000;
+    for (int i = 1; i <= depth; ++i) {
+        text += "<Operator><OperatorType>com.brenmoor.operator.whitespace.trim</OperatorType><GUID>" + std::to_string(i) +
+                "</GUID>";
+        if (i < depth) text += "<Children><OperatorID>" + std::to_string(i + 1) + "</OperatorID></Children>";
+        text += "</Operator>";
+    }
+    text += "</Operators></VariableSet>";
+    TestFolder folder("variables_deep");
+    WriteWholeFile(folder.File("deep.xml"), text);
+    GvVariableSet deep;
+    ReadXmlPresetFile(GPathName(folder.File("deep.xml")), deep);
+    ASSERT_TRUE(deep.IsValid());
+    EXPECT_EQ(deep.GetVariableRef(GString("Deep")).graph->GetOperators().size(), static_cast<size_t>(depth));
+    deep.WriteToFile(GPathName(folder.File("again.xml")));
+    GvVariableSet again;
+    ReadXmlPresetFile(GPathName(folder.File("again.xml")), again);
+    EXPECT_EQ(again.GetVariableRef(GString("Deep")).graph->GetOperators().size(), static_cast<size_t>(depth));
+    GvVariableEngine deepEngine(&deep);
+    EXPECT_EQ(RaisedId([&] { deepEngine.EvaluateVariable(GString("Deep")); }), 4380104);
+}
