@@ -276,6 +276,29 @@ TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113)
     }));
 }
 
+TEST_F(CompilerGolden, RestrictionOfTheWholeDocumentIsNeverApplied)
+{
+    TestProfile profile;
+    profile.AddRestrictionItem(-1, "Not restricted", 1, true);
+    profile.AddRestriction(102, -1, true);
+    profile.AddItem(42, -1);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters"}));
+}
+
+TEST_F(CompilerGolden, CompiledProfileIsHandedOutWithTheSourceDate)
+{
+    TestProfile profile;
+    profile.AddItem(42);
+    const GDateTime date = profile.Get().GetLastChangedDate();
+    GmProfile out;
+    GOVTable table;
+    ASSERT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, &out), 0);
+    EXPECT_EQ(out.GetFingerprint(), profile.Get().GetFingerprint());
+    EXPECT_EQ(out.GetLastChangedDate(), date);
+}
+
 TEST_F(CompilerGolden, ItemReportOverridesReachEveryVisitorOfTheItem)
 {
     TestProfile profile;
