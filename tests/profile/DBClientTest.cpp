@@ -8,6 +8,7 @@
 #include "GmProfileFile.h"
 #include "GpetDBClient.h"
 #include "GpetProfileUtilities.h"
+#include "ProcessSupport.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ TEST(DBClient, RecognisesProfileFilesOnly)
         ASSERT_TRUE(file.Save());
     }
     std::ofstream(TestPath("client_text.pdf")) << "not a PDF at all";
+    if (HasTestTool("qpdf")) {
+        const GTestCommandResult check = RunTestCommand("qpdf --check " + ShellQuote(TestPath("client_profile.pdf")));
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+    }
 
     GpetDBClient client;
     std::unique_ptr<GfmFile> out;

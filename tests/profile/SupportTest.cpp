@@ -190,6 +190,32 @@ TEST_F(Support, BadItemDictionariesGiveAResultNotACrash)
     EXPECT_EQ(Compile(lenient), 0);
 }
 
+TEST_F(Support, AnyObjectUnderAnyCommonKeyGivesAResult)
+{
+    // Every kind of PDF object under every key the framework reads: the compiler answers with
+    // a result code (and never crashes), whatever the item dictionary holds.
+    const std::vector<GAKey> keys = {100000, 100004, 100005, 100008, 100009, 100010, GAKey("Fixes"), 9300};
+    for (const GAKey& key : keys) {
+        for (int kind = 0; kind < 8; ++kind) {
+            TestProfile profile;
+            GADict item = profile.AddItem(42);
+            GADoc doc = profile.Get().GetDoc();
+            switch (kind) {
+            case 0: item.PutBoolean(key, true); break;
+            case 1: item.PutInteger(key, -5); break;
+            case 2: item.PutReal(key, 1e300); break;
+            case 3: item.PutName(key, GName("Odd")); break;
+            case 4: item.PutText(key, GString("text")); break;
+            case 5: { GAArray a(doc); a.AppendInteger(1); a.Append(GADict(doc)); item.Put(key, a); break; }
+            case 6: { GADict d(doc); d.PutInteger(100000, 42); item.Put(key, d); break; }
+            case 7: item.Put(key, GAStream(doc, GBuffer("data"))); break;
+            }
+            const long result = Compile(profile);
+            EXPECT_TRUE(result == 0 || result == 1) << key.GetName().Str() << " kind " << kind << ": " << result;
+        }
+    }
+}
+
 TEST_F(Support, StandardsRestrictionsAreRejected)
 {
     TestProfile profile;
