@@ -22,6 +22,8 @@
 namespace {
 
 constexpr long kHighestMinorOfVersion4 = 0;
+// The entry of a stored category that holds its item array (see GmProfile).
+const char* const kItemsKey = "Items";
 
 long MajorVersion(GmProfile* profile, long* minorOut = nullptr)
 {
@@ -138,8 +140,12 @@ bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStand
         remaining.erase(category);
         if (!allCategories && !profile->IsCategoryOn(category)) continue;
         GAArray array = profile->GetProblemsInCategory(category, false);
-        if (!array.IsValid() || array.IsNull()) continue;
-        if (!array.IsArray()) return false;
+        if (!array.IsValid() || !array.IsArray()) {
+            // A category whose item array is stored as something else cannot be read.
+            GAObject stored = profile->Get(category);
+            if (stored.IsDict() && !GADict(stored).Get(kItemsKey).IsNull()) return false;
+            continue;
+        }
         for (size_t i = 0; i < array.GetSize(); ++i) {
             GADict dict;
             if (!array.GetDict(i, dict)) return false;

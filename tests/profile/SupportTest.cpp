@@ -116,6 +116,16 @@ TEST_F(Support, UnknownTypesAndMisplacedItemsAreUnsupported)
     }
 }
 
+TEST_F(Support, ItemArrayOfTheWrongTypeIsUnsupported)
+{
+    TestProfile profile;
+    profile.AddItem(42);
+    GADict(profile.Get().Get(102)).PutInteger("Items", 3);
+    EXPECT_EQ(Compile(profile), 1);
+    profile.SetCategory(102, false);
+    EXPECT_EQ(Compile(profile), 0);
+}
+
 TEST_F(Support, CategoriesOutsideTheKnownRangeAreUnsupported)
 {
     for (long category : {117L, 120L, 99L}) {
