@@ -8,8 +8,10 @@
 #include "GAArray.h"
 #include "GAStream.h"
 #include "GCICCProfile.h"
+#include "GException.h"
 #include "GOVariableAttributes.h"
 #include "GpetItemIdentities.h"
+#include "GpetLegacyServices.h"
 #include "GpetProfileItem.h"
 #include "GpetProfileItemManager.h"
 #include "GpetProfileUtilities.h"
@@ -198,6 +200,30 @@ TEST_F(ProfileItem, BindingsAndOverridesRoundTrip)
     odd.Load(settings);
     EXPECT_TRUE(odd.GetVariableAttributes() == nullptr || !odd.GetVariableAttributes()->HasAttributes());
     EXPECT_FALSE(odd.GetReportCustomiser()->HasOverrideStrings());
+}
+
+TEST_F(ProfileItem, LegacySeverityComesFromTheErrorAndSignOffKeys)
+{
+    TestItem item(42);
+    GmProfile old;
+    old.SetVersion(2, 0);
+    EXPECT_THROW(item.ImportLegacySeverity(old, 3000, false), GException);  // no support for older profiles
+
+    GpetLegacyServices services;
+    services.getLegacyErrorKey = [](long key) { return key + 1; };
+    services.getLegacySignOffKey = [](long key) { return key + 100000; };
+    GpetSetLegacyServices(services);
+    struct Case { const char* error; const char* signOff; long severity; };
+    const Case cases[] = {{"1", "1", 2}, {"1", "0", 1}, {" 1 ", "", 1}, {"0", "1", 0}, {"", "", 0}, {"x", "1", 0}};
+    for (const Case& c : cases) {
+        old.Put(3001, GString(c.error));
+        old.Put(103000, GString(c.signOff));
+        EXPECT_EQ(item.ImportLegacySeverity(old, 3000, false), c.severity) << c.error << "/" << c.signOff;
+    }
+    item.ImportLegacySeverity(old, 3000, true);
+    EXPECT_FALSE(old.Has(3001));
+    EXPECT_FALSE(old.Has(103000));
+    GpetSetLegacyServices(GpetLegacyServices());
 }
 
 TEST_F(ProfileItem, FixingIsEnabledOnlyByExactlyOneGeneralItem)
