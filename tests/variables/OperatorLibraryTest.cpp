@@ -247,4 +247,7 @@ TEST_F(OperatorLibraryTest, BadRegularExpressionIsAScriptError)
 {
     EXPECT_EQ(RaisedId([] { EvaluateOver(GvOperatorIds::kMatchRegExp, {"abc", "(unclosed"}); }), 4380105);
     EXPECT_EQ(RaisedId([] { EvaluateOver(GvOperatorIds::kSearchRegExp, {"[", "abc"}); }), 4380105);
+    // A pattern that backtracks without end in naive engines ends here (the script engine
+    // bounds its regular-expression matching).
+    EXPECT_EQ(EvaluateOver(GvOperatorIds::kMatchRegExp, {QString(45, QChar('a')) + "c", "(a+)+b"}), QVariant(false));
 }
