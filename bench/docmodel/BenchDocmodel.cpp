@@ -4,6 +4,7 @@
 // and each object's page box, timed against `qpdf --check` on the same file in the same run.
 // Reports both times, their ratio (goal: at most 1.5) and the peak memory after a tenth of
 // the pages and after all of them (goal: bounded by the largest page, not the document).
+// For information it also reads, writes back and saves every page.
 //
 //   bench_docmodel [--pages N] [--keep FILE]
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 
 #include "GFResourceFolders.h"
 #include "GOContentInterpreter.h"
+#include "GOContentWriter.h"
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOPath.h"
@@ -134,7 +136,24 @@ int Interpret(const std::string& path) {
         }
     }
     auto i1 = Clock::now();
-    std::printf("%.6f %zu %.0f %ld %ld %ld\n", Seconds(i0, i1), objects, checksum, rssStart, rssTenth, PeakRSSKiB());
+    const long rssEnd = PeakRSSKiB();
+    // The write side, for information: every page read and written back anew.
+    auto w0 = Clock::now();
+    {
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        GOContentInterpreter interpreter(std::make_shared<GOContentResourceCache>());
+        for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            auto content = interpreter.InterpretPage(page.getObjectHandle());
+            GOContentWriter::SavePage(*content, true);
+        }
+        QPDFWriter w(pdf, (path + ".rewritten.pdf").c_str());
+        w.setObjectStreamMode(qpdf_o_generate);
+        w.write();
+    }
+    auto w1 = Clock::now();
+    std::filesystem::remove(path + ".rewritten.pdf");
+    std::printf("%.6f %zu %.0f %ld %ld %ld %.6f\n", Seconds(i0, i1), objects, checksum, rssStart, rssTenth, rssEnd, Seconds(w0, w1));
     return 0;
 }
 }
@@ -171,23 +190,24 @@ int main(int argc, char** argv) {
     // The interpretation runs in a fresh process of its own, so that its memory is its own.
     auto i0 = Clock::now();
     FILE* child = popen(("'" + std::string(argv[0]) + "' --interpret '" + path + "'").c_str(), "r");
-    double seconds = 0, checksum = 0;
+    double seconds = 0, checksum = 0, writeSeconds = 0;
     size_t objects = 0;
     long rssStart = 0, rssTenth = 0, rssEnd = 0;
-    const int got = child ? std::fscanf(child, "%lf %zu %lf %ld %ld %ld", &seconds, &objects, &checksum, &rssStart, &rssTenth, &rssEnd) : 0;
+    const int got = child ? std::fscanf(child, "%lf %zu %lf %ld %ld %ld %lf", &seconds, &objects, &checksum, &rssStart, &rssTenth, &rssEnd, &writeSeconds) : 0;
     if (child) pclose(child);
     auto i1 = Clock::now();
-    if (got != 6) {
+    if (got != 7) {
         std::cout << "interpretation failed\n";
         return 1;
     }
-    const double wall = Seconds(i0, i1);
+    const double wall = Seconds(i0, i1) - writeSeconds;
 
     std::printf("qpdf --check (process):       %.3f s\n", qpdfSeconds);
     std::printf("interpret all pages (process): %.3f s, of which interpretation %.3f s (%zu objects, checksum %.0f)\n", wall, seconds, objects, checksum);
     std::printf("ratio:                        %.2f (goal <= 1.50)\n", qpdfSeconds > 0 ? wall / qpdfSeconds : 0.0);
     std::printf("peak RSS of the interpretation: at start %ld KiB, after 1/10 of the pages %ld KiB, after all %ld KiB (growth over the last 9/10: %ld KiB)\n",
                 rssStart, rssTenth, rssEnd, rssEnd - rssTenth);
+    std::printf("for information: read, write back and save every page: %.3f s\n", writeSeconds);
     if (keep.empty()) std::filesystem::remove(path);
     return 0;
 }

@@ -333,6 +333,17 @@ QPDFObjectHandle GOContentWriter::Own(QPDFObjectHandle object) {
 
 std::string GOContentWriter::Name(const char* category, QPDFObjectHandle object, const std::string& preferred) {
     object = Own(object);
+    std::pair<std::string, QPDFObjGen> key(category, object.isIndirect() ? object.getObjGen() : QPDFObjGen());
+    if (object.isIndirect()) {
+        const auto it = fNamed.find(key);
+        if (it != fNamed.end()) return it->second;
+    }
+    const std::string name = FindOrAddName(category, object, preferred);
+    if (object.isIndirect()) fNamed[key] = name;
+    return name;
+}
+
+std::string GOContentWriter::FindOrAddName(const char* category, QPDFObjectHandle object, const std::string& preferred) {
     auto cat = fResources.getKey(category);
     if (!cat.isDictionary()) {
         cat = QPDFObjectHandle::newDictionary();

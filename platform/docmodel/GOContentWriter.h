@@ -4,6 +4,7 @@
 #include <string>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GOContent.h"
@@ -30,10 +31,12 @@ public:
 
 private:
     std::string Name(const char* category, QPDFObjectHandle object, const std::string& preferred);
+    std::string FindOrAddName(const char* category, QPDFObjectHandle object, const std::string& preferred);
     QPDFObjectHandle Own(QPDFObjectHandle object);
 
     QPDF& fOwner;
     QPDFObjectHandle fResources;
     std::map<std::string, int> fCounters;
     std::map<std::string, std::string> fGeneratedStates;  // ExtGState text -> name
+    std::map<std::pair<std::string, QPDFObjGen>, std::string> fNamed;  // indirect objects named so far
 };
