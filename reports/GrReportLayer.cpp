@@ -1,6 +1,7 @@
 #include "GrReportLayer.h"
 
 #include "GrFindingsdbLayer.h"
+#include "GrReportStrings.h"
 #include "GsmCertificationLayer.h"
 
 namespace {
@@ -22,6 +23,7 @@ bool InitializeReportLayer()
 {
     if (gReportStarts++ != 0) return true;
     bool ok = GrFindingsdbLayer::Initialize();
+    AddReportStrings();
     // The certification support brings up the profile-item layer and the action-list tools.
     InitializeCertificationLayer();
     return ok;
