@@ -281,6 +281,15 @@ void GOFontResource::ReadSimpleEncoding() {
             const std::string name = fAFM->GetGlyphName(code);
             if (!name.empty()) fSimpleEncoding->SetDifference(code, name);
         }
+    } else if (builtIn && fEmbedded) {
+        // The embedded program's own encoding: the names of the glyphs its codes reach.
+        if (auto program = GetFontProgram()) {
+            for (int code = 0; code < 256; ++code) {
+                const unsigned glyph = program->GetGlyphBySymbolCode(unsigned(code));
+                const std::string name = glyph ? program->GetGlyphName(glyph) : std::string();
+                if (!name.empty() && name != ".notdef") fSimpleEncoding->SetDifference(code, name);
+            }
+        }
     }
     if (enc.isDictionary()) {
         auto diffs = enc.getKey("/Differences");

@@ -8,6 +8,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "GAObject.h"
 #include "GEncoding.h"
 #include "GGeometry.h"
 #include "GString.h"
@@ -42,6 +43,8 @@ public:
 
     FontType GetType() const { return fType; }
     QPDFObjectHandle GetObject() const { return fDict; }
+    // The font dictionary as an object of the low-level layer (GetDoc gives its document).
+    GAObject GetGAObject() const { return GAObject(fDict); }
     QPDFObjectHandle GetHandle() const { return fDict; }
     // /Subtype ("Type1", "TrueType", "Type0", ...) and, for Type 0, the descendant's ("CIDFontType0", "CIDFontType2").
     const std::string& GetSubtypeName() const { return fSubtype; }

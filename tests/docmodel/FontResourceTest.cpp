@@ -230,3 +230,21 @@ TEST_F(ContentTest, FontsWithoutWidthsOrDescriptorsDoNotFail) {
         for (; it.IsValid(); it.Next()) EXPECT_FALSE(it.GetGlyphOutLine(outline));
     }
 }
+
+TEST_F(ContentTest, BuiltInEncodingOfAnEmbeddedProgram) {
+    PdfBuilder pdf;
+    const std::string program = PdfBuilder::ReadFile(kDejaVu);
+    const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+    const int desc = pdf.AddObject("<< /Type /FontDescriptor /FontName /Sym /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 900 "
+                                   "/Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Font << /S << /Type /Font /Subtype /TrueType /BaseFont /Sym /FontDescriptor " +
+                    std::to_string(desc) + " 0 R >> >> >>",
+                "BT /S 10 Tf 10 10 Td (Hi!) Tj ET");
+    auto q = OpenBytes(pdf.Build());
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0]->GetFont()->IsSymbolic());
+    EXPECT_EQ(texts[0]->GetString().GetUTF8(), "Hi!");
+    EXPECT_NE(texts[0]->GetFont()->GetGlyph('H', 1), 0u);
+}
