@@ -34,7 +34,11 @@
 // - GOVSelectSave(name) keeps a copy of the top set under a name; GOVSelectRestore(name) pushes
 //   the kept set again (the universe when nothing was kept under that name).
 // - GOVSetLastAdded(keep) starts (false) or continues (true) the record of objects that add
-//   visitors put into the content; GOVSelectLastAdded pushes that record.
+//   visitors put into the content (GOVRunScope::InsertContentObject); GOVSelectLastAdded
+//   pushes that record.
+// - When a visitor puts objects into a page's content or takes them out, the run numbers
+//   the page's objects anew and carries every set of the page's state over by identity
+//   (objects taken out leave the sets).
 // - The balance a select visitor leaves on the stack is 1 - GetRemovedPreviousSelections():
 //   selecting visitors remove 0 (balance +1), operators 3, 4, 7 remove 2, 5 removes 1, 8
 //   removes 0; roll, save and set-last-added leave the depth as it is and report 1
