@@ -7,21 +7,14 @@
 #include "GException.h"
 #include "GOColorFunction.h"
 #include "GOContentErrors.h"
+#include "GOContentPDF.h"
+
+using namespace GOContentPDF;
 
 namespace {
 constexpr int kMaxNesting = 8;
 
-std::vector<double> Numbers(QPDFObjectHandle a) {
-    std::vector<double> v;
-    if (!a.isArray()) return v;
-    for (int i = 0; i < a.getArrayNItems(); ++i) {
-        auto item = a.getArrayItem(i);
-        v.push_back(item.isNumber() ? item.getNumericValue() : 0.0);
-    }
-    return v;
-}
 
-std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
 
 [[noreturn]] void Bad(const std::string& what) { throw GOContentError(kGOErrBadColorSpace, what); }
 }

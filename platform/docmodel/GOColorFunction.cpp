@@ -7,19 +7,14 @@
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
+#include "GOContentPDF.h"
+
+using namespace GOContentPDF;
+
 namespace {
 constexpr int kMaxDepth = 8;
 constexpr size_t kMaxStack = 1000;
 
-std::vector<double> Numbers(QPDFObjectHandle a) {
-    std::vector<double> v;
-    if (!a.isArray()) return v;
-    for (int i = 0; i < a.getArrayNItems(); ++i) {
-        auto item = a.getArrayItem(i);
-        v.push_back(item.isNumber() ? item.getNumericValue() : 0.0);
-    }
-    return v;
-}
 
 double Clip(double x, double lo, double hi) { return std::max(lo, std::min(hi, x)); }
 double Interpolate(double x, double x0, double x1, double y0, double y1) {

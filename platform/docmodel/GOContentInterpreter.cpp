@@ -10,17 +10,19 @@
 #include "GOColor.h"
 #include "GOContentErrors.h"
 #include "GOContentMisc.h"
+#include "GOContentPDF.h"
 #include "GOFontResource.h"
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOPath.h"
 #include "GOText.h"
 
+using namespace GOContentPDF;
+
 namespace {
 constexpr size_t kMaxOperands = 10000;
 constexpr size_t kMaxStateDepth = 10000;
 
-std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
 
 enum Op {
     kUnknown, kq, kQ, kcm, kw, kJ, kj, kM, kd, kri, ki, kgs,

@@ -10,24 +10,15 @@
 #include "GFGlyphNames.h"
 #include "GFSimpleEncoding.h"
 #include "GOContentErrors.h"
+#include "GOContentPDF.h"
 #include "GOutline.h"
+
+using namespace GOContentPDF;
 
 namespace {
 constexpr size_t kMaxWidths = 65536;
 
-std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
-std::string NameOf(QPDFObjectHandle o) { return o.isName() ? StripSlash(o.getName()) : std::string(); }
-double Num(QPDFObjectHandle o, double dflt = 0) { return o.isNumber() ? o.getNumericValue() : dflt; }
 
-std::string StreamData(QPDFObjectHandle s) {
-    if (!s.isStream()) return std::string();
-    try {
-        auto buf = s.getStreamData(qpdf_dl_generalized);
-        return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
-    } catch (...) {
-        return std::string();
-    }
-}
 
 // Turns Unicode text into codes of a composite font through the reverse of its ToUnicode map.
 class GOCompositeEncoding : public GEncoding {

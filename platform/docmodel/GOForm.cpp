@@ -1,10 +1,9 @@
 #include "GOForm.h"
 
+#include "GOContentPDF.h"
 #include "GOContentWriter.h"
 
-namespace {
-double Num(QPDFObjectHandle o, double d = 0) { return o.isNumber() ? o.getNumericValue() : d; }
-}
+using namespace GOContentPDF;
 
 GOForm::GOForm(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName)
     : GOElement(state), fStream(stream), fName(resourceName) {}

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-namespace {
-std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
-}
+#include "GOContentPDF.h"
+
+using namespace GOContentPDF;
 
 GOGraphicState::GOGraphicState() {
     static const auto color = std::make_shared<const GOColorState>();

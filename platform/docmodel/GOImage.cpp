@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "GOContentPDF.h"
+
+using namespace GOContentPDF;
+
 namespace {
-std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
 
 // Inline-image abbreviations of keys and of filter and colour-space names.
 std::string ExpandKey(const std::string& k) {
