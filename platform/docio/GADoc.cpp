@@ -102,6 +102,26 @@ void ResolveAllObjects(QPDF& qpdf)
     if (!size.isInteger() || size.getIntValue() <= maxID) trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(maxID + 1));
 }
 
+// A page's /Contents must be a stream or an array of streams: other entries are dropped
+// (a page without contents is an empty page).
+void RepairPageContents(QPDFObjectHandle page, int& changes)
+{
+    if (!page.hasKey("/Contents")) return;
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (contents.isStream()) return;
+    if (contents.isArray()) {
+        for (int i = contents.getArrayNItems(); i-- > 0;) {
+            if (!contents.getArrayItem(i).isStream()) {
+                contents.eraseItem(i);
+                ++changes;
+            }
+        }
+        return;
+    }
+    page.removeKey("/Contents");
+    ++changes;
+}
+
 // Walks the page tree and mends what readers and writers stumble over: kids that are no
 // dictionaries or that appear twice (loops), missing /Type, wrong /Parent and /Count.
 // Returns the number of pages below the node; `changes` counts the repairs.
@@ -139,6 +159,7 @@ long RepairPageNode(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int depth
                 kid.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
                 ++changes;
             }
+            RepairPageContents(kid, changes);
             ++count;
         }
         ++i;
@@ -151,7 +172,7 @@ long RepairPageNode(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int depth
     return count;
 }
 
-// Mends the page tree; true when something had to change.
+// Mends the page tree and the trailer's document information entry; true when something had to change.
 bool RepairPageTree(QPDF& qpdf)
 {
     QPDFObjectHandle root = qpdf.getRoot();
@@ -169,6 +190,12 @@ bool RepairPageTree(QPDF& qpdf)
     }
     std::set<QPDFObjGen> seen{pages.getObjGen()};
     RepairPageNode(pages, seen, 0, changes);
+    // A document information entry that is no dictionary is dropped.
+    QPDFObjectHandle trailer = qpdf.getTrailer();
+    if (trailer.hasKey("/Info") && !trailer.getKey("/Info").isDictionary()) {
+        trailer.removeKey("/Info");
+        ++changes;
+    }
     return changes > 0;
 }
 
