@@ -28,9 +28,15 @@ enum GADocPermissions : uint32_t {
 // it for every handle (objects of a closed document must not be used any more).
 //
 // Open reads a file read-only. A damaged file is repaired in memory when possible
-// (IsRepairedOnOpen tells, GetWarnings says what was wrong); an encrypted file opens
-// with the empty user password or the password given. Nothing is ever written to the
-// input file, and Save does not write over it unless the save parameters allow it.
+// (IsRepairedOnOpen tells, GetWarnings says what was wrong): broken cross-reference
+// tables, bad stream lengths, a missing trailer, page trees with loops, repeated or
+// foreign kids and wrong counts. An encrypted file opens with the empty user password or
+// the password given. With the open limits on (GADocOpenProbe), the file is read in a
+// child process first. Nothing is ever written to the input file, and Save does not write
+// over it unless the save parameters allow it.
+//
+// Every change made through GADict, GAArray, GAString and GAStream marks the document
+// dirty; code that changes qpdf objects directly calls SetDirty itself.
 class GADoc {
 public:
     // No document (IsValid false) until Open.
