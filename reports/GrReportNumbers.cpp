@@ -1,0 +1,32 @@
+#include "GrReportNumbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+GString Convert(double value, std::chars_format format, int precision)
+{
+    if (std::isnan(value)) return GString("nan");
+    if (std::isinf(value)) return GString(value < 0 ? "-inf" : "inf");
+    char buffer[512];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    if (result.ec != std::errc()) return GString("0");
+    return GString(std::string(buffer, result.ptr).c_str());
+}
+
+} // namespace
+
+GString GrReportNumbers::Integer(int64_t value)
+{
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return GString(std::string(buffer, result.ptr).c_str());
+}
+
+GString GrReportNumbers::General(double value) { return Convert(value, std::chars_format::general, 6); }
+
+GString GrReportNumbers::Fixed(double value, int32_t decimals)
+{
+    return Convert(value, std::chars_format::fixed, decimals < 0 ? 0 : decimals > 20 ? 20 : decimals);
+}

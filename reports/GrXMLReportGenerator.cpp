@@ -1,0 +1,338 @@
+#include "GrXMLReportGenerator.h"
+
+#include <cmath>
+#include <libxml/xmlwriter.h>
+
+#include "GException.h"
+#include "GFileSystemBase.h"
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GOAnnotation.h"
+#include "GRange.h"
+#include "GStringPool.h"
+#include "GlxErrorSupport.h"
+#include "GrLimitedReportDatabase.h"
+#include "GrObjectID.h"
+#include "GrReportItem.h"
+#include "GrReportNumbers.h"
+#include "GrValueFileInfo.h"
+#include "GrValueSupport.h"
+
+namespace {
+
+constexpr int64_t kMaxListedColorPages = 1000000;
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+// libxml2 calls whose failure ends the report.
+int Check(int result, const char* operation) { return GlxWriter::Check(result, operation); }
+
+bool IsUsableBox(const GRect& box)
+{
+    return std::isfinite(box.left) && std::isfinite(box.bottom) && std::isfinite(box.right) && std::isfinite(box.top) &&
+           box.Width() >= 0 && box.Height() >= 0;
+}
+
+// Unbinds the writer and frees the libxml2 writer when the report ends, also on failure.
+class WriterScope {
+public:
+    WriterScope(GlxWriter& writer, xmlTextWriterPtr raw) : fWriter(writer), fRaw(raw) { fWriter.Bind(raw); }
+    ~WriterScope()
+    {
+        fWriter.Unbind();
+        xmlFreeTextWriter(fRaw);
+    }
+    WriterScope(const WriterScope&) = delete;
+    WriterScope& operator=(const WriterScope&) = delete;
+
+private:
+    GlxWriter& fWriter;
+    xmlTextWriterPtr fRaw;
+};
+
+} // namespace
+
+GrXMLReportGenerator::GrXMLReportGenerator(GrRDBChain* chain, const GADoc& doc, const GPathName& outputPath)
+    : GrReportGenerator(chain), fOutputPath(outputPath)
+{
+    if (doc.IsValid()) fDocument = std::make_unique<GODocument>(doc, false);
+    GetLimitedReportDatabase().SetAllReportItemLimits(-1);
+}
+
+GrXMLReportGenerator::GrXMLReportGenerator(GrReportDatabase* database, const GADoc& doc, const GPathName& outputPath)
+    : GrReportGenerator(database), fOutputPath(outputPath)
+{
+    if (doc.IsValid()) fDocument = std::make_unique<GODocument>(doc, false);
+    GetLimitedReportDatabase().SetAllReportItemLimits(-1);
+}
+
+GrXMLReportGenerator::~GrXMLReportGenerator()
+{
+    fPageCache.clear();
+    fDocument.reset();
+}
+
+const char* GrXMLReportGenerator::GetEntryTypeEnumeration()
+{
+    // The fifteen report kinds, and the kinds of signed-off items, layers and log lines,
+    // which reports list as well.
+    return "(Custom|Fix|Check|Failure|FontInfo|ColorInfo|InkInfo|ImageInfo|OPIInfo|ColourRetouchInfo|GeneralDocInfo|"
+           "EngineFlavorInfo|PageBoxInfo|OutputIntentInfo|AnticipatedFailure|SignOff|LayerInfo|Log)";
+}
+
+void GrXMLReportGenerator::WriteReport()
+{
+    SortItems();
+    CollectColorSpacePageRanges(GetSortedItems());
+
+    try {
+        GFileSystemBase::CreateFolder(fOutputPath.GetBranch());
+    } catch (const GException&) {
+        // The writer's open below reports a folder that cannot be made.
+    }
+    GlxErrorSupport::ResetLastError();
+    xmlTextWriterPtr raw = nullptr;
+    {
+        GlxNoStdErr quiet;
+        raw = xmlNewTextWriterFilename(fOutputPath.GetNativePath().c_str(), 0);
+    }
+    if (!raw)
+        throw GSimpleException(GString("Could not write the XML report \"") + fOutputPath.GetDIPathString() +
+                               GString("\""), kGErrFileWrite);
+    WriterScope scope(fWriter, raw);
+    GlxNoStdErr quiet;
+
+    Check(xmlTextWriterSetIndent(raw, 1), "indentation");
+    Check(xmlTextWriterSetIndentString(raw, X("  ")), "indentation");
+    Check(xmlTextWriterStartDocument(raw, nullptr, "UTF-8", nullptr), "start of document");
+    Check(xmlTextWriterStartDTD(raw, X(GetRootElementName()), nullptr, nullptr), "document type");
+    WriteDTD();
+    Check(xmlTextWriterEndDTD(raw), "document type");
+
+    fWriter.StartElement(GetRootElementName());
+    fWriter.StartElement("Report");
+    fWriter.StartElement("PreflightResult");
+    WriteIntegerAttribute("errors", GetNumErrors());
+    WriteIntegerAttribute("criticalfailures", GetNumCriticalFailures());
+    WriteIntegerAttribute("noncriticalfailures", GetNumNonCriticalFailures());
+    WriteIntegerAttribute("signoffs", GetNumSignOffs());
+    WriteIntegerAttribute("fixes", GetNumFixes());
+    WriteIntegerAttribute("warnings", GetNumWarnings());
+
+    fLanguage = GStringPoolSupport::ToIETF(GStringPool::GetInstance().GetLanguage());
+    for (const GrReportItem* item : GetSortedItems())
+        if (item->GetReportCategory() != GrReportCategory::eColorSpacePageRange) WriteEntry(*item);
+
+    Check(xmlTextWriterEndDocument(raw), "end of document");
+}
+
+void GrXMLReportGenerator::WriteEntry(const GrReportItem& item)
+{
+    const int32_t category = item.GetReportCategory();
+    fWriter.StartElement("PreflightResultEntry");
+    fWriter.WriteAttribute("type", GBuffer(GrReportCategory::CategoryTypeToName(category).Str()));
+    if (category == GrReportCategory::eCheck) {
+        const int32_t level = item.GetWarningLevel()->GetType();
+        if (level == GrWarningLevel::eWarning) fWriter.WriteAttribute("level", GBuffer("warning"));
+        else if (level == GrWarningLevel::eError) fWriter.WriteAttribute("level", GBuffer("error"));
+    }
+    if (category == GrReportCategory::eColorInfo) {
+        fColorMessages = 0;
+        fPendingColorLocations.clear();
+        WriteColorInfo(item);
+        // An entry needs a message: a colour item without colour spaces gets the plain one.
+        if (fColorMessages == 0) WriteMessageEntry(item);
+        for (int32_t page : fPendingColorLocations) WritePageLocation(page);
+        fPendingColorLocations.clear();
+    } else {
+        WriteMessageEntry(item);
+    }
+    fWriter.EndElement();
+}
+
+void GrXMLReportGenerator::WriteMessageEntry(const GrReportItem& item)
+{
+    fWriter.StartElement("PreflightResultEntryMessage");
+    fWriter.WriteAttribute("xml:lang", fLanguage);
+    fWriter.WriteElement("Message", item.GetString());
+    fWriter.StartElement("StringContext");
+    fWriter.WriteElement("BaseString", item.GetContextString());
+    WriteConstants(item);
+    WriteOccurrences(item);
+    fWriter.EndElement();
+    fWriter.EndElement();
+    WriteLocations(item);
+}
+
+void GrXMLReportGenerator::SetColorSpaceName(const GString& name)
+{
+    fColorPages.clear();
+    fOccurrencePages.clear();
+    ++fColorMessages;
+    fWriter.StartElement("PreflightResultEntryMessage");
+    fWriter.WriteAttribute("xml:lang", fLanguage);
+    fWriter.WriteElement("Message", name);
+}
+
+void GrXMLReportGenerator::SetPageRange(const GString& text)
+{
+    GRange range;
+    range.Set(text);
+    // An open or absurdly long range (damaged findings) names no pages to list.
+    const int64_t count = range.GetCount();
+    if (count < 0 || count > kMaxListedColorPages) return;
+    for (int64_t page : range.GetValues()) fColorPages.push_back(static_cast<int32_t>(page - 1));
+}
+
+void GrXMLReportGenerator::WriteDTDElement(const char* name, const char* content)
+{
+    Check(xmlTextWriterWriteDTDElement(fWriter.GetWriter(), X(name), X(content)), "element declaration");
+}
+
+void GrXMLReportGenerator::WriteDTDAttlist(const char* name, const char* definitions)
+{
+    Check(xmlTextWriterWriteDTDAttlist(fWriter.GetWriter(), X(name), X(definitions)), "attribute declaration");
+}
+
+void GrXMLReportGenerator::WriteIntegerAttribute(const char* name, int64_t value)
+{
+    fWriter.WriteAttribute(name, GrReportNumbers::Integer(value));
+}
+
+void GrXMLReportGenerator::WriteCoordinateAttribute(const char* name, double value)
+{
+    fWriter.WriteAttribute(name, GrReportNumbers::General(value));
+}
+
+void GrXMLReportGenerator::WritePageLocation(int32_t pageIndex)
+{
+    fWriter.StartElement("Location");
+    WriteIntegerAttribute("page", pageIndex);
+    fWriter.EndElement();
+}
+
+bool GrXMLReportGenerator::WriteLocation(const GrReportItem& item, int32_t objectIndex)
+{
+    int32_t validity = 0;
+    const GrValue* info = item.GetValue(GName("ObjectInfo"), objectIndex, validity);
+    const int32_t page = item.GetObjectPageIdx(objectIndex);
+    if (validity == 1 && info && info->GetType() == GrValue::eRect) {
+        const GRect r = info->GetRect();
+        if (r != GRect() && r != GRect(0, 0, 1, 1)) {
+            fWriter.StartElement("Location");
+            WriteCoordinateAttribute("maxX", r.right);
+            WriteCoordinateAttribute("maxY", r.top);
+            WriteCoordinateAttribute("minX", r.left);
+            WriteCoordinateAttribute("minY", r.bottom);
+            WriteIntegerAttribute("page", page);
+            fWriter.EndElement();
+            return true;
+        }
+    }
+    if (fDocument && page != -1) return false;
+    WritePageLocation(page);
+    return true;
+}
+
+void GrXMLReportGenerator::WriteAnyLocation(const GrReportItem& item, int32_t objectIndex)
+{
+    if (!WriteLocation(item, objectIndex)) WriteObjectLocation(item, objectIndex);
+}
+
+GrXMLReportGenerator::PageInfo& GrXMLReportGenerator::GetPageInfo(int32_t pageIndex)
+{
+    auto found = fPageCache.find(pageIndex);
+    if (found != fPageCache.end()) return found->second;
+    PageInfo& info = fPageCache[pageIndex];
+    try {
+        if (pageIndex >= 0 && pageIndex < fDocument->GetNumPages()) {
+            info.page = fDocument->GetPage(pageIndex);
+            info.obtained = info.page != nullptr;
+        }
+    } catch (const GException&) {
+        // A page that cannot be read is located by its number only.
+        info.obtained = false;
+    }
+    return info;
+}
+
+void GrXMLReportGenerator::WriteObjectLocation(const GrReportItem& item, int32_t objectIndex)
+{
+    if (!fDocument) return;
+    const int32_t pageIndex = item.GetObjectPageIdx(objectIndex);
+    PageInfo& info = GetPageInfo(pageIndex);
+    fWriter.StartElement("Location");
+    GRect box;
+    const GrObjectID* id = item.GetObjectID(static_cast<size_t>(objectIndex));
+    if (info.obtained && id && GetObjectBounds(info, item, objectIndex, *id, box)) {
+        WriteCoordinateAttribute("maxX", box.right);
+        WriteCoordinateAttribute("maxY", box.top);
+        WriteCoordinateAttribute("minX", box.left);
+        WriteCoordinateAttribute("minY", box.bottom);
+    }
+    WriteIntegerAttribute("page", pageIndex);
+    fWriter.EndElement();
+}
+
+bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, const GrReportItem& item, int32_t objectIndex,
+                                           const GrObjectID& objectID, GRect& box) const
+{
+    const GrObjectID* id = &objectID;
+    if (id->GetType() == GrObjectID::eUnique) id = &static_cast<const GrUniqueObjectID*>(id)->GetObjectID();
+    bool found = false;
+    try {
+        switch (id->GetType()) {
+        case GrObjectID::eContentObject: {
+            // The bounding box the checking visitor measured on the page when it logged
+            // the object (page space).
+            const GrLoggedValues* values = item.GetObjectValues(static_cast<size_t>(objectIndex));
+            if (values && values->HasBBox()) {
+                box = values->GetBBox();
+                found = true;
+            }
+            break;
+        }
+        case GrObjectID::eAnnotation: {
+            const int32_t index = static_cast<const GrAnnotationID*>(id)->GetAnnotIndex();
+            const std::vector<GOAnnotation> annotations = info.page->GetAnnotations();
+            if (index >= 0 && static_cast<size_t>(index) < annotations.size()) {
+                box = annotations[static_cast<size_t>(index)].GetRect();
+                found = true;
+            }
+            break;
+        }
+        case GrObjectID::ePage:
+            box = info.page->GetPageBox(1, false, 0);
+            found = true;
+            break;
+        case GrObjectID::eRect:
+            box = static_cast<const GrRectID*>(id)->GetRect();
+            found = true;
+            break;
+        case GrObjectID::eRegion:
+            box = static_cast<const GrRegionID*>(id)->GetRect();
+            found = true;
+            break;
+        case GrObjectID::eRectList: found = static_cast<const GrRectListID*>(id)->GetBounds(box); break;
+        default: break;
+        }
+    } catch (const GException&) {
+        found = false;
+    }
+    return found && IsUsableBox(box);
+}
+
+GString GrXMLReportGenerator::ValueText(const GrValue& value) { return GrValueSupport::ToString(value, -1, -1); }
+
+GString GrXMLReportGenerator::FileInfoFieldText(const GrValueFileInfo& info, int32_t field) const
+{
+    if (field == GrValueFileInfo::eDIPath && !fDIPathBase.IsEmpty()) return fDIPathBase.GetDIPathString();
+    return info.GetFieldText(field);
+}
+
+int32_t GrXMLReportGenerator::GetOccurrenceCount(const GrReportItem& item) const
+{
+    const int64_t objects = static_cast<int64_t>(item.GetNumObjects());
+    if (fMaxOccurrences < 0) return static_cast<int32_t>(objects);
+    return static_cast<int32_t>(std::min<int64_t>(objects, fMaxOccurrences));
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "GADoc.h"
+#include "GBuffer.h"
+#include "GPathName.h"
+#include "GlxWriter.h"
+#include "GrReportGenerator.h"
+#include "GrReportGeneratorColor.h"
+
+class GODocument;
+class GOPage;
+class GrObjectID;
+class GrValue;
+
+// The XML report: the findings of one run as an XML file with an inline document type
+// definition. This base writes what all versions share (the file, the PreflightResult
+// element with its counts, the entry loop, Location elements, the colour headings); the
+// versions write their root element, type definition, constants and occurrences.
+//
+// Counts and page numbers are written as exact integers and coordinates with at most
+// six significant digits, all in the C locale. Every text from the findings passes
+// through GlxStringSupport, so that control characters from documents cannot break the
+// file.
+class GrXMLReportGenerator : public GrReportGenerator, public GrReportGeneratorColor {
+public:
+    // doc is the processed document (may be invalid): with it, objects are located on
+    // their pages.
+    GrXMLReportGenerator(GrRDBChain* chain, const GADoc& doc, const GPathName& outputPath);
+    GrXMLReportGenerator(GrReportDatabase* database, const GADoc& doc, const GPathName& outputPath);
+    ~GrXMLReportGenerator() override;
+
+    // Objects written per entry; -1 (default) writes all.
+    void SetMaxNumOccurrences(int32_t count) { fMaxOccurrences = count; }
+    int32_t GetMaxNumOccurrences() const { return fMaxOccurrences; }
+    // The path written as DIPath of document information.
+    void SetDIPathBase(const GPathName& path) { fDIPathBase = path; }
+    const GPathName& GetOutputPath() const { return fOutputPath; }
+
+protected:
+    void WriteReport() override;
+    virtual const char* GetRootElementName() const = 0;
+    virtual void WriteDTD() = 0;
+    virtual void WriteConstants(const GrReportItem& item) = 0;
+    virtual void WriteOccurrences(const GrReportItem& item) = 0;
+    virtual void WriteLocations(const GrReportItem& /*item*/) {}
+    // The "type" names the type definition admits.
+    static const char* GetEntryTypeEnumeration();
+
+    // Colour headings and page ranges shared by the versions.
+    void SetColorSpaceName(const GString& name) override;
+    void SetPageRange(const GString& text) override;
+    GString GetRowLabel(int32_t rowIndex, const GString& label) override { (void)rowIndex; return label; }
+
+    void WriteDTDElement(const char* name, const char* content);
+    void WriteDTDAttlist(const char* name, const char* definitions);
+    void WriteIntegerAttribute(const char* name, int64_t value);
+    void WriteCoordinateAttribute(const char* name, double value);
+    // The Location of an object from its logged rectangle ("ObjectInfo"); false when
+    // the caller must locate it on its page (WriteObjectLocation).
+    bool WriteLocation(const GrReportItem& item, int32_t objectIndex);
+    void WriteObjectLocation(const GrReportItem& item, int32_t objectIndex);
+    void WritePageLocation(int32_t pageIndex);
+    // The Location of an object, by whichever of the two means applies.
+    void WriteAnyLocation(const GrReportItem& item, int32_t objectIndex);
+    // A value as text (the findings' natural form).
+    static GString ValueText(const GrValue& value);
+    // The text of a document-information field, DIPath from the base when set.
+    GString FileInfoFieldText(const class GrValueFileInfo& info, int32_t field) const;
+    int32_t GetOccurrenceCount(const GrReportItem& item) const;
+
+    GlxWriter& Writer() { return fWriter; }
+    const GBuffer& GetLanguage() const { return fLanguage; }
+    std::vector<int32_t> fOccurrencePages;
+    std::vector<int32_t> fColorPages;
+    // Colour entries: whether a message was written, and the Locations kept for the end
+    // of the entry (the type definition puts every Location after the messages).
+    int32_t fColorMessages = 0;
+    std::vector<int32_t> fPendingColorLocations;
+
+private:
+    struct PageInfo {
+        std::shared_ptr<GOPage> page;
+        bool obtained = false;
+    };
+    PageInfo& GetPageInfo(int32_t pageIndex);
+    bool GetObjectBounds(PageInfo& info, const GrReportItem& item, int32_t objectIndex, const GrObjectID& id,
+                         GRect& box) const;
+    void WriteEntry(const GrReportItem& item);
+    void WriteMessageEntry(const GrReportItem& item);
+
+    int32_t fMaxOccurrences = -1;
+    GPathName fDIPathBase;
+    GPathName fOutputPath;
+    std::unique_ptr<GODocument> fDocument;
+    GlxWriter fWriter;
+    GBuffer fLanguage;
+    std::map<int32_t, PageInfo> fPageCache;
+};

@@ -1,0 +1,210 @@
+#include "GrXMLReportGeneratorV1.h"
+
+#include <algorithm>
+#include <string>
+
+#include "GrRecordConfiguration.h"
+#include "GrReportItem.h"
+#include "GrReportNumbers.h"
+#include "GrValueFileInfo.h"
+#include "GrValueInkCoverage.h"
+
+void GrXMLReportGeneratorV1::WriteDTD()
+{
+    const std::string entryAttributes =
+        "\n   type " + std::string(GetEntryTypeEnumeration()) + " #REQUIRED\n   level CDATA #IMPLIED";
+    WriteDTDElement("BaseString", "(#PCDATA)");
+    WriteDTDElement("CertifiedInfo", "(ProfilePool?, Session*)");
+    WriteDTDElement("CertifiedProfile", "(ProfileName)");
+    WriteDTDElement("CertifiedProfileRef", "EMPTY");
+    WriteDTDAttlist("CertifiedProfileRef", "\n   refID CDATA #REQUIRED");
+    WriteDTDElement("City", "(#PCDATA)");
+    WriteDTDElement("ConstantPairs", "(ConstantPair*)");
+    WriteDTDElement("ConstantPair", "(ConstantName, ConstantValue)");
+    WriteDTDElement("ConstantName", "(#PCDATA)");
+    WriteDTDElement("ConstantValue", "(#PCDATA)");
+    WriteDTDElement("Comment", "(#PCDATA)");
+    WriteDTDElement("Company", "(#PCDATA)");
+    WriteDTDElement("Country", "(#PCDATA)");
+    WriteDTDElement("CrypticName", "(#PCDATA)");
+    WriteDTDElement("EditLog", "(EditLogEntry*)");
+    WriteDTDElement("EditLogEntry", "(ProductID, EditLogMessage+, Location*)");
+    WriteDTDElement("EditLogMessage", "(#PCDATA)");
+    WriteDTDAttlist("EditLogMessage", "\n   xml:lang CDATA \"en-us\"");
+    WriteDTDElement("Email", "(#PCDATA)");
+    WriteDTDElement("EthernetAddress", "(#PCDATA)");
+    WriteDTDElement("Fax", "(#PCDATA)");
+    WriteDTDElement("Location", "EMPTY");
+    WriteDTDAttlist("Location", "\n   maxX CDATA #IMPLIED\n   maxY CDATA #IMPLIED\n   minX CDATA #IMPLIED\n   minY CDATA "
+                                "#IMPLIED\n   page CDATA #REQUIRED");
+    WriteDTDElement("Login", "(#PCDATA)");
+    WriteDTDElement("LongName", "(#PCDATA)");
+    WriteDTDElement("Name", "(#PCDATA)");
+    WriteDTDElement("Network", "(#PCDATA)");
+    WriteDTDElement("Phone", "(#PCDATA)");
+    WriteDTDElement("PostalCode", "(#PCDATA)");
+    WriteDTDElement("PreflightResult", "(PreflightResultEntry*)");
+    WriteDTDAttlist("PreflightResult",
+                    "\n   criticalfailures CDATA \"0\"\n   noncriticalfailures CDATA \"0\"\n   signoffs CDATA \"0\"\n   "
+                    "errors CDATA \"0\"\n   fixes CDATA \"0\"\n   warnings CDATA \"0\"");
+    WriteDTDElement("PreflightResultEntry", "(PreflightResultEntryMessage+, Location*)");
+    WriteDTDAttlist("PreflightResultEntry", entryAttributes.c_str());
+    WriteDTDElement("PreflightResultEntryMessage", "(Message,StringContext?)");
+    WriteDTDAttlist("PreflightResultEntryMessage", "\n   xml:lang CDATA \"en-us\"");
+    WriteDTDElement("ProductID", "(CrypticName, ShortName, LongName?, Version?)");
+    WriteDTDElement("Profile", "(ProfileName)");
+    WriteDTDAttlist("Profile", "\n   id CDATA #IMPLIED");
+    WriteDTDElement("Message", "(#PCDATA)");
+    WriteDTDElement("ProfileName", "(#PCDATA)");
+    WriteDTDElement("ProfilePool", "(Profile*)");
+    WriteDTDElement("Report", "(PreflightResult)");
+    WriteDTDElement("Session", "((CertifiedProfileRef | CertifiedProfile)?, UserID, EditLog, Report?, Comment?)");
+    WriteDTDAttlist("Session", "\n   documentStatus "
+                               "(NotPreflighted|PreflightOK|EditedUncertified|Tampered|NotPreflightable|NotCertified|"
+                               "Unknown) \"NotPreflighted\"\n   endTime CDATA #IMPLIED\n   startTime CDATA #IMPLIED");
+    WriteDTDElement("ShortName", "(#PCDATA)");
+    WriteDTDElement("State", "(#PCDATA)");
+    WriteDTDElement("Street", "(#PCDATA)");
+    WriteDTDElement("StringContext", "(BaseString,ConstantPairs,Occurences)");
+    WriteDTDElement("System", "(Login, Network, EthernetAddress)");
+    WriteDTDElement("User",
+                    "(Name, Company?, Street?, City?, State?, Country?, Phone?, Email?, Fax?, PostalCode?, UserMessage?)");
+    WriteDTDElement("UserID", "(User, System)");
+    WriteDTDElement("UserMessage", "(#PCDATA)");
+    WriteDTDElement("Version", "(#PCDATA)");
+    WriteDTDElement("Occurences", "(Occurence*)");
+    WriteDTDElement("Occurence", "(VarPairs,Location)");
+    WriteDTDElement("VarName", "(#PCDATA)");
+    WriteDTDElement("VarValue", "(#PCDATA)");
+    WriteDTDElement("VarPair", "(VarName,(VarValue|VarPairs))");
+    WriteDTDElement("VarPairs", "(VarPair*)");
+    WriteDTDElement("XMLReport", "(CertifiedInfo?,Report?)");
+}
+
+void GrXMLReportGeneratorV1::WriteConstantPairs(const GrReportItem& item)
+{
+    for (const GName& name : item.GetConfiguration()->GetConstantNames()) {
+        int32_t validity = 0;
+        const GrValue* value = item.GetValue(name, -1, validity);
+        Writer().StartElement("ConstantPair");
+        Writer().WriteElement("ConstantName", GBuffer(name.Str()));
+        Writer().WriteElement("ConstantValue", value ? ValueText(*value) : GString());
+        Writer().EndElement();
+    }
+}
+
+void GrXMLReportGeneratorV1::WriteConstants(const GrReportItem& item)
+{
+    Writer().StartElement("ConstantPairs");
+    WriteConstantPairs(item);
+    Writer().EndElement();
+}
+
+void GrXMLReportGeneratorV1::WriteVarPair(const char* name, const GString& value)
+{
+    Writer().StartElement("VarPair");
+    Writer().WriteElement("VarName", GString(name));
+    Writer().WriteElement("VarValue", value);
+    Writer().EndElement();
+}
+
+void GrXMLReportGeneratorV1::WriteValue(const GrValue* value)
+{
+    if (!value) {
+        // A variable this object has no value for: an empty value keeps the pair valid.
+        Writer().WriteElement("VarValue", GString());
+        return;
+    }
+    if (value->GetType() == GrValue::eFileInfo && value->GetFileInfo()) {
+        const GrValueFileInfo& info = *value->GetFileInfo();
+        Writer().StartElement("VarPairs");
+        for (int32_t f = 0; f < GrValueFileInfo::kNumFields; ++f)
+            WriteVarPair(GrValueFileInfo::GetFieldName(f), FileInfoFieldText(info, f));
+        Writer().EndElement();
+    } else if (value->GetType() == GrValue::eInkCoverage && value->GetInkCoverage()) {
+        const GrValueInkCoverage& ink = *value->GetInkCoverage();
+        Writer().StartElement("VarPairs");
+        WriteVarPair("Area", GrValueInkCoverage::FormatAreaWithUnit(ink.GetArea()));
+        Writer().StartElement("VarPair");
+        Writer().WriteElement("VarName", GString("Inks"));
+        Writer().StartElement("VarPairs");
+        for (const GrValueInkCoverage::Ink& i : ink.GetInks()) {
+            Writer().StartElement("VarPair");
+            Writer().WriteElement("VarName", i.name);
+            Writer().WriteElement("VarValue", GrValueInkCoverage::FormatAreaWithUnit(i.area));
+            Writer().EndElement();
+        }
+        Writer().EndElement();
+        Writer().EndElement();
+        Writer().EndElement();
+    } else {
+        Writer().WriteElement("VarValue", ValueText(*value));
+    }
+}
+
+void GrXMLReportGeneratorV1::WriteOccurrences(const GrReportItem& item)
+{
+    const int32_t n = GetOccurrenceCount(item);
+    fOccurrencePages.clear();
+    const GTable<GName> names = item.GetConfiguration()->GetVariableNames();
+    Writer().StartElement("Occurences");
+    for (int32_t i = 0; i < n; ++i) {
+        Writer().StartElement("Occurence");
+        Writer().StartElement("VarPairs");
+        for (const GName& name : names) {
+            int32_t validity = 0;
+            const GrValue* value = item.GetValue(name, i, validity);
+            Writer().StartElement("VarPair");
+            Writer().WriteElement("VarName", GBuffer(name.Str()));
+            WriteValue(value);
+            Writer().EndElement();
+        }
+        Writer().EndElement();
+        WriteAnyLocation(item, i);
+        Writer().EndElement();
+        fOccurrencePages.push_back(item.GetObjectPageIdx(i));
+    }
+    Writer().EndElement();
+}
+
+void GrXMLReportGeneratorV1::WriteLocations(const GrReportItem& /*item*/)
+{
+    std::vector<int32_t> pages = fOccurrencePages;
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    for (int32_t page : pages)
+        if (page != -1) WritePageLocation(page);
+}
+
+void GrXMLReportGeneratorV1::BeginColorSpace(const GrReportItem& item, int32_t /*objectIndex*/)
+{
+    Writer().StartElement("StringContext");
+    Writer().WriteElement("BaseString", item.GetContextString());
+    Writer().StartElement("ConstantPairs");
+}
+
+void GrXMLReportGeneratorV1::AddRow(const GString& label, const GString& value)
+{
+    Writer().StartElement("ConstantPair");
+    Writer().WriteElement("ConstantName", label);
+    Writer().WriteElement("ConstantValue", value);
+    Writer().EndElement();
+}
+
+void GrXMLReportGeneratorV1::AddLabelRow(const GString& label) { AddRow(label, GString()); }
+
+void GrXMLReportGeneratorV1::EndColorSpace(const GrReportItem& item)
+{
+    WriteConstantPairs(item);
+    Writer().EndElement();   // ConstantPairs
+    WriteOccurrences(item);
+    Writer().EndElement();   // StringContext
+    Writer().EndElement();   // PreflightResultEntryMessage
+}
+
+void GrXMLReportGeneratorV1::EndObject(const GrReportItem& /*item*/)
+{
+    size_t n = fColorPages.size();
+    if (GetMaxNumOccurrences() >= 0) n = std::min(n, static_cast<size_t>(GetMaxNumOccurrences()));
+    fPendingColorLocations.insert(fPendingColorLocations.end(), fColorPages.begin(), fColorPages.begin() + static_cast<long>(n));
+}

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <sstream>
+
+#include "GrReportNumbers.h"
+#include "GrValueFileInfo.h"
+#include "GrValueInkCoverage.h"
+#include "GrXMLReportGeneratorV1.h"
+#include "GrXMLReportGeneratorV2.h"
+#include "PdfBuilder.h"
+#include "PdfBuilderTestDir.h"
+#include "ReportTestSupport.h"
+
+namespace {
+
+using Cat = GrReportCategory;
+using Lvl = GrWarningLevel;
+
+class XMLReportTest : public PdfBuilderTestDir {
+protected:
+    void SetUp() override
+    {
+        PdfBuilderTestDir::SetUp();
+        AddReportStrings();
+        if (!HasTestTool("xmllint")) GTEST_SKIP() << "xmllint missing";
+    }
+
+    // xmllint's verdict on the file against its inline type definition.
+    static bool Valid(const std::string& path, std::string* output = nullptr)
+    {
+        const auto r = RunTestCommand("xmllint --valid --noout " + ShellQuote(path) + " 2>&1");
+        if (output) *output = r.output;
+        return r.exitCode == 0 && r.output.empty();
+    }
+    static std::string XPath(const std::string& path, const std::string& expression)
+    {
+        std::string out =
+            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null").output;
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    template <class Writer = GrXMLReportGeneratorV1>
+    std::string Write(GrReportDatabase& db, const std::string& leaf = "report.xml", int32_t maxOccurrences = -1)
+    {
+        const std::string path = Path(leaf);
+        Writer writer(&db, GADoc(), GPathName(path));
+        writer.SetMaxNumOccurrences(maxOccurrences);
+        writer.Generate();
+        return path;
+    }
+
+    // Each configuration lists the names of the values its occurrences carry, as the
+    // visitors' logging does.
+    static void NameLoggedVariables(GrReportDatabase& db)
+    {
+        for (size_t l = 0; l < db.GetNumLogs(); ++l)
+            for (const auto& v : db.GetLog(l).values->GetValues()) db.GetLog(l).configuration->AddVariableName(v.name);
+    }
+
+    // Findings of every kind the type definition must admit, with the cases that would
+    // break it when written naively.
+    void FillEverything(GrReportDatabase& db)
+    {
+        FindingsBuilder::FillSample(db);
+        FindingsBuilder::FillInformation(db);
+        FindingsBuilder b(db);
+        auto* sparse = b.Config(Cat::eCheck, Lvl::eError, "Sparse values");
+        sparse->AddVariableName(GName("Present"));
+        sparse->AddVariableName(GName("Missing"));
+        b.Content(sparse, 0, 4).SetValue(GName("Present"), GrValue(1L));
+        b.Content(b.Config(Cat::eSignOff, Lvl::eError, "Signed off"), 1, 3);
+        b.Content(b.Config(Cat::eLayerInfo, Lvl::eInfo, "Layer"), 0, 2);
+        b.Content(b.Config(Cat::eCheck, Lvl::eNone, "Unweighted"), 0, 2);
+        b.DocObject(b.Config(Cat::eColorInfo, Lvl::eInfo, "Colour item without spaces"), 3);
+
+        GrValueColorSpace deviceN;
+        deviceN.family = GName("DeviceN");
+        deviceN.familyCode = 64;
+        deviceN.colorants = {GString("Cyan"), GString("None"), GString("Spot 1")};
+        deviceN.alternateFamily = GName("DeviceCMYK");
+        GrValueColorSpace icc;
+        icc.family = GName("ICCBased");
+        icc.familyCode = 1152;
+        icc.range = {0, 1, 0, 1, 0, 1};
+        auto* colours = b.Config(Cat::eColorInfo, Lvl::eInfo, "Colour spaces of pages");
+        colours->AddVariableName(GName("ColorSpace"));
+        b.Content(colours, 0, 9).SetValue(GName("ColorSpace"), GrValue(std::vector<GrValueColorSpace>{deviceN, icc}));
+        b.Content(colours, 2, 1).SetValue(GName("ColorSpace"), GrValue(icc));
+        NameLoggedVariables(db);
+    }
+};
+
+TEST_F(XMLReportTest, EmptyDatabaseGivesAnEmptyValidReport)
+{
+    GrReportDatabase db;
+    const std::string path = Write(db);
+    std::string out;
+    EXPECT_TRUE(Valid(path, &out)) << out;
+    const std::string xml = Read(path);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << xml;
+    EXPECT_NE(xml.find("<!DOCTYPE XMLReport ["), std::string::npos);
+    EXPECT_NE(xml.find("<!ELEMENT Occurences (Occurence*)>"), std::string::npos);
+    for (const char* a : {"errors", "criticalfailures", "noncriticalfailures", "signoffs", "fixes", "warnings"})
+        EXPECT_EQ(XPath(path, std::string("string(/XMLReport/Report/PreflightResult/@") + a + ")"), "0") << a;
+    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry)"), "0");
+}
+
+TEST_F(XMLReportTest, EveryKindOfFindingValidatesAndCountsMatchTheStatistics)
+{
+    GrReportDatabase db;
+    FillEverything(db);
+    const std::string path = Write(db);
+    std::string out;
+    EXPECT_TRUE(Valid(path, &out)) << out << Read(path);
+
+    CountingGenerator stats(&db);
+    stats.Generate();
+    const std::pair<const char*, int32_t> counts[] = {
+        {"errors", stats.GetNumErrors()},       {"criticalfailures", stats.GetNumCriticalFailures()},
+        {"noncriticalfailures", stats.GetNumNonCriticalFailures()}, {"signoffs", stats.GetNumSignOffs()},
+        {"fixes", stats.GetNumFixes()},         {"warnings", stats.GetNumWarnings()},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(XPath(path, std::string("string(//PreflightResult/@") + c.first + ")"), std::to_string(c.second))
+            << c.first;
+    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[@type='Check'][@level='error'])"),
+              std::to_string(stats.GetNumErrors()));
+    // The colour-space page ranges are support data, never an entry.
+    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry)"), std::to_string(stats.GetSortedItems().size() - 1));
+    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[@type='ColorSpacePageRange'])"), "0");
+    // An unweighted check has a type and no level.
+    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[@type='Check'][not(@level)])"), "1");
+    // A variable without a value keeps its name and an empty value.
+    EXPECT_EQ(XPath(path, "count(//VarPair[VarName='Missing']/VarValue)"), "1");
+    // The DeviceN rows: two separations, the second name row labelled as well, one None channel.
+    EXPECT_EQ(XPath(path, "string(//ConstantPair[ConstantName='Separations']/ConstantValue)"), "2");
+    EXPECT_EQ(XPath(path, "count(//ConstantPair[ConstantName='Separation Names'])"), "2");
+    EXPECT_EQ(XPath(path, "string(//ConstantPair[ConstantName='None Channels']/ConstantValue)"), "1");
+    // The ICC space without a readable profile: a label row.
+    EXPECT_GE(std::stoi(XPath(path, "count(//ConstantPair[ConstantName='Invalid ICC Space'])")), 1);
+    // The colour entry with two objects: three colour-space messages, then its Locations.
+    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[PreflightResultEntryMessage/Message='DeviceN']"
+                          "/PreflightResultEntryMessage)"),
+              "3");
+    // A Separation listed by the inventory takes the inventory's page text.
+    EXPECT_EQ(XPath(path, "string(//PreflightResultEntry[PreflightResultEntryMessage/Message='Separation']"
+                          "/Location/@page)"),
+              "0");
+}
+
+TEST_F(XMLReportTest, DocumentInformationAndInkCoverageExpand)
+{
+    GrReportDatabase db;
+    FindingsBuilder::FillInformation(db);
+    NameLoggedVariables(db);
+    const std::string path = Write(db);
+    std::string out;
+    EXPECT_TRUE(Valid(path, &out)) << out;
+    EXPECT_EQ(XPath(path, "count(//VarPair[VarName='FileInfo']/VarPairs/VarPair)"), "21");
+    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='DIPath']/VarValue)"), "/jobs/in/sample.pdf");
+    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='IsLinearized']/VarValue)"), "0");
+    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='NumPages']/VarValue)"), "2");
+    EXPECT_EQ(XPath(path, "count(//VarPair[VarName='Coverage'])"), "2");
+    EXPECT_EQ(XPath(path, "count(//VarPair[VarName='Inks']/VarPairs/VarPair[VarName='Black'])"), "2");
+    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='IsCompressed']/VarValue)"), "true");
+
+    // With a DI path base, DIPath names the base.
+    const std::string based = Path("based.xml");
+    GrXMLReportGeneratorV1 writer(&db, GADoc(), GPathName(based));
+    writer.SetDIPathBase(GPathName("/out/processed.pdf"));
+    writer.Generate();
+    EXPECT_EQ(XPath(based, "string(//VarPair[VarName='DIPath']/VarValue)"), "/out/processed.pdf");
+}
+
+TEST_F(XMLReportTest, OccurrenceLimitAndTrailingPages)
+{
+    GrReportDatabase db;
+    FindingsBuilder b(db);
+    auto* c = b.Config(Cat::eCheck, Lvl::eWarning, "Four objects");
+    for (int32_t page : {4, 2, 4}) b.Content(c, page, 0);
+    b.DocObject(c, 9);
+    std::string path = Write(db);
+    EXPECT_TRUE(Valid(path));
+    EXPECT_EQ(XPath(path, "count(//Occurence)"), "4");
+    EXPECT_EQ(XPath(path, "count(/XMLReport/Report/PreflightResult/PreflightResultEntry/Location)"), "2");
+    EXPECT_EQ(XPath(path, "string(/XMLReport/Report/PreflightResult/PreflightResultEntry/Location[1]/@page)"), "2");
+    // Objects in reading order: off the pages first, then by page.
+    EXPECT_EQ(XPath(path, "string(//Occurence[1]/Location/@page)"), "-1");
+    EXPECT_EQ(XPath(path, "string(//Occurence[4]/Location/@page)"), "4");
+
+    // Two occurrences: the trailing pages are theirs only.
+    path = Write(db, "limited.xml", 2);
+    EXPECT_TRUE(Valid(path));
+    EXPECT_EQ(XPath(path, "count(//Occurence)"), "2");
+    EXPECT_EQ(XPath(path, "count(/XMLReport/Report/PreflightResult/PreflightResultEntry/Location)"), "1");
+}
+
+TEST_F(XMLReportTest, ObjectInfoRectangleGivesTheLocation)
+{
+    GrReportDatabase db;
+    FindingsBuilder b(db);
+    auto* c = b.Config(Cat::eCheck, Lvl::eError, "Boxes");
+    c->AddVariableName(GName("ObjectInfo"));
+    b.Content(c, 0, 0).SetValue(GName("ObjectInfo"), GrValue(GRect(10.5, 20, 110.25, 70)));
+    b.Content(c, 1, 0).SetValue(GName("ObjectInfo"), GrValue(GRect(0, 0, 1, 1)));
+    const std::string path = Write(db);
+    EXPECT_TRUE(Valid(path));
+    EXPECT_EQ(XPath(path, "string(//Occurence[1]/Location/@minX)"), "10.5");
+    EXPECT_EQ(XPath(path, "string(//Occurence[1]/Location/@maxX)"), "110.25");
+    EXPECT_EQ(XPath(path, "string(//Occurence[1]/Location/@maxY)"), "70");
+    // The unit square is no location: without a document only the page remains.
+    EXPECT_EQ(XPath(path, "count(//Occurence[2]/Location/@minX)"), "0");
+    EXPECT_EQ(XPath(path, "string(//Occurence[2]/Location/@page)"), "1");
+}
+
+TEST_F(XMLReportTest, ControlCharactersFromDocumentsKeepTheFileWellFormed)
+{
+    GrReportDatabase db;
+    FindingsBuilder b(db);
+    auto* c = b.Config(Cat::eCheck, Lvl::eError, "Title \x01\x1f <&> \"quoted\"");
+    c->AddVariableName(GName("Title"));
+    GString title(u"bad\x0007 \xD800 lone surrogate");
+    b.Content(c, 0, 0).SetValue(GName("Title"), GrValue(title));
+    const std::string path = Write(db);
+    std::string out;
+    EXPECT_TRUE(Valid(path, &out)) << out;
+    EXPECT_NE(XPath(path, "string(//Message)").find("<&> \"quoted\""), std::string::npos);
+}
+
+TEST_F(XMLReportTest, CountsAreWrittenWithEveryDigit)
+{
+    EXPECT_EQ(GrReportNumbers::Integer(1500001).GetUTF8(), "1500001");
+    EXPECT_EQ(GrReportNumbers::Integer(-1).GetUTF8(), "-1");
+    EXPECT_EQ(GrReportNumbers::General(595.276).GetUTF8(), "595.276");
+    EXPECT_EQ(GrReportNumbers::General(1e7).GetUTF8(), "1e+07");
+    EXPECT_EQ(GrReportNumbers::Fixed(0.125, 2).GetUTF8(), "0.12");
+    // A locale with a decimal comma changes nothing.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+        EXPECT_EQ(GrReportNumbers::General(12.5).GetUTF8(), "12.5");
+        EXPECT_EQ(GrReportNumbers::Fixed(12.5, 2).GetUTF8(), "12.50");
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
+}
+
+TEST_F(XMLReportTest, FolderOfTheReportIsMade)
+{
+    GrReportDatabase db;
+    FindingsBuilder::FillSample(db);
+    const std::string path = Write(db, "deeper/still/report.xml");
+    EXPECT_TRUE(Valid(path));
+}
+
+TEST_F(XMLReportTest, UnwritableLocationGivesALibraryError)
+{
+    GrReportDatabase db;
+    FindingsBuilder::FillSample(db);
+    // A file where the folder should be: the folder cannot be made, the report not written.
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("blocker"), "x"));
+    GrXMLReportGeneratorV1 writer(&db, GADoc(), GPathName(Path("blocker/report.xml")));
+    try {
+        writer.Generate();
+        ADD_FAILURE() << "no exception";
+    } catch (const GException& e) {
+        EXPECT_NE(e.GetDescription().GetUTF8().find("blocker/report.xml"), std::string::npos);
+    }
+}
+
+TEST_F(XMLReportTest, VersionTwoGroupsObjectsThatShareTheirValues)
+{
+    GrReportDatabase db;
+    FindingsBuilder b(db);
+    auto* c = b.Config(Cat::eCheck, Lvl::eError, "Shared");
+    c->AddVariableName(GName("Name"));
+    c->AddVariableName(GName("InstancesCount"));
+    GrLoggedValues& shared = b.Content(c, 0, 0);
+    shared.SetValue(GName("Name"), GrValue("A"));
+    shared.SetValue(GName("InstancesCount"), GrValue(3L));
+    GrLoggedValues& other = b.Content(c, 1, 0);
+    other.SetValue(GName("Name"), GrValue("A"));
+    FillEverything(db);
+
+    // Three occurrences of the same logged values: one Instance with three Locations.
+    GrReportDatabase same;
+    FindingsBuilder s(same);
+    auto* sc = s.Config(Cat::eCheck, Lvl::eWarning, "Same values");
+    sc->AddVariableName(GName("Name"));
+    GrLoggedValues& once = s.Content(sc, 2, 5);
+    once.SetValue(GName("Name"), GrValue("B"));
+    std::string path = Path("v2-same.xml");
+    {
+        class Writer : public GrXMLReportGeneratorV2 {
+        public:
+            using GrXMLReportGeneratorV2::GrXMLReportGeneratorV2;
+            void WriteReport() override
+            {
+                // The same occurrence offered three times joins one item three times.
+                std::vector<GrReportItem*>& items = GetItemsForConfiguration(fConfig);
+                items.front()->TryAdd(fValues, 2);
+                items.front()->TryAdd(fValues, 2);
+                GrXMLReportGeneratorV2::WriteReport();
+            }
+            GrRecordConfiguration* fConfig = nullptr;
+            const GrLoggedValues* fValues = nullptr;
+        } writer(&same, GADoc(), GPathName(path));
+        writer.fConfig = sc;
+        writer.fValues = &once;
+        writer.Generate();
+    }
+    std::string out;
+    EXPECT_TRUE(Valid(path, &out)) << out;
+    EXPECT_EQ(XPath(path, "count(//Instance)"), "1");
+    EXPECT_EQ(XPath(path, "count(//Instance/Location)"), "3");
+
+    path = Write<GrXMLReportGeneratorV2>(db, "v2.xml");
+    EXPECT_TRUE(Valid(path, &out)) << out;
+    EXPECT_EQ(XPath(path, "name(/*)"), "BrenmoorReport");
+    EXPECT_EQ(XPath(path, "count(//Var[starts-with(@name,'Instances')])"), "0");
+    // Separate logged values are separate value objects: two Instances.
+    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[.//Message='Shared']//Instance)"), "2");
+    EXPECT_EQ(XPath(path, "count(//Var[@name='FileInfo']/Var)"), "21");
+
+    path = Write<GrXMLReportGeneratorV2>(db, "v2-none.xml", 0);
+    EXPECT_TRUE(Valid(path, &out)) << out;
+    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[.//Message='Shared']//Instance)"), "0");
+}
+
+} // namespace
