@@ -23,6 +23,7 @@
 #include "GADocioErrors.h"
 #include "GADocIncrementalWriter.h"
 #include "GADocMessages.h"
+#include "GADocRecovery.h"
 #include "GADocOpenProbe.h"
 #include "GAObject.h"
 #include "GAPDFFile.h"
@@ -322,6 +323,28 @@ static void FinishOpen(GADocData& data)
     data.repaired = data.repaired || !data.warnings.empty();
 }
 
+// The last resort for damaged files: a file rebuilt from the objects found in the bytes.
+static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path)
+{
+    std::ifstream in(path.Path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string rebuilt;
+    if (!GADocRecovery::Rebuild(bytes, rebuilt)) return nullptr;
+    auto data = NewData();
+    data->memory = std::make_shared<std::string>(std::move(rebuilt));
+    try {
+        const std::string desc = path.GetNativePath();
+        data->qpdf->processMemoryFile(desc.c_str(), data->memory->data(), data->memory->size());
+        ResolveAllObjects(*data->qpdf);
+    } catch (...) {
+        return nullptr;
+    }
+    data->CollectWarnings();
+    data->warnings.push_back(GString("the file was rebuilt from the objects found in it"));
+    data->repaired = true;
+    return data;
+}
+
 GADocData::~GADocData()
 {
     Unregister(qpdf.get());
@@ -385,6 +408,7 @@ void GADoc::Open(const GPathName& path, const GString& password)
         // catalog and read the file again with a trailer that names it.
         if (e.getErrorCode() != qpdf_e_damaged_pdf) ThrowOpenError(name);
         auto repaired = OpenWithoutTrailer(path, pw);
+        if (!repaired) repaired = OpenRebuilt(path);
         if (!repaired) ThrowOpenError(name);
         repaired->path = path;
         repaired->description = name;
