@@ -5,7 +5,7 @@
 #include "GADocioErrors.h"
 #include "GBasekitLayer.h"
 #include "GCColorManipulation.h"
-#include "GCDefaultProfileNames.h"
+#include "GCCallbackChangeColor.h"
 #include "GCICCProfileCache.h"
 #include "GCInkworksLayer.h"
 #include "GDCException.h"

@@ -15,12 +15,3 @@ public:
     // The default profile's path in the resources folder; empty when there is no such file.
     static GPathName GetDefaultProfilePath(int32_t colorType);
 };
-
-// A host's callback that may change a colour before it is converted (installed with
-// GFunctor<GCCallbackChangeColor>).
-class GCCallbackChangeColor {
-public:
-    virtual ~GCCallbackChangeColor() = default;
-    // Returns true when it changed the values.
-    virtual bool ChangeColor(int32_t colorType, double* values, int count) = 0;
-};
