@@ -276,6 +276,32 @@ TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113)
     }));
 }
 
+TEST_F(CompilerGolden, EverySectionInItsPlace)
+{
+    TestItem::Behaviours()[37] = {1, -1, 1, 0, false, true, true};   // text checks, final fix and check
+    TestProfile profile;
+    profile.AddGeneral(true, true);
+    profile.AddItem(140);
+    profile.AddItem(42);
+    profile.AddItem(37);
+    profile.AddRestrictionItem(5, "R", 1, true);
+    profile.UseRestriction(113, 5, true);
+    profile.AddEmbeddedList(0, {kTestActionFix}, 5);
+    profile.AddEmbeddedList(1, {kTestActionCheck}, -1);
+    GOVTable table;
+    ASSERT_EQ(Compile(profile, table), 0);
+    const std::string saved = "Save:QVZL:SavedRestrictionSelection_1";
+    EXPECT_EQ(Describe(table), (Labels{
+        "S140",                                                              // colour management
+        "Ctx:R: %Context%", "Op1", "LSel", saved, "Op4", "LF", "EndCtx",     // restricted change list
+        "Op1", "F42",                                                        // item fixes
+        "Op1", "C42", "TypeText", "C37",                                     // item checks
+        "Op1", "LC",                                                         // check list
+        "FF37", "FC37",                                                      // final fix and check
+        "Op1", "InformPages", "InformFilters", "C141",                       // inform pass
+    }));
+}
+
 TEST_F(CompilerGolden, RestrictionOfTheWholeDocumentIsNeverApplied)
 {
     TestProfile profile;
