@@ -6,9 +6,11 @@
 #include "GOActionRegistry.h"
 #include "GODoctoolsLayer.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVDocInfoVisitors.h"
 #include "GOVFontVisitors.h"
 #include "GOVImageVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
+#include "GOVPDFVersionVisitors.h"
 #include "GStringPool.h"
 
 namespace {
@@ -23,6 +25,12 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckFontEmbedded(true, false));
     GOActionRegistry::AddVisitor(new GOVSelectImageType(GOVSelectImageType::kColor));
     GOActionRegistry::AddVisitor(new GOVCheckImageResolution);
+    GOActionRegistry::AddVisitor(new GOVCheckInfoString);
+    GOActionRegistry::AddVisitor(new GOVSelectByDocInfo);
+    GOActionRegistry::AddVisitor(new GOVChangeDocumentInfo);
+    GOActionRegistry::AddVisitor(new GOVCheckPDFVersion);
+    GOActionRegistry::AddVisitor(new GOVSelectByPDFVersion);
+    GOActionRegistry::AddVisitor(new GOVChangePDFVersion);
 }
 }  // namespace
 
@@ -39,6 +47,18 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckFontEmbedded, "Check font embedding"},
         {kStrTitleSelectImageType, "Select images by type"},
         {kStrTitleCheckImageResolution, "Check image resolution"},
+        {kStrInfoStringFails, "Document information does not meet the condition"},
+        {kStrDocumentInfoChanged, "Document information changed"},
+        {kStrDocumentInfoNotChanged, "Document information could not be changed"},
+        {kStrPDFVersionFails, "PDF version does not meet the condition"},
+        {kStrPDFVersionChanged, "PDF version changed"},
+        {kStrPDFVersionNotChanged, "PDF version could not be changed"},
+        {kStrTitleCheckInfoString, "Check document information"},
+        {kStrTitleSelectByDocInfo, "Select document by document information"},
+        {kStrTitleChangeDocumentInfo, "Change document information"},
+        {kStrTitleCheckPDFVersion, "Check PDF version"},
+        {kStrTitleSelectByPDFVersion, "Select document by PDF version"},
+        {kStrTitleChangePDFVersion, "Change PDF version"},
     };
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }

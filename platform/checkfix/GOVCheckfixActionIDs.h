@@ -8,4 +8,10 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionCheckFontEmbedded = 1202,
     kGOVActionSelectImageType = 1301,
     kGOVActionCheckImageResolution = 1302,
+    kGOVActionCheckInfoString = 1401,
+    kGOVActionSelectByDocInfo = 1402,
+    kGOVActionChangeDocumentInfo = 1403,
+    kGOVActionCheckPDFVersion = 1411,
+    kGOVActionSelectByPDFVersion = 1412,
+    kGOVActionChangePDFVersion = 1413,
 };

@@ -14,6 +14,18 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrTitleCheckFontEmbedded = 1202100,
     kStrTitleSelectImageType = 1301100,
     kStrTitleCheckImageResolution = 1302100,
+    kStrInfoStringFails = 1401001,
+    kStrDocumentInfoChanged = 1403001,
+    kStrDocumentInfoNotChanged = 1403002,
+    kStrPDFVersionFails = 1411001,
+    kStrPDFVersionChanged = 1413001,
+    kStrPDFVersionNotChanged = 1413002,
+    kStrTitleCheckInfoString = 1401100,
+    kStrTitleSelectByDocInfo = 1402100,
+    kStrTitleChangeDocumentInfo = 1403100,
+    kStrTitleCheckPDFVersion = 1411100,
+    kStrTitleSelectByPDFVersion = 1412100,
+    kStrTitleChangePDFVersion = 1413100,
 };
 
 // Registers the texts in the string pool (once).

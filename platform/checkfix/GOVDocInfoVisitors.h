@@ -1,0 +1,120 @@
+#pragma once
+#include "GOVFamilies.h"
+#include "GString.h"
+
+class GrRecordConfiguration;
+
+class GODocument;
+
+// Checks, selections and changes of the document information texts.
+//
+// Info types (GOVCheckInfoString and GOVSelectByDocInfo): 1 Title, 2 Subject, 3 Author,
+// 4 Keywords, 5 Producer, 6 Creator. Change codes (GOVChangeDocumentInfo) number the same
+// entries differently: 0 Producer, 1 Title, 2 Subject, 3 Author, 4 Creator, 5 Keywords.
+//
+// The comparison text is a comma-separated list; each entry is trimmed, and an entry
+// matches when the document's text contains it (a list with an empty entry matches every
+// text, a list without entries matches nothing).
+// Check operations: 3 reports a document whose text contains one of the entries, 4 one whose
+// text contains none of them (nothing is reported when the list has no entries).
+// Selection operations: 4 and 5 select exactly the documents that check operations 3 and 4
+// report; 3 selects every document.
+//
+// Metadata location 0 is the document information dictionary (what viewers show as the
+// document's properties).
+namespace GOMetadataEnums {
+enum MetadataLocation : long { kInfoDictionary = 0 };
+}
+
+class GOVDocInfoSupport {
+public:
+    enum InfoType : long { kTitle = 1, kSubject = 2, kAuthor = 3, kKeywords = 4, kProducer = 5, kCreator = 6 };
+    enum CompareOperation : long { kAll = 3, kContainsAny = 3, kContainsNone = 4, kSelectContainsAny = 4, kSelectContainsNone = 5 };
+
+    // The Info key of an info type ("Title" ...); empty for other values.
+    static const char* InfoKey(long infoType);
+    // The info type of a change code (0 for other values).
+    static long InfoTypeOfChangeCode(long changeCode);
+    // The document's text of the info type at the location.
+    static GString GetText(const GODocument& doc, long infoType, long location);
+    // Whether a check with the operation reports the text.
+    static bool CheckReports(long operation, const GString& list, const GString& text, bool ignoreCase);
+};
+
+// Reports the document when its information text fails the comparison (see above). With
+// ignoreCase the comparison ignores case; with reportMissing a document without the entry
+// is reported whatever the list says. The finding logs "InfoKey", "Value" and "Condition".
+class GOVCheckInfoString : public GOVDefaultCheck {
+public:
+    GOVCheckInfoString(long infoType = GOVDocInfoSupport::kTitle, long operation = GOVDocInfoSupport::kContainsAny,
+                       bool ignoreCase = false, const GString& text = GString(),
+                       long location = GOMetadataEnums::kInfoDictionary, bool reportMissing = false);
+    GOV_DECLARE_CLONE(GOVCheckInfoString)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fInfoType;
+    long fOperation;
+    bool fIgnoreCase;
+    GString fText;
+    long fLocation;
+    bool fReportMissing;
+};
+
+// Selects the document by its information text (selection operations above).
+class GOVSelectByDocInfo : public GOVDefaultSelect {
+public:
+    GOVSelectByDocInfo(long infoType = GOVDocInfoSupport::kTitle, long operation = GOVDocInfoSupport::kSelectContainsAny,
+                       const GString& text = GString(), bool ignoreCase = false,
+                       long location = GOMetadataEnums::kInfoDictionary, bool selectMissing = false);
+    GOV_DECLARE_CLONE(GOVSelectByDocInfo)
+    bool Select(GODocument& document) override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fInfoType;
+    long fOperation;
+    GString fText;
+    bool fIgnoreCase;
+    long fLocation;
+    bool fSelectMissing;
+};
+
+// Writes a new text into the selected document's information entry (change codes above);
+// an empty text removes the entry. With onlyWhenMissing an entry that has a text is left as
+// it is. With logging on, each change is a finding of the fix category that logs "InfoKey",
+// "OldValue" and "NewValue"; a change code outside 0..5 is logged as a failure and changes
+// nothing.
+class GOVChangeDocumentInfo : public GOVDefaultChange {
+public:
+    GOVChangeDocumentInfo(long changeCode = 1, bool onlyWhenMissing = false, const GString& value = GString());
+    GOV_DECLARE_CLONE(GOVChangeDocumentInfo)
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fChangeCode;
+    bool fOnlyWhenMissing;
+    GString fValue;
+    GrRecordConfiguration* fFailure = nullptr;
+};

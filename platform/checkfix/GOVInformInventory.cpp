@@ -1,0 +1,417 @@
+#include "GOVInformInventory.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GADoc.h"
+#include "GOColor.h"
+#include "GODocument.h"
+#include "GOFontResource.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOText.h"
+#include "GOVFontVisitors.h"
+#include "GOVImageVisitors.h"
+#include "GOVRunScope.h"
+#include "GStringPool.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+// Action ids and finding texts of the inventory informs.
+enum : long {
+    kActionInformFonts = 1103,
+    kActionInformColors = 1104,
+    kActionInformImages = 1105,
+    kActionInformOPI = 1106,
+    kActionInformPageBoxes = 1107,
+    kActionInformOutputIntent = 1108,
+    kActionInformInks = 1109,
+    kActionInformLayers = 1110,
+};
+enum : int32_t {
+    kStrFonts = 1103001,
+    kStrColors = 1104001,
+    kStrImages = 1105001,
+    kStrOPI = 1106001,
+    kStrOutputIntent = 1108001,
+    kStrInks = 1109001,
+    kStrLayers = 1110001,
+    kStrTitleFonts = 1103100,
+    kStrTitleColors = 1104100,
+    kStrTitleImages = 1105100,
+    kStrTitleOPI = 1106100,
+    kStrTitleOutputIntent = 1108100,
+    kStrTitleInks = 1109100,
+    kStrTitleLayers = 1110100,
+};
+
+// The texts, entered once before the first inform is made.
+int32_t Text(int32_t id)
+{
+    static const bool registered = [] {
+        static const GStringPoolEntry kTexts[] = {
+            {kStrFonts, "Font"},
+            {kStrColors, "Colour space"},
+            {kStrImages, "Image"},
+            {kStrOPI, "OPI reference"},
+            {kStrOutputIntent, "Output intent"},
+            {kStrInks, "Inks"},
+            {kStrLayers, "Layer"},
+            {kStrTitleFonts, "Inform about fonts"},
+            {kStrTitleColors, "Inform about colours"},
+            {kStrTitleImages, "Inform about images"},
+            {kStrTitleOPI, "Inform about OPI"},
+            {kStrTitleOutputIntent, "Inform about the output intent"},
+            {kStrTitleInks, "Inform about inks"},
+            {kStrTitleLayers, "Inform about layers"},
+        };
+        GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+        return true;
+    }();
+    (void)registered;
+    return id;
+}
+
+// A key that tells one PDF object from another: its object number, or its text for a
+// direct object.
+std::string ObjectKey(QPDFObjectHandle object)
+{
+    if (object.isIndirect()) return std::to_string(object.getObjectID()) + " " + std::to_string(object.getGeneration());
+    return object.unparse();
+}
+
+std::string TextOf(QPDFObjectHandle dict, const char* key)
+{
+    QPDFObjectHandle value = dict.isDictionary() ? dict.getKey(key) : QPDFObjectHandle::newNull();
+    if (value.isString()) return value.getUTF8Value();
+    if (value.isName()) return value.getName().substr(1);
+    return std::string();
+}
+
+const GOGraphicState* StateOf(GOContentObject& object)
+{
+    auto* element = dynamic_cast<GOElement*>(&object);
+    return element ? &element->GetGraphicState() : nullptr;
+}
+
+// The kind of a font's embedded program as reports name it.
+GString BaseFontType(const GOFontResource& font)
+{
+    if (!font.IsEmbedded()) return GString();
+    const std::string& subtype = font.GetEmbeddedSubtype();
+    if (!subtype.empty()) return GString(subtype);
+    const std::string& key = font.GetEmbeddedKey();
+    if (key == "FontFile2") return GString("TrueType");
+    if (key == "FontFile") return GString("Type1");
+    return GString(key);
+}
+
+GString EncodingType(const GOFontResource& font)
+{
+    QPDFObjectHandle encoding = font.GetObject().isDictionary() ? font.GetObject().getKey("/Encoding") : QPDFObjectHandle::newNull();
+    if (encoding.isName()) return GString(encoding.getName().substr(1));
+    if (encoding.isDictionary()) return GString("Custom");
+    if (font.GetType() == GOFontResource::eType0) return GString("Identity");
+    return GString("Builtin");
+}
+}
+
+// Fonts --------------------------------------------------------------------------------
+
+GOVInformFonts::GOVInformFonts() : GOVDefaultInform(kActionInformFonts, 1, Text(kStrTitleFonts))
+{
+    SetReportCategory(GrReportCategory::eFontInfo);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVInformFonts::StartProcessing() { fSeen.clear(); }
+
+void GOVInformFonts::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrFonts)))
+        for (const char* name : {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"})
+            c->AddVariableName(name);
+}
+
+void GOVInformFonts::Visit(GOContentObject& object)
+{
+    auto* text = dynamic_cast<GOTextBase*>(&object);
+    if (!text || !text->GetFont()) return;
+    const GOFontResource& font = *text->GetFont();
+    if (!fSeen.insert(ObjectKey(font.GetObject())).second) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
+    GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(font)));
+    GrSetNamedValue(values, "IsEmbedded", GrValue(font.IsEmbedded()));
+    GrSetNamedValue(values, "IsSubset", GrValue(font.IsSubset()));
+    GrSetNamedValue(values, "IsOpenTypeEmbedded", GrValue(font.IsEmbedded() && font.GetEmbeddedSubtype() == "OpenType"));
+    GrSetNamedValue(values, "BaseFontType", GrValue(BaseFontType(font)));
+    GrSetNamedValue(values, "EncodingType", GrValue(EncodingType(font)));
+    LogCurrentObject(values);
+}
+
+// Colours ------------------------------------------------------------------------------
+
+GOVInformColors::GOVInformColors() : GOVDefaultInform(kActionInformColors, 1, Text(kStrTitleColors))
+{
+    SetReportCategory(GrReportCategory::eColorInfo);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVInformColors::StartProcessing() { fSeen.clear(); }
+
+void GOVInformColors::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrColors)))
+        for (const char* name : {"ColorSpaceName", "Colorants", "NumComponents"}) c->AddVariableName(name);
+}
+
+void GOVInformColors::Visit(GOContentObject& object)
+{
+    std::vector<const GOColorSpaceResource*> spaces;
+    if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
+        if (image->GetColorSpace()) spaces.push_back(image->GetColorSpace().get());
+    } else if (dynamic_cast<GOForm*>(&object) == nullptr) {
+        if (const GOGraphicState* state = StateOf(object)) {
+            spaces.push_back(state->GetFillColor().GetColorSpace().get());
+            spaces.push_back(state->GetStrokeColor().GetColorSpace().get());
+        }
+    }
+    for (const GOColorSpaceResource* space : spaces) {
+        if (!space) continue;
+        std::string key = space->GetFamilyName();
+        for (const std::string& colorant : space->GetColorantNames()) key += "/" + colorant;
+        if (!fSeen.insert(key).second) continue;
+        std::vector<GrValue> colorants;
+        for (const std::string& colorant : space->GetColorantNames()) colorants.emplace_back(GString(colorant));
+        GrNamedValues values;
+        GrSetNamedValue(values, "ColorSpaceName", GrValue(GString(space->GetFamilyName())));
+        GrSetNamedValue(values, "Colorants", GrValue(colorants));
+        GrSetNamedValue(values, "NumComponents", GrValue(long(space->GetNumComponents())));
+        LogCurrentObject(values);
+    }
+}
+
+// Images -------------------------------------------------------------------------------
+
+GOVInformImages::GOVInformImages() : GOVDefaultInform(kActionInformImages, 1, Text(kStrTitleImages))
+{
+    SetReportCategory(GrReportCategory::eImageInfo);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVInformImages::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrImages)))
+        for (const char* name : {"ImageType", "MainColorSpace", "PixelSize", "BitsPerChannel", "EffectiveResolution",
+                                 "IsImageMask", "IsInline"})
+            c->AddVariableName(name);
+}
+
+void GOVInformImages::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image) return;
+    double xppi = 0, yppi = 0;
+    image->GetResolution(xppi, yppi);
+    GrNamedValues values;
+    GrSetNamedValue(values, "ImageType", GrValue(long(GOVSelectImageType::ImageTypeOf(*image))));
+    GrSetNamedValue(values, "MainColorSpace",
+                    GrValue(GString(image->GetColorSpace() ? image->GetColorSpace()->GetFamilyName() : std::string())));
+    GrSetNamedValue(values, "PixelSize", GrValue(std::vector<GrValue>{GrValue(image->GetWidth()), GrValue(image->GetHeight())}));
+    GrSetNamedValue(values, "BitsPerChannel", GrValue(image->GetBitsPerComponent()));
+    GrSetNamedValue(values, "EffectiveResolution", GrValue(std::vector<GrValue>{GrValue(xppi), GrValue(yppi)}));
+    GrSetNamedValue(values, "IsImageMask", GrValue(image->IsImageMask()));
+    GrSetNamedValue(values, "IsInline", GrValue(dynamic_cast<GOInlineImage*>(image) != nullptr));
+    LogCurrentObject(values);
+}
+
+// OPI ----------------------------------------------------------------------------------
+
+GOVInformOPI::GOVInformOPI() : GOVDefaultInform(kActionInformOPI, 1, Text(kStrTitleOPI))
+{
+    SetReportCategory(GrReportCategory::eOPIInfo);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVInformOPI::StartProcessing() { fSeen.clear(); }
+
+void GOVInformOPI::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPI)))
+        for (const char* name : {"OPIType", "OPIFileName"}) c->AddVariableName(name);
+}
+
+void GOVInformOPI::Visit(GOContentObject& object)
+{
+    QPDFObjectHandle stream;
+    if (auto* image = dynamic_cast<GOImageXObject*>(&object)) stream = image->GetStream();
+    else if (auto* form = dynamic_cast<GOForm*>(&object)) stream = form->GetStream();
+    if (!stream.isStream()) return;
+    QPDFObjectHandle opi = stream.getDict().getKey("/OPI");
+    if (!opi.isDictionary() || !fSeen.insert(ObjectKey(stream)).second) return;
+    const bool v13 = opi.hasKey("/1.3");
+    const bool v20 = opi.hasKey("/2.0");
+    if (!v13 && !v20) return;
+    QPDFObjectHandle version = opi.getKey(v20 ? "/2.0" : "/1.3");
+    std::string file;
+    QPDFObjectHandle spec = version.isDictionary() ? version.getKey("/F") : QPDFObjectHandle::newNull();
+    if (spec.isString()) file = spec.getUTF8Value();
+    else if (spec.isDictionary()) file = TextOf(spec, "/F");
+    GrNamedValues values;
+    GrSetNamedValue(values, "OPIType", GrValue(long(v13 && v20 ? 4300521 : v20 ? 4300520 : 4300519)));
+    GrSetNamedValue(values, "OPIFileName", GrValue(GString(file)));
+    LogCurrentObject(values);
+}
+
+// Page boxes ---------------------------------------------------------------------------
+
+GOVInformPageBoxes::GOVInformPageBoxes() { SetID(kActionInformPageBoxes); }
+
+// Output intents -----------------------------------------------------------------------
+
+GOVInformOutputIntent::GOVInformOutputIntent() : GOVDefaultInform(kActionInformOutputIntent, 1, Text(kStrTitleOutputIntent))
+{
+    SetReportCategory(GrReportCategory::eOutputIntentInfo);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVInformOutputIntent::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOutputIntent)))
+        for (const char* name :
+             {"Subtype", "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info", "HasDestOutputProfile"})
+            c->AddVariableName(name);
+}
+
+void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope)
+{
+    GODocument* document = scope.GetDocument();
+    if (document && document->IsValid() && scope.GetState().GetCurrent().ContainsScopeObject()) {
+        QPDFObjectHandle intents = document->GetGADoc().GetQPDF().getRoot().getKey("/OutputIntents");
+        if (intents.isArray()) {
+            scope.SetCurrentObject(GOVObjectRef::Document());
+            for (int i = 0; i < intents.getArrayNItems(); ++i) {
+                QPDFObjectHandle intent = intents.getArrayItem(i);
+                if (!intent.isDictionary()) continue;
+                GrNamedValues values;
+                GrSetNamedValue(values, "Subtype", GrValue(GString(TextOf(intent, "/S"))));
+                GrSetNamedValue(values, "OutputConditionIdentifier", GrValue(GString(TextOf(intent, "/OutputConditionIdentifier"))));
+                GrSetNamedValue(values, "OutputCondition", GrValue(GString(TextOf(intent, "/OutputCondition"))));
+                GrSetNamedValue(values, "RegistryName", GrValue(GString(TextOf(intent, "/RegistryName"))));
+                GrSetNamedValue(values, "Info", GrValue(GString(TextOf(intent, "/Info"))));
+                GrSetNamedValue(values, "HasDestOutputProfile", GrValue(intent.getKey("/DestOutputProfile").isStream()));
+                LogCurrentObject(values);
+            }
+        }
+    }
+    GOVDefaultInform::RunDocumentEnd(scope);
+}
+
+// Inks ---------------------------------------------------------------------------------
+
+GOVInformInks::GOVInformInks() : GOVDefaultInform(kActionInformInks, 1, Text(kStrTitleInks))
+{
+    SetReportCategory(GrReportCategory::eInkInfo);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVInformInks::StartProcessing()
+{
+    for (bool& used : fProcess) used = false;
+    fSpots.clear();
+}
+
+void GOVInformInks::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrInks))) c->AddVariableName("InkNames");
+}
+
+void GOVInformInks::NoteSpace(const GOColorSpaceResource* space)
+{
+    if (!space) return;
+    switch (space->GetType()) {
+    case GOColorSpaceResource::eDeviceCMYK:
+        for (bool& used : fProcess) used = true;
+        return;
+    case GOColorSpaceResource::eDeviceGray:
+        fProcess[3] = true;
+        return;
+    case GOColorSpaceResource::eSeparation:
+    case GOColorSpaceResource::eDeviceN:
+        for (const std::string& colorant : space->GetColorantNames()) {
+            static const char* const kProcess[] = {"Cyan", "Magenta", "Yellow", "Black"};
+            bool process = false;
+            for (int i = 0; i < 4; ++i)
+                if (colorant == kProcess[i]) fProcess[i] = process = true;
+            if (process || colorant == "None" || colorant == "All") continue;
+            bool known = false;
+            for (const std::string& spot : fSpots) known = known || spot == colorant;
+            if (!known) fSpots.push_back(colorant);
+        }
+        return;
+    case GOColorSpaceResource::eIndexed:
+        NoteSpace(space->GetBaseSpace().get());
+        return;
+    default:
+        return;
+    }
+}
+
+void GOVInformInks::Visit(GOContentObject& object)
+{
+    if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
+        NoteSpace(image->GetColorSpace().get());
+        return;
+    }
+    if (dynamic_cast<GOForm*>(&object)) return;
+    if (const GOGraphicState* state = StateOf(object)) {
+        NoteSpace(state->GetFillColor().GetColorSpace().get());
+        NoteSpace(state->GetStrokeColor().GetColorSpace().get());
+    }
+}
+
+void GOVInformInks::RunDocumentEnd(GOVRunScope& scope)
+{
+    static const char* const kProcess[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    std::vector<GrValue> inks;
+    for (int i = 0; i < 4; ++i)
+        if (fProcess[i]) inks.emplace_back(GString(kProcess[i]));
+    for (const std::string& spot : fSpots) inks.emplace_back(GString(spot));
+    if (!inks.empty()) {
+        scope.SetCurrentObject(GOVObjectRef::Document());
+        GrNamedValues values;
+        GrSetNamedValue(values, "InkNames", GrValue(inks));
+        LogCurrentObject(values);
+    }
+    GOVDefaultInform::RunDocumentEnd(scope);
+}
+
+// Layers -------------------------------------------------------------------------------
+
+GOVInformLayers::GOVInformLayers() : GOVDefaultInform(kActionInformLayers, 1, Text(kStrTitleLayers))
+{
+    SetReportCategory(GrReportCategory::eLayerInfo);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVInformLayers::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrLayers)))
+        for (const char* name : {"LayerName", "IsOn"}) c->AddVariableName(name);
+}
+
+void GOVInformLayers::RunDocumentEnd(GOVRunScope& scope)
+{
+    GODocument* document = scope.GetDocument();
+    if (document && document->IsValid() && scope.GetState().GetCurrent().ContainsScopeObject()) {
+        scope.SetCurrentObject(GOVObjectRef::Document());
+        for (const GODocument::OptionalContentGroup& group : document->GetOptionalContentGroups()) {
+            GrNamedValues values;
+            GrSetNamedValue(values, "LayerName", GrValue(group.name));
+            GrSetNamedValue(values, "IsOn", GrValue(group.on));
+            LogCurrentObject(values);
+        }
+    }
+    GOVDefaultInform::RunDocumentEnd(scope);
+}

@@ -1,0 +1,234 @@
+#include "GOVPDFVersionVisitors.h"
+
+#include <algorithm>
+
+#include "GComparatorBase.h"
+#include "GODocument.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrVersion("Version");
+const GName kAttrOperator("Operator");
+const GName kAttrMajor("Major");
+const GName kAttrMinor("Minor");
+
+// "1.7" and the like as 10 * major + minor; 0 when the text is no version.
+long ParseVersion(const std::string& text)
+{
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size()) return 0;
+    long major = 0, minor = 0;
+    for (size_t i = 0; i < dot; ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        major = major * 10 + (text[i] - '0');
+        if (major > 9) return 0;
+    }
+    // Only the first digit of the minor version counts ("1.70" is taken as 1.7).
+    if (text[dot + 1] < '0' || text[dot + 1] > '9') return 0;
+    minor = text[dot + 1] - '0';
+    return major * 10 + minor;
+}
+
+GString VersionText(long version)
+{
+    return GString(std::to_string(version / 10) + "." + std::to_string(version % 10));
+}
+
+// The version value as 10 * major + minor, or 0 when it is none.
+long VersionOfValue(long value)
+{
+    const long minor = GOVPDFVersionSupport::MinorOf(value);
+    return minor < 0 ? 0 : 10 + minor;
+}
+
+bool RelationHolds(const GODocument& doc, long value, long op)
+{
+    const long reference = VersionOfValue(value);
+    const long actual = GOVPDFVersionSupport::DocumentVersion(doc);
+    if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(op)) return false;
+    return GComparatorBase::Compare(double(actual), op, double(reference));
+}
+
+void SaveVersionSettings(GOVisitorSettings& s, long a, long b)
+{
+    s.GetDict().PutInteger(1, a);
+    s.GetDict().PutInteger(2, b);
+}
+
+void LoadVersionSettings(const GOVisitorSettings& s, long& a, long& b)
+{
+    s.GetDict().GetInteger(1, a);
+    s.GetDict().GetInteger(2, b);
+}
+}  // namespace
+
+// GOVPDFVersionSupport ----------------------------------------------------------------------
+
+long GOVPDFVersionSupport::MinorOf(long version)
+{
+    switch (version) {
+    case kPDF12: case kPDF12Alt: return 2;
+    case kPDF13: case kPDF13Alt: return 3;
+    case kPDF14: case kPDF14Alt: return 4;
+    case kPDF15: case kPDF15Alt: return 5;
+    case kPDF16: case kPDF16Alt: return 6;
+    case kPDF17: case kPDF17Alt: return 7;
+    default: return -1;
+    }
+}
+
+long GOVPDFVersionSupport::DocumentVersion(const GODocument& doc)
+{
+    const long header = ParseVersion(doc.GetGADoc().GetPDFVersion().Str());
+    long catalog = 0;
+    GName name;
+    if (doc.GetGADoc().GetCatalog().GetName(GAKey("Version"), name)) catalog = ParseVersion(name.GetString());
+    return std::max(header, catalog);
+}
+
+bool GOVPDFVersionSupport::IsKnownVersion(long major, long minor)
+{
+    return (major == 1 && minor >= 0 && minor <= 7) || (major == 2 && minor == 0);
+}
+
+// GOVCheckPDFVersion ------------------------------------------------------------------------
+
+GOVCheckPDFVersion::GOVCheckPDFVersion(long version, long op)
+    : GOVDefaultCheck(kGOVActionCheckPDFVersion, 1, kStrTitleCheckPDFVersion), fVersion(version), fOperator(op)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckPDFVersion::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFVersionFails)) {
+        c->AddVariableName("PDFVersion");
+        c->AddVariableName("RequiredVersion");
+    }
+}
+
+void GOVCheckPDFVersion::Visit(GODocument& document)
+{
+    const long reference = VersionOfValue(fVersion);
+    const long actual = GOVPDFVersionSupport::DocumentVersion(document);
+    if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(fOperator)) return;
+    if (RelationHolds(document, fVersion, fOperator)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "PDFVersion", GrValue(VersionText(actual)));
+    GrSetNamedValue(values, "RequiredVersion",
+                    GrValue(GString(GComparatorBase::OperatorText(fOperator)) + GString(" ") + VersionText(reference)));
+    LogCurrentObject(values);
+}
+
+void GOVCheckPDFVersion::InitializeAttributes()
+{
+    AddAttribute(kAttrVersion, GValue(fVersion));
+    AddAttribute(kAttrOperator, GValue(fOperator));
+}
+
+void GOVCheckPDFVersion::UpdateSelf()
+{
+    fVersion = long(GetAttribute(kAttrVersion).GetLong());
+    fOperator = long(GetAttribute(kAttrOperator).GetLong());
+}
+
+void GOVCheckPDFVersion::SaveSelf(GOVisitorSettings& s) const { SaveVersionSettings(s, fVersion, fOperator); }
+void GOVCheckPDFVersion::LoadSelf(const GOVisitorSettings& s) { LoadVersionSettings(s, fVersion, fOperator); }
+
+// GOVSelectByPDFVersion ---------------------------------------------------------------------
+
+GOVSelectByPDFVersion::GOVSelectByPDFVersion(long version, long op)
+    : GOVDefaultSelect(kGOVActionSelectByPDFVersion, 1, kStrTitleSelectByPDFVersion), fVersion(version), fOperator(op)
+{
+}
+
+bool GOVSelectByPDFVersion::Select(GODocument& document) { return RelationHolds(document, fVersion, fOperator); }
+
+void GOVSelectByPDFVersion::InitializeAttributes()
+{
+    AddAttribute(kAttrVersion, GValue(fVersion));
+    AddAttribute(kAttrOperator, GValue(fOperator));
+}
+
+void GOVSelectByPDFVersion::UpdateSelf()
+{
+    fVersion = long(GetAttribute(kAttrVersion).GetLong());
+    fOperator = long(GetAttribute(kAttrOperator).GetLong());
+}
+
+void GOVSelectByPDFVersion::SaveSelf(GOVisitorSettings& s) const { SaveVersionSettings(s, fVersion, fOperator); }
+void GOVSelectByPDFVersion::LoadSelf(const GOVisitorSettings& s) { LoadVersionSettings(s, fVersion, fOperator); }
+
+// GOVChangePDFVersion -----------------------------------------------------------------------
+
+GOVChangePDFVersion::GOVChangePDFVersion(long major, long minor)
+    : GOVDefaultChange(kGOVActionChangePDFVersion, 1, kStrTitleChangePDFVersion), fMajor(major), fMinor(minor)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangePDFVersion::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFVersionChanged)) {
+        c->AddVariableName("OldVersion");
+        c->AddVariableName("NewVersion");
+    }
+}
+
+void GOVChangePDFVersion::Fail(const GString& reason, long oldVersion)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, "OldVersion", GrValue(VersionText(oldVersion)));
+    GrSetNamedValue(values, "NewVersion",
+                    GrValue(GString(std::to_string(fMajor) + "." + std::to_string(fMinor))));
+    GrSetNamedValue(values, "Reason", GrValue(reason));
+    GOVLogFixFailure(*this, fFailure, kStrPDFVersionNotChanged, values);
+}
+
+void GOVChangePDFVersion::Visit(GODocument& document)
+{
+    const long old = GOVPDFVersionSupport::DocumentVersion(document);
+    if (!GOVPDFVersionSupport::IsKnownVersion(fMajor, fMinor)) {
+        Fail(GString("the version is outside the known PDF versions (1.0 to 1.7, 2.0)"), old);
+        return;
+    }
+    const long target = fMajor * 10 + fMinor;
+    if (target == old) return;
+    GADoc doc = document.GetGADoc();
+    const long header = ParseVersion(doc.GetPDFVersion().Str());
+    if (header > target) {
+        // The low-level document writes its header version or a higher one, never a lower.
+        Fail(GString("the document cannot be written with a lower version than its own"), old);
+        return;
+    }
+    const GString text = VersionText(target);
+    doc.SetMinimumPDFVersion(GBuffer(text.GetUTF8()));
+    GADict catalog = doc.GetCatalog();
+    if (catalog.Has(GAKey("Version"))) catalog.PutName(GAKey("Version"), GName(text.GetUTF8().c_str()));
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "OldVersion", GrValue(VersionText(old)));
+    GrSetNamedValue(values, "NewVersion", GrValue(text));
+    LogCurrentObject(values);
+}
+
+void GOVChangePDFVersion::InitializeAttributes()
+{
+    AddAttribute(kAttrMajor, GValue(fMajor));
+    AddAttribute(kAttrMinor, GValue(fMinor));
+}
+
+void GOVChangePDFVersion::UpdateSelf()
+{
+    fMajor = long(GetAttribute(kAttrMajor).GetLong());
+    fMinor = long(GetAttribute(kAttrMinor).GetLong());
+}
+
+void GOVChangePDFVersion::SaveSelf(GOVisitorSettings& s) const { SaveVersionSettings(s, fMajor, fMinor); }
+void GOVChangePDFVersion::LoadSelf(const GOVisitorSettings& s) { LoadVersionSettings(s, fMajor, fMinor); }

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "GComparatorBase.h"
+#include "GODocument.h"
+#include "GOVActor.h"
+#include "GOVDocInfoVisitors.h"
+#include "GOVDocModelAccess.h"
+#include "GOVPDFVersionVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "GrLoggedValues.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportCategory.h"
+#include "GrReportDatabase.h"
+#include "ProcessSupport.h"
+#include "SamplePdf.h"
+
+namespace {
+
+// A one-page PDF written by ghostscript from PostScript, with document information set by
+// a DOCINFO mark and the given compatibility level.
+std::string MakeGhostscriptPdf(const std::string& name, const std::string& level)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string ps = dir + name + ".ps";
+    const std::string pdf = dir + name + ".pdf";
+    std::ofstream(ps) << "%!PS\n"
+                         "[ /Title (Quarterly Report 2026) /Author (Ann Example) /Subject (Figures)\n"
+                         "  /Keywords (sales, north) /Creator (Report Writer) /DOCINFO pdfmark\n"
+                         "/Helvetica findfont 20 scalefont setfont 72 700 moveto (Hello) show\n"
+                         "0 0 1 setrgbcolor 72 500 200 100 rectfill showpage\n";
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -dCompatibilityLevel=" + level +
+                   " -sOutputFile=" + ShellQuote(pdf) + " " + ShellQuote(ps) + " 2>&1");
+    return pdf;
+}
+
+std::string PdfInfoField(const std::string& path, const std::string& field)
+{
+    const std::string out = RunTestCommand("pdfinfo " + ShellQuote(path) + " 2>/dev/null").output;
+    std::smatch m;
+    if (std::regex_search(out, m, std::regex("(^|\n)" + field + ": +([^\n]*)"))) return m[2];
+    return std::string();
+}
+
+struct Logged {
+    int32_t stringID;
+    std::string category;
+    const GrLoggedValues* values;
+};
+
+class DocumentLevelVisitors : public CheckfixFileTest {
+protected:
+    void SetUp() override
+    {
+        CheckfixFileTest::SetUp();
+        if (!HasTestTool("gs") || !HasTestTool("pdfinfo") || !HasTestTool("qpdf"))
+            GTEST_SKIP() << "ghostscript, poppler-utils or qpdf missing";
+    }
+
+    void Open(const std::string& path)
+    {
+        fPath = path;
+        fDoc = std::make_unique<GODocument>(GPathName(path));
+    }
+
+    std::vector<Logged> Run(GOVTable& table)
+    {
+        fDatabase = std::make_unique<GrReportDatabase>();
+        GOVDocModelAccess access(*fDoc);
+        GOVRun run(table, access, GOVScope(), fDatabase.get());
+        run.Execute();
+        std::vector<Logged> out;
+        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+            const auto& e = fDatabase->GetLog(i);
+            out.push_back({e.configuration->GetContext().GetStringID(), "", e.values.get()});
+        }
+        return out;
+    }
+
+    std::string Save(const std::string& name)
+    {
+        const std::string out = ::testing::TempDir() + name;
+        fDoc->Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        return out;
+    }
+
+    std::string fPath;
+    std::unique_ptr<GODocument> fDoc;
+    std::unique_ptr<GrReportDatabase> fDatabase;
+};
+
+TEST_F(DocumentLevelVisitors, InfoChecksAgreeWithPdfinfo)
+{
+    Open(MakeGhostscriptPdf("docinfo", "1.4"));
+    ASSERT_EQ(PdfInfoField(fPath, "Title"), "Quarterly Report 2026");
+    struct Case {
+        long infoType;
+        long operation;
+        const char* list;
+        bool reported;
+    } cases[] = {
+        {1, 3, "Draft, Report", true},     // contains one of the entries
+        {1, 3, "Draft, Memo", false},
+        {1, 4, "Draft, Memo", true},       // contains none of them
+        {1, 4, " Quarterly ,x", false},    // entries are trimmed
+        {3, 3, "ann", false},              // case matters
+        {4, 3, "north", true},
+        {6, 4, "Report Writer", false},
+        {2, 3, "", false},                 // no entries: nothing reported
+        {2, 4, "", false},
+        {2, 3, "x,", true},                // an empty entry matches every text
+        {5, 3, "Ghostscript", true},       // the producer ghostscript wrote
+        {9, 3, "a", false},                // no such info type
+    };
+    for (const Case& c : cases) {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVCheckInfoString(c.infoType, c.operation, false, GString(c.list), 0, false));
+        const auto found = Run(table);
+        EXPECT_EQ(found.size(), c.reported ? 1u : 0u) << c.infoType << " " << c.operation << " '" << c.list << "'";
+        // Each selection picks exactly what its check reports.
+        GOVTable select;
+        select.Append(new GOVSelectByDocInfo(c.infoType, c.operation + 1, GString(c.list), false, 0, false));
+        select.Append(new GOVCheckInfoString(c.infoType, 3, false, GString(","), 0, false));
+        EXPECT_EQ(Run(select).size(), c.reported ? 1u : 0u) << "selection " << c.infoType << " " << c.list;
+    }
+}
+
+TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgain)
+{
+    Open(MakeGhostscriptPdf("docinfofix", "1.4"));
+    GOVTable fix;
+    fix.Append(new GOVSelectByDocInfo(1, 5, GString("Final"), false, 0, false));
+    auto* change = new GOVChangeDocumentInfo(1, false, GString("Final Report \xC3\xA9t\xC3\xA9"));
+    change->SetLogging(true);
+    fix.Append(change);
+    fix.Append(new GOVSelectByDocInfo(5, 3, GString(), false, 0, false));
+    auto* producer = new GOVChangeDocumentInfo(0, false, GString("Unknown"));
+    producer->SetLogging(true);
+    fix.Append(producer);
+    const auto changes = Run(fix);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].values->GetValue("OldValue")->GetString(), GString("Quarterly Report 2026"));
+    const std::string out = Save("docinfofix-out.pdf");
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_EQ(PdfInfoField(out, "Title"), "Final Report \xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(PdfInfoField(out, "Producer"), "Unknown");
+    EXPECT_EQ(PdfInfoField(out, "Author"), "Ann Example");
+
+    Open(out);
+    GOVTable again;
+    again.Append(new GOVSelectOperator(1));
+    again.Append(new GOVCheckInfoString(1, 4, false, GString("Final"), 0, false));
+    EXPECT_TRUE(Run(again).empty());
+}
+
+TEST_F(DocumentLevelVisitors, UnknownChangeCodeIsLoggedAsFailureAndChangesNothing)
+{
+    Open(MakeGhostscriptPdf("docinfobad", "1.4"));
+    GOVTable fix;
+    fix.Append(new GOVSelectOperator(1));
+    auto* bad = new GOVChangeDocumentInfo(9, false, GString("x"));
+    bad->SetLogging(false);   // failures show whatever the change logging says
+    fix.Append(bad);
+    auto* author = new GOVChangeDocumentInfo(3, false, GString("Bob"));
+    author->SetLogging(false);
+    fix.Append(author);
+    const auto found = Run(fix);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].stringID, 1403002);
+    EXPECT_EQ(fDoc->GetInfo(GName("Author")), GString("Bob"));
+}
+
+TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo)
+{
+    Open(MakeGhostscriptPdf("version13", "1.3"));
+    ASSERT_EQ(PdfInfoField(fPath, "PDF version"), "1.3");
+    using V = GOVPDFVersionSupport;
+    struct Case {
+        long version;
+        long op;   // the relation that must hold
+        bool reported;
+    } cases[] = {
+        {V::kPDF14, GComparatorBase::kGreaterOrEqual, true},
+        {V::kPDF14Alt, GComparatorBase::kGreaterOrEqual, true},
+        {V::kPDF13, GComparatorBase::kGreaterOrEqual, false},
+        {V::kPDF13Alt, GComparatorBase::kEqual, false},
+        {V::kPDF12, GComparatorBase::kLessOrEqual, true},
+        {V::kPDF17, GComparatorBase::kLess, false},
+        {V::kPDF15, GComparatorBase::kNotEqual, false},
+        {99, GComparatorBase::kEqual, false},   // no such version value
+        {V::kPDF14, 0, false},                 // no such operator
+    };
+    for (const Case& c : cases) {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVCheckPDFVersion(c.version, c.op));
+        EXPECT_EQ(Run(table).size(), c.reported ? 1u : 0u) << c.version << " " << c.op;
+        GOVTable select;
+        select.Append(new GOVSelectByPDFVersion(c.version, GComparatorBase::InvertOperator(c.op)));
+        select.Append(new GOVCheckInfoString(1, 3, false, GString(","), 0, false));
+        if (GComparatorBase::IsValidOperator(c.op) && V::MinorOf(c.version) >= 0)
+            EXPECT_EQ(Run(select).size(), c.reported ? 1u : 0u) << "selection " << c.version << " " << c.op;
+    }
+
+    // Fix: documents below 1.5 become 1.5.
+    GOVTable fix;
+    fix.Append(new GOVSelectByPDFVersion(V::kPDF15, GComparatorBase::InvertOperator(GComparatorBase::kGreaterOrEqual)));
+    auto* change = new GOVChangePDFVersion(1, 5);
+    change->SetLogging(true);
+    fix.Append(change);
+    ASSERT_EQ(Run(fix).size(), 1u);
+    const std::string out = Save("version15.pdf");
+    EXPECT_EQ(PdfInfoField(out, "PDF version"), "1.5");
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    Open(out);
+    GOVTable again;
+    again.Append(new GOVSelectOperator(1));
+    again.Append(new GOVCheckPDFVersion(V::kPDF15, GComparatorBase::kGreaterOrEqual));
+    EXPECT_TRUE(Run(again).empty());
+}
+
+TEST_F(DocumentLevelVisitors, VersionsOutsideTheKnownRangeAreRefused)
+{
+    Open(MakeGhostscriptPdf("versionbad", "1.4"));
+    for (auto v : std::vector<std::pair<long, long>>{{1, 42}, {1, 8}, {0, 9}, {2, 1}, {1, -1}, {3, 0}}) {
+        GOVTable fix;
+        fix.Append(new GOVSelectOperator(1));
+        auto* change = new GOVChangePDFVersion(v.first, v.second);
+        change->SetLogging(false);
+        fix.Append(change);
+        const auto found = Run(fix);
+        ASSERT_EQ(found.size(), 1u) << v.first << "." << v.second;
+        EXPECT_EQ(found[0].stringID, 1413002);
+    }
+    const std::string out = Save("versionbad-out.pdf");
+    EXPECT_EQ(PdfInfoField(out, "PDF version"), "1.4");
+}
+
+}  // namespace
