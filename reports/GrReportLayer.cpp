@@ -1,5 +1,9 @@
 #include "GrReportLayer.h"
 
+#include <cstring>
+#include <vector>
+
+#include "GlxXmlbridgeLayer.h"
 #include "GrFindingsdbLayer.h"
 #include "GrReportStrings.h"
 #include "GsmCertificationLayer.h"
@@ -17,12 +21,32 @@ GString& HelpTemplate()
     static GString text;
     return text;
 }
+std::vector<GrReportLayerService>& Services()
+{
+    static std::vector<GrReportLayerService> services;
+    return services;
+}
+} // namespace
+
+void RegisterReportLayerService(const GrReportLayerService& service)
+{
+    for (GrReportLayerService& s : Services())
+        if (std::strcmp(s.name, service.name) == 0) {
+            s = service;
+            return;
+        }
+    Services().push_back(service);
 }
 
 bool InitializeReportLayer()
 {
     if (gReportStarts++ != 0) return true;
     bool ok = GrFindingsdbLayer::Initialize();
+    // Services of the libraries above (the text engine first among them).
+    for (const GrReportLayerService& s : Services()) {
+        const bool started = s.start ? s.start() : true;
+        if (s.startCounts) ok = ok && started;
+    }
     AddReportStrings();
     // The certification support brings up the profile-item layer and the action-list tools.
     InitializeCertificationLayer();
@@ -31,8 +55,12 @@ bool InitializeReportLayer()
 
 bool FinalizeReportLayer()
 {
+    // A stop without a start does nothing (and does not spoil the next start).
+    if (gReportStarts <= 0) return true;
     if (gReportStarts-- != 1) return true;
     FinalizeCertificationLayer();
+    for (auto it = Services().rbegin(); it != Services().rend(); ++it)
+        if (it->stop) it->stop();
     GrFindingsdbLayer::Finalize();
     return true;
 }
@@ -40,12 +68,16 @@ bool FinalizeReportLayer()
 void InitializeXMLReportLayer()
 {
     InitializeReportLayer();
+    GlxXmlbridgeLayer::Initialize();
     ++gXMLStarts;
 }
 
 bool FinalizeXMLReportLayer()
 {
-    if (gXMLStarts > 0) --gXMLStarts;
+    if (gXMLStarts > 0) {
+        --gXMLStarts;
+        GlxXmlbridgeLayer::Finalize();
+    }
     return FinalizeReportLayer();
 }
 
