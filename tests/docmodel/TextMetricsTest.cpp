@@ -61,7 +61,9 @@ std::vector<ModelWord> ModelWords(const GOContent& c) {
     return words;
 }
 
-void ExpectSameWords(const std::string& path, GOContent& c, double pageHeight) {
+// Without compareEnds only the word starts count (readers guess the last glyph's extent of fonts
+// without widths differently).
+void ExpectSameWords(const std::string& path, GOContent& c, double pageHeight, bool compareEnds = true) {
     const auto theirs = PdfToTextWords(path);
     const auto ours = ModelWords(c);
     ASSERT_EQ(ours.size(), theirs.size());
@@ -69,7 +71,9 @@ void ExpectSameWords(const std::string& path, GOContent& c, double pageHeight) {
         SCOPED_TRACE(theirs[i].text);
         EXPECT_EQ(ours[i].text, theirs[i].text);
         EXPECT_NEAR(ours[i].x0, theirs[i].xMin, 0.5);
-        EXPECT_NEAR(ours[i].x1, theirs[i].xMax, 0.5);
+        if (compareEnds) {
+            EXPECT_NEAR(ours[i].x1, theirs[i].xMax, 0.5);
+        }
         // The base line lies inside pdftotext's box.
         const double base = pageHeight - ours[i].baseline;
         EXPECT_GT(base, theirs[i].yMin);
@@ -184,4 +188,45 @@ TEST_F(ContentTest, VerticalWriting) {
     ASSERT_TRUE(texts[0]->GetBaseLine(s, e));
     EXPECT_NEAR(e.y, 130, 1e-9);
     EXPECT_NEAR(texts[1]->GetStartMatrix().f, 130, 1e-9);
+}
+
+// An embedded Type 1 program (FontFile with its three parts) gives widths and outlines, and
+// its glyph positions agree with pdftotext.
+TEST_F(ContentTest, EmbeddedType1Program) {
+    const std::string program = PdfBuilder::ReadFile("/usr/share/fonts/type1/urw-base35/NimbusRoman-Italic.t1");
+    if (program.empty()) GTEST_SKIP() << "no Type 1 program installed";
+    size_t clear = program.find("eexec");
+    ASSERT_NE(clear, std::string::npos);
+    clear += 5;
+    while (clear < program.size() && (program[clear] == '\r' || program[clear] == '\n')) ++clear;
+    size_t trailer = program.rfind("cleartomark");
+    ASSERT_NE(trailer, std::string::npos);
+    while (trailer > clear && (program[trailer - 1] == '0' || program[trailer - 1] == '\n' || program[trailer - 1] == '\r')) --trailer;
+    PdfBuilder pdf;
+    const int file = pdf.AddStream("/Length1 " + std::to_string(clear) + " /Length2 " + std::to_string(trailer - clear) + " /Length3 " +
+                                       std::to_string(program.size() - trailer),
+                                   program);
+    const int desc = pdf.AddObject("<< /Type /FontDescriptor /FontName /NimbusRoman-Italic /Flags 96 /FontBBox [-200 -300 1100 900] /ItalicAngle -15 "
+                                   "/Ascent 700 /Descent -220 /CapHeight 660 /StemV 80 /FontFile " + std::to_string(file) + " 0 R >>");
+    const std::string path = ContentBuilder::TempFile("type1.pdf");
+    pdf.AddPage("/MediaBox [0 0 300 100] /Resources << /Font << /T << /Type /Font /Subtype /Type1 /BaseFont /NimbusRoman-Italic /Encoding "
+                    "/WinAnsiEncoding /FontDescriptor " + std::to_string(desc) + " 0 R >> >> >>",
+                "BT /T 18 Tf 10 40 Td (Italic words) Tj ET");
+    ASSERT_TRUE(pdf.WriteTo(path));
+    auto q = OpenFile(path);
+    auto c = Interpret(*q);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 1u);
+    const auto& font = texts[0]->GetFont();
+    ASSERT_NE(font->GetFontProgram(), nullptr);
+    EXPECT_FALSE(font->HasWidths());
+    const std::string listed = RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output;
+    EXPECT_NE(listed.find("NimbusRoman-Italic                   Type 1            WinAnsi          yes"), std::string::npos) << listed;
+    ExpectSameWords(path, *c, 100, false);
+    int outlines = 0;
+    for (GOTextIterator it(*texts[0]); it.IsValid(); it.Next()) {
+        GOutline o;
+        if (it.GetUnicode() != u" " && it.GetGlyphOutLine(o) && o.GetNumNodes() > 3) ++outlines;
+    }
+    EXPECT_EQ(outlines, 11);
 }
