@@ -216,23 +216,21 @@ bool RepairPageTree(QPDF& qpdf)
 // Reads the document in a child process first when the open limits ask for it; raises
 // the limit or crash errors, or returns (also when the child reported an ordinary error,
 // which the open in this process then reports with its full text).
-void ProbeBeforeOpen(const GString& name, const std::function<void(QPDF&)>& process)
+// Runs the whole open (read) in a child process first when the open limits ask for it;
+// raises the limit or crash errors, or returns (also when the child met an ordinary error,
+// which the open in this process then reports with its full text).
+void ProbeBeforeOpen(const GString& name, const std::function<std::shared_ptr<GADocData>()>& read)
 {
     const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
     if (!limits.probe) return;
     std::string detail;
     const auto result = GADocOpenProbe::Run(
         [&] {
-            QPDF q;
-            q.setSuppressWarnings(true);
-            process(q);
-            ResolveAllObjects(q);
-            RepairPageTree(q);
-            (void)q.getAllPages();
-            // The library turns objects it has no memory for into warnings; over the limit, that
-            // is what the probe is there to find.
-            for (const auto& w : q.getWarnings())
-                if (std::strstr(w.what(), "bad_alloc")) throw std::bad_alloc();
+            std::shared_ptr<GADocData> data = read();
+            // The library turns objects it has no memory for into warnings; over the limit,
+            // that is what the probe is there to find.
+            for (const GString& w : data->warnings)
+                if (w.GetUTF8().find("bad_alloc") != std::string::npos) throw std::bad_alloc();
         },
         detail);
     switch (result) {
@@ -345,6 +343,51 @@ static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path)
     return data;
 }
 
+// Reads a document from its file, repairing what can be repaired.
+static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std::string& pw, const GString& name)
+{
+    auto data = NewData();
+    data->path = path;
+    data->description = name;
+    try {
+        data->qpdf->processFile(path.GetNativePath().c_str(), pw.empty() ? nullptr : pw.c_str());
+        ResolveAllObjects(*data->qpdf);
+    } catch (const QPDFExc& e) {
+        // A file cut off before its trailer (an interrupted copy) keeps its objects: find the
+        // catalog and read the file again with a trailer that names it; failing that, rebuild
+        // the file from the objects found in it.
+        if (e.getErrorCode() != qpdf_e_damaged_pdf) ThrowOpenError(name);
+        auto repaired = OpenWithoutTrailer(path, pw);
+        if (!repaired) repaired = OpenRebuilt(path);
+        if (!repaired) ThrowOpenError(name);
+        repaired->path = path;
+        repaired->description = name;
+        data = std::move(repaired);
+    } catch (...) {
+        ThrowOpenError(name);
+    }
+    FinishOpen(*data);
+    return data;
+}
+
+// Reads a document held in memory.
+static std::shared_ptr<GADocData> ReadMemoryData(const GBuffer& bytes, const std::string& pw, const GString& description)
+{
+    auto data = NewData();
+    data->description = description;
+    data->memory = std::make_shared<std::string>(bytes.Str());
+    try {
+        const std::string desc = description.GetUTF8();
+        data->qpdf->processMemoryFile(desc.c_str(), data->memory->data(), data->memory->size(),
+                                      pw.empty() ? nullptr : pw.c_str());
+        ResolveAllObjects(*data->qpdf);
+    } catch (...) {
+        ThrowOpenError(description);
+    }
+    FinishOpen(*data);
+    return data;
+}
+
 GADocData::~GADocData()
 {
     Unregister(qpdf.get());
@@ -396,53 +439,16 @@ void GADoc::Open(const GPathName& path, const GString& password)
         if (!HasPDFHeader(head)) throw GException(kGAErrNotPDF, {name, GString("no PDF header")});
     }
     const std::string pw = password.GetUTF8();
-    ProbeBeforeOpen(name, [&](QPDF& q) { q.processFile(path.GetNativePath().c_str(), pw.empty() ? nullptr : pw.c_str()); });
-    auto data = NewData();
-    data->path = path;
-    data->description = name;
-    try {
-        data->qpdf->processFile(path.GetNativePath().c_str(), pw.empty() ? nullptr : pw.c_str());
-        ResolveAllObjects(*data->qpdf);
-    } catch (const QPDFExc& e) {
-        // A file cut off before its trailer (an interrupted copy) keeps its objects: find the
-        // catalog and read the file again with a trailer that names it.
-        if (e.getErrorCode() != qpdf_e_damaged_pdf) ThrowOpenError(name);
-        auto repaired = OpenWithoutTrailer(path, pw);
-        if (!repaired) repaired = OpenRebuilt(path);
-        if (!repaired) ThrowOpenError(name);
-        repaired->path = path;
-        repaired->description = name;
-        data = std::move(repaired);
-    } catch (...) {
-        ThrowOpenError(name);
-    }
-    FinishOpen(*data);
-    Adopt(std::move(data));
+    ProbeBeforeOpen(name, [&] { return ReadFileData(path, pw, name); });
+    Adopt(ReadFileData(path, pw, name));
 }
 
 void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, const GString& password)
 {
     if (!HasPDFHeader(bytes.Str().substr(0, 1024))) throw GException(kGAErrNotPDF, {description, GString("no PDF header")});
-    {
-        const std::string pw = password.GetUTF8(), desc = description.GetUTF8();
-        ProbeBeforeOpen(description, [&](QPDF& q) {
-            q.processMemoryFile(desc.c_str(), bytes.GetData(), bytes.GetSize(), pw.empty() ? nullptr : pw.c_str());
-        });
-    }
-    auto data = NewData();
-    data->description = description;
-    data->memory = std::make_shared<std::string>(bytes.Str());
-    try {
-        const std::string pw = password.GetUTF8();
-        const std::string desc = description.GetUTF8();
-        data->qpdf->processMemoryFile(desc.c_str(), data->memory->data(), data->memory->size(),
-                                      pw.empty() ? nullptr : pw.c_str());
-        ResolveAllObjects(*data->qpdf);
-    } catch (...) {
-        ThrowOpenError(description);
-    }
-    FinishOpen(*data);
-    Adopt(std::move(data));
+    const std::string pw = password.GetUTF8();
+    ProbeBeforeOpen(description, [&] { return ReadMemoryData(bytes, pw, description); });
+    Adopt(ReadMemoryData(bytes, pw, description));
 }
 
 void GADoc::Close()

@@ -98,8 +98,9 @@ TEST_F(DocumentTest, RandomDamageNeverEscapesTheErrorPath)
                 // What a repaired document saves is a sound file. (Damage inside a content
                 // stream stays as it was: content is rewritten only by the content layer.)
                 std::string report;
-                if (!QpdfCheck(Path("saved.pdf"), &report))
+                if (!QpdfCheck(Path("saved.pdf"), &report)) {
                     EXPECT_NE(report.find("(content, offset"), std::string::npos) << "round " << round << ": " << report.substr(0, 600);
+                }
             } catch (const GException&) {
             }
         } catch (const GException&) {
