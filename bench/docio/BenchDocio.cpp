@@ -1,7 +1,8 @@
 // Benchmark of the low-level PDF layer: open a generated document of 2,000 pages (text,
 // vector art, Flate and JPEG images, object streams) and walk it completely (every object
 // resolved, every stream's data decoded where it can be, every page's boxes, rotation and
-// resources read), timed against `qpdf --check` on the same file in the same run.
+// resources read), timed against `qpdf --check` on the same file in the same run; then
+// the same with the open probe on (the file read first in a child process under limits).
 //
 //   bench_docio [--pages N] [--keep FILE]
 #include <sys/resource.h>
@@ -160,11 +161,19 @@ int main(int argc, char** argv)
         size_t bytes = 0;
         const size_t objects = Walk(path, bytes);
         const auto t2 = Clock::now();
-        const double reference = Seconds(t0, t1), ours = Seconds(t1, t2);
+        // The same with the open probe (the file read first in a child process).
+        GADocOpenLimits limits = GADocOpenProbe::GetLimits();
+        limits.probe = true;
+        GADocOpenProbe::SetLimits(limits);
+        size_t probedBytes = 0;
+        Walk(path, probedBytes);
+        const auto t3 = Clock::now();
+        const double reference = Seconds(t0, t1), ours = Seconds(t1, t2), probed = Seconds(t2, t3);
         std::cout << "docio: " << pages << " pages, " << std::filesystem::file_size(path) / 1024 << " KiB, " << objects
                   << " objects, " << bytes / 1024 << " KiB of stream data\n"
                   << "  qpdf --check: " << reference << " s (exit " << rc << ")\n"
                   << "  open + walk:  " << ours << " s\n"
+                  << "  with probe:   " << probed << " s (probe " << (probed - ours) << " s)\n"
                   << "  ratio:        " << (reference > 0 ? ours / reference : 0) << "\n"
                   << "  peak RSS:     " << PeakRSSKiB() / 1024 << " MiB\n";
     } catch (const std::exception& e) {
