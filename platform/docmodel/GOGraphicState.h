@@ -20,7 +20,7 @@ struct GOColorState {
     std::string renderingIntent = "RelativeColorimetric";
     // /TR (or /TR2), /BG (/BG2), /UCR (/UCR2) and /HT of the graphic state parameter
     // dictionaries in effect (null when none was set).
-    QPDFObjectHandle transfer, blackGeneration, undercolorRemoval, halftone;
+    mutable QPDFObjectHandle transfer, blackGeneration, undercolorRemoval, halftone;
 };
 
 // Line part: width, cap, join, miter limit, dash, flatness, stroke adjustment.

@@ -3,6 +3,7 @@
 #include "ContentTestSupport.h"
 #include "GOColor.h"
 #include "GOContentMisc.h"
+#include "GOGraphicState.h"
 #include "GOFontResource.h"
 #include "GOForm.h"
 #include "GOImage.h"
@@ -267,4 +268,60 @@ TEST_F(ContentTest, ShadingPatternsAsFillColours) {
     EXPECT_EQ(tiling.GetValues(), std::vector<double>{0.5});
     EXPECT_EQ(tiling.GetColorSpace()->GetBaseSpace()->GetType(), GOColorSpaceResource::eDeviceGray);
     EXPECT_FALSE(tiling.GetPatternShading().isInitialized());
+}
+
+TEST_F(ContentTest, GraphicStateParameterDictionaries) {
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "/ExtGState << /A << /OP true /OPM 1 /LW 4 /LC 2 /D [[5 5] 2] /RI /Saturation /BM [/Screen /Normal] /CA 0.3 "
+        "/SMask << /S /Luminosity /G 5 >> /TR /Identity /Font [<< /Type /Font /Subtype /Type1 /BaseFont /Courier >> 9] >> "
+        "/B << /op false /SMask /None /AIS true >> >>",
+        "/A gs 0 0 5 5 re B /B gs 5 5 5 5 re f BT (x) Tj ET"));
+    auto c = Interpret(*q);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 2u);
+    const GOGraphicState& a = paths[0]->GetGraphicState();
+    EXPECT_TRUE(a.GetOverprintStroke());
+    EXPECT_TRUE(a.GetOverprintFill());  // /op follows /OP when absent
+    EXPECT_EQ(a.GetOverprintMode(), 1);
+    EXPECT_DOUBLE_EQ(a.GetLineWidth(), 4);
+    EXPECT_EQ(a.GetLineState()->cap, 2);
+    EXPECT_EQ(a.GetLineState()->dash, (std::vector<double>{5, 5}));
+    EXPECT_DOUBLE_EQ(a.GetLineState()->dashPhase, 2);
+    EXPECT_EQ(a.GetRenderingIntent(), "Saturation");
+    EXPECT_EQ(a.GetBlendMode(), "Screen");
+    EXPECT_DOUBLE_EQ(a.GetStrokeAlpha(), 0.3);
+    EXPECT_TRUE(a.GetTransparencyState()->HasSoftMask());
+    EXPECT_TRUE(a.GetColorState()->transfer.isName());
+    const GOGraphicState& b = paths[1]->GetGraphicState();
+    EXPECT_TRUE(b.GetOverprintStroke());
+    EXPECT_FALSE(b.GetOverprintFill());
+    EXPECT_FALSE(b.GetTransparencyState()->HasSoftMask());
+    EXPECT_TRUE(b.GetTransparencyState()->alphaIsShape);
+    auto texts = All<GOText>(*c);
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_NE(texts[0]->GetFont(), nullptr);
+    EXPECT_EQ(texts[0]->GetFont()->GetFontName().GetUTF8(), "Courier");
+    EXPECT_DOUBLE_EQ(texts[0]->GetFontSize(), 9);
+    EXPECT_DOUBLE_EQ(texts[0]->GetAdvance(), 5.4);
+    // The default state.
+    const GOGraphicState& d = GOGraphicState::GetDefault();
+    EXPECT_TRUE(d.GetCTM().IsIdentity());
+    EXPECT_EQ(d.GetFillColor(), GOColorSpec(GOColorSpaceResource::GetDeviceGray(), GOTintValue(0)));
+    EXPECT_EQ(d.GetRenderingIntent(), "RelativeColorimetric");
+    EXPECT_EQ(d.GetFont(), nullptr);
+}
+
+TEST_F(ContentTest, ObjectTypeSets) {
+    GOObjectType pathAndSub = GOPath::GetClassType();
+    pathAndSub |= GOSubPath::GetClassType();
+    EXPECT_TRUE(pathAndSub.Intersects(GOSubPath::GetClassType()));
+    EXPECT_TRUE(pathAndSub.Intersects(GOPathBase::GetClassType()));
+    EXPECT_FALSE(pathAndSub.Intersects(GOClipPath::GetClassType()));
+    EXPECT_FALSE(pathAndSub.Intersects(GOText::GetClassType()));
+    EXPECT_TRUE(GOTextBase::GetClassType().Intersects(GOClipText::GetClassType()));
+    EXPECT_TRUE(GOElement::GetClassType().Intersects(GOImageInterface::GetClassType()));
+    EXPECT_FALSE(GOElement::GetClassType().Intersects(GOClippingObject::GetClassType()));
+    EXPECT_TRUE(GOContent::GetClassType().Intersects(GOPageContent::GetClassType()));
+    EXPECT_TRUE((GOText::GetClassType() & GOElement::GetClassType()) == GOText::GetClassType());
+    EXPECT_TRUE(GOObjectType().IsEmpty());
 }
