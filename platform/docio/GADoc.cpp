@@ -708,7 +708,10 @@ void GADoc::Save(const GADocSaveParams& params) const
         if (incremental) {
             GADocIncrementalWriter writer(*this, d.path, d.memory ? GBuffer(*d.memory) : GBuffer());
             writer.Write(temp);
-            offsets = writer.GetOffsets();
+            // Unchanged objects stay where the original bytes have them; written ones moved.
+            for (const auto& [og, entry] : d.qpdf->getXRefTable())
+                if (entry.getType() == 1) offsets[og] = static_cast<int64_t>(entry.getOffset());
+            for (const auto& [og, offset] : writer.GetOffsets()) offsets[og] = offset;
         } else {
             QPDFWriter w(*d.qpdf, temp.c_str());
             ConfigureWriter(w, params, d.minimumVersion);

@@ -48,6 +48,22 @@ std::string UnparseCompact(QPDFObjectHandle h, bool top = false)
     return top ? h.unparseResolved() : h.unparse();
 }
 
+// True when the object reads the same in the original file: same PDF syntax and, for
+// streams, the same bytes.
+bool Unchanged(QPDFObjectHandle h, QPDF& original)
+{
+    try {
+        QPDFObjectHandle o = original.getObjectByID(h.getObjectID(), h.getGeneration());
+        if (o.getTypeCode() != h.getTypeCode()) return false;
+        if (!h.isStream()) return o.unparseResolved() == h.unparseResolved();
+        if (o.getDict().unparse() != h.getDict().unparse()) return false;
+        auto a = o.getRawStreamData(), b = h.getRawStreamData();
+        return a->getSize() == b->getSize() && std::equal(a->getBuffer(), a->getBuffer() + a->getSize(), b->getBuffer());
+    } catch (...) {
+        return false;
+    }
+}
+
 // The offset after the last "startxref" of the file: where its newest cross-reference section starts.
 long FindLastXRef(const std::string& bytes)
 {
@@ -78,6 +94,16 @@ void GADocIncrementalWriter::Write(const std::string& outPath)
         throw GException(kGAErrDamaged, {fPath.GetNativeString(), GString("the last cross-reference section is not found")});
     if (out.back() != '\n' && out.back() != '\r') out.push_back('\n');
 
+    // The file as it was, to write only what changed since.
+    QPDF original;
+    original.setSuppressWarnings(true);
+    bool haveOriginal = true;
+    try {
+        original.processMemoryFile("original", out.data(), out.size());
+    } catch (...) {
+        haveOriginal = false;
+    }
+
     std::map<int, std::pair<int, size_t>> offsets;  // object number -> generation, offset
     int maxID = 0;
     for (QPDFObjectHandle h : q.getAllObjects()) {
@@ -87,6 +113,7 @@ void GADocIncrementalWriter::Write(const std::string& outPath)
         }
         const QPDFObjGen og = h.getObjGen();
         maxID = std::max(maxID, og.getObj());
+        if (haveOriginal && Unchanged(h, original)) continue;
         offsets[og.getObj()] = {og.getGen(), out.size()};
         fOffsets[og] = static_cast<int64_t>(out.size());
         out += std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
@@ -124,6 +151,7 @@ void GADocIncrementalWriter::Write(const std::string& outPath)
     QPDFObjectHandle old = q.getTrailer();
     for (const char* key : {"/Root", "/Info", "/ID"})
         if (old.hasKey(key)) trailer.replaceKey(key, old.getKey(key));
+    if (old.getKey("/Size").isInteger()) maxID = std::max<long long>(maxID, old.getKey("/Size").getIntValue() - 1);
     trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(maxID + 1));
     trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(prev));
     out += "trailer\n" + trailer.unparse() + "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";

@@ -32,6 +32,11 @@ TEST_F(DocioTest, ObjectOffsetsAndInPlaceWrites)
     doc.Save(update);
     const std::string saved = PdfBuilder::ReadFile(Path("in.pdf"));
     EXPECT_EQ(saved.compare(0, original.size(), original), 0);
+    // An unchanged object keeps its place in the original bytes.
+    GAObject page = GAArray(GADict(doc.GetCatalog().Get("Pages")).Get("Kids")).Get(0);
+    const int64_t pageOffset = doc.GetByteOffset(page);
+    EXPECT_LT(pageOffset, static_cast<int64_t>(original.size()));
+    EXPECT_EQ(At(saved, pageOffset, std::to_string(page.GetObjNum()).size() + 6), std::to_string(page.GetObjNum()) + " 0 obj");
     const int64_t offset = doc.GetByteOffset(field);
     const std::string header = std::to_string(field.GetObjNum()) + " 0 obj\n[999 999";
     EXPECT_EQ(At(saved, offset, header.size()), header);
