@@ -131,6 +131,8 @@ bool GAStream::CanDecode(GADecodeLevel level) const
 {
     const GAFilter::Kind highest = HighestKindAt(level);
     for (const GName& n : GetFilterNames()) {
+        // Crypt filters are undone with the document's decryption.
+        if (n == "Crypt" && level != kDecodeNone) continue;
         const GAFilter::Kind k = GAFilter::KindFromName(n);
         if (k == GAFilter::kNone || k > highest) return false;
     }
