@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "GCCallbackChangeColor.h"
 #include "GCDefaultProfileNames.h"
 #include "GCICCProfileCache.h"
 #include "GCInkworksLayer.h"
 #include "GException.h"
+#include "GFunctor.h"
 
 using E = GCColorManipulationEnums;
 
@@ -275,6 +277,9 @@ std::vector<double> GCColorManipulation::ConvertColor(int32_t from, const std::v
     if (static_cast<int>(values.size()) < nIn) throw GException(kGErrBadArgument, {GString("values")});
     if (category < 0 || category >= E::kNumCategories) throw GException(kGErrBadArgument, {GString("category")});
     std::vector<double> in(values.begin(), values.begin() + nIn);
+    // A host's colour callback sees the colour first and may change it.
+    if (GCCallbackChangeColor* callback = GFunctor<GCCallbackChangeColor>::GetFunctor())
+        callback->ChangeColor(from, in.data(), nIn);
     if (from == to) return in;
 
     std::lock_guard<std::recursive_mutex> guard(fLock);

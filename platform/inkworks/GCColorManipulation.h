@@ -57,7 +57,8 @@ public:
     // Converts one colour of type `from` (components 0..1, Lab as L 0..100, a and b -128..127)
     // to type `to` with the top level's settings of the category: the source profile of `from`
     // and the target profile of `to` (the default profiles where a slot holds none), its
-    // intent (0 counts as perceptual) and black-point compensation. With colour management
+    // intent (0 counts as perceptual) and black-point compensation. An installed
+    // GFunctor<GCCallbackChangeColor> may change the colour first. With colour management
     // off or engine 4, plain device formulas are used. Raises GException on bad types.
     std::vector<double> ConvertColor(int32_t from, const std::vector<double>& values, int32_t to,
                                      int32_t category = 0) const;

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GCCallbackChangeColor.h"
 #include "GCColorManipulation.h"
 #include "GCDefaultProfileNames.h"
 #include "GCICCProfileCache.h"
 #include "GCInkworksLayer.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
+#include "GFunctor.h"
 #include "IccTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -185,4 +187,34 @@ TEST(DefaultProfileNames, NameTheAssembledResources)
         EXPECT_EQ(IccHeaderColorType(path.Path()), type);
     }
     EXPECT_TRUE(GCDefaultProfileNames::GetDefaultProfileName(15).IsEmpty());
+}
+
+namespace {
+// Turns every colour it sees into black, counting the calls.
+class BlackenColours : public GCCallbackChangeColor {
+public:
+    explicit BlackenColours(int& calls) : fCalls(calls) {}
+    bool ChangeColor(int32_t, double* values, int count) override
+    {
+        ++fCalls;
+        for (int i = 0; i < count; ++i) values[i] = 0;
+        return true;
+    }
+
+private:
+    int& fCalls;
+};
+}
+
+TEST_F(ColourLevels, InstalledColourCallbackSeesColoursFirst)
+{
+    colour.PushLevel();
+    int calls = 0;
+    GFunctor<GCCallbackChangeColor>::SetFunctor(new BlackenColours(calls));
+    std::vector<double> gray = colour.ConvertColor(E::kColorRGB, {1, 1, 1}, E::kColorGray);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(gray[0], 0.0, 1e-9);
+    GFunctor<GCCallbackChangeColor>::SetFunctor(nullptr);
+    gray = colour.ConvertColor(E::kColorRGB, {1, 1, 1}, E::kColorGray);
+    EXPECT_NEAR(gray[0], 1.0, 1e-9);
 }
