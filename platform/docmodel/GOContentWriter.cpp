@@ -8,10 +8,12 @@
 #include "GException.h"
 #include "GOColor.h"
 #include "GOContentErrors.h"
-#include "GOContentMisc.h"
+#include "GOContentOperator.h"
+#include "GOContentPostScript.h"
 #include "GOFontResource.h"
 #include "GOForm.h"
 #include "GOImage.h"
+#include "GOMarkedContent.h"
 #include "GOPath.h"
 #include "GOText.h"
 

@@ -2,11 +2,13 @@
 
 #include "ContentTestSupport.h"
 #include "GOColor.h"
-#include "GOContentMisc.h"
-#include "GOGraphicState.h"
+#include "GOContentOperator.h"
+#include "GOContentPostScript.h"
 #include "GOFontResource.h"
 #include "GOForm.h"
+#include "GOGraphicState.h"
 #include "GOImage.h"
+#include "GOMarkedContent.h"
 #include "GOPath.h"
 #include "GOText.h"
 
