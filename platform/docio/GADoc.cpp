@@ -311,12 +311,17 @@ std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::
 // Repairs what the library leaves for its callers and sets the "repaired on open" flag.
 static void FinishOpen(GADocData& data)
 {
+    const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
+    if (data.qpdf->getObjectCount() > limits.maxObjects)
+        throw GException(kGAErrOpenLimit, {data.description, GString(std::to_string(limits.maxObjects) + " objects")});
     data.CollectWarnings();
     try {
         if (RepairPageTree(*data.qpdf)) data.warnings.push_back(GString("the page tree was repaired"));
     } catch (...) {
         GADocioRethrow(kGAErrDamaged, {data.description});
     }
+    if (data.qpdf->getRoot().getKey("/Pages").getKey("/Count").getIntValue() > static_cast<long long>(limits.maxPages))
+        throw GException(kGAErrOpenLimit, {data.description, GString(std::to_string(limits.maxPages) + " pages")});
     data.CollectWarnings();
     data.repaired = data.repaired || !data.warnings.empty();
 }

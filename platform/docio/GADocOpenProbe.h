@@ -12,6 +12,10 @@ struct GADocOpenLimits {
     bool probe = false;
     double timeoutSeconds = 60;
     uint64_t memoryBytes = 2ULL << 30;
+    // Checked at every open, with or without the probe: documents with more indirect
+    // objects or pages are refused (kGAErrOpenLimit).
+    uint64_t maxObjects = 20000000;
+    uint64_t maxPages = 1000000;
 };
 
 class GADocOpenProbe {
