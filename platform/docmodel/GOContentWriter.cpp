@@ -328,9 +328,31 @@ private:
 
 GOContentWriter::GOContentWriter(QPDF& owner, QPDFObjectHandle resources) : fOwner(owner), fResources(resources) {}
 
-QPDFObjectHandle GOContentWriter::Own(QPDFObjectHandle object) {
-    if (object.isIndirect() && object.getOwningQPDF() && object.getOwningQPDF() != &fOwner) return fOwner.copyForeignObject(object);
-    return object;
+bool GOContentWriter::HasForeign(QPDFObjectHandle object, int depth) {
+    if (object.isIndirect()) return object.getOwningQPDF() && object.getOwningQPDF() != &fOwner;
+    if (depth > 100) return false;
+    if (object.isArray()) {
+        for (int i = 0; i < object.getArrayNItems(); ++i)
+            if (HasForeign(object.getArrayItem(i), depth + 1)) return true;
+    } else if (object.isDictionary()) {
+        for (const auto& key : object.getKeys())
+            if (HasForeign(object.getKey(key), depth + 1)) return true;
+    }
+    return false;
+}
+
+QPDFObjectHandle GOContentWriter::Own(QPDFObjectHandle object, int depth) {
+    if (object.isIndirect()) return HasForeign(object, depth) ? fOwner.copyForeignObject(object) : object;
+    // Direct containers may hold references into another document: copy them with their parts.
+    if (depth > 100 || !HasForeign(object, depth)) return object;
+    if (object.isArray()) {
+        auto copy = QPDFObjectHandle::newArray();
+        for (int i = 0; i < object.getArrayNItems(); ++i) copy.appendItem(Own(object.getArrayItem(i), depth + 1));
+        return copy;
+    }
+    auto copy = QPDFObjectHandle::newDictionary();
+    for (const auto& key : object.getKeys()) copy.replaceKey(key, Own(object.getKey(key), depth + 1));
+    return copy;
 }
 
 std::string GOContentWriter::Name(const char* category, QPDFObjectHandle object, const std::string& preferred) {

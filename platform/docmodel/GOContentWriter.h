@@ -32,7 +32,9 @@ public:
 private:
     std::string Name(const char* category, QPDFObjectHandle object, const std::string& preferred);
     std::string FindOrAddName(const char* category, QPDFObjectHandle object, const std::string& preferred);
-    QPDFObjectHandle Own(QPDFObjectHandle object);
+    // The object usable in this document: objects of other documents are copied in.
+    QPDFObjectHandle Own(QPDFObjectHandle object, int depth = 0);
+    bool HasForeign(QPDFObjectHandle object, int depth);
 
     QPDF& fOwner;
     QPDFObjectHandle fResources;

@@ -83,3 +83,25 @@ TEST_F(ContentTest, UnknownFontsAreRefused) {
     EXPECT_FALSE(symbol->GetObject().hasKey("/Encoding"));
     EXPECT_EQ(GString(symbol->Decode("a")).GetUnicode(), std::u16string(u"\u03B1"));
 }
+
+// A direct font dictionary of another document whose parts are indirect objects there.
+TEST_F(ContentTest, DirectForeignFontsAreCopiedWithTheirParts) {
+    auto other = OpenBytes(ContentBuilder::OnePage("", ""));
+    auto descriptor = other->makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 718 /Descent -207 "
+        "/CapHeight 718 /StemV 88 >>"));
+    auto dict = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    dict.replaceKey("/FontDescriptor", descriptor);
+    auto font = GOFontResource::Create(dict);
+    auto q = OpenBytes(ContentBuilder::OnePage("", "", 200, 100));
+    auto c = Interpret(*q);
+    AddLine(*c, font, GString("Copied over"), 50);
+    GOContentWriter::SavePage(*c);
+    const std::string path = SaveTo(*q, "direct-foreign.pdf");
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode, 0);
+    EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output.find("Copied over"), std::string::npos);
+    auto q2 = OpenFile(path);
+    auto texts = All<GOText>(*Interpret(*q2));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_DOUBLE_EQ(texts[0]->GetFont()->GetAscent(), 718);  // the descriptor came along
+}
