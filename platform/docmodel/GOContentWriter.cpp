@@ -108,6 +108,8 @@ private:
             if (!s->hasProperties) fOut += NameToken(s->tag) + " BMC\n";
             else if (!s->propertiesName.empty() && s->properties.isInitialized())
                 fOut += NameToken(s->tag) + " " + NameToken(fName("/Properties", s->properties, s->propertiesName)) + " BDC\n";
+            else if (!s->propertiesName.empty())  // a name without a resource stays as it was
+                fOut += NameToken(s->tag) + " " + NameToken(s->propertiesName) + " BDC\n";
             else if (s->properties.isInitialized() && s->properties.isDictionary())
                 fOut += NameToken(s->tag) + " " + (s->properties.isIndirect() ? NameToken(fName("/Properties", s->properties, "MC")) : s->properties.unparse()) + " BDC\n";
             else fOut += NameToken(s->tag) + " <<>> BDC\n";
@@ -257,6 +259,8 @@ private:
                 if (!mp->HasProperties()) fOut += NameToken(mp->GetTag()) + " MP\n";
                 else if (!mp->GetPropertiesName().empty() && mp->GetProperties().isInitialized())
                     fOut += NameToken(mp->GetTag()) + " " + NameToken(fName("/Properties", mp->GetProperties(), mp->GetPropertiesName())) + " DP\n";
+                else if (!mp->GetPropertiesName().empty())
+                    fOut += NameToken(mp->GetTag()) + " " + NameToken(mp->GetPropertiesName()) + " DP\n";
                 else fOut += NameToken(mp->GetTag()) + " " + (mp->GetProperties().isInitialized() ? mp->GetProperties().unparse() : "<<>>") + " DP\n";
             } else if (auto* raw = dynamic_cast<const GORawOperator*>(&obj)) {
                 for (auto o : raw->GetOperands()) fOut += o.unparse() + " ";

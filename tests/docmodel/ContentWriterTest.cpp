@@ -213,3 +213,33 @@ TEST_F(ContentTest, FormsMadeInCodeArePlacedOnPages) {
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0]->GetBoundingBox(), GRect(20, 20, 70, 70));  // the form box clips the stroke
 }
+
+TEST_F(ContentTest, MarkedContentIsWrittenAsItWasRead) {
+    PdfBuilder pdf;
+    const int ocg = pdf.AddObject("<< /Type /OCG /Name (L) >>");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Properties << /P1 " + std::to_string(ocg) + " 0 R >> >>",
+                "/OC /P1 BDC /Span << /Lang (en) >> BDC 0 0 5 5 re f EMC 5 5 5 5 re f EMC /X /Missing BDC 1 1 1 1 re f EMC "
+                "/Pt /Missing DP /Pt << /A 1 >> DP /Art BMC 2 2 2 2 re f EMC");
+    auto q = OpenBytes(pdf.Build());
+    auto c = Interpret(*q);
+    GOContentWriter::SavePage(*c, true);
+    auto c2 = Interpret(*q);
+    ASSERT_EQ(c2->GetCount(), c->GetCount());
+    for (size_t i = 0; i < c->GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        auto a = c->GetObject(i)->GetMarkedContentState();
+        auto b = c2->GetObject(i)->GetMarkedContentState();
+        for (; a && b; a = a->parent, b = b->parent) {
+            EXPECT_EQ(a->tag, b->tag);
+            EXPECT_EQ(a->propertiesName, b->propertiesName);
+            EXPECT_EQ(a->hasProperties, b->hasProperties);
+        }
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(b, nullptr);
+    }
+    auto points = All<GOMarkedContentPoint>(*c2);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->GetPropertiesName(), "Missing");
+    EXPECT_EQ(points[1]->GetProperties().getKey("/A").getIntValue(), 1);
+    EXPECT_EQ(All<GOPath>(*c2)[0]->GetOptionalContent().size(), 1u);
+}
