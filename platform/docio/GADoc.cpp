@@ -245,6 +245,14 @@ void ProbeBeforeOpen(const GString& name, const std::function<std::shared_ptr<GA
 
 std::shared_ptr<GADocData> NewData()
 {
+    // The PDF library makes some of its own statics when its first document goes away.
+    // Make them now, before any static document of ours, so that they outlive ours at exit.
+    static const bool warmedUp = [] {
+        QPDF q;
+        q.emptyPDF();
+        return true;
+    }();
+    (void)warmedUp;
     auto data = std::make_shared<GADocData>();
     data->qpdf = std::make_shared<QPDF>();
     data->qpdf->setSuppressWarnings(true);
@@ -791,10 +799,12 @@ std::vector<int64_t> GADoc::GetFileUpdateSizes() const
 
 GADoc GAScratchDoc::GetInstance()
 {
-    static GADoc scratch = [] {
-        GADoc doc;
-        doc.Open();
+    // Lives until the process ends; never destroyed, so that no order of destruction at
+    // exit can touch it.
+    static GADoc* scratch = [] {
+        auto* doc = new GADoc;
+        doc->Open();
         return doc;
     }();
-    return scratch;
+    return *scratch;
 }

@@ -369,6 +369,7 @@ void GODocument::SetOptionalContentGroupState(const GADict& group, bool on)
 
 GODocument* GOScratchDoc::GetInstance()
 {
-    static GODocument scratch(GAScratchDoc::GetInstance(), false);
-    return &scratch;
+    // Never destroyed, like the low-level scratch document it stands on.
+    static GODocument* scratch = new GODocument(GAScratchDoc::GetInstance(), false);
+    return scratch;
 }
