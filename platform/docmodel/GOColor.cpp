@@ -233,12 +233,20 @@ std::vector<double> GOColorSpaceResource::GetDefaultValue() const {
     case eSeparation: return {1};
     case eDeviceN: return std::vector<double>(size_t(fComponents), 1.0);
     case eIndexed: return {0};
-    case eLab: return {0, 0, 0};
+    case eLab: {
+        // 0 for every component, within the a and b ranges.
+        std::vector<double> v = {0, 0, 0};
+        for (int i = 1; i < 3 && fRange.size() >= 6; ++i) v[size_t(i)] = std::min(fRange[size_t(2 * i + 1)], std::max(fRange[size_t(2 * i)], 0.0));
+        return v;
+    }
     case eICCBased: {
-        // Black within the ranges: the minimum of every component, clipped to 0.
+        // Every component 0, or the nearest value within its range.
         std::vector<double> v;
-        for (int i = 0; i < fComponents; ++i) v.push_back(std::max(0.0, fRange.size() > size_t(2 * i) ? fRange[2 * i] : 0.0));
-        if (fComponents == 4) v[3] = 1;
+        for (int i = 0; i < fComponents; ++i) {
+            const double lo = fRange.size() > size_t(2 * i + 1) ? fRange[2 * i] : 0.0;
+            const double hi = fRange.size() > size_t(2 * i + 1) ? fRange[2 * i + 1] : 1.0;
+            v.push_back(std::min(hi, std::max(lo, 0.0)));
+        }
         return v;
     }
     case eColoredPattern: return {};

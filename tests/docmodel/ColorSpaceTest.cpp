@@ -47,6 +47,7 @@ TEST(ColorSpaceTest, FamiliesComponentsAndNames) {
         EXPECT_EQ(GOColorSpaceSupport::GetShortColorSpaceName(*cs, false).GetUTF8(), c.shortName);
         EXPECT_EQ(GOColorSpaceSupport::GetShortColorSpaceName(*cs, true).GetUTF8(), c.detailName);
     }
+    EXPECT_EQ(GOColorSpaceResource::Create(iccSpace)->GetDefaultValue(), (std::vector<double>{0, 0, 0, 0}));
 }
 
 TEST(ColorSpaceTest, SpecialSpacesKeepTheirParts) {
@@ -75,6 +76,11 @@ TEST(ColorSpaceTest, SpecialSpacesKeepTheirParts) {
     EXPECT_DOUBLE_EQ(cmyk[1], 0.5);
     EXPECT_EQ(devn->GetColorantSpace("Cyan"), nullptr);
     EXPECT_EQ(devn->GetDefaultValue(), (std::vector<double>{1, 1}));
+    // Initial colours: black for DeviceCMYK, 0 within the ranges for ICC and Lab.
+    EXPECT_EQ(GOColorSpaceResource::GetDeviceCMYK()->GetDefaultValue(), (std::vector<double>{0, 0, 0, 1}));
+    auto labShifted = GOColorSpaceResource::Create(P("[/Lab << /WhitePoint [0.9505 1 1.089] /Range [10 20 -5 5] >>]"));
+    EXPECT_EQ(labShifted->GetDefaultValue(), (std::vector<double>{0, 10, 0}));
+    EXPECT_EQ(indexed->GetDefaultValue(), std::vector<double>{0});
 }
 
 TEST(ColorSpaceTest, AltCMYKFromEveryFunctionType) {
