@@ -109,16 +109,27 @@ private:
     GString fProfileName, fProfileAuthor, fProfileCompany, fProfileDescription;
 };
 
-// One edit-log record of a session.
-class GPrEditLogInfo {
+// Where an edit-log record is: the document (not owned), the session index and the
+// record index, set by the caller of a query.
+class GPrEditLogAddress {
 public:
-    virtual ~GPrEditLogInfo() = default;
+    virtual ~GPrEditLogAddress() = default;
     void SetDocument(GODocument* d) { fDocument = d; }
     GODocument* GetDocument() const { return fDocument; }
     void SetSessionIndex(int32_t i) { fSessionIndex = i; }
     int32_t GetSessionIndex() const { return fSessionIndex; }
     void SetRecordIndex(int32_t i) { fRecordIndex = i; }
     int32_t GetRecordIndex() const { return fRecordIndex; }
+
+private:
+    GODocument* fDocument = nullptr;
+    int32_t fSessionIndex = -1;
+    int32_t fRecordIndex = 0;
+};
+
+// One edit-log record of a session.
+class GPrEditLogInfo : public GPrEditLogAddress {
+public:
     void SetShortApplicationName(const GString& s) { fShortApp = s; }
     void SetLongApplicationName(const GString& s) { fLongApp = s; }
     void SetDescription(const GString& s) { fDescription = s; }
@@ -129,32 +140,19 @@ public:
     const GRange& GetPageRange() const { return fPageRange; }
 
 private:
-    GODocument* fDocument = nullptr;
-    int32_t fSessionIndex = -1;
-    int32_t fRecordIndex = 0;
     GString fShortApp, fLongApp, fDescription;
     GRange fPageRange;
 };
 
 // The edit zones of one page of an edit-log record.
-class GPrEditLogDetails {
+class GPrEditLogDetails : public GPrEditLogAddress {
 public:
-    virtual ~GPrEditLogDetails() = default;
-    void SetDocument(GODocument* d) { fDocument = d; }
-    GODocument* GetDocument() const { return fDocument; }
-    void SetSessionIndex(int32_t i) { fSessionIndex = i; }
-    int32_t GetSessionIndex() const { return fSessionIndex; }
-    void SetRecordIndex(int32_t i) { fRecordIndex = i; }
-    int32_t GetRecordIndex() const { return fRecordIndex; }
     void SetPageIndex(int32_t i) { fPageIndex = i; }
     int32_t GetPageIndex() const { return fPageIndex; }
     std::vector<GRectBase<double>>& GetRectangles() { return fRectangles; }
     const std::vector<GRectBase<double>>& GetRectangles() const { return fRectangles; }
 
 private:
-    GODocument* fDocument = nullptr;
-    int32_t fSessionIndex = -1;
-    int32_t fRecordIndex = 0;
     int32_t fPageIndex = -1;
     std::vector<GRectBase<double>> fRectangles;
 };
