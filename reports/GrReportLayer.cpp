@@ -6,6 +6,7 @@
 #include "GlxXmlbridgeLayer.h"
 #include "GrFindingsdbLayer.h"
 #include "GrReportStrings.h"
+#include "GrReportTools.h"
 #include "GsmCertificationLayer.h"
 
 namespace {
@@ -59,6 +60,7 @@ bool FinalizeReportLayer()
     if (gReportStarts <= 0) return true;
     if (gReportStarts-- != 1) return true;
     FinalizeCertificationLayer();
+    GrReportToolManager::DeleteInstance();
     for (auto it = Services().rbegin(); it != Services().rend(); ++it)
         if (it->stop) it->stop();
     GrFindingsdbLayer::Finalize();

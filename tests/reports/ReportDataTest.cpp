@@ -10,6 +10,7 @@
 #include "GrRDBChain.h"
 #include "GrReportLayer.h"
 #include "GrReportPDFData.h"
+#include "GrReportTools.h"
 #include "GrValueFileInfo.h"
 #include "GsmCertificationLayer.h"
 #include "PdfBuilder.h"
@@ -279,6 +280,84 @@ TEST(ReportLayerTest, StartsAreCountedAndStopsBalanced)
     EXPECT_EQ(GetReportLayerStartCount(), 1);
     EXPECT_TRUE(FinalizeReportLayer());
     RegisterReportLayerService({"test service", nullptr, nullptr, false});
+}
+
+} // namespace
+
+namespace {
+
+class ReportToolsTest : public PdfBuilderTestDir {
+protected:
+    std::string Layout(const std::string& leaf, const std::string& entries)
+    {
+        const std::string text = "#BEGINPREFS\n[TarvexReport]\n" + entries + "#ENDPREFS\n";
+        EXPECT_TRUE(PdfBuilder::WriteFile(Path(leaf), text));
+        return Path(leaf);
+    }
+};
+
+TEST_F(ReportToolsTest, ToolOfALayoutFile)
+{
+    struct Case {
+        const char* leaf;
+        const char* entries;
+        int32_t tool;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"pdf.prefs", "\"ReportLayoutVersion\" = \"1\"\n\"ReportLayoutName\" = \"Default\"\n", 0, "Default"},
+        {"typed.prefs", "\"ReportLayoutVersion\" = \"1\"\n\"ReportLayoutType\" = \"PDFReport\"\n", 0, ""},
+        {"v1annotated.prefs", "\"ReportLayoutVersion\" = \"1\"\n\"ReportLayoutType\" = \"AnnotatedReport\"\n", 2, ""},
+        {"annotated.prefs",
+         "\"ReportLayoutVersion\" = \"2\"\n\"ReportLayoutType\" = \"AnnotatedReport\"\n\"ReportLayoutName\" = \"Notes\"\n", 1,
+         "Notes"},
+        {"v2untyped.prefs", "\"ReportLayoutVersion\" = \"2\"\n", 2, ""},
+        {"noversion.prefs", "\"ReportLayoutName\" = \"X\"\n", 2, ""},
+        {"badversion.prefs", "\"ReportLayoutVersion\" = \"1x\"\n", 2, ""},
+        {"upper.PREFS", "\"ReportLayoutVersion\" = \"1\"\n", 2, ""},
+        {"layout.txt", "\"ReportLayoutVersion\" = \"1\"\n", 2, ""},
+    };
+    for (const Case& c : cases) {
+        GString name("stale");
+        EXPECT_EQ(GrReportToolManager::GetToolIDForLayout(GPathName(Layout(c.leaf, c.entries)), name), c.tool) << c.leaf;
+        EXPECT_EQ(name.GetUTF8(), c.name) << c.leaf;
+    }
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("garbage.prefs"), "not preferences"));
+    GString name;
+    EXPECT_EQ(GrReportToolManager::GetToolIDForLayout(GPathName(Path("garbage.prefs")), name), 2);
+    EXPECT_EQ(GrReportToolManager::GetToolIDForLayout(GPathName(Path("missing.prefs")), name), 2);
+    EXPECT_EQ(GrReportToolManager::GetToolIDForLayout(GPathName(), name), 2);
+}
+
+class CountingTool : public GrReportTool {
+public:
+    static int alive;
+    CountingTool() { ++alive; }
+    ~CountingTool() override { --alive; }
+    std::unique_ptr<GODocument>& Run(std::unique_ptr<GODocument>& output, const GrCreateReportInfo&, int32_t& result) override
+    {
+        result = 1;
+        return output;
+    }
+};
+int CountingTool::alive = 0;
+
+TEST_F(ReportToolsTest, ManagerMakesRegisteredToolsAndTheLayerDeletesThem)
+{
+    GrReportToolManager::SetToolFactory(0, [] { return new CountingTool; });
+    ASSERT_TRUE(InitializeReportLayer());
+    GrReportToolManager* manager = GrReportToolManager::GetInstance();
+    EXPECT_NE(manager->GetTool(0), nullptr);
+    EXPECT_EQ(manager->GetTool(1), nullptr);
+    EXPECT_EQ(manager->GetTool(2), nullptr);
+    EXPECT_EQ(CountingTool::alive, 1);
+    EXPECT_EQ(GrReportToolManager::GetInstance(), manager);
+    FinalizeReportLayer();
+    EXPECT_FALSE(GrReportToolManager::HasInstance());
+    EXPECT_EQ(CountingTool::alive, 0);
+    GrReportToolManager::SetToolFactory(0, nullptr);
+    EXPECT_EQ(GrReportToolManager::GetInstance()->GetTool(0), nullptr);
+    GrReportToolManager::DeleteInstance();
 }
 
 } // namespace
