@@ -94,12 +94,14 @@ void GADocIncrementalWriter::Write(const std::string& outPath)
         throw GException(kGAErrDamaged, {fPath.GetNativeString(), GString("the last cross-reference section is not found")});
     if (out.back() != '\n' && out.back() != '\r') out.push_back('\n');
 
-    // The file as it was, to write only what changed since.
+    // The file as it was, to write only what changed since. (The library reads these bytes
+    // in place while `out` grows, so it gets a copy of its own.)
+    const std::string originalBytes = out;
     QPDF original;
     original.setSuppressWarnings(true);
     bool haveOriginal = true;
     try {
-        original.processMemoryFile("original", out.data(), out.size());
+        original.processMemoryFile("original", originalBytes.data(), originalBytes.size());
     } catch (...) {
         haveOriginal = false;
     }
