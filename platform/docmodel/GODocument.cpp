@@ -161,6 +161,12 @@ std::shared_ptr<GOPage> GODocument::InsertPage(long index, const GRect& mediaBox
 std::shared_ptr<GOPage> GODocument::InsertPageCopy(long index, const GOPage& source)
 {
     GADeepCloneStrategy strategy(fDoc);
+    return InsertPageCopy(index, source, strategy);
+}
+
+std::shared_ptr<GOPage> GODocument::InsertPageCopy(long index, const GOPage& source, GACloneStrategy& strategy)
+{
+    if (!strategy.GetTarget().IsEqual(fDoc)) throw GException(kGErrBadArgument, {GString("the strategy copies into another document")});
     GADict copy = source.CopyPageDict(strategy);
     GADict page(copy.MakeIndirect());
     // Annotations copied with the page belong to the copy.

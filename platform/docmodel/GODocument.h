@@ -55,6 +55,9 @@ public:
     // A copy of a page of this or another document (every key but /Parent; inherited
     // attributes made the page's own), before index (-1: at the end).
     std::shared_ptr<GOPage> InsertPageCopy(long index, const GOPage& source);
+    // The same with a strategy of the caller's: copies of many pages then share the
+    // objects they have in common (fonts, images) instead of copying them per page.
+    std::shared_ptr<GOPage> InsertPageCopy(long index, const GOPage& source, GACloneStrategy& strategy);
     void RemovePage(long index);
 
     // Document information texts ("Title", "Producer", …); empty when missing.

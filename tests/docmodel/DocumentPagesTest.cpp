@@ -214,3 +214,30 @@ TEST_F(DocumentTest, BindingAndTrappedFlag)
     EXPECT_NE(plain.output.find("/Trapped /True"), std::string::npos);
     EXPECT_NE(plain.output.find("/Direction /R2L"), std::string::npos);
 }
+
+TEST_F(DocumentTest, PageCopiesWithOneStrategyShareTheirResources)
+{
+    GODocument doc(true);
+    auto page = doc.InsertPage(-1, GRect(0, 0, 100, 100));
+    GADict font(doc.GetGADoc(), GAPersistentObject::kIndirect);
+    font.PutName("Type", GName("Font"));
+    font.PutName("Subtype", GName("Type1"));
+    font.PutName("BaseFont", GName("Helvetica"));
+    GADict fonts(doc.GetGADoc());
+    fonts.Put("F1", font);
+    page->GetResources(true).Put("Font", fonts);
+    page->SetContentData(GBuffer("BT /F1 12 Tf 10 10 Td (A) Tj ET"));
+    GADeepCloneStrategy strategy(doc.GetGADoc());
+    auto a = doc.InsertPageCopy(-1, *page, strategy);
+    auto b = doc.InsertPageCopy(-1, *page, strategy);
+    auto fontOf = [](const GOPage& p) { return GADict(p.GetResources().Get("Font")).Get("F1"); };
+    EXPECT_TRUE(fontOf(*a).IsEqual(fontOf(*b)));
+    EXPECT_FALSE(fontOf(*a).IsEqual(font));
+    auto c = doc.InsertPageCopy(-1, *page);  // a strategy of its own: a font of its own
+    EXPECT_FALSE(fontOf(*c).IsEqual(fontOf(*a)));
+    GODocument other(true);
+    GADeepCloneStrategy foreign(other.GetGADoc());
+    ExpectGException([&] { doc.InsertPageCopy(-1, *page, foreign); }, kGErrBadArgument);
+    doc.Save(GADocSaveParams(1, GPathName(Path("copies.pdf"))));
+    EXPECT_TRUE(QpdfCheck(Path("copies.pdf")));
+}
