@@ -81,7 +81,6 @@ GString GOVDocInfoSupport::GetText(const GODocument& doc, long infoType, long lo
 bool GOVDocInfoSupport::CheckReports(long operation, const GString& list, const GString& text, bool ignoreCase)
 {
     const GTextListCondition condition(list, ignoreCase);
-    if (condition.IsEmpty()) return false;
     switch (operation) {
     case kContainsAny: return condition.ContainsAny(text);
     case kContainsNone: return !condition.ContainsAny(text);

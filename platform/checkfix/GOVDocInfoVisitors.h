@@ -16,7 +16,8 @@ class GODocument;
 // matches when the document's text contains it (a list with an empty entry matches every
 // text, a list without entries matches nothing).
 // Check operations: 3 reports a document whose text contains one of the entries, 4 one whose
-// text contains none of them (nothing is reported when the list has no entries).
+// text contains none of them (so with no entries at all, 3 reports nothing and 4 every
+// document).
 // Selection operations: 4 and 5 select exactly the documents that check operations 3 and 4
 // report; 3 selects every document.
 //

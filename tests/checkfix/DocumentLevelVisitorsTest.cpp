@@ -110,8 +110,8 @@ TEST_F(DocumentLevelVisitors, InfoChecksAgreeWithPdfinfo)
         {3, 3, "ann", false},              // case matters
         {4, 3, "north", true},
         {6, 4, "Report Writer", false},
-        {2, 3, "", false},                 // no entries: nothing reported
-        {2, 4, "", false},
+        {2, 3, "", false},                 // no entries: contains none of them
+        {2, 4, "", true},
         {2, 3, "x,", true},                // an empty entry matches every text
         {5, 3, "Ghostscript", true},       // the producer ghostscript wrote
         {9, 3, "a", false},                // no such info type
@@ -203,8 +203,9 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo)
         GOVTable select;
         select.Append(new GOVSelectByPDFVersion(c.version, GComparatorBase::InvertOperator(c.op)));
         select.Append(new GOVCheckInfoString(1, 3, false, GString(","), 0, false));
-        if (GComparatorBase::IsValidOperator(c.op) && V::MinorOf(c.version) >= 0)
+        if (GComparatorBase::IsValidOperator(c.op) && V::MinorOf(c.version) >= 0) {
             EXPECT_EQ(Run(select).size(), c.reported ? 1u : 0u) << "selection " << c.version << " " << c.op;
+        }
     }
 
     // Fix: documents below 1.5 become 1.5.

@@ -1,0 +1,93 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The document information items (category 101): each checks one text entry of the document
+// information against a rule and a comma-separated list of texts and, as its fix, writes a
+// new text into that entry. Rule 0 reports a document whose entry contains one of the texts,
+// rule 1 one whose entry contains none of them (other rules count as 0).
+//
+// Title, subject, author, keywords and creator leave their check out when their fix is on and
+// the profile's fixing is enabled; the producer item always checks, and its fix writes
+// "Unknown" into every document's producer entry.
+class GpetDocumentInfoItem : public GpetProfileItem {
+public:
+    // The fixed values of one item of the family.
+    struct Traits {
+        long typeId;
+        long titleId;
+        long descriptionId;
+        long infoType;      // of the check and the selection
+        long changeCode;    // of the change
+        long ruleKey;
+        long textKey;
+        long fixKey;
+        long newValueKey;   // 0: none (producer)
+        const char* newValueDefault;
+        long defaultsOrder[4];
+        long writeOrder[4];
+        long readOrder[4];
+        // Older profiles' keys: check, rule, text, fix, new value (0: none).
+        long legacyKeys[5];
+        long summaryTitleId;
+        long fixTextId;
+    };
+
+    static constexpr long kCategory = 101;
+    static constexpr long kLegacySection = 1001;
+
+    explicit GpetDocumentInfoItem(const Traits& traits);
+    GpetDocumentInfoItem(const GpetDocumentInfoItem& other) = default;
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    const Traits& GetTraits() const { return fTraits; }
+    bool IsProducer() const { return fTraits.newValueKey == 0; }
+
+    // The traits of the six items, by type id (27..32); null for other types.
+    static const Traits* FindTraits(long typeId);
+
+private:
+    const Traits& fTraits;
+};
+
+// The six items by name, for callers that want the class.
+class GpetDocumentInfoTitle : public GpetDocumentInfoItem {
+public:
+    static constexpr long kTypeID = 27;
+    GpetDocumentInfoTitle() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+};
+class GpetDocumentInfoSubject : public GpetDocumentInfoItem {
+public:
+    static constexpr long kTypeID = 28;
+    GpetDocumentInfoSubject() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+};
+class GpetDocumentInfoAuthor : public GpetDocumentInfoItem {
+public:
+    static constexpr long kTypeID = 29;
+    GpetDocumentInfoAuthor() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+};
+class GpetInfoKeyword : public GpetDocumentInfoItem {
+public:
+    static constexpr long kTypeID = 30;
+    GpetInfoKeyword() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+};
+class GpetDocumentInfoProducer : public GpetDocumentInfoItem {
+public:
+    static constexpr long kTypeID = 31;
+    GpetDocumentInfoProducer() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+};
+class GpetDocumentInfoCreator : public GpetDocumentInfoItem {
+public:
+    static constexpr long kTypeID = 32;
+    GpetDocumentInfoCreator() : GpetDocumentInfoItem(*FindTraits(kTypeID)) {}
+};

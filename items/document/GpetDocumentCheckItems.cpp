@@ -1,0 +1,24 @@
+#include "GpetDocumentCheckItems.h"
+
+#include "GpetDocInfoItems.h"
+#include "GpetPDFVersionCheck.h"
+#include "GpetProfileItemManager.h"
+
+namespace {
+template <class Item> GpetProfileItem* Create() { return new Item; }
+}  // namespace
+
+void GpetRegisterDocumentCheckItems()
+{
+    static const bool registered = [] {
+        GpetRegisterItemClass(GpetDocumentInfoTitle::kTypeID, &Create<GpetDocumentInfoTitle>);
+        GpetRegisterItemClass(GpetDocumentInfoSubject::kTypeID, &Create<GpetDocumentInfoSubject>);
+        GpetRegisterItemClass(GpetDocumentInfoAuthor::kTypeID, &Create<GpetDocumentInfoAuthor>);
+        GpetRegisterItemClass(GpetInfoKeyword::kTypeID, &Create<GpetInfoKeyword>);
+        GpetRegisterItemClass(GpetDocumentInfoProducer::kTypeID, &Create<GpetDocumentInfoProducer>);
+        GpetRegisterItemClass(GpetDocumentInfoCreator::kTypeID, &Create<GpetDocumentInfoCreator>);
+        GpetRegisterItemClass(GpetPDFVersionCheck::kTypeID, &Create<GpetPDFVersionCheck>);
+        return true;
+    }();
+    (void)registered;
+}
