@@ -72,12 +72,110 @@ GrXMLReportGenerator::~GrXMLReportGenerator()
     fDocument.reset();
 }
 
-const char* GrXMLReportGenerator::GetEntryTypeEnumeration()
+namespace {
+
+// The report kinds the type definition admits: the fifteen report kinds, and the kinds of
+// signed-off items, layers and log lines, which reports list as well.
+#define GR_XML_ENTRY_TYPES                                                                                       \
+    "(Custom|Fix|Check|Failure|FontInfo|ColorInfo|InkInfo|ImageInfo|OPIInfo|ColourRetouchInfo|GeneralDocInfo|" \
+    "EngineFlavorInfo|PageBoxInfo|OutputIntentInfo|AnticipatedFailure|SignOff|LayerInfo|Log)"
+
+// The declarations of both formats in their order: versions (bit 1 version 1, bit 2
+// version 2), attribute list or element, name, content.
+struct DTDEntry {
+    unsigned versions;
+    bool attlist;
+    const char* name;
+    const char* content;
+};
+
+const DTDEntry kDTD[] = {
+    {3, false, "BaseString", "(#PCDATA)"},
+    {3, false, "CertifiedInfo", "(ProfilePool?, Session*)"},
+    {3, false, "CertifiedProfile", "(ProfileName)"},
+    {3, false, "CertifiedProfileRef", "EMPTY"},
+    {3, true, "CertifiedProfileRef", "\n   refID CDATA #REQUIRED"},
+    {3, false, "City", "(#PCDATA)"},
+    {1, false, "ConstantPairs", "(ConstantPair*)"},
+    {1, false, "ConstantPair", "(ConstantName, ConstantValue)"},
+    {1, false, "ConstantName", "(#PCDATA)"},
+    {1, false, "ConstantValue", "(#PCDATA)"},
+    {2, false, "Const", "(#PCDATA)"},
+    {2, true, "Const", "\n   name CDATA #REQUIRED"},
+    {3, false, "Comment", "(#PCDATA)"},
+    {3, false, "Company", "(#PCDATA)"},
+    {3, false, "Country", "(#PCDATA)"},
+    {3, false, "CrypticName", "(#PCDATA)"},
+    {3, false, "EditLog", "(EditLogEntry*)"},
+    {3, false, "EditLogEntry", "(ProductID, EditLogMessage+, Location*)"},
+    {3, false, "EditLogMessage", "(#PCDATA)"},
+    {3, true, "EditLogMessage", "\n   xml:lang CDATA \"en-us\""},
+    {3, false, "Email", "(#PCDATA)"},
+    {3, false, "EthernetAddress", "(#PCDATA)"},
+    {3, false, "Fax", "(#PCDATA)"},
+    {2, false, "Instance", "(Var*,Location*)"},
+    {3, false, "Location", "EMPTY"},
+    {3, true, "Location",
+     "\n   maxX CDATA #IMPLIED\n   maxY CDATA #IMPLIED\n   minX CDATA #IMPLIED\n   minY CDATA #IMPLIED\n   page CDATA "
+     "#REQUIRED"},
+    {3, false, "Login", "(#PCDATA)"},
+    {3, false, "LongName", "(#PCDATA)"},
+    {3, false, "Name", "(#PCDATA)"},
+    {3, false, "Network", "(#PCDATA)"},
+    {3, false, "Phone", "(#PCDATA)"},
+    {3, false, "PostalCode", "(#PCDATA)"},
+    {3, false, "PreflightResult", "(PreflightResultEntry*)"},
+    {3, true, "PreflightResult",
+     "\n   criticalfailures CDATA \"0\"\n   noncriticalfailures CDATA \"0\"\n   signoffs CDATA \"0\"\n   errors CDATA "
+     "\"0\"\n   fixes CDATA \"0\"\n   warnings CDATA \"0\""},
+    {1, false, "PreflightResultEntry", "(PreflightResultEntryMessage+, Location*)"},
+    {2, false, "PreflightResultEntry", "(PreflightResultEntryMessage+)"},
+    {3, true, "PreflightResultEntry", "\n   type " GR_XML_ENTRY_TYPES " #REQUIRED\n   level CDATA #IMPLIED"},
+    {3, false, "PreflightResultEntryMessage", "(Message,StringContext?)"},
+    {3, true, "PreflightResultEntryMessage", "\n   xml:lang CDATA \"en-us\""},
+    {3, false, "ProductID", "(CrypticName, ShortName, LongName?, Version?)"},
+    {3, false, "Profile", "(ProfileName)"},
+    {3, true, "Profile", "\n   id CDATA #IMPLIED"},
+    {3, false, "Message", "(#PCDATA)"},
+    {3, false, "ProfileName", "(#PCDATA)"},
+    {3, false, "ProfilePool", "(Profile*)"},
+    {3, false, "Report", "(PreflightResult)"},
+    {3, false, "Session", "((CertifiedProfileRef | CertifiedProfile)?, UserID, EditLog, Report?, Comment?)"},
+    {3, true, "Session",
+     "\n   documentStatus (NotPreflighted|PreflightOK|EditedUncertified|Tampered|NotPreflightable|NotCertified|Unknown) "
+     "\"NotPreflighted\"\n   endTime CDATA #IMPLIED\n   startTime CDATA #IMPLIED"},
+    {3, false, "ShortName", "(#PCDATA)"},
+    {3, false, "State", "(#PCDATA)"},
+    {3, false, "Street", "(#PCDATA)"},
+    {1, false, "StringContext", "(BaseString,ConstantPairs,Occurences)"},
+    {2, false, "StringContext", "(BaseString,Const*,Instance*)"},
+    {3, false, "System", "(Login, Network, EthernetAddress)"},
+    {3, false, "User", "(Name, Company?, Street?, City?, State?, Country?, Phone?, Email?, Fax?, PostalCode?, UserMessage?)"},
+    {3, false, "UserID", "(User, System)"},
+    {3, false, "UserMessage", "(#PCDATA)"},
+    {3, false, "Version", "(#PCDATA)"},
+    {1, false, "Occurences", "(Occurence*)"},
+    {1, false, "Occurence", "(VarPairs,Location)"},
+    {1, false, "VarName", "(#PCDATA)"},
+    {1, false, "VarValue", "(#PCDATA)"},
+    {1, false, "VarPair", "(VarName,(VarValue|VarPairs))"},
+    {1, false, "VarPairs", "(VarPair*)"},
+    {1, false, "XMLReport", "(CertifiedInfo?,Report?)"},
+    {2, false, "Var", "(#PCDATA|Var)*"},
+    {2, true, "Var", "\n   name CDATA #REQUIRED"},
+    {2, false, "BrenmoorReport", "(CertifiedInfo?,Report?)"},
+};
+
+} // namespace
+
+void GrXMLReportGenerator::WriteDTDOfVersion(int32_t version)
 {
-    // The fifteen report kinds, and the kinds of signed-off items, layers and log lines,
-    // which reports list as well.
-    return "(Custom|Fix|Check|Failure|FontInfo|ColorInfo|InkInfo|ImageInfo|OPIInfo|ColourRetouchInfo|GeneralDocInfo|"
-           "EngineFlavorInfo|PageBoxInfo|OutputIntentInfo|AnticipatedFailure|SignOff|LayerInfo|Log)";
+    const unsigned bit = version == 1 ? 1u : 2u;
+    for (const DTDEntry& e : kDTD) {
+        if (!(e.versions & bit)) continue;
+        if (e.attlist) WriteDTDAttlist(e.name, e.content);
+        else WriteDTDElement(e.name, e.content);
+    }
 }
 
 void GrXMLReportGenerator::WriteReport()

@@ -47,8 +47,8 @@ protected:
     virtual void WriteConstants(const GrReportItem& item) = 0;
     virtual void WriteOccurrences(const GrReportItem& item) = 0;
     virtual void WriteLocations(const GrReportItem& /*item*/) {}
-    // The "type" names the type definition admits.
-    static const char* GetEntryTypeEnumeration();
+    // The element and attribute declarations of a format (1 or 2), in their order.
+    void WriteDTDOfVersion(int32_t version);
 
     // Colour headings and page ranges shared by the versions.
     void SetColorSpaceName(const GString& name) override;

@@ -15,72 +15,7 @@ bool IsInstancesName(const GName& name) { return std::string(name.Str()).compare
 
 } // namespace
 
-void GrXMLReportGeneratorV2::WriteDTD()
-{
-    const std::string entryAttributes =
-        "\n   type " + std::string(GetEntryTypeEnumeration()) + " #REQUIRED\n   level CDATA #IMPLIED";
-    WriteDTDElement("BaseString", "(#PCDATA)");
-    WriteDTDElement("CertifiedInfo", "(ProfilePool?, Session*)");
-    WriteDTDElement("CertifiedProfile", "(ProfileName)");
-    WriteDTDElement("CertifiedProfileRef", "EMPTY");
-    WriteDTDAttlist("CertifiedProfileRef", "\n   refID CDATA #REQUIRED");
-    WriteDTDElement("City", "(#PCDATA)");
-    WriteDTDElement("Const", "(#PCDATA)");
-    WriteDTDAttlist("Const", "\n   name CDATA #REQUIRED");
-    WriteDTDElement("Comment", "(#PCDATA)");
-    WriteDTDElement("Company", "(#PCDATA)");
-    WriteDTDElement("Country", "(#PCDATA)");
-    WriteDTDElement("CrypticName", "(#PCDATA)");
-    WriteDTDElement("EditLog", "(EditLogEntry*)");
-    WriteDTDElement("EditLogEntry", "(ProductID, EditLogMessage+, Location*)");
-    WriteDTDElement("EditLogMessage", "(#PCDATA)");
-    WriteDTDAttlist("EditLogMessage", "\n   xml:lang CDATA \"en-us\"");
-    WriteDTDElement("Email", "(#PCDATA)");
-    WriteDTDElement("EthernetAddress", "(#PCDATA)");
-    WriteDTDElement("Fax", "(#PCDATA)");
-    WriteDTDElement("Instance", "(Var*,Location*)");
-    WriteDTDElement("Location", "EMPTY");
-    WriteDTDAttlist("Location", "\n   maxX CDATA #IMPLIED\n   maxY CDATA #IMPLIED\n   minX CDATA #IMPLIED\n   minY CDATA "
-                                "#IMPLIED\n   page CDATA #REQUIRED");
-    WriteDTDElement("Login", "(#PCDATA)");
-    WriteDTDElement("LongName", "(#PCDATA)");
-    WriteDTDElement("Name", "(#PCDATA)");
-    WriteDTDElement("Network", "(#PCDATA)");
-    WriteDTDElement("Phone", "(#PCDATA)");
-    WriteDTDElement("PostalCode", "(#PCDATA)");
-    WriteDTDElement("PreflightResult", "(PreflightResultEntry*)");
-    WriteDTDAttlist("PreflightResult",
-                    "\n   criticalfailures CDATA \"0\"\n   noncriticalfailures CDATA \"0\"\n   signoffs CDATA \"0\"\n   "
-                    "errors CDATA \"0\"\n   fixes CDATA \"0\"\n   warnings CDATA \"0\"");
-    WriteDTDElement("PreflightResultEntry", "(PreflightResultEntryMessage+)");
-    WriteDTDAttlist("PreflightResultEntry", entryAttributes.c_str());
-    WriteDTDElement("PreflightResultEntryMessage", "(Message,StringContext?)");
-    WriteDTDAttlist("PreflightResultEntryMessage", "\n   xml:lang CDATA \"en-us\"");
-    WriteDTDElement("ProductID", "(CrypticName, ShortName, LongName?, Version?)");
-    WriteDTDElement("Profile", "(ProfileName)");
-    WriteDTDAttlist("Profile", "\n   id CDATA #IMPLIED");
-    WriteDTDElement("Message", "(#PCDATA)");
-    WriteDTDElement("ProfileName", "(#PCDATA)");
-    WriteDTDElement("ProfilePool", "(Profile*)");
-    WriteDTDElement("Report", "(PreflightResult)");
-    WriteDTDElement("Session", "((CertifiedProfileRef | CertifiedProfile)?, UserID, EditLog, Report?, Comment?)");
-    WriteDTDAttlist("Session", "\n   documentStatus "
-                               "(NotPreflighted|PreflightOK|EditedUncertified|Tampered|NotPreflightable|NotCertified|"
-                               "Unknown) \"NotPreflighted\"\n   endTime CDATA #IMPLIED\n   startTime CDATA #IMPLIED");
-    WriteDTDElement("ShortName", "(#PCDATA)");
-    WriteDTDElement("State", "(#PCDATA)");
-    WriteDTDElement("Street", "(#PCDATA)");
-    WriteDTDElement("StringContext", "(BaseString,Const*,Instance*)");
-    WriteDTDElement("System", "(Login, Network, EthernetAddress)");
-    WriteDTDElement("User",
-                    "(Name, Company?, Street?, City?, State?, Country?, Phone?, Email?, Fax?, PostalCode?, UserMessage?)");
-    WriteDTDElement("UserID", "(User, System)");
-    WriteDTDElement("UserMessage", "(#PCDATA)");
-    WriteDTDElement("Version", "(#PCDATA)");
-    WriteDTDElement("Var", "(#PCDATA|Var)*");
-    WriteDTDAttlist("Var", "\n   name CDATA #REQUIRED");
-    WriteDTDElement("BrenmoorReport", "(CertifiedInfo?,Report?)");
-}
+void GrXMLReportGeneratorV2::WriteDTD() { WriteDTDOfVersion(2); }
 
 void GrXMLReportGeneratorV2::WriteConstants(const GrReportItem& item)
 {
