@@ -134,18 +134,12 @@ bool GPrConfig::CheckICCProfiles(bool source, GDCColorManagement& setting) const
     return true;
 }
 
-bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count)
+bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVariables* missing)
 {
-    int32_t capacity = ids ? count : -1;
-    int32_t written = 0;
-    auto add = [&](int32_t id) {
-        if (ids && capacity >= 0 && written == capacity) throw GDCException(2204);
-        if (ids) ids[written] = id;
-        ++written;
-    };
+    GPrConfigurationErrors errors(ids, count);
     for (const GPathName& folder : fFontPaths)
         if (!GFileSystemBase::TryFolderExists(folder)) {
-            add(3608);
+            errors.Add(3608);
             break;
         }
     if (fColorSettingsChanged) {
@@ -155,9 +149,10 @@ bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count)
                 fColorCheckFailed = true;
         fColorSettingsChanged = false;
     }
-    if (fColorCheckFailed) add(3609);
-    count = written;
-    return written == 0;
+    if (fColorCheckFailed) errors.Add(3609);
+    fPreflight.CheckConfiguration(errors, missing);
+    count = errors.GetCount();
+    return count == 0;
 }
 
 void GPrConfig::Activate()

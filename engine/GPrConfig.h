@@ -51,10 +51,10 @@ public:
     // Whether every non-empty profile of the setting's source (or target) set names a valid
     // ICC profile of its colour type (RGB, CMYK, gray, Lab in that order).
     bool CheckICCProfiles(bool source, GDCColorManagement& setting) const;
-    // The configuration's own error ids (3608 font folder, 3609 colour settings), written
-    // into ids (capacity count; null ids: count only, count becomes the number). Returns
-    // whether there is none. (The preflight configuration's own checks join with the run.)
-    bool CheckConfiguration(int32_t* ids, int32_t& count);
+    // The configuration's error ids (3608 font folder, 3609 colour settings), then the
+    // preflight configuration's, written into ids (capacity count, -1 unlimited; null ids:
+    // count only). count becomes the number of ids. Returns whether there is none.
+    bool CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVariables* missing = nullptr);
 
     void Activate();
     void Deactivate();

@@ -39,11 +39,18 @@ GPrConfigPreflight::GPrConfigPreflight(GPrConfig* owner)
     GcwCoreLayer::SetSystemInfo(GcwDefaultSystemInfo::GetDefaultSystemInfo());
 }
 
-GPrConfigPreflight::GPrConfigPreflight(const GPrConfigPreflight& other) : fOwner(nullptr) { CopySettings(other); }
+GPrConfigPreflight::GPrConfigPreflight(const GPrConfigPreflight& other) : fOwner(nullptr)
+{
+    CopySettings(other);
+    CopyRunState(other);
+}
 
 GPrConfigPreflight& GPrConfigPreflight::operator=(const GPrConfigPreflight& other)
 {
-    if (this != &other) CopySettings(other);
+    if (this != &other) {
+        CopySettings(other);
+        CopyRunState(other);
+    }
     return *this;
 }
 

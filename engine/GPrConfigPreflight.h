@@ -1,14 +1,45 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "GBuffer.h"
+#include "GContainers.h"
+#include "GDateTime.h"
+#include "GOVTable.h"
 #include "GPathName.h"
 #include "GString.h"
+#include "GStringPool.h"
 #include "GPrCertifiedWFParams.h"
+#include "GmActionListFile.h"
+#include "GmProfileFile.h"
 #include "GcwRecords.h"
 
 class GPrConfig;
+class GmAcquiredActionList;
+class GmAcquiredProfile;
+class GmActionList;
+class GmProfile;
+class GOVisitorBase;
+struct GpetVariableContext;
+
+// Variable name -> description of the variables a configuration lacks.
+using GPrMissingVariables = GDict<GString, GLngString, GStringHash>;
+
+// The error ids of a configuration check: written into an array of a given capacity
+// (-1 unlimited), or only counted when there is no array. Writing at the position equal
+// to the capacity raises GDCException 2204.
+class GPrConfigurationErrors {
+public:
+    GPrConfigurationErrors(int32_t* ids, int32_t capacity) : fIds(ids), fCapacity(ids ? capacity : -1) {}
+    void Add(int32_t id);
+    int32_t GetCount() const { return fCount; }
+
+private:
+    int32_t* fIds;
+    int32_t fCapacity;
+    int32_t fCount = 0;
+};
 
 // The preflight part of a configuration: report language and units, folders, report
 // defaults, operator, system and registration records, certification parameters and the
@@ -26,7 +57,7 @@ public:
     // A copy is never current; it takes the locked flag and every setting.
     GPrConfigPreflight(const GPrConfigPreflight& other);
     GPrConfigPreflight& operator=(const GPrConfigPreflight& other);
-    virtual ~GPrConfigPreflight() = default;
+    virtual ~GPrConfigPreflight();
 
     bool IsCurrent() const { return fCurrent; }
     bool IsLocked() const { return fLocked; }
@@ -98,6 +129,60 @@ public:
     void Deactivate() { fCurrent = false; }
     void SetLocked(bool locked) { fLocked = locked; }
 
+        // --- What a run executes: profile, action lists, variable set, visitor table, checks.
+
+    // Copies the profile (a version-2 profile is brought up to date in the copy).
+    void SetProfile(const GmProfile& profile);
+    // Locked or not a valid profile file: false, nothing changes.
+    bool SetProfileFile(const GPathName& file);
+    void AddActionList(const GmActionList& list);
+    bool AddActionListFile(const GPathName& file);
+    // An absolute path of an existing file (else 2018), tried as a profile, then as an
+    // action list (neither: 2201). Locked: 2216.
+    bool AddFile(const GPathName& file);
+    // 1 the action lists, 2 the profile; any other kind 2211. Locked: 2216.
+    void RemoveByKind(int32_t kind);
+    void RemoveAllActionLists();
+    void RemoveProfile();
+    void RemoveProfileAndActionLists();
+    // The held profile when it is valid, else null.
+    GmProfile* GetProfile() const;
+    const GPathName& GetProfileFile() const { return fProfileFile; }
+    GTable<GmActionList*> GetActionLists() const;
+    size_t GetNumActionLists() const { return fActionLists.size(); }
+    // Re-reads the profile and action-list files that changed on disk since they were taken.
+    void ReloadChangedFiles();
+    bool IsProfileFileChanged() const;
+    bool IsActionListFileChanged(size_t index) const;
+    // Whether the run has work besides the profile (action lists or host callbacks) and
+    // whether that work changes the document (action-list visitors of the types change 1,
+    // 5 and 6, or the OPI change callback).
+    void GetActionSummary(bool& hasWork, bool& changesDocument, bool* containsAction2101 = nullptr);
+
+    // Locked: 2216; no such file: 2018; not a variable set: 3501.
+    void SetVariableSetFile(const GPathName& file);
+    void ClearVariableSetFile();
+    bool HasVariableSetFile() const { return !fVariableSetFile.IsEmpty(); }
+    void CollectVariableNames(GTable<GString>& out);
+    bool UsesVariables();
+
+    // The visitor table of one run: [certification removal] [pre-visitors] [action lists]
+    // select-all [OPI change] [OPI check], then the profile's visitors or select-all, page
+    // and filter informs. 0 or an engine error id; a failure leaves the table empty.
+    int32_t BuildRunVisitorTable(GOVTable& table, bool documentCertified, GTable<GOVisitorBase*>& preVisitors,
+                                 GpetVariableContext* context, GmProfile* profileOut);
+    int32_t CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut);
+    int32_t AppendCachedVisitors(GOVTable& table, GmProfile* profileOut);
+    int32_t RebuildVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut);
+    const GOVTable& GetCachedTable() const { return fCachedTable; }
+    // How often the cached table was compiled (for tests of the cache).
+    long GetCompileCount() const { return fCompileCount; }
+
+    // The preflight configuration's error ids in the fixed order 3605, 3204, 3606, 3201,
+    // 3501, 3502, 3503, 3603, 3604. Results are kept until something changes.
+    void CheckConfiguration(GPrConfigurationErrors& errors, GPrMissingVariables* missing);
+    void CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVariables* missing);
+
     // The value handed to the report writers for "MaxNumReportItems".
     static constexpr const char* kReportPrefSection = "TarvexReport";
     static constexpr const char* kMaxReportItemsKey = "MaxNumReportItems";
@@ -107,6 +192,17 @@ private:
     void ApplyConnection();
     void ApplyMaxReportItems();
     void CopySettings(const GPrConfigPreflight& other);
+    void CopyRunState(const GPrConfigPreflight& other);
+    void ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file);
+    int32_t CheckActionListSyntax();
+    void ComputeTableResults();
+    int32_t CreateAllActionListVisitors(GpetVariableContext* context, GTable<GOVisitorBase*>& visitors);
+
+    struct ActionListEntry {
+        std::unique_ptr<GmAcquiredActionList> list;
+        GDateTime stamp;
+        GPathName file;
+    };
 
     GPrConfig* fOwner;
     bool fCurrent = false;
@@ -130,6 +226,30 @@ private:
     int32_t fMaxReportItems = -1;
     GPathName fVariableSetFile;
     bool fInvalidated = true;
+
+    std::unique_ptr<GmAcquiredProfile> fProfile;
+    // Set while a profile was given, also when its file no longer reads as one.
+    bool fHasProfileHolder = false;
+    GDateTime fProfileStamp;
+    GPathName fProfileFile;
+    std::vector<ActionListEntry> fActionLists;
+    GOVTable fCachedTable;
+    bool fActionListsChanged = true;
+    bool fProfileChanged = true;
+    bool fVariableSetChanged = true;
+    bool fNothingToRun = false;
+    bool fProfileInvalid = false;
+    bool fProfileNotSupported = false;
+    bool fActionListInvalid = false;
+    bool fTableEmpty = false;
+    bool fSyntaxError = false;
+    bool fVariableSetInvalid = false;
+    bool fNoVariableSet = false;
+    bool fVariablesMissing = false;
+    GPrMissingVariables fMissingVariables{5};
+    bool fNamesDirty = true;
+    GTable<GString> fVariableNames;
+    long fCompileCount = 0;
 
     friend class GPrConfig;
 };

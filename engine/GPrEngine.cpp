@@ -20,6 +20,7 @@
 #include "GOVChangeLoggerCertify.h"
 #include "GOVLoggers.h"
 #include "GPrConfigurationManager.h"
+#include "GpetDocumentItems.h"
 #include "GPrInitializeInfo.h"
 #include "GPrInterface.h"
 #include "GPrLibraryEnvironment.h"
@@ -381,6 +382,8 @@ void StartPreflightEngine(GPrInitializeInfo& info)
         GetLibraryStatus().AddWarning(1012);
         return;
     }
+    // The profile items this build can compile.
+    GpetRegisterDocumentItems();
     try {
         EnterEngineResourcePaths(info);
         StartEngineLibraries(info);

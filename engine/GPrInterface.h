@@ -5,7 +5,12 @@
 #include "GPathName.h"
 #include "GString.h"
 
+class GADocSaveParams;
 class GFFileManager;
+class GODocument;
+class GPrCreateReportDocumentV1;
+class GPrCreateReportDocumentV2;
+class GPrProcessInfo;
 
 // The engine facade: one instance between the engine start and the engine stop. It keeps
 // the engine's font folders in the three font file managers the engine start pushed (at the
@@ -35,6 +40,26 @@ public:
     void RemoveDefaultFontIterators();
     void RemoveAllFontFolders();
     void SetFontServiceKey(const GString& key);
+
+    // One preflight run of the document described by info with the current configuration
+    // (none: GDCException 2215; in use by another run: 3601). The progress centre is idle
+    // again afterwards, whatever the outcome.
+    void Process(GPrProcessInfo& info);
+    // Saves a processed document: a certified document's active session gets the current
+    // configuration's comment and history setting first.
+    void SaveDocument(GODocument& document, const GADocSaveParams& params);
+    // Writes one report (type 0 through the report tools, 1 XML, anything else nothing).
+    void CreateReport(GPrCreateReportDocumentV2& request);
+    // The table-text report of a findings database kept in a document in its older form.
+    void CreateTableTextReport(GPrCreateReportDocumentV1& request);
+
+    // Test hooks in file names: a leaf (without extension) that begins with word +
+    // "TestError<n>" raises GDCException n; word + "TestExit<n>" ends the process with exit
+    // code n. n = 0, or no digits, does nothing. The hooks act only while
+    // SetTestHooksEnabled(true) (the worker enables them from its settings).
+    static void CheckTestHooks(const GString& word, const GPathName& path);
+    static void SetTestHooksEnabled(bool enabled);
+    static bool AreTestHooksEnabled();
 
     int32_t GetWorkflowID() const { return fWorkflowID; }
     bool AreCMapFontsAdded() const { return fCMapFontsAdded; }

@@ -25,7 +25,7 @@ uint16_t FreeLoopbackPort()
 }
 }
 
-TEST(WorkerProcess, AJobReportsItsInputsAndEndsWithExitCodeZero)
+TEST(WorkerProcess, InputsOfAJobWithoutProfileOrActionListFailAndTheExitCodeStaysZero)
 {
     TestFolder folder;
     const std::string pdf = MinimalPDF();
@@ -36,20 +36,23 @@ TEST(WorkerProcess, AJobReportsItsInputsAndEndsWithExitCodeZero)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string a = "file://" + (folder / "in/a.pdf").string();
     const std::string n = "file://" + (folder / "in/notes.txt").string();
-    EXPECT_EQ(r.out,
-              "STAGE TarvexTask.Progress.Starting\n"
-              "STAGE TarvexTask.Progress.Configuring\n"
-              "MESSAGE INFO TarvexTask.Message.InputFile " + a + "\n"
-              "PROGRESS 50\n"
-              "MESSAGE INFO TarvexTask.Message.InputFile " + n + "\n"
-              "PROGRESS 100\n"
-              "STAGE TarvexTask.Progress.Finishing\n"
-              "JOB finished result=0\n");
-    EXPECT_EQ(r.err, "");
+    // Each input is announced once and fails with its own message; the next one follows.
+    const size_t first = r.out.find("MESSAGE INFO TarvexTask.Message.InputFile " + a + "\n");
+    const size_t noProfile = r.out.find("MESSAGE ERROR TarvexTask.Message.NoProfileOrAction\n");
+    const size_t second = r.out.find("MESSAGE INFO TarvexTask.Message.InputFile " + n + "\n");
+    const size_t notPDF = r.out.find("MESSAGE ERROR TarvexTask.Message.Failure\n");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    EXPECT_TRUE(first < noProfile && noProfile < second && second < notPDF && notPDF != std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("STAGE TarvexTask.Progress.Starting\nSTAGE TarvexTask.Progress.Configuring\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("STAGE TarvexTask.Progress.Finishing\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << r.out;
+    // The damaged input is named on the standard error stream in the two-line form.
+    EXPECT_EQ(r.err.rfind("Error ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("not a PDF file"), std::string::npos) << r.err;
+    // Both inputs, as received, in the Failed output; the inputs themselves untouched.
+    EXPECT_EQ(TestFolder::Read(folder / "out/Error/a.pdf"), pdf);
+    EXPECT_EQ(TestFolder::Read(folder / "out/Error/notes.txt"), "not a PDF");
     EXPECT_EQ(TestFolder::Read(folder / "in/a.pdf"), pdf);
-    const std::string log = TestFolder::Read(folder / "out/TaskLog.txt");
-    EXPECT_NE(log.find("true type: PDF"), std::string::npos) << log;
-    EXPECT_NE(log.find("true type: unknown"), std::string::npos) << log;
     const fs::path result = folder / "out/JobResult.xml";
     EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--noout", result.string()}).exitCode, 0);
     EXPECT_NE(TestFolder::Read(result).find("<Output index=\"4\" name=\"Error\""), std::string::npos);
@@ -62,11 +65,9 @@ TEST(WorkerProcess, AJobWithoutInputsHandsOverFourUnnamedOutputs)
                             "<Output folder=\"out\"/></Ticket>");
     ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "STAGE TarvexTask.Progress.Starting\n"
-              "STAGE TarvexTask.Progress.Configuring\n"
-              "STAGE TarvexTask.Progress.Finishing\n"
-              "JOB finished result=0\n");
+    EXPECT_EQ(r.out.find("MESSAGE"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("STAGE TarvexTask.Progress.Starting\nSTAGE TarvexTask.Progress.Configuring\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("STAGE TarvexTask.Progress.Finishing\nJOB finished result=0\n"), std::string::npos) << r.out;
     const std::string result = TestFolder::Read(folder / "out/JobResult.xml");
     for (int i = 1; i <= 4; ++i) {
         const std::string output = "<Output index=\"" + std::to_string(i) + "\" name=\"\" folder=\"" +
@@ -114,7 +115,10 @@ TEST(WorkerProcess, SIGTERMCancelsTheJobAtItsNextProgressCall)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(server.GetCallCount(), 1);
     EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.InputFile"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("PROGRESS"), std::string::npos) << r.out;
+    // The cancellation is reported when the next progress call notices it; the job then
+    // ends without handing over outputs.
+    EXPECT_NE(r.out.find("MESSAGE ERROR TarvexTask.Message.Cancelled\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("STAGE TarvexTask.Progress.Finishing"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("JOB cancelled\n"), std::string::npos) << r.out;
     const std::string result = TestFolder::Read(folder / "out/JobResult.xml");
     EXPECT_NE(result.find("state=\"cancelled\""), std::string::npos) << result;

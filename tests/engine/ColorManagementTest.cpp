@@ -63,7 +63,8 @@ protected:
         int32_t ids[4] = {0};
         int32_t count = 4;
         config->CheckConfiguration(ids, count);
-        return count ? ids[0] : 0;
+        // The colour check's id comes before the preflight part's (3605: nothing to run).
+        return count && ids[0] != 3605 ? ids[0] : 0;
     }
 
     EngineTempDir scratch;

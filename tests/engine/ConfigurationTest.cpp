@@ -349,15 +349,19 @@ TEST_F(ConfigurationFixture, SettingChecksAndTheirFailures)
     preflight.SetTempFolder(GPathName());
     EXPECT_EQ(preflight.GetTempFolder(), GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp));
 
-    // The configuration check: a font folder that went away gives 3608 once.
+    // The configuration check: a font folder that went away gives 3608 once, before the
+    // preflight part's ids (3605: nothing to run).
     fs::remove(scratch.Path() / "fonts");
     int32_t count = 0;
     EXPECT_FALSE(config->CheckConfiguration(nullptr, count));
-    EXPECT_EQ(count, 1);
-    int32_t ids[1] = {0};
-    count = 1;
+    EXPECT_EQ(count, 2);
+    int32_t ids[2] = {0, 0};
+    count = 2;
     config->CheckConfiguration(ids, count);
     EXPECT_EQ(ids[0], 3608);
+    EXPECT_EQ(ids[1], 3605);
+    count = 1;
+    EXPECT_THROW(config->CheckConfiguration(ids, count), GDCException) << "capacity 1 with two ids: 2204";
     count = 0;
     EXPECT_THROW(config->CheckConfiguration(ids, count), GDCException) << "capacity 0 with one id: 2204";
 }

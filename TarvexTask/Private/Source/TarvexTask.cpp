@@ -3,13 +3,40 @@
 #include <algorithm>
 #include <iostream>
 
+#include "GADocSaveParams.h"
+#include "GDCException.h"
 #include "GException.h"
+#include "GFileSystemBase.h"
+#include "GODocument.h"
+#include "GPrConfigurationManager.h"
+#include "GPrCreateReportDocument.h"
+#include "GPrEngine.h"
+#include "GPrInitializeInfo.h"
+#include "GPrInterface.h"
+#include "GPrLibraryEnvironment.h"
+#include "GPrProcessInfo.h"
+#include "GPrProgressCenter.h"
+#include "GPrReportStatsGenerator.h"
+#include "GPreferences.h"
+#include "GProgress.h"
 #include "GTrace.h"
+#include "GcwCertifyWorkflowInterface.h"
+#include "GflFlavorData.h"
+#include "GmProfileFile.h"
+#include "GrRDBChain.h"
+#include "GrReportItem.h"
+#include "GvVariableLayer.h"
 #include "HostServerCalls.h"
+#include "JobParameters.h"
 #include "Loc.h"
+#include "PDFNormalize.h"
 #include "QX_EException.h"
+#include "QX_TFile.h"
+#include "TaskExceptions.h"
 #include "TaskKeys.h"
 #include "TaskLogStream.h"
+#include "TaskProgressor.h"
+#include "TaskVariableEnvironment.h"
 
 namespace {
 // Routes the base framework's trace into the task log while a job runs, and puts a
@@ -89,68 +116,390 @@ void TarvexTask::SetLocalizationDebug(const AT_TTicket& ticket)
     Loc::Instance().SetContextProperties(properties);
 }
 
-// The job as far as this build goes: every input is announced to the host and, for a
-// preflight job, its true type asked of the file server; the four outputs are handed
-// over and the job is closed. This build has no preflight engine, so no input is
-// processed, and an input that is not processed is routed nowhere. An input whose
-// handling fails goes, as received, to the Failed output with status 2.
+namespace {
+// Progress shares of one input.
+constexpr double kShareOpen = 0.1;
+constexpr double kShareVerify = 0.9;
+constexpr double kShareConfigure = 0.1;
+constexpr double kShareProcess = 0.6;
+constexpr double kShareFinish = 0.2;
+constexpr double kShareStatistics = 0.1;
+constexpr double kShareSave = 0.5;
+constexpr double kShareReports = 0.4;
+constexpr double kSharePDFReport = 0.7;
+constexpr double kShareXMLReport = 0.3;
+
+// The resources folder the process entry entered (the program folder's "dat/Resources").
+GPathName ResourcesFolder() { return GFileSystemBase::GetSpecialPath(GFileSystemBase::kResourcesFolder); }
+
+// The engine and the job's process-wide hooks for the time of one job. On a way out by an
+// exception, the trace, the progress sink and the engine are taken down best-effort, so
+// that nothing survives that points at a finished task and the next start begins clean.
+class JobEngineScope {
+public:
+    JobEngineScope() = default;
+    ~JobEngineScope()
+    {
+        if (fDone) return;
+        try {
+            if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetProgressor(static_cast<GProgressor*>(nullptr));
+            if (fTempModules) {
+                GPreferences::EndUsingTempModules(false);
+                GPreferences::RemovePrefModule(-1);
+            }
+            StopPreflightEngine();
+            FinalizeEngineFramework();
+        } catch (...) {
+        }
+        GTrace::SetInstance(new GTrace());
+    }
+    JobEngineScope(const JobEngineScope&) = delete;
+    JobEngineScope& operator=(const JobEngineScope&) = delete;
+
+    void SetTempModules(bool on) { fTempModules = on; }
+    void Dismiss() { fDone = true; }
+
+private:
+    bool fDone = false;
+    bool fTempModules = false;
+};
+
+void WriteEngineError(const GException& e)
+{
+    if (const auto* engine = dynamic_cast<const GDCException*>(&e))
+        std::cerr << "Error " << engine->GetErrorID() << ": " << engine->GetDescription().GetUTF8() << "\n";
+    else
+        std::cerr << "Error " << e.GetID() << ": " << e.GetDescription().GetUTF8() << "\n";
+    std::cerr << e.GetFullDescription().GetUTF8() << std::endl;
+}
+
+// A report URL of its own for one input of a job with several inputs: the input's output
+// name follows the report's own name, so that inputs never overwrite each other's reports.
+QX_TURL PerInputReportURL(const QX_TURL& report, const QX_TString& outputName, int32_t inputs)
+{
+    if (inputs <= 1 || report.IsEmpty()) return report;
+    const std::filesystem::path path(report.GetPath().Get8Bit());
+    std::string leaf = path.stem().string() + "-" + outputName.Get8Bit() + path.extension().string();
+    return QX_TURL::FromPath((path.parent_path() / leaf).string());
+}
+}
+
 uint32_t TarvexTask::Run(const AT_TTicket& ticket)
 {
     const bool verifyJob = IsVerifyJob(ticket);
     SetStage(QX_TString(TaskKeys::kStageStarting));
     SetLocalizationDebug(ticket);
+    if (!InitializeEngineFramework() || !IsEngineFrameworkInitialized()) {
+        Finish();
+        return 0;
+    }
+    JobEngineScope engine;
+    AddLibraryStringPools();
     SetStage(QX_TString(TaskKeys::kStageConfiguring));
-    TaskTraceScope trace(*this);
+    GTrace::SetInstance(new GTrace(new TaskLogStream(*this)));
+    GflFlavorData::SetInstance(std::make_unique<GflFlavorData>(
+        GString("Brenmoor Tarvex"), GString("Tarvex"), GString(TaskKeys::kTaskClassName), GBuffer("com.valtri.tarvex.task"),
+        GBuffer("TL"), 17, 100, 4, 0, 1125, 3, GString()));
+
+    auto startInfo = std::make_unique<GPrInitializeInfo>();
+    startInfo->SetTempFolder(URLToPathName(TempFile(QX_TString())));
+    GPrProductInfo* product = startInfo->GetProductInfo();
+    product->SetProductName(GString("Orbweave"));
+    product->SetApplicationName(GString(TaskKeys::kTaskClassName));
+    product->SetVersion(GString("16.1.1"));
+    product->SetProductCode(GString("OW"));
+    startInfo->GetResourceLocation()->SetResourcesFolder(ResourcesFolder());
+    StartPreflightEngine(*startInfo);
+    GPrInterface::GetInstance()->AddSystemFontIterator();
+    RegisterVariableEnvironment(std::make_unique<Environment>(*this));
+    GPrProgressCenter::GetInstance()->SetProgressor(std::make_unique<TaskProgressor>(*this));
+
+    GPreferences::SetDefaultModules(GString(TaskKeys::kTaskClassName), 15);
+    GPreferences::StartUsingTempModules();
+    engine.SetTempModules(true);
+    GPreferences::SetPrefModule(-1, new GPrefMemoryModule(), true);
+    GPreferences::Set(-5, GBuffer("Sealmark"), GBuffer("WriteSealmark1"), true);
+    GPreferences::Set(-5, GBuffer("Sealmark"), GBuffer("WriteSealmark2"), true);
 
     JobRoutes routes;
     uint32_t result = 0;
-    const int32_t count = NumberTaskInputs();
-    for (int32_t i = 0; i < count; ++i) {
-        result = std::max(result, ProcessInput(i, verifyJob, routes));
-        SetProgress(static_cast<uint8_t>((i + 1) * 100 / count));
+    {
+        GProgress job(1.0);
+        const int32_t count = NumberTaskInputs();
+        for (int32_t i = 0; i < count; ++i) result = std::max(result, ProcessInput(i, count, verifyJob, routes));
+        job.End();
     }
 
     SetStage(QX_TString(TaskKeys::kStageFinishing));
     AddTaskOutputs(ticket, routes);
     AddTaskReports(QX_TString(TaskKeys::kReportPDF), routes.pdfReports);
     AddTaskReports(QX_TString(TaskKeys::kReportXML), routes.xmlReports);
+
+    engine.Dismiss();
+    try {
+        GPreferences::EndUsingTempModules(false);
+        GPreferences::RemovePrefModule(-1);
+        GPreferences::FlushPrefs();
+        GPrProgressCenter::GetInstance()->SetProgressor(static_cast<GProgressor*>(nullptr));
+        StopPreflightEngine();
+        FinalizeEngineFramework();
+        GTrace::SetInstance(new GTrace());
+    } catch (const GException& e) {
+        WriteEngineError(e);
+        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgFailure));
+        GTrace::SetInstance(new GTrace());
+    }
+    startInfo.reset();
     Finish();
     return result;
 }
 
-uint32_t TarvexTask::ProcessInput(int32_t index, bool verifyJob, JobRoutes& routes)
-{
+// Everything one input owns, released when the input ends, also after a failure.
+struct TarvexTask::InputState {
+    uint32_t status = 0;
     QX_TURL input;
+    std::unique_ptr<GODocument> document;
+    GPrConfig* config = nullptr;
+    std::unique_ptr<GrRDBChain> findings;
+
+    ~InputState()
+    {
+        document.reset();
+        findings.reset();
+        if (config)
+            if (GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance()) {
+                try {
+                    manager->DeleteConfig(config);
+                } catch (const GException&) {
+                }
+            }
+    }
+};
+
+uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, JobRoutes& routes)
+{
+    InputState state;
     bool announced = false;
+    GProgress inputRange(1.0 / count);
+    // Marks the input failed: status 2 and the input, as received, in the Failed output.
+    auto fail = [&]() {
+        if (!announced) return;
+        state.status = 2;
+        routes.failed.push_back(state.input);
+    };
+    auto failure = [&]() { AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgFailure)); };
     try {
-        input = GetTaskInputContext(index).InputFile();
-        AddMessage(TaskKeys::kSeverityInfo, QX_TString(TaskKeys::kMsgInputFile), QX_TAny(input));
+        state.input = GetTaskInputContext(index).InputFile();
+        AddMessage(TaskKeys::kSeverityInfo, QX_TString(TaskKeys::kMsgInputFile), QX_TAny(state.input));
         announced = true;
-        GTrace& trace = GTrace::GetInstance();
-        trace.WriteLine(GString("Input " + std::to_string(index + 1) + ": " + input.Print()));
-        if (!verifyJob) {
-            std::unique_ptr<QXM_TClient> fileServer = MakeFileServerClient(QX_TString());
-            QX_TString trueType = GetTrueType(*fileServer, input);
-            trace.WriteLine(GString("  true type: " + (trueType.IsEmpty() ? std::string("unknown") : trueType.Get8Bit())));
+        {
+            GProgress opening(kShareOpen);
+            state.document = std::make_unique<GODocument>(URLToPathName(state.input));
+            opening.End();
         }
-        trace.WriteLine(GString("  not processed: this build has no preflight engine"));
-        return 0;
+        if (verifyJob) VerifyInput(state, routes);
+        else PreflightInput(state, count, routes);
+        inputRange.End();
     } catch (const TW_ETaskCanceled&) {
-        if (announced) routes.failed.push_back(input);
+        fail();
         AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgCancelled));
         throw;
-    } catch (const QX_EException& e) {
-        std::cerr << e.Print() << std::endl;
-        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgFailure));
-        if (!announced) return 0;
-        routes.failed.push_back(input);
-        return 2;
+    } catch (const TX_ECannotEditNormalizedPDFException& e) {
+        fail();
+        AddMessage(TaskKeys::kSeverityError, e.GetText(), e.GetArgument());
+    } catch (const TX_EIllegalReportLocationException& e) {
+        fail();
+        std::cerr << "Invalid report location: " << e.Print() << std::endl;
+        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgBadReportLocation));
+    } catch (const TX_ERNResolveException& e) {
+        fail();
+        std::cerr << "Invalid parameter: " << e.Print() << std::endl;
+        failure();
+    } catch (const TX_ENoProfileNoActionListException&) {
+        fail();
+        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgNoProfileOrAction));
+    } catch (const TX_EBadProfileOrActionListException& e) {
+        fail();
+        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgBadProfileOrAction), e.GetArgument());
+    } catch (const TX_EVerificationProfileDoesNotExistException& e) {
+        fail();
+        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgVerificationProfileDoesNotExist), e.GetArgument());
     } catch (const GException& e) {
-        std::cerr << "Error " << e.GetID() << ": " << e.GetDescription().GetUTF8() << "\n"
-                  << e.GetFullDescription().GetUTF8() << std::endl;
-        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgFailure));
-        if (!announced) return 0;
-        routes.failed.push_back(input);
-        return 2;
+        fail();
+        WriteEngineError(e);
+        failure();
+    } catch (const QX_EException& e) {
+        fail();
+        std::cerr << e.Print() << std::endl;
+        failure();
     }
+    return state.status;
+}
+
+void TarvexTask::VerifyInput(InputState& state, JobRoutes& routes)
+{
+    GProgress verify(kShareVerify);
+    JobParameters parameters(*this);
+    const int32_t mode = parameters.GetVerifyMode();
+    if (mode == 0) {
+        routes.ok.push_back(state.input);
+        verify.End();
+        return;
+    }
+    if (mode == 2) parameters.GetVerificationProfiles();
+    // The session evaluation of a certified document is the certification module's; a
+    // document without certification data fails the check here.
+    if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(state.document->GetGADoc())) {
+        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgNotCertified));
+        routes.error.push_back(state.input);
+        verify.End();
+        return;
+    }
+    throw GDCException(9999);
+}
+
+void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& routes)
+{
+    JobParameters parameters(*this);
+    bool normalized = false;
+    {
+        std::unique_ptr<QXM_TClient> fileServer = MakeFileServerClient(QX_TString());
+        normalized = GetTrueType(*fileServer, state.input).CompareWith(QX_TString(TaskKeys::kNormalizedTrueType), false) == 0;
+    }
+    if (normalized) PrepareNormalizedPDF(state);
+    {
+        GProgress configure(kShareConfigure);
+        const QX_TAny* allow = Ticket().GetParameters().Find(QX_TString("TarvexTask.AllowChangesToNormalizedPDF"));
+        const bool allowed = allow && allow->Is<QX_TBool>() && QX_DYNAMIC_CAST(QX_TBool, *allow).Get();
+        state.config = parameters.CreateJobConfiguration(normalized && !allowed);
+        GPrConfigurationManager::GetInstance()->SetCurrentConfig(state.config);
+        configure.End();
+    }
+    GPrInterface* engine = GPrInterface::GetInstance();
+    GPrProcessInfo info;
+    {
+        GProgress process(kShareProcess);
+        info.SetDocument(state.document.get());
+        try {
+            engine->Process(info);
+        } catch (...) {
+            state.findings = info.TakeRDBChain();
+            throw;
+        }
+        process.End();
+    }
+    GProgress finish(kShareFinish);
+    QX_TURL processed = OutputDir().Child(OutputName());
+    ForceExtension(processed, QX_TString(".pdf"));
+    state.findings = info.TakeRDBChain();
+    GPrReportStatsGenerator statistics(state.findings.get());
+    {
+        GProgress range(kShareStatistics);
+        statistics.Generate();
+        struct Line {
+            const char* count;
+            int32_t category;
+            int32_t value;
+            const char* finding;
+        };
+        const Line lines[] = {
+            {TaskKeys::kMsgNrCriticalFailures, GPrReportStatsGenerator::kCriticalFailures, statistics.GetNumCriticalFailures(),
+             TaskKeys::kMsgLogCriticalFailure},
+            {TaskKeys::kMsgNrErrors, GPrReportStatsGenerator::kErrors, statistics.GetNumErrors(), TaskKeys::kMsgLogError},
+            {TaskKeys::kMsgNrNonCriticalFailures, GPrReportStatsGenerator::kNonCriticalFailures,
+             statistics.GetNumNonCriticalFailures(), TaskKeys::kMsgLogNonCriticalFailure},
+            {TaskKeys::kMsgNrWarnings, GPrReportStatsGenerator::kWarnings, statistics.GetNumWarnings(), TaskKeys::kMsgLogWarning},
+            {TaskKeys::kMsgNrFixes, GPrReportStatsGenerator::kFixes, statistics.GetNumFixes(), TaskKeys::kMsgLogInfo},
+        };
+        for (const Line& line : lines) {
+            AddMessage(TaskKeys::kSeverityInfo, QX_TString(line.count), QX_TAny(QX_TInt32(line.value)));
+            for (int32_t i = 0; i < line.value; ++i)
+                if (GrReportItem* item = statistics.GetItem(line.category, i))
+                    AddMessage(TaskKeys::kSeverityInfo, QX_TString(line.finding), QX_TAny(ToQXString(item->GetString())));
+        }
+        range.End();
+    }
+    {
+        GProgress save(kShareSave);
+        engine->SaveDocument(*state.document, GADocSaveParams(GADocSaveParams::kSaveDefault, URLToPathName(processed)));
+        save.End();
+    }
+    {
+        GProgress reports(kShareReports);
+        std::unique_ptr<GmProfileFile> profileFile = parameters.OpenProfileFile();
+        GmProfile* profile = profileFile && profileFile->IsValid() ? profileFile->GetProfile() : nullptr;
+        const struct {
+            bool wanted;
+            int32_t type;
+            double share;
+            std::vector<QX_TURL>* list;
+        } requests[] = {{parameters.WantsPDFReport(), 0, kSharePDFReport, &routes.pdfReports},
+                        {parameters.WantsXMLReport(), 1, kShareXMLReport, &routes.xmlReports}};
+        for (const auto& request : requests) {
+            GProgress range(request.share);
+            if (!request.wanted) {
+                range.End();
+                continue;
+            }
+            QX_TURL report = PerInputReportURL(parameters.GetReportLocation(), OutputName(), count);
+            if (report.GetPath().IsEmpty()) QX_THROW(TX_EIllegalReportLocationException(report.GetText()));
+            if (RequestReport(*state.document, profile, state.findings.get(), report, URLToPathName(processed), request.type))
+                request.list->push_back(report);
+            range.End();
+        }
+        reports.End();
+    }
+    const int32_t errors = statistics.GetNumErrors();
+    const int32_t warnings = statistics.GetNumWarnings();
+    state.status = parameters.GetInputStatus(errors, warnings);
+    if (errors > 0) routes.error.push_back(processed);
+    else if (warnings > 0) routes.warning.push_back(processed);
+    else routes.ok.push_back(processed);
+    finish.End();
+}
+
+void TarvexTask::PrepareNormalizedPDF(InputState& state)
+{
+    try {
+        SetStage(QX_TString(TaskKeys::kStagePreparing));
+        const QX_TURL folder = TempFile(QX_TString());
+        QX_TFileInfo(folder).CreateDir();
+        QX_TURL prepared = folder.Child(state.input.GetFileName());
+        ForceExtension(prepared, QX_TString(".pdf"));
+        HL_TTaskErrorReporter errors(*this);
+        HL_TTaskStatusReporter status(*this);
+        PDFNormalize::Prepare preparation;
+        preparation.SetEmbedExternalImages(true);
+        preparation.SetEmbedExternalGraphics(true);
+        preparation.SetErrorReporter(&errors);
+        preparation.SetStatusReporter(&status);
+        if (!preparation.Execute(CVS_TFileSpec(state.input.GetPath().Get8Bit()), CVS_TFileSpec(prepared.GetPath().Get8Bit())))
+            return;
+        RegisterTempFile(prepared, false);
+        state.document = std::make_unique<GODocument>(URLToPathName(prepared));
+        AddMessage(TaskKeys::kSeverityInfo, QX_TString(TaskKeys::kMsgPreparedPDF), QX_TAny(state.input.GetFileName()));
+    } catch (const std::exception& e) {
+        QX_THROW(QX_EException(QX_TString(e.what())));
+    }
+}
+
+bool TarvexTask::RequestReport(GODocument& document, GmProfile* profile, GrRDBChain* findings, QX_TURL& report,
+                               const GPathName& processedPath, int32_t type)
+{
+    ForceExtension(report, QX_TString(type == 0 ? ".pdf" : type == 1 ? ".xml" : ".report"));
+    GPrCreateReportDocumentV2 request;
+    request.SetReportType(type);
+    request.SetReportPath(URLToPathName(report));
+    request.SetDocument(&document);
+    request.SetProfile(profile);
+    request.SetRDBChain(findings);
+    request.SetDocumentPath(processedPath);
+    try {
+        GPrInterface::GetInstance()->CreateReport(request);
+    } catch (const GException& e) {
+        WriteEngineError(e);
+        return false;
+    }
+    // Only a report that was written is announced.
+    return QX_TFileInfo(report).Exists();
 }

@@ -6,6 +6,10 @@
 #include "GString.h"
 #include "TW_TTask.h"
 
+class GODocument;
+class GmProfile;
+class GrRDBChain;
+
 // The task class the framework runs for every job of the task type "TARVEXTASK".
 class TarvexTask : public TW_TTask {
 public:
@@ -47,7 +51,19 @@ public:
 private:
     // Hands the ticket's debug value to the localisation context as "loc.debug".
     static void SetLocalizationDebug(const AT_TTicket& ticket);
+    struct InputState;
     // One input: reported to the host, and routed once it has been processed. Returns the
     // input's status (2 when it failed).
-    uint32_t ProcessInput(int32_t index, bool verifyJob, JobRoutes& routes);
+    uint32_t ProcessInput(int32_t index, int32_t count, bool verifyJob, JobRoutes& routes);
+    void VerifyInput(InputState& state, JobRoutes& routes);
+    void PreflightInput(InputState& state, int32_t count, JobRoutes& routes);
+    // A normalized PDF is preflighted from a regular copy when one can be prepared.
+    void PrepareNormalizedPDF(InputState& state);
+
+public:
+    // Writes one report (type 0 PDF, 1 XML) for the processed document; the URL gets the
+    // type's extension. An engine failure goes to the standard error stream; true when the
+    // report file exists afterwards.
+    bool RequestReport(GODocument& document, GmProfile* profile, GrRDBChain* findings, QX_TURL& report,
+                       const GPathName& processedPath, int32_t type);
 };

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "GcwRecords.h"
+#include "QX_TAny.h"
+#include "QX_TContainers.h"
+#include "QX_TString.h"
+
+class GPrConfig;
+class GmProfileFile;
+class TName;
+class TW_TTask;
+
+// The job parameters of a ticket ("TarvexTask.…" keys) as the task reads them: absent
+// values take their defaults, values of another type raise QX_EIllegalCast unless the
+// parameter says otherwise, and Runenames in texts and locations are resolved through the
+// job's name resolver.
+class JobParameters {
+public:
+    // Reads the parameters of the task's ticket and resolves through its name resolver.
+    explicit JobParameters(TW_TTask& task);
+    // For tests: any parameter dictionary and name resolver.
+    JobParameters(const QX_TDict& parameters, TName& names, TW_TTask* task = nullptr);
+
+    // Generic readers.
+    QX_TString GetParameterText(const char* key, const QX_TString& fallback) const;
+    QX_TString GetResolvedParameterText(const char* key, const QX_TString& fallback) const;
+    // The resolved location of a value; empty for no value or an empty text. Raises the
+    // task's Runename exception with the name and the value when resolution fails.
+    QX_TURL ResolveParameterLocation(const QX_TAny& value, const char* name) const;
+    QX_TURL GetParameterLocation(const char* key) const;
+    bool GetBoolParameter(const char* key, bool fallback) const;
+
+    // Reports.
+    bool ShouldGenerateReport() const;
+    bool WantsPDFReport() const;
+    bool WantsXMLReport() const;
+    // "TarvexTask.Report"; a Runename that cannot be resolved raises the task's
+    // illegal-report-location exception.
+    QX_TURL GetReportLocation() const;
+    // POINT 0, PICA 1, INCH 2, CM 3, MM 4 (corekit unit codes); another text gives the
+    // code of the empty unit symbol.
+    int32_t GetReportUnits() const;
+
+    // The input's status from its counts.
+    uint32_t GetInputStatus(int32_t errors, int32_t warnings) const;
+    bool ErrorsFailInput() const;
+    int32_t GetWarningSetting() const;
+
+    // Verification.
+    int32_t GetVerifyMode() const;
+    std::vector<QX_TURL> GetVerificationProfiles() const;
+
+    // Profile and action lists.
+    std::unique_ptr<GmProfileFile> OpenProfileFile() const;
+    std::vector<QX_TAny> GetActionListLocations() const;
+    // Appends the action lists to the configuration; true when there was at least one.
+    bool AddActionLists(GPrConfig& config) const;
+
+    // Certification.
+    int32_t GetCertifyMode() const;
+    void SetCertificationParameters(GPrConfig& config) const;
+    GcwPersonalInfo GetOperatorInfo() const;
+
+    // Colour management, only when "TarvexTask.ICC.Enable" is true.
+    void ConfigureColorManagement(GPrConfig& config) const;
+
+    // Writes the job's Runename values as a variable-set file (no labels).
+    void WriteJobVariableSet(const QX_TURL& file) const;
+
+    // A new configuration of the process's configuration manager, filled in the fixed
+    // order; deleted again when any step fails.
+    GPrConfig* CreateJobConfiguration(bool changesForbidden) const;
+
+private:
+    const QX_TAny* Find(const char* key) const;
+
+    const QX_TDict& fParameters;
+    TName& fNames;
+    TW_TTask* fTask;
+};

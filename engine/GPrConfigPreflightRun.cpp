@@ -1,0 +1,520 @@
+// What a preflight configuration runs: its profile and action lists (copied or acquired
+// from files, re-read when the files change), its variable-set file, the visitor table of
+// a run (compiled once and cached while nothing changes) and its configuration check.
+#include "GPrConfigPreflight.h"
+
+#include <filesystem>
+
+#include "GDCException.h"
+#include "GException.h"
+#include "GFileSystemBase.h"
+#include "GFunctor.h"
+#include "GOVInformFilterFormatCompr.h"
+#include "GOVSelectOperators.h"
+#include "GOVariableAttributes.h"
+#include "GOVisitorBase.h"
+#include "GPrInterface.h"
+#include "GmActionList.h"
+#include "GmActionListFile.h"
+#include "GmProfile.h"
+#include "GmProfileFile.h"
+#include "GpetActionLists.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileUtilities.h"
+#include "GpetProfileVariables.h"
+#include "GvVariableEngine.h"
+#include "GvVariableSet.h"
+
+namespace {
+// Whether a host installed its OPI check, OPI change or colour change callback. This
+// worker installs none; the holders keep the answer in one place.
+struct HostCallbacks {
+    bool opiCheck = false;
+    bool opiChange = false;
+    bool colourChange = false;
+};
+
+HostCallbacks InstalledCallbacks() { return HostCallbacks{}; }
+
+bool FileChangedSince(const GPathName& file, const GDateTime& stamp, bool valid)
+{
+    if (!valid || !GFileSystemBase::TryFileExists(file)) return true;
+    return stamp < GFileSystemBase::GetModificationDateTime(file);
+}
+
+// A variable set read from a file; null when the file is not one.
+std::unique_ptr<GvVariableSetFile> ReadVariableSet(const GPathName& file)
+{
+    try {
+        auto set = std::make_unique<GvVariableSetFile>(file);
+        if (set->IsValid()) return set;
+    } catch (const GException&) {
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}
+
+void DeleteVisitors(GTable<GOVisitorBase*>& visitors)
+{
+    for (size_t i = visitors.GetSize(); i-- > 0;) delete visitors[i];
+    visitors.Clear();
+}
+}
+
+void GPrConfigurationErrors::Add(int32_t id)
+{
+    if (fIds && fCapacity >= 0 && fCount == fCapacity) throw GDCException(2204);
+    if (fIds) fIds[fCount] = id;
+    ++fCount;
+}
+
+GPrConfigPreflight::~GPrConfigPreflight() = default;
+
+void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other)
+{
+    fProfile.reset();
+    fHasProfileHolder = false;
+    fProfileFile = GPathName();
+    fActionLists.clear();
+    if (other.fProfile && other.fProfile->IsValid()) {
+        if (other.fProfileFile.IsEmpty() || !SetProfileFile(other.fProfileFile))
+            SetProfile(*other.fProfile->GetProfile());
+    }
+    for (const ActionListEntry& entry : other.fActionLists) {
+        if (!entry.list || !entry.list->IsValid()) continue;
+        if (entry.file.IsEmpty() || !AddActionListFile(entry.file)) AddActionList(*entry.list->GetActionList());
+    }
+    fCachedTable = other.fCachedTable;
+    fActionListsChanged = fProfileChanged = fVariableSetChanged = true;
+    fNothingToRun = fProfileInvalid = fProfileNotSupported = fActionListInvalid = false;
+    fTableEmpty = fSyntaxError = fVariableSetInvalid = fNoVariableSet = fVariablesMissing = false;
+    fMissingVariables = GPrMissingVariables(5);
+    fNamesDirty = true;
+    fVariableNames.Clear();
+}
+
+void GPrConfigPreflight::ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file)
+{
+    fProfile = std::move(profile);
+    fHasProfileHolder = true;
+    fProfileStamp = GDateTime(true);
+    fProfileFile = file;
+    // Profiles of major version 2 are run by the builders of older profiles as they are.
+    fProfileChanged = true;
+    fNamesDirty = true;
+}
+
+void GPrConfigPreflight::SetProfile(const GmProfile& profile)
+{
+    auto holder = std::make_unique<GmAcquiredProfile>();
+    holder->GetProfile()->CopyFrom(profile);
+    ReplaceProfile(std::move(holder), GPathName());
+}
+
+bool GPrConfigPreflight::SetProfileFile(const GPathName& file)
+{
+    if (fLocked) return false;
+    std::unique_ptr<GmAcquiredProfile> holder;
+    try {
+        holder = std::make_unique<GmAcquiredProfile>(file);
+    } catch (const GException&) {
+        return false;
+    }
+    if (!holder->IsValid()) return false;
+    ReplaceProfile(std::move(holder), file);
+    return true;
+}
+
+void GPrConfigPreflight::AddActionList(const GmActionList& list)
+{
+    ActionListEntry entry;
+    entry.list = std::make_unique<GmAcquiredActionList>();
+    entry.list->GetActionList()->CopyFrom(list);
+    entry.stamp = GDateTime(true);
+    fActionLists.push_back(std::move(entry));
+    fActionListsChanged = true;
+    fNamesDirty = true;
+}
+
+bool GPrConfigPreflight::AddActionListFile(const GPathName& file)
+{
+    if (fLocked) return false;
+    ActionListEntry entry;
+    try {
+        entry.list = std::make_unique<GmAcquiredActionList>(file);
+    } catch (const GException&) {
+        return false;
+    }
+    if (!entry.list->IsValid()) return false;
+    entry.stamp = GDateTime(true);
+    entry.file = file;
+    fActionLists.push_back(std::move(entry));
+    fActionListsChanged = true;
+    fNamesDirty = true;
+    return true;
+}
+
+bool GPrConfigPreflight::AddFile(const GPathName& file)
+{
+    CheckNotLocked();
+    if (file.IsEmpty() || !std::filesystem::path(file.GetNativePath()).is_absolute() || !GFileSystemBase::TryFileExists(file))
+        throw GDCException(2018);
+    if (SetProfileFile(file)) return true;
+    if (AddActionListFile(file)) return true;
+    throw GDCException(2201);
+}
+
+void GPrConfigPreflight::RemoveByKind(int32_t kind)
+{
+    CheckNotLocked();
+    if (kind == 1) RemoveAllActionLists();
+    else if (kind == 2) RemoveProfile();
+    else throw GDCException(2211);
+}
+
+void GPrConfigPreflight::RemoveAllActionLists()
+{
+    CheckNotLocked();
+    while (!fActionLists.empty()) fActionLists.pop_back();
+    fActionListsChanged = true;
+    fNamesDirty = true;
+}
+
+void GPrConfigPreflight::RemoveProfile()
+{
+    CheckNotLocked();
+    fProfile.reset();
+    fHasProfileHolder = false;
+    fProfileFile = GPathName();
+    fProfileChanged = true;
+    fNamesDirty = true;
+}
+
+void GPrConfigPreflight::RemoveProfileAndActionLists()
+{
+    RemoveProfile();
+    RemoveAllActionLists();
+}
+
+GmProfile* GPrConfigPreflight::GetProfile() const
+{
+    return fProfile && fProfile->IsValid() ? fProfile->GetProfile() : nullptr;
+}
+
+GTable<GmActionList*> GPrConfigPreflight::GetActionLists() const
+{
+    GTable<GmActionList*> lists;
+    for (const ActionListEntry& entry : fActionLists) lists.Append(entry.list ? entry.list->GetActionList() : nullptr);
+    return lists;
+}
+
+bool GPrConfigPreflight::IsProfileFileChanged() const
+{
+    if (fProfileFile.IsEmpty() || !fHasProfileHolder) return false;
+    return FileChangedSince(fProfileFile, fProfileStamp, fProfile && fProfile->IsValid());
+}
+
+bool GPrConfigPreflight::IsActionListFileChanged(size_t index) const
+{
+    const ActionListEntry& entry = fActionLists.at(index);
+    if (entry.file.IsEmpty()) return false;
+    return FileChangedSince(entry.file, entry.stamp, entry.list && entry.list->IsValid());
+}
+
+namespace {
+// A re-read file: its acquired object, valid or not (an unreadable file gives an invalid one).
+template <class Acquired> std::unique_ptr<Acquired> Reacquire(const GPathName& file)
+{
+    try {
+        return std::make_unique<Acquired>(file);
+    } catch (const GException&) {
+        return nullptr;
+    }
+}
+}
+
+void GPrConfigPreflight::ReloadChangedFiles()
+{
+    if (IsProfileFileChanged()) ReplaceProfile(Reacquire<GmAcquiredProfile>(fProfileFile), fProfileFile);
+    for (size_t i = 0; i < fActionLists.size(); ++i) {
+        if (!IsActionListFileChanged(i)) continue;
+        fActionLists[i].list = Reacquire<GmAcquiredActionList>(fActionLists[i].file);
+        fActionLists[i].stamp = GDateTime(true);
+        fActionListsChanged = true;
+        fNamesDirty = true;
+    }
+}
+
+void GPrConfigPreflight::GetActionSummary(bool& hasWork, bool& changesDocument, bool* containsAction2101)
+{
+    const HostCallbacks callbacks = InstalledCallbacks();
+    hasWork = !fActionLists.empty() || callbacks.opiCheck || callbacks.opiChange || callbacks.colourChange;
+    // Only a change callback changes the document; the check callback does not.
+    changesDocument = callbacks.opiChange;
+    if (containsAction2101) *containsAction2101 = false;
+    for (const ActionListEntry& entry : fActionLists) {
+        if (changesDocument && (!containsAction2101 || *containsAction2101)) break;
+        if (!entry.list || !entry.list->IsValid()) continue;
+        GTable<GOVisitorBase*> visitors;
+        InstantiateActions(*entry.list->GetActionList(), visitors);
+        for (GOVisitorBase* visitor : visitors) {
+            const long type = visitor->GetType();
+            if (type == GOVisitorBase::kChange || type == 5 || type == 6) changesDocument = true;
+            else if (containsAction2101 && visitor->GetID() == 2101) *containsAction2101 = true;
+        }
+        DeleteVisitors(visitors);
+    }
+}
+
+void GPrConfigPreflight::SetVariableSetFile(const GPathName& file)
+{
+    CheckNotLocked();
+    if (file.IsEmpty() || !GFileSystemBase::TryFileExists(file)) throw GDCException(2018);
+    if (!ReadVariableSet(file)) throw GDCException(3501);
+    fVariableSetFile = file;
+    fVariableSetChanged = true;
+    if (fCurrent) ApplyVariableSetFile();
+}
+
+void GPrConfigPreflight::ClearVariableSetFile()
+{
+    CheckNotLocked();
+    fVariableSetFile = GPathName();
+    fVariableSetChanged = true;
+    if (fCurrent) ApplyVariableSetFile();
+}
+
+void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out)
+{
+    if (fNamesDirty) {
+        fVariableNames.Clear();
+        auto add = [this](const GString& name) {
+            for (const GString& known : fVariableNames)
+                if (known == name) return;
+            fVariableNames.Append(name);
+        };
+        for (const ActionListEntry& entry : fActionLists) {
+            if (!entry.list || !entry.list->IsValid()) continue;
+            GTable<GOVisitorBase*> visitors;
+            InstantiateActions(*entry.list->GetActionList(), visitors);
+            for (GOVisitorBase* visitor : visitors)
+                if (const GOVariableAttributesDict* attributes = visitor->GetVariableAttributes()) {
+                    GSet<GName> bound;
+                    attributes->GetAllAttributeNames(bound);
+                    for (const GName& name : bound)
+                        if (const GOVariableAttribute* attribute = attributes->GetAttribute(name))
+                            add(attribute->GetVariableName());
+                }
+            DeleteVisitors(visitors);
+        }
+        if (GmProfile* profile = GetProfile()) {
+            GTable<GOVariableAttribute> references;
+            CollectProfileVariables(profile, references);
+            for (const GOVariableAttribute& reference : references) add(reference.GetVariableName());
+        }
+        fNamesDirty = false;
+    }
+    out = fVariableNames;
+}
+
+bool GPrConfigPreflight::UsesVariables()
+{
+    GTable<GString> names;
+    CollectVariableNames(names);
+    return !names.IsEmpty();
+}
+
+int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* context, GTable<GOVisitorBase*>& visitors)
+{
+    for (const ActionListEntry& entry : fActionLists) {
+        GTable<GOVisitorBase*> own;
+        long result = entry.list && entry.list->IsValid()
+                          ? CreateActionListVisitors(*entry.list->GetActionList(), context, own)
+                          : 1;
+        // Flags that still let an action be used do not fail the list.
+        if ((result & ~long(kGpetActionSoftMask)) != 0) {
+            DeleteVisitors(own);
+            DeleteVisitors(visitors);
+            return result == kGpetActionVariablesFailed ? 3504 : 3201;
+        }
+        for (GOVisitorBase* visitor : own) visitors.Append(visitor);
+    }
+    return 0;
+}
+
+int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut)
+{
+    ++fCompileCount;
+    if (!fActionLists.empty()) {
+        GTable<GOVisitorBase*> visitors;
+        const int32_t result = CreateAllActionListVisitors(context, visitors);
+        table.Append(visitors);
+        if (result != 0) return result;
+    }
+    const HostCallbacks callbacks = InstalledCallbacks();
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    // The OPI callback visitors join the table only when a host installed the callbacks,
+    // which this worker never does.
+    (void)callbacks;
+    if (GmProfile* profile = GetProfile()) {
+        GOVTable compiled;
+        const long result = BuildVisitorTable(compiled, profile, context, profileOut);
+        switch (result) {
+        case 0: table.Append(compiled); return 0;
+        case 1: return 3208;
+        case 3: return 3504;
+        case 4: return 3606;
+        default: return 3604;
+        }
+    }
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    auto* pages = new GOVInformPages;
+    pages->SetLogging(true);
+    table.Append(pages);
+    auto* filters = new GOVInformFilterFormatCompr;
+    filters->SetLogging(true);
+    table.Append(filters);
+    return 0;
+}
+
+int32_t GPrConfigPreflight::RebuildVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut)
+{
+    fCachedTable.Clear();
+    return CompileVisitors(context, table, profileOut);
+}
+
+int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* profileOut)
+{
+    int32_t result = 0;
+    if (fActionListsChanged || fProfileChanged || fInvalidated) {
+        fCachedTable.Clear();
+        result = CompileVisitors(nullptr, fCachedTable, nullptr);
+    }
+    table.Append(fCachedTable);
+    GmProfile* profile = GetProfile();
+    if (profileOut && result == 0 && profile) {
+        profileOut->CopyFrom(*profile);
+        profileOut->SetLastChangedDate(profile->GetLastChangedDate());
+    }
+    return result;
+}
+
+int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentCertified, GTable<GOVisitorBase*>& preVisitors,
+                                                 GpetVariableContext* context, GmProfile* profileOut)
+{
+    // A certified document in the mode "make uncertified" loses its certification in the
+    // run's certification step before any visitor runs (see the engine run).
+    (void)documentCertified;
+    table.Append(preVisitors);
+    preVisitors.Clear();
+    ReloadChangedFiles();
+    int32_t result;
+    if (UsesVariables()) {
+        fCachedTable.Clear();
+        result = CompileVisitors(context, table, profileOut);
+    } else {
+        result = AppendCachedVisitors(table, profileOut);
+    }
+    if (result != 0) table.Clear();
+    return result;
+}
+
+int32_t GPrConfigPreflight::CheckActionListSyntax()
+{
+    GOVTable local;
+    for (const ActionListEntry& entry : fActionLists) {
+        if (!entry.list || !entry.list->IsValid()) return 3201;
+        GTable<GOVisitorBase*> visitors;
+        const long flags = InstantiateActions(*entry.list->GetActionList(), visitors);
+        if ((flags & ~long(kGpetActionSoftMask)) != 0) {
+            DeleteVisitors(visitors);
+            return 3201;
+        }
+        local.Append(visitors);
+    }
+    GString message;
+    long position = -1;
+    if (local.CheckSyntax(message, position, true) != 0) return 3604;
+    return 0;
+}
+
+void GPrConfigPreflight::ComputeTableResults()
+{
+    fTableEmpty = fSyntaxError = false;
+    if (UsesVariables()) {
+        const int32_t result = CheckActionListSyntax();
+        if (result == 3201) fActionListInvalid = true;
+        else if (result != 0) fSyntaxError = true;
+        return;
+    }
+    fCachedTable.Clear();
+    if (CompileVisitors(nullptr, fCachedTable, nullptr) != 0) fSyntaxError = true;
+    GOVTable copy(fCachedTable);
+    if (copy.IsEmpty()) fTableEmpty = true;
+    GString message;
+    long position = -1;
+    if (copy.CheckSyntax(message, position, true) != 0) fSyntaxError = true;
+}
+
+void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrMissingVariables* missing)
+{
+    if (GPrInterface* facade = GPrInterface::GetInstance()) {
+        facade->EnsureCMapFonts();
+        facade->EnsureFontMetrics();
+    }
+    ReloadChangedFiles();
+    const bool structureChanged = fActionListsChanged || fProfileChanged || fInvalidated;
+    if (structureChanged) {
+        const HostCallbacks callbacks = InstalledCallbacks();
+        fNothingToRun = !callbacks.opiChange && !callbacks.colourChange && !fHasProfileHolder && fActionLists.empty();
+        GmProfile* profile = GetProfile();
+        fProfileInvalid = fHasProfileHolder && (!profile || !profile->IsValid());
+        fProfileNotSupported = profile && !fProfileInvalid && !IsProfileSupported(profile, false, true);
+        fActionListInvalid = false;
+        for (const ActionListEntry& entry : fActionLists)
+            if (!entry.list || !entry.list->IsValid()) {
+                fActionListInvalid = true;
+                break;
+            }
+    }
+    if (fVariableSetChanged || fActionListsChanged || fProfileChanged) {
+        fVariableSetInvalid = fNoVariableSet = fVariablesMissing = false;
+        fMissingVariables = GPrMissingVariables(5);
+        GTable<GString> names;
+        CollectVariableNames(names);
+        if (!names.IsEmpty()) {
+            if (fVariableSetFile.IsEmpty()) {
+                fNoVariableSet = true;
+            } else if (std::unique_ptr<GvVariableSetFile> set = ReadVariableSet(fVariableSetFile)) {
+                for (const GString& name : names)
+                    if (!set->GetTypedPreset().HasVariable(name)) {
+                        fVariablesMissing = true;
+                        fMissingVariables.Set(name, GLngString(4380004, {GString()}));
+                        break;
+                    }
+            } else {
+                fVariableSetInvalid = true;
+            }
+        }
+        fVariableSetChanged = false;
+    }
+    if (structureChanged) {
+        ComputeTableResults();
+        fActionListsChanged = fProfileChanged = false;
+        fInvalidated = false;
+    }
+    const std::pair<bool, int32_t> results[] = {
+        {fNothingToRun, 3605},     {fProfileInvalid, 3204},   {fProfileNotSupported, 3606},
+        {fActionListInvalid, 3201}, {fVariableSetInvalid, 3501}, {fNoVariableSet, 3502},
+        {fVariablesMissing, 3503},  {fTableEmpty, 3603},       {fSyntaxError, 3604}};
+    for (const auto& result : results)
+        if (result.first) errors.Add(result.second);
+    if (fVariablesMissing && missing && missing != &fMissingVariables) *missing = fMissingVariables;
+}
+
+void GPrConfigPreflight::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVariables* missing)
+{
+    GPrConfigurationErrors errors(ids, count);
+    CheckConfiguration(errors, missing);
+    count = errors.GetCount();
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "GPathName.h"
+#include "GString.h"
+
+class GODocument;
+class GmProfile;
+class GrRDBChain;
+struct GrSealmarkWorkflowInfo;
+
+// A callback that gives the password of a protected document to the annotated report.
+class GPrPasswordProvider {
+public:
+    virtual ~GPrPasswordProvider() = default;
+    virtual GString GetPassword() = 0;
+};
+
+// One report request (GPrInterface::CreateReport). The caller owns the request; the
+// request owns only its password providers.
+//
+// Report type 0 writes a report through the report tools (PDF or annotated, as the layout
+// file says), 1 an XML report (version 1, or version 2 for any other XML version); any
+// other type writes nothing.
+class GPrCreateReportDocumentV2 {
+public:
+    GPrCreateReportDocumentV2() = default;
+    virtual ~GPrCreateReportDocumentV2() = default;
+    GPrCreateReportDocumentV2(const GPrCreateReportDocumentV2&) = delete;
+    GPrCreateReportDocumentV2& operator=(const GPrCreateReportDocumentV2&) = delete;
+
+    void SetReportType(int32_t type) { fReportType = type; }
+    int32_t GetReportType() const { return fReportType; }
+    void SetRDBChain(GrRDBChain* chain) { fChain = chain; }
+    GrRDBChain* GetRDBChain() const { return fChain; }
+    void SetLayoutPath(const GPathName& path) { fLayout = path; }
+    // The request's layout file, or the process-wide default layout when it has none.
+    GPathName GetLayoutPath() const;
+    void SetSealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info) { fWorkflowInfo = info; }
+    GrSealmarkWorkflowInfo* GetSealmarkWorkflowInfo() const { return fWorkflowInfo; }
+    void SetProfile(GmProfile* profile) { fProfile = profile; }
+    GmProfile* GetProfile() const { return fProfile; }
+    void SetReportPath(const GPathName& path) { fReportPath = path; }
+    const GPathName& GetReportPath() const { return fReportPath; }
+    void SetDocumentPath(const GPathName& path) { fDocumentPath = path; }
+    const GPathName& GetDocumentPath() const { return fDocumentPath; }
+    void SetLinkBasePath(const GPathName& path) { fLinkBasePath = path; }
+    const GPathName& GetLinkBasePath() const { return fLinkBasePath; }
+    void SetDocument(GODocument* document) { fDocument = document; }
+    GODocument* GetDocument() const { return fDocument; }
+    void SetInputFilePath(const GPathName& path) { fInputFilePath = path; }
+    const GPathName& GetInputFilePath() const { return fInputFilePath; }
+    void SetXMLReportVersion(int32_t version) { fXMLVersion = version; }
+    int32_t GetXMLReportVersion() const { return fXMLVersion; }
+    void SetMaxNumReportItems(int32_t count) { fMaxItems = count; }
+    int32_t GetMaxNumReportItems() const { return fMaxItems; }
+    void SetMaxNumOccurrences(int32_t count) { fMaxOccurrences = count; }
+    int32_t GetMaxNumOccurrences() const { return fMaxOccurrences; }
+    void SetDocumentPasswordProvider(std::unique_ptr<GPrPasswordProvider> provider) { fDocumentPassword = std::move(provider); }
+    GPrPasswordProvider* GetDocumentPasswordProvider() const { return fDocumentPassword.get(); }
+    void SetReportPasswordProvider(std::unique_ptr<GPrPasswordProvider> provider) { fReportPassword = std::move(provider); }
+    GPrPasswordProvider* GetReportPasswordProvider() const { return fReportPassword.get(); }
+
+private:
+    int32_t fReportType = 0;
+    GrRDBChain* fChain = nullptr;
+    GPathName fLayout;
+    GrSealmarkWorkflowInfo* fWorkflowInfo = nullptr;
+    GmProfile* fProfile = nullptr;
+    GPathName fReportPath;
+    GPathName fDocumentPath;
+    GPathName fLinkBasePath;
+    GODocument* fDocument = nullptr;
+    GPathName fInputFilePath;
+    int32_t fXMLVersion = 1;
+    int32_t fMaxItems = -1;
+    int32_t fMaxOccurrences = -1;
+    std::unique_ptr<GPrPasswordProvider> fDocumentPassword;
+    std::unique_ptr<GPrPasswordProvider> fReportPassword;
+};
+
+// The request of the table-text PDF report of a findings database kept in a document in
+// its older form.
+class GPrCreateReportDocumentV1 {
+public:
+    virtual ~GPrCreateReportDocumentV1() = default;
+    void SetFindingsDocumentPath(const GPathName& path) { fFindingsDocument = path; }
+    const GPathName& GetFindingsDocumentPath() const { return fFindingsDocument; }
+    void SetDocument(GODocument* document) { fDocument = document; }
+    GODocument* GetDocument() const { return fDocument; }
+    void SetReportPath(const GPathName& path) { fReportPath = path; }
+    const GPathName& GetReportPath() const { return fReportPath; }
+
+private:
+    GPathName fFindingsDocument;
+    GODocument* fDocument = nullptr;
+    GPathName fReportPath;
+};

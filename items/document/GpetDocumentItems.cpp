@@ -1,0 +1,15 @@
+#include "GpetDocumentItems.h"
+
+#include "GpetDocumentCheckItems.h"
+#include "GpetGeneral.h"
+#include "GpetProfileItemManager.h"
+
+void GpetRegisterDocumentItems()
+{
+    static const bool registered = [] {
+        GpetRegisterItemClass(GpetGeneral::kTypeID, []() -> GpetProfileItem* { return new GpetGeneral; });
+        GpetRegisterDocumentCheckItems();
+        return true;
+    }();
+    (void)registered;
+}

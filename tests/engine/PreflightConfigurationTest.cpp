@@ -1,0 +1,144 @@
+// The preflight configuration: its visitor table, its cache and its check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "EngineTestSupport.h"
+#include "GDCException.h"
+#include "GOVInformFilterFormatCompr.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GPrConfigurationManager.h"
+#include "GPrEngine.h"
+#include "GmProfileFile.h"
+#include "GpetProfileUtilities.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class PreflightConfiguration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartEngineForTest(scratch.Path());
+        manager = GPrConfigurationManager::GetInstance();
+        config = manager->CreateConfig();
+    }
+    void TearDown() override
+    {
+        manager->DeleteConfig(config);
+        StopPreflightEngine();
+    }
+    GPrConfigPreflight& Preflight() { return config->GetPreflight(); }
+
+    // A profile file with the default items of this build.
+    fs::path WriteProfile(const char* name)
+    {
+        const fs::path path = scratch.Path() / name;
+        GmProfileFile file(GPathName(path), true);
+        file.GetProfile()->SetVersion(4, 0);
+        AddDefaultProfileItems(file.GetProfile());
+        EXPECT_TRUE(file.Save());
+        return path;
+    }
+
+    std::vector<int32_t> Check()
+    {
+        int32_t count = 0;
+        Preflight().CheckConfiguration(nullptr, count, nullptr);
+        std::vector<int32_t> ids(static_cast<size_t>(count));
+        Preflight().CheckConfiguration(ids.data(), count, nullptr);
+        return ids;
+    }
+
+    EngineTempDir scratch;
+    GPrConfigurationManager* manager = nullptr;
+    GPrConfig* config = nullptr;
+};
+}
+
+TEST_F(PreflightConfiguration, WithNothingToRunTheTableStillListsThePagesAndFilters)
+{
+    EXPECT_EQ(Check(), std::vector<int32_t>{3605});
+    GOVTable table;
+    GTable<GOVisitorBase*> none;
+    ASSERT_EQ(Preflight().BuildRunVisitorTable(table, false, none, nullptr, nullptr), 0);
+    ASSERT_EQ(table.GetCount(), 4u);
+    EXPECT_NE(dynamic_cast<GOVSelectOperator*>(table.GetVisitors()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<GOVSelectOperator*>(table.GetVisitors()[1]), nullptr);
+    EXPECT_NE(dynamic_cast<GOVInformPages*>(table.GetVisitors()[2]), nullptr);
+    EXPECT_NE(dynamic_cast<GOVInformFilterFormatCompr*>(table.GetVisitors()[3]), nullptr);
+    EXPECT_TRUE(table.GetVisitors()[2]->GetLogging());
+}
+
+TEST_F(PreflightConfiguration, AProfileTableStartsWithTheSelectionAndIsCompiledOncePerChange)
+{
+    const fs::path profile = WriteProfile("general.kfp");
+    ASSERT_TRUE(Preflight().SetProfileFile(GPathName(profile)));
+    EXPECT_TRUE(Check().empty());
+    const long compiled = Preflight().GetCompileCount();
+    EXPECT_TRUE(Check().empty());
+    EXPECT_EQ(Preflight().GetCompileCount(), compiled) << "a second check reuses its results";
+
+    GOVTable table;
+    GTable<GOVisitorBase*> none;
+    ASSERT_EQ(Preflight().BuildRunVisitorTable(table, false, none, nullptr, nullptr), 0);
+    EXPECT_EQ(Preflight().GetCompileCount(), compiled) << "the run appends the cached table";
+    ASSERT_GT(table.GetCount(), 1u);
+    EXPECT_NE(dynamic_cast<GOVSelectOperator*>(table.GetVisitors()[0]), nullptr);
+
+    manager->MarkAllConfigsChanged();
+    GOVTable again;
+    ASSERT_EQ(Preflight().BuildRunVisitorTable(again, false, none, nullptr, nullptr), 0);
+    EXPECT_EQ(Preflight().GetCompileCount(), compiled + 1);
+    EXPECT_EQ(again.GetCount(), table.GetCount());
+
+    // A profile file that changes on disk is read again by the next check.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ofstream(profile, std::ios::binary | std::ios::trunc) << "no longer a profile";
+    fs::last_write_time(profile, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    EXPECT_EQ(Check(), std::vector<int32_t>{3204});
+}
+
+TEST_F(PreflightConfiguration, FilesKindsAndTheIdArrayAreChecked)
+{
+    EXPECT_FALSE(Preflight().SetProfileFile(GPathName(scratch.Path() / "missing.kfp")));
+    std::ofstream(scratch.Path() / "junk.kfp") << "junk";
+    EXPECT_FALSE(Preflight().SetProfileFile(GPathName(scratch.Path() / "junk.kfp")));
+    EXPECT_EQ(Preflight().GetProfile(), nullptr) << "an invalid file leaves the configuration unchanged";
+
+    auto error = [](auto&& f) {
+        try {
+            f();
+        } catch (const GDCException& e) {
+            return e.GetErrorID();
+        }
+        return 0;
+    };
+    EXPECT_EQ(error([&] { Preflight().AddFile(GPathName("relative.kfp")); }), 2018);
+    EXPECT_EQ(error([&] { Preflight().AddFile(GPathName(scratch.Path() / "missing.kfp")); }), 2018);
+    EXPECT_EQ(error([&] { Preflight().AddFile(GPathName(scratch.Path() / "junk.kfp")); }), 2201);
+    EXPECT_EQ(error([&] { Preflight().RemoveByKind(3); }), 2211);
+    EXPECT_EQ(error([&] { Preflight().SetVariableSetFile(GPathName(scratch.Path() / "missing.xml")); }), 2018);
+    EXPECT_EQ(error([&] { Preflight().SetVariableSetFile(GPathName(scratch.Path() / "junk.kfp")); }), 3501);
+    EXPECT_TRUE(Preflight().AddFile(GPathName(WriteProfile("added.kfp"))));
+    EXPECT_NE(Preflight().GetProfile(), nullptr);
+
+    config->Lock();
+    EXPECT_EQ(error([&] { Preflight().RemoveProfile(); }), 2216);
+    EXPECT_FALSE(Preflight().SetProfileFile(GPathName(WriteProfile("locked.kfp"))));
+    config->Unlock();
+
+    // Capacity 1 with two ids to report: the second raises 2204.
+    Preflight().RemoveProfile();
+    config->AddFontPath(GPathName(scratch.Path()));
+    fs::path fonts = scratch.Path() / "fonts";
+    fs::create_directories(fonts);
+    config->AddFontPath(GPathName(fonts));
+    fs::remove(fonts);
+    int32_t ids[1] = {0};
+    int32_t count = 1;
+    EXPECT_EQ(error([&] { config->CheckConfiguration(ids, count); }), 2204);
+}

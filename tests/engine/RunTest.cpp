@@ -1,0 +1,283 @@
+// The engine run, the facade's test hooks and the statistics of a run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineTestSupport.h"
+#include "FindingsBuilder.h"
+#include "GDCException.h"
+#include "GODocument.h"
+#include "GPrConfigurationManager.h"
+#include "GPrEngine.h"
+#include "GPrInterface.h"
+#include "GPrProcessInfo.h"
+#include "GPrProgressCenter.h"
+#include "GPrReportStatsGenerator.h"
+#include "GPrRun.h"
+#include "GmProfileFile.h"
+#include "GpetProfileUtilities.h"
+#include "GrRDBChain.h"
+#include "GrReportDatabase.h"
+#include "GrReportItem.h"
+#include "GrRecordConfiguration.h"
+#include "PdfBuilder.h"
+#include "ProfileBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string FivePagePDF(const fs::path& where)
+{
+    PdfBuilder pdf;
+    for (int i = 0; i < 5; ++i) pdf.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
+    const std::string path = (where / "five.pdf").string();
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
+
+// The ids of the library messages a database holds, in logging order.
+std::vector<int32_t> LoggedMessages(GrRDBChain& chain)
+{
+    std::vector<int32_t> ids;
+    GrReportDatabase* db = chain.GetPreflightRDB(false);
+    if (!db) return ids;
+    for (size_t i = 0; i < db->GetNumLogs(); ++i) {
+        GrRecordConfiguration* config = db->GetLog(i).configuration;
+        if (config && config->GetReportCategory() == GrReportCategory::eAnticipatedFailure)
+            ids.push_back(config->GetContext().GetStringID());
+    }
+    return ids;
+}
+
+class EngineRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartEngineForTest(scratch.Path());
+        manager = GPrConfigurationManager::GetInstance();
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override { StopPreflightEngine(); }
+
+    int32_t ProcessExpectingError(GPrProcessInfo& info)
+    {
+        try {
+            GPrInterface::GetInstance()->Process(info);
+        } catch (const GDCException& e) {
+            return e.GetErrorID();
+        }
+        return 0;
+    }
+
+    EngineTempDir scratch;
+    GPrConfigurationManager* manager = nullptr;
+};
+}
+
+TEST(EngineRunPages, OpenEndedRangesRunToTheLastPageAndRangesOutsideFail)
+{
+    struct Case {
+        const char* name;
+        GRange requested;
+        const char* expected;   // nullptr: 3602
+    } cases[] = {
+        {"all pages", GRange(), ""},
+        {"third page to the end", GRange(2, 2147483647 - 2), "3-5"},
+        {"open count", GRange(2, -1), "3-5"},
+        {"pages 2 and 3", GRange(1, 2), "2-3"},
+        {"pages 7 and 8", GRange(6, 2), nullptr},
+        {"last page and one more", GRange(4, 2), nullptr},
+    };
+    for (const Case& c : cases) {
+        if (!c.expected) {
+            EXPECT_THROW(GPrRun::ResolvePageRange(c.requested, 5), GDCException) << c.name;
+            continue;
+        }
+        EXPECT_EQ(GPrRun::ResolvePageRange(c.requested, 5).ToString(1).GetUTF8(), c.expected) << c.name;
+    }
+}
+
+TEST(EngineRunDecision, ReuseAndCertifyFollowTheCertificateAndTheMode)
+{
+    using In = GPrRun::DecisionInput;
+    auto make = [](int32_t mode, bool certified, bool whole, bool supported) {
+        In in;
+        in.mode = mode;
+        in.certified = certified;
+        in.whole = whole;
+        in.supported = supported;
+        in.profileExists = true;
+        return in;
+    };
+    struct Case {
+        const char* name;
+        In in;
+        bool reuse, certify;
+    } cases[] = {
+        {"make uncertified never certifies", make(2, false, true, true), false, false},
+        {"make certified, uncertified document, whole, supported", make(0, false, true, true), false, true},
+        {"make certified on some pages only", make(0, false, false, true), false, false},
+        {"make certified with an unsupported profile", make(0, false, true, false), false, false},
+        {"leave unchanged on an uncertified document", make(1, false, true, true), false, false},
+        {"leave unchanged, certified, neither store nor same", make(1, true, true, true), false, false},
+    };
+    for (const Case& c : cases) {
+        GPrRun::Decision d = GPrRun::Decide(c.in);
+        EXPECT_EQ(d.reuse, c.reuse) << c.name;
+        EXPECT_EQ(d.certify, c.certify) << c.name;
+    }
+    // Reuse: a strict certificate profile with a stored current report and no extra work.
+    In reuse = make(1, true, true, true);
+    reuse.strict = reuse.preflighted = reuse.version2 = true;
+    EXPECT_TRUE(GPrRun::Decide(reuse).reuse);
+    reuse.hasWork = true;
+    EXPECT_FALSE(GPrRun::Decide(reuse).reuse) << "action lists always run";
+    reuse.hasWork = false;
+    reuse.whole = false;
+    EXPECT_FALSE(GPrRun::Decide(reuse).reuse) << "only a whole-document run reuses";
+}
+
+TEST(EngineTestHooks, FileNamesRaiseTheirErrorOnlyWithThePrefixAtTheStart)
+{
+    struct Case {
+        const char* word;
+        const char* file;
+        int32_t error;   // 0: nothing happens
+    } cases[] = {
+        {"Brenmoor", "/x/BrenmoorTestError2010.pdf", 2010},
+        {"Brenmoor", "/x/BrenmoorTestError3602abc.pdf", 3602},
+        {"Brenmoor", "/x/BrenmoorTestError0.pdf", 0},
+        {"Brenmoor", "/x/BrenmoorTestError.pdf", 0},
+        {"Brenmoor", "/x/xBrenmoorTestError2010.pdf", 0},
+        {"Brenmoor", "/x/brenmoorTestError2010.pdf", 0},
+        {"BrenmoorSaveReport", "/x/BrenmoorTestError2010.pdf", 0},
+        {"BrenmoorSaveReport", "/x/BrenmoorSaveReportTestError3402.xml", 3402},
+        {"Brenmoor", "/x/BrenmoorTestExit0.pdf", 0},
+    };
+    for (const Case& c : cases) {
+        try {
+            GPrInterface::CheckTestHooks(GString(c.word), GPathName(c.file));
+            EXPECT_EQ(c.error, 0) << c.file;
+        } catch (const GDCException& e) {
+            EXPECT_EQ(e.GetErrorID(), c.error) << c.file;
+        }
+    }
+}
+
+TEST(EngineTestHooksDeathTest, AnExitHookEndsTheProcessWithItsCode)
+{
+    EXPECT_EXIT(GPrInterface::CheckTestHooks(GString("BrenmoorSavePdf"), GPathName("/x/BrenmoorSavePdfTestExit3.pdf")),
+                ::testing::ExitedWithCode(3), "");
+}
+
+TEST(EngineStatistics, CategoriesMapByReportCategoryAndLevel)
+{
+    struct Case {
+        int32_t category;
+        GrWarningLevel::Type level;
+        int32_t statistics;
+    } cases[] = {
+        {GrReportCategory::eFix, GrWarningLevel::eNone, GPrReportStatsGenerator::kFixes},
+        {GrReportCategory::eCheck, GrWarningLevel::eWarning, GPrReportStatsGenerator::kWarnings},
+        {GrReportCategory::eCheck, GrWarningLevel::eError, GPrReportStatsGenerator::kErrors},
+        {GrReportCategory::eCheck, GrWarningLevel::eNone, -1},
+        {GrReportCategory::eAnticipatedFailure, GrWarningLevel::eError, GPrReportStatsGenerator::kCriticalFailures},
+        {GrReportCategory::eFailure, GrWarningLevel::eWarning, GPrReportStatsGenerator::kNonCriticalFailures},
+        {GrReportCategory::eSignOff, GrWarningLevel::eError, GPrReportStatsGenerator::kSignOffs},
+        {GrReportCategory::eFontInfo, GrWarningLevel::eNone, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GPrReportStatsGenerator::GetStatisticsCategory(c.category, c.level), c.statistics)
+            << c.category << "/" << c.level;
+}
+
+TEST(EngineStatistics, ItemsAreFoundByCategoryAndIndex)
+{
+    GrRDBChain chain;
+    FindingsBuilder findings(*chain.GetPreflightRDB(true));
+    findings.Content(findings.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "first error"), 0, 0);
+    findings.Content(findings.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "second error"), 1, 0);
+    findings.Content(findings.Config(GrReportCategory::eCheck, GrWarningLevel::eWarning, "a warning"), 0, 1);
+    findings.Content(findings.Config(GrReportCategory::eFix, GrWarningLevel::eNone, "a fix"), 0, 2);
+    GPrReportStatsGenerator statistics(&chain);
+    statistics.Generate();
+    EXPECT_EQ(statistics.GetNumErrors(), 2);
+    EXPECT_EQ(statistics.GetNumWarnings(), 1);
+    EXPECT_EQ(statistics.GetNumFixes(), 1);
+    ASSERT_NE(statistics.GetItem(GPrReportStatsGenerator::kErrors, 1), nullptr);
+    ASSERT_NE(statistics.GetItem(GPrReportStatsGenerator::kErrors, 0), nullptr);
+    EXPECT_NE(statistics.GetItem(GPrReportStatsGenerator::kErrors, 0), statistics.GetItem(GPrReportStatsGenerator::kErrors, 1));
+    ASSERT_NE(statistics.GetItem(GPrReportStatsGenerator::kWarnings, 0), nullptr);
+    EXPECT_EQ(statistics.GetItem(GPrReportStatsGenerator::kWarnings, 0)->GetString().GetUTF8(), "a warning");
+    EXPECT_EQ(statistics.GetItem(GPrReportStatsGenerator::kWarnings, 1), nullptr);
+    EXPECT_EQ(statistics.GetItem(GPrReportStatsGenerator::kFixes, 0)->GetString().GetUTF8(), "a fix");
+    EXPECT_EQ(statistics.GetItem(GPrReportStatsGenerator::kSignOffs, 0), nullptr);
+    EXPECT_EQ(statistics.GetItem(7, 0), nullptr);
+    EXPECT_EQ(statistics.GetItem(GPrReportStatsGenerator::kErrors, -1), nullptr);
+}
+
+TEST_F(EngineRun, WithoutCurrentConfigurationTheRunFailsAndProgressIsIdle)
+{
+    const std::string path = FivePagePDF(scratch.Path());
+    GODocument document{GPathName(path)};
+    GPrProcessInfo info;
+    info.SetDocument(&document);
+    EXPECT_EQ(ProcessExpectingError(info), 2215);
+    EXPECT_EQ(GPrProgressCenter::GetInstance()->GetPhase(), -4);
+}
+
+TEST_F(EngineRun, AConfigurationWithNothingToRunLogsAndRaisesItsCheckIds)
+{
+    const std::string path = FivePagePDF(scratch.Path());
+    GODocument document{GPathName(path)};
+    GPrConfig* config = manager->CreateConfig();
+    manager->SetCurrentConfig(config);
+    GPrProcessInfo info;
+    info.SetDocument(&document);
+    EXPECT_EQ(ProcessExpectingError(info), 3605);
+    std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+    ASSERT_NE(chain, nullptr) << "the findings stay with the process information";
+    EXPECT_EQ(LoggedMessages(*chain), std::vector<int32_t>{10003605});
+    EXPECT_FALSE(config->IsLocked());
+    manager->DeleteConfig(config);
+}
+
+TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFails)
+{
+    const std::string path = FivePagePDF(scratch.Path());
+    GODocument document{GPathName(path)};
+    GPrConfig* config = manager->CreateConfig();
+    GmAcquiredProfile profile;
+    profile.GetProfile()->SetVersion(4, 0);
+    AddDefaultProfileItems(profile.GetProfile());
+    config->GetPreflight().SetProfile(*profile.GetProfile());
+    manager->SetCurrentConfig(config);
+    {
+        GPrProcessInfo info;
+        info.SetDocument(&document);
+        GPrInterface::GetInstance()->Process(info);
+        std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+        ASSERT_NE(chain, nullptr);
+        EXPECT_GT(chain->GetPreflightRDB(false)->GetNumLogs(), 0u) << "the page and filter informs report";
+        EXPECT_TRUE(LoggedMessages(*chain).empty());
+        EXPECT_NE(info.GetProfileCopy(), nullptr);
+    }
+    {
+        GPrProcessInfo info;
+        info.SetDocument(&document);
+        info.SetPageRange(GRange(6, 2));
+        EXPECT_EQ(ProcessExpectingError(info), 3602);
+        std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+        EXPECT_EQ(LoggedMessages(*chain), std::vector<int32_t>{10003602});
+    }
+    {
+        const fs::path hooked = scratch.Path() / "BrenmoorTestError2010.pdf";
+        fs::copy_file(path, hooked);
+        GODocument hookedDocument{GPathName(hooked)};
+        GPrProcessInfo info;
+        info.SetDocument(&hookedDocument);
+        EXPECT_EQ(ProcessExpectingError(info), 2010);
+    }
+    EXPECT_FALSE(config->IsLocked());
+    manager->DeleteConfig(config);
+}

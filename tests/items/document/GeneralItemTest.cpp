@@ -1,0 +1,325 @@
+// The general item: its parameters and item dictionary, its legacy import and comparison,
+// and its inventories compared with what poppler's tools say about the same files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "GODocument.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVInformInventory.h"
+#include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GmProfileFile.h"
+#include "GpetDocumentItems.h"
+#include "GpetGeneral.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileUtilities.h"
+#include "GpetVisitorList.h"
+#include "GrLoggedValues.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+#include "PdfBuilder.h"
+#include "PdfBuilderTestDir.h"
+#include "ProcessSupport.h"
+
+namespace {
+GOPDFDict Written(GpetGeneral& item, GmProfile& profile)
+{
+    GOPDFDict dict(profile.GetDoc());
+    item.WriteParameters(dict);
+    return dict;
+}
+
+std::vector<std::string> VisitorClasses(GpetGeneral& item)
+{
+    GpetVisitorList list;
+    item.CreateCheckVisitors(nullptr, list);
+    std::vector<std::string> names;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) {
+        if (dynamic_cast<GOVInformFonts*>(v)) names.push_back("fonts");
+        else if (dynamic_cast<GOVInformColors*>(v)) names.push_back("colours");
+        else if (dynamic_cast<GOVInformImages*>(v)) names.push_back("images");
+        else if (dynamic_cast<GOVInformOPI*>(v)) names.push_back("OPI");
+        else if (dynamic_cast<GOVInformPageBoxes*>(v)) names.push_back("page boxes");
+        else if (dynamic_cast<GOVInformOutputIntent*>(v)) names.push_back("output intent");
+        else if (dynamic_cast<GOVInformInks*>(v)) names.push_back("inks");
+        else if (dynamic_cast<GOVInformLayers*>(v)) names.push_back("layers");
+        else names.push_back("other");
+        EXPECT_TRUE(v->GetLogging());
+    }
+    return names;
+}
+}
+
+TEST(GeneralItem, DefaultsGiveSevenInformsWithColoursBeforeImages)
+{
+    GpetGeneral item;
+    item.SetDefaults();
+    EXPECT_EQ(item.GetID(), 141);
+    EXPECT_EQ(item.GetVersion(), 3);
+    EXPECT_EQ(VisitorClasses(item), (std::vector<std::string>{"fonts", "colours", "images", "OPI", "page boxes",
+                                                              "output intent", "layers"}));
+    item.SetParameter(GpetGeneral::kInksInventory, GValue(true));
+    item.SetParameter(GpetGeneral::kFontsInventory, GValue(false));
+    EXPECT_EQ(VisitorClasses(item), (std::vector<std::string>{"colours", "images", "OPI", "page boxes", "output intent",
+                                                              "inks", "layers"}));
+}
+
+TEST(GeneralItem, TheItemDictionaryVersionFollowsInksAndLayers)
+{
+    GmAcquiredProfile holder;
+    GmProfile& profile = *holder.GetProfile();
+    struct Case {
+        bool inks, layers;
+        long version;
+    } cases[] = {{false, true, 3}, {false, false, 1}, {true, false, 2}, {true, true, 3}};
+    for (const Case& c : cases) {
+        GpetGeneral item;
+        item.SetDefaults();
+        item.SetParameter(GpetGeneral::kInksInventory, GValue(c.inks));
+        item.SetParameter(GpetGeneral::kLayersInventory, GValue(c.layers));
+        GOPDFDict dict = Written(item, profile);
+        EXPECT_EQ(dict.Has(GAKey(2017L)), c.inks);
+        EXPECT_EQ(dict.Has(GAKey(2018L)), c.layers);
+        EXPECT_EQ(dict.GetIntegerValue(GAKey(100005L)), c.version) << c.inks << c.layers;
+        EXPECT_EQ(dict.GetIntegerValue(GAKey(6011L)), 2);
+
+        GpetGeneral read;
+        read.ReadParameters(dict);
+        EXPECT_EQ(read.GetBoolParameter(2017), c.inks);
+        EXPECT_EQ(read.GetBoolParameter(2018), c.layers);
+        EXPECT_TRUE(read.GetBoolParameter(2000));
+        EXPECT_FALSE(read.GetBoolParameter(2013));
+    }
+    // A stored version below the key's version reads the key as false, whatever is stored.
+    GpetGeneral item;
+    item.SetDefaults();
+    item.SetParameter(GpetGeneral::kInksInventory, GValue(true));
+    GOPDFDict dict = Written(item, profile);
+    dict.PutInteger(GAKey(100005L), 1);
+    GpetGeneral read;
+    read.ReadParameters(dict);
+    EXPECT_FALSE(read.GetBoolParameter(2017));
+    EXPECT_FALSE(read.GetBoolParameter(2018));
+}
+
+TEST(GeneralItem, LegacyKeysAreImportedAndRemoved)
+{
+    GmAcquiredProfile holder;
+    GmProfile& profile = *holder.GetProfile();
+    profile.Put(2000, GString("1"));
+    profile.Put(38100, GString("0"));
+    profile.Put(2002, GString("0"));
+    profile.Put(38010, GString("1"));
+    profile.Put(7000, GString("3"));
+    GpetGeneral item;
+    item.SetDefaults();
+    EXPECT_EQ(item.ImportFromLegacyProfile(profile), 1);
+    EXPECT_FALSE(item.GetBoolParameter(2000)) << "text 1 turns fixing off";
+    EXPECT_TRUE(item.GetBoolParameter(2010));
+    EXPECT_FALSE(item.GetBoolParameter(2002));
+    EXPECT_TRUE(item.GetBoolParameter(2008));
+    EXPECT_FALSE(item.GetBoolParameter(2003)) << "an absent key reads as 0";
+    EXPECT_EQ(item.GetLongParameter(6011), 3);
+    GBuffer text;
+    for (long key : {2000L, 38100L, 2002L, 38010L, 7000L}) EXPECT_FALSE(profile.Get(key, text)) << key;
+
+    GmAcquiredProfile empty;
+    GpetGeneral untouched;
+    untouched.SetDefaults();
+    untouched.ImportFromLegacyProfile(*empty.GetProfile());
+    EXPECT_TRUE(untouched.GetBoolParameter(2000)) << "an absent 2000 keeps its value";
+}
+
+TEST(GeneralItem, StrictnessComparesThePageBoxOnlyWhenPagesAreChecked)
+{
+    GmAcquiredProfile a, b;
+    GpetGeneral first, second;
+    first.SetDefaults();
+    second.SetDefaults();
+    second.SetParameter(GpetGeneral::kPageBox, GValue(4L));
+    EXPECT_TRUE(first.IsAtLeastAsStrictAs(second, *a.GetProfile(), *b.GetProfile()));
+    EXPECT_TRUE(first.IsEqualTo(second, *a.GetProfile(), *b.GetProfile()));
+    a.GetProfile()->SetCategoryState(102, true);
+    b.GetProfile()->SetCategoryState(102, true);
+    EXPECT_FALSE(first.IsAtLeastAsStrictAs(second, *a.GetProfile(), *b.GetProfile()));
+    EXPECT_FALSE(first.IsEqualTo(second, *a.GetProfile(), *b.GetProfile()));
+    second.SetParameter(GpetGeneral::kPageBox, GValue(2L));
+    EXPECT_TRUE(first.IsEqualTo(second, *a.GetProfile(), *b.GetProfile()));
+    b.GetProfile()->SetCategoryState(102, false);
+    EXPECT_TRUE(first.IsEqualTo(second, *a.GetProfile(), *b.GetProfile())) << "category 102 on without items";
+}
+
+TEST(GeneralItem, DescriptionLinesFollowTheFlags)
+{
+    GpetGeneral item;
+    item.SetDefaults();
+    GpetItemSummary summary;
+    item.DescribeSettings(summary);
+    EXPECT_EQ(summary.checkLines.GetSize(), 3u + 1u + 2u + 7u);
+    EXPECT_EQ(summary.checkLines[0].GetID(), 200134);
+    for (long key : {2000L, 2001L, 2010L, 2002L, 2003L, 2004L, 2005L, 2008L, 2009L, 2017L, 2018L})
+        item.SetParameter(key, GValue(false));
+    GpetItemSummary none;
+    item.DescribeSettings(none);
+    EXPECT_TRUE(none.checkLines.IsEmpty());
+    EXPECT_TRUE(none.fixLines.IsEmpty());
+}
+
+// The inventories of a profile with the general item, run over a file ghostscript made,
+// agree with poppler's tools on the same file.
+class GeneralItemInventory : public PdfBuilderTestDir {
+protected:
+    static void SetUpTestSuite()
+    {
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        GpetRegisterDocumentItems();
+    }
+
+    // Findings of the general item's profile over a file, by category.
+    std::multimap<int32_t, GrLoggedValues> Run(const std::string& path)
+    {
+        GmAcquiredProfile holder;
+        GmProfile& profile = *holder.GetProfile();
+        profile.SetVersion(4, 0);
+        AddDefaultProfileItems(&profile);
+        GOVTable table;
+        EXPECT_EQ(BuildVisitorTable(table, &profile, nullptr, nullptr), 0);
+        GODocument document{GPathName(path)};
+        GOVDocModelAccess access(document);
+        GrReportDatabase db;
+        GOVRun run(table, access, GOVScope(), &db);
+        run.Execute();
+        std::multimap<int32_t, GrLoggedValues> out;
+        for (size_t i = 0; i < db.GetNumLogs(); ++i)
+            out.emplace(db.GetLog(i).configuration->GetReportCategory(), db.GetLogValues(i));
+        return out;
+    }
+};
+
+TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler)
+{
+    if (!HasTestTool("gs") || !HasTestTool("pdffonts")) GTEST_SKIP() << "ghostscript or poppler-utils missing";
+    const std::string ps = Path("sample.ps");
+    {
+        std::ofstream out(ps);
+        out << "%!PS\n"
+               "<< /PageSize [300 400] >> setpagedevice\n"
+               "/Helvetica findfont 14 scalefont setfont 20 350 moveto (Hello) show\n"
+               "/Times-Roman findfont 10 scalefont setfont 20 330 moveto (world) show\n"
+               "gsave 50 100 translate 100 100 scale 8 8 8 [8 0 0 -8 0 8]\n"
+               "{<00ff00ff00ff00ff>} image grestore\n"
+               "showpage\n"
+               "<< /PageSize [200 200] >> setpagedevice\n"
+               "/Courier findfont 12 scalefont setfont 20 100 moveto (Page two) show\n"
+               "gsave 10 10 translate 50 50 scale 4 4 8 [4 0 0 -4 0 4]\n"
+               "{<ff000000ff000000ff000000ff000000ff000000ff000000>} false 3 colorimage grestore\n"
+               "showpage\n";
+    }
+    const std::string pdf = Path("sample.pdf");
+    ASSERT_EQ(RunTestCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(pdf) + " " + ShellQuote(ps)).exitCode, 0);
+    const auto findings = Run(pdf);
+
+    // Fonts: the names and embedding pdffonts lists.
+    std::set<std::pair<std::string, bool>> ours, poppler;
+    auto fonts = findings.equal_range(GrReportCategory::eFontInfo);
+    for (auto it = fonts.first; it != fonts.second; ++it)
+        ours.emplace(it->second.GetValue(GName("FontName"))->GetString().GetUTF8(),
+                     it->second.GetValue(GName("IsEmbedded"))->GetBool());
+    std::istringstream fontLines(RunTestCommand("pdffonts " + ShellQuote(pdf)).output);
+    std::string line;
+    std::getline(fontLines, line);
+    std::getline(fontLines, line);
+    while (std::getline(fontLines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+        ASSERT_GE(words.size(), 7u) << line;
+        // Columns from the right: object ID (2), uni, sub, emb.
+        poppler.emplace(words[0], words[words.size() - 5] == "yes");
+    }
+    EXPECT_EQ(ours, poppler);
+    EXPECT_EQ(ours.size(), 3u);
+
+    // Images: one finding per image drawn, with pdfimages' size and bits per component.
+    std::vector<std::string> ourImages, popplerImages;
+    auto images = findings.equal_range(GrReportCategory::eImageInfo);
+    for (auto it = images.first; it != images.second; ++it) {
+        const GrValue* size = it->second.GetValue(GName("PixelSize"));
+        if (!size) continue;   // the filter inform's findings share the category
+        ourImages.push_back(std::to_string(it->second.GetPageIndex() + 1) + " " + std::to_string(size->GetList()[0].GetInt()) +
+                            "x" + std::to_string(size->GetList()[1].GetInt()) + " " +
+                            std::to_string(it->second.GetValue(GName("BitsPerChannel"))->GetInt()));
+    }
+    std::istringstream imageLines(RunTestCommand("pdfimages -list " + ShellQuote(pdf)).output);
+    std::getline(imageLines, line);
+    std::getline(imageLines, line);
+    while (std::getline(imageLines, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type, width, height, color, comp, bpc;
+        fields >> page >> num >> type >> width >> height >> color >> comp >> bpc;
+        popplerImages.push_back(page + " " + width + "x" + height + " " + bpc);
+    }
+    std::sort(ourImages.begin(), ourImages.end());
+    std::sort(popplerImages.begin(), popplerImages.end());
+    EXPECT_EQ(ourImages, popplerImages);
+    EXPECT_EQ(ourImages.size(), 2u);
+
+    // Page boxes: one finding per page; the media boxes pdfinfo -box prints.
+    std::vector<std::string> ourBoxes;
+    auto boxes = findings.equal_range(GrReportCategory::ePageBoxInfo);
+    for (auto it = boxes.first; it != boxes.second; ++it) {
+        GRect box = it->second.GetValue(GName("MediaBox"))->GetRect();
+        std::ostringstream text;
+        text << it->second.GetPageIndex() + 1 << ": " << box.Width() << "x" << box.Height();
+        ourBoxes.push_back(text.str());
+    }
+    std::sort(ourBoxes.begin(), ourBoxes.end());
+    ourBoxes.erase(std::unique(ourBoxes.begin(), ourBoxes.end()), ourBoxes.end());
+    std::vector<std::string> popplerBoxes;
+    for (int page = 1; page <= 2; ++page) {
+        std::istringstream info(RunTestCommand("pdfinfo -box -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                                               ShellQuote(pdf)).output);
+        while (std::getline(info, line)) {
+            if (line.find("MediaBox:") == std::string::npos) continue;
+            std::istringstream fields(line.substr(line.find("MediaBox:") + 9));
+            double x0, y0, x1, y1;
+            fields >> x0 >> y0 >> x1 >> y1;
+            std::ostringstream text;
+            text << page << ": " << x1 - x0 << "x" << y1 - y0;
+            popplerBoxes.push_back(text.str());
+        }
+    }
+    EXPECT_EQ(ourBoxes, popplerBoxes);
+    const std::string pages = RunTestCommand("pdfinfo " + ShellQuote(pdf) + " | sed -n 's/^Pages: *//p'").output;
+    EXPECT_EQ(std::to_string(ourBoxes.size()) + "\n", pages);
+}
+
+TEST_F(GeneralItemInventory, LayersAndOutputIntentsAreListed)
+{
+    PdfBuilder pdf;
+    const int icc = pdf.AddStream("/N 3", std::string(128, '\0'));
+    const int layer = pdf.AddObject("<< /Type /OCG /Name (Varnish) >>");
+    pdf.SetCatalogEntries("/OCProperties << /OCGs [" + std::to_string(layer) + " 0 R] /D << /OFF [" + std::to_string(layer) +
+                          " 0 R] >> >> /OutputIntents [<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier "
+                          "(FOGRA39) /DestOutputProfile " + std::to_string(icc) + " 0 R >>]");
+    pdf.AddPage("/MediaBox [0 0 100 100]", "0 0 10 10 re f");
+    const std::string path = Path("layers.pdf");
+    ASSERT_TRUE(pdf.WriteTo(path));
+    const auto findings = Run(path);
+    auto layers = findings.equal_range(GrReportCategory::eLayerInfo);
+    ASSERT_EQ(std::distance(layers.first, layers.second), 1);
+    EXPECT_EQ(layers.first->second.GetValue(GName("LayerName"))->GetString().GetUTF8(), "Varnish");
+    EXPECT_FALSE(layers.first->second.GetValue(GName("IsOn"))->GetBool());
+    auto intents = findings.equal_range(GrReportCategory::eOutputIntentInfo);
+    ASSERT_EQ(std::distance(intents.first, intents.second), 1);
+    EXPECT_EQ(intents.first->second.GetValue(GName("OutputConditionIdentifier"))->GetString().GetUTF8(), "FOGRA39");
+    EXPECT_TRUE(intents.first->second.GetValue(GName("HasDestOutputProfile"))->GetBool());
+}
