@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <QVariant>
+
+#include "GOVFamilies.h"
+#include "GOVisitorSettings.h"
+#include "GmActionList.h"
+#include "GvVariableSet.h"
+
+// A check whose two settings may be bound to variables: "Width" (a number) and "Label" (a
+// text), stored under keys of its own.
+class BoundCheck : public GOVDefaultCheck {
+public:
+    static constexpr long kID = 920001;
+    BoundCheck() : GOVDefaultCheck(kID) {}
+    GOV_DECLARE_CLONE(BoundCheck)
+    long width = 10;
+    GString label = GString("stored");
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+};
+
+// Saves the visitor as the next action (or cosmetic) of the list.
+void AppendAction(const GOVisitorBase& visitor, GmActionList& list);
+void AppendCosmetic(const GOVisitorBase& visitor, GmActionList& list);
+// A BoundCheck with its settings bound to the variables (an empty name leaves it unbound).
+BoundCheck MakeBoundCheck(const char* widthVariable, const char* labelVariable);
+// Adds an inline variable with a constant value to the set.
+void AddConstantVariable(GvVariableSet& set, const char* name, const QVariant& value, int resultType);
