@@ -101,7 +101,8 @@ TEST_F(ContentTest, DirectForeignFontsAreCopiedWithTheirParts) {
     EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode, 0);
     EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output.find("Copied over"), std::string::npos);
     auto q2 = OpenFile(path);
-    auto texts = All<GOText>(*Interpret(*q2));
+    auto c2 = Interpret(*q2);
+    auto texts = All<GOText>(*c2);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_DOUBLE_EQ(texts[0]->GetFont()->GetAscent(), 718);  // the descriptor came along
 }
