@@ -7,6 +7,7 @@
 #include "GODoctoolsLayer.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocInfoVisitors.h"
+#include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
 #include "GOVImageVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
@@ -23,6 +24,16 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVInformFilterFormatCompr);
     GOActionRegistry::AddVisitor(new GOVSelectFontEmbedded(false));
     GOActionRegistry::AddVisitor(new GOVCheckFontEmbedded(true, false));
+    GOActionRegistry::AddVisitor(new GOVSelectFontStandard14);
+    GOActionRegistry::AddVisitor(new GOVSelectFontCanBeEmulated);
+    GOActionRegistry::AddVisitor(new GOVSelectFontSubsetted);
+    GOActionRegistry::AddVisitor(new GOVSelectFontType);
+    GOActionRegistry::AddVisitor(new GOVSelectOpenTypeEmbedded);
+    GOActionRegistry::AddVisitor(new GOVCheckFontComplSubset);
+    GOActionRegistry::AddVisitor(new GOVCheckOpenTypeEmbedded);
+    GOActionRegistry::AddVisitor(new GOVUnEmbedFont);
+    GOActionRegistry::AddVisitor(new GOVChangeEmbedFont);
+    GOActionRegistry::AddVisitor(new GOVSelectParentContentObject);
     GOActionRegistry::AddVisitor(new GOVSelectImageType(GOVSelectImageType::kColor));
     GOActionRegistry::AddVisitor(new GOVCheckImageResolution);
     GOActionRegistry::AddVisitor(new GOVCheckInfoString);
@@ -47,6 +58,19 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckFontEmbedded, "Check font embedding"},
         {kStrTitleSelectImageType, "Select images by type"},
         {kStrTitleCheckImageResolution, "Check image resolution"},
+        {kStrFontSubset, "Font embedded as a subset"},
+        {kStrFontComplete, "Font embedded completely"},
+        {kStrFontOpenType, "Font embedded as OpenType"},
+        {kStrFontNotOpenType, "Font embedded in a form other than OpenType"},
+        {kStrFontUnembedded, "Font program removed"},
+        {kStrFontEmbeddedNow, "Font embedded"},
+        {kStrFontNotEmbeddedFailure, "Font could not be embedded"},
+        {kStrTitleFontSelection, "Select text by font"},
+        {kStrTitleCheckFontComplSubset, "Check complete or subset font embedding"},
+        {kStrTitleCheckOpenTypeEmbedded, "Check OpenType font embedding"},
+        {kStrTitleUnEmbedFont, "Remove embedded font programs"},
+        {kStrTitleChangeEmbedFont, "Embed fonts"},
+        {kStrTitleSelectParentContentObject, "Select the containers of selected objects"},
         {kStrInfoStringFails, "Document information does not meet the condition"},
         {kStrDocumentInfoChanged, "Document information changed"},
         {kStrDocumentInfoNotChanged, "Document information could not be changed"},

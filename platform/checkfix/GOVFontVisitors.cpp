@@ -94,3 +94,164 @@ void GOVCheckFontEmbedded::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetBoolean(1, fExpectEmbedded);
     s.GetDict().GetBoolean(2, fIgnoreStandard14);
 }
+
+// Font selections by kind -----------------------------------------------------------------
+
+namespace {
+const char* const kStandard14[] = {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique",
+                                   "Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                                   "Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic",
+                                   "Symbol", "ZapfDingbats"};
+
+void SaveFlag(GOVisitorSettings& s, bool flag) { s.GetDict().PutBoolean(1, flag); }
+void LoadFlag(const GOVisitorSettings& s, bool& flag) { s.GetDict().GetBoolean(1, flag); }
+}  // namespace
+
+GOVSelectFontStandard14::GOVSelectFontStandard14()
+    : GOVDefaultSelect(kGOVActionSelectFontStandard14, 1, kStrTitleFontSelection) {}
+
+bool GOVSelectFontStandard14::IsStandard14Name(const std::string& name) {
+    for (const char* standard : kStandard14)
+        if (name == standard)
+            return true;
+    return false;
+}
+
+bool GOVSelectFontStandard14::Select(GOContentObject& object) {
+    const GOFontResource* font = FontOf(object);
+    return font && font->IsSimple() && IsStandard14Name(font->GetFontName(true).GetUTF8());
+}
+
+GOVSelectFontCanBeEmulated::GOVSelectFontCanBeEmulated()
+    : GOVDefaultSelect(kGOVActionSelectFontCanBeEmulated, 1, kStrTitleFontSelection) {}
+
+bool GOVSelectFontCanBeEmulated::CanBeEmulated(const GOFontResource& font) {
+    const auto type = font.GetType();
+    if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType)
+        return false;
+    if (font.IsSymbolic() && !(font.GetFlags() & GOFontResource::eNonSymbolic))
+        return false;
+    const std::string name = font.GetFontName(true).GetUTF8();
+    if (name == "Symbol" || name == "ZapfDingbats")
+        return false;
+    return font.HasWidths() || GOVSelectFontStandard14::IsStandard14Name(name);
+}
+
+bool GOVSelectFontCanBeEmulated::Select(GOContentObject& object) {
+    const GOFontResource* font = FontOf(object);
+    return font && CanBeEmulated(*font);
+}
+
+GOVSelectFontSubsetted::GOVSelectFontSubsetted()
+    : GOVDefaultSelect(kGOVActionSelectFontSubsetted, 1, kStrTitleFontSelection) {}
+
+bool GOVSelectFontSubsetted::Select(GOContentObject& object) {
+    const GOFontResource* font = FontOf(object);
+    return font && font->IsEmbedded() && font->IsSubset();
+}
+
+GOVSelectFontType::GOVSelectFontType(long type)
+    : GOVDefaultSelect(kGOVActionSelectFontType, 1, kStrTitleFontSelection), fType(type) {}
+
+bool GOVSelectFontType::IsOfType(const GOFontResource& font, long type) {
+    switch (type) {
+    case kType1: return font.GetType() == GOFontResource::eType1;
+    case kType3: return font.GetType() == GOFontResource::eType3;
+    case kComposite: return font.GetType() == GOFontResource::eType0;
+    case kMultipleMaster: return font.GetType() == GOFontResource::eMMType1;
+    case kTrueType: return font.GetType() == GOFontResource::eTrueType;
+    case kCIDFontType0: return font.GetType() == GOFontResource::eType0 && font.GetDescendantSubtypeName() == "CIDFontType0";
+    case kCIDFontType2: return font.GetType() == GOFontResource::eType0 && font.GetDescendantSubtypeName() == "CIDFontType2";
+    default: return false;
+    }
+}
+
+bool GOVSelectFontType::Select(GOContentObject& object) {
+    const GOFontResource* font = FontOf(object);
+    return font && IsOfType(*font, fType);
+}
+
+void GOVSelectFontType::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fType); }
+void GOVSelectFontType::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fType); }
+
+GOVSelectOpenTypeEmbedded::GOVSelectOpenTypeEmbedded(bool openType)
+    : GOVDefaultSelect(kGOVActionSelectOpenTypeEmbedded, 1, kStrTitleFontSelection), fOpenType(openType) {}
+
+bool GOVSelectOpenTypeEmbedded::IsOpenTypeEmbedded(const GOFontResource& font) {
+    return font.IsEmbedded() && font.GetEmbeddedKey() == "FontFile3" && font.GetEmbeddedSubtype() == "OpenType";
+}
+
+bool GOVSelectOpenTypeEmbedded::Select(GOContentObject& object) {
+    const GOFontResource* font = FontOf(object);
+    return font && font->IsEmbedded() && IsOpenTypeEmbedded(*font) == fOpenType;
+}
+
+void GOVSelectOpenTypeEmbedded::SaveSelf(GOVisitorSettings& s) const { SaveFlag(s, fOpenType); }
+void GOVSelectOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) { LoadFlag(s, fOpenType); }
+
+// GOVCheckFontComplSubset -----------------------------------------------------------------
+
+GOVCheckFontComplSubset::GOVCheckFontComplSubset(bool expectComplete, bool compositeOnly)
+    : GOVDefaultCheck(kGOVActionCheckFontComplSubset, 1, kStrTitleCheckFontComplSubset),
+      fExpectComplete(expectComplete),
+      fCompositeOnly(compositeOnly) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckFontComplSubset::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(fExpectComplete ? kStrFontSubset : kStrFontComplete)) {
+        c->AddVariableName("FontName");
+        c->AddVariableName("FontType");
+        c->AddVariableName("IsSubset");
+    }
+}
+
+void GOVCheckFontComplSubset::Visit(GOContentObject& object) {
+    const GOFontResource* font = FontOf(object);
+    if (!font || !font->IsEmbedded() || font->IsSubset() != fExpectComplete)
+        return;
+    if (fCompositeOnly && font->GetType() != GOFontResource::eType0)
+        return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(*font)));
+    GrSetNamedValue(values, "IsSubset", GrValue(font->IsSubset()));
+    LogCurrentObject(values);
+}
+
+void GOVCheckFontComplSubset::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fExpectComplete);
+    s.GetDict().PutBoolean(2, fCompositeOnly);
+}
+
+void GOVCheckFontComplSubset::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fExpectComplete);
+    s.GetDict().GetBoolean(2, fCompositeOnly);
+}
+
+// GOVCheckOpenTypeEmbedded ----------------------------------------------------------------
+
+GOVCheckOpenTypeEmbedded::GOVCheckOpenTypeEmbedded(bool others)
+    : GOVDefaultCheck(kGOVActionCheckOpenTypeEmbedded, 1, kStrTitleCheckOpenTypeEmbedded), fOthers(others) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckOpenTypeEmbedded::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(fOthers ? kStrFontNotOpenType : kStrFontOpenType)) {
+        c->AddVariableName("FontName");
+        c->AddVariableName("FontType");
+    }
+}
+
+void GOVCheckOpenTypeEmbedded::Visit(GOContentObject& object) {
+    const GOFontResource* font = FontOf(object);
+    if (!font || !font->IsEmbedded() || GOVSelectOpenTypeEmbedded::IsOpenTypeEmbedded(*font) == fOthers)
+        return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(*font)));
+    LogCurrentObject(values);
+}
+
+void GOVCheckOpenTypeEmbedded::SaveSelf(GOVisitorSettings& s) const { SaveFlag(s, fOthers); }
+void GOVCheckOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) { LoadFlag(s, fOthers); }

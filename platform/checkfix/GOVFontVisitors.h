@@ -52,3 +52,119 @@ private:
     bool fExpectEmbedded;
     bool fIgnoreStandard14;
 };
+
+// Selects the text objects set in one of the 14 standard fonts (by name, embedded or not).
+class GOVSelectFontStandard14 : public GOVDefaultSelect {
+public:
+    GOVSelectFontStandard14();
+    GOV_DECLARE_CLONE(GOVSelectFontStandard14)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+    // Whether a font name (subset tag removed) is one of the 14 standard font names.
+    static bool IsStandard14Name(const std::string& name);
+};
+
+// Selects the text objects whose font a viewer can emulate without its program: simple
+// Type 1, multiple master or TrueType fonts that are not symbolic and whose widths are known
+// (their own /Widths, or a standard font's metrics). Type 3 and composite fonts cannot be
+// emulated.
+class GOVSelectFontCanBeEmulated : public GOVDefaultSelect {
+public:
+    GOVSelectFontCanBeEmulated();
+    GOV_DECLARE_CLONE(GOVSelectFontCanBeEmulated)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+    static bool CanBeEmulated(const GOFontResource& font);
+};
+
+// Selects the text objects whose font is embedded as a subset (a "ABCDEF+" name tag).
+class GOVSelectFontSubsetted : public GOVDefaultSelect {
+public:
+    GOVSelectFontSubsetted();
+    GOV_DECLARE_CLONE(GOVSelectFontSubsetted)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+};
+
+// Selects the text objects by the type of their font (SelectableFontTypes).
+class GOVSelectFontType : public GOVDefaultSelect {
+public:
+    enum SelectableFontTypes : long {
+        kType1 = 1,
+        kType3 = 2,
+        kComposite = 3,        // every Type 0 font
+        kMultipleMaster = 4,
+        kTrueType = 5,
+        kCIDFontType0 = 6,     // Type 0 fonts over a CIDFontType0 font
+        kCIDFontType2 = 7,     // Type 0 fonts over a CIDFontType2 font
+    };
+    explicit GOVSelectFontType(long type = kComposite);
+    GOV_DECLARE_CLONE(GOVSelectFontType)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+    static bool IsOfType(const GOFontResource& font, long type);
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fType;
+};
+
+// Selects the text objects whose font is (true) or is not (false) embedded as an OpenType
+// program (FontFile3 of subtype OpenType).
+class GOVSelectOpenTypeEmbedded : public GOVDefaultSelect {
+public:
+    explicit GOVSelectOpenTypeEmbedded(bool openType = true);
+    GOV_DECLARE_CLONE(GOVSelectOpenTypeEmbedded)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+    static bool IsOpenTypeEmbedded(const GOFontResource& font);
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fOpenType;
+};
+
+// Reports the selected text objects by the form of their font's embedding. With
+// expectComplete, fonts embedded as subsets are reported; otherwise completely embedded
+// fonts are. Fonts that are not embedded are never reported. With compositeOnly only Type 0
+// fonts are judged. Logs "FontName", "FontType" and "IsSubset".
+class GOVCheckFontComplSubset : public GOVDefaultCheck {
+public:
+    GOVCheckFontComplSubset(bool expectComplete = true, bool compositeOnly = false);
+    GOV_DECLARE_CLONE(GOVCheckFontComplSubset)
+    bool WantsContent() const override { return true; }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fExpectComplete;
+    bool fCompositeOnly;
+};
+
+// Reports the selected text objects whose font is embedded as an OpenType program. With
+// others, fonts embedded in other forms are reported instead. Logs "FontName" and "FontType".
+class GOVCheckOpenTypeEmbedded : public GOVDefaultCheck {
+public:
+    explicit GOVCheckOpenTypeEmbedded(bool others = false);
+    GOV_DECLARE_CLONE(GOVCheckOpenTypeEmbedded)
+    bool WantsContent() const override { return true; }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fOthers;
+};

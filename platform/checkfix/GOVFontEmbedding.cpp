@@ -1,0 +1,355 @@
+#include "GOVFontEmbedding.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GADoc.h"
+#include "GException.h"
+#include "GFFontProgram.h"
+#include "GFSystemFonts.h"
+#include "GOContent.h"
+#include "GOFontResource.h"
+#include "GOForm.h"
+#include "GOText.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVFontVisitors.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+
+const GOFontResource* FontOfText(GOContentObject& object)
+{
+    auto* text = dynamic_cast<GOTextBase*>(&object);
+    return text ? text->GetFont().get() : nullptr;
+}
+
+// The font's name without a subset tag.
+std::string PlainName(const GOFontResource& font) { return font.GetFontName(true).GetUTF8(); }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data)
+{
+    QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
+    return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
+}
+
+// The three parts of a PFB file (clear text, encrypted binary, trailer) joined, with their
+// lengths; false when the data is no PFB.
+bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3])
+{
+    size_t pos = 0;
+    int part = 0;
+    lengths[0] = lengths[1] = lengths[2] = 0;
+    while (pos + 2 <= pfb.size()) {
+        if (static_cast<unsigned char>(pfb[pos]) != 0x80) return false;
+        const int type = static_cast<unsigned char>(pfb[pos + 1]);
+        if (type == 3) break;
+        if (pos + 6 > pfb.size() || (type != 1 && type != 2)) return false;
+        const size_t length = size_t(static_cast<unsigned char>(pfb[pos + 2])) |
+                              size_t(static_cast<unsigned char>(pfb[pos + 3])) << 8 |
+                              size_t(static_cast<unsigned char>(pfb[pos + 4])) << 16 |
+                              size_t(static_cast<unsigned char>(pfb[pos + 5])) << 24;
+        pos += 6;
+        if (length > pfb.size() - pos) return false;
+        // ASCII, binary, ASCII: the part index follows the segment type changes.
+        if (part == 0 && type == 2) part = 1;
+        else if (part == 1 && type == 1) part = 2;
+        lengths[part] += long(length);
+        out.append(pfb, pos, length);
+        pos += length;
+    }
+    return lengths[0] > 0 && lengths[1] > 0;
+}
+
+void RemovePrograms(QPDFObjectHandle descriptor)
+{
+    for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) descriptor.removeKey(key);
+}
+
+// The simple font's widths from its metrics, when it has none of its own.
+void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict)
+{
+    if (font.HasWidths()) return;
+    const int first = 32, last = 255;
+    QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+    for (int code = first; code <= last; ++code) widths.appendItem(QPDFObjectHandle::newReal(font.GetWidth(uint32_t(code)), 3));
+    dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(first));
+    dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(last));
+    dict.replaceKey("/Widths", widths);
+}
+
+// The font's descriptor, made from the program when it has none.
+QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle dict, const GFFontProgram& program)
+{
+    QPDFObjectHandle descriptor = dict.getKey("/FontDescriptor");
+    if (descriptor.isDictionary()) return descriptor;
+    QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
+    descriptor = qpdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    const std::string name = PlainName(font);
+    const bool symbolic = name == "Symbol" || name == "ZapfDingbats";
+    int flags = symbolic ? GOFontResource::eSymbolic : GOFontResource::eNonSymbolic;
+    if (program.IsItalic()) flags |= GOFontResource::eItalic;
+    const GRect box = program.GetBBox();
+    descriptor.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + name));
+    descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
+    descriptor.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                           QPDFObjectHandle::newReal(box.left, 0), QPDFObjectHandle::newReal(box.bottom, 0),
+                                           QPDFObjectHandle::newReal(box.right, 0), QPDFObjectHandle::newReal(box.top, 0)}));
+    descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(program.IsItalic() ? -12 : 0));
+    descriptor.replaceKey("/Ascent", QPDFObjectHandle::newReal(program.GetAscender(), 0));
+    descriptor.replaceKey("/Descent", QPDFObjectHandle::newReal(program.GetDescender(), 0));
+    descriptor.replaceKey("/CapHeight", QPDFObjectHandle::newReal(program.GetAscender() * 0.9, 0));
+    descriptor.replaceKey("/StemV", QPDFObjectHandle::newInteger(program.IsBold() ? 140 : 80));
+    dict.replaceKey("/FontDescriptor", descriptor);
+    return descriptor;
+}
+
+}  // namespace
+
+// GOVUnEmbedFont ----------------------------------------------------------------------------
+
+GOVUnEmbedFont::GOVUnEmbedFont(bool emulatableOnly)
+    : GOVDefaultChange(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont), fEmulatableOnly(emulatableOnly)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVUnEmbedFont::StartProcessing()
+{
+    fDone.clear();
+    fFailure = nullptr;
+}
+
+void GOVUnEmbedFont::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontUnembedded)) c->AddVariableName("FontName");
+}
+
+void GOVUnEmbedFont::Visit(GOContentObject& object)
+{
+    const GOFontResource* font = FontOfText(object);
+    if (!font || !font->IsEmbedded()) return;
+    QPDFObjectHandle dict = font->GetHandle();
+    if (!fDone.insert(dict.getObjGen()).second) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    const bool simple = font->GetType() == GOFontResource::eType1 || font->GetType() == GOFontResource::eMMType1 ||
+                        font->GetType() == GOFontResource::eTrueType;
+    if (!simple || (fEmulatableOnly && !GOVSelectFontCanBeEmulated::CanBeEmulated(*font))) {
+        GrSetNamedValue(values, "Reason", GrValue("a viewer cannot set the text without the font's program"));
+        GOVLogFixFailure(*this, fFailure, kStrFontNotEmbeddedFailure, values);
+        return;
+    }
+    QPDFObjectHandle descriptor = dict.getKey("/FontDescriptor");
+    if (!descriptor.isDictionary()) return;
+    if (!dict.isIndirect()) {
+        GrSetNamedValue(values, "Reason", GrValue("the font dictionary is not an object of its own"));
+        GOVLogFixFailure(*this, fFailure, kStrFontNotEmbeddedFailure, values);
+        return;
+    }
+    // Widths that came from the program stay in the dictionary, so the layout is kept.
+    const std::string name = "/" + PlainName(*font);
+    RemovePrograms(descriptor);
+    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
+    font->GetGAObject().GetDoc().SetDirty();
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    LogCurrentObject(values);
+}
+
+void GOVUnEmbedFont::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fEmulatableOnly); }
+void GOVUnEmbedFont::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fEmulatableOnly); }
+
+// GOVChangeEmbedFont ------------------------------------------------------------------------
+
+GOVChangeEmbedFont::GOVChangeEmbedFont(long mode, bool systemFonts, bool anySubstitute)
+    : GOVDefaultChange(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont),
+      fMode(mode),
+      fSystemFonts(systemFonts),
+      fAnySubstitute(anySubstitute)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeEmbedFont::StartProcessing()
+{
+    fDone.clear();
+    fFailure = nullptr;
+}
+
+void GOVChangeEmbedFont::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontEmbeddedNow)) {
+        c->AddVariableName("FontName");
+        c->AddVariableName("FontFile");
+    }
+}
+
+void GOVChangeEmbedFont::Fail(const GOFontResource& font, const GString& reason)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
+    GrSetNamedValue(values, "Reason", GrValue(reason));
+    GOVLogFixFailure(*this, fFailure, kStrFontNotEmbeddedFailure, values);
+}
+
+void GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex)
+{
+    const std::string data = ReadFile(path);
+    std::shared_ptr<GFFontProgram> program;
+    try {
+        program = GFFontProgram::Open(GBuffer(data), faceIndex);
+    } catch (const GException&) {
+        throw GException(kGErrBadFormat, std::vector<GString>{GString("the font program cannot be read: " + path)});
+    }
+    QPDFObjectHandle dict = font.GetHandle();
+    std::string key;
+    QPDFObjectHandle stream;
+    std::string minimumVersion;
+    if (data.compare(0, 4, "OTTO") == 0) {
+        key = "/FontFile3";
+        stream = NewStream(font, data);
+        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+        minimumVersion = "1.6";
+    } else if (data.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0) {
+        key = "/FontFile2";
+        stream = NewStream(font, data);
+        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(long(data.size())));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/TrueType"));
+    } else {
+        std::string joined;
+        long lengths[3];
+        if (!SplitPFB(data, joined, lengths))
+            throw GException(kGErrBadFormat, std::vector<GString>{GString("the font file is of a form that is not embedded: " + path)});
+        key = "/FontFile";
+        stream = NewStream(font, joined);
+        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(lengths[0]));
+        stream.getDict().replaceKey("/Length2", QPDFObjectHandle::newInteger(lengths[1]));
+        stream.getDict().replaceKey("/Length3", QPDFObjectHandle::newInteger(lengths[2]));
+    }
+    EnsureWidths(font, dict);
+    QPDFObjectHandle descriptor = EnsureDescriptor(font, dict, *program);
+    RemovePrograms(descriptor);
+    descriptor.replaceKey(key, stream);
+    const std::string name = "/" + PlainName(font);
+    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
+    GADoc doc = font.GetGAObject().GetDoc();
+    if (!minimumVersion.empty()) doc.SetMinimumPDFVersion(GBuffer(minimumVersion));
+    doc.SetDirty();
+}
+
+void GOVChangeEmbedFont::Visit(GOContentObject& object)
+{
+    const GOFontResource* font = FontOfText(object);
+    if (!font) return;
+    const bool wanted = fMode == kSubsetToComplete || fMode == kSubsetToSubset ? font->IsEmbedded() && font->IsSubset()
+                                                                             : !font->IsEmbedded();
+    if (fMode == kSubsetToSubset) {
+        // Complete programs stay; asked to be made subsets, they are reported as not changed.
+        if (!font->IsEmbedded() || font->IsSubset()) return;
+    } else if (!wanted) {
+        return;
+    }
+    if (!fDone.insert(font->GetHandle().getObjGen()).second) return;
+    if (fMode == kSubsetToSubset) {
+        Fail(*font, GString("font programs are not made into subsets"));
+        return;
+    }
+    if (fMode != kEmbed && fMode != kEmbedSubset && fMode != kSubsetToComplete) {
+        Fail(*font, GString("unknown embedding mode"));
+        return;
+    }
+    const auto type = font->GetType();
+    if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType) {
+        Fail(*font, GString("only simple Type 1 and TrueType fonts are embedded"));
+        return;
+    }
+    if (!font->GetHandle().isIndirect()) {
+        // Fonts written inside their resources reach the fix as copies; changing one would
+        // change nothing in the file.
+        Fail(*font, GString("the font dictionary is not an object of its own"));
+        return;
+    }
+    const std::string name = PlainName(*font);
+    GFSystemFonts::Match match;
+    const bool standard = GOVSelectFontStandard14::IsStandard14Name(name);
+    if (!fSystemFonts || !GFSystemFonts::Find(name, match, !fAnySubstitute && !standard)) {
+        Fail(*font, GString("no installed font of that name"));
+        return;
+    }
+    try {
+        EmbedProgram(*font, match.path, match.faceIndex);
+    } catch (const GException& e) {
+        Fail(*font, e.GetDescription());
+        return;
+    }
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(GString(name)));
+    GrSetNamedValue(values, "FontFile", GrValue(GString(match.path)));
+    LogCurrentObject(values);
+}
+
+void GOVChangeEmbedFont::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, fMode);
+    s.GetDict().PutBoolean(2, fSystemFonts);
+    s.GetDict().PutBoolean(3, fAnySubstitute);
+}
+
+void GOVChangeEmbedFont::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(1, fMode);
+    s.GetDict().GetBoolean(2, fSystemFonts);
+    s.GetDict().GetBoolean(3, fAnySubstitute);
+}
+
+// GOVSelectParentContentObject --------------------------------------------------------------
+
+GOVSelectParentContentObject::GOVSelectParentContentObject()
+    : GOVSelect(kGOVActionSelectParentContentObject, 1, kStrTitleSelectParentContentObject)
+{
+}
+
+void GOVSelectParentContentObject::ApplySelection(GOVRunScope& scope)
+{
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    GOVObjectSet parents(extent);
+    if (!extent.IsDocument()) {
+        const GOVObjectSet current = scope.GetState().GetCurrent();
+        for (long i = 0; i < extent.numContents; ++i) {
+            if (!current.ContainsContent(i)) continue;
+            GOContentObject* object = objects.GetContentObject(i);
+            for (GOContent* parent = object ? object->GetParentContent() : nullptr; parent;) {
+                auto* formContent = dynamic_cast<GOFormContent*>(parent);
+                GOForm* form = formContent ? formContent->GetForm() : nullptr;
+                if (!form) break;
+                const long at = objects.FindContentObject(form);
+                if (at >= 0) parents.SetBit(size_t(1 + extent.numAnnotations + at), true);
+                parent = form->GetParentContent();
+            }
+        }
+    }
+    scope.GetState().Push(std::move(parents));
+}

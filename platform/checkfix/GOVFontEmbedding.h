@@ -1,0 +1,91 @@
+#pragma once
+#include <set>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GOVFamilies.h"
+
+class GOFontResource;
+class GrRecordConfiguration;
+
+// Fixes that put font programs into the document or take them out. Both work on the fonts
+// of the selected text objects; each font is changed once per run, and a font that cannot
+// be changed is logged as a failure for the first text object that uses it.
+
+// Removes the font programs of the selected text objects' fonts (FontFile, FontFile2,
+// FontFile3) and the subset tag of their names, so that viewers set the text with a font of
+// their own. With emulatableOnly, only fonts a viewer can emulate (see
+// GOVSelectFontCanBeEmulated) lose their program; others are failures. Composite and Type 3
+// fonts are never unembedded.
+class GOVUnEmbedFont : public GOVDefaultChange {
+public:
+    explicit GOVUnEmbedFont(bool emulatableOnly = true);
+    GOV_DECLARE_CLONE(GOVUnEmbedFont)
+    void StartProcessing() override;
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fEmulatableOnly;
+    std::set<QPDFObjGen> fDone;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Embeds the programs of the selected text objects' simple fonts, taken from the fonts
+// installed on the system (found with fontconfig, read with FreeType):
+//   mode 0 embed fonts that are not embedded,
+//   mode 3 the same (subsets are not made: the complete program is embedded, which every
+//          reader accepts where a subset is asked for),
+//   mode 4 replace subset programs by the complete program of the same font,
+//   mode 2 replace complete programs by subsets: not available, logged as a failure.
+// The program goes in as it is installed: TrueType as FontFile2 (the font becomes a
+// TrueType font), OpenType with CFF outlines as FontFile3/OpenType (the document becomes at
+// least PDF 1.6), Type 1 (PFB) as FontFile. A font without widths gets them from its metrics,
+// so that the text keeps its layout; a font without a descriptor gets one from the program.
+// With systemFonts false nothing is looked up (every font is a failure). With
+// anySubstitute, a font of another name that fontconfig offers may be embedded; otherwise
+// only a font of the same name, or the metric-compatible equivalent of one of the 14
+// standard fonts. Composite and Type 3 fonts, fonts that are not found and programs that
+// FreeType cannot read are failures; the font is left as it was.
+class GOVChangeEmbedFont : public GOVDefaultChange {
+public:
+    enum Mode : long { kEmbed = 0, kSubsetToSubset = 2, kEmbedSubset = 3, kSubsetToComplete = 4 };
+
+    GOVChangeEmbedFont(long mode = kEmbed, bool systemFonts = true, bool anySubstitute = false);
+    GOV_DECLARE_CLONE(GOVChangeEmbedFont)
+    void StartProcessing() override;
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+    // Embeds a font program file into the font dictionary; raises GException with the reason
+    // when it cannot. Exposed for tests and other fixes.
+    static void EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex);
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    void Fail(const GOFontResource& font, const GString& reason);
+
+    long fMode;
+    bool fSystemFonts;
+    bool fAnySubstitute;
+    std::set<QPDFObjGen> fDone;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Selects the containers (forms) of the objects of the current selection, up to the page,
+// leaving the current selection in place (a following union adds them to it).
+class GOVSelectParentContentObject : public GOVSelect {
+public:
+    GOVSelectParentContentObject();
+    GOV_DECLARE_CLONE(GOVSelectParentContentObject)
+    bool WantsContent() const override { return true; }
+    long GetUsedPreviousSelections() const override { return 1; }
+    void ApplySelection(GOVRunScope& scope) override;
+};
