@@ -8,9 +8,14 @@
 // address-space limit; only a file that passes is opened in this process. A crash, a
 // hang or runaway memory in the PDF library then costs the child, never the worker.
 // (Builds with the address sanitiser cannot limit address space; there only the time limit holds.)
+//
+// The probe is on by default. The environment variable "TARVEX_OPEN_PROBE" set to "0",
+// "off", "no" or "false" when the process starts turns it off (for test runs that need
+// speed); SetLimits changes it at run time.
 struct GADocOpenLimits {
-    bool probe = false;
+    bool probe = true;
     double timeoutSeconds = 60;
+    // Address space the child may take beyond what the process has mapped when it starts.
     uint64_t memoryBytes = 2ULL << 30;
     // Checked at every open, with or without the probe: documents with more indirect
     // objects or pages are refused (kGAErrOpenLimit).
@@ -31,6 +36,8 @@ public:
 
     static void SetLimits(const GADocOpenLimits& limits);
     static GADocOpenLimits GetLimits();
+    // The limits of a new process: the defaults above with the environment's setting.
+    static GADocOpenLimits DefaultLimits();
 
     // Runs `read` (which opens and reads the document, throwing on failure) in a child
     // process under the limits. detail names the signal of a crash.

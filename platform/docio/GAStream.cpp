@@ -9,31 +9,9 @@
 #include "GADict.h"
 #include "GADocioErrors.h"
 #include "GAImageSupport.h"
+#include "GAStreamLimits.h"
 
 namespace {
-std::atomic<uint64_t> gMaxDecodedSize{512ULL << 20};
-
-// Collects piped data up to a limit; past it, stops the decoding.
-class LimitedSink : public Pipeline {
-public:
-    LimitedSink(std::string& out, uint64_t limit) : Pipeline("limited-sink", nullptr), fOut(out), fLimit(limit) {}
-    void write(unsigned char const* data, size_t len) override
-    {
-        if (fOut.size() + len > fLimit) {
-            fOverflow = true;
-            throw std::length_error("decoded stream data over the limit");
-        }
-        fOut.append(reinterpret_cast<const char*>(data), len);
-    }
-    void finish() override {}
-    bool Overflowed() const { return fOverflow; }
-
-private:
-    std::string& fOut;
-    uint64_t fLimit;
-    bool fOverflow = false;
-};
-
 GAFilter::Kind HighestKindAt(GAStream::GADecodeLevel level)
 {
     switch (level) {
@@ -163,17 +141,14 @@ GBuffer GAStream::GetDecodedData(GADecodeLevel level) const
     if (level == kDecodeAll && !filters.empty() && GAFilter::KindFromName(filters.front()) == GAFilter::kDCT)
         GAImageSupport::CheckJPEGSize(GetRawData());
     std::string out;
-    const uint64_t limit = gMaxDecodedSize;
-    LimitedSink sink(out, limit);
     bool ok = false;
     try {
-        QPDFObjectHandle h = fHandle;
-        ok = h.pipeStreamData(&sink, nullptr, 0, ToQPDF(level), false, false);
+        ok = GADecodeStreamBounded(fHandle, ToQPDF(level), out);
+    } catch (const GAStreamLimitExceeded& e) {
+        throw GException(kGAErrStreamTooLarge, {Describe(*this), GString(std::to_string(e.GetLimit()))});
     } catch (...) {
-        if (sink.Overflowed()) throw GException(kGAErrStreamTooLarge, {Describe(*this), GString(std::to_string(limit))});
         GADocioRethrow(kGAErrStreamData, {Describe(*this)});
     }
-    if (sink.Overflowed()) throw GException(kGAErrStreamTooLarge, {Describe(*this), GString(std::to_string(limit))});
     if (!ok) throw GException(kGAErrStreamData, {Describe(*this), GString("the data are damaged")});
     return GBuffer(std::move(out));
 }
@@ -220,10 +195,12 @@ void GAStream::SetEncodedData(const GBuffer& encoded, const GAObject& filter, co
 
 void GAStream::SetMaxDecodedSize(uint64_t bytes)
 {
-    gMaxDecodedSize = bytes;
+    GAStreamLimits limits = GAStreamLimits::Get();
+    limits.maxBytes = bytes;
+    GAStreamLimits::Set(limits);
 }
 
 uint64_t GAStream::GetMaxDecodedSize()
 {
-    return gMaxDecodedSize;
+    return GAStreamLimits::Get().maxBytes;
 }

@@ -49,7 +49,8 @@ public:
     // (the PDF null removes them).
     void SetEncodedData(const GBuffer& encoded, const GAObject& filter, const GAObject& decodeParms);
 
-    // Upper bound of decoded data in bytes (process-wide; default 512 MiB).
+    // Upper bound of decoded data in bytes (process-wide; default 512 MiB). Past 64 MiB,
+    // data may also expand at most a thousandfold (GAStreamLimits).
     static void SetMaxDecodedSize(uint64_t bytes);
     static uint64_t GetMaxDecodedSize();
 

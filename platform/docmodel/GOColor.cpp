@@ -1,4 +1,5 @@
 #include "GOColor.h"
+#include "GAStreamLimits.h"
 
 #include <cmath>
 
@@ -140,8 +141,7 @@ void GOColorSpaceResource::Parse(QPDFObjectHandle object, int depth) {
         auto lookup = item(3);
         if (lookup.isString()) fLookup = lookup.getStringValue();
         else if (lookup.isStream()) {
-            auto buf = lookup.getStreamData(qpdf_dl_generalized);
-            fLookup.assign(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+            GADecodeStreamBounded(lookup, qpdf_dl_generalized, fLookup);
         }
         fRange = {0, double(fHiVal)};
     } else if (family == "Pattern") {
@@ -220,8 +220,9 @@ std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::GetColorantSpace(con
 GBuffer GOColorSpaceResource::GetICCData() const {
     if (!fICCStream.isStream()) return GBuffer();
     try {
-        auto buf = fICCStream.getStreamData(qpdf_dl_generalized);
-        return GBuffer(buf->getBuffer(), buf->getSize());
+        std::string data;
+        GADecodeStreamBounded(fICCStream, qpdf_dl_generalized, data);
+        return GBuffer(std::move(data));
     } catch (...) {
         GRethrowAsGException(kGOErrBadColorSpace);
     }

@@ -1,4 +1,5 @@
 #include "GOColorFunction.h"
+#include "GAStreamLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,9 +219,10 @@ bool GOColorFunction::Evaluate(QPDFObjectHandle fn, const std::vector<double>& i
                 return false;
             std::vector<double> encode = Numbers(dict.getKey("/Encode")), decode = Numbers(dict.getKey("/Decode"));
             const size_t m = size.size(), n = range.size() / 2;
-            auto data = fn.getStreamData(qpdf_dl_generalized);
-            const unsigned char* bytes = data->getBuffer();
-            const size_t nbytes = data->getSize();
+            std::string data;
+            GADecodeStreamBounded(fn, qpdf_dl_generalized, data);
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
+            const size_t nbytes = data.size();
             // Nearest sample for every input; linear between the two nearest along the first input.
             size_t index = 0, stride = 1, next = 0;
             double frac = 0;
@@ -259,8 +261,8 @@ bool GOColorFunction::Evaluate(QPDFObjectHandle fn, const std::vector<double>& i
             }
         } else if (type == 4) {
             if (!fn.isStream()) return false;
-            auto data = fn.getStreamData(qpdf_dl_generalized);
-            std::string text(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            std::string text;
+            GADecodeStreamBounded(fn, qpdf_dl_generalized, text);
             auto src = std::make_shared<BufferInputSource>("function", text);
             QPDFTokenizer tok;
             tok.allowEOF();

@@ -1,4 +1,5 @@
 #include "GOContentInterpreter.h"
+#include "GAStreamLimits.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -299,6 +300,7 @@ public:
             QPDF* owner = xobj.getOwningQPDF();
             const size_t warningsBefore = owner ? owner->numWarnings() : 0;
             try {
+                GACheckDecodedSize(xobj, qpdf_dl_generalized);
                 QPDFObjectHandle::parseContentStream(xobj, &sub);
             } catch (const std::exception& e) {
                 sub.Warn(std::string("form content damaged: ") + e.what());
@@ -660,8 +662,11 @@ void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle
             for (int i = 0; i < contents.getArrayNItems(); ++i)
                 if (contents.getArrayItem(i).isStream()) streams.appendItem(contents.getArrayItem(i));
                 else Warn(into, "content array item that is no stream");
+            GACheckDecodedSize(streams, qpdf_dl_generalized);
             QPDFObjectHandle::parseContentStream(streams, &parser);
         } else {
+            // The library decodes a content stream whole before parsing it: bombs stop here.
+            GACheckDecodedSize(contents, qpdf_dl_generalized);
             QPDFObjectHandle::parseContentStream(contents, &parser);
         }
     } catch (const std::exception& e) {

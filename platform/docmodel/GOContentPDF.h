@@ -4,6 +4,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "GAStreamLimits.h"
+
 // Small readers of PDF objects shared by the content side of the object model.
 namespace GOContentPDF {
 // A name's text without the slash qpdf keeps ("/DeviceRGB" gives "DeviceRGB").

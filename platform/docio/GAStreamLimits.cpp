@@ -1,0 +1,108 @@
+#include "GAStreamLimits.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include <qpdf/Pipeline.hh>
+
+namespace {
+std::mutex gLock;
+GAStreamLimits gLimits;
+
+// Counts piped bytes; past the floor the limit comes down to the allowed expansion of the
+// encoded length (measured only then, since most streams never get there).
+class BoundedSink : public Pipeline {
+public:
+    BoundedSink(QPDFObjectHandle stream, std::string* out)
+        : Pipeline("bounded-sink", nullptr), fStream(stream), fOut(out), fLimits(GAStreamLimits::Get()), fLimit(fLimits.maxBytes)
+    {
+    }
+    void write(unsigned char const* data, size_t len) override
+    {
+        if (fCount + len > fLimits.floorBytes && !fExpansionChecked) {
+            fExpansionChecked = true;
+            const uint64_t encoded = EncodedLength();
+            if (encoded <= fLimit / std::max<uint64_t>(fLimits.maxExpansion, 1))
+                fLimit = std::max(fLimits.floorBytes, encoded * fLimits.maxExpansion);
+        }
+        if (fCount + len > fLimit) throw GAStreamLimitExceeded(fLimit);
+        fCount += len;
+        if (fOut) fOut->append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+
+private:
+    uint64_t EncodedLength()
+    {
+        struct Counter : Pipeline {
+            Counter() : Pipeline("counter", nullptr) {}
+            void write(unsigned char const*, size_t len) override { count += len; }
+            void finish() override {}
+            uint64_t count = 0;
+        } counter;
+        try {
+            fStream.pipeStreamData(&counter, 0, qpdf_dl_none, true, false);
+        } catch (...) {
+        }
+        return counter.count;
+    }
+
+    QPDFObjectHandle fStream;
+    std::string* fOut;
+    GAStreamLimits fLimits;
+    uint64_t fLimit;
+    uint64_t fCount = 0;
+    bool fExpansionChecked = false;
+};
+}
+
+void GAStreamLimits::Set(const GAStreamLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    gLimits = limits;
+}
+
+GAStreamLimits GAStreamLimits::Get()
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    return gLimits;
+}
+
+GAStreamLimitExceeded::GAStreamLimitExceeded(uint64_t limit)
+    : std::length_error("decoded stream data over the limit of " + std::to_string(limit) + " bytes"), fLimit(limit)
+{
+}
+
+bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string& out)
+{
+    BoundedSink sink(stream, &out);
+    try {
+        return stream.pipeStreamData(&sink, nullptr, 0, level, false, false);
+    } catch (const GAStreamLimitExceeded&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The library wraps what a pipeline throws; the limit shows in the text.
+        if (std::string(e.what()).find("over the limit") != std::string::npos) throw GAStreamLimitExceeded(GAStreamLimits::Get().maxBytes);
+        throw;
+    }
+}
+
+void GACheckDecodedSize(QPDFObjectHandle streamOrArray, qpdf_stream_decode_level_e level)
+{
+    if (streamOrArray.isArray()) {
+        for (int i = 0; i < streamOrArray.getArrayNItems(); ++i)
+            if (streamOrArray.getArrayItem(i).isStream()) GACheckDecodedSize(streamOrArray.getArrayItem(i), level);
+        return;
+    }
+    if (!streamOrArray.isStream()) return;
+    BoundedSink sink(streamOrArray, nullptr);
+    try {
+        streamOrArray.pipeStreamData(&sink, nullptr, 0, level, false, false);
+    } catch (const GAStreamLimitExceeded&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (std::string(e.what()).find("over the limit") != std::string::npos) throw GAStreamLimitExceeded(GAStreamLimits::Get().maxBytes);
+        // Damaged data are the reader's to report.
+    }
+}

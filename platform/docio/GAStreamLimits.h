@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+// Bounds of decoding stream data, against decompression bombs: decoded data may never
+// exceed maxBytes, and past floorBytes they may not exceed maxExpansion times the
+// stream's encoded length (a plain Flate stream of zeros expands about a thousandfold;
+// only stacked filters go further).
+struct GAStreamLimits {
+    uint64_t maxBytes = 512ULL << 20;
+    uint64_t floorBytes = 64ULL << 20;
+    uint64_t maxExpansion = 1000;
+
+    static void Set(const GAStreamLimits& limits);
+    static GAStreamLimits Get();
+};
+
+// Thrown (inside the decoding pipeline) when decoded data pass the limits; callers turn it
+// into their error (kGAErrStreamTooLarge in the stream layer).
+class GAStreamLimitExceeded : public std::length_error {
+public:
+    explicit GAStreamLimitExceeded(uint64_t limit);
+    uint64_t GetLimit() const { return fLimit; }
+
+private:
+    uint64_t fLimit;
+};
+
+// Decodes a stream's data at the level under the limits into out; false when a filter
+// failed (what was decoded stays in out). Raises GAStreamLimitExceeded past the limits.
+bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string& out);
+// The same for a stream (or an array of streams, as page contents) whose decoded data are
+// only counted, never kept: raises GAStreamLimitExceeded when they would pass the limits.
+void GACheckDecodedSize(QPDFObjectHandle streamOrArray, qpdf_stream_decode_level_e level);
