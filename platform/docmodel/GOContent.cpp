@@ -114,6 +114,14 @@ long GOContent::IndexOf(const GOContentObject* object) const {
     return -1;
 }
 
+void GOContent::Flatten(std::vector<GOContentObject*>& out) const {
+    for (const auto& obj : fObjects) {
+        out.push_back(obj.get());
+        if (auto* form = dynamic_cast<const GOForm*>(obj.get()))
+            if (form->GetContent()) form->GetContent()->Flatten(out);
+    }
+}
+
 void GOContent::Insert(size_t index, std::unique_ptr<GOContentObject> object) {
     if (!object) return;
     object->SetContent(this);

@@ -133,6 +133,9 @@ public:
     size_t GetCount() const { return fObjects.size(); }
     GOContentObject* GetObject(size_t index) const { return index < fObjects.size() ? fObjects[index].get() : nullptr; }
     long IndexOf(const GOContentObject* object) const;
+    // The objects in the page-wide numbering: each object in order, and right after a form the
+    // objects of the form's content (recursively). Findings name objects by this position.
+    void Flatten(std::vector<GOContentObject*>& out) const;
 
     void Insert(size_t index, std::unique_ptr<GOContentObject> object);
     void Append(std::unique_ptr<GOContentObject> object) { Insert(fObjects.size(), std::move(object)); }

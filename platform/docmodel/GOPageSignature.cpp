@@ -1,0 +1,150 @@
+#include "GOPageSignature.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <unordered_map>
+
+#include "GOContent.h"
+#include "GOText.h"
+
+namespace {
+constexpr double kBoxTolerance = 1.0;  // points, for the second matching pass
+constexpr long kMaxEntries = 10000000;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+uint64_t Rounded(double v) { return uint64_t(int64_t(std::llround(v * 10))); }
+
+uint64_t KeyOf(const GOPageSignature::Entry& e, const std::u16string& text) {
+    uint64_t h = Mix(uint64_t(e.kind), e.classBits);
+    if (e.hasBox) {
+        h = Mix(h, Rounded(e.box.left));
+        h = Mix(h, Rounded(e.box.bottom));
+        h = Mix(h, Rounded(e.box.right));
+        h = Mix(h, Rounded(e.box.top));
+    }
+    if (!text.empty()) h = Mix(h, std::hash<std::u16string>()(text));
+    return h;
+}
+
+bool Near(const GRect& a, const GRect& b) {
+    return std::fabs(a.left - b.left) <= kBoxTolerance && std::fabs(a.bottom - b.bottom) <= kBoxTolerance && std::fabs(a.right - b.right) <= kBoxTolerance &&
+           std::fabs(a.top - b.top) <= kBoxTolerance;
+}
+}
+
+GOPageSignature::GOPageSignature(const GOContent& content, const std::vector<GRect>& annotationRects) : fValid(true) {
+    content.Flatten(fObjects);
+    for (GOContentObject* obj : fObjects) {
+        Entry e;
+        e.kind = eContentObject;
+        e.classBits = obj->GetObjectType().GetWord(0);
+        GRect box;
+        if (obj->GetContentBox(box)) {
+            e.box = obj->GetContentToPageMatrix().Transform(box);
+            e.hasBox = true;
+        }
+        std::u16string text;
+        if (auto* t = dynamic_cast<const GOTextBase*>(obj)) text = t->GetString().GetUnicode();
+        e.key = KeyOf(e, text);
+        fEntries.push_back(e);
+    }
+    for (const GRect& r : annotationRects) {
+        Entry e;
+        e.kind = eAnnotation;
+        e.box = r;
+        e.hasBox = true;
+        e.key = KeyOf(e, std::u16string());
+        fEntries.push_back(e);
+    }
+}
+
+GOContentObject* GOPageSignature::GetObjectAtIndex(long index) const {
+    if (index < 0 || size_t(index) >= fObjects.size()) return nullptr;
+    return fObjects[size_t(index)];
+}
+
+bool GOPageSignature::GetBoxAtIndex(long index, GRect& box) const {
+    if (index < 0 || index >= GetCount() || !fEntries[size_t(index)].hasBox) return false;
+    box = fEntries[size_t(index)].box;
+    return true;
+}
+
+bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature& present, std::multimap<long, long>& out, bool) {
+    if (!stored.fValid || !present.fValid) return false;
+    // Present indices by key, in page order.
+    std::unordered_map<uint64_t, std::vector<long>> byKey;
+    for (long i = 0; i < present.GetCount(); ++i) byKey[present.fEntries[size_t(i)].key].push_back(i);
+    std::vector<bool> taken(size_t(present.GetCount()), false);
+    std::vector<bool> found(size_t(stored.GetCount()), false);
+    // First pass: equal keys, keeping the order of the page where it can.
+    long last = -1;
+    for (long s = 0; s < stored.GetCount(); ++s) {
+        auto it = byKey.find(stored.fEntries[size_t(s)].key);
+        if (it == byKey.end()) continue;
+        long pick = -1;
+        for (long p : it->second)
+            if (!taken[size_t(p)] && p > last) { pick = p; break; }
+        if (pick < 0)
+            for (long p : it->second)
+                if (!taken[size_t(p)]) { pick = p; break; }
+        if (pick < 0) continue;
+        taken[size_t(pick)] = true;
+        found[size_t(s)] = true;
+        last = pick;
+        out.emplace(s, pick);
+    }
+    // Second pass: the same class and kind with nearly the same box (a recoloured or re-set object).
+    for (long s = 0; s < stored.GetCount(); ++s) {
+        if (found[size_t(s)]) continue;
+        const Entry& a = stored.fEntries[size_t(s)];
+        if (!a.hasBox) continue;
+        for (long p = 0; p < present.GetCount(); ++p) {
+            const Entry& b = present.fEntries[size_t(p)];
+            if (taken[size_t(p)] || b.kind != a.kind || b.classBits != a.classBits || !b.hasBox || !Near(a.box, b.box)) continue;
+            taken[size_t(p)] = true;
+            out.emplace(s, p);
+            break;
+        }
+    }
+    return true;
+}
+
+GBuffer GOPageSignature::Serialize() const {
+    std::string out = "PS1 " + std::to_string(fEntries.size()) + "\n";
+    char buf[200];
+    for (const auto& e : fEntries) {
+        std::snprintf(buf, sizeof buf, "%d %u %llu %d %.3f %.3f %.3f %.3f\n", int(e.kind), e.classBits, static_cast<unsigned long long>(e.key), e.hasBox ? 1 : 0,
+                      e.box.left, e.box.bottom, e.box.right, e.box.top);
+        out += buf;
+    }
+    return GBuffer(out);
+}
+
+GOPageSignature GOPageSignature::Deserialize(const GBuffer& data) {
+    GOPageSignature sig;
+    std::istringstream in(data.Str());
+    std::string magic;
+    long count = -1;
+    if (!(in >> magic >> count) || magic != "PS1" || count < 0 || count > kMaxEntries) return sig;
+    for (long i = 0; i < count; ++i) {
+        int kind = 0, hasBox = 0;
+        unsigned long long key = 0;
+        unsigned bits = 0;
+        double l, b, r, t;
+        if (!(in >> kind >> bits >> key >> hasBox >> l >> b >> r >> t) || (kind != 0 && kind != 1)) return GOPageSignature();
+        Entry e;
+        e.kind = EntryKind(kind);
+        e.classBits = bits;
+        e.key = key;
+        e.hasBox = hasBox != 0;
+        e.box = GRect(l, b, r, t);
+        sig.fEntries.push_back(e);
+    }
+    sig.fValid = true;
+    return sig;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GBuffer.h"
+#include "GGeometry.h"
+
+class GOContent;
+class GOContentObject;
+
+// A fingerprint of a page's objects, so that objects named by position at one time can be
+// found again after the page changed: one entry per content object (in the page-wide
+// numbering of GOContent::Flatten) and then one per annotation. An entry holds the object's
+// class, its box on the page and a key made of both (and the text of texts).
+// A signature made from a content also knows the objects themselves (GetObjectAtIndex); one
+// read back from storage knows only the entries.
+class GOPageSignature {
+public:
+    enum EntryKind { eContentObject = 0, eAnnotation = 1 };
+    struct Entry {
+        EntryKind kind = eContentObject;
+        uint32_t classBits = 0;
+        uint64_t key = 0;
+        GRect box;
+        bool hasBox = false;
+    };
+
+    GOPageSignature() = default;
+    GOPageSignature(const GOContent& content, const std::vector<GRect>& annotationRects = {});
+
+    bool IsValid() const { return fValid; }
+    long GetCount() const { return long(fEntries.size()); }
+    const Entry& GetEntry(long i) const { return fEntries[size_t(i)]; }
+    // The content object at an index of this signature (null for annotations, indices out of
+    // range and signatures read back from storage).
+    GOContentObject* GetObjectAtIndex(long index) const;
+    // The box on the page of the entry at an index; false when it has none.
+    bool GetBoxAtIndex(long index, GRect& box) const;
+
+    // Finds the entries of a stored signature in a present one: for each stored index the
+    // present indices of the same object (equal keys, in page order; then, for what is left, the
+    // same class with nearly the same box). Returns false when either signature is invalid.
+    static bool Match(const GOPageSignature& stored, const GOPageSignature& present, std::multimap<long, long>& out, bool unused = false);
+    bool Match(const GOPageSignature& stored, std::multimap<long, long>& out, bool unused = false) const { return Match(stored, *this, out, unused); }
+
+    // Storage form (text) and back; a damaged text gives an invalid signature.
+    GBuffer Serialize() const;
+    static GOPageSignature Deserialize(const GBuffer& data);
+
+private:
+    bool fValid = false;
+    std::vector<Entry> fEntries;
+    std::vector<GOContentObject*> fObjects;
+};

@@ -1,0 +1,74 @@
+#include "ContentTestSupport.h"
+#include "GOColor.h"
+#include "GOForm.h"
+#include "GOPageSignature.h"
+#include "GOPath.h"
+#include "GOText.h"
+
+namespace {
+std::string SignaturePage() {
+    PdfBuilder pdf;
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f 2 2 3 3 re f");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F " + ContentBuilder::StandardFont("Helvetica") + " >> /XObject << /X " +
+                    std::to_string(form) + " 0 R >> >>",
+                "BT /F 12 Tf 10 150 Td (First) Tj ET 0 0 20 20 re f q 1 0 0 1 50 50 cm /X Do Q BT /F 12 Tf 10 120 Td (Second) Tj ET 100 100 5 5 re f");
+    return pdf.Build();
+}
+}
+
+TEST_F(ContentTest, PageSignaturesFindObjectsAfterChanges) {
+    auto q = OpenBytes(SignaturePage());
+    auto before = Interpret(*q);
+    const GOPageSignature stored(*before, {GRect(150, 150, 170, 170)});
+    // Page-wide numbering: the form's two squares follow the form.
+    ASSERT_EQ(stored.GetCount(), 8);
+    EXPECT_TRUE(stored.GetEntry(3).classBits & GOClassBits::kPath);
+    GRect box;
+    ASSERT_TRUE(stored.GetBoxAtIndex(3, box));
+    EXPECT_EQ(box, GRect(50, 50, 60, 60));
+    EXPECT_EQ(stored.GetEntry(7).kind, GOPageSignature::eAnnotation);
+
+    // Change the page: a new object in front, the first text removed, the last square recoloured.
+    auto now = Interpret(*q);
+    auto texts = All<GOText>(*now);
+    now->Remove(texts[0]);
+    auto squares = All<GOPath>(*now);
+    squares.back()->SetFillColor(GOColorSpec(GOColorSpaceResource::GetDeviceRGB(), GORGBValue(1, 0, 0)));
+    auto extra = std::make_unique<GOPath>();
+    GOSubPath sp;
+    sp.SetRect(1, 1, 1, 1);
+    extra->AddSubPath(sp);
+    extra->SetFillType(GOPathBase::eNonZero);
+    now->Insert(0, std::move(extra));
+    const GOPageSignature present(*now, {GRect(150, 150, 170, 170)});
+
+    // Through storage and back.
+    const GOPageSignature restored = GOPageSignature::Deserialize(stored.Serialize());
+    ASSERT_TRUE(restored.IsValid());
+    ASSERT_EQ(restored.GetCount(), stored.GetCount());
+    std::multimap<long, long> map;
+    ASSERT_TRUE(GOPageSignature::Match(restored, present, map));
+    auto at = [&map](long s) {
+        auto it = map.find(s);
+        return it == map.end() ? -1L : it->second;
+    };
+    EXPECT_EQ(at(0), -1);  // the removed text
+    EXPECT_EQ(present.GetObjectAtIndex(at(1)), squares[0]);
+    EXPECT_EQ(present.GetObjectAtIndex(at(5)), All<GOText>(*now)[0]);
+    EXPECT_EQ(present.GetObjectAtIndex(at(6)), squares.back());  // found by its box
+    EXPECT_EQ(at(7), present.GetCount() - 1);                  // the annotation
+    EXPECT_EQ(present.GetObjectAtIndex(at(7)), nullptr);
+    EXPECT_EQ(restored.GetObjectAtIndex(0), nullptr);
+}
+
+TEST_F(ContentTest, DamagedSignaturesAreInvalid) {
+    for (const char* text : {"", "PS1", "PS1 2\n0 4 5 1 0 0 1 1\n", "XX 0\n", "PS1 -1\n", "PS1 1\n7 4 5 1 0 0 1 1\n"}) {
+        SCOPED_TRACE(text);
+        const GOPageSignature sig = GOPageSignature::Deserialize(GBuffer(text));
+        EXPECT_FALSE(sig.IsValid());
+        std::multimap<long, long> map;
+        EXPECT_FALSE(GOPageSignature::Match(sig, sig, map));
+        EXPECT_TRUE(map.empty());
+    }
+    EXPECT_TRUE(GOPageSignature::Deserialize(GBuffer("PS1 0\n")).IsValid());
+}
