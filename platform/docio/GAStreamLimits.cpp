@@ -26,11 +26,20 @@ public:
             if (encoded <= fLimit / std::max<uint64_t>(fLimits.maxExpansion, 1))
                 fLimit = std::max(fLimits.floorBytes, encoded * fLimits.maxExpansion);
         }
-        if (fCount + len > fLimit) throw GAStreamLimitExceeded(fLimit);
+        if (fCount + len > fLimit) {
+            fOverflow = true;
+            throw GAStreamLimitExceeded(fLimit);
+        }
         fCount += len;
         if (fOut) fOut->append(reinterpret_cast<const char*>(data), len);
     }
     void finish() override {}
+    // The library turns what a pipeline throws into a warning and a failed read: this
+    // tells the limit apart from damaged data.
+    void ThrowIfOverflowed() const
+    {
+        if (fOverflow) throw GAStreamLimitExceeded(fLimit);
+    }
 
 private:
     uint64_t EncodedLength()
@@ -54,6 +63,7 @@ private:
     uint64_t fLimit;
     uint64_t fCount = 0;
     bool fExpansionChecked = false;
+    bool fOverflow = false;
 };
 }
 
@@ -77,15 +87,15 @@ GAStreamLimitExceeded::GAStreamLimitExceeded(uint64_t limit)
 bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string& out)
 {
     BoundedSink sink(stream, &out);
+    bool ok = false;
     try {
-        return stream.pipeStreamData(&sink, nullptr, 0, level, false, false);
-    } catch (const GAStreamLimitExceeded&) {
-        throw;
-    } catch (const std::exception& e) {
-        // The library wraps what a pipeline throws; the limit shows in the text.
-        if (std::string(e.what()).find("over the limit") != std::string::npos) throw GAStreamLimitExceeded(GAStreamLimits::Get().maxBytes);
+        ok = stream.pipeStreamData(&sink, nullptr, 0, level, false, false);
+    } catch (...) {
+        sink.ThrowIfOverflowed();
         throw;
     }
+    sink.ThrowIfOverflowed();
+    return ok;
 }
 
 void GACheckDecodedSize(QPDFObjectHandle streamOrArray, qpdf_stream_decode_level_e level)
@@ -99,10 +109,8 @@ void GACheckDecodedSize(QPDFObjectHandle streamOrArray, qpdf_stream_decode_level
     BoundedSink sink(streamOrArray, nullptr);
     try {
         streamOrArray.pipeStreamData(&sink, nullptr, 0, level, false, false);
-    } catch (const GAStreamLimitExceeded&) {
-        throw;
-    } catch (const std::exception& e) {
-        if (std::string(e.what()).find("over the limit") != std::string::npos) throw GAStreamLimitExceeded(GAStreamLimits::Get().maxBytes);
+    } catch (...) {
         // Damaged data are the reader's to report.
     }
+    sink.ThrowIfOverflowed();
 }

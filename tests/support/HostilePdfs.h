@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// Hostile PDF files for the tests of the worker's limits, built in code. Each is a small
+// file (a few kilobytes) that costs a careless reader a crash, a hang or gigabytes.
+namespace HostilePdfs {
+// A cross-reference stream whose own entry places it inside an object stream, beside the
+// document's objects (variant 0), or an object stream listed inside itself (variant 1).
+std::string XRefStreamInObjectStream(int variant = 0);
+// A page whose content stream is Flate data under Flate data that expands to `decodedMiB`
+// MiB of blanks (about a millionfold).
+std::string DecompressionBomb(int decodedMiB = 80);
+// A page that draws an image whose header claims 100000 x 100000 RGB samples (30 GB)
+// over a few bytes of data; with `jpeg`, a JPEG whose frame header claims 65000 x 65000.
+std::string HugeImageHeader(bool jpeg = false);
+// A page that draws a form XObject that draws itself.
+std::string SelfDrawingForm();
+// A page tree whose inner node lists the root again (one page stays reachable).
+std::string LoopingPageTree();
+// A sound one-page document.
+std::string GoodDocument();
+}
