@@ -86,7 +86,11 @@ std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::AcquireFile(const GPathName&
 long GetControlPanelState(const GBuffer& key)
 {
     GBuffer value;
-    GPreferences::Get(kControlPanelModule, GBuffer(kControlPanelSection), key, value);
+    try {
+        GPreferences::Get(kControlPanelModule, GBuffer(kControlPanelSection), key, value);
+    } catch (const GException&) {
+        return kGmtStateAsk;  // no application preferences: nothing stored
+    }
     if (value == GBuffer("true")) return kGmtStateAllowed;
     if (value == GBuffer("false")) return kGmtStateNotAllowed;
     return kGmtStateAsk;

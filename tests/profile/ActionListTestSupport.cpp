@@ -1,5 +1,7 @@
 #include "ActionListTestSupport.h"
 
+#include <cstdlib>
+
 #include "GOVariableAttributes.h"
 #include "GvVariableTypes.h"
 
@@ -61,4 +63,16 @@ void AddConstantVariable(GvVariableSet& set, const char* name, const QVariant& v
     GString n(name);
     set.AddVariable(n, kGvSourceTypeInline, resultType);
     set.SetVariableConstantValue(n, value);
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "actionlists-XXXXXX").string();
+    if (mkdtemp(pattern.data())) fPath = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    if (!fPath.empty()) std::filesystem::remove_all(fPath, ec);
 }

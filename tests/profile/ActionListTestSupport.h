@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,14 @@ void AppendCosmetic(const GOVisitorBase& visitor, GmActionList& list);
 BoundCheck MakeBoundCheck(const char* widthVariable, const char* labelVariable);
 // Adds an inline variable with a constant value to the set.
 void AddConstantVariable(GvVariableSet& set, const char* name, const QVariant& value, int resultType);
+
+// A fresh folder below the system's temporary folder, removed at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    std::string File(const std::string& leaf) const { return (fPath / leaf).string(); }
+
+private:
+    std::filesystem::path fPath;
+};

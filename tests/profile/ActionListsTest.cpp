@@ -127,6 +127,7 @@ TEST_F(ActionListsTest, InstantiationFlagsFollowTheTable)
             dict.Put(GOVisitorBase::kKeyVariableAttributes, bindings.ToGAObject(list.GetDoc()));
         }
         list.AddActionDict(dict);
+        if (c.flags == kGpetActionRetired) GOActionRegistry::RemoveVisitor(c.id);  // retired: never registered
         if (c.filter) GOActionRegistry::SetActionIDFilter(GRange(GString("1-2")));
 
         GTable<GOVisitorBase*> visitors;
