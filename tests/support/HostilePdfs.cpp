@@ -63,8 +63,8 @@ std::string DecompressionBomb(int decodedMiB)
     const std::string once = Deflate(std::string(static_cast<size_t>(decodedMiB) << 20, ' '));
     const std::string twice = Deflate(once);
     PdfBuilder b;
-    const int content = b.AddStream("/Filter [/FlateDecode /FlateDecode]", twice);
-    b.AddPage("/MediaBox [0 0 100 100] /Contents " + std::to_string(content) + " 0 R");
+    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Filter [/FlateDecode /FlateDecode]", twice);
+    b.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >>", "/Fm0 Do");
     return b.Build();
 }
 

@@ -7,7 +7,7 @@ namespace HostilePdfs {
 // A cross-reference stream whose own entry places it inside an object stream, beside the
 // document's objects (variant 0), or an object stream listed inside itself (variant 1).
 std::string XRefStreamInObjectStream(int variant = 0);
-// A page whose content stream is Flate data under Flate data that expands to `decodedMiB`
+// A page that draws a form XObject whose content stream is Flate data under Flate data that expands to `decodedMiB`
 // MiB of blanks (about a millionfold).
 std::string DecompressionBomb(int decodedMiB = 80);
 // A page that draws an image whose header claims 100000 x 100000 RGB samples (30 GB)
