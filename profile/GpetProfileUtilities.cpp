@@ -1,5 +1,7 @@
 #include "GpetProfileUtilities.h"
 
+#include "GpetVariableBinding.h"
+
 #include <memory>
 #include <set>
 
@@ -168,9 +170,9 @@ long CheckProfileSyntax(GmProfile* profile, bool checkSyntax)
     if (major <= 0 || major > 4) return 0;
     if (major < 3) return GpetCheckLegacyProfileSyntax(profile, checkSyntax) ? 2 : 0;
     if (ProfileUsesVariables(profile)) return 1;
-    // A profile without variables needs no variable values to compile.
+    GpetScopedVariableContext context(false);
     GOVTable table;
-    if (BuildVisitorTable(table, profile, nullptr, nullptr) != 0) return 0;
+    if (BuildVisitorTable(table, profile, context.Get(), nullptr) != 0) return 0;
     if (!checkSyntax) return 2;
     GString message;
     long index = -1;
