@@ -1,6 +1,7 @@
 #include "GpetDocumentCheckItems.h"
 
 #include "GpetDocInfoItems.h"
+#include "GpetFontEmbeddingItems.h"
 #include "GpetPDFVersionCheck.h"
 #include "GpetProfileItemManager.h"
 
@@ -18,6 +19,11 @@ void GpetRegisterDocumentCheckItems()
         GpetRegisterItemClass(GpetDocumentInfoProducer::kTypeID, &Create<GpetDocumentInfoProducer>);
         GpetRegisterItemClass(GpetDocumentInfoCreator::kTypeID, &Create<GpetDocumentInfoCreator>);
         GpetRegisterItemClass(GpetPDFVersionCheck::kTypeID, &Create<GpetPDFVersionCheck>);
+        GpetRegisterItemClass(GpetFontNotEmbedded::kTypeID, &Create<GpetFontNotEmbedded>);
+        GpetRegisterItemClass(GpetFontEmbeddedOpenType::kTypeID, &Create<GpetFontEmbeddedOpenType>);
+        GpetRegisterItemClass(GpetFontsEmbeddedCompletely::kTypeID, &Create<GpetFontsEmbeddedCompletely>);
+        GpetRegisterItemClass(GpetFontsEmbeddedAcrobatFont::kTypeID, &Create<GpetFontsEmbeddedAcrobatFont>);
+        GpetRegisterItemClass(GpetFontsEmbeddedForComposite::kTypeID, &Create<GpetFontsEmbeddedForComposite>);
         return true;
     }();
     (void)registered;

@@ -12,6 +12,7 @@
 #include "GOVImageVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVPDFVersionVisitors.h"
+#include "GOVSelectInRegion.h"
 #include "GStringPool.h"
 
 namespace {
@@ -34,6 +35,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVUnEmbedFont);
     GOActionRegistry::AddVisitor(new GOVChangeEmbedFont);
     GOActionRegistry::AddVisitor(new GOVSelectParentContentObject);
+    GOActionRegistry::AddVisitor(new GOVSelectInRegion);
     GOActionRegistry::AddVisitor(new GOVSelectImageType(GOVSelectImageType::kColor));
     GOActionRegistry::AddVisitor(new GOVCheckImageResolution);
     GOActionRegistry::AddVisitor(new GOVCheckInfoString);
@@ -71,6 +73,7 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleUnEmbedFont, "Remove embedded font programs"},
         {kStrTitleChangeEmbedFont, "Embed fonts"},
         {kStrTitleSelectParentContentObject, "Select the containers of selected objects"},
+        {kStrTitleSelectInRegion, "Select objects by their place on the page"},
         {kStrInfoStringFails, "Document information does not meet the condition"},
         {kStrDocumentInfoChanged, "Document information changed"},
         {kStrDocumentInfoNotChanged, "Document information could not be changed"},

@@ -16,6 +16,7 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionUnEmbedFont = 1210,
     kGOVActionChangeEmbedFont = 1211,
     kGOVActionSelectParentContentObject = 1212,
+    kGOVActionSelectInRegion = 1213,
     kGOVActionSelectImageType = 1301,
     kGOVActionCheckImageResolution = 1302,
     kGOVActionCheckInfoString = 1401,

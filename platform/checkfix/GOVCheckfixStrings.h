@@ -18,6 +18,7 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrTitleUnEmbedFont = 1210100,
     kStrTitleChangeEmbedFont = 1211100,
     kStrTitleSelectParentContentObject = 1212100,
+    kStrTitleSelectInRegion = 1213100,
     kStrImageResolution = 1302001,
     kStrPageInfo = 1101001,
     kStrFilterFormatCompr = 1102001,

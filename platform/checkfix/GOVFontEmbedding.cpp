@@ -77,6 +77,51 @@ bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3])
     return lengths[0] > 0 && lengths[1] > 0;
 }
 
+// The same for a Type 1 file without segment headers: clear text up to "eexec" and the
+// line end after it, the encrypted part (binary, or hexadecimal, which is turned into
+// binary), and the trailer of 512 zeros and "cleartomark".
+bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3])
+{
+    if (pfa.compare(0, 2, "%!") != 0) return false;
+    size_t clearEnd = pfa.find("eexec");
+    const size_t mark = pfa.rfind("cleartomark");
+    if (clearEnd == std::string::npos || mark == std::string::npos || mark < clearEnd) return false;
+    clearEnd += 5;
+    while (clearEnd < pfa.size() && (pfa[clearEnd] == '\r' || pfa[clearEnd] == '\n' || pfa[clearEnd] == ' ')) ++clearEnd;
+    size_t trailer = mark;
+    int zeros = 0;
+    while (trailer > clearEnd && zeros < 512) {
+        const char c = pfa[trailer - 1];
+        if (c == '0') ++zeros;
+        else if (c != '\r' && c != '\n' && c != ' ' && c != '\t') break;
+        --trailer;
+    }
+    if (zeros < 512) return false;
+    std::string encrypted = pfa.substr(clearEnd, trailer - clearEnd);
+    const bool hex = encrypted.find_first_not_of("0123456789abcdefABCDEF \r\n\t") == std::string::npos;
+    if (hex) {
+        std::string binary;
+        int high = -1;
+        for (char c : encrypted) {
+            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (v < 0) continue;
+            if (high < 0) {
+                high = v;
+            } else {
+                binary.push_back(char(high * 16 + v));
+                high = -1;
+            }
+        }
+        encrypted = binary;
+    }
+    if (encrypted.empty()) return false;
+    out = pfa.substr(0, clearEnd) + encrypted + pfa.substr(trailer);
+    lengths[0] = long(clearEnd);
+    lengths[1] = long(encrypted.size());
+    lengths[2] = long(pfa.size() - trailer);
+    return true;
+}
+
 void RemovePrograms(QPDFObjectHandle descriptor)
 {
     for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) descriptor.removeKey(key);
@@ -238,7 +283,7 @@ void GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font, const std::str
     } else {
         std::string joined;
         long lengths[3];
-        if (!SplitPFB(data, joined, lengths))
+        if (!SplitPFB(data, joined, lengths) && !SplitPFA(data, joined, lengths))
             throw GException(kGErrBadFormat, std::vector<GString>{GString("the font file is of a form that is not embedded: " + path)});
         key = "/FontFile";
         stream = NewStream(font, joined);
@@ -262,16 +307,12 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object)
 {
     const GOFontResource* font = FontOfText(object);
     if (!font) return;
-    const bool wanted = fMode == kSubsetToComplete || fMode == kSubsetToSubset ? font->IsEmbedded() && font->IsSubset()
-                                                                             : !font->IsEmbedded();
-    if (fMode == kSubsetToSubset) {
-        // Complete programs stay; asked to be made subsets, they are reported as not changed.
-        if (!font->IsEmbedded() || font->IsSubset()) return;
-    } else if (!wanted) {
-        return;
-    }
+    bool wanted = !font->IsEmbedded();
+    if (fMode == kSubsetToComplete) wanted = font->IsEmbedded() && font->IsSubset();
+    if (fMode == kCompleteToSubset) wanted = font->IsEmbedded() && !font->IsSubset();
+    if (!wanted) return;
     if (!fDone.insert(font->GetHandle().getObjGen()).second) return;
-    if (fMode == kSubsetToSubset) {
+    if (fMode == kCompleteToSubset) {
         Fail(*font, GString("font programs are not made into subsets"));
         return;
     }

@@ -40,11 +40,12 @@ private:
 //   mode 0 embed fonts that are not embedded,
 //   mode 3 the same (subsets are not made: the complete program is embedded, which every
 //          reader accepts where a subset is asked for),
-//   mode 4 replace subset programs by the complete program of the same font,
-//   mode 2 replace complete programs by subsets: not available, logged as a failure.
+//   mode 2 replace subset programs by the complete program of the same font,
+//   mode 4 replace complete programs by subsets: not available, logged as a failure.
 // The program goes in as it is installed: TrueType as FontFile2 (the font becomes a
 // TrueType font), OpenType with CFF outlines as FontFile3/OpenType (the document becomes at
-// least PDF 1.6), Type 1 (PFB) as FontFile. A font without widths gets them from its metrics,
+// least PDF 1.6), Type 1 (PFB, or clear text with a binary or hexadecimal encrypted part) as
+// FontFile. A font without widths gets them from its metrics,
 // so that the text keeps its layout; a font without a descriptor gets one from the program.
 // With systemFonts false nothing is looked up (every font is a failure). With
 // anySubstitute, a font of another name that fontconfig offers may be embedded; otherwise
@@ -53,10 +54,11 @@ private:
 // FreeType cannot read are failures; the font is left as it was.
 class GOVChangeEmbedFont : public GOVDefaultChange {
 public:
-    enum Mode : long { kEmbed = 0, kSubsetToSubset = 2, kEmbedSubset = 3, kSubsetToComplete = 4 };
+    enum Mode : long { kEmbed = 0, kSubsetToComplete = 2, kEmbedSubset = 3, kCompleteToSubset = 4 };
 
     GOVChangeEmbedFont(long mode = kEmbed, bool systemFonts = true, bool anySubstitute = false);
     GOV_DECLARE_CLONE(GOVChangeEmbedFont)
+    long GetMode() const { return fMode; }
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;

@@ -191,15 +191,15 @@ void GOVSelectOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) { LoadFlag(
 
 // GOVCheckFontComplSubset -----------------------------------------------------------------
 
-GOVCheckFontComplSubset::GOVCheckFontComplSubset(bool expectComplete, bool compositeOnly)
+GOVCheckFontComplSubset::GOVCheckFontComplSubset(bool reportComplete, bool compositeOnly)
     : GOVDefaultCheck(kGOVActionCheckFontComplSubset, 1, kStrTitleCheckFontComplSubset),
-      fExpectComplete(expectComplete),
+      fReportComplete(reportComplete),
       fCompositeOnly(compositeOnly) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
 void GOVCheckFontComplSubset::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(fExpectComplete ? kStrFontSubset : kStrFontComplete)) {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(fReportComplete ? kStrFontComplete : kStrFontSubset)) {
         c->AddVariableName("FontName");
         c->AddVariableName("FontType");
         c->AddVariableName("IsSubset");
@@ -208,7 +208,7 @@ void GOVCheckFontComplSubset::LogConfiguration() {
 
 void GOVCheckFontComplSubset::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
-    if (!font || !font->IsEmbedded() || font->IsSubset() != fExpectComplete)
+    if (!font || !font->IsEmbedded() || font->IsSubset() == fReportComplete)
         return;
     if (fCompositeOnly && font->GetType() != GOFontResource::eType0)
         return;
@@ -220,12 +220,12 @@ void GOVCheckFontComplSubset::Visit(GOContentObject& object) {
 }
 
 void GOVCheckFontComplSubset::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fExpectComplete);
+    s.GetDict().PutBoolean(1, fReportComplete);
     s.GetDict().PutBoolean(2, fCompositeOnly);
 }
 
 void GOVCheckFontComplSubset::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fExpectComplete);
+    s.GetDict().GetBoolean(1, fReportComplete);
     s.GetDict().GetBoolean(2, fCompositeOnly);
 }
 

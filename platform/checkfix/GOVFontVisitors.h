@@ -131,12 +131,12 @@ private:
 };
 
 // Reports the selected text objects by the form of their font's embedding. With
-// expectComplete, fonts embedded as subsets are reported; otherwise completely embedded
-// fonts are. Fonts that are not embedded are never reported. With compositeOnly only Type 0
-// fonts are judged. Logs "FontName", "FontType" and "IsSubset".
+// reportComplete, completely embedded fonts are reported (subsets are required); otherwise
+// fonts embedded as subsets are. Fonts that are not embedded are never reported. With
+// compositeOnly only Type 0 fonts are judged. Logs "FontName", "FontType" and "IsSubset".
 class GOVCheckFontComplSubset : public GOVDefaultCheck {
 public:
-    GOVCheckFontComplSubset(bool expectComplete = true, bool compositeOnly = false);
+    GOVCheckFontComplSubset(bool reportComplete = false, bool compositeOnly = false);
     GOV_DECLARE_CLONE(GOVCheckFontComplSubset)
     bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
@@ -147,7 +147,7 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
-    bool fExpectComplete;
+    bool fReportComplete;
     bool fCompositeOnly;
 };
 

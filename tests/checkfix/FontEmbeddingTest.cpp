@@ -142,7 +142,7 @@ TEST_F(FontEmbedding, FontsReportedNotEmbeddedAreThosePdffontsListsWithNo)
 
     GOVTable subset;
     subset.Append(new GOVSelectFontEmbedded(true));
-    subset.Append(new GOVCheckFontComplSubset(true, false));
+    subset.Append(new GOVCheckFontComplSubset(false, false));
     EXPECT_EQ(Names(Run(fPath, subset)), subsets);
 
     GOVTable standard;   // every standard font but the embedded one
@@ -190,6 +190,39 @@ TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded)
     for (const FontRow& row : PdfFonts(back)) EXPECT_FALSE(row.embedded) << row.name;
     EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(back) + " >/dev/null 2>&1; echo $?").output, "0\n");
     EXPECT_LT(RenderDifference(fPath, back), 2.0);
+}
+
+TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms)
+{
+    const std::string out = ::testing::TempDir() + "fonts-complete.pdf";
+    GOVTable fix;
+    fix.Append(new GOVSelectFontSubsetted);
+    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kSubsetToComplete, true, false));
+    std::vector<int32_t> fixIds;
+    const auto changes = Run(fPath, fix, out, &fixIds);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const GrValue* reason = changes[i]->GetValue("Reason");
+        EXPECT_NE(fixIds[i], 1211002) << (reason ? reason->GetString().GetUTF8() : std::string());
+    }
+    bool found = false;
+    for (const FontRow& row : PdfFonts(out)) {
+        if (row.name.find("NimbusSans-Bold") == std::string::npos) continue;
+        found = true;
+        EXPECT_EQ(row.name, "NimbusSans-Bold");
+        EXPECT_TRUE(row.embedded);
+        EXPECT_FALSE(row.subset);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_LT(RenderDifference(fPath, out), 2.0);
+
+    // Making subsets is not available: each complete font is a failure and stays as it is.
+    GOVTable subsets;
+    subsets.Append(new GOVSelectFontEmbedded(true));
+    subsets.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    std::vector<int32_t> ids;
+    EXPECT_EQ(Run(out, subsets, "", &ids).size(), 1u);
+    EXPECT_EQ(ids, std::vector<int32_t>{1211002});
 }
 
 TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEmbedded)

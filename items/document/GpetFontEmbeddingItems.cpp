@@ -1,0 +1,339 @@
+#include "GpetFontEmbeddingItems.h"
+
+#include "GOVFontEmbedding.h"
+#include "GOVFontVisitors.h"
+#include "GOVSelectInRegion.h"
+#include "GOVSelectOperators.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetProfileUtilities.h"
+#include "GpetVisitorList.h"
+
+namespace {
+constexpr long kCategory = 106;
+constexpr long kLegacySection = 1018;
+
+// A companion key of an older profile and the parameter it feeds (as a bool when asBool).
+struct LegacyCompanion {
+    long key;
+    long parameter;
+    bool asBool;
+};
+
+// The common import: severity from the check key, companions copied, keys removed always.
+long ImportItem(GpetProfileItem& item, GmProfile& profile, long checkKey, std::initializer_list<LegacyCompanion> companions)
+{
+    long result = 0;
+    if (profile.GetString(kLegacySection).GetInt32() != 0 && profile.GetString(checkKey).GetInt32() != 0) {
+        item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
+        for (const LegacyCompanion& c : companions) {
+            const long value = profile.GetString(c.key).GetInt32();
+            item.SetParameter(c.parameter, c.asBool ? GValue(value != 0) : GValue(value));
+        }
+        result = 1;
+    }
+    profile.Remove(checkKey);
+    for (const LegacyCompanion& c : companions) profile.Remove(c.key);
+    return result;
+}
+
+// Parameters written and read in order: booleans as booleans, the others as integers. A
+// missing key leaves the holder's previous value, as the item's format expects.
+void WriteKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys)
+{
+    for (long key : keys) {
+        const GValue* value = item.GetParameter(key);
+        if (value && value->GetType() == GValue::kBool)
+            dict.PutBoolean(GAKey(key), value->GetBool());
+        else
+            dict.PutInteger(GAKey(key), item.GetLongParameter(key));
+    }
+}
+
+void ReadKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<std::pair<long, bool>> keys)
+{
+    bool flag = false;
+    long number = 0;
+    for (const auto& key : keys) {
+        if (key.second) {
+            dict.GetBoolean(GAKey(key.first), flag);
+            item.SetParameter(key.first, GValue(flag));
+        } else {
+            dict.GetInteger(GAKey(key.first), number);
+            item.SetParameter(key.first, GValue(number));
+        }
+    }
+}
+
+template <class Visitor> Visitor* WithSeverity(const GpetProfileItem& item, Visitor* check)
+{
+    GpetApplySeverity(item, *check);
+    return check;
+}
+
+template <class Visitor> Visitor* WithLogging(bool logging, Visitor* change)
+{
+    change->SetLogging(logging);
+    return change;
+}
+
+void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+}  // namespace
+
+// GpetFontNotEmbedded ---------------------------------------------------------------------------
+
+GpetFontNotEmbedded::GpetFontNotEmbedded() : GpetProfileItem(kTypeID, 204690, 203525, true, true) {}
+
+void GpetFontNotEmbedded::SetDefaults()
+{
+    SetParameter(kExemptStandard14, GValue(false));
+    SetParameter(kExemptEmulatable, GValue(false));
+    SetParameter(kUseRegion, GValue(false));
+    SetParameter(kRegionRelation, GValue(2L));
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kFixForm, GValue(0L));
+}
+
+void GpetFontNotEmbedded::AppendSelection(GpetVisitorList& list) const
+{
+    VisitorListAppendSelect(list, new GOVSelectFontEmbedded(false));
+    if (GetBoolParameter(kExemptStandard14)) {
+        VisitorListAppendSelect(list, new GOVSelectFontStandard14);
+        VisitorListAppendSelect(list, new GOVSelectOperator(5));
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    }
+    if (GetBoolParameter(kExemptEmulatable)) {
+        VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
+        VisitorListAppendSelect(list, new GOVSelectOperator(5));
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    }
+    if (GetBoolParameter(kUseRegion)) {
+        long mode = 1;
+        ConvertRegionRelation(GetLongParameter(kRegionRelation), mode);
+        VisitorListAppendSelect(list, new GOVSelectInRegion(mode, true, true, false, true));
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    }
+}
+
+void GpetFontNotEmbedded::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    AppendSelection(list);
+    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontEmbedded(true, false)));
+}
+
+void GpetFontNotEmbedded::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    AppendSelection(list);
+    VisitorListAppendSelect(list, new GOVSelectParentContentObject);
+    VisitorListAppendSelect(list, new GOVSelectOperator(3));
+    const long mode = GetLongParameter(kFixForm) != 0 ? GOVChangeEmbedFont::kEmbedSubset : GOVChangeEmbedFont::kEmbed;
+    VisitorListAppendChange(list, WithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
+}
+
+long GpetFontNotEmbedded::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return ImportItem(*this, profile, 21001,
+                      {{21002, kExemptStandard14, true}, {21003, kExemptEmulatable, true}, {21004, kUseRegion, true},
+                       {21005, kRegionRelation, false}, {21201, kFixOn, true}, {21202, kFixForm, false}});
+}
+
+bool GpetFontNotEmbedded::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    bool tighter = false;
+    for (long key : {long(kExemptStandard14), long(kExemptEmulatable), long(kUseRegion)}) {
+        const bool mine = GetBoolParameter(key);
+        const bool theirs = other.GetBoolParameter(key);
+        if (theirs && !mine) tighter = true;
+        if (!theirs && mine) return false;
+        if (key == kUseRegion && mine && theirs && GetLongParameter(kRegionRelation) != other.GetLongParameter(kRegionRelation))
+            return false;
+    }
+    return tighter;
+}
+
+bool GpetFontNotEmbedded::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    for (long key : {long(kExemptStandard14), long(kExemptEmulatable), long(kUseRegion)})
+        if (GetBoolParameter(key) != other.GetBoolParameter(key)) return false;
+    return !GetBoolParameter(kUseRegion) || GetLongParameter(kRegionRelation) == other.GetLongParameter(kRegionRelation);
+}
+
+void GpetFontNotEmbedded::WriteParameters(GOPDFDict& dict)
+{
+    WriteKeys(*this, dict, {kExemptStandard14, kExemptEmulatable, kUseRegion, kRegionRelation, kFixOn, kFixForm});
+}
+
+void GpetFontNotEmbedded::ReadParameters(const GOPDFDict& dict)
+{
+    ReadKeys(*this, dict, {{kExemptStandard14, true}, {kExemptEmulatable, true}, {kUseRegion, true},
+                           {kRegionRelation, false}, {kFixOn, true}, {kFixForm, false}});
+}
+
+void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 201012);
+    if (GetBoolParameter(kExemptStandard14)) Line(summary.checkLines, 201013);
+    if (GetBoolParameter(kExemptEmulatable)) Line(summary.checkLines, 201014);
+    if (GetBoolParameter(kUseRegion)) {
+        Line(summary.checkLines, 201015);
+        long mode = 1;
+        ConvertRegionRelation(GetLongParameter(kRegionRelation), mode);
+        summary.checkLines.Add(GetRegionRelationText(mode));
+    }
+    if (GetBoolParameter(kFixOn)) {
+        Line(summary.fixLines, 201041);
+        const long form = GetLongParameter(kFixForm);
+        if (form == 0) Line(summary.fixLines, 201018);
+        if (form == 1) Line(summary.fixLines, 201019);
+    }
+}
+
+// GpetFontEmbeddedOpenType ----------------------------------------------------------------------
+
+GpetFontEmbeddedOpenType::GpetFontEmbeddedOpenType() : GpetProfileItem(kTypeID, 204691, 203536, true, true) {}
+
+void GpetFontEmbeddedOpenType::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+
+void GpetFontEmbeddedOpenType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckOpenTypeEmbedded(false)));
+}
+
+void GpetFontEmbeddedOpenType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    VisitorListAppendSelect(list, new GOVSelectOpenTypeEmbedded(true));
+    VisitorListAppendChange(list, WithLogging(logging, new GOVUnEmbedFont(false)));
+}
+
+long GpetFontEmbeddedOpenType::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return ImportItem(*this, profile, 34009, {{34203, kFixOn, true}});
+}
+
+void GpetFontEmbeddedOpenType::WriteParameters(GOPDFDict& dict) { WriteKeys(*this, dict, {kFixOn}); }
+void GpetFontEmbeddedOpenType::ReadParameters(const GOPDFDict& dict) { ReadKeys(*this, dict, {{kFixOn, true}}); }
+
+void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 201050);
+    if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 201056);
+}
+
+// GpetFontsEmbeddedCompletely -------------------------------------------------------------------
+
+GpetFontsEmbeddedCompletely::GpetFontsEmbeddedCompletely() : GpetProfileItem(kTypeID, 204703, 203524, true, true) {}
+
+void GpetFontsEmbeddedCompletely::SetDefaults()
+{
+    SetParameter(kRequiredForm, GValue(1L));
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetFontsEmbeddedCompletely::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
+    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontComplSubset(GetLongParameter(kRequiredForm) == 0, false)));
+}
+
+void GpetFontsEmbeddedCompletely::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
+    VisitorListAppendSelect(list, new GOVSelectFontSubsetted);
+    // Form 0 requires subsets: complete programs are the ones to change.
+    long mode = GOVChangeEmbedFont::kCompleteToSubset;
+    if (GetLongParameter(kRequiredForm) == 0) {
+        VisitorListAppendSelect(list, new GOVSelectOperator(5));
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    } else {
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectFontType(GOVSelectFontType::kComposite));
+        VisitorListAppendSelect(list, new GOVSelectOperator(5));
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        mode = GOVChangeEmbedFont::kSubsetToComplete;
+    }
+    VisitorListAppendSelect(list, new GOVSelectParentContentObject);
+    VisitorListAppendSelect(list, new GOVSelectOperator(3));
+    VisitorListAppendChange(list, WithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
+}
+
+long GpetFontsEmbeddedCompletely::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return ImportItem(*this, profile, 21006, {{21007, kRequiredForm, false}, {21203, kFixOn, true}});
+}
+
+bool GpetFontsEmbeddedCompletely::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return GetLongParameter(kRequiredForm) == other.GetLongParameter(kRequiredForm);
+}
+
+void GpetFontsEmbeddedCompletely::WriteParameters(GOPDFDict& dict) { WriteKeys(*this, dict, {kRequiredForm, kFixOn}); }
+void GpetFontsEmbeddedCompletely::ReadParameters(const GOPDFDict& dict)
+{
+    ReadKeys(*this, dict, {{kRequiredForm, false}, {kFixOn, true}});
+}
+
+void GpetFontsEmbeddedCompletely::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 201017);
+    const long form = GetLongParameter(kRequiredForm);
+    if (form == 0) Line(summary.checkLines, 201042);
+    if (form == 1) Line(summary.checkLines, 201043);
+    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(form == 0 ? GLngString(201046) : form == 1 ? GLngString(201045) : GLngString());
+}
+
+// GpetFontsEmbeddedAcrobatFont ------------------------------------------------------------------
+
+GpetFontsEmbeddedAcrobatFont::GpetFontsEmbeddedAcrobatFont() : GpetProfileItem(kTypeID, 204705, 203520, true, true) {}
+
+void GpetFontsEmbeddedAcrobatFont::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+
+void GpetFontsEmbeddedAcrobatFont::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
+    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontEmbedded(false, false)));
+}
+
+void GpetFontsEmbeddedAcrobatFont::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
+    VisitorListAppendChange(list, WithLogging(logging, new GOVUnEmbedFont(true)));
+}
+
+long GpetFontsEmbeddedAcrobatFont::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return ImportItem(*this, profile, 21000, {{21200, kFixOn, true}});
+}
+
+void GpetFontsEmbeddedAcrobatFont::WriteParameters(GOPDFDict& dict) { WriteKeys(*this, dict, {kFixOn}); }
+void GpetFontsEmbeddedAcrobatFont::ReadParameters(const GOPDFDict& dict) { ReadKeys(*this, dict, {{kFixOn, true}}); }
+
+void GpetFontsEmbeddedAcrobatFont::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 201010);
+    if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 201056);
+}
+
+// GpetFontsEmbeddedForComposite -----------------------------------------------------------------
+
+GpetFontsEmbeddedForComposite::GpetFontsEmbeddedForComposite() : GpetProfileItem(kTypeID, 204704, 203526, false, true) {}
+
+void GpetFontsEmbeddedForComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
+    VisitorListAppendSelect(list, new GOVSelectFontType(GOVSelectFontType::kComposite));
+    VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontComplSubset(true, true)));
+}
+
+long GpetFontsEmbeddedForComposite::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return ImportItem(*this, profile, 32000, {});
+}
+
+void GpetFontsEmbeddedForComposite::DescribeSettings(GpetItemSummary& summary) { Line(summary.checkLines, 201020); }

@@ -1,0 +1,100 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The font embedding items (category 106). Fonts are judged through the text that uses them.
+
+// Reports fonts that are not embedded; exemptions for the standard 14 fonts and for fonts a
+// viewer can emulate, and a limit to text in a region of the page. Its fix embeds them.
+class GpetFontNotEmbedded : public GpetProfileItem {
+public:
+    enum Key : long {
+        kExemptStandard14 = 18010,
+        kExemptEmulatable = 18011,
+        kUseRegion = 18012,
+        kRegionRelation = 18013,
+        kFixOn = 18016,
+        kFixForm = 18017,
+    };
+    static constexpr long kTypeID = 95;
+    GpetFontNotEmbedded();
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+private:
+    void AppendSelection(GpetVisitorList& list) const;
+};
+
+// Reports embedded OpenType fonts; its fix takes their programs out.
+class GpetFontEmbeddedOpenType : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 96;
+    static constexpr long kFixOn = 18019;
+    GpetFontEmbeddedOpenType();
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Reports embedded fonts whose embedding has the other form than the required one (0:
+// subsets required, so complete ones are reported; other: complete programs required, so
+// subsets are reported); its fix re-embeds them in the required form.
+class GpetFontsEmbeddedCompletely : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 97;
+    static constexpr long kRequiredForm = 18014;
+    static constexpr long kFixOn = 18018;
+    GpetFontsEmbeddedCompletely();
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Reports embedded fonts that a viewer could emulate; its fix takes their programs out.
+class GpetFontsEmbeddedAcrobatFont : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 98;
+    static constexpr long kFixOn = 18015;
+    GpetFontsEmbeddedAcrobatFont();
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Reports composite fonts that are embedded completely. No fix.
+class GpetFontsEmbeddedForComposite : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 99;
+    GpetFontsEmbeddedForComposite();
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -1,0 +1,48 @@
+#pragma once
+#include "GOVFamilies.h"
+#include "GGeometry.h"
+
+// Selects objects by where they lie against the page's trim box (the crop box, then the
+// media box, where the page has none), or, after SetPrintingArea, against the printing area
+// (the trim box less a margin of one eighth of an inch). Relations (RegionRelation):
+//   1 completely inside the box,
+//   2 completely outside it,
+//   3 across its edge (partly inside, partly outside),
+//   4 inside or across the edge (anything that reaches into the box),
+//   5 outside or across the edge (anything that is not completely inside).
+// contentObjects and annotations say which objects are tested; with pages the page object
+// itself is selected too (so that page-level visitors run); with edgeInside an object that
+// lies on the box's edge from inside counts as inside. Objects without any extent (no
+// bounding box at all) are not selected.
+class GOVSelectInRegion : public GOVDefaultSelect {
+public:
+    enum RegionRelation : long { kInside = 1, kOutside = 2, kAcrossEdge = 3, kInsideOrAcross = 4, kOutsideOrAcross = 5 };
+
+    GOVSelectInRegion(long relation = kInsideOrAcross, bool contentObjects = true, bool annotations = true,
+                      bool pages = false, bool edgeInside = true);
+    GOV_DECLARE_CLONE(GOVSelectInRegion)
+    void SetPrintingArea() { fPrintingArea = true; }
+    long GetRelation() const { return fRelation; }
+
+    bool WantsContent() const override { return fContentObjects; }
+    bool WantsAnnotations() const override { return fAnnotations; }
+    bool Select(GOPage& page) override;
+    bool Select(GOAnnotation& annotation) override;
+    bool Select(GOContentObject& object) override;
+
+    // Whether a box stands in the relation to the region.
+    static bool Matches(const GRect& object, const GRect& region, long relation, bool edgeInside);
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fRelation;
+    bool fContentObjects;
+    bool fAnnotations;
+    bool fPages;
+    bool fEdgeInside;
+    bool fPrintingArea = false;
+    GRect fRegion;
+};
