@@ -297,15 +297,7 @@ public:
         } else if (fInterp.fOptions.readForms) {
             fFormStack.insert(og);
             GOContentParser sub(fInterp, *content, resources, initial, fDepth + 1, fFormStack);
-            QPDF* owner = xobj.getOwningQPDF();
-            const size_t warningsBefore = owner ? owner->numWarnings() : 0;
-            try {
-                GACheckDecodedSize(xobj, qpdf_dl_generalized);
-                QPDFObjectHandle::parseContentStream(xobj, &sub);
-            } catch (const std::exception& e) {
-                sub.Warn(std::string("form content damaged: ") + e.what());
-            }
-            if (owner && owner->numWarnings() > warningsBefore) sub.Warn("form content damaged: its stream could not be read completely");
+            fInterp.Parse(xobj, sub, *content, "form content");
             sub.Finish();
             fFormStack.erase(og);
         }
@@ -652,28 +644,57 @@ std::unique_ptr<GOPageContent> GOContentInterpreter::InterpretPage(QPDFObjectHan
 void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into, const GOGraphicState& initial) {
     std::set<QPDFObjGen> formStack;
     GOContentParser parser(*this, into, resources, initial, 0, formStack);
-    // qpdf reports streams it cannot decode as warnings of the document, not as failures.
-    QPDF* owner = contents.getOwningQPDF();
+    Parse(contents, parser, into, "content");
+    parser.Finish();
+}
+
+void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into, const char* what) {
+    // Decoded once here (the library would decode the streams itself, without the limits).
+    std::string data;
+    bool complete = true;
+    QPDF* owner = streamOrArray.getOwningQPDF();
     const size_t warningsBefore = owner ? owner->numWarnings() : 0;
     try {
-        if (contents.isArray()) {
-            // Streams of an array that are no streams are skipped, as readers do.
-            auto streams = QPDFObjectHandle::newArray();
-            for (int i = 0; i < contents.getArrayNItems(); ++i)
-                if (contents.getArrayItem(i).isStream()) streams.appendItem(contents.getArrayItem(i));
-                else Warn(into, "content array item that is no stream");
-            GACheckDecodedSize(streams, qpdf_dl_generalized);
-            QPDFObjectHandle::parseContentStream(streams, &parser);
-        } else {
-            // The library decodes a content stream whole before parsing it: bombs stop here.
-            GACheckDecodedSize(contents, qpdf_dl_generalized);
-            QPDFObjectHandle::parseContentStream(contents, &parser);
+        if (streamOrArray.isArray()) {
+            // Streams of an array that are no streams are skipped, as readers do; the streams
+            // join with a line end between them.
+            for (int i = 0; i < streamOrArray.getArrayNItems(); ++i) {
+                QPDFObjectHandle item = streamOrArray.getArrayItem(i);
+                if (!item.isStream()) {
+                    Warn(into, std::string(what) + " array item that is no stream");
+                    continue;
+                }
+                std::string part;
+                complete = GADecodeStreamBounded(item, qpdf_dl_generalized, part) && complete;
+                data += part;
+                data += '\n';
+            }
+        } else if (streamOrArray.isStream()) {
+            complete = GADecodeStreamBounded(streamOrArray, qpdf_dl_generalized, data);
         }
     } catch (const std::exception& e) {
-        Warn(into, std::string("content damaged: ") + e.what());
+        Warn(into, std::string(what) + " damaged: " + e.what());
+        return;
     }
-    if (owner && owner->numWarnings() > warningsBefore) Warn(into, "content damaged: a content stream could not be read completely");
-    parser.Finish();
+    if (!complete || (owner && owner->numWarnings() > warningsBefore)) Warn(into, std::string(what) + " damaged: a stream could not be read completely");
+    if (data.empty()) return;
+    if (!fScratch) {
+        fScratch = std::make_shared<QPDF>();
+        fScratch->setSuppressWarnings(true);
+        fScratch->emptyPDF();
+        fScratchStream = QPDFObjectHandle::newStream(fScratch.get(), std::string());
+    }
+    const size_t scratchWarnings = fScratch->numWarnings();
+    try {
+        fScratchStream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        QPDFObjectHandle::parseContentStream(fScratchStream, &callbacks);
+    } catch (const std::exception& e) {
+        Warn(into, std::string(what) + " damaged: " + e.what());
+    }
+    if (fScratch->numWarnings() > scratchWarnings) Warn(into, std::string(what) + " damaged: it could not be parsed completely");
+    fScratch->getWarnings();  // clears them
+    // The data are not kept between contents.
+    fScratchStream.replaceStreamData(std::string(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
 }
 
 void GOContentInterpreter::InterpretForm(GOForm& form, QPDFObjectHandle parentResources) {

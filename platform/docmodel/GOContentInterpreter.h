@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -60,8 +61,15 @@ public:
 private:
     friend class GOContentParser;
     void Warn(GOContent& content, const std::string& text);
+    // Decodes content (a stream or an array of streams) once, under the stream limits, and
+    // parses it; what cannot be read is reported as a warning of the content.
+    void Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into, const char* what);
 
     std::shared_ptr<GOContentResourceCache> fCache;
     Options fOptions;
     std::function<void(const std::string&)> fWarningHandler;
+    // A document of its own with one stream that carries the decoded data of the content
+    // being parsed (the data are replaced for every content, nothing accumulates).
+    std::shared_ptr<QPDF> fScratch;
+    QPDFObjectHandle fScratchStream;
 };
