@@ -30,3 +30,21 @@ GString GrReportNumbers::Fixed(double value, int32_t decimals)
 {
     return Convert(value, std::chars_format::fixed, decimals < 0 ? 0 : decimals > 20 ? 20 : decimals);
 }
+
+GrCNumericLocaleScope::GrCNumericLocaleScope()
+{
+    locale_t base = duplocale(LC_GLOBAL_LOCALE);
+    fLocale = newlocale(LC_NUMERIC_MASK, "C", base);
+    if (!fLocale) {
+        if (base) freelocale(base);
+        return;
+    }
+    fPrevious = uselocale(fLocale);
+}
+
+GrCNumericLocaleScope::~GrCNumericLocaleScope()
+{
+    if (!fLocale) return;
+    uselocale(fPrevious);
+    freelocale(fLocale);
+}

@@ -1,5 +1,7 @@
 #pragma once
+#include <clocale>
 #include <cstdint>
+#include <locale.h>
 
 #include "GString.h"
 
@@ -14,4 +16,20 @@ public:
     static GString General(double value);
     // A fixed number of decimals ("0.25").
     static GString Fixed(double value, int32_t decimals);
+};
+
+// While alive, the calling thread formats and reads numbers in the C locale, whatever the
+// process's locale is (the application object may have set the user's, with a decimal
+// comma); report writers hold one so that every number they write, also through the
+// findings' own text forms, has a decimal point.
+class GrCNumericLocaleScope {
+public:
+    GrCNumericLocaleScope();
+    ~GrCNumericLocaleScope();
+    GrCNumericLocaleScope(const GrCNumericLocaleScope&) = delete;
+    GrCNumericLocaleScope& operator=(const GrCNumericLocaleScope&) = delete;
+
+private:
+    locale_t fLocale = nullptr;
+    locale_t fPrevious = nullptr;
 };

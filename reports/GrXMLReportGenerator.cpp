@@ -180,6 +180,7 @@ void GrXMLReportGenerator::WriteDTDOfVersion(int32_t version)
 
 void GrXMLReportGenerator::WriteReport()
 {
+    GrCNumericLocaleScope cLocale;
     SortItems();
     CollectColorSpacePageRanges(GetSortedItems());
 

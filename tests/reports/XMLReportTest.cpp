@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -244,13 +245,44 @@ TEST_F(XMLReportTest, CountsAreWrittenWithEveryDigit)
     EXPECT_EQ(GrReportNumbers::General(595.276).GetUTF8(), "595.276");
     EXPECT_EQ(GrReportNumbers::General(1e7).GetUTF8(), "1e+07");
     EXPECT_EQ(GrReportNumbers::Fixed(0.125, 2).GetUTF8(), "0.12");
-    // A locale with a decimal comma changes nothing.
+}
+
+// A process whose locale writes numbers with a decimal comma still gets reports with
+// decimal points: the locale is made from the system's sources into the test's folder.
+TEST_F(XMLReportTest, NumbersIgnoreTheProcessLocale)
+{
+    if (!HasTestTool("localedef")) GTEST_SKIP() << "localedef missing";
+    const std::string locales = Path("locales");
+    std::filesystem::create_directories(locales);
+    const auto made = RunTestCommand("localedef -i de_DE -f ISO-8859-1 " + ShellQuote(locales + "/de_DE") + " 2>&1");
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::string previousPath = oldPath ? oldPath : "";
+    setenv("LOCPATH", locales.c_str(), 1);
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-        EXPECT_EQ(GrReportNumbers::General(12.5).GetUTF8(), "12.5");
-        EXPECT_EQ(GrReportNumbers::Fixed(12.5, 2).GetUTF8(), "12.50");
+    if (!std::setlocale(LC_NUMERIC, "de_DE")) {
+        oldPath ? setenv("LOCPATH", previousPath.c_str(), 1) : unsetenv("LOCPATH");
+        GTEST_SKIP() << "no locale with a decimal comma: " << made.output;
     }
+    char probe[32];
+    std::snprintf(probe, sizeof probe, "%g", 12.5);
+    EXPECT_STREQ(probe, "12,5");   // the locale is in force
+
+    GrReportDatabase db;
+    FindingsBuilder b(db);
+    auto* c = b.Config(Cat::eCheck, Lvl::eWarning, "Resolution");
+    c->AddVariableName(GName("EffectiveResolution"));
+    c->AddVariableName(GName("ObjectInfo"));
+    GrLoggedValues& v = b.Content(c, 0, 0);
+    v.SetValue(GName("EffectiveResolution"), GrValue(72.5));
+    v.SetValue(GName("ObjectInfo"), GrValue(GRect(10.25, 20, 110.5, 70)));
+    const std::string path = Write(db);
+
     std::setlocale(LC_NUMERIC, previous.c_str());
+    oldPath ? setenv("LOCPATH", previousPath.c_str(), 1) : unsetenv("LOCPATH");
+    EXPECT_TRUE(Valid(path));
+    EXPECT_EQ(XPath(path, "string(//VarPair[VarName='EffectiveResolution']/VarValue)"), "72.5");
+    EXPECT_EQ(XPath(path, "string(//Occurence/Location/@minX)"), "10.25");
+    EXPECT_EQ(GrReportNumbers::General(12.5).GetUTF8(), "12.5");
 }
 
 TEST_F(XMLReportTest, FolderOfTheReportIsMade)
