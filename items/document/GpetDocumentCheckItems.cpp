@@ -2,6 +2,7 @@
 
 #include "GpetDocInfoItems.h"
 #include "GpetFontEmbeddingItems.h"
+#include "GpetImagesResolution.h"
 #include "GpetPDFVersionCheck.h"
 #include "GpetProfileItemManager.h"
 
@@ -24,6 +25,7 @@ void GpetRegisterDocumentCheckItems()
         GpetRegisterItemClass(GpetFontsEmbeddedCompletely::kTypeID, &Create<GpetFontsEmbeddedCompletely>);
         GpetRegisterItemClass(GpetFontsEmbeddedAcrobatFont::kTypeID, &Create<GpetFontsEmbeddedAcrobatFont>);
         GpetRegisterItemClass(GpetFontsEmbeddedForComposite::kTypeID, &Create<GpetFontsEmbeddedForComposite>);
+        GpetRegisterItemClass(GpetImagesResolution::kTypeID, &Create<GpetImagesResolution>);
         return true;
     }();
     (void)registered;

@@ -9,6 +9,7 @@
 #include "GOVDocInfoVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
+#include "GOVImageResolution.h"
 #include "GOVImageVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVPDFVersionVisitors.h"
@@ -38,6 +39,9 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectInRegion);
     GOActionRegistry::AddVisitor(new GOVSelectImageType(GOVSelectImageType::kColor));
     GOActionRegistry::AddVisitor(new GOVCheckImageResolution);
+    GOActionRegistry::AddVisitor(new GOVSelectByImageSize);
+    GOActionRegistry::AddVisitor(new GOVSelectSingleImagePageImage);
+    GOActionRegistry::AddVisitor(new GOVChangeImageResolution);
     GOActionRegistry::AddVisitor(new GOVCheckInfoString);
     GOActionRegistry::AddVisitor(new GOVSelectByDocInfo);
     GOActionRegistry::AddVisitor(new GOVChangeDocumentInfo);
@@ -74,6 +78,11 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleChangeEmbedFont, "Embed fonts"},
         {kStrTitleSelectParentContentObject, "Select the containers of selected objects"},
         {kStrTitleSelectInRegion, "Select objects by their place on the page"},
+        {kStrImageResampled, "Image resampled"},
+        {kStrImageNotResampled, "Image could not be resampled"},
+        {kStrTitleSelectByImageSize, "Select images by pixel size"},
+        {kStrTitleSelectSingleImagePageImage, "Select the only image of a page"},
+        {kStrTitleChangeImageResolution, "Resample images"},
         {kStrInfoStringFails, "Document information does not meet the condition"},
         {kStrDocumentInfoChanged, "Document information changed"},
         {kStrDocumentInfoNotChanged, "Document information could not be changed"},

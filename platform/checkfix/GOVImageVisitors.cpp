@@ -62,13 +62,14 @@ GOVCheckImageResolution::GOVCheckImageResolution(long imageType, long comparator
       fValue(value),
       fHigh(high) {}
 
-bool GOVCheckImageResolution::Meets(double r) const {
+bool GOVCheckImageResolution::Meets(double xppi, double yppi) const {
+    const double low = std::min(xppi, yppi), high = std::max(xppi, yppi);
     switch (fComparator) {
-    case kBelow: return r < fValue;
-    case kAtMost: return r <= fValue;
-    case kAbove: return r > fValue;
-    case kAtLeast: return r >= fValue;
-    case kOutside: return r < fValue || r > fHigh;
+    case kBelow: return low < fValue;
+    case kAtMost: return low <= fValue;
+    case kAbove: return high > fValue;
+    case kAtLeast: return high >= fValue;
+    case kOutside: return low < fValue || high > fHigh;
     default: return false;
     }
 }
@@ -87,11 +88,14 @@ void GOVCheckImageResolution::Visit(GOContentObject& object) {
     if (!image)
         return;
     const long type = GOVSelectImageType::ImageTypeOf(*image);
-    if (fImageType != 0 && type != fImageType)
+    const bool oneBit = type == GOVSelectImageType::kOneBit;
+    if ((fImageType == kColorAndGray && oneBit) || (fImageType == kOneBitImages && !oneBit))
+        return;
+    if (fImageType != kAnyImage && fImageType != kColorAndGray && fImageType != kOneBitImages)
         return;
     double xppi = 0, yppi = 0;
     image->GetResolution(xppi, yppi);
-    if (!Meets(std::min(xppi, yppi)))
+    if (!Meets(xppi, yppi))
         return;
     GrNamedValues values;
     GrSetNamedValue(values, "EffectiveResolution", GrValue(std::vector<GrValue>{GrValue(xppi), GrValue(yppi)}));

@@ -31,14 +31,18 @@ private:
     long fType;
 };
 
-// Reports selected images of a kind (GOVSelectImageType's codes, 0 any kind) whose effective
-// resolution (the lower of its x and y resolution, pixels per inch) meets the comparison:
-// comparator 0 below the first value, 1 at most the first value, 2 above it, 3 at least it,
-// 5 outside [first value, second value]. Each finding names the image and logs
-// "EffectiveResolution" (x and y), "ImageType", "BitsPerChannel" and "PixelSize".
+// Reports selected images of a kind whose resolution (pixels per inch as placed) meets the
+// comparison. Kinds (the resolution selections' ImageType): 0 any image, 1 colour and
+// greyscale images (everything but 1-bit images and masks), 2 1-bit images and masks.
+// Comparators: 0 below the first value, 1 at most the first value (both judged by the lower
+// of the x and y resolution), 2 above it, 3 at least it (judged by the higher), 5 outside
+// [first value, second value] (lower below the first or higher above the second). Each
+// finding names the image and logs "EffectiveResolution" (x and y), "ImageType" (the
+// GOVSelectImageType kind), "BitsPerChannel" and "PixelSize".
 class GOVCheckImageResolution : public GOVDefaultCheck {
 public:
     enum Comparator : long { kBelow = 0, kAtMost = 1, kAbove = 2, kAtLeast = 3, kOutside = 5 };
+    enum ImageType : long { kAnyImage = 0, kColorAndGray = 1, kOneBitImages = 2 };
 
     GOVCheckImageResolution(long imageType = 0, long comparator = kBelow, double value = 150, double high = 0);
     GOV_DECLARE_CLONE(GOVCheckImageResolution)
@@ -46,7 +50,8 @@ public:
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
-    bool Meets(double resolution) const;
+    // Whether an image of these resolutions meets the comparison.
+    bool Meets(double xppi, double yppi) const;
 
 protected:
     void InitializeAttributes() override;

@@ -1,0 +1,312 @@
+#include "GpetImagesResolution.h"
+
+#include <string>
+
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVImageResolution.h"
+#include "GOVImageVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetItemSeverity.h"
+#include "GpetVisitorList.h"
+
+namespace {
+GLngString Number(long value)
+{
+    GLngString line(0);
+    line.AddParam(GString(std::to_string(value)));
+    return line;
+}
+
+void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+
+bool IsUpperMode(long mode) { return mode == 0 || mode == 3; }
+}  // namespace
+
+GpetImagesResolution::GpetImagesResolution() : GpetProfileItem(kTypeID, 204745, 203599, true, false) {}
+
+long GpetImagesResolution::ResampleMethod(long setting)
+{
+    static const long kMethods[] = {1, 0, 2, 3, 4};
+    return setting >= 0 && setting <= 4 ? kMethods[setting] : 0;
+}
+
+void GpetImagesResolution::SetDefaults()
+{
+    SetParameter(kStored26027, GValue(true));
+    SetParameter(kImageKind, GValue(0L));
+    SetParameter(kMode, GValue(0L));
+    SetParameter(kLimit, GValue(450L));
+    SetParameter(kRangeLow, GValue(150L));
+    SetParameter(kRangeHigh, GValue(450L));
+    SetParameter(kStored26036, GValue(false));
+    SetParameter(kSizeExclusion, GValue(false));
+    SetParameter(kSize, GValue(64L));
+    SetParameter(kSinglePageImage, GValue(0L));
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kTarget, GValue(300L));
+    SetParameter(kMethod, GValue(2L));
+}
+
+void GpetImagesResolution::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    const long kind = GetLongParameter(kImageKind);
+    if (kind != 0 && kind != 1) return;
+    const long imageType = kind == 0 ? GOVCheckImageResolution::kColorAndGray : GOVCheckImageResolution::kOneBitImages;
+    const double limit = double(GetLongParameter(kLimit));
+    GOVCheckImageResolution* check = nullptr;
+    switch (GetLongParameter(kMode)) {
+    case 0: check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAbove, limit); break;
+    case 1: check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kBelow, limit); break;
+    case 2:
+        check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kOutside, double(GetLongParameter(kRangeLow)),
+                                            double(GetLongParameter(kRangeHigh)));
+        break;
+    case 3: check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAtLeast, limit); break;
+    case 4: check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAtMost, limit); break;
+    default: return;
+    }
+    GpetApplySeverity(*this, *check);
+    GpetVisitorList local;
+    VisitorListAppendCheck(local, check);
+    VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    if (GetBoolParameter(kSizeExclusion)) {
+        VisitorListAppendSelect(list, new GOVSelectByImageSize(GetLongParameter(kSize), 1));
+        VisitorListAppendSelect(list, new GOVSelectOperator(5));
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    }
+    const long single = GetLongParameter(kSinglePageImage);
+    if (single == 1 || single == 2) {
+        VisitorListAppendSelect(list, new GOVSelectSingleImagePageImage);
+        if (single == 2) VisitorListAppendSelect(list, new GOVSelectOperator(5));
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    }
+    VisitorListAppendCheckClones(list, local);
+}
+
+void GpetImagesResolution::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    const long mode = GetLongParameter(kMode);
+    const long threshold = IsUpperMode(mode) ? GetLongParameter(kLimit) : mode == 2 ? GetLongParameter(kRangeLow) : 0;
+    // The change refuses a target of 0 or below itself, logging it, before any resampling.
+    auto* change = new GOVChangeImageResolution(ResampleMethod(GetLongParameter(kMethod)), double(GetLongParameter(kTarget)),
+                                                true, double(threshold));
+    change->SetLogging(logging);
+    GpetVisitorList local;
+    VisitorListAppendChange(local, change);
+    GOObjectType shapesAndText = GOPath::GetClassType();
+    shapesAndText |= GOSubPath::GetClassType();
+    shapesAndText |= GOText::GetClassType();
+    const long kind = GetLongParameter(kImageKind);
+    if (kind == 0) {
+        VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
+        VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kOneBit));
+        VisitorListAppendSelect(list, new GOVSelectOperator(5));
+        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectType(shapesAndText));
+        VisitorListAppendSelect(list, new GOVSelectOperator(3));
+    } else if (kind == 1) {
+        VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kOneBit));
+        VisitorListAppendSelect(list, new GOVSelectType(shapesAndText));
+        VisitorListAppendSelect(list, new GOVSelectOperator(3));
+    }
+    VisitorListAppendFixClones(list, local);
+}
+
+bool GpetImagesResolution::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const long mode = GetLongParameter(kMode);
+    if (GetLongParameter(kImageKind) != other.GetLongParameter(kImageKind) || mode != other.GetLongParameter(kMode))
+        return false;
+    bool stricter = false;
+    const bool mine = GetBoolParameter(kSizeExclusion), theirs = other.GetBoolParameter(kSizeExclusion);
+    if (mine && !theirs) return false;
+    if (mine && theirs) {
+        if (GetLongParameter(kSize) > other.GetLongParameter(kSize)) return false;
+        if (GetLongParameter(kSize) < other.GetLongParameter(kSize)) stricter = true;
+    }
+    if (!mine && theirs) stricter = true;
+    if (GetLongParameter(kSinglePageImage) != other.GetLongParameter(kSinglePageImage)) {
+        if (GetLongParameter(kSinglePageImage) != 0) return false;
+        stricter = true;
+    }
+    if (mode == 2) {
+        const long low = GetLongParameter(kRangeLow), high = GetLongParameter(kRangeHigh);
+        const long otherLow = other.GetLongParameter(kRangeLow), otherHigh = other.GetLongParameter(kRangeHigh);
+        if (low == otherLow && high == otherHigh) return stricter;
+        return !(high < otherHigh || low > otherLow);
+    }
+    const long limit = GetLongParameter(kLimit), otherLimit = other.GetLongParameter(kLimit);
+    if (limit == otherLimit) return stricter;
+    return IsUpperMode(mode) ? limit < otherLimit : (mode == 1 || mode == 4) && limit > otherLimit;
+}
+
+bool GpetImagesResolution::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    for (long key : {long(kImageKind), long(kSinglePageImage), long(kMode)})
+        if (GetLongParameter(key) != other.GetLongParameter(key)) return false;
+    if (GetLongParameter(kMode) == 2) {
+        if (GetLongParameter(kRangeLow) != other.GetLongParameter(kRangeLow) ||
+            GetLongParameter(kRangeHigh) != other.GetLongParameter(kRangeHigh))
+            return false;
+    } else if (GetLongParameter(kLimit) != other.GetLongParameter(kLimit)) {
+        return false;
+    }
+    const bool mine = GetBoolParameter(kSizeExclusion), theirs = other.GetBoolParameter(kSizeExclusion);
+    if (mine != theirs) return false;
+    return !mine || GetLongParameter(kSize) == other.GetLongParameter(kSize);
+}
+
+void GpetImagesResolution::WriteParameters(GOPDFDict& dict)
+{
+    dict.PutBoolean(GAKey(long(kStored26027)), GetBoolParameter(kStored26027));
+    for (long key : {long(kImageKind), long(kMode), long(kLimit), long(kRangeLow), long(kRangeHigh)})
+        dict.PutInteger(GAKey(key), GetLongParameter(key));
+    dict.PutBoolean(GAKey(long(kStored26036)), GetBoolParameter(kStored26036));
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+    dict.PutInteger(GAKey(long(kTarget)), GetLongParameter(kTarget));
+    dict.PutInteger(GAKey(long(kMethod)), GetLongParameter(kMethod));
+    const long mode = GetLongParameter(kMode);
+    const bool second = GetBoolParameter(kSizeExclusion) || mode == 3 || mode == 4 || GetLongParameter(kSinglePageImage) != 0;
+    if (second) {
+        dict.PutBoolean(GAKey(long(kSizeExclusion)), GetBoolParameter(kSizeExclusion));
+        dict.PutInteger(GAKey(long(kSize)), GetLongParameter(kSize));
+        dict.PutInteger(GAKey(long(kSinglePageImage)), GetLongParameter(kSinglePageImage));
+    }
+    dict.PutInteger(GAKey(100005L), second ? 2 : 1);
+}
+
+void GpetImagesResolution::ReadParameters(const GOPDFDict& dict)
+{
+    bool flag = false;
+    long number = 0;
+    auto readBool = [&](long key) {
+        dict.GetBoolean(GAKey(key), flag);
+        SetParameter(key, GValue(flag));
+    };
+    auto readLong = [&](long key) {
+        dict.GetInteger(GAKey(key), number);
+        SetParameter(key, GValue(number));
+    };
+    readBool(kStored26027);
+    readBool(kStored26036);
+    for (long key : {long(kImageKind), long(kMode), long(kLimit), long(kRangeLow), long(kRangeHigh)}) readLong(key);
+    readBool(kFixOn);
+    readLong(kTarget);
+    readLong(kMethod);
+    if (GetLatestReadableVersion(dict) >= 2) {
+        readBool(kSizeExclusion);
+        readLong(kSize);
+        readLong(kSinglePageImage);
+    }
+}
+
+void GpetImagesResolution::DescribeSettings(GpetItemSummary& summary)
+{
+    auto& check = summary.checkLines;
+    Line(check, 202059);
+    const long single = GetLongParameter(kSinglePageImage);
+    if (single >= 0 && single <= 2) Line(check, 202080 + single);
+    else check.Add(GLngString());
+    const long kind = GetLongParameter(kImageKind);
+    if (kind == 0 || kind == 1) Line(check, 202060 + kind);
+    else check.Add(GLngString());
+    switch (GetLongParameter(kMode)) {
+    case 0: Line(check, 202062); check.Add(Number(GetLongParameter(kLimit))); break;
+    case 1: Line(check, 202063); check.Add(Number(GetLongParameter(kLimit))); break;
+    case 2:
+        Line(check, 202064);
+        check.Add(Number(GetLongParameter(kRangeLow)));
+        Line(check, 202065);
+        check.Add(Number(GetLongParameter(kRangeHigh)));
+        break;
+    case 3: Line(check, 202076); check.Add(Number(GetLongParameter(kLimit))); break;
+    case 4: Line(check, 202077); check.Add(Number(GetLongParameter(kLimit))); break;
+    default: break;
+    }
+    Line(check, 202008);
+    if (GetBoolParameter(kSizeExclusion)) {
+        Line(check, 202075);
+        check.Add(Number(GetLongParameter(kSize)));
+        Line(check, 202078);
+    }
+    if (!GetBoolParameter(kFixOn)) return;
+    auto& fix = summary.fixLines;
+    Line(fix, 202040);
+    fix.Add(Number(GetLongParameter(kTarget)));
+    Line(fix, 202008);
+    Line(fix, 202066);
+    static const long kMethodTexts[] = {202043, 202067, 202068, 202069, 202070};
+    const long method = GetLongParameter(kMethod);
+    if (method >= 0 && method <= 4) Line(fix, kMethodTexts[method]);
+    else fix.Add(GLngString());
+}
+
+long GpetImagesResolution::ImportFromLegacyProfile(GmProfile& profile)
+{
+    if (profile.GetString(1022).GetInt32() == 0) return 0;
+    struct Row {
+        long check, kind;
+        bool upper;
+        long value, flag, rangeValue;
+        long fixOn, target, method, rangeChoice;
+    };
+    static const Row kRows[] = {{25000, 0, false, 25001, 38070, 38071, 0, 0, 0, 0},
+                                {25002, 0, true, 25003, 38072, 38073, 25200, 25201, 25202, 38074},
+                                {25004, 1, false, 25005, 38075, 38076, 0, 0, 0, 0},
+                                {25006, 1, true, 25007, 38077, 38078, 25203, 25204, 25205, 38079}};
+    auto number = [&](long key) { return long(profile.GetString(key).GetInt32()); };
+    for (const Row& row : kRows) {
+        const long checkValue = number(row.check);
+        if (checkValue == 0) continue;
+        SetParameter(kImageKind, GValue(row.kind));
+        if (!row.upper) {
+            SetParameter(kFixOn, GValue(false));
+            SetParameter(kTarget, GValue(300L));
+            SetParameter(kMethod, GValue(2L));
+            if (row.check == 25004) SetParameter(kTarget, GValue(2400L));
+        } else {
+            SetParameter(kTarget, GValue(number(row.target)));
+            SetParameter(kMethod, GValue(number(row.method)));
+        }
+        const bool fixOn = row.upper && number(row.fixOn) != 0;
+        const bool rangeChoice = row.upper && number(row.rangeChoice) != 0;
+        auto removeRow = [&]() {
+            for (long key : {row.check, row.value, row.flag, row.rangeValue}) profile.Remove(key);
+            if (row.upper)
+                for (long key : {row.fixOn, row.target, row.method, row.rangeChoice}) profile.Remove(key);
+        };
+        if (checkValue > 0) {
+            SetParameter(kMode, GValue(row.upper ? 0L : 1L));
+            SetParameter(100004, GValue(ImportLegacySeverity(profile, row.check, true)));
+            SetParameter(kLimit, GValue(number(row.value)));
+            if (number(row.flag) != 0) {
+                if (row.upper) SetParameter(kFixOn, GValue(fixOn && rangeChoice));
+                // The second range is converted by the next call.
+                profile.Put(row.check, GString("-1"));
+            } else {
+                if (row.upper) SetParameter(kFixOn, GValue(fixOn));
+                removeRow();
+            }
+        } else {
+            SetParameter(kMode, GValue(2L));
+            SetParameter(100004, GValue(0L));
+            if (!row.upper) {
+                SetParameter(kRangeLow, GValue(number(row.value)));
+                SetParameter(kRangeHigh, GValue(number(row.rangeValue)));
+            } else {
+                SetParameter(kRangeLow, GValue(number(row.rangeValue)));
+                SetParameter(kRangeHigh, GValue(number(row.value)));
+                SetParameter(kFixOn, GValue(fixOn && !rangeChoice));
+            }
+            removeRow();
+        }
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The image resolution item (type 137, category 109): checks the resolution of colour and
+// greyscale images, or of 1-bit images, against a limit or a range, can leave out small
+// images and images by whether they are alone on their page, and as its fix resamples the
+// images to a target resolution.
+class GpetImagesResolution : public GpetProfileItem {
+public:
+    enum Key : long {
+        kStored26027 = 26027,
+        kImageKind = 26028,
+        kMode = 26029,
+        kLimit = 26030,
+        kRangeLow = 26031,
+        kRangeHigh = 26032,
+        kFixOn = 26033,
+        kTarget = 26034,
+        kMethod = 26035,
+        kStored26036 = 26036,
+        kSizeExclusion = 26037,
+        kSize = 26038,
+        kSinglePageImage = 26039,
+    };
+    static constexpr long kTypeID = 137;
+
+    GpetImagesResolution();
+    long GetVersion() const override { return 2; }
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The resampling method of a method setting (0..4 -> 1, 0, 2, 3, 4; others 0).
+    static long ResampleMethod(long setting);
+};

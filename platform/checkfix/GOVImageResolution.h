@@ -1,0 +1,73 @@
+#pragma once
+#include <set>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GOVFamilies.h"
+
+class GrRecordConfiguration;
+
+// Image selections by size and by being alone on the page, and the resampling fix.
+
+// Selects images whose pixel size (the smaller of width and height) stands in the relation
+// (GComparatorBase::Operator) to the given size: (64, 1) selects images smaller than 64
+// pixels in either direction.
+class GOVSelectByImageSize : public GOVDefaultSelect {
+public:
+    GOVSelectByImageSize(long size = 64, long op = 1);
+    GOV_DECLARE_CLONE(GOVSelectByImageSize)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fSize;
+    long fOperator;
+};
+
+// Selects the image of every page that shows exactly one image (inside forms included).
+class GOVSelectSingleImagePageImage : public GOVDefaultSelect {
+public:
+    GOVSelectSingleImagePageImage();
+    GOV_DECLARE_CLONE(GOVSelectSingleImagePageImage)
+    bool WantsContent() const override { return true; }
+    void ApplySelection(GOVRunScope& scope) override;
+};
+
+// Resamples the selected images (image XObjects; other selected objects are passed over)
+// to the target resolution in pixels per inch, as placed on the page. Only images whose
+// resolution (the higher of x and y) is above the threshold are resampled; with threshold
+// 0 every selected image is. With enlarge, images below the target are enlarged to it
+// (at most sixteenfold per direction); otherwise only reduced. The samples are decoded,
+// resampled by the method (GImageResampler::ResampleMethod; indexed and 1-bit images always
+// take the nearest sample or a threshold of the average) and encoded again with the
+// image's own kind of filter: DCT as DCT, JPEG 2000 as JPEG 2000, the general filters as
+// Flate. An image placed several times is resampled for its first placement.
+// A target of 0 or below, an image that cannot be decoded (broken data, CCITT, JBIG2),
+// depths other than 1 and 8 bits, and CMYK JPEG images are failures: logged, and the image
+// is left as it was. Changes log "OldSize", "NewSize", "OldResolution" and "NewResolution".
+class GOVChangeImageResolution : public GOVDefaultChange {
+public:
+    GOVChangeImageResolution(long method = 2, double target = 300, bool enlarge = true, double threshold = 0);
+    GOV_DECLARE_CLONE(GOVChangeImageResolution)
+    void StartProcessing() override;
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    void Fail(const GString& reason);
+
+    long fMethod;
+    double fTarget;
+    bool fEnlarge;
+    double fThreshold;
+    std::set<QPDFObjGen> fDone;
+    GrRecordConfiguration* fFailure = nullptr;
+};

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <zlib.h>
+
+#include "GADoc.h"
+#include "GException.h"
+#include "GAFilter.h"
+#include "GAStream.h"
+#include "GImageResampler.h"
+#include "GODocument.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVImageResolution.h"
+#include "GOVImageVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "GrLoggedValues.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+#include "SamplePdf.h"
+
+namespace {
+
+std::string Deflate(const std::string& raw)
+{
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    out.resize(size);
+    return out;
+}
+
+// A smooth picture of the size and components.
+std::string Picture(long w, long h, int comps)
+{
+    std::string s(size_t(w * h * comps), '\0');
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x)
+            for (int c = 0; c < comps; ++c)
+                s[size_t((y * w + x) * comps + c)] = char((x * 255 / w + y * 128 / h + c * 60) % 256);
+    return s;
+}
+
+struct ImageRow {
+    int page;
+    long width, height;
+    std::string enc;
+    long bpc;
+    double xppi, yppi;
+};
+
+// The rows of pdfimages -list.
+std::vector<ImageRow> PdfImages(const std::string& path)
+{
+    std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(path) + " 2>/dev/null").output);
+    std::string line;
+    std::vector<ImageRow> rows;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream f(line);
+        ImageRow r;
+        std::string num, type, color, comp, interp, object, id;
+        f >> r.page >> num >> type >> r.width >> r.height >> color >> comp >> r.bpc >> r.enc >> interp >> object >> id >> r.xppi >> r.yppi;
+        if (type == "image") rows.push_back(r);
+    }
+    return rows;
+}
+
+double RenderDifference(const std::string& a, const std::string& b)
+{
+    auto render = [](const std::string& pdf) {
+        RunTestCommand("pdftoppm -r 20 -gray -f 1 -l 1 -singlefile " + ShellQuote(pdf) + " " + ShellQuote(pdf + ".r"));
+        std::ifstream in(pdf + ".r.pgm", std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        in >> magic >> w >> h >> max;
+        in.get();
+        std::string pixels(size_t(w) * size_t(h), '\0');
+        in.read(&pixels[0], std::streamsize(pixels.size()));
+        return pixels;
+    };
+    const std::string pa = render(a), pb = render(b);
+    if (pa.empty() || pa.size() != pb.size()) return 255;
+    double sum = 0;
+    for (size_t i = 0; i < pa.size(); ++i)
+        sum += std::abs(int(static_cast<unsigned char>(pa[i])) - int(static_cast<unsigned char>(pb[i])));
+    return sum / double(pa.size());
+}
+
+class ImageResolution : public CheckfixFileTest {
+protected:
+    void SetUp() override
+    {
+        CheckfixFileTest::SetUp();
+        if (!HasTestTool("pdfimages") || !HasTestTool("qpdf") || !HasTestTool("pdftoppm"))
+            GTEST_SKIP() << "poppler-utils or qpdf missing";
+        // Page 1: RGB 400x400 Flate drawn 72 pt (400 ppi), grey 100x100 drawn 144 pt (50 ppi),
+        // a 1-bit 800x800 drawn 72 pt (800 ppi), and a Flate image whose data are broken.
+        // Page 2: an RGB image that becomes DCT, 600x300 drawn 144 x 72 pt (300 ppi).
+        PdfBuilder pdf;
+        const int rgb = pdf.AddStream("/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
+                                      "/BitsPerComponent 8 /Filter /FlateDecode", Deflate(Picture(400, 400, 3)));
+        const int grey = pdf.AddStream("/Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray "
+                                       "/BitsPerComponent 8 /Filter /FlateDecode", Deflate(Picture(100, 100, 1)));
+        std::string bits(size_t(100 * 800), '\0');
+        for (size_t i = 0; i < bits.size(); ++i) bits[i] = char((i / 100) % 16 < 8 ? 0xF0 : 0x0F);
+        const int mono = pdf.AddStream("/Type /XObject /Subtype /Image /Width 800 /Height 800 /ColorSpace /DeviceGray "
+                                       "/BitsPerComponent 1 /Filter /FlateDecode", Deflate(bits));
+        const int broken = pdf.AddStream("/Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceGray "
+                                         "/BitsPerComponent 8 /Filter /FlateDecode", "this is no zlib data at all");
+        const int jpeg = pdf.AddStream("/Type /XObject /Subtype /Image /Width 600 /Height 300 /ColorSpace /DeviceRGB "
+                                       "/BitsPerComponent 8", Picture(600, 300, 3));
+        auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+        pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /A " + ref(rgb) + " /B " + ref(grey) + " /C " +
+                        ref(mono) + " /D " + ref(broken) + " >> >>",
+                    "q 72 0 0 72 50 600 cm /A Do Q q 144 0 0 144 200 550 cm /B Do Q q 72 0 0 72 400 600 cm /C Do Q "
+                    "q 72 0 0 72 50 300 cm /D Do Q");
+        pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /E " + ref(jpeg) + " >> >>",
+                    "q 144 0 0 72 100 500 cm /E Do Q");
+        fPath = ::testing::TempDir() + "images.pdf";
+        ASSERT_TRUE(pdf.WriteTo(fPath));
+        // The last image as DCT.
+        {
+            GODocument doc{GPathName(fPath)};
+            GAStream stream{doc.GetGADoc().GetObject(jpeg)};
+            stream.SetData(stream.GetDecodedData(), GAFilterTable{GADCTFilter()});
+            doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(fPath + ".tmp")));
+        }
+        std::rename((fPath + ".tmp").c_str(), fPath.c_str());
+    }
+
+    std::vector<const GrLoggedValues*> Run(const std::string& path, GOVTable& table, const std::string& saveTo = "",
+                                           std::vector<int32_t>* ids = nullptr)
+    {
+        GODocument doc{GPathName(path)};
+        fDatabase = std::make_unique<GrReportDatabase>();
+        {
+            GOVDocModelAccess access(doc);
+            GOVRun run(table, access, GOVScope(), fDatabase.get());
+            run.Execute();
+        }
+        if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
+        std::vector<const GrLoggedValues*> out;
+        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+            out.push_back(fDatabase->GetLog(i).values.get());
+            if (ids) ids->push_back(fDatabase->GetLog(i).configuration->GetContext().GetStringID());
+        }
+        return out;
+    }
+
+    std::string fPath;
+    std::unique_ptr<GrReportDatabase> fDatabase;
+};
+
+TEST_F(ImageResolution, ChecksReportWhatPdfimagesSays)
+{
+    const auto rows = PdfImages(fPath);
+    ASSERT_EQ(rows.size(), 5u);
+    struct Case {
+        long type;
+        long comparator;
+        double value, high;
+    } cases[] = {{1, GOVCheckImageResolution::kAbove, 300, 0},   {1, GOVCheckImageResolution::kBelow, 100, 0},
+                 {2, GOVCheckImageResolution::kAbove, 300, 0},   {0, GOVCheckImageResolution::kOutside, 100, 350},
+                 {1, GOVCheckImageResolution::kAtLeast, 300, 0}, {1, GOVCheckImageResolution::kAtMost, 50, 0}};
+    for (const Case& c : cases) {
+        size_t expected = 0;
+        for (const ImageRow& r : rows) {
+            const bool oneBit = r.bpc == 1;
+            if ((c.type == 1 && oneBit) || (c.type == 2 && !oneBit)) continue;
+            const double low = std::min(r.xppi, r.yppi), high = std::max(r.xppi, r.yppi);
+            const bool reported = c.comparator == GOVCheckImageResolution::kAbove     ? high > c.value
+                                  : c.comparator == GOVCheckImageResolution::kBelow   ? low < c.value
+                                  : c.comparator == GOVCheckImageResolution::kAtLeast ? high >= c.value
+                                  : c.comparator == GOVCheckImageResolution::kAtMost  ? low <= c.value
+                                                                                      : low < c.value || high > c.high;
+            expected += reported ? 1 : 0;
+        }
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVCheckImageResolution(c.type, c.comparator, c.value, c.high));
+        EXPECT_EQ(Run(fPath, table).size(), expected) << c.type << " " << c.comparator << " " << c.value;
+    }
+}
+
+TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows)
+{
+    const std::string out = ::testing::TempDir() + "images-resampled.pdf";
+    GOVTable fix;
+    fix.Append(new GOVSelectOperator(1));
+    auto* change = new GOVChangeImageResolution(GImageResampler::kBicubic, 150, true, 200);
+    change->SetLogging(true);
+    fix.Append(change);
+    std::vector<int32_t> ids;
+    const auto found = Run(fPath, fix, out, &ids);
+    // The RGB, 1-bit and DCT images are above 200 ppi; the broken one is a failure.
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1305001), 3);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1305002), 1);
+
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    const auto before = PdfImages(fPath), after = PdfImages(out);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        const bool resampled = std::max(before[i].xppi, before[i].yppi) > 200 && i != 3;
+        if (resampled) {
+            EXPECT_NEAR(after[i].xppi, 150, 1.5) << i;
+            EXPECT_NEAR(after[i].yppi, 150, 1.5) << i;
+            EXPECT_EQ(after[i].enc, before[i].enc) << i;   // the image keeps its kind of filter
+            EXPECT_EQ(after[i].bpc, before[i].bpc) << i;
+        } else {
+            EXPECT_EQ(after[i].width, before[i].width) << i;
+        }
+    }
+    EXPECT_LT(RenderDifference(fPath, out), 6.0);
+
+    // The fixed file passes the check the fix answers.
+    GOVTable again;
+    again.Append(new GOVSelectOperator(1));
+    again.Append(new GOVCheckImageResolution(1, GOVCheckImageResolution::kAbove, 200));
+    const auto left = Run(out, again);
+    ASSERT_EQ(left.size(), 1u);   // only the broken image, which nobody can decode
+}
+
+TEST_F(ImageResolution, TargetsOfZeroOrBelowAreRefusedBeforeResampling)
+{
+    for (double target : {0.0, -300.0}) {
+        GOVTable fix;
+        fix.Append(new GOVSelectOperator(1));
+        auto* change = new GOVChangeImageResolution(GImageResampler::kAverage, target, true, 0);
+        change->SetLogging(false);
+        fix.Append(change);
+        std::vector<int32_t> ids;
+        const std::string out = ::testing::TempDir() + "images-zero.pdf";
+        Run(fPath, fix, out, &ids);
+        EXPECT_EQ(ids, std::vector<int32_t>(5, 1305002)) << target;
+        const auto before = PdfImages(fPath), after = PdfImages(out);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].width, before[i].width);
+    }
+    EXPECT_THROW(GImageResampler::Resample("abcd", 2, 2, 1, 0, 2, GImageResampler::kAverage), GException);
+}
+
+TEST_F(ImageResolution, SizeAndSingleImageSelections)
+{
+    GOVTable small;   // images below 150 pixels: only the grey one
+    small.Append(new GOVSelectByImageSize(150, 1));
+    small.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kAbove, 0));
+    EXPECT_EQ(Run(fPath, small).size(), 1u);
+    GOVTable single;   // page 2 has one image
+    single.Append(new GOVSelectSingleImagePageImage);
+    single.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kAbove, 0));
+    const auto found = Run(fPath, single);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetPageIndex(), 1);
+}
+
+TEST(ImageResampler, MethodsKeepAFlatImageFlatAndAverageReduces)
+{
+    const std::string flat(size_t(40 * 30 * 3), char(77));
+    for (long method = 0; method <= 4; ++method) {
+        for (auto size : std::vector<std::pair<long, long>>{{10, 10}, {80, 45}, {1, 1}}) {
+            const std::string out = GImageResampler::Resample(flat, 40, 30, 3, size.first, size.second, method);
+            ASSERT_EQ(out.size(), size_t(size.first * size.second * 3));
+            EXPECT_EQ(out.find_first_not_of(char(77)), std::string::npos) << method;
+        }
+    }
+    // Two columns black and white averaged into one grey sample.
+    EXPECT_EQ(GImageResampler::Resample(std::string("\x00\xff", 2), 2, 1, 1, 1, 1, GImageResampler::kAverage),
+              std::string(1, char(128)));
+}
+
+}  // namespace
