@@ -2,6 +2,8 @@
 
 #include "GNNetworkLayer.h"
 #include "GStringPool.h"
+#include "GpetProfileLayers.h"
+#include "GsmPreflightData.h"
 
 namespace {
 int32_t gCertificationStarts = 0;
@@ -34,13 +36,20 @@ bool InitializeCertificationLayer()
     if (gCertificationStarts++ > 0) return true;
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kCertificationStrings,
                                           sizeof kCertificationStrings / sizeof kCertificationStrings[0]);
+    InitializeProfileItemLayer();
+    SetPreflightDataManager(std::make_unique<GsmPreflightDataMgr>());
+    // The preflight certificate type is known to the workflow even before the engine
+    // installs its client, so that certificates of this type can be read and made.
+    GetPreflightCertificateTypeHandle();
     return true;
 }
 
 void FinalizeCertificationLayer()
 {
     if (gCertificationStarts == 0) return;
-    --gCertificationStarts;
+    if (--gCertificationStarts > 0) return;
+    SetPreflightDataManager(nullptr);
+    FinalizeProfileItemLayer();
 }
 
 int32_t GetCertificationLayerStartCount() { return gCertificationStarts; }

@@ -2,16 +2,31 @@
 
 #include "GDCException.h"
 #include "GPrConfigurationManager.h"
+#include "GFileSystemBase.h"
 #include "GcwCertifyWorkflowInterface.h"
+#include "GcwCoreLayer.h"
 #include "GcwtCertifiedDocumentTool.h"
+#include "GsmPreflightData.h"
+
+namespace {
+GPrCertifiedWFParams& CurrentCertificationParams()
+{
+    GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
+    GPrConfig* config = manager ? manager->GetCurrentConfig() : nullptr;
+    if (!config) throw GDCException(2215);
+    return config->GetPreflight().GetCertifiedWFParams();
+}
+
+GsmPreflightData& PreflightDataOf(const GADoc& doc)
+{
+    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+}
+}
 
 void PrepareCertificationForSave(GADoc& doc)
 {
     if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
-    GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
-    GPrConfig* config = manager ? manager->GetCurrentConfig() : nullptr;
-    if (!config) throw GDCException(2215);
-    GPrCertifiedWFParams& params = config->GetPreflight().GetCertifiedWFParams();
+    GPrCertifiedWFParams& params = CurrentCertificationParams();
     GcwtCertifiedDocumentTool* tool = GcwtCertifiedDocumentToolManager::GetInstance().GetTool(doc);
     if (!tool) throw GDCException(8012);
     GcwSessionManager& sessions = tool->GetSessionManager();
@@ -21,4 +36,48 @@ void PrepareCertificationForSave(GADoc& doc)
     case GPrCertifiedWFParams::kDropHistory: sessions.SetFileMappingAction(0); break;
     default: break;
     }
+}
+
+void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profileRun)
+{
+    GcwCertifyWorkflowInterface& workflow = GcwCertifyWorkflowInterface::GetInstance();
+    const bool certified = workflow.IsDocumentCertified(doc);
+    const GPrCertifiedWFParams& params = CurrentCertificationParams();
+    if (certified) {
+        if (params.GetCertifyMode() == GPrCertifiedWFParams::kMakeUncertified) {
+            workflow.RemoveCertification(doc);
+            return;
+        }
+        if (resultReused || !params.GetStoreProfile()) return;
+    } else {
+        if (params.GetCertifyMode() != GPrCertifiedWFParams::kMakeCertified) return;
+        workflow.MakeDocumentCertified(doc, GcwCoreLayer::GetOperatorInfo(), GcwCoreLayer::GetSystemInfo());
+    }
+    PreflightDataOf(doc).SetCertificateProfile(profileRun);
+}
+
+void MakeSavedDatabaseFile(GPathName& out)
+{
+    // A relative pattern is made in the library's temporary folder.
+    out = GFileSystemBase::CreateUniqueFile(GPathName(GString("SavedDB.rdb")));
+}
+
+void ExtractReportDatabaseFile(GADoc& doc, GPathName& out, int32_t& version)
+{
+    MakeSavedDatabaseFile(out);
+    GsmPreflightData& data = PreflightDataOf(doc);
+    GBuffer id;
+    version = data.FindPreflightCertificate(id) ? data.ExtractReportDatabase(id, out) : 0;
+    if (version == 0) {
+        GFileSystemBase::TryToRemoveFile(out);
+        throw GDCException(3403);
+    }
+}
+
+bool ExtractSignOffDatabaseFile(GADoc& doc, GPathName& out)
+{
+    MakeSavedDatabaseFile(out);
+    GsmPreflightData& data = PreflightDataOf(doc);
+    GBuffer id;
+    return data.FindPreflightCertificate(id) && data.ExtractSignOffDatabase(id, out) == 2;
 }

@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
+
+#include "GPathName.h"
 
 class GADoc;
+class GmProfile;
 
 // Before a save: a certified document's active session receives the comment of the current
 // configuration's certification parameters, and the history setting follows their history
@@ -8,3 +12,21 @@ class GADoc;
 // it). Nothing happens to a document that is not certified. Raises GDCException 2215 when a
 // certified document is saved without a current configuration.
 void PrepareCertificationForSave(GADoc& doc);
+
+// After a run, as the current configuration's certify mode says: a certified document loses
+// its certification in mode 2; an uncertified one becomes certified in mode 0. A document
+// that is (now) certified then stores the profile that ran in its preflight certificate,
+// unless it was certified before and the run reused the certificate's result or the
+// parameters do not ask to store the profile. GDCException 2215 without a current
+// configuration.
+void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profileRun);
+
+// A new unique file "SavedDB*.rdb" in the library's temporary folder.
+void MakeSavedDatabaseFile(GPathName& out);
+// The report database of the document's preflight certificate, written to a new saved
+// database file: out gets the file, version 2 or 1 the database's version. GDCException
+// 3403 when the certificate holds none (the empty file is removed again).
+void ExtractReportDatabaseFile(GADoc& doc, GPathName& out, int32_t& version);
+// The sign-off database of the preflight certificate, written to a new saved database file;
+// false when the certificate holds none (the file is left for the caller to remove).
+bool ExtractSignOffDatabaseFile(GADoc& doc, GPathName& out);

@@ -13,6 +13,3 @@ public:
     void ShowCertificate(const GBuffer& certificateID) override;
     void VerifyCertificate(const GBuffer& certificateID) override;
 };
-
-// The certificate type of preflight certificates.
-GcwCertificateType MakePreflightCertificateType();

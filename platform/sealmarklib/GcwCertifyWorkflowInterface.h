@@ -1,13 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "GBuffer.h"
 #include "GNonCopyable.h"
 #include "GString.h"
+#include "GName.h"
 #include "GcwRecords.h"
 
 class GADoc;
+class GInStream;
+class GcwEditLogRecord;
 
 // The kind of certificate a client of the workflow writes: an id of the maker's domain,
 // a version, a title and a kind.
@@ -52,6 +56,34 @@ public:
     virtual void VerifyCertificate(const GBuffer& certificateID) = 0;
 };
 
+// A message of the workflow about one certificate of a document: kind 1 the certificate
+// changed, 2 it was removed.
+class GcwClientMessageAboutSingleCertificate {
+public:
+    enum Kind : int32_t { kChanged = 1, kRemoved = 2 };
+    GcwClientMessageAboutSingleCertificate(const GADoc& doc, const GBuffer& id, int32_t kind);
+    virtual ~GcwClientMessageAboutSingleCertificate();
+    virtual int32_t GetMessageKind() const { return fKind; }
+    const GADoc& GetDoc() const;
+    const GBuffer& GetCertificateID() const { return fID; }
+
+private:
+    std::unique_ptr<GADoc> fDoc;
+    GBuffer fID;
+    int32_t fKind;
+};
+
+// Receives the workflow's messages about certificates of the types it registered for.
+class GcwClientObserver {
+public:
+    virtual ~GcwClientObserver();
+    virtual void ReceiveCertificateMessage(const GcwClientMessageAboutSingleCertificate& message) = 0;
+    void Register(const GBuffer& typeID);
+
+protected:
+    GcwClientObserver() = default;
+};
+
 // The process-wide entry of the certification workflow: the installed clients, the
 // workflows they run and the registration under which they certify.
 class GcwCertifyWorkflowInterface : GNonCopyable {
@@ -74,12 +106,65 @@ public:
     // certification.
     bool IsDocumentCertified(const GADoc& doc) const;
     void MakeDocumentCertified(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system);
+    // Removing tells the observers that each certificate was removed.
     void RemoveCertification(GADoc& doc);
     // Removes every client (the process's end, and tests).
     void RemoveAllClients() { fClients.clear(); }
 
+    // The last argument of AddEditLogRecord when a caller has nothing else to say.
+    int32_t GetEditLogDefault() const { return -1; }
+    // Certificate types: those of the installed clients and those registered directly. The
+    // handle is null for a type id that is not known.
+    void RegisterCertificateType(const GcwCertificateType& type);
+    const GcwCertificateType* GetCertificateTypeHandle(const GBuffer& typeID) const;
+    // A certified copy is about to be edited: it gets an active session when it has none.
+    void PrepareCertifiedEdit(GADoc& doc);
+    // The sessions as the history: their number and the status of one (-1 outside).
+    long GetHistoryCount(const GADoc& doc) const;
+    int32_t GetHistoryStatus(const GADoc& doc, long index) const;
+
+    // Certificates. A certificate is made only in a certified document.
+    bool CreateCertificate(GADoc& doc, const GcwCertificateType* type, GBuffer& outID);
+    void GetCertificateIDs(const GADoc& doc, std::vector<GBuffer>& out) const;
+    bool GetActiveCertificate(const GADoc& doc, GBuffer& outID) const;
+    bool GetCertificateType(const GADoc& doc, const GBuffer& id, GcwCertificateType& out) const;
+    void SetCertificateDescription(GADoc& doc, const GBuffer& id, const GString& text);
+    void SetEditingZones(GADoc& doc, const GBuffer& id, int32_t zones);
+    // 0 not preflighted, 1 errors, 2 warnings, 3 no problems.
+    void SetPreflightResult(GADoc& doc, const GBuffer& id, uint8_t result);
+    // validity: 1 usable, 2 damaged, 3 made by a newer version (cannot be read), 0 none;
+    // flag: the document was changed outside the workflow since the certificate was written;
+    // result: the preflight result. False when there is no certificate with the id.
+    bool GetCertificateState(const GADoc& doc, const GBuffer& id, int32_t& validity, bool& flag, int32_t& result) const;
+    void SetResultSummary(GADoc& doc, const GBuffer& id, const GString& text);
+    bool GetResultSummary(const GADoc& doc, const GBuffer& id, GString& out) const;
+    void GetCertifiedProfileIdentity(const GADoc& doc, const GBuffer& id, GString& name, GBuffer& fingerprint) const;
+    void SetCertifiedProfileIdentity(GADoc& doc, const GBuffer& id, const GString& name, const GBuffer& fingerprint);
+    // Data items; writing uses the filters set for the document.
+    void SetDataItemFromStream(GADoc& doc, const GBuffer& id, const GName& name, std::unique_ptr<GInStream> in);
+    void SetDataItem(GADoc& doc, const GBuffer& id, const GName& name, const GBuffer& bytes, int32_t kind);
+    bool HasDataItem(const GADoc& doc, const GBuffer& id, const GName& name) const;
+    bool GetDataItem(const GADoc& doc, const GBuffer& id, const GName& name, GBuffer& out) const;
+    void RemoveDataItem(GADoc& doc, const GBuffer& id, const GName& name);
+    // Filters (stream filter names in /Filter order) of the data items written afterwards.
+    void SetDataItemFilters(const GADoc& doc, const std::vector<GName>& filters);
+    // Appends a record to the active session's edit log; pageIndex -1 for the document.
+    void AddEditLogRecord(GADoc& doc, const GcwEditLogRecord& record, int32_t pageIndex, int32_t kind);
+    // Marks every certificate of the document as changed outside the workflow, with a note
+    // in the active session's comment.
+    void AddOutsideEditNote(GADoc& doc, const GString& text);
+
+    void AddObserver(const GBuffer& typeID, GcwClientObserver* observer);
+    void RemoveObserver(GcwClientObserver* observer);
+
 private:
     GcwCertifyWorkflowInterface() = default;
+    void Notify(const GADoc& doc, const GBuffer& id, int32_t kind);
+    std::vector<GName> FiltersOf(const GADoc& doc) const;
+
+    std::vector<std::unique_ptr<GcwCertificateType>> fTypes;
+    std::vector<std::pair<GBuffer, GcwClientObserver*>> fObservers;
+    std::vector<std::pair<long, std::vector<GName>>> fFilters;   // by document id
     std::vector<std::unique_ptr<GcwClientInterface>> fClients;
     int32_t fLastWorkflowID = 0;
     GcwRegistrationInfo fRegistration;

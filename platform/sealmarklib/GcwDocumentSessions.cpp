@@ -1,6 +1,7 @@
 #include "GcwDocumentSessions.h"
 
 #include "GAArray.h"
+#include "GAPDFFile.h"
 
 namespace {
 GString TextOf(const GADict& dict, const char* key)
@@ -51,10 +52,19 @@ void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const
         catalog.Put(kCatalogKey, data);
     }
     GAArray sessions;
-    data.GetArray("Sessions", sessions);
+    if (!data.GetArray("Sessions", sessions)) {
+        data.Put("Sessions", GAArray(doc));
+        data.GetArray("Sessions", sessions);
+    }
     if (sessions.GetSize() > 0) {
         GADict last;
-        if (sessions.GetDict(sessions.GetSize() - 1, last)) last.PutBoolean("Active", false);
+        if (sessions.GetDict(sessions.GetSize() - 1, last)) {
+            last.PutBoolean("Active", false);
+            // The session ends with the file as it was opened; later saves that append keep
+            // those bytes, from which a snapshot of the session can be made.
+            GAPDFFile file = doc.GetFile();
+            if (file.IsValid() && !last.Has("RevisionLength")) last.PutInteger("RevisionLength", static_cast<long>(file.GetLength()));
+        }
     }
     GADict session(doc);
     GBuffer now = GDateTime(true).GetAsPDFDateTime();
@@ -102,6 +112,35 @@ long GcwSession::GetNumEditLogRecords() const
 {
     GAArray log;
     return fDict.GetArray("EditLog", log) ? static_cast<long>(log.GetSize()) : 0;
+}
+
+std::unique_ptr<GcwEditLog> GcwSession::GetEditLog() const
+{
+    GAArray log;
+    if (!fDict.GetArray("EditLog", log)) return nullptr;
+    return std::make_unique<GcwEditLog>(log);
+}
+
+bool GcwSession::GetRevisionLength(int64_t& out) const
+{
+    long length = 0;
+    if (!fDict.GetInteger("RevisionLength", length) || length <= 0) return false;
+    out = length;
+    return true;
+}
+
+void GcwActiveSession::AddEditLogRecord(const GcwEditLogRecord& record)
+{
+    GAArray log;
+    if (!fDict.GetArray("EditLog", log)) {
+        fDict.Put("EditLog", GAArray(fDoc));
+        fDict.GetArray("EditLog", log);
+    }
+    GADict entry = record.Write(fDoc);
+    entry.PutText("Application", TextOf(fDict, "Application"));
+    entry.PutText("ApplicationLong", TextOf(fDict, "Application") + GString(" ") + TextOf(fDict, "ApplicationVersion"));
+    log.Append(entry);
+    fDict.PutStringBytes("Modified", GDateTime(true).GetAsPDFDateTime());
 }
 
 void GcwActiveSession::SetComment(const GString& comment)

@@ -5,6 +5,7 @@
 #include "GADict.h"
 #include "GADoc.h"
 #include "GDateTime.h"
+#include "GcwEditLog.h"
 #include "GcwRecords.h"
 
 // Certification data kept inside the document, in the private catalog dictionary
@@ -16,7 +17,12 @@
 //                            /Active is true
 //   session: /Active bool /Comment text /OperatorName text /OperatorEmail text
 //            /Application text /ApplicationVersion text /OperatingSystem text
-//            /Created date /Modified date /Status int /EditLog [ <<record>> … ]
+//            /Created date /Modified date /Status int /EditLog [ <<record>> … ] (GcwEditLog.h)
+//            /RevisionLength int   (history sessions) the length of the file as it was
+//                                  when the session ended; the bytes up to there are the
+//                                  document of that session while later saves append
+//            /LegacyPreflight << /Text text /State int >>   preflight information of an
+//                                  older workflow (0 errors, 1 success, 2 warnings)
 class GcwDocumentData {
 public:
     static constexpr const char* kCatalogKey = "QVZL:Sealmark";
@@ -45,6 +51,12 @@ public:
     bool GetModified(GDateTime& out) const;
     int32_t GetStatus() const;
     long GetNumEditLogRecords() const;
+    // The session's edit log; null when it has none.
+    std::unique_ptr<GcwEditLog> GetEditLog() const;
+    // The length of the file up to the end of this session; false when not recorded.
+    bool GetRevisionLength(int64_t& out) const;
+    const GADict& GetDict() const { return fDict; }
+    const GADoc& GetDocument() const { return fDoc; }
 
 protected:
     GADoc fDoc;
@@ -57,6 +69,8 @@ public:
     static constexpr int32_t cSessionType = 0;
     int32_t GetSessionType() const override { return cSessionType; }
     void SetComment(const GString& comment);
+    // Appends a record to the session's edit log, naming the system's application.
+    void AddEditLogRecord(const GcwEditLogRecord& record);
 };
 
 class GcwHistorySession : public GcwSession {

@@ -1,0 +1,238 @@
+#include "GPrSessionQueries.h"
+
+#include <memory>
+#include <vector>
+
+#include "GDCException.h"
+#include "GFileSystemBase.h"
+#include "GODocument.h"
+#include "GPrSessionRecords.h"
+#include "GStringPool.h"
+#include "GcwCertifyWorkflowInterface.h"
+#include "GcwLegacyPreflight.h"
+#include "GcwtCertifiedDocumentTool.h"
+#include "GcwtDocumentSessions.h"
+#include "GmProfileFile.h"
+#include "GsmPreflightData.h"
+
+namespace {
+constexpr int32_t kNotCertified = 5005;
+constexpr int32_t kBadSessionIndex = 5003;
+constexpr int32_t kBadEditLogIndex = 5004;
+constexpr int32_t kBadCertificationData = 8012;
+constexpr int32_t kNoDocument = 2201;
+constexpr int32_t kPreflightStatusUnreadable = 7;
+
+// The certified document's tool; 5005 when not certified, 8012 when there is no tool.
+GcwtCertifiedDocumentTool& ToolOf(GODocument* document)
+{
+    if (!document) throw GDCException(kNoDocument);
+    const GADoc doc = document->GetGADoc();
+    if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) throw GDCException(kNotCertified);
+    GcwtCertifiedDocumentTool* tool = GcwtCertifiedDocumentToolManager::GetInstance().GetTool(doc);
+    if (!tool) throw GDCException(kBadCertificationData);
+    return *tool;
+}
+
+std::vector<std::unique_ptr<GcwtDocumentSession>> SessionsOf(GcwtCertifiedDocumentTool& tool)
+{
+    std::vector<std::unique_ptr<GcwtDocumentSession>> sessions;
+    GcwtDocumentSessions(tool).GetDocumentSessions(sessions);
+    return sessions;
+}
+
+GcwSession& SessionAt(const std::vector<std::unique_ptr<GcwtDocumentSession>>& sessions, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(sessions.size())) throw GDCException(kBadSessionIndex);
+    GcwSession* session = sessions[index]->GetSession();
+    if (!session) throw GDCException(kBadCertificationData);
+    return *session;
+}
+
+// The edit log of a session and the record at an index (5004 when there is none).
+std::unique_ptr<GcwEditLog> EditLogOf(const GcwSession& session, int32_t recordIndex, GcwEditLogRecord& record)
+{
+    std::unique_ptr<GcwEditLog> log = session.GetEditLog();
+    if (!log || !log->GetRecordByIndex(recordIndex, record)) throw GDCException(kBadEditLogIndex);
+    return log;
+}
+
+void MarkNotEvaluated(GPrSessionInfo& info)
+{
+    for (const auto& item : info.GetProfileStatus()->GetItems()) item->SetStatus(GPrProfileStatusItem::kStatusNotEvaluated);
+}
+
+// Status codes of a profile-status item: 0 the certified profile equals the item's profile,
+// 5 not evaluated (the mode asks nothing or the file is no readable profile), 6 cannot be
+// evaluated. Profiles with the same content are equal; whether differing profiles are
+// equal or at least as strict needs the strictness comparison, which this build does not
+// offer, so those items get 6.
+void EvaluateProfileItems(GPrSessionInfo& info, GmProfile& certified)
+{
+    const GBuffer fingerprint = certified.GetFingerprint();
+    for (const auto& item : info.GetProfileStatus()->GetItems()) {
+        const int32_t mode = item->GetCompareMode();
+        if (mode != 1 && mode != 2) {
+            item->SetStatus(GPrProfileStatusItem::kStatusNotQueried);
+            continue;
+        }
+        GmAcquiredProfile configured(item->GetProfilePath());
+        if (!configured.IsValid()) {
+            item->SetStatus(GPrProfileStatusItem::kStatusNotQueried);
+            continue;
+        }
+        item->SetStatus(configured.GetProfile()->GetFingerprint() == fingerprint ? 0
+                                                                                : GPrProfileStatusItem::kStatusNotEvaluated);
+    }
+}
+
+// The certificate of a document (the processed one or a snapshot); false: not evaluated.
+bool EvaluateCertificate(const GADoc& doc, GPrSessionInfo& info)
+{
+    GsmPreflightData& data = *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+    info.SetPreflightStatus(data.GetCertificationStatus());
+    GmProfile* profile = data.GetCertificateProfile();
+    if (!profile) return false;
+    info.SetProfileName(profile->GetName());
+    info.SetProfileAuthor(profile->GetAuthor());
+    info.SetProfileCompany(profile->GetCompany());
+    info.SetProfileDescription(profile->GetDescription());
+    EvaluateProfileItems(info, *profile);
+    info.SetProfileCompared(true);
+    return true;
+}
+
+void ReadLegacyInformation(const GcwSession& session, GPrSessionInfo& info)
+{
+    GString text;
+    int32_t state = -1;
+    if (!GcwLegacyPreflight::GetInfo(session.GetDict(), text, state)) return;
+    info.SetProfileName(text);
+    switch (state) {
+    case 0: info.SetPreflightStatus(2); break;
+    case 1: info.SetPreflightStatus(5); break;
+    case 2: info.SetPreflightStatus(3); break;
+    default: break;
+    }
+}
+
+// Evaluates a session of a snapshot; the file and the opened snapshot go in every case.
+bool EvaluateSnapshot(const GcwtDocumentSession& entry, GPrSessionInfo& info)
+{
+    struct Cleanup {
+        GPathName file;
+        GADoc doc;
+        ~Cleanup()
+        {
+            if (doc.IsValid()) {
+                if (GsmPreflightDataMgr* manager = GetPreflightDataManager()) manager->DocumentClosed(doc);
+                doc.Close();
+            }
+            GFileSystemBase::TryToRemoveFile(file);
+        }
+    } cleanup;
+    cleanup.file = GFileSystemBase::CreateUniqueFile(GPathName(GString("SessionDoc_XXXXXX.pdf")));
+    if (!entry.CanCreateSnapshot()) {
+        ReadLegacyInformation(*entry.GetSession(), info);
+        return false;
+    }
+    switch (entry.CreateSnapshot(cleanup.file)) {
+    case GcwtDocumentSession::kSnapshotUnreadable: info.SetPreflightStatus(kPreflightStatusUnreadable); return false;
+    case GcwtDocumentSession::kSnapshotLegacy: ReadLegacyInformation(*entry.GetSession(), info); return false;
+    case GcwtDocumentSession::kSnapshotMade:
+        cleanup.doc.Open(cleanup.file);
+        return EvaluateCertificate(cleanup.doc, info);
+    default: return false;
+    }
+}
+
+void EvaluateSession(GPrSessionInfo& info)
+{
+    info.SetPreflightStatus(-1);
+    info.SetProfileCompared(false);
+    info.SetProfileName(GString());
+    info.SetProfileAuthor(GString());
+    info.SetProfileCompany(GString());
+    info.SetProfileDescription(GString());
+    GcwtCertifiedDocumentTool& tool = ToolOf(info.GetDocument());
+    std::vector<std::unique_ptr<GcwtDocumentSession>> sessions = SessionsOf(tool);
+    const int32_t index = info.GetSessionIndex();
+    const int32_t count = static_cast<int32_t>(sessions.size());
+    bool evaluated = false;
+    if (index >= 0 && index < count) {
+        try {
+            const GcwtDocumentSession& entry = *sessions[index];
+            GcwSession* session = entry.GetSession();
+            const bool lastIsActive = sessions.back()->GetSession() &&
+                                      sessions.back()->GetSession()->GetSessionType() == GcwActiveSession::cSessionType;
+            if (!session) {
+                evaluated = false;
+            } else if (session->GetStatus() == 3) {
+                ReadLegacyInformation(*session, info);
+                info.SetPreflightStatus(kPreflightStatusUnreadable);
+            } else if (index == count - 1 || (index == count - 2 && lastIsActive)) {
+                evaluated = EvaluateCertificate(tool.GetDocument(), info);
+            } else {
+                evaluated = EvaluateSnapshot(entry, info);
+            }
+        } catch (const GException&) {
+            evaluated = false;
+        }
+    }
+    if (!evaluated) MarkNotEvaluated(info);
+}
+}  // namespace
+
+int32_t GPrSessionQueries::GetNumSessions(GODocument* document)
+{
+    return static_cast<int32_t>(ToolOf(document).GetSessionManager().GetCount());
+}
+
+void GPrSessionQueries::GetSessionInfo(GPrSessionInfo& info)
+{
+    GcwtCertifiedDocumentTool& tool = ToolOf(info.GetDocument());
+    std::vector<std::unique_ptr<GcwtDocumentSession>> sessions = SessionsOf(tool);
+    GcwSession& session = SessionAt(sessions, info.GetSessionIndex());
+    switch (session.GetSessionType()) {
+    case GcwHistorySession::cSessionType: info.SetSessionKind(GPrSessionInfo::kHistory); break;
+    case GcwActiveSession::cSessionType: info.SetSessionKind(GPrSessionInfo::kActive); break;
+    case GcwSessionUnknown::cSessionType: info.SetSessionKind(GPrSessionInfo::kUnknown); break;
+    default: throw GDCException(kBadCertificationData);
+    }
+    info.SetOperator(session.GetOperator());
+    info.SetSystemInfo(session.GetSystemInfo());
+    GDateTime time;
+    if (session.GetCreated(time)) info.SetFirstTime(time);
+    if (session.GetModified(time)) info.SetSecondTime(time);
+    info.SetSessionStatus(session.GetStatus());
+    info.SetComment(session.GetComment());
+    EvaluateSession(info);
+    info.SetNumEditLogRecords(static_cast<int32_t>(session.GetNumEditLogRecords()));
+}
+
+void GPrSessionQueries::GetEditLogInfo(GPrEditLogInfo& info)
+{
+    GcwtCertifiedDocumentTool& tool = ToolOf(info.GetDocument());
+    std::vector<std::unique_ptr<GcwtDocumentSession>> sessions = SessionsOf(tool);
+    const GcwSession& session = SessionAt(sessions, info.GetSessionIndex());
+    GcwEditLogRecord record;
+    std::unique_ptr<GcwEditLog> log = EditLogOf(session, info.GetRecordIndex(), record);
+    GcwApplicationInfo application;
+    if (!log->GetApplicationInfoByIndex(info.GetRecordIndex(), application)) throw GDCException(kBadCertificationData);
+    info.SetPageRange(record.GetPageRange());
+    info.SetShortApplicationName(application.GetShortName());
+    info.SetLongApplicationName(application.GetLongName());
+    info.SetDescription(record.GetDescription(GStringPool::GetInstance().GetLanguage()));
+}
+
+void GPrSessionQueries::GetEditLogRectangles(GPrEditLogDetails& details)
+{
+    GcwtCertifiedDocumentTool& tool = ToolOf(details.GetDocument());
+    std::vector<std::unique_ptr<GcwtDocumentSession>> sessions = SessionsOf(tool);
+    const GcwSession& session = SessionAt(sessions, details.GetSessionIndex());
+    GcwEditLogRecord record;
+    EditLogOf(session, details.GetRecordIndex(), record);
+    for (const GcwEditLogPosition& position : record.GetPositions())
+        if (position.GetPageIndex() == details.GetPageIndex())
+            for (const GRectBase<double>& rect : position.GetRectangles()) details.GetRectangles().push_back(rect);
+}
