@@ -1,0 +1,87 @@
+#include "GPrReportDatabase.h"
+
+#include "GADocSaveParams.h"
+#include "GAString.h"
+#include "GDCException.h"
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GOAnnotation.h"
+#include "GPrProgressCenter.h"
+#include "GPrReportQuery.h"
+#include "GPrReportStatsGenerator.h"
+#include "GProgress.h"
+#include "GrLocation.h"
+#include "GrRDBChain.h"
+#include "GrReportCategory.h"
+#include "GrReportDatabase.h"
+#include "GrValueFileInfo.h"
+
+namespace {
+
+void SetPhase(int32_t phase)
+{
+    if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetPhase(phase);
+}
+
+} // namespace
+
+std::unique_ptr<GPrReportV2Query> GPrReportDatabaseAccess::CreateReportV2Query(GrRDBChain* chain, GODocument* document)
+{
+    return std::make_unique<GPrReportV2Query>(chain, document);
+}
+
+void GPrReportDatabaseAccess::GetReportStats(GrRDBChain* chain, GPrReportStats& stats)
+{
+    SetPhase(kGPrPhaseReadingReportDatabase);
+    GPrReportStatsGenerator generator(chain);
+    generator.Generate();
+    stats.SetCounts(generator.GetNumErrors(), generator.GetNumWarnings(), generator.GetNumFixes(),
+                    generator.GetNumSignOffs(), generator.GetNumCriticalFailures(),
+                    generator.GetNumNonCriticalFailures());
+}
+
+void GPrReportDatabaseAccess::CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id,
+                                                  int32_t category, int32_t type)
+{
+    GPrExceptionLocation(path).Run([&] {
+        SetPhase(kGPrPhaseProcessingReport);
+        GProgress progress(1.0);
+        out = std::make_unique<GrRDBChain>();
+        GProgress logging(0.3);
+        GrReportDatabase* database = out->GetPreflightRDB(true);
+        GrLocation::Scope current(database);
+        GrRecordConfiguration* configuration = database->GetConfigMgr().GetNewConfiguration(type, false);
+        configuration->GetContext().SetStringID(GDCException::kMessageBase + id);
+        configuration->LogConstant(GrRecordConstants::cCategory, GrValue(GrReportCategory::CategoryTypeToName(category)));
+        configuration->LogConstant(GrRecordConstants::cActionID, GrValue(-1));
+        database->GetRecord(*configuration).Log(GrRecord::cInstances, GrValue(0L), GrAnyObjectID(0));
+        database->FinishLogging(GRange());
+    });
+}
+
+void GPrReportDatabaseAccess::UpdateReportDocumentLinks(const GPrReportLinkInfo& info)
+{
+    GODocument* document = info.GetDocument();
+    if (info.GetReportFile().IsEmpty() || !document) throw GDCException(2201, G_CODE_LOCATION);
+    const GString relative = GPathName(document->GetPathName().GetRelativePathFrom(info.GetReportLocation().GetBranch()))
+                                 .GetDIPathString();
+    GODocument report(info.GetReportFile());
+    GADoc reportDoc = report.GetGADoc();
+    GrValueFileInfo fileInfo(*document, GRange());
+    fileInfo.SetRelativeDIPath(relative);
+    const GAObject fileInfoObject = fileInfo.ToGAObject(reportDoc);
+    GADict privateDict;
+    if (!reportDoc.GetCatalog().GetDict("QVZL:Brenmoor", privateDict)) throw GDCException(3401, G_CODE_LOCATION);
+    privateDict.Put("FileInfo", fileInfoObject);
+    const GBuffer target = relative.GetBuffer();
+    for (long p = report.GetNumPages() - 1; p >= 0; --p) {
+        const std::vector<GOAnnotation> annotations = report.GetPage(p)->GetAnnotations();
+        for (auto it = annotations.rbegin(); it != annotations.rend(); ++it) {
+            GADict action;
+            if (it->GetDict().GetDict("A", action) && action.Has("F")) action.PutStringBytes("F", target);
+        }
+    }
+    GADocSaveParams params(0, info.GetReportFile(), 0, 0);
+    params.SetAllowOverwriteInput(true);
+    report.Save(params);
+}

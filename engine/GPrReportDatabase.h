@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "GPathName.h"
+
+class GODocument;
+class GPrReportStats;
+class GPrReportV2Query;
+class GrRDBChain;
+
+// A request to re-link a PDF report to its processed document.
+class GPrReportLinkInfo {
+public:
+    const GPathName& GetReportFile() const { return fReportFile; }
+    void SetReportFile(const GPathName& path) { fReportFile = path; }
+    GODocument* GetDocument() const { return fDocument; }
+    void SetDocument(GODocument* document) { fDocument = document; }
+    // The report's place; its folder is the base of the relative link.
+    const GPathName& GetReportLocation() const { return fReportLocation; }
+    void SetReportLocation(const GPathName& path) { fReportLocation = path; }
+
+private:
+    GPathName fReportFile;
+    GODocument* fDocument = nullptr;
+    GPathName fReportLocation;
+};
+
+// Direct access to findings databases, as the engine facade offers it.
+class GPrReportDatabaseAccess {
+public:
+    // A query over a run's findings (the document locates objects; may be null).
+    static std::unique_ptr<GPrReportV2Query> CreateReportV2Query(GrRDBChain* chain, GODocument* document);
+    // The six counts of a run's findings.
+    static void GetReportStats(GrRDBChain* chain, GPrReportStats& stats);
+    // A findings database that holds one library message (10000000 + id) of a report
+    // category, logged by a configuration of the given warning level.
+    static void CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id,
+                                    int32_t category, int32_t type);
+    // Points the report's file information and every link action's file at the
+    // processed document, relative to the report's folder, and saves the report.
+    // GDCException 2201 without a report file, 3401 when the report has no private
+    // dictionary.
+    static void UpdateReportDocumentLinks(const class GPrReportLinkInfo& info);
+};

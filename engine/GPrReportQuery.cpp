@@ -1,0 +1,155 @@
+#include "GPrReportQuery.h"
+
+#include <cmath>
+
+#include "GDCException.h"
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GPrReportStatsGenerator.h"
+#include "GrObjectID.h"
+#include "GrRDBChain.h"
+#include "GrReportDatabase.h"
+#include "GrReportItem.h"
+
+// --- GPrExtractPreflightReport ---
+
+GPrExtractPreflightReport::GPrExtractPreflightReport() = default;
+GPrExtractPreflightReport::~GPrExtractPreflightReport() = default;
+
+void GPrExtractPreflightReport::SetFile(const GPathName& file)
+{
+    fFile = file;
+    fKind = 1;
+}
+
+void GPrExtractPreflightReport::SetRDBChain(std::unique_ptr<GrRDBChain> chain)
+{
+    fChain = std::move(chain);
+    fKind = 2;
+}
+
+std::unique_ptr<GrRDBChain> GPrExtractPreflightReport::TakeRDBChain() { return std::move(fChain); }
+
+// --- GPrReportV2Query ---
+
+GPrReportV2Query::GPrReportV2Query(GrRDBChain* chain, GODocument* document)
+    : fGenerator(std::make_unique<GPrReportStatsGenerator>(chain)), fDocument(document)
+{
+    fGenerator->Generate();
+    if (fDocument && chain)
+        if (GrReportDatabase* database = chain->GetUpdatedRDB(false))
+            fSlice = database->GetRDBSliceDoc(fDocument->GetGADoc(), false);
+}
+
+GPrReportV2Query::~GPrReportV2Query() = default;
+
+bool GPrReportV2Query::Select(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    fCurrent = fGenerator->GetItem(kind, index);
+    if (!fCurrent) return false;
+    fCurrentKind = kind;
+    summary.SetKind(kind);
+    summary.SetAllowSignOff(fCurrent->GetAllowSignOff() ? 1 : 0);
+    summary.SetActionID(static_cast<int32_t>(fCurrent->GetActionID()));
+    int32_t validity = 0;
+    const GrValue* replacement = fCurrent->GetValue(GName("SignOffErrorString"), 0, validity);
+    summary.SetText(replacement && replacement->GetType() == GrValue::eString ? replacement->GetString()
+                                                                              : fCurrent->GetString(-1));
+    const GrValue* reason = fCurrent->GetValue(GName("SignOffReason"), 0, validity);
+    if (reason && reason->GetType() == GrValue::eString) summary.SetSecondText(reason->GetString());
+    // Instances: the pages the finding occurs on, and the document itself when it occurs
+    // off the pages.
+    const GrGroupInstances instances = fCurrent->GetInstances();
+    const int64_t pages = instances.GetActualPages().GetCount();
+    summary.SetNumInstances(static_cast<int32_t>((pages > 0 ? pages : 0) + (instances.IsOnDocumentLevel() ? 1 : 0)));
+    summary.SetNumObjects(static_cast<int32_t>(fCurrent->GetNumObjects()));
+    return true;
+}
+
+void GPrReportV2Query::SelectOrRaise(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID)
+{
+    if (!Select(kind, index, summary)) throw GDCException(errorID, G_CODE_LOCATION);
+}
+
+void GPrReportV2Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    SelectOrRaise(kError, index, summary, 3404);
+}
+
+void GPrReportV2Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    SelectOrRaise(kWarning, index, summary, 3405);
+}
+
+void GPrReportV2Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    SelectOrRaise(kFix, index, summary, 3406);
+}
+
+bool GPrReportV2Query::GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    SelectOrRaise(kSignOff, index, summary, 3412);
+    return true;
+}
+
+bool GPrReportV2Query::GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    SelectOrRaise(kFailure, index, summary, 3407);
+    return true;
+}
+
+bool GPrReportV2Query::GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    SelectOrRaise(kNonCriticalFailure, index, summary, 3413);
+    return true;
+}
+
+int32_t GPrReportV2Query::GetNumNonCriticalFailures() { return fGenerator->GetNumNonCriticalFailures(); }
+
+int32_t GPrReportV2Query::GetNumSignOffs() { return fGenerator->GetNumSignOffs(); }
+
+void GPrReportV2Query::GetObject(int32_t index, GPrErrorWarningFixInfo& info) { Locate(index, info); }
+
+void GPrReportV2Query::GetObjects(GTable<GPrErrorWarningFixInfo>& infos)
+{
+    if (!fCurrent) throw GDCException(3410, G_CODE_LOCATION);
+    for (size_t i = 0; i < fCurrent->GetNumObjects(); ++i) {
+        GPrErrorWarningFixInfo info;
+        Locate(static_cast<int32_t>(i), info);
+        infos.Add(info);
+    }
+}
+
+void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info)
+{
+    if (!fCurrent) throw GDCException(3410, G_CODE_LOCATION);
+    if (index < 0 || static_cast<size_t>(index) >= fCurrent->GetNumObjects()) throw GDCException(2201, G_CODE_LOCATION);
+    info.SetKind(fCurrentKind);
+    info.SetActionID(static_cast<int32_t>(fCurrent->GetActionID()));
+    info.SetText(fCurrent->GetString(-1));
+    const int32_t page = fCurrent->GetObjectPageIdx(static_cast<size_t>(index));
+    info.SetPageIndex(page);
+    info.SetObjectIndex(-1);
+    GRect rect;
+    const GrObjectID* id = fCurrent->GetObjectID(static_cast<size_t>(index));
+    if (fDocument && page >= 0 && page < fDocument->GetNumPages() && id) {
+        if (id->GetType() == GrObjectID::eUnique) id = &static_cast<const GrUniqueObjectID*>(id)->GetObjectID();
+        if (id->GetType() == GrObjectID::eContentObject) {
+            // The object by its position in the page's content, with the box the check
+            // measured on the page.
+            const GrLoggedValues* values = fCurrent->GetObjectValues(static_cast<size_t>(index));
+            const int32_t recorded = static_cast<const GrContentObjectID*>(id)->GetObjectIndex();
+            if (recorded >= 0 && values && values->HasBBox()) {
+                const GRect& box = values->GetBBox();
+                if (std::isfinite(box.left) && std::isfinite(box.right) && std::isfinite(box.bottom) &&
+                    std::isfinite(box.top)) {
+                    info.SetObjectIndex(recorded);
+                    rect = box;
+                }
+            }
+        } else if (id->GetType() == GrObjectID::eRect) {
+            rect = static_cast<const GrRectID*>(id)->GetRect();
+        }
+    }
+    info.SetRect(rect);
+}
