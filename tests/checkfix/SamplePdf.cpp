@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "SamplePdf.h"
 
 #include <zlib.h>
@@ -43,7 +45,8 @@ std::string MakeSamplePdf(const std::string& dir) {
                   " 0 R >> /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
               "BT /F2 24 Tf 100 600 Td (Second page) Tj ET\n"
               "q 72 0 0 72 300 300 cm /Fm1 Do Q\n");
-    const std::string path = dir + "/findings-sample.pdf";
+    // Tests run as separate processes at the same time: each writes its own file.
+    const std::string path = dir + "/findings-sample-" + std::to_string(::getpid()) + ".pdf";
     EXPECT_TRUE(b.WriteTo(path));
     return path;
 }
