@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineTestSupport.h"
+#include "FindingsBuilder.h"
+#include "GADict.h"
+#include "GADoc.h"
+#include "GADocSaveParams.h"
+#include "GDCException.h"
+#include "GFileSystemBase.h"
+#include "GPrCertificationUpdates.h"
+#include "GPrConfigurationManager.h"
+#include "GPrEngine.h"
+#include "GcwCertifyWorkflowInterface.h"
+#include "GcwDocumentSessions.h"
+#include "GmProfile.h"
+#include "GrReportDatabase.h"
+#include "GsmPreflightData.h"
+#include "ProcessSupport.h"
+#include "ProfileBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+GcwCertifyWorkflowInterface& Workflow() { return GcwCertifyWorkflowInterface::GetInstance(); }
+GsmPreflightData& Data(const GADoc& doc) { return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc); }
+
+class CertificationRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartEngineForTest(scratch.Path());
+        manager = GPrConfigurationManager::GetInstance();
+        config = manager->CreateConfig();
+        manager->SetCurrentConfig(config);
+        ProfileBuilder::FillSampleProfile(profile);
+        profile.SetName(GString("Run profile"));
+    }
+    void TearDown() override { StopPreflightEngine(); }
+    GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
+    // A certified document whose certificate holds another profile.
+    void MakeCertifiedWithProfile(GADoc& doc)
+    {
+        Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+        GmProfile earlier;
+        ProfileBuilder::FillSampleProfile(earlier);
+        earlier.SetName(GString("Earlier profile"));
+        ASSERT_EQ(Data(doc).SetCertificateProfile(&earlier), 0);
+    }
+    // Saves fully, checks with qpdf and reopens.
+    GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf)
+    {
+        fs::path out = scratch.Path() / leaf;
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        if (HasTestTool("qpdf")) {
+            EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
+        }
+        return GADoc(GPathName(out));
+    }
+    EngineTempDir scratch;
+    GPrConfigurationManager* manager = nullptr;
+    GPrConfig* config = nullptr;
+    GmProfile profile;
+};
+
+TEST_F(CertificationRun, ModesDecideWhatHappensToTheCertification)
+{
+    // certified before, mode, store profile, result reused -> certified after, profile kept
+    struct Case {
+        bool certified;
+        int32_t mode;
+        bool store;
+        bool reused;
+        bool certifiedAfter;
+        const char* profileAfter;   // null: none
+    } cases[] = {
+        {false, 1, false, false, false, nullptr},            // leave unchanged: nothing
+        {false, 2, true, false, false, nullptr},             // make uncertified: nothing to remove
+        {false, 0, false, false, true, "Run profile"},       // make certified: the run's profile
+        {true, 2, true, false, false, nullptr},              // removed, no profile stored
+        {true, 1, false, false, true, "Earlier profile"},    // store flag off
+        {true, 1, true, false, true, "Run profile"},
+        {true, 0, true, true, true, "Earlier profile"},      // result reused
+        {true, 0, true, false, true, "Run profile"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        GADoc doc;
+        doc.Open();
+        if (c.certified) MakeCertifiedWithProfile(doc);
+        doc.SetDirty(false);
+        Params().SetCertifyMode(c.mode);
+        Params().SetStoreProfile(c.store);
+        UpdateCertificationAfterRun(doc, c.reused, &profile);
+        if (!c.certified && !c.certifiedAfter) {
+            EXPECT_FALSE(doc.IsDirty());
+        }
+        GADoc saved = SaveAndReopen(doc, "mode" + std::to_string(n++) + ".pdf");
+        EXPECT_EQ(Workflow().IsDocumentCertified(saved), c.certifiedAfter);
+        EXPECT_EQ(saved.GetCatalog().Has(GcwDocumentData::kCatalogKey), c.certifiedAfter);
+        GmProfile* stored = Data(saved).GetCertificateProfile();
+        if (c.profileAfter) {
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->GetName().GetUTF8(), c.profileAfter);
+            EXPECT_EQ(Data(saved).GetCertificationStatus(), kGsmNotPreflighted);
+        } else {
+            EXPECT_EQ(stored, nullptr);
+        }
+        saved.Close();
+        doc.Close();
+    }
+}
+
+TEST_F(CertificationRun, StepsNeedACurrentConfiguration)
+{
+    manager->DeleteConfig(config);
+    config = nullptr;
+    ASSERT_EQ(manager->GetCurrentConfig(), nullptr);
+    GADoc doc;
+    doc.Open();
+    try {
+        UpdateCertificationAfterRun(doc, false, &profile);
+        ADD_FAILURE();
+    } catch (const GDCException& e) {
+        EXPECT_EQ(e.GetErrorID(), 2215);
+    }
+}
+
+TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles)
+{
+    GADoc doc;
+    doc.Open();
+    MakeCertifiedWithProfile(doc);
+    GPathName out;
+    int32_t version = -1;
+    // Not preflighted, no database: 3403, and no file is left behind.
+    try {
+        ExtractReportDatabaseFile(doc, out, version);
+        ADD_FAILURE();
+    } catch (const GDCException& e) {
+        EXPECT_EQ(e.GetErrorID(), 3403);
+    }
+    EXPECT_FALSE(GFileSystemBase::TryFileExists(out));
+    GPathName signOff;
+    EXPECT_FALSE(ExtractSignOffDatabaseFile(doc, signOff));
+    GFileSystemBase::TryToRemoveFile(signOff);
+
+    GrReportDatabase db;
+    FindingsBuilder::FillSample(db);
+    GPathName file(scratch.Path() / "run.rdb");
+    db.SaveToFile(file);
+    GBuffer id;
+    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+    Data(doc).StoreReportDatabase(id, file, 2);
+    Data(doc).StoreSignOffDatabase(id, file);
+    Data(doc).SetPreflightResult(id, 3, GString("errors"));
+    GADoc saved = SaveAndReopen(doc, "with-databases.pdf");
+
+    ExtractReportDatabaseFile(saved, out, version);
+    EXPECT_EQ(version, 2);
+    const fs::path temp = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder).Path();
+    EXPECT_EQ(out.Path().parent_path(), temp);
+    EXPECT_EQ(out.Path().filename().string().rfind("SavedDB", 0), 0u);
+    EXPECT_EQ(out.Path().extension(), ".rdb");
+    GrReportDatabase extracted;
+    extracted.LoadFromFile(out);
+    EXPECT_EQ(extracted.Save(), db.Save());
+    ASSERT_TRUE(ExtractSignOffDatabaseFile(saved, signOff));
+    EXPECT_NE(signOff, out);
+    GrReportDatabase signOffDB;
+    signOffDB.LoadFromFile(signOff);
+    EXPECT_EQ(signOffDB.GetNumLogs(), db.GetNumLogs());
+    saved.Close();
+}
+
+}  // namespace
