@@ -202,6 +202,15 @@ long InstantiateGuarded(GRepository* repository, const GADict& dict, GOVisitorBa
     }
 }
 
+// Action or cosmetic i of the list made into a visitor; a missing dictionary counts as an
+// unknown action.
+long InstantiateStored(const GmActionList& list, bool cosmetic, long index, GOVisitorBase*& visitor)
+{
+    GADict dict;
+    const bool found = cosmetic ? list.GetCosmeticsDict(index, dict) : list.GetActionDict(index, dict);
+    return found ? InstantiateGuarded(list.GetRepository(), dict, visitor) : static_cast<long>(kGpetActionUnknown);
+}
+
 }  // namespace
 
 long InstantiateActions(const GmActionList& list, GTable<GOVisitorBase*>& visitors)
@@ -209,9 +218,7 @@ long InstantiateActions(const GmActionList& list, GTable<GOVisitorBase*>& visito
     long combined = 0;
     for (long i = 0; i < list.GetNumActions(); ++i) {
         GOVisitorBase* visitor = nullptr;
-        GADict dict;
-        const long flags = list.GetActionDict(i, dict) ? InstantiateGuarded(list.GetRepository(), dict, visitor)
-                                                       : static_cast<long>(kGpetActionUnknown);
+        const long flags = InstantiateStored(list, false, i, visitor);
         combined |= flags;
         if (visitor && IsUsed(flags))
             visitors.Add(visitor);
@@ -230,9 +237,7 @@ long InstantiateActionList(const GmActionList& list, GmtActionTreeNode* root, bo
     long cosmeticFlags = 0;
     for (long i = 0; i < list.GetNumCosmetics(); ++i) {
         GOVisitorBase* visitor = nullptr;
-        GADict dict;
-        const long flags = list.GetCosmeticsDict(i, dict) ? InstantiateGuarded(list.GetRepository(), dict, visitor)
-                                                          : static_cast<long>(kGpetActionUnknown);
+        const long flags = InstantiateStored(list, true, i, visitor);
         cosmeticFlags |= flags;
         if (visitor && IsUsed(flags) && IsCosmeticGroup(visitor)) {
             // A stored location beyond the end places the group at the end; a negative one

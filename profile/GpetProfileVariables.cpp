@@ -32,6 +32,24 @@ long Major(GmProfile* profile)
     return major;
 }
 
+// Calls f(category, index, array, item) for every item of the categories that are on
+// (dictionaries that give no item are skipped).
+template <class F> void ForEachItem(GmProfile& profile, F&& f)
+{
+    GpetProfileItemManager* manager = GetProfileItemManager();
+    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
+        if (!profile.IsCategoryOn(category)) continue;
+        GAArray array = profile.GetProblemsInCategory(category, false);
+        if (!array.IsValid() || !array.IsArray()) continue;
+        for (size_t j = 0; j < array.GetSize(); ++j) {
+            GADict dict;
+            if (!array.GetDict(j, dict)) continue;
+            std::unique_ptr<GpetProfileItem> item(manager->CreateFromDict(GOVisitorSettings(GOPDFDict(dict))));
+            if (item) f(category, j, array, *item);
+        }
+    }
+}
+
 void AppendBindings(const GOVariableAttributesDict* bindings, GTable<GOVariableAttribute>& out)
 {
     if (!bindings) return;
@@ -116,27 +134,16 @@ void CollectProfileVariables(GmProfile* profile, GTable<GOVariableAttribute>& ou
 {
     if (!profile || Major(profile) < 3) return;
     const bool version4 = Major(profile) >= 4;
-    GpetProfileItemManager* manager = GetProfileItemManager();
-    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
-        if (!profile->IsCategoryOn(category)) continue;
-        GAArray array = profile->GetProblemsInCategory(category, false);
-        if (!array.IsValid() || !array.IsArray()) continue;
-        for (size_t j = 0; j < array.GetSize(); ++j) {
-            GADict dict;
-            if (!array.GetDict(j, dict)) continue;
-            std::unique_ptr<GpetProfileItem> item(manager->CreateFromDict(GOVisitorSettings(GOPDFDict(dict))));
-            if (!item) continue;
-            GOVariableAttribute restrictionVariable;
-            if (version4) {
-                const long restriction = item->GetRestrictionID();
-                restrictionVariable = GetRestrictionVariable(profile, category, restriction);
-                if (!IsRestrictionEnabledOrAbsent(profile, category, restriction) && restrictionVariable.IsEmpty())
-                    continue;
-            }
-            CollectItemVariables(*item, out);
-            if (!restrictionVariable.IsEmpty()) out.Add(restrictionVariable);
+    ForEachItem(*profile, [&](long category, size_t, GAArray&, GpetProfileItem& item) {
+        GOVariableAttribute restrictionVariable;
+        if (version4) {
+            const long restriction = item.GetRestrictionID();
+            restrictionVariable = GetRestrictionVariable(profile, category, restriction);
+            if (!IsRestrictionEnabledOrAbsent(profile, category, restriction) && restrictionVariable.IsEmpty()) return;
         }
-    }
+        CollectItemVariables(item, out);
+        if (!restrictionVariable.IsEmpty()) out.Add(restrictionVariable);
+    });
     if (profile->IsCategoryOn(kGpetCategoryEmbeddedLists)) {
         CollectEmbeddedListVariables(profile, 0, out);
         CollectEmbeddedListVariables(profile, 1, out);
@@ -292,31 +299,21 @@ bool ApplyProfileVariables(GpetVariableContext* context, GmProfile& profile)
 
     const bool version4 = Major(&profile) >= 4;
     bool ok = true;
-    GpetProfileItemManager* manager = GetProfileItemManager();
-    for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
-        if (!profile.IsCategoryOn(category)) continue;
-        GAArray array = profile.GetProblemsInCategory(category, false);
-        if (!array.IsValid() || !array.IsArray()) continue;
-        for (size_t j = 0; j < array.GetSize(); ++j) {
-            GADict dict;
-            if (!array.GetDict(j, dict)) continue;
-            std::unique_ptr<GpetProfileItem> item(manager->CreateFromDict(GOVisitorSettings(GOPDFDict(dict))));
-            if (!item) continue;
-            if (version4) {
-                const long restriction = item->GetRestrictionID();
-                ApplyRestrictionVariable(context, &profile, category, restriction);
-                if (!IsRestrictionEnabledOrAbsent(&profile, category, restriction)) continue;
-            }
-            const long applied = ApplyItemVariables(context, *item);
-            if (applied == 2) {
-                ok = false;
-            } else if (applied == 1) {
-                GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
-                item->Save(settings);
-                array.Set(j, settings.GetDict());
-            }
+    ForEachItem(profile, [&](long category, size_t j, GAArray& array, GpetProfileItem& item) {
+        if (version4) {
+            const long restriction = item.GetRestrictionID();
+            ApplyRestrictionVariable(context, &profile, category, restriction);
+            if (!IsRestrictionEnabledOrAbsent(&profile, category, restriction)) return;
         }
-    }
+        const long applied = ApplyItemVariables(context, item);
+        if (applied == 2) {
+            ok = false;
+        } else if (applied == 1) {
+            GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
+            item.Save(settings);
+            array.Set(j, settings.GetDict());
+        }
+    });
     // A list whose values cannot be bound fails the preparation like an item does: the list
     // must not run with the stored settings in place of the values.
     if (profile.IsCategoryOn(kGpetCategoryEmbeddedLists)) {
