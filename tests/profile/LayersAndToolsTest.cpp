@@ -10,6 +10,7 @@
 #include "GOActionRegistry.h"
 #include "GPreferences.h"
 #include "GStringPool.h"
+#include "GfmFile.h"
 #include "GfmFileBaseFactory.h"
 #include "GmActionListFile.h"
 #include "GmtActionDBClient.h"
@@ -230,6 +231,16 @@ TEST_F(EmbeddedToolTest, ReplaceChecksPlacementAndKeepsEnablingAndVariable)
     EXPECT_EQ(tool.GetEnabledVariable(0).GetUTF8(), "Switch");
     EXPECT_EQ(profile.Get().GetActionList(0, 0)->GetNumActions(), 1);
     EXPECT_TRUE(tool.AnyListHasEnabledVariable());
+
+    // An exported list is a file of its own, known as an action list.
+    const GPathName exported(dir.File("exported.pdf"));
+    tool.ExportList(0, exported);
+    GmActionListFile reread(exported, false);
+    ASSERT_TRUE(reread.IsValid());
+    EXPECT_EQ(reread.GetActionList()->GetNumActions(), 1);
+    EXPECT_EQ(GfmFile::GetFileTypeOfPath(exported), GFileType::GetFromUserID(GFileType::kActionList));
+    tool.ExportList(4, GPathName(dir.File("nothing.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.pdf")));
 }
 
 TEST_F(EmbeddedToolTest, ValidationTakesDisabledBoundListsAndIsReused)

@@ -1,11 +1,13 @@
 // Profiles whose item parameters, restrictions and embedded lists are bound to variables.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "ActionListTestSupport.h"
 #include "CompilerTestSupport.h"
+#include "GFileSystemBase.h"
 #include "GOActionRegistry.h"
 #include "GOVTable.h"
 #include "GOVariableAttributes.h"
@@ -117,7 +119,13 @@ TEST_F(ProfileVariablesTest, CompilesWithTheValuesApplied)
     GpetScopedVariableContext context(&set);
     GOVTable table;
     GmProfile compiled;
+    TempFolder temp;
+    const GPathName previousTemp = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kLibraryTempFolder, GPathName(temp.File("")));
     ASSERT_EQ(BuildVisitorTable(table, &profile.Get(), context.Get(), &compiled), 0);
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kLibraryTempFolder, previousTemp);
+    // The file the lists were rewritten through is gone again.
+    EXPECT_TRUE(std::filesystem::is_empty(temp.File("")));
 
     // The restriction became enabled, so 43 runs restricted; the list became enabled and
     // its check carries the length in points.
