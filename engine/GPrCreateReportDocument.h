@@ -4,18 +4,12 @@
 
 #include "GPathName.h"
 #include "GString.h"
+#include "GrReportTools.h"
 
 class GODocument;
 class GmProfile;
 class GrRDBChain;
 struct GrSealmarkWorkflowInfo;
-
-// A callback that gives the password of a protected document to the annotated report.
-class GPrPasswordProvider {
-public:
-    virtual ~GPrPasswordProvider() = default;
-    virtual GString GetPassword() = 0;
-};
 
 // One report request (GPrInterface::CreateReport). The caller owns the request; the
 // request owns only its password providers.
@@ -57,10 +51,10 @@ public:
     int32_t GetMaxNumReportItems() const { return fMaxItems; }
     void SetMaxNumOccurrences(int32_t count) { fMaxOccurrences = count; }
     int32_t GetMaxNumOccurrences() const { return fMaxOccurrences; }
-    void SetDocumentPasswordProvider(std::unique_ptr<GPrPasswordProvider> provider) { fDocumentPassword = std::move(provider); }
-    GPrPasswordProvider* GetDocumentPasswordProvider() const { return fDocumentPassword.get(); }
-    void SetReportPasswordProvider(std::unique_ptr<GPrPasswordProvider> provider) { fReportPassword = std::move(provider); }
-    GPrPasswordProvider* GetReportPasswordProvider() const { return fReportPassword.get(); }
+    void SetDocumentPasswordProvider(std::unique_ptr<GrPasswordProvider> provider) { fDocumentPassword = std::move(provider); }
+    GrPasswordProvider* GetDocumentPasswordProvider() const { return fDocumentPassword.get(); }
+    void SetReportPasswordProvider(std::unique_ptr<GrPasswordProvider> provider) { fReportPassword = std::move(provider); }
+    GrPasswordProvider* GetReportPasswordProvider() const { return fReportPassword.get(); }
 
 private:
     int32_t fReportType = 0;
@@ -76,8 +70,8 @@ private:
     int32_t fXMLVersion = 1;
     int32_t fMaxItems = -1;
     int32_t fMaxOccurrences = -1;
-    std::unique_ptr<GPrPasswordProvider> fDocumentPassword;
-    std::unique_ptr<GPrPasswordProvider> fReportPassword;
+    std::unique_ptr<GrPasswordProvider> fDocumentPassword;
+    std::unique_ptr<GrPasswordProvider> fReportPassword;
 };
 
 // The request of the table-text PDF report of a findings database kept in a document in

@@ -74,6 +74,9 @@ public:
     static GFFileManager& GetEngineFontManager(uint32_t offset);
 
 private:
+    void CreateLayoutReport(GPrCreateReportDocumentV2& request);
+    void CreateXMLReport(GPrCreateReportDocumentV2& request);
+
     int32_t fWorkflowID = -1;
     bool fCMapFontsAdded = false;
     bool fFontMetricsAdded = false;

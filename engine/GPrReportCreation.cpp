@@ -1,5 +1,13 @@
 // Report requests: the facade chooses the writer of a request and checks what it wrote.
 #include "GDCException.h"
+#include "GADoc.h"
+#include "GmProfile.h"
+#include "GrRDBChain.h"
+#include "GrReportDatabase.h"
+#include "GrReportTools.h"
+#include "GrSealmarkWorkflowInfo.h"
+#include "GrXMLReportGeneratorV1.h"
+#include "GrXMLReportGeneratorV2.h"
 #include "GFileSystemBase.h"
 #include "GODocument.h"
 #include "GPrCreateReportDocument.h"
@@ -25,18 +33,85 @@ void GPrInterface::CreateReport(GPrCreateReportDocumentV2& request)
     EnsureFontMetrics();
     EnsureLanguageFiles();
     switch (request.GetReportType()) {
-    case 0:
-        // The layout-driven and annotated reports come from the report tools; a layout
-        // without a tool cannot be written.
-        SetPhase(-7);
-        throw GDCException(3402);
-    case 1:
-        // The XML report writers.
-        SetPhase(-8);
-        throw GDCException(3402);
-    default:
-        return;
+    case 0: CreateLayoutReport(request); break;
+    case 1: CreateXMLReport(request); break;
+    default: break;
     }
+    whole.End();
+}
+
+void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request)
+{
+    SetPhase(-7);
+    GProgress range(1.0);
+    int32_t toolID = GrReportToolManager::kNoTool;
+    GrReportTool* tool = nullptr;
+    {
+        GProgress choice(0.01);
+        GString layoutName;
+        toolID = GrReportToolManager::GetToolIDForLayout(request.GetLayoutPath(), layoutName);
+        tool = GrReportToolManager::GetInstance()->GetTool(toolID);
+        if (!tool) throw GDCException(3402);
+        choice.End();
+    }
+    GrCreateReportInfo info;
+    info.SetRDBChain(request.GetRDBChain());
+    info.SetProfile(request.GetProfile());
+    info.SetSealmarkWorkflowInfo(request.GetSealmarkWorkflowInfo());
+    info.SetLayoutPath(request.GetLayoutPath());
+    info.SetReportPath(request.GetReportPath());
+    info.SetDocumentPath(request.GetDocumentPath());
+    info.SetLinkBasePath(request.GetLinkBasePath());
+    if (GODocument* document = request.GetDocument()) {
+        if (toolID == GrReportToolManager::kAnnotatedReportTool && document->GetGADoc().IsDirty()) throw GDCException(2220);
+        info.SetDocument(document);
+    } else if (request.GetInputFilePath().IsEmpty()) {
+        GrReportDatabase* database = request.GetRDBChain() ? request.GetRDBChain()->GetPreflightRDB(false) : nullptr;
+        if (database && request.GetDocumentPath().IsEmpty()) {
+            GTable<int32_t> slices = database->GetDocSliceIDs();
+            if (!slices.IsEmpty())
+                if (GrRDBSliceDoc* slice = database->GetRDBSliceDocByID(slices[0]))
+                    info.SetDocumentPath(GPathName(slice->GetProcessDocPathName()));
+        }
+    } else {
+        info.SetInputFilePath(request.GetInputFilePath());
+    }
+    GProgress running(0.99);
+    std::unique_ptr<GODocument> report;
+    int32_t result = -1;
+    tool->Run(report, info, result);
+    if (result != 0 || !report || !GFileSystemBase::TryFileExists(request.GetReportPath())) throw GDCException(3402);
+    running.End();
+    range.End();
+}
+
+void GPrInterface::CreateXMLReport(GPrCreateReportDocumentV2& request)
+{
+    SetPhase(-8);
+    GODocument scratch(true);
+    std::unique_ptr<GrXMLReportGenerator> writer;
+    {
+        GProgress setup(0.04);
+        const GADoc doc = request.GetDocument() ? request.GetDocument()->GetGADoc() : GADoc();
+        if (request.GetXMLReportVersion() == 1)
+            writer = std::make_unique<GrXMLReportGeneratorV1>(request.GetRDBChain(), doc, request.GetReportPath());
+        else
+            writer = std::make_unique<GrXMLReportGeneratorV2>(request.GetRDBChain(), doc, request.GetReportPath());
+        writer->SetMaxNumReportItems(request.GetMaxNumReportItems());
+        writer->SetMaxNumOccurrences(request.GetMaxNumOccurrences());
+        writer->SetDIPathBase(request.GetDocumentPath());
+        if (GmProfile* profile = request.GetProfile()) {
+            auto copy = std::make_unique<GmProfile>(scratch.GetGADoc());
+            copy->CopyFrom(*profile);
+            writer->SetProfile(std::move(copy));
+        }
+        if (GrSealmarkWorkflowInfo* info = request.GetSealmarkWorkflowInfo())
+            writer->SetSealmarkWorkflowInfo(CopySealmarkWorkflowInfo(*info));
+        setup.End();
+    }
+    GProgress writing(0.96);
+    writer->Generate();
+    writing.End();
 }
 
 void GPrInterface::CreateTableTextReport(GPrCreateReportDocumentV1& request)

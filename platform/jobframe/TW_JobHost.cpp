@@ -278,11 +278,15 @@ TW_TTaskInput TW_TJobHost::Input(int32_t index)
 
 QX_TString TW_TJobHost::OutputName() const
 {
-    if (!fOrder.outputName.IsEmpty()) return fOrder.outputName;
+    // A job with several inputs names each input's output after the input, so that no
+    // input overwrites another's processed file: "<ticket name>-<input name>".
+    const bool several = fOrder.inputs.size() > 1;
+    if (!fOrder.outputName.IsEmpty() && (!several || fCurrentInput < 0)) return fOrder.outputName;
     if (fCurrentInput < 0) return QX_TString("Output");
     std::string name = fOrder.inputs[static_cast<size_t>(fCurrentInput)].GetFileName().Get8Bit();
     size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
+    if (!fOrder.outputName.IsEmpty()) name = fOrder.outputName.Get8Bit() + "-" + name;
     return QX_TString(name);
 }
 

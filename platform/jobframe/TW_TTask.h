@@ -62,7 +62,8 @@ public:
 
     QX_TURL OutputDir() const;
     // The ticket's output name; without one, the file name (without extension) of the
-    // input most recently fetched with GetTaskInputContext.
+    // input most recently fetched with GetTaskInputContext. In a job with several inputs
+    // a ticket's name is followed by "-" and that input's name, so outputs stay distinct.
     QX_TString OutputName() const;
     TName& GetTName();
     const AT_TTicket& Ticket() const;

@@ -1,6 +1,7 @@
 #include "TarvexTask.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include "GADocSaveParams.h"
@@ -487,6 +488,9 @@ bool TarvexTask::RequestReport(GODocument& document, GmProfile* profile, GrRDBCh
                                const GPathName& processedPath, int32_t type)
 {
     ForceExtension(report, QX_TString(type == 0 ? ".pdf" : type == 1 ? ".xml" : ".report"));
+    // The report's folder is made when missing; one that cannot be made fails the writer.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(report.GetPath().Get8Bit()).parent_path(), ec);
     GPrCreateReportDocumentV2 request;
     request.SetReportType(type);
     request.SetReportPath(URLToPathName(report));

@@ -153,6 +153,33 @@ TEST_F(JobHostTest, TemporaryLocationsAreUsableAndRemovedWithTheJob)
     EXPECT_TRUE(fs::exists(fDir / "a.pdf")) << "an input registered as temporary was removed";
 }
 
+TEST_F(JobHostTest, ATicketsOutputNameGetsTheInputsNameWhenTheJobHasSeveralInputs)
+{
+    struct Case {
+        const char* inputs;
+        const char* first;
+        const char* second;   // nullptr: the job has one input
+    } cases[] = {
+        {"<Input>a.pdf</Input><Input>b.pdf</Input>", "doc-a", "doc-b"},
+        {"<Input>a.pdf</Input>", "doc", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream lines;
+        TW_TJobHost host(Order("<Output folder=\"out\" name=\"doc\"/>", c.inputs), TW_THostOptions(), lines);
+        ScriptedTask task([&c](ScriptedTask& t) {
+            EXPECT_EQ(t.OutputName().Get8Bit(), "doc") << "before any input";
+            t.GetTaskInputContext(0);
+            EXPECT_EQ(t.OutputName().Get8Bit(), c.first);
+            if (c.second) {
+                t.GetTaskInputContext(1);
+                EXPECT_EQ(t.OutputName().Get8Bit(), c.second);
+            }
+            return 0u;
+        });
+        host.Run(task);
+    }
+}
+
 TEST_F(JobHostTest, OutputNameFollowsTheCurrentInputWhenTheTicketHasNone)
 {
     std::ostringstream lines;
