@@ -34,6 +34,16 @@ void BoundCheck::LoadSelf(const GOVisitorSettings& settings)
     settings.GetDict().GetText(kKeyLabel, label);
 }
 
+void BoundSelect::SaveSelf(GOVisitorSettings& settings) const
+{
+    settings.GetDict().PutInteger(kKeyWidth, count);
+}
+
+void BoundSelect::LoadSelf(const GOVisitorSettings& settings)
+{
+    settings.GetDict().GetInteger(kKeyWidth, count);
+}
+
 void AppendAction(const GOVisitorBase& visitor, GmActionList& list)
 {
     GADict dict = list.NewDict();

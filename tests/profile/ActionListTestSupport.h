@@ -27,6 +27,21 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 };
 
+// A selection (of nothing) with a setting that may be bound: "Count" (a number).
+class BoundSelect : public GOVDefaultSelect {
+public:
+    static constexpr long kID = 920002;
+    BoundSelect() : GOVDefaultSelect(kID) {}
+    GOV_DECLARE_CLONE(BoundSelect)
+    long count = 1;
+
+protected:
+    void InitializeAttributes() override { AddAttribute(GName("Count"), GValue(count)); }
+    void UpdateSelf() override { count = static_cast<long>(GetAttribute(GName("Count")).GetLong()); }
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+};
+
 // Saves the visitor as the next action (or cosmetic) of the list.
 void AppendAction(const GOVisitorBase& visitor, GmActionList& list);
 void AppendCosmetic(const GOVisitorBase& visitor, GmActionList& list);

@@ -35,6 +35,7 @@ protected:
     {
         InitializeActionToolsLayer();
         GOActionRegistry::AddVisitor(new BoundCheck);
+        GOActionRegistry::AddVisitor(new BoundSelect);
         AddConstantVariable(set, "Count", QVariant("7"), GvVariableTypes::kNumber);
         AddConstantVariable(set, "On", QVariant(true), GvVariableTypes::kBoolean);
         AddConstantVariable(set, "Off", QVariant(false), GvVariableTypes::kBoolean);
@@ -44,6 +45,7 @@ protected:
     void TearDown() override
     {
         GOActionRegistry::RemoveVisitor(BoundCheck::kID);
+        GOActionRegistry::RemoveVisitor(BoundSelect::kID);
         FinalizeActionToolsLayer();
     }
 
@@ -210,4 +212,37 @@ TEST_F(ProfileVariablesTest, AFailingVariableFailsTheWorkingCopy)
     Fill(profile, Bindings());
     GOVTable table;
     EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), kGpetBuildWorkingCopyFailed);
+}
+
+TEST_F(ProfileVariablesTest, RestrictingListsAreRewrittenInPlace)
+{
+    TestProfile profile(4, 0);
+    profile.AddRestrictionItem(3, GString("Other"), 1, false);
+    const long index = profile.AddRestrictionItem(6, GString("S"), 1, false);
+    GmActionList list;
+    list.SetName(GString("Bound selection"));
+    BoundSelect select;
+    select.GetOrCreateVariableAttributes()->SetAttribute(GName("Count"), GString("Count"));
+    AppendAction(select, list);
+    profile.Get().DeleteActionList(2, index);
+    profile.Get().InsertActionList(2, index, -1, list);
+    profile.UseRestriction(kPagesCategory, 6, true);
+    profile.AddItem(43, 6);
+
+    GpetScopedVariableContext context(&set);
+    GOVTable table;
+    GmProfile compiled;
+    ASSERT_EQ(BuildVisitorTable(table, &profile.Get(), context.Get(), &compiled), 0);
+    ASSERT_EQ(compiled.GetNumberOfActionLists(2), 2);
+    EXPECT_EQ(compiled.GetActionListName(2, index).GetUTF8(), "Bound selection");
+    GTable<GOVisitorBase*> visitors;
+    ASSERT_TRUE(compiled.GetActionList(2, index));
+    EXPECT_EQ(InstantiateActions(*compiled.GetActionList(2, index), visitors), 0);
+    ASSERT_EQ(visitors.GetSize(), 1u);
+    EXPECT_EQ(dynamic_cast<BoundSelect*>(visitors[0])->count, 7);
+    delete visitors[0];
+    EXPECT_EQ(compiled.GetActionList(2, 1 - index)->GetNumActions(), 1);   // the other list stays
+    const Labels labels = Describe(table);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Ctx:S: %Context%"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "C43"), labels.end());
 }
