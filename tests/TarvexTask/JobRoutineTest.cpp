@@ -1,0 +1,216 @@
+// The job routine over real files: status and routing by counts and settings, each kind
+// of failure inside an input, the test hooks in file names; and the job parameter readers.
+#include <gtest/gtest.h>
+
+#include "JobParameters.h"
+#include "ProcessRunner.h"
+#include "QX_EException.h"
+#include "TName.h"
+#include "TaskExceptions.h"
+#include "TaskTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path kProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
+const fs::path kOldPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";    // PDF 1.4: an error
+const fs::path kNewPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";   // PDF 1.6: none
+
+std::string Parameter(const std::string& key, const std::string& value)
+{
+    return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
+}
+
+// A preflight job over the inputs with the sample profile (unless parameters name another).
+ProcessResult RunJob(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& parameters,
+                     const std::string& output = "<Output folder=\"out\"/>")
+{
+    std::string list;
+    for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
+    folder.Write("job.xml", "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs>" + list + "</Inputs>" +
+                                output + "<Parameters>" + parameters + "</Parameters></Ticket>");
+    return RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()});
+}
+
+std::string ProfileParameter(const fs::path& profile = kProfile)
+{
+    return Parameter("TarvexTask.Profile", "<URL>" + profile.string() + "</URL>");
+}
+}
+
+TEST(JobRoutine, StatusFollowsTheSettingsAndRoutingTheRawCounts)
+{
+    struct Case {
+        const char* name;
+        fs::path input;
+        std::string settings;
+        int result;
+        const char* folder;
+    } cases[] = {
+        {"no findings", kNewPDF, "", 0, "TarvexOK"},
+        {"an error fails the input", kOldPDF, "", 2, "TarvexError"},
+        {"FailError false: status 1, still the Error output", kOldPDF,
+         Parameter("TarvexTask.FailError", "<Bool>false</Bool>"), 1, "TarvexError"},
+        {"FailError of another type counts as true", kOldPDF, Parameter("TarvexTask.FailError", "<Int32>0</Int32>"), 2,
+         "TarvexError"},
+    };
+    for (const Case& c : cases) {
+        TestFolder folder;
+        fs::copy_file(c.input, folder / "in.pdf");
+        ProcessResult r = RunJob(folder, {"in.pdf"}, ProfileParameter() + c.settings);
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
+        EXPECT_NE(r.out.find("JOB finished result=" + std::to_string(c.result) + "\n"), std::string::npos) << c.name << r.out;
+        const fs::path saved = folder / "out" / c.folder / "in.pdf";
+        ASSERT_TRUE(fs::exists(saved)) << c.name << r.out;
+        EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", saved.string()}).exitCode, 0) << c.name;
+        const bool error = c.input == kOldPDF;
+        EXPECT_NE(r.out.find(std::string("MESSAGE INFO TarvexTask.Message.NrErrors ") + (error ? "1" : "0")), std::string::npos)
+            << c.name;
+        EXPECT_EQ(r.out.find("MESSAGE INFO TarvexTask.Message.LogError ") != std::string::npos, error) << c.name;
+    }
+}
+
+TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
+{
+    TestFolder folder;
+    fs::copy_file(kNewPDF, folder / "good.pdf");
+    folder.Write("damaged.pdf", "%PDF-1.4\nno objects, no cross-reference table, no trailer\n");
+    ASSERT_EQ(RunProgram("/usr/bin/qpdf", {"--encrypt", "user", "owner", "256", "--", kNewPDF.string(),
+                                           (folder / "encrypted.pdf").string()})
+                  .exitCode,
+              0);
+    fs::copy_file(kNewPDF, folder / "BrenmoorTestError2010.pdf");
+    fs::copy_file(kNewPDF, folder / "xBrenmoorTestError2010.pdf");
+    struct Case {
+        const char* name;
+        std::vector<std::string> inputs;
+        std::string parameters;
+        const char* message;
+        const char* stderrText;
+    } cases[] = {
+        {"damaged PDF", {"damaged.pdf", "good.pdf"}, ProfileParameter(), "TarvexTask.Message.Failure", "Error "},
+        {"encrypted PDF", {"encrypted.pdf", "good.pdf"}, ProfileParameter(), "TarvexTask.Message.Failure", "Error "},
+        {"profile that is not a profile", {"good.pdf", "good.pdf"}, ProfileParameter(kNewPDF),
+         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"missing profile file", {"good.pdf", "good.pdf"}, ProfileParameter(folder / "missing.kfp"),
+         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"neither profile nor action list", {"good.pdf", "good.pdf"}, "", "TarvexTask.Message.NoProfileOrAction", ""},
+        {"test hook in the input name", {"BrenmoorTestError2010.pdf", "good.pdf"}, ProfileParameter(),
+         "TarvexTask.Message.Failure", "Error 2010: "},
+        {"illegal certify mode", {"good.pdf", "good.pdf"},
+         ProfileParameter() + Parameter("TarvexTask.Certified.Certify", "<String>SOMETIMES</String>"),
+         "TarvexTask.Message.Failure", "Illegal Certified mode"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder / "out");
+        ProcessResult r = RunJob(folder, c.inputs, c.parameters);
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
+        const size_t message = r.out.find(std::string("MESSAGE ERROR ") + c.message);
+        const size_t next = r.out.find("MESSAGE INFO TarvexTask.Message.InputFile", r.out.find("InputFile") + 1);
+        EXPECT_NE(message, std::string::npos) << c.name << r.out;
+        if (message == std::string::npos) continue;
+        EXPECT_LT(message, next) << c.name << ": the failure belongs to the first input";
+        EXPECT_NE(r.err.find(c.stderrText), std::string::npos) << c.name << r.err;
+        // The first input goes, as received, to the Failed output; the job goes on.
+        const fs::path failed = folder / "out" / "Error" / c.inputs[0];
+        EXPECT_TRUE(fs::exists(failed)) << c.name << r.out;
+        if (!fs::exists(failed)) continue;
+        EXPECT_EQ(TestFolder::Read(failed), TestFolder::Read(folder / c.inputs[0])) << c.name;
+        EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << c.name;
+    }
+    // A hook word that is not at the start of the name does nothing.
+    fs::remove_all(folder / "out");
+    ProcessResult r = RunJob(folder, {"xBrenmoorTestError2010.pdf"}, ProfileParameter());
+    EXPECT_NE(r.out.find("JOB finished result=0\n"), std::string::npos) << r.out;
+}
+
+TEST(JobRoutine, TheSaveHookEndsTheProcessWithItsExitCode)
+{
+    TestFolder folder;
+    fs::copy_file(kNewPDF, folder / "in.pdf");
+    ProcessResult r = RunJob(folder, {"in.pdf"}, ProfileParameter(), "<Output folder=\"out\" name=\"BrenmoorSavePdfTestExit3\"/>");
+    EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(folder / "out" / "BrenmoorSavePdfTestExit3.pdf"));
+}
+
+TEST(JobRoutine, MultipleInputsNeverOverwriteEachOthersOutputs)
+{
+    TestFolder folder;
+    fs::copy_file(kOldPDF, folder / "a.pdf");
+    fs::copy_file(kNewPDF, folder / "b.pdf");
+    ProcessResult r = RunJob(folder, {"a.pdf", "b.pdf"},
+                             ProfileParameter() + Parameter("TarvexTask.Report", "<URL>reports/job</URL>") +
+                                 Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
+                                 Parameter("TarvexTask.Report.Type", "<String>XML</String>"),
+                             "<Output folder=\"out\" name=\"done\"/>");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "done-a.pdf")) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "done-b.pdf")) << r.out;
+    for (const char* report : {"reports/job-done-a.xml", "reports/job-done-b.xml"}) {
+        ASSERT_TRUE(fs::exists(folder / report)) << report << r.out;
+        EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--valid", "--noout", (folder / report).string()}).exitCode, 0) << report;
+        EXPECT_NE(r.out.find(std::string("REPORT TarvexTask.Message.ReportXML file://") + (folder / report).string()),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
+TEST(JobParameterReaders, AbsentWrongTypeEmptyAndRunenameValues)
+{
+    TName names;
+    names.SetValue(QX_TString("Customer"), QX_TString("ACME"));
+    QX_TDict parameters;
+    parameters.Set(QX_TString("TarvexTask.Certified.Comment"), QX_TAny(QX_TString("For <Customer/>")));
+    parameters.Set(QX_TString("TarvexTask.Certified.User"), QX_TAny(QX_TInt32(3)));
+    parameters.Set(QX_TString("TarvexTask.Certified.UserEmail"), QX_TAny(QX_TString("<Nobody/>")));
+    parameters.Set(QX_TString("TarvexTask.Report"), QX_TAny(QX_TString("")));
+    parameters.Set(QX_TString("TarvexTask.Profile"), QX_TAny(QX_TURL(QX_TString("file:///x/<Customer/>.kfp"))));
+    parameters.Set(QX_TString("TarvexTask.ICC.Enable"), QX_TAny(QX_TString("yes")));
+    JobParameters job(parameters, names);
+
+    EXPECT_EQ(job.GetParameterText("TarvexTask.Missing", QX_TString("fallback")).Get8Bit(), "fallback");
+    EXPECT_EQ(job.GetResolvedParameterText("TarvexTask.Certified.Comment", QX_TString()).Get8Bit(), "For ACME");
+    EXPECT_THROW(job.GetParameterText("TarvexTask.Certified.User", QX_TString()), QX_EIllegalCast);
+    EXPECT_THROW(job.GetResolvedParameterText("TarvexTask.Certified.UserEmail", QX_TString()), TX_ERNResolveException);
+    EXPECT_TRUE(job.GetParameterLocation("TarvexTask.Report").IsEmpty()) << "an empty text is no location";
+    EXPECT_TRUE(job.GetParameterLocation("TarvexTask.Missing").IsEmpty());
+    EXPECT_EQ(job.GetParameterLocation("TarvexTask.Profile").GetPath().Get8Bit(), "/x/ACME.kfp");
+    EXPECT_TRUE(job.GetBoolParameter("TarvexTask.Missing", true));
+    EXPECT_THROW(job.GetBoolParameter("TarvexTask.ICC.Enable", false), QX_EIllegalCast);
+    EXPECT_FALSE(job.ShouldGenerateReport()) << "an empty report text writes no report";
+    EXPECT_EQ(job.GetCertifyMode(), 2) << "make uncertified by default";
+    EXPECT_EQ(job.GetVerifyMode(), 0);
+    EXPECT_EQ(job.GetReportUnits(), 4) << "MM by default";
+}
+
+TEST(JobParameterReaders, StatusTableOfCountsAndSettings)
+{
+    TName names;
+    struct Case {
+        int32_t errors, warnings;
+        const char* failError;   // nullptr: absent
+        const char* warnError;
+        uint32_t status;
+    } cases[] = {
+        {0, 0, nullptr, nullptr, 0}, {1, 0, nullptr, nullptr, 2},  {1, 3, "false", nullptr, 1}, {1, 0, "text", nullptr, 2},
+        {0, 2, nullptr, nullptr, 1}, {0, 2, nullptr, "2", 2},      {0, 2, nullptr, "0", 0},      {0, 2, nullptr, "7", 0},
+        {0, 2, nullptr, "text", 1},  {0, 0, "false", "2", 0},
+    };
+    for (const Case& c : cases) {
+        QX_TDict parameters;
+        if (c.failError) {
+            const std::string v = c.failError;
+            if (v == "false") parameters.Set(QX_TString("TarvexTask.FailError"), QX_TAny(QX_TBool(false)));
+            else parameters.Set(QX_TString("TarvexTask.FailError"), QX_TAny(QX_TString(v)));
+        }
+        if (c.warnError) {
+            const std::string v = c.warnError;
+            if (v == "text") parameters.Set(QX_TString("TarvexTask.WarnError"), QX_TAny(QX_TString(v)));
+            else parameters.Set(QX_TString("TarvexTask.WarnError"), QX_TAny(QX_TInt32(std::stoi(v))));
+        }
+        JobParameters job(parameters, names);
+        EXPECT_EQ(job.GetInputStatus(c.errors, c.warnings), c.status)
+            << c.errors << "/" << c.warnings << " " << (c.failError ? c.failError : "-") << " "
+            << (c.warnError ? c.warnError : "-");
+    }
+}
