@@ -7,6 +7,9 @@
 
 #include "EngineTestSupport.h"
 #include "GDCException.h"
+#include "GOVActionsLayer.h"
+#include "GOVFontEmbedding.h"
+#include "GOVFontVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
@@ -14,6 +17,7 @@
 #include "GPrEngine.h"
 #include "GmProfileFile.h"
 #include "GpetProfileUtilities.h"
+#include "ProfileBuilder.h"
 
 namespace fs = std::filesystem;
 
@@ -141,4 +145,31 @@ TEST_F(PreflightConfiguration, FilesKindsAndTheIdArrayAreChecked)
     int32_t ids[1] = {0};
     int32_t count = 1;
     EXPECT_EQ(error([&] { config->CheckConfiguration(ids, count); }), 2204);
+}
+
+TEST_F(PreflightConfiguration, OnlyChangingActionsCountAsChangingTheDocument)
+{
+    GOVActionsLayer::Initialize();
+    struct Case {
+        const char* name;
+        std::vector<long> actions;
+        bool changes;
+    } cases[] = {
+        {"a check", {GOVCheckFontEmbedded().GetID()}, false},
+        {"a check and a change", {GOVCheckFontEmbedded().GetID(), GOVUnEmbedFont().GetID()}, true},
+    };
+    bool hasWork = true, changes = true;
+    Preflight().GetActionSummary(hasWork, changes);
+    EXPECT_FALSE(hasWork) << "no action lists and no callbacks";
+    EXPECT_FALSE(changes);
+    for (const Case& c : cases) {
+        Preflight().RemoveAllActionLists();
+        GmAcquiredActionList list;
+        ProfileBuilder::FillActionList(*list.GetActionList(), GString(c.name), c.actions);
+        Preflight().AddActionList(*list.GetActionList());
+        Preflight().GetActionSummary(hasWork, changes);
+        EXPECT_TRUE(hasWork) << c.name;
+        EXPECT_EQ(changes, c.changes) << c.name;
+    }
+    GOVActionsLayer::Finalize();
 }
