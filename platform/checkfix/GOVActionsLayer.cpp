@@ -42,6 +42,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByImageSize);
     GOActionRegistry::AddVisitor(new GOVSelectSingleImagePageImage);
     GOActionRegistry::AddVisitor(new GOVChangeImageResolution);
+    GOActionRegistry::AddVisitor(new GOVSelectByImageResolution);
     GOActionRegistry::AddVisitor(new GOVCheckInfoString);
     GOActionRegistry::AddVisitor(new GOVSelectByDocInfo);
     GOActionRegistry::AddVisitor(new GOVChangeDocumentInfo);
@@ -83,6 +84,7 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleSelectByImageSize, "Select images by pixel size"},
         {kStrTitleSelectSingleImagePageImage, "Select the only image of a page"},
         {kStrTitleChangeImageResolution, "Resample images"},
+        {kStrTitleSelectByImageResolution, "Select images by resolution"},
         {kStrInfoStringFails, "Document information does not meet the condition"},
         {kStrDocumentInfoChanged, "Document information changed"},
         {kStrDocumentInfoNotChanged, "Document information could not be changed"},

@@ -22,6 +22,7 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionSelectByImageSize = 1303,
     kGOVActionSelectSingleImagePageImage = 1304,
     kGOVActionChangeImageResolution = 1305,
+    kGOVActionSelectByImageResolution = 1306,
     kGOVActionCheckInfoString = 1401,
     kGOVActionSelectByDocInfo = 1402,
     kGOVActionChangeDocumentInfo = 1403,

@@ -25,6 +25,7 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrTitleSelectByImageSize = 1303100,
     kStrTitleSelectSingleImagePageImage = 1304100,
     kStrTitleChangeImageResolution = 1305100,
+    kStrTitleSelectByImageResolution = 1306100,
     kStrPageInfo = 1101001,
     kStrFilterFormatCompr = 1102001,
     kStrTitleInformPages = 1101100,

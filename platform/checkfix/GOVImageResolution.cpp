@@ -1,5 +1,7 @@
 #include "GOVImageResolution.h"
 
+#include "GOVImageVisitors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +80,39 @@ void GOVSelectByImageSize::LoadSelf(const GOVisitorSettings& s)
 {
     s.GetDict().GetInteger(1, fSize);
     s.GetDict().GetInteger(2, fOperator);
+}
+
+// GOVSelectByImageResolution ------------------------------------------------------------------
+
+GOVSelectByImageResolution::GOVSelectByImageResolution(long imageType, long comparator, double value, double high)
+    : GOVDefaultSelect(kGOVActionSelectByImageResolution, 1, kStrTitleSelectByImageResolution),
+      fImageType(imageType),
+      fComparator(comparator),
+      fValue(value),
+      fHigh(high)
+{
+}
+
+bool GOVSelectByImageResolution::Select(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    return image && GOVCheckImageResolution::Matches(*image, fImageType, fComparator, fValue, fHigh);
+}
+
+void GOVSelectByImageResolution::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, fImageType);
+    s.GetDict().PutInteger(2, fComparator);
+    s.GetDict().PutReal(3, fValue);
+    s.GetDict().PutReal(4, fHigh);
+}
+
+void GOVSelectByImageResolution::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(1, fImageType);
+    s.GetDict().GetInteger(2, fComparator);
+    s.GetDict().GetReal(3, fValue);
+    s.GetDict().GetReal(4, fHigh);
 }
 
 // GOVSelectSingleImagePageImage ---------------------------------------------------------------

@@ -28,6 +28,31 @@ private:
     long fOperator;
 };
 
+// Selects images by their resolution: the images of a kind (ImageType, as the resolution
+// check's: 0 any, 1 colour and greyscale, 2 1-bit) whose resolution meets the comparison
+// (Comparator, as the resolution check's), so that a fix acts on what the check reports.
+class GOVSelectByImageResolution : public GOVDefaultSelect {
+public:
+    enum ImageType : long { kAnyImage = 0, kColorAndGray = 1, kOneBit = 2 };
+    enum Comparator : long { kBelow = 0, kAtMost = 1, kAbove = 2, kAtLeast = 3, kOutside = 5 };
+
+    GOVSelectByImageResolution(long imageType = kColorAndGray, long comparator = kAbove, double value = 300,
+                               double high = 0);
+    GOV_DECLARE_CLONE(GOVSelectByImageResolution)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fImageType;
+    long fComparator;
+    double fValue;
+    double fHigh;
+};
+
 // Selects the image of every page that shows exactly one image (inside forms included).
 class GOVSelectSingleImagePageImage : public GOVDefaultSelect {
 public:

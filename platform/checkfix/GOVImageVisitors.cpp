@@ -74,6 +74,17 @@ bool GOVCheckImageResolution::Meets(double xppi, double yppi) const {
     }
 }
 
+bool GOVCheckImageResolution::Matches(GOImageInterface& image, long imageType, long comparator, double value, double high) {
+    const bool oneBit = GOVSelectImageType::ImageTypeOf(image) == GOVSelectImageType::kOneBit;
+    if ((imageType == kColorAndGray && oneBit) || (imageType == kOneBitImages && !oneBit))
+        return false;
+    if (imageType != kAnyImage && imageType != kColorAndGray && imageType != kOneBitImages)
+        return false;
+    double xppi = 0, yppi = 0;
+    image.GetResolution(xppi, yppi);
+    return GOVCheckImageResolution(imageType, comparator, value, high).Meets(xppi, yppi);
+}
+
 void GOVCheckImageResolution::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageResolution)) {
         c->AddVariableName("EffectiveResolution");
@@ -87,16 +98,11 @@ void GOVCheckImageResolution::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image)
         return;
+    if (!Matches(*image, fImageType, fComparator, fValue, fHigh))
+        return;
     const long type = GOVSelectImageType::ImageTypeOf(*image);
-    const bool oneBit = type == GOVSelectImageType::kOneBit;
-    if ((fImageType == kColorAndGray && oneBit) || (fImageType == kOneBitImages && !oneBit))
-        return;
-    if (fImageType != kAnyImage && fImageType != kColorAndGray && fImageType != kOneBitImages)
-        return;
     double xppi = 0, yppi = 0;
     image->GetResolution(xppi, yppi);
-    if (!Meets(xppi, yppi))
-        return;
     GrNamedValues values;
     GrSetNamedValue(values, "EffectiveResolution", GrValue(std::vector<GrValue>{GrValue(xppi), GrValue(yppi)}));
     GrSetNamedValue(values, "ImageType", GrValue(long(type)));

@@ -52,6 +52,8 @@ public:
 
     // Whether an image of these resolutions meets the comparison.
     bool Meets(double xppi, double yppi) const;
+    // Whether an image is of the kind and its resolution meets the comparison.
+    static bool Matches(GOImageInterface& image, long imageType, long comparator, double value, double high);
 
 protected:
     void InitializeAttributes() override;

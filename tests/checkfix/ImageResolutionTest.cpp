@@ -262,6 +262,23 @@ TEST_F(ImageResolution, SizeAndSingleImageSelections)
     EXPECT_EQ(found[0]->GetPageIndex(), 1);
 }
 
+TEST_F(ImageResolution, ResolutionSelectionPicksWhatTheCheckReports)
+{
+    for (long comparator : {0L, 1L, 2L, 3L}) {
+        GOVTable check, select;
+        check.Append(new GOVSelectOperator(1));
+        check.Append(new GOVCheckImageResolution(0, comparator, 300));
+        select.Append(new GOVSelectByImageResolution(0, comparator, 300));
+        select.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kAtLeast, 0));
+        const auto reported = Run(fPath, check);
+        std::vector<std::pair<int32_t, long>> a, b;
+        for (const auto* v : reported) a.emplace_back(v->GetPageIndex(), std::lround(v->GetBBox().left));
+        for (const auto* v : Run(fPath, select)) b.emplace_back(v->GetPageIndex(), std::lround(v->GetBBox().left));
+        EXPECT_FALSE(a.empty() && comparator >= 2) << comparator;
+        EXPECT_EQ(a, b) << comparator;
+    }
+}
+
 TEST(ImageResampler, MethodsKeepAFlatImageFlatAndAverageReduces)
 {
     const std::string flat(size_t(40 * 30 * 3), char(77));
