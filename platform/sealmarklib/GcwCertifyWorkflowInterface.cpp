@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GACloneStrategy.h"
 #include "GADict.h"
 #include "GADoc.h"
 #include "GStream.h"
@@ -295,6 +296,16 @@ void GcwCertifyWorkflowInterface::AddEditLogRecord(GADoc& doc, const GcwEditLogR
     GcwEditLogRecord entry = record;
     if (pageIndex >= 0 && entry.GetPageRange().IsEmpty()) entry.SetPageRange(GRange(pageIndex, 1));
     active->AddEditLogRecord(entry);
+}
+
+void GcwCertifyWorkflowInterface::CopyHistory(const GADoc& source, GADoc& target, int32_t)
+{
+    GADict data;
+    if (!GcwDocumentData::GetData(source, data)) return;
+    GADeepCloneStrategy copier(target);
+    target.GetCatalog().Put(GcwDocumentData::kCatalogKey, copier.Clone(data));
+    for (const GBuffer& id : GcwCertificateStore::GetCertificateIDs(target))
+        Notify(target, id, GcwClientMessageAboutSingleCertificate::kChanged);
 }
 
 void GcwCertifyWorkflowInterface::AddOutsideEditNote(GADoc& doc, const GString& text)

@@ -150,6 +150,9 @@ public:
     void SetDataItemFilters(const GADoc& doc, const std::vector<GName>& filters);
     // Appends a record to the active session's edit log; pageIndex -1 for the document.
     void AddEditLogRecord(GADoc& doc, const GcwEditLogRecord& record, int32_t pageIndex, int32_t kind);
+    // Gives the target the certification data of the source (sessions, edit history and
+    // certificates), replacing its own; nothing when the source is not certified.
+    void CopyHistory(const GADoc& source, GADoc& target, int32_t flags);
     // Marks every certificate of the document as changed outside the workflow, with a note
     // in the active session's comment.
     void AddOutsideEditNote(GADoc& doc, const GString& text);

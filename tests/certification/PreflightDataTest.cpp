@@ -353,4 +353,22 @@ TEST_F(PreflightData, ManagerKeepsOneDataObjectPerOpenDocument)
     EXPECT_EQ(first->GetCertificateProfile(), nullptr);
 }
 
+TEST_F(PreflightData, HistoryCopiedIntoAnotherDocumentKeepsTheCertificate)
+{
+    Certify(doc);
+    std::unique_ptr<GmProfile> profile = Profile("Copied");
+    ASSERT_EQ(Data(doc).SetCertificateProfile(profile.get()), 0);
+    GADoc copy;
+    copy.Open();
+    Workflow().CopyHistory(doc, copy, 0);
+    GADoc saved = SaveAndReopen(copy, "copy.pdf");
+    EXPECT_EQ(GcwSessionManager(saved).GetCount(), 1);
+    ASSERT_NE(Data(saved).GetCertificateProfile(), nullptr);
+    EXPECT_EQ(Data(saved).GetCertificateProfile()->GetName(), GString("Copied"));
+    // The source keeps its own data.
+    EXPECT_EQ(Data(doc).GetCertificateProfile()->GetName(), GString("Copied"));
+    saved.Close();
+    copy.Close();
+}
+
 }  // namespace
