@@ -14,6 +14,7 @@
 #include "GPrProgressCenter.h"
 #include "GPrReportStatsGenerator.h"
 #include "GPrRun.h"
+#include "GcwCertifyWorkflowInterface.h"
 #include "GmProfileFile.h"
 #include "GpetProfileUtilities.h"
 #include "GrRDBChain.h"
@@ -279,5 +280,34 @@ TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFai
         EXPECT_EQ(ProcessExpectingError(info), 2010);
     }
     EXPECT_FALSE(config->IsLocked());
+    manager->DeleteConfig(config);
+}
+
+TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument)
+{
+    const std::string path = FivePagePDF(scratch.Path());
+    GPrConfig* config = manager->CreateConfig();
+    GmAcquiredProfile profile;
+    profile.GetProfile()->SetVersion(4, 0);
+    AddDefaultProfileItems(profile.GetProfile());
+    config->GetPreflight().SetProfile(*profile.GetProfile());
+    manager->SetCurrentConfig(config);
+    struct Case {
+        int32_t mode;
+        bool certifiedAfter;
+        bool workflowRecord;
+    } cases[] = {{GPrCertifiedWFParams::kMakeUncertified, false, false}, {GPrCertifiedWFParams::kLeaveUnchanged, true, true}};
+    for (const Case& c : cases) {
+        GODocument document{GPathName(path)};
+        GADoc doc = document.GetGADoc();
+        GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(doc, GcwPersonalInfo(), GcwSystemInfo());
+        ASSERT_TRUE(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc));
+        config->GetPreflight().GetCertifiedWFParams().SetCertifyMode(c.mode);
+        GPrProcessInfo info;
+        info.SetDocument(&document);
+        GPrInterface::GetInstance()->Process(info);
+        EXPECT_EQ(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc), c.certifiedAfter) << c.mode;
+        EXPECT_EQ(info.GetSealmarkWorkflowInfo() != nullptr, c.workflowRecord) << c.mode;
+    }
     manager->DeleteConfig(config);
 }
