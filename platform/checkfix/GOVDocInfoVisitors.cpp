@@ -19,35 +19,6 @@ const GName kAttrMissing("Missing");
 const GName kAttrChangeCode("ChangeCode");
 const GName kAttrValue("Value");
 
-// The settings the check and the selection share, in the order they are stored.
-struct InfoCondition {
-    long infoType;
-    long operation;
-    GString text;
-    bool ignoreCase;
-    long location;
-    bool missing;
-};
-
-void SaveCondition(GOVisitorSettings& s, const InfoCondition& c)
-{
-    s.GetDict().PutInteger(1, c.infoType);
-    s.GetDict().PutInteger(2, c.operation);
-    s.GetDict().PutText(3, c.text);
-    s.GetDict().PutBoolean(4, c.ignoreCase);
-    s.GetDict().PutInteger(5, c.location);
-    s.GetDict().PutBoolean(6, c.missing);
-}
-
-void LoadCondition(const GOVisitorSettings& s, InfoCondition& c)
-{
-    s.GetDict().GetInteger(1, c.infoType);
-    s.GetDict().GetInteger(2, c.operation);
-    s.GetDict().GetText(3, c.text);
-    s.GetDict().GetBoolean(4, c.ignoreCase);
-    s.GetDict().GetInteger(5, c.location);
-    s.GetDict().GetBoolean(6, c.missing);
-}
 }  // namespace
 
 // GOVDocInfoSupport -------------------------------------------------------------------------
@@ -88,17 +59,57 @@ bool GOVDocInfoSupport::CheckReports(long operation, const GString& list, const 
     }
 }
 
+// GOVInfoConditionVisitor -------------------------------------------------------------------
+
+template <class Base> void GOVInfoConditionVisitor<Base>::InitializeAttributes()
+{
+    this->AddAttribute(kAttrInfoType, GValue(fCondition.infoType));
+    this->AddAttribute(kAttrOperation, GValue(fCondition.operation));
+    this->AddAttribute(kAttrIgnoreCase, GValue(fCondition.ignoreCase));
+    this->AddAttribute(kAttrText, GValue(fCondition.text));
+    this->AddAttribute(kAttrLocation, GValue(fCondition.location));
+    this->AddAttribute(kAttrMissing, GValue(fCondition.missing));
+}
+
+template <class Base> void GOVInfoConditionVisitor<Base>::UpdateSelf()
+{
+    fCondition.infoType = long(this->GetAttribute(kAttrInfoType).GetLong());
+    fCondition.operation = long(this->GetAttribute(kAttrOperation).GetLong());
+    fCondition.ignoreCase = this->GetAttribute(kAttrIgnoreCase).GetBool();
+    fCondition.text = this->GetAttribute(kAttrText).GetString();
+    fCondition.location = long(this->GetAttribute(kAttrLocation).GetLong());
+    fCondition.missing = this->GetAttribute(kAttrMissing).GetBool();
+}
+
+template <class Base> void GOVInfoConditionVisitor<Base>::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, fCondition.infoType);
+    s.GetDict().PutInteger(2, fCondition.operation);
+    s.GetDict().PutText(3, fCondition.text);
+    s.GetDict().PutBoolean(4, fCondition.ignoreCase);
+    s.GetDict().PutInteger(5, fCondition.location);
+    s.GetDict().PutBoolean(6, fCondition.missing);
+}
+
+template <class Base> void GOVInfoConditionVisitor<Base>::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(1, fCondition.infoType);
+    s.GetDict().GetInteger(2, fCondition.operation);
+    s.GetDict().GetText(3, fCondition.text);
+    s.GetDict().GetBoolean(4, fCondition.ignoreCase);
+    s.GetDict().GetInteger(5, fCondition.location);
+    s.GetDict().GetBoolean(6, fCondition.missing);
+}
+
+template class GOVInfoConditionVisitor<GOVDefaultCheck>;
+template class GOVInfoConditionVisitor<GOVDefaultSelect>;
+
 // GOVCheckInfoString ------------------------------------------------------------------------
 
 GOVCheckInfoString::GOVCheckInfoString(long infoType, long operation, bool ignoreCase, const GString& text, long location,
                                        bool reportMissing)
-    : GOVDefaultCheck(kGOVActionCheckInfoString, 1, kStrTitleCheckInfoString),
-      fInfoType(infoType),
-      fOperation(operation),
-      fIgnoreCase(ignoreCase),
-      fText(text),
-      fLocation(location),
-      fReportMissing(reportMissing)
+    : GOVInfoConditionVisitor(kGOVActionCheckInfoString, kStrTitleCheckInfoString,
+                              {infoType, operation, text, ignoreCase, location, reportMissing})
 {
     SetReportCategory(GrReportCategory::eCheck);
 }
@@ -114,115 +125,37 @@ void GOVCheckInfoString::LogConfiguration()
 
 void GOVCheckInfoString::Visit(GODocument& document)
 {
-    const GString value = GOVDocInfoSupport::GetText(document, fInfoType, fLocation);
-    const bool reports = (fReportMissing && value.IsEmpty()) ||
-                         GOVDocInfoSupport::CheckReports(fOperation, fText, value, fIgnoreCase);
+    const GOVInfoCondition& c = fCondition;
+    const GString value = GOVDocInfoSupport::GetText(document, c.infoType, c.location);
+    const bool reports = (c.missing && value.IsEmpty()) || GOVDocInfoSupport::CheckReports(c.operation, c.text, value, c.ignoreCase);
     if (!reports) return;
     GrNamedValues values;
-    GrSetNamedValue(values, "InfoKey", GrValue(GString(GOVDocInfoSupport::InfoKey(fInfoType))));
+    GrSetNamedValue(values, "InfoKey", GrValue(GString(GOVDocInfoSupport::InfoKey(c.infoType))));
     GrSetNamedValue(values, "Value", GrValue(value));
-    GrSetNamedValue(values, "Condition", GrValue(fText));
+    GrSetNamedValue(values, "Condition", GrValue(c.text));
     LogCurrentObject(values);
-}
-
-void GOVCheckInfoString::InitializeAttributes()
-{
-    AddAttribute(kAttrInfoType, GValue(fInfoType));
-    AddAttribute(kAttrOperation, GValue(fOperation));
-    AddAttribute(kAttrIgnoreCase, GValue(fIgnoreCase));
-    AddAttribute(kAttrText, GValue(fText));
-    AddAttribute(kAttrLocation, GValue(fLocation));
-    AddAttribute(kAttrMissing, GValue(fReportMissing));
-}
-
-void GOVCheckInfoString::UpdateSelf()
-{
-    fInfoType = long(GetAttribute(kAttrInfoType).GetLong());
-    fOperation = long(GetAttribute(kAttrOperation).GetLong());
-    fIgnoreCase = GetAttribute(kAttrIgnoreCase).GetBool();
-    fText = GetAttribute(kAttrText).GetString();
-    fLocation = long(GetAttribute(kAttrLocation).GetLong());
-    fReportMissing = GetAttribute(kAttrMissing).GetBool();
-}
-
-void GOVCheckInfoString::SaveSelf(GOVisitorSettings& s) const
-{
-    SaveCondition(s, {fInfoType, fOperation, fText, fIgnoreCase, fLocation, fReportMissing});
-}
-
-void GOVCheckInfoString::LoadSelf(const GOVisitorSettings& s)
-{
-    InfoCondition c{fInfoType, fOperation, fText, fIgnoreCase, fLocation, fReportMissing};
-    LoadCondition(s, c);
-    fInfoType = c.infoType;
-    fOperation = c.operation;
-    fText = c.text;
-    fIgnoreCase = c.ignoreCase;
-    fLocation = c.location;
-    fReportMissing = c.missing;
 }
 
 // GOVSelectByDocInfo ------------------------------------------------------------------------
 
 GOVSelectByDocInfo::GOVSelectByDocInfo(long infoType, long operation, const GString& text, bool ignoreCase, long location,
                                        bool selectMissing)
-    : GOVDefaultSelect(kGOVActionSelectByDocInfo, 1, kStrTitleSelectByDocInfo),
-      fInfoType(infoType),
-      fOperation(operation),
-      fText(text),
-      fIgnoreCase(ignoreCase),
-      fLocation(location),
-      fSelectMissing(selectMissing)
+    : GOVInfoConditionVisitor(kGOVActionSelectByDocInfo, kStrTitleSelectByDocInfo,
+                              {infoType, operation, text, ignoreCase, location, selectMissing})
 {
 }
 
 bool GOVSelectByDocInfo::Select(GODocument& document)
 {
-    if (fOperation == GOVDocInfoSupport::kAll) return true;
-    const GString value = GOVDocInfoSupport::GetText(document, fInfoType, fLocation);
-    if (fSelectMissing && value.IsEmpty()) return true;
+    const GOVInfoCondition& c = fCondition;
+    if (c.operation == GOVDocInfoSupport::kAll) return true;
+    const GString value = GOVDocInfoSupport::GetText(document, c.infoType, c.location);
+    if (c.missing && value.IsEmpty()) return true;
     // Selection operations 4 and 5 are check operations 3 and 4.
-    const long check = fOperation == GOVDocInfoSupport::kSelectContainsAny    ? long(GOVDocInfoSupport::kContainsAny)
-                       : fOperation == GOVDocInfoSupport::kSelectContainsNone ? long(GOVDocInfoSupport::kContainsNone)
-                                                                              : 0L;
-    return GOVDocInfoSupport::CheckReports(check, fText, value, fIgnoreCase);
-}
-
-void GOVSelectByDocInfo::InitializeAttributes()
-{
-    AddAttribute(kAttrInfoType, GValue(fInfoType));
-    AddAttribute(kAttrOperation, GValue(fOperation));
-    AddAttribute(kAttrText, GValue(fText));
-    AddAttribute(kAttrIgnoreCase, GValue(fIgnoreCase));
-    AddAttribute(kAttrLocation, GValue(fLocation));
-    AddAttribute(kAttrMissing, GValue(fSelectMissing));
-}
-
-void GOVSelectByDocInfo::UpdateSelf()
-{
-    fInfoType = long(GetAttribute(kAttrInfoType).GetLong());
-    fOperation = long(GetAttribute(kAttrOperation).GetLong());
-    fText = GetAttribute(kAttrText).GetString();
-    fIgnoreCase = GetAttribute(kAttrIgnoreCase).GetBool();
-    fLocation = long(GetAttribute(kAttrLocation).GetLong());
-    fSelectMissing = GetAttribute(kAttrMissing).GetBool();
-}
-
-void GOVSelectByDocInfo::SaveSelf(GOVisitorSettings& s) const
-{
-    SaveCondition(s, {fInfoType, fOperation, fText, fIgnoreCase, fLocation, fSelectMissing});
-}
-
-void GOVSelectByDocInfo::LoadSelf(const GOVisitorSettings& s)
-{
-    InfoCondition c{fInfoType, fOperation, fText, fIgnoreCase, fLocation, fSelectMissing};
-    LoadCondition(s, c);
-    fInfoType = c.infoType;
-    fOperation = c.operation;
-    fText = c.text;
-    fIgnoreCase = c.ignoreCase;
-    fLocation = c.location;
-    fSelectMissing = c.missing;
+    const long check = c.operation == GOVDocInfoSupport::kSelectContainsAny    ? long(GOVDocInfoSupport::kContainsAny)
+                       : c.operation == GOVDocInfoSupport::kSelectContainsNone ? long(GOVDocInfoSupport::kContainsNone)
+                                                                               : 0L;
+    return GOVDocInfoSupport::CheckReports(check, c.text, value, c.ignoreCase);
 }
 
 // GOVChangeDocumentInfo ---------------------------------------------------------------------

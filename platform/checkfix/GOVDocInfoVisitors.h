@@ -42,10 +42,38 @@ public:
     static bool CheckReports(long operation, const GString& list, const GString& text, bool ignoreCase);
 };
 
+// The condition the check and the selection share: info type, operation, comparison text,
+// case, location, and the flag for a missing entry (the check reports, the selection selects
+// a document without the entry). Kept as the visitors' attributes and stored settings.
+struct GOVInfoCondition {
+    long infoType = GOVDocInfoSupport::kTitle;
+    long operation = GOVDocInfoSupport::kContainsAny;
+    GString text;
+    bool ignoreCase = false;
+    long location = GOMetadataEnums::kInfoDictionary;
+    bool missing = false;
+};
+
+// A visitor of the family Base that keeps a GOVInfoCondition.
+template <class Base> class GOVInfoConditionVisitor : public Base {
+public:
+    GOVInfoConditionVisitor(long id, long titleID, const GOVInfoCondition& condition)
+        : Base(id, 1, titleID), fCondition(condition) {}
+    const GOVInfoCondition& GetCondition() const { return fCondition; }
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+    GOVInfoCondition fCondition;
+};
+
 // Reports the document when its information text fails the comparison (see above). With
 // ignoreCase the comparison ignores case; with reportMissing a document without the entry
 // is reported whatever the list says. The finding logs "InfoKey", "Value" and "Condition".
-class GOVCheckInfoString : public GOVDefaultCheck {
+class GOVCheckInfoString : public GOVInfoConditionVisitor<GOVDefaultCheck> {
 public:
     GOVCheckInfoString(long infoType = GOVDocInfoSupport::kTitle, long operation = GOVDocInfoSupport::kContainsAny,
                        bool ignoreCase = false, const GString& text = GString(),
@@ -53,44 +81,16 @@ public:
     GOV_DECLARE_CLONE(GOVCheckInfoString)
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fInfoType;
-    long fOperation;
-    bool fIgnoreCase;
-    GString fText;
-    long fLocation;
-    bool fReportMissing;
 };
 
 // Selects the document by its information text (selection operations above).
-class GOVSelectByDocInfo : public GOVDefaultSelect {
+class GOVSelectByDocInfo : public GOVInfoConditionVisitor<GOVDefaultSelect> {
 public:
     GOVSelectByDocInfo(long infoType = GOVDocInfoSupport::kTitle, long operation = GOVDocInfoSupport::kSelectContainsAny,
                        const GString& text = GString(), bool ignoreCase = false,
                        long location = GOMetadataEnums::kInfoDictionary, bool selectMissing = false);
     GOV_DECLARE_CLONE(GOVSelectByDocInfo)
     bool Select(GODocument& document) override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fInfoType;
-    long fOperation;
-    GString fText;
-    bool fIgnoreCase;
-    long fLocation;
-    bool fSelectMissing;
 };
 
 // Writes a new text into the selected document's information entry (change codes above);
