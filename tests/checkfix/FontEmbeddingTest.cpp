@@ -21,6 +21,7 @@
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "FixRunSupport.h"
 #include "SamplePdf.h"
 
 namespace {
@@ -46,28 +47,6 @@ std::vector<FontRow> PdfFonts(const std::string& path)
     return rows;
 }
 
-// Mean absolute difference of two grey renderings of page 1 at a low resolution (0..255).
-double RenderDifference(const std::string& a, const std::string& b)
-{
-    auto render = [](const std::string& pdf) {
-        const std::string out = pdf + ".r";
-        RunTestCommand("pdftoppm -r 30 -gray -f 1 -l 1 -singlefile " + ShellQuote(pdf) + " " + ShellQuote(out));
-        std::ifstream in(out + ".pgm", std::ios::binary);
-        std::string magic;
-        int w = 0, h = 0, max = 0;
-        in >> magic >> w >> h >> max;
-        in.get();
-        std::string pixels(size_t(w) * size_t(h), '\0');
-        in.read(&pixels[0], std::streamsize(pixels.size()));
-        return pixels;
-    };
-    const std::string pa = render(a), pb = render(b);
-    if (pa.empty() || pa.size() != pb.size()) return 255;
-    double sum = 0;
-    for (size_t i = 0; i < pa.size(); ++i)
-        sum += std::abs(int(static_cast<unsigned char>(pa[i])) - int(static_cast<unsigned char>(pb[i])));
-    return sum / double(pa.size());
-}
 
 std::string Repeat(const std::string& text, int times)
 {
@@ -76,11 +55,11 @@ std::string Repeat(const std::string& text, int times)
     return out;
 }
 
-class FontEmbedding : public CheckfixFileTest {
+class FontEmbedding : public FixRunTest {
 protected:
     void SetUp() override
     {
-        CheckfixFileTest::SetUp();
+        FixRunTest::SetUp();
         if (!HasTestTool("gs") || !HasTestTool("pdffonts") || !HasTestTool("qpdf") || !HasTestTool("pdftoppm"))
             GTEST_SKIP() << "ghostscript, poppler-utils or qpdf missing";
         // Three standard fonts left out by ghostscript, one font embedded as a subset.
@@ -97,24 +76,6 @@ protected:
                        ShellQuote(dir + "fonts.ps"));
     }
 
-    std::vector<const GrLoggedValues*> Run(const std::string& path, GOVTable& table, const std::string& saveTo = "",
-                                           std::vector<int32_t>* ids = nullptr)
-    {
-        GODocument doc{GPathName(path)};
-        fDatabase = std::make_unique<GrReportDatabase>();
-        {
-            GOVDocModelAccess access(doc);
-            GOVRun run(table, access, GOVScope(), fDatabase.get());
-            run.Execute();
-        }
-        if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
-        std::vector<const GrLoggedValues*> out;
-        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
-            out.push_back(fDatabase->GetLog(i).values.get());
-            if (ids) ids->push_back(fDatabase->GetLog(i).configuration->GetContext().GetStringID());
-        }
-        return out;
-    }
 
     static std::set<std::string> Names(const std::vector<const GrLoggedValues*>& found)
     {
@@ -124,7 +85,6 @@ protected:
     }
 
     std::string fPath;
-    std::unique_ptr<GrReportDatabase> fDatabase;
 };
 
 TEST_F(FontEmbedding, FontsReportedNotEmbeddedAreThosePdffontsListsWithNo)
@@ -171,7 +131,7 @@ TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded)
     const auto rows = PdfFonts(out);
     ASSERT_EQ(rows.size(), 4u);
     for (const FontRow& row : rows) EXPECT_TRUE(row.embedded) << row.name;
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheckPasses(out));
     EXPECT_LT(RenderDifference(fPath, out), 2.0);
     // The text is still the text.
     EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(out) + " -").output.find("Courier bold"), std::string::npos);
@@ -188,7 +148,7 @@ TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded)
     unembed.Append(new GOVUnEmbedFont(true));
     Run(out, unembed, back);
     for (const FontRow& row : PdfFonts(back)) EXPECT_FALSE(row.embedded) << row.name;
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(back) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheckPasses(back));
     EXPECT_LT(RenderDifference(fPath, back), 2.0);
 }
 
@@ -213,7 +173,7 @@ TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms)
         EXPECT_FALSE(row.subset);
     }
     EXPECT_TRUE(found);
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheckPasses(out));
     EXPECT_LT(RenderDifference(fPath, out), 2.0);
 
     // Making subsets is not available: each complete font is a failure and stays as it is.
@@ -259,7 +219,7 @@ TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEm
     EXPECT_FALSE(embedded["Courier"]);
     EXPECT_TRUE(embedded["Helvetica"]);
     EXPECT_TRUE(embedded["Times-Roman"]);
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheckPasses(out));
 }
 
 TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason)

@@ -24,6 +24,7 @@
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "FixRunSupport.h"
 #include "SamplePdf.h"
 
 namespace {
@@ -74,32 +75,12 @@ std::vector<ImageRow> PdfImages(const std::string& path)
     return rows;
 }
 
-double RenderDifference(const std::string& a, const std::string& b)
-{
-    auto render = [](const std::string& pdf) {
-        RunTestCommand("pdftoppm -r 20 -gray -f 1 -l 1 -singlefile " + ShellQuote(pdf) + " " + ShellQuote(pdf + ".r"));
-        std::ifstream in(pdf + ".r.pgm", std::ios::binary);
-        std::string magic;
-        int w = 0, h = 0, max = 0;
-        in >> magic >> w >> h >> max;
-        in.get();
-        std::string pixels(size_t(w) * size_t(h), '\0');
-        in.read(&pixels[0], std::streamsize(pixels.size()));
-        return pixels;
-    };
-    const std::string pa = render(a), pb = render(b);
-    if (pa.empty() || pa.size() != pb.size()) return 255;
-    double sum = 0;
-    for (size_t i = 0; i < pa.size(); ++i)
-        sum += std::abs(int(static_cast<unsigned char>(pa[i])) - int(static_cast<unsigned char>(pb[i])));
-    return sum / double(pa.size());
-}
 
-class ImageResolution : public CheckfixFileTest {
+class ImageResolution : public FixRunTest {
 protected:
     void SetUp() override
     {
-        CheckfixFileTest::SetUp();
+        FixRunTest::SetUp();
         if (!HasTestTool("pdfimages") || !HasTestTool("qpdf") || !HasTestTool("pdftoppm"))
             GTEST_SKIP() << "poppler-utils or qpdf missing";
         // Page 1: RGB 400x400 Flate drawn 72 pt (400 ppi), grey 100x100 drawn 144 pt (50 ppi),
@@ -137,27 +118,8 @@ protected:
         std::rename((fPath + ".tmp").c_str(), fPath.c_str());
     }
 
-    std::vector<const GrLoggedValues*> Run(const std::string& path, GOVTable& table, const std::string& saveTo = "",
-                                           std::vector<int32_t>* ids = nullptr)
-    {
-        GODocument doc{GPathName(path)};
-        fDatabase = std::make_unique<GrReportDatabase>();
-        {
-            GOVDocModelAccess access(doc);
-            GOVRun run(table, access, GOVScope(), fDatabase.get());
-            run.Execute();
-        }
-        if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
-        std::vector<const GrLoggedValues*> out;
-        for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
-            out.push_back(fDatabase->GetLog(i).values.get());
-            if (ids) ids->push_back(fDatabase->GetLog(i).configuration->GetContext().GetStringID());
-        }
-        return out;
-    }
 
     std::string fPath;
-    std::unique_ptr<GrReportDatabase> fDatabase;
 };
 
 TEST_F(ImageResolution, ChecksReportWhatPdfimagesSays)
@@ -205,7 +167,7 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1305001), 3);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1305002), 1);
 
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheckPasses(out));
     const auto before = PdfImages(fPath), after = PdfImages(out);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {
@@ -219,7 +181,7 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows)
             EXPECT_EQ(after[i].width, before[i].width) << i;
         }
     }
-    EXPECT_LT(RenderDifference(fPath, out), 6.0);
+    EXPECT_LT(RenderDifference(fPath, out, 20), 6.0);
 
     // The fixed file passes the check the fix answers.
     GOVTable again;

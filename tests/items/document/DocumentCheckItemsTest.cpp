@@ -16,7 +16,7 @@
 #include "GmProfile.h"
 #include "GpetDocInfoItems.h"
 #include "GpetItemIdentities.h"
-#include "GpetLegacyServices.h"
+#include "ScopedLegacyKeys.h"
 #include "GpetPDFVersionCheck.h"
 #include "GpetProfileCompiler.h"
 #include "GpetProfileItemManager.h"
@@ -279,17 +279,7 @@ TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults)
 
 TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem)
 {
-    // Severity keys of older checks as the older-profile support gives them: error at
-    // key + 50000, sign-off at key + 60000.
-    const GpetLegacyServices saved = GpetGetLegacyServices();
-    GpetLegacyServices services = saved;
-    services.getLegacyErrorKey = [](long key) { return key + 50000; };
-    services.getLegacySignOffKey = [](long key) { return key + 60000; };
-    GpetSetLegacyServices(services);
-    struct Restore {
-        GpetLegacyServices services;
-        ~Restore() { GpetSetLegacyServices(services); }
-    } restore{saved};
+    ScopedLegacyKeys legacyKeys;
 
     GmProfile legacy;
     GpetDocumentInfoAuthor author;
@@ -306,10 +296,10 @@ TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem)
     legacy.Put(4008, GString("Ann, Bob"));
     legacy.Put(4204, GString("1"));
     legacy.Put(4205, GString("Nobody"));
-    legacy.Put(4006 + 50000, GString("1"));
+    legacy.Put(4006 + ScopedLegacyKeys::kErrorOffset, GString("1"));
     EXPECT_EQ(author.ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(author.GetLongParameter(100004), 1);
-    EXPECT_FALSE(legacy.Has(4006 + 50000));
+    EXPECT_FALSE(legacy.Has(4006 + ScopedLegacyKeys::kErrorOffset));
     EXPECT_EQ(author.GetLongParameter(3024), 1);
     EXPECT_EQ(author.GetStringParameter(3025), GString("Ann, Bob"));
     EXPECT_TRUE(author.GetBoolParameter(3036));

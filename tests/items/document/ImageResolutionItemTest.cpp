@@ -17,7 +17,7 @@
 #include "GPathName.h"
 #include "GmProfile.h"
 #include "GpetImagesResolution.h"
-#include "GpetLegacyServices.h"
+#include "ScopedLegacyKeys.h"
 #include "GpetVisitorList.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
@@ -152,15 +152,7 @@ TEST_F(ImageResolutionItem, Strictness)
 
 TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems)
 {
-    const GpetLegacyServices saved = GpetGetLegacyServices();
-    GpetLegacyServices services = saved;
-    services.getLegacyErrorKey = [](long key) { return key + 50000; };
-    services.getLegacySignOffKey = [](long key) { return key + 60000; };
-    GpetSetLegacyServices(services);
-    struct Restore {
-        GpetLegacyServices services;
-        ~Restore() { GpetSetLegacyServices(services); }
-    } restore{saved};
+    ScopedLegacyKeys legacyKeys;
 
     using K = GpetImagesResolution;
     GmProfile legacy;
@@ -178,7 +170,7 @@ TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems)
     legacy.Put(25201, GString("300"));
     legacy.Put(25202, GString("3"));
     legacy.Put(38074, GString("0"));
-    legacy.Put(25002 + 50000, GString("1"));
+    legacy.Put(25002 + ScopedLegacyKeys::kErrorOffset, GString("1"));
     GpetImagesResolution first = Item({});
     EXPECT_EQ(first.ImportFromLegacyProfile(legacy), 2);
     EXPECT_EQ(first.GetLongParameter(K::kMode), 0);

@@ -1,0 +1,63 @@
+#include "FixRunSupport.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "GODocument.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+#include "ProcessSupport.h"
+
+FixRunTest::FixRunTest() = default;
+FixRunTest::~FixRunTest() = default;
+
+std::vector<const GrLoggedValues*> FixRunTest::Run(const std::string& path, GOVTable& table, const std::string& saveTo,
+                                                   std::vector<int32_t>* ids)
+{
+    GODocument doc{GPathName(path)};
+    fDatabase = std::make_unique<GrReportDatabase>();
+    {
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), fDatabase.get());
+        run.Execute();
+    }
+    if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
+    std::vector<const GrLoggedValues*> out;
+    for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+        out.push_back(fDatabase->GetLog(i).values.get());
+        if (ids) ids->push_back(fDatabase->GetLog(i).configuration->GetContext().GetStringID());
+    }
+    return out;
+}
+
+bool QpdfCheckPasses(const std::string& path)
+{
+    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
+}
+
+double RenderDifference(const std::string& a, const std::string& b, int resolution)
+{
+    auto render = [resolution](const std::string& pdf) {
+        const std::string out = pdf + ".r";
+        RunTestCommand("pdftoppm -r " + std::to_string(resolution) + " -gray -f 1 -l 1 -singlefile " + ShellQuote(pdf) + " " +
+                       ShellQuote(out));
+        std::ifstream in(out + ".pgm", std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        in >> magic >> w >> h >> max;
+        in.get();
+        std::string pixels(size_t(w) * size_t(h), '\0');
+        in.read(&pixels[0], std::streamsize(pixels.size()));
+        return pixels;
+    };
+    const std::string pa = render(a), pb = render(b);
+    if (pa.empty() || pa.size() != pb.size()) return 255;
+    double sum = 0;
+    for (size_t i = 0; i < pa.size(); ++i)
+        sum += std::abs(int(static_cast<unsigned char>(pa[i])) - int(static_cast<unsigned char>(pb[i])));
+    return sum / double(pa.size());
+}

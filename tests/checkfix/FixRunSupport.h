@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SamplePdf.h"
+
+class GOVTable;
+class GrLoggedValues;
+class GrReportDatabase;
+
+// Tests that run a visitor table over a file, save what it changed and let outside tools
+// judge the result.
+class FixRunTest : public CheckfixFileTest {
+protected:
+    FixRunTest();
+    ~FixRunTest() override;
+
+    // Runs the table over the file; with saveTo, saves the document there. Gives the logged
+    // findings (they live until the next run) and, with ids, their message ids.
+    std::vector<const GrLoggedValues*> Run(const std::string& path, GOVTable& table, const std::string& saveTo = "",
+                                           std::vector<int32_t>* ids = nullptr);
+
+    std::unique_ptr<GrReportDatabase> fDatabase;
+};
+
+// Whether qpdf --check accepts the file.
+bool QpdfCheckPasses(const std::string& path);
+// Mean absolute difference (0..255) of grey renderings of the first pages at a low resolution.
+double RenderDifference(const std::string& a, const std::string& b, int resolution = 30);

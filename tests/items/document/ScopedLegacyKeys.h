@@ -1,0 +1,24 @@
+#pragma once
+#include "GpetLegacyServices.h"
+
+// Installs, for the life of the object, the severity keys of older checks as the support for
+// older profiles would: the error key at check key + 50000, sign-off at check key + 60000.
+class ScopedLegacyKeys {
+public:
+    static constexpr long kErrorOffset = 50000;
+    static constexpr long kSignOffOffset = 60000;
+
+    ScopedLegacyKeys() : fSaved(GpetGetLegacyServices())
+    {
+        GpetLegacyServices services = fSaved;
+        services.getLegacyErrorKey = [](long key) { return key + kErrorOffset; };
+        services.getLegacySignOffKey = [](long key) { return key + kSignOffOffset; };
+        GpetSetLegacyServices(services);
+    }
+    ~ScopedLegacyKeys() { GpetSetLegacyServices(fSaved); }
+    ScopedLegacyKeys(const ScopedLegacyKeys&) = delete;
+    ScopedLegacyKeys& operator=(const ScopedLegacyKeys&) = delete;
+
+private:
+    GpetLegacyServices fSaved;
+};
