@@ -213,24 +213,24 @@ bool RepairPageTree(QPDF& qpdf)
     }
 }
 
-// Reads the document in a child process first when the open limits ask for it; raises
-// the limit or crash errors, or returns (also when the child reported an ordinary error,
-// which the open in this process then reports with its full text).
 // Runs the whole open (read) in a child process first when the open limits ask for it;
 // raises the limit or crash errors, or returns (also when the child met an ordinary error,
-// which the open in this process then reports with its full text).
-void ProbeBeforeOpen(const GString& name, const std::function<std::shared_ptr<GADocData>()>& read)
+// which the open in this process then reports with its full text). True when the child
+// read every object of the file without a repair or a warning: the open in this process
+// then need not read them all again.
+bool ProbeBeforeOpen(const GString& name, const std::function<std::shared_ptr<GADocData>()>& read)
 {
     const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
-    if (!limits.probe) return;
+    if (!limits.probe) return false;
     std::string detail;
-    const auto result = GADocOpenProbe::Run(
+    const auto result = GADocOpenProbe::RunRead(
         [&] {
             std::shared_ptr<GADocData> data = read();
             // The library turns objects it has no memory for into warnings; over the limit,
             // that is what the probe is there to find.
             for (const GString& w : data->warnings)
                 if (w.GetUTF8().find("bad_alloc") != std::string::npos) throw std::bad_alloc();
+            return !data->repaired && data->warnings.empty();
         },
         detail);
     switch (result) {
@@ -239,7 +239,8 @@ void ProbeBeforeOpen(const GString& name, const std::function<std::shared_ptr<GA
     case GADocOpenProbe::kOutOfMemory:
         throw GException(kGAErrOpenLimit, {name, GString(std::to_string(limits.memoryBytes >> 20) + " MiB")});
     case GADocOpenProbe::kCrashed: throw GException(kGAErrOpenCrash, {name, GString(detail)});
-    default: return;
+    case GADocOpenProbe::kPassed: return true;
+    default: return false;
     }
 }
 
@@ -357,14 +358,19 @@ static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path)
 }
 
 // Reads a document from its file, repairing what can be repaired.
-static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std::string& pw, const GString& name)
+// With `probed`, a probe has read every object without a repair: they are read when used.
+static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std::string& pw, const GString& name, bool probed = false)
 {
     auto data = NewData();
     data->path = path;
     data->description = name;
     try {
         data->qpdf->processFile(path.GetNativePath().c_str(), pw.empty() ? nullptr : pw.c_str());
-        ResolveAllObjects(*data->qpdf);
+        if (probed) {
+            if (!data->qpdf->getRoot().isDictionary()) throw std::runtime_error("the document catalog is missing");
+        } else {
+            ResolveAllObjects(*data->qpdf);
+        }
     } catch (const QPDFExc& e) {
         // A file cut off before its trailer (an interrupted copy) keeps its objects: find the
         // catalog and read the file again with a trailer that names it; failing that, rebuild
@@ -452,8 +458,8 @@ void GADoc::Open(const GPathName& path, const GString& password)
         if (!HasPDFHeader(head)) throw GException(kGAErrNotPDF, {name, GString("no PDF header")});
     }
     const std::string pw = password.GetUTF8();
-    ProbeBeforeOpen(name, [&] { return ReadFileData(path, pw, name); });
-    Adopt(ReadFileData(path, pw, name));
+    const bool probed = ProbeBeforeOpen(name, [&] { return ReadFileData(path, pw, name); });
+    Adopt(ReadFileData(path, pw, name, probed));
 }
 
 void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, const GString& password)

@@ -23,7 +23,7 @@ namespace {
 std::mutex gLock;
 GADocOpenLimits gLimits = GADocOpenProbe::DefaultLimits();
 
-enum ChildExit { kChildPassed = 0, kChildFailed = 2, kChildMemory = 3 };
+enum ChildExit { kChildPassed = 0, kChildRepaired = 1, kChildFailed = 2, kChildMemory = 3 };
 
 // The address space this process has mapped now (0 when it cannot be told).
 uint64_t MappedBytes()
@@ -88,6 +88,16 @@ GADocOpenLimits GADocOpenProbe::GetLimits()
 
 GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, std::string& detail)
 {
+    return RunRead(
+        [&] {
+            read();
+            return true;
+        },
+        detail);
+}
+
+GADocOpenProbe::Result GADocOpenProbe::RunRead(const std::function<bool()>& read, std::string& detail)
+{
     const GADocOpenLimits limits = GetLimits();
     // The child inherits the mappings of this process: its allowance comes on top of them.
     const uint64_t addressLimit = MappedBytes() + limits.memoryBytes;
@@ -108,7 +118,7 @@ GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, st
         setrlimit(RLIMIT_CORE, &core);
         int code = kChildPassed;
         try {
-            read();
+            if (!read()) code = kChildRepaired;
         } catch (const std::bad_alloc&) {
             code = kChildMemory;
         } catch (...) {
@@ -127,6 +137,7 @@ GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, st
     if (WIFEXITED(status)) {
         switch (WEXITSTATUS(status)) {
         case kChildPassed: return kPassed;
+        case kChildRepaired: return kPassedWithRepairs;
         case kChildMemory: return kOutOfMemory;
         default: return kFailedCleanly;
         }

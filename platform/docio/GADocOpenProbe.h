@@ -32,6 +32,7 @@ public:
         kOutOfMemory = 3,
         kCrashed = 4,
         kNotRun = 5,         // no child process could be made
+        kPassedWithRepairs = 6,  // passed, but the read needed repairs or met warnings
     };
 
     static void SetLimits(const GADocOpenLimits& limits);
@@ -42,4 +43,6 @@ public:
     // Runs `read` (which opens and reads the document, throwing on failure) in a child
     // process under the limits. detail names the signal of a crash.
     static Result Run(const std::function<void()>& read, std::string& detail);
+    // The same with a read that returns false when it needed repairs (kPassedWithRepairs).
+    static Result RunRead(const std::function<bool()>& read, std::string& detail);
 };
