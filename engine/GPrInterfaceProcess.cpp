@@ -13,18 +13,6 @@
 #include "GProgress.h"
 
 namespace {
-// Puts the progress centre back to idle when a run ends, normally or by an exception.
-class ProgressReset {
-public:
-    ProgressReset() = default;
-    ~ProgressReset()
-    {
-        if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->Reset();
-    }
-    ProgressReset(const ProgressReset&) = delete;
-    ProgressReset& operator=(const ProgressReset&) = delete;
-};
-
 // The unsigned decimal number at the start of text; 0 without digits.
 uint32_t LeadingNumber(const std::string& text)
 {
@@ -52,7 +40,7 @@ void GPrInterface::CheckTestHooks(const GString& word, const GPathName& path)
 
 void GPrInterface::Process(GPrProcessInfo& info)
 {
-    ProgressReset reset;
+    GPrProgressResetGuard reset;
     GProgress whole(1.0);
     if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetPhase(-1);
     GPrConfig* config = nullptr;

@@ -59,3 +59,13 @@ void RemoveProgressCenter();
 void SetProgressCenter(GPrProgressCenter* center);
 // Resets the engine's centre when there is one.
 void ResetProgressCenter();
+
+// Resets the engine's progress centre (ResetProgressCenter) when it goes, whether the work
+// it guards ended normally or by an exception: the phase is idle again afterwards.
+class GPrProgressResetGuard {
+public:
+    GPrProgressResetGuard() = default;
+    ~GPrProgressResetGuard() { ResetProgressCenter(); }
+    GPrProgressResetGuard(const GPrProgressResetGuard&) = delete;
+    GPrProgressResetGuard& operator=(const GPrProgressResetGuard&) = delete;
+};

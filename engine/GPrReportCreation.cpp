@@ -28,6 +28,7 @@ GPathName GPrCreateReportDocumentV2::GetLayoutPath() const { return fLayout.IsEm
 void GPrInterface::CreateReport(GPrCreateReportDocumentV2& request)
 {
     CheckTestHooks(GString("BrenmoorSaveReport"), request.GetReportPath());
+    GPrProgressResetGuard reset;
     GProgress whole(1.0);
     EnsureCMapFonts();
     EnsureFontMetrics();
