@@ -3,6 +3,7 @@
 #include "GDCException.h"
 #include "GPrConfigurationManager.h"
 #include "GFileSystemBase.h"
+#include "GrRDBChain.h"
 #include "GcwCertifyWorkflowInterface.h"
 #include "GcwCoreLayer.h"
 #include "GcwtCertifiedDocumentTool.h"
@@ -80,4 +81,19 @@ bool ExtractSignOffDatabaseFile(GADoc& doc, GPathName& out)
     GsmPreflightData& data = PreflightDataOf(doc);
     GBuffer id;
     return data.FindPreflightCertificate(id) && data.ExtractSignOffDatabase(id, out) == 2;
+}
+
+bool StoreRunDatabasesInCertificate(GADoc& doc, GrRDBChain& chain)
+{
+    GsmPreflightData& data = PreflightDataOf(doc);
+    GBuffer id;
+    if (!data.FindPreflightCertificate(id)) return false;
+    const GPathName database = chain.GetPreflightRDBFilePath();
+    data.StoreReportDatabase(id, database, 2);
+    GPathName signOff;
+    if (ExtractSignOffDatabaseFile(doc, signOff)) {
+        chain.SetSignOffRDB(signOff);
+    }
+    GFileSystemBase::TryToRemoveFile(signOff);
+    return true;
 }

@@ -5,6 +5,7 @@
 
 class GADoc;
 class GmProfile;
+class GrRDBChain;
 
 // Before a save: a certified document's active session receives the comment of the current
 // configuration's certification parameters, and the history setting follows their history
@@ -30,3 +31,10 @@ void ExtractReportDatabaseFile(GADoc& doc, GPathName& out, int32_t& version);
 // The sign-off database of the preflight certificate, written to a new saved database file;
 // false when the certificate holds none (the file is left for the caller to remove).
 bool ExtractSignOffDatabaseFile(GADoc& doc, GPathName& out);
+
+// After a certified run: the run's preflight database is stored in the document's preflight
+// certificate as its version-2 report database, and the certificate's sign-off database
+// becomes the run's sign-off database (so that the statistics see what was signed off).
+// False, with nothing changed, when the document has no preflight certificate. The caller
+// then records the result (GsmPreflightData::SetPreflightResult).
+bool StoreRunDatabasesInCertificate(GADoc& doc, GrRDBChain& chain);

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineTestSupport.h"
+#include "FindingsBuilder.h"
+#include "GADoc.h"
+#include "GADocSaveParams.h"
+#include "GPrCertificationUpdates.h"
+#include "GPrEngine.h"
+#include "GcwCertifyWorkflowInterface.h"
+#include "GmProfile.h"
+#include "GrRDBChain.h"
+#include "GrReportDatabase.h"
+#include "GsmPreflightData.h"
+#include "ProcessSupport.h"
+#include "ProfileBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+GsmPreflightData& Data(const GADoc& doc) { return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc); }
+
+// The findings databases of a certified run and the preflight certificate.
+class CertificationDatabases : public ::testing::Test {
+protected:
+    void SetUp() override { StartEngineForTest(scratch.Path()); }
+    void TearDown() override { StopPreflightEngine(); }
+    void MakeCertifiedWithProfile(GADoc& doc)
+    {
+        GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(doc, GcwPersonalInfo(), GcwSystemInfo());
+        GmProfile profile;
+        ProfileBuilder::FillSampleProfile(profile);
+        ASSERT_EQ(Data(doc).SetCertificateProfile(&profile), 0);
+    }
+    GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf)
+    {
+        fs::path out = scratch.Path() / leaf;
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        if (HasTestTool("qpdf")) {
+            EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
+        }
+        return GADoc(GPathName(out));
+    }
+    EngineTempDir scratch;
+};
+
+TEST_F(CertificationDatabases, RunDatabasesGoIntoTheCertificateAndSignOffsComeBack)
+{
+    GADoc doc;
+    doc.Open();
+    GrRDBChain chain;
+    FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
+    EXPECT_FALSE(StoreRunDatabasesInCertificate(doc, chain));
+    MakeCertifiedWithProfile(doc);
+
+    // An earlier preflight left a sign-off database in the certificate.
+    GrReportDatabase signOffs;
+    FindingsBuilder(signOffs).DocObject(FindingsBuilder(signOffs).Config(16, GrWarningLevel::eError, "signed off"), 7);
+    GPathName signOffFile(scratch.Path() / "signoff.rdb");
+    signOffs.SaveToFile(signOffFile);
+    GBuffer id;
+    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+    Data(doc).StoreSignOffDatabase(id, signOffFile);
+    Data(doc).SetPreflightResult(id, 4, GString());
+
+    ASSERT_TRUE(StoreRunDatabasesInCertificate(doc, chain));
+    ASSERT_NE(chain.GetSignOffRDB(), nullptr);
+    EXPECT_EQ(chain.GetSignOffRDB()->GetNumLogs(), 1u);
+    GADoc saved = SaveAndReopen(doc, "run-databases.pdf");
+    GPathName out;
+    int32_t version = 0;
+    ExtractReportDatabaseFile(saved, out, version);
+    EXPECT_EQ(version, 2);
+    GrReportDatabase stored;
+    stored.LoadFromFile(out);
+    EXPECT_EQ(stored.Save(), chain.GetPreflightRDB(false)->Save());
+    saved.Close();
+}
+
+}  // namespace
