@@ -100,7 +100,8 @@ void ResolveAllObjects(QPDF& qpdf)
     // A reconstructed trailer may lack /Size, which the writer needs for a sound xref table.
     QPDFObjectHandle trailer = qpdf.getTrailer();
     QPDFObjectHandle size = trailer.getKey("/Size");
-    if (!size.isInteger() || size.getIntValue() <= maxID) trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(maxID + 1));
+    // (long long: object numbers go up to the largest int.)
+    if (!size.isInteger() || size.getIntValue() <= maxID) trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(static_cast<long long>(maxID) + 1));
 }
 
 // A page's /Contents must be a stream or an array of streams: other entries are dropped
