@@ -291,6 +291,7 @@ std::vector<GName> GcwCertifyWorkflowInterface::FiltersOf(const GADoc& doc) cons
 
 void GcwCertifyWorkflowInterface::AddEditLogRecord(GADoc& doc, const GcwEditLogRecord& record, int32_t pageIndex, int32_t)
 {
+    GcwDocumentData::BeginProcessingSession(doc, GcwCoreLayer::GetOperatorInfo(), GcwCoreLayer::GetSystemInfo());
     std::unique_ptr<GcwActiveSession> active = GcwSessionManager(doc).GetActiveSession();
     if (!active) return;
     GcwEditLogRecord entry = record;

@@ -1,5 +1,7 @@
 #include "GcwDocumentSessions.h"
 
+#include <set>
+
 #include "GAArray.h"
 #include "GAPDFFile.h"
 
@@ -21,6 +23,13 @@ bool DateOf(const GADict& dict, const char* key, GDateTime& out)
     return true;
 }
 
+// The documents (by their process-wide id) whose processing session has begun.
+std::set<long>& SessionsBegun()
+{
+    static std::set<long> ids;
+    return ids;
+}
+
 bool SessionsOf(const GADoc& doc, GAArray& out)
 {
     GADict data;
@@ -40,8 +49,15 @@ bool GcwDocumentData::IsCertified(const GADoc& doc)
     return GetData(doc, data);
 }
 
+void GcwDocumentData::BeginProcessingSession(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system)
+{
+    if (!doc.IsValid() || SessionsBegun().count(doc.GetID()) || !IsCertified(doc)) return;
+    MakeCertified(doc, op, system);
+}
+
 void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system)
 {
+    SessionsBegun().insert(doc.GetID());
     GADict catalog = doc.GetCatalog();
     GADict data;
     if (!catalog.GetDict(kCatalogKey, data)) {

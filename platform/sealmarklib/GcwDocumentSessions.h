@@ -32,6 +32,12 @@ public:
     // given operator and system. A certified document gets a new active session (the
     // earlier one becomes history).
     static void MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system);
+    // The processing of a certified document in this process has its own active session:
+    // the first time the workflow meets a document whose certification came from its file,
+    // the session that was active when the file was saved becomes history and a new active
+    // session of the operator and system begins. Documents certified in this process (and
+    // documents met before) are left as they are.
+    static void BeginProcessingSession(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system);
     // Removes every certification entry of the document.
     static void RemoveCertification(GADoc& doc);
     // The private dictionary; false when the document has none.

@@ -1,5 +1,7 @@
 #include "GcwtCertifiedDocumentTool.h"
 
+#include "GcwCoreLayer.h"
+
 GcwtCertifiedDocumentToolManager& GcwtCertifiedDocumentToolManager::GetInstance()
 {
     static GcwtCertifiedDocumentToolManager* instance = new GcwtCertifiedDocumentToolManager;   // lives until the process ends
@@ -14,6 +16,8 @@ GcwtCertifiedDocumentTool* GcwtCertifiedDocumentToolManager::GetTool(const GADoc
         else ++it;
     }
     if (!GcwDocumentData::IsCertified(doc)) return nullptr;
+    GADoc processed = doc;
+    GcwDocumentData::BeginProcessingSession(processed, GcwCoreLayer::GetOperatorInfo(), GcwCoreLayer::GetSystemInfo());
     auto& tool = fTools[doc];
     if (!tool) tool = std::make_unique<GcwtCertifiedDocumentTool>(doc);
     return tool.get();

@@ -186,7 +186,7 @@ TEST_F(SessionQuery, OlderSessionsAreEvaluatedOnSnapshots)
         GADoc doc{GPathName(b)};
         Certify(doc, "Cy");
         Preflight(doc, "Third", 5);
-        // The last session is closed too: no active session.
+        // The last session is closed explicitly.
         GADict data;
         ASSERT_TRUE(GcwDocumentData::GetData(doc, data));
         GAArray sessions;
@@ -197,8 +197,10 @@ TEST_F(SessionQuery, OlderSessionsAreEvaluatedOnSnapshots)
         Save(doc, c, GADocSaveParams::kSaveIncremental);
         doc.Close();
     }
+    // Meeting the document again begins the session of this processing: four sessions, the
+    // first two evaluated on snapshots, the third (before the active one) on the document.
     GODocument document{GPathName(c)};
-    ASSERT_EQ(GPrSessionQueries::GetNumSessions(&document), 3);
+    ASSERT_EQ(GPrSessionQueries::GetNumSessions(&document), 4);
     struct Case {
         int32_t index;
         const char* profile;
