@@ -6,6 +6,8 @@
 #include "GODocument.h"
 #include "GOPage.h"
 #include "GOAnnotation.h"
+#include "GFileSystemBase.h"
+#include "GPrCertificationUpdates.h"
 #include "GPrProgressCenter.h"
 #include "GPrReportQuery.h"
 #include "GPrReportStatsGenerator.h"
@@ -84,4 +86,29 @@ void GPrReportDatabaseAccess::UpdateReportDocumentLinks(const GPrReportLinkInfo&
     GADocSaveParams params(0, info.GetReportFile(), 0, 0);
     params.SetAllowOverwriteInput(true);
     report.Save(params);
+}
+
+void GPrReportDatabaseAccess::ExtractReportDatabase(GPrExtractPreflightReport& report)
+{
+    SetPhase(kGPrPhaseReadingReportDatabase);
+    GProgress progress(1.0);
+    if (!report.GetDocument()) throw GDCException(2201);
+    GADoc doc = report.GetDocument()->GetGADoc();
+    GPathName file;
+    int32_t version = 0;
+    ExtractReportDatabaseFile(doc, file, version);
+    if (version == 1) {
+        report.SetFile(file);
+        return;
+    }
+    auto chain = std::make_unique<GrRDBChain>();
+    chain->SetPreflightRDB(file);
+    GPathName signOff;
+    if (ExtractSignOffDatabaseFile(doc, signOff)) {
+        chain->SetSignOffRDB(signOff);
+    } else {
+        // The file made for a sign-off database that the certificate does not hold.
+        GFileSystemBase::TryToRemoveFile(signOff);
+    }
+    report.SetRDBChain(std::move(chain));
 }

@@ -5,6 +5,7 @@
 #include "GPathName.h"
 
 class GODocument;
+class GPrExtractPreflightReport;
 class GPrReportStats;
 class GPrReportV2Query;
 class GrRDBChain;
@@ -42,4 +43,10 @@ public:
     // GDCException 2201 without a report file, 3401 when the report has no private
     // dictionary.
     static void UpdateReportDocumentLinks(const class GPrReportLinkInfo& info);
+    // The findings database of the preflight certificate of the record's document, written
+    // to saved database files: an older-format database becomes the record's file (kind 1),
+    // a current one a chain with its sign-off database when the certificate holds one
+    // (kind 2). GDCException 3403 when the certificate holds no findings database, 2201
+    // without a document.
+    static void ExtractReportDatabase(GPrExtractPreflightReport& report);
 };

@@ -1,6 +1,8 @@
 #include "GrReportResultSummary.h"
 
 #include "GStringPool.h"
+#include "GrRDBChain.h"
+#include "GsmPreflightData.h"
 #include "GrReportItem.h"
 #include "GrReportStrings.h"
 
@@ -74,4 +76,14 @@ void GrStringReportGenerator::WriteReport()
             }
             if (list) list->Add(item->GetString());
         }
+}
+
+void RecordPreflightResultInCertificate(GrRDBChain* chain, GsmPreflightData& data, const GBuffer& certificateID)
+{
+    data.StoreReportDatabase(certificateID, chain->GetPreflightRDBFilePath(), 2);
+    data.StoreSignOffDatabase(certificateID, chain->GetSignOffRDBFilePath());
+    GrStringReportGenerator generator(chain);
+    GTable<GString> messages;
+    generator.GenerateLists(messages, messages, messages, messages, messages, messages);
+    data.SetPreflightResult(certificateID, GetPreflightDocumentStatus(generator), FormatReportResultSummary(generator));
 }

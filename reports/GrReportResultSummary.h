@@ -5,6 +5,9 @@
 #include "GString.h"
 #include "GrReportGenerator.h"
 
+class GBuffer;
+class GsmPreflightData;
+
 // Summaries of a generator's result, after Generate.
 // The certification status code of the result: 3 errors or critical failures, 5 no
 // errors or warnings, 4 warnings.
@@ -35,3 +38,9 @@ private:
     GTable<GString>* fCriticalFailures = nullptr;
     GTable<GString>* fSignOffs = nullptr;
 };
+
+// Stores a run's findings and result in a preflight certificate of the document's
+// certification data: the chain's preflight database (as version 2) and its sign-off
+// database, then the result kind (3 errors, 4 warnings only, 5 clean) with the one-line
+// summary of the findings.
+void RecordPreflightResultInCertificate(GrRDBChain* chain, GsmPreflightData& data, const GBuffer& certificateID);

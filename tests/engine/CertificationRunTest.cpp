@@ -12,6 +12,11 @@
 #include "GPrCertificationUpdates.h"
 #include "GPrConfigurationManager.h"
 #include "GPrEngine.h"
+#include "GPrReportDatabase.h"
+#include "GPrReportQuery.h"
+#include "GODocument.h"
+#include "GrRDBChain.h"
+#include "GrReportResultSummary.h"
 #include "GcwCertifyWorkflowInterface.h"
 #include "GcwDocumentSessions.h"
 #include "GmProfile.h"
@@ -177,3 +182,59 @@ TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles)
 }
 
 }  // namespace
+
+TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction)
+{
+    GADoc doc;
+    doc.Open();
+    MakeCertifiedWithProfile(doc);
+    GODocument document(doc, false);
+    GPrExtractPreflightReport empty;
+    empty.SetDocument(&document);
+    try {
+        GPrReportDatabaseAccess::ExtractReportDatabase(empty);
+        ADD_FAILURE();
+    } catch (const GDCException& e) {
+        EXPECT_EQ(e.GetErrorID(), 3403);
+    }
+    EXPECT_EQ(empty.GetKind(), 0);
+
+    GrRDBChain chain;
+    auto db = std::make_unique<GrReportDatabase>();
+    FindingsBuilder::FillSample(*db);
+    const GBuffer saved = db->Save();
+    chain.SetPreflightRDB(std::move(db));
+    GBuffer id;
+    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+    RecordPreflightResultInCertificate(&chain, Data(doc), id);
+    EXPECT_TRUE(Data(doc).IsPreflighted(id));
+    EXPECT_EQ(Data(doc).GetReportDatabaseVersion(id), 2);
+
+    GADoc reopened = SaveAndReopen(doc, "recorded.pdf");
+    GODocument reread(reopened, false);
+    GPrExtractPreflightReport report;
+    report.SetDocument(&reread);
+    GPrReportDatabaseAccess::ExtractReportDatabase(report);
+    ASSERT_EQ(report.GetKind(), 2);
+    std::unique_ptr<GrRDBChain> extracted = report.TakeRDBChain();
+    ASSERT_NE(extracted, nullptr);
+    ASSERT_NE(extracted->GetPreflightRDB(false), nullptr);
+    EXPECT_EQ(extracted->GetPreflightRDB(false)->Save(), saved);
+    // The counts read back equal those of the run's own findings.
+    GPrReportStats before, after;
+    GPrReportDatabaseAccess::GetReportStats(&chain, before);
+    GPrReportDatabaseAccess::GetReportStats(extracted.get(), after);
+    EXPECT_GT(after.GetErrors(), 0);
+    EXPECT_EQ(after.GetErrors(), before.GetErrors());
+    EXPECT_EQ(after.GetWarnings(), before.GetWarnings());
+    EXPECT_EQ(after.GetFixes(), before.GetFixes());
+    EXPECT_EQ(after.GetCriticalFailures(), before.GetCriticalFailures());
+
+    GPrExtractPreflightReport noDocument;
+    try {
+        GPrReportDatabaseAccess::ExtractReportDatabase(noDocument);
+        ADD_FAILURE();
+    } catch (const GDCException& e) {
+        EXPECT_EQ(e.GetErrorID(), 2201);
+    }
+}
