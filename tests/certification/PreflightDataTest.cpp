@@ -20,6 +20,7 @@
 #include "IccTestSupport.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
+#include "SavedPdfCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -53,12 +54,9 @@ protected:
     // Saves the document fully, checks the file with qpdf and opens it again.
     GADoc SaveAndReopen(const GADoc& d, const char* leaf)
     {
-        fs::path out = scratch.Path() / leaf;
-        d.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-        if (HasTestTool("qpdf")) {
-            EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
-        }
-        return GADoc(GPathName(out));
+        GADoc again = SaveAndOpenAgain(d, scratch.Path() / leaf);
+        EXPECT_TRUE(QpdfCheckPasses(scratch.Path() / leaf));
+        return again;
     }
     // A findings database file with the sample findings.
     GPathName DatabaseFile(const char* leaf)

@@ -15,6 +15,7 @@
 #include "GsmPreflightData.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
+#include "SavedPdfCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -36,12 +37,9 @@ protected:
     }
     GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf)
     {
-        fs::path out = scratch.Path() / leaf;
-        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-        if (HasTestTool("qpdf")) {
-            EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
-        }
-        return GADoc(GPathName(out));
+        GADoc again = SaveAndOpenAgain(doc, scratch.Path() / leaf);
+        EXPECT_TRUE(QpdfCheckPasses(scratch.Path() / leaf));
+        return again;
     }
     EngineTempDir scratch;
 };

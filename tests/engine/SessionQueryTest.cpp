@@ -19,6 +19,7 @@
 #include "GsmPreflightData.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
+#include "SavedPdfCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -84,9 +85,7 @@ protected:
     void Save(const GADoc& doc, const fs::path& path, long mode)
     {
         doc.Save(GADocSaveParams(mode, GPathName(path)));
-        if (HasTestTool("qpdf")) {
-            EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(path.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
-        }
+        EXPECT_TRUE(QpdfCheckPasses(path));
     }
     size_t SnapshotFilesLeft()
     {
