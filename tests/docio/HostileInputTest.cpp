@@ -86,16 +86,7 @@ TEST_F(DocioTest, HostileFilesFailAloneAndLeaveTheirInputsAlone)
     limits.timeoutSeconds = 20;
     limits.memoryBytes = 512ULL << 20;
     GADocOpenProbe::SetLimits(limits);
-    const std::pair<const char*, std::string> files[] = {
-        {"xref-in-objstm.pdf", HostilePdfs::XRefStreamInObjectStream(0)},
-        {"objstm-in-itself.pdf", HostilePdfs::XRefStreamInObjectStream(1)},
-        {"bomb.pdf", HostilePdfs::DecompressionBomb()},
-        {"huge-image.pdf", HostilePdfs::HugeImageHeader(false)},
-        {"huge-jpeg.pdf", HostilePdfs::HugeImageHeader(true)},
-        {"self-form.pdf", HostilePdfs::SelfDrawingForm()},
-        {"page-loop.pdf", HostilePdfs::LoopingPageTree()},
-        {"good.pdf", HostilePdfs::GoodDocument()},
-    };
+    const auto files = HostilePdfs::AllWithGoodLast();
     for (const auto& [leaf, bytes] : files) {
         ASSERT_TRUE(PdfBuilder::WriteFile(Path(leaf), bytes));
         const std::string before = PdfBuilder::Fingerprint(Path(leaf));
@@ -105,7 +96,7 @@ TEST_F(DocioTest, HostileFilesFailAloneAndLeaveTheirInputsAlone)
             EXPECT_GE(doc.GetObjectCount(), 1u) << leaf;
             doc.Close();
         } catch (const GException& e) {
-            EXPECT_NE(std::string(leaf), "good.pdf") << e.GetDescription().GetUTF8();
+            EXPECT_NE(leaf, "good.pdf") << e.GetDescription().GetUTF8();
             EXPECT_NE(e.GetDescription().GetUTF8().find(leaf), std::string::npos) << e.GetDescription().GetUTF8();
         } catch (...) {
             ADD_FAILURE() << leaf << ": a foreign exception";

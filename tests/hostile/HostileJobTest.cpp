@@ -55,17 +55,9 @@ TEST_F(HostileJob, EachBadInputFailsAloneAndTheGoodOneIsProcessed)
         AddDefaultProfileItems(file.GetProfile());
         ASSERT_TRUE(file.Save()) << file.GetError().GetUTF8();
     }
-    const std::vector<std::pair<std::string, std::string>> inputs = {
-        {"xref-in-objstm.pdf", HostilePdfs::XRefStreamInObjectStream(0)},
-        {"objstm-in-itself.pdf", HostilePdfs::XRefStreamInObjectStream(1)},
-        {"bomb.pdf", HostilePdfs::DecompressionBomb()},
-        {"huge-image.pdf", HostilePdfs::HugeImageHeader(false)},
-        {"huge-jpeg.pdf", HostilePdfs::HugeImageHeader(true)},
-        {"self-form.pdf", HostilePdfs::SelfDrawingForm()},
-        {"page-loop.pdf", HostilePdfs::LoopingPageTree()},
-        {"broken.pdf", "%PDF-1.7\n" + std::string(4096, '\x9c') + "\n%%EOF\n"},
-        {"good.pdf", HostilePdfs::GoodDocument()},
-    };
+    // The hostile files, a file with nothing to read, and the good file last.
+    auto inputs = HostilePdfs::AllWithGoodLast();
+    inputs.insert(inputs.end() - 1, {"broken.pdf", "%PDF-1.7\n" + std::string(4096, '\x9c') + "\n%%EOF\n"});
     std::string list;
     std::vector<std::string> fingerprints;
     for (const auto& [leaf, bytes] : inputs) {

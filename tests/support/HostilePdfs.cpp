@@ -125,4 +125,18 @@ std::string GoodDocument()
     b.AddPage("/MediaBox [0 0 200 200]", "0 0 1 rg 20 20 100 100 re f");
     return b.Build();
 }
+
+std::vector<std::pair<std::string, std::string>> AllWithGoodLast()
+{
+    return {
+        {"xref-in-objstm.pdf", XRefStreamInObjectStream(0)},
+        {"objstm-in-itself.pdf", XRefStreamInObjectStream(1)},
+        {"bomb.pdf", DecompressionBomb()},
+        {"huge-image.pdf", HugeImageHeader(false)},
+        {"huge-jpeg.pdf", HugeImageHeader(true)},
+        {"self-form.pdf", SelfDrawingForm()},
+        {"page-loop.pdf", LoopingPageTree()},
+        {"good.pdf", GoodDocument()},
+    };
+}
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 // Hostile PDF files for the tests of the worker's limits, built in code. Each is a small
 // file (a few kilobytes) that costs a careless reader a crash, a hang or gigabytes.
@@ -19,4 +21,6 @@ std::string SelfDrawingForm();
 std::string LoopingPageTree();
 // A sound one-page document.
 std::string GoodDocument();
+// Every hostile file above by a file name, and the good document ("good.pdf") last.
+std::vector<std::pair<std::string, std::string>> AllWithGoodLast();
 }
