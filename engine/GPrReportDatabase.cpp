@@ -102,7 +102,13 @@ void GPrReportDatabaseAccess::ExtractReportDatabase(GPrExtractPreflightReport& r
         return;
     }
     auto chain = std::make_unique<GrRDBChain>();
-    chain->SetPreflightRDB(file);
+    try {
+        chain->SetPreflightRDB(file);
+    } catch (...) {
+        // A damaged database leaves no saved file behind.
+        GFileSystemBase::TryToRemoveFile(file);
+        throw;
+    }
     GPathName signOff;
     if (ExtractSignOffDatabaseFile(doc, signOff)) {
         chain->SetSignOffRDB(signOff);

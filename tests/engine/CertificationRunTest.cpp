@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "EngineTestSupport.h"
 #include "FindingsBuilder.h"
@@ -237,4 +238,23 @@ TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction)
     } catch (const GDCException& e) {
         EXPECT_EQ(e.GetErrorID(), 2201);
     }
+}
+
+TEST_F(CertificationRun, DamagedFindingsInTheCertificateGiveALibraryError)
+{
+    GADoc doc;
+    doc.Open();
+    MakeCertifiedWithProfile(doc);
+    const fs::path junk = scratch.Path() / "junk.rdb";
+    std::ofstream(junk, std::ios::binary) << "not a findings database";
+    GBuffer id;
+    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+    Data(doc).StoreReportDatabase(id, GPathName(junk), 2);
+    Data(doc).SetPreflightResult(id, 4, GString("warnings"));
+    GODocument document(doc, false);
+    GPrExtractPreflightReport report;
+    report.SetDocument(&document);
+    EXPECT_THROW(GPrReportDatabaseAccess::ExtractReportDatabase(report), GException);
+    EXPECT_EQ(report.GetKind(), 0);
+    EXPECT_EQ(report.GetRDBChain(), nullptr);
 }
