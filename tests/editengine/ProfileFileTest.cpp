@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,8 @@ protected:
     {
         GmEditengineLayer::Initialize(3, 0);
         fFolder = std::filesystem::temp_directory_path() /
-                  ("editengine_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("editengine_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                   std::to_string(::getpid()));
         std::filesystem::remove_all(fFolder);
         std::filesystem::create_directories(fFolder);
     }
