@@ -2,6 +2,9 @@
 // of failure inside an input, the test hooks in file names; and the job parameter readers.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
 #include "JobParameters.h"
 #include "ProcessRunner.h"
 #include "QX_EException.h"
@@ -21,15 +24,23 @@ std::string Parameter(const std::string& key, const std::string& value)
     return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
 }
 
+// The ticket of a preflight job over the inputs with the given parameters.
+std::string WriteTicket(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& parameters,
+                        const std::string& output)
+{
+    std::string list;
+    for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
+    return folder
+        .Write("job.xml", "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs>" + list + "</Inputs>" +
+                              output + "<Parameters>" + parameters + "</Parameters></Ticket>")
+        .string();
+}
+
 // A preflight job over the inputs with the sample profile (unless parameters name another).
 ProcessResult RunJob(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& parameters,
                      const std::string& output = "<Output folder=\"out\"/>")
 {
-    std::string list;
-    for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
-    folder.Write("job.xml", "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs>" + list + "</Inputs>" +
-                                output + "<Parameters>" + parameters + "</Parameters></Ticket>");
-    return RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()});
+    return RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, inputs, parameters, output)});
 }
 
 std::string ProfileParameter(const fs::path& profile = kProfile)
@@ -122,6 +133,65 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
     fs::remove_all(folder / "out");
     ProcessResult r = RunJob(folder, {"xBrenmoorTestError2010.pdf"}, ProfileParameter());
     EXPECT_NE(r.out.find("JOB finished result=0\n"), std::string::npos) << r.out;
+}
+
+TEST(JobRoutine, AnOutputPlaceThatCannotTakeTheProcessedFileFailsOnlyThatInput)
+{
+    // (An output folder that is not a folder at all is refused by the host before the job.)
+    struct Case {
+        const char* name;
+        std::function<void(TestFolder&)> arrange;
+    } cases[] = {
+        {"a folder stands where the processed file goes",
+         [](TestFolder& f) { fs::create_directories(f / "out" / "in.pdf" / "x"); }},
+    };
+    for (const Case& c : cases) {
+        TestFolder folder;
+        fs::copy_file(kNewPDF, folder / "in.pdf");
+        fs::copy_file(kNewPDF, folder / "next.pdf");
+        c.arrange(folder);
+        ProcessResult r = RunJob(folder, {"in.pdf", "next.pdf"}, ProfileParameter());
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
+        const size_t failure = r.out.find("MESSAGE ERROR TarvexTask.Message.Failure\n");
+        const size_t next = r.out.find("MESSAGE INFO TarvexTask.Message.InputFile", r.out.find("InputFile") + 1);
+        ASSERT_NE(failure, std::string::npos) << c.name << r.out;
+        ASSERT_NE(next, std::string::npos) << c.name << ": the job goes on with the next input\n" << r.out;
+        EXPECT_LT(failure, next) << c.name;
+        EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << c.name << r.out;
+        // The input, as received, in the Failed output; the next input processed.
+        EXPECT_EQ(TestFolder::Read(folder / "out" / "Error" / "in.pdf"), TestFolder::Read(kNewPDF)) << c.name << r.out;
+        EXPECT_EQ(TestFolder::Read(folder / "in.pdf"), TestFolder::Read(kNewPDF)) << c.name << ": the input stays as it was";
+        EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "next.pdf")) << c.name << r.out;
+        EXPECT_TRUE(fs::is_directory(folder / "out" / "in.pdf" / "x")) << c.name << ": what stood in the way stays";
+    }
+}
+
+TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports)
+{
+    TestFolder folder;
+    fs::copy_file(kNewPDF, folder / "in.pdf");
+    const std::string ticket =
+        WriteTicket(folder, {"in.pdf"},
+                    ProfileParameter() + Parameter("TarvexTask.Report", "<URL>reports/job</URL>") +
+                        Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>"),
+                    "<Output folder=\"out\"/>");
+    // The worker's first line waits in a full pipe; the cancellation arrives there, so the
+    // next stage call, before any input, notices it.
+    BlockedProcess worker = StartProgramWithBlockedOutput(WorkerPath(), {"--ticket", ticket});
+    ASSERT_TRUE(worker.blocked) << "the worker never wrote its first line";
+    ::kill(worker.pid, SIGTERM);
+    ProcessResult r = ReleaseBlockedOutput(worker);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("STAGE TarvexTask.Progress.Starting\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("JOB cancelled\n"), std::string::npos) << r.out;
+    for (const char* absent : {"InputFile", "MESSAGE ", "OUTPUT ", "REPORT ", "Finishing"})
+        EXPECT_EQ(r.out.find(absent), std::string::npos) << absent << "\n" << r.out;
+    const std::string result = TestFolder::Read(folder / "out" / "JobResult.xml");
+    EXPECT_NE(result.find("state=\"cancelled\""), std::string::npos) << result;
+    for (const char* output : {"TarvexOK", "TarvexWarning", "TarvexError", "Error", "in.pdf"})
+        EXPECT_FALSE(fs::exists(folder / "out" / output)) << output;
+    EXPECT_FALSE(fs::exists(folder / "reports"));
+    EXPECT_EQ(TestFolder::Read(folder / "in.pdf"), TestFolder::Read(kNewPDF));
 }
 
 TEST(JobRoutine, TheSaveHookEndsTheProcessWithItsExitCode)

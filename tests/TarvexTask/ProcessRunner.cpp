@@ -1,11 +1,14 @@
 #include "ProcessRunner.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
+#include <chrono>
 #include <unistd.h>
 
 extern char** environ;
@@ -81,4 +84,85 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::map<std::string, std::optional<std::string>>& env)
 {
     return WaitForProgram(StartProgram(program, args, env));
+}
+
+namespace {
+// True while the process sleeps in a write to a full pipe.
+bool IsBlockedInPipeWrite(int pid)
+{
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    return where.find("pipe_write") != std::string::npos;
+}
+}
+
+BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const std::vector<std::string>& args)
+{
+    BlockedProcess process;
+    int fds[2];
+    if (pipe(fds) != 0) return process;
+    const int flags = fcntl(fds[1], F_GETFL);
+    fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string filling(4096, '#');
+    for (ssize_t n; (n = write(fds[1], filling.data(), filling.size())) > 0;) process.filled += static_cast<size_t>(n);
+    fcntl(fds[1], F_SETFL, flags);
+
+    char errName[] = "/tmp/run_errXXXXXX";
+    const int errFd = mkstemp(errName);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(errFd, 2);
+        close(fds[0]);
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    close(errFd);
+    process.pid = pid;
+    process.outRead = fds[0];
+    process.errFile = errName;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (IsBlockedInPipeWrite(pid)) {
+            process.blocked = true;
+            break;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {   // ended without writing
+            process.pid = -status - 1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return process;
+}
+
+ProcessResult ReleaseBlockedOutput(BlockedProcess& process)
+{
+    ProcessResult result;
+    std::string out;
+    char buffer[8192];
+    for (ssize_t n; (n = read(process.outRead, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    close(process.outRead);
+    int status = 0;
+    if (process.pid > 0) waitpid(process.pid, &status, 0);
+    else status = -process.pid - 1;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = out.size() >= process.filled ? out.substr(process.filled) : std::string();
+    result.err = Slurp(process.errFile);
+    unlink(process.errFile.c_str());
+    return result;
 }

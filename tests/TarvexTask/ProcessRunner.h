@@ -26,5 +26,19 @@ RunningProcess StartProgram(const std::string& program, const std::vector<std::s
                             const std::map<std::string, std::optional<std::string>>& env = {});
 ProcessResult WaitForProgram(const RunningProcess& process);
 
+// Starts a program whose standard output is a pipe that is already full, so that its
+// first write to standard output blocks; returns once it does. ReleaseBlockedOutput then
+// reads the pipe to its end and waits for the program (the filling is not part of `out`).
+// Lets a test act on the program at that exact point (signals before any work is done).
+struct BlockedProcess {
+    int pid = -1;
+    int outRead = -1;
+    size_t filled = 0;
+    std::string errFile;
+    bool blocked = false;   // the program was seen blocked in its first write
+};
+BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const std::vector<std::string>& args);
+ProcessResult ReleaseBlockedOutput(BlockedProcess& process);
+
 // The worker executable of this build.
 std::string WorkerPath();
