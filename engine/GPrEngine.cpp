@@ -9,6 +9,7 @@
 #include "GCICCProfileCache.h"
 #include "GCInkworksLayer.h"
 #include "GDCException.h"
+#include "GODocmodelLayer.h"
 #include "GFFileManager.h"
 #include "GFileSupportBase.h"
 #include "GFileSystemBase.h"
@@ -49,6 +50,7 @@ enum LibraryStep : unsigned {
     kStepEnvironment,        // temporary folder and preset folders entered
     kStepInkworks,
     kStepDocio,
+    kStepDocmodel,
     kStepReportLayer,
     kStepXMLReportLayer,
     kStepObjectTools,
@@ -208,6 +210,8 @@ void StartEngineLibraries(GPrInitializeInfo& info)
     s.librariesStep[kStepInkworks] = true;
     GADocioLayer::Initialize();
     s.librariesStep[kStepDocio] = true;
+    GODocmodelLayer::Initialize();
+    s.librariesStep[kStepDocmodel] = true;
 
     // Font caches: three managers above those already there (fallback, default, job fonts).
     GOFontFileManager& fonts = GOFontFileManager::GetInstance();
@@ -278,6 +282,7 @@ void StopEngineLibraries()
     if (step[kStepSealtools]) StopQuietly([] { GcwtLayer::Finalize(); });
     if (step[kStepReportLayer]) StopQuietly([] { FinalizeReportLayer(); });
     for (; s.fontManagersPushed > 0; --s.fontManagersPushed) StopQuietly([] { GOFontFileManager::GetInstance().Pop(); });
+    if (step[kStepDocmodel]) StopQuietly([] { GODocmodelLayer::Finalize(); });
     if (step[kStepDocio]) StopQuietly([] { GADocioLayer::Finalize(); });
     if (step[kStepInkworks]) StopQuietly([] { GCInkworksLayer::Finalize(); });
     // The environment (special paths, string pools) stays for the next start; whether the

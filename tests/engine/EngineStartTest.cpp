@@ -10,6 +10,7 @@
 #include "GFileSystemBase.h"
 #include "GFontserviceLayer.h"
 #include "GNNetworkLayer.h"
+#include "GODocmodelLayer.h"
 #include "GOVActor.h"
 #include "GPrConfigurationManager.h"
 #include "GPrEngine.h"
@@ -51,6 +52,7 @@ protected:
         EXPECT_EQ(GetSealmarkServiceLayerStartCount(), 0);
         EXPECT_EQ(GetReportLayerStartCount(), 0);
         EXPECT_EQ(GetCertificationLayerStartCount(), 0);
+        EXPECT_FALSE(GODocmodelLayer::IsInitialized());
         EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelCount(), 0u);
     }
 
@@ -122,6 +124,7 @@ TEST_F(EngineStart, StartsOnTheAssembledResourcesAndStopsCleanly)
     EXPECT_NE(GOVActor::GetInstance(), nullptr);
     EXPECT_EQ(GetNetworkLayerStartCount(), 2) << "engine and certification service each start it";
     EXPECT_EQ(GetReportLayerStartCount(), 2);
+    EXPECT_TRUE(GODocmodelLayer::IsInitialized());
     EXPECT_GE(GcwCertifyWorkflowInterface::GetInstance().GetClientCount(), 1u);
 
     // Font caches at the font base index, named after the application and the variant.
