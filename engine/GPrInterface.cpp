@@ -10,6 +10,7 @@
 #include "GNNetworkLayer.h"
 #include "GPrEngine.h"
 #include "GPrLibraryEnvironment.h"
+#include "GPrSessionQueries.h"
 #include "GSignals.h"
 #include "GStringPool.h"
 #include "GcwCertifyWorkflowInterface.h"
@@ -28,6 +29,10 @@ GFFileManager& GPrInterface::GetEngineFontManager(uint32_t offset)
     if (!manager) throw GDCException(2002);
     return *manager;
 }
+
+int32_t GPrInterface::GetNumSessions(GODocument* document) { return GPrSessionQueries::GetNumSessions(document); }
+
+void GPrInterface::GetSessionInfo(GPrSessionInfo& info) { GPrSessionQueries::GetSessionInfo(info); }
 
 void GPrInterface::Idle()
 {

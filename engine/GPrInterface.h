@@ -17,6 +17,8 @@ class GPrProcessInfo;
 // font base index B: B fallback fonts, B + 1 default fonts, B + 2 the current configuration's
 // user fonts), loads the CMap, font-metrics and language resources the first time they are
 // needed, and holds the certification workflow id of this engine start.
+class GPrSessionInfo;
+
 class GPrInterface : GNonCopyable {
 public:
     GPrInterface();
@@ -52,6 +54,11 @@ public:
     void CreateReport(GPrCreateReportDocumentV2& request);
     // The table-text report of a findings database kept in a document in its older form.
     void CreateTableTextReport(GPrCreateReportDocumentV1& request);
+
+    // Sessions of a certified document (GDCException 5005 when it is not certified) and
+    // the description of the session the info names (document and session index).
+    int32_t GetNumSessions(GODocument* document);
+    void GetSessionInfo(GPrSessionInfo& info);
 
     // Test hooks in file names: a leaf (without extension) that begins with word +
     // "TestError<n>" raises GDCException n; word + "TestExit<n>" ends the process with exit

@@ -18,10 +18,10 @@
 #include "GPrProcessInfo.h"
 #include "GPrProgressCenter.h"
 #include "GPrReportStatsGenerator.h"
+#include "GPrSessionRecords.h"
 #include "GPreferences.h"
 #include "GProgress.h"
 #include "GTrace.h"
-#include "GcwCertifyWorkflowInterface.h"
 #include "GflFlavorData.h"
 #include "GmProfileFile.h"
 #include "GrRDBChain.h"
@@ -342,21 +342,52 @@ void TarvexTask::VerifyInput(InputState& state, JobRoutes& routes)
     GProgress verify(kShareVerify);
     JobParameters parameters(*this);
     const int32_t mode = parameters.GetVerifyMode();
-    if (mode == 0) {
-        routes.ok.push_back(state.input);
-        verify.End();
-        return;
-    }
-    if (mode == 2) parameters.GetVerificationProfiles();
-    // The session evaluation of a certified document is the certification module's; a
-    // document without certification data fails the check here.
-    if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(state.document->GetGADoc())) {
+    bool passed = true;
+    if (mode == 1) passed = VerifyCertification(*state.document, {});
+    else if (mode == 2) passed = VerifyCertification(*state.document, parameters.GetVerificationProfiles());
+    (passed ? routes.ok : routes.error).push_back(state.input);
+    verify.End();
+}
+
+bool TarvexTask::VerifyCertification(GODocument& document, const std::vector<QX_TURL>& profiles)
+{
+    GPrInterface* engine = GPrInterface::GetInstance();
+    int32_t sessions = 0;
+    try {
+        sessions = engine->GetNumSessions(&document);
+    } catch (const GDCException& e) {
+        if (e.GetErrorID() != kNotCertifiedError) throw;
         AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgNotCertified));
-        routes.error.push_back(state.input);
-        verify.End();
-        return;
+        return false;
     }
-    throw GDCException(9999);
+    GPrSessionInfo info;
+    info.SetDocument(&document);
+    // The session evaluated is the one before the newest.
+    info.SetSessionIndex(sessions - 2);
+    if (!profiles.empty()) AddVerificationProfiles(profiles, info);
+    engine->GetSessionInfo(info);
+    const int32_t preflight = info.GetPreflightStatus();
+    if (preflight != 4 && preflight != 5) {
+        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgNotPreflightedOK));
+        return false;
+    }
+    if (profiles.empty()) return true;
+    for (const auto& item : info.GetProfileStatus()->GetItems()) {
+        const int32_t status = item->GetStatus();
+        if (status == 0 || status == 2 || status == 3 || status == 4) return true;
+    }
+    AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgNotCertifiedVersusProfile));
+    return false;
+}
+
+void TarvexTask::AddVerificationProfiles(const std::vector<QX_TURL>& profiles, GPrSessionInfo& info)
+{
+    for (const QX_TURL& profile : profiles) {
+        auto item = std::make_unique<GPrProfileStatusItem>();
+        item->SetProfilePath(URLToPathName(profile));
+        item->SetCompareMode(2);
+        info.GetProfileStatus()->AddItem(std::move(item));
+    }
 }
 
 void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& routes)

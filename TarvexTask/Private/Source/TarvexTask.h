@@ -7,6 +7,7 @@
 #include "TW_TTask.h"
 
 class GODocument;
+class GPrSessionInfo;
 class GmProfile;
 class GrRDBChain;
 
@@ -56,6 +57,13 @@ private:
     // input's status (2 when it failed).
     uint32_t ProcessInput(int32_t index, int32_t count, bool verifyJob, JobRoutes& routes);
     void VerifyInput(InputState& state, JobRoutes& routes);
+    // True when the document's certification passes: its last preflight session succeeded
+    // and, when profiles are given, its certified profile qualifies against one of them.
+    // Sends the message that says why it does not.
+    bool VerifyCertification(GODocument& document, const std::vector<QX_TURL>& profiles);
+    static void AddVerificationProfiles(const std::vector<QX_TURL>& profiles, GPrSessionInfo& info);
+    // The engine's error for a document without certification.
+    static constexpr int32_t kNotCertifiedError = 5005;
     void PreflightInput(InputState& state, int32_t count, JobRoutes& routes);
     // A normalized PDF is preflighted from a regular copy when one can be prepared.
     void PrepareNormalizedPDF(InputState& state);
