@@ -8,6 +8,7 @@
 #include "GOVActor.h"
 #include "GOVTable.h"
 #include "GPrConfig.h"
+#include "GpetVariableBinding.h"
 #include "GPrInterface.h"
 #include "GPrProcessInfo.h"
 #include "GPrProgressCenter.h"
@@ -139,8 +140,11 @@ void GPrRun::BuildTable()
     const bool certified = fDocument->IsValid() && GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(fDocument->GetGADoc());
     GTable<GOVisitorBase*> preVisitors;
     auto profile = std::make_unique<GmAcquiredProfile>();
-    const int32_t result =
-        fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors, nullptr, profile->GetProfile());
+    // Variables of the profile and the action lists take their values from the variable set
+    // the current configuration applied (the job's set).
+    GpetScopedVariableContext variables(true);
+    const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors,
+                                                                       variables.Get(), profile->GetProfile());
     if (result == 0) return;
     LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + (HasOwnBuildMessage(result) ? result : 1));
     throw GDCException(result);

@@ -16,7 +16,13 @@
 #include "GPrRun.h"
 #include "GcwCertifyWorkflowInterface.h"
 #include "GmProfileFile.h"
+#include "GmActionList.h"
+#include "GpetEmbeddedActionListsTool.h"
+#include "GpetItemIdentities.h"
 #include "GpetProfileUtilities.h"
+#include "GpetProfileVariables.h"
+#include "GvVariableSet.h"
+#include "GvVariableTypes.h"
 #include "GrRDBChain.h"
 #include "GrReportDatabase.h"
 #include "GrReportItem.h"
@@ -309,5 +315,42 @@ TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument)
         EXPECT_EQ(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc), c.certifiedAfter) << c.mode;
         EXPECT_EQ(info.GetSealmarkWorkflowInfo() != nullptr, c.workflowRecord) << c.mode;
     }
+    manager->DeleteConfig(config);
+}
+
+TEST_F(EngineRun, AProfileBoundToVariablesCompilesWithTheConfigurationsVariableSet)
+{
+    const std::string path = FivePagePDF(scratch.Path());
+    GODocument document{GPathName(path)};
+    // A set with one constant variable, in a file as a job writes it.
+    GvVariableSet set;
+    GString name("ListOn");
+    set.AddVariable(name, kGvSourceTypeInline, GvVariableTypes::kBoolean);
+    set.SetVariableConstantValue(name, QVariant(true));
+    const fs::path setFile = scratch.Path() / "job-variables.xml";
+    set.WriteToFile(GPathName(setFile));
+
+    // A profile whose embedded list is switched on by that variable.
+    GmAcquiredProfile profile;
+    profile.GetProfile()->SetVersion(4, 0);
+    AddDefaultProfileItems(profile.GetProfile());
+    GmActionList list;
+    list.SetName(GString("Switched list"));
+    profile.GetProfile()->InsertActionList(1, 0, -1, list);
+    profile.GetProfile()->EnableActionList(1, 0, false);
+    profile.GetProfile()->SetCategoryState(kGpetCategoryEmbeddedLists, true);
+    GpetEmbeddedActionListsTool(1, profile.GetProfile()).SetEnabledVariable(0, name);
+    ASSERT_TRUE(ProfileUsesVariables(profile.GetProfile()));
+
+    GPrConfig* config = manager->CreateConfig();
+    config->GetPreflight().SetProfile(*profile.GetProfile());
+    config->GetPreflight().SetVariableSetFile(GPathName(setFile));
+    manager->SetCurrentConfig(config);
+    GPrProcessInfo info;
+    info.SetDocument(&document);
+    EXPECT_NO_THROW(GPrInterface::GetInstance()->Process(info));
+    std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_TRUE(LoggedMessages(*chain).empty());
     manager->DeleteConfig(config);
 }
