@@ -5,6 +5,11 @@
 #include <csignal>
 #include <functional>
 
+#include "GmActionList.h"
+#include "GmProfileFile.h"
+#include "GpetEmbeddedActionListsTool.h"
+#include "GpetItemIdentities.h"
+#include "GpetProfileUtilities.h"
 #include "JobParameters.h"
 #include "ProcessRunner.h"
 #include "QX_EException.h"
@@ -192,6 +197,47 @@ TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports)
         EXPECT_FALSE(fs::exists(folder / "out" / output)) << output;
     EXPECT_FALSE(fs::exists(folder / "reports"));
     EXPECT_EQ(TestFolder::Read(folder / "in.pdf"), TestFolder::Read(kNewPDF));
+}
+
+TEST(JobRoutine, AProfileBoundToARunenameCompilesWithTheJobsValue)
+{
+    TestFolder folder;
+    fs::copy_file(kNewPDF, folder / "in.pdf");
+    // A profile whose embedded list is switched on by the variable "ListOn".
+    const fs::path profilePath = folder / "bound.kfp";
+    {
+        GmProfileFile file(GPathName(profilePath), true);
+        GmProfile* profile = file.GetProfile();
+        profile->SetVersion(4, 0);
+        AddDefaultProfileItems(profile);
+        GmActionList list;
+        list.SetName(GString("Switched list"));
+        profile->InsertActionList(1, 0, -1, list);
+        profile->EnableActionList(1, 0, false);
+        profile->SetCategoryState(kGpetCategoryEmbeddedLists, true);
+        GpetEmbeddedActionListsTool(1, profile).SetEnabledVariable(0, GString("ListOn"));
+        ASSERT_TRUE(file.Save());
+    }
+    struct Case {
+        const char* name;
+        std::string runenames;
+        bool passes;
+    } cases[] = {
+        {"the ticket gives the Runename", "<Runenames><Runename name=\"ListOn\">true</Runename></Runenames>", true},
+        {"the ticket does not know it", "", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder / "out");
+        ProcessResult r =
+            RunJob(folder, {"in.pdf"}, ProfileParameter(profilePath), "<Output folder=\"out\"/>" + c.runenames);
+        EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
+        EXPECT_EQ(r.out.find("JOB finished result=0\n") != std::string::npos, c.passes) << c.name << r.out << r.err;
+        EXPECT_EQ(fs::exists(folder / "out" / "TarvexOK" / "in.pdf"), c.passes) << c.name << r.out;
+        EXPECT_EQ(fs::exists(folder / "out" / "Error" / "in.pdf"), !c.passes) << c.name << r.out;
+        if (!c.passes) {
+            EXPECT_NE(r.err.find("ListOn: undefined variable"), std::string::npos) << c.name << r.err;
+        }
+    }
 }
 
 TEST(JobRoutine, TheSaveHookEndsTheProcessWithItsExitCode)
