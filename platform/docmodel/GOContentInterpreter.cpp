@@ -1,4 +1,6 @@
 #include "GOContentInterpreter.h"
+#include "GADocMessages.h"
+#include "GSignals.h"
 #include "GAStreamLimits.h"
 
 #include <cstdint>
@@ -586,26 +588,58 @@ private:
     std::string fInlineData;
 };
 
+GOContentResourceCache::GOContentResourceCache() {
+    GSignalBase::GetSignal(GADocMessage::kGoingAway).Attach(this);
+}
+
+GOContentResourceCache::~GOContentResourceCache() {
+    GSignalBase::GetSignal(GADocMessage::kGoingAway).Detach(this);
+}
+
+void GOContentResourceCache::Update(GSubject*, int32_t message, void* data) {
+    if (message != GADocMessage::kGoingAway || !data) return;
+    const GADoc& doc = static_cast<GADocGoingAwayMessage*>(data)->doc;
+    if (doc.IsValid()) Forget(&doc.GetQPDF());
+}
+
+namespace {
+// A cached resource still stands for the object when its own object belongs to the same
+// document: objects of a destroyed document lose their owner.
+template <class Resource>
+bool StillValid(const std::shared_ptr<Resource>& slot, const QPDF* owner) {
+    return slot && slot->GetObject().getOwningQPDF() == owner;
+}
+
+template <class Map>
+void EraseDocument(Map& map, const QPDF* document) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->first.first == document) it = map.erase(it);
+        else ++it;
+    }
+}
+}  // namespace
+
 std::shared_ptr<GOFontResource> GOContentResourceCache::GetFont(QPDFObjectHandle fontDict) {
     if (fontDict.isIndirect()) {
-        auto& slot = fFonts[Key(fontDict.getOwningQPDF(), fontDict.getObjGen())];
-        if (!slot) slot = GOFontResource::Create(fontDict);
+        const QPDF* owner = fontDict.getOwningQPDF();
+        auto& slot = fFonts[Key(owner, fontDict.getObjGen())];
+        if (!StillValid(slot, owner)) slot = GOFontResource::Create(fontDict);
         return slot;
     }
     return GOFontResource::Create(fontDict);
 }
 
 std::shared_ptr<GOColorSpaceResource> GOContentResourceCache::GetColorSpace(QPDFObjectHandle object) {
+    const QPDF* owner = object.getOwningQPDF();
     if (object.isIndirect()) {
-        auto& slot = fSpaces[Key(object.getOwningQPDF(), object.getObjGen())];
-        if (!slot) slot = GOColorSpaceResource::Create(object);
+        auto& slot = fSpaces[Key(owner, object.getObjGen())];
+        if (!StillValid(slot, owner)) slot = GOColorSpaceResource::Create(object);
         return slot;
     }
     if (object.isName()) return GOColorSpaceResource::Create(object);
     // Direct arrays: keyed by their text, which names the indirect parts by number.
-    const std::string key = std::to_string(reinterpret_cast<uintptr_t>(object.getOwningQPDF())) + object.unparse();
-    auto& slot = fDirectSpaces[key];
-    if (!slot) slot = GOColorSpaceResource::Create(object);
+    auto& slot = fDirectSpaces[std::make_pair(owner, object.unparse())];
+    if (!StillValid(slot, owner)) slot = GOColorSpaceResource::Create(object);
     return slot;
 }
 
@@ -613,6 +647,12 @@ void GOContentResourceCache::Clear() {
     fFonts.clear();
     fSpaces.clear();
     fDirectSpaces.clear();
+}
+
+void GOContentResourceCache::Forget(const QPDF* document) {
+    EraseDocument(fFonts, document);
+    EraseDocument(fSpaces, document);
+    EraseDocument(fDirectSpaces, document);
 }
 
 GOContentInterpreter::GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache) : fCache(std::move(cache)) {

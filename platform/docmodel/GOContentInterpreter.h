@@ -10,26 +10,39 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GOContent.h"
+#include "GSubject.h"
 
 class GOFontResource;
 class GOColorSpaceResource;
 
 // Fonts and colour spaces of documents, made once and shared by all pages that use them.
-// Entries are keyed by the document's address: clear the cache (or drop it) when a document closes.
-class GOContentResourceCache {
+// Entries are keyed by the document's address; the cache drops a document's entries when the
+// document is about to close, and an entry whose object no longer belongs to the document at
+// that address (one destroyed without closing, another made there since) is made anew.
+class GOContentResourceCache : public GObserver {
 public:
+    GOContentResourceCache();
+    ~GOContentResourceCache() override;
+    GOContentResourceCache(const GOContentResourceCache&) = delete;
+    GOContentResourceCache& operator=(const GOContentResourceCache&) = delete;
+
     std::shared_ptr<GOFontResource> GetFont(QPDFObjectHandle fontDict);
     // A colour space from its object (names of device and pattern families, arrays).
     std::shared_ptr<GOColorSpaceResource> GetColorSpace(QPDFObjectHandle object);
     void Clear();
+    // Drops the entries of one document.
+    void Forget(const QPDF* document);
     size_t GetFontCount() const { return fFonts.size(); }
+    size_t GetColorSpaceCount() const { return fSpaces.size() + fDirectSpaces.size(); }
+
+    void Update(GSubject* subject, int32_t message, void* data) override;
 
 private:
     // Keyed by document and object: a cache may serve several documents.
     using Key = std::pair<const QPDF*, QPDFObjGen>;
     std::map<Key, std::shared_ptr<GOFontResource>> fFonts;
     std::map<Key, std::shared_ptr<GOColorSpaceResource>> fSpaces;
-    std::map<std::string, std::shared_ptr<GOColorSpaceResource>> fDirectSpaces;
+    std::map<std::pair<const QPDF*, std::string>, std::shared_ptr<GOColorSpaceResource>> fDirectSpaces;
 };
 
 // Reads content streams into content objects: each painted object with its graphic state,

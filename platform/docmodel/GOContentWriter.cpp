@@ -1,4 +1,5 @@
 #include "GOContentWriter.h"
+#include "GODocChange.h"
 
 #include <cmath>
 #include <cstdio>
@@ -451,6 +452,7 @@ void GOContentWriter::SavePage(GOPageContent& content, bool force) {
         GOContentWriter writer(*owner, resources);
         const std::string data = writer.Write(content);
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(owner, data));
+        GOMarkChanged(owner);
         content.SetChanged(false);
     } catch (const GException&) {
         throw;
@@ -476,6 +478,7 @@ void GOContentWriter::SaveForm(GOForm& form, QPDFObjectHandle parentResources) {
         GOContentWriter writer(*owner, resources);
         const std::string data = writer.Write(*content);
         stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        GOMarkChanged(owner);
         content->SetChanged(false);
     } catch (const GException&) {
         throw;

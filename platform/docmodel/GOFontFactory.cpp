@@ -1,4 +1,5 @@
 #include "GOFontFactory.h"
+#include "GODocChange.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,7 +89,9 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& n
             dict.replaceKey("/LastChar", Int(255));
             dict.replaceKey("/Widths", widths);
         }
-        return GOFontResource::Create(doc.makeIndirectObject(dict));
+        auto font = GOFontResource::Create(doc.makeIndirectObject(dict));
+        GOMarkChanged(&doc);
+        return font;
     } catch (const GException&) {
         throw;
     } catch (...) {
@@ -136,7 +139,9 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
             dict.replaceKey("/LastChar", Int(255));
             dict.replaceKey("/Widths", widths);
             dict.replaceKey("/FontDescriptor", descriptor);
-            return GOFontResource::Create(doc.makeIndirectObject(dict));
+            auto font = GOFontResource::Create(doc.makeIndirectObject(dict));
+        GOMarkChanged(&doc);
+        return font;
         }
         // Composite: codes are glyph indices; widths and Unicode values of every glyph that a
         // character reaches.
@@ -177,7 +182,9 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
         dict.replaceKey("/Encoding", Name("Identity-H"));
         dict.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({doc.makeIndirectObject(cid)}));
         dict.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&doc, toUnicode));
-        return GOFontResource::Create(doc.makeIndirectObject(dict));
+        auto font = GOFontResource::Create(doc.makeIndirectObject(dict));
+        GOMarkChanged(&doc);
+        return font;
     } catch (const GException&) {
         throw;
     } catch (...) {

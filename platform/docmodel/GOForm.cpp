@@ -1,4 +1,5 @@
 #include "GOForm.h"
+#include "GODocChange.h"
 
 #include "GOContentPDF.h"
 #include "GOContentWriter.h"
@@ -56,6 +57,7 @@ GRect GOForm::GetFormBBox() const {
 void GOForm::SetFormBBox(const GRect& box) {
     fStream.getDict().replaceKey("/BBox", QPDFObjectHandle::newArray({QPDFObjectHandle::newReal(box.left, 4), QPDFObjectHandle::newReal(box.bottom, 4),
                                                                      QPDFObjectHandle::newReal(box.right, 4), QPDFObjectHandle::newReal(box.top, 4)}));
+    GOMarkChanged(fStream);
     Changed();
 }
 

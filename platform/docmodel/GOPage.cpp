@@ -10,6 +10,10 @@
 #include "GOAnnotation.h"
 #include "GODocErrors.h"
 #include "GODocument.h"
+#include "GOContent.h"
+#include "GOContentInterpreter.h"
+#include "GOContentWriter.h"
+#include "GOPageSignature.h"
 
 namespace {
 // Inheritance chains longer than this are damaged or hostile.
@@ -267,6 +271,38 @@ void GOPage::SetContentData(const GBuffer& data, const GAFilterTable& filters)
 {
     GAStream s(fPage.GetDoc(), data, filters);
     fPage.Put("Contents", s);
+    ClearCaches();
+}
+
+GOPageContent& GOPage::GetContent()
+{
+    if (!fContent) {
+        GOContentInterpreter interpreter;
+        fContent = interpreter.InterpretPage(fPage.GetHandle());
+    }
+    return *fContent;
+}
+
+void GOPage::SaveContent(bool force)
+{
+    // Nothing was read, so nothing can have changed.
+    if (!fContent && !force) return;
+    GOContentWriter::SavePage(GetContent(), force);
+}
+
+GOPageSignature GOPage::GetPageSignature()
+{
+    std::vector<GRect> rects;
+    for (const GOAnnotation& annotation : GetAnnotations()) rects.push_back(annotation.GetRect());
+    return GOPageSignature(GetContent(), rects);
+}
+
+void GOPage::Accept(const std::function<bool(GOContentObject&)>& visitor)
+{
+    std::vector<GOContentObject*> objects;
+    GetContent().Flatten(objects);
+    for (GOContentObject* object : objects)
+        if (object && !visitor(*object)) break;
 }
 
 GADict GOPage::CopyPageDict(GACloneStrategy& strategy) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,9 @@
 
 class GODocument;
 class GOAnnotation;
+class GOContentObject;
+class GOPageContent;
+class GOPageSignature;
 
 // A page of a GODocument. Pages are handed out as shared objects (GODocument::GetPage);
 // a GOPage refers to its page dictionary and knows its document.
@@ -78,8 +82,21 @@ public:
     // /Parent, with inherited attributes made the page's own, objects copied by the strategy.
     GADict CopyPageDict(GACloneStrategy& strategy) const;
 
-    // Drops cached values after the page dictionary was changed directly.
-    void ClearCaches() {}
+    // The page's content read into content objects; read on first use and kept until
+    // ClearCaches (or SetContentData). Throws GException when the content cannot be read.
+    GOPageContent& GetContent();
+    // Writes the content objects back into the page's content stream when they changed (or
+    // always with force); the document is marked changed.
+    void SaveContent(bool force = false);
+    // The signature of the page as it is now: its content objects in page-wide order, then
+    // its annotations.
+    GOPageSignature GetPageSignature();
+    // Calls the visitor for every content object of the page, forms' contents included, in
+    // page-wide order (the numbering of signatures); a visitor returning false stops the walk.
+    void Accept(const std::function<bool(GOContentObject&)>& visitor);
+
+    // Drops cached values (the read content) after the page dictionary was changed directly.
+    void ClearCaches() { fContent.reset(); }
 
 private:
     GAObject GetInherited(const char* key) const;
@@ -88,4 +105,5 @@ private:
 
     GODocument* fDocument;
     GADict fPage;
+    std::shared_ptr<GOPageContent> fContent;
 };
