@@ -15,6 +15,9 @@
 #include "GPrReportStatsGenerator.h"
 #include "GProgress.h"
 #include "GcwCertifyWorkflowInterface.h"
+#include "GsmPreflightData.h"
+#include "GrReportResultSummary.h"
+#include "GPrCertificationUpdates.h"
 #include "GmProfile.h"
 #include "GmProfileFile.h"
 #include "GpetProfileUtilities.h"
@@ -139,7 +142,8 @@ void GPrRun::BuildTable()
 {
     const bool certified = fDocument->IsValid() && GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(fDocument->GetGADoc());
     GTable<GOVisitorBase*> preVisitors;
-    auto profile = std::make_unique<GmAcquiredProfile>();
+    fProfileRun = std::make_unique<GmAcquiredProfile>();
+    GmAcquiredProfile* profile = fProfileRun.get();
     // Variables of the profile and the action lists take their values from the variable set
     // the current configuration applied (the job's set).
     GpetScopedVariableContext variables(true);
@@ -170,9 +174,18 @@ void GPrRun::Process(bool certify)
         if (!database->IsLoggingFinished()) database->FinishLogging(fPages);
     }
     GProgress certification(0.15);
-    // Storing the findings in a certificate needs the certification module's preflight
-    // certificate; a document is certified here only through the workflow interface.
-    (void)certify;
+    if (!certify) return;
+    // A run that certifies keeps its findings and its result in the preflight certificate,
+    // so that later verification sees how the document's preflight went.
+    GADoc doc = fDocument->GetGADoc();
+    if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
+    if (!StoreRunDatabasesInCertificate(doc, *fChain)) return;
+    GPrReportStatsGenerator statistics(fChain.get());
+    statistics.Generate();
+    GBuffer id;
+    GsmPreflightData* data = GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+    if (data && data->FindPreflightCertificate(id))
+        data->SetPreflightResult(id, GetPreflightDocumentStatus(statistics), FormatReportResultSummary(statistics));
 }
 
 void GPrRun::Execute()
@@ -246,8 +259,7 @@ void GPrRun::Execute()
             // certifies a document the run may certify.
             GADoc doc = fDocument->GetGADoc();
             GcwCertifyWorkflowInterface& workflow = GcwCertifyWorkflowInterface::GetInstance();
-            if (mode == 2 && certified) workflow.RemoveCertification(doc);
-            else if (mode == 0 && decision.certify && !certified) workflow.MakeDocumentCertified(doc, GcwPersonalInfo(), GcwSystemInfo());
+            UpdateCertificationAfterRun(doc, decision.reuse, fProfileRun ? fProfileRun->GetProfile() : nullptr);
             certifiedAfter = workflow.IsDocumentCertified(doc);
             if (!certified && !certifiedAfter) fInfo.SetSealmarkWorkflowInfo(nullptr);
         }

@@ -9,6 +9,7 @@ class GODocument;
 class GPrConfig;
 class GPrProcessInfo;
 class GrRDBChain;
+class GmAcquiredProfile;
 class GrReportDatabase;
 
 // One preflight run of an opened document with a configuration (made, executed and
@@ -69,4 +70,6 @@ private:
     std::unique_ptr<GrRDBChain> fChain;
     struct Table;
     std::unique_ptr<Table> fTable;
+    // The profile that runs, as the table was built from it.
+    std::unique_ptr<GmAcquiredProfile> fProfileRun;
 };

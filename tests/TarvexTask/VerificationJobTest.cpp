@@ -1,5 +1,6 @@
-// Verification jobs over real files: documents that do not pass go to the Error output
-// with the message that says why; verifying nothing passes every input.
+// Verification jobs over real files: a document certified by an earlier preflight job
+// passes; documents that do not pass go to the Error output with the message that says
+// why; verifying nothing passes every input.
 #include <gtest/gtest.h>
 
 #include "ProcessRunner.h"
@@ -45,6 +46,20 @@ fs::path CertifyByPreflight(TestFolder& folder, const fs::path& source, const ch
 }
 
 const std::string kVerifyCertified = Parameter("TarvexTask.Certified.Verify", "<String>VERIFY_CERTIFIED</String>");
+}
+
+TEST(VerificationJob, ACertifiedDocumentWithAPassedPreflightGoesToTheOKOutput)
+{
+    TestFolder folder;
+    const fs::path certified = CertifyByPreflight(folder, kCleanPDF, "TarvexOK");
+    ASSERT_EQ(RunProgram("/usr/bin/qpdf", {"--check", certified.string()}).exitCode, 0);
+    fs::copy_file(certified, folder / "certified.pdf");
+    ProcessResult r = RunJob(folder, "TARVEXTASK_VERIFY", "certified.pdf", kVerifyCertified, "verified");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("JOB finished result=0\n"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(r.out.find("MESSAGE ERROR"), std::string::npos) << r.out;
+    EXPECT_EQ(TestFolder::Read(folder / "verified" / "TarvexOK" / "certified.pdf"), TestFolder::Read(certified)) << r.out;
+    EXPECT_EQ(TestFolder::Read(folder / "certified.pdf"), TestFolder::Read(certified)) << "the input is not changed";
 }
 
 TEST(VerificationJob, DocumentsThatDoNotPassGoToTheErrorOutputWithStatusZero)
