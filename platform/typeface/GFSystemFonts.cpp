@@ -24,6 +24,14 @@ FcConfig* Config() {
     return gConfig;
 }
 
+}  // namespace
+
+bool GFSystemFonts::LoadConfiguration() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return Config() != nullptr;
+}
+
+namespace {
 std::string GetString(FcPattern* p, const char* object) {
     FcChar8* s = nullptr;
     if (FcPatternGetString(p, object, 0, &s) == FcResultMatch && s) return reinterpret_cast<const char*>(s);

@@ -18,4 +18,7 @@ public:
     static bool Find(const std::string& name, Match& out, bool exactOnly = false);
     // PostScript names of the installed fonts (for listings and tests).
     static std::vector<std::string> ListPostScriptNames();
+    // Loads fontconfig's configuration and font list now rather than at the first look-up;
+    // false when fontconfig has none.
+    static bool LoadConfiguration();
 };
