@@ -2,6 +2,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "DocumentTestSupport.h"
+#include "PaintTestSupport.h"
 #include "GCICCProfile.h"
 #include "GFResourceFolders.h"
 #include "GFTypefaceLayer.h"
@@ -52,14 +53,7 @@ TEST_F(DocumentTest, ICCSpacesFromProfiles)
     ASSERT_TRUE(b.WriteTo(Path("in.pdf")));
     GODocument doc{GPathName(Path("in.pdf"))};
     auto page = doc.GetPage(0);
-    GOGraphicState state;
-    state.SetFillColor(GOColorSpec(space, GORGBValue(1, 0, 0)));
-    auto path = std::make_unique<GOPath>(state);
-    GOSubPath rect;
-    rect.SetRect(20, 20, 50, 50);
-    path->AddSubPath(rect);
-    path->SetFillType(GOPath::eNonZero);
-    page->GetContent().Append(std::move(path));
+    AppendFilledRect(page->GetContent(), GOColorSpec(space, GORGBValue(1, 0, 0)), 20, 20, 50, 50);
     page->SaveContent();
     doc.Save(GADocSaveParams(1, GPathName(Path("icc.pdf"))));
     ASSERT_TRUE(QpdfCheck(Path("icc.pdf")));

@@ -3,6 +3,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "DocumentTestSupport.h"
+#include "PaintTestSupport.h"
 #include "GADocMessages.h"
 #include "GOColor.h"
 #include "GOContentErrors.h"
@@ -118,14 +119,7 @@ TEST_F(DocumentTest, FactorySeparationSpaceReadsBack)
     EXPECT_EQ(space->GetObject().getOwningQPDF(), &doc.GetGADoc().GetQPDF());
 
     auto page = doc.GetPage(0);
-    GOGraphicState state;
-    state.SetFillColor(GOColorSpec(space, GOTintValue(0.5)));
-    auto path = std::make_unique<GOPath>(state);
-    GOSubPath rect;
-    rect.SetRect(200, 20, 40, 40);
-    path->AddSubPath(rect);
-    path->SetFillType(GOPath::eNonZero);
-    page->GetContent().Append(std::move(path));
+    AppendFilledRect(page->GetContent(), GOColorSpec(space, GOTintValue(0.5)), 200, 20, 40, 40);
     page->SaveContent();
     doc.Save(GADocSaveParams(1, GPathName(Path("sep.pdf"))));
     ASSERT_TRUE(QpdfCheck(Path("sep.pdf")));
