@@ -11,6 +11,7 @@
 #include "GDCException.h"
 #include "GODocmodelLayer.h"
 #include "GFFileManager.h"
+#include "GFTypefaceLayer.h"
 #include "GFileSupportBase.h"
 #include "GFileSystemBase.h"
 #include "GFileType.h"
@@ -50,6 +51,7 @@ enum LibraryStep : unsigned {
     kStepEnvironment,        // temporary folder and preset folders entered
     kStepInkworks,
     kStepDocio,
+    kStepTypeface,
     kStepDocmodel,
     kStepReportLayer,
     kStepXMLReportLayer,
@@ -210,6 +212,8 @@ void StartEngineLibraries(GPrInitializeInfo& info)
     s.librariesStep[kStepInkworks] = true;
     GADocioLayer::Initialize();
     s.librariesStep[kStepDocio] = true;
+    GFTypefaceLayer::Initialize();
+    s.librariesStep[kStepTypeface] = true;
     GODocmodelLayer::Initialize();
     s.librariesStep[kStepDocmodel] = true;
 
@@ -283,6 +287,7 @@ void StopEngineLibraries()
     if (step[kStepReportLayer]) StopQuietly([] { FinalizeReportLayer(); });
     for (; s.fontManagersPushed > 0; --s.fontManagersPushed) StopQuietly([] { GOFontFileManager::GetInstance().Pop(); });
     if (step[kStepDocmodel]) StopQuietly([] { GODocmodelLayer::Finalize(); });
+    if (step[kStepTypeface]) StopQuietly([] { GFTypefaceLayer::Finalize(); });
     if (step[kStepDocio]) StopQuietly([] { GADocioLayer::Finalize(); });
     if (step[kStepInkworks]) StopQuietly([] { GCInkworksLayer::Finalize(); });
     // The environment (special paths, string pools) stays for the next start; whether the

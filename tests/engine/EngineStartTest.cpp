@@ -7,6 +7,7 @@
 #include "GCColorManipulation.h"
 #include "GDCException.h"
 #include "GFFileManager.h"
+#include "GFTypefaceLayer.h"
 #include "GFileSystemBase.h"
 #include "GFontserviceLayer.h"
 #include "GNNetworkLayer.h"
@@ -53,6 +54,7 @@ protected:
         EXPECT_EQ(GetReportLayerStartCount(), 0);
         EXPECT_EQ(GetCertificationLayerStartCount(), 0);
         EXPECT_FALSE(GODocmodelLayer::IsInitialized());
+        EXPECT_FALSE(GFTypefaceLayer::IsInitialized());
         EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelCount(), 0u);
     }
 
@@ -125,6 +127,7 @@ TEST_F(EngineStart, StartsOnTheAssembledResourcesAndStopsCleanly)
     EXPECT_EQ(GetNetworkLayerStartCount(), 2) << "engine and certification service each start it";
     EXPECT_EQ(GetReportLayerStartCount(), 2);
     EXPECT_TRUE(GODocmodelLayer::IsInitialized());
+    EXPECT_TRUE(GFTypefaceLayer::IsInitialized());
     EXPECT_GE(GcwCertifyWorkflowInterface::GetInstance().GetClientCount(), 1u);
 
     // Font caches at the font base index, named after the application and the variant.
