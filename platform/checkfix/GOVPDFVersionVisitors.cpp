@@ -202,13 +202,15 @@ void GOVChangePDFVersion::Visit(GODocument& document)
     if (target == old) return;
     GADoc doc = document.GetGADoc();
     const long header = ParseVersion(doc.GetPDFVersion().Str());
-    if (header > target) {
-        // The low-level document writes its header version or a higher one, never a lower.
-        Fail(GString("the document cannot be written with a lower version than its own"), old);
+    if (header > target && doc.IsEncrypted()) {
+        // A lower header could not carry the document's encryption.
+        Fail(GString("an encrypted document cannot be written with a lower version than its own"), old);
         return;
     }
     const GString text = VersionText(target);
-    doc.SetMinimumPDFVersion(GBuffer(text.GetUTF8()));
+    // Lowering writes exactly the target header; features of newer versions stay as they are.
+    if (header > target) doc.ForcePDFVersion(GBuffer(text.GetUTF8()));
+    else doc.SetMinimumPDFVersion(GBuffer(text.GetUTF8()));
     GADict catalog = doc.GetCatalog();
     if (catalog.Has(GAKey("Version"))) catalog.PutName(GAKey("Version"), GName(text.GetUTF8().c_str()));
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());

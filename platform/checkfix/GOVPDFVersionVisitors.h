@@ -71,8 +71,9 @@ private:
 // header and the catalog's /Version is set to it (or removed when it would say more).
 // A version outside the known ones (1.0 to 1.7, 2.0) is refused: nothing changes and the
 // failure is logged, so that no file with a header readers reject is ever written.
-// A version below the one the document has is a failure as well when the document cannot
-// be written with a lower header. Changes log "OldVersion" and "NewVersion".
+// A lower version is written as exactly that header; features of newer versions are not
+// rewritten. Lowering an encrypted document is a failure (its encryption needs its
+// version). Changes log "OldVersion" and "NewVersion".
 class GOVChangePDFVersion : public GOVDefaultChange {
 public:
     GOVChangePDFVersion(long major = 1, long minor = 4);

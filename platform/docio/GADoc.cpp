@@ -39,6 +39,7 @@ struct GADocData {
     bool ownerAuthorized = false;
     std::vector<GString> warnings;
     GBuffer minimumVersion;
+    GBuffer forcedVersion;  // exactly the header written on a full save, when not empty
     long id = 0;
     // The file of the last save, and where its objects begin (resolved on first request).
     GPathName savedPath;
@@ -613,6 +614,7 @@ GADict GADoc::GetInfo(bool create) const
 GBuffer GADoc::GetPDFVersion() const
 {
     return GADocioGuard([&] {
+        if (!fData->forcedVersion.IsEmpty()) return fData->forcedVersion;
         GBuffer v(Data().qpdf->getPDFVersion());
         if (!fData->minimumVersion.IsEmpty() && v.GetReal() < fData->minimumVersion.GetReal()) v = fData->minimumVersion;
         return v;
@@ -626,6 +628,18 @@ void GADoc::SetMinimumPDFVersion(const GBuffer& version) const
         d.minimumVersion = version;
         d.dirty = true;
     }
+    if (!d.forcedVersion.IsEmpty() && d.forcedVersion.GetReal() < version.GetReal()) {
+        d.forcedVersion = version;
+        d.dirty = true;
+    }
+}
+
+void GADoc::ForcePDFVersion(const GBuffer& version) const
+{
+    GADocData& d = Data();
+    d.forcedVersion = version;
+    d.minimumVersion = GBuffer();
+    d.dirty = true;
 }
 
 GAObject GADoc::GetObject(int objNum, int genNum) const
@@ -659,7 +673,8 @@ std::string TempPathBeside(const std::filesystem::path& target)
     return std::string(buf.data());
 }
 
-void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion)
+void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,
+                     const GBuffer& forcedVersion, bool encryptedOutput)
 {
     switch (p.GetObjectStreams()) {
     case GADocSaveParams::kObjectStreamsDisable: w.setObjectStreamMode(qpdf_o_disable); break;
@@ -681,7 +696,14 @@ void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& min
         w.setDecodeLevel(qpdf_dl_none);
         break;
     }
-    if (!minimumVersion.IsEmpty()) w.setMinimumPDFVersion(minimumVersion.Str());
+    if (!forcedVersion.IsEmpty()) {
+        // The writer drops encryption a forced version cannot carry; an encrypted output
+        // keeps its encryption and takes the version as a minimum instead.
+        if (encryptedOutput) w.setMinimumPDFVersion(forcedVersion.Str());
+        else w.forcePDFVersion(forcedVersion.Str());
+    } else if (!minimumVersion.IsEmpty()) {
+        w.setMinimumPDFVersion(minimumVersion.Str());
+    }
     if (p.GetDeterministicID()) w.setDeterministicID(true);
     if (p.GetRemoveSecurity()) w.setPreserveEncryption(false);
     if (p.HasNewEncryption()) {
@@ -734,7 +756,9 @@ void GADoc::Save(const GADocSaveParams& params) const
             for (const auto& [og, offset] : writer.GetOffsets()) offsets[og] = offset;
         } else {
             QPDFWriter w(*d.qpdf, temp.c_str());
-            ConfigureWriter(w, params, d.minimumVersion);
+            const bool encryptedOutput =
+                params.HasNewEncryption() || (d.qpdf->isEncrypted() && !params.GetRemoveSecurity());
+            ConfigureWriter(w, params, d.minimumVersion, d.forcedVersion, encryptedOutput);
             w.write();
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }

@@ -89,8 +89,15 @@ public:
     GADict GetInfo(bool create = false) const;
     // "1.7"
     GBuffer GetPDFVersion() const;
-    // Raises the version written on save to at least the given one ("1.6").
+    // Raises the version written on save to at least the given one ("1.6"); raises a
+    // forced version below it as well.
     void SetMinimumPDFVersion(const GBuffer& version) const;
+    // Writes the document with exactly this header version ("1.4") on a full save, also when
+    // it is lower than the one it has (earlier minimums are dropped). Features of newer
+    // versions are not rewritten; object streams go when the version is below 1.5. An
+    // output that stays encrypted takes the version as a minimum only, so that its
+    // encryption is never dropped for the header's sake.
+    void ForcePDFVersion(const GBuffer& version) const;
 
     // The indirect object of that number (the PDF null when there is none).
     GAObject GetObject(int objNum, int genNum = 0) const;

@@ -225,6 +225,68 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo)
     EXPECT_TRUE(Run(again).empty());
 }
 
+TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget)
+{
+    const std::string gs17 = MakeGhostscriptPdf("version17", "1.7");
+    const std::string packed = ::testing::TempDir() + "version17-objstm.pdf";
+    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate --force-version=1.7 " + ShellQuote(gs17) + " " +
+                             ShellQuote(packed) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    struct Case {
+        std::string input;
+        long major, minor;
+    } cases[] = {
+        {gs17, 1, 4},
+        {gs17, 1, 6},
+        {packed, 1, 4},   // object streams cannot stay below 1.5
+        {packed, 1, 3},
+    };
+    for (const Case& c : cases) {
+        const std::string target = std::to_string(c.major) + "." + std::to_string(c.minor);
+        SCOPED_TRACE(c.input + " -> " + target);
+        Open(c.input);
+        ASSERT_EQ(PdfInfoField(c.input, "PDF version"), "1.7");
+        GOVTable fix;
+        fix.Append(new GOVSelectOperator(1));
+        auto* change = new GOVChangePDFVersion(c.major, c.minor);
+        change->SetLogging(true);
+        fix.Append(change);
+        const auto found = Run(fix);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].stringID, 1413001);
+        const std::string out = Save("version-lowered.pdf");
+        EXPECT_EQ(PdfInfoField(out, "PDF version"), target);
+        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+        if (c.minor < 5) {
+            EXPECT_EQ(RunTestCommand("qpdf --show-xref " + ShellQuote(out) + " | grep -c ': compressed'").output, "0\n");
+        }
+        Open(out);
+        GOVTable again;
+        again.Append(new GOVSelectOperator(1));
+        again.Append(new GOVCheckPDFVersion(GOVPDFVersionSupport::kPDF17, GComparatorBase::kLess));
+        EXPECT_TRUE(Run(again).empty());
+    }
+}
+
+TEST_F(DocumentLevelVisitors, VersionFixDoesNotLowerAnEncryptedDocument)
+{
+    const std::string plain = MakeGhostscriptPdf("version17enc-in", "1.7");
+    const std::string encrypted = ::testing::TempDir() + "version17enc.pdf";
+    ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 -- " + ShellQuote(plain) + " " + ShellQuote(encrypted) +
+                             " >/dev/null 2>&1; echo $?").output, "0\n");
+    Open(encrypted);
+    GOVTable fix;
+    fix.Append(new GOVSelectOperator(1));
+    auto* change = new GOVChangePDFVersion(1, 4);
+    change->SetLogging(false);
+    fix.Append(change);
+    const auto found = Run(fix);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].stringID, 1413002);
+    const std::string out = Save("version17enc-out.pdf");
+    EXPECT_EQ(PdfInfoField(out, "PDF version"), "1.7");
+    EXPECT_EQ(PdfInfoField(out, "Encrypted").rfind("yes", 0), 0u);
+}
+
 TEST_F(DocumentLevelVisitors, VersionsOutsideTheKnownRangeAreRefused)
 {
     Open(MakeGhostscriptPdf("versionbad", "1.4"));

@@ -478,6 +478,25 @@ TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfo
     const std::string badOut = ::testing::TempDir() + "items_version_bad.pdf";
     EXPECT_EQ(Count(Run(bad, in, badOut), 1413002), 1u);
     EXPECT_EQ(PdfInfoField(badOut, "PDF version"), "1.3");
+
+    // Lowering: versions above PDF 1.4 (setting 2) are reported and fixed to 1.4.
+    const std::string newer = MakePdf("items_version17", "1.7", "/Title (x)");
+    ASSERT_EQ(PdfInfoField(newer, "PDF version"), "1.7");
+    GpetPDFVersionCheck lower;
+    lower.SetDefaults();
+    lower.SetParameter(GpetPDFVersionCheck::kOperator1, GValue(4L));
+    lower.SetParameter(GpetPDFVersionCheck::kVersion1, GValue(2L));
+    lower.SetParameter(GpetPDFVersionCheck::kFixOn, GValue(true));
+    lower.SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(2L));
+    ItemProfile lowering;
+    lowering.AddFixingSwitch(true);
+    lowering.Add(lower);
+    const std::string lowOut = ::testing::TempDir() + "items_version_lowered.pdf";
+    const auto lowered = Run(lowering, newer, lowOut);
+    EXPECT_EQ(Count(lowered, 1413001), 1u);
+    EXPECT_EQ(Count(lowered, 1413002), 0u);
+    EXPECT_EQ(PdfInfoField(lowOut, "PDF version"), "1.4");
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(lowOut) + " >/dev/null 2>&1; echo $?").output, "0\n");
 }
 
 }  // namespace
