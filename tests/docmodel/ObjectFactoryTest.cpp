@@ -5,6 +5,7 @@
 #include "DocumentTestSupport.h"
 #include "PaintTestSupport.h"
 #include "GADocMessages.h"
+#include "GOCloneStrategy.h"
 #include "GOColor.h"
 #include "GOContentErrors.h"
 #include "GOContent.h"
@@ -197,4 +198,39 @@ TEST_F(DocumentTest, ResourceCacheForgetsClosedDocuments)
         doc.OpenFromMemory(GBuffer(bytes), GString("font"));
         EXPECT_EQ(cache.GetFont(doc.GetQPDF().getObjectByID(id, 0))->GetFontName().GetUTF8(), name) << i;
     }
+}
+
+// Fonts cloned into another document are drawn there; merged resources are copied once,
+// deep copies that start anew every time are not shared.
+TEST_F(DocumentTest, CloneStrategiesCopyResources)
+{
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("a.pdf"), TwoRectangles()));
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("b.pdf"), TwoRectangles()));
+    GODocument a{GPathName(Path("a.pdf"))};
+    GODocument b{GPathName(Path("b.pdf"))};
+    auto font = GOObjectFactory::CreateBase14Font(GString("Courier"), nullptr, a.GetGADoc());
+
+    GOCloneStrategyMergeRes merge(b.GetGADoc());
+    auto first = merge.CloneFont(*font);
+    merge.NewStartpoint();
+    auto second = merge.CloneFont(*font);
+    EXPECT_EQ(first->GetObject().getOwningQPDF(), &b.GetGADoc().GetQPDF());
+    EXPECT_EQ(first->GetObject().getObjGen(), second->GetObject().getObjGen());
+    EXPECT_EQ(first->GetFontName().GetUTF8(), "Courier");
+
+    GOCloneStrategyMergeRes sameDoc(a.GetGADoc());
+    GOCloneStrategyDeepRes apart(a.GetGADoc(), true);
+    EXPECT_EQ(sameDoc.CloneFont(*font)->GetObject().getObjGen(), sameDoc.CloneFont(*font)->GetObject().getObjGen());
+    EXPECT_NE(apart.CloneFont(*font)->GetObject().getObjGen(), apart.CloneFont(*font)->GetObject().getObjGen());
+    GOCloneStrategyShallow shallow(a.GetGADoc());
+    EXPECT_NE(shallow.CloneFont(*font)->GetObject().getObjGen(), font->GetObject().getObjGen());
+
+    auto page = b.GetPage(0);
+    AddText(*page, first, "Cloned", 150);
+    page->SaveContent();
+    b.Save(GADocSaveParams(1, GPathName(Path("cloned.pdf"))));
+    ASSERT_TRUE(QpdfCheck(Path("cloned.pdf")));
+    const auto fonts = PdfFonts(Path("cloned.pdf"));
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(fonts[0].substr(0, 7), "Courier");
 }
