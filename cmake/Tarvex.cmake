@@ -35,7 +35,7 @@ endfunction()
 function(tarvex_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${ARG_NAME} ${srcs})
+  add_executable(${ARG_NAME} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestTempDir.cpp)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON)
   target_compile_definitions(${ARG_NAME} PRIVATE
