@@ -37,6 +37,12 @@ void GPrConfig::CheckNotLocked() const
     if (fLocked) throw GDCException(2216);
 }
 
+void GPrConfig::ClearProfileAndActionLists()
+{
+    CheckNotLocked();
+    fPreflight.RemoveProfileAndActionLists();
+}
+
 void GPrConfig::AddFontPath(const GPathName& folder)
 {
     CheckNotLocked();

@@ -58,6 +58,8 @@ public:
 
     void Activate();
     void Deactivate();
+    // Drops the profile and every action list (locked: 2216).
+    void ClearProfileAndActionLists();
     void Lock();
     void Unlock();
 

@@ -173,3 +173,25 @@ TEST_F(PreflightConfiguration, OnlyChangingActionsCountAsChangingTheDocument)
     }
     GOVActionsLayer::Finalize();
 }
+
+TEST_F(PreflightConfiguration, ClearingDropsProfileAndActionListsUnlessLocked)
+{
+    GmAcquiredActionList list;
+    ProfileBuilder::FillActionList(*list.GetActionList(), GString("L"), {});
+    Preflight().AddActionList(*list.GetActionList());
+    ASSERT_EQ(Preflight().GetNumActionLists(), 1u);
+
+    config->Lock();
+    try {
+        config->ClearProfileAndActionLists();
+        ADD_FAILURE() << "a locked configuration was cleared";
+    } catch (const GDCException& e) {
+        EXPECT_EQ(e.GetErrorID(), 2216);
+    }
+    EXPECT_EQ(Preflight().GetNumActionLists(), 1u) << "a refused clear changes nothing";
+    config->Unlock();
+
+    config->ClearProfileAndActionLists();
+    EXPECT_EQ(Preflight().GetNumActionLists(), 0u);
+    EXPECT_EQ(Preflight().GetProfile(), nullptr);
+}
