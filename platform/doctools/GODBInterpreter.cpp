@@ -1,11 +1,41 @@
 #include "GODBInterpreter.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "GStringPool.h"
 
 namespace {
 std::atomic<GODBInterpreter*> gCurrent{nullptr};
+}
+
+GODBInterpreter::GODBInterpreter()
+{
+    static std::once_flag once;
+    std::call_once(once, &GODBInterpreter::AddRowTexts);
+}
+
+void GODBInterpreter::AddRowTexts()
+{
+    static const GStringPoolEntry kTexts[] = {
+        {kFix, "Fix"},
+        {kWarning, "Warning"},
+        {kError, "Error"},
+        {kTextProcessingIncomplete, "The document could not be processed completely"},
+        {kTextPreflightCancelled, "The preflight was cancelled before it ended"},
+        {308301, "The document structure could not be read completely"},
+        {308302, "Fonts could not be read completely"},
+        {308303, "Images could not be read completely"},
+        {308304, "Colour spaces could not be read completely"},
+        {308305, "Page contents could not be read completely"},
+        {308306, "Annotations or form fields could not be read completely"},
+        {kTextNameTitle, "%1 (%2)"},
+        {kTextNameTitlePages, "%1 (%2) on page %3"},
+        {kTextNamePages, "%1 on page %2"},
+        {kTextName, "%1"},
+        {kTextUnknownProblem, "Unknown problem"},
+    };
+    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }
 
 GODBInterpreter* GODBInterpreter::GetInstance() { return gCurrent.load(); }

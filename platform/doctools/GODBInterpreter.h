@@ -52,7 +52,26 @@ public:
     // What a row's count means: 0 the number of objects, 1 no object counted, 2 one object.
     enum ObjectCountEnum : int32_t { kCountIsObjects = 0, kNoObjects = 1, kOneObject = 2 };
 
+    // Texts of the rows that interpreters write themselves (string ids of the object tools).
+    enum RowTextID : int32_t {
+        kTextProcessingIncomplete = 301007,   // report id 0, with a count
+        kTextPreflightCancelled = 301008,     // report id 1
+        kTextReadProblemFirst = 308301,       // report ids 7 to 18, two ids per text
+        kTextReadProblemLast = 308306,
+        kTextNameTitle = 309100,              // "%1 (%2)"
+        kTextNameTitlePages = 309101,         // "%1 (%2) on page %3"
+        kTextNamePages = 309102,              // "%1 on page %2"
+        kTextName = 309103,                   // "%1"
+        kTextUnknownProblem = 2450,
+    };
+
+    // The first interpreter made registers the row texts above and the severity texts.
+    GODBInterpreter();
     virtual ~GODBInterpreter() = default;
+    GODBInterpreter(const GODBInterpreter&) = delete;
+    GODBInterpreter& operator=(const GODBInterpreter&) = delete;
+    // Registers the texts (again) with the string pool.
+    static void AddRowTexts();
 
     static GODBInterpreter* GetInstance();
     // Makes an interpreter current (null clears); the caller keeps ownership.
