@@ -7,6 +7,8 @@
 #include "GOPage.h"
 #include "GOAnnotation.h"
 #include "GFileSystemBase.h"
+#include "GOInterpreteDBtoLibMessages.h"
+#include "GScopeExit.h"
 #include "GPrCertificationUpdates.h"
 #include "GPrProgressCenter.h"
 #include "GPrReportQuery.h"
@@ -30,6 +32,37 @@ void SetPhase(int32_t phase)
 std::unique_ptr<GPrReportV2Query> GPrReportDatabaseAccess::CreateReportV2Query(GrRDBChain* chain, GODocument* document)
 {
     return std::make_unique<GPrReportV2Query>(chain, document);
+}
+
+std::unique_ptr<GPrReportV1Query> GPrReportDatabaseAccess::CreateReportV1Query(GODocument* document)
+{
+    return std::make_unique<GPrReportV1Query>(document);
+}
+
+void GPrReportDatabaseAccess::GetReportStatsV1(GODocument* document, GPrReportStats& stats)
+{
+    if (!document) throw GDCException(2201, G_CODE_LOCATION);
+    GOInterpreteDBtoLibMessages interpreter;
+    GODBInterpreter::SetInstance(&interpreter);
+    // The interpreter is current only while the counts are taken, whatever happens.
+    GScopeExit reset([] { GODBInterpreter::SetInstance(nullptr); });
+    std::unique_ptr<XAReportDatabase> database;
+    try {
+        database = std::make_unique<XAReportDatabase>(document->GetGADoc(), false, false);
+    } catch (const GException&) {
+        throw GDCException(2201, G_CODE_LOCATION);
+    }
+    interpreter.AttachDatabase(database.release());
+    const auto count = [&](bool (GOInterpreteDBtoLibMessages::*has)(int32_t)) {
+        int32_t n = 0;
+        while ((interpreter.*has)(n)) ++n;
+        return n;
+    };
+    const int32_t errors = count(&GOInterpreteDBtoLibMessages::HasError);
+    const int32_t warnings = count(&GOInterpreteDBtoLibMessages::HasWarning);
+    const int32_t fixes = count(&GOInterpreteDBtoLibMessages::HasFix);
+    interpreter.DetachDatabase();
+    stats.SetCounts(errors, warnings, fixes, 0, 0, 0);
 }
 
 void GPrReportDatabaseAccess::GetReportStats(GrRDBChain* chain, GPrReportStats& stats)

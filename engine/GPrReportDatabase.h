@@ -7,6 +7,7 @@
 class GODocument;
 class GPrExtractPreflightReport;
 class GPrReportStats;
+class GPrReportV1Query;
 class GPrReportV2Query;
 class GrRDBChain;
 
@@ -32,8 +33,15 @@ class GPrReportDatabaseAccess {
 public:
     // A query over a run's findings (the document locates objects; may be null).
     static std::unique_ptr<GPrReportV2Query> CreateReportV2Query(GrRDBChain* chain, GODocument* document);
+    // A query over the older (version 1) findings a document carries; GDCException 2201
+    // when it holds none that can be read.
+    static std::unique_ptr<GPrReportV1Query> CreateReportV1Query(GODocument* document);
     // The six counts of a run's findings.
     static void GetReportStats(GrRDBChain* chain, GPrReportStats& stats);
+    // The counts of the older findings a document carries: errors, warnings and fixes
+    // (sign-offs and failures do not exist there and count 0). GDCException 2201 when the
+    // document holds none that can be read.
+    static void GetReportStatsV1(GODocument* document, GPrReportStats& stats);
     // A findings database that holds one library message (10000000 + id) of a report
     // category, logged by a configuration of the given warning level.
     static void CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id,

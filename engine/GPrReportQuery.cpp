@@ -5,6 +5,7 @@
 #include "GDCException.h"
 #include "GODocument.h"
 #include "GOPage.h"
+#include "GOInterpreteDBtoLibMessages.h"
 #include "GPrReportStatsGenerator.h"
 #include "GrObjectID.h"
 #include "GrRDBChain.h"
@@ -153,3 +154,98 @@ void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info)
     }
     info.SetRect(rect);
 }
+
+// --- GPrReportV1Query ---
+
+GPrReportV1Query::GPrReportV1Query(GODocument* document)
+    : fInterpreter(std::make_unique<GOInterpreteDBtoLibMessages>())
+{
+    GODBInterpreter::SetInstance(fInterpreter.get());
+    try {
+        if (!document) throw GDCException(2201, G_CODE_LOCATION);
+        if (!fInterpreter->AttachDatabase(new XAReportDatabase(document->GetGADoc(), false, false)))
+            throw GDCException(2201, G_CODE_LOCATION);
+    } catch (const GException&) {
+        // No readable older findings: the interpreter must not stay current.
+        GODBInterpreter::SetInstance(nullptr);
+        throw GDCException(2201, G_CODE_LOCATION);
+    }
+}
+
+GPrReportV1Query::~GPrReportV1Query()
+{
+    if (fInterpreter) fInterpreter->DetachDatabase();
+    GODBInterpreter::SetInstance(nullptr);
+}
+
+void GPrReportV1Query::RequireInterpreter() const
+{
+    if (!fInterpreter) throw GDCException(3409, G_CODE_LOCATION);
+}
+
+void GPrReportV1Query::ConvertSummary(const GOErrorWarningInfoSummary& from, GPrErrorWarningFixInfoSummary& to)
+{
+    switch (from.GetSeverity()) {
+    case GODBInterpreter::kWarning: to.SetKind(1); break;
+    case GODBInterpreter::kFix: to.SetKind(2); break;
+    case GODBInterpreter::kError: to.SetKind(0); break;
+    default: break;
+    }
+    to.SetActionID(from.GetActionID());
+    to.SetText(from.GetText());
+    to.SetNumInstances(from.GetNumOccurrences());
+    to.SetNumObjects(from.GetObjectCount());
+}
+
+void GPrReportV1Query::Ask(Question question, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID)
+{
+    RequireInterpreter();
+    GODBInterpreter::SwapInstance(fInterpreter.get());
+    GOErrorWarningInfoSummary message;
+    bool found = false;
+    switch (question) {
+    case kAskError: found = fInterpreter->GetError(message, index); break;
+    case kAskWarning: found = fInterpreter->GetWarning(message, index); break;
+    case kAskFix: found = fInterpreter->GetFix(message, index); break;
+    }
+    if (!found) throw GDCException(errorID, G_CODE_LOCATION);
+    ConvertSummary(message, summary);
+    GODBInterpreter::SwapInstance(nullptr);
+}
+
+void GPrReportV1Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    Ask(kAskError, index, summary, 3404);
+}
+
+void GPrReportV1Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    Ask(kAskWarning, index, summary, 3405);
+}
+
+void GPrReportV1Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary)
+{
+    Ask(kAskFix, index, summary, 3406);
+}
+
+bool GPrReportV1Query::GetSignOff(int32_t, GPrErrorWarningFixInfoSummary&)
+{
+    RequireInterpreter();
+    throw GDCException(3412, G_CODE_LOCATION);
+}
+
+bool GPrReportV1Query::GetFailure(int32_t, GPrErrorWarningFixInfoSummary&)
+{
+    RequireInterpreter();
+    throw GDCException(3407, G_CODE_LOCATION);
+}
+
+bool GPrReportV1Query::GetNonCriticalFailure(int32_t, GPrErrorWarningFixInfoSummary&)
+{
+    RequireInterpreter();
+    throw GDCException(3413, G_CODE_LOCATION);
+}
+
+void GPrReportV1Query::GetObject(int32_t, GPrErrorWarningFixInfo&) { throw GDCException(3411, G_CODE_LOCATION); }
+
+void GPrReportV1Query::GetObjects(GTable<GPrErrorWarningFixInfo>&) { throw GDCException(3411, G_CODE_LOCATION); }

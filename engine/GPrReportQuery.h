@@ -11,6 +11,8 @@
 #include "GString.h"
 
 class GODocument;
+class GOErrorWarningInfoSummary;
+class GOInterpreteDBtoLibMessages;
 class GPrReportStatsGenerator;
 class GrRDBChain;
 class GrRDBSliceDoc;
@@ -176,4 +178,42 @@ private:
     int32_t fCurrentKind = 0;
     GODocument* fDocument = nullptr;
     GrRDBSliceDoc* fSlice = nullptr;
+};
+
+// The query over the older (version 1) findings a document carries, read through the
+// older-format interpreter. Only errors, warnings and fixes exist: sign-offs, failures and
+// non-critical failures raise 3412, 3407 and 3413 and count 0; objects are not available
+// (3411). Missing findings raise 3404, 3405, 3406; a query without interpreter 3409.
+//
+// The interpreter is the process's current findings interpreter from the constructor to
+// the first question, and during each question (a question that finds nothing leaves it
+// installed); the destructor clears it.
+class GPrReportV1Query : public GPrReportQuery {
+public:
+    // GDCException 2201 when the document holds no readable older findings (the current
+    // interpreter is cleared again).
+    explicit GPrReportV1Query(GODocument* document);
+    ~GPrReportV1Query() override;
+
+    void GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
+    void GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
+    void GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
+    bool GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
+    bool GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
+    bool GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) override;
+    int32_t GetNumNonCriticalFailures() override { return 0; }
+    int32_t GetNumSignOffs() override { return 0; }
+    void GetObject(int32_t index, GPrErrorWarningFixInfo& info) override;
+    void GetObjects(GTable<GPrErrorWarningFixInfo>& infos) override;
+
+    // A message of the older format as a query finding: 301002 error, 301001 warning,
+    // 301000 fix (another id keeps the summary's kind); action, text and counts copied.
+    static void ConvertSummary(const GOErrorWarningInfoSummary& from, GPrErrorWarningFixInfoSummary& to);
+
+private:
+    enum Question { kAskError, kAskWarning, kAskFix };
+    void Ask(Question question, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID);
+    void RequireInterpreter() const;
+
+    std::unique_ptr<GOInterpreteDBtoLibMessages> fInterpreter;
 };

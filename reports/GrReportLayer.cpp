@@ -6,6 +6,7 @@
 #include "GlxXmlbridgeLayer.h"
 #include "GrFindingsdbLayer.h"
 #include "GrReportStrings.h"
+#include "GrTableReportStrings.h"
 #include "GrReportTools.h"
 #include "GsmCertificationLayer.h"
 
@@ -43,12 +44,17 @@ bool InitializeReportLayer()
 {
     if (gReportStarts++ != 0) return true;
     bool ok = GrFindingsdbLayer::Initialize();
-    // Services of the libraries above (the text engine first among them).
+    // Services of the libraries above, in registration order: the text engine registers
+    // first (its start counts in the result), the alternate fonts of PDF reports after it
+    // (theirs does not). Both register themselves from their own libraries, which sit above
+    // this one.
     for (const GrReportLayerService& s : Services()) {
         const bool started = s.start ? s.start() : true;
         if (s.startCounts) ok = ok && started;
     }
     AddReportStrings();
+    // The table-text report's string tables and link texts.
+    InitializeTableReportStrings();
     // The certification support brings up the profile-item layer and the action-list tools.
     InitializeCertificationLayer();
     return ok;
@@ -60,6 +66,7 @@ bool FinalizeReportLayer()
     if (gReportStarts <= 0) return true;
     if (gReportStarts-- != 1) return true;
     FinalizeCertificationLayer();
+    FinalizeTableReportStrings();
     GrReportToolManager::DeleteInstance();
     for (auto it = Services().rbegin(); it != Services().rend(); ++it)
         if (it->stop) it->stop();
