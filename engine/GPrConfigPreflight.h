@@ -195,6 +195,9 @@ private:
     void CopyRunState(const GPrConfigPreflight& other);
     void ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file);
     int32_t CheckActionListSyntax();
+    // The select-all that follows the action lists, then the host's OPI change and OPI check
+    // visitors when their callbacks are installed.
+    void AppendStandardVisitors(GOVTable& table);
     void ComputeTableResults();
     int32_t CreateAllActionListVisitors(GpetVariableContext* context, GTable<GOVisitorBase*>& visitors);
 
@@ -234,6 +237,8 @@ private:
     GPathName fProfileFile;
     std::vector<ActionListEntry> fActionLists;
     GOVTable fCachedTable;
+    // The result of the cached table's compilation (0: it can be run).
+    int32_t fCachedResult = 0;
     bool fActionListsChanged = true;
     bool fProfileChanged = true;
     bool fVariableSetChanged = true;

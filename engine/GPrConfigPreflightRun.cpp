@@ -9,7 +9,11 @@
 #include "GException.h"
 #include "GFileSystemBase.h"
 #include "GFunctor.h"
+#include "GCCallbackChangeColor.h"
+#include "GOCallbackOPI.h"
+#include "GOVChangeRemoveCWInfo.h"
 #include "GOVInformFilterFormatCompr.h"
+#include "GOVOPICallbackVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVariableAttributes.h"
 #include "GOVisitorBase.h"
@@ -19,6 +23,8 @@
 #include "GmProfile.h"
 #include "GmProfileFile.h"
 #include "GpetActionLists.h"
+#include "GpetEmbeddedActionListsTool.h"
+#include "GpetLegacyServices.h"
 #include "GpetProfileCompiler.h"
 #include "GpetProfileUtilities.h"
 #include "GpetProfileVariables.h"
@@ -26,15 +32,37 @@
 #include "GvVariableSet.h"
 
 namespace {
-// Whether a host installed its OPI check, OPI change or colour change callback. This
-// worker installs none; the holders keep the answer in one place.
+// Whether a host installed its OPI check, OPI change or colour change callback.
 struct HostCallbacks {
     bool opiCheck = false;
     bool opiChange = false;
     bool colourChange = false;
+    bool Any() const { return opiCheck || opiChange || colourChange; }
 };
 
-HostCallbacks InstalledCallbacks() { return HostCallbacks{}; }
+HostCallbacks InstalledCallbacks()
+{
+    HostCallbacks callbacks;
+    callbacks.opiCheck = GFunctor<GOCallbackCheckOPI>::GetFunctor() != nullptr;
+    callbacks.opiChange = GFunctor<GOCallbackChangeOPI>::GetFunctor() != nullptr;
+    callbacks.colourChange = GFunctor<GCCallbackChangeColor>::GetFunctor() != nullptr;
+    return callbacks;
+}
+
+// A profile of an older major version that this build has no builder for: it is reported
+// as a profile version the engine does not know.
+bool IsUnrunnableOlderProfile(GmProfile* profile)
+{
+    return profile && profile->GetMajorVersion() < 3 && profile->GetMajorVersion() > 0 && !GpetHasLegacySupport();
+}
+
+// Profiles of major version 2 are brought up to the latest version-2 keys when taken.
+void UpdateIfVersion2(GmAcquiredProfile* holder)
+{
+    if (!holder || !holder->IsValid()) return;
+    GmProfile* profile = holder->GetProfile();
+    if (profile->GetMajorVersion() == 2) GpetUpdateVersion2Profile(*profile);
+}
 
 bool FileChangedSince(const GPathName& file, const GDateTime& stamp, bool valid)
 {
@@ -85,6 +113,7 @@ void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other)
         if (entry.file.IsEmpty() || !AddActionListFile(entry.file)) AddActionList(*entry.list->GetActionList());
     }
     fCachedTable = other.fCachedTable;
+    fCachedResult = other.fCachedResult;
     fActionListsChanged = fProfileChanged = fVariableSetChanged = true;
     fNothingToRun = fProfileInvalid = fProfileNotSupported = fActionListInvalid = false;
     fTableEmpty = fSyntaxError = fVariableSetInvalid = fNoVariableSet = fVariablesMissing = false;
@@ -99,7 +128,7 @@ void GPrConfigPreflight::ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profi
     fHasProfileHolder = true;
     fProfileStamp = GDateTime(true);
     fProfileFile = file;
-    // Profiles of major version 2 are run by the builders of older profiles as they are.
+    UpdateIfVersion2(fProfile.get());
     fProfileChanged = true;
     fNamesDirty = true;
 }
@@ -248,7 +277,7 @@ void GPrConfigPreflight::ReloadChangedFiles()
 void GPrConfigPreflight::GetActionSummary(bool& hasWork, bool& changesDocument, bool* containsAction2101)
 {
     const HostCallbacks callbacks = InstalledCallbacks();
-    hasWork = !fActionLists.empty() || callbacks.opiCheck || callbacks.opiChange || callbacks.colourChange;
+    hasWork = !fActionLists.empty() || callbacks.Any();
     // Only a change callback changes the document; the check callback does not.
     changesDocument = callbacks.opiChange;
     if (containsAction2101) *containsAction2101 = false;
@@ -351,12 +380,9 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
         table.Append(visitors);
         if (result != 0) return result;
     }
-    const HostCallbacks callbacks = InstalledCallbacks();
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    // The OPI callback visitors join the table only when a host installed the callbacks,
-    // which this worker never does.
-    (void)callbacks;
+    AppendStandardVisitors(table);
     if (GmProfile* profile = GetProfile()) {
+        if (IsUnrunnableOlderProfile(profile)) return 3606;
         GOVTable compiled;
         const long result = BuildVisitorTable(compiled, profile, context, profileOut);
         switch (result) {
@@ -377,20 +403,30 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
     return 0;
 }
 
+void GPrConfigPreflight::AppendStandardVisitors(GOVTable& table)
+{
+    const HostCallbacks callbacks = InstalledCallbacks();
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    if (callbacks.opiChange) table.Append(new GOVChangeOpiInfo);
+    if (callbacks.opiCheck) table.Append(new GOVCheckCallbackOPI);
+}
+
 int32_t GPrConfigPreflight::RebuildVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut)
 {
     fCachedTable.Clear();
+    fCachedResult = 0;
     return CompileVisitors(context, table, profileOut);
 }
 
 int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* profileOut)
 {
-    int32_t result = 0;
     if (fActionListsChanged || fProfileChanged || fInvalidated) {
         fCachedTable.Clear();
-        result = CompileVisitors(nullptr, fCachedTable, nullptr);
+        fCachedResult = CompileVisitors(nullptr, fCachedTable, nullptr);
     }
-    table.Append(fCachedTable);
+    // A table whose compilation failed is never run, also when the check compiled it.
+    const int32_t result = fCachedResult;
+    if (result == 0) table.Append(fCachedTable);
     GmProfile* profile = GetProfile();
     if (profileOut && result == 0 && profile) {
         profileOut->CopyFrom(*profile);
@@ -403,14 +439,22 @@ int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentC
                                                  GpetVariableContext* context, GmProfile* profileOut)
 {
     // A certified document in the mode "make uncertified" loses its certification in the
-    // run's certification step before any visitor runs (see the engine run).
-    (void)documentCertified;
+    // run's certification step; the removal visitor makes sure the saved document carries
+    // none and that the findings say the certification stopped.
+    if (documentCertified && GetCertifiedWFParams().GetCertifyMode() == GPrCertifiedWFParams::kMakeUncertified) {
+        auto* remove = new GOVChangeRemoveCWInfo;
+        remove->SetLogging(true);
+        remove->SetWarningLevel(GrWarningLevel::eWarning);
+        remove->SetAlwaysLogCWStopped(true);
+        table.Append(remove);
+    }
     table.Append(preVisitors);
     preVisitors.Clear();
     ReloadChangedFiles();
     int32_t result;
     if (UsesVariables()) {
         fCachedTable.Clear();
+        fCachedResult = 0;
         result = CompileVisitors(context, table, profileOut);
     } else {
         result = AppendCachedVisitors(table, profileOut);
@@ -435,6 +479,13 @@ int32_t GPrConfigPreflight::CheckActionListSyntax()
     GString message;
     long position = -1;
     if (local.CheckSyntax(message, position, true) != 0) return 3604;
+    // The action lists a profile carries itself: its changes and its checks sections.
+    if (GmProfile* profile = GetProfile()) {
+        for (long kind : {0L, 1L}) {
+            GpetEmbeddedActionListsTool embedded(kind, static_cast<const GmProfile*>(profile));
+            if (!embedded.Validate(message)) return 3604;
+        }
+    }
     return 0;
 }
 
@@ -448,7 +499,8 @@ void GPrConfigPreflight::ComputeTableResults()
         return;
     }
     fCachedTable.Clear();
-    if (CompileVisitors(nullptr, fCachedTable, nullptr) != 0) fSyntaxError = true;
+    fCachedResult = CompileVisitors(nullptr, fCachedTable, nullptr);
+    if (fCachedResult != 0) fSyntaxError = true;
     GOVTable copy(fCachedTable);
     if (copy.IsEmpty()) fTableEmpty = true;
     GString message;
@@ -466,10 +518,12 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
     const bool structureChanged = fActionListsChanged || fProfileChanged || fInvalidated;
     if (structureChanged) {
         const HostCallbacks callbacks = InstalledCallbacks();
-        fNothingToRun = !callbacks.opiChange && !callbacks.colourChange && !fHasProfileHolder && fActionLists.empty();
+        // Any installed callback gives a run something to do, the OPI check callback too.
+        fNothingToRun = !callbacks.Any() && !fHasProfileHolder && fActionLists.empty();
         GmProfile* profile = GetProfile();
         fProfileInvalid = fHasProfileHolder && (!profile || !profile->IsValid());
-        fProfileNotSupported = profile && !fProfileInvalid && !IsProfileSupported(profile, false, true);
+        fProfileNotSupported = profile && !fProfileInvalid
+                               && (IsUnrunnableOlderProfile(profile) || !IsProfileSupported(profile, false, true));
         fActionListInvalid = false;
         for (const ActionListEntry& entry : fActionLists)
             if (!entry.list || !entry.list->IsValid()) {

@@ -6,6 +6,7 @@
 #include "GBasekitLayer.h"
 #include "GCColorManipulation.h"
 #include "GCCallbackChangeColor.h"
+#include "GOCallbackOPI.h"
 #include "GCICCProfileCache.h"
 #include "GCInkworksLayer.h"
 #include "GDCException.h"
@@ -276,7 +277,10 @@ void StopEngineLibraries()
     if (step[kStepSealmarkService]) StopQuietly([] { FinalizeSealmarkServiceLayer(); });
     if (step[kStepNetworkLayer]) StopQuietly([] { FinalizeNetworkLayer(); });
     if (step[kStepObjectTools] || s.librariesStarted) {
+        // The host callbacks end with the engine: a next start begins without them.
         GFunctor<GCCallbackChangeColor>::SetFunctor(nullptr);
+        GFunctor<GOCallbackCheckOPI>::SetFunctor(nullptr);
+        GFunctor<GOCallbackChangeOPI>::SetFunctor(nullptr);
         GOVChangeLogger::SetInstance(nullptr);
         GOVBBoxLogger::SetInstance(nullptr);
         GOVActor::SetInstance(nullptr);

@@ -10,6 +10,9 @@
 #include "GNNetworkLayer.h"
 #include "GPrEngine.h"
 #include "GPrLibraryEnvironment.h"
+#include "GPrReportDatabase.h"
+#include "GPrReportQuery.h"
+#include "GrRDBChain.h"
 #include "GPrSessionQueries.h"
 #include "GSignals.h"
 #include "GStringPool.h"
@@ -33,6 +36,36 @@ GFFileManager& GPrInterface::GetEngineFontManager(uint32_t offset)
 int32_t GPrInterface::GetNumSessions(GODocument* document) { return GPrSessionQueries::GetNumSessions(document); }
 
 void GPrInterface::GetSessionInfo(GPrSessionInfo& info) { GPrSessionQueries::GetSessionInfo(info); }
+
+void GPrInterface::GetEditLogInfo(GPrEditLogInfo& info) { GPrSessionQueries::GetEditLogInfo(info); }
+
+void GPrInterface::GetEditLogRectangles(GPrEditLogDetails& details) { GPrSessionQueries::GetEditLogRectangles(details); }
+
+std::unique_ptr<GPrReportV2Query> GPrInterface::CreateReportV2Query(GrRDBChain* chain, GODocument* document)
+{
+    return GPrReportDatabaseAccess::CreateReportV2Query(chain, document);
+}
+
+void GPrInterface::GetReportStats(GrRDBChain* chain, GPrReportStats& stats)
+{
+    GPrReportDatabaseAccess::GetReportStats(chain, stats);
+}
+
+void GPrInterface::CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id,
+                                       int32_t category, int32_t type)
+{
+    GPrReportDatabaseAccess::CreateMessageReport(out, path, id, category, type);
+}
+
+void GPrInterface::ExtractReportDatabase(GPrExtractPreflightReport& report)
+{
+    GPrReportDatabaseAccess::ExtractReportDatabase(report);
+}
+
+void GPrInterface::UpdateReportDocumentLinks(const GPrReportLinkInfo& info)
+{
+    GPrReportDatabaseAccess::UpdateReportDocumentLinks(info);
+}
 
 void GPrInterface::Idle()
 {

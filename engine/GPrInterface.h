@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "GNonCopyable.h"
 #include "GPathName.h"
@@ -10,7 +11,14 @@ class GFFileManager;
 class GODocument;
 class GPrCreateReportDocumentV1;
 class GPrCreateReportDocumentV2;
+class GPrEditLogDetails;
+class GPrEditLogInfo;
+class GPrExtractPreflightReport;
 class GPrProcessInfo;
+class GPrReportLinkInfo;
+class GPrReportStats;
+class GPrReportV2Query;
+class GrRDBChain;
 
 // The engine facade: one instance between the engine start and the engine stop. It keeps
 // the engine's font folders in the three font file managers the engine start pushed (at the
@@ -59,6 +67,20 @@ public:
     // the description of the session the info names (document and session index).
     int32_t GetNumSessions(GODocument* document);
     void GetSessionInfo(GPrSessionInfo& info);
+    // One record of a session's edit log (5004 outside the log) and the rectangles the
+    // record changed on one page.
+    void GetEditLogInfo(GPrEditLogInfo& info);
+    void GetEditLogRectangles(GPrEditLogDetails& details);
+
+    // Findings databases (see GPrReportDatabaseAccess): a query over a run's findings, their
+    // counts, a database of one library message, the database a certified document carries
+    // and the re-linking of a PDF report to its processed document.
+    std::unique_ptr<GPrReportV2Query> CreateReportV2Query(GrRDBChain* chain, GODocument* document);
+    void GetReportStats(GrRDBChain* chain, GPrReportStats& stats);
+    void CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id, int32_t category,
+                             int32_t type);
+    void ExtractReportDatabase(GPrExtractPreflightReport& report);
+    void UpdateReportDocumentLinks(const GPrReportLinkInfo& info);
 
     // Test hooks in file names: a leaf (without extension) that begins with word +
     // "TestError<n>" raises GDCException n; word + "TestExit<n>" ends the process with exit

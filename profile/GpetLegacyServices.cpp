@@ -59,3 +59,14 @@ long GpetGetLegacySignOffKey(long key)
     if (!services.getLegacySignOffKey) RaiseUnavailable();
     return services.getLegacySignOffKey(key);
 }
+
+void GpetUpdateVersion2Profile(GmProfile& profile)
+{
+    const auto& services = Services();
+    if (services.updateVersion2Profile) services.updateVersion2Profile(profile);
+}
+
+bool GpetHasLegacySupport()
+{
+    return Services().buildLegacyVisitorTable != nullptr;
+}

@@ -15,6 +15,9 @@ struct GpetLegacyServices {
     // The error key (0 when none) and sign-off key (99999 when none) of a version-2 check key.
     long (*getLegacyErrorKey)(long key) = nullptr;
     long (*getLegacySignOffKey)(long key) = nullptr;
+    // Brings a profile of major version 2 up to date in place (key repairs, then the keys of
+    // the latest version-2 minor).
+    void (*updateVersion2Profile)(GmProfile& profile) = nullptr;
 };
 
 void GpetSetLegacyServices(const GpetLegacyServices& services);
@@ -28,3 +31,8 @@ bool GpetCheckLegacyProfileSyntax(GmProfile* profile, bool checkSyntax);
 bool GpetLegacyProfileAllowsBinaryStreams(GmProfile* profile);
 long GpetGetLegacyErrorKey(long key);
 long GpetGetLegacySignOffKey(long key);
+// Without older-profile support a version-2 profile stays as it is (the configuration then
+// reports it as a profile version it cannot run).
+void GpetUpdateVersion2Profile(GmProfile& profile);
+// Whether the support for older profiles installed its visitor-table builder.
+bool GpetHasLegacySupport();

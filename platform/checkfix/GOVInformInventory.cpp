@@ -15,6 +15,7 @@
 #include "GOVRunScope.h"
 #include "GStringPool.h"
 #include "GrRecordConfiguration.h"
+#include "XAOpiInfo.h"
 
 namespace {
 // Action ids and finding texts of the inventory informs.
@@ -244,23 +245,12 @@ void GOVInformOPI::LogConfiguration()
 
 void GOVInformOPI::Visit(GOContentObject& object)
 {
-    QPDFObjectHandle stream;
-    if (auto* image = dynamic_cast<GOImageXObject*>(&object)) stream = image->GetStream();
-    else if (auto* form = dynamic_cast<GOForm*>(&object)) stream = form->GetStream();
-    if (!stream.isStream()) return;
-    QPDFObjectHandle opi = stream.getDict().getKey("/OPI");
-    if (!opi.isDictionary() || !fSeen.insert(ObjectKey(stream)).second) return;
-    const bool v13 = opi.hasKey("/1.3");
-    const bool v20 = opi.hasKey("/2.0");
-    if (!v13 && !v20) return;
-    QPDFObjectHandle version = opi.getKey(v20 ? "/2.0" : "/1.3");
-    std::string file;
-    QPDFObjectHandle spec = version.isDictionary() ? version.getKey("/F") : QPDFObjectHandle::newNull();
-    if (spec.isString()) file = spec.getUTF8Value();
-    else if (spec.isDictionary()) file = TextOf(spec, "/F");
+    QPDFObjectHandle stream = XAOpiInfo::XObjectStreamOf(object);
+    XAOpiInfo info;
+    if (!XAOpiInfo::Read(stream, info) || !fSeen.insert(ObjectKey(stream)).second) return;
     GrNamedValues values;
-    GrSetNamedValue(values, "OPIType", GrValue(long(v13 && v20 ? 4300521 : v20 ? 4300520 : 4300519)));
-    GrSetNamedValue(values, "OPIFileName", GrValue(GString(file)));
+    GrSetNamedValue(values, "OPIType", GrValue(info.GetReportType()));
+    GrSetNamedValue(values, "OPIFileName", GrValue(info.GetFileName()));
     LogCurrentObject(values);
 }
 

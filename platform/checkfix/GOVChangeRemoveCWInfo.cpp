@@ -1,0 +1,59 @@
+#include "GOVChangeRemoveCWInfo.h"
+
+#include "GADoc.h"
+#include "GODocument.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GOVisitorSettings.h"
+#include "GStringPool.h"
+#include "GcwCertifyWorkflowInterface.h"
+
+namespace {
+enum : long { kActionRemoveCWInfo = 1801 };
+enum : int32_t {
+    kStrCWStopped = GOVChangeRemoveCWInfo::kMessageCWStopped,
+    kStrTitleRemoveCWInfo = 1801100,
+};
+
+int32_t Text(int32_t id)
+{
+    static const bool registered = [] {
+        static const GStringPoolEntry kTexts[] = {
+            {kStrCWStopped, "Certification stopped"},
+            {kStrTitleRemoveCWInfo, "Remove the document's certification"},
+        };
+        GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+        return true;
+    }();
+    (void)registered;
+    return id;
+}
+}
+
+GOVChangeRemoveCWInfo::GOVChangeRemoveCWInfo() : GOVChange(kActionRemoveCWInfo, 1, Text(kStrTitleRemoveCWInfo))
+{
+    SetReportCategory(GrReportCategory::eCheck);
+    SetWarningLevel(GrWarningLevel::eWarning);
+}
+
+void GOVChangeRemoveCWInfo::LogConfiguration() { NewLoggingConfiguration(Text(kStrCWStopped)); }
+
+void GOVChangeRemoveCWInfo::RunDocumentStart(GOVRunScope& scope)
+{
+    scope.SetCurrentObject(GOVObjectRef::Document());
+    GODocument* document = scope.GetDocument();
+    if (!document || !document->IsValid()) return;
+    GADoc doc = document->GetGADoc();
+    GcwCertifyWorkflowInterface& workflow = GcwCertifyWorkflowInterface::GetInstance();
+    const bool removed = workflow.IsDocumentCertified(doc);
+    if (removed) {
+        workflow.RemoveCertification(doc);
+        doc.SetDirty(true);
+        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    }
+    if (removed || fAlwaysLogCWStopped) LogCurrentObject();
+}
+
+void GOVChangeRemoveCWInfo::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fAlwaysLogCWStopped); }
+
+void GOVChangeRemoveCWInfo::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fAlwaysLogCWStopped); }

@@ -1,0 +1,138 @@
+#include "GOVOPICallbackVisitors.h"
+
+#include "GException.h"
+#include "GFunctor.h"
+#include "GOCallbackOPI.h"
+#include "GODocChange.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GStringPool.h"
+#include "GrRecordConfiguration.h"
+#include "XAOpiInfo.h"
+
+namespace {
+enum : long {
+    kActionCheckCallbackOPI = 1701,
+    kActionChangeOpiInfo = 1702,
+};
+enum : int32_t {
+    kStrOPIProblem = 1701001,
+    kStrOPIChanged = 1702001,
+    kStrOPIRemoved = 1702002,
+    kStrTitleCheckCallbackOPI = 1701100,
+    kStrTitleChangeOpiInfo = 1702100,
+};
+
+int32_t Text(int32_t id)
+{
+    static const bool registered = [] {
+        static const GStringPoolEntry kTexts[] = {
+            {kStrOPIProblem, "OPI reference has a problem"},
+            {kStrOPIChanged, "OPI reference changed"},
+            {kStrOPIRemoved, "OPI information removed"},
+            {kStrTitleCheckCallbackOPI, "Check OPI references"},
+            {kStrTitleChangeOpiInfo, "Change OPI references"},
+        };
+        GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+        return true;
+    }();
+    (void)registered;
+    return id;
+}
+
+// The OPI information of a selected object seen for the first time in this run.
+bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info)
+{
+    stream = XAOpiInfo::XObjectStreamOf(object);
+    if (!stream.isStream() || !XAOpiInfo::Read(stream, info)) return false;
+    return seen.insert(stream.getObjGen()).second;
+}
+
+const GODocument* DocumentOf(const GOVisitorBase& visitor)
+{
+    GOVRunScope* scope = visitor.GetRunScope();
+    return scope ? scope->GetDocument() : nullptr;
+}
+
+// A host's callback may fail in its own ways; the run sees only the system's errors.
+template <class Call> auto CallHost(Call call) -> decltype(call())
+{
+    try {
+        return call();
+    } catch (...) {
+        GRethrowAsGException();
+    }
+}
+}
+
+// GOVCheckCallbackOPI -------------------------------------------------------------------
+
+GOVCheckCallbackOPI::GOVCheckCallbackOPI() : GOVDefaultCheck(kActionCheckCallbackOPI, 1, Text(kStrTitleCheckCallbackOPI))
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckCallbackOPI::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIProblem)))
+        for (const char* name : {"OPIType", "OPIFileName", "Problem"}) c->AddVariableName(name);
+}
+
+void GOVCheckCallbackOPI::Visit(GOContentObject& object)
+{
+    GOCallbackCheckOPI* callback = GFunctor<GOCallbackCheckOPI>::GetFunctor();
+    const GODocument* document = DocumentOf(*this);
+    if (!callback || !document) return;
+    QPDFObjectHandle stream;
+    XAOpiInfo info;
+    if (!ReadOnce(object, fSeen, stream, info)) return;
+    GString problem;
+    if (!CallHost([&] { return callback->CheckOPI(*document, info, problem); })) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "OPIType", GrValue(info.GetReportType()));
+    GrSetNamedValue(values, "OPIFileName", GrValue(info.GetFileName()));
+    GrSetNamedValue(values, "Problem", GrValue(problem));
+    LogCurrentObject(values);
+}
+
+// GOVChangeOpiInfo ----------------------------------------------------------------------
+
+GOVChangeOpiInfo::GOVChangeOpiInfo() : GOVDefaultChange(kActionChangeOpiInfo, 1, Text(kStrTitleChangeOpiInfo))
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeOpiInfo::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIChanged)))
+        for (const char* name : {"OPIType", "OldFileName", "NewFileName"}) c->AddVariableName(name);
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIRemoved)))
+        for (const char* name : {"OPIType", "OldFileName"}) c->AddVariableName(name);
+}
+
+void GOVChangeOpiInfo::Visit(GOContentObject& object)
+{
+    GOCallbackChangeOPI* callback = GFunctor<GOCallbackChangeOPI>::GetFunctor();
+    const GODocument* document = DocumentOf(*this);
+    if (!callback || !document) return;
+    QPDFObjectHandle stream;
+    XAOpiInfo info;
+    if (!ReadOnce(object, fSeen, stream, info)) return;
+    const XAOpiInfo before = info;
+    const GOCallbackChangeOPI::Result result = CallHost([&] { return callback->ChangeOPI(*document, info); });
+    if (result == GOCallbackChangeOPI::kUnchanged) return;
+    if (result == GOCallbackChangeOPI::kRemove) info.RemoveAll();
+    if (!info.WriteTo(stream)) return;
+    GOMarkChanged(stream);
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "OPIType", GrValue(before.GetReportType()));
+    GrSetNamedValue(values, "OldFileName", GrValue(before.GetFileName()));
+    if (info.IsEmpty()) {
+        LogCurrentObject(values, GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
+        return;
+    }
+    GrSetNamedValue(values, "NewFileName", GrValue(info.GetFileName()));
+    LogCurrentObject(values);
+}

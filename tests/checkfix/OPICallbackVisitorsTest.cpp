@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+
+#include "FixRunSupport.h"
+#include "GFunctor.h"
+#include "GOCallbackOPI.h"
+#include "GODocument.h"
+#include "GOVOPICallbackVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GrLoggedValues.h"
+#include "PdfBuilder.h"
+#include "XAOpiInfo.h"
+
+namespace {
+
+// One page that draws: an image whose OPI 1.3 entry names its file with a string (drawn
+// twice), a form whose OPI 2.0 entry names its file with a file specification, and an
+// image without OPI information.
+std::string MakeOpiPdf(const std::string& path)
+{
+    PdfBuilder b;
+    const int photo = b.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+                                  "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 "
+                                  "/F (hires/photo.tif) /Size [2 2] /CropRect [0 0 2 2] "
+                                  "/Position [0 0 0 2 2 2 2 0] >> >>",
+                                  std::string(4, '\x80'));
+    const int logo = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                                 "/OPI << /2.0 << /Type /OPI /Version 2.0 /F << /Type /Filespec "
+                                 "/F (art/logo.eps) /UF (art/logo.eps) >> /Size [10 10] >> >>",
+                                 "0 0 10 10 re f\n");
+    const int plain = b.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                                  "/BitsPerComponent 8",
+                                  std::string(1, '\x20'));
+    b.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /Ph " + std::to_string(photo) + " 0 R /Lo " +
+                  std::to_string(logo) + " 0 R /Pl " + std::to_string(plain) + " 0 R >> >>",
+              "q 50 0 0 50 10 10 cm /Ph Do Q\n"
+              "q 50 0 0 50 100 10 cm /Ph Do Q\n"
+              "q 5 0 0 5 10 150 cm /Lo Do Q\n"
+              "q 20 0 0 20 200 200 cm /Pl Do Q\n");
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+// The /OPI entries of a saved file, by the file they name ("" for an object without /OPI
+// left out): version key ("1.3", "2.0") -> file, with a file specification's /F and /UF
+// both given.
+std::multimap<std::string, std::string> OpiEntries(const std::string& path)
+{
+    std::multimap<std::string, std::string> out;
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (!object.isStream()) continue;
+        QPDFObjectHandle opi = object.getDict().getKey("/OPI");
+        if (!opi.isDictionary()) continue;
+        for (const std::string& key : opi.getKeys()) {
+            QPDFObjectHandle file = opi.getKey(key).getKey("/F");
+            if (file.isString()) out.emplace(key.substr(1), file.getUTF8Value());
+            else if (file.isDictionary())
+                out.emplace(key.substr(1), file.getKey("/F").getUTF8Value() + "|" + file.getKey("/UF").getUTF8Value());
+        }
+    }
+    return out;
+}
+
+// Host callbacks made of functions, counting what they are asked.
+class CheckByFunction : public GOCallbackCheckOPI {
+public:
+    explicit CheckByFunction(std::function<bool(const XAOpiInfo&, GString&)> f, std::vector<std::string>& seen)
+        : fFunction(std::move(f)), fSeen(seen) {}
+    bool CheckOPI(const GODocument&, const XAOpiInfo& info, GString& problem) override
+    {
+        fSeen.push_back(info.GetFileName().GetUTF8());
+        return fFunction(info, problem);
+    }
+
+private:
+    std::function<bool(const XAOpiInfo&, GString&)> fFunction;
+    std::vector<std::string>& fSeen;
+};
+
+class ChangeByFunction : public GOCallbackChangeOPI {
+public:
+    explicit ChangeByFunction(std::function<Result(XAOpiInfo&)> f) : fFunction(std::move(f)) {}
+    Result ChangeOPI(const GODocument&, XAOpiInfo& info) override { return fFunction(info); }
+
+private:
+    std::function<Result(XAOpiInfo&)> fFunction;
+};
+
+class OPICallbackVisitors : public FixRunTest {
+protected:
+    void SetUp() override
+    {
+        FixRunTest::SetUp();
+        fPath = MakeOpiPdf(::testing::TempDir() + "opi-source.pdf");
+    }
+    void TearDown() override
+    {
+        GFunctor<GOCallbackCheckOPI>::SetFunctor(nullptr);
+        GFunctor<GOCallbackChangeOPI>::SetFunctor(nullptr);
+        FixRunTest::TearDown();
+    }
+    template <class Visitor> std::vector<const GrLoggedValues*> RunOne(const std::string& saveTo = "")
+    {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(new Visitor);
+        return Run(fPath, table, saveTo);
+    }
+    std::string fPath;
+};
+
+TEST_F(OPICallbackVisitors, CheckReportsWhatTheCallbackFindsOncePerObject)
+{
+    std::vector<std::string> asked;
+    GFunctor<GOCallbackCheckOPI>::SetFunctor(new CheckByFunction(
+        [](const XAOpiInfo& info, GString& problem) {
+            if (info.GetFileName() != GString("hires/photo.tif")) return false;
+            problem = GString("file not found");
+            return true;
+        },
+        asked));
+    const auto found = RunOne<GOVCheckCallbackOPI>();
+    // The image drawn twice is asked about once; the image without OPI not at all.
+    EXPECT_EQ(asked, (std::vector<std::string>{"hires/photo.tif", "art/logo.eps"}));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetValue("OPIType")->GetInt(), 4300519);
+    EXPECT_EQ(found[0]->GetValue("OPIFileName")->GetString(), GString("hires/photo.tif"));
+    EXPECT_EQ(found[0]->GetValue("Problem")->GetString(), GString("file not found"));
+    EXPECT_EQ(found[0]->GetPageIndex(), 0);
+    EXPECT_TRUE(found[0]->HasBBox());
+}
+
+TEST_F(OPICallbackVisitors, WithoutCallbacksNothingIsReportedOrChanged)
+{
+    EXPECT_TRUE(RunOne<GOVCheckCallbackOPI>().empty());
+    const std::string out = ::testing::TempDir() + "opi-untouched.pdf";
+    EXPECT_TRUE(RunOne<GOVChangeOpiInfo>(out).empty());
+    EXPECT_EQ(OpiEntries(out), OpiEntries(fPath));
+}
+
+TEST_F(OPICallbackVisitors, AFailingHostCallbackDoesNotEndTheRun)
+{
+    GFunctor<GOCallbackChangeOPI>::SetFunctor(
+        new ChangeByFunction([](XAOpiInfo&) -> GOCallbackChangeOPI::Result { throw std::runtime_error("host down"); }));
+    const std::string out = ::testing::TempDir() + "opi-failed.pdf";
+    EXPECT_TRUE(RunOne<GOVChangeOpiInfo>(out).empty());
+    EXPECT_EQ(OpiEntries(out), OpiEntries(fPath));
+}
+
+TEST_F(OPICallbackVisitors, ChangeWritesBackWhatTheCallbackDecided)
+{
+    using Result = GOCallbackChangeOPI::Result;
+    struct Case {
+        const char* name;
+        std::function<Result(XAOpiInfo&)> callback;
+        std::multimap<std::string, std::string> expected;
+        size_t findings;
+    };
+    const Case cases[] = {
+        {"moved",
+         [](XAOpiInfo& info) {
+             const XAOpiInfo::Version v = info.Has(XAOpiInfo::kVersion20) ? XAOpiInfo::kVersion20 : XAOpiInfo::kVersion13;
+             info.SetFileName(v, GString("/server/" + info.GetFileName(v).GetUTF8()));
+             return GOCallbackChangeOPI::kChanged;
+         },
+         {{"1.3", "/server/hires/photo.tif"}, {"2.0", "/server/art/logo.eps|/server/art/logo.eps"}},
+         2},
+        {"removed", [](XAOpiInfo&) { return GOCallbackChangeOPI::kRemove; }, {}, 2},
+        {"only 2.0 removed",
+         [](XAOpiInfo& info) {
+             info.Remove(XAOpiInfo::kVersion20);
+             return GOCallbackChangeOPI::kChanged;
+         },
+         {{"1.3", "hires/photo.tif"}},
+         1},
+        {"changed but nothing to write",
+         [](XAOpiInfo&) { return GOCallbackChangeOPI::kChanged; },
+         {{"1.3", "hires/photo.tif"}, {"2.0", "art/logo.eps|art/logo.eps"}},
+         0},
+        {"kept",
+         [](XAOpiInfo& info) {
+             info.SetFileName(XAOpiInfo::kVersion13, GString("ignored.tif"));
+             return GOCallbackChangeOPI::kUnchanged;
+         },
+         {{"1.3", "hires/photo.tif"}, {"2.0", "art/logo.eps|art/logo.eps"}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GFunctor<GOCallbackChangeOPI>::SetFunctor(new ChangeByFunction(c.callback));
+        const std::string out = ::testing::TempDir() + "opi-changed.pdf";
+        const auto found = RunOne<GOVChangeOpiInfo>(out);
+        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_EQ(OpiEntries(out), c.expected);
+        EXPECT_EQ(found.size(), c.findings);
+    }
+}
+
+TEST_F(OPICallbackVisitors, ChangeFindingsNameOldAndNewFiles)
+{
+    GFunctor<GOCallbackChangeOPI>::SetFunctor(new ChangeByFunction([](XAOpiInfo& info) {
+        if (info.Has(XAOpiInfo::kVersion20)) return GOCallbackChangeOPI::kRemove;
+        info.SetFileName(XAOpiInfo::kVersion13, GString("moved.tif"));
+        return GOCallbackChangeOPI::kChanged;
+    }));
+    const auto found = RunOne<GOVChangeOpiInfo>(::testing::TempDir() + "opi-logged.pdf");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->GetValue("OldFileName")->GetString(), GString("hires/photo.tif"));
+    EXPECT_EQ(found[0]->GetValue("NewFileName")->GetString(), GString("moved.tif"));
+    EXPECT_EQ(found[1]->GetValue("OPIType")->GetInt(), 4300520);
+    EXPECT_EQ(found[1]->GetValue("OldFileName")->GetString(), GString("art/logo.eps"));
+    EXPECT_EQ(found[1]->GetValue("NewFileName"), nullptr);
+}
+
+TEST(XAOpiInfo, ReadsTypesAndEntriesOfBothVersions)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    struct Case {
+        const char* opi;
+        bool read;
+        long type;
+        long reportType;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"<< /1.3 << /F (a.tif) /Size [1 2] >> >>", true, XAOpiInfo::kOpi13, 4300519, "a.tif"},
+        {"<< /2.0 << /F << /F (b.eps) >> >> >>", true, XAOpiInfo::kOpi20, 4300520, "b.eps"},
+        {"<< /1.3 << /F (a.tif) >> /2.0 << /F (c.eps) >> >>", true, XAOpiInfo::kOpi13And20, 4300521, "c.eps"},
+        {"<< /2.0 << /F << /UF (u.eps) /F (f.eps) >> >> >>", true, XAOpiInfo::kOpi20, 4300520, "u.eps"},
+        {"<< /1.3 << /Size [1 1] >> >>", true, XAOpiInfo::kOpi13, 4300519, ""},
+        {"<< >>", false, XAOpiInfo::kAnyOpi, 0, ""},
+        {"(not a dictionary)", false, XAOpiInfo::kAnyOpi, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opi);
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "");
+        stream.getDict().replaceKey("/OPI", QPDFObjectHandle::parse(c.opi));
+        XAOpiInfo info;
+        ASSERT_EQ(XAOpiInfo::Read(stream, info), c.read);
+        EXPECT_EQ(info.GetType(), c.type);
+        if (c.read) {
+            EXPECT_EQ(info.GetReportType(), c.reportType);
+        }
+        EXPECT_EQ(info.GetFileName(), GString(c.file));
+    }
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "");
+    stream.getDict().replaceKey("/OPI", QPDFObjectHandle::parse("<< /1.3 << /Size [3 4] /ImageType /Gray >> >>"));
+    XAOpiInfo info;
+    ASSERT_TRUE(XAOpiInfo::Read(stream, info));
+    EXPECT_EQ(info.GetEntry(XAOpiInfo::kVersion13, "ImageType"), GString("Gray"));
+    EXPECT_EQ(info.GetEntry(XAOpiInfo::kVersion20, "ImageType"), GString());
+    EXPECT_FALSE(info.SetFileName(XAOpiInfo::kVersion20, GString("x")));
+    // A version without /F gets one when a file is named.
+    EXPECT_TRUE(info.SetFileName(XAOpiInfo::kVersion13, GString("new.tif")));
+    EXPECT_TRUE(info.WriteTo(stream));
+    EXPECT_EQ(stream.getDict().getKey("/OPI").getKey("/1.3").getKey("/F").getUTF8Value(), "new.tif");
+}
+
+}  // namespace
