@@ -5,6 +5,7 @@
 
 #include "GOActionRegistry.h"
 #include "GODoctoolsLayer.h"
+#include "GOVChangeColorRemap.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocInfoVisitors.h"
 #include "GOVFontEmbedding.h"
@@ -49,6 +50,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckPDFVersion);
     GOActionRegistry::AddVisitor(new GOVSelectByPDFVersion);
     GOActionRegistry::AddVisitor(new GOVChangePDFVersion);
+    GOActionRegistry::AddVisitor(new GOVChangeColorRemap);
 }
 }  // namespace
 
@@ -97,6 +99,9 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckPDFVersion, "Check PDF version"},
         {kStrTitleSelectByPDFVersion, "Select document by PDF version"},
         {kStrTitleChangePDFVersion, "Change PDF version"},
+        {kStrColorRemapped, "Colour remapped"},
+        {kStrColorNotRemapped, "Colour could not be remapped"},
+        {kStrTitleChangeColorRemap, "Remap colours"},
     };
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }

@@ -29,4 +29,5 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionCheckPDFVersion = 1411,
     kGOVActionSelectByPDFVersion = 1412,
     kGOVActionChangePDFVersion = 1413,
+    kGOVActionChangeColorRemap = 1521,
 };

@@ -46,6 +46,9 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrTitleCheckPDFVersion = 1411100,
     kStrTitleSelectByPDFVersion = 1412100,
     kStrTitleChangePDFVersion = 1413100,
+    kStrColorRemapped = 1521001,
+    kStrColorNotRemapped = 1521002,
+    kStrTitleChangeColorRemap = 1521100,
 };
 
 // Registers the texts in the string pool (once).

@@ -1,0 +1,301 @@
+#include "GOVChangeColorRemap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GAArray.h"
+#include "GADoc.h"
+#include "GAFilter.h"
+#include "GAImageSupport.h"
+#include "GAStream.h"
+#include "GCColorManipulationEnums.h"
+#include "GException.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVChangeColorRemapConvert.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+using T = GOColorSpaceResource;
+
+enum SettingsKey : long { kKeyConvertState = 1, kKeyEntries = 2 };
+
+GString SpaceName(const GOColorSpec& color)
+{
+    return GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), false);
+}
+
+// A fresh object of a space for a document: device spaces by name, others as a copy of
+// their (direct) object.
+QPDFObjectHandle SpaceObject(const GOColorSpaceResource& space)
+{
+    if (space.IsDevice()) return QPDFObjectHandle::newName("/" + space.GetFamilyName());
+    return QPDFObjectHandle::parse(space.GetObject().unparse());
+}
+
+// Per component: the lowest and highest value an 8-bit sample stands for.
+std::vector<std::pair<double, double>> SampleRanges(const GOColorSpaceResource& space, QPDFObjectHandle decode)
+{
+    const int n = space.GetNumComponents();
+    std::vector<std::pair<double, double>> ranges(size_t(n), {0.0, 1.0});
+    std::vector<double> r = space.GetRange();
+    if (space.GetType() == T::eLab && r.size() == 4) r.insert(r.begin(), {0.0, 100.0});
+    for (int i = 0; i < n && r.size() >= size_t(2 * n); ++i) ranges[size_t(i)] = {r[size_t(2 * i)], r[size_t(2 * i + 1)]};
+    if (decode.isArray() && decode.getArrayNItems() >= 2 * n)
+        for (int i = 0; i < n; ++i)
+            if (decode.getArrayItem(2 * i).isNumber() && decode.getArrayItem(2 * i + 1).isNumber())
+                ranges[size_t(i)] = {decode.getArrayItem(2 * i).getNumericValue(),
+                                     decode.getArrayItem(2 * i + 1).getNumericValue()};
+    return ranges;
+}
+
+uint8_t ToByte(double v, double lo, double hi)
+{
+    const double t = hi > lo ? (v - lo) / (hi - lo) : 0.0;
+    return static_cast<uint8_t>(std::lround(std::clamp(std::isfinite(t) ? t : 0.0, 0.0, 1.0) * 255.0));
+}
+
+// The values of an 8-bit sample of the target space.
+std::vector<uint8_t> TargetBytes(const GOColorSpaceResource& target, const std::vector<double>& values)
+{
+    const auto ranges = SampleRanges(target, QPDFObjectHandle());
+    std::vector<uint8_t> out(ranges.size());
+    for (size_t i = 0; i < ranges.size(); ++i)
+        out[i] = ToByte(i < values.size() ? values[i] : 0.0, ranges[i].first, ranges[i].second);
+    return out;
+}
+}  // namespace
+
+GOVChangeColorRemap::GOVChangeColorRemap() : GOVChangeColorRemap(GTable<GOVColorRemapData*>(), kConvertContentAndImages) {}
+
+GOVChangeColorRemap::GOVChangeColorRemap(const GTable<GOVColorRemapData*>& table, ConvertState state)
+    : GOVDefaultChange(kGOVActionChangeColorRemap, 1, kStrTitleChangeColorRemap), fState(state)
+{
+    for (const GOVColorRemapData* entry : table)
+        if (entry) fEntries.push_back(*entry);
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+GOVChangeColorRemap::GOVChangeColorRemap(const GOVChangeColorRemap& other)
+    : GOVDefaultChange(other), fEntries(other.fEntries), fState(other.fState)
+{
+}
+
+GOVChangeColorRemap::~GOVChangeColorRemap() = default;
+
+void GOVChangeColorRemap::StartProcessing()
+{
+    fContentConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryContent);
+    fImageConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryImages);
+    fDoneImages.clear();
+    fFailure = nullptr;
+}
+
+void GOVChangeColorRemap::StopProcessing()
+{
+    fContentConverter.reset();
+    fImageConverter.reset();
+    fDoneImages.clear();
+    fFailure = nullptr;
+}
+
+void GOVChangeColorRemap::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorRemapped)) {
+        c->AddVariableName("ColorSpace");
+        c->AddVariableName("NewColorSpace");
+    }
+}
+
+void GOVChangeColorRemap::Fail(const GString& reason)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, "Reason", GrValue(reason));
+    GOVLogFixFailure(*this, fFailure, kStrColorNotRemapped, values);
+}
+
+void GOVChangeColorRemap::LogChanged(const GString& before, const GString& after)
+{
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "ColorSpace", GrValue(before));
+    GrSetNamedValue(values, "NewColorSpace", GrValue(after));
+    LogCurrentObject(values);
+}
+
+void GOVChangeColorRemap::Visit(GOContentObject& object)
+{
+    if (fEntries.empty()) return;
+    if (!fContentConverter) StartProcessing();
+    try {
+        if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
+            if (!image->IsImageMask() && fState == kConvertContentAndImages) {
+                if (auto* xobject = dynamic_cast<GOImageXObject*>(image)) RemapImage(*xobject);
+                else if (image->GetColorSpace() && fImageConverter->RemapImageSpace(fEntries, image->GetColorSpace()))
+                    Fail(GString("inline images are not converted"));
+            }
+        }
+        if (auto* element = dynamic_cast<GOElement*>(&object)) RemapElement(*element);
+    } catch (const GException& e) {
+        Fail(e.GetDescription());
+    } catch (const std::exception& e) {
+        Fail(GString(e.what()));
+    }
+}
+
+void GOVChangeColorRemap::RemapElement(GOElement& element)
+{
+    // The colours the element paints with; the others are remapped as well, so that no
+    // colour of a remapped kind is left in the content, but they are not reported.
+    const GOGraphicState& state = element.GetGraphicState();
+    bool fill = false, stroke = false;
+    if (auto* path = dynamic_cast<GOPath*>(&element)) {
+        fill = path->IsFilled();
+        stroke = path->IsStroked();
+    } else if (dynamic_cast<GOText*>(&element)) {
+        const int mode = state.GetTextRenderMode();
+        fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
+        stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
+    } else if (auto* image = dynamic_cast<GOImageInterface*>(&element)) {
+        fill = image->IsImageMask();
+    }
+    auto remap = [this](const GOColorSpec& color, bool used, GOColorSpec& out) {
+        if (used) return fContentConverter->Remap(fEntries, color, out);
+        try {
+            return fContentConverter->Remap(fEntries, color, out);
+        } catch (const GException&) {
+            return false;
+        }
+    };
+    GOColorSpec newFill, newStroke;
+    const bool fillChanged = remap(state.GetFillColor(), fill, newFill);
+    const bool strokeChanged = remap(state.GetStrokeColor(), stroke, newStroke);
+    if (!fillChanged && !strokeChanged) return;
+    GString before, after;
+    auto note = [](GString& text, const GString& name) {
+        if (!text.IsEmpty()) text += GString(", ");
+        text += name;
+    };
+    if (fillChanged && fill) {
+        note(before, SpaceName(state.GetFillColor()));
+        note(after, SpaceName(newFill));
+    }
+    if (strokeChanged && stroke) {
+        note(before, SpaceName(state.GetStrokeColor()));
+        note(after, SpaceName(newStroke));
+    }
+    GOGraphicState& edit = element.EditGraphicState();
+    if (fillChanged) edit.SetFillColor(newFill);
+    if (strokeChanged) edit.SetStrokeColor(newStroke);
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    if (!before.IsEmpty()) LogChanged(before, after);
+}
+
+void GOVChangeColorRemap::RemapImage(GOImageXObject& image)
+{
+    const std::shared_ptr<GOColorSpaceResource>& space = image.GetColorSpace();
+    if (!space) return;
+    QPDFObjectHandle stream = image.GetStream();
+    if (fDoneImages.count(stream.getObjGen())) return;
+    std::shared_ptr<GOColorSpaceResource> target = fImageConverter->RemapImageSpace(fEntries, space);
+    if (!target) return;
+    fDoneImages.insert(stream.getObjGen());
+    QPDFObjectHandle dict = stream.getDict();
+    GADoc doc = GADoc::FromQPDF(stream.getOwningQPDF());
+
+    if (space->GetType() == T::eIndexed) {
+        // The lookup table is converted; the samples stay indices.
+        const std::shared_ptr<GOColorSpaceResource>& base = space->GetBaseSpace();
+        const int n = base->GetNumComponents();
+        const long entries = long(space->GetHiVal()) + 1;
+        std::string lookup;
+        for (long i = 0; i < entries; ++i) {
+            if (size_t(i + 1) * size_t(n) > space->GetLookup().size()) break;
+            const std::vector<double> values = fImageConverter->ConvertValues(*space, {double(i)}, *target);
+            for (uint8_t b : TargetBytes(*target, values)) lookup.push_back(char(b));
+        }
+        auto indexed = QPDFObjectHandle::newArray();
+        indexed.appendItem(QPDFObjectHandle::newName("/Indexed"));
+        indexed.appendItem(SpaceObject(*target));
+        indexed.appendItem(QPDFObjectHandle::newInteger(long(lookup.size()) / target->GetNumComponents() - 1));
+        indexed.appendItem(QPDFObjectHandle::newString(lookup));
+        dict.replaceKey("/ColorSpace", indexed);
+    } else {
+        GAStream gaStream{GAObject(doc, stream)};
+        GAImageSamples decoded = GAImageSupport::DecodeImage(gaStream);
+        const GAImageGeometry& g = decoded.geometry;
+        const int nIn = space->GetNumComponents();
+        if (g.bitsPerComponent != 8) throw GException(kGErrBadArgument, GString("only images of 8 bits per component are converted"));
+        if (g.components != nIn || decoded.samples.GetSize() < g.GetDataSize())
+            throw GException(kGErrBadArgument, GString("the image data do not fill the image"));
+        const auto ranges = SampleRanges(*space, dict.getKey("/Decode"));
+        const int nOut = target->GetNumComponents();
+        const size_t pixels = size_t(g.width) * size_t(g.height);
+        const auto* in = reinterpret_cast<const uint8_t*>(decoded.samples.GetData());
+        std::string out(pixels * size_t(nOut), '\0');
+        std::unordered_map<uint32_t, std::vector<uint8_t>> cache;
+        std::vector<double> values(static_cast<size_t>(nIn), 0.0);
+        for (size_t p = 0; p < pixels; ++p) {
+            uint32_t key = 0;
+            for (int c = 0; c < nIn; ++c) key = (key << 8) | in[p * size_t(nIn) + size_t(c)];
+            auto it = cache.find(key);
+            if (it == cache.end()) {
+                for (int c = 0; c < nIn; ++c) {
+                    const double s = in[p * size_t(nIn) + size_t(c)] / 255.0;
+                    values[size_t(c)] = ranges[size_t(c)].first + s * (ranges[size_t(c)].second - ranges[size_t(c)].first);
+                }
+                it = cache.emplace(key, TargetBytes(*target, fImageConverter->ConvertValues(*space, values, *target))).first;
+            }
+            std::copy(it->second.begin(), it->second.end(), out.begin() + std::ptrdiff_t(p * size_t(nOut)));
+        }
+        dict.replaceKey("/ColorSpace", SpaceObject(*target));
+        dict.removeKey("/Decode");
+        gaStream.SetData(GBuffer(out), GAFilterTable{GAFlateFilter()});
+    }
+    doc.SetDirty();
+    LogChanged(GOColorSpaceSupport::GetShortColorSpaceName(*space, false),
+               GOColorSpaceSupport::GetShortColorSpaceName(*target, false));
+}
+
+void GOVChangeColorRemap::SaveSelf(GOVisitorSettings& settings) const
+{
+    GOPDFDict& dict = settings.GetDict();
+    dict.PutInteger(kKeyConvertState, fState);
+    GAArray entries(settings.GetDoc());
+    for (const GOVColorRemapData& entry : fEntries) {
+        GOPDFDict e(settings.GetDoc());
+        entry.Save(e);
+        entries.Append(e);
+    }
+    dict.Put(kKeyEntries, entries);
+}
+
+void GOVChangeColorRemap::LoadSelf(const GOVisitorSettings& settings)
+{
+    const GOPDFDict& dict = settings.GetDict();
+    long state = fState;
+    dict.GetInteger(kKeyConvertState, state);
+    fState = ConvertState(state);
+    GAArray entries;
+    if (!dict.GetArray(kKeyEntries, entries)) return;
+    fEntries.clear();
+    for (size_t i = 0; i < entries.GetSize(); ++i) {
+        GADict e;
+        if (!entries.GetDict(i, e)) continue;
+        GOVColorRemapData entry;
+        entry.Load(GOPDFDict(e));
+        fEntries.push_back(entry);
+    }
+}

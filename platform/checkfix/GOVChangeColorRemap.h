@@ -1,0 +1,73 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GContainers.h"
+#include "GOVColorRemapData.h"
+#include "GOVFamilies.h"
+
+class GOElement;
+class GOImageXObject;
+class GOVColorRemapConverter;
+class GrRecordConfiguration;
+
+// Remaps the colours of the selected objects through an ordered table of remap entries
+// (GOVColorRemapData.h says what an entry takes and what it makes of a colour).
+//
+// Content colours: the fill and stroke colours of the graphic state of every painted
+// object, in page contents and inside forms (their streams are written again). Only the
+// colours an object paints with are reported (fill of filled paths, of text drawn with fill
+// and of image masks; stroke of stroked paths and of text drawn with stroke); the others
+// are remapped without a report, and left alone when they cannot be. Pattern colour,
+// shadings and annotation appearances are left alone.
+// Images (convert state 2): an image XObject whose colour space the table converts gets its
+// samples converted (8 bits per component; the image is written with Flate and without
+// /Decode) or, for Indexed images, its lookup table converted; an image placed several
+// times is converted once. Inline images, other bit depths and targets that images cannot
+// have are failures.
+//
+// Each changed object is logged with "ColorSpace" (its colour spaces before) and
+// "NewColorSpace"; what cannot be converted is logged as a failure with "Reason" and left
+// as it was.
+//
+// The visitor keeps its own copies of the entries: the caller may delete its table right
+// after construction.
+class GOVChangeColorRemap : public GOVDefaultChange {
+public:
+    // 1 remaps the colours of content objects only; 2 converts images as well.
+    enum ConvertState : long { kConvertContentColors = 1, kConvertContentAndImages = 2 };
+
+    GOVChangeColorRemap();
+    GOVChangeColorRemap(const GTable<GOVColorRemapData*>& table, ConvertState state);
+    GOVChangeColorRemap(const GOVChangeColorRemap& other);
+    ~GOVChangeColorRemap() override;
+    GOV_DECLARE_CLONE(GOVChangeColorRemap)
+
+    const std::vector<GOVColorRemapData>& GetEntries() const { return fEntries; }
+    ConvertState GetConvertState() const { return fState; }
+
+    void StartProcessing() override;
+    void StopProcessing() override;
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    void RemapElement(GOElement& element);
+    void RemapImage(GOImageXObject& image);
+    void Fail(const GString& reason);
+    void LogChanged(const GString& before, const GString& after);
+
+    std::vector<GOVColorRemapData> fEntries;
+    ConvertState fState;
+    // Run state (not copied).
+    std::unique_ptr<GOVColorRemapConverter> fContentConverter, fImageConverter;
+    std::set<QPDFObjGen> fDoneImages;
+    GrRecordConfiguration* fFailure = nullptr;
+};

@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <lcms2.h>
+
+#include "FixRunSupport.h"
+#include "GADoc.h"
+#include "GOColor.h"
+#include "GODocument.h"
+#include "GOImage.h"
+#include "GOObjectFactory.h"
+#include "GOPage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVChangeColorRemap.h"
+#include "GOVColorRemapData.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GPathName.h"
+#include "GrLoggedValues.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+
+namespace {
+using T = GOColorSpaceResource;
+using R = GOVColorRemapData;
+
+// The bytes of an sRGB ICC profile made by the colour engine.
+std::string SRGBProfile()
+{
+    cmsHPROFILE p = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(p, nullptr, &size);
+    std::string data(size, '\0');
+    cmsSaveProfileToMem(p, &data[0], &size);
+    cmsCloseProfile(p);
+    return data;
+}
+
+// The filled rectangles of the test page, in content order.
+enum Rect {
+    kRGBRed,
+    kCalRGBGreen,
+    kLabGrey,
+    kICCYellow,
+    kCMYKImpureBlack,
+    kCMYKBlack,
+    kGrey,
+    kRGBNearBlack,
+    kSpot,
+    kAll,
+    kCMYKImpureGrey,
+    kFormRed,
+    kNumRects
+};
+
+// One page with a filled rectangle of every kind of colour above (the last one inside a
+// form), a blue stroked line, green RGB text, a 2 x 2 RGB image and an indexed RGB image.
+std::string MakeColorPdf(const std::string& path)
+{
+    PdfBuilder pdf;
+    const int icc = pdf.AddStream("/N 3", SRGBProfile());
+    const std::string fn = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>";
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 300 300]", "1 0 0 rg 250 250 20 20 re f");
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                                    "/BitsPerComponent 8",
+                                    std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12));
+    const int indexed = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Indexed "
+                                      "/DeviceRGB 1 <ff000000ff00>] /BitsPerComponent 8",
+                                      std::string("\x00\x01", 2));
+    auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+    const std::string resources =
+        "/Resources << /ColorSpace << /CR [/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [2.2 2.2 2.2] "
+        "/Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 0.0722 0.9505] >>] "
+        "/LB [/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-100 100 -100 100] >>] /IC [/ICCBased " + ref(icc) + "] "
+        "/SP [/Separation /Spot /DeviceCMYK " + fn + "] /AL [/Separation /All /DeviceCMYK " + fn + "] >> "
+        "/XObject << /Fm " + ref(form) + " /Im " + ref(image) + " /Ix " + ref(indexed) + " >> "
+        "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    const std::string content =
+        "1 0 0 rg 10 10 20 20 re f\n"
+        "/CR cs 0 1 0 sc 40 10 20 20 re f\n"
+        "/LB cs 50 0 0 sc 70 10 20 20 re f\n"
+        "/IC cs 1 1 0 sc 100 10 20 20 re f\n"
+        "0.3 0.2 0.1 1 k 130 10 20 20 re f\n"
+        "0 0 0 1 k 160 10 20 20 re f\n"
+        "0.5 g 190 10 20 20 re f\n"
+        "0.02 0.01 0 rg 220 10 20 20 re f\n"
+        "/SP cs 0.5 scn 10 40 20 20 re f\n"
+        "/AL cs 1 scn 40 40 20 20 re f\n"
+        "0.4 0.4 0.4 0 k 70 40 20 20 re f\n"
+        "/Fm Do\n"
+        "0 0 1 RG 4 w 10 100 m 200 100 l S\n"
+        "BT /F1 24 Tf 0 1 0 rg 10 150 Td (Ab) Tj ET\n"
+        "q 40 0 0 40 10 200 cm /Im Do Q q 40 0 0 20 60 200 cm /Ix Do Q\n";
+    pdf.AddPage("/MediaBox [0 0 300 300] " + resources, content);
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
+
+// What the page shows after a run: the fill colours of the filled rectangles, the stroke
+// colour of the line, the fill colour of the text and the colour spaces of the images.
+struct PageColors {
+    std::vector<GOColorSpec> rects;
+    GOColorSpec line, text;
+    std::vector<std::shared_ptr<GOColorSpaceResource>> images;
+};
+
+PageColors ReadColors(const std::string& path)
+{
+    PageColors out;
+    GODocument doc{GPathName(path)};
+    doc.GetPage(0)->Accept([&](GOContentObject& object) {
+        if (auto* p = dynamic_cast<GOPath*>(&object)) {
+            if (p->IsFilled()) out.rects.push_back(p->GetGraphicState().GetFillColor());
+            else out.line = p->GetGraphicState().GetStrokeColor();
+        } else if (auto* t = dynamic_cast<GOText*>(&object)) {
+            out.text = t->GetGraphicState().GetFillColor();
+        } else if (auto* i = dynamic_cast<GOImageInterface*>(&object)) {
+            out.images.push_back(i->GetColorSpace());
+        }
+        return true;
+    });
+    return out;
+}
+
+R* Entry(long from, long fromSpace, long to = -1, long toSpace = 0)
+{
+    auto* e = new R;
+    e->SetFrom(from);
+    if (from == R::kFromSpecial) {
+        e->SetSpecial(fromSpace);
+        e->SetSpecialColorRangeIncludesICC(true);
+    } else if (from == R::kFromColorSpace) {
+        e->SetFromSpace(fromSpace);
+    }
+    if (to >= 0) e->SetTo(to);
+    if (to == R::kToColorSpace) e->SetToSpace(toSpace);
+    return e;
+}
+
+R* ToColor(R* entry, const GOColorSpec& color)
+{
+    entry->SetTo(R::kToColor);
+    entry->SetToColor(color);
+    return entry;
+}
+
+GOColorSpec CMYKBlack() { return GOColorSpec(GOObjectFactory::GetDeviceCMYKSpace(), GOCMYKValue(0, 0, 0, 1)); }
+GOColorSpec GreyBlack() { return GOColorSpec(GOObjectFactory::GetDeviceGraySpace(), GOTintValue(0)); }
+
+void DeleteEntries(GTable<R*>& table)
+{
+    for (R* e : table) delete e;
+    table.Clear();
+}
+
+class ColorRemap : public FixRunTest {
+protected:
+    void SetUp() override
+    {
+        FixRunTest::SetUp();
+        if (!HasTestTool("qpdf") || !HasTestTool("pdftoppm")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+        fPath = MakeColorPdf(::testing::TempDir() + "remap-colors.pdf");
+        fBefore = ReadColors(fPath);
+        ASSERT_EQ(fBefore.rects.size(), size_t(kNumRects));
+    }
+
+    // Runs one remap visitor over the table (which is emptied), saves, has qpdf judge the
+    // file and reads the colours back. Gives the number of changes logged.
+    size_t RunRemap(GTable<R*>& entries, const std::string& out, PageColors& after,
+                    GOVChangeColorRemap::ConvertState state = GOVChangeColorRemap::kConvertContentAndImages,
+                    size_t* failures = nullptr)
+    {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        auto* fix = new GOVChangeColorRemap(entries, state);
+        DeleteEntries(entries);  // the visitor keeps copies
+        table.Append(fix);
+        std::vector<int32_t> ids;
+        const auto logged = Run(fPath, table, out, &ids);
+        EXPECT_TRUE(QpdfCheckPasses(out)) << out;
+        after = ReadColors(out);
+        size_t changes = 0, failed = 0;
+        for (int32_t id : ids) (id == 1521001 ? changes : failed) += 1;
+        if (failures) *failures = failed;
+        else EXPECT_EQ(failed, 0u);
+        return changes;
+    }
+
+    void ExpectUnchangedBut(const PageColors& after, const std::vector<int>& changed)
+    {
+        for (int i = 0; i < kNumRects; ++i) {
+            if (std::find(changed.begin(), changed.end(), i) != changed.end()) continue;
+            EXPECT_EQ(after.rects[size_t(i)].GetFamily(), fBefore.rects[size_t(i)].GetFamily()) << "rectangle " << i;
+            EXPECT_EQ(after.rects[size_t(i)].GetValues(), fBefore.rects[size_t(i)].GetValues()) << "rectangle " << i;
+        }
+    }
+
+    std::string fPath;
+    PageColors fBefore;
+};
+
+void ExpectColor(const GOColorSpec& c, T::ColorSpaceType family, const std::vector<double>& values, double tolerance,
+                 const std::string& what)
+{
+    EXPECT_EQ(c.GetFamily(), family) << what;
+    ASSERT_EQ(c.GetValues().size(), values.size()) << what;
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(c.GetValues()[i], values[i], tolerance) << what << " [" << i << "]";
+}
+
+// One remap table per kind of source: only the colours of that kind change, into the
+// target, and every change is logged.
+struct SpaceCase {
+    const char* name;
+    long fromSpace;
+    std::vector<int> changed;  // rectangles that change
+    int changedOthers;         // line, text and images that change
+};
+
+TEST_F(ColorRemap, EachSourceKindGoesToCMYKAndNothingElseMoves)
+{
+    const SpaceCase cases[] = {
+        {"rgb", R::kDeviceRGB, {kRGBRed, kRGBNearBlack, kFormRed}, 4},
+        {"calrgb", R::kCalRGB, {kCalRGBGreen}, 0},
+        {"lab", R::kLab, {kLabGrey}, 0},
+        {"icc", R::kICCBased, {kICCYellow}, 0},
+        {"gray", R::kDeviceGray, {kGrey}, 0},
+        {"separation", R::kSeparation, {kSpot, kAll}, 0},
+    };
+    for (const SpaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GTable<R*> entries;
+        entries.Add(Entry(R::kFromColorSpace, c.fromSpace, R::kToColorSpace, R::kDeviceCMYK));
+        entries.Add(Entry(R::kFromEnd, 0));
+        PageColors after;
+        const size_t changes = RunRemap(entries, ::testing::TempDir() + "remap-" + c.name + ".pdf", after);
+        EXPECT_EQ(changes, c.changed.size() + size_t(c.changedOthers));
+        for (int i : c.changed) EXPECT_EQ(after.rects[size_t(i)].GetFamily(), T::eDeviceCMYK) << "rectangle " << i;
+        ExpectUnchangedBut(after, c.changed);
+    }
+}
+
+TEST_F(ColorRemap, ConvertedValuesKeepTheColour)
+{
+    GTable<R*> entries;
+    for (long space : {R::kDeviceRGB, R::kCalRGB, R::kICCBased, R::kSeparation})
+        entries.Add(Entry(R::kFromColorSpace, space, R::kToColorSpace, R::kDeviceCMYK));
+    PageColors after;
+    RunRemap(entries, ::testing::TempDir() + "remap-values.pdf", after);
+    ExpectColor(after.rects[kRGBRed], T::eDeviceCMYK, {0, 1, 1, 0}, 0.05, "red");
+    ExpectColor(after.rects[kFormRed], T::eDeviceCMYK, {0, 1, 1, 0}, 0.05, "red in the form");
+    ExpectColor(after.rects[kICCYellow], T::eDeviceCMYK, {0, 0, 1, 0}, 0.1, "ICC yellow");
+    ExpectColor(after.rects[kSpot], T::eDeviceCMYK, {0, 0.25, 0.5, 0}, 0.02, "half tint of the spot colour");
+    EXPECT_GT(after.rects[kCalRGBGreen].GetValues()[0], 0.7);
+    EXPECT_LT(after.rects[kCalRGBGreen].GetValues()[1], 0.3);
+    EXPECT_GT(after.rects[kCalRGBGreen].GetValues()[2], 0.7);
+    ExpectColor(after.line, T::eDeviceCMYK, {1, 1, 0, 0}, 0.05, "blue line");
+    ExpectColor(after.text, T::eDeviceCMYK, {1, 0, 1, 0}, 0.05, "green text");
+    ASSERT_EQ(after.images.size(), 2u);
+    EXPECT_EQ(after.images[0]->GetType(), T::eDeviceCMYK);
+    ASSERT_EQ(after.images[1]->GetType(), T::eIndexed);
+    EXPECT_EQ(after.images[1]->GetBaseSpace()->GetType(), T::eDeviceCMYK);
+    EXPECT_EQ(after.images[1]->GetLookup(), std::string("\x00\xff\xff\x00\xff\x00\xff\x00", 8));
+
+    // The page still shows the same colours.
+    const std::string out = ::testing::TempDir() + "remap-values.pdf";
+    EXPECT_LT(RenderDifference(fPath, out, 36), 3.0);
+    // pdfimages sees the image in CMYK now.
+    const std::string list = RunTestCommand("pdfimages -list " + ShellQuote(out) + " 2>/dev/null").output;
+    EXPECT_NE(list.find("cmyk"), std::string::npos) << list;
+    // The content streams as qpdf writes them out: CMYK operators, no RGB ones left.
+    const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " -").output;
+    EXPECT_NE(qdf.find("0 1 1 0 k"), std::string::npos);
+    EXPECT_NE(qdf.find("1 1 0 0 K"), std::string::npos);
+    EXPECT_EQ(qdf.find(" rg\n"), std::string::npos) << qdf.substr(qdf.find(" rg\n") > 300 ? qdf.find(" rg\n") - 300 : 0, 400);
+    EXPECT_EQ(qdf.find(" RG\n"), std::string::npos);
+}
+
+TEST_F(ColorRemap, ContentOnlyStateLeavesImages)
+{
+    GTable<R*> entries;
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, R::kDeviceCMYK));
+    PageColors after;
+    EXPECT_EQ(RunRemap(entries, ::testing::TempDir() + "remap-content.pdf", after,
+                       GOVChangeColorRemap::kConvertContentColors),
+              5u);
+    EXPECT_EQ(after.images[0]->GetType(), T::eDeviceRGB);
+    EXPECT_EQ(after.images[1]->GetBaseSpace()->GetType(), T::eDeviceRGB);
+}
+
+// The two tables of the impure-black fix: first every impure black but RGB becomes CMYK
+// black, then impure black in RGB becomes grey black.
+TEST_F(ColorRemap, ImpureBlackBecomesPureBlack)
+{
+    GTable<R*> a;
+    a.Add(Entry(R::kFromColorSpace, R::kDeviceRGB));
+    a.Add(ToColor(Entry(R::kFromSpecial, R::kImpureBlack), CMYKBlack()));
+    a.Add(Entry(R::kFromEnd, 0));
+    PageColors after;
+    EXPECT_EQ(RunRemap(a, ::testing::TempDir() + "remap-black-a.pdf", after), 1u);
+    ExpectColor(after.rects[kCMYKImpureBlack], T::eDeviceCMYK, {0, 0, 0, 1}, 1e-6, "impure CMYK black");
+    ExpectUnchangedBut(after, {kCMYKImpureBlack});
+
+    GTable<R*> b;
+    b.Add(Entry(R::kFromColorSpace, R::kDeviceCMYK));
+    b.Add(ToColor(Entry(R::kFromSpecial, R::kImpureBlack), GreyBlack()));
+    b.Add(Entry(R::kFromEnd, 0));
+    EXPECT_EQ(RunRemap(b, ::testing::TempDir() + "remap-black-b.pdf", after), 1u);
+    ExpectColor(after.rects[kRGBNearBlack], T::eDeviceGray, {0}, 1e-6, "impure RGB black");
+    ExpectUnchangedBut(after, {kRGBNearBlack});
+}
+
+// A colour goes on through the table as what it has become: impure grey becomes device
+// grey and then CalGray; everything not calibrated ends in CalRGB.
+TEST_F(ColorRemap, ConvertedColourGoesOnThroughTheTable)
+{
+    GTable<R*> entries;
+    entries.Add(Entry(R::kFromSpecial, R::kImpureGray, R::kToColorSpace, R::kDeviceGray));
+    entries.Add(ToColor(Entry(R::kFromSpecial, R::kImpureBlack), GreyBlack()));
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceGray, R::kToColorSpace, R::kCalGray));
+    entries.Add(Entry(R::kFromColorSpace, R::kCalRGB, R::kToUnchanged));
+    entries.Add(Entry(R::kFromColorSpace, R::kCalGray, R::kToUnchanged));
+    entries.Add(Entry(R::kFromEnd, 0, R::kToColorSpace, R::kCalRGB));
+    PageColors after;
+    RunRemap(entries, ::testing::TempDir() + "remap-calibrated.pdf", after);
+    EXPECT_EQ(after.rects[kGrey].GetFamily(), T::eCalGray);
+    EXPECT_NEAR(after.rects[kGrey].GetValues()[0], 0.5, 0.02);
+    EXPECT_EQ(after.rects[kCMYKImpureGrey].GetFamily(), T::eCalGray);
+    EXPECT_EQ(after.rects[kRGBNearBlack].GetFamily(), T::eCalGray);
+    EXPECT_EQ(after.rects[kCMYKImpureBlack].GetFamily(), T::eCalGray);
+    EXPECT_NEAR(after.rects[kCMYKImpureBlack].GetValues()[0], 0.0, 1e-6);
+    for (int i : {kRGBRed, kLabGrey, kICCYellow, kCMYKBlack, kSpot, kAll, kFormRed})
+        EXPECT_EQ(after.rects[size_t(i)].GetFamily(), T::eCalRGB) << "rectangle " << i;
+    ExpectUnchangedBut(after, {kRGBRed, kLabGrey, kICCYellow, kCMYKBlack, kSpot, kAll, kFormRed, kGrey, kCMYKImpureGrey,
+                               kRGBNearBlack, kCMYKImpureBlack});
+    EXPECT_EQ(after.images[0]->GetType(), T::eCalRGB);
+    EXPECT_LT(RenderDifference(fPath, ::testing::TempDir() + "remap-calibrated.pdf", 36), 12.0);
+}
+
+// Impure grey through a temporary spot colour: its darkness becomes the tint, and the
+// spot colour then goes to CMYK, so the grey ends as black ink alone.
+TEST_F(ColorRemap, ImpureGreyBecomesBlackInkThroughATemporarySpotColour)
+{
+    GTable<R*> entries;
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB));
+    entries.Add(Entry(R::kFromColorSpace, R::kSeparation));
+    R* temp = Entry(R::kFromSpecial, R::kImpureGray, R::kToColorSpace, R::kSeparation);
+    temp->SetToColor(GOColorSpec(GOObjectFactory::CreateSeparationSpace(GAScratchDoc::GetInstance(), GBuffer("Temp Gray"),
+                                                                        0, 0, 0, 1)));
+    entries.Add(temp);
+    entries.Add(Entry(R::kFromColorSpace, R::kSeparation, R::kToColorSpace, R::kDeviceCMYK));
+    entries.Add(Entry(R::kFromEnd, 0));
+    PageColors after;
+    EXPECT_EQ(RunRemap(entries, ::testing::TempDir() + "remap-grey.pdf", after), 1u);
+    const GOColorSpec& grey = after.rects[kCMYKImpureGrey];
+    EXPECT_EQ(grey.GetFamily(), T::eDeviceCMYK);
+    EXPECT_NEAR(grey.GetValues()[0], 0, 1e-6);
+    EXPECT_NEAR(grey.GetValues()[1], 0, 1e-6);
+    EXPECT_NEAR(grey.GetValues()[2], 0, 1e-6);
+    EXPECT_NEAR(grey.GetValues()[3], 0.4, 0.02);  // device grey 0.6, so a darkness of 0.4
+    ExpectUnchangedBut(after, {kCMYKImpureGrey});
+}
+
+TEST_F(ColorRemap, IncludeFlagsKeepAllAndProcessColorants)
+{
+    GTable<R*> entries;
+    R* e = Entry(R::kFromColorSpace, R::kSeparation, R::kToColorSpace, R::kDeviceCMYK);
+    e->SetIncludeAll(false);
+    e->SetIncludeNone(false);
+    e->SetIncludeProcess(false);
+    entries.Add(e);
+    PageColors after;
+    EXPECT_EQ(RunRemap(entries, ::testing::TempDir() + "remap-spot.pdf", after), 1u);
+    EXPECT_EQ(after.rects[kSpot].GetFamily(), T::eDeviceCMYK);
+    ExpectUnchangedBut(after, {kSpot});
+}
+
+TEST_F(ColorRemap, ImpossibleTargetsAreLoggedFailuresAndChangeNothing)
+{
+    GTable<R*> entries;
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, R::kICCBased));
+    PageColors after;
+    size_t failures = 0;
+    EXPECT_EQ(RunRemap(entries, ::testing::TempDir() + "remap-fail.pdf", after,
+                       GOVChangeColorRemap::kConvertContentAndImages, &failures),
+              0u);
+    EXPECT_EQ(failures, 7u);  // three rectangles, the line, the text and both images
+    ExpectUnchangedBut(after, {});
+    EXPECT_EQ(after.images[0]->GetType(), T::eDeviceRGB);
+}
+
+TEST(ColorRemapData, VisitorKeepsItsEntriesThroughCloneAndStoredSettings)
+{
+    GTable<R*> entries;
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB));
+    entries.Add(ToColor(Entry(R::kFromSpecial, R::kImpureBlack), CMYKBlack()));
+    R* temp = Entry(R::kFromSpecial, R::kImpureGray, R::kToColorSpace, R::kSeparation);
+    temp->SetToColor(GOColorSpec(GOColorSpaceResource::CreateSeparation("Temp Gray", 0, 0, 0, 1)));
+    entries.Add(temp);
+    R* spot = Entry(R::kFromColorSpace, R::kSeparation, R::kToColorSpace, R::kDeviceCMYK);
+    spot->SetIncludeProcess(false);
+    entries.Add(spot);
+    entries.Add(Entry(R::kFromEnd, 0, R::kToColorSpace, R::kCalRGB));
+    std::vector<R> expected;
+    for (R* e : entries) expected.push_back(*e);
+
+    GOVChangeColorRemap visitor(entries, GOVChangeColorRemap::kConvertContentColors);
+    DeleteEntries(entries);
+    std::unique_ptr<GOVisitorBase> clone(visitor.CreateClone());
+    EXPECT_EQ(static_cast<GOVChangeColorRemap&>(*clone).GetEntries(), expected);
+
+    GADoc doc;
+    doc.Open();
+    GOVisitorSettings settings{GOPDFDict(doc)};
+    visitor.Save(settings);
+    GOVChangeColorRemap loaded;
+    loaded.Load(settings);
+    EXPECT_EQ(loaded.GetConvertState(), GOVChangeColorRemap::kConvertContentColors);
+    ASSERT_EQ(loaded.GetEntries().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const R& a = loaded.GetEntries()[i];
+        const R& b = expected[i];
+        EXPECT_EQ(a.GetFrom(), b.GetFrom());
+        EXPECT_EQ(a.GetTo(), b.GetTo());
+        EXPECT_EQ(a.GetToSpace(), b.GetToSpace());
+        EXPECT_EQ(a.GetIncludeProcess(), b.GetIncludeProcess());
+        EXPECT_EQ(a.GetToColor() != nullptr, b.GetToColor() != nullptr) << i;
+        if (a.GetToColor() && b.GetToColor()) {
+            EXPECT_EQ(a.GetToColor()->GetFamily(), b.GetToColor()->GetFamily()) << i;
+            EXPECT_EQ(a.GetToColor()->GetValues(), b.GetToColor()->GetValues()) << i;
+        }
+    }
+}
+
+// The special ranges at their edges.
+TEST(ColorRemapData, SpecialRanges)
+{
+    struct Case {
+        T::ColorSpaceType space;
+        std::vector<double> values;
+        bool grey, black;
+    };
+    const Case cases[] = {
+        {T::eDeviceRGB, {0.5, 0.5, 0.5}, true, false},
+        {T::eDeviceRGB, {0.5, 0.53, 0.5}, false, false},
+        {T::eDeviceRGB, {0.05, 0.0, 0.02}, false, true},
+        {T::eDeviceRGB, {0.06, 0.0, 0.0}, false, false},
+        {T::eDeviceCMYK, {0, 0, 0, 1}, false, false},
+        {T::eDeviceCMYK, {0, 0, 0, 0.5}, false, false},
+        {T::eDeviceCMYK, {0.2, 0.21, 0.2, 0.3}, true, false},
+        {T::eDeviceCMYK, {0.3, 0, 0, 1}, false, true},
+        {T::eDeviceCMYK, {0.9, 0.9, 0.95, 0}, false, true},
+        {T::eDeviceCMYK, {0.95, 0.95, 0.95, 0.2}, true, true},
+        {T::eDeviceCMYK, {0.3, 0.2, 0.1, 0.94}, false, false},
+        {T::eDeviceGray, {0}, false, false},
+    };
+    for (const Case& c : cases) {
+        auto space = c.space == T::eDeviceRGB ? T::GetDeviceRGB() : c.space == T::eDeviceCMYK ? T::GetDeviceCMYK() : T::GetDeviceGray();
+        EXPECT_EQ(R::IsImpureGray(*space, c.values, true), c.grey) << c.values[0] << " " << c.values[1];
+        EXPECT_EQ(R::IsImpureBlack(*space, c.values, true), c.black) << c.values[0] << " " << c.values[1];
+    }
+}
+}  // namespace
