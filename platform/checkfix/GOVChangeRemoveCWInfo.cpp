@@ -1,5 +1,7 @@
 #include "GOVChangeRemoveCWInfo.h"
 
+#include <iterator>
+
 #include "GADoc.h"
 #include "GODocument.h"
 #include "GOVLoggers.h"
@@ -15,16 +17,15 @@ enum : int32_t {
     kStrTitleRemoveCWInfo = 1801100,
 };
 
+const GStringPoolEntry kTexts[] = {
+    {kStrCWStopped, "Certification stopped"},
+    {kStrTitleRemoveCWInfo, "Remove the document's certification"},
+};
+
+// The id of a text of this file; the texts enter the string pool before the first is used.
 int32_t Text(int32_t id)
 {
-    static const bool registered = [] {
-        static const GStringPoolEntry kTexts[] = {
-            {kStrCWStopped, "Certification stopped"},
-            {kStrTitleRemoveCWInfo, "Remove the document's certification"},
-        };
-        GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
-        return true;
-    }();
+    static const bool registered = (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, std::size(kTexts)), true);
     (void)registered;
     return id;
 }

@@ -1,5 +1,7 @@
 #include "GOVOPICallbackVisitors.h"
 
+#include <iterator>
+
 #include "GException.h"
 #include "GFunctor.h"
 #include "GOCallbackOPI.h"
@@ -23,19 +25,18 @@ enum : int32_t {
     kStrTitleChangeOpiInfo = 1702100,
 };
 
+const GStringPoolEntry kTexts[] = {
+    {kStrOPIProblem, "OPI reference has a problem"},
+    {kStrOPIChanged, "OPI reference changed"},
+    {kStrOPIRemoved, "OPI information removed"},
+    {kStrTitleCheckCallbackOPI, "Check OPI references"},
+    {kStrTitleChangeOpiInfo, "Change OPI references"},
+};
+
+// The id of a text of this file; the texts enter the string pool before the first is used.
 int32_t Text(int32_t id)
 {
-    static const bool registered = [] {
-        static const GStringPoolEntry kTexts[] = {
-            {kStrOPIProblem, "OPI reference has a problem"},
-            {kStrOPIChanged, "OPI reference changed"},
-            {kStrOPIRemoved, "OPI information removed"},
-            {kStrTitleCheckCallbackOPI, "Check OPI references"},
-            {kStrTitleChangeOpiInfo, "Change OPI references"},
-        };
-        GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
-        return true;
-    }();
+    static const bool registered = (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, std::size(kTexts)), true);
     (void)registered;
     return id;
 }
