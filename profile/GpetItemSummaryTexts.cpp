@@ -1,8 +1,11 @@
 #include "GpetItemSummaryTexts.h"
 
+#include "GOVChangeColorRemap.h"
+#include "GOVColorRemapData.h"
 #include "GpetItemIdentities.h"
 #include "GpetProfileItem.h"
 #include "GpetProfileUtilities.h"
+#include "GpetVisitorList.h"
 
 namespace {
 
@@ -134,4 +137,19 @@ long ResolveColorManagementICCKey(GmProfile* profile, long key)
         }
     }
     return key;
+}
+
+void AddColorRemapFix(GTable<GOVColorRemapData*>& entries, GpetVisitorList& list, bool logging)
+{
+    if (entries.IsEmpty()) return;
+    auto* end = new GOVColorRemapData;
+    end->SetFrom(GOVColorRemapData::kFromEnd);
+    entries.Add(end);
+    auto* fix = new GOVChangeColorRemap(entries, GOVChangeColorRemap::kConvertContentAndImages);
+    fix->SetLogging(logging);
+    VisitorListAppendChange(list, fix);
+    while (!entries.IsEmpty()) {
+        delete entries.Last();
+        entries.RemoveAt(entries.GetCount() - 1);
+    }
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include "GContainers.h"
 #include "GStringPool.h"
 
 class GmProfile;
+class GOVColorRemapData;
+class GpetVisitorList;
 struct GpetItemSummary;
 
 // Texts of item settings (a value outside the listed ones gives an empty text, id 0).
@@ -26,3 +29,10 @@ void DescribeDocumentInfoItem(long titleId, long rule, const GString& valueText,
 // The ICC parameter key an item should read, following the settings of the profile's one
 // colour-management item (unchanged without exactly one).
 long ResolveColorManagementICCKey(GmProfile* profile, long key);
+
+// Colour items collect remap entries in a table and hand it here: a table with entries gets
+// one more entry, the end entry (from 1004, default target), and one colour-remap fix
+// (GOVChangeColorRemap with convert state 2, logging as given) over all of them is appended
+// to the list as a change; then the entries are deleted, last first, and the table is left
+// empty. An empty table appends nothing.
+void AddColorRemapFix(GTable<GOVColorRemapData*>& entries, GpetVisitorList& list, bool logging);
