@@ -11,6 +11,7 @@
 #include "FixRunSupport.h"
 #include "GFunctor.h"
 #include "GOCallbackOPI.h"
+#include "GOVInformInventory.h"
 #include "GODocument.h"
 #include "GOVOPICallbackVisitors.h"
 #include "GOVSelectOperators.h"
@@ -220,6 +221,16 @@ TEST_F(OPICallbackVisitors, ChangeFindingsNameOldAndNewFiles)
     EXPECT_EQ(found[1]->GetValue("OPIType")->GetInt(), 4300520);
     EXPECT_EQ(found[1]->GetValue("OldFileName")->GetString(), GString("art/logo.eps"));
     EXPECT_EQ(found[1]->GetValue("NewFileName"), nullptr);
+}
+
+TEST_F(OPICallbackVisitors, TheOPIInventoryReadsTheSameInformation)
+{
+    const auto found = RunOne<GOVInformOPI>();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->GetValue("OPIType")->GetInt(), 4300519);
+    EXPECT_EQ(found[0]->GetValue("OPIFileName")->GetString(), GString("hires/photo.tif"));
+    EXPECT_EQ(found[1]->GetValue("OPIType")->GetInt(), 4300520);
+    EXPECT_EQ(found[1]->GetValue("OPIFileName")->GetString(), GString("art/logo.eps"));
 }
 
 TEST(XAOpiInfo, ReadsTypesAndEntriesOfBothVersions)
