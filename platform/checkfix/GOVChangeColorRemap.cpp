@@ -13,6 +13,7 @@
 #include "GAStream.h"
 #include "GCColorManipulationEnums.h"
 #include "GException.h"
+#include "GOForm.h"
 #include "GOImage.h"
 #include "GOPath.h"
 #include "GOText.h"
@@ -99,6 +100,7 @@ void GOVChangeColorRemap::StartProcessing()
     fContentConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryContent);
     fImageConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryImages);
     fDoneImages.clear();
+    fFormPages.clear();
     fFailure = nullptr;
 }
 
@@ -107,6 +109,7 @@ void GOVChangeColorRemap::StopProcessing()
     fContentConverter.reset();
     fImageConverter.reset();
     fDoneImages.clear();
+    fFormPages.clear();
     fFailure = nullptr;
 }
 
@@ -135,10 +138,25 @@ void GOVChangeColorRemap::LogChanged(const GString& before, const GString& after
     LogCurrentObject(values);
 }
 
+bool GOVChangeColorRemap::InFormOfEarlierPage(const GOContentObject& object)
+{
+    const long page = GetRunScope() ? GetRunScope()->GetCurrentObject().pageIndex : -1;
+    const GOContentObject* current = &object;
+    while (GOContent* content = current->GetParentContent()) {
+        auto* formContent = dynamic_cast<GOFormContent*>(content);
+        if (!formContent || !formContent->GetForm()) break;
+        const QPDFObjGen form = formContent->GetForm()->GetStream().getObjGen();
+        if (fFormPages.emplace(form, page).first->second != page) return true;
+        current = formContent->GetForm();
+    }
+    return false;
+}
+
 void GOVChangeColorRemap::Visit(GOContentObject& object)
 {
     if (fEntries.empty()) return;
     if (!fContentConverter) StartProcessing();
+    if (InFormOfEarlierPage(object)) return;
     try {
         if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
             if (!image->IsImageMask() && fState == kConvertContentAndImages) {

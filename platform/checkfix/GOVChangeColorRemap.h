@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -59,6 +60,8 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
+    // Whether the object lies in a form that an earlier page already remapped.
+    bool InFormOfEarlierPage(const GOContentObject& object);
     void RemapElement(GOElement& element);
     void RemapImage(GOImageXObject& image);
     void Fail(const GString& reason);
@@ -69,5 +72,6 @@ private:
     // Run state (not copied).
     std::unique_ptr<GOVColorRemapConverter> fContentConverter, fImageConverter;
     std::set<QPDFObjGen> fDoneImages;
+    std::map<QPDFObjGen, long> fFormPages;  // form stream -> the page it was remapped on
     GrRecordConfiguration* fFailure = nullptr;
 };

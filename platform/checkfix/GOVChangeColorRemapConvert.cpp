@@ -262,6 +262,12 @@ bool GOVColorRemapConverter::Remap(const std::vector<GOVColorRemapData>& entries
                                    GOColorSpec& out)
 {
     if (color.GetPattern().isInitialized() && !color.GetPattern().isNull()) return false;
+    CacheKey key{color.GetColorSpace().get(), color.GetValues()};
+    auto cached = fRemapped.find(key);
+    if (cached != fRemapped.end()) {
+        if (cached->second.changed) out = cached->second.color;
+        return cached->second.changed;
+    }
     GOColorSpec current = color;
     bool changed = false;
     for (const GOVColorRemapData& entry : entries) {
@@ -279,6 +285,10 @@ bool GOVColorRemapConverter::Remap(const std::vector<GOVColorRemapData>& entries
         } else {
             break;
         }
+    }
+    if (fRemapped.size() < 100000) {
+        fCachedSpaces.insert(color.GetColorSpace());
+        fRemapped.emplace(std::move(key), CacheValue{changed, current});
     }
     if (changed) out = current;
     return changed;

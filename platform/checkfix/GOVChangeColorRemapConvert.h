@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,20 @@ private:
     int32_t ExpressICC(const GOColorSpaceResource& space, const std::vector<double>& values, std::vector<double>& out,
                        int depth);
 
+    struct CacheKey {
+        const GOColorSpaceResource* space;
+        std::vector<double> values;
+        bool operator<(const CacheKey& o) const { return space != o.space ? space < o.space : values < o.values; }
+    };
+    struct CacheValue {
+        bool changed = false;
+        GOColorSpec color;
+    };
+
     int32_t fCategory;
+    // Results of Remap by colour (the spaces are kept alive, so their addresses stay theirs).
+    std::map<CacheKey, CacheValue> fRemapped;
+    std::set<std::shared_ptr<GOColorSpaceResource>> fCachedSpaces;
     std::map<long, std::shared_ptr<GOColorSpaceResource>> fTargets;
     std::map<QPDFObjGen, void*> fICCTransforms;  // null: the profile cannot be used
 };

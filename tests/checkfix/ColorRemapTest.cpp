@@ -7,6 +7,8 @@
 
 #include "FixRunSupport.h"
 #include "GADoc.h"
+#include "GException.h"
+#include "GAStream.h"
 #include "GOColor.h"
 #include "GODocument.h"
 #include "GOImage.h"
@@ -390,6 +392,123 @@ TEST_F(ColorRemap, ImpossibleTargetsAreLoggedFailuresAndChangeNothing)
     EXPECT_EQ(failures, 7u);  // three rectangles, the line, the text and both images
     ExpectUnchangedBut(after, {});
     EXPECT_EQ(after.images[0]->GetType(), T::eDeviceRGB);
+}
+
+// A form and an image drawn on two pages are remapped once: the table would take the
+// converted colour further on a second pass (CMYK to grey), which must not happen.
+TEST_F(ColorRemap, FormsAndImagesOfSeveralPagesAreRemappedOnce)
+{
+    PdfBuilder pdf;
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 0 0 rg 10 10 20 20 re f");
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                                    "/BitsPerComponent 8",
+                                    std::string("\xff\x00\x00", 3));
+    const std::string resources = "/Resources << /XObject << /Fm " + std::to_string(form) + " 0 R /Im " +
+                                  std::to_string(image) + " 0 R >> >>";
+    pdf.AddPage("/MediaBox [0 0 100 100] " + resources, "/Fm Do q 10 0 0 10 50 50 cm /Im Do Q");
+    pdf.AddPage("/MediaBox [0 0 100 100] " + resources, "/Fm Do q 10 0 0 10 50 50 cm /Im Do Q");
+    fPath = ::testing::TempDir() + "remap-shared.pdf";
+    ASSERT_TRUE(pdf.WriteTo(fPath));
+
+    GTable<R*> entries;
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceCMYK, R::kToColorSpace, R::kDeviceGray));
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, R::kDeviceCMYK));
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVChangeColorRemap(entries, GOVChangeColorRemap::kConvertContentAndImages));
+    DeleteEntries(entries);
+    const std::string out = ::testing::TempDir() + "remap-shared-out.pdf";
+    EXPECT_EQ(Run(fPath, table, out).size(), 2u);  // the form's rectangle and the image, on page 1
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    GODocument doc{GPathName(out)};
+    for (long page = 0; page < 2; ++page) {
+        doc.GetPage(page)->Accept([&](GOContentObject& object) {
+            if (auto* p = dynamic_cast<GOPath*>(&object)) {
+                ExpectColor(p->GetGraphicState().GetFillColor(), T::eDeviceCMYK, {0, 1, 1, 0}, 0.01, "form rectangle");
+            } else if (auto* i = dynamic_cast<GOImageInterface*>(&object)) {
+                EXPECT_EQ(i->GetColorSpace()->GetType(), T::eDeviceCMYK);
+            }
+            return true;
+        });
+    }
+}
+
+// Broken colour spaces and image data: what can be converted is, the rest is reported and
+// left as it was, and the file stays valid.
+TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
+{
+    PdfBuilder pdf;
+    const int badRGBProfile = pdf.AddStream("/N 3 /Alternate /DeviceRGB", "this is no ICC profile");
+    const int badCMYKProfile = pdf.AddStream("/N 4", "neither is this");
+    const int goodProfile = pdf.AddStream("/N 3", SRGBProfile());
+    const int broken = pdf.AddStream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB "
+                                     "/BitsPerComponent 8 /Filter /FlateDecode",
+                                     "no zlib data here");
+    const int lab = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Lab << /WhitePoint "
+                                  "[0.9642 1 0.8249] /Range [-128 127 -128 127] >>] /BitsPerComponent 8 "
+                                  "/Decode [0 100 -128 127 -128 127]",
+                                  std::string("\xff\x80\x80\x00\x80\x80", 6));
+    const int iccImage = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace [/ICCBased " +
+                                           std::to_string(goodProfile) + " 0 R] /BitsPerComponent 8",
+                                       std::string("\x00\x00\xff", 3));
+    const int fourBit = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+                                      "/BitsPerComponent 4",
+                                      std::string("\xf0\x0f\x00", 3));
+    auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /A [/ICCBased " + ref(badRGBProfile) +
+                    "] /B [/ICCBased " + ref(badCMYKProfile) +
+                    "] /S [/Separation /Spot /DeviceCMYK << /FunctionType 99 >>] >> /XObject << /X " + ref(broken) +
+                    " /L " + ref(lab) + " /I " + ref(iccImage) + " /F " + ref(fourBit) + " >> >>",
+                "/A cs 1 0 0 sc 10 10 20 20 re f\n/B cs 0 0 0 1 sc 40 10 20 20 re f\n/S cs 1 scn 70 10 20 20 re f\n"
+                "q 10 0 0 10 10 50 cm /X Do Q q 20 0 0 10 30 50 cm /L Do Q q 10 0 0 10 60 50 cm /I Do Q "
+                "q 10 0 0 10 80 50 cm /F Do Q\n");
+    fPath = ::testing::TempDir() + "remap-broken.pdf";
+    ASSERT_TRUE(pdf.WriteTo(fPath));
+    const std::string before = PdfBuilder::Fingerprint(fPath);
+
+    GTable<R*> entries;
+    entries.Add(Entry(R::kFromColorSpace, R::kICCBased, R::kToColorSpace, R::kDeviceGray));
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceGray, R::kToUnchanged));  // else grey would go on to CMYK
+    entries.Add(Entry(R::kFromEnd, 0, R::kToColorSpace, R::kDeviceCMYK));
+    PageColors after;
+    size_t failures = 0;
+    const std::string out = ::testing::TempDir() + "remap-broken-out.pdf";
+    EXPECT_EQ(RunRemap(entries, out, after, GOVChangeColorRemap::kConvertContentAndImages, &failures), 4u);
+    EXPECT_EQ(failures, 3u);  // the tint transform, the undecodable image, the 4-bit image
+    EXPECT_EQ(PdfBuilder::Fingerprint(fPath), before);  // the input is never touched
+
+    ASSERT_EQ(after.rects.size(), 3u);
+    // A profile that cannot be read: its alternate space, or the device space of its components.
+    ExpectColor(after.rects[0], T::eDeviceGray, {0.3}, 0.01, "ICC red through DeviceRGB");
+    ExpectColor(after.rects[1], T::eDeviceGray, {0}, 0.01, "ICC black through DeviceCMYK");
+    EXPECT_EQ(after.rects[2].GetFamily(), T::eSeparation);
+    ASSERT_EQ(after.images.size(), 4u);
+    EXPECT_EQ(after.images[0]->GetType(), T::eDeviceRGB);
+    EXPECT_EQ(after.images[1]->GetType(), T::eDeviceCMYK);
+    EXPECT_EQ(after.images[2]->GetType(), T::eDeviceGray);
+    EXPECT_EQ(after.images[3]->GetType(), T::eDeviceRGB);
+
+    // The Lab image: white and black; the ICC image: sRGB blue as grey.
+    GODocument doc{GPathName(out)};
+    std::vector<std::string> samples;
+    doc.GetPage(0)->Accept([&](GOContentObject& object) {
+        if (auto* i = dynamic_cast<GOImageXObject*>(&object)) {
+            try {
+                samples.push_back(GAStream(GAObject(doc.GetGADoc(), i->GetStream())).GetDecodedData().Str());
+            } catch (const GException&) {
+                samples.push_back("broken");
+            }
+        }
+        return true;
+    });
+    ASSERT_EQ(samples.size(), 4u);
+    EXPECT_EQ(samples[0], "broken");
+    ASSERT_EQ(samples[1].size(), 8u);
+    EXPECT_EQ(samples[1].substr(0, 4), std::string(4, '\0'));
+    EXPECT_EQ(static_cast<unsigned char>(samples[1][7]), 255);
+    ASSERT_EQ(samples[2].size(), 1u);
+    EXPECT_GT(static_cast<unsigned char>(samples[2][0]), 10);
+    EXPECT_LT(static_cast<unsigned char>(samples[2][0]), 120);
 }
 
 TEST(ColorRemapData, VisitorKeepsItsEntriesThroughCloneAndStoredSettings)
