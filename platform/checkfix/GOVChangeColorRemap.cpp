@@ -13,12 +13,16 @@
 #include "GAStream.h"
 #include "GCColorManipulationEnums.h"
 #include "GException.h"
+#include "GOAnnotation.h"
+#include "GOContentInterpreter.h"
+#include "GOContentWriter.h"
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOPath.h"
 #include "GOText.h"
 #include "GOVChangeColorRemapConvert.h"
 #include "GOVCheckfixActionIDs.h"
+#include "GOVDocModelAccess.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
@@ -100,6 +104,7 @@ void GOVChangeColorRemap::StartProcessing()
     fContentConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryContent);
     fImageConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryImages);
     fDoneImages.clear();
+    fDoneAppearances.clear();
     fFormPages.clear();
     fFailure = nullptr;
 }
@@ -109,6 +114,7 @@ void GOVChangeColorRemap::StopProcessing()
     fContentConverter.reset();
     fImageConverter.reset();
     fDoneImages.clear();
+    fDoneAppearances.clear();
     fFormPages.clear();
     fFailure = nullptr;
 }
@@ -128,13 +134,24 @@ void GOVChangeColorRemap::Fail(const GString& reason)
     GOVLogFixFailure(*this, fFailure, kStrColorNotRemapped, values);
 }
 
-void GOVChangeColorRemap::LogChanged(const GString& before, const GString& after)
+void GOVChangeColorRemap::ChangedSpaces::Add(const GString& from, const GString& to)
 {
-    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    if (!before.IsEmpty()) {
+        before += GString(", ");
+        after += GString(", ");
+    }
+    before += from;
+    after += to;
+    reported = true;
+}
+
+void GOVChangeColorRemap::LogChanged(const ChangedSpaces& changed)
+{
+    if (!changed.reported) return;
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
-    GrSetNamedValue(values, "ColorSpace", GrValue(before));
-    GrSetNamedValue(values, "NewColorSpace", GrValue(after));
+    GrSetNamedValue(values, "ColorSpace", GrValue(changed.before));
+    GrSetNamedValue(values, "NewColorSpace", GrValue(changed.after));
     LogCurrentObject(values);
 }
 
@@ -157,23 +174,74 @@ void GOVChangeColorRemap::Visit(GOContentObject& object)
     if (fEntries.empty()) return;
     if (!fContentConverter) StartProcessing();
     if (InFormOfEarlierPage(object)) return;
+    ChangedSpaces changed;
     try {
-        if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
-            if (!image->IsImageMask() && fState == kConvertContentAndImages) {
-                if (auto* xobject = dynamic_cast<GOImageXObject*>(image)) RemapImage(*xobject);
-                else if (image->GetColorSpace() && fImageConverter->RemapImageSpace(fEntries, image->GetColorSpace()))
-                    Fail(GString("inline images are not converted"));
-            }
-        }
-        if (auto* element = dynamic_cast<GOElement*>(&object)) RemapElement(*element);
+        RemapObject(object, changed);
     } catch (const GException& e) {
         Fail(e.GetDescription());
     } catch (const std::exception& e) {
         Fail(GString(e.what()));
     }
+    if (changed.any) {
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    }
+    LogChanged(changed);
 }
 
-void GOVChangeColorRemap::RemapElement(GOElement& element)
+void GOVChangeColorRemap::Visit(GOAnnotation& annotation)
+{
+    if (fEntries.empty()) return;
+    if (!fContentConverter) StartProcessing();
+    // Every appearance stream of the annotation (all kinds, all states), each once.
+    std::vector<QPDFObjectHandle> streams;
+    const GADict appearances = annotation.GetAppearanceDict();
+    if (!appearances.IsValid()) return;
+    for (const char* kind : {"/N", "/R", "/D"}) {
+        QPDFObjectHandle entry = appearances.GetHandle().getKey(kind);
+        if (entry.isStream()) streams.push_back(entry);
+        else if (entry.isDictionary())
+            for (const std::string& state : entry.getKeys())
+                if (entry.getKey(state).isStream()) streams.push_back(entry.getKey(state));
+    }
+    ChangedSpaces changed;
+    for (QPDFObjectHandle stream : streams) {
+        if (!fDoneAppearances.insert(stream.getObjGen()).second) continue;
+        try {
+            GOForm form(GOGraphicState::GetDefault(), stream, std::string());
+            GOContentInterpreter().InterpretForm(form, QPDFObjectHandle());
+            if (!form.GetContent()) continue;
+            std::vector<GOContentObject*> objects;
+            GOVDocModelAccess::FlattenContent(*form.GetContent(), objects);
+            for (GOContentObject* object : objects) {
+                try {
+                    RemapObject(*object, changed);
+                } catch (const GException& e) {
+                    Fail(e.GetDescription());
+                }
+            }
+            if (form.GetContent()->IsChanged()) GOContentWriter::SaveForm(form, QPDFObjectHandle());
+        } catch (const GException& e) {
+            Fail(e.GetDescription());
+        } catch (const std::exception& e) {
+            Fail(GString(e.what()));
+        }
+    }
+    LogChanged(changed);
+}
+
+void GOVChangeColorRemap::RemapObject(GOContentObject& object, ChangedSpaces& changed)
+{
+    if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
+        if (!image->IsImageMask() && fState == kConvertContentAndImages) {
+            if (auto* xobject = dynamic_cast<GOImageXObject*>(image)) RemapImage(*xobject, changed);
+            else if (image->GetColorSpace() && fImageConverter->RemapImageSpace(fEntries, image->GetColorSpace()))
+                Fail(GString("inline images are not converted"));
+        }
+    }
+    if (auto* element = dynamic_cast<GOElement*>(&object)) RemapElement(*element, changed);
+}
+
+void GOVChangeColorRemap::RemapElement(GOElement& element, ChangedSpaces& changed)
 {
     // The colours the element paints with; the others are remapped as well, so that no
     // colour of a remapped kind is left in the content, but they are not reported.
@@ -201,27 +269,15 @@ void GOVChangeColorRemap::RemapElement(GOElement& element)
     const bool fillChanged = remap(state.GetFillColor(), fill, newFill);
     const bool strokeChanged = remap(state.GetStrokeColor(), stroke, newStroke);
     if (!fillChanged && !strokeChanged) return;
-    GString before, after;
-    auto note = [](GString& text, const GString& name) {
-        if (!text.IsEmpty()) text += GString(", ");
-        text += name;
-    };
-    if (fillChanged && fill) {
-        note(before, SpaceName(state.GetFillColor()));
-        note(after, SpaceName(newFill));
-    }
-    if (strokeChanged && stroke) {
-        note(before, SpaceName(state.GetStrokeColor()));
-        note(after, SpaceName(newStroke));
-    }
+    if (fillChanged && fill) changed.Add(SpaceName(state.GetFillColor()), SpaceName(newFill));
+    if (strokeChanged && stroke) changed.Add(SpaceName(state.GetStrokeColor()), SpaceName(newStroke));
     GOGraphicState& edit = element.EditGraphicState();
     if (fillChanged) edit.SetFillColor(newFill);
     if (strokeChanged) edit.SetStrokeColor(newStroke);
-    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
-    if (!before.IsEmpty()) LogChanged(before, after);
+    changed.any = true;
 }
 
-void GOVChangeColorRemap::RemapImage(GOImageXObject& image)
+void GOVChangeColorRemap::RemapImage(GOImageXObject& image, ChangedSpaces& changed)
 {
     const std::shared_ptr<GOColorSpaceResource>& space = image.GetColorSpace();
     if (!space) return;
@@ -283,8 +339,8 @@ void GOVChangeColorRemap::RemapImage(GOImageXObject& image)
         gaStream.SetData(GBuffer(out), GAFilterTable{GAFlateFilter()});
     }
     doc.SetDirty();
-    LogChanged(GOColorSpaceSupport::GetShortColorSpaceName(*space, false),
-               GOColorSpaceSupport::GetShortColorSpaceName(*target, false));
+    changed.Add(GOColorSpaceSupport::GetShortColorSpaceName(*space, false),
+                GOColorSpaceSupport::GetShortColorSpaceName(*target, false));
 }
 
 void GOVChangeColorRemap::SaveSelf(GOVisitorSettings& settings) const

@@ -22,8 +22,9 @@ class GrRecordConfiguration;
 // object, in page contents and inside forms (their streams are written again). Only the
 // colours an object paints with are reported (fill of filled paths, of text drawn with fill
 // and of image masks; stroke of stroked paths and of text drawn with stroke); the others
-// are remapped without a report, and left alone when they cannot be. Pattern colour,
-// shadings and annotation appearances are left alone.
+// are remapped without a report, and left alone when they cannot be. The appearance
+// streams of the selected annotations (every kind and state) are remapped in the same
+// way, reported once per annotation. Pattern colour and shadings are left alone.
 // Images (convert state 2): an image XObject whose colour space the table converts gets its
 // samples converted (8 bits per component; the image is written with Flate and without
 // /Decode) or, for Indexed images, its lookup table converted; an image placed several
@@ -53,25 +54,37 @@ public:
     void StartProcessing() override;
     void StopProcessing() override;
     void LogConfiguration() override;
+    bool WantsAnnotations() const override { return true; }
     void Visit(GOContentObject& object) override;
+    void Visit(GOAnnotation& annotation) override;
 
 protected:
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
+    // What one object (or annotation) had changed: the spaces before and after of what
+    // it paints with, and whether anything changed at all.
+    struct ChangedSpaces {
+        GString before, after;
+        bool reported = false;
+        bool any = false;
+        void Add(const GString& from, const GString& to);
+    };
+
     // Whether the object lies in a form that an earlier page already remapped.
     bool InFormOfEarlierPage(const GOContentObject& object);
-    void RemapElement(GOElement& element);
-    void RemapImage(GOImageXObject& image);
+    void RemapObject(GOContentObject& object, ChangedSpaces& changed);
+    void RemapElement(GOElement& element, ChangedSpaces& changed);
+    void RemapImage(GOImageXObject& image, ChangedSpaces& changed);
     void Fail(const GString& reason);
-    void LogChanged(const GString& before, const GString& after);
+    void LogChanged(const ChangedSpaces& changed);
 
     std::vector<GOVColorRemapData> fEntries;
     ConvertState fState;
     // Run state (not copied).
     std::unique_ptr<GOVColorRemapConverter> fContentConverter, fImageConverter;
-    std::set<QPDFObjGen> fDoneImages;
+    std::set<QPDFObjGen> fDoneImages, fDoneAppearances;
     std::map<QPDFObjGen, long> fFormPages;  // form stream -> the page it was remapped on
     GrRecordConfiguration* fFailure = nullptr;
 };

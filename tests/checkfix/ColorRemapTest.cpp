@@ -9,6 +9,7 @@
 #include "GADoc.h"
 #include "GException.h"
 #include "GAStream.h"
+#include "GOAnnotation.h"
 #include "GOColor.h"
 #include "GODocument.h"
 #include "GOImage.h"
@@ -431,6 +432,46 @@ TEST_F(ColorRemap, FormsAndImagesOfSeveralPagesAreRemappedOnce)
             return true;
         });
     }
+}
+
+// Appearance streams of annotations are remapped, every state of them, one report per
+// annotation.
+TEST_F(ColorRemap, AnnotationAppearancesAreRemapped)
+{
+    PdfBuilder pdf;
+    const int stamp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "1 0 0 rg 0 0 20 20 re f");
+    const int on = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 1 RG 0 0 m 20 20 l S");
+    const int off = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0.5 g 0 0 20 20 re f");
+    const int a1 = pdf.AddObject("<< /Type /Annot /Subtype /Stamp /Rect [10 10 30 30] /F 4 /AP << /N " +
+                                 std::to_string(stamp) + " 0 R >> >>");
+    const int a2 = pdf.AddObject("<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [40 10 60 30] /F 4 /AS /Off /AP << /N "
+                                 "<< /On " + std::to_string(on) + " 0 R /Off " + std::to_string(off) + " 0 R >> >> >>");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Annots [" + std::to_string(a1) + " 0 R " + std::to_string(a2) + " 0 R]",
+                "0 0 1 rg 70 70 10 10 re f");
+    fPath = ::testing::TempDir() + "remap-annots.pdf";
+    ASSERT_TRUE(pdf.WriteTo(fPath));
+
+    GTable<R*> entries;
+    entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, R::kDeviceCMYK));
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVChangeColorRemap(entries, GOVChangeColorRemap::kConvertContentAndImages));
+    DeleteEntries(entries);
+    const std::string out = ::testing::TempDir() + "remap-annots-out.pdf";
+    EXPECT_EQ(Run(fPath, table, out).size(), 3u);  // the page's rectangle and both annotations
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    GODocument doc{GPathName(out)};
+    const std::vector<GOAnnotation> annotations = doc.GetPage(0)->GetAnnotations();
+    ASSERT_EQ(annotations.size(), 2u);
+    auto data = [](const GADict& appearances, const char* key) {
+        return GAStream(appearances.Get(key)).GetDecodedData().Str();
+    };
+    const std::string stampData = data(annotations[0].GetAppearanceDict(), "N");
+    const std::string onData = data(annotations[1].GetAppearanceDict().GetDictValue("N"), "On");
+    const std::string offData = data(annotations[1].GetAppearanceDict().GetDictValue("N"), "Off");
+    EXPECT_NE(stampData.find("0 1 1 0 k"), std::string::npos) << stampData;
+    EXPECT_NE(onData.find("1 1 0 0 K"), std::string::npos) << onData;
+    EXPECT_EQ(offData.find(" k"), std::string::npos) << offData;  // grey stays grey
 }
 
 // Broken colour spaces and image data: what can be converted is, the rest is reported and
