@@ -160,6 +160,16 @@ void DeleteEntries(GTable<R*>& table)
     table.Clear();
 }
 
+// A table of the selection of everything and one remap visitor over the entries, which
+// are deleted (the visitor keeps copies).
+void FillRemapTable(GOVTable& table, GTable<R*>& entries,
+                    GOVChangeColorRemap::ConvertState state = GOVChangeColorRemap::kConvertContentAndImages)
+{
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVChangeColorRemap(entries, state));
+    DeleteEntries(entries);
+}
+
 class ColorRemap : public FixRunTest {
 protected:
     void SetUp() override
@@ -178,10 +188,7 @@ protected:
                     size_t* failures = nullptr)
     {
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
-        auto* fix = new GOVChangeColorRemap(entries, state);
-        DeleteEntries(entries);  // the visitor keeps copies
-        table.Append(fix);
+        FillRemapTable(table, entries, state);
         std::vector<int32_t> ids;
         const auto logged = Run(fPath, table, out, &ids);
         EXPECT_TRUE(QpdfCheckPasses(out)) << out;
@@ -415,9 +422,7 @@ TEST_F(ColorRemap, FormsAndImagesOfSeveralPagesAreRemappedOnce)
     entries.Add(Entry(R::kFromColorSpace, R::kDeviceCMYK, R::kToColorSpace, R::kDeviceGray));
     entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, R::kDeviceCMYK));
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
-    table.Append(new GOVChangeColorRemap(entries, GOVChangeColorRemap::kConvertContentAndImages));
-    DeleteEntries(entries);
+    FillRemapTable(table, entries);
     const std::string out = ::testing::TempDir() + "remap-shared-out.pdf";
     EXPECT_EQ(Run(fPath, table, out).size(), 2u);  // the form's rectangle and the image, on page 1
     EXPECT_TRUE(QpdfCheckPasses(out));
@@ -454,9 +459,7 @@ TEST_F(ColorRemap, AnnotationAppearancesAreRemapped)
     GTable<R*> entries;
     entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, R::kDeviceCMYK));
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
-    table.Append(new GOVChangeColorRemap(entries, GOVChangeColorRemap::kConvertContentAndImages));
-    DeleteEntries(entries);
+    FillRemapTable(table, entries);
     const std::string out = ::testing::TempDir() + "remap-annots-out.pdf";
     EXPECT_EQ(Run(fPath, table, out).size(), 3u);  // the page's rectangle and both annotations
     EXPECT_TRUE(QpdfCheckPasses(out));
