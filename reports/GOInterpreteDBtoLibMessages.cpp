@@ -1,6 +1,7 @@
 #include "GOInterpreteDBtoLibMessages.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "GException.h"
@@ -27,6 +28,10 @@ enum RecordID : int32_t {
 
 // The action ids whose document-information rows describe the checked pages.
 const int32_t kFileInfoActionIDs[] = {1208, 1213};
+
+// One more than a stored number, without running past the largest one (stored data may
+// hold anything).
+int32_t PlusOne(int32_t value) { return value < INT32_MAX ? value + 1 : value; }
 
 GString PoolText(int32_t id) { return GStringPool::GetInstance().GetString(id); }
 
@@ -139,7 +144,7 @@ bool GOInterpreteDBtoLibMessages::InterpretRecordsWithoutAction(XAReportDatabase
     if (id == kRecordIncomplete) {
         int32_t code = 0;
         record.Get(XAReportName::kValue, code);
-        GODBInterpreter::WriteErrorRow(kError, kTextProcessingIncomplete, code + 1, kNoObjects);
+        GODBInterpreter::WriteErrorRow(kError, kTextProcessingIncomplete, PlusOne(code), kNoObjects);
     } else if (id == kRecordCancelled) {
         GODBInterpreter::WriteErrorRow(kError, kTextPreflightCancelled, kNoObjects);
     } else if (id == kRecordProblemList) {
@@ -267,7 +272,7 @@ bool GOInterpreteDBtoLibMessages::GetMessageOccurrence(GOErrorWarningInfo& info,
             info.SetPage(reference.GetPageIndex() + 1);
             info.SetRect(reference.GetBBox());
         } else {
-            info.SetPage(occurrence.Get(25, pageIndex) ? pageIndex + 1 : -1);
+            info.SetPage(occurrence.Get(25, pageIndex) && pageIndex >= 0 ? PlusOne(pageIndex) : -1);
             info.SetRect(GRect());
         }
         return true;

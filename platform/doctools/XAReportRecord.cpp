@@ -54,7 +54,9 @@ bool GOReportRecordBase::Get(int32_t key, XAReportReference& out) const
     long page = 0;
     if (!reference.Get(kPage).IsInteger() || !reference.GetInteger(kPage, page)) return false;
     int32_t pageIndex = 0;
-    if (!ToInt32(page, pageIndex) || pageIndex < 0) return false;
+    // A page index is 0-based; the largest number is left out so that the page number
+    // (index + 1) always exists.
+    if (!ToInt32(page, pageIndex) || pageIndex < 0 || pageIndex == std::numeric_limits<int32_t>::max()) return false;
     GRect box;
     const std::vector<double> numbers = reference.GetRealsValue(kBBox);
     if (numbers.size() == 4 && std::isfinite(numbers[0]) && std::isfinite(numbers[1]) && std::isfinite(numbers[2]) &&

@@ -160,6 +160,24 @@ TEST(XAReportDatabaseTest, ValuesOfAnotherTypeReadAsAbsent)
     EXPECT_EQ(name, XAReportName(XAReportName::kWarning));
     EXPECT_EQ(reference.GetPageIndex(), 9);
     EXPECT_EQ(range, GRange(1, 1));
+    // References whose page has no page number, and ranges that are no page ranges.
+    for (int32_t page : {-1, INT32_MAX}) {
+        record.Put(XAReportName::kReference, XAReportReference(page, GRect()));
+        EXPECT_FALSE(record.Get(XAReportName::kReference, reference)) << page;
+    }
+    GAArray actions, entries;
+    GADict action, sections, entry;
+    ASSERT_TRUE(ReportDatabaseDict(doc).GetArray("ActionDict", actions));
+    ASSERT_TRUE(actions.GetDict(0, action) && action.GetDict("Sections", sections));
+    ASSERT_TRUE(sections.GetArray(50, entries) && entries.GetDict(0, entry));
+    const std::vector<std::vector<double>> badRanges = {{0}, {-1, 2}, {0, 0}, {1.5, 2}, {0, -2}, {3e12, 1}};
+    for (const std::vector<double>& numbers : badRanges) {
+        entry.Put(XAReportName::kPageRange, GAArray::FromReals(doc, numbers));
+        EXPECT_FALSE(record.Get(XAReportName::kPageRange, range)) << numbers.size() << " " << numbers[0];
+    }
+    entry.Put(XAReportName::kPageRange, GAArray::FromReals(doc, {4, -1}));   // page 5 to the end
+    ASSERT_TRUE(record.Get(XAReportName::kPageRange, range));
+    EXPECT_EQ(range.ToString(1), GString("5-"));
     EXPECT_EQ(text, GString("unchanged"));
 }
 

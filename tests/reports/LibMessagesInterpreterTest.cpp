@@ -225,6 +225,24 @@ TEST_F(LibMessagesInterpreterTest, SystemRecordsGiveTheirMessagesAndOtherIdsNone
     EXPECT_EQ(summary.GetObjectCount(), 2);
 }
 
+TEST_F(LibMessagesInterpreterTest, StoredNumbersAtTheLimitDoNotOverflow)
+{
+    V1FindingsBuilder b(doc);
+    b.SystemRecord(0, -1, INT32_MAX).Finding(kCheckID, Name::kError, kFontText, 1, -1, 2);
+    // The second occurrence's page index is the largest number.
+    GOReportRecordBase occurrence;
+    ASSERT_TRUE(XAReportRecord(b.Database(), kCheckID).GetSubRecord(1, occurrence));
+    occurrence.Put(25, INT32_MAX);
+    Attach();
+    GOErrorWarningInfoSummary summary;
+    ASSERT_TRUE(interpreter->GetError(summary, 0));
+    EXPECT_EQ(summary.GetObjectCount(), INT32_MAX);
+    ASSERT_TRUE(interpreter->GetError(summary, 1));
+    GOErrorWarningInfo info;
+    ASSERT_TRUE(interpreter->GetMessageOccurrence(info, 1));
+    EXPECT_EQ(info.GetPage(), INT32_MAX);
+}
+
 TEST_F(LibMessagesInterpreterTest, PlainModeWritesSeverityTextAndACountAboveOne)
 {
     V1FindingsBuilder b(doc);
