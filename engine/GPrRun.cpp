@@ -11,6 +11,10 @@
 #include "GpetVariableBinding.h"
 #include "GPrInterface.h"
 #include "GPrProcessInfo.h"
+#include "GPrReportDatabase.h"
+#include "GPrReportQuery.h"
+#include "GvVariableEngine.h"
+#include "GvxXmlVariables.h"
 #include "GPrProgressCenter.h"
 #include "GPrReportStatsGenerator.h"
 #include "GProgress.h"
@@ -114,15 +118,63 @@ void GPrRun::LogLibraryMessage(GrRDBChain& chain, GODocument* document, int32_t 
     database->FinishLogging(GRange());
 }
 
+bool GPrRun::Differs(const DecisionInput& in)
+{
+    return in.store && !in.same && (in.profileExists || in.certificateHasProfile);
+}
+
 GPrRun::Decision GPrRun::Decide(const DecisionInput& in)
 {
     Decision d;
-    const bool differs = in.store && !in.same && (in.profileExists || in.certificateHasProfile);
     const bool haveReport = in.preflighted && in.version2;
-    d.reuse = in.whole && (in.strict || (in.equal && in.statusOK)) && haveReport && !in.hasWork && !differs;
+    d.reuse = in.whole && (in.strict || (in.equal && in.statusOK)) && haveReport && !in.hasWork && !Differs(in);
     d.certify = in.mode != 2 && in.whole && !d.reuse && in.supported &&
                 (in.certified ? (in.store || in.same) : in.mode == 0);
     return d;
+}
+
+void GPrRun::ReadCertificate(const GADoc& doc, GmProfile* configured, DecisionInput& in)
+{
+    in.strict = in.equal = in.same = in.statusOK = in.preflighted = in.version2 = false;
+    in.certificateHasProfile = false;
+    if (!doc.IsValid() || !GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
+    GsmPreflightData& data = *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+    GmProfile* certificate = data.GetCertificateProfile();
+    in.certificateHasProfile = certificate != nullptr;
+    if (!certificate || !configured) return;
+    CompareProfiles(*certificate, *configured, in.equal, in.strict);
+    in.same = in.strict && certificate->GetName() == configured->GetName();
+    const int32_t status = data.GetCertificationStatus();
+    in.statusOK = status == kGsmPreflightedWarnings || status == kGsmPreflightedClean;
+    in.preflighted = in.statusOK || status == kGsmPreflightedErrors;
+    GBuffer id;
+    in.version2 = data.FindPreflightCertificate(id) && data.GetReportDatabaseVersion(id) == 2;
+}
+
+GString GPrRun::GetActionLine(const DecisionInput& in, const Decision& decision)
+{
+    if (!in.certified) return in.mode == 0 ? GString(kLineNotCertified) : GString();
+    if (decision.reuse) {
+        std::string line = kLineReuse;
+        if (!in.strict && in.equal && in.statusOK) line += std::string(" ") + kLineReuseEqual;
+        return GString(line);
+    }
+    if (Differs(in)) return GString(kLineDiffers);
+    // Why the certificate's findings could not stand for this run.
+    const char* reason = !in.preflighted ? kLineNotPreflighted
+                         : in.hasWork    ? kLineHasWork
+                         : !in.strict    ? kLineNotStrict
+                         : !in.version2  ? kLineNotVersion2
+                                         : "?";
+    return GString(std::string(kLinePreflight) + " " + reason);
+}
+
+bool GPrRun::CoversWholeDocument(const GRange& pages, long pageCount)
+{
+    if (pages.GetNumSequences() == 0) return true;
+    for (long page = 0; page < pageCount; ++page)
+        if (!pages.IsInRange(page)) return false;
+    return true;
 }
 
 void GPrRun::CheckConfiguration()
@@ -138,20 +190,103 @@ void GPrRun::CheckConfiguration()
     throw GDCException(first);
 }
 
-void GPrRun::BuildTable()
+void GPrRun::BuildTable(bool certified)
 {
-    const bool certified = fDocument->IsValid() && GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(fDocument->GetGADoc());
     GTable<GOVisitorBase*> preVisitors;
     fProfileRun = std::make_unique<GmAcquiredProfile>();
     GmAcquiredProfile* profile = fProfileRun.get();
     // Variables of the profile and the action lists take their values from the variable set
-    // the current configuration applied (the job's set).
+    // the current configuration applied (the job's set); variables that read the job's
+    // external XML file find it through the process information.
     GpetScopedVariableContext variables(true);
-    const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors,
-                                                                       variables.Get(), profile->GetProfile());
+    GpetVariableContext* context = variables.Get();
+    if (!fConfig.GetPreflight().GetVariableSetFile().IsEmpty() && context->engine)
+        SetXmlVariableSourcePath(*context->engine, kGvxExternalXml, fInfo.GetExternalXMLFile());
+    const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors, context,
+                                                                       profile->GetProfile());
     if (result == 0) return;
     LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + (HasOwnBuildMessage(result) ? result : 1));
+    // Variables that could not be evaluated name themselves and their reason.
+    if (context->engine) {
+        const auto& errors = GetCachedVariableErrors(context->engine->GetValueCache());
+        if (!errors.empty()) {
+            GPrVariableException::MissingVariables failed(errors.size());
+            for (const GString& name : context->names) {
+                auto found = errors.find(name);
+                if (found != errors.end()) failed.Set(name, found->second);
+            }
+            for (const auto& [name, reason] : errors)
+                if (!failed.Has(name)) failed.Set(name, reason);
+            throw GPrVariableException(result, failed);
+        }
+    }
     throw GDCException(result);
+}
+
+void GPrRun::PrepareCertification(bool certified)
+{
+    GPrConfigPreflight& preflight = fConfig.GetPreflight();
+    GmProfile* configured = preflight.GetProfile();
+    if (configured) {
+        auto copy = std::make_unique<GmAcquiredProfile>();
+        copy->GetProfile()->CopyFrom(*configured);
+        fInfo.SetProfileCopy(std::move(copy));
+    }
+    const int32_t mode = preflight.GetCertifiedWFParams().GetCertifyMode();
+    if (!(mode == GPrCertifiedWFParams::kMakeCertified || (mode == GPrCertifiedWFParams::kLeaveUnchanged && certified)))
+        return;
+    auto record = std::make_unique<GrSealmarkWorkflowInfo>();
+    InitSealmarkWorkflowInfo(*record);
+    SetOutgoingDocumentGenerated(*record, 2);
+    record->incomingCertified = certified;
+    if (certified) {
+        GsmPreflightData& data = *GsmPreflightDataMgr::GetInstance().GetPreflightData(fDocument->GetGADoc());
+        SetIncomingSealmarkInfo(*record, data.GetCertificateProfile(), configured);
+        SetIncomingDocumentStatus(*record, data.GetCertificationStatus());
+    }
+    fInfo.SetSealmarkWorkflowInfo(record.release());
+}
+
+GPrRun::Decision GPrRun::DecideForDocument(bool certified)
+{
+    GPrConfigPreflight& preflight = fConfig.GetPreflight();
+    GPrCertifiedWFParams& params = preflight.GetCertifiedWFParams();
+    GmProfile* configured = preflight.GetProfile();
+    DecisionInput in;
+    in.certified = certified;
+    in.whole = CoversWholeDocument(fPages, fDocument->GetNumPages());
+    if (certified) ReadCertificate(fDocument->GetGADoc(), configured, in);
+    in.store = params.GetStoreProfile();
+    in.profileExists = configured != nullptr;
+    in.mode = params.GetCertifyMode();
+    preflight.GetActionSummary(in.hasWork, in.changesDocument);
+    in.supported = configured && !in.changesDocument && IsProfileSupported(configured, false, true);
+    const Decision decision = Decide(in);
+    if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo()) {
+        const GString line = GetActionLine(in, decision);
+        if (!line.IsEmpty()) record->actions.Append(line);
+    }
+    return decision;
+}
+
+void GPrRun::TakeFindingsFromCertificate()
+{
+    try {
+        GPrExtractPreflightReport report;
+        report.SetDocument(fDocument);
+        GPrReportDatabaseAccess::ExtractReportDatabase(report);
+        std::unique_ptr<GrRDBChain> extracted = report.TakeRDBChain();
+        // Only a current findings database can stand for a run.
+        if (!extracted || !extracted->GetPreflightRDB(false)) throw GDCException(3403);
+        fInfo.SetRDBChain(nullptr);
+        fChain = std::move(extracted);
+    } catch (const GDCException&) {
+        throw;
+    } catch (const GAbortException&) {
+        throw;
+    } catch (const GException&) {
+        throw GDCException(3403);
+    }
 }
 
 void GPrRun::Process(bool certify)
@@ -176,7 +311,7 @@ void GPrRun::Process(bool certify)
     GProgress certification(0.15);
     if (!certify) return;
     // A run that certifies keeps its findings and its result in the preflight certificate,
-    // so that later verification sees how the document's preflight went.
+    // so that later runs and verification see how the document's preflight went.
     GADoc doc = fDocument->GetGADoc();
     if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
     if (!StoreRunDatabasesInCertificate(doc, *fChain)) return;
@@ -188,8 +323,27 @@ void GPrRun::Process(bool certify)
         data->SetPreflightResult(id, GetPreflightDocumentStatus(statistics), FormatReportResultSummary(statistics));
 }
 
+void GPrRun::FinishWorkflowRecord(bool certifiedAfter)
+{
+    GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo();
+    if (!record) return;
+    const GADoc doc = fDocument->GetGADoc();
+    GsmPreflightData& data = *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+    const int32_t status = certifiedAfter ? data.GetCertificationStatus() : kGsmNotCertified;
+    record->outgoingCertified = certifiedAfter;
+    if (certifiedAfter) {
+        SetOutgoingSealmarkInfo(*record, data.GetCertificateProfile(), fConfig.GetPreflight().GetProfile());
+        SetOutgoingDocumentStatus(*record, status);
+    }
+    const bool ok = status == kGsmPreflightedWarnings || status == kGsmPreflightedClean;
+    SetOutgoingDocumentGenerated(*record, ok ? 2 : 0);
+    SetOutgoingPreflightStatus(*record, ok);
+}
+
 void GPrRun::Execute()
 {
+    // The findings database goes back to the process information when the run ends, also
+    // by an exception (the destructor).
     fChain = fInfo.TakeRDBChain();
     if (!fChain) fChain = std::make_unique<GrRDBChain>();
     try {
@@ -207,72 +361,34 @@ void GPrRun::Execute()
                 throw;
             }
             certified = fDocument->IsValid() && GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(fDocument->GetGADoc());
-            BuildTable();
+            BuildTable(certified);
         }
 
         Decision decision;
         bool certifiedAfter = false;
-        GPrCertifiedWFParams& params = fConfig.GetPreflight().GetCertifiedWFParams();
-        const int32_t mode = params.GetCertifyMode();
-        GmProfile* configured = fConfig.GetPreflight().GetProfile();
         {
             GProgress certification(0.03);
-            if (configured) {
-                auto copy = std::make_unique<GmAcquiredProfile>();
-                copy->GetProfile()->CopyFrom(*configured);
-                fInfo.SetProfileCopy(std::move(copy));
-            }
-            if (mode == 0 || (mode == 1 && certified)) {
-                auto* record = new GrSealmarkWorkflowInfo;
-                InitSealmarkWorkflowInfo(*record);
-                SetOutgoingDocumentGenerated(*record, 2);
-                if (certified) SetIncomingSealmarkInfo(*record, nullptr, configured);
-                fInfo.SetSealmarkWorkflowInfo(record);
-            }
-            DecisionInput in;
-            in.certified = certified;
-            in.whole = fPages.IsEmpty() || (fPages.GetNumSequences() == 1 && fPages.GetCount() == fDocument->GetNumPages());
-            in.store = params.GetStoreProfile();
-            in.profileExists = configured != nullptr;
-            in.mode = mode;
-            fConfig.GetPreflight().GetActionSummary(in.hasWork, in.changesDocument);
-            in.supported = configured && !in.changesDocument && IsProfileSupported(configured, false, true);
-            decision = Decide(in);
-            if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo()) {
-                if (!certified) {
-                    if (mode == 0) record->actions.Append(GString(kLineNotCertified));
-                } else {
-                    GString line(std::string(kLinePreflight) + " ");
-                    const bool differs = in.store && !in.same && (in.profileExists || in.certificateHasProfile);
-                    if (differs) line = GString(kLineDiffers);
-                    else if (!in.preflighted) line = GString(line.GetUTF8() + kLineNotPreflighted);
-                    else if (in.hasWork) line = GString(line.GetUTF8() + kLineHasWork);
-                    else if (!in.strict) line = GString(line.GetUTF8() + kLineNotStrict);
-                    else if (!in.version2) line = GString(line.GetUTF8() + kLineNotVersion2);
-                    else line = GString(line.GetUTF8() + "?");
-                    record->actions.Append(line);
-                }
-                (void)kLineReuse;
-                (void)kLineReuseEqual;
+            GADoc doc = fDocument->GetGADoc();
+            PrepareCertification(certified);
+            decision = DecideForDocument(certified);
+            if (decision.reuse) {
+                GProgress reuse(0.95);
+                TakeFindingsFromCertificate();
             }
             // The certification step: mode 2 removes the document's certification, mode 0
-            // certifies a document the run may certify.
-            GADoc doc = fDocument->GetGADoc();
-            GcwCertifyWorkflowInterface& workflow = GcwCertifyWorkflowInterface::GetInstance();
+            // certifies a document that is not; the profile that ran is stored as asked.
             UpdateCertificationAfterRun(doc, decision.reuse, fProfileRun ? fProfileRun->GetProfile() : nullptr);
-            certifiedAfter = workflow.IsDocumentCertified(doc);
+            certifiedAfter = GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc);
             if (!certified && !certifiedAfter) fInfo.SetSealmarkWorkflowInfo(nullptr);
         }
         if (!decision.reuse) {
+            // The outgoing preflight status can be set once when the run certifies, never
+            // otherwise.
             if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo()) record->outgoingStatusLocked = !decision.certify;
             GProgress processing(0.9);
             Process(decision.certify);
         }
-        if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo()) {
-            if (certifiedAfter) SetOutgoingSealmarkInfo(*record, nullptr, configured);
-            SetOutgoingDocumentGenerated(*record, 0);
-            SetOutgoingPreflightStatus(*record, false);
-        }
+        FinishWorkflowRecord(certifiedAfter);
     } catch (const GAbortException&) {
         GProgress none(0.0);
         LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + 3607);

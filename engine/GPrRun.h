@@ -4,12 +4,15 @@
 
 #include "GNonCopyable.h"
 #include "GRange.h"
+#include "GString.h"
 
 class GODocument;
+class GADoc;
 class GPrConfig;
 class GPrProcessInfo;
 class GrRDBChain;
 class GmAcquiredProfile;
+class GmProfile;
 class GrReportDatabase;
 
 // One preflight run of an opened document with a configuration (made, executed and
@@ -26,7 +29,9 @@ public:
 
     void Execute();
 
-    // The decision of a run over a certified document (see Decide).
+    // The decision of a run over a document: whether the findings kept in its certificate
+    // stand for this run (reuse: the visitors do not run) and whether the run's result is
+    // certified.
     struct Decision {
         bool reuse = false;
         bool certify = false;
@@ -34,11 +39,15 @@ public:
     struct DecisionInput {
         bool certified = false;
         bool whole = false;
+        // How the certificate's profile C compares with the configured profile S: C at least
+        // as strict as S, C equal to S, strict and of the same name.
         bool strict = false;
         bool equal = false;
         bool same = false;
+        // The certification status is 4 or 5 (preflighted successfully); 3, 4 or 5.
         bool statusOK = false;
         bool preflighted = false;
+        // The preflight certificate keeps a current (version 2) findings database.
         bool version2 = false;
         bool store = false;
         bool profileExists = false;
@@ -49,6 +58,18 @@ public:
         int32_t mode = 2;
     };
     static Decision Decide(const DecisionInput& in);
+    // Whether the certificate's profile differs from the configured one in a way that
+    // matters: the profile is to be stored and the two are not the same.
+    static bool Differs(const DecisionInput& in);
+    // What the certificate of a certified document says about a run with the configured
+    // profile (may be null): the comparison of the two profiles, the status and the kept
+    // findings. Everything stays false for an uncertified document, a certificate without
+    // a profile or a run without one.
+    static void ReadCertificate(const GADoc& doc, GmProfile* configured, DecisionInput& in);
+    // The line the certification workflow record gets for a decision; empty: no line.
+    static GString GetActionLine(const DecisionInput& in, const Decision& decision);
+    // Whether a run over these pages of a document of pageCount pages covers it whole.
+    static bool CoversWholeDocument(const GRange& pages, long pageCount);
 
     // Logs a library message (10000000 + id) into the findings database's preflight
     // database as a critical failure for the document.
@@ -60,8 +81,12 @@ public:
 
 private:
     void CheckConfiguration();
-    void BuildTable();
+    void BuildTable(bool certified);
+    void PrepareCertification(bool certified);
+    Decision DecideForDocument(bool certified);
+    void TakeFindingsFromCertificate();
     void Process(bool certify);
+    void FinishWorkflowRecord(bool certifiedAfter);
 
     GPrConfig& fConfig;
     GPrProcessInfo& fInfo;

@@ -1,0 +1,413 @@
+// Runs over certified documents: whether the findings kept in the certificate stand for the
+// run, what the run certifies, and the certification workflow record the reports print.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "EngineTestSupport.h"
+#include "FindingsBuilder.h"
+#include "GADocSaveParams.h"
+#include "GDCException.h"
+#include "GODocument.h"
+#include "GOVisitorSettings.h"
+#include "GPrConfigurationManager.h"
+#include "GPrEngine.h"
+#include "GPrInterface.h"
+#include "GPrProcessInfo.h"
+#include "GPrReportDatabase.h"
+#include "GPrReportQuery.h"
+#include "GPrReportStatsGenerator.h"
+#include "GPrRun.h"
+#include "GcwCertifyWorkflowInterface.h"
+#include "GmActionList.h"
+#include "GmProfileFile.h"
+#include "GpetItemIdentities.h"
+#include "GpetPDFVersionCheck.h"
+#include "GpetProfileItemManager.h"
+#include "GpetProfileUtilities.h"
+#include "GrRDBChain.h"
+#include "GrReportDatabase.h"
+#include "GrReportResultSummary.h"
+#include "GrSealmarkWorkflowInfo.h"
+#include "GsmPreflightData.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+#include "ProfileBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+GcwCertifyWorkflowInterface& Workflow() { return GcwCertifyWorkflowInterface::GetInstance(); }
+GsmPreflightData& Data(const GADoc& doc) { return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc); }
+
+std::string PdfVersionOf(const fs::path& file)
+{
+    const std::string out = RunTestCommand("pdfinfo " + ShellQuote(file.string()) + " 2>/dev/null").output;
+    std::smatch m;
+    if (std::regex_search(out, m, std::regex("PDF version: +([0-9.]+)"))) return m[1];
+    return std::string();
+}
+
+// The profile the runs use: the default items and a PDF version item that
+// reports documents older than PDF 1.5 and brings them up to 1.5. A run whose visitors ran
+// over a PDF 1.3 input therefore leaves a PDF 1.5 document.
+void FillRaisingProfile(GmProfile& profile, const char* name)
+{
+    profile.SetVersion(4, 0);
+    profile.SetName(GString(name));
+    AddDefaultProfileItems(&profile);   // the general item lets fixes run
+
+    std::unique_ptr<GpetProfileItem> version(GetProfileItemManager()->CreateItem(GpetPDFVersionCheck::kTypeID));
+    ASSERT_NE(version, nullptr);
+    version->SetParameter(GpetPDFVersionCheck::kOperator1, GValue(0L));   // less than
+    version->SetParameter(GpetPDFVersionCheck::kVersion1, GValue(3L));    // PDF 1.5
+    version->SetParameter(GpetPDFVersionCheck::kFixOn, GValue(true));
+    version->SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(3L));
+    version->SetParameter(kGpetKeySeverity, GValue(1L));
+    GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
+    version->Save(settings);
+    profile.SetCategoryState(GpetPDFVersionCheck::kCategory, true);
+    profile.PutProblemsInCategory(GpetPDFVersionCheck::kCategory, 0, settings.GetDict());
+}
+
+class CertifiedRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartEngineForTest(scratch.Path());
+        manager = GPrConfigurationManager::GetInstance();
+        config = manager->CreateConfig();
+        FillRaisingProfile(profile, "Run profile");
+        config->GetPreflight().SetProfile(profile);
+        manager->SetCurrentConfig(config);
+        // The strictness comparison of profiles is its own module; here the test says how
+        // the certificate's profile compares with the configured one.
+        SetProfileComparison([this](const GmProfile&, const GmProfile&, bool& equal, bool& strict) {
+            equal = compareEqual;
+            strict = compareStrict;
+        });
+    }
+    void TearDown() override
+    {
+        SetProfileComparison(nullptr);
+        StopPreflightEngine();
+    }
+    GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
+
+    // A PDF 1.3 input of three pages.
+    fs::path MakeInput(const std::string& leaf)
+    {
+        PdfBuilder pdf;
+        pdf.SetVersion("1.3");
+        for (int i = 0; i < 3; ++i) pdf.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
+        const fs::path path = scratch.Path() / leaf;
+        EXPECT_TRUE(pdf.WriteTo(path.string()));
+        return path;
+    }
+
+    // Certifies the input as an earlier preflight would have: the certificate keeps a
+    // profile named certificateName, the given findings database in the given format
+    // version and the status. Saved back in place and judged by qpdf.
+    void Certify(const fs::path& file, const char* certificateName, const GrReportDatabase& findings,
+                 int32_t databaseVersion, int32_t status)
+    {
+        GADoc doc{GPathName(file)};
+        Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+        GmProfile kept;
+        FillRaisingProfile(kept, certificateName);
+        ASSERT_EQ(Data(doc).SetCertificateProfile(&kept), 0);
+        GBuffer id;
+        ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+        const fs::path database = scratch.Path() / "kept.rdb";
+        findings.SaveToFile(GPathName(database));
+        Data(doc).StoreReportDatabase(id, GPathName(database), databaseVersion);
+        Data(doc).SetPreflightResult(id, status, GString("kept result"));
+        const fs::path certified = scratch.Path() / ("certified-" + file.filename().string());
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
+        doc.Close();
+        ExpectQpdfAccepts(certified);
+        fs::rename(certified, file);
+    }
+
+    void ExpectQpdfAccepts(const fs::path& file)
+    {
+        if (!HasTestTool("qpdf")) return;
+        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(file.string()) + " >/dev/null 2>&1; echo $?").output, "0\n")
+            << file;
+    }
+
+    // Saves the processed document and answers its PDF version as pdfinfo reads it.
+    std::string SaveAndReadVersion(GODocument& document, const std::string& leaf)
+    {
+        const fs::path out = scratch.Path() / leaf;
+        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        ExpectQpdfAccepts(out);
+        return PdfVersionOf(out);
+    }
+
+    EngineTempDir scratch;
+    GPrConfigurationManager* manager = nullptr;
+    GPrConfig* config = nullptr;
+    GmProfile profile;
+    bool compareEqual = false;
+    bool compareStrict = false;
+};
+
+}  // namespace
+
+TEST(EngineRunCertificationLines, EachDecisionExplainsItselfInOneLine)
+{
+    using In = GPrRun::DecisionInput;
+    // A certified document whose certificate would allow reuse: strict, preflighted, current.
+    In reusable;
+    reusable.certified = reusable.whole = reusable.strict = reusable.preflighted = reusable.version2 = true;
+    reusable.statusOK = reusable.profileExists = reusable.certificateHasProfile = true;
+    reusable.mode = 1;
+    auto with = [&](auto change) {
+        In in = reusable;
+        change(in);
+        return in;
+    };
+    struct Case {
+        const char* name;
+        In in;
+        bool reuse;
+    } cases[] = {
+        {"strict certificate profile", reusable, true},
+        {"equal, not strict, successful", with([](In& in) { in.strict = false; in.equal = true; }), true},
+        {"some pages only", with([](In& in) { in.whole = false; }), false},
+        {"not preflighted", with([](In& in) { in.preflighted = in.statusOK = false; }), false},
+        {"action lists", with([](In& in) { in.hasWork = true; }), false},
+        {"less strict", with([](In& in) { in.strict = false; }), false},
+        {"older findings format", with([](In& in) { in.version2 = false; }), false},
+        {"profile to store differs", with([](In& in) { in.store = true; }), false},
+        {"uncertified, make certified", with([](In& in) { in = In(); in.whole = in.profileExists = true; in.mode = 0; }), false},
+        {"uncertified, leave unchanged", with([](In& in) { in = In(); in.whole = in.profileExists = true; in.mode = 1; }), false},
+    };
+    std::set<std::string> lines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GPrRun::Decision decision = GPrRun::Decide(c.in);
+        EXPECT_EQ(decision.reuse, c.reuse);
+        const std::string line = GPrRun::GetActionLine(c.in, decision).GetUTF8();
+        if (!c.in.certified && c.in.mode != 0) {
+            EXPECT_EQ(line, "") << "no line for a record that is not kept";
+            continue;
+        }
+        EXPECT_FALSE(line.empty());
+        EXPECT_TRUE(lines.insert(line).second) << "every reason has a line of its own: " << line;
+        // Only the run over some pages of a document the certificate would cover has no
+        // reason of its own.
+        EXPECT_EQ(line.back() == '?', std::string(c.name) == "some pages only") << line;
+    }
+    // The equal-but-not-stricter reuse says so after the reuse line.
+    const std::string strictLine = GPrRun::GetActionLine(cases[0].in, GPrRun::Decide(cases[0].in)).GetUTF8();
+    const std::string equalLine = GPrRun::GetActionLine(cases[1].in, GPrRun::Decide(cases[1].in)).GetUTF8();
+    EXPECT_EQ(equalLine.rfind(strictLine + " ", 0), 0u) << equalLine;
+}
+
+TEST(EngineRunCertificationLines, WholeDocumentMeansEveryPage)
+{
+    struct Case {
+        GRange pages;
+        bool whole;
+    } cases[] = {
+        {GRange(), true},
+        {GRange(0L, 3L), true},
+        {GRange(0L, 2L), false},
+        {GRange(1, 2), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GPrRun::CoversWholeDocument(c.pages, 3), c.whole) << c.pages.ToString(1).GetUTF8();
+    GRange pieces;
+    pieces.AddSequence(2, 1);
+    pieces.AddSequence(0, 2);
+    EXPECT_TRUE(GPrRun::CoversWholeDocument(pieces, 3));
+}
+
+TEST_F(CertifiedRun, KeptFindingsStandForTheRunOnlyWhenTheCertificateCoversIt)
+{
+    GrReportDatabase kept;
+    FindingsBuilder::FillSample(kept);
+    const GBuffer keptBytes = kept.Save();
+    struct Case {
+        const char* name;
+        bool strict, equal;
+        int32_t status;
+        int32_t databaseVersion;
+        GRange pages;
+        bool actionList;
+        bool reuse;
+    } cases[] = {
+        {"strict profile, warnings, whole document", true, false, 4, 2, GRange(), false, true},
+        {"equal profile, clean", false, true, 5, 2, GRange(), false, true},
+        {"strict profile, only some pages", true, false, 5, 2, GRange(0L, 2L), false, false},
+        {"equal profile, preflighted with errors", false, true, 3, 2, GRange(), false, false},
+        {"strict profile, older findings format", true, false, 5, 1, GRange(), false, false},
+        {"strict profile, with an action list", true, false, 5, 2, GRange(), true, false},
+        {"less strict profile", false, false, 5, 2, GRange(), false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = MakeInput("reuse" + std::to_string(n) + ".pdf");
+        Certify(input, "Run profile", kept, c.databaseVersion, c.status);
+        compareStrict = c.strict;
+        compareEqual = c.equal;
+        Params().SetCertifyMode(GPrCertifiedWFParams::kLeaveUnchanged);
+        Params().SetStoreProfile(false);
+        config->GetPreflight().RemoveAllActionLists();
+        if (c.actionList) {
+            GmActionList list;
+            ProfileBuilder::FillActionList(list, GString("Informs"), {1101});
+            config->GetPreflight().AddActionList(list);
+        }
+
+        GODocument document{GPathName(input)};
+        GPrProcessInfo info;
+        info.SetDocument(&document);
+        info.SetPageRange(c.pages);
+        GPrInterface::GetInstance()->Process(info);
+
+        std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+        ASSERT_NE(chain, nullptr);
+        ASSERT_NE(chain->GetPreflightRDB(false), nullptr);
+        EXPECT_EQ(chain->GetPreflightRDB(false)->Save() == keptBytes, c.reuse) << "the certificate's findings";
+        // The version fix is one of the visitors: it ran exactly when nothing was reused.
+        EXPECT_EQ(SaveAndReadVersion(document, "processed" + std::to_string(n) + ".pdf"), c.reuse ? "1.3" : "1.5");
+
+        const GrSealmarkWorkflowInfo* record = info.GetSealmarkWorkflowInfo();
+        ASSERT_NE(record, nullptr) << "the document stays certified";
+        EXPECT_TRUE(record->incomingCertified);
+        EXPECT_EQ(record->incomingProfileName.GetUTF8(), "Run profile");
+        ASSERT_EQ(record->actions.GetSize(), 1u);
+        const std::string line = record->actions[0].GetUTF8();
+        EXPECT_EQ(line.back() == '?', c.pages.GetNumSequences() != 0) << line;
+        EXPECT_TRUE(record->outgoingCertified);
+        ++n;
+    }
+}
+
+TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt)
+{
+    const fs::path input = MakeInput("uncertified.pdf");
+    Params().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
+    Params().SetStoreProfile(true);
+    const fs::path certified = scratch.Path() / "certified.pdf";
+    GBuffer runFindings;
+    {
+        GODocument document{GPathName(input)};
+        GPrProcessInfo info;
+        info.SetDocument(&document);
+        GPrInterface::GetInstance()->Process(info);
+        std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+        ASSERT_NE(chain, nullptr);
+        runFindings = chain->GetPreflightRDB(false)->Save();
+        GPrReportStatsGenerator statistics(chain.get());
+        statistics.Generate();
+
+        GADoc doc = document.GetGADoc();
+        ASSERT_TRUE(Workflow().IsDocumentCertified(doc));
+        GBuffer id;
+        ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+        EXPECT_EQ(Data(doc).GetReportDatabaseVersion(id), 2) << "the certificate received the findings";
+        EXPECT_EQ(Data(doc).GetCertificationStatus(), GetPreflightDocumentStatus(statistics)) << "and the result";
+
+        const GrSealmarkWorkflowInfo* record = info.GetSealmarkWorkflowInfo();
+        ASSERT_NE(record, nullptr);
+        EXPECT_FALSE(record->incomingCertified);
+        EXPECT_EQ(record->actions.GetSize(), 1u) << "the document will be certified";
+        EXPECT_TRUE(record->outgoingCertified);
+        EXPECT_EQ(record->outgoingProfileName.GetUTF8(), "Run profile");
+        EXPECT_FALSE(record->outgoingDocumentStatus.IsEmpty());
+        EXPECT_TRUE(IsOutgoingDocumentGenerated(*record)) << "the fixed document passes";
+        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
+    }
+    ExpectQpdfAccepts(certified);
+    EXPECT_EQ(PdfVersionOf(certified), "1.5");
+
+    // Visitors running again over the fixed PDF 1.5 file would find nothing to report or fix;
+    // the findings that come back are those of the first run, the version finding and its fix
+    // included.
+    compareStrict = true;
+    Params().SetCertifyMode(GPrCertifiedWFParams::kLeaveUnchanged);
+    Params().SetStoreProfile(false);
+    GODocument again{GPathName(certified)};
+    GPrProcessInfo info;
+    info.SetDocument(&again);
+    GPrInterface::GetInstance()->Process(info);
+    std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->GetPreflightRDB(false)->Save(), runFindings);
+}
+
+TEST_F(CertifiedRun, TheModeDecidesWhetherThereIsAWorkflowRecord)
+{
+    GrReportDatabase kept;
+    FindingsBuilder::FillSample(kept);
+    struct Case {
+        int32_t mode;
+        bool certified;
+        bool record;
+        bool certifiedAfter;
+    } cases[] = {
+        {GPrCertifiedWFParams::kMakeUncertified, true, false, false},
+        {GPrCertifiedWFParams::kMakeUncertified, false, false, false},
+        {GPrCertifiedWFParams::kLeaveUnchanged, false, false, false},
+        {GPrCertifiedWFParams::kLeaveUnchanged, true, true, true},
+        {GPrCertifiedWFParams::kMakeCertified, false, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const fs::path input = MakeInput("mode" + std::to_string(n++) + ".pdf");
+        if (c.certified) Certify(input, "Earlier profile", kept, 2, 3);
+        Params().SetCertifyMode(c.mode);
+        GODocument document{GPathName(input)};
+        GPrProcessInfo info;
+        info.SetDocument(&document);
+        GPrInterface::GetInstance()->Process(info);
+        EXPECT_EQ(info.GetSealmarkWorkflowInfo() != nullptr, c.record);
+        EXPECT_EQ(Workflow().IsDocumentCertified(document.GetGADoc()), c.certifiedAfter);
+        // The visitors ran in every one of these runs.
+        EXPECT_EQ(SaveAndReadVersion(document, "mode-out" + std::to_string(n) + ".pdf"), "1.5");
+    }
+}
+
+TEST_F(CertifiedRun, DamagedKeptFindingsFailTheRunWithALibraryError)
+{
+    const fs::path input = MakeInput("damaged.pdf");
+    {
+        GADoc doc{GPathName(input)};
+        Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+        GmProfile kept;
+        FillRaisingProfile(kept, "Run profile");
+        ASSERT_EQ(Data(doc).SetCertificateProfile(&kept), 0);
+        GBuffer id;
+        ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+        const fs::path junk = scratch.Path() / "junk.rdb";
+        std::ofstream(junk, std::ios::binary) << "not a findings database";
+        Data(doc).StoreReportDatabase(id, GPathName(junk), 2);
+        Data(doc).SetPreflightResult(id, 5, GString("clean"));
+        const fs::path out = scratch.Path() / "damaged-certified.pdf";
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        doc.Close();
+        fs::rename(out, input);
+    }
+    compareStrict = true;
+    Params().SetCertifyMode(GPrCertifiedWFParams::kLeaveUnchanged);
+    GODocument document{GPathName(input)};
+    GPrProcessInfo info;
+    info.SetDocument(&document);
+    try {
+        GPrInterface::GetInstance()->Process(info);
+        ADD_FAILURE() << "no error";
+    } catch (const GDCException& e) {
+        EXPECT_EQ(e.GetErrorID(), 3403);
+    }
+    EXPECT_NE(info.TakeRDBChain(), nullptr) << "the findings database stays with the process information";
+    EXPECT_FALSE(config->IsLocked());
+}
