@@ -311,29 +311,52 @@ void GOVChangeColorRemap::RemapImage(GOImageXObject& image, ChangedSpaces& chang
         GAImageSamples decoded = GAImageSupport::DecodeImage(gaStream);
         const GAImageGeometry& g = decoded.geometry;
         const int nIn = space->GetNumComponents();
-        if (g.bitsPerComponent != 8) throw GException(kGErrBadArgument, GString("only images of 8 bits per component are converted"));
+        const int bpc = g.bitsPerComponent;
+        if (bpc != 1 && bpc != 2 && bpc != 4 && bpc != 8 && bpc != 16)
+            throw GException(kGErrBadArgument, GString("images of this bit depth are not converted"));
         if (g.components != nIn || decoded.samples.GetSize() < g.GetDataSize())
             throw GException(kGErrBadArgument, GString("the image data do not fill the image"));
+        // Colour-key masks name sample values of the old space, which the new samples lose.
+        if (dict.getKey("/Mask").isArray())
+            throw GException(kGErrBadArgument, GString("images with colour-key masks are not converted"));
         const auto ranges = SampleRanges(*space, dict.getKey("/Decode"));
         const int nOut = target->GetNumComponents();
-        const size_t pixels = size_t(g.width) * size_t(g.height);
+        const size_t rowBytes = g.GetRowSize();
+        const double maxSample = double((1u << bpc) - 1);
         const auto* in = reinterpret_cast<const uint8_t*>(decoded.samples.GetData());
-        std::string out(pixels * size_t(nOut), '\0');
-        std::unordered_map<uint32_t, std::vector<uint8_t>> cache;
+        auto sample = [&](long y, size_t index) -> uint32_t {
+            const uint8_t* row = in + size_t(y) * rowBytes;
+            if (bpc == 8) return row[index];
+            if (bpc == 16) return uint32_t(row[2 * index]) << 8 | row[2 * index + 1];
+            const size_t bit = index * size_t(bpc);
+            return (row[bit / 8] >> (8 - bpc - int(bit % 8))) & ((1u << bpc) - 1);
+        };
+        std::string out(size_t(g.width) * size_t(g.height) * size_t(nOut), '\0');
+        std::unordered_map<std::string, std::vector<uint8_t>> cache;
         std::vector<double> values(static_cast<size_t>(nIn), 0.0);
-        for (size_t p = 0; p < pixels; ++p) {
-            uint32_t key = 0;
-            for (int c = 0; c < nIn; ++c) key = (key << 8) | in[p * size_t(nIn) + size_t(c)];
-            auto it = cache.find(key);
-            if (it == cache.end()) {
+        std::string key(size_t(nIn) * 2, '\0');
+        size_t at = 0;
+        for (long y = 0; y < g.height; ++y) {
+            for (long x = 0; x < g.width; ++x) {
                 for (int c = 0; c < nIn; ++c) {
-                    const double s = in[p * size_t(nIn) + size_t(c)] / 255.0;
-                    values[size_t(c)] = ranges[size_t(c)].first + s * (ranges[size_t(c)].second - ranges[size_t(c)].first);
+                    const uint32_t v = sample(y, size_t(x) * size_t(nIn) + size_t(c));
+                    key[size_t(2 * c)] = char(v >> 8);
+                    key[size_t(2 * c + 1)] = char(v & 0xff);
                 }
-                it = cache.emplace(key, TargetBytes(*target, fImageConverter->ConvertValues(*space, values, *target))).first;
+                auto it = cache.find(key);
+                if (it == cache.end()) {
+                    for (int c = 0; c < nIn; ++c) {
+                        const double s = (uint8_t(key[size_t(2 * c)]) << 8 | uint8_t(key[size_t(2 * c + 1)])) / maxSample;
+                        const auto& r = ranges[size_t(c)];
+                        values[size_t(c)] = r.first + s * (r.second - r.first);
+                    }
+                    it = cache.emplace(key, TargetBytes(*target, fImageConverter->ConvertValues(*space, values, *target))).first;
+                }
+                std::copy(it->second.begin(), it->second.end(), out.begin() + std::ptrdiff_t(at));
+                at += size_t(nOut);
             }
-            std::copy(it->second.begin(), it->second.end(), out.begin() + std::ptrdiff_t(p * size_t(nOut)));
         }
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
         dict.replaceKey("/ColorSpace", SpaceObject(*target));
         dict.removeKey("/Decode");
         gaStream.SetData(GBuffer(out), GAFilterTable{GAFlateFilter()});

@@ -26,10 +26,10 @@ class GrRecordConfiguration;
 // streams of the selected annotations (every kind and state) are remapped in the same
 // way, reported once per annotation. Pattern colour and shadings are left alone.
 // Images (convert state 2): an image XObject whose colour space the table converts gets its
-// samples converted (8 bits per component; the image is written with Flate and without
-// /Decode) or, for Indexed images, its lookup table converted; an image placed several
-// times is converted once. Inline images, other bit depths and targets that images cannot
-// have are failures.
+// samples converted (1, 2, 4, 8 or 16 bits per component; the image is written with 8 bits,
+// with Flate and without /Decode) or, for Indexed images, its lookup table converted; an
+// image placed several times is converted once. Inline images, images with colour-key masks
+// and targets that images cannot have are failures.
 //
 // Each changed object is logged with "ColorSpace" (its colour spaces before) and
 // "NewColorSpace"; what cannot be converted is logged as a failure with "Reason" and left

@@ -190,7 +190,7 @@ protected:
         GOVTable table;
         FillRemapTable(table, entries, state);
         std::vector<int32_t> ids;
-        const auto logged = Run(fPath, table, out, &ids);
+        fLogged = Run(fPath, table, out, &ids);
         EXPECT_TRUE(QpdfCheckPasses(out)) << out;
         after = ReadColors(out);
         size_t changes = 0, failed = 0;
@@ -211,6 +211,7 @@ protected:
 
     std::string fPath;
     PageColors fBefore;
+    std::vector<const GrLoggedValues*> fLogged;
 };
 
 void ExpectColor(const GOColorSpec& c, T::ColorSpaceType family, const std::vector<double>& values, double tolerance,
@@ -299,6 +300,12 @@ TEST_F(ColorRemap, ContentOnlyStateLeavesImages)
               5u);
     EXPECT_EQ(after.images[0]->GetType(), T::eDeviceRGB);
     EXPECT_EQ(after.images[1]->GetBaseSpace()->GetType(), T::eDeviceRGB);
+    // Each change names the spaces before and after.
+    ASSERT_FALSE(fLogged.empty());
+    ASSERT_NE(fLogged[0]->GetValue("ColorSpace"), nullptr);
+    EXPECT_EQ(fLogged[0]->GetValue("ColorSpace")->GetString().GetUTF8(), "RGB");
+    EXPECT_EQ(fLogged[0]->GetValue("NewColorSpace")->GetString().GetUTF8(), "CMYK");
+    EXPECT_EQ(fLogged[0]->GetPageIndex(), 0);
 }
 
 // The two tables of the impure-black fix: first every impure black but RGB becomes CMYK
@@ -498,14 +505,17 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
     const int fourBit = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
                                       "/BitsPerComponent 4",
                                       std::string("\xf0\x0f\x00", 3));
+    const int keyed = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                                    "/BitsPerComponent 8 /Mask [0 10 0 10 0 10]",
+                                    std::string("\x05\x05\x05", 3));
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /A [/ICCBased " + ref(badRGBProfile) +
                     "] /B [/ICCBased " + ref(badCMYKProfile) +
                     "] /S [/Separation /Spot /DeviceCMYK << /FunctionType 99 >>] >> /XObject << /X " + ref(broken) +
-                    " /L " + ref(lab) + " /I " + ref(iccImage) + " /F " + ref(fourBit) + " >> >>",
+                    " /L " + ref(lab) + " /I " + ref(iccImage) + " /F " + ref(fourBit) + " /K " + ref(keyed) + " >> >>",
                 "/A cs 1 0 0 sc 10 10 20 20 re f\n/B cs 0 0 0 1 sc 40 10 20 20 re f\n/S cs 1 scn 70 10 20 20 re f\n"
                 "q 10 0 0 10 10 50 cm /X Do Q q 20 0 0 10 30 50 cm /L Do Q q 10 0 0 10 60 50 cm /I Do Q "
-                "q 10 0 0 10 80 50 cm /F Do Q\n");
+                "q 10 0 0 10 80 50 cm /F Do Q q 10 0 0 10 100 50 cm /K Do Q\n");
     fPath = ::testing::TempDir() + "remap-broken.pdf";
     ASSERT_TRUE(pdf.WriteTo(fPath));
     const std::string before = PdfBuilder::Fingerprint(fPath);
@@ -517,8 +527,8 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
     PageColors after;
     size_t failures = 0;
     const std::string out = ::testing::TempDir() + "remap-broken-out.pdf";
-    EXPECT_EQ(RunRemap(entries, out, after, GOVChangeColorRemap::kConvertContentAndImages, &failures), 4u);
-    EXPECT_EQ(failures, 3u);  // the tint transform, the undecodable image, the 4-bit image
+    EXPECT_EQ(RunRemap(entries, out, after, GOVChangeColorRemap::kConvertContentAndImages, &failures), 5u);
+    EXPECT_EQ(failures, 3u);  // the tint transform, the undecodable image, the colour-key mask
     EXPECT_EQ(PdfBuilder::Fingerprint(fPath), before);  // the input is never touched
 
     ASSERT_EQ(after.rects.size(), 3u);
@@ -526,13 +536,15 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
     ExpectColor(after.rects[0], T::eDeviceGray, {0.3}, 0.01, "ICC red through DeviceRGB");
     ExpectColor(after.rects[1], T::eDeviceGray, {0}, 0.01, "ICC black through DeviceCMYK");
     EXPECT_EQ(after.rects[2].GetFamily(), T::eSeparation);
-    ASSERT_EQ(after.images.size(), 4u);
+    ASSERT_EQ(after.images.size(), 5u);
     EXPECT_EQ(after.images[0]->GetType(), T::eDeviceRGB);
     EXPECT_EQ(after.images[1]->GetType(), T::eDeviceCMYK);
     EXPECT_EQ(after.images[2]->GetType(), T::eDeviceGray);
-    EXPECT_EQ(after.images[3]->GetType(), T::eDeviceRGB);
+    EXPECT_EQ(after.images[3]->GetType(), T::eDeviceCMYK);
+    EXPECT_EQ(after.images[4]->GetType(), T::eDeviceRGB);
 
-    // The Lab image: white and black; the ICC image: sRGB blue as grey.
+    // The Lab image: white and black; the ICC image: sRGB blue as grey; the 4-bit image: two
+    // red pixels in 8-bit CMYK.
     GODocument doc{GPathName(out)};
     std::vector<std::string> samples;
     doc.GetPage(0)->Accept([&](GOContentObject& object) {
@@ -545,7 +557,7 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
         }
         return true;
     });
-    ASSERT_EQ(samples.size(), 4u);
+    ASSERT_EQ(samples.size(), 5u);
     EXPECT_EQ(samples[0], "broken");
     ASSERT_EQ(samples[1].size(), 8u);
     EXPECT_EQ(samples[1].substr(0, 4), std::string(4, '\0'));
@@ -553,6 +565,7 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
     ASSERT_EQ(samples[2].size(), 1u);
     EXPECT_GT(static_cast<unsigned char>(samples[2][0]), 10);
     EXPECT_LT(static_cast<unsigned char>(samples[2][0]), 120);
+    EXPECT_EQ(samples[3], std::string("\x00\xff\xff\x00\x00\xff\xff\x00", 8));
 }
 
 TEST(ColorRemapData, VisitorKeepsItsEntriesThroughCloneAndStoredSettings)
