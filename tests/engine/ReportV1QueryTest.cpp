@@ -15,6 +15,7 @@
 #include "GPrReportDatabase.h"
 #include "GPrReportQuery.h"
 #include "GStringPool.h"
+#include "ParamCaseName.h"
 #include "GcwCertifyWorkflowInterface.h"
 #include "GmProfile.h"
 #include "GsmPreflightData.h"
@@ -152,13 +153,7 @@ const MissingCase kMissingCases[] = {
      3411},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReportV1QueryMissing, ::testing::ValuesIn(kMissingCases),
-                         [](const ::testing::TestParamInfo<MissingCase>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportV1QueryMissing, ::testing::ValuesIn(kMissingCases), ParamCaseName());
 
 TEST_F(ReportV1Query, HasNoSignOffsOrNonCriticalFailures)
 {

@@ -11,6 +11,7 @@
 #include "GOInterpreteDBtoLibMessages.h"
 #include "GOVFamilies.h"
 #include "GStringPool.h"
+#include "ParamCaseName.h"
 #include "GrReportLayer.h"
 #include "GrReportPDFData.h"
 #include "GrTableReportStrings.h"
@@ -308,16 +309,14 @@ TEST_P(ProblemListTest, EachEntryIsOneMessage)
     EXPECT_EQ(summary.GetObjectCount(), c.objectCount);
 }
 
-GRange Pages(int64_t first, int64_t count) { return GRange(first, count); }
-
 const ProblemCase kProblemCases[] = {
     {"error with page and count", Name::kError, kFontText, 0, 2, 4, GRange(), true, "Font not embedded on page 5", 2},
     {"warning with page", Name::kWarning, kFontText, 0, 1, 0, GRange(), false, "Font not embedded on page 1", 0},
     {"inform counts as warning", Name::kInform, kFontText, 0, -1, -1, GRange(), false, "Font not embedded", 0},
     {"titled with page", Name::kError, kFontText, kCheckID, -1, 1, GRange(), true,
      "Font not embedded (Check 5001) on page 2", 0},
-    {"page range", Name::kWarning, kImageText, 0, 3, -1, Pages(0, 3), false, "Image resolution too low on page 1-3", 3},
-    {"titled page range", Name::kError, kImageText, kCheckID, -1, -1, Pages(4, 1), true,
+    {"page range", Name::kWarning, kImageText, 0, 3, -1, GRange(0, 3), false, "Image resolution too low on page 1-3", 3},
+    {"titled page range", Name::kError, kImageText, kCheckID, -1, -1, GRange(4, 1), true,
      "Image resolution too low (Check 5001) on page 5", 0},
     {"titled without place", Name::kError, kFontText, kCheckID, -1, -1, GRange(), true, "Font not embedded (Check 5001)",
      0},
@@ -326,13 +325,7 @@ const ProblemCase kProblemCases[] = {
     {"unknown action has no title", Name::kError, kFontText, 777777, -1, -1, GRange(), true, "Font not embedded", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProblemListTest, ::testing::ValuesIn(kProblemCases),
-                         [](const ::testing::TestParamInfo<ProblemCase>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ProblemListTest, ::testing::ValuesIn(kProblemCases), ParamCaseName());
 
 TEST_F(LibMessagesInterpreterTest, ProblemListWithSeveralEntriesKeepsTheirOrder)
 {
