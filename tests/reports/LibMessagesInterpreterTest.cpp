@@ -315,7 +315,7 @@ const ProblemCase kProblemCases[] = {
     {"inform counts as warning", Name::kInform, kFontText, 0, -1, -1, GRange(), false, "Font not embedded", 0},
     {"titled with page", Name::kError, kFontText, kCheckID, -1, 1, GRange(), true,
      "Font not embedded (Check 5001) on page 2", 0},
-    {"page range", Name::kWarning, kImageText, 0, 3, -1, GRange(int64_t{0}, 3), false, "Image resolution too low on page 1-3", 3},
+    {"page range", Name::kWarning, kImageText, 0, 3, -1, GRange(1, 3), false, "Image resolution too low on page 2-4", 3},
     {"titled page range", Name::kError, kImageText, kCheckID, -1, -1, GRange(4, 1), true,
      "Image resolution too low (Check 5001) on page 5", 0},
     {"titled without place", Name::kError, kFontText, kCheckID, -1, -1, GRange(), true, "Font not embedded (Check 5001)",
