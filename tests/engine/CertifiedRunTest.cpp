@@ -140,6 +140,16 @@ protected:
             << file;
     }
 
+    // Runs the current configuration over the document's pages (empty: all); the findings
+    // come back, the rest stays in the process information.
+    std::unique_ptr<GrRDBChain> Run(GODocument& document, GPrProcessInfo& info, const GRange& pages = GRange())
+    {
+        info.SetDocument(&document);
+        info.SetPageRange(pages);
+        GPrInterface::GetInstance()->Process(info);
+        return info.TakeRDBChain();
+    }
+
     // Saves the processed document and answers its PDF version as pdfinfo reads it.
     std::string SaveAndReadVersion(GODocument& document, const std::string& leaf)
     {
@@ -268,11 +278,7 @@ TEST_F(CertifiedRun, KeptFindingsStandForTheRunOnlyWhenTheCertificateCoversIt)
 
         GODocument document{GPathName(input)};
         GPrProcessInfo info;
-        info.SetDocument(&document);
-        info.SetPageRange(c.pages);
-        GPrInterface::GetInstance()->Process(info);
-
-        std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+        std::unique_ptr<GrRDBChain> chain = Run(document, info, c.pages);
         ASSERT_NE(chain, nullptr);
         ASSERT_NE(chain->GetPreflightRDB(false), nullptr);
         EXPECT_EQ(chain->GetPreflightRDB(false)->Save() == keptBytes, c.reuse) << "the certificate's findings";
@@ -301,9 +307,7 @@ TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt)
     {
         GODocument document{GPathName(input)};
         GPrProcessInfo info;
-        info.SetDocument(&document);
-        GPrInterface::GetInstance()->Process(info);
-        std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+        std::unique_ptr<GrRDBChain> chain = Run(document, info);
         ASSERT_NE(chain, nullptr);
         runFindings = chain->GetPreflightRDB(false)->Save();
         GPrReportStatsGenerator statistics(chain.get());
@@ -337,9 +341,7 @@ TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt)
     Params().SetStoreProfile(false);
     GODocument again{GPathName(certified)};
     GPrProcessInfo info;
-    info.SetDocument(&again);
-    GPrInterface::GetInstance()->Process(info);
-    std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+    std::unique_ptr<GrRDBChain> chain = Run(again, info);
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->GetPreflightRDB(false)->Save(), runFindings);
 }
@@ -368,8 +370,7 @@ TEST_F(CertifiedRun, TheModeDecidesWhetherThereIsAWorkflowRecord)
         Params().SetCertifyMode(c.mode);
         GODocument document{GPathName(input)};
         GPrProcessInfo info;
-        info.SetDocument(&document);
-        GPrInterface::GetInstance()->Process(info);
+        Run(document, info);
         EXPECT_EQ(info.GetSealmarkWorkflowInfo() != nullptr, c.record);
         EXPECT_EQ(Workflow().IsDocumentCertified(document.GetGADoc()), c.certifiedAfter);
         // The visitors ran in every one of these runs.

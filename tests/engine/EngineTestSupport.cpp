@@ -6,6 +6,10 @@
 #include "GFileSystemBase.h"
 #include "GPrEngine.h"
 #include "GPrLibraryEnvironment.h"
+#include "GrRDBChain.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportCategory.h"
+#include "GrReportDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -51,4 +55,18 @@ void StartEngineForTest(const fs::path& scratch)
     GPrInitializeInfo info;
     FillStartRecord(info, AssembledResources(), scratch);
     StartPreflightEngine(info);
+}
+
+std::vector<int32_t> LoggedMessageIDs(GrRDBChain& chain, bool libraryMessagesOnly)
+{
+    std::vector<int32_t> ids;
+    GrReportDatabase* db = chain.GetPreflightRDB(false);
+    if (!db) return ids;
+    for (size_t i = 0; i < db->GetNumLogs(); ++i) {
+        GrRecordConfiguration* config = db->GetLog(i).configuration;
+        if (!config) continue;
+        if (libraryMessagesOnly && config->GetReportCategory() != GrReportCategory::eAnticipatedFailure) continue;
+        ids.push_back(config->GetContext().GetStringID());
+    }
+    return ids;
 }

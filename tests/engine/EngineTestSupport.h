@@ -1,9 +1,17 @@
 #pragma once
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GPrInitializeInfo.h"
 #include "IccTestSupport.h"
+
+class GrRDBChain;
+
+// The message ids of the findings a run logged, in logging order: every finding, or only the
+// library messages (critical failures).
+std::vector<int32_t> LoggedMessageIDs(GrRDBChain& chain, bool libraryMessagesOnly);
 
 // Scratch folders of the engine's tests.
 class EngineTempDir : public ScratchFolder {

@@ -1,6 +1,7 @@
 // A run whose profile reads a variable from the job's external XML file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -37,14 +38,8 @@ constexpr int32_t kPageInformMessage = 1101001;
 // How many findings of that message id were logged.
 size_t CountMessages(GrRDBChain& chain, int32_t id)
 {
-    size_t n = 0;
-    GrReportDatabase* db = chain.GetPreflightRDB(false);
-    if (!db) return 0;
-    for (size_t i = 0; i < db->GetNumLogs(); ++i) {
-        GrRecordConfiguration* configuration = db->GetLog(i).configuration;
-        if (configuration && configuration->GetContext().GetStringID() == id) ++n;
-    }
-    return n;
+    const std::vector<int32_t> ids = LoggedMessageIDs(chain, false);
+    return static_cast<size_t>(std::count(ids.begin(), ids.end(), id));
 }
 
 class ExternalXmlRun : public ::testing::Test {

@@ -43,18 +43,7 @@ std::string FivePagePDF(const fs::path& where)
 }
 
 // The ids of the library messages a database holds, in logging order.
-std::vector<int32_t> LoggedMessages(GrRDBChain& chain)
-{
-    std::vector<int32_t> ids;
-    GrReportDatabase* db = chain.GetPreflightRDB(false);
-    if (!db) return ids;
-    for (size_t i = 0; i < db->GetNumLogs(); ++i) {
-        GrRecordConfiguration* config = db->GetLog(i).configuration;
-        if (config && config->GetReportCategory() == GrReportCategory::eAnticipatedFailure)
-            ids.push_back(config->GetContext().GetStringID());
-    }
-    return ids;
-}
+std::vector<int32_t> LoggedMessages(GrRDBChain& chain) { return LoggedMessageIDs(chain, true); }
 
 class EngineRun : public ::testing::Test {
 protected:
