@@ -149,14 +149,20 @@ GTable<int32_t> XAReportDatabase::GetActionIDs() const
 
 GADict XAReportDatabase::FindAction(int32_t actionID) const
 {
-    const GAArray actions = GetActions();
-    if (actions.IsValid() && !actions.IsNull())
-        for (size_t i = 0; i < actions.GetSize(); ++i) {
-            GADict action;
-            long id = 0;
-            if (actions.GetDict(i, action) && action.GetInteger(kActionID, id) && id == actionID) return action;
-        }
-    return GADict();
+    if (!fActionIndexBuilt) {
+        fActionIndex.clear();
+        const GAArray actions = GetActions();
+        if (actions.IsValid() && !actions.IsNull())
+            for (size_t i = 0; i < actions.GetSize(); ++i) {
+                GADict action;
+                long id = 0;
+                if (actions.GetDict(i, action) && action.GetInteger(kActionID, id))
+                    fActionIndex.emplace(static_cast<int32_t>(id), action);
+            }
+        fActionIndexBuilt = true;
+    }
+    const auto it = fActionIndex.find(actionID);
+    return it == fActionIndex.end() ? GADict() : it->second;
 }
 
 XAReportRecord XAReportDatabase::AddRecord(int32_t actionID)
@@ -171,6 +177,7 @@ XAReportRecord XAReportDatabase::AddRecord(int32_t actionID)
         action.PutInteger(kActionID, actionID);
         action.Put(kSections, GADict(fDoc));
         actions.Append(action);
+        fActionIndexBuilt = false;
     }
     return XAReportRecord(*this, actionID);
 }
@@ -187,4 +194,5 @@ void XAReportDatabase::CopyFrom(const XAReportDatabase& other)
         for (const GName& key : fDict.GetKeys()) fDict.Remove(key);
         for (const GName& key : other.fDict.GetKeys()) fDict.Put(key, clone.Clone(other.fDict.Get(key)));
     });
+    fActionIndexBuilt = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 
 #include "GADict.h"
 #include "GADoc.h"
@@ -72,4 +73,8 @@ private:
 
     GADoc fDoc;
     GADict fDict;
+    // The actions by id (the first of an id wins), built on first use and dropped by
+    // every change of the list.
+    mutable std::map<int32_t, GADict> fActionIndex;
+    mutable bool fActionIndexBuilt = false;
 };
