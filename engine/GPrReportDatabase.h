@@ -52,7 +52,9 @@ public:
     // dictionary.
     static void UpdateReportDocumentLinks(const class GPrReportLinkInfo& info);
     // The findings database of the preflight certificate of the record's document, written
-    // to saved database files: an older-format database becomes the record's file (kind 1),
+    // to saved database files: an older-format database (a PDF file that holds older
+    // findings, read with CreateReportV1Query on a document opened from it) becomes the
+    // record's file (kind 1),
     // a current one a chain with its sign-off database when the certificate holds one
     // (kind 2). GDCException 3403 when the certificate holds no findings database, 2201
     // without a document.
