@@ -6,7 +6,13 @@
 #include "GFileSystemBase.h"
 #include "GPrEngine.h"
 #include "GPrLibraryEnvironment.h"
+#include "GmActionList.h"
+#include "GmProfile.h"
+#include "GpetEmbeddedActionListsTool.h"
+#include "GpetItemIdentities.h"
+#include "GpetProfileUtilities.h"
 #include "GrRDBChain.h"
+#include "ProfileBuilder.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportCategory.h"
 #include "GrReportDatabase.h"
@@ -69,4 +75,17 @@ std::vector<int32_t> LoggedMessageIDs(GrRDBChain& chain, bool libraryMessagesOnl
         ids.push_back(config->GetContext().GetStringID());
     }
     return ids;
+}
+
+void FillSwitchedListProfile(GmProfile& profile, const GString& listName, const std::vector<long>& actionIDs,
+                             const GString& variable)
+{
+    profile.SetVersion(4, 0);
+    AddDefaultProfileItems(&profile);
+    GmActionList list;
+    ProfileBuilder::FillActionList(list, listName, actionIDs);
+    profile.InsertActionList(1, 0, -1, list);
+    profile.EnableActionList(1, 0, false);
+    profile.SetCategoryState(kGpetCategoryEmbeddedLists, true);
+    GpetEmbeddedActionListsTool(1, &profile).SetEnabledVariable(0, variable);
 }

@@ -7,7 +7,14 @@
 #include "GPrInitializeInfo.h"
 #include "IccTestSupport.h"
 
+class GString;
+class GmProfile;
 class GrRDBChain;
+
+// A current-format profile with the default items and one embedded action list of the given
+// actions, switched off unless the named variable switches it on.
+void FillSwitchedListProfile(GmProfile& profile, const GString& listName, const std::vector<long>& actionIDs,
+                             const GString& variable);
 
 // The message ids of the findings a run logged, in logging order: every finding, or only the
 // library messages (critical failures).

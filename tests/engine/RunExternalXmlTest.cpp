@@ -12,20 +12,14 @@
 #include "GPrEngine.h"
 #include "GPrInterface.h"
 #include "GPrProcessInfo.h"
-#include "GmActionList.h"
 #include "GmProfileFile.h"
-#include "GpetEmbeddedActionListsTool.h"
-#include "GpetItemIdentities.h"
 #include "GpetProfileUtilities.h"
 #include "GpetProfileVariables.h"
 #include "GrRDBChain.h"
-#include "GrRecordConfiguration.h"
-#include "GrReportDatabase.h"
 #include "GvVariableSet.h"
 #include "GvVariableTypes.h"
 #include "GvxXmlVariables.h"
 #include "PdfBuilder.h"
-#include "ProfileBuilder.h"
 
 namespace fs = std::filesystem;
 
@@ -66,14 +60,7 @@ protected:
 
         // A profile whose embedded list of page informs is switched on by that variable.
         GmAcquiredProfile profile;
-        profile.GetProfile()->SetVersion(4, 0);
-        AddDefaultProfileItems(profile.GetProfile());
-        GmActionList list;
-        ProfileBuilder::FillActionList(list, GString("Page informs"), {kInformPagesAction});
-        profile.GetProfile()->InsertActionList(1, 0, -1, list);
-        profile.GetProfile()->EnableActionList(1, 0, false);
-        profile.GetProfile()->SetCategoryState(kGpetCategoryEmbeddedLists, true);
-        GpetEmbeddedActionListsTool(1, profile.GetProfile()).SetEnabledVariable(0, name);
+        FillSwitchedListProfile(*profile.GetProfile(), GString("Page informs"), {kInformPagesAction}, name);
         ASSERT_TRUE(ProfileUsesVariables(profile.GetProfile()));
 
         config = manager->CreateConfig();

@@ -321,14 +321,7 @@ TEST_F(EngineRun, AProfileBoundToVariablesCompilesWithTheConfigurationsVariableS
 
     // A profile whose embedded list is switched on by that variable.
     GmAcquiredProfile profile;
-    profile.GetProfile()->SetVersion(4, 0);
-    AddDefaultProfileItems(profile.GetProfile());
-    GmActionList list;
-    list.SetName(GString("Switched list"));
-    profile.GetProfile()->InsertActionList(1, 0, -1, list);
-    profile.GetProfile()->EnableActionList(1, 0, false);
-    profile.GetProfile()->SetCategoryState(kGpetCategoryEmbeddedLists, true);
-    GpetEmbeddedActionListsTool(1, profile.GetProfile()).SetEnabledVariable(0, name);
+    FillSwitchedListProfile(*profile.GetProfile(), GString("Switched list"), {}, name);
     ASSERT_TRUE(ProfileUsesVariables(profile.GetProfile()));
 
     GPrConfig* config = manager->CreateConfig();
