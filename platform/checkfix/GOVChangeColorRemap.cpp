@@ -16,6 +16,8 @@
 #include "GOAnnotation.h"
 #include "GOContentInterpreter.h"
 #include "GOContentWriter.h"
+#include "GOColorFunction.h"
+#include "GODocument.h"
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOPath.h"
@@ -104,7 +106,7 @@ void GOVChangeColorRemap::StartProcessing()
     fContentConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryContent);
     fImageConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryImages);
     fDoneImages.clear();
-    fDoneAppearances.clear();
+    fDoneStreams.clear();
     fFormPages.clear();
     fFailure = nullptr;
 }
@@ -114,7 +116,7 @@ void GOVChangeColorRemap::StopProcessing()
     fContentConverter.reset();
     fImageConverter.reset();
     fDoneImages.clear();
-    fDoneAppearances.clear();
+    fDoneStreams.clear();
     fFormPages.clear();
     fFailure = nullptr;
 }
@@ -205,21 +207,8 @@ void GOVChangeColorRemap::Visit(GOAnnotation& annotation)
     }
     ChangedSpaces changed;
     for (QPDFObjectHandle stream : streams) {
-        if (!fDoneAppearances.insert(stream.getObjGen()).second) continue;
         try {
-            GOForm form(GOGraphicState::GetDefault(), stream, std::string());
-            GOContentInterpreter().InterpretForm(form, QPDFObjectHandle());
-            if (!form.GetContent()) continue;
-            std::vector<GOContentObject*> objects;
-            GOVDocModelAccess::FlattenContent(*form.GetContent(), objects);
-            for (GOContentObject* object : objects) {
-                try {
-                    RemapObject(*object, changed);
-                } catch (const GException& e) {
-                    Fail(e.GetDescription());
-                }
-            }
-            if (form.GetContent()->IsChanged()) GOContentWriter::SaveForm(form, QPDFObjectHandle());
+            RemapContentStream(stream, changed);
         } catch (const GException& e) {
             Fail(e.GetDescription());
         } catch (const std::exception& e) {
@@ -238,7 +227,123 @@ void GOVChangeColorRemap::RemapObject(GOContentObject& object, ChangedSpaces& ch
                 Fail(GString("inline images are not converted"));
         }
     }
+    if (auto* shading = dynamic_cast<GOShading*>(&object)) RemapShading(shading->GetShading(), changed);
     if (auto* element = dynamic_cast<GOElement*>(&object)) RemapElement(*element, changed);
+}
+
+QPDF* GOVChangeColorRemap::OwnerOf(QPDFObjectHandle object) const
+{
+    if (QPDF* owner = object.getOwningQPDF()) return owner;
+    GODocument* document = GetRunScope() ? GetRunScope()->GetDocument() : nullptr;
+    return document ? &document->GetGADoc().GetQPDF() : nullptr;
+}
+
+void GOVChangeColorRemap::RemapPattern(const GOColorSpec& color, ChangedSpaces& changed)
+{
+    QPDFObjectHandle pattern = color.GetPattern();
+    if (!pattern.isInitialized() || pattern.isNull()) return;
+    QPDFObjectHandle shading = color.GetPatternShading();
+    if (shading.isInitialized() && !shading.isNull()) {
+        RemapShading(shading, changed);
+        return;
+    }
+    // A coloured tiling pattern has a content of its own; an uncoloured one takes its colour
+    // from where it is used.
+    if (!pattern.isStream() || !pattern.getDict().getKey("/PaintType").isInteger() ||
+        pattern.getDict().getKey("/PaintType").getIntValue() != 1)
+        return;
+    RemapContentStream(pattern, changed);
+}
+
+void GOVChangeColorRemap::RemapContentStream(QPDFObjectHandle stream, ChangedSpaces& changed)
+{
+    if (!fDoneStreams.insert(stream.getObjGen()).second) return;
+    GOForm form(GOGraphicState::GetDefault(), stream, std::string());
+    GOContentInterpreter().InterpretForm(form, QPDFObjectHandle());
+    if (!form.GetContent()) return;
+    std::vector<GOContentObject*> objects;
+    GOVDocModelAccess::FlattenContent(*form.GetContent(), objects);
+    for (GOContentObject* object : objects) {
+        try {
+            RemapObject(*object, changed);
+        } catch (const GException& e) {
+            Fail(e.GetDescription());
+        }
+    }
+    if (form.GetContent()->IsChanged()) GOContentWriter::SaveForm(form, QPDFObjectHandle());
+}
+
+void GOVChangeColorRemap::RemapShading(QPDFObjectHandle shading, ChangedSpaces& changed)
+{
+    if (!shading.isDictionary() && !shading.isStream()) return;
+    if (shading.isIndirect() && !fDoneStreams.insert(shading.getObjGen()).second) return;
+    QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
+    const std::shared_ptr<GOColorSpaceResource> space = GOColorSpaceResource::Create(dict.getKey("/ColorSpace"));
+    const std::shared_ptr<GOColorSpaceResource> target = fContentConverter->RemapImageSpace(fEntries, space);
+    if (!target) return;
+    QPDFObjectHandle function = dict.getKey("/Function");
+    if (!function.isDictionary() && !function.isStream() && !function.isArray())
+        throw GException(kGErrBadArgument, GString("shadings with colours at their vertices are not converted"));
+    QPDF* owner = OwnerOf(shading);
+    if (!owner) throw GException(kGErrBadArgument, GString("shading of no document"));
+    // The domain the function is sampled over: the shading's for function-based shadings,
+    // else the function's own.
+    const long type = dict.getKey("/ShadingType").isInteger() ? long(dict.getKey("/ShadingType").getIntValue()) : 0;
+    const int inputs = type == 1 ? 2 : 1;
+    QPDFObjectHandle first = function.isArray() && function.getArrayNItems() > 0 ? function.getArrayItem(0) : function;
+    QPDFObjectHandle domainObject = type == 1 ? dict.getKey("/Domain")
+                                              : (first.isStream() ? first.getDict() : first).getKey("/Domain");
+    std::vector<double> domain = inputs == 2 ? std::vector<double>{0, 1, 0, 1} : std::vector<double>{0, 1};
+    if (domainObject.isArray() && domainObject.getArrayNItems() >= 2 * inputs)
+        for (int i = 0; i < 2 * inputs; ++i)
+            if (domainObject.getArrayItem(i).isNumber()) domain[size_t(i)] = domainObject.getArrayItem(i).getNumericValue();
+    const int samples = inputs == 2 ? 32 : 256;
+    const auto ranges = SampleRanges(*target, QPDFObjectHandle());
+    std::string data;
+    std::vector<double> in(static_cast<size_t>(inputs), 0.0), out;
+    for (int j = 0; j < (inputs == 2 ? samples : 1); ++j) {
+        for (int i = 0; i < samples; ++i) {
+            in[0] = domain[0] + (domain[1] - domain[0]) * i / (samples - 1);
+            if (inputs == 2) in[1] = domain[2] + (domain[3] - domain[2]) * j / (samples - 1);
+            if (!GOColorFunction::Evaluate(function, in, out))
+                throw GException(kGErrBadArgument, GString("the shading's function cannot be evaluated"));
+            const std::vector<double> values = fContentConverter->ConvertValues(*space, out, *target);
+            for (size_t c = 0; c < ranges.size(); ++c) {
+                const auto& r = ranges[c];
+                const double t = r.second > r.first ? ((c < values.size() ? values[c] : 0.0) - r.first) / (r.second - r.first) : 0.0;
+                const long v = std::lround(std::clamp(std::isfinite(t) ? t : 0.0, 0.0, 1.0) * 65535.0);
+                data.push_back(char(v >> 8));
+                data.push_back(char(v & 0xff));
+            }
+        }
+    }
+    QPDFObjectHandle sampled = QPDFObjectHandle::newStream(owner, data);
+    QPDFObjectHandle fd = sampled.getDict();
+    auto numbers = [](const std::vector<double>& values) {
+        auto a = QPDFObjectHandle::newArray();
+        for (double v : values) a.appendItem(QPDFObjectHandle::newReal(v, 6));
+        return a;
+    };
+    std::vector<double> range;
+    for (const auto& r : ranges) range.insert(range.end(), {r.first, r.second});
+    fd.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(0));
+    fd.replaceKey("/Domain", numbers(domain));
+    fd.replaceKey("/Range", numbers(range));
+    fd.replaceKey("/Size", inputs == 2 ? QPDFObjectHandle::parse("[32 32]") : QPDFObjectHandle::parse("[256]"));
+    fd.replaceKey("/BitsPerSample", QPDFObjectHandle::newInteger(16));
+    QPDFObjectHandle background = dict.getKey("/Background");
+    if (background.isArray()) {
+        std::vector<double> values;
+        for (int i = 0; i < background.getArrayNItems(); ++i)
+            values.push_back(background.getArrayItem(i).isNumber() ? background.getArrayItem(i).getNumericValue() : 0.0);
+        dict.replaceKey("/Background", numbers(fContentConverter->ConvertValues(*space, values, *target)));
+    }
+    dict.replaceKey("/ColorSpace", SpaceObject(*target));
+    dict.replaceKey("/Function", sampled);
+    GADoc::FromQPDF(owner).SetDirty();
+    changed.Add(GOColorSpaceSupport::GetShortColorSpaceName(*space, false),
+                GOColorSpaceSupport::GetShortColorSpaceName(*target, false));
+    changed.any = true;
 }
 
 void GOVChangeColorRemap::RemapElement(GOElement& element, ChangedSpaces& changed)
@@ -265,6 +370,8 @@ void GOVChangeColorRemap::RemapElement(GOElement& element, ChangedSpaces& change
             return false;
         }
     };
+    if (fill) RemapPattern(state.GetFillColor(), changed);
+    if (stroke) RemapPattern(state.GetStrokeColor(), changed);
     GOColorSpec newFill, newStroke;
     const bool fillChanged = remap(state.GetFillColor(), fill, newFill);
     const bool strokeChanged = remap(state.GetStrokeColor(), stroke, newStroke);

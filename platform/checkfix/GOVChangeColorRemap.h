@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include "GContainers.h"
 #include "GOVColorRemapData.h"
@@ -24,7 +25,11 @@ class GrRecordConfiguration;
 // and of image masks; stroke of stroked paths and of text drawn with stroke); the others
 // are remapped without a report, and left alone when they cannot be. The appearance
 // streams of the selected annotations (every kind and state) are remapped in the same
-// way, reported once per annotation. Pattern colour and shadings are left alone.
+// way, reported once per annotation. Shadings (drawn with sh or as shading patterns) whose
+// colour space the table converts, in the way it converts images, get the target space and
+// their function sampled anew in it (256 samples, 32 x 32 for function-based shadings);
+// shadings with colours at their vertices are failures. Coloured tiling patterns have their
+// content remapped like a form. Colours in pattern spaces themselves are taken by no entry.
 // Images (convert state 2): an image XObject whose colour space the table converts gets its
 // samples converted (1, 2, 4, 8 or 16 bits per component; the image is written with 8 bits,
 // with Flate and without /Decode) or, for Indexed images, its lookup table converted; an
@@ -77,6 +82,13 @@ private:
     void RemapObject(GOContentObject& object, ChangedSpaces& changed);
     void RemapElement(GOElement& element, ChangedSpaces& changed);
     void RemapImage(GOImageXObject& image, ChangedSpaces& changed);
+    // Shading and coloured tiling patterns of a colour the object paints with.
+    void RemapPattern(const GOColorSpec& color, ChangedSpaces& changed);
+    // A content of its own (appearance stream, tiling pattern), read, remapped and written.
+    void RemapContentStream(QPDFObjectHandle stream, ChangedSpaces& changed);
+    // A shading's colour space and function (sampled anew in the target space).
+    void RemapShading(QPDFObjectHandle shading, ChangedSpaces& changed);
+    QPDF* OwnerOf(QPDFObjectHandle object) const;
     void Fail(const GString& reason);
     void LogChanged(const ChangedSpaces& changed);
 
@@ -84,7 +96,8 @@ private:
     ConvertState fState;
     // Run state (not copied).
     std::unique_ptr<GOVColorRemapConverter> fContentConverter, fImageConverter;
-    std::set<QPDFObjGen> fDoneImages, fDoneAppearances;
+    std::set<QPDFObjGen> fDoneImages;
+    std::set<QPDFObjGen> fDoneStreams;  // appearance and pattern contents, shadings
     std::map<QPDFObjGen, long> fFormPages;  // form stream -> the page it was remapped on
     GrRecordConfiguration* fFailure = nullptr;
 };

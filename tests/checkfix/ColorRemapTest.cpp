@@ -484,6 +484,65 @@ TEST_F(ColorRemap, AnnotationAppearancesAreRemapped)
     EXPECT_EQ(offData.find(" k"), std::string::npos) << offData;  // grey stays grey
 }
 
+// Shadings drawn with sh and through shading patterns get the target space and a sampled
+// function; coloured tiling patterns have their content remapped; shadings with colours at
+// their vertices are reported. The page looks as before.
+TEST_F(ColorRemap, ShadingsAndPatternsAreRemapped)
+{
+    PdfBuilder pdf;
+    const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] "
+                              "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    const int tile = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                                   "/Resources << >>",
+                                   "1 0 0 rg 0 0 5 5 re f 0 1 0 rg 5 5 5 5 re f");
+    std::string triangle("\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\xff\x00\x00\x80\xff\x00\x00\xff", 18);
+    const int mesh = pdf.AddStream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                                   "/BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+                                   triangle);
+    auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Shading << /Sh " + axial + " /M " + ref(mesh) +
+                    " >> /Pattern << /P0 << /PatternType 2 /Shading " + axial + " >> /P1 " + ref(tile) + " >> >>",
+                "q 0 0 100 30 re W n /Sh sh Q\n/Pattern cs /P0 scn 0 30 100 30 re f\n/Pattern cs /P1 scn 0 60 50 40 re f\n"
+                "q 50 60 50 40 re W n /M sh Q\n");
+    fPath = ::testing::TempDir() + "remap-shadings.pdf";
+    ASSERT_TRUE(pdf.WriteTo(fPath));
+
+    // Into CMYK, and into grey, where the renderer's grey of RGB is the same formula as the
+    // conversion's, so the renderings can be compared.
+    struct Target {
+        long space;
+        const char* name;
+        const char* red;
+        const char* green;
+    };
+    for (const Target& t : {Target{R::kDeviceCMYK, "DeviceCMYK", "0 1 1 0 k", "1 0 1 0 k"},
+                            Target{R::kDeviceGray, "DeviceGray", "0.3 g", "0.59 g"}}) {
+        SCOPED_TRACE(t.name);
+        GTable<R*> entries;
+        entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, t.space));
+        PageColors after;
+        size_t failures = 0;
+        const std::string out = ::testing::TempDir() + "remap-shadings-" + t.name + ".pdf";
+        EXPECT_EQ(RunRemap(entries, out, after, GOVChangeColorRemap::kConvertContentAndImages, &failures), 3u);
+        EXPECT_EQ(failures, 1u);  // the mesh
+
+        GODocument doc{GPathName(out)};
+        const GADict resources = doc.GetPage(0)->GetResources();
+        auto space = [](const GADict& shading) { return shading.GetNameValue("ColorSpace").Str(); };
+        const GADict sh = resources.GetDictValue("Shading").GetDictValue("Sh");
+        EXPECT_EQ(space(sh), t.name);
+        EXPECT_EQ(sh.GetDictValue("Function").GetIntegerValue("FunctionType"), 0);
+        EXPECT_EQ(space(resources.GetDictValue("Pattern").GetDictValue("P0").GetDictValue("Shading")), t.name);
+        EXPECT_EQ(space(GAStream(resources.GetDictValue("Shading").Get("M")).GetDict()), "DeviceRGB");
+        const std::string tileData = GAStream(resources.GetDictValue("Pattern").Get("P1")).GetDecodedData().Str();
+        EXPECT_NE(tileData.find(t.red), std::string::npos) << tileData;
+        EXPECT_NE(tileData.find(t.green), std::string::npos) << tileData;
+        if (t.space == R::kDeviceGray) {
+            EXPECT_LT(RenderDifference(fPath, out, 36), 2.0);
+        }
+    }
+}
+
 // Broken colour spaces and image data: what can be converted is, the rest is reported and
 // left as it was, and the file stays valid.
 TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
