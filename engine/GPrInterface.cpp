@@ -51,6 +51,16 @@ void GPrInterface::GetReportStats(GrRDBChain* chain, GPrReportStats& stats)
     GPrReportDatabaseAccess::GetReportStats(chain, stats);
 }
 
+std::unique_ptr<GPrReportV1Query> GPrInterface::CreateReportV1Query(GODocument* document)
+{
+    return GPrReportDatabaseAccess::CreateReportV1Query(document);
+}
+
+void GPrInterface::GetReportStatsV1(GODocument* document, GPrReportStats& stats)
+{
+    GPrReportDatabaseAccess::GetReportStatsV1(document, stats);
+}
+
 void GPrInterface::CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id,
                                        int32_t category, int32_t type)
 {

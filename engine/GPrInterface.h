@@ -17,6 +17,7 @@ class GPrExtractPreflightReport;
 class GPrProcessInfo;
 class GPrReportLinkInfo;
 class GPrReportStats;
+class GPrReportV1Query;
 class GPrReportV2Query;
 class GrRDBChain;
 
@@ -77,6 +78,9 @@ public:
     // and the re-linking of a PDF report to its processed document.
     std::unique_ptr<GPrReportV2Query> CreateReportV2Query(GrRDBChain* chain, GODocument* document);
     void GetReportStats(GrRDBChain* chain, GPrReportStats& stats);
+    // The same over the older (version 1) findings a document carries.
+    std::unique_ptr<GPrReportV1Query> CreateReportV1Query(GODocument* document);
+    void GetReportStatsV1(GODocument* document, GPrReportStats& stats);
     void CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id, int32_t category,
                              int32_t type);
     void ExtractReportDatabase(GPrExtractPreflightReport& report);

@@ -3,7 +3,8 @@
 
 // Removes the document's certification data (its sessions, edit history and certificates),
 // so that the saved document is no longer certified. It acts on the document once per run,
-// whatever is selected: certification belongs to the whole document.
+// at the run's start and whatever is selected: certification belongs to the whole document
+// (the pages are left alone, so it runs along with the visitors that follow it).
 //
 // The finding "Certification stopped" (category check, at the visitor's warning level)
 // names the document when data was removed, or always with SetAlwaysLogCWStopped(true),
@@ -16,7 +17,6 @@ public:
 
     GOVChangeRemoveCWInfo();
     GOV_DECLARE_CLONE(GOVChangeRemoveCWInfo)
-    RunKind GetRunKind() const override { return kWholeDocument; }
     void RunDocumentStart(GOVRunScope& scope) override;
     void LogConfiguration() override;
 

@@ -15,6 +15,7 @@
 #include "GPrSessionRecords.h"
 #include "GrRDBChain.h"
 #include "GrReportCategory.h"
+#include "V1FindingsBuilder.h"
 
 namespace {
 
@@ -71,6 +72,30 @@ TEST_F(InterfaceForwarding, FindingsDatabasesAreCountedQueriedAndMade)
     EXPECT_EQ(stats.GetCriticalFailures(), 1);
 }
 
+TEST_F(InterfaceForwarding, OlderFindingsOfADocumentAreCountedAndQueried)
+{
+    GODocument document(true);
+    // Records of the system's own: a read problem as a warning (17) and as an error (18),
+    // and the document's single error text.
+    V1FindingsBuilder(document.GetGADoc()).SystemRecord(17, 2).SystemRecord(18, 1).SingleError(309501);
+    GPrReportStats stats;
+    stats.SetCounts(9, 9, 9, 9, 9, 9);
+    facade->GetReportStatsV1(&document, stats);
+    EXPECT_EQ(stats.GetErrors(), 2);
+    EXPECT_EQ(stats.GetWarnings(), 1);
+    EXPECT_EQ(stats.GetFixes(), 0);
+    EXPECT_EQ(stats.GetSignOffs(), 0);
+    EXPECT_EQ(stats.GetCriticalFailures(), 0);
+    EXPECT_EQ(stats.GetNonCriticalFailures(), 0);
+
+    std::unique_ptr<GPrReportV1Query> query = facade->CreateReportV1Query(&document);
+    ASSERT_NE(query, nullptr);
+    GPrErrorWarningFixInfoSummary summary;
+    EXPECT_NO_THROW(query->GetError(1, summary));
+    EXPECT_NO_THROW(query->GetWarning(0, summary));
+    EXPECT_THROW(query->GetFix(0, summary), GDCException);
+}
+
 TEST_F(InterfaceForwarding, CallsOnDocumentsWithoutWhatTheyNeedFailAsTheirImplementationsSay)
 {
     GODocument document(true);
@@ -89,6 +114,7 @@ TEST_F(InterfaceForwarding, CallsOnDocumentsWithoutWhatTheyNeedFailAsTheirImplem
     } cases[] = {
         {"extract without a certificate", [&] { facade->ExtractReportDatabase(report); }, 3403},
         {"link update without a report file", [&] { facade->UpdateReportDocumentLinks(link); }, 2201},
+        {"older findings query without older findings", [&] { facade->CreateReportV1Query(&document); }, 2201},
         {"edit log of an uncertified document", [&] { facade->GetEditLogInfo(log); }, 5005},
         {"edit-log rectangles of an uncertified document", [&] { facade->GetEditLogRectangles(details); }, 5005},
     };
