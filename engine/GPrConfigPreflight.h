@@ -239,6 +239,10 @@ private:
     GOVTable fCachedTable;
     // The result of the cached table's compilation (0: it can be run).
     int32_t fCachedResult = 0;
+    // The host callbacks installed when the cached table was compiled and when the check
+    // results were computed (bits; -1 never).
+    int32_t fCachedCallbacks = -1;
+    int32_t fCheckedCallbacks = -1;
     bool fActionListsChanged = true;
     bool fProfileChanged = true;
     bool fVariableSetChanged = true;

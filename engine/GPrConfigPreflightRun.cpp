@@ -38,6 +38,8 @@ struct HostCallbacks {
     bool opiChange = false;
     bool colourChange = false;
     bool Any() const { return opiCheck || opiChange || colourChange; }
+    // The set as bits, to tell whether what was built from it is still current.
+    int32_t Bits() const { return (opiCheck ? 1 : 0) | (opiChange ? 2 : 0) | (colourChange ? 4 : 0); }
 };
 
 HostCallbacks InstalledCallbacks()
@@ -114,6 +116,8 @@ void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other)
     }
     fCachedTable = other.fCachedTable;
     fCachedResult = other.fCachedResult;
+    fCachedCallbacks = other.fCachedCallbacks;
+    fCheckedCallbacks = -1;
     fActionListsChanged = fProfileChanged = fVariableSetChanged = true;
     fNothingToRun = fProfileInvalid = fProfileNotSupported = fActionListInvalid = false;
     fTableEmpty = fSyntaxError = fVariableSetInvalid = fNoVariableSet = fVariablesMissing = false;
@@ -420,9 +424,10 @@ int32_t GPrConfigPreflight::RebuildVisitors(GpetVariableContext* context, GOVTab
 
 int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* profileOut)
 {
-    if (fActionListsChanged || fProfileChanged || fInvalidated) {
+    if (fActionListsChanged || fProfileChanged || fInvalidated || fCachedCallbacks != InstalledCallbacks().Bits()) {
         fCachedTable.Clear();
         fCachedResult = CompileVisitors(nullptr, fCachedTable, nullptr);
+        fCachedCallbacks = InstalledCallbacks().Bits();
     }
     // A table whose compilation failed is never run, also when the check compiled it.
     const int32_t result = fCachedResult;
@@ -500,6 +505,7 @@ void GPrConfigPreflight::ComputeTableResults()
     }
     fCachedTable.Clear();
     fCachedResult = CompileVisitors(nullptr, fCachedTable, nullptr);
+    fCachedCallbacks = InstalledCallbacks().Bits();
     if (fCachedResult != 0) fSyntaxError = true;
     GOVTable copy(fCachedTable);
     if (copy.IsEmpty()) fTableEmpty = true;
@@ -515,9 +521,11 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         facade->EnsureFontMetrics();
     }
     ReloadChangedFiles();
-    const bool structureChanged = fActionListsChanged || fProfileChanged || fInvalidated;
+    // A host that installs or removes a callback changes what there is to run.
+    const HostCallbacks callbacks = InstalledCallbacks();
+    const bool structureChanged = fActionListsChanged || fProfileChanged || fInvalidated || fCheckedCallbacks != callbacks.Bits();
     if (structureChanged) {
-        const HostCallbacks callbacks = InstalledCallbacks();
+        fCheckedCallbacks = callbacks.Bits();
         // Any installed callback gives a run something to do, the OPI check callback too.
         fNothingToRun = !callbacks.Any() && !fHasProfileHolder && fActionLists.empty();
         GmProfile* profile = GetProfile();

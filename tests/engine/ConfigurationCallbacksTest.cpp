@@ -167,10 +167,10 @@ TEST_F(ConfigurationCallbacks, RunTableOrderWithEverythingTheConfigurationAdds)
             EXPECT_TRUE(removal->GetAlwaysLogCWStopped());
         }
     }
-    // Without callbacks the OPI visitors are left out again (the cached table is rebuilt
-    // by the next check).
+    // Without callbacks the OPI visitors are left out again: the cached table follows the
+    // callbacks, with or without a check in between.
+    EXPECT_TRUE(Check().empty());
     RemoveCallbacks();
-    Check();
     GOVTable table;
     GTable<GOVisitorBase*> pre;
     ASSERT_EQ(Preflight().BuildRunVisitorTable(table, false, pre, nullptr, nullptr), 0);
@@ -193,7 +193,6 @@ TEST_F(ConfigurationCallbacks, AnyInstalledCallbackGivesARunWork)
         SCOPED_TRACE(c.name);
         RemoveCallbacks();
         c.install();
-        manager->MarkAllConfigsChanged();
         EXPECT_TRUE(Check().empty()) << "nothing to run no more";
         bool hasWork = false, changes = !c.changesDocument;
         Preflight().GetActionSummary(hasWork, changes);
