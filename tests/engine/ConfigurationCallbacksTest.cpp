@@ -38,6 +38,7 @@
 #include "GpetProfileUtilities.h"
 #include "GpetProfileVariables.h"
 #include "GrRDBChain.h"
+#include "GrLoggedValues.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 #include "GvVariableSet.h"
@@ -49,6 +50,26 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Reports every OPI reference as missing.
+class EveryOpiFileMissing : public GOCallbackCheckOPI {
+public:
+    bool CheckOPI(const GODocument&, const XAOpiInfo&, GString& problem) override
+    {
+        problem = GString("missing");
+        return true;
+    }
+};
+
+// Points every OPI reference into another folder.
+class MoveOpiFiles : public GOCallbackChangeOPI {
+public:
+    Result ChangeOPI(const GODocument&, XAOpiInfo& info) override
+    {
+        info.SetFileName(XAOpiInfo::kVersion13, GString("/moved/" + info.GetFileName(XAOpiInfo::kVersion13).GetUTF8()));
+        return kChanged;
+    }
+};
 
 class NoOpiProblems : public GOCallbackCheckOPI {
 public:
@@ -375,4 +396,47 @@ TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification)
     }
     GODocument saved{GPathName(output)};
     EXPECT_FALSE(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(saved.GetGADoc()));
+}
+
+TEST_F(ConfigurationCallbacks, InstalledOpiCallbacksTakePartInARun)
+{
+    PdfBuilder pdf;
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                                    "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (scan.tif) >> >>",
+                                    std::string(1, '\x40'));
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /XObject << /Im " + std::to_string(image) + " 0 R >> >>",
+                "q 50 0 0 50 10 10 cm /Im Do Q\n");
+    const fs::path input = scratch.Path() / "opi.pdf";
+    ASSERT_TRUE(pdf.WriteTo(input.string()));
+    GFunctor<GOCallbackCheckOPI>::SetFunctor(new EveryOpiFileMissing);
+    GFunctor<GOCallbackChangeOPI>::SetFunctor(new MoveOpiFiles);
+    manager->SetCurrentConfig(config);
+
+    GODocument document{GPathName(input)};
+    GPrProcessInfo info;
+    info.SetDocument(&document);
+    GPrInterface::GetInstance()->Process(info);
+    std::unique_ptr<GrRDBChain> chain = info.TakeRDBChain();
+    ASSERT_NE(chain, nullptr);
+    GrReportDatabase* db = chain->GetPreflightRDB(false);
+    ASSERT_NE(db, nullptr);
+    // The change runs first, so the check sees the moved file.
+    std::vector<std::string> files;
+    for (size_t i = 0; i < db->GetNumLogs(); ++i) {
+        const GrRecordConfiguration* c = db->GetLog(i).configuration;
+        const GrLoggedValues* values = db->GetLog(i).values.get();
+        if (c->GetReportCategory() == GrReportCategory::eFix && values->GetValue("NewFileName"))
+            files.push_back("changed to " + values->GetValue("NewFileName")->GetString().GetUTF8());
+        if (c->GetReportCategory() == GrReportCategory::eCheck && values->GetValue("Problem"))
+            files.push_back("reported " + values->GetValue("OPIFileName")->GetString().GetUTF8());
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"changed to /moved/scan.tif", "reported /moved/scan.tif"}));
+
+    const fs::path output = scratch.Path() / "opi-out.pdf";
+    GPrInterface::GetInstance()->SaveDocument(document, GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+    if (HasTestTool("qpdf")) {
+        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(output.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
+        EXPECT_NE(RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output.string()) + " - | grep -a -c '/moved/scan.tif'").output,
+                  "0\n");
+    }
 }
