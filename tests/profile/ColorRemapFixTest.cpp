@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GOPath.h"
+#include "GOVActor.h"
 #include "GOVChangeColorRemap.h"
 #include "GOVColorRemapData.h"
+#include "GOVDocModelAccess.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
+#include "GrReportDatabase.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
 
 namespace {
 using R = GOVColorRemapData;
@@ -65,5 +75,51 @@ TEST(AddColorRemapFix, TableCanBeReusedAfterwards)
     }
     ASSERT_EQ(VisitorListGetCount(list), 2);
     for (GOVisitorBase* v : list.visitors) EXPECT_EQ(static_cast<GOVChangeColorRemap*>(v)->GetEntries().size(), 2u);
+}
+// What a colour item hands over runs: CalRGB colour of a real file ends in CMYK, the
+// other colours stay, and the saved file is valid.
+TEST(AddColorRemapFix, TheAppendedFixRemapsARealFile)
+{
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /C [/CalRGB << /WhitePoint [0.9505 1 1.089] "
+                "/Gamma [2.2 2.2 2.2] >>] >> >>",
+                "/C cs 1 0 0 sc 10 10 20 20 re f 0 0 1 rg 40 10 20 20 re f");
+    const std::string path = ::testing::TempDir() + "remap-item.pdf", out = ::testing::TempDir() + "remap-item-out.pdf";
+    ASSERT_TRUE(pdf.WriteTo(path));
+
+    GTable<R*> entries;
+    auto* cal = new R;
+    cal->SetFrom(R::kFromColorSpace);
+    cal->SetFromSpace(R::kCalRGB);
+    cal->SetTo(R::kToColorSpace);
+    cal->SetToSpace(R::kDeviceCMYK);
+    entries.Add(cal);
+    GpetVisitorList list;
+    VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    AddColorRemapFix(entries, list, true);
+    GOVTable table;
+    table.Append(VisitorListRelease(list));
+    {
+        GODocument document{GPathName(path)};
+        GrReportDatabase db;
+        {
+            GOVDocModelAccess access(document);
+            GOVRun run(table, access, GOVScope(), &db);
+            run.Execute();
+        }
+        EXPECT_EQ(db.GetNumLogs(), 1u);
+        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+    }
+    if (HasTestTool("qpdf")) {
+        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null; echo $?").output, "0\n");
+    }
+    GODocument saved{GPathName(out)};
+    std::vector<GOColorSpaceResource::ColorSpaceType> fills;
+    saved.GetPage(0)->Accept([&](GOContentObject& object) {
+        if (auto* p = dynamic_cast<GOPath*>(&object)) fills.push_back(p->GetGraphicState().GetFillColor().GetFamily());
+        return true;
+    });
+    EXPECT_EQ(fills, (std::vector<GOColorSpaceResource::ColorSpaceType>{GOColorSpaceResource::eDeviceCMYK,
+                                                                         GOColorSpaceResource::eDeviceRGB}));
 }
 }  // namespace
