@@ -438,29 +438,37 @@ void GOVChangeColorRemap::RemapImage(GOImageXObject& image, ChangedSpaces& chang
             const size_t bit = index * size_t(bpc);
             return (row[bit / 8] >> (8 - bpc - int(bit % 8))) & ((1u << bpc) - 1);
         };
-        std::string out(size_t(g.width) * size_t(g.height) * size_t(nOut), '\0');
-        std::unordered_map<std::string, std::vector<uint8_t>> cache;
-        std::vector<double> values(static_cast<size_t>(nIn), 0.0);
-        std::string key(size_t(nIn) * 2, '\0');
-        size_t at = 0;
-        for (long y = 0; y < g.height; ++y) {
-            for (long x = 0; x < g.width; ++x) {
-                for (int c = 0; c < nIn; ++c) {
-                    const uint32_t v = sample(y, size_t(x) * size_t(nIn) + size_t(c));
-                    key[size_t(2 * c)] = char(v >> 8);
-                    key[size_t(2 * c + 1)] = char(v & 0xff);
-                }
-                auto it = cache.find(key);
-                if (it == cache.end()) {
+        // One colour transform for the whole image where the colour library can make one,
+        // else colour by colour.
+        std::string out;
+        const bool whole = bpc == 8 && !dict.getKey("/Decode").isArray() &&
+                           fImageConverter->ConvertImageSamples(*space, decoded.samples.Str().substr(0, g.GetDataSize()),
+                                                                *target, out);
+        if (!whole) {
+            out.assign(size_t(g.width) * size_t(g.height) * size_t(nOut), '\0');
+            std::unordered_map<std::string, std::vector<uint8_t>> cache;
+            std::vector<double> values(static_cast<size_t>(nIn), 0.0);
+            std::string key(size_t(nIn) * 2, '\0');
+            size_t at = 0;
+            for (long y = 0; y < g.height; ++y) {
+                for (long x = 0; x < g.width; ++x) {
                     for (int c = 0; c < nIn; ++c) {
-                        const double s = (uint8_t(key[size_t(2 * c)]) << 8 | uint8_t(key[size_t(2 * c + 1)])) / maxSample;
-                        const auto& r = ranges[size_t(c)];
-                        values[size_t(c)] = r.first + s * (r.second - r.first);
+                        const uint32_t v = sample(y, size_t(x) * size_t(nIn) + size_t(c));
+                        key[size_t(2 * c)] = char(v >> 8);
+                        key[size_t(2 * c + 1)] = char(v & 0xff);
                     }
-                    it = cache.emplace(key, TargetBytes(*target, fImageConverter->ConvertValues(*space, values, *target))).first;
+                    auto it = cache.find(key);
+                    if (it == cache.end()) {
+                        for (int c = 0; c < nIn; ++c) {
+                            const double s = (uint8_t(key[size_t(2 * c)]) << 8 | uint8_t(key[size_t(2 * c + 1)])) / maxSample;
+                            const auto& r = ranges[size_t(c)];
+                            values[size_t(c)] = r.first + s * (r.second - r.first);
+                        }
+                        it = cache.emplace(key, TargetBytes(*target, fImageConverter->ConvertValues(*space, values, *target))).first;
+                    }
+                    std::copy(it->second.begin(), it->second.end(), out.begin() + std::ptrdiff_t(at));
+                    at += size_t(nOut);
                 }
-                std::copy(it->second.begin(), it->second.end(), out.begin() + std::ptrdiff_t(at));
-                at += size_t(nOut);
             }
         }
         dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));

@@ -45,6 +45,13 @@ public:
     std::vector<double> ConvertValues(const GOColorSpaceResource& source, const std::vector<double>& values,
                                       const GOColorSpaceResource& target);
 
+    // Converts the 8-bit samples of a device or ICC-based image (interleaved, no /Decode)
+    // into the target in one colour transform, when colour management is on and the
+    // profiles are at hand: the transform the colour library would make for each colour,
+    // made once. False when this does not apply; the caller then converts colour by colour.
+    bool ConvertImageSamples(const GOColorSpaceResource& source, const std::string& samples,
+                             const GOColorSpaceResource& target, std::string& out);
+
     // The space of a target code (1..6) that this run writes.
     std::shared_ptr<GOColorSpaceResource> GetTargetSpace(long targetCode);
 

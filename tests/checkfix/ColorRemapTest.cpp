@@ -9,6 +9,8 @@
 #include "GADoc.h"
 #include "GException.h"
 #include "GAStream.h"
+#include "GCColorManipulation.h"
+#include "GCColorManipulationEnums.h"
 #include "GOAnnotation.h"
 #include "GOColor.h"
 #include "GODocument.h"
@@ -18,6 +20,7 @@
 #include "GOPath.h"
 #include "GOText.h"
 #include "GOVChangeColorRemap.h"
+#include "GOVChangeColorRemapConvert.h"
 #include "GOVColorRemapData.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
@@ -625,6 +628,39 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
     EXPECT_GT(static_cast<unsigned char>(samples[2][0]), 10);
     EXPECT_LT(static_cast<unsigned char>(samples[2][0]), 120);
     EXPECT_EQ(samples[3], std::string("\x00\xff\xff\x00\x00\xff\xff\x00", 8));
+}
+
+// With colour management on, images go through one transform, which agrees with the
+// colour-by-colour conversion of the colour library; with it off there is no such path.
+TEST(ColorRemapConverter, WholeImageTransformAgreesWithSingleColours)
+{
+    GCColorManipulation& cm = GCColorManipulation::GetInstance();
+    const std::string rgb("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff\x80\x80\x80", 15);
+    GOVColorRemapConverter converter(GCColorManipulationEnums::kCategoryImages);
+    std::string out;
+    EXPECT_FALSE(converter.ConvertImageSamples(*T::GetDeviceRGB(), rgb, *converter.GetTargetSpace(R::kLab), out));
+
+    struct Level {
+        Level() { GCColorManipulation::GetInstance().PushLevel(); }
+        ~Level() { GCColorManipulation::GetInstance().PopLevel(); }
+    } level;  // popped also when an assertion ends the test
+    cm.SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kCategoryBoth);
+    for (long target : {R::kLab, R::kDeviceGray}) {
+        SCOPED_TRACE(target);
+        const auto space = converter.GetTargetSpace(target);
+        ASSERT_TRUE(converter.ConvertImageSamples(*T::GetDeviceRGB(), rgb, *space, out));
+        const size_t n = size_t(space->GetNumComponents());
+        ASSERT_EQ(out.size(), 5 * n);
+        for (size_t p = 0; p < 5; ++p) {
+            std::vector<double> v;
+            for (size_t c = 0; c < 3; ++c) v.push_back(static_cast<unsigned char>(rgb[p * 3 + c]) / 255.0);
+            const std::vector<double> single = converter.ConvertValues(*T::GetDeviceRGB(), v, *space);
+            for (size_t c = 0; c < n; ++c) {
+                const double expected = target == R::kLab ? (c == 0 ? single[c] * 2.55 : single[c] + 128) : single[c] * 255;
+                EXPECT_NEAR(static_cast<unsigned char>(out[p * n + c]), expected, 2.5) << "pixel " << p << " component " << c;
+            }
+        }
+    }
 }
 
 TEST(ColorRemapData, VisitorKeepsItsEntriesThroughCloneAndStoredSettings)
