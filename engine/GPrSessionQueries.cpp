@@ -14,6 +14,7 @@
 #include "GcwtDocumentSessions.h"
 #include "GmProfileFile.h"
 #include "GsmPreflightData.h"
+#include "GsmProfileStatuses.h"
 
 namespace {
 constexpr int32_t kNotCertified = 5005;
@@ -62,28 +63,16 @@ void MarkNotEvaluated(GPrSessionInfo& info)
     for (const auto& item : info.GetProfileStatus()->GetItems()) item->SetStatus(GPrProfileStatusItem::kStatusNotEvaluated);
 }
 
-// Status codes of a profile-status item: 0 the certified profile equals the item's profile,
-// 5 not evaluated (the mode asks nothing or the file is no readable profile), 6 cannot be
-// evaluated. Profiles with the same content are equal; whether differing profiles are
-// equal or at least as strict needs the strictness comparison, which this build does not
-// offer, so those items get 6.
+// Each profile-status item's profile is compared with the certified profile; item k takes
+// status k of the evaluation (0..6, see EvaluateProfileStatuses).
 void EvaluateProfileItems(GPrSessionInfo& info, GmProfile& certified)
 {
-    const GBuffer fingerprint = certified.GetFingerprint();
-    for (const auto& item : info.GetProfileStatus()->GetItems()) {
-        const int32_t mode = item->GetCompareMode();
-        if (mode != 1 && mode != 2) {
-            item->SetStatus(GPrProfileStatusItem::kStatusNotQueried);
-            continue;
-        }
-        GmAcquiredProfile configured(item->GetProfilePath());
-        if (!configured.IsValid()) {
-            item->SetStatus(GPrProfileStatusItem::kStatusNotQueried);
-            continue;
-        }
-        item->SetStatus(configured.GetProfile()->GetFingerprint() == fingerprint ? 0
-                                                                                : GPrProfileStatusItem::kStatusNotEvaluated);
-    }
+    const auto& items = info.GetProfileStatus()->GetItems();
+    std::vector<ProfileStatusRequest> requests;
+    for (const auto& item : items) requests.push_back(ProfileStatusRequest{item->GetProfilePath(), item->GetCompareMode()});
+    std::vector<ProfileStatusResult> results;
+    EvaluateProfileStatuses(requests, &certified, results);
+    for (size_t k = 0; k < items.size() && k < results.size(); ++k) items[k]->SetStatus(results[k].status);
 }
 
 // The certificate of a document (the processed one or a snapshot); false: not evaluated.

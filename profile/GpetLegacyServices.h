@@ -18,6 +18,10 @@ struct GpetLegacyServices {
     // Brings a profile of major version 2 up to date in place (key repairs, then the keys of
     // the latest version-2 minor).
     void (*updateVersion2Profile)(GmProfile& profile) = nullptr;
+    // Compares two profiles of the same major version 1 or 2: the candidate equals the
+    // reference, and the candidate is at least as strict as the reference.
+    void (*compareLegacyProfiles)(GmProfile* candidate, GmProfile* reference, bool& equal,
+                                  bool& atLeastAsStrict) = nullptr;
 };
 
 void GpetSetLegacyServices(const GpetLegacyServices& services);

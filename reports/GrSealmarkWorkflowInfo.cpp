@@ -3,6 +3,7 @@
 #include "GStringPool.h"
 #include "GmProfile.h"
 #include "GrReportStrings.h"
+#include "GsmProfileComparison.h"
 
 namespace {
 
@@ -129,5 +130,8 @@ void CompareProfiles(const GmProfile& first, const GmProfile& second, bool& equa
 {
     equal = false;
     atLeastAsStrict = false;
-    if (Comparison()) Comparison()(first, second, equal, atLeastAsStrict);
+    if (Comparison())
+        Comparison()(first, second, equal, atLeastAsStrict);
+    else
+        CompareProfileStrictness(first, second, equal, atLeastAsStrict);
 }

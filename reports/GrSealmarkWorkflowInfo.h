@@ -55,8 +55,9 @@ bool IsOutgoingDocumentGenerated(const GrSealmarkWorkflowInfo& info);
 int32_t GetCertificationStatusStringID(int32_t certificationStatus);
 
 // How two profiles compare (first the certificate's, second the job's): equal, and first
-// at least as strict as second. The certification module registers the comparison; with
-// none registered (or profiles it cannot compare) both are false.
+// at least as strict as second, by the certification module's strictness comparison
+// (profiles it cannot compare give false for both). A comparison set here replaces it
+// (null restores it).
 using GrProfileComparison = std::function<void(const GmProfile& first, const GmProfile& second, bool& equal,
                                                bool& atLeastAsStrict)>;
 void SetProfileComparison(GrProfileComparison comparison);

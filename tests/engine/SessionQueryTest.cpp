@@ -142,9 +142,10 @@ TEST_F(SessionQuery, HistorySessionBeforeTheActiveOneIsEvaluatedOnTheDocument)
     EXPECT_EQ(info.GetPreflightStatus(), 4);
     EXPECT_TRUE(info.GetProfileCompared());
     EXPECT_EQ(info.GetProfileName(), GString("Ads"));
-    // Equal content: 0; different content needs the strictness comparison: 6; mode 0 and an
-    // unreadable file: 5.
-    EXPECT_EQ(Statuses(info), (std::vector<int32_t>{0, 6, 5, 5}));
+    // The sample profile binds variables, so the strictness comparison cannot vouch for it,
+    // not even against a file of the same content: 1; mode 0 and an unreadable file: 5.
+    // (Comparable profiles: ProfileStatusQueryTest.cpp.)
+    EXPECT_EQ(Statuses(info), (std::vector<int32_t>{1, 1, 5, 5}));
     EXPECT_EQ(SnapshotFilesLeft(), 0u);
 
     GPrSessionInfo active;
