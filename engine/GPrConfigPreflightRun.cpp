@@ -527,7 +527,8 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
     if (structureChanged) {
         fCheckedCallbacks = callbacks.Bits();
         // Any installed callback gives a run something to do, the OPI check callback too.
-        fNothingToRun = !callbacks.Any() && !fHasProfileHolder && fActionLists.empty();
+        // An OPI check callback alone is no preflight: only the two change callbacks count.
+        fNothingToRun = !callbacks.opiChange && !callbacks.colourChange && !fHasProfileHolder && fActionLists.empty();
         GmProfile* profile = GetProfile();
         fProfileInvalid = fHasProfileHolder && (!profile || !profile->IsValid());
         fProfileNotSupported = profile && !fProfileInvalid

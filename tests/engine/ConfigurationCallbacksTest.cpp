@@ -204,17 +204,18 @@ TEST_F(ConfigurationCallbacks, AnyInstalledCallbackGivesARunWork)
         const char* name;
         std::function<void()> install;
         bool changesDocument;
+        bool nothingToRun;  // an OPI check callback alone leaves a configuration with nothing to run
     } cases[] = {
-        {"colour change", [] { GFunctor<GCCallbackChangeColor>::SetFunctor(new KeepColours); }, false},
-        {"OPI change", [] { GFunctor<GOCallbackChangeOPI>::SetFunctor(new KeepOpi); }, true},
-        {"OPI check", [] { GFunctor<GOCallbackCheckOPI>::SetFunctor(new NoOpiProblems); }, false},
+        {"colour change", [] { GFunctor<GCCallbackChangeColor>::SetFunctor(new KeepColours); }, false, false},
+        {"OPI change", [] { GFunctor<GOCallbackChangeOPI>::SetFunctor(new KeepOpi); }, true, false},
+        {"OPI check", [] { GFunctor<GOCallbackCheckOPI>::SetFunctor(new NoOpiProblems); }, false, true},
     };
     EXPECT_EQ(Check(), std::vector<int32_t>{3605});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RemoveCallbacks();
         c.install();
-        EXPECT_TRUE(Check().empty()) << "nothing to run no more";
+        EXPECT_EQ(Check(), c.nothingToRun ? std::vector<int32_t>{3605} : std::vector<int32_t>{});
         bool hasWork = false, changes = !c.changesDocument;
         Preflight().GetActionSummary(hasWork, changes);
         EXPECT_TRUE(hasWork);
