@@ -144,11 +144,15 @@ bool GOVColorRemapConverter::ConvertImageSamples(const GOColorSpaceResource& sou
     int32_t from = 0;
     Profile src, dst;
     if (source.GetType() == T::eICCBased) {
-        const GBuffer data = source.GetICCData();
-        src.own = data.GetSize() ? cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize())) : nullptr;
         const int n = source.GetNumComponents();
         from = n == 1 ? E::kColorGray : n == 3 ? E::kColorRGB : n == 4 ? E::kColorCMYK : 0;
-        if (!src.own || cmsChannelsOf(cmsGetColorSpace(src.own)) != cmsUInt32Number(n)) return false;
+        if (cm.GetLevelOverrideSourceProfiles(fCategory) == E::kStateOn) {
+            if (from) LevelProfile(from, true, fCategory, src);
+        } else {
+            const GBuffer data = source.GetICCData();
+            src.own = data.GetSize() ? cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize())) : nullptr;
+            if (!src.own || cmsChannelsOf(cmsGetColorSpace(src.own)) != cmsUInt32Number(n)) return false;
+        }
     } else if (source.IsDevice()) {
         from = SampleType(source);
         LevelProfile(from, true, fCategory, src);
@@ -299,7 +303,17 @@ int32_t GOVColorRemapConverter::Express(const GOColorSpaceResource& space, const
         }
         return E::kColorLab;
     }
-    case T::eICCBased: return ExpressICC(space, values, out, depth);
+    case T::eICCBased: {
+        // Configured source profiles may override the embedded ones: the colour is then
+        // taken as device colour of its number of components.
+        const GCColorManipulation& cm = GCColorManipulation::GetInstance();
+        const int n = space.GetNumComponents();
+        if (cm.GetLevelCMMEnabled(fCategory) == E::kStateOn &&
+            cm.GetLevelOverrideSourceProfiles(fCategory) == E::kStateOn && (n == 1 || n == 3 || n == 4))
+            return Express(n == 1 ? *T::GetDeviceGray() : n == 3 ? *T::GetDeviceRGB() : *T::GetDeviceCMYK(), values, out,
+                           depth + 1);
+        return ExpressICC(space, values, out, depth);
+    }
     case T::eSeparation:
     case T::eDeviceN: {
         if (!space.GetAlternateSpace()) Fail("special colour space without alternate space");

@@ -19,7 +19,8 @@
 // outside the device spaces are first expressed in a device space or in Lab: CalGray and
 // CalRGB by their formulas (Lab relative to the space's white point), Lab as it is,
 // ICC-based colour through its embedded profile into D50 Lab (the alternate space when
-// the profile cannot be read), Separation and DeviceN through their tint transforms,
+// the profile cannot be read; the configured profile of its number of components when the
+// settings override embedded source profiles), Separation and DeviceN through their tint transforms,
 // Indexed colour through its lookup table.
 class GOVColorRemapConverter {
 public:

@@ -13,6 +13,7 @@
 #include "GCColorManipulationEnums.h"
 #include "GOAnnotation.h"
 #include "GOColor.h"
+#include "GOColorSupport.h"
 #include "GODocument.h"
 #include "GOImage.h"
 #include "GOObjectFactory.h"
@@ -659,6 +660,45 @@ TEST(ColorRemapConverter, WholeImageTransformAgreesWithSingleColours)
                 const double expected = target == R::kLab ? (c == 0 ? single[c] * 2.55 : single[c] + 128) : single[c] * 255;
                 EXPECT_NEAR(static_cast<unsigned char>(out[p * n + c]), expected, 2.5) << "pixel " << p << " component " << c;
             }
+        }
+    }
+}
+
+// ICC-based colour goes through its embedded profile, unless the settings override
+// embedded source profiles. The profile here swaps the red and green primaries.
+TEST(ColorRemapConverter, EmbeddedProfilesUnlessOverridden)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE swapped = {{0.30, 0.60, 1.0}, {0.64, 0.33, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linear, linear, linear};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &swapped, curves);
+    cmsFreeToneCurve(linear);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::string data(size, '\0');
+    cmsSaveProfileToMem(profile, &data[0], &size);
+    cmsCloseProfile(profile);
+    const auto space = GOColorSupport::CreateGOICCSpace(GBuffer(data));
+    ASSERT_TRUE(space);
+
+    GCColorManipulation& cm = GCColorManipulation::GetInstance();
+    struct Level {
+        Level() { GCColorManipulation::GetInstance().PushLevel(); }
+        ~Level() { GCColorManipulation::GetInstance().PopLevel(); }
+    } level;
+    cm.SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kCategoryBoth);
+    for (bool override : {false, true}) {
+        SCOPED_TRACE(override);
+        cm.SetLevelOverrideSourceProfiles(override ? GCColorManipulationEnums::kStateOn : GCColorManipulationEnums::kStateOff,
+                                          GCColorManipulationEnums::kCategoryBoth);
+        GOVColorRemapConverter converter(GCColorManipulationEnums::kCategoryContent);
+        const std::vector<double> lab = converter.ConvertValues(*space, {1, 0, 0}, *converter.GetTargetSpace(R::kLab));
+        if (override) {
+            EXPECT_GT(lab[1], 40) << "red";
+        } else {
+            EXPECT_LT(lab[1], -40) << "green";
         }
     }
 }
