@@ -54,8 +54,9 @@ std::string PdfVersionOf(const fs::path& file)
 
 // The profile the runs use: the default items and a PDF version item that
 // reports documents older than PDF 1.5 and brings them up to 1.5. A run whose visitors ran
-// over a PDF 1.3 input therefore leaves a PDF 1.5 document.
-void FillRaisingProfile(GmProfile& profile, const char* name)
+// over a PDF 1.3 input therefore leaves a PDF 1.5 document. Another version code v makes
+// the item report documents older than PDF 1.(v+2) and raise them to that version.
+void FillRaisingProfile(GmProfile& profile, const char* name, long versionCode = 3)
 {
     profile.SetVersion(4, 0);
     profile.SetName(GString(name));
@@ -64,9 +65,9 @@ void FillRaisingProfile(GmProfile& profile, const char* name)
     std::unique_ptr<GpetProfileItem> version(GetProfileItemManager()->CreateItem(GpetPDFVersionCheck::kTypeID));
     ASSERT_NE(version, nullptr);
     version->SetParameter(GpetPDFVersionCheck::kOperator1, GValue(0L));   // less than
-    version->SetParameter(GpetPDFVersionCheck::kVersion1, GValue(3L));    // PDF 1.5
+    version->SetParameter(GpetPDFVersionCheck::kVersion1, GValue(versionCode));   // 3: PDF 1.5
     version->SetParameter(GpetPDFVersionCheck::kFixOn, GValue(true));
-    version->SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(3L));
+    version->SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(versionCode));
     version->SetParameter(kGpetKeySeverity, GValue(1L));
     GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
     version->Save(settings);
@@ -411,4 +412,64 @@ TEST_F(CertifiedRun, DamagedKeptFindingsFailTheRunWithALibraryError)
     }
     EXPECT_NE(info.TakeRDBChain(), nullptr) << "the findings database stays with the process information";
     EXPECT_FALSE(config->IsLocked());
+}
+
+TEST_F(CertifiedRun, TheStrictnessOfTheCertificatesProfileDecidesReuse)
+{
+    SetProfileComparison(nullptr);   // the certification module's own comparison
+    const fs::path input = MakeInput("to-certify.pdf");
+    Params().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
+    Params().SetStoreProfile(true);
+    const fs::path certified = scratch.Path() / "certified-once.pdf";
+    GBuffer runFindings;
+    {
+        GODocument document{GPathName(input)};
+        GPrProcessInfo info;
+        std::unique_ptr<GrRDBChain> chain = Run(document, info);
+        ASSERT_NE(chain, nullptr);
+        runFindings = chain->GetPreflightRDB(false)->Save();
+        GPrReportStatsGenerator statistics(chain.get());
+        statistics.Generate();
+        ASSERT_TRUE(Workflow().IsDocumentCertified(document.GetGADoc()));
+        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
+    }
+    ExpectQpdfAccepts(certified);
+    ASSERT_EQ(PdfVersionOf(certified), "1.5");
+
+    // The certificate keeps the profile that checks below PDF 1.5. A run with a profile of the
+    // same checks, or of looser ones, can stand on the certificate's findings (those of the
+    // first run, with the finding on the PDF 1.3 input that a new run could not make); a
+    // stricter profile needs its own run, whose fix raises the file to PDF 1.7.
+    struct Case {
+        const char* name;
+        long version;
+        bool reuse;
+        const char* profileStatus;
+        const char* processedVersion;
+    } cases[] = {
+        {"the same profile", 3, true, "Match", "1.5"},
+        {"a looser profile", 2, true, "Stricter", "1.5"},
+        {"a stricter profile", 5, false, "No match", "1.7"},
+    };
+    Params().SetCertifyMode(GPrCertifiedWFParams::kLeaveUnchanged);
+    Params().SetStoreProfile(false);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GmProfile configured;
+        FillRaisingProfile(configured, "Run profile", c.version);
+        config->GetPreflight().SetProfile(configured);
+        GODocument again{GPathName(certified)};
+        GPrProcessInfo info;
+        std::unique_ptr<GrRDBChain> chain = Run(again, info);
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(chain->GetPreflightRDB(false)->Save() == runFindings, c.reuse) << "the certificate's findings";
+        const GrSealmarkWorkflowInfo* record = info.GetSealmarkWorkflowInfo();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->incomingProfileStatus.GetUTF8(), c.profileStatus);
+        ASSERT_EQ(record->actions.GetSize(), 1u);
+        EXPECT_EQ(record->actions[0].GetUTF8().rfind("The findings of the certificate were reused.", 0) == 0, c.reuse)
+            << record->actions[0].GetUTF8();
+        EXPECT_EQ(SaveAndReadVersion(again, "again" + std::to_string(n++) + ".pdf"), c.processedVersion);
+    }
 }

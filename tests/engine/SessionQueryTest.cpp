@@ -16,6 +16,7 @@
 #include "GcwCertifyWorkflowInterface.h"
 #include "GcwDocumentSessions.h"
 #include "GmProfileFile.h"
+#include "GpetProfileUtilities.h"
 #include "GsmPreflightData.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
@@ -162,6 +163,46 @@ TEST_F(SessionQuery, HistorySessionBeforeTheActiveOneIsEvaluatedOnTheDocument)
         bad.SetSessionIndex(index);
         EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetSessionInfo(bad); }), 5003) << index;
     }
+}
+
+TEST_F(SessionQuery, ProfileStatusesComeFromTheStrictnessComparison)
+{
+    // Profiles that report documents older than PDF 1.(v+2) as errors; the certificate keeps
+    // the one of v = 3.
+    auto fill = [](GmProfile& profile, const char* name, long version) {
+        profile.SetVersion(4, 0);
+        profile.SetName(GString(name));
+        AddDefaultProfileItems(&profile);
+        profile.SetCategoryState(101, true);
+        profile.PutProblemsInCategory(101, 0, ProfileBuilder::Item(profile, 9, 1, {{3001, 0}, {3002, version}}));
+    };
+    auto file = [&](const char* leaf, const char* name, long version) {
+        GPathName path(scratch.Path() / leaf);
+        GmProfileFile stored(path, true);
+        fill(*stored.GetProfile(), name, version);
+        EXPECT_TRUE(stored.Save());
+        return path;
+    };
+    GODocument document(true);
+    GADoc doc = document.GetGADoc();
+    Certify(doc, "Ann");
+    GmProfile kept;
+    fill(kept, "Ads", 3);
+    ASSERT_EQ(Data(doc).SetCertificateProfile(&kept), 0);
+
+    GPrSessionInfo info;
+    info.SetDocument(&document);
+    info.SetSessionIndex(0);
+    AddItem(info, file("equal.pdf", "Ads", 3), 1);
+    AddItem(info, file("looser.pdf", "Looser", 2), 2);
+    AddItem(info, file("looser1.pdf", "Looser1", 2), 1);
+    AddItem(info, file("stricter.pdf", "Stricter", 4), 2);
+    // Two versions of one profile, only one of them equal: which was meant decides.
+    AddItem(info, file("v1.pdf", "Shared", 3), 2);
+    AddItem(info, file("v2.pdf", "Shared", 4), 2);
+    GPrSessionQueries::GetSessionInfo(info);
+    EXPECT_TRUE(info.GetProfileCompared());
+    EXPECT_EQ(Statuses(info), (std::vector<int32_t>{0, 2, 1, 1, 3, 1}));
 }
 
 TEST_F(SessionQuery, OlderSessionsAreEvaluatedOnSnapshots)
