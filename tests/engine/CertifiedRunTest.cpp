@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -149,6 +150,28 @@ protected:
         info.SetPageRange(pages);
         GPrInterface::GetInstance()->Process(info);
         return info.TakeRDBChain();
+    }
+
+    // Runs over the input with "make certified" and the profile stored, generates the
+    // statistics (they give the certificate its result), lets `inspect` see the processed
+    // document and saves it to `certified` (judged by qpdf). Answers the run's findings.
+    using Inspect = std::function<void(GODocument&, GPrProcessInfo&, GPrReportStatsGenerator&)>;
+    GBuffer CertifyByRun(const fs::path& input, const fs::path& certified, const Inspect& inspect = nullptr)
+    {
+        Params().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
+        Params().SetStoreProfile(true);
+        GODocument document{GPathName(input)};
+        GPrProcessInfo info;
+        std::unique_ptr<GrRDBChain> chain = Run(document, info);
+        EXPECT_NE(chain, nullptr);
+        if (!chain) return GBuffer();
+        const GBuffer findings = chain->GetPreflightRDB(false)->Save();
+        GPrReportStatsGenerator statistics(chain.get());
+        statistics.Generate();
+        if (inspect) inspect(document, info, statistics);
+        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
+        ExpectQpdfAccepts(certified);
+        return findings;
     }
 
     // Saves the processed document and answers its PDF version as pdfinfo reads it.
@@ -300,20 +323,10 @@ TEST_F(CertifiedRun, KeptFindingsStandForTheRunOnlyWhenTheCertificateCoversIt)
 
 TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt)
 {
-    const fs::path input = MakeInput("uncertified.pdf");
-    Params().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
-    Params().SetStoreProfile(true);
     const fs::path certified = scratch.Path() / "certified.pdf";
-    GBuffer runFindings;
-    {
-        GODocument document{GPathName(input)};
-        GPrProcessInfo info;
-        std::unique_ptr<GrRDBChain> chain = Run(document, info);
-        ASSERT_NE(chain, nullptr);
-        runFindings = chain->GetPreflightRDB(false)->Save();
-        GPrReportStatsGenerator statistics(chain.get());
-        statistics.Generate();
-
+    const GBuffer runFindings = CertifyByRun(MakeInput("uncertified.pdf"), certified, [&](GODocument& document,
+                                                                                         GPrProcessInfo& info,
+                                                                                         GPrReportStatsGenerator& statistics) {
         GADoc doc = document.GetGADoc();
         ASSERT_TRUE(Workflow().IsDocumentCertified(doc));
         GBuffer id;
@@ -329,9 +342,7 @@ TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt)
         EXPECT_EQ(record->outgoingProfileName.GetUTF8(), "Run profile");
         EXPECT_FALSE(record->outgoingDocumentStatus.IsEmpty());
         EXPECT_TRUE(IsOutgoingDocumentGenerated(*record)) << "the fixed document passes";
-        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
-    }
-    ExpectQpdfAccepts(certified);
+    });
     EXPECT_EQ(PdfVersionOf(certified), "1.5");
 
     // Visitors running again over the fixed PDF 1.5 file would find nothing to report or fix;
@@ -417,23 +428,8 @@ TEST_F(CertifiedRun, DamagedKeptFindingsFailTheRunWithALibraryError)
 TEST_F(CertifiedRun, TheStrictnessOfTheCertificatesProfileDecidesReuse)
 {
     SetProfileComparison(nullptr);   // the certification module's own comparison
-    const fs::path input = MakeInput("to-certify.pdf");
-    Params().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
-    Params().SetStoreProfile(true);
     const fs::path certified = scratch.Path() / "certified-once.pdf";
-    GBuffer runFindings;
-    {
-        GODocument document{GPathName(input)};
-        GPrProcessInfo info;
-        std::unique_ptr<GrRDBChain> chain = Run(document, info);
-        ASSERT_NE(chain, nullptr);
-        runFindings = chain->GetPreflightRDB(false)->Save();
-        GPrReportStatsGenerator statistics(chain.get());
-        statistics.Generate();
-        ASSERT_TRUE(Workflow().IsDocumentCertified(document.GetGADoc()));
-        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
-    }
-    ExpectQpdfAccepts(certified);
+    const GBuffer runFindings = CertifyByRun(MakeInput("to-certify.pdf"), certified);
     ASSERT_EQ(PdfVersionOf(certified), "1.5");
 
     // The certificate keeps the profile that checks below PDF 1.5. A run with a profile of the
