@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,12 @@ protected:
         return statuses;
     }
 
+    static std::string ReadBytes(const GPathName& path)
+    {
+        std::ifstream in(path.GetNativePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     GmProfile document;
 };
 
@@ -79,6 +87,7 @@ TEST_F(ProfileStatuses, ListsAndFilesThatGiveNoComparison)
     EXPECT_TRUE(Evaluate({}, &document).empty()) << "an empty list gives no results";
 
     const GPathName good = File("good.pdf", "Print", kEqual);
+    const std::string goodBytes = ReadBytes(good);
     const GPathName missing(Path("missing.pdf"));
     std::FILE* junk = std::fopen(Path("junk.pdf").c_str(), "wb");
     ASSERT_NE(junk, nullptr);
@@ -87,6 +96,8 @@ TEST_F(ProfileStatuses, ListsAndFilesThatGiveNoComparison)
     const std::vector<ProfileStatusResult> results =
         Evaluate({{missing, 1}, {GPathName(Path("junk.pdf")), 2}, {good, 2}}, &document);
     EXPECT_EQ(StatusesOf(results), (std::vector<int32_t>{5, 5, 0}));
+    EXPECT_EQ(ReadBytes(good), goodBytes) << "the configured profile's file is only read";
+    EXPECT_FALSE(std::filesystem::exists(missing.GetNativePath())) << "and a missing one is not made";
     EXPECT_TRUE(results[0].profileName.IsEmpty());
     EXPECT_TRUE(results[1].profileName.IsEmpty());
 
