@@ -24,46 +24,58 @@ bool IsValidProfile(GmProfile* profile) { return profile && profile->IsValid(); 
 
 void SetStatuses(ProfileStatusEntry& entry, long status) { entry.status1 = entry.status2 = status; }
 
-// Compares the document profile (candidate) with the entry's configured profile (reference).
-void EvaluateEntry(ProfileStatusEntry& entry, GmProfile* documentProfile)
+// Compares the document profile (candidate) with the entry's configured profile (reference);
+// true when the configured profile was read.
+bool EvaluateEntry(ProfileStatusEntry& entry, GmProfile* documentProfile)
 {
-    if (!IsValidProfile(documentProfile)) return SetStatuses(entry, kStatusInvalidDocumentProfile);
-    if (!WantsSomething(entry)) return SetStatuses(entry, kStatusNotEvaluated);
+    if (!IsValidProfile(documentProfile)) {
+        SetStatuses(entry, kStatusInvalidDocumentProfile);
+        return false;
+    }
+    if (!WantsSomething(entry)) {
+        SetStatuses(entry, kStatusNotEvaluated);
+        return false;
+    }
     GmAcquiredProfile configured(entry.path);
     GmProfile* profile = configured.IsValid() ? configured.GetProfile() : nullptr;
-    if (!IsValidProfile(profile)) return SetStatuses(entry, kStatusNotEvaluated);
+    if (!IsValidProfile(profile)) {
+        SetStatuses(entry, kStatusNotEvaluated);
+        return false;
+    }
     entry.text = profile->GetName();
     int32_t equality = kStatusNotMet;
     int32_t strictness = kStatusNotMet;
     CompareProfileStatuses(documentProfile, profile, equality, strictness);
     entry.status1 = equality;
     entry.status2 = strictness;
+    return true;
 }
 
 // Pools the wants flags of profiles with the same name and evaluates again the entries whose
-// flags grew.
-void PoolNamesakes(std::vector<ProfileStatusEntry>& entries, GmProfile* documentProfile)
+// flags grew. Only profiles that were read have a name: a missing or unreadable file is no
+// namesake of an unnamed profile.
+void PoolNamesakes(std::vector<ProfileStatusEntry>& entries, std::vector<bool>& read, GmProfile* documentProfile)
 {
     for (size_t i = 0; i < entries.size(); ++i) {
         ProfileStatusEntry& entry = entries[i];
-        if (!WantsSomething(entry)) continue;
+        if (!WantsSomething(entry) || !read[i]) continue;
         const bool wantedEqual = entry.firstFlag;
         const bool wantedStrict = entry.secondFlag;
         // Every namesake is noted, also for an entry that already asks both questions: its
         // result may still depend on which of the namesakes was meant.
         for (size_t j = 0; j < entries.size(); ++j) {
             const ProfileStatusEntry& other = entries[j];
-            if (j == i || !WantsSomething(other) || other.text != entry.text) continue;
+            if (j == i || !read[j] || !WantsSomething(other) || other.text != entry.text) continue;
             entry.thirdFlag = true;
             entry.firstFlag = entry.firstFlag || other.firstFlag;
             entry.secondFlag = entry.secondFlag || other.secondFlag;
         }
-        if (entry.firstFlag != wantedEqual || entry.secondFlag != wantedStrict) EvaluateEntry(entry, documentProfile);
+        if (entry.firstFlag != wantedEqual || entry.secondFlag != wantedStrict) read[i] = EvaluateEntry(entry, documentProfile);
     }
 }
 
 // Marks results that depend on which of several profiles of one name was meant.
-void MarkConflicts(std::vector<ProfileStatusEntry>& entries)
+void MarkConflicts(std::vector<ProfileStatusEntry>& entries, const std::vector<bool>& read)
 {
     const std::vector<ProfileStatusEntry> before = entries;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -72,7 +84,7 @@ void MarkConflicts(std::vector<ProfileStatusEntry>& entries)
         bool equalityDiffers = false;
         bool strictnessDiffers = false;
         for (size_t j = 0; j < before.size(); ++j) {
-            if (j == i || before[j].text != entry.text) continue;
+            if (j == i || !read[j] || before[j].text != entry.text) continue;
             equalityDiffers = equalityDiffers || before[j].status1 != before[i].status1;
             strictnessDiffers = strictnessDiffers || before[j].status2 != before[i].status2;
         }
@@ -113,12 +125,13 @@ void EvaluateProfileStatuses(const std::vector<ProfileStatusRequest>& requests, 
         entries.emplace_back(GString(), request.compareMode == 1 || request.compareMode == 2, request.compareMode == 2);
         entries.back().path = request.profilePath;
     }
-    for (ProfileStatusEntry& entry : entries) {
+    std::vector<bool> read(entries.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
         GProgress share(1.0 / static_cast<double>(entries.size()));
-        EvaluateEntry(entry, documentProfile);
+        read[i] = EvaluateEntry(entries[i], documentProfile);
     }
-    PoolNamesakes(entries, documentProfile);
-    MarkConflicts(entries);
+    PoolNamesakes(entries, read, documentProfile);
+    MarkConflicts(entries, read);
     for (const ProfileStatusEntry& entry : entries) results.push_back(ProfileStatusResult{entry.text, ResultStatus(entry)});
 }
 

@@ -101,6 +101,10 @@ TEST_F(ProfileStatuses, ListsAndFilesThatGiveNoComparison)
     EXPECT_TRUE(results[0].profileName.IsEmpty());
     EXPECT_TRUE(results[1].profileName.IsEmpty());
 
+    // A file that cannot be read is no namesake of a profile without a name.
+    const GPathName unnamed = File("unnamed.pdf", "", kEqual);
+    EXPECT_EQ(StatusesOf(Evaluate({{unnamed, 2}, {missing, 2}}, &document)), (std::vector<int32_t>{0, 5}));
+
     // No valid document profile: 6 for every request that asks something.
     GmProfile invalid{GADict()};
     for (GmProfile* doc : {static_cast<GmProfile*>(nullptr), &invalid})
