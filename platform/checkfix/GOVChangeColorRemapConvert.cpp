@@ -8,12 +8,8 @@
 
 #include "GBuffer.h"
 #include "GCColorManipulation.h"
-#include "GCCallbackChangeColor.h"
 #include "GCColorManipulationEnums.h"
-#include "GCDefaultProfileNames.h"
-#include "GCICCProfileCache.h"
 #include "GException.h"
-#include "GFunctor.h"
 #include "GOColorFunction.h"
 
 namespace {
@@ -76,62 +72,6 @@ int32_t SampleType(const GOColorSpaceResource& space)
     }
 }
 
-uint32_t ByteFormat(int32_t type)
-{
-    switch (type) {
-    case E::kColorGray: return TYPE_GRAY_8;
-    case E::kColorRGB: return TYPE_RGB_8;
-    case E::kColorCMYK: return TYPE_CMYK_8;
-    case E::kColorLab: return TYPE_Lab_8;
-    default: return 0;
-    }
-}
-
-cmsUInt32Number LcmsIntent(int32_t intent)
-{
-    switch (intent) {
-    case E::kIntentRelativeColorimetric: return INTENT_RELATIVE_COLORIMETRIC;
-    case E::kIntentSaturation: return INTENT_SATURATION;
-    case E::kIntentAbsoluteColorimetric: return INTENT_ABSOLUTE_COLORIMETRIC;
-    default: return INTENT_PERCEPTUAL;
-    }
-}
-
-// A profile handle that closes what it made itself and keeps a library profile alive.
-struct Profile {
-    GCICCProfileRef ref;
-    cmsHPROFILE own = nullptr;
-    Profile() = default;
-    Profile(const Profile&) = delete;
-    Profile& operator=(const Profile&) = delete;
-    ~Profile() { if (own) cmsCloseProfile(own); }
-    cmsHPROFILE Get() const { return own ? own : ref ? static_cast<cmsHPROFILE>(ref->GetHandle()) : nullptr; }
-};
-
-// The profile the colour library uses for a colour type in the top level's settings: the
-// slot's profile, the default profile, or its built-in stand-in (none for CMYK).
-void LevelProfile(int32_t type, bool source, int32_t category, Profile& out)
-{
-    const GCColorManipulation& cm = GCColorManipulation::GetInstance();
-    out.ref = cm.GetLevelICCProfile(type, source, category);
-    if (out.ref && out.ref->IsValid()) return;
-    out.ref.reset();
-    const GPathName path = GCDefaultProfileNames::GetDefaultProfilePath(type);
-    if (!path.IsEmpty()) {
-        GCICCProfileRef p = GCICCProfileCache::GetInstance().GetProfile(path);
-        if (p->IsValid()) {
-            out.ref = p;
-            return;
-        }
-    }
-    if (type == E::kColorLab) out.own = cmsCreateLab4Profile(nullptr);
-    else if (type == E::kColorRGB) out.own = cmsCreate_sRGBProfile();
-    else if (type == E::kColorGray) {
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-        out.own = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
-        cmsFreeToneCurve(gamma);
-    }
-}
 }  // namespace
 
 bool GOVColorRemapConverter::ConvertImageSamples(const GOColorSpaceResource& source, const std::string& samples,
@@ -139,37 +79,31 @@ bool GOVColorRemapConverter::ConvertImageSamples(const GOColorSpaceResource& sou
 {
     const GCColorManipulation& cm = GCColorManipulation::GetInstance();
     if (cm.GetLevelCMMEnabled(fCategory) != E::kStateOn || cm.GetLevelEngineType() == E::kEngineNoConversion) return false;
-    if (GFunctor<GCCallbackChangeColor>::GetFunctor()) return false;  // the host sees each colour
     const int32_t to = SampleType(target);
     int32_t from = 0;
-    Profile src, dst;
+    GBuffer embedded;
+    bool useEmbedded = false;
     if (source.GetType() == T::eICCBased) {
         const int n = source.GetNumComponents();
         from = n == 1 ? E::kColorGray : n == 3 ? E::kColorRGB : n == 4 ? E::kColorCMYK : 0;
-        if (cm.GetLevelOverrideSourceProfiles(fCategory) == E::kStateOn) {
-            if (from) LevelProfile(from, true, fCategory, src);
-        } else {
-            const GBuffer data = source.GetICCData();
-            src.own = data.GetSize() ? cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize())) : nullptr;
-            if (!src.own || cmsChannelsOf(cmsGetColorSpace(src.own)) != cmsUInt32Number(n)) return false;
+        // The image's own profile, unless the settings override embedded source profiles.
+        if (from && cm.GetLevelOverrideSourceProfiles(fCategory) != E::kStateOn) {
+            embedded = source.GetICCData();
+            if (!embedded.GetSize()) return false;
+            useEmbedded = true;
         }
     } else if (source.IsDevice()) {
         from = SampleType(source);
-        LevelProfile(from, true, fCategory, src);
     }
-    if (!from || !to || !src.Get()) return false;
-    LevelProfile(to, false, fCategory, dst);
-    if (!dst.Get()) return false;
-    cmsUInt32Number flags = 0;
-    if (cm.GetLevelBlackPointCompensation()) flags |= cmsFLAGS_BLACKPOINTCOMPENSATION;
-    if (cm.GetLevelEngineType() == E::kEngineLittleCMSPrecise) flags |= cmsFLAGS_NOOPTIMIZE;
-    cmsHTRANSFORM transform = cmsCreateTransform(src.Get(), ByteFormat(from), dst.Get(), ByteFormat(to),
-                                                 LcmsIntent(cm.GetLevelRenderingIntent(fCategory)), flags);
-    if (!transform) return false;
+    if (!from || !to) return false;
+    // The colour library builds (or finds) the transform under its lock and applies it.
     const size_t pixels = samples.size() / size_t(GCColorManipulation::ComponentCount(from));
-    out.assign(pixels * size_t(GCColorManipulation::ComponentCount(to)), '\0');
-    cmsDoTransform(transform, samples.data(), &out[0], cmsUInt32Number(pixels));
-    cmsDeleteTransform(transform);
+    std::string converted(pixels * size_t(GCColorManipulation::ComponentCount(to)), '\0');
+    if (!cm.ConvertSamplesInOneTransform(from, reinterpret_cast<const uint8_t*>(samples.data()), pixels, to,
+                                         reinterpret_cast<uint8_t*>(&converted[0]), fCategory,
+                                         useEmbedded ? &embedded : nullptr))
+        return false;
+    out.swap(converted);
     return true;
 }
 

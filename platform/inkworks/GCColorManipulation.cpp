@@ -14,17 +14,6 @@
 using E = GCColorManipulationEnums;
 
 namespace {
-// A profile handle for a conversion: either borrowed from a GCICCProfile or made here.
-struct ProfileHandle {
-    GCICCProfileRef ref;
-    cmsHPROFILE own = nullptr;
-    ~ProfileHandle()
-    {
-        if (own) cmsCloseProfile(own);
-    }
-    cmsHPROFILE Get() const { return ref ? static_cast<cmsHPROFILE>(ref->GetHandle()) : own; }
-};
-
 cmsUInt32Number FormatOf(int32_t colorType, bool bytes)
 {
     switch (colorType) {
@@ -44,6 +33,14 @@ cmsUInt32Number IntentOf(int32_t intent)
     case E::kIntentAbsoluteColorimetric: return INTENT_ABSOLUTE_COLORIMETRIC;
     default: return INTENT_PERCEPTUAL;   // perceptual, and the object's own intent when none is set
     }
+}
+
+cmsUInt32Number FlagsOf(bool blackPoint, int32_t engine)
+{
+    cmsUInt32Number flags = 0;
+    if (blackPoint) flags |= cmsFLAGS_BLACKPOINTCOMPENSATION;
+    if (engine == E::kEngineLittleCMSPrecise) flags |= cmsFLAGS_NOOPTIMIZE;
+    return flags;
 }
 
 // Device formulas used without colour management (values 0..1; Lab as L*, a*, b*).
@@ -268,6 +265,71 @@ GCICCProfileRef GCColorManipulation::ProfileFor(const Level& level, int32_t colo
     return p->IsValid() ? p : nullptr;
 }
 
+const GCColorManipulation::Level& GCColorManipulation::CurrentLevel(Level& defaults) const
+{
+    return fLevels.empty() ? defaults : fLevels.back();
+}
+
+GCColorTransformEnd GCColorManipulation::EndFor(const Level& level, int32_t colorType, bool source, int32_t category,
+                                                bool managed) const
+{
+    if (managed) {
+        GCICCProfileRef p = ProfileFor(level, colorType, source, category);
+        if (p) return GCColorTransformEnd::OfProfile(p);
+    }
+    // Built-in stand-ins where no profile file is at hand (none for CMYK).
+    return GCColorTransformEnd::OfBuiltIn(colorType);
+}
+
+std::vector<GCColorManipulation::Step> GCColorManipulation::Route(int32_t from, int32_t to, int32_t category) const
+{
+    if (category < 0 || category >= E::kNumCategories) throw GException(kGErrBadArgument, {GString("category")});
+    if (from == to) return {};
+    std::lock_guard<std::recursive_mutex> guard(fLock);
+    Level defaults;
+    const Level& level = CurrentLevel(defaults);
+    const bool managed = level.categories[category].cmm == E::kStateOn && level.engine != E::kEngineNoConversion;
+    if (!managed && from != E::kColorLab && to != E::kColorLab) return {Step{from, to, nullptr}};
+
+    const GCColorTransformEnd src = EndFor(level, from, true, category, managed);
+    const GCColorTransformEnd dst = EndFor(level, to, false, category, managed);
+    if (!src.IsSet()) {
+        // No CMYK profile anywhere: go through device RGB.
+        std::vector<Step> steps{Step{from, E::kColorRGB, nullptr}};
+        for (Step& s : Route(E::kColorRGB, to, category)) steps.push_back(std::move(s));
+        return steps;
+    }
+    if (!dst.IsSet()) {
+        std::vector<Step> steps = Route(from, E::kColorRGB, category);
+        steps.push_back(Step{E::kColorRGB, to, nullptr});
+        return steps;
+    }
+    GCColorTransformRef t = GCColorTransformCache::GetInstance().GetTransform(
+        src, FormatOf(from, false), dst, FormatOf(to, false), IntentOf(level.categories[category].intent),
+        FlagsOf(level.blackPoint, level.engine));
+    if (!t) throw GException(kGCErrTransform, {GString(static_cast<long>(from)), GString(static_cast<long>(to))});
+    return {Step{from, to, std::move(t)}};
+}
+
+std::vector<double> GCColorManipulation::Apply(const std::vector<Step>& steps, std::vector<double> values)
+{
+    for (const Step& step : steps) {
+        if (!step.transform) {
+            values = FromRGB(step.to, ToRGB(step.from, values));
+            continue;
+        }
+        // lcms2 takes CMYK doubles as percentages.
+        if (step.from == E::kColorCMYK)
+            for (double& v : values) v *= 100.0;
+        std::vector<double> out(static_cast<size_t>(ComponentCount(step.to)));
+        step.transform->Apply(values.data(), out.data(), 1);
+        if (step.to == E::kColorCMYK)
+            for (double& v : out) v /= 100.0;
+        values = std::move(out);
+    }
+    return values;
+}
+
 std::vector<double> GCColorManipulation::ConvertColor(int32_t from, const std::vector<double>& values, int32_t to,
                                                       int32_t category) const
 {
@@ -281,52 +343,7 @@ std::vector<double> GCColorManipulation::ConvertColor(int32_t from, const std::v
     if (GCCallbackChangeColor* callback = GFunctor<GCCallbackChangeColor>::GetFunctor())
         callback->ChangeColor(from, in.data(), nIn);
     if (from == to) return in;
-
-    std::lock_guard<std::recursive_mutex> guard(fLock);
-    Level defaults;
-    const Level& level = fLevels.empty() ? defaults : fLevels.back();
-    bool managed = level.categories[category].cmm == E::kStateOn && level.engine != E::kEngineNoConversion;
-    if (!managed && from != E::kColorLab && to != E::kColorLab) return FromRGB(to, ToRGB(from, in));
-
-    ProfileHandle src, dst;
-    src.ref = managed ? ProfileFor(level, from, true, category) : nullptr;
-    dst.ref = managed ? ProfileFor(level, to, false, category) : nullptr;
-    // Built-in stand-ins where no profile file is at hand.
-    auto builtIn = [](int32_t type) -> cmsHPROFILE {
-        switch (type) {
-        case E::kColorLab: return cmsCreateLab4Profile(nullptr);
-        case E::kColorRGB: return cmsCreate_sRGBProfile();
-        case E::kColorGray: {
-            cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-            cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
-            cmsFreeToneCurve(gamma);
-            return p;
-        }
-        default: return nullptr;
-        }
-    };
-    if (!src.ref) src.own = builtIn(from);
-    if (!dst.ref) dst.own = builtIn(to);
-    if (!src.Get() || !dst.Get()) {
-        // No CMYK profile anywhere: go through device RGB.
-        if (from == E::kColorCMYK) return ConvertColor(E::kColorRGB, ToRGB(from, in), to, category);
-        return FromRGB(to, ConvertColor(from, in, E::kColorRGB, category));
-    }
-    cmsUInt32Number flags = 0;
-    if (level.blackPoint) flags |= cmsFLAGS_BLACKPOINTCOMPENSATION;
-    if (level.engine == E::kEngineLittleCMSPrecise) flags |= cmsFLAGS_NOOPTIMIZE;
-    cmsHTRANSFORM t = cmsCreateTransform(src.Get(), FormatOf(from, false), dst.Get(), FormatOf(to, false),
-                                         IntentOf(level.categories[category].intent), flags);
-    if (!t) throw GException(kGCErrTransform, {GString(static_cast<long>(from)), GString(static_cast<long>(to))});
-    // lcms2 takes CMYK doubles as percentages.
-    if (from == E::kColorCMYK)
-        for (double& v : in) v *= 100.0;
-    std::vector<double> out(static_cast<size_t>(nOut));
-    cmsDoTransform(t, in.data(), out.data(), 1);
-    cmsDeleteTransform(t);
-    if (to == E::kColorCMYK)
-        for (double& v : out) v /= 100.0;
-    return out;
+    return Apply(Route(from, to, category), std::move(in));
 }
 
 std::vector<uint8_t> GCColorManipulation::ConvertSamples(int32_t from, const std::vector<uint8_t>& samples, int32_t to,
@@ -336,15 +353,19 @@ std::vector<uint8_t> GCColorManipulation::ConvertSamples(int32_t from, const std
     if (nIn == 0 || nOut == 0) throw GException(kGCErrBadColorType, {GString(static_cast<long>(nIn ? to : from))});
     size_t pixels = samples.size() / static_cast<size_t>(nIn);
     std::vector<uint8_t> out(pixels * static_cast<size_t>(nOut));
-    // Per pixel through the value conversion; images of this system are small and the
-    // results must agree exactly with single-colour conversions.
+    if (pixels == 0) return out;
+    // Per pixel through the value conversion, so that the results agree exactly with
+    // single-colour conversions; the route and its transforms are looked up once.
+    const std::vector<Step> steps = Route(from, to, category);
     std::vector<double> v(static_cast<size_t>(nIn));
     for (size_t p = 0; p < pixels; ++p) {
         for (int i = 0; i < nIn; ++i) {
             double s = samples[p * nIn + i];
             v[i] = from == E::kColorLab ? (i == 0 ? s * 100.0 / 255.0 : s - 128.0) : s / 255.0;
         }
-        std::vector<double> r = ConvertColor(from, v, to, category);
+        if (GCCallbackChangeColor* callback = GFunctor<GCCallbackChangeColor>::GetFunctor())
+            callback->ChangeColor(from, v.data(), nIn);
+        const std::vector<double> r = Apply(steps, v);
         for (int i = 0; i < nOut; ++i) {
             double s = to == E::kColorLab ? (i == 0 ? r[i] * 255.0 / 100.0 : r[i] + 128.0) : r[i] * 255.0;
             out[p * nOut + i] = static_cast<uint8_t>(std::clamp(s + 0.5, 0.0, 255.0));
@@ -353,8 +374,36 @@ std::vector<uint8_t> GCColorManipulation::ConvertSamples(int32_t from, const std
     return out;
 }
 
+bool GCColorManipulation::ConvertSamplesInOneTransform(int32_t from, const uint8_t* samples, size_t pixels, int32_t to,
+                                                       uint8_t* out, int32_t category,
+                                                       const GBuffer* sourceProfile) const
+{
+    if (ComponentCount(from) == 0 || ComponentCount(to) == 0) return false;
+    if (category < 0 || category >= E::kNumCategories) return false;
+    if (GFunctor<GCCallbackChangeColor>::GetFunctor()) return false;
+    GCColorTransformRef t;
+    {
+        std::lock_guard<std::recursive_mutex> guard(fLock);
+        Level defaults;
+        const Level& level = CurrentLevel(defaults);
+        if (level.categories[category].cmm != E::kStateOn || level.engine == E::kEngineNoConversion) return false;
+        const GCColorTransformEnd src =
+            sourceProfile ? GCColorTransformEnd::OfData(std::string(sourceProfile->GetData(), sourceProfile->GetSize()))
+                          : EndFor(level, from, true, category, true);
+        const GCColorTransformEnd dst = EndFor(level, to, false, category, true);
+        if (!src.IsSet() || !dst.IsSet()) return false;
+        t = GCColorTransformCache::GetInstance().GetTransform(src, FormatOf(from, true), dst, FormatOf(to, true),
+                                                             IntentOf(level.categories[category].intent),
+                                                             FlagsOf(level.blackPoint, level.engine));
+    }
+    if (!t) return false;
+    if (pixels > 0) t->Apply(samples, out, pixels);
+    return true;
+}
+
 void GCColorManipulation::ClearCache()
 {
+    GCColorTransformCache::GetInstance().Clear();
     GCICCProfileCache::GetInstance().Clear();
 }
 

@@ -3,7 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include "GBuffer.h"
 #include "GCColorManipulationEnums.h"
+#include "GCColorTransformCache.h"
 #include "GCICCProfile.h"
 #include "GNonCopyable.h"
 
@@ -62,9 +64,22 @@ public:
     // off or engine 4, plain device formulas are used. Raises GException on bad types.
     std::vector<double> ConvertColor(int32_t from, const std::vector<double>& values, int32_t to,
                                      int32_t category = 0) const;
-    // Converts interleaved 8-bit samples (count pixels) in the same way.
+    // Converts interleaved 8-bit samples (count pixels) in the same way, pixel by pixel, with
+    // exactly the results of single colours.
     std::vector<uint8_t> ConvertSamples(int32_t from, const std::vector<uint8_t>& samples, int32_t to,
                                         int32_t category = 0) const;
+    // Converts `pixels` interleaved 8-bit pixels of type `from` (Lab as the engine's 8-bit Lab:
+    // L 0..255 for 0..100, a and b offset by 128) into type `to` at `out` in one colour
+    // transform of the engine with the top level's settings of the category: the source
+    // profile of `from` (or `sourceProfile`, the bytes of a profile that came with the
+    // samples, when given), the target profile of `to`, the default profiles or the engine's
+    // built-in stand-ins where a slot holds none. Faster than ConvertSamples and within a
+    // step or two of it. False, with `out` untouched, when colour management is off for the
+    // category, the engine converts without profiles, a colour callback is installed (it
+    // must see every colour), a profile is missing (no CMYK stand-in) or the engine cannot
+    // convert with the profiles; the caller then converts colour by colour.
+    bool ConvertSamplesInOneTransform(int32_t from, const uint8_t* samples, size_t pixels, int32_t to, uint8_t* out,
+                                      int32_t category, const GBuffer* sourceProfile = nullptr) const;
 
     // Drops cached transforms and the profile cache's entries.
     void ClearCache();
@@ -97,6 +112,21 @@ private:
     template <class F> void ForCategories(int32_t category, F&& f);
     static int SlotIndex(int32_t colorType);
     GCICCProfileRef ProfileFor(const Level& level, int32_t colorType, bool source, int32_t category) const;
+    const Level& CurrentLevel(Level& defaults) const;
+    GCColorTransformEnd EndFor(const Level& level, int32_t colorType, bool source, int32_t category,
+                               bool managed) const;
+
+    // One step of a conversion: through a transform of the engine, or by the device
+    // formulas where there is none.
+    struct Step {
+        int32_t from;
+        int32_t to;
+        GCColorTransformRef transform;
+    };
+    // The steps converting colours of `from` into `to` with the top level's settings (none
+    // when the types are the same). Resolved under the lock; the steps are used without it.
+    std::vector<Step> Route(int32_t from, int32_t to, int32_t category) const;
+    static std::vector<double> Apply(const std::vector<Step>& steps, std::vector<double> values);
 
     mutable std::recursive_mutex fLock;
     std::vector<Level> fLevels;

@@ -2,17 +2,25 @@
 
 #include <lcms2.h>
 
+#include <atomic>
 #include <system_error>
 
 #include "GCColorManipulationEnums.h"
+#include "GCColorTransformCache.h"
 
 namespace {
 // The colour engine reports problems of broken profiles through its error handler; they
 // reach callers as profiles that are not valid, so nothing is printed.
 void QuietErrorHandler(cmsContext, cmsUInt32Number, const char*) {}
+
+uint64_t NextProfileId()
+{
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 }
 
-GCICCProfile::GCICCProfile(const GPathName& path) : fPath(path)
+GCICCProfile::GCICCProfile(const GPathName& path) : fPath(path), fId(NextProfileId())
 {
     static const bool quiet = (cmsSetLogErrorHandler(QuietErrorHandler), true);
     (void)quiet;
@@ -22,10 +30,12 @@ GCICCProfile::GCICCProfile(const GPathName& path) : fPath(path)
     fHandle = cmsOpenProfileFromFile(path.GetNativePath().c_str(), "r");
 }
 
-GCICCProfile::GCICCProfile(void* handle, const GString& name) : fPath(name), fHandle(handle) {}
+GCICCProfile::GCICCProfile(void* handle, const GString& name) : fPath(name), fHandle(handle), fId(NextProfileId()) {}
 
 GCICCProfile::~GCICCProfile()
 {
+    // Transforms made with the profile can never be asked for again.
+    if (fHandle) GCColorTransformCache::GetInstance().ForgetProfile(fId);
     if (fHandle) cmsCloseProfile(static_cast<cmsHPROFILE>(fHandle));
 }
 

@@ -30,6 +30,9 @@ public:
     // Version as major * 100 + minor (e.g. 430, 210).
     int32_t GetVersion() const;
     const GPathName& GetPathName() const { return fPath; }
+    // An identity no other profile of this process has, not even one read later from the
+    // same file: colour transforms made with the profile are found by it.
+    uint64_t GetId() const { return fId; }
     // The colour engine's handle (cmsHPROFILE), null when not valid.
     void* GetHandle() const { return fHandle; }
 
@@ -39,6 +42,7 @@ public:
 private:
     GPathName fPath;
     void* fHandle = nullptr;
+    uint64_t fId;
 };
 
 using GCICCProfileRef = std::shared_ptr<GCICCProfile>;

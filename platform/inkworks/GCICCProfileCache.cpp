@@ -1,6 +1,9 @@
 #include "GCICCProfileCache.h"
 
 #include <system_error>
+#include <vector>
+
+#include "GCColorTransformCache.h"
 
 namespace {
 void FileState(const GPathName& path, int64_t& modified, int64_t& size)
@@ -23,21 +26,35 @@ GCICCProfileRef GCICCProfileCache::GetProfile(const GPathName& path)
 {
     int64_t modified = 0, size = -1;
     FileState(path, modified, size);
-    std::lock_guard<std::mutex> guard(fLock);
-    auto it = fEntries.find(path);
-    if (it != fEntries.end() && it->second.modified == modified && it->second.size == size) return it->second.profile;
-    Entry entry;
-    entry.modified = modified;
-    entry.size = size;
-    entry.profile = std::make_shared<GCICCProfile>(path);
-    fEntries[path] = entry;
-    return entry.profile;
+    GCICCProfileRef replaced;   // let go of outside the lock
+    GCICCProfileRef profile;
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        auto it = fEntries.find(path);
+        if (it != fEntries.end() && it->second.modified == modified && it->second.size == size)
+            return it->second.profile;
+        if (it != fEntries.end()) replaced = it->second.profile;
+        Entry entry;
+        entry.modified = modified;
+        entry.size = size;
+        entry.profile = std::make_shared<GCICCProfile>(path);
+        fEntries[path] = entry;
+        profile = entry.profile;
+    }
+    // The file's old profile has left the cache: so have the transforms made with it.
+    if (replaced) GCColorTransformCache::GetInstance().ForgetProfile(replaced->GetId());
+    return profile;
 }
 
 void GCICCProfileCache::Clear()
 {
-    std::lock_guard<std::mutex> guard(fLock);
-    fEntries.clear();
+    std::map<GPathName, Entry> dropped;
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        dropped.swap(fEntries);
+    }
+    GCColorTransformCache& transforms = GCColorTransformCache::GetInstance();
+    for (const auto& entry : dropped) transforms.ForgetProfile(entry.second.profile->GetId());
 }
 
 size_t GCICCProfileCache::GetCount() const

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "GCColorManipulation.h"
+#include "GCColorTransformCache.h"
 #include "GCICCProfileCache.h"
 #include "GStringPool.h"
 
@@ -33,6 +34,7 @@ void GCInkworksLayer::Finalize()
     if (gStartCount == 0) return;
     if (--gStartCount > 0) return;
     GCColorManipulation::GetInstance().Reset();
+    GCColorTransformCache::GetInstance().Clear();
     GCICCProfileCache::GetInstance().Clear();
 }
 

@@ -2,7 +2,7 @@
 
 // Start and stop of the colour library. Starts are counted: only the first does the work
 // (the library's messages, a quiet error handler for the colour engine) and only the last
-// stop undoes it (the profile cache and the colour levels are emptied).
+// stop undoes it (the profile and transform caches and the colour levels are emptied).
 class GCInkworksLayer {
 public:
     static bool Initialize();
