@@ -74,7 +74,7 @@ public:
     // profile of `from` (or `sourceProfile`, the bytes of a profile that came with the
     // samples, when given), the target profile of `to`, the default profiles or the engine's
     // built-in stand-ins where a slot holds none. Faster than ConvertSamples and within a
-    // step or two of it. False, with `out` untouched, when colour management is off for the
+    // few steps of it. False, with `out` untouched, when colour management is off for the
     // category, the engine converts without profiles, a colour callback is installed (it
     // must see every colour), a profile is missing (no CMYK stand-in) or the engine cannot
     // convert with the profiles; the caller then converts colour by colour.
