@@ -9,6 +9,7 @@
 #include "GCICCProfileCache.h"
 #include "GCInkworksLayer.h"
 #include "GException.h"
+#include "GFileSystemBase.h"
 #include "GFunctor.h"
 
 using E = GCColorManipulationEnums;
@@ -84,12 +85,14 @@ std::vector<int32_t> GCColorManipulation::GetAvailableEngineTypes() const
 void GCColorManipulation::PushLevel()
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     fLevels.push_back(fLevels.empty() ? Level() : fLevels.back());
 }
 
 void GCColorManipulation::PopLevel()
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     if (!fLevels.empty()) fLevels.pop_back();
 }
 
@@ -102,6 +105,7 @@ size_t GCColorManipulation::GetLevelCount() const
 void GCColorManipulation::SetXYZICCProfile(const GCICCProfileRef& profile)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     fXYZ = profile;
 }
 
@@ -148,36 +152,42 @@ int GCColorManipulation::SlotIndex(int32_t colorType)
 void GCColorManipulation::SetLevelEngineType(int32_t engineType)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     Top().engine = engineType;
 }
 
 void GCColorManipulation::SetLevelBlackPointCompensation(bool on)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     Top().blackPoint = on;
 }
 
 void GCColorManipulation::SetLevelCMMEnabled(int32_t state, int32_t category)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     ForCategories(category, [&](CategorySettings& c) { c.cmm = state; });
 }
 
 void GCColorManipulation::SetLevelRenderingIntent(int32_t intent, int32_t category)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     ForCategories(category, [&](CategorySettings& c) { c.intent = intent; });
 }
 
 void GCColorManipulation::SetLevelOverrideSourceProfiles(int32_t state, int32_t category)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     ForCategories(category, [&](CategorySettings& c) { c.overrideSource = state; });
 }
 
 void GCColorManipulation::SetLevelOverrideTargetProfiles(int32_t state, int32_t category)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     ForCategories(category, [&](CategorySettings& c) { c.overrideTarget = state; });
 }
 
@@ -185,6 +195,7 @@ void GCColorManipulation::SetLevelICCProfile(int32_t colorType, const GCICCProfi
                                              int32_t category)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     int index = SlotIndex(colorType);
     ForCategories(category, [&](CategorySettings& c) { (source ? c.source : c.target)[index].profile = profile; });
 }
@@ -192,6 +203,7 @@ void GCColorManipulation::SetLevelICCProfile(int32_t colorType, const GCICCProfi
 void GCColorManipulation::SetLevelICCProfileState(int32_t colorType, bool source, int32_t state, int32_t category)
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     int index = SlotIndex(colorType);
     ForCategories(category, [&](CategorySettings& c) { (source ? c.source : c.target)[index].state = state; });
 }
@@ -285,6 +297,23 @@ std::vector<GCColorManipulation::Step> GCColorManipulation::Route(int32_t from, 
 {
     if (category < 0 || category >= E::kNumCategories) throw GException(kGErrBadArgument, {GString("category")});
     if (from == to) return {};
+    // The default profiles live in the resources folder, which may be set anew.
+    const GPathName resources = GFileSystemBase::GetSpecialPath(GFileSystemBase::kResourcesFolder);
+    std::lock_guard<std::recursive_mutex> guard(fLock);
+    if (!(fRoutesResources == resources)) {
+        fRoutes.clear();
+        fRoutesResources = resources;
+    }
+    const auto key = std::make_tuple(from, to, category);
+    auto found = fRoutes.find(key);
+    if (found == fRoutes.end()) found = fRoutes.emplace(key, ResolveRoute(from, to, category)).first;
+    return found->second;
+}
+
+std::vector<GCColorManipulation::Step> GCColorManipulation::ResolveRoute(int32_t from, int32_t to,
+                                                                        int32_t category) const
+{
+    if (from == to) return {};
     std::lock_guard<std::recursive_mutex> guard(fLock);
     Level defaults;
     const Level& level = CurrentLevel(defaults);
@@ -296,11 +325,11 @@ std::vector<GCColorManipulation::Step> GCColorManipulation::Route(int32_t from, 
     if (!src.IsSet()) {
         // No CMYK profile anywhere: go through device RGB.
         std::vector<Step> steps{Step{from, E::kColorRGB, nullptr}};
-        for (Step& s : Route(E::kColorRGB, to, category)) steps.push_back(std::move(s));
+        for (Step& s : ResolveRoute(E::kColorRGB, to, category)) steps.push_back(std::move(s));
         return steps;
     }
     if (!dst.IsSet()) {
-        std::vector<Step> steps = Route(from, E::kColorRGB, category);
+        std::vector<Step> steps = ResolveRoute(from, E::kColorRGB, category);
         steps.push_back(Step{E::kColorRGB, to, nullptr});
         return steps;
     }
@@ -403,6 +432,10 @@ bool GCColorManipulation::ConvertSamplesInOneTransform(int32_t from, const uint8
 
 void GCColorManipulation::ClearCache()
 {
+    {
+        std::lock_guard<std::recursive_mutex> guard(fLock);
+        SettingsChanged();
+    }
     GCColorTransformCache::GetInstance().Clear();
     GCICCProfileCache::GetInstance().Clear();
 }
@@ -410,6 +443,7 @@ void GCColorManipulation::ClearCache()
 void GCColorManipulation::Reset()
 {
     std::lock_guard<std::recursive_mutex> guard(fLock);
+    SettingsChanged();
     fLevels.clear();
     fXYZ.reset();
 }

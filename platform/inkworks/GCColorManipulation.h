@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "GBuffer.h"
@@ -81,7 +83,9 @@ public:
     bool ConvertSamplesInOneTransform(int32_t from, const uint8_t* samples, size_t pixels, int32_t to, uint8_t* out,
                                       int32_t category, const GBuffer* sourceProfile = nullptr) const;
 
-    // Drops cached transforms and the profile cache's entries.
+    // Drops cached transforms and the profile cache's entries. Conversions look up their
+    // profiles once per settings: a profile file changed on disk while the settings stay as
+    // they are is read again after this call (or after any change of the settings).
     void ClearCache();
     // Removes every level and the XYZ profile (the layer's last stop).
     void Reset();
@@ -124,11 +128,17 @@ private:
         GCColorTransformRef transform;
     };
     // The steps converting colours of `from` into `to` with the top level's settings (none
-    // when the types are the same). Resolved under the lock; the steps are used without it.
+    // when the types are the same), kept until the settings change. Resolved under the lock;
+    // the steps are used without it.
     std::vector<Step> Route(int32_t from, int32_t to, int32_t category) const;
+    std::vector<Step> ResolveRoute(int32_t from, int32_t to, int32_t category) const;
+    void SettingsChanged() { fRoutes.clear(); }
     static std::vector<double> Apply(const std::vector<Step>& steps, std::vector<double> values);
 
     mutable std::recursive_mutex fLock;
     std::vector<Level> fLevels;
     GCICCProfileRef fXYZ;
+    // Routes by (from, to, category), valid for one state of the settings and resources folder.
+    mutable GPathName fRoutesResources;
+    mutable std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<Step>> fRoutes;
 };

@@ -224,19 +224,51 @@ TEST_F(TransformCache, ATransformIsBuiltOncePerSettingAndFoundAfterwards)
 TEST_F(TransformCache, HoldsABoundedNumberAndLetsTheLeastRecentlyUsedGo)
 {
     transforms.SetCapacity(2);
+    const GCColorTransformEnd rgb = GCColorTransformEnd::OfBuiltIn(E::kColorRGB);
+    auto get = [&](int32_t to, uint32_t format) {
+        return transforms.GetTransform(rgb, TYPE_RGB_DBL, GCColorTransformEnd::OfBuiltIn(to), format, INTENT_PERCEPTUAL, 0);
+    };
     const uint64_t start = transforms.GetBuildCount();
-    colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorCMYK);   // a
-    colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorLab);    // b
-    colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorCMYK);   // a found, now the most recent
-    colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorGray);   // c: b goes
+    const GCColorTransformRef a = get(E::kColorLab, TYPE_Lab_DBL);
+    ASSERT_TRUE(a);
+    get(E::kColorGray, TYPE_GRAY_DBL);                         // b
+    EXPECT_EQ(get(E::kColorLab, TYPE_Lab_DBL), a);             // a found, now the most recent
+    get(E::kColorRGB, TYPE_RGB_DBL);                           // c: b goes
     EXPECT_EQ(transforms.GetCount(), 2u);
     EXPECT_EQ(transforms.GetBuildCount() - start, 3u);
-    colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorCMYK);   // a still there
+    EXPECT_EQ(get(E::kColorLab, TYPE_Lab_DBL), a);             // a still there
     EXPECT_EQ(transforms.GetBuildCount() - start, 3u);
-    colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorLab);    // b built again
+    get(E::kColorGray, TYPE_GRAY_DBL);                         // b built again
     EXPECT_EQ(transforms.GetBuildCount() - start, 4u);
     transforms.SetCapacity(0);   // at least one is kept
     EXPECT_EQ(transforms.GetCount(), 1u);
+    // A holder keeps using a transform the cache has let go.
+    transforms.Clear();
+    double in[3] = {1, 1, 1}, lab[3] = {0, 0, 0};
+    a->Apply(in, lab, 1);
+    EXPECT_NEAR(lab[0], 100.0, 0.5);
+    // Ends that name no profile give no transform.
+    EXPECT_FALSE(transforms.GetTransform(GCColorTransformEnd::OfBuiltIn(E::kColorCMYK), TYPE_CMYK_DBL, rgb, TYPE_RGB_DBL,
+                                         INTENT_PERCEPTUAL, 0));
+}
+
+// The default profiles are looked up in the resources folder as it is set now.
+TEST_F(TransformCache, ANewResourcesFolderIsFollowed)
+{
+    ScratchFolder dir("inkcache");
+    fs::create_directories(dir.Path() / "ICC");
+    for (int32_t type : {E::kColorGray, E::kColorCMYK, E::kColorLab})
+        fs::copy_file(GCDefaultProfileNames::GetDefaultProfilePath(type).Path(),
+                      dir.Path() / "ICC" / GCDefaultProfileNames::GetDefaultProfileName(type).GetUTF8());
+    {
+        std::ofstream out(dir.Path() / "ICC" / GCDefaultProfileNames::GetDefaultRGBProfileName().GetUTF8(), std::ios::binary);
+        out << SwappedPrimariesProfile();
+    }
+    EXPECT_GT(colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorLab)[1], 40) << "red";
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(dir.Path()));
+    EXPECT_LT(colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorLab)[1], -40) << "green";
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+    EXPECT_GT(colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorLab)[1], 40) << "red again";
 }
 
 TEST_F(TransformCache, TransformsGoWithTheirProfilesAndWithTheLayer)
@@ -410,7 +442,7 @@ TEST_F(TransformCache, ThreadsConvertingAtOnceGetWhatOneThreadGets)
         std::atomic<int> mismatches{0};
         auto work = [&](int seed) {
             for (int round = 0; round < 10; ++round) {
-                if ((round + seed) % 4 == 0) GCColorTransformCache::GetInstance().Clear();
+                if ((round + seed) % 4 == 0) GCColorManipulation::GetInstance().ClearCache();
                 if (ConvertAll() != expected) ++mismatches;
                 std::vector<uint8_t> samples(500 * 4, 0);
                 if (!GCColorManipulation::GetInstance().ConvertSamplesInOneTransform(
