@@ -2,6 +2,8 @@
 
 #include "GpetDocInfoItems.h"
 #include "GpetFontEmbeddingItems.h"
+#include "GpetImageBitDepth.h"
+#include "GpetImageGeometry.h"
 #include "GpetImagesResolution.h"
 #include "GpetPDFVersionCheck.h"
 #include "GpetProfileItemManager.h"
@@ -26,6 +28,11 @@ void GpetRegisterDocumentCheckItems()
         GpetRegisterItemClass(GpetFontsEmbeddedAcrobatFont::kTypeID, &Create<GpetFontsEmbeddedAcrobatFont>);
         GpetRegisterItemClass(GpetFontsEmbeddedForComposite::kTypeID, &Create<GpetFontsEmbeddedForComposite>);
         GpetRegisterItemClass(GpetImagesResolution::kTypeID, &Create<GpetImagesResolution>);
+        GpetRegisterItemClass(GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>);
+        GpetRegisterItemClass(GpetImagesFlipped::kTypeID, &Create<GpetImagesFlipped>);
+        GpetRegisterItemClass(GpetImagesRotatedImage::kTypeID, &Create<GpetImagesRotatedImage>);
+        GpetRegisterItemClass(GpetImagesScaled::kTypeID, &Create<GpetImagesScaled>);
+        GpetRegisterItemClass(GpetImagesSkewed::kTypeID, &Create<GpetImagesSkewed>);
         return true;
     }();
     (void)registered;

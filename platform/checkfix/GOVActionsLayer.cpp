@@ -10,6 +10,7 @@
 #include "GOVDocInfoVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
+#include "GOVImageGeometry.h"
 #include "GOVImageResolution.h"
 #include "GOVImageVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
@@ -44,6 +45,11 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectSingleImagePageImage);
     GOActionRegistry::AddVisitor(new GOVChangeImageResolution);
     GOActionRegistry::AddVisitor(new GOVSelectByImageResolution);
+    GOActionRegistry::AddVisitor(new GOVCheckBitsPerChannel);
+    GOActionRegistry::AddVisitor(new GOVCheckFlipped);
+    GOActionRegistry::AddVisitor(new GOVCheckRotated);
+    GOActionRegistry::AddVisitor(new GOVCheckXYScalingDifference);
+    GOActionRegistry::AddVisitor(new GOVCheckSkewed);
     GOActionRegistry::AddVisitor(new GOVCheckInfoString);
     GOActionRegistry::AddVisitor(new GOVSelectByDocInfo);
     GOActionRegistry::AddVisitor(new GOVChangeDocumentInfo);
@@ -87,6 +93,16 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleSelectSingleImagePageImage, "Select the only image of a page"},
         {kStrTitleChangeImageResolution, "Resample images"},
         {kStrTitleSelectByImageResolution, "Select images by resolution"},
+        {kStrImageBitsPerChannel, "Image with the bits per channel looked for"},
+        {kStrImageFlipped, "Image is flipped"},
+        {kStrImageRotated, "Image is rotated"},
+        {kStrImageScaledUnevenly, "Image is scaled differently horizontally and vertically"},
+        {kStrImageSkewed, "Image is skewed"},
+        {kStrTitleCheckBitsPerChannel, "Check bits per channel of images"},
+        {kStrTitleCheckFlipped, "Check for flipped images"},
+        {kStrTitleCheckRotated, "Check for rotated images"},
+        {kStrTitleCheckXYScalingDifference, "Check for images scaled unevenly"},
+        {kStrTitleCheckSkewed, "Check for skewed images"},
         {kStrInfoStringFails, "Document information does not meet the condition"},
         {kStrDocumentInfoChanged, "Document information changed"},
         {kStrDocumentInfoNotChanged, "Document information could not be changed"},

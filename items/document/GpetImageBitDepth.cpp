@@ -1,0 +1,58 @@
+#include "GpetImageBitDepth.h"
+
+#include "GOVImageGeometry.h"
+#include "GOVReportContext.h"
+#include "GpetImageItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetVisitorList.h"
+
+using namespace GpetImageItems;
+
+long GpetImportLegacySeverityOnly(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey)
+{
+    long imported = 0;
+    if (LegacyCheckIsOn(profile, sectionKey, checkKey)) {
+        item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
+        imported = 1;
+    }
+    profile.Remove(checkKey);
+    return imported;
+}
+
+// GpetImages16BitsPerChannel --------------------------------------------------------------------
+
+GpetImages16BitsPerChannel::GpetImages16BitsPerChannel() : GpetProfileItem(kTypeID, 204722, 203595, false, true) {}
+
+void GpetImages16BitsPerChannel::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckBitsPerChannel(16);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+long GpetImages16BitsPerChannel::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportLegacySeverityOnly(*this, profile, 1022, 33000);
+}
+
+void GpetImages16BitsPerChannel::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202020); }
+
+// GpetImagesFlipped -----------------------------------------------------------------------------
+
+GpetImagesFlipped::GpetImagesFlipped() : GpetProfileItem(kTypeID, 204725, 203612, false, true) {}
+
+void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckFlipped;
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
+    VisitorListAppendCheck(list, check);
+    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+}
+
+long GpetImagesFlipped::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportLegacySeverityOnly(*this, profile, 1021, 24004);
+}
+
+void GpetImagesFlipped::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202121); }

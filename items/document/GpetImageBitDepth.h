@@ -1,0 +1,40 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Image items that report one property each and have no parameters or fix of their own.
+
+// Images with 16 bits per colour channel (type 113, category 109).
+class GpetImages16BitsPerChannel : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 113;
+
+    GpetImages16BitsPerChannel();
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Flipped (mirrored) images, reported in a context of their own (type 116, category 109).
+class GpetImagesFlipped : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 116;
+    static constexpr long kReportContext = 4301120;
+
+    GpetImagesFlipped();
+    long GetCheckSelectionGroup() const override { return kGpetGroupImages; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Converts the severity of an older profile's check: with the section and the check on, the
+// item takes the check's severity (its severity keys removed) and the result is 1; the check
+// key is removed either way.
+long GpetImportLegacySeverityOnly(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey);

@@ -1,0 +1,186 @@
+#include "GpetImageGeometry.h"
+
+#include "GOVImageGeometry.h"
+#include "GOVReportContext.h"
+#include "GpetImageBitDepth.h"
+#include "GpetImageItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetVisitorList.h"
+
+using namespace GpetImageItems;
+
+namespace {
+// An option made of a flag and a value, and whether it is in force.
+struct Option {
+    bool inForce;
+    long value;
+};
+
+Option RotationOf(const GpetProfileItem& item)
+{
+    const long value = item.GetLongParameter(GpetImagesRotatedImage::kOptionValue);
+    return {item.GetBoolParameter(GpetImagesRotatedImage::kOptionOn) && value < 45, value};
+}
+
+Option ToleranceOf(const GpetProfileItem& item)
+{
+    const long value = item.GetLongParameter(GpetImagesScaled::kToleranceValue);
+    return {item.GetBoolParameter(GpetImagesScaled::kToleranceOn) && value > 0, value};
+}
+
+bool EqualOptions(const Option& a, const Option& b) { return a.inForce == b.inForce && (!a.inForce || a.value == b.value); }
+
+// Imports a flag-and-value check of an older profile; every key of the check is removed.
+long ImportOption(GpetProfileItem& item, GmProfile& profile, long checkKey, long flagKey, long valueKey, long flagParam,
+                  long valueParam)
+{
+    long imported = 0;
+    if (LegacyCheckIsOn(profile, 1021, checkKey)) {
+        item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
+        item.SetParameter(flagParam, GValue(LegacyNumber(profile, flagKey) != 0));
+        item.SetParameter(valueParam, GValue(LegacyNumber(profile, valueKey)));
+        imported = 1;
+    }
+    RemoveLegacyKeys(profile, {checkKey, flagKey, valueKey});
+    return imported;
+}
+
+void DescribeOption(GpetItemSummary& summary, long first, bool on, std::initializer_list<long> beforeValue, long value,
+                    long afterValue)
+{
+    AddLine(summary.checkLines, first);
+    if (!on) return;
+    for (long id : beforeValue) AddLine(summary.checkLines, id);
+    AddNumber(summary.checkLines, value);
+    AddLine(summary.checkLines, afterValue);
+}
+}  // namespace
+
+// GpetImagesRotatedImage -------------------------------------------------------------------------
+
+GpetImagesRotatedImage::GpetImagesRotatedImage() : GpetProfileItem(kTypeID, 204723, 203610, false, true) {}
+
+void GpetImagesRotatedImage::SetDefaults()
+{
+    SetParameter(kOptionOn, GValue(false));
+    SetParameter(kOptionValue, GValue(3L));
+}
+
+void GpetImagesRotatedImage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    const bool on = GetBoolParameter(kOptionOn);
+    auto* check = new GOVCheckRotated(on ? GetLongParameter(kOptionValue) : 0, on);
+    GpetApplySeverity(*this, *check);
+    GpetVisitorList local;
+    VisitorListAppendSetReportContext(local, new GOVSetReportContext(kReportContext));
+    VisitorListAppendCheck(local, check);
+    VisitorListAppendResetReportContext(local, new GOVResetReportContext);
+    VisitorListAppendCheckClones(list, local);
+    VisitorListDestroy(local);
+}
+
+bool GpetImagesRotatedImage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const Option mine = RotationOf(*this), theirs = RotationOf(other);
+    if (!mine.inForce) return true;
+    return theirs.inForce && mine.value > theirs.value;
+}
+
+bool GpetImagesRotatedImage::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return EqualOptions(RotationOf(*this), RotationOf(other));
+}
+
+void GpetImagesRotatedImage::WriteParameters(GOPDFDict& dict)
+{
+    PutBool(dict, *this, kOptionOn);
+    PutLong(dict, *this, kOptionValue);
+}
+
+void GpetImagesRotatedImage::ReadParameters(const GOPDFDict& dict)
+{
+    ReadBool(dict, *this, kOptionOn);
+    ReadLong(dict, *this, kOptionValue);
+}
+
+void GpetImagesRotatedImage::DescribeSettings(GpetItemSummary& summary)
+{
+    DescribeOption(summary, 202110, GetBoolParameter(kOptionOn), {202113, 202114}, GetLongParameter(kOptionValue), 202116);
+}
+
+long GpetImagesRotatedImage::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return ImportOption(*this, profile, 24000, 24001, 24002, kOptionOn, kOptionValue);
+}
+
+// GpetImagesScaled -------------------------------------------------------------------------------
+
+GpetImagesScaled::GpetImagesScaled() : GpetProfileItem(kTypeID, 204729, 203613, false, true) {}
+
+void GpetImagesScaled::SetDefaults()
+{
+    SetParameter(kToleranceOn, GValue(false));
+    SetParameter(kToleranceValue, GValue(5L));
+}
+
+void GpetImagesScaled::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckXYScalingDifference(GetBoolParameter(kToleranceOn) ? GetLongParameter(kToleranceValue) : 0);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+bool GpetImagesScaled::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const Option mine = ToleranceOf(*this), theirs = ToleranceOf(other);
+    if (!mine.inForce) return true;
+    return theirs.inForce && mine.value < theirs.value;
+}
+
+bool GpetImagesScaled::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return EqualOptions(ToleranceOf(*this), ToleranceOf(other));
+}
+
+void GpetImagesScaled::WriteParameters(GOPDFDict& dict)
+{
+    PutBool(dict, *this, kToleranceOn);
+    PutLong(dict, *this, kToleranceValue);
+}
+
+void GpetImagesScaled::ReadParameters(const GOPDFDict& dict)
+{
+    ReadBool(dict, *this, kToleranceOn);
+    ReadLong(dict, *this, kToleranceValue);
+}
+
+void GpetImagesScaled::DescribeSettings(GpetItemSummary& summary)
+{
+    DescribeOption(summary, 202122, GetBoolParameter(kToleranceOn), {202124, 202125}, GetLongParameter(kToleranceValue),
+                   202127);
+}
+
+long GpetImagesScaled::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return ImportOption(*this, profile, 24005, 24006, 24007, kToleranceOn, kToleranceValue);
+}
+
+// GpetImagesSkewed -------------------------------------------------------------------------------
+
+GpetImagesSkewed::GpetImagesSkewed() : GpetProfileItem(kTypeID, 204727, 203611, false, true) {}
+
+void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckSkewed;
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
+    VisitorListAppendCheck(list, check);
+    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+}
+
+long GpetImagesSkewed::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportLegacySeverityOnly(*this, profile, 1021, 24003);
+}
+
+void GpetImagesSkewed::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202120); }

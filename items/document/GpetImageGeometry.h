@@ -1,0 +1,62 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Image items that report images by their placement on the page; none has a fix.
+
+// Rotated images (type 114, category 109). The rotation option (a flag and a value) narrows
+// the check to images placed slightly off a right angle; it is in force with the flag on and
+// a value below 45.
+class GpetImagesRotatedImage : public GpetProfileItem {
+public:
+    enum Key : long { kOptionOn = 26023, kOptionValue = 26024 };
+    static constexpr long kTypeID = 114;
+    static constexpr long kReportContext = 4301118;
+
+    GpetImagesRotatedImage();
+    long GetCheckSelectionGroup() const override { return kGpetGroupImages; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Images scaled differently in x and y (type 120, category 109). The tolerance (a flag and
+// a value in percent) is in force with the flag on and a value above 0.
+class GpetImagesScaled : public GpetProfileItem {
+public:
+    enum Key : long { kToleranceOn = 26025, kToleranceValue = 26026 };
+    static constexpr long kTypeID = 120;
+
+    GpetImagesScaled();
+    long GetCheckSelectionGroup() const override { return kGpetGroupImages; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Skewed images (type 118, category 109); no settings.
+class GpetImagesSkewed : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 118;
+    static constexpr long kReportContext = 4301119;
+
+    GpetImagesSkewed();
+    long GetCheckSelectionGroup() const override { return kGpetGroupImages; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -1,0 +1,180 @@
+#include "GOVImageGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GOImage.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+// Angles closer than this to the exact value count as exact (placements written with a few
+// decimals).
+constexpr double kAngleEpsilon = 0.01;
+constexpr double kScalingEpsilon = 0.01;
+constexpr double kPi = 3.14159265358979323846;
+
+double Degrees(double radians) { return radians * 180.0 / kPi; }
+
+void AddNames(GrDefaultLogging& visitor, int32_t text, std::initializer_list<const char*> names)
+{
+    if (GrRecordConfiguration* c = visitor.NewLoggingConfiguration(text))
+        for (const char* name : names) c->AddVariableName(name);
+}
+}  // namespace
+
+// GOVImagePlacement ----------------------------------------------------------------------------
+
+GOVImagePlacement GOVImagePlacement::Of(const GOImageInterface& image)
+{
+    const GMatrix m = image.GetMatrix() * image.GetContentToPageMatrix();
+    GOVImagePlacement p;
+    const double xlen = std::hypot(m.a, m.b), ylen = std::hypot(m.c, m.d);
+    p.rotation = xlen > 0 ? Degrees(std::atan2(m.b, m.a)) : 0;
+    if (p.rotation <= -180.0) p.rotation += 360.0;
+    if (xlen > 0 && ylen > 0) {
+        const double cosine = std::clamp((m.a * m.c + m.b * m.d) / (xlen * ylen), -1.0, 1.0);
+        p.skew = std::fabs(90.0 - Degrees(std::acos(cosine)));
+    }
+    p.flipped = m.a * m.d - m.b * m.c < 0;
+    p.xScale = image.GetWidth() > 0 ? xlen / double(image.GetWidth()) : 0;
+    p.yScale = image.GetHeight() > 0 ? ylen / double(image.GetHeight()) : 0;
+    return p;
+}
+
+double GOVImagePlacement::OffRightAngle() const
+{
+    const double rest = std::fmod(std::fabs(rotation), 90.0);
+    return std::min(rest, 90.0 - rest);
+}
+
+double GOVImagePlacement::ScalingDifference() const
+{
+    const double low = std::min(xScale, yScale), high = std::max(xScale, yScale);
+    if (!(low > 0)) return 0;
+    return (high - low) / low * 100.0;
+}
+
+// GOVCheckBitsPerChannel -----------------------------------------------------------------------
+
+GOVCheckBitsPerChannel::GOVCheckBitsPerChannel(long bits)
+    : GOVDefaultCheck(kGOVActionCheckBitsPerChannel, 1, kStrTitleCheckBitsPerChannel), fBits(bits)
+{
+}
+
+void GOVCheckBitsPerChannel::LogConfiguration() { AddNames(*this, kStrImageBitsPerChannel, {"BitsPerChannel"}); }
+
+void GOVCheckBitsPerChannel::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image || image->IsImageMask() || image->GetBitsPerComponent() != fBits) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "BitsPerChannel", GrValue(fBits));
+    LogCurrentObject(values);
+}
+
+void GOVCheckBitsPerChannel::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fBits); }
+void GOVCheckBitsPerChannel::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fBits); }
+
+// GOVCheckFlipped ------------------------------------------------------------------------------
+
+GOVCheckFlipped::GOVCheckFlipped() : GOVDefaultCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
+
+void GOVCheckFlipped::LogConfiguration() { AddNames(*this, kStrImageFlipped, {"Rotation"}); }
+
+void GOVCheckFlipped::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image) return;
+    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+    if (!p.flipped) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Rotation", GrValue(p.rotation));
+    LogCurrentObject(values);
+}
+
+// GOVCheckRotated ------------------------------------------------------------------------------
+
+GOVCheckRotated::GOVCheckRotated(long limit, bool useLimit)
+    : GOVDefaultCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit)
+{
+}
+
+void GOVCheckRotated::LogConfiguration() { AddNames(*this, kStrImageRotated, {"Rotation"}); }
+
+bool GOVCheckRotated::Reports(const GOVImagePlacement& p) const
+{
+    if (!fUseLimit) return std::fabs(p.rotation) > kAngleEpsilon;
+    const double off = p.OffRightAngle();
+    return off > kAngleEpsilon && off < double(fLimit);
+}
+
+void GOVCheckRotated::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image) return;
+    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+    if (!Reports(p)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Rotation", GrValue(p.rotation));
+    LogCurrentObject(values);
+}
+
+void GOVCheckRotated::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, fLimit);
+    s.GetDict().PutBoolean(2, fUseLimit);
+}
+
+void GOVCheckRotated::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(1, fLimit);
+    s.GetDict().GetBoolean(2, fUseLimit);
+}
+
+// GOVCheckXYScalingDifference ------------------------------------------------------------------
+
+GOVCheckXYScalingDifference::GOVCheckXYScalingDifference(long tolerance)
+    : GOVDefaultCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference), fTolerance(tolerance)
+{
+}
+
+void GOVCheckXYScalingDifference::LogConfiguration()
+{
+    AddNames(*this, kStrImageScaledUnevenly, {"Scaling", "ScalingDifference"});
+}
+
+void GOVCheckXYScalingDifference::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image) return;
+    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+    const double difference = p.ScalingDifference();
+    if (!(difference > std::max(double(fTolerance), 0.0) + kScalingEpsilon)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Scaling", GrValue(std::vector<GrValue>{GrValue(p.xScale), GrValue(p.yScale)}));
+    GrSetNamedValue(values, "ScalingDifference", GrValue(difference));
+    LogCurrentObject(values);
+}
+
+void GOVCheckXYScalingDifference::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fTolerance); }
+void GOVCheckXYScalingDifference::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fTolerance); }
+
+// GOVCheckSkewed -------------------------------------------------------------------------------
+
+GOVCheckSkewed::GOVCheckSkewed() : GOVDefaultCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
+
+void GOVCheckSkewed::LogConfiguration() { AddNames(*this, kStrImageSkewed, {"Skew"}); }
+
+void GOVCheckSkewed::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image) return;
+    const GOVImagePlacement p = GOVImagePlacement::Of(*image);
+    if (!(p.skew > kAngleEpsilon)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Skew", GrValue(p.skew));
+    LogCurrentObject(values);
+}

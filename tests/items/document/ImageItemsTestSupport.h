@@ -1,0 +1,173 @@
+#pragma once
+// Shared pieces of the image item tests: items with parameters, visitor lists described as
+// text, profiles made of real items, and compiled runs over files.
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "GODocument.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVTable.h"
+#include "GOVisitorBase.h"
+#include "GOVisitorSettings.h"
+#include "GPathName.h"
+#include "GmProfile.h"
+#include "GpetImageBitDepth.h"
+#include "GpetImageGeometry.h"
+#include "GpetItemIdentities.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileItemManager.h"
+#include "GpetVisitorList.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+
+namespace imageitems {
+
+template <class Item> Item Make(std::initializer_list<std::pair<long, GValue>> params = {})
+{
+    Item item;
+    item.SetDefaults();
+    for (const auto& p : params) item.SetParameter(p.first, p.second);
+    return item;
+}
+
+// "GOVCheckRotated(3 true)": the class and the settings the visitor stores (keys 1, 2, ...).
+inline std::string Describe(const GOVisitorBase& visitor)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(visitor).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(visitor).name();
+    std::free(name);
+    GmProfile store;
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    visitor.Save(settings);
+    std::string args;
+    for (long key = 1; key <= 16; ++key) {
+        const GAObject value = settings.GetDict().Get(GAKey(key));
+        if (value.IsNull()) continue;
+        args += (args.empty() ? "" : " ") + value.Unparse().Str();
+    }
+    return text + "(" + args + ")";
+}
+
+inline std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors)
+{
+    std::vector<std::string> out;
+    for (GOVisitorBase* v : visitors) out.push_back(Describe(*v));
+    return out;
+}
+
+inline std::vector<std::string> Describe(GpetVisitorList& list) { return Describe(VisitorListGetVisitors(list)); }
+
+// A current-format profile holding real items.
+class ItemProfile {
+public:
+    ItemProfile() { fProfile.SetVersion(3, 0); }
+    GmProfile& Get() { return fProfile; }
+    void Add(const GpetProfileItem& item)
+    {
+        GOVisitorSettings settings{GOPDFDict(fProfile.GetDoc())};
+        item.Save(settings);
+        const long category = GpetGetItemCategory(item.GetID());
+        fProfile.SetCategoryState(category, true);
+        GAArray items = fProfile.GetProblemsInCategory(category, true);
+        fProfile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
+    }
+
+private:
+    GmProfile fProfile;
+};
+
+template <class Item> GpetProfileItem* Create() { return new Item; }
+
+// The item classes the image tests put into profiles.
+inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses()
+{
+    return {{GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>},
+            {GpetImagesFlipped::kTypeID, &Create<GpetImagesFlipped>},
+            {GpetImagesRotatedImage::kTypeID, &Create<GpetImagesRotatedImage>},
+            {GpetImagesScaled::kTypeID, &Create<GpetImagesScaled>},
+            {GpetImagesSkewed::kTypeID, &Create<GpetImagesSkewed>}};
+}
+
+// The visitors' layer and the item classes of this library, for one test.
+class ImageItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        // A manager of its own: other tests of this program replace the shared one.
+        SetProfileItemManager(nullptr);
+        auto* manager = new GpetProfileItemManager();
+        for (const auto& entry : ImageItemClasses()) manager->RegisterItemClass(entry.first, entry.second);
+        SetProfileItemManager(manager);
+    }
+    void TearDown() override
+    {
+        SetProfileItemManager(nullptr);
+        GOVActor::SetInstance(nullptr);
+        GOVActionsLayer::Finalize();
+    }
+
+    // Compiles the profile into a table; the informs the compiler always ends with are left out.
+    static std::vector<std::string> Compile(ItemProfile& profile)
+    {
+        GOVTable table;
+        EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
+        std::vector<std::string> out = Describe(table.GetVisitors());
+        const std::vector<std::string> informs = {"GOVSelectOperator(1)", "GOVInformPages()", "GOVInformFilterFormatCompr()"};
+        if (out.size() >= informs.size() && std::equal(informs.begin(), informs.end(), out.end() - long(informs.size())))
+            out.resize(out.size() - informs.size());
+        return out;
+    }
+
+    // Runs the visitors over the file, saves to output when given, and returns the string
+    // ids of the findings (fix records included).
+    std::vector<int32_t> Run(GpetVisitorList& list, const std::string& path, const std::string& output = std::string())
+    {
+        GOVTable table;
+        table.Append(VisitorListRelease(list));
+        return RunTable(table, path, output);
+    }
+    std::vector<int32_t> Run(ItemProfile& profile, const std::string& path, const std::string& output = std::string())
+    {
+        GOVTable table;
+        EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
+        return RunTable(table, path, output);
+    }
+
+private:
+    std::vector<int32_t> RunTable(GOVTable& table, const std::string& path, const std::string& output)
+    {
+        GODocument document{GPathName(path)};
+        GrReportDatabase db;
+        {
+            GOVDocModelAccess access(document);
+            GOVRun run(table, access, GOVScope(), &db);
+            run.Execute();
+        }
+        if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < db.GetNumLogs(); ++i) ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
+        return ids;
+    }
+};
+
+// Findings of the image visitors (the compiler's informs left out).
+inline size_t CountImageFindings(const std::vector<int32_t>& ids)
+{
+    return size_t(std::count_if(ids.begin(), ids.end(), [](int32_t id) { return id / 10000 >= 130 && id / 10000 < 140; }));
+}
+
+inline size_t Count(const std::vector<int32_t>& ids, int32_t id) { return size_t(std::count(ids.begin(), ids.end(), id)); }
+
+}  // namespace imageitems
