@@ -1,6 +1,7 @@
 #include "GpetDocumentItems.h"
 
 #include "GpetDocumentCheckItems.h"
+#include "GpetDocumentPropertyItems.h"
 #include "GpetGeneral.h"
 #include "GpetProfileItemManager.h"
 
@@ -9,6 +10,7 @@ void GpetRegisterDocumentItems()
     static const bool registered = [] {
         GpetRegisterItemClass(GpetGeneral::kTypeID, []() -> GpetProfileItem* { return new GpetGeneral; });
         GpetRegisterDocumentCheckItems();
+        GpetRegisterDocumentPropertyItems();
         return true;
     }();
     (void)registered;

@@ -6,8 +6,11 @@
 #include "GOActionRegistry.h"
 #include "GODoctoolsLayer.h"
 #include "GOVChangeColorRemap.h"
+#include "GOVCompression.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocInfoVisitors.h"
+#include "GOVDocumentDates.h"
+#include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
 #include "GOVImageGeometry.h"
@@ -16,6 +19,7 @@
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
+#include "GOVStreamEncoding.h"
 #include "GStringPool.h"
 
 namespace {
@@ -57,6 +61,18 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByPDFVersion);
     GOActionRegistry::AddVisitor(new GOVChangePDFVersion);
     GOActionRegistry::AddVisitor(new GOVChangeColorRemap);
+    GOActionRegistry::AddVisitor(new GOVCheckDocumentDates);
+    GOActionRegistry::AddVisitor(new GOVChangeDocumentDates);
+    GOActionRegistry::AddVisitor(new GOVCheckDocDataFormat);
+    GOActionRegistry::AddVisitor(new GOVSelectByDocDataFormat);
+    GOActionRegistry::AddVisitor(new GOVChangeDocumentEncoding);
+    GOActionRegistry::AddVisitor(new GOVCheckModernCompression);
+    GOActionRegistry::AddVisitor(new GOVCompressStreams);
+    GOActionRegistry::AddVisitor(new GOVCheckComprObjStreams);
+    GOActionRegistry::AddVisitor(new GOVRemoveComprObjStreams);
+    GOActionRegistry::AddVisitor(new GOVCheckDocPermissions);
+    GOActionRegistry::AddVisitor(new GOVCheckDocumentFlags);
+    GOActionRegistry::AddVisitor(new GOVCheckOptionalContent);
 }
 }  // namespace
 
@@ -118,6 +134,31 @@ void GOVRegisterCheckfixStrings() {
         {kStrColorRemapped, "Colour remapped"},
         {kStrColorNotRemapped, "Colour could not be remapped"},
         {kStrTitleChangeColorRemap, "Remap colours"},
+        {kStrDocumentDateProblem, "Document date missing or invalid"},
+        {kStrTitleCheckDocumentDates, "Check document dates"},
+        {kStrDocumentDateChanged, "Document date set"},
+        {kStrTitleChangeDocumentDates, "Set document dates"},
+        {kStrDocDataFormat, "Document data format is not the required one"},
+        {kStrTitleCheckDocDataFormat, "Check document data format"},
+        {kStrTitleSelectByDocDataFormat, "Select document by data format"},
+        {kStrDocumentEncodingChanged, "Document re-encoded"},
+        {kStrDocumentEncodingNotChanged, "Stream could not be re-encoded"},
+        {kStrTitleChangeDocumentEncoding, "Re-encode document"},
+        {kStrStreamCompression, "Stream not compressed in the preferred way"},
+        {kStrTitleCheckModernCompression, "Check stream compression"},
+        {kStrStreamRecompressed, "Stream recompressed"},
+        {kStrStreamNotRecompressed, "Stream could not be recompressed"},
+        {kStrTitleCompressStreams, "Recompress streams"},
+        {kStrComprObjStreams, "Compressed object streams"},
+        {kStrTitleCheckComprObjStreams, "Check compressed object streams"},
+        {kStrComprObjStreamsRemoved, "Compressed object streams removed"},
+        {kStrTitleRemoveComprObjStreams, "Remove compressed object streams"},
+        {kStrDocPermission, "Document security permission"},
+        {kStrTitleCheckDocPermissions, "Check document security permissions"},
+        {kStrDocumentFlag, "Document property"},
+        {kStrTitleCheckDocumentFlags, "Check document properties"},
+        {kStrOptionalContent, "Document uses layers"},
+        {kStrTitleCheckOptionalContent, "Check layers"},
     };
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }

@@ -40,6 +40,7 @@ struct GADocData {
     std::vector<GString> warnings;
     GBuffer minimumVersion;
     GBuffer forcedVersion;  // exactly the header written on a full save, when not empty
+    long objectStreamsOnSave = 0;  // GADocSaveParams::ObjectStreams for saves that preserve them
     long id = 0;
     // The file of the last save, and where its objects begin (resolved on first request).
     GPathName savedPath;
@@ -642,6 +643,15 @@ void GADoc::ForcePDFVersion(const GBuffer& version) const
     d.dirty = true;
 }
 
+void GADoc::SetObjectStreamsOnSave(long mode) const
+{
+    GADocData& d = Data();
+    d.objectStreamsOnSave = mode;
+    d.dirty = true;
+}
+
+long GADoc::GetObjectStreamsOnSave() const { return Data().objectStreamsOnSave; }
+
 GAObject GADoc::GetObject(int objNum, int genNum) const
 {
     return GADocioGuard([&] { return GAObject(*this, Data().qpdf->getObjectByID(objNum, genNum)); });
@@ -674,9 +684,11 @@ std::string TempPathBeside(const std::filesystem::path& target)
 }
 
 void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,
-                     const GBuffer& forcedVersion, bool encryptedOutput)
+                     const GBuffer& forcedVersion, bool encryptedOutput, long objectStreamsOnSave)
 {
-    switch (p.GetObjectStreams()) {
+    const long objectStreams = p.GetObjectStreams() == GADocSaveParams::kObjectStreamsPreserve
+        ? objectStreamsOnSave : p.GetObjectStreams();
+    switch (objectStreams) {
     case GADocSaveParams::kObjectStreamsDisable: w.setObjectStreamMode(qpdf_o_disable); break;
     case GADocSaveParams::kObjectStreamsGenerate: w.setObjectStreamMode(qpdf_o_generate); break;
     default: w.setObjectStreamMode(qpdf_o_preserve); break;
@@ -758,7 +770,7 @@ void GADoc::Save(const GADocSaveParams& params) const
             QPDFWriter w(*d.qpdf, temp.c_str());
             const bool encryptedOutput =
                 params.HasNewEncryption() || (d.qpdf->isEncrypted() && !params.GetRemoveSecurity());
-            ConfigureWriter(w, params, d.minimumVersion, d.forcedVersion, encryptedOutput);
+            ConfigureWriter(w, params, d.minimumVersion, d.forcedVersion, encryptedOutput, d.objectStreamsOnSave);
             w.write();
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }

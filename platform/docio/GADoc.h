@@ -98,6 +98,12 @@ public:
     // output that stays encrypted takes the version as a minimum only, so that its
     // encryption is never dropped for the header's sake.
     void ForcePDFVersion(const GBuffer& version) const;
+    // What a save whose parameters keep the input's object streams (kObjectStreamsPreserve)
+    // does with them: a GADocSaveParams::ObjectStreams value that a fix chose for the
+    // document (kObjectStreamsDisable writes every object on its own). Parameters that ask
+    // for another mode still win.
+    void SetObjectStreamsOnSave(long mode) const;
+    long GetObjectStreamsOnSave() const;
 
     // The indirect object of that number (the PDF null when there is none).
     GAObject GetObject(int objNum, int genNum = 0) const;

@@ -1,0 +1,53 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The compression items (category 101).
+
+// Type 10: reports streams that do not use the preferred compression and, as its fix,
+// recompresses them in the way the profile's document-encoding item asks for.
+class GpetCompressionOptimal : public GpetProfileItem {
+public:
+    enum Key : long {
+        kCheckOption = 3018,   // also streams without compression
+        kFixOn = 3011,
+    };
+    static constexpr long kTypeID = 10;
+
+    GpetCompressionOptimal();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The first three arguments of the recompression fix for the profile: from the first
+    // document-encoding item of category 101 when its fix is on, the defaults otherwise.
+    static void GetFixEncoding(GmProfile* profile, bool& first, bool& second, bool& third);
+};
+
+// Type 11: reports compressed object streams and, as its fix, removes them.
+class GpetCompressedObjects : public GpetProfileItem {
+public:
+    enum Key : long { kFixOn = 3019 };
+    static constexpr long kTypeID = 11;
+
+    GpetCompressedObjects();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

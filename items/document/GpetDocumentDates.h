@@ -1,0 +1,22 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The document dates item (type 33, category 101): checks the document's creation and
+// modification dates and, as its fix, sets them.
+class GpetDocumentInfoDate : public GpetProfileItem {
+public:
+    enum Key : long { kFixOn = 3043 };
+    static constexpr long kTypeID = 33;
+
+    GpetDocumentInfoDate();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The document encoding item (type 12, category 101): checks that the document's data
+// format (binary or ASCII) is the one the profile asks for and, as its fix, re-encodes
+// documents of the other format. The compression item reads its 3006 and 3014.
+class GpetDocumentEncoding : public GpetProfileItem {
+public:
+    enum Key : long {
+        kDataFormat = 3006,   // 0 binary, 1 ASCII
+        kFixOn = 3014,
+    };
+    static constexpr long kTypeID = 12;
+
+    GpetDocumentEncoding();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

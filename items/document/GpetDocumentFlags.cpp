@@ -1,0 +1,37 @@
+#include "GpetDocumentFlags.h"
+
+#include "GOVDocumentProperties.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetVisitorList.h"
+
+namespace {
+const GpetDocumentFlagTraits kDamaged{13, 204606, 203415, 1, 3011, 200251};
+const GpetDocumentFlagTraits kFastWebView{16, 204607, 203414, 2, 3010, 200250};
+}  // namespace
+
+GpetDocumentFlagItem::GpetDocumentFlagItem(const GpetDocumentFlagTraits& traits)
+    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, false, true), fTraits(traits)
+{
+}
+
+void GpetDocumentFlagItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckDocumentFlags(fTraits.flag, true);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+long GpetDocumentFlagItem::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, 1000, fTraits.legacyCheckKey, {fTraits.legacyCheckKey});
+}
+
+void GpetDocumentFlagItem::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(int32_t(fTraits.summaryLineId)));
+}
+
+GpetDamaged::GpetDamaged() : GpetDocumentFlagItem(kDamaged) {}
+GpetFastWebView::GpetFastWebView() : GpetDocumentFlagItem(kFastWebView) {}

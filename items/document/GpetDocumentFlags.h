@@ -1,0 +1,43 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The document flag items (category 101): each reports one property of the whole
+// document. No parameters besides the severity, no fix.
+struct GpetDocumentFlagTraits {
+    long typeId;
+    long titleId;
+    long descriptionId;
+    long flag;             // the flag code of the check
+    long legacyCheckKey;
+    long summaryLineId;
+};
+
+class GpetDocumentFlagItem : public GpetProfileItem {
+public:
+    explicit GpetDocumentFlagItem(const GpetDocumentFlagTraits& traits);
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+private:
+    const GpetDocumentFlagTraits& fTraits;
+};
+
+// Type 13: reports a damaged document.
+class GpetDamaged : public GpetDocumentFlagItem {
+public:
+    static constexpr long kTypeID = 13;
+    GpetDamaged();
+};
+
+// Type 16: reports the fast-web-view property.
+class GpetFastWebView : public GpetDocumentFlagItem {
+public:
+    static constexpr long kTypeID = 16;
+    GpetFastWebView();
+};

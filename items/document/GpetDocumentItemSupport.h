@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+#include <initializer_list>
+
+#include "GpetProfileItem.h"
+
+class GmProfile;
+
+// Helpers of the items that check the document as a whole (dates, encoding, compression,
+// security, flags, layers).
+
+// Imports one check of an older profile: when the section key and the check key are both
+// non-zero, the severity comes from the check key (its severity keys removed), take copies
+// the check's other settings, and the result is 1; otherwise nothing is taken and the
+// result is 0. The listed keys are removed in both cases (the section key stays).
+long GpetImportDocumentLegacyCheck(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey,
+                                   std::initializer_list<long> removeKeys,
+                                   const std::function<void()>& take = std::function<void()>());
+// An older profile's key as a whole number (0 when absent or not a number).
+long GpetLegacyNumber(GmProfile& profile, long key);
+
+// Item dictionary values: a missing key keeps the parameter as it is.
+void GpetPutBoolParameter(const GpetProfileItem& item, GOPDFDict& dict, long key);
+void GpetPutLongParameter(const GpetProfileItem& item, GOPDFDict& dict, long key);
+void GpetGetBoolParameter(GpetProfileItem& item, const GOPDFDict& dict, long key);
+void GpetGetLongParameter(GpetProfileItem& item, const GOPDFDict& dict, long key);

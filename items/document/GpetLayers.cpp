@@ -1,0 +1,23 @@
+#include "GpetLayers.h"
+
+#include "GOVDocumentProperties.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetVisitorList.h"
+
+GpetLayers::GpetLayers() : GpetProfileItem(kTypeID, 204728, 203902, false, true) {}
+
+void GpetLayers::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckOptionalContent(false);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+long GpetLayers::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, 1031, 33003, {33003});
+}
+
+void GpetLayers::DescribeSettings(GpetItemSummary& summary) { summary.checkLines.Add(GLngString(204010)); }

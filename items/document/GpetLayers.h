@@ -1,0 +1,19 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The layers item (type 119, category 110): reports the use of layers (optional content).
+// No parameters besides the severity, no fix.
+class GpetLayers : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 119;
+
+    GpetLayers();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

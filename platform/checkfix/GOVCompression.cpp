@@ -1,0 +1,228 @@
+#include "GOVCompression.h"
+
+#include "GADict.h"
+#include "GADoc.h"
+#include "GADocSaveParams.h"
+#include "GAStream.h"
+#include "GException.h"
+#include "GODocument.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVStreamEncoding.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrReportUncompressed("ReportUncompressed");
+const GName kAttrKeepASCII("KeepASCII");
+const GName kAttrEncodeASCII("EncodeASCII");
+const GName kAttrKeepFlate("KeepFlate");
+const GName kAttrCompressUncompressed("CompressUncompressed");
+const GName kAttrReportMissing("ReportMissing");
+
+bool HasFlate(const std::vector<GName>& filters)
+{
+    for (const GName& f : filters)
+        if (GAFilter::KindFromName(f) == GAFilter::kFlate) return true;
+    return false;
+}
+}  // namespace
+
+// GOVCheckModernCompression -----------------------------------------------------------------
+
+GOVCheckModernCompression::GOVCheckModernCompression(bool reportUncompressed)
+    : GOVDefaultCheck(kGOVActionCheckModernCompression, 1, kStrTitleCheckModernCompression),
+      fReportUncompressed(reportUncompressed)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckModernCompression::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrStreamCompression)) {
+        c->AddVariableName("Object");
+        c->AddVariableName("Filters");
+        c->AddVariableName("Problem");
+    }
+}
+
+void GOVCheckModernCompression::Visit(GODocument& document)
+{
+    auto report = [&](int objNum, const GString& filters, const char* problem) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Object", GrValue(long(objNum)));
+        GrSetNamedValue(values, "Filters", GrValue(filters));
+        GrSetNamedValue(values, "Problem", GrValue(GString(problem)));
+        LogCurrentObject(values);
+    };
+    GOVStreamSupport::ForEachStream(
+        document.GetGADoc(),
+        [&](GAStream&, const GOVStreamSupport::StreamInfo& info) {
+            const GString filters = GOVStreamSupport::FilterText(info.filters);
+            if (info.outdated) report(info.objNum, filters, "outdated compression");
+            else if (!info.compressed && fReportUncompressed) report(info.objNum, filters, "not compressed");
+        },
+        [&](int objNum, const GString& reason) { report(objNum, reason, "cannot be read"); });
+}
+
+void GOVCheckModernCompression::InitializeAttributes() { AddAttribute(kAttrReportUncompressed, GValue(fReportUncompressed)); }
+void GOVCheckModernCompression::UpdateSelf() { fReportUncompressed = GetAttribute(kAttrReportUncompressed).GetBool(); }
+void GOVCheckModernCompression::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fReportUncompressed); }
+void GOVCheckModernCompression::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fReportUncompressed); }
+
+// GOVCompressStreams ------------------------------------------------------------------------
+
+GOVCompressStreams::GOVCompressStreams(bool keepASCII, bool encodeASCII, bool keepFlate, bool compressUncompressed)
+    : GOVDefaultChange(kGOVActionCompressStreams, 1, kStrTitleCompressStreams),
+      fKeepASCII(keepASCII),
+      fEncodeASCII(encodeASCII),
+      fKeepFlate(keepFlate),
+      fCompressUncompressed(compressUncompressed)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVCompressStreams::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrStreamRecompressed)) {
+        c->AddVariableName("Object");
+        c->AddVariableName("OldFilters");
+        c->AddVariableName("NewFilters");
+    }
+}
+
+void GOVCompressStreams::Fail(int objNum, const GString& reason)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, "Object", GrValue(long(objNum)));
+    GrSetNamedValue(values, "Reason", GrValue(reason));
+    GOVLogFixFailure(*this, fFailure, kStrStreamNotRecompressed, values);
+}
+
+void GOVCompressStreams::Visit(GODocument& document)
+{
+    GOVStreamSupport::ForEachStream(
+        document.GetGADoc(),
+        [&](GAStream& stream, const GOVStreamSupport::StreamInfo& info) {
+            const bool flate = HasFlate(info.filters);
+            const bool wanted = info.outdated || (flate && !fKeepFlate) || (!info.compressed && fCompressUncompressed);
+            if (!wanted) return;
+            if (!info.recompressible) {
+                if (info.outdated) Fail(info.objNum, GString("the stream has filters that cannot be written anew"));
+                return;
+            }
+            try {
+                const GBuffer oldRaw = stream.GetRawData();
+                const GBuffer data = stream.GetDecodedData(GAStream::kDecodeSpecialized);
+                const GADict dict = stream.GetDict();
+                GBuffer encoded = GAFlateFilter().Encode(data, dict);
+                std::vector<GName> filters{GName("FlateDecode")};
+                if (fEncodeASCII || (fKeepASCII && info.asciiEncoded)) {
+                    encoded = GAASCII85Filter().Encode(encoded, dict);
+                    filters.insert(filters.begin(), GName("ASCII85Decode"));
+                }
+                // Flate data compressed anew in the same form are kept only when they got smaller.
+                const bool sameForm = flate && filters.size() == info.filters.size();
+                if (!info.outdated && sameForm && encoded.GetSize() >= oldRaw.GetSize()) return;
+                GOVStreamSupport::StoreEncoded(stream, encoded.Str(), filters, {});
+                GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+                GrNamedValues values;
+                GrSetNamedValue(values, "Object", GrValue(long(info.objNum)));
+                GrSetNamedValue(values, "OldFilters", GrValue(GOVStreamSupport::FilterText(info.filters)));
+                GrSetNamedValue(values, "NewFilters", GrValue(GOVStreamSupport::FilterText(filters)));
+                LogCurrentObject(values);
+            } catch (const GException& e) {
+                Fail(info.objNum, e.GetDescription());
+            }
+        },
+        [&](int objNum, const GString& reason) { Fail(objNum, reason); });
+}
+
+void GOVCompressStreams::InitializeAttributes()
+{
+    AddAttribute(kAttrKeepASCII, GValue(fKeepASCII));
+    AddAttribute(kAttrEncodeASCII, GValue(fEncodeASCII));
+    AddAttribute(kAttrKeepFlate, GValue(fKeepFlate));
+    AddAttribute(kAttrCompressUncompressed, GValue(fCompressUncompressed));
+}
+
+void GOVCompressStreams::UpdateSelf()
+{
+    fKeepASCII = GetAttribute(kAttrKeepASCII).GetBool();
+    fEncodeASCII = GetAttribute(kAttrEncodeASCII).GetBool();
+    fKeepFlate = GetAttribute(kAttrKeepFlate).GetBool();
+    fCompressUncompressed = GetAttribute(kAttrCompressUncompressed).GetBool();
+}
+
+void GOVCompressStreams::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutBoolean(1, fKeepASCII);
+    s.GetDict().PutBoolean(2, fEncodeASCII);
+    s.GetDict().PutBoolean(3, fKeepFlate);
+    s.GetDict().PutBoolean(4, fCompressUncompressed);
+}
+
+void GOVCompressStreams::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetBoolean(1, fKeepASCII);
+    s.GetDict().GetBoolean(2, fEncodeASCII);
+    s.GetDict().GetBoolean(3, fKeepFlate);
+    s.GetDict().GetBoolean(4, fCompressUncompressed);
+}
+
+// GOVCheckComprObjStreams -------------------------------------------------------------------
+
+GOVCheckComprObjStreams::GOVCheckComprObjStreams(bool reportMissing)
+    : GOVDefaultCheck(kGOVActionCheckComprObjStreams, 1, kStrTitleCheckComprObjStreams), fReportMissing(reportMissing)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckComprObjStreams::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrComprObjStreams)) c->AddVariableName("ObjectStreams");
+}
+
+void GOVCheckComprObjStreams::Visit(GODocument& document)
+{
+    const long count = GOVStreamSupport::CountObjectStreams(document.GetGADoc());
+    if ((count > 0) == fReportMissing) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "ObjectStreams", GrValue(count));
+    LogCurrentObject(values);
+}
+
+void GOVCheckComprObjStreams::InitializeAttributes() { AddAttribute(kAttrReportMissing, GValue(fReportMissing)); }
+void GOVCheckComprObjStreams::UpdateSelf() { fReportMissing = GetAttribute(kAttrReportMissing).GetBool(); }
+void GOVCheckComprObjStreams::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fReportMissing); }
+void GOVCheckComprObjStreams::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fReportMissing); }
+
+// GOVRemoveComprObjStreams ------------------------------------------------------------------
+
+GOVRemoveComprObjStreams::GOVRemoveComprObjStreams()
+    : GOVDefaultRemoveBase(kGOVActionRemoveComprObjStreams, 1, kStrTitleRemoveComprObjStreams)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVRemoveComprObjStreams::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrComprObjStreamsRemoved))
+        c->AddVariableName("ObjectStreams");
+}
+
+void GOVRemoveComprObjStreams::Visit(GODocument& document)
+{
+    GADoc doc = document.GetGADoc();
+    const long count = GOVStreamSupport::CountObjectStreams(doc);
+    if (count == 0) return;
+    doc.SetObjectStreamsOnSave(GADocSaveParams::kObjectStreamsDisable);
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "ObjectStreams", GrValue(count));
+    LogCurrentObject(values);
+}

@@ -1,0 +1,93 @@
+#pragma once
+#include "GOVFamilies.h"
+
+class GODocument;
+class GrRecordConfiguration;
+
+// Compression of the document's streams and objects (see GOVStreamSupport for the streams
+// that count).
+
+// Reports each stream compressed in an outdated way (LZW or RunLength); with
+// reportUncompressed also each stream without any compression (no filter, or only an ASCII
+// one). Logs "Object", "Filters" and "Problem".
+class GOVCheckModernCompression : public GOVDefaultCheck {
+public:
+    explicit GOVCheckModernCompression(bool reportUncompressed = false);
+    GOV_DECLARE_CLONE(GOVCheckModernCompression)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fReportUncompressed;
+};
+
+// Recompresses the selected document's streams with Flate:
+// - streams compressed in an outdated way (LZW, RunLength), always;
+// - Flate streams, unless keepFlate, when compressing them anew makes them smaller;
+// - streams without compression, with compressUncompressed.
+// An ASCII layer the stream had is kept with keepASCII and dropped without; with
+// encodeASCII every stream written gets an ASCII85 layer. Streams whose filters include
+// one the library cannot write anew (DCT, JPX, CCITT, JBIG2) are left alone; an outdated
+// one of them, or damaged data, is logged as a failure. With logging on, each stream
+// written logs "Object", "OldFilters" and "NewFilters".
+class GOVCompressStreams : public GOVDefaultChange {
+public:
+    GOVCompressStreams(bool keepASCII = true, bool encodeASCII = false, bool keepFlate = true,
+                       bool compressUncompressed = false);
+    GOV_DECLARE_CLONE(GOVCompressStreams)
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    void Fail(int objNum, const GString& reason);
+
+    bool fKeepASCII;
+    bool fEncodeASCII;
+    bool fKeepFlate;
+    bool fCompressUncompressed;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Reports a document whose objects sit in compressed object streams; with reportMissing
+// instead one without them. Logs "ObjectStreams" (how many).
+class GOVCheckComprObjStreams : public GOVDefaultCheck {
+public:
+    explicit GOVCheckComprObjStreams(bool reportMissing = false);
+    GOV_DECLARE_CLONE(GOVCheckComprObjStreams)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fReportMissing;
+};
+
+// Has the selected document saved without compressed object streams: every object is
+// written on its own (with a classic cross-reference table). With logging on, logs
+// "ObjectStreams" (how many were there).
+class GOVRemoveComprObjStreams : public GOVDefaultRemoveBase {
+public:
+    GOVRemoveComprObjStreams();
+    GOV_DECLARE_CLONE(GOVRemoveComprObjStreams)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};

@@ -1,0 +1,105 @@
+#include "GOVDocumentDates.h"
+
+#include "GDateTime.h"
+#include "GODocument.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrLocation("Location");
+const GName kCreationDate("CreationDate");
+const GName kModDate("ModDate");
+
+// The date of the text; invalid when the text is empty or no PDF date.
+GDateTime ParseDate(const GString& text)
+{
+    GDateTime date;
+    if (!text.IsEmpty()) date.SetFromPDFDateTime(GBuffer(text.GetUTF8()));
+    return date;
+}
+}  // namespace
+
+// GOVCheckDocumentDates ---------------------------------------------------------------------
+
+GOVCheckDocumentDates::GOVCheckDocumentDates(long location)
+    : GOVDefaultCheck(kGOVActionCheckDocumentDates, 1, kStrTitleCheckDocumentDates), fLocation(location)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckDocumentDates::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentDateProblem)) {
+        c->AddVariableName("DateKey");
+        c->AddVariableName("Value");
+        c->AddVariableName("Problem");
+    }
+}
+
+void GOVCheckDocumentDates::Visit(GODocument& document)
+{
+    if (fLocation != GOMetadataEnums::kInfoDictionary) return;
+    auto report = [&](const GName& key, const GString& value, const char* problem) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "DateKey", GrValue(GString(key.GetString())));
+        GrSetNamedValue(values, "Value", GrValue(value));
+        GrSetNamedValue(values, "Problem", GrValue(GString(problem)));
+        LogCurrentObject(values);
+    };
+    GDateTime dates[2];
+    const GName keys[2] = {kCreationDate, kModDate};
+    for (int i = 0; i < 2; ++i) {
+        const GString text = document.GetInfo(keys[i]);
+        dates[i] = ParseDate(text);
+        if (text.IsEmpty()) report(keys[i], text, "missing");
+        else if (!dates[i].IsValid()) report(keys[i], text, "not a date");
+    }
+    if (dates[0].IsValid() && dates[1].IsValid() && dates[1] < dates[0])
+        report(kModDate, document.GetInfo(kModDate), "earlier than the creation date");
+}
+
+void GOVCheckDocumentDates::InitializeAttributes() { AddAttribute(kAttrLocation, GValue(fLocation)); }
+void GOVCheckDocumentDates::UpdateSelf() { fLocation = long(GetAttribute(kAttrLocation).GetLong()); }
+void GOVCheckDocumentDates::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fLocation); }
+void GOVCheckDocumentDates::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fLocation); }
+
+// GOVChangeDocumentDates --------------------------------------------------------------------
+
+GOVChangeDocumentDates::GOVChangeDocumentDates()
+    : GOVDefaultChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeDocumentDates::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentDateChanged)) {
+        c->AddVariableName("DateKey");
+        c->AddVariableName("OldValue");
+        c->AddVariableName("NewValue");
+    }
+}
+
+void GOVChangeDocumentDates::Visit(GODocument& document)
+{
+    const GString now(GDateTime(true).GetAsPDFDateTime().Str());
+    auto set = [&](const GName& key, const GString& value) {
+        const GString old = document.GetInfo(key);
+        if (old == value) return;
+        document.SetInfo(key, value);
+        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+        GrNamedValues values;
+        GrSetNamedValue(values, "DateKey", GrValue(GString(key.GetString())));
+        GrSetNamedValue(values, "OldValue", GrValue(old));
+        GrSetNamedValue(values, "NewValue", GrValue(value));
+        LogCurrentObject(values);
+    };
+    const GString oldModified = document.GetInfo(kModDate);
+    if (!ParseDate(document.GetInfo(kCreationDate)).IsValid())
+        set(kCreationDate, ParseDate(oldModified).IsValid() ? oldModified : now);
+    set(kModDate, now);
+}

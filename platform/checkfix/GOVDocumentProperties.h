@@ -1,0 +1,80 @@
+#pragma once
+#include "GOVFamilies.h"
+
+class GODocument;
+
+// Checks of properties of the document as a whole: its security permissions, whether it
+// was damaged or prepared for fast web view, and its layers (optional content).
+
+// Reports the document by one permission of its security settings.
+// Permission codes: 2 printing in high resolution, 5 copying and extracting content,
+// 6 adding and editing annotations (and filling in forms), 8 extracting content for
+// accessibility. With reportDenied the document is reported when it does not grant the
+// permission; without, when it grants it. A document without security grants everything.
+// Other codes report nothing. The finding logs "Permission" and "Granted" ("yes"/"no").
+class GOVCheckDocPermissions : public GOVDefaultCheck {
+public:
+    enum Permission : long { kPrintHighRes = 2, kCopyExtract = 5, kAnnotate = 6, kAccessibility = 8 };
+
+    GOVCheckDocPermissions(long permission = kPrintHighRes, bool reportDenied = true);
+    GOV_DECLARE_CLONE(GOVCheckDocPermissions)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+    // Whether the document grants the permission (true for unknown codes).
+    static bool IsGranted(const GODocument& document, long permission);
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fPermission;
+    bool fReportDenied;
+};
+
+// Reports the document by a property: flag 1 damaged (the file needed repair to be read),
+// flag 2 fast web view (the file is linearized). With reportPresent the document is
+// reported when it has the property, without when it lacks it. Other flags report nothing.
+// The finding logs "Property" and, for a damaged file, the first repair in "Details".
+class GOVCheckDocumentFlags : public GOVDefaultCheck {
+public:
+    enum Flag : long { kDamaged = 1, kFastWebView = 2 };
+
+    GOVCheckDocumentFlags(long flag = kDamaged, bool reportPresent = true);
+    GOV_DECLARE_CLONE(GOVCheckDocumentFlags)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fFlag;
+    bool fReportPresent;
+};
+
+// Reports a document that uses layers (optional content groups). With onlyHidden only
+// layers that the default configuration hides count. One finding per layer, logging
+// "Layer" (its name) and "Visible" ("yes"/"no").
+class GOVCheckOptionalContent : public GOVDefaultCheck {
+public:
+    explicit GOVCheckOptionalContent(bool onlyHidden = false);
+    GOV_DECLARE_CLONE(GOVCheckOptionalContent)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fOnlyHidden;
+};

@@ -1,0 +1,126 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "GOVFamilies.h"
+#include "GAObject.h"
+#include "GString.h"
+
+class GADoc;
+class GAStream;
+class GODocument;
+class GrRecordConfiguration;
+
+// How the document's streams are stored: their data format (binary or ASCII) and their
+// compression. Streams the file writer makes itself (cross-reference and object streams)
+// and metadata streams (kept readable as XMP asks) take no part; compressed object streams
+// count as binary data.
+class GOVStreamSupport {
+public:
+    // How one stream is stored.
+    struct StreamInfo {
+        int objNum = 0;
+        std::vector<GName> filters;      // in decoding order
+        bool asciiEncoded = false;       // the first filter is ASCII85Decode or ASCIIHexDecode
+        bool binary = false;             // the stored bytes hold 8-bit or control characters
+        bool outdated = false;           // compressed with LZW or RunLength
+        bool compressed = false;         // any filter besides the ASCII ones
+        bool recompressible = false;     // every filter is one the library can write anew
+    };
+
+    // Calls visit for every stream that counts, in object order. A stream whose dictionary
+    // or data cannot be read goes to failed instead (with the reason), and the rest go on.
+    static void ForEachStream(const GADoc& doc, const std::function<void(GAStream&, const StreamInfo&)>& visit,
+                              const std::function<void(int objNum, const GString& reason)>& failed);
+    static StreamInfo Describe(const GAStream& stream, bool readData);
+    // "/ASCII85Decode /FlateDecode" ("none" without filters).
+    static GString FilterText(const std::vector<GName>& filters);
+    // How many object streams hold objects of the document (0 when the next save writes
+    // none, see GADoc::SetObjectStreamsOnSave).
+    static long CountObjectStreams(const GADoc& doc);
+    // Stores already encoded bytes with the filters and their parameters (parameters may be
+    // fewer than filters; an empty filter list stores the bytes without filters).
+    static void StoreEncoded(GAStream& stream, const std::string& bytes, const std::vector<GName>& filters,
+                             const std::vector<GAObject>& parms);
+    // Undoes an ASCII85Decode or ASCIIHexDecode layer; false when the data are damaged.
+    static bool DecodeASCIILayer(const GName& filter, const std::string& in, std::string& out);
+};
+
+// Data formats of GOVCheckDocDataFormat and GOVSelectByDocDataFormat. A document is binary
+// when one of its streams holds binary bytes (or objects sit in compressed object
+// streams), ASCII otherwise.
+namespace GOVDocDataFormatValues {
+enum DocDataFormat : long { kBinary = 1, kASCII = 2 };
+}
+
+// Reports the document when its data format is not the one given (formats other than 1
+// and 2 report nothing). The finding logs "DataFormat" (the document's), "RequiredFormat"
+// and "Streams" (how many streams are stored the other way).
+class GOVCheckDocDataFormat : public GOVDefaultCheck {
+public:
+    using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
+    explicit GOVCheckDocDataFormat(DocDataFormat format = GOVDocDataFormatValues::kBinary);
+    GOV_DECLARE_CLONE(GOVCheckDocDataFormat)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+    // The document's format and how many streams are binary and ASCII-encoded.
+    static DocDataFormat GetFormat(const GODocument& document, long* binaryStreams = nullptr,
+                                   long* asciiStreams = nullptr);
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fFormat;
+};
+
+// Selects the document when its data format is the one given.
+class GOVSelectByDocDataFormat : public GOVDefaultSelect {
+public:
+    using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
+    explicit GOVSelectByDocDataFormat(DocDataFormat format = GOVDocDataFormatValues::kBinary);
+    GOV_DECLARE_CLONE(GOVSelectByDocDataFormat)
+    bool Select(GODocument& document) override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fFormat;
+};
+
+// Re-encodes the selected document. 111 (to ASCII): every stream that is not ASCII-encoded
+// gets an ASCII85 layer (streams without compression are compressed with Flate first, so
+// that the save leaves them ASCII) and the document is saved without object streams.
+// 112 (to binary): ASCII layers are undone, and streams left without compression are
+// compressed with Flate. A stream that cannot be re-encoded (damaged data) is logged as a
+// failure and left as it is. With logging on, the change logs "Encoding" and "Streams".
+class GOVChangeDocumentEncoding : public GOVDefaultChange {
+public:
+    enum Encoding : long { kToASCII = 111, kToBinary = 112 };
+    explicit GOVChangeDocumentEncoding(long encoding = kToBinary);
+    GOV_DECLARE_CLONE(GOVChangeDocumentEncoding)
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    void Fail(int objNum, const GString& reason);
+
+    long fEncoding;
+    GrRecordConfiguration* fFailure = nullptr;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// Shared by the tests of the document items: a general item with the fixing switches, a
+// profile made of real items, and a compiled run of such a profile over a file.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GODocument.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GPathName.h"
+#include "GmProfile.h"
+#include "GpetItemIdentities.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileItem.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+
+// A general item that only carries the fixing switches the compiler and the items read.
+class FixingSwitchItem : public GpetProfileItem {
+public:
+    FixingSwitchItem() : GpetProfileItem(kGpetItemGeneral, 0, 0, true, true) {}
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile*, GpetVisitorList&) override {}
+    void SetDefaults() override
+    {
+        SetParameter(kGpetParamFixingEnabled, GValue(true));
+        SetParameter(kGpetParamLogFixes, GValue(true));
+    }
+    void WriteParameters(GOPDFDict& dict) override
+    {
+        dict.PutBoolean(GAKey(long(kGpetParamFixingEnabled)), GetBoolParameter(kGpetParamFixingEnabled));
+        dict.PutBoolean(GAKey(long(kGpetParamLogFixes)), GetBoolParameter(kGpetParamLogFixes));
+    }
+    void ReadParameters(const GOPDFDict& dict) override
+    {
+        for (long key : {long(kGpetParamFixingEnabled), long(kGpetParamLogFixes)}) {
+            bool value = false;
+            dict.GetBoolean(GAKey(key), value);
+            SetParameter(key, GValue(value));
+        }
+    }
+    void DescribeSettings(GpetItemSummary&) override {}
+};
+
+// A version-3 profile made of real items, each stored in its category.
+class ItemTestProfile {
+public:
+    ItemTestProfile() { fProfile.SetVersion(3, 0); }
+    GmProfile& Get() { return fProfile; }
+
+    void Add(GpetProfileItem& item)
+    {
+        GOVisitorSettings settings{GOPDFDict(fProfile.GetDoc())};
+        item.Save(settings);
+        const long category = GpetGetItemCategory(item.GetID());
+        fProfile.SetCategoryState(category, true);
+        GAArray items = fProfile.GetProblemsInCategory(category, true);
+        fProfile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
+    }
+    void AddFixingSwitch(bool fixing)
+    {
+        FixingSwitchItem general;
+        general.SetDefaults();
+        general.SetParameter(kGpetParamFixingEnabled, GValue(fixing));
+        Add(general);
+    }
+
+private:
+    GmProfile fProfile;
+};
+
+// Compiles the profile, runs it over the file and, when output is given, saves there.
+// Returns the message ids of the findings in logging order.
+inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::string& path,
+                                           const std::string& output = std::string())
+{
+    GOVTable table;
+    if (BuildVisitorTable(table, &profile.Get(), nullptr, nullptr) != 0) return {-1};
+    GODocument document{GPathName(path)};
+    GrReportDatabase database;
+    {
+        GOVDocModelAccess access(document);
+        GOVRun run(table, access, GOVScope(), &database);
+        run.Execute();
+    }
+    if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < database.GetNumLogs(); ++i)
+        ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
+    return ids;
+}
+
+inline size_t CountFindings(const std::vector<int32_t>& ids, int32_t id)
+{
+    return size_t(std::count(ids.begin(), ids.end(), id));
+}
+
+// Whether two items hold the same parameters (keys, kinds and values).
+inline bool SameItemParameters(const GpetProfileItem& a, const GpetProfileItem& b)
+{
+    if (a.GetParameters().GetSize() != b.GetParameters().GetSize()) return false;
+    for (const auto& entry : a.GetParameters()) {
+        const GValue* other = b.GetParameters().Get(entry.first);
+        if (!other || !(*other == entry.second)) return false;
+    }
+    return true;
+}
