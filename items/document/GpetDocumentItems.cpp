@@ -2,6 +2,7 @@
 
 #include "GpetDocumentCheckItems.h"
 #include "GpetDocumentPropertyItems.h"
+#include "GpetFontItems.h"
 #include "GpetGeneral.h"
 #include "GpetProfileItemManager.h"
 
@@ -11,6 +12,7 @@ void GpetRegisterDocumentItems()
         GpetRegisterItemClass(GpetGeneral::kTypeID, []() -> GpetProfileItem* { return new GpetGeneral; });
         GpetRegisterDocumentCheckItems();
         GpetRegisterDocumentPropertyItems();
+        GpetRegisterFontItems();
         return true;
     }();
     (void)registered;

@@ -16,6 +16,8 @@
 #include "GOVImageGeometry.h"
 #include "GOVImageResolution.h"
 #include "GOVImageVisitors.h"
+#include "GOVFontKindChecks.h"
+#include "GOVFontNameVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
@@ -48,6 +50,13 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByImageSize);
     GOActionRegistry::AddVisitor(new GOVSelectSingleImagePageImage);
     GOActionRegistry::AddVisitor(new GOVChangeImageResolution);
+    GOActionRegistry::AddVisitor(new GOVCheckFontType);
+    GOActionRegistry::AddVisitor(new GOVCheckCityFonts);
+    GOActionRegistry::AddVisitor(new GOVCheckFontVendor);
+    GOActionRegistry::AddVisitor(new GOVCheckFontArtificial);
+    GOActionRegistry::AddVisitor(new GOVCheckMissingCharacters);
+    GOActionRegistry::AddVisitor(new GOVCheckByFontName);
+    GOActionRegistry::AddVisitor(new GOVChangeSubstituteFont);
     GOActionRegistry::AddVisitor(new GOVSelectByImageResolution);
     GOActionRegistry::AddVisitor(new GOVCheckBitsPerChannel);
     GOActionRegistry::AddVisitor(new GOVCheckFlipped);
@@ -115,6 +124,26 @@ void GOVRegisterCheckfixStrings() {
         {kStrImageScaledUnevenly, "Image is scaled differently horizontally and vertically"},
         {kStrImageSkewed, "Image is skewed"},
         {kStrTitleCheckBitsPerChannel, "Check bits per channel of images"},
+        {kStrFontOfType, "Text uses a font of this type"},
+        {kStrCityFont, "Text uses a city font"},
+        {kStrFontOfVendor, "Text uses a font of the vendor"},
+        {kStrFontOfOtherVendor, "Text uses a font of another vendor"},
+        {kStrArtificialBold, "Bold style made artificially"},
+        {kStrArtificialItalic, "Italic style made artificially"},
+        {kStrArtificialOutline, "Outline style made artificially"},
+        {kStrFontProgramDamaged, "Font program is damaged"},
+        {kStrFontMissingCharacters, "Font lacks characters the text uses"},
+        {kStrFontNameFound, "Text uses the font looked for"},
+        {kStrFontNameOther, "Text uses a font other than the one looked for"},
+        {kStrFontSubstituted, "Font substituted"},
+        {kStrFontNotSubstituted, "Font could not be substituted"},
+        {kStrTitleCheckFontType, "Check font type"},
+        {kStrTitleCheckCityFonts, "Check for city fonts"},
+        {kStrTitleCheckFontVendor, "Check font vendor"},
+        {kStrTitleCheckFontArtificial, "Check for artificial font styles"},
+        {kStrTitleCheckMissingCharacters, "Check for missing characters"},
+        {kStrTitleCheckByFontName, "Check font name"},
+        {kStrTitleChangeSubstituteFont, "Substitute fonts"},
         {kStrTitleCheckFlipped, "Check for flipped images"},
         {kStrTitleCheckRotated, "Check for rotated images"},
         {kStrTitleCheckXYScalingDifference, "Check for images scaled unevenly"},

@@ -1,0 +1,25 @@
+#include "GpetFontCorrupt.h"
+
+#include "GOVFontKindChecks.h"
+#include "GOVisitorSettings.h"
+#include "GpetFontItemSupport.h"
+#include "GpetVisitorList.h"
+
+GpetFontCorrupt::GpetFontCorrupt() : GpetProfileItem(kTypeID, 206103, 206102, false, true) {}
+
+void GpetFontCorrupt::SetDefaults() { SetParameter(kMissingCharacters, GValue(true)); }
+
+void GpetFontCorrupt::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    // Off: only damaged programs are reported.
+    VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckMissingCharacters(!GetBoolParameter(kMissingCharacters))));
+}
+
+void GpetFontCorrupt::WriteParameters(GOPDFDict& dict) { GpetWriteBoolKeys(*this, dict, {kMissingCharacters}); }
+void GpetFontCorrupt::ReadParameters(const GOPDFDict& dict) { GpetReadBoolKeys(*this, dict, {kMissingCharacters}); }
+
+void GpetFontCorrupt::DescribeSettings(GpetItemSummary& summary)
+{
+    GpetAddSummaryLine(summary.checkLines, 206100);
+    if (GetBoolParameter(kMissingCharacters)) GpetAddSummaryLine(summary.checkLines, 206101);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Reports text set in a font of a given name; its fix substitutes another font for it.
+// Older profiles kept up to eight such checks; each enabled one becomes an item of its own.
+class GpetFontName : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 92;
+    enum Key : long { kFontName = 18020, kFixOn = 18021, kSubstitute = 18022 };
+    GpetFontName();
+    ~GpetFontName() override = default;
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

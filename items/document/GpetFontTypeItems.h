@@ -1,0 +1,103 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The font type items (category 106): text whose font is of a given kind. No fixes; they
+// share the compiler's pre-selection of text-base objects and add one check each.
+
+// Reports text in TrueType fonts (and, with the Type 1 keys, in Type 1 fonts): the two
+// flags narrow the check. The third key is only kept.
+class GpetFontTrueType : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 85;
+    enum Key : long { kFirstFlag = 18004, kSecondFlag = 18005, kKept = 18000 };
+    GpetFontTrueType();
+    ~GpetFontTrueType() override = default;
+    long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+protected:
+    // The keys and codes that tell the TrueType item from the Type 1 item.
+    struct Traits {
+        long fontType;
+        long firstFlag, secondFlag, kept;
+        long legacyCheck, legacyFirst, legacySecond;
+        long summaryTitle;
+    };
+    GpetFontTrueType(long typeId, long titleId, long descriptionId, const Traits& traits);
+
+private:
+    Traits fTraits;
+};
+
+class GpetFontType1 : public GpetFontTrueType {
+public:
+    static constexpr long kTypeID = 86;
+    enum Key : long { kFirstFlag = 18006, kSecondFlag = 18007, kKept = 18001 };
+    GpetFontType1();
+};
+
+// Items with no settings of their own: one check with a fixed font kind.
+class GpetFontFixedKindItem : public GpetProfileItem {
+public:
+    long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+protected:
+    // fontType 0 stands for the city-font check.
+    GpetFontFixedKindItem(long typeId, long titleId, long descriptionId, long fontType, long legacyCheck, long summaryLine);
+
+private:
+    long fFontType;
+    long fLegacyCheck;
+    long fSummaryLine;
+};
+
+class GpetFontType3 : public GpetFontFixedKindItem {
+public:
+    static constexpr long kTypeID = 87;
+    GpetFontType3();
+};
+
+class GpetFontMultipleMaster : public GpetFontFixedKindItem {
+public:
+    static constexpr long kTypeID = 88;
+    GpetFontMultipleMaster();
+};
+
+class GpetFontCity : public GpetFontFixedKindItem {
+public:
+    static constexpr long kTypeID = 90;
+    GpetFontCity();
+};
+
+// Reports text in composite fonts: all of them (2), or one kind (0, 1).
+class GpetFontComposite : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 89;
+    static constexpr long kKind = 18008;
+    GpetFontComposite();
+    ~GpetFontComposite() override = default;
+    long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

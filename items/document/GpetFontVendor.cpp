@@ -1,0 +1,72 @@
+#include "GpetFontVendor.h"
+
+#include "GOVFontKindChecks.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetFontItemSupport.h"
+#include "GpetVisitorList.h"
+
+GpetFontFromVendor::GpetFontFromVendor() : GpetProfileItem(kTypeID, 204687, 203505, false, true) {}
+
+void GpetFontFromVendor::SetDefaults()
+{
+    SetParameter(kMode, GValue(0L));
+    SetParameter(kVendor, GValue(GString()));
+}
+
+void GpetFontFromVendor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    const bool otherVendors = GetLongParameter(kMode) != 0;
+    VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckFontVendor(GetStringParameter(kVendor), otherVendors)));
+}
+
+long GpetFontFromVendor::ImportFromLegacyProfile(GmProfile& profile)
+{
+    long result = 0;
+    if (profile.GetString(1015).GetInt32() != 0 && profile.GetString(18005).GetInt32() != 0) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 18005, true)));
+        SetParameter(kMode, GValue(long(profile.GetString(18006).GetInt32())));
+        SetParameter(kVendor, GValue(profile.GetString(18007)));
+        result = 1;
+    }
+    for (long key : {18005L, 18006L, 18007L}) profile.Remove(key);
+    return result;
+}
+
+bool GpetFontFromVendor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    // Every font not of vendor A takes in every font of another vendor B.
+    return other.GetLongParameter(kMode) == 0 && GetLongParameter(kMode) != 0 &&
+           GetStringParameter(kVendor) != other.GetStringParameter(kVendor);
+}
+
+bool GpetFontFromVendor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return GetLongParameter(kMode) == other.GetLongParameter(kMode) && GetStringParameter(kVendor) == other.GetStringParameter(kVendor);
+}
+
+void GpetFontFromVendor::WriteParameters(GOPDFDict& dict)
+{
+    dict.PutInteger(GAKey(kMode), GetLongParameter(kMode));
+    dict.PutText(GAKey(kVendor), GetStringParameter(kVendor));
+}
+
+void GpetFontFromVendor::ReadParameters(const GOPDFDict& dict)
+{
+    long mode = 0;
+    GString vendor;
+    dict.GetInteger(GAKey(kMode), mode);
+    dict.GetText(GAKey(kVendor), vendor);
+    SetParameter(kMode, GValue(mode));
+    SetParameter(kVendor, GValue(vendor));
+}
+
+void GpetFontFromVendor::DescribeSettings(GpetItemSummary& summary)
+{
+    GpetAddSummaryLine(summary.checkLines, 200815);
+    const long mode = GetLongParameter(kMode);
+    if (mode == 0) GpetAddSummaryLine(summary.checkLines, 200816);
+    if (mode == 1) GpetAddSummaryLine(summary.checkLines, 200817);
+    GpetAddSummaryLine(summary.checkLines, 200840);
+    GpetAddSummaryText(summary.checkLines, GetStringParameter(kVendor));
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Reports text by the vendor of its font: the fonts of one vendor (mode 0), or every font
+// not from that vendor (any other mode). No fix.
+class GpetFontFromVendor : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 91;
+    enum Key : long { kMode = 18002, kVendor = 18003 };
+    GpetFontFromVendor();
+    ~GpetFontFromVendor() override = default;
+    long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

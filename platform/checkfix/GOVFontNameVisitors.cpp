@@ -1,0 +1,207 @@
+#include "GOVFontNameVisitors.h"
+
+#include <cctype>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GADoc.h"
+#include "GException.h"
+#include "GFSystemFonts.h"
+#include "GOFontResource.h"
+#include "GOText.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVFontEmbedding.h"
+#include "GOVFontVisitors.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+
+const GOFontResource* FontOf(GOContentObject& object)
+{
+    auto* text = dynamic_cast<GOTextBase*>(&object);
+    return text ? text->GetFont().get() : nullptr;
+}
+
+bool SameChar(char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }
+
+// Wildcard match without recursion: on a mismatch the last "*" takes one more character.
+bool Glob(const std::string& pattern, const std::string& text)
+{
+    size_t p = 0, t = 0, star = std::string::npos, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && SameChar(pattern[p], text[t])))) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+// GOVCheckByFontName ----------------------------------------------------------------------
+
+GOVCheckByFontName::GOVCheckByFontName(const GString& name, bool otherNames)
+    : GOVDefaultCheck(kGOVActionCheckByFontName, 1, kStrTitleCheckByFontName), fName(name), fOtherNames(otherNames)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+bool GOVCheckByFontName::NameMatches(const std::string& pattern, const std::string& fontName)
+{
+    return !pattern.empty() && Glob(pattern, fontName);
+}
+
+void GOVCheckByFontName::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(fOtherNames ? kStrFontNameOther : kStrFontNameFound))
+        c->AddVariableName("FontName");
+}
+
+void GOVCheckByFontName::Visit(GOContentObject& object)
+{
+    const GOFontResource* font = FontOf(object);
+    if (!font) return;
+    if (NameMatches(fName.GetUTF8(), font->GetFontName(true).GetUTF8()) == fOtherNames) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    LogCurrentObject(values);
+}
+
+void GOVCheckByFontName::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutText(1, fName);
+    s.GetDict().PutBoolean(2, fOtherNames);
+}
+
+void GOVCheckByFontName::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetText(1, fName);
+    s.GetDict().GetBoolean(2, fOtherNames);
+}
+
+// GOVChangeSubstituteFont -----------------------------------------------------------------
+
+GOVChangeSubstituteFont::GOVChangeSubstituteFont(const GOVFontSubstitutionTable& table)
+    : GOVDefaultChange(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont), fTable(table)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeSubstituteFont::StartProcessing()
+{
+    fDone.clear();
+    fFailure = nullptr;
+}
+
+void GOVChangeSubstituteFont::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontSubstituted)) {
+        c->AddVariableName("FontName");
+        c->AddVariableName("Substitute");
+        c->AddVariableName("FontFile");
+    }
+}
+
+void GOVChangeSubstituteFont::Fail(const GOFontResource& font, const GString& reason)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
+    GrSetNamedValue(values, "Reason", GrValue(reason));
+    GOVLogFixFailure(*this, fFailure, kStrFontNotSubstituted, values);
+}
+
+void GOVChangeSubstituteFont::Visit(GOContentObject& object)
+{
+    const GOFontResource* font = FontOf(object);
+    if (!font) return;
+    const GBuffer* substitute = fTable.Get(GBuffer(font->GetFontName(true).GetUTF8()));
+    if (!substitute) return;
+    QPDFObjectHandle dict = font->GetHandle();
+    if (!fDone.insert(dict.getObjGen()).second) return;
+    const std::string newName = substitute->Str();
+    if (newName.empty()) {
+        Fail(*font, GString("no substitute font is named"));
+        return;
+    }
+    const auto type = font->GetType();
+    if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType) {
+        Fail(*font, GString("only simple Type 1 and TrueType fonts are substituted"));
+        return;
+    }
+    if (!dict.isIndirect()) {
+        Fail(*font, GString("the font dictionary is not an object of its own"));
+        return;
+    }
+    std::string file;
+    GFSystemFonts::Match match;
+    if (GFSystemFonts::Find(newName, match, true)) {
+        try {
+            GOVChangeEmbedFont::EmbedProgram(*font, match.path, match.faceIndex);
+            file = match.path;
+        } catch (const GException& e) {
+            Fail(*font, e.GetDescription());
+            return;
+        }
+    } else {
+        QPDFObjectHandle descriptor = dict.getKey("/FontDescriptor");
+        if (descriptor.isDictionary())
+            for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) descriptor.removeKey(key);
+    }
+    // The program and the name now belong to the substitute; its glyphs are looked up by
+    // the glyph names of the font's encoding, so it is marked as a non-symbolic font.
+    const std::string pdfName = "/" + newName;
+    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(pdfName));
+    QPDFObjectHandle descriptor = dict.getKey("/FontDescriptor");
+    if (descriptor.isDictionary()) {
+        descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(pdfName));
+        const bool symbolic = newName == "Symbol" || newName == "ZapfDingbats";
+        long flags = descriptor.getKey("/Flags").isInteger() ? descriptor.getKey("/Flags").getIntValue() : 0;
+        flags &= ~long(GOFontResource::eSymbolic | GOFontResource::eNonSymbolic);
+        flags |= symbolic ? GOFontResource::eSymbolic : GOFontResource::eNonSymbolic;
+        descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
+    }
+    font->GetGAObject().GetDoc().SetDirty();
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    GrSetNamedValue(values, "Substitute", GrValue(GString(newName)));
+    GrSetNamedValue(values, "FontFile", GrValue(GString(file)));
+    LogCurrentObject(values);
+}
+
+void GOVChangeSubstituteFont::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, long(fTable.GetSize()));
+    long key = 2;
+    for (const auto& entry : fTable) {
+        s.GetDict().PutStringBytes(key++, entry.first);
+        s.GetDict().PutStringBytes(key++, entry.second);
+    }
+}
+
+void GOVChangeSubstituteFont::LoadSelf(const GOVisitorSettings& s)
+{
+    long count = 0;
+    s.GetDict().GetInteger(1, count);
+    fTable.Clear();
+    for (long i = 0; i < count; ++i) {
+        GBuffer name, substitute;
+        if (!s.GetDict().GetStringBytes(2 + 2 * i, name) || !s.GetDict().GetStringBytes(3 + 2 * i, substitute)) break;
+        fTable.Set(name, substitute);
+    }
+}
