@@ -2,6 +2,7 @@
 
 #include "GpetDocInfoItems.h"
 #include "GpetFontEmbeddingItems.h"
+#include "GpetAlternateImages.h"
 #include "GpetImageBitDepth.h"
 #include "GpetImageGeometry.h"
 #include "GpetImagesResolution.h"
@@ -28,6 +29,7 @@ void GpetRegisterDocumentCheckItems()
         GpetRegisterItemClass(GpetFontsEmbeddedAcrobatFont::kTypeID, &Create<GpetFontsEmbeddedAcrobatFont>);
         GpetRegisterItemClass(GpetFontsEmbeddedForComposite::kTypeID, &Create<GpetFontsEmbeddedForComposite>);
         GpetRegisterItemClass(GpetImagesResolution::kTypeID, &Create<GpetImagesResolution>);
+        GpetRegisterItemClass(GpetImagesAlternateImages::kTypeID, &Create<GpetImagesAlternateImages>);
         GpetRegisterItemClass(GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>);
         GpetRegisterItemClass(GpetImagesFlipped::kTypeID, &Create<GpetImagesFlipped>);
         GpetRegisterItemClass(GpetImagesRotatedImage::kTypeID, &Create<GpetImagesRotatedImage>);

@@ -13,6 +13,8 @@
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
+#include "GOVImageCompression.h"
+#include "GOVImageAlternates.h"
 #include "GOVImageGeometry.h"
 #include "GOVImageResolution.h"
 #include "GOVImageVisitors.h"
@@ -58,6 +60,13 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckByFontName);
     GOActionRegistry::AddVisitor(new GOVChangeSubstituteFont);
     GOActionRegistry::AddVisitor(new GOVSelectByImageResolution);
+    GOActionRegistry::AddVisitor(new GOVCheckImageFilters);
+    GOActionRegistry::AddVisitor(new GOVSelectImageByFilterType);
+    GOActionRegistry::AddVisitor(new GOVCheckImageCompression);
+    GOActionRegistry::AddVisitor(new GOVChangeImageCompression);
+    GOActionRegistry::AddVisitor(new GOVCheckImageAlternates);
+    GOActionRegistry::AddVisitor(new GOVSelectImageAlternates);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveAlternates);
     GOActionRegistry::AddVisitor(new GOVCheckBitsPerChannel);
     GOActionRegistry::AddVisitor(new GOVCheckFlipped);
     GOActionRegistry::AddVisitor(new GOVCheckRotated);
@@ -118,6 +127,30 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleSelectSingleImagePageImage, "Select the only image of a page"},
         {kStrTitleChangeImageResolution, "Resample images"},
         {kStrTitleSelectByImageResolution, "Select images by resolution"},
+        {kStrImageFilters, "Image compressed with the filters looked for"},
+        {kStrImageCompressionRatio, "Image compression ratio out of range"},
+        {kStrImageRecompressed, "Image recompressed"},
+        {kStrImageNotRecompressed, "Image could not be recompressed"},
+        {kStrTitleCheckImageFilters, "Check image compression"},
+        {kStrTitleSelectImageByFilterType, "Select images by compression"},
+        {kStrTitleCheckImageCompression, "Check image compression ratio"},
+        {kStrTitleChangeImageCompression, "Recompress images"},
+        {kStrImageAlternates, "Image has alternate images"},
+        {kStrImageAlternatesRemoved, "Alternate images removed"},
+        {kStrImageAlternatesNotRemoved, "Alternate images could not be removed"},
+        {kStrTitleCheckImageAlternates, "Check for alternate images"},
+        {kStrTitleSelectImageAlternates, "Select images with alternate images"},
+        {kStrTitleChangeRemoveAlternates, "Remove alternate images"},
+        {kStrImageBitsPerChannel, "Image with the bits per channel looked for"},
+        {kStrImageFlipped, "Image is flipped"},
+        {kStrImageRotated, "Image is rotated"},
+        {kStrImageScaledUnevenly, "Image is scaled differently horizontally and vertically"},
+        {kStrImageSkewed, "Image is skewed"},
+        {kStrTitleCheckBitsPerChannel, "Check bits per channel of images"},
+        {kStrTitleCheckFlipped, "Check for flipped images"},
+        {kStrTitleCheckRotated, "Check for rotated images"},
+        {kStrTitleCheckXYScalingDifference, "Check for images scaled unevenly"},
+        {kStrTitleCheckSkewed, "Check for skewed images"},
         {kStrImageBitsPerChannel, "Image with the bits per channel looked for"},
         {kStrImageFlipped, "Image is flipped"},
         {kStrImageRotated, "Image is rotated"},

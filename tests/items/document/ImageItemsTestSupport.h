@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "GOVisitorSettings.h"
 #include "GPathName.h"
 #include "GmProfile.h"
+#include "GpetAlternateImages.h"
 #include "GpetImageBitDepth.h"
 #include "GpetImageGeometry.h"
 #include "GpetItemIdentities.h"
@@ -28,6 +30,7 @@
 #include "GpetVisitorList.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "ProcessSupport.h"
 
 namespace imageitems {
 
@@ -91,7 +94,8 @@ template <class Item> GpetProfileItem* Create() { return new Item; }
 // The item classes the image tests put into profiles.
 inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses()
 {
-    return {{GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>},
+    return {{GpetImagesAlternateImages::kTypeID, &Create<GpetImagesAlternateImages>},
+            {GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>},
             {GpetImagesFlipped::kTypeID, &Create<GpetImagesFlipped>},
             {GpetImagesRotatedImage::kTypeID, &Create<GpetImagesRotatedImage>},
             {GpetImagesScaled::kTypeID, &Create<GpetImagesScaled>},
@@ -166,6 +170,29 @@ private:
 inline size_t CountImageFindings(const std::vector<int32_t>& ids)
 {
     return size_t(std::count_if(ids.begin(), ids.end(), [](int32_t id) { return id / 10000 >= 130 && id / 10000 < 140; }));
+}
+
+// The rows of "pdfimages -list" (header lines left out), split into columns: page, num,
+// type, width, height, color, comp, bpc, enc, interp, object, ID, x-ppi, y-ppi, size, ratio.
+inline std::vector<std::vector<std::string>> ListImages(const std::string& path)
+{
+    std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(path) + " 2>/dev/null").output);
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
+    }
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        for (std::string word; words >> word;) row.push_back(word);
+        if (row.size() >= 9) rows.push_back(row);
+    }
+    return rows;
+}
+
+inline bool QpdfCheckSays0(const std::string& path)
+{
+    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
 }
 
 inline size_t Count(const std::vector<int32_t>& ids, int32_t id) { return size_t(std::count(ids.begin(), ids.end(), id)); }

@@ -1,0 +1,26 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Images with alternate images (type 109, category 109); the fix removes the alternates,
+// keeping one picture.
+class GpetImagesAlternateImages : public GpetProfileItem {
+public:
+    enum Key : long { kEveryImage = 26020, kFixOn = 26021, kKeep = 26022 };
+    static constexpr long kTypeID = 109;
+
+    GpetImagesAlternateImages();
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The keep type of the fix for a setting of 26022 (0 -> 0, 2 -> 1, others 2).
+    static long KeepType(long setting);
+};

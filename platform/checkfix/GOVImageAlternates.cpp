@@ -1,0 +1,194 @@
+#include "GOVImageAlternates.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GADoc.h"
+#include "GException.h"
+#include "GOImage.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+// The image streams of an alternates array: each entry is an alternate image dictionary
+// whose /Image is the stream. Entries of another form come back as null handles.
+std::vector<QPDFObjectHandle> AlternateImages(QPDFObjectHandle alternates)
+{
+    std::vector<QPDFObjectHandle> out;
+    if (!alternates.isArray()) return out;
+    for (int i = 0; i < alternates.getArrayNItems(); ++i) {
+        QPDFObjectHandle entry = alternates.getArrayItem(i);
+        QPDFObjectHandle image = entry.isDictionary() ? entry.getKey("/Image") : QPDFObjectHandle::newNull();
+        out.push_back(image.isStream() ? image : QPDFObjectHandle::newNull());
+    }
+    return out;
+}
+
+// The position (from 0) of the alternate marked as the default for printing; -1 if none.
+int PrintingAlternate(QPDFObjectHandle alternates)
+{
+    if (!alternates.isArray()) return -1;
+    for (int i = 0; i < alternates.getArrayNItems(); ++i) {
+        QPDFObjectHandle entry = alternates.getArrayItem(i);
+        if (!entry.isDictionary()) continue;
+        QPDFObjectHandle flag = entry.getKey("/DefaultForPrinting");
+        if (flag.isBool() && flag.getBoolValue()) return i;
+    }
+    return -1;
+}
+
+long long Pixels(QPDFObjectHandle dict)
+{
+    QPDFObjectHandle w = dict.getKey("/Width"), h = dict.getKey("/Height");
+    if (!w.isInteger() || !h.isInteger()) return -1;
+    return w.getIntValue() * h.getIntValue();
+}
+
+void LogValues(GOVisitorBase& visitor, long alternates, bool printing, long kept, bool withKept)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, "Alternates", GrValue(alternates));
+    if (withKept) GrSetNamedValue(values, "KeptAlternate", GrValue(kept));
+    else GrSetNamedValue(values, "PrintingAlternate", GrValue(printing));
+    visitor.LogCurrentObject(values);
+}
+}  // namespace
+
+bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage)
+{
+    QPDFObjectHandle alternates = image.GetImageDict().getKey("/Alternates");
+    if (!alternates.isArray() || alternates.getArrayNItems() == 0) return false;
+    return everyImage || PrintingAlternate(alternates) >= 0;
+}
+
+// GOVCheckImageAlternates ----------------------------------------------------------------------
+
+GOVCheckImageAlternates::GOVCheckImageAlternates(bool everyImage)
+    : GOVDefaultCheck(kGOVActionCheckImageAlternates, 1, kStrTitleCheckImageAlternates), fEveryImage(everyImage)
+{
+}
+
+void GOVCheckImageAlternates::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageAlternates)) {
+        c->AddVariableName("Alternates");
+        c->AddVariableName("PrintingAlternate");
+    }
+}
+
+void GOVCheckImageAlternates::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageXObject*>(&object);
+    if (!image || !GOVHasImageAlternates(*image, fEveryImage)) return;
+    QPDFObjectHandle alternates = image->GetImageDict().getKey("/Alternates");
+    LogValues(*this, long(alternates.getArrayNItems()), PrintingAlternate(alternates) >= 0, 0, false);
+}
+
+void GOVCheckImageAlternates::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fEveryImage); }
+void GOVCheckImageAlternates::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fEveryImage); }
+
+// GOVSelectImageAlternates ---------------------------------------------------------------------
+
+GOVSelectImageAlternates::GOVSelectImageAlternates(bool everyImage)
+    : GOVDefaultSelect(kGOVActionSelectImageAlternates, 1, kStrTitleSelectImageAlternates), fEveryImage(everyImage)
+{
+}
+
+bool GOVSelectImageAlternates::Select(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageXObject*>(&object);
+    return image && GOVHasImageAlternates(*image, fEveryImage);
+}
+
+void GOVSelectImageAlternates::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fEveryImage); }
+void GOVSelectImageAlternates::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fEveryImage); }
+
+// GOVChangeRemoveAlternates --------------------------------------------------------------------
+
+GOVChangeRemoveAlternates::GOVChangeRemoveAlternates(long keep)
+    : GOVDefaultChange(kGOVActionChangeRemoveAlternates, 1, kStrTitleChangeRemoveAlternates), fKeep(keep)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeRemoveAlternates::StartProcessing()
+{
+    fDone.clear();
+    fFailure = nullptr;
+}
+
+void GOVChangeRemoveAlternates::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageAlternatesRemoved)) {
+        c->AddVariableName("Alternates");
+        c->AddVariableName("KeptAlternate");
+    }
+}
+
+void GOVChangeRemoveAlternates::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageXObject*>(&object);
+    if (!image) return;
+    QPDFObjectHandle stream = image->GetStream();
+    if (!fDone.insert(stream.getObjGen()).second) return;
+    QPDFObjectHandle dict = stream.getDict();
+    QPDFObjectHandle alternates = dict.getKey("/Alternates");
+    if (alternates.isNull()) return;
+    std::vector<QPDFObjectHandle> images = AlternateImages(alternates);
+    // 0 keeps the base image, n the n-th alternate.
+    long kept = 0;
+    if (fKeep == kKeepPrinting) {
+        kept = PrintingAlternate(alternates) + 1;
+    } else if (fKeep == kKeepLargest) {
+        long long most = Pixels(dict);
+        for (size_t i = 0; i < images.size(); ++i) {
+            if (images[i].isNull()) continue;
+            const long long pixels = Pixels(images[i].getDict());
+            if (pixels > most) {
+                most = pixels;
+                kept = long(i) + 1;
+            }
+        }
+    }
+    try {
+        if (kept > 0) {
+            QPDFObjectHandle alternate = images[size_t(kept - 1)];
+            if (alternate.isNull()) {
+                GrNamedValues values;
+                GrSetNamedValue(values, "Reason", GrValue(GString("the alternate is not an image")));
+                GOVLogFixFailure(*this, fFailure, kStrImageAlternatesNotRemoved, values);
+                return;
+            }
+            QPDFObjectHandle from = alternate.getDict();
+            QPDFObjectHandle softMask = dict.getKey("/SMask");
+            for (const std::string& key : dict.getKeys())
+                if (key != "/Type" && key != "/Subtype" && key != "/Length") dict.removeKey(key);
+            for (const std::string& key : from.getKeys())
+                if (key != "/Length" && key != "/Filter" && key != "/DecodeParms" && key != "/Alternates")
+                    dict.replaceKey(key, from.getKey(key));
+            if (!softMask.isNull() && !dict.hasKey("/SMask")) dict.replaceKey("/SMask", softMask);
+            dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+            // The alternate's data as stored, with its filters.
+            stream.replaceStreamData(alternate.getRawStreamData(), from.getKey("/Filter"),
+                                     from.getKey("/DecodeParms"));
+        } else {
+            dict.removeKey("/Alternates");
+        }
+        GADoc::FromQPDF(stream.getOwningQPDF()).SetDirty();
+    } catch (const std::exception& e) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Reason", GrValue(GString(e.what())));
+        GOVLogFixFailure(*this, fFailure, kStrImageAlternatesNotRemoved, values);
+        return;
+    }
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    LogValues(*this, long(images.size()), false, kept, true);
+}
+
+void GOVChangeRemoveAlternates::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fKeep); }
+void GOVChangeRemoveAlternates::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fKeep); }

@@ -1,0 +1,79 @@
+#pragma once
+#include <set>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GOVFamilies.h"
+
+class GOImageXObject;
+class GrRecordConfiguration;
+
+// Images with alternate images (the /Alternates array of an image XObject): the check, the
+// selection and the fix that removes them.
+
+// Which images count: with every image on, any image with at least one alternate; with it
+// off, only images one of whose alternates is marked as the default for printing (the
+// printed picture is then not the one shown).
+bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage);
+
+// Reports images with alternates. Logs "Alternates" (their number) and "PrintingAlternate"
+// (whether one is the default for printing).
+class GOVCheckImageAlternates : public GOVDefaultCheck {
+public:
+    explicit GOVCheckImageAlternates(bool everyImage = false);
+    GOV_DECLARE_CLONE(GOVCheckImageAlternates)
+    bool WantsContent() const override { return true; }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fEveryImage;
+};
+
+class GOVSelectImageAlternates : public GOVDefaultSelect {
+public:
+    explicit GOVSelectImageAlternates(bool everyImage = false);
+    GOV_DECLARE_CLONE(GOVSelectImageAlternates)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fEveryImage;
+};
+
+// Removes the alternates of the selected images, keeping one picture: the base image
+// (kKeepBase), the alternate marked as the default for printing (kKeepPrinting; the base
+// image when none is), or the picture of the most pixels among the base image and its
+// alternates (kKeepLargest). A kept alternate takes the base image's place: the image
+// object gets its data and dictionary (the base image's soft mask stays when the alternate
+// has none), so every placement shows it. Logs "Alternates" and "KeptAlternate" (0 for the
+// base image, else the alternate's position from 1). An alternate that is not an image
+// stream is a failure: logged, and the image is left as it was.
+class GOVChangeRemoveAlternates : public GOVDefaultChange {
+public:
+    enum KeepAlternateType : long { kKeepBase = 0, kKeepPrinting = 1, kKeepLargest = 2 };
+
+    explicit GOVChangeRemoveAlternates(long keep = kKeepBase);
+    GOV_DECLARE_CLONE(GOVChangeRemoveAlternates)
+    void StartProcessing() override;
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+    long GetKeepType() const { return fKeep; }
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fKeep;
+    std::set<QPDFObjGen> fDone;
+    GrRecordConfiguration* fFailure = nullptr;
+};

@@ -1,0 +1,366 @@
+#include "GOVImageCompression.h"
+
+#include <algorithm>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GAArray.h"
+#include "GADoc.h"
+#include "GAImageSupport.h"
+#include "GAStream.h"
+#include "GComparatorBase.h"
+#include "GException.h"
+#include "GOColor.h"
+#include "GOImage.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVImageVisitors.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+std::string JoinFilters(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : " ") + name;
+    return out;
+}
+
+std::vector<std::string> FilterNamesOf(QPDFObjectHandle dict)
+{
+    std::vector<std::string> out;
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isName()) out.push_back(filter.getName().substr(1));
+    else if (filter.isArray())
+        for (int i = 0; i < filter.getArrayNItems(); ++i)
+            if (filter.getArrayItem(i).isName()) out.push_back(filter.getArrayItem(i).getName().substr(1));
+    return out;
+}
+
+// Filters are stored as arrays: kind, five values and four flags.
+GAArray FilterToArray(const GADoc& doc, const GAFilter& filter)
+{
+    GAArray out(doc);
+    out.AppendInteger(long(filter.GetKind()));
+    for (int i = 0; i < 5; ++i) out.AppendInteger(filter.GetParam(i));
+    for (int i = 0; i < 4; ++i) out.AppendInteger(filter.GetFlag(i) ? 1 : 0);
+    return out;
+}
+
+GAFilter FilterFromArray(const GAArray& array)
+{
+    long v[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (size_t i = 0; i < 10 && i < array.GetSize(); ++i) array.GetInteger(i, v[i]);
+    switch (GAFilter::Kind(v[0])) {
+    case GAFilter::kFlate: return GAFlateFilter(v[1], v[2], v[3], v[4]);
+    case GAFilter::kASCII85: return GAASCII85Filter();
+    case GAFilter::kASCIIHex: return GAASCIIHexFilter();
+    case GAFilter::kRunLength: return GARunLengthFilter();
+    case GAFilter::kDCT: return GADCTFilter(v[1], v[2], v[3], v[4], v[5]);
+    case GAFilter::kJPX: return GAJPXFilter(v[1]);
+    case GAFilter::kCCITT: return GACCITTFilter(v[1], v[6] != 0, v[7] != 0, v[2], v[3], v[8] != 0, v[9] != 0, v[4]);
+    default: return GAFilter();
+    }
+}
+
+const char* DeviceSpaceFor(int components)
+{
+    return components == 1 ? "/DeviceGray" : components == 3 ? "/DeviceRGB" : components == 4 ? "/DeviceCMYK" : nullptr;
+}
+}  // namespace
+
+// Filter-type masks --------------------------------------------------------------------------------
+
+unsigned long GOVImageFilterMask::BitOf(const std::string& name)
+{
+    switch (GAFilter::KindFromName(GName(name))) {
+    case GAFilter::kASCIIHex: return kASCIIHex;
+    case GAFilter::kASCII85: return kASCII85;
+    case GAFilter::kJBIG2: return kJBIG2;
+    case GAFilter::kDCT: return kDCT;
+    case GAFilter::kJPX: return kJPX;
+    case GAFilter::kFlate: return kFlate;
+    case GAFilter::kLZW: return kLZW;
+    case GAFilter::kCCITT: return kCCITT;
+    case GAFilter::kRunLength: return kRunLength;
+    default: return name == "Crypt" ? kCrypt : 0;
+    }
+}
+
+bool GOVImageFilterMask::Matches(const std::vector<std::string>& names, unsigned long mask)
+{
+    mask &= 0xffffffffUL;
+    if (mask == 0) return names.empty();
+    if (names.empty()) return false;
+    const unsigned long bits = mask & ~static_cast<unsigned long>(kFilterOnly);
+    if (mask & kFilterOnly)
+        return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return (BitOf(n) & bits) != 0; });
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return (BitOf(n) & bits) != 0; });
+}
+
+// GOVCheckImageFilters ----------------------------------------------------------------------------
+
+GOVCheckImageFilters::GOVCheckImageFilters(long mask, bool invert)
+    : GOVDefaultCheck(kGOVActionCheckImageFilters, 1, kStrTitleCheckImageFilters), fMask(mask), fInvert(invert)
+{
+}
+
+void GOVCheckImageFilters::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageFilters)) c->AddVariableName("Filters");
+}
+
+void GOVCheckImageFilters::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image) return;
+    const std::vector<std::string> names = image->GetFilters();
+    if (GOVImageFilterMask::Matches(names, static_cast<unsigned long>(fMask)) == fInvert) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Filters", GrValue(GString(JoinFilters(names))));
+    LogCurrentObject(values);
+}
+
+void GOVCheckImageFilters::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, fMask);
+    s.GetDict().PutBoolean(2, fInvert);
+}
+
+void GOVCheckImageFilters::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(1, fMask);
+    s.GetDict().GetBoolean(2, fInvert);
+}
+
+// GOVSelectImageByFilterType ----------------------------------------------------------------------
+
+GOVSelectImageByFilterType::GOVSelectImageByFilterType(long mask, bool invert)
+    : GOVDefaultSelect(kGOVActionSelectImageByFilterType, 1, kStrTitleSelectImageByFilterType), fMask(mask), fInvert(invert)
+{
+}
+
+bool GOVSelectImageByFilterType::Select(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    return image && GOVImageFilterMask::Matches(image->GetFilters(), static_cast<unsigned long>(fMask)) != fInvert;
+}
+
+void GOVSelectImageByFilterType::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, fMask);
+    s.GetDict().PutBoolean(2, fInvert);
+}
+
+void GOVSelectImageByFilterType::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(1, fMask);
+    s.GetDict().GetBoolean(2, fInvert);
+}
+
+// GOVCheckImageCompression ------------------------------------------------------------------------
+
+GOVCheckImageCompression::GOVCheckImageCompression(long kind, long op, double threshold)
+    : GOVDefaultCheck(kGOVActionCheckImageCompression, 1, kStrTitleCheckImageCompression),
+      fKind(kind),
+      fOperator(op),
+      fThreshold(threshold)
+{
+}
+
+void GOVCheckImageCompression::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageCompressionRatio)) c->AddVariableName("CompressionRatio");
+}
+
+double GOVCheckImageCompression::CompressionRatio(GOImageInterface& image)
+{
+    double stored = 0;
+    if (auto* xobject = dynamic_cast<GOImageXObject*>(&image)) {
+        QPDFObjectHandle length = xobject->GetImageDict().getKey("/Length");
+        stored = length.isInteger() ? double(length.getIntValue()) : double(xobject->GetStream().getRawStreamData()->getSize());
+    } else if (auto* inlineImage = dynamic_cast<GOInlineImage*>(&image)) {
+        stored = double(inlineImage->GetData().size());
+    }
+    if (!(stored > 0)) return 0;
+    int components = 1;
+    if (!image.IsImageMask() && image.GetColorSpace()) components = std::max(1, image.GetColorSpace()->GetNumComponents());
+    long bits = image.GetBitsPerComponent();
+    if (bits <= 0) bits = 8;
+    const double samples = (double(image.GetWidth()) * components * double(bits) + 7) / 8 * double(image.GetHeight());
+    return samples / stored;
+}
+
+void GOVCheckImageCompression::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageInterface*>(&object);
+    if (!image) return;
+    const std::vector<std::string> names = image->GetFilters();
+    const unsigned long bits = fKind == kDCTImages ? GOVImageFilterMask::kDCT : fKind == kJPXImages ? GOVImageFilterMask::kJPX : 0;
+    if (bits && !GOVImageFilterMask::Matches(names, bits)) return;
+    if (fKind != kAllImages && fKind != kDCTImages && fKind != kJPXImages) return;
+    const double ratio = CompressionRatio(*image);
+    if (!(ratio > 0) || GComparatorBase::Compare(ratio, fOperator, fThreshold)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "CompressionRatio", GrValue(ratio));
+    LogCurrentObject(values);
+}
+
+void GOVCheckImageCompression::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, fKind);
+    s.GetDict().PutInteger(2, fOperator);
+    s.GetDict().PutReal(3, fThreshold);
+}
+
+void GOVCheckImageCompression::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(1, fKind);
+    s.GetDict().GetInteger(2, fOperator);
+    s.GetDict().GetReal(3, fThreshold);
+}
+
+// GOVFilterQuality --------------------------------------------------------------------------------
+
+GAJPXFilter GOVFilterQuality::GetJPXFilter(long quality)
+{
+    if (quality == -1) return GAJPXFilter(100);
+    return GAJPXFilter(std::min(100L, std::max(1L, quality)));
+}
+
+// GOVChangeImageCompression -----------------------------------------------------------------------
+
+GOVChangeImageCompression::GOVChangeImageCompression(const GAFilter& color, const GAFilter& gray, const GAFilter& oneBit,
+                                                     const GAFilter& indexed, const GAFilter& encoding, bool colorOn,
+                                                     bool grayOn, bool oneBitOn, bool indexedOn)
+    : GOVDefaultChange(kGOVActionChangeImageCompression, 1, kStrTitleChangeImageCompression),
+      fFilters{color, gray, oneBit, indexed},
+      fEncoding(encoding),
+      fOn{colorOn, grayOn, oneBitOn, indexedOn}
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeImageCompression::StartProcessing()
+{
+    fDone.clear();
+    fFailure = nullptr;
+}
+
+void GOVChangeImageCompression::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageRecompressed))
+        for (const char* name : {"OldFilters", "NewFilters", "OldSize", "NewSize"}) c->AddVariableName(name);
+}
+
+void GOVChangeImageCompression::Fail(const GString& reason)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, "Reason", GrValue(reason));
+    GOVLogFixFailure(*this, fFailure, kStrImageNotRecompressed, values);
+}
+
+int GOVChangeImageCompression::SlotOf(const GOImageInterface& image)
+{
+    const auto& cs = image.GetColorSpace();
+    if (!image.IsImageMask() && cs && cs->GetFamily() == GOColorSpaceResource::eIndexed) return kIndexedSlot;
+    switch (GOVSelectImageType::ImageTypeOf(image)) {
+    case GOVSelectImageType::kOneBit: return kOneBitSlot;
+    case GOVSelectImageType::kGray: return kGraySlot;
+    default: return kColorSlot;
+    }
+}
+
+void GOVChangeImageCompression::Visit(GOContentObject& object)
+{
+    auto* image = dynamic_cast<GOImageXObject*>(&object);
+    if (!image) return;
+    QPDFObjectHandle stream = image->GetStream();
+    if (!fDone.insert(stream.getObjGen()).second) return;
+    const int slot = SlotOf(*image);
+    const GAFilter& filter = fFilters[slot];
+    if (!fOn[slot] || filter.IsEmpty()) return;
+    const std::vector<std::string> oldNames = FilterNamesOf(stream.getDict());
+    const bool sameKind = std::any_of(oldNames.begin(), oldNames.end(),
+                                      [&](const std::string& n) { return GAFilter::KindFromName(GName(n)) == filter.GetKind(); });
+    if (sameKind) return;
+    long oldSize = 0, newSize = 0;
+    try {
+        GADoc doc = GADoc::FromQPDF(stream.getOwningQPDF());
+        GAStream gaStream{GAObject(doc, stream)};
+        oldSize = long(stream.getRawStreamData()->getSize());
+        GAImageSamples decoded = GAImageSupport::DecodeImage(gaStream);
+        const GAImageGeometry& g = decoded.geometry;
+        if (g.width != image->GetWidth() || g.height != image->GetHeight() || decoded.samples.GetSize() < g.GetDataSize()) {
+            Fail(GString("the image data do not fill the image"));
+            return;
+        }
+        QPDFObjectHandle dict = stream.getDict();
+        // The dictionary as it will describe the new data; restored when encoding fails.
+        QPDFObjectHandle saved = dict.shallowCopy();
+        const bool wasJPX = std::any_of(oldNames.begin(), oldNames.end(),
+                                        [](const std::string& n) { return GAFilter::KindFromName(GName(n)) == GAFilter::kJPX; });
+        if (wasJPX) {
+            dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(g.bitsPerComponent));
+            dict.removeKey("/SMaskInData");
+            if (!dict.hasKey("/ColorSpace") && !dict.hasKey("/ImageMask")) {
+                const char* space = DeviceSpaceFor(g.components);
+                if (!space) {
+                    Fail(GString("the JPEG 2000 image has no colour space for its components"));
+                    return;
+                }
+                dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(space));
+            }
+        }
+        GAFilterTable filters;
+        if (!fEncoding.IsEmpty()) filters.push_back(fEncoding);
+        filters.push_back(filter);
+        try {
+            gaStream.SetData(GBuffer(decoded.samples.Str().substr(0, g.GetDataSize())), filters);
+        } catch (...) {
+            for (const std::string& key : dict.getKeys())
+                if (key != "/Length") dict.removeKey(key);
+            for (const std::string& key : saved.getKeys())
+                if (key != "/Length") dict.replaceKey(key, saved.getKey(key));
+            throw;
+        }
+        newSize = long(stream.getRawStreamData()->getSize());
+        doc.SetDirty();
+    } catch (const GException& e) {
+        Fail(e.GetDescription());
+        return;
+    } catch (const std::exception& e) {
+        Fail(GString(e.what()));
+        return;
+    }
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "OldFilters", GrValue(GString(JoinFilters(oldNames))));
+    GrSetNamedValue(values, "NewFilters", GrValue(GString(JoinFilters(FilterNamesOf(stream.getDict())))));
+    GrSetNamedValue(values, "OldSize", GrValue(oldSize));
+    GrSetNamedValue(values, "NewSize", GrValue(newSize));
+    LogCurrentObject(values);
+}
+
+void GOVChangeImageCompression::SaveSelf(GOVisitorSettings& s) const
+{
+    const GADoc doc = s.GetDict().GetDoc();
+    for (int i = 0; i < 4; ++i) {
+        s.GetDict().Put(GAKey(long(i + 1)), FilterToArray(doc, fFilters[i]));
+        s.GetDict().PutBoolean(long(i + 6), fOn[i]);
+    }
+    s.GetDict().Put(GAKey(5L), FilterToArray(doc, fEncoding));
+}
+
+void GOVChangeImageCompression::LoadSelf(const GOVisitorSettings& s)
+{
+    GAArray array;
+    for (int i = 0; i < 4; ++i) {
+        if (s.GetDict().GetArray(GAKey(long(i + 1)), array)) fFilters[i] = FilterFromArray(array);
+        s.GetDict().GetBoolean(long(i + 6), fOn[i]);
+    }
+    if (s.GetDict().GetArray(GAKey(5L), array)) fEncoding = FilterFromArray(array);
+}

@@ -1,0 +1,152 @@
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GAFilter.h"
+#include "GOVFamilies.h"
+
+class GOImageInterface;
+class GrRecordConfiguration;
+
+// Images by their compression: filter-type masks, the filter check and selection, the
+// compression-ratio check and the recompression fix.
+
+// Filter-type masks: one bit for each kind of image filter. Mask 0 stands for images that
+// carry no filter at all. A mask with kFilterOnly set matches images all of whose filters
+// are in the mask (0x80000003: only ASCII encodings, so the samples are stored
+// uncompressed); without it, images with any filter of the mask.
+namespace GOVImageFilterMask {
+enum : unsigned long {
+    kASCIIHex = 0x01,
+    kASCII85 = 0x02,
+    kJBIG2 = 0x04,
+    kDCT = 0x08,
+    kJPX = 0x10,
+    kFlate = 0x20,
+    kLZW = 0x40,
+    kCCITT = 0x80,
+    kRunLength = 0x100,
+    kCrypt = 0x200,
+    kFilterOnly = 0x80000000,
+};
+// The bit of a filter name (abbreviations included); 0 for unknown names.
+unsigned long BitOf(const std::string& filterName);
+bool Matches(const std::vector<std::string>& filterNames, unsigned long mask);
+}  // namespace GOVImageFilterMask
+
+// Reports images whose filters match the mask (with invert: that do not). Logs "Filters"
+// (the filter names, space separated).
+class GOVCheckImageFilters : public GOVDefaultCheck {
+public:
+    GOVCheckImageFilters(long mask = 0, bool invert = false);
+    GOV_DECLARE_CLONE(GOVCheckImageFilters)
+    bool WantsContent() const override { return true; }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fMask;
+    bool fInvert;
+};
+
+// Selects images whose filters match the mask (with invert: that do not).
+class GOVSelectImageByFilterType : public GOVDefaultSelect {
+public:
+    GOVSelectImageByFilterType(long mask = 0, bool invert = false);
+    GOV_DECLARE_CLONE(GOVSelectImageByFilterType)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fMask;
+    bool fInvert;
+};
+
+// Reports images of a kind whose compression ratio (size of the samples over the size of
+// the stored data) fails the relation (GComparatorBase::Operator) to the threshold. Kinds:
+// kAllImages, kJPXImages, kDCTImages. Logs "CompressionRatio".
+class GOVCheckImageCompression : public GOVDefaultCheck {
+public:
+    enum ImageKind : long { kAllImages = 1, kJPXImages = 2, kDCTImages = 3 };
+
+    GOVCheckImageCompression(long kind = kDCTImages, long op = 2, double threshold = 0);
+    GOV_DECLARE_CLONE(GOVCheckImageCompression)
+    bool WantsContent() const override { return true; }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+    // The compression ratio of an image; 0 when its stored size is unknown or 0.
+    static double CompressionRatio(GOImageInterface& image);
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fKind;
+    long fOperator;
+    double fThreshold;
+};
+
+// JPEG 2000 filters by quality step: 1 to 100 as they are (100 lossless), 0 and below the
+// lowest quality, -1 lossless.
+class GOVFilterQuality {
+public:
+    static GAJPXFilter GetJPXFilter(long quality);
+};
+
+// Recompresses the selected image XObjects. Four slots, each a filter and a flag, stand for
+// the kinds of image: kColorSlot colour images, kGraySlot greyscale images, kOneBitSlot
+// 1-bit images and image masks, kIndexedSlot indexed images (indexed images take only their
+// own slot, so that no lossy filter changes their colour indices). An image whose slot is
+// off, or whose slot holds the empty filter, or that is already compressed with the slot's
+// kind of filter, is left alone. The samples are decoded and encoded again with the slot's
+// filter, with the extra encoding filter (an ASCII filter, or the empty filter) on top.
+// JPEG 2000 samples come back as 8 bits per component and get a colour space by their
+// number of components when they have none. An image that cannot be decoded (CCITT, JBIG2,
+// broken data) or encoded with the filter (JPEG of other than 8 bits, CCITT of other than
+// 1-bit images) is a failure: logged, and the image is left as it was. Inline images are
+// passed over. Changes log "OldFilters", "NewFilters", "OldSize" and "NewSize" (bytes stored).
+class GOVChangeImageCompression : public GOVDefaultChange {
+public:
+    enum Slot : int { kColorSlot = 0, kGraySlot = 1, kOneBitSlot = 2, kIndexedSlot = 3 };
+
+    GOVChangeImageCompression(const GAFilter& color = GAFilter(), const GAFilter& gray = GAFilter(),
+                              const GAFilter& oneBit = GAFilter(), const GAFilter& indexed = GAFilter(),
+                              const GAFilter& encoding = GAFilter(), bool colorOn = false, bool grayOn = false,
+                              bool oneBitOn = false, bool indexedOn = false);
+    GOV_DECLARE_CLONE(GOVChangeImageCompression)
+    void StartProcessing() override;
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+    const GAFilter& GetFilter(int slot) const { return fFilters[slot]; }
+    bool GetSlotOn(int slot) const { return fOn[slot]; }
+    const GAFilter& GetEncodingFilter() const { return fEncoding; }
+    // The slot of an image.
+    static int SlotOf(const GOImageInterface& image);
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    void Fail(const GString& reason);
+
+    GAFilter fFilters[4];
+    GAFilter fEncoding;
+    bool fOn[4];
+    std::set<QPDFObjGen> fDone;
+    GrRecordConfiguration* fFailure = nullptr;
+};
