@@ -1,0 +1,380 @@
+// The font type, name, vendor, style and corrupt-font items compiled into profiles and run
+// over real files; pdffonts tells which fonts the files hold, and of which type.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "ContentBuilder.h"
+#include "GFResourceFolders.h"
+#include "GODocument.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GPathName.h"
+#include "GmProfile.h"
+#include "GpetFontItems.h"
+#include "GpetFontName.h"
+#include "GpetItemIdentities.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileItemManager.h"
+#include "GpetVisitorList.h"
+#include "GrLoggedValues.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+
+namespace {
+
+const char* const kTrueTypeFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// pdffonts' rows: name to type ("TrueType", "Type 1", "Type 3", "CID TrueType" ...) and
+// whether the font is embedded.
+struct PdfFont {
+    std::string type;
+    bool embedded = false;
+};
+std::map<std::string, PdfFont> PdfFonts(const std::string& path)
+{
+    std::istringstream lines(RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output);
+    std::map<std::string, PdfFont> out;
+    std::string line;
+    const std::regex row(R"(^(\S+)\s+(.+?)\s{2,}\S+\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, row)) out[m[1]] = {m[2], m[3] == "yes"};
+    }
+    return out;
+}
+
+// The names of pdffonts' fonts of one type.
+std::set<std::string> NamesOfType(const std::map<std::string, PdfFont>& fonts, const std::string& type)
+{
+    std::set<std::string> out;
+    for (const auto& f : fonts)
+        if (f.second.type == type) out.insert(f.first);
+    return out;
+}
+
+struct Finding {
+    int32_t stringID;
+    std::string fontName;
+};
+
+class FontItemsOnFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HasTestTool("pdffonts") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+        if (!std::ifstream(kTrueTypeFile)) GTEST_SKIP() << "DejaVu fonts missing";
+        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        SetProfileItemManager(nullptr);
+        GpetRegisterFontItems();
+    }
+    void TearDown() override
+    {
+        SetProfileItemManager(nullptr);
+        GOVActor::SetInstance(nullptr);
+        GOVActionsLayer::Finalize();
+    }
+
+    // A profile holding one item of the type with the given parameters.
+    static void Build(GmProfile& profile, long type, const std::vector<std::pair<long, GValue>>& params)
+    {
+        profile.SetVersion(3, 0);
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
+        for (const auto& p : params) item->SetParameter(p.first, p.second);
+        GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
+        item->Save(settings);
+        const long category = GpetGetItemCategory(type);
+        profile.SetCategoryState(category, true);
+        GAArray items = profile.GetProblemsInCategory(category, true);
+        profile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
+    }
+
+    // Runs a table over the file; the font findings with their font names (subset tag removed).
+    static std::vector<Finding> Run(GOVTable& table, const std::string& path, const std::string& output = std::string())
+    {
+        GODocument document{GPathName(path)};
+        GrReportDatabase db;
+        {
+            GOVDocModelAccess access(document);
+            GOVRun run(table, access, GOVScope(), &db);
+            run.Execute();
+        }
+        if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+        std::vector<Finding> out;
+        for (size_t i = 0; i < db.GetNumLogs(); ++i) {
+            const auto& e = db.GetLog(i);
+            const int32_t id = e.configuration->GetContext().GetStringID();
+            if (id < 1214000 || id >= 1221000) continue;
+            const GrValue* name = e.values->GetValue(GName("FontName"));
+            std::string text = name ? name->GetString().GetUTF8() : std::string();
+            if (text.size() > 7 && text[6] == '+') text.erase(0, 7);
+            out.push_back({id, text});
+        }
+        return out;
+    }
+
+    static std::vector<Finding> RunItem(long type, const std::vector<std::pair<long, GValue>>& params, const std::string& path)
+    {
+        GmProfile profile;
+        Build(profile, type, params);
+        GOVTable table;
+        EXPECT_EQ(BuildVisitorTable(table, &profile, nullptr, nullptr), 0);
+        return Run(table, path);
+    }
+
+    static std::multiset<std::string> Names(const std::vector<Finding>& found, int32_t id = 0)
+    {
+        std::multiset<std::string> out;
+        for (const Finding& f : found)
+            if (id == 0 || f.stringID == id) out.insert(f.fontName);
+        return out;
+    }
+    static std::set<std::string> Distinct(const std::vector<Finding>& found)
+    {
+        const auto names = Names(found);
+        return std::set<std::string>(names.begin(), names.end());
+    }
+
+    // One page with fonts of every kind, each text object in its own line:
+    //   F1 DejaVuSans, TrueType, embedded (shown twice: once visible, once invisible)
+    //   F2 Helvetica, Type 1, not embedded (plain, filled and stroked, stroked, slanted)
+    //   F3 Arial,Bold, TrueType, not embedded (a bold form the viewer has to make)
+    //   F4 Geneva, Type 1, not embedded (a city font)
+    //   F5 a Type 3 font with a glyph for "a" only (shows "ab")
+    //   F6 a multiple master font, not embedded
+    //   F7 DejaVuSans as a composite font over a CIDFontType2, embedded
+    //   F8 Broken, TrueType, with a program that is no font
+    static std::string MakeKinds()
+    {
+        PdfBuilder pdf;
+        const std::string ttf = PdfBuilder::ReadFile(kTrueTypeFile);
+        const int program = pdf.AddStream("/Length1 " + std::to_string(ttf.size()), ttf);
+        const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+                                             "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
+                                             std::to_string(program) + " 0 R >>");
+        const int f1 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding "
+                                     "/FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+        const int f2 = pdf.AddObject(ContentBuilder::StandardFont("Helvetica"));
+        const int f3 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /Encoding /WinAnsiEncoding >>");
+        const int f4 = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Geneva /Encoding /WinAnsiEncoding >>");
+        const int glyph = pdf.AddStream("", "500 0 0 0 400 500 d1 0 0 400 500 re f");
+        const int f5 = pdf.AddObject("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 400 500] /FontMatrix [0.001 0 0 0.001 0 0] "
+                                     "/CharProcs << /a " + std::to_string(glyph) + " 0 R >> /Encoding << /Type /Encoding "
+                                     "/Differences [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [500 500] /Resources << >> >>");
+        const int f6 = pdf.AddObject("<< /Type /Font /Subtype /MMType1 /BaseFont /MyriadMM /Encoding /WinAnsiEncoding >>");
+        const int cidFont = pdf.AddObject("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+                                          "/Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity /DW 600 /FontDescriptor " +
+                                          std::to_string(descriptor) + " 0 R >>");
+        const int f7 = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans-Identity-H /Encoding /Identity-H "
+                                     "/DescendantFonts [" + std::to_string(cidFont) + " 0 R] >>");
+        const int broken = pdf.AddStream("/Length1 64", std::string(64, 'x'));
+        const int brokenDescriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /Broken /Flags 32 /FontBBox [0 0 1000 1000] "
+                                                   "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
+                                                   std::to_string(broken) + " 0 R >>");
+        const int f8 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /Broken /Encoding /WinAnsiEncoding "
+                                     "/FontDescriptor " +
+                                     std::to_string(brokenDescriptor) + " 0 R >>");
+        auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+        const std::string resources = "/Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) + " /F4 " + ref(f4) + " /F5 " +
+                                      ref(f5) + " /F6 " + ref(f6) + " /F7 " + ref(f7) + " /F8 " + ref(f8) + " >>";
+        const std::string content =
+            "BT /F1 10 Tf 10 380 Td (Hello) Tj ET\n"
+            "BT /F1 10 Tf 3 Tr 10 365 Td (Invisible) Tj ET\n"
+            "BT /F2 10 Tf 0 Tr 10 350 Td (Plain) Tj ET\n"
+            "BT /F2 10 Tf 2 Tr 10 335 Td (Filled and stroked) Tj ET\n"
+            "BT /F2 10 Tf 1 Tr 10 320 Td (Outline) Tj ET\n"
+            "BT /F2 10 Tf 0 Tr 1 0 0.4 1 10 305 Tm (Slanted) Tj ET\n"
+            "BT /F3 10 Tf 10 290 Td (Bold by name) Tj ET\n"
+            "BT /F4 10 Tf 10 275 Td (City) Tj ET\n"
+            "BT /F5 10 Tf 10 260 Td (ab) Tj ET\n"
+            "BT /F6 10 Tf 10 245 Td (Master) Tj ET\n"
+            "BT /F7 10 Tf 10 230 Td <002B0048> Tj ET\n"
+            "BT /F8 10 Tf 10 215 Td (Broken) Tj ET\n";
+        pdf.AddPage("/MediaBox [0 0 300 400] /Resources << " + resources + " >>", content);
+        const std::string path = ContentBuilder::TempFile("font-kinds.pdf");
+        EXPECT_TRUE(pdf.WriteTo(path));
+        return path;
+    }
+};
+
+TEST_F(FontItemsOnFiles, FontTypeChecksReportTheFontsPdffontsListsByType)
+{
+    const std::string path = MakeKinds();
+    const auto fonts = PdfFonts(path);
+    ASSERT_EQ(fonts.size(), 8u) << RunTestCommand("pdffonts " + path).output;
+    using Set = std::set<std::string>;
+    EXPECT_EQ(Distinct(RunItem(85, {}, path)), NamesOfType(fonts, "TrueType"));
+    // pdffonts does not tell multiple master fonts from Type 1 fonts; the checks do.
+    Set type1 = NamesOfType(fonts, "Type 1");
+    ASSERT_EQ(type1.erase("MyriadMM"), 1u);
+    EXPECT_EQ(Distinct(RunItem(86, {}, path)), type1);
+    // A Type 3 font has no name; pdffonts shows "[none]".
+    EXPECT_EQ(NamesOfType(fonts, "Type 3"), (Set{"[none]"}));
+    EXPECT_EQ(Names(RunItem(87, {}, path)), (std::multiset<std::string>{""}));
+    EXPECT_EQ(Distinct(RunItem(89, {}, path)), NamesOfType(fonts, "CID TrueType"));
+    EXPECT_EQ(Distinct(RunItem(88, {}, path)), (Set{"MyriadMM"}));
+
+    // Flags narrow the TrueType check: invisible text, then embedded fonts are left out.
+    EXPECT_EQ(RunItem(85, {}, path).size(), 4u);
+    EXPECT_EQ(Names(RunItem(85, {{18004, GValue(true)}}, path)), (std::multiset<std::string>{"DejaVuSans", "Arial,Bold", "Broken"}));
+    std::set<std::string> notEmbedded;
+    for (const auto& f : fonts)
+        if (f.second.type == "TrueType" && !f.second.embedded) notEmbedded.insert(f.first);
+    EXPECT_EQ(Distinct(RunItem(85, {{18005, GValue(true)}}, path)), notEmbedded);
+
+    // Composite kinds: 0 the CIDFontType2 fonts, 1 the CIDFontType0 fonts (none here).
+    EXPECT_EQ(RunItem(89, {{18008, GValue(0L)}}, path).size(), 1u);
+    EXPECT_TRUE(RunItem(89, {{18008, GValue(1L)}}, path).empty());
+    EXPECT_EQ(Distinct(RunItem(90, {}, path)), (Set{"Geneva"}));
+}
+
+TEST_F(FontItemsOnFiles, VendorAndNameChecks)
+{
+    const std::string path = MakeKinds();
+    // DejaVu's programs carry the vendor id "PfEd"; fonts without a program have no vendor.
+    EXPECT_EQ(Distinct(RunItem(91, {{18003, GValue(GString("pfed"))}}, path)), (std::set<std::string>{"DejaVuSans", "DejaVuSans-Identity-H"}));
+    const auto others = Distinct(RunItem(91, {{18002, GValue(1L)}, {18003, GValue(GString("PfEd"))}}, path));
+    EXPECT_EQ(others.count("DejaVuSans"), 0u);
+    EXPECT_EQ(others.size(), 6u);   // the six fonts without DejaVu's program, the nameless Type 3 one included
+    EXPECT_TRUE(RunItem(91, {{18003, GValue(GString("Nobody"))}}, path).empty());
+
+    EXPECT_EQ(RunItem(92, {{18020, GValue(GString("helvetica"))}}, path).size(), 4u);
+    EXPECT_EQ(Distinct(RunItem(92, {{18020, GValue(GString("DejaVu*"))}}, path)), (std::set<std::string>{"DejaVuSans", "DejaVuSans-Identity-H"}));
+    EXPECT_TRUE(RunItem(92, {}, path).empty());
+}
+
+TEST_F(FontItemsOnFiles, ArtificialStylesAndMissingCharacters)
+{
+    const std::string path = MakeKinds();
+    EXPECT_EQ(Names(RunItem(132, {}, path)), (std::multiset<std::string>{"Helvetica", "Arial,Bold"}));
+    EXPECT_EQ(Names(RunItem(133, {}, path)), (std::multiset<std::string>{"Helvetica"}));
+    EXPECT_EQ(Names(RunItem(134, {}, path)), (std::multiset<std::string>{"Helvetica"}));
+
+    // The damaged program always; the Type 3 font's missing "b" only with the setting on.
+    const auto all = RunItem(144, {}, path);
+    EXPECT_EQ(Names(all, 1218001), (std::multiset<std::string>{"Broken"}));
+    EXPECT_EQ(Names(all, 1218002).size(), 1u);
+    const auto damagedOnly = RunItem(144, {{0, GValue(false)}}, path);
+    EXPECT_EQ(Names(damagedOnly, 1218001), (std::multiset<std::string>{"Broken"}));
+    EXPECT_TRUE(Names(damagedOnly, 1218002).empty());
+}
+
+TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
+{
+    if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
+    const std::string dir = ::testing::TempDir();
+    const std::string ps = dir + "font-name.ps", in = dir + "font-name.pdf", out = dir + "font-name-fixed.pdf";
+    std::ofstream(ps) << "%!PS\n"
+                         "/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Sans text) show\n"
+                         "/NimbusRoman-Regular findfont 14 scalefont setfont 72 650 moveto (Roman text) show\n"
+                         "showpage\n";
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " + ShellQuote(ps));
+    const auto before = PdfFonts(in);
+    ASSERT_EQ(before.size(), 2u);
+
+    GpetFontName item;
+    item.SetDefaults();
+    item.SetParameter(GpetFontName::kFontName, GValue(GString("NimbusSans-Regular")));
+    item.SetParameter(GpetFontName::kFixOn, GValue(true));
+    item.SetParameter(GpetFontName::kSubstitute, GValue(GString("DejaVuSans")));
+    GpetVisitorList fix;
+    item.CreateFixVisitors(nullptr, true, fix);
+    GOVTable table;
+    table.Append(VisitorListRelease(fix));
+    const auto changes = Run(table, in, out);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].stringID, 1220001);
+
+    const auto after = PdfFonts(out);
+    ASSERT_EQ(after.size(), 2u);
+    ASSERT_EQ(after.count("DejaVuSans"), 1u);
+    EXPECT_EQ(after.at("DejaVuSans").type, "TrueType");
+    EXPECT_TRUE(after.at("DejaVuSans").embedded);
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>/dev/null").output.find("Sans text"), std::string::npos);
+
+    // The name check no longer finds the old font; an empty substitute is a failure and
+    // leaves the file as it was.
+    GmProfile profile;
+    Build(profile, 92, {{18020, GValue(GString("NimbusSans-Regular"))}});
+    GOVTable checks;
+    ASSERT_EQ(BuildVisitorTable(checks, &profile, nullptr, nullptr), 0);
+    EXPECT_EQ(Run(checks, in).size(), 1u);
+    GOVTable again;
+    ASSERT_EQ(BuildVisitorTable(again, &profile, nullptr, nullptr), 0);
+    EXPECT_TRUE(Run(again, out).empty());
+
+    item.SetParameter(GpetFontName::kSubstitute, GValue(GString()));
+    GpetVisitorList empty;
+    item.CreateFixVisitors(nullptr, true, empty);
+    GOVTable failing;
+    failing.Append(VisitorListRelease(empty));
+    const std::string unchanged = dir + "font-name-unchanged.pdf";
+    const auto failures = Run(failing, in, unchanged);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].stringID, 1220002);
+    EXPECT_EQ(PdfFonts(unchanged).count("DejaVuSans"), 0u);
+}
+
+TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFound)
+{
+    if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
+    const std::string dir = ::testing::TempDir();
+    const std::string ps = dir + "font-subset.ps", in = dir + "font-subset.pdf";
+    std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Hello) show\nshowpage\n";
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " + ShellQuote(ps));
+    const auto fonts = PdfFonts(in);
+    ASSERT_EQ(fonts.size(), 1u);
+    ASSERT_TRUE(fonts.begin()->second.embedded);
+    EXPECT_TRUE(RunItem(144, {}, in).empty());
+
+    // Text added in the same font with letters the subset does not hold; then a copy
+    // whose program is overwritten.
+    const std::string missing = dir + "font-subset-missing.pdf", damaged = dir + "font-subset-damaged.pdf";
+    for (int variant = 0; variant < 2; ++variant) {
+        QPDF qpdf;
+        qpdf.processFile(in.c_str());
+        QPDFPageObjectHelper page = QPDFPageDocumentHelper(qpdf).getAllPages().at(0);
+        QPDFObjectHandle fontsDict = page.getAttribute("/Resources", false).getKey("/Font");
+        const std::string resource = fontsDict.getKeys().begin()->c_str();
+        if (variant == 0) {
+            page.addPageContents(QPDFObjectHandle::newStream(&qpdf, "BT " + resource + " 12 Tf 72 600 Td (Wxyz) Tj ET"), false);
+        } else {
+            QPDFObjectHandle descriptor = fontsDict.getKey(resource).getKey("/FontDescriptor");
+            for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) {
+                if (!descriptor.hasKey(key)) continue;
+                QPDFObjectHandle stream = descriptor.getKey(key);
+                stream.replaceStreamData(std::string(200, '\x7f'), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            }
+        }
+        QPDFWriter writer(qpdf, (variant == 0 ? missing : damaged).c_str());
+        writer.write();
+    }
+    const auto found = RunItem(144, {}, missing);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].stringID, 1218002);
+    EXPECT_EQ(found[0].fontName, "NimbusSans-Regular");
+    EXPECT_TRUE(RunItem(144, {{0, GValue(false)}}, missing).empty());
+
+    ASSERT_TRUE(PdfFonts(damaged).begin()->second.embedded);
+    const auto broken = RunItem(144, {{0, GValue(false)}}, damaged);
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(broken[0].stringID, 1218001);
+}
+
+}  // namespace
