@@ -47,9 +47,10 @@ public:
                                       const GOColorSpaceResource& target);
 
     // Converts the 8-bit samples of a device or ICC-based image (interleaved, no /Decode)
-    // into the target in one colour transform, when colour management is on and the
-    // profiles are at hand: the transform the colour library would make for each colour,
-    // made once. False when this does not apply; the caller then converts colour by colour.
+    // into the target in one colour transform of the colour library (built once and kept
+    // by it), when colour management is on and the profiles are at hand: the profiles and
+    // settings it would use for each colour, or the image's embedded profile. False when
+    // this does not apply; the caller then converts colour by colour.
     bool ConvertImageSamples(const GOColorSpaceResource& source, const std::string& samples,
                              const GOColorSpaceResource& target, std::string& out);
 
