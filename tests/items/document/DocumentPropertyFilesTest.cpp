@@ -1,0 +1,315 @@
+// The document items compiled into profiles and run over real files: what they report and
+// what their fixes write, judged by qpdf and poppler.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "DocumentItemRun.h"
+#include "GOVActionsLayer.h"
+#include "GOVCheckfixStrings.h"
+#include "GpetCompression.h"
+#include "GpetDocumentDates.h"
+#include "GpetDocumentEncoding.h"
+#include "GpetDocumentFlags.h"
+#include "GpetLayers.h"
+#include "GpetProfileItemManager.h"
+#include "GpetSecurity.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+
+namespace {
+
+template <class Item> GpetProfileItem* Create() { return new Item; }
+
+std::string Temp(const std::string& name) { return ::testing::TempDir() + "docprops_" + name; }
+
+std::string Tool(const std::string& command) { return RunTestCommand(command + " 2>/dev/null").output; }
+
+bool QpdfChecks(const std::string& path)
+{
+    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
+}
+
+std::string PdfInfoField(const std::string& path, const std::string& field)
+{
+    const std::string out = Tool("pdfinfo " + ShellQuote(path));
+    std::smatch m;
+    if (std::regex_search(out, m, std::regex("(^|\n)" + field + ": +([^\n]*)"))) return m[2];
+    return std::string();
+}
+
+std::string Text(const std::string& path) { return Tool("pdftotext " + ShellQuote(path) + " -"); }
+
+// Bytes of the file past its header lines that are not 7-bit text.
+size_t BinaryBytesAfterHeader(const std::string& path)
+{
+    const std::string bytes = PdfBuilder::ReadFile(path);
+    size_t start = bytes.find('\n');
+    start = bytes.find('\n', start + 1);   // the header and the binary comment line
+    size_t count = 0;
+    for (size_t i = start + 1; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) ++count;
+    return count;
+}
+
+// RunLength data of the bytes (literal runs only).
+std::string RunLength(const std::string& data)
+{
+    std::string out;
+    for (size_t i = 0; i < data.size(); i += 128) {
+        const std::string run = data.substr(i, 128);
+        out.push_back(char(run.size() - 1));
+        out += run;
+    }
+    out.push_back(char(128));
+    return out;
+}
+
+const char* kContent = "BT /F1 24 Tf 72 700 Td (Hello layers and streams) Tj ET";
+
+// A one-page file that draws its text through a form whose stream is stored with the given
+// filter entries and data (the page's own content stream is plain "/X1 Do").
+std::string MakeFile(const std::string& name, const std::string& filterEntries, const std::string& data,
+                     const std::string& catalog = std::string(), const std::string& info = std::string())
+{
+    PdfBuilder b;
+    const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /F1 " +
+                                     std::to_string(font) + " 0 R >> >> " + filterEntries,
+                                 data);
+    b.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /X1 " + std::to_string(form) + " 0 R >> >>", "/X1 Do");
+    if (!catalog.empty()) b.SetCatalogEntries(catalog);
+    if (!info.empty()) b.SetInfoEntries(info);
+    const std::string path = Temp(name + ".pdf");
+    b.WriteTo(path);
+    return path;
+}
+
+class DocumentPropertyFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HasTestTool("qpdf") || !HasTestTool("pdfinfo") || !HasTestTool("pdftotext"))
+            GTEST_SKIP() << "qpdf or poppler-utils missing";
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        SetProfileItemManager(nullptr);
+        auto* m = new GpetProfileItemManager();
+        m->RegisterItemClass(kGpetItemGeneral, &Create<FixingSwitchItem>);
+        m->RegisterItemClass(33, &Create<GpetDocumentInfoDate>);
+        m->RegisterItemClass(12, &Create<GpetDocumentEncoding>);
+        m->RegisterItemClass(20, &Create<GpetHighResolutionPrinting>);
+        m->RegisterItemClass(21, &Create<GpetCopyExtractContent>);
+        m->RegisterItemClass(22, &Create<GpetContentAccessibility>);
+        m->RegisterItemClass(24, &Create<GpetEditingAnnotations>);
+        m->RegisterItemClass(10, &Create<GpetCompressionOptimal>);
+        m->RegisterItemClass(11, &Create<GpetCompressedObjects>);
+        m->RegisterItemClass(13, &Create<GpetDamaged>);
+        m->RegisterItemClass(16, &Create<GpetFastWebView>);
+        m->RegisterItemClass(119, &Create<GpetLayers>);
+        SetProfileItemManager(m);
+    }
+    void TearDown() override
+    {
+        if (!GetProfileItemManager()) return;
+        SetProfileItemManager(nullptr);
+        GOVActor::SetInstance(nullptr);
+        GOVActionsLayer::Finalize();
+    }
+
+    // A profile of one item of the type with the parameters; with fixing, a general item
+    // turns fixing on first.
+    static std::unique_ptr<ItemTestProfile> Profile(long type, std::vector<std::pair<long, GValue>> parameters,
+                                                    bool fixing = false)
+    {
+        auto profile = std::make_unique<ItemTestProfile>();
+        if (fixing) profile->AddFixingSwitch(true);
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
+        for (const auto& p : parameters) item->SetParameter(p.first, p.second);
+        profile->Add(*item);
+        return profile;
+    }
+};
+
+TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows)
+{
+    const std::string in = MakeFile("dates", "", kContent, "", "/CreationDate (yesterday) /Title (Dates)");
+    auto check = Profile(33, {});
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, in), kStrDocumentDateProblem), 2u);   // invalid and missing
+
+    auto fix = Profile(33, {{GpetDocumentInfoDate::kFixOn, GValue(true)}}, true);
+    const std::string out = Temp("dates_fixed.pdf");
+    const auto fixed = RunItemProfile(*fix, in, out);
+    EXPECT_EQ(CountFindings(fixed, kStrDocumentDateChanged), 2u);
+    EXPECT_EQ(CountFindings(fixed, kStrDocumentDateProblem), 0u);
+    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_FALSE(PdfInfoField(out, "CreationDate").empty());
+    EXPECT_FALSE(PdfInfoField(out, "ModDate").empty());
+    EXPECT_EQ(PdfInfoField(out, "Title"), "Dates");
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrDocumentDateProblem), 0u);
+}
+
+TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary)
+{
+    // A binary file (Flate data) and an ASCII one (its form stored as ASCIIHex).
+    const std::string binaryIn = Temp("encoding_in.pdf");
+    const std::string plain = MakeFile("encoding_plain", "", kContent);
+    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(binaryIn) +
+                             " >/dev/null 2>&1; echo $?").output, "0\n");
+    std::string hex;
+    for (unsigned char c : std::string(kContent)) {
+        static const char* digits = "0123456789ABCDEF";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    const std::string asciiIn = MakeFile("encoding_ascii_in", "/Filter /ASCIIHexDecode", hex + ">");
+    ASSERT_EQ(BinaryBytesAfterHeader(asciiIn), 0u);
+    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    auto wantBinary = Profile(12, {});
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, binaryIn), kStrDocDataFormat), 1u);
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantBinary, binaryIn), kStrDocDataFormat), 0u);
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, asciiIn), kStrDocDataFormat), 0u);
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantBinary, asciiIn), kStrDocDataFormat), 1u);
+
+    auto toBinary = Profile(12, {{GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    const std::string binary = Temp("encoding_binary.pdf");
+    const auto found = RunItemProfile(*toBinary, asciiIn, binary);
+    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 1u);
+    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 0u);
+    EXPECT_TRUE(QpdfChecks(binary));
+    EXPECT_GT(BinaryBytesAfterHeader(binary), 0u);
+    EXPECT_EQ(Text(binary), Text(asciiIn));
+    EXPECT_EQ(Tool("grep -c ASCIIHexDecode " + ShellQuote(binary)), "0\n");
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantBinary, binary), kStrDocDataFormat), 0u);
+    // A binary document is not selected by the fix that makes ASCII documents binary.
+    EXPECT_EQ(CountFindings(RunItemProfile(*toBinary, binaryIn), kStrDocumentEncodingChanged), 0u);
+}
+
+TEST_F(DocumentPropertyFiles, DamagedASCIIDataIsAFailureOfThatStreamOnly)
+{
+    const std::string in = MakeFile("encoding_damaged", "/Filter /ASCIIHexDecode", "4254 zz 4554>");
+    auto toBinary = Profile(12, {{GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    const std::string out = Temp("encoding_damaged_out.pdf");
+    const auto found = RunItemProfile(*toBinary, in, out);
+    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 1u);
+    EXPECT_EQ(PdfInfoField(out, "Pages"), "1");   // saved; the damaged stream stays as it was
+}
+
+TEST_F(DocumentPropertyFiles, OutdatedCompressionIsReportedAndReplacedByFlate)
+{
+    const std::string in = MakeFile("runlength", "/Filter /RunLengthDecode", RunLength(kContent));
+    ASSERT_NE(Text(in).find("Hello layers"), std::string::npos);
+    auto check = Profile(10, {});
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, in), kStrStreamCompression), 1u);
+
+    auto fix = Profile(10, {{GpetCompressionOptimal::kFixOn, GValue(true)}}, true);
+    const std::string out = Temp("runlength_fixed.pdf");
+    EXPECT_EQ(CountFindings(RunItemProfile(*fix, in, out), kStrStreamRecompressed), 1u);
+    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_EQ(Text(out), Text(in));
+    EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrStreamCompression), 0u);
+
+}
+
+TEST_F(DocumentPropertyFiles, UncompressedStreamsCountOnlyWithTheCheckOption)
+{
+    const std::string in = MakeFile("uncompressed", "", kContent);
+    auto lenient = Profile(10, {});
+    auto strict = Profile(10, {{GpetCompressionOptimal::kCheckOption, GValue(true)}});
+    EXPECT_EQ(CountFindings(RunItemProfile(*lenient, in), kStrStreamCompression), 0u);
+    EXPECT_EQ(CountFindings(RunItemProfile(*strict, in), kStrStreamCompression), 2u);   // the page's and the form's
+}
+
+TEST_F(DocumentPropertyFiles, ObjectStreamsAreReportedAndRemoved)
+{
+    const std::string plain = MakeFile("objstm_plain", "", kContent);
+    const std::string in = Temp("objstm.pdf");
+    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
+                             " >/dev/null 2>&1; echo $?").output, "0\n");
+    ASSERT_NE(Tool("qpdf --show-xref " + ShellQuote(in)).find(": compressed"), std::string::npos);
+    auto check = Profile(11, {});
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, in), kStrComprObjStreams), 1u);
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, plain), kStrComprObjStreams), 0u);
+
+    auto fix = Profile(11, {{GpetCompressedObjects::kFixOn, GValue(true)}}, true);
+    const std::string out = Temp("objstm_removed.pdf");
+    EXPECT_EQ(CountFindings(RunItemProfile(*fix, in, out), kStrComprObjStreamsRemoved), 1u);
+    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_EQ(Tool("qpdf --show-xref " + ShellQuote(out)).find(": compressed"), std::string::npos);
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrComprObjStreams), 0u);
+}
+
+TEST_F(DocumentPropertyFiles, PermissionsAreReportedAsPdfinfoShowsThem)
+{
+    const std::string plain = MakeFile("perm_plain", "", kContent);
+    const std::string locked = Temp("perm_locked.pdf");
+    ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 --print=none --extract=n --annotate=n -- " +
+                             ShellQuote(plain) + " " + ShellQuote(locked) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    const std::string encrypted = PdfInfoField(locked, "Encrypted");
+    ASSERT_NE(encrypted.find("print:no"), std::string::npos) << encrypted;
+    ASSERT_NE(encrypted.find("copy:no"), std::string::npos) << encrypted;
+    ASSERT_NE(encrypted.find("addNotes:no"), std::string::npos) << encrypted;
+
+    struct Case {
+        long type;
+        long modeKey;
+        long mode;
+        size_t onPlain, onLocked;
+    } cases[] = {
+        {20, 3049, 1, 0, 1},   // report denied high-resolution printing
+        {20, 3049, 0, 1, 0},   // report granted high-resolution printing
+        {21, 3050, 1, 0, 1},
+        {21, 3050, 0, 1, 0},
+        {24, 3053, 1, 0, 1},
+        {22, 3051, 0, 1, 1},   // accessibility stays granted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " mode " + std::to_string(c.mode));
+        auto profile = Profile(c.type, {{c.modeKey, GValue(c.mode)}});
+        EXPECT_EQ(CountFindings(RunItemProfile(*profile, plain), kStrDocPermission), c.onPlain);
+        EXPECT_EQ(CountFindings(RunItemProfile(*profile, locked), kStrDocPermission), c.onLocked);
+    }
+}
+
+TEST_F(DocumentPropertyFiles, FastWebViewAndDamageAreReported)
+{
+    const std::string plain = MakeFile("flags_plain", "", kContent);
+    const std::string linear = Temp("flags_linear.pdf");
+    ASSERT_EQ(RunTestCommand("qpdf --linearize " + ShellQuote(plain) + " " + ShellQuote(linear) +
+                             " >/dev/null 2>&1; echo $?").output, "0\n");
+    ASSERT_EQ(PdfInfoField(linear, "Optimized"), "yes");
+    auto web = Profile(16, {});
+    EXPECT_EQ(CountFindings(RunItemProfile(*web, linear), kStrDocumentFlag), 1u);
+    EXPECT_EQ(CountFindings(RunItemProfile(*web, plain), kStrDocumentFlag), 0u);
+
+    // The cross-reference offset points nowhere: the file is read by repair.
+    std::string bytes = PdfBuilder::ReadFile(plain);
+    const size_t at = bytes.rfind("startxref\n");
+    ASSERT_NE(at, std::string::npos);
+    bytes = bytes.substr(0, at) + "startxref\n999999\n%%EOF\n";
+    const std::string damaged = Temp("flags_damaged.pdf");
+    ASSERT_TRUE(PdfBuilder::WriteFile(damaged, bytes));
+    auto broken = Profile(13, {});
+    EXPECT_EQ(CountFindings(RunItemProfile(*broken, damaged), kStrDocumentFlag), 1u);
+    EXPECT_EQ(CountFindings(RunItemProfile(*broken, plain), kStrDocumentFlag), 0u);
+}
+
+TEST_F(DocumentPropertyFiles, LayersAreReportedOnePerGroup)
+{
+    PdfBuilder b;
+    const int shown = b.AddObject("<< /Type /OCG /Name (Shown) >>");
+    const int hidden = b.AddObject("<< /Type /OCG /Name (Hidden) >>");
+    const std::string s = std::to_string(shown) + " 0 R", h = std::to_string(hidden) + " 0 R";
+    b.SetCatalogEntries("/OCProperties << /OCGs [" + s + " " + h + "] /D << /Order [" + s + " " + h + "] /OFF [" + h +
+                        "] >> >>");
+    b.AddPage("/MediaBox [0 0 200 200]", "0 0 1 rg 10 10 50 50 re f");
+    const std::string layered = Temp("layers.pdf");
+    ASSERT_TRUE(b.WriteTo(layered));
+    ASSERT_TRUE(QpdfChecks(layered));
+    auto layers = Profile(119, {});
+    EXPECT_EQ(CountFindings(RunItemProfile(*layers, layered), kStrOptionalContent), 2u);
+    EXPECT_EQ(CountFindings(RunItemProfile(*layers, MakeFile("layers_none", "", kContent)), kStrOptionalContent), 0u);
+}
+
+}  // namespace
