@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "GCColorManipulationEnums.h"
+#include "GException.h"
 
 using E = GCColorManipulationEnums;
 
@@ -156,7 +157,12 @@ GCColorTransformRef GCColorTransformCache::GetTransform(const GCColorTransformEn
         EndHandle src(source), dst(target);
         if (src.Get() && dst.Get()) {
             cmsHTRANSFORM t = cmsCreateTransform(src.Get(), inFormat, dst.Get(), outFormat, intent, flags);
-            if (t) transform = std::make_shared<const GCColorTransform>(t);
+            try {
+                if (t) transform = std::make_shared<const GCColorTransform>(t);
+            } catch (...) {
+                cmsDeleteTransform(t);
+                GRethrowAsGException();
+            }
         }
     }
     ++fBuilt;
