@@ -13,6 +13,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "ContentBuilder.h"
+#include "FontItemProfiles.h"
 #include "GFResourceFolders.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
@@ -90,20 +91,6 @@ protected:
         GOVActionsLayer::Finalize();
     }
 
-    // A profile holding one item of the type with the given parameters.
-    static void Build(GmProfile& profile, long type, const std::vector<std::pair<long, GValue>>& params)
-    {
-        profile.SetVersion(3, 0);
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
-        for (const auto& p : params) item->SetParameter(p.first, p.second);
-        GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
-        item->Save(settings);
-        const long category = GpetGetItemCategory(type);
-        profile.SetCategoryState(category, true);
-        GAArray items = profile.GetProblemsInCategory(category, true);
-        profile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
-    }
-
     // Runs a table over the file; the font findings with their font names (subset tag removed).
     static std::vector<Finding> Run(GOVTable& table, const std::string& path, const std::string& output = std::string())
     {
@@ -131,7 +118,7 @@ protected:
     static std::vector<Finding> RunItem(long type, const std::vector<std::pair<long, GValue>>& params, const std::string& path)
     {
         GmProfile profile;
-        Build(profile, type, params);
+        AddFontTestItem(profile, type, params);
         GOVTable table;
         EXPECT_EQ(BuildVisitorTable(table, &profile, nullptr, nullptr), 0);
         return Run(table, path);
@@ -311,7 +298,7 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
     // The name check no longer finds the old font; an empty substitute is a failure and
     // leaves the file as it was.
     GmProfile profile;
-    Build(profile, 92, {{18020, GValue(GString("NimbusSans-Regular"))}});
+    AddFontTestItem(profile, 92, {{18020, GValue(GString("NimbusSans-Regular"))}});
     GOVTable checks;
     ASSERT_EQ(BuildVisitorTable(checks, &profile, nullptr, nullptr), 0);
     EXPECT_EQ(Run(checks, in).size(), 1u);

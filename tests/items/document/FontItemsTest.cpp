@@ -4,7 +4,11 @@
 
 #include <functional>
 
+#include "FontItemProfiles.h"
 #include "GOText.h"
+#include "GOVTable.h"
+#include "GpetGeneral.h"
+#include "GpetProfileCompiler.h"
 #include "GOVActionsLayer.h"
 #include "GOVFontKindChecks.h"
 #include "GOVFontNameVisitors.h"
@@ -31,6 +35,7 @@ protected:
         GOVActionsLayer::Initialize();
         SetProfileItemManager(nullptr);
         GpetRegisterFontItems();
+        GpetRegisterItemClass(GpetGeneral::kTypeID, []() -> GpetProfileItem* { return new GpetGeneral; });
     }
     void TearDown() override
     {
@@ -41,13 +46,17 @@ protected:
     {
         return std::unique_ptr<GpetProfileItem>(GetProfileItemManager()->CreateItem(type));
     }
-    // The visitors as text: class and arguments.
-    static std::vector<std::string> Describe(GpetVisitorList& list)
+    static std::vector<std::string> Describe(GpetVisitorList& list) { return Describe(VisitorListGetVisitors(list)); }
+    // The visitors as text: class and arguments; "*" for the visitors of other kinds.
+    static std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors)
     {
         std::vector<std::string> out;
-        for (GOVisitorBase* v : VisitorListGetVisitors(list)) {
-            std::string text = "?";
-            if (dynamic_cast<GOVSelectType*>(v)) text = "SelectType";
+        for (GOVisitorBase* v : visitors) {
+            std::string text = "*";
+            if (auto* select = dynamic_cast<GOVSelectType*>(v)) {
+                const GOObjectType& types = select->GetSelectedTypes();
+                text = types == GOTextBase::GetClassType() ? "SelectTextBase" : types == GOText::GetClassType() ? "SelectText" : "SelectType";
+            }
             if (auto* c = dynamic_cast<GOVCheckFontType*>(v))
                 text = "FontType(" + std::to_string(c->GetFontType()) + "," + std::to_string(c->GetSkipInvisible()) + "," +
                        std::to_string(c->GetSkipEmbedded()) + ")";
@@ -93,10 +102,10 @@ TEST_F(FontItems, CompiledVisitorsFollowTheSettings)
         {90, {}, 2, {"CityFonts"}, {}},
         {91, {}, 2, {"Vendor('',0)"}, {}},
         {91, {{18002, GValue(7L)}, {18003, GValue(GString("URW"))}}, 2, {"Vendor('URW',1)"}, {}},
-        {92, {}, -1, {"SelectType", "ByName('',0)"}, {}},
-        {92, {{18020, GValue(GString("Arial"))}, {18022, GValue(GString("Helvetica"))}}, -1, {"SelectType", "ByName('Arial',0)"}, {}},
-        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}}, -1, {"SelectType", "ByName('Arial',0)"},
-         {"SelectType", "Substitute('Arial'->'',log)"}},
+        {92, {}, -1, {"SelectTextBase", "ByName('',0)"}, {}},
+        {92, {{18020, GValue(GString("Arial"))}, {18022, GValue(GString("Helvetica"))}}, -1, {"SelectTextBase", "ByName('Arial',0)"}, {}},
+        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}}, -1, {"SelectTextBase", "ByName('Arial',0)"},
+         {"SelectTextBase", "Substitute('Arial'->'',log)"}},
         {132, {}, 1, {"Artificial(1)"}, {}},
         {133, {}, 1, {"Artificial(2)"}, {}},
         {134, {}, 1, {"Artificial(3)"}, {}},
@@ -114,6 +123,41 @@ TEST_F(FontItems, CompiledVisitorsFollowTheSettings)
         EXPECT_EQ(item->GetFixSelectionGroup(), -1) << c.type;
         EXPECT_EQ(Describe(checks), c.checks) << c.type;
         EXPECT_EQ(Describe(fixes), c.fixes) << c.type;
+    }
+}
+
+TEST_F(FontItems, CompiledProfilesHoldTheItemsVisitors)
+{
+    // One item per profile: the shared pre-selection (group 1 or 2) or the item's own, its
+    // check, then the visitors every compiled profile ends with.
+    struct Case {
+        long type;
+        Params params;
+        bool fixing;
+        Strings sequence;
+    } cases[] = {
+        {85, {}, false, {"SelectTextBase", "FontType(5,0,0)"}},
+        {89, {{18008, GValue(0L)}}, false, {"SelectTextBase", "FontType(7,1,0)"}},
+        {90, {}, false, {"SelectTextBase", "CityFonts"}},
+        {91, {{18002, GValue(1L)}, {18003, GValue(GString("URW"))}}, false, {"SelectTextBase", "Vendor('URW',1)"}},
+        {133, {}, false, {"SelectText", "Artificial(2)"}},
+        {144, {}, false, {"SelectTextBase", "Missing(0)"}},
+        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}}, false,
+         {"SelectTextBase", "ByName('Arial',0)"}},
+        // With fixing on, the fix pass comes first; the name item's check stays.
+        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}}, true,
+         {"SelectTextBase", "Substitute('Arial'->'Helvetica',log)", "SelectTextBase", "ByName('Arial',0)"}},
+    };
+    for (const Case& c : cases) {
+        GmProfile profile;
+        if (c.fixing) AddFontTestItem(profile, GpetGeneral::kTypeID, {{GpetGeneral::kFixingEnabled, GValue(true)}, {GpetGeneral::kFixLogging, GValue(true)}});
+        AddFontTestItem(profile, c.type, c.params);
+        GOVTable table;
+        ASSERT_EQ(BuildVisitorTable(table, &profile, nullptr, nullptr), 0) << c.type;
+        Strings sequence = Describe(table.GetVisitors());
+        // The compiler's closing visitors (selection of everything and the informs) are not the item's.
+        while (!sequence.empty() && sequence.back() == "*") sequence.pop_back();
+        EXPECT_EQ(sequence, c.sequence) << c.type;
     }
 }
 
