@@ -1,6 +1,7 @@
 #include "GOVStreamEncoding.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <set>
 
@@ -115,6 +116,11 @@ std::vector<GAObject> DecodeParmsList(const GADict& dict, size_t filters)
 
 }  // namespace
 
+void GOVStreamSupport::KeepEncodingOnWrite(GAStream& stream)
+{
+    stream.GetHandle().setFilterOnWrite(false);
+}
+
 void GOVStreamSupport::StoreEncoded(GAStream& stream, const std::string& bytes, const std::vector<GName>& filters,
                   const std::vector<GAObject>& parms)
 {
@@ -129,6 +135,9 @@ void GOVStreamSupport::StoreEncoded(GAStream& stream, const std::string& bytes, 
     }
     stream.SetEncodedData(GBuffer(bytes.data(), bytes.size()), filters.empty() ? GAObject::Null() : GAObject(filterArray),
                           anyParms ? GAObject(parmsArray) : GAObject::Null());
+    // The bytes are final: the file writer must not decode and compress them anew (it would
+    // drop an ASCII layer).
+    KeepEncodingOnWrite(stream);
 }
 
 namespace {
@@ -330,6 +339,7 @@ void GOVChangeDocumentEncoding::Visit(GODocument& document)
                         // Unfiltered data would be compressed by the save and turn binary.
                         const GBuffer data = stream.GetRawData();
                         stream.SetData(data, GAFilterTable{GAASCII85Filter(), GAFlateFilter()});
+                        GOVStreamSupport::KeepEncodingOnWrite(stream);
                     } else {
                         const GBuffer encoded = Encode(GAASCII85Filter(), stream.GetRawData(), stream);
                         std::vector<GName> filters{GName("ASCII85Decode")};

@@ -42,6 +42,9 @@ public:
     // fewer than filters; an empty filter list stores the bytes without filters).
     static void StoreEncoded(GAStream& stream, const std::string& bytes, const std::vector<GName>& filters,
                              const std::vector<GAObject>& parms);
+    // Has the file writer store the stream's bytes as they are (without decoding and
+    // compressing them anew on save).
+    static void KeepEncodingOnWrite(GAStream& stream);
     // Undoes an ASCII85Decode or ASCIIHexDecode layer; false when the data are damaged.
     static bool DecodeASCIILayer(const GName& filter, const std::string& in, std::string& out);
 };

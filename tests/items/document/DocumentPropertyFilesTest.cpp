@@ -185,6 +185,57 @@ TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary)
     EXPECT_EQ(CountFindings(RunItemProfile(*toBinary, binaryIn), kStrDocumentEncodingChanged), 0u);
 }
 
+TEST_F(DocumentPropertyFiles, BinaryDocumentsAreMadeASCIIAndBack)
+{
+    // Flate streams and objects in a compressed object stream: binary.
+    const std::string plain = MakeFile("toascii_plain", "", kContent);
+    const std::string in = Temp("toascii_in.pdf");
+    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
+                             " >/dev/null 2>&1; echo $?").output, "0\n");
+    ASSERT_GT(BinaryBytesAfterHeader(in), 0u);
+    auto toASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    const std::string ascii = Temp("toascii_out.pdf");
+    const auto found = RunItemProfile(*toASCII, in, ascii);
+    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 1u);
+    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 0u);
+    EXPECT_TRUE(QpdfChecks(ascii));
+    EXPECT_EQ(BinaryBytesAfterHeader(ascii), 0u);   // every stream ASCII85, no object streams
+    EXPECT_EQ(Text(ascii), Text(in));
+    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, ascii), kStrDocDataFormat), 0u);
+
+    auto toBinary = Profile(12, {{GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    const std::string back = Temp("toascii_back.pdf");
+    EXPECT_EQ(CountFindings(RunItemProfile(*toBinary, ascii, back), kStrDocumentEncodingChanged), 1u);
+    EXPECT_TRUE(QpdfChecks(back));
+    EXPECT_EQ(Text(back), Text(in));
+    EXPECT_LT(PdfBuilder::ReadFile(back).size(), PdfBuilder::ReadFile(ascii).size());
+}
+
+TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksFor)
+{
+    const std::string in = MakeFile("runlength_ascii_in", "/Filter /RunLengthDecode", RunLength(kContent));
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    GpetDocumentEncoding encoding;
+    encoding.SetDefaults();
+    encoding.SetParameter(GpetDocumentEncoding::kDataFormat, GValue(1L));
+    encoding.SetParameter(GpetDocumentEncoding::kFixOn, GValue(true));
+    profile.Add(encoding);
+    GpetCompressionOptimal compression;
+    compression.SetDefaults();
+    compression.SetParameter(GpetCompressionOptimal::kFixOn, GValue(true));
+    compression.SetParameter(GpetCompressionOptimal::kCheckOption, GValue(true));
+    profile.Add(compression);
+    const std::string out = Temp("runlength_ascii_out.pdf");
+    const auto found = RunItemProfile(profile, in, out);
+    EXPECT_EQ(CountFindings(found, kStrStreamRecompressed), 2u);   // the form (RunLength) and the page (plain)
+    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_EQ(Text(out), Text(in));
+    EXPECT_EQ(BinaryBytesAfterHeader(out), 0u);
+    EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
+}
+
 TEST_F(DocumentPropertyFiles, DamagedASCIIDataIsAFailureOfThatStreamOnly)
 {
     const std::string in = MakeFile("encoding_damaged", "/Filter /ASCIIHexDecode", "4254 zz 4554>");
