@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
@@ -17,6 +18,7 @@ namespace {
 struct SpecialPaths {
     std::mutex lock;
     std::map<int32_t, GPathName> paths;
+    std::atomic<uint64_t> version{0};   // counts the changes
 };
 SpecialPaths& Table()
 {
@@ -85,11 +87,14 @@ GPathName GFileSystemBase::RequireSpecialPath(int32_t which)
 
 bool GFileSystemBase::HasSpecialPath(int32_t which) { return !GetSpecialPath(which).IsEmpty(); }
 
+uint64_t GFileSystemBase::GetSpecialPathsVersion() { return Table().version.load(std::memory_order_acquire); }
+
 void GFileSystemBase::SetSpecialPath(int32_t which, const GPathName& path)
 {
     SpecialPaths& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.paths[which] = path;
+    t.version.fetch_add(1, std::memory_order_release);
 }
 
 void GFileSystemBase::RemoveSpecialPath(int32_t which)
@@ -97,6 +102,7 @@ void GFileSystemBase::RemoveSpecialPath(int32_t which)
     SpecialPaths& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.paths.erase(which);
+    t.version.fetch_add(1, std::memory_order_release);
 }
 
 void GFileSystemBase::RemoveAllSpecialPaths()
@@ -104,6 +110,7 @@ void GFileSystemBase::RemoveAllSpecialPaths()
     SpecialPaths& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.paths.clear();
+    t.version.fetch_add(1, std::memory_order_release);
 }
 
 void GFileSystemBase::CreateFolder(const GPathName& path)

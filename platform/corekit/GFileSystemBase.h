@@ -29,6 +29,9 @@ public:
     static void SetSpecialPath(int32_t which, const GPathName& path);
     static void RemoveSpecialPath(int32_t which);
     static void RemoveAllSpecialPaths();
+    // A number that changes whenever a special path is set or removed: what was derived
+    // from special paths stays valid while it stays the same.
+    static uint64_t GetSpecialPathsVersion();
 
     // Creating: raise GException on failure.
     static void CreateFolder(const GPathName& path);   // with missing parents

@@ -297,17 +297,30 @@ std::vector<GCColorManipulation::Step> GCColorManipulation::Route(int32_t from, 
 {
     if (category < 0 || category >= E::kNumCategories) throw GException(kGErrBadArgument, {GString("category")});
     if (from == to) return {};
-    // The default profiles live in the resources folder, which may be set anew.
-    const GPathName resources = GFileSystemBase::GetSpecialPath(GFileSystemBase::kResourcesFolder);
-    std::lock_guard<std::recursive_mutex> guard(fLock);
-    if (!(fRoutesResources == resources)) {
-        fRoutes.clear();
-        fRoutesResources = resources;
-    }
+    const uint64_t paths = GFileSystemBase::GetSpecialPathsVersion();
     const auto key = std::make_tuple(from, to, category);
-    auto found = fRoutes.find(key);
-    if (found == fRoutes.end()) found = fRoutes.emplace(key, ResolveRoute(from, to, category)).first;
-    return found->second;
+    {
+        std::shared_lock<std::shared_mutex> read(fRoutesLock);
+        if (fRoutesPathsVersion == paths) {
+            auto found = fRoutes.find(key);
+            if (found != fRoutes.end()) return found->second;
+        }
+    }
+    std::lock_guard<std::recursive_mutex> guard(fLock);   // the settings stay as they are until it is kept
+    std::vector<Step> steps = ResolveRoute(from, to, category);
+    std::unique_lock<std::shared_mutex> write(fRoutesLock);
+    if (fRoutesPathsVersion != paths) {
+        fRoutes.clear();
+        fRoutesPathsVersion = paths;
+    }
+    fRoutes[key] = steps;
+    return steps;
+}
+
+void GCColorManipulation::SettingsChanged()
+{
+    std::unique_lock<std::shared_mutex> write(fRoutesLock);
+    fRoutes.clear();
 }
 
 std::vector<GCColorManipulation::Step> GCColorManipulation::ResolveRoute(int32_t from, int32_t to,

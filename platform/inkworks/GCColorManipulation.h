@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <tuple>
 #include <vector>
 
@@ -132,13 +133,17 @@ private:
     // the steps are used without it.
     std::vector<Step> Route(int32_t from, int32_t to, int32_t category) const;
     std::vector<Step> ResolveRoute(int32_t from, int32_t to, int32_t category) const;
-    void SettingsChanged() { fRoutes.clear(); }
+    // Called under fLock whenever the settings change.
+    void SettingsChanged();
     static std::vector<double> Apply(const std::vector<Step>& steps, std::vector<double> values);
 
     mutable std::recursive_mutex fLock;
     std::vector<Level> fLevels;
     GCICCProfileRef fXYZ;
-    // Routes by (from, to, category), valid for one state of the settings and resources folder.
-    mutable GPathName fRoutesResources;
+    // Routes by (from, to, category), valid for one state of the settings and of the special
+    // paths (the default profiles live in the resources folder). Found under their own lock
+    // alone; built and dropped under fLock as well (fLock first).
+    mutable std::shared_mutex fRoutesLock;
+    mutable uint64_t fRoutesPathsVersion = 0;
     mutable std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<Step>> fRoutes;
 };
