@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "DocumentItemRun.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -28,72 +29,10 @@
 
 namespace {
 
-// A general item that only carries the fixing switches the compiler and the items read.
-class FixingSwitch : public GpetProfileItem {
-public:
-    FixingSwitch() : GpetProfileItem(kGpetItemGeneral, 0, 0, true, true) {}
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile*, GpetVisitorList&) override {}
-    void SetDefaults() override
-    {
-        SetParameter(kGpetParamFixingEnabled, GValue(true));
-        SetParameter(kGpetParamLogFixes, GValue(true));
-    }
-    void WriteParameters(GOPDFDict& dict) override
-    {
-        dict.PutBoolean(GAKey(long(kGpetParamFixingEnabled)), GetBoolParameter(kGpetParamFixingEnabled));
-        dict.PutBoolean(GAKey(long(kGpetParamLogFixes)), GetBoolParameter(kGpetParamLogFixes));
-    }
-    void ReadParameters(const GOPDFDict& dict) override
-    {
-        for (long key : {long(kGpetParamFixingEnabled), long(kGpetParamLogFixes)}) {
-            bool value = false;
-            dict.GetBoolean(GAKey(key), value);
-            SetParameter(key, GValue(value));
-        }
-    }
-    void DescribeSettings(GpetItemSummary&) override {}
-};
+using FixingSwitch = FixingSwitchItem;
+using ItemProfile = ItemTestProfile;
 
 template <class Item> GpetProfileItem* Create() { return new Item; }
-
-// Whether two items hold the same parameters (keys, kinds and values).
-bool SameParameters(const GpetProfileItem& a, const GpetProfileItem& b)
-{
-    if (a.GetParameters().GetSize() != b.GetParameters().GetSize()) return false;
-    for (const auto& entry : a.GetParameters()) {
-        const GValue* other = b.GetParameters().Get(entry.first);
-        if (!other || !(*other == entry.second)) return false;
-    }
-    return true;
-}
-
-// A profile made of real items.
-class ItemProfile {
-public:
-    ItemProfile() { fProfile.SetVersion(3, 0); }
-    GmProfile& Get() { return fProfile; }
-
-    void Add(GpetProfileItem& item)
-    {
-        GOVisitorSettings settings{GOPDFDict(fProfile.GetDoc())};
-        item.Save(settings);
-        const long category = GpetGetItemCategory(item.GetID());
-        fProfile.SetCategoryState(category, true);
-        GAArray items = fProfile.GetProblemsInCategory(category, true);
-        fProfile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
-    }
-    void AddFixingSwitch(bool fixing)
-    {
-        FixingSwitch general;
-        general.SetDefaults();
-        general.SetParameter(kGpetParamFixingEnabled, GValue(fixing));
-        Add(general);
-    }
-
-private:
-    GmProfile fProfile;
-};
 
 // Findings of a run: message id and logged values.
 struct Finding {
@@ -264,7 +203,7 @@ TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults)
         item->Save(settings);
         std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
         ASSERT_TRUE(back) << type;
-        EXPECT_TRUE(SameParameters(*back, *item)) << type;
+        EXPECT_TRUE(SameItemParameters(*back, *item)) << type;
     }
     GpetPDFVersionCheck version;
     version.SetDefaults();
@@ -274,7 +213,7 @@ TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults)
     version.Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
     ASSERT_TRUE(back);
-    EXPECT_TRUE(SameParameters(*back, version));
+    EXPECT_TRUE(SameItemParameters(*back, version));
 }
 
 TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem)
