@@ -364,4 +364,49 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
     EXPECT_EQ(broken[0].stringID, 1218001);
 }
 
+TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix)
+{
+    PdfBuilder pdf;
+    const int f1 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /NoDescriptor /FontDescriptor 7 >>");
+    const int f2 = pdf.AddObject("<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs 5 /FirstChar 97 /LastChar 97 /Widths [500] >>");
+    const int f3 = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /NoDescendant /Encoding /Identity-H /DescendantFonts [] >>");
+    const int garbage = pdf.AddStream("/Filter /FlateDecode /Length1 100", std::string(100, 'z'));
+    const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /BadFlate /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+                                         "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " + std::to_string(garbage) + " 0 R >>");
+    const int f4 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /BadFlate /Encoding /WinAnsiEncoding /FontDescriptor " +
+                                 std::to_string(descriptor) + " 0 R >>");
+    auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) + " /F4 " + ref(f4) +
+                    " /F5 42 >> >>",
+                "BT /F1 10 Tf 10 180 Td (one) Tj ET BT /F2 10 Tf 10 160 Td (a) Tj ET BT /F3 10 Tf 10 140 Td <0001> Tj ET "
+                "BT /F4 10 Tf 10 120 Td (four) Tj ET BT /F5 10 Tf 10 100 Td (five) Tj ET");
+    const std::string path = ContentBuilder::TempFile("font-damaged.pdf");
+    ASSERT_TRUE(pdf.WriteTo(path));
+
+    for (long type : {85L, 86L, 87L, 88L, 89L, 90L, 91L, 92L, 132L, 133L, 134L, 144L})
+        EXPECT_NO_THROW(RunItem(type, {{18020, GValue(GString("*"))}}, path)) << type;
+    // The program that does not decode is damaged; the Type 3 font without procedures lacks its glyph.
+    const auto corrupt = RunItem(144, {}, path);
+    EXPECT_EQ(Names(corrupt, 1218001), (std::multiset<std::string>{"BadFlate"}));
+    EXPECT_EQ(Names(corrupt, 1218002).size(), 1u);
+
+    // Substituting an installed font for the damaged one repairs it.
+    GpetFontName item;
+    item.SetDefaults();
+    item.SetParameter(GpetFontName::kFontName, GValue(GString("BadFlate")));
+    item.SetParameter(GpetFontName::kFixOn, GValue(true));
+    item.SetParameter(GpetFontName::kSubstitute, GValue(GString("DejaVuSans")));
+    GpetVisitorList fix;
+    item.CreateFixVisitors(nullptr, false, fix);
+    GOVTable table;
+    table.Append(VisitorListRelease(fix));
+    const std::string out = ContentBuilder::TempFile("font-damaged-fixed.pdf");
+    EXPECT_NO_THROW(Run(table, path, out));
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    const auto fonts = PdfFonts(out);
+    ASSERT_EQ(fonts.count("DejaVuSans"), 1u);
+    EXPECT_TRUE(fonts.at("DejaVuSans").embedded);
+    EXPECT_TRUE(Names(RunItem(144, {}, out), 1218001).empty());
+}
+
 }  // namespace
