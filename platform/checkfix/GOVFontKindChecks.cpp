@@ -246,12 +246,22 @@ void GOVCheckFontVendor::Visit(GOContentObject& object)
 {
     const GOFontResource* font = FontOf(object);
     if (!font) return;
-    std::string vendorID, names;
-    GetVendorInfo(*font, vendorID, names);
-    if (IsOfVendor(fVendor.GetUTF8(), vendorID, names) == fOtherVendors) return;
+    // Fonts of their own object are read once per run; fonts inside resources each time.
+    const QPDFObjGen id = font->GetHandle().getObjGen();
+    const auto known = id.getObj() != 0 ? fKnown.find(id) : fKnown.end();
+    std::pair<bool, std::string> verdict;
+    if (known != fKnown.end()) {
+        verdict = known->second;
+    } else {
+        std::string names;
+        GetVendorInfo(*font, verdict.second, names);
+        verdict.first = IsOfVendor(fVendor.GetUTF8(), verdict.second, names) != fOtherVendors;
+        if (id.getObj() != 0) fKnown[id] = verdict;
+    }
+    if (!verdict.first) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", FontNameValue(*font));
-    GrSetNamedValue(values, "Vendor", GrValue(GString(vendorID)));
+    GrSetNamedValue(values, "Vendor", GrValue(GString(verdict.second)));
     LogCurrentObject(values);
 }
 

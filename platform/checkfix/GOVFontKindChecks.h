@@ -1,5 +1,9 @@
 #pragma once
+#include <map>
 #include <string>
+#include <utility>
+
+#include <qpdf/QPDFObjGen.hh>
 
 #include "GOVFamilies.h"
 #include "GString.h"
@@ -62,6 +66,7 @@ public:
     GOVCheckFontVendor(const GString& vendor = GString(), const bool& otherVendors = false);
     GOV_DECLARE_CLONE(GOVCheckFontVendor)
     bool WantsContent() const override { return true; }
+    void StartProcessing() override { fKnown.clear(); }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
     const GString& GetVendor() const { return fVendor; }
@@ -79,6 +84,8 @@ protected:
 private:
     GString fVendor;
     bool fOtherVendors;
+    // Whether a font (by object) is reported, and its vendor id, once its program was read.
+    std::map<QPDFObjGen, std::pair<bool, std::string>> fKnown;
 };
 
 // Reports text whose bold, italic or outline style is made by the way the text is painted
