@@ -1,6 +1,7 @@
 #include "GpetAlternateImages.h"
 
 #include "GOVImageAlternates.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetImageItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
@@ -51,16 +52,16 @@ bool GpetImagesAlternateImages::IsEqualTo(const GpetProfileItem& other, const Gm
 
 void GpetImagesAlternateImages::WriteParameters(GOPDFDict& dict)
 {
-    PutBool(dict, *this, kEveryImage);
-    PutBool(dict, *this, kFixOn);
-    PutLong(dict, *this, kKeep);
+    GpetPutBoolParameter(*this, dict, kEveryImage);
+    GpetPutBoolParameter(*this, dict, kFixOn);
+    GpetPutLongParameter(*this, dict, kKeep);
 }
 
 void GpetImagesAlternateImages::ReadParameters(const GOPDFDict& dict)
 {
-    ReadBool(dict, *this, kEveryImage);
-    ReadBool(dict, *this, kFixOn);
-    ReadLong(dict, *this, kKeep);
+    GpetGetBoolParameter(*this, dict, kEveryImage);
+    GpetGetBoolParameter(*this, dict, kFixOn);
+    GpetGetLongParameter(*this, dict, kKeep);
 }
 
 void GpetImagesAlternateImages::DescribeSettings(GpetItemSummary& summary)
@@ -76,14 +77,9 @@ void GpetImagesAlternateImages::DescribeSettings(GpetItemSummary& summary)
 
 long GpetImagesAlternateImages::ImportFromLegacyProfile(GmProfile& profile)
 {
-    long imported = 0;
-    if (LegacyCheckIsOn(profile, 1022, 25008)) {
-        SetParameter(100004, GValue(ImportLegacySeverity(profile, 25008, true)));
-        SetParameter(kEveryImage, GValue(LegacyNumber(profile, 31016) != 0));
-        SetParameter(kFixOn, GValue(LegacyNumber(profile, 25206) != 0));
-        SetParameter(kKeep, GValue(LegacyNumber(profile, 25207)));
-        imported = 1;
-    }
-    RemoveLegacyKeys(profile, {25008, 31016, 25206, 25207});
-    return imported;
+    return GpetImportDocumentLegacyCheck(*this, profile, 1022, 25008, {25008, 31016, 25206, 25207}, [&] {
+        SetParameter(kEveryImage, GValue(GpetLegacyNumber(profile, 31016) != 0));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 25206) != 0));
+        SetParameter(kKeep, GValue(GpetLegacyNumber(profile, 25207)));
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "GpetDocInfoItems.h"
 #include "GpetFontEmbeddingItems.h"
+#include "GpetImageCompression.h"
 #include "GpetAlternateImages.h"
 #include "GpetImageBitDepth.h"
 #include "GpetImageGeometry.h"
@@ -29,6 +30,9 @@ void GpetRegisterDocumentCheckItems()
         GpetRegisterItemClass(GpetFontsEmbeddedAcrobatFont::kTypeID, &Create<GpetFontsEmbeddedAcrobatFont>);
         GpetRegisterItemClass(GpetFontsEmbeddedForComposite::kTypeID, &Create<GpetFontsEmbeddedForComposite>);
         GpetRegisterItemClass(GpetImagesResolution::kTypeID, &Create<GpetImagesResolution>);
+        GpetRegisterItemClass(GpetImagesColorGrayCmpr::kTypeID, &Create<GpetImagesColorGrayCmpr>);
+        GpetRegisterItemClass(GpetImagesBlackWhiteCmpr::kTypeID, &Create<GpetImagesBlackWhiteCmpr>);
+        GpetRegisterItemClass(GpetImageJPEGCompRatio::kTypeID, &Create<GpetImageJPEGCompRatio>);
         GpetRegisterItemClass(GpetImagesAlternateImages::kTypeID, &Create<GpetImagesAlternateImages>);
         GpetRegisterItemClass(GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>);
         GpetRegisterItemClass(GpetImagesFlipped::kTypeID, &Create<GpetImagesFlipped>);

@@ -2,22 +2,12 @@
 
 #include "GOVImageGeometry.h"
 #include "GOVReportContext.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetImageItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
 
 using namespace GpetImageItems;
-
-long GpetImportLegacySeverityOnly(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey)
-{
-    long imported = 0;
-    if (LegacyCheckIsOn(profile, sectionKey, checkKey)) {
-        item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
-        imported = 1;
-    }
-    profile.Remove(checkKey);
-    return imported;
-}
 
 // GpetImages16BitsPerChannel --------------------------------------------------------------------
 
@@ -32,7 +22,7 @@ void GpetImages16BitsPerChannel::CreateCheckVisitors(GmProfile*, GpetVisitorList
 
 long GpetImages16BitsPerChannel::ImportFromLegacyProfile(GmProfile& profile)
 {
-    return GpetImportLegacySeverityOnly(*this, profile, 1022, 33000);
+    return GpetImportDocumentLegacyCheck(*this, profile, 1022, 33000, {33000});
 }
 
 void GpetImages16BitsPerChannel::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202020); }
@@ -52,7 +42,7 @@ void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 
 long GpetImagesFlipped::ImportFromLegacyProfile(GmProfile& profile)
 {
-    return GpetImportLegacySeverityOnly(*this, profile, 1021, 24004);
+    return GpetImportDocumentLegacyCheck(*this, profile, 1021, 24004, {24004});
 }
 
 void GpetImagesFlipped::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202121); }

@@ -33,8 +33,3 @@ public:
     void ReadParameters(const GOPDFDict&) override {}
     void DescribeSettings(GpetItemSummary& summary) override;
 };
-
-// Converts the severity of an older profile's check: with the section and the check on, the
-// item takes the check's severity (its severity keys removed) and the result is 1; the check
-// key is removed either way.
-long GpetImportLegacySeverityOnly(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey);

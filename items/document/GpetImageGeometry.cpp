@@ -2,7 +2,7 @@
 
 #include "GOVImageGeometry.h"
 #include "GOVReportContext.h"
-#include "GpetImageBitDepth.h"
+#include "GpetDocumentItemSupport.h"
 #include "GpetImageItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
@@ -34,15 +34,10 @@ bool EqualOptions(const Option& a, const Option& b) { return a.inForce == b.inFo
 long ImportOption(GpetProfileItem& item, GmProfile& profile, long checkKey, long flagKey, long valueKey, long flagParam,
                   long valueParam)
 {
-    long imported = 0;
-    if (LegacyCheckIsOn(profile, 1021, checkKey)) {
-        item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
-        item.SetParameter(flagParam, GValue(LegacyNumber(profile, flagKey) != 0));
-        item.SetParameter(valueParam, GValue(LegacyNumber(profile, valueKey)));
-        imported = 1;
-    }
-    RemoveLegacyKeys(profile, {checkKey, flagKey, valueKey});
-    return imported;
+    return GpetImportDocumentLegacyCheck(item, profile, 1021, checkKey, {checkKey, flagKey, valueKey}, [&] {
+        item.SetParameter(flagParam, GValue(GpetLegacyNumber(profile, flagKey) != 0));
+        item.SetParameter(valueParam, GValue(GpetLegacyNumber(profile, valueKey)));
+    });
 }
 
 void DescribeOption(GpetItemSummary& summary, long first, bool on, std::initializer_list<long> beforeValue, long value,
@@ -93,8 +88,8 @@ bool GpetImagesRotatedImage::IsEqualTo(const GpetProfileItem& other, const GmPro
 
 void GpetImagesRotatedImage::WriteParameters(GOPDFDict& dict)
 {
-    PutBool(dict, *this, kOptionOn);
-    PutLong(dict, *this, kOptionValue);
+    GpetPutBoolParameter(*this, dict, kOptionOn);
+    GpetPutLongParameter(*this, dict, kOptionValue);
 }
 
 void GpetImagesRotatedImage::ReadParameters(const GOPDFDict& dict)
@@ -144,8 +139,8 @@ bool GpetImagesScaled::IsEqualTo(const GpetProfileItem& other, const GmProfile&,
 
 void GpetImagesScaled::WriteParameters(GOPDFDict& dict)
 {
-    PutBool(dict, *this, kToleranceOn);
-    PutLong(dict, *this, kToleranceValue);
+    GpetPutBoolParameter(*this, dict, kToleranceOn);
+    GpetPutLongParameter(*this, dict, kToleranceValue);
 }
 
 void GpetImagesScaled::ReadParameters(const GOPDFDict& dict)
@@ -180,7 +175,7 @@ void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 
 long GpetImagesSkewed::ImportFromLegacyProfile(GmProfile& profile)
 {
-    return GpetImportLegacySeverityOnly(*this, profile, 1021, 24003);
+    return GpetImportDocumentLegacyCheck(*this, profile, 1021, 24003, {24003});
 }
 
 void GpetImagesSkewed::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202120); }

@@ -22,7 +22,9 @@
 #include "GPathName.h"
 #include "GmProfile.h"
 #include "GpetAlternateImages.h"
+#include "GpetDocumentEncoding.h"
 #include "GpetImageBitDepth.h"
+#include "GpetImageCompression.h"
 #include "GpetImageGeometry.h"
 #include "GpetItemIdentities.h"
 #include "GpetProfileCompiler.h"
@@ -40,6 +42,17 @@ template <class Item> Item Make(std::initializer_list<std::pair<long, GValue>> p
     item.SetDefaults();
     for (const auto& p : params) item.SetParameter(p.first, p.second);
     return item;
+}
+
+// Whether two items hold the same parameters (keys, kinds and values).
+inline bool SameParameterValues(const GpetProfileItem& a, const GpetProfileItem& b)
+{
+    if (a.GetParameters().GetSize() != b.GetParameters().GetSize()) return false;
+    for (const auto& entry : a.GetParameters()) {
+        const GValue* other = b.GetParameters().Get(entry.first);
+        if (!other || !(*other == entry.second)) return false;
+    }
+    return true;
 }
 
 // "GOVCheckRotated(3 true)": the class and the settings the visitor stores (keys 1, 2, ...).
@@ -95,6 +108,10 @@ template <class Item> GpetProfileItem* Create() { return new Item; }
 inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses()
 {
     return {{GpetImagesAlternateImages::kTypeID, &Create<GpetImagesAlternateImages>},
+            {GpetImagesColorGrayCmpr::kTypeID, &Create<GpetImagesColorGrayCmpr>},
+            {GpetImagesBlackWhiteCmpr::kTypeID, &Create<GpetImagesBlackWhiteCmpr>},
+            {GpetImageJPEGCompRatio::kTypeID, &Create<GpetImageJPEGCompRatio>},
+            {GpetDocumentEncoding::kTypeID, &Create<GpetDocumentEncoding>},
             {GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>},
             {GpetImagesFlipped::kTypeID, &Create<GpetImagesFlipped>},
             {GpetImagesRotatedImage::kTypeID, &Create<GpetImagesRotatedImage>},

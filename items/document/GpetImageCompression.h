@@ -1,0 +1,94 @@
+#pragma once
+#include "GAFilter.h"
+#include "GpetProfileItem.h"
+
+// Image compression items of category 109: the filters colour and greyscale images or 1-bit
+// images are compressed with (each can recompress what it reports), and the compression
+// ratio of JPEG images.
+
+// Colour and greyscale images by compression (type 111); recompresses with JPEG, ZIP or
+// JPEG 2000.
+class GpetImagesColorGrayCmpr : public GpetProfileItem {
+public:
+    enum Key : long {
+        kJPEG = 26001,          // mask 0x08
+        kZIP = 26002,           // mask 0x20
+        kJPEG2000 = 26003,      // mask 0x10
+        kLZW = 26004,           // mask 0x40
+        kRunLength = 26005,     // mask 0x100
+        kUncompressed = 26006,
+        kFixOn = 26013,
+        kFixCompression = 26014,   // 0 JPEG, 1 ZIP, 2 JPEG 2000
+        kFixQuality = 26015,       // quality step 0..4 (5 for JPEG 2000)
+    };
+    static constexpr long kTypeID = 111;
+
+    GpetImagesColorGrayCmpr();
+    long GetVersion() const override { return 2; }
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The filter of the fix for the compression and quality settings.
+    static GAFilter FixFilter(long compression, long quality);
+};
+
+// 1-bit images by compression (type 112); recompresses with ZIP or CCITT fax.
+class GpetImagesBlackWhiteCmpr : public GpetProfileItem {
+public:
+    enum Key : long {
+        kCCITT = 26007,     // mask 0x80
+        kJBIG2 = 26008,     // mask 0x04
+        kJPEG2000 = 26009,  // mask 0x10
+        kZIP = 26010,       // mask 0x20
+        kLZW = 26011,       // mask 0x40
+        kUncompressed = 26012,
+        kFixOn = 26016,
+        kFixCompression = 26017,   // 0 ZIP, others CCITT
+    };
+    static constexpr long kTypeID = 112;
+
+    GpetImagesBlackWhiteCmpr();
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// JPEG images by compression ratio (type 107); no fix.
+class GpetImageJPEGCompRatio : public GpetProfileItem {
+public:
+    enum Key : long { kThreshold = 26000 };
+    static constexpr long kTypeID = 107;
+
+    GpetImageJPEGCompRatio();
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// The extra encoding filter of recompressed images: ASCII85 when the profile's document
+// encoding item converts documents to ASCII, otherwise the empty filter.
+GAFilter GpetImageEncodingFilter(GmProfile* profile);
