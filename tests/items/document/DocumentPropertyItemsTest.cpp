@@ -10,7 +10,9 @@
 
 #include "DocumentItemRun.h"
 #include "GOVActionsLayer.h"
+#include "GOVTable.h"
 #include "GOVisitorBase.h"
+#include "GpetProfileCompiler.h"
 #include "GpetCompression.h"
 #include "GpetDocumentDates.h"
 #include "GpetDocumentEncoding.h"
@@ -140,6 +142,42 @@ TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters)
         EXPECT_EQ(Describe(checks), c.checks);
         EXPECT_EQ(Describe(fixes), c.fixes);
     }
+}
+
+TEST_F(DocumentPropertyItems, CompiledProfileRunsFixesThenChecksWithTheirPreSelections)
+{
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    auto add = [&](long type, std::vector<std::pair<long, GValue>> parameters) {
+        auto item = Make(type);
+        for (const auto& p : parameters) item->SetParameter(p.first, p.second);
+        profile.Add(*item);
+    };
+    add(119, {});
+    add(12, {{3006, GValue(1L)}, {3014, GValue(true)}});
+    add(10, {{3011, GValue(true)}});
+    add(11, {});
+    GOVTable table;
+    ASSERT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
+    Strings titles;
+    for (GOVisitorBase* v : table.GetVisitors()) titles.push_back(DescribeVisitor(*v));
+    // Fixes first in the items' execution order (the encoding fix brings its own document
+    // selection, so only the compression fix has the shared pre-selection), then the
+    // checks under one shared pre-selection; the encoding item's check is left out because
+    // its fix runs.
+    EXPECT_EQ(titles, (Strings{
+                          " Operation=1",
+                          "Recompress streams KeepASCII=1 EncodeASCII=1 KeepFlate=1 CompressUncompressed=0",
+                          "Select document by data format DataFormat=1",
+                          "Re-encode document Encoding=111",
+                          " Operation=1",
+                          "Check stream compression ReportUncompressed=0",
+                          "Check compressed object streams ReportMissing=0",
+                          "Check layers OnlyHidden=0",
+                          " Operation=1",
+                          "Inform about pages",
+                          "Inform about filters, data format and compression",
+                      }));
 }
 
 TEST_F(DocumentPropertyItems, DatesCheckStaysWithoutAGeneralItem)
