@@ -323,12 +323,22 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
     if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
     const std::string dir = ::testing::TempDir();
     const std::string ps = dir + "font-subset.ps", in = dir + "font-subset.pdf";
-    std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Hello) show\nshowpage\n";
+    std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Hello) show\n"
+                         "/DejaVuSans findfont 14 scalefont setfont 72 650 moveto (World) show\nshowpage\n";
     RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " + ShellQuote(ps));
-    const auto fonts = PdfFonts(in);
-    ASSERT_EQ(fonts.size(), 1u);
-    ASSERT_TRUE(fonts.begin()->second.embedded);
+    auto fonts = PdfFonts(in);
+    ASSERT_EQ(fonts.size(), 2u) << RunTestCommand("pdffonts " + in).output;
+    for (const auto& f : fonts) ASSERT_TRUE(f.second.embedded) << f.first;
+    // ghostscript's subsets hold every character they show, in both kinds of program.
     EXPECT_TRUE(RunItem(144, {}, in).empty());
+    // The type checks see what pdffonts sees (names without the subset tag).
+    auto plain = [](std::set<std::string> names) {
+        std::set<std::string> out;
+        for (const std::string& n : names) out.insert(n.size() > 7 && n[6] == '+' ? n.substr(7) : n);
+        return out;
+    };
+    EXPECT_EQ(Distinct(RunItem(85, {}, in)), plain(NamesOfType(fonts, "TrueType")));
+    EXPECT_EQ(Distinct(RunItem(86, {}, in)), plain(NamesOfType(fonts, "Type 1C")));
 
     // Text added in the same font with letters the subset does not hold; then a copy
     // whose program is overwritten.
@@ -338,7 +348,10 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
         qpdf.processFile(in.c_str());
         QPDFPageObjectHelper page = QPDFPageDocumentHelper(qpdf).getAllPages().at(0);
         QPDFObjectHandle fontsDict = page.getAttribute("/Resources", false).getKey("/Font");
-        const std::string resource = fontsDict.getKeys().begin()->c_str();
+        std::string resource;
+        for (const std::string& key : fontsDict.getKeys())
+            if (fontsDict.getKey(key).getKey("/BaseFont").getName().find("NimbusSans") != std::string::npos) resource = key;
+        ASSERT_FALSE(resource.empty());
         if (variant == 0) {
             page.addPageContents(QPDFObjectHandle::newStream(&qpdf, "BT " + resource + " 12 Tf 72 600 Td (Wxyz) Tj ET"), false);
         } else {
@@ -358,10 +371,11 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
     EXPECT_EQ(found[0].fontName, "NimbusSans-Regular");
     EXPECT_TRUE(RunItem(144, {{0, GValue(false)}}, missing).empty());
 
-    ASSERT_TRUE(PdfFonts(damaged).begin()->second.embedded);
+    for (const auto& f : PdfFonts(damaged)) ASSERT_TRUE(f.second.embedded) << f.first;
     const auto broken = RunItem(144, {{0, GValue(false)}}, damaged);
     ASSERT_EQ(broken.size(), 1u);
     EXPECT_EQ(broken[0].stringID, 1218001);
+    EXPECT_EQ(broken[0].fontName, "NimbusSans-Regular");
 }
 
 TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix)
