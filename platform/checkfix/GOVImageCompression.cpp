@@ -298,6 +298,14 @@ void GOVChangeImageCompression::Visit(GOContentObject& object)
             Fail(GString("the image data do not fill the image"));
             return;
         }
+        const bool wasDCT = std::any_of(oldNames.begin(), oldNames.end(),
+                                        [](const std::string& n) { return GAFilter::KindFromName(GName(n)) == GAFilter::kDCT; });
+        // CMYK JPEG data are often stored inverted with only a marker saying so, which the
+        // decoded samples would lose.
+        if (wasDCT && g.components == 4) {
+            Fail(GString("CMYK JPEG images are not recompressed"));
+            return;
+        }
         QPDFObjectHandle dict = stream.getDict();
         // The dictionary as it will describe the new data; restored when encoding fails.
         QPDFObjectHandle saved = dict.shallowCopy();

@@ -115,8 +115,9 @@ public:
 // filter, with the extra encoding filter (an ASCII filter, or the empty filter) on top.
 // JPEG 2000 samples come back as 8 bits per component and get a colour space by their
 // number of components when they have none. An image that cannot be decoded (CCITT, JBIG2,
-// broken data) or encoded with the filter (JPEG of other than 8 bits, CCITT of other than
-// 1-bit images) is a failure: logged, and the image is left as it was. Inline images are
+// broken data), a CMYK JPEG image, and an image the filter cannot encode (JPEG of other than
+// 8 bits, CCITT of other than 1-bit images) are failures: logged, and the image is left as
+// it was. Inline images are
 // passed over. Changes log "OldFilters", "NewFilters", "OldSize" and "NewSize" (bytes stored).
 class GOVChangeImageCompression : public GOVDefaultChange {
 public:

@@ -541,4 +541,41 @@ TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix)
     }
 }
 
+TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyWere)
+{
+    if (!HasTools()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    PdfBuilder pdf;
+    const std::string common = "/Type /XObject /Subtype /Image /Width 8 /Height 8 ";
+    const int deep = pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 16", std::string(128, '\x55'));
+    const int cmyk = pdf.AddStream(common + "/ColorSpace /DeviceCMYK /BitsPerComponent 8", std::string(256, '\x30'));
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /D " + std::to_string(deep) + " 0 R /K " +
+                    std::to_string(cmyk) + " 0 R >> >>",
+                "q 40 0 0 40 5 5 cm /D Do Q q 40 0 0 40 50 50 cm /K Do Q");
+    const std::string path = ::testing::TempDir() + "image-compression-unfit.pdf";
+    const std::string jpeg = path + "-jpeg.pdf", zip = path + "-zip.pdf";
+    ASSERT_TRUE(pdf.WriteTo(path));
+
+    // JPEG takes the CMYK image but not the 16-bit one, which stays as it was.
+    ItemProfile profile;
+    GpetVisitorList toJPEG;
+    Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(0L)}})
+        .CreateFixVisitors(&profile.Get(), true, toJPEG);
+    const std::vector<int32_t> first = Run(toJPEG, path, jpeg);
+    EXPECT_EQ(Count(first, kStrImageRecompressed), 1u);
+    EXPECT_EQ(Count(first, kStrImageNotRecompressed), 1u);
+    EXPECT_TRUE(QpdfCheckSays0(jpeg));
+    const auto rows = ListImages(jpeg);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][7] + " " + rows[0][8], "16 image");
+    EXPECT_EQ(rows[1][5] + " " + rows[1][8], "cmyk jpeg");
+
+    // The CMYK JPEG image is not decoded for another filter.
+    GpetVisitorList toZIP;
+    Make<Color>({{Color::kJPEG, GValue(true)}, {Color::kFixOn, GValue(true)}}).CreateFixVisitors(&profile.Get(), true, toZIP);
+    const std::vector<int32_t> second = Run(toZIP, jpeg, zip);
+    EXPECT_EQ(Count(second, kStrImageNotRecompressed), 1u);
+    EXPECT_EQ(Count(second, kStrImageRecompressed), 0u);
+    EXPECT_EQ(ListImages(zip).at(1)[8], "jpeg");
+}
+
 }  // namespace

@@ -203,7 +203,8 @@ TEST_F(ImageGeometryItems, SummaryLines)
     EXPECT_EQ(ids(Make<GpetImages16BitsPerChannel>()), V({"202020"}));
 }
 
-// One 10 x 5 pixel image placed in several ways, and a 16-bit image placed plainly.
+// One 10 x 5 pixel image placed in several ways (once collapsed to a point, which none of
+// the checks reports), and a 16-bit image placed plainly.
 std::string PlacementsPdf()
 {
     PdfBuilder pdf;
@@ -219,7 +220,8 @@ std::string PlacementsPdf()
                                 "q 99.939 3.490 -1.745 49.970 150 300 cm /I Do Q\n"   // two degrees
                                 "q 100 0 20 50 300 300 cm /I Do Q\n"          // skewed
                                 "q 100 0 0 100 10 400 cm /I Do Q\n"           // twice as high per pixel
-                                "q 100 0 0 50 300 450 cm /D Do Q\n";
+                                "q 100 0 0 50 300 450 cm /D Do Q\n"
+                                "q 0 0 0 0 500 500 cm /I Do Q\n";           // collapsed to a point
     pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /I " + std::to_string(rgb) + " 0 R /D " +
                     std::to_string(deep) + " 0 R >> >>",
                 content);
