@@ -6,6 +6,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "GpetFontItemSupport.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetProfileUtilities.h"
@@ -15,28 +16,12 @@ namespace {
 constexpr long kCategory = 106;
 constexpr long kLegacySection = 1018;
 
-// A companion key of an older profile and the parameter it feeds (as a bool when asBool).
-struct LegacyCompanion {
-    long key;
-    long parameter;
-    bool asBool;
-};
+using LegacyCompanion = GpetFontLegacyCompanion;
 
 // The common import: severity from the check key, companions copied, keys removed always.
 long ImportItem(GpetProfileItem& item, GmProfile& profile, long checkKey, std::initializer_list<LegacyCompanion> companions)
 {
-    long result = 0;
-    if (profile.GetString(kLegacySection).GetInt32() != 0 && profile.GetString(checkKey).GetInt32() != 0) {
-        item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
-        for (const LegacyCompanion& c : companions) {
-            const long value = profile.GetString(c.key).GetInt32();
-            item.SetParameter(c.parameter, c.asBool ? GValue(value != 0) : GValue(value));
-        }
-        result = 1;
-    }
-    profile.Remove(checkKey);
-    for (const LegacyCompanion& c : companions) profile.Remove(c.key);
-    return result;
+    return GpetImportFontLegacyCheck(item, profile, kLegacySection, checkKey, companions);
 }
 
 // Parameters written and read in order: booleans as booleans, the others as integers. A
