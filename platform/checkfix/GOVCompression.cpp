@@ -64,7 +64,7 @@ void GOVCheckModernCompression::Visit(GODocument& document)
             if (info.outdated) report(info.objNum, filters, "outdated compression");
             else if (!info.compressed && fReportUncompressed) report(info.objNum, filters, "not compressed");
         },
-        [&](int objNum, const GString& reason) { report(objNum, reason, "cannot be read"); });
+        [&](int objNum, const GString& reason) { report(objNum, reason, "cannot be read"); }, false);
 }
 
 void GOVCheckModernCompression::InitializeAttributes() { AddAttribute(kAttrReportUncompressed, GValue(fReportUncompressed)); }
@@ -138,7 +138,7 @@ void GOVCompressStreams::Visit(GODocument& document)
                 Fail(info.objNum, e.GetDescription());
             }
         },
-        [&](int objNum, const GString& reason) { Fail(objNum, reason); });
+        [&](int objNum, const GString& reason) { Fail(objNum, reason); }, false);
 }
 
 void GOVCompressStreams::InitializeAttributes()

@@ -14,6 +14,8 @@ class GOVCheckModernCompression : public GOVDefaultCheck {
 public:
     explicit GOVCheckModernCompression(bool reportUncompressed = false);
     GOV_DECLARE_CLONE(GOVCheckModernCompression)
+    // Reads every stream: the pages before it must be finished.
+    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -41,6 +43,8 @@ public:
     GOVCompressStreams(bool keepASCII = true, bool encodeASCII = false, bool keepFlate = true,
                        bool compressUncompressed = false);
     GOV_DECLARE_CLONE(GOVCompressStreams)
+    // Reads every stream: the pages before it must be finished.
+    RunKind GetRunKind() const override { return kWholeDocument; }
     bool WantsContent() const override { return false; }
     void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;

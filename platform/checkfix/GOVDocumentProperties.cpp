@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "GException.h"
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
@@ -57,12 +58,16 @@ bool GOVCheckDocPermissions::IsGranted(const GODocument& document, long permissi
     if (!doc.IsEncrypted()) return true;
     QPDF& q = doc.GetQPDF();
     // The permissions the document gives its users, whatever password opened it.
-    switch (permission) {
-    case kPrintHighRes: return q.allowPrintHighRes();
-    case kCopyExtract: return q.allowExtractAll();
-    case kAnnotate: return q.allowModifyAnnotation();
-    case kAccessibility: return q.allowAccessibility();
-    default: return true;
+    try {
+        switch (permission) {
+        case kPrintHighRes: return q.allowPrintHighRes();
+        case kCopyExtract: return q.allowExtractAll();
+        case kAnnotate: return q.allowModifyAnnotation();
+        case kAccessibility: return q.allowAccessibility();
+        default: return true;
+        }
+    } catch (...) {
+        GRethrowAsGException();
     }
 }
 
@@ -132,7 +137,11 @@ void GOVCheckDocumentFlags::Visit(GODocument& document)
         break;
     }
     case kFastWebView:
-        present = doc.GetQPDF().isLinearized();
+        try {
+            present = doc.GetQPDF().isLinearized();
+        } catch (...) {
+            GRethrowAsGException();
+        }
         property = GString("fast web view");
         break;
     default: return;

@@ -172,7 +172,7 @@ GOVStreamSupport::StreamInfo GOVStreamSupport::Describe(const GAStream& stream, 
 }
 
 void GOVStreamSupport::ForEachStream(const GADoc& doc, const std::function<void(GAStream&, const StreamInfo&)>& visit,
-                                    const std::function<void(int, const GString&)>& failed)
+                                    const std::function<void(int, const GString&)>& failed, bool readData)
 {
     for (const GAObject& object : doc.GetAllObjects()) {
         if (!object.IsStream()) continue;
@@ -183,7 +183,7 @@ void GOVStreamSupport::ForEachStream(const GADoc& doc, const std::function<void(
             GName type;
             stream.GetDict().GetName(GAKey("Type"), type);
             if (type == "XRef" || type == "ObjStm" || type == "Metadata") continue;
-            info = Describe(stream, true);
+            info = Describe(stream, readData);
         } catch (const GException& e) {
             failed(object.GetObjNum(), e.GetDescription());
             continue;
@@ -238,7 +238,7 @@ GOVCheckDocDataFormat::DocDataFormat GOVCheckDocDataFormat::GetFormat(const GODo
                                                                     long* asciiStreams)
 {
     const GADoc doc = document.GetGADoc();
-    long binary = GOVStreamSupport::CountObjectStreams(doc), ascii = 0;
+    long binary = GOVStreamSupport::CountObjectStreams(doc) + (doc.IsEncrypted() ? 1 : 0), ascii = 0;
     GOVStreamSupport::ForEachStream(
         doc,
         [&](GAStream&, const GOVStreamSupport::StreamInfo& info) {
@@ -328,6 +328,10 @@ void GOVChangeDocumentEncoding::Visit(GODocument& document)
         return;
     }
     GADoc doc = document.GetGADoc();
+    if (fEncoding == kToASCII && doc.IsEncrypted()) {
+        Fail(0, GString("the data of an encrypted document stay binary"));
+        return;
+    }
     long changed = 0;
     GOVStreamSupport::ForEachStream(
         doc,

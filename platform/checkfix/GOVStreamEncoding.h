@@ -30,8 +30,10 @@ public:
 
     // Calls visit for every stream that counts, in object order. A stream whose dictionary
     // or data cannot be read goes to failed instead (with the reason), and the rest go on.
+    // Without readData the stored bytes are not read (StreamInfo::binary stays false).
     static void ForEachStream(const GADoc& doc, const std::function<void(GAStream&, const StreamInfo&)>& visit,
-                              const std::function<void(int objNum, const GString& reason)>& failed);
+                              const std::function<void(int objNum, const GString& reason)>& failed,
+                              bool readData = true);
     static StreamInfo Describe(const GAStream& stream, bool readData);
     // "/ASCII85Decode /FlateDecode" ("none" without filters).
     static GString FilterText(const std::vector<GName>& filters);
@@ -50,8 +52,8 @@ public:
 };
 
 // Data formats of GOVCheckDocDataFormat and GOVSelectByDocDataFormat. A document is binary
-// when one of its streams holds binary bytes (or objects sit in compressed object
-// streams), ASCII otherwise.
+// when one of its streams holds binary bytes, objects sit in compressed object streams, or
+// it is encrypted (its stored data are ciphertext); ASCII otherwise.
 namespace GOVDocDataFormatValues {
 enum DocDataFormat : long { kBinary = 1, kASCII = 2 };
 }
@@ -64,6 +66,8 @@ public:
     using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
     explicit GOVCheckDocDataFormat(DocDataFormat format = GOVDocDataFormatValues::kBinary);
     GOV_DECLARE_CLONE(GOVCheckDocDataFormat)
+    // Reads every stream: the pages before it must be finished.
+    RunKind GetRunKind() const override { return kWholeDocument; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -87,6 +91,8 @@ public:
     using DocDataFormat = GOVDocDataFormatValues::DocDataFormat;
     explicit GOVSelectByDocDataFormat(DocDataFormat format = GOVDocDataFormatValues::kBinary);
     GOV_DECLARE_CLONE(GOVSelectByDocDataFormat)
+    // Reads every stream: the pages before it must be finished.
+    RunKind GetRunKind() const override { return kWholeDocument; }
     bool Select(GODocument& document) override;
 
 protected:
@@ -102,7 +108,8 @@ private:
 // Re-encodes the selected document. 111 (to ASCII): every stream that is not ASCII-encoded
 // gets an ASCII85 layer (streams without compression are compressed with Flate first, so
 // that the save leaves them ASCII) and the document is saved without object streams.
-// 112 (to binary): ASCII layers are undone, and streams left without compression are
+// An encrypted document cannot be made ASCII (its stored data stay ciphertext): that is
+// logged as a failure and nothing changes. 112 (to binary): ASCII layers are undone, and streams left without compression are
 // compressed with Flate. A stream that cannot be re-encoded (damaged data) is logged as a
 // failure and left as it is. With logging on, the change logs "Encoding" and "Streams".
 class GOVChangeDocumentEncoding : public GOVDefaultChange {
@@ -110,6 +117,8 @@ public:
     enum Encoding : long { kToASCII = 111, kToBinary = 112 };
     explicit GOVChangeDocumentEncoding(long encoding = kToBinary);
     GOV_DECLARE_CLONE(GOVChangeDocumentEncoding)
+    // Reads every stream: the pages before it must be finished.
+    RunKind GetRunKind() const override { return kWholeDocument; }
     bool WantsContent() const override { return false; }
     void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;

@@ -236,6 +236,24 @@ TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksF
     EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
 }
 
+TEST_F(DocumentPropertyFiles, EncryptedDocumentsAreBinaryAndCannotBeMadeASCII)
+{
+    const std::string plain = MakeFile("encrypted_plain", "", kContent);
+    const std::string locked = Temp("encrypted.pdf");
+    ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 -- " + ShellQuote(plain) + " " + ShellQuote(locked) +
+                             " >/dev/null 2>&1; echo $?").output, "0\n");
+    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, plain), kStrDocDataFormat), 0u);   // plain text streams
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, locked), kStrDocDataFormat), 1u);
+    auto toASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    const std::string out = Temp("encrypted_out.pdf");
+    const auto found = RunItemProfile(*toASCII, locked, out);
+    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 1u);
+    EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 0u);
+    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_NE(PdfInfoField(out, "Encrypted").find("yes"), std::string::npos);
+}
+
 TEST_F(DocumentPropertyFiles, DamagedASCIIDataIsAFailureOfThatStreamOnly)
 {
     const std::string in = MakeFile("encoding_damaged", "/Filter /ASCIIHexDecode", "4254 zz 4554>");
