@@ -306,6 +306,19 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
     ASSERT_EQ(BuildVisitorTable(again, &profile, nullptr, nullptr), 0);
     EXPECT_TRUE(Run(again, out).empty());
 
+    // A substitute that is not installed is named only: the program goes, the viewer finds the font.
+    item.SetParameter(GpetFontName::kSubstitute, GValue(GString("NoSuchFont-Regular")));
+    GpetVisitorList byName;
+    item.CreateFixVisitors(nullptr, true, byName);
+    GOVTable named;
+    named.Append(VisitorListRelease(byName));
+    const std::string namedOut = dir + "font-name-named.pdf";
+    ASSERT_EQ(Run(named, in, namedOut).size(), 1u);
+    const auto namedFonts = PdfFonts(namedOut);
+    ASSERT_EQ(namedFonts.count("NoSuchFont-Regular"), 1u);
+    EXPECT_FALSE(namedFonts.at("NoSuchFont-Regular").embedded);
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(namedOut) + " >/dev/null 2>&1; echo $?").output, "0\n");
+
     item.SetParameter(GpetFontName::kSubstitute, GValue(GString()));
     GpetVisitorList empty;
     item.CreateFixVisitors(nullptr, true, empty);
