@@ -23,6 +23,7 @@
 #include "GOVChangeLoggerCertify.h"
 #include "GOVLoggers.h"
 #include "GPrConfigurationManager.h"
+#include "GpetColourItems.h"
 #include "GpetDocumentItems.h"
 #include "GPrInitializeInfo.h"
 #include "GPrInterface.h"
@@ -398,6 +399,7 @@ void StartPreflightEngine(GPrInitializeInfo& info)
     }
     // The profile items this build can compile.
     GpetRegisterDocumentItems();
+    GpetRegisterColourItems();
     try {
         EnterEngineResourcePaths(info);
         StartEngineLibraries(info);

@@ -7,19 +7,23 @@
 #include "GODoctoolsLayer.h"
 #include "GOVChangeColorRemap.h"
 #include "GOVCompression.h"
+#include "GOVChangeRemoveNChannel.h"
+#include "GOVCheckColorType.h"
+#include "GOVColorManagementSettings.h"
+#include "GOVConvertColorVisitors.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocInfoVisitors.h"
 #include "GOVDocumentDates.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
+#include "GOVFontKindChecks.h"
+#include "GOVFontNameVisitors.h"
 #include "GOVFontVisitors.h"
 #include "GOVImageCompression.h"
 #include "GOVImageAlternates.h"
 #include "GOVImageGeometry.h"
 #include "GOVImageResolution.h"
 #include "GOVImageVisitors.h"
-#include "GOVFontKindChecks.h"
-#include "GOVFontNameVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
@@ -47,11 +51,6 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangeEmbedFont);
     GOActionRegistry::AddVisitor(new GOVSelectParentContentObject);
     GOActionRegistry::AddVisitor(new GOVSelectInRegion);
-    GOActionRegistry::AddVisitor(new GOVSelectImageType(GOVSelectImageType::kColor));
-    GOActionRegistry::AddVisitor(new GOVCheckImageResolution);
-    GOActionRegistry::AddVisitor(new GOVSelectByImageSize);
-    GOActionRegistry::AddVisitor(new GOVSelectSingleImagePageImage);
-    GOActionRegistry::AddVisitor(new GOVChangeImageResolution);
     GOActionRegistry::AddVisitor(new GOVCheckFontType);
     GOActionRegistry::AddVisitor(new GOVCheckCityFonts);
     GOActionRegistry::AddVisitor(new GOVCheckFontVendor);
@@ -59,6 +58,11 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckMissingCharacters);
     GOActionRegistry::AddVisitor(new GOVCheckByFontName);
     GOActionRegistry::AddVisitor(new GOVChangeSubstituteFont);
+    GOActionRegistry::AddVisitor(new GOVSelectImageType(GOVSelectImageType::kColor));
+    GOActionRegistry::AddVisitor(new GOVCheckImageResolution);
+    GOActionRegistry::AddVisitor(new GOVSelectByImageSize);
+    GOActionRegistry::AddVisitor(new GOVSelectSingleImagePageImage);
+    GOActionRegistry::AddVisitor(new GOVChangeImageResolution);
     GOActionRegistry::AddVisitor(new GOVSelectByImageResolution);
     GOActionRegistry::AddVisitor(new GOVCheckImageFilters);
     GOActionRegistry::AddVisitor(new GOVSelectImageByFilterType);
@@ -79,6 +83,13 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByPDFVersion);
     GOActionRegistry::AddVisitor(new GOVChangePDFVersion);
     GOActionRegistry::AddVisitor(new GOVChangeColorRemap);
+    GOActionRegistry::AddVisitor(new GOVCheckColorType);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveNChannel);
+    GOActionRegistry::AddVisitor(new GOVSelectByICCTagSubType);
+    GOActionRegistry::AddVisitor(new GOVChangeConvertColor);
+    GOActionRegistry::AddVisitor(new GOVPushCMMLevel);
+    GOActionRegistry::AddVisitor(new GOVPopCMMLevel);
+    GOActionRegistry::AddVisitor(new GOVChangeColorManagement);
     GOActionRegistry::AddVisitor(new GOVCheckDocumentDates);
     GOActionRegistry::AddVisitor(new GOVChangeDocumentDates);
     GOActionRegistry::AddVisitor(new GOVCheckDocDataFormat);
@@ -118,6 +129,26 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckFontComplSubset, "Check complete or subset font embedding"},
         {kStrTitleCheckOpenTypeEmbedded, "Check OpenType font embedding"},
         {kStrTitleUnEmbedFont, "Remove embedded font programs"},
+        {kStrFontOfType, "Text uses a font of this type"},
+        {kStrCityFont, "Text uses a city font"},
+        {kStrFontOfVendor, "Text uses a font of the vendor"},
+        {kStrFontOfOtherVendor, "Text uses a font of another vendor"},
+        {kStrArtificialBold, "Bold style made artificially"},
+        {kStrArtificialItalic, "Italic style made artificially"},
+        {kStrArtificialOutline, "Outline style made artificially"},
+        {kStrFontProgramDamaged, "Font program is damaged"},
+        {kStrFontMissingCharacters, "Font lacks characters the text uses"},
+        {kStrFontNameFound, "Text uses the font looked for"},
+        {kStrFontNameOther, "Text uses a font other than the one looked for"},
+        {kStrFontSubstituted, "Font substituted"},
+        {kStrFontNotSubstituted, "Font could not be substituted"},
+        {kStrTitleCheckFontType, "Check font type"},
+        {kStrTitleCheckCityFonts, "Check for city fonts"},
+        {kStrTitleCheckFontVendor, "Check font vendor"},
+        {kStrTitleCheckFontArtificial, "Check for artificial font styles"},
+        {kStrTitleCheckMissingCharacters, "Check for missing characters"},
+        {kStrTitleCheckByFontName, "Check font name"},
+        {kStrTitleChangeSubstituteFont, "Substitute fonts"},
         {kStrTitleChangeEmbedFont, "Embed fonts"},
         {kStrTitleSelectParentContentObject, "Select the containers of selected objects"},
         {kStrTitleSelectInRegion, "Select objects by their place on the page"},
@@ -151,36 +182,6 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckRotated, "Check for rotated images"},
         {kStrTitleCheckXYScalingDifference, "Check for images scaled unevenly"},
         {kStrTitleCheckSkewed, "Check for skewed images"},
-        {kStrImageBitsPerChannel, "Image with the bits per channel looked for"},
-        {kStrImageFlipped, "Image is flipped"},
-        {kStrImageRotated, "Image is rotated"},
-        {kStrImageScaledUnevenly, "Image is scaled differently horizontally and vertically"},
-        {kStrImageSkewed, "Image is skewed"},
-        {kStrTitleCheckBitsPerChannel, "Check bits per channel of images"},
-        {kStrFontOfType, "Text uses a font of this type"},
-        {kStrCityFont, "Text uses a city font"},
-        {kStrFontOfVendor, "Text uses a font of the vendor"},
-        {kStrFontOfOtherVendor, "Text uses a font of another vendor"},
-        {kStrArtificialBold, "Bold style made artificially"},
-        {kStrArtificialItalic, "Italic style made artificially"},
-        {kStrArtificialOutline, "Outline style made artificially"},
-        {kStrFontProgramDamaged, "Font program is damaged"},
-        {kStrFontMissingCharacters, "Font lacks characters the text uses"},
-        {kStrFontNameFound, "Text uses the font looked for"},
-        {kStrFontNameOther, "Text uses a font other than the one looked for"},
-        {kStrFontSubstituted, "Font substituted"},
-        {kStrFontNotSubstituted, "Font could not be substituted"},
-        {kStrTitleCheckFontType, "Check font type"},
-        {kStrTitleCheckCityFonts, "Check for city fonts"},
-        {kStrTitleCheckFontVendor, "Check font vendor"},
-        {kStrTitleCheckFontArtificial, "Check for artificial font styles"},
-        {kStrTitleCheckMissingCharacters, "Check for missing characters"},
-        {kStrTitleCheckByFontName, "Check font name"},
-        {kStrTitleChangeSubstituteFont, "Substitute fonts"},
-        {kStrTitleCheckFlipped, "Check for flipped images"},
-        {kStrTitleCheckRotated, "Check for rotated images"},
-        {kStrTitleCheckXYScalingDifference, "Check for images scaled unevenly"},
-        {kStrTitleCheckSkewed, "Check for skewed images"},
         {kStrInfoStringFails, "Document information does not meet the condition"},
         {kStrDocumentInfoChanged, "Document information changed"},
         {kStrDocumentInfoNotChanged, "Document information could not be changed"},
@@ -196,6 +197,30 @@ void GOVRegisterCheckfixStrings() {
         {kStrColorRemapped, "Colour remapped"},
         {kStrColorNotRemapped, "Colour could not be remapped"},
         {kStrTitleChangeColorRemap, "Remap colours"},
+        {kStrColorTypeUsed + 0, "RGB used"},
+        {kStrColorTypeUsed + 1, "CMYK used"},
+        {kStrColorTypeUsed + 2, "Indexed colour used"},
+        {kStrColorTypeUsed + 6, "Grey used"},
+        {kStrColorTypeUsed + 7, "CalGray used"},
+        {kStrColorTypeUsed + 8, "CalRGB used"},
+        {kStrColorTypeUsed + 9, "Lab used"},
+        {kStrColorTypeUsed + 10, "ICC-based colour used"},
+        {kStrColorTypeUsed + 11, "Pattern or shading used"},
+        {kStrColorTypeUsed + 12, "Spot colour used"},
+        {kStrColorTypeUsed + 13, "Impure grey used"},
+        {kStrColorTypeUsed + 14, "Impure black used"},
+        {kStrColorTypeUsed + 15, "NChannel colour used"},
+        {kStrTitleCheckColorType, "Check colour kind"},
+        {kStrNChannelRemoved, "NChannel colour space made DeviceN"},
+        {kStrNChannelNotRemoved, "NChannel colour space could not be made DeviceN"},
+        {kStrTitleChangeRemoveNChannel, "Make NChannel colour DeviceN"},
+        {kStrTitleSelectByICCTagSubType, "Select objects by ICC-based colour"},
+        {kStrColorConverted, "Colour converted"},
+        {kStrColorNotConverted, "Colour could not be converted"},
+        {kStrTitleChangeConvertColor, "Convert colours"},
+        {kStrTitlePushCMMLevel, "Save colour management settings"},
+        {kStrTitlePopCMMLevel, "Restore colour management settings"},
+        {kStrTitleChangeColorManagement, "Change colour management settings"},
         {kStrDocumentDateProblem, "Document date missing or invalid"},
         {kStrTitleCheckDocumentDates, "Check document dates"},
         {kStrDocumentDateChanged, "Document date set"},

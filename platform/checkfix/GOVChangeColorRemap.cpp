@@ -86,7 +86,13 @@ std::vector<uint8_t> TargetBytes(const GOColorSpaceResource& target, const std::
 GOVChangeColorRemap::GOVChangeColorRemap() : GOVChangeColorRemap(GTable<GOVColorRemapData*>(), kConvertContentAndImages) {}
 
 GOVChangeColorRemap::GOVChangeColorRemap(const GTable<GOVColorRemapData*>& table, ConvertState state)
-    : GOVDefaultChange(kGOVActionChangeColorRemap, 1, kStrTitleChangeColorRemap), fState(state)
+    : GOVChangeColorRemap(kGOVActionChangeColorRemap, kStrTitleChangeColorRemap, table, state)
+{
+}
+
+GOVChangeColorRemap::GOVChangeColorRemap(long id, long titleStringID, const GTable<GOVColorRemapData*>& table,
+                                         ConvertState state)
+    : GOVDefaultChange(id, 1, titleStringID), fState(state)
 {
     for (const GOVColorRemapData* entry : table)
         if (entry) fEntries.push_back(*entry);

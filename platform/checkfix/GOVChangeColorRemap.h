@@ -64,6 +64,13 @@ public:
     void Visit(GOAnnotation& annotation) override;
 
 protected:
+    // For visitors that are a colour remap over a table of their own.
+    GOVChangeColorRemap(long id, long titleStringID, const GTable<GOVColorRemapData*>& table, ConvertState state);
+    void SetEntries(std::vector<GOVColorRemapData> entries, ConvertState state)
+    {
+        fEntries = std::move(entries);
+        fState = state;
+    }
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 

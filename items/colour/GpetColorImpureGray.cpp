@@ -1,0 +1,87 @@
+#include "GpetColorImpureGray.h"
+
+#include "GADoc.h"
+#include "GBuffer.h"
+#include "GOColor.h"
+#include "GOObjectFactory.h"
+#include "GOVCheckColorType.h"
+#include "GOVColorManagementSettings.h"
+#include "GOVColorRemapData.h"
+#include "GOVReportContext.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetColorRemapEntries.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetVisitorList.h"
+
+GpetColorImpureGray::GpetColorImpureGray() : GpetProfileItem(kTypeID, 204651, 203577, true, true) {}
+
+void GpetColorImpureGray::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kImpureGray, true, true);
+    check->SetSpecialColorRangeIncludesICC(true);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    using D = GOVColorRemapData;
+    VisitorListAppendSettings(list, new GOVPushCMMLevel);
+    auto* cmm = new GOVChangeColorManagement;
+    cmm->SetCMM(GCColorManipulationEnums::kStateOff, GCColorManipulationEnums::CategoryType(1));
+    cmm->SetCMM(GCColorManipulationEnums::kStateOff, GCColorManipulationEnums::CategoryType(0));
+    VisitorListAppendSettings(list, cmm);
+    VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
+
+    // Impure grey of RGB and spot colour becomes the darkness of a grey separation first,
+    // then that separation becomes CMYK.
+    GTable<GOVColorRemapData*> a;
+    GpetRemap::Space(a, D::kDeviceRGB);
+    GpetRemap::Space(a, D::kSeparation);
+    const std::string name = "Temp Gray";
+    const auto tempGray = GOObjectFactory::CreateSeparationSpace(GAScratchDoc::GetInstance(), GBuffer(name.data(), name.size()), 0, 0, 0, 1);
+    GpetRemap::SpecialToSpace(a, D::kImpureGray, D::kSeparation)->SetToColor(GOColorSpec(tempGray));
+    GpetRemap::SpaceToSpace(a, D::kSeparation, D::kDeviceCMYK);
+    AddColorRemapFix(a, list, logging);
+
+    GTable<GOVColorRemapData*> b;
+    GpetRemap::Space(b, D::kDeviceCMYK);
+    GpetRemap::SpecialToSpace(b, D::kImpureGray, D::kDeviceGray);
+    AddColorRemapFix(b, list, logging);
+
+    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+    VisitorListAppendSettings(list, new GOVPopCMMLevel);
+}
+
+void GpetColorImpureGray::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+
+long GpetColorImpureGray::ImportFromLegacyProfile(GmProfile& profile)
+{
+    long result = 0;
+    if (profile.GetString(1008).GetInt32() != 0 && profile.GetString(11010).GetInt32() != 0) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 11010, true)));
+        SetParameter(kFixOn, GValue(profile.GetString(11204).GetInt32() != 0));
+        result = 1;
+    }
+    profile.Remove(11010);
+    profile.Remove(11204);
+    return result;
+}
+
+void GpetColorImpureGray::WriteParameters(GOPDFDict& dict) { dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn)); }
+
+void GpetColorImpureGray::ReadParameters(const GOPDFDict& dict)
+{
+    bool value = false;   // a missing key reads as off
+    dict.GetBoolean(GAKey(long(kFixOn)), value);
+    SetParameter(kFixOn, GValue(value));
+}
+
+void GpetColorImpureGray::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(201460));
+    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201446));
+}

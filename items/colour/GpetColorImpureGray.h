@@ -1,0 +1,24 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The impure grey item (type 51, category 103): reports impure grey and, as its fix, remaps
+// it with colour management turned off for its remaps (its own colour-management level).
+class GpetColorImpureGray : public GpetProfileItem {
+public:
+    enum Key : long { kFixOn = 11007 };
+    static constexpr long kTypeID = 51;
+    static constexpr long kCategory = 103;
+    static constexpr long kReportContext = 4311030;
+
+    GpetColorImpureGray();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -1,0 +1,107 @@
+#include "GpetColorRGB.h"
+
+#include "GOColor.h"
+#include "GOVCheckColorType.h"
+#include "GOVColorRemapData.h"
+#include "GOVConvertColorVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetColorRemapEntries.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetVisitorList.h"
+
+GpetColorRGB::GpetColorRGB() : GpetProfileItem(kTypeID, 204650, 203570, true, true) {}
+
+long GpetColorRGB::GetCheckSelectionGroup() const
+{
+    return GetBoolParameter(kICCOption) ? kGpetGroupNone : kGpetGroupAll;
+}
+
+long GpetColorRGB::GetFixSelectionGroup() const { return GetCheckSelectionGroup(); }
+
+void GpetColorRGB::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    const bool icc = GetBoolParameter(kICCOption);
+    auto* content = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, true, true);
+    content->SetSpecialColorRangeIncludesICC(icc);
+    GpetApplySeverity(*this, *content);
+    auto* annotations = new GOVCheckColorType(GOVCheckColorType::kScopeAnnotations, GOVCheckColorType::kRGB, true, true);
+    GpetApplySeverity(*this, *annotations);
+    annotations->SetSpecialColorRangeIncludesICC(icc);
+    if (icc) VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    VisitorListAppendCheck(list, content);
+    VisitorListAppendCheck(list, annotations);
+}
+
+void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    const bool fix = GetBoolParameter(kFixOn), icc = GetBoolParameter(kICCOption);
+    GTable<GOVColorRemapData*> table;
+    if (fix) GpetRemap::SpaceToSpace(table, GOVColorRemapData::kDeviceRGB, GOVColorRemapData::kDeviceCMYK);
+    if (fix && icc) VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    AddColorRemapFix(table, list, logging);
+    if (!fix || !icc) return;
+    auto appendConvert = [&](long kinds, long excluded, long rgbOnly, GOVChangeColorRemap::ConvertState state) {
+        VisitorListAppendSelect(list, new GOVSelectByICCTagSubType(kinds, excluded, rgbOnly));
+        auto* convert = new GOVChangeConvertColor(GOColorSpaceResource::eDeviceCMYK, state);
+        convert->SetLogging(logging);
+        VisitorListAppendChange(list, convert);
+    };
+    appendConvert(1, 4, 1, GOVChangeColorRemap::kConvertContentColors);
+    appendConvert(4, 1, 4, GOVChangeColorRemap::kConvertContentAndImages);
+}
+
+void GpetColorRGB::SetDefaults()
+{
+    SetParameter(kStored11011, GValue(true));
+    SetParameter(kICCOption, GValue(false));
+    SetParameter(kFixOn, GValue(false));
+}
+
+long GpetColorRGB::ImportFromLegacyProfile(GmProfile& profile)
+{
+    long result = 0;
+    if (profile.GetString(1008).GetInt32() != 0 && profile.GetString(11000).GetInt32() != 0) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 11000, true)));
+        SetParameter(kFixOn, GValue(profile.GetString(11200).GetInt32() != 0));
+        SetParameter(kICCOption, GValue(profile.GetString(40103).GetInt32() != 0));
+        result = 1;
+    }
+    for (long key : {11000L, 11200L, 40103L}) profile.Remove(key);
+    return result;
+}
+
+bool GpetColorRGB::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    // Only the ICC option takes part: an item without it is at least as strict as one with it.
+    return other.GetBoolParameter(kICCOption) && !GetBoolParameter(kICCOption);
+}
+
+bool GpetColorRGB::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return other.GetBoolParameter(kICCOption) == GetBoolParameter(kICCOption);
+}
+
+void GpetColorRGB::WriteParameters(GOPDFDict& dict)
+{
+    for (long key : {kStored11011, kICCOption, kFixOn}) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
+}
+
+void GpetColorRGB::ReadParameters(const GOPDFDict& dict)
+{
+    // A missing key keeps the parameter's default.
+    for (long key : {kStored11011, kICCOption, kFixOn}) {
+        bool value = GetBoolParameter(key);
+        dict.GetBoolean(GAKey(key), value);
+        SetParameter(key, GValue(value));
+    }
+}
+
+void GpetColorRGB::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(201471));
+    if (GetBoolParameter(kICCOption)) summary.checkLines.Add(GLngString(11022025));
+    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201440));
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The RGB item (type 50, category 103): reports RGB colour and, as its fix, remaps it to
+// CMYK. Its ICC option widens it to ICC-based RGB: the checks count ICC-based colour of
+// three components, the item brings its own selection of everything, and the fix also
+// converts objects tagged with an RGB profile (text and line art, then images) to CMYK.
+class GpetColorRGB : public GpetProfileItem {
+public:
+    enum Key : long { kStored11011 = 11011, kICCOption = 11015, kFixOn = 11003 };
+    static constexpr long kTypeID = 50;
+    static constexpr long kCategory = 103;
+
+    GpetColorRGB();
+
+    long GetCheckSelectionGroup() const override;
+    long GetFixSelectionGroup() const override;
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

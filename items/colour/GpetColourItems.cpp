@@ -1,0 +1,29 @@
+#include "GpetColourItems.h"
+
+#include "GpetColorImpureGray.h"
+#include "GpetColorRGB.h"
+#include "GpetColorSpaceItems.h"
+#include "GpetProfileItemManager.h"
+
+namespace {
+template <class Item> GpetProfileItem* Create() { return new Item; }
+}  // namespace
+
+void GpetRegisterColourItems()
+{
+    static const bool registered = [] {
+        GpetRegisterItemClass(GpetColorCalGray::kTypeID, &Create<GpetColorCalGray>);
+        GpetRegisterItemClass(GpetColorCalRGB::kTypeID, &Create<GpetColorCalRGB>);
+        GpetRegisterItemClass(GpetColorLab::kTypeID, &Create<GpetColorLab>);
+        GpetRegisterItemClass(GpetColorIndexed::kTypeID, &Create<GpetColorIndexed>);
+        GpetRegisterItemClass(GpetColorPatternShading::kTypeID, &Create<GpetColorPatternShading>);
+        GpetRegisterItemClass(GpetColorNChannel::kTypeID, &Create<GpetColorNChannel>);
+        GpetRegisterItemClass(GpetColorImpureBlack::kTypeID, &Create<GpetColorImpureBlack>);
+        GpetRegisterItemClass(GpetColorNonCalibratedColorUsed::kTypeID, &Create<GpetColorNonCalibratedColorUsed>);
+        GpetRegisterItemClass(GpetColorNonGrayOrRGBUsed::kTypeID, &Create<GpetColorNonGrayOrRGBUsed>);
+        GpetRegisterItemClass(GpetColorRGB::kTypeID, &Create<GpetColorRGB>);
+        GpetRegisterItemClass(GpetColorImpureGray::kTypeID, &Create<GpetColorImpureGray>);
+        return true;
+    }();
+    (void)registered;
+}

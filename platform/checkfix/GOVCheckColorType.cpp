@@ -1,0 +1,278 @@
+#include "GOVCheckColorType.h"
+
+#include <algorithm>
+
+#include "GADict.h"
+#include "GException.h"
+#include "GOAnnotation.h"
+#include "GOColor.h"
+#include "GOContentInterpreter.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVColorRemapData.h"
+#include "GOVDocModelAccess.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+using T = GOColorSpaceResource;
+
+const GName kAttrScope("Scope");
+const GName kAttrColorKind("ColorKind");
+const GName kAttrIncludeImages("IncludeImages");
+const GName kAttrPaintedOnly("PaintedOnly");
+const GName kAttrIncludeICC("SpecialColorRangeIncludesICC");
+
+enum SettingsKey : long { kKeyScope = 1, kKeyKind = 2, kKeyImages = 3, kKeyPainted = 4, kKeyICC = 5 };
+
+bool IsNChannel(const GOColorSpaceResource& space)
+{
+    if (space.GetType() != T::eDeviceN) return false;
+    QPDFObjectHandle attributes = space.GetAttributes();
+    return attributes.isDictionary() && attributes.getKey("/Subtype").isName() &&
+           attributes.getKey("/Subtype").getName() == "/NChannel";
+}
+
+// The device kind whose number of components an ICC-based space has.
+bool ICCCountsAs(const GOColorSpaceResource& space, long kind)
+{
+    const int n = space.GetNumComponents();
+    return (kind == GOVCheckColorType::kRGB && n == 3) || (kind == GOVCheckColorType::kCMYK && n == 4) ||
+           (kind == GOVCheckColorType::kGray && n == 1);
+}
+
+bool OwnSpaceIsKind(const GOColorSpaceResource& space, long kind, bool includeICC)
+{
+    switch (kind) {
+    case GOVCheckColorType::kRGB:
+        return space.GetType() == T::eDeviceRGB || (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
+    case GOVCheckColorType::kCMYK:
+        return space.GetType() == T::eDeviceCMYK || (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
+    case GOVCheckColorType::kGray:
+        return space.GetType() == T::eDeviceGray || (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
+    case GOVCheckColorType::kIndexed: return space.GetType() == T::eIndexed;
+    case GOVCheckColorType::kCalGray: return space.GetType() == T::eCalGray;
+    case GOVCheckColorType::kCalRGB: return space.GetType() == T::eCalRGB;
+    case GOVCheckColorType::kLab: return space.GetType() == T::eLab;
+    case GOVCheckColorType::kICCBased: return space.GetType() == T::eICCBased;
+    case GOVCheckColorType::kPatternShading:
+        return space.GetType() == T::eShadingPattern || space.GetType() == T::eColoredPattern ||
+               space.GetType() == T::eUncoloredPattern || space.GetFamilyName() == "Pattern";
+    case GOVCheckColorType::kSeparation: return space.GetType() == T::eSeparation;
+    case GOVCheckColorType::kNChannel: return IsNChannel(space);
+    default: return false;
+    }
+}
+
+bool IsSpecialKind(long kind) { return kind == GOVCheckColorType::kImpureGray || kind == GOVCheckColorType::kImpureBlack; }
+
+void AddName(std::vector<GString>& names, const GOColorSpaceResource& space)
+{
+    const GString name = GOColorSpaceSupport::GetShortColorSpaceName(space, true);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+}  // namespace
+
+void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke)
+{
+    fill = stroke = false;
+    if (auto* path = dynamic_cast<const GOPath*>(&element)) {
+        fill = path->IsFilled();
+        stroke = path->IsStroked();
+    } else if (dynamic_cast<const GOText*>(&element)) {
+        const int mode = element.GetGraphicState().GetTextRenderMode();
+        fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
+        stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
+    } else if (auto* image = dynamic_cast<const GOImageInterface*>(&element)) {
+        fill = image->IsImageMask();
+    }
+}
+
+std::vector<QPDFObjectHandle> GOVAppearanceStreams(GOAnnotation& annotation)
+{
+    std::vector<QPDFObjectHandle> streams;
+    const GADict appearances = annotation.GetAppearanceDict();
+    if (!appearances.IsValid()) return streams;
+    auto add = [&](QPDFObjectHandle stream) {
+        for (const QPDFObjectHandle& s : streams)
+            if (s.isIndirect() && s.getObjGen() == stream.getObjGen()) return;
+        streams.push_back(stream);
+    };
+    for (const char* kind : {"/N", "/R", "/D"}) {
+        QPDFObjectHandle entry = appearances.GetHandle().getKey(kind);
+        if (entry.isStream()) add(entry);
+        else if (entry.isDictionary())
+            for (const std::string& state : entry.getKeys())
+                if (entry.getKey(state).isStream()) add(entry.getKey(state));
+    }
+    return streams;
+}
+
+GOVCheckColorType::GOVCheckColorType(long scope, long kind, bool includeImages, bool paintedOnly)
+    : GOVDefaultCheck(kGOVActionCheckColorType, 1, kStrTitleCheckColorType),
+      fScope(scope),
+      fKind(kind),
+      fIncludeImages(includeImages),
+      fPaintedOnly(paintedOnly)
+{
+}
+
+long GOVCheckColorType::MessageID(long kind)
+{
+    return long(kStrColorTypeUsed) + (kind >= kRGB && kind <= kNChannel ? kind : 0);
+}
+
+bool GOVCheckColorType::SpaceIsKind(const GOColorSpaceResource& space, long kind, bool includeICC)
+{
+    if (OwnSpaceIsKind(space, kind, includeICC)) return true;
+    // Indexed colour is also colour of its base space.
+    if (space.GetType() == T::eIndexed && space.GetBaseSpace() && kind != kIndexed)
+        return OwnSpaceIsKind(*space.GetBaseSpace(), kind, includeICC);
+    return false;
+}
+
+bool GOVCheckColorType::ColorIsKind(const GOColorSpec& color, long kind, bool includeICC)
+{
+    const auto& space = color.GetColorSpace();
+    if (!space) return false;
+    if (kind == kImpureGray) return GOVColorRemapData::IsImpureGray(*space, color.GetValues(), includeICC);
+    if (kind == kImpureBlack) return GOVColorRemapData::IsImpureBlack(*space, color.GetValues(), includeICC);
+    return SpaceIsKind(*space, kind, includeICC);
+}
+
+void GOVCheckColorType::AddMatches(const GOContentObject& object, std::vector<GString>& names) const
+{
+    if (fIncludeImages && !IsSpecialKind(fKind)) {
+        if (auto* shading = dynamic_cast<const GOShading*>(&object)) {
+            if (fKind == kPatternShading) names.push_back(GString("Shading"));
+            else if (shading->GetColorSpace() && SpaceIsKind(*shading->GetColorSpace(), fKind, fIncludeICC))
+                AddName(names, *shading->GetColorSpace());
+            return;
+        }
+        if (auto* image = dynamic_cast<const GOImageInterface*>(&object))
+            if (!image->IsImageMask() && image->GetColorSpace() && SpaceIsKind(*image->GetColorSpace(), fKind, fIncludeICC))
+                AddName(names, *image->GetColorSpace());
+    }
+    auto* element = dynamic_cast<const GOElement*>(&object);
+    if (!element || dynamic_cast<const GOShading*>(&object) || dynamic_cast<const GOForm*>(&object)) return;
+    bool fill = true, stroke = true;
+    if (fPaintedOnly) GOVPaintedColors(*element, fill, stroke);
+    else if (auto* image = dynamic_cast<const GOImageInterface*>(&object)) {
+        // An image paints with a colour of the graphic state only as a mask.
+        fill = image->IsImageMask();
+        stroke = false;
+    }
+    const GOGraphicState& state = element->GetGraphicState();
+    for (const GOColorSpec* color : {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
+        if (!color || !color->GetColorSpace() || !ColorIsKind(*color, fKind, fIncludeICC)) continue;
+        AddName(names, *color->GetColorSpace());
+    }
+    // The spaces of the shadings that shading patterns paint with.
+    if (fIncludeImages && fKind != kPatternShading && !IsSpecialKind(fKind)) {
+        for (const GOColorSpec* color : {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
+            if (!color) continue;
+            QPDFObjectHandle shading = color->GetPatternShading();
+            if (!shading.isInitialized() || shading.isNull()) continue;
+            QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
+            if (!dict.isDictionary()) continue;
+            try {
+                auto space = GOColorSpaceResource::Create(dict.getKey("/ColorSpace"));
+                if (space && SpaceIsKind(*space, fKind, fIncludeICC)) AddName(names, *space);
+            } catch (const GException&) {
+                // A shading without a readable space has no colour of any kind.
+            }
+        }
+    }
+}
+
+std::vector<GString> GOVCheckColorType::MatchingSpaces(const GOContentObject& object) const
+{
+    std::vector<GString> names;
+    AddMatches(object, names);
+    return names;
+}
+
+void GOVCheckColorType::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(int32_t(MessageID(fKind))))
+        c->AddVariableName("ColorSpace");
+}
+
+void GOVCheckColorType::ReportNames(const std::vector<GString>& names)
+{
+    if (names.empty()) return;
+    GString joined;
+    for (const GString& name : names) {
+        if (!joined.IsEmpty()) joined += GString(", ");
+        joined += name;
+    }
+    GrNamedValues values;
+    GrSetNamedValue(values, "ColorSpace", GrValue(joined));
+    LogCurrentObject(values);
+}
+
+void GOVCheckColorType::Visit(GOContentObject& object)
+{
+    if (fScope != kScopeContent) return;
+    ReportNames(MatchingSpaces(object));
+}
+
+void GOVCheckColorType::Visit(GOAnnotation& annotation)
+{
+    if (fScope != kScopeAnnotations) return;
+    std::vector<GString> names;
+    for (QPDFObjectHandle stream : GOVAppearanceStreams(annotation)) {
+        try {
+            GOForm form(GOGraphicState::GetDefault(), stream, std::string());
+            GOContentInterpreter().InterpretForm(form, QPDFObjectHandle());
+            if (!form.GetContent()) continue;
+            std::vector<GOContentObject*> objects;
+            GOVDocModelAccess::FlattenContent(*form.GetContent(), objects);
+            for (GOContentObject* object : objects) AddMatches(*object, names);
+        } catch (const GException&) {
+            // An appearance that cannot be read shows no colour; the other appearances count.
+        } catch (const std::exception&) {
+        }
+    }
+    ReportNames(names);
+}
+
+void GOVCheckColorType::InitializeAttributes()
+{
+    AddAttribute(kAttrScope, GValue(fScope));
+    AddAttribute(kAttrColorKind, GValue(fKind));
+    AddAttribute(kAttrIncludeImages, GValue(fIncludeImages));
+    AddAttribute(kAttrPaintedOnly, GValue(fPaintedOnly));
+    AddAttribute(kAttrIncludeICC, GValue(fIncludeICC));
+}
+
+void GOVCheckColorType::UpdateSelf()
+{
+    fScope = long(GetAttribute(kAttrScope).GetLong());
+    fKind = long(GetAttribute(kAttrColorKind).GetLong());
+    fIncludeImages = GetAttribute(kAttrIncludeImages).GetBool();
+    fPaintedOnly = GetAttribute(kAttrPaintedOnly).GetBool();
+    fIncludeICC = GetAttribute(kAttrIncludeICC).GetBool();
+}
+
+void GOVCheckColorType::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(kKeyScope, fScope);
+    s.GetDict().PutInteger(kKeyKind, fKind);
+    s.GetDict().PutBoolean(kKeyImages, fIncludeImages);
+    s.GetDict().PutBoolean(kKeyPainted, fPaintedOnly);
+    s.GetDict().PutBoolean(kKeyICC, fIncludeICC);
+}
+
+void GOVCheckColorType::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(kKeyScope, fScope);
+    s.GetDict().GetInteger(kKeyKind, fKind);
+    s.GetDict().GetBoolean(kKeyImages, fIncludeImages);
+    s.GetDict().GetBoolean(kKeyPainted, fPaintedOnly);
+    s.GetDict().GetBoolean(kKeyICC, fIncludeICC);
+}

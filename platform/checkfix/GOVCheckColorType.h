@@ -1,0 +1,104 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GOVFamilies.h"
+
+class GOColorSpaceResource;
+class GOColorSpec;
+class GOElement;
+class GrRecordConfiguration;
+
+// Reports objects that use colour of one kind.
+//
+// Scope: 2 the selected content objects of the pages (also those inside forms); 3 the
+// appearance streams of the selected annotations (every kind and state), one finding per
+// annotation.
+//
+// Colour kinds (ColorKind):
+//   0 DeviceRGB, 1 DeviceCMYK, 6 DeviceGray: the device space, also as the base of an
+//     Indexed space; with SetSpecialColorRangeIncludesICC, ICC-based colour of the same
+//     number of components (3, 4, 1) counts as well;
+//   2 Indexed; 7 CalGray; 8 CalRGB; 9 Lab; 10 ICC-based (7..10 also as the base of an
+//     Indexed space); 11 pattern colour and shadings (drawn with sh or as shading patterns);
+//   12 Separation (spot colour); 15 NChannel (DeviceN whose attributes say /NChannel);
+//   13 impure grey and 14 impure black: colour values of those special ranges as the
+//     colour-remap entries define them (GOVColorRemapData.h); ICC-based colour counts as
+//     its device colour only with SetSpecialColorRangeIncludesICC. Images never do.
+//
+// Flags: `includeImages` also judges the colour spaces of images and shadings (otherwise
+// only the fill and stroke colours of the graphic state); `paintedOnly` judges only the
+// colours an object paints with (fill of filled paths, of filled text and of image masks,
+// stroke of stroked paths and text), otherwise fill and stroke colour whatever is drawn.
+//
+// Each finding names the object and logs "ColorSpace", the short names of the colour
+// spaces that matched.
+class GOVCheckColorType : public GOVDefaultCheck {
+public:
+    enum Scope : long { kScopeContent = 2, kScopeAnnotations = 3 };
+    enum ColorKind : long {
+        kRGB = 0,
+        kCMYK = 1,
+        kIndexed = 2,
+        kGray = 6,
+        kCalGray = 7,
+        kCalRGB = 8,
+        kLab = 9,
+        kICCBased = 10,
+        kPatternShading = 11,
+        kSeparation = 12,
+        kImpureGray = 13,
+        kImpureBlack = 14,
+        kNChannel = 15,
+    };
+
+    GOVCheckColorType(long scope = kScopeContent, long kind = kRGB, bool includeImages = true, bool paintedOnly = true);
+    GOV_DECLARE_CLONE(GOVCheckColorType)
+
+    void SetSpecialColorRangeIncludesICC(bool include) { fIncludeICC = include; }
+    bool GetSpecialColorRangeIncludesICC() const { return fIncludeICC; }
+    long GetScope() const { return fScope; }
+    long GetColorKind() const { return fKind; }
+    bool GetIncludeImages() const { return fIncludeImages; }
+    bool GetPaintedOnly() const { return fPaintedOnly; }
+
+    bool WantsContent() const override { return fScope == kScopeContent; }
+    bool WantsAnnotations() const override { return fScope == kScopeAnnotations; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+    void Visit(GOAnnotation& annotation) override;
+
+    // The message of the findings of a kind.
+    static long MessageID(long kind);
+    // Whether a colour space is of a kind (for kinds that a space alone decides; the special
+    // ranges need values and give false here).
+    static bool SpaceIsKind(const GOColorSpaceResource& space, long kind, bool includeICC);
+    // Whether a colour (space and values) is of a kind.
+    static bool ColorIsKind(const GOColorSpec& color, long kind, bool includeICC);
+    // The names of the spaces of the object that are of the kind (empty when none).
+    std::vector<GString> MatchingSpaces(const GOContentObject& object) const;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    void AddMatches(const GOContentObject& object, std::vector<GString>& names) const;
+    void ReportNames(const std::vector<GString>& names);
+
+    long fScope;
+    long fKind;
+    bool fIncludeImages;
+    bool fPaintedOnly;
+    bool fIncludeICC = false;
+};
+
+// The colours an element paints with: fill and stroke by what it draws.
+void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke);
+
+// The appearance streams of an annotation (every kind and state), each once.
+std::vector<QPDFObjectHandle> GOVAppearanceStreams(GOAnnotation& annotation);

@@ -1,0 +1,239 @@
+// The colour items' checks and fixes compiled from a profile and run over a real file;
+// outside tools judge the saved files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+#include "ColourKindsPdf.h"
+#include "GCColorManipulation.h"
+#include "GODocument.h"
+#include "GOImage.h"
+#include "GOPage.h"
+#include "GOPath.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVCheckColorType.h"
+#include "GOVDocModelAccess.h"
+#include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GPathName.h"
+#include "GmProfile.h"
+#include "GpetColorImpureGray.h"
+#include "GpetColorRGB.h"
+#include "GpetColorSpaceItems.h"
+#include "GpetColourItems.h"
+#include "GpetDocumentItems.h"
+#include "GpetGeneral.h"
+#include "GpetItemIdentities.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileItemManager.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+#include "ParamCaseName.h"
+#include "ProcessSupport.h"
+#include "SRGBProfileBytes.h"
+
+namespace {
+using T = GOColorSpaceResource;
+
+// A fill colour as read back: its space (kind and short name) and values.
+struct Fill {
+    T::ColorSpaceType type;
+    std::string space;
+    std::vector<double> values;
+    bool operator==(const Fill& o) const { return type == o.type && space == o.space && values == o.values; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Fill& fill)
+{
+    out << fill.space;
+    for (double v : fill.values) out << " " << v;
+    return out;
+}
+
+// The fill colours of the page's filled paths, in content order.
+std::vector<Fill> FillColors(const std::string& path)
+{
+    std::vector<Fill> out;
+    GODocument doc{GPathName(path)};
+    doc.GetPage(0)->Accept([&](GOContentObject& object) {
+        if (auto* p = dynamic_cast<GOPath*>(&object)) {
+            const GOColorSpec& color = p->GetGraphicState().GetFillColor();
+            if (p->IsFilled())
+                out.push_back({color.GetColorSpace()->GetType(),
+                               GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true).GetUTF8(),
+                               color.GetValues()});
+        }
+        return true;
+    });
+    return out;
+}
+
+bool QpdfCheckPasses(const std::string& path)
+{
+    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
+}
+
+class ColourItemsOnFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        fPath = ::testing::TempDir() + "colour-items-kinds.pdf";
+        ASSERT_TRUE(WriteColourKindsPdf(fPath, SRGBProfileBytes()));
+    }
+    void SetUp() override
+    {
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        GpetRegisterDocumentItems();
+        GpetRegisterColourItems();
+        GCColorManipulation::GetInstance().PushLevel();   // the run's own level, as the engine makes it
+    }
+    void TearDown() override
+    {
+        GCColorManipulation::GetInstance().PopLevel();
+        GOVActor::SetInstance(nullptr);
+        GOVActionsLayer::Finalize();
+    }
+
+    // Compiles a profile of the item (and a general item with fixing as given), runs it over
+    // the file and, with an output, saves there. Gives the message ids of the colour-kind
+    // findings.
+    std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "")
+    {
+        GmProfile profile;
+        profile.SetVersion(3, 0);
+        GpetGeneral general;
+        general.SetDefaults();
+        general.SetParameter(GpetGeneral::kFixingEnabled, GValue(fixing));
+        for (GpetProfileItem* each : {static_cast<GpetProfileItem*>(&general), &item}) {
+            GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
+            each->Save(settings);
+            const long category = GpetGetItemCategory(each->GetID());
+            profile.SetCategoryState(category, true);
+            GAArray items = profile.GetProblemsInCategory(category, true);
+            profile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
+        }
+        GOVTable table;
+        EXPECT_EQ(BuildVisitorTable(table, &profile, nullptr, nullptr), 0);
+        GODocument document{GPathName(path)};
+        GrReportDatabase database;
+        const size_t levels = GCColorManipulation::GetInstance().GetLevelCount();
+        {
+            GOVDocModelAccess access(document);
+            GOVRun run(table, access, GOVScope(), &database);
+            run.Execute();
+        }
+        EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelCount(), levels);
+        if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < database.GetNumLogs(); ++i) {
+            const int32_t id = database.GetLog(i).configuration->GetContext().GetStringID();
+            if (id / 1000 == GOVCheckColorType::MessageID(0) / 1000) ids.push_back(id);
+        }
+        return ids;
+    }
+
+    static std::string fPath;
+};
+
+std::string ColourItemsOnFiles::fPath;
+
+struct FixCase {
+    const char* name;
+    long type;
+    long fixKey;
+    size_t foundBefore;   // colour-kind findings of the item's checks on the original
+};
+
+// Each fix leaves nothing for the item's own checks to find.
+const FixCase kFixCases[] = {
+    {"CalGray", 55, 11009, 1},
+    {"CalRGB", 54, 11004, 1},
+    {"Lab", 53, 11005, 1},
+    {"NChannel", 63, 11063, 1},
+    {"ImpureBlack", 52, 11008, 1},
+    {"RGB", 50, 11003, 4 + 1},   // and the annotation's appearance
+    {"NonGrayOrRGB", 71, 11086, 1 + 1 + 5 + 1 + 1 + 1},
+    {"NonCalibrated", 72, 11085, 1 + 4 + 5 + 1 + 1 + 1},
+};
+
+class ColourItemFixes : public ColourItemsOnFiles, public ::testing::WithParamInterface<FixCase> {};
+
+TEST_P(ColourItemFixes, FixLeavesNothingForTheCheckAndTheFileStaysValid)
+{
+    if (!HasTestTool("qpdf") || !HasTestTool("pdftoppm")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+    const FixCase& c = GetParam();
+    std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Run(*item, false, fPath).size(), c.foundBefore);
+    // With the fix on but fixing off in the profile, nothing changes.
+    item->SetParameter(c.fixKey, GValue(true));
+    EXPECT_EQ(Run(*item, false, fPath).size(), c.foundBefore);
+
+    const std::string out = ::testing::TempDir() + "colour-items-" + c.name + ".pdf";
+    Run(*item, true, fPath, out);
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_EQ(Run(*item, false, out).size(), 0u);
+    // The page still renders.
+    const std::string render = ::testing::TempDir() + "colour-items-render";
+    EXPECT_EQ(RunTestCommand("pdftoppm -r 20 -f 1 -l 1 -singlefile " + ShellQuote(out) + " " + ShellQuote(render) +
+                             " >/dev/null 2>&1; echo $?").output,
+              "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ColourItemFixes, ::testing::ValuesIn(kFixCases), ParamCaseName());
+
+TEST_F(ColourItemsOnFiles, ImpureBlackBecomesBlackInkAndOtherCMYKStays)
+{
+    GpetColorImpureBlack item;
+    item.SetDefaults();
+    item.SetParameter(GpetColorImpureBlack::kFixKey, GValue(true));
+    const std::string out = ::testing::TempDir() + "colour-items-impure-black.pdf";
+    Run(item, true, fPath, out);
+    const auto before = FillColors(fPath), after = FillColors(out);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[kCKImpureBlack].type, T::eDeviceCMYK);
+    EXPECT_EQ(after[kCKImpureBlack].values, (std::vector<double>{0, 0, 0, 1}));
+    for (int i : {kCKRGB, kCKCMYK, kCKImpureGreyRGB, kCKImpureGreyCMYK, kCKSeparation})
+        EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
+}
+
+TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOff)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    // Colour management on for the run: the item's own level turns it off for its remaps.
+    GCColorManipulation::GetInstance().SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn,
+                                                          GCColorManipulationEnums::kCategoryBoth);
+    GpetColorImpureGray item;
+    item.SetDefaults();
+    item.SetParameter(GpetColorImpureGray::kFixOn, GValue(true));
+    EXPECT_EQ(Run(item, false, fPath).size(), 3u);
+    const std::string out = ::testing::TempDir() + "colour-items-impure-grey.pdf";
+    Run(item, true, fPath, out);
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelCMMEnabled(GCColorManipulationEnums::kCategoryContent),
+              GCColorManipulationEnums::kStateOn);
+    const auto before = FillColors(fPath), after = FillColors(out);
+    ASSERT_EQ(after.size(), before.size());
+    // 0.3 0.3 0.3 0 k: black ink of the same darkness, without cyan, magenta or yellow.
+    const Fill& grey = after[kCKImpureGreyCMYK];
+    ASSERT_EQ(grey.type, T::eDeviceCMYK);
+    ASSERT_EQ(grey.values.size(), 4u);
+    EXPECT_EQ(grey.values[0], 0);
+    EXPECT_EQ(grey.values[1], 0);
+    EXPECT_EQ(grey.values[2], 0);
+    EXPECT_GT(grey.values[3], 0.2);
+    EXPECT_LT(grey.values[3], 0.6);
+    // Impure grey of RGB passes the first remap and becomes grey in the second.
+    const Fill& rgbGrey = after[kCKImpureGreyRGB];
+    ASSERT_EQ(rgbGrey.type, T::eDeviceGray);
+    EXPECT_NEAR(rgbGrey.values.at(0), 0.5, 0.05);
+    // What is not impure grey stays as it was.
+    for (int i : {kCKRGB, kCKCMYK, kCKSeparation, kCKCalRGB, kCKICCRGB}) EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
+    EXPECT_EQ(Run(item, false, out).size(), 0u);
+}
+
+}  // namespace

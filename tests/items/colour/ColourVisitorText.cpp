@@ -1,0 +1,100 @@
+#include "ColourVisitorText.h"
+
+#include <cstdio>
+
+#include "GOColor.h"
+#include "GOVChangeRemoveNChannel.h"
+#include "GOVCheckColorType.h"
+#include "GOVColorManagementSettings.h"
+#include "GOVConvertColorVisitors.h"
+#include "GOVReportContext.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GpetVisitorList.h"
+
+namespace {
+std::string Number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", v);
+    return text;
+}
+
+std::string ColorText(const GOColorSpec& color)
+{
+    std::string out = "c(" + GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true).GetUTF8();
+    for (double v : color.GetValues()) out += " " + Number(v);
+    return out + ")";
+}
+
+std::string EntryText(const GOVColorRemapData& e)
+{
+    std::string out;
+    if (e.GetFrom() == GOVColorRemapData::kFromColorSpace) out = "s" + std::to_string(e.GetFromSpace());
+    else if (e.GetFrom() == GOVColorRemapData::kFromSpecial)
+        out = "x" + std::to_string(e.GetSpecial()) + (e.GetSpecialColorRangeIncludesICC() ? "i" : "");
+    else if (e.GetFrom() == GOVColorRemapData::kFromEnd) out = "end";
+    else out = "?" + std::to_string(e.GetFrom());
+    if (e.GetTo() == GOVColorRemapData::kToColorSpace) {
+        out += ">s" + std::to_string(e.GetToSpace());
+        if (e.GetToColor()) out += "+" + ColorText(*e.GetToColor());
+    } else if (e.GetTo() == GOVColorRemapData::kToColor && e.GetToColor()) {
+        out += ">" + ColorText(*e.GetToColor());
+    }
+    return out;
+}
+
+std::string Logging(const GrDefaultLogging& v) { return v.GetLogging() ? " L" : ""; }
+}  // namespace
+
+std::string DescribeVisitor(const GOVisitorBase& v)
+{
+    if (auto* c = dynamic_cast<const GOVCheckColorType*>(&v)) {
+        std::string out = "check(" + std::to_string(c->GetScope()) + "," + std::to_string(c->GetColorKind());
+        if (c->GetSpecialColorRangeIncludesICC()) out += " icc";
+        if (!c->GetIncludeImages() || !c->GetPaintedOnly()) out += " flags?";
+        out += " W" + std::to_string(int(c->GetWarningLevel()));
+        if (c->GetAllowSignOff()) out += " S";
+        return out + ")";
+    }
+    if (auto* c = dynamic_cast<const GOVChangeConvertColor*>(&v))
+        return "convert(" + std::to_string(long(c->GetTargetType())) + "," + std::to_string(long(c->GetConvertState())) +
+               ")" + Logging(*c);
+    if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) {
+        std::string out = "remap[";
+        for (size_t i = 0; i < r->GetEntries().size(); ++i) out += (i ? "; " : "") + EntryText(r->GetEntries()[i]);
+        out += "]";
+        if (r->GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages) out += " state" + std::to_string(long(r->GetConvertState()));
+        return out + Logging(*r);
+    }
+    if (auto* n = dynamic_cast<const GOVChangeRemoveNChannel*>(&v)) return "nchannel(" + std::to_string(n->GetObjectKinds()) + ")" + Logging(*n);
+    if (auto* s = dynamic_cast<const GOVSetReportContext*>(&v)) return "ctx(" + std::to_string(s->GetContextStringID()) + ")";
+    if (dynamic_cast<const GOVResetReportContext*>(&v)) return "reset";
+    if (auto* s = dynamic_cast<const GOVSelectOperator*>(&v)) return "sel(" + std::to_string(s->GetOperation()) + ")";
+    if (auto* s = dynamic_cast<const GOVSelectByICCTagSubType*>(&v))
+        return "icc(" + std::to_string(s->GetObjectKinds()) + "," + std::to_string(s->GetExcludedKinds()) + "," +
+               std::to_string(s->GetRGBOnlyKinds()) + ")";
+    if (dynamic_cast<const GOVPushCMMLevel*>(&v)) return "push";
+    if (dynamic_cast<const GOVPopCMMLevel*>(&v)) return "pop";
+    if (auto* m = dynamic_cast<const GOVChangeColorManagement*>(&v)) {
+        std::string out = "cmm(";
+        for (size_t i = 0; i < m->GetCMMSettings().size(); ++i)
+            out += (i ? " " : "") + std::to_string(m->GetCMMSettings()[i].state) + "/" + std::to_string(m->GetCMMSettings()[i].category);
+        return out + ")";
+    }
+    return v.GetTitle().GetUTF8();
+}
+
+std::vector<std::string> DescribeList(GpetVisitorList& list)
+{
+    std::vector<std::string> out;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeVisitor(*v));
+    return out;
+}
+
+std::vector<std::string> DescribeTable(const GOVTable& table)
+{
+    std::vector<std::string> out;
+    for (GOVisitorBase* v : table.GetVisitors()) out.push_back(DescribeVisitor(*v));
+    return out;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class GpetVisitorList;
+class GOVTable;
+class GOVisitorBase;
+
+// Short texts of the visitors the colour items build, so that tests compare whole visitor
+// sequences with their arguments:
+//   "check(2,7 icc W3 S)"  colour-kind check: scope, kind, ICC flag, warning level, sign-off
+//   "remap[s4>s3; end] L"  colour remap: entries (s = colour space, x = special range,
+//                         ">sN" target space, ">=" unchanged, ">c(...)" target colour,
+//                         ">sN+c(...)" both), "L" when logging is on
+//   "ctx(4311031)", "reset", "sel(1)", "icc(1,4,1)", "convert(514,1) L", "nchannel(6) L",
+//   "push", "pop", "cmm(2/1 2/0)"; anything else by its title.
+std::string DescribeVisitor(const GOVisitorBase& visitor);
+std::vector<std::string> DescribeList(GpetVisitorList& list);
+std::vector<std::string> DescribeTable(const GOVTable& table);
