@@ -65,6 +65,31 @@ std::string RunLength(const std::string& data)
     return out;
 }
 
+// LZW data of the bytes: every byte as its own 9-bit code, with a clear code often enough
+// that the code width never grows.
+std::string Lzw(const std::string& data)
+{
+    std::string out;
+    uint32_t buffer = 0;
+    int bits = 0;
+    auto put = [&](uint32_t code) {
+        buffer = (buffer << 9) | code;
+        bits += 9;
+        while (bits >= 8) {
+            out.push_back(char((buffer >> (bits - 8)) & 0xff));
+            bits -= 8;
+        }
+    };
+    put(256);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i > 0 && i % 200 == 0) put(256);
+        put(static_cast<unsigned char>(data[i]));
+    }
+    put(257);
+    if (bits > 0) out.push_back(char((buffer << (8 - bits)) & 0xff));
+    return out;
+}
+
 const char* kContent = "BT /F1 24 Tf 72 700 Td (Hello layers and streams) Tj ET";
 
 // A one-page file that draws its text through a form whose stream is stored with the given
@@ -279,6 +304,36 @@ TEST_F(DocumentPropertyFiles, OutdatedCompressionIsReportedAndReplacedByFlate)
     EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
     EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrStreamCompression), 0u);
 
+}
+
+TEST_F(DocumentPropertyFiles, LZWIsReplacedAndDamagedFlateDataIsAFailureOfThatStream)
+{
+    const std::string lzw = MakeFile("lzw", "/Filter /LZWDecode", Lzw(kContent));
+    ASSERT_EQ(Text(lzw), Text(MakeFile("lzw_plain", "", kContent)));   // the test's LZW data are sound
+    auto fix = Profile(10, {{GpetCompressionOptimal::kFixOn, GValue(true)}}, true);
+    const std::string out = Temp("lzw_fixed.pdf");
+    EXPECT_EQ(CountFindings(RunItemProfile(*fix, lzw, out), kStrStreamRecompressed), 1u);
+    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_EQ(Text(out), Text(lzw));
+    EXPECT_EQ(Tool("grep -c LZWDecode " + ShellQuote(out)), "0\n");
+
+    // With the binary format asked for, Flate streams are compressed anew too: damaged
+    // data are logged for that stream, and the file is still saved.
+    const std::string damaged = MakeFile("flate_damaged", "/Filter /FlateDecode", "not flate data at all");
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    GpetDocumentEncoding encoding;
+    encoding.SetDefaults();
+    encoding.SetParameter(GpetDocumentEncoding::kFixOn, GValue(true));
+    profile.Add(encoding);
+    GpetCompressionOptimal compression;
+    compression.SetDefaults();
+    compression.SetParameter(GpetCompressionOptimal::kFixOn, GValue(true));
+    profile.Add(compression);
+    const std::string damagedOut = Temp("flate_damaged_out.pdf");
+    const auto found = RunItemProfile(profile, damaged, damagedOut);
+    EXPECT_EQ(CountFindings(found, kStrStreamNotRecompressed), 1u);
+    EXPECT_EQ(PdfInfoField(damagedOut, "Pages"), "1");
 }
 
 TEST_F(DocumentPropertyFiles, UncompressedStreamsCountOnlyWithTheCheckOption)
