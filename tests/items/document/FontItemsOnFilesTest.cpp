@@ -391,6 +391,29 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
     EXPECT_EQ(broken[0].fontName, "NimbusSans-Regular");
 }
 
+TEST_F(FontItemsOnFiles, GhostscriptTextPaintedBoldOutlinedOrSlantedIsArtificial)
+{
+    if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
+    const std::string dir = ::testing::TempDir();
+    const std::string ps = dir + "font-styles.ps", in = dir + "font-styles.pdf";
+    std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 24 scalefont setfont 1 setlinewidth\n"
+                         "72 700 moveto 1 .settextrenderingmode (Outline) show\n"
+                         "72 650 moveto 2 .settextrenderingmode (Bold) show 0 .settextrenderingmode\n"
+                         "72 600 moveto (Plain) show\n"
+                         "gsave 72 550 moveto [1 0 0.3 1 0 0] concat (Slant) show grestore\nshowpage\n";
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " + ShellQuote(ps));
+    const auto fonts = PdfFonts(in);
+    ASSERT_EQ(fonts.size(), 1u);
+    // One regular font for all four texts: the styles come from painting only.
+    ASSERT_EQ(fonts.begin()->first.substr(7), "NimbusSans-Regular");
+    ASSERT_EQ(RunItem(86, {}, in).size(), 4u);
+    for (long type : {132L, 133L, 134L}) {
+        const auto found = RunItem(type, {}, in);
+        ASSERT_EQ(found.size(), 1u) << type;
+        EXPECT_EQ(found[0].fontName, "NimbusSans-Regular") << type;
+    }
+}
+
 TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix)
 {
     PdfBuilder pdf;
