@@ -9,7 +9,12 @@
 #include <regex>
 
 #include "DocumentItemRun.h"
+#include "GOActionRegistry.h"
 #include "GOVActionsLayer.h"
+#include "GOVCompression.h"
+#include "GOVDocumentDates.h"
+#include "GOVDocumentProperties.h"
+#include "GOVStreamEncoding.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
 #include "GpetProfileCompiler.h"
@@ -178,6 +183,33 @@ TEST_F(DocumentPropertyItems, CompiledProfileRunsFixesThenChecksWithTheirPreSele
                           "Inform about pages",
                           "Inform about filters, data format and compression",
                       }));
+}
+
+TEST_F(DocumentPropertyItems, StoredVisitorsComeBackFromTheActionRegistry)
+{
+    std::vector<std::unique_ptr<GOVisitorBase>> visitors;
+    visitors.emplace_back(new GOVCheckDocumentDates(0));
+    visitors.emplace_back(new GOVChangeDocumentDates);
+    visitors.emplace_back(new GOVCheckDocDataFormat(GOVDocDataFormatValues::kASCII));
+    visitors.emplace_back(new GOVSelectByDocDataFormat(GOVDocDataFormatValues::kASCII));
+    visitors.emplace_back(new GOVChangeDocumentEncoding(GOVChangeDocumentEncoding::kToASCII));
+    visitors.emplace_back(new GOVCheckModernCompression(true));
+    visitors.emplace_back(new GOVCompressStreams(false, true, false, true));
+    visitors.emplace_back(new GOVCheckComprObjStreams(true));
+    visitors.emplace_back(new GOVRemoveComprObjStreams);
+    visitors.emplace_back(new GOVCheckDocPermissions(GOVCheckDocPermissions::kAccessibility, false));
+    visitors.emplace_back(new GOVCheckDocumentFlags(GOVCheckDocumentFlags::kFastWebView, false));
+    visitors.emplace_back(new GOVCheckOptionalContent(true));
+    GmProfile store;
+    for (const auto& v : visitors) {
+        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+        v->Save(settings);
+        const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v->GetID());
+        ASSERT_TRUE(prototype) << DescribeVisitor(*v);
+        std::unique_ptr<GOVisitorBase> back(prototype->CreateClone());
+        back->Load(settings);
+        EXPECT_EQ(DescribeVisitor(*back), DescribeVisitor(*v));
+    }
 }
 
 TEST_F(DocumentPropertyItems, DatesCheckStaysWithoutAGeneralItem)
