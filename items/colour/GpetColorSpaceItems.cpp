@@ -1,5 +1,7 @@
 #include "GpetColorSpaceItems.h"
 
+#include <functional>
+
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCheckColorType.h"
 #include "GOVColorRemapData.h"
@@ -42,6 +44,21 @@ void AppendSpaceRemap(long from, long to, bool logging, GpetVisitorList& list)
     GTable<GOVColorRemapData*> table;
     GpetRemap::SpaceToSpace(table, from, to);
     AddColorRemapFix(table, list, logging);
+}
+// The fix of the items that accept a set of colour spaces: spot colour becomes CMYK first;
+// then impure grey becomes grey, impure black grey 0, and the entries of the item's own
+// (what it keeps and where the rest goes) follow.
+void AppendAcceptedSpacesFix(bool logging, GpetVisitorList& list,
+                             const std::function<void(GTable<GOVColorRemapData*>&)>& acceptedSpaces)
+{
+    GTable<GOVColorRemapData*> spot;
+    GpetRemap::SpaceToSpace(spot, D::kSeparation, D::kDeviceCMYK);
+    GpetAppendColorRemap(spot, list, logging);
+    GTable<GOVColorRemapData*> table;
+    GpetRemap::SpecialToSpace(table, D::kImpureGray, D::kDeviceGray);
+    GpetRemap::SpecialToColor(table, D::kImpureBlack, GpetRemap::GreyZero());
+    acceptedSpaces(table);
+    GpetAppendColorRemap(table, list, logging);
 }
 }  // namespace
 
@@ -154,30 +171,20 @@ void GpetColorImpureBlack::AppendFix(bool logging, GpetVisitorList& list)
 GpetColorNonCalibratedColorUsed::GpetColorNonCalibratedColorUsed() : GpetColorKindItem(kNonCalibrated) {}
 void GpetColorNonCalibratedColorUsed::AppendFix(bool logging, GpetVisitorList& list)
 {
-    GTable<GOVColorRemapData*> spot;
-    GpetRemap::SpaceToSpace(spot, D::kSeparation, D::kDeviceCMYK);
-    GpetAppendColorRemap(spot, list, logging);
-    GTable<GOVColorRemapData*> table;
-    GpetRemap::SpecialToSpace(table, D::kImpureGray, D::kDeviceGray);
-    GpetRemap::SpecialToColor(table, D::kImpureBlack, GpetRemap::GreyZero());
-    GpetRemap::SpaceToSpace(table, D::kDeviceGray, D::kCalGray);
-    GpetRemap::SpaceUnchanged(table, D::kCalRGB);
-    GpetRemap::SpaceUnchanged(table, D::kCalGray);
-    GpetRemap::EndToSpace(table, D::kCalRGB);
-    GpetAppendColorRemap(table, list, logging);
+    AppendAcceptedSpacesFix(logging, list, [](GTable<GOVColorRemapData*>& table) {
+        GpetRemap::SpaceToSpace(table, D::kDeviceGray, D::kCalGray);
+        GpetRemap::SpaceUnchanged(table, D::kCalRGB);
+        GpetRemap::SpaceUnchanged(table, D::kCalGray);
+        GpetRemap::EndToSpace(table, D::kCalRGB);
+    });
 }
 
 GpetColorNonGrayOrRGBUsed::GpetColorNonGrayOrRGBUsed() : GpetColorKindItem(kNonGrayOrRGB) {}
 void GpetColorNonGrayOrRGBUsed::AppendFix(bool logging, GpetVisitorList& list)
 {
-    GTable<GOVColorRemapData*> spot;
-    GpetRemap::SpaceToSpace(spot, D::kSeparation, D::kDeviceCMYK);
-    GpetAppendColorRemap(spot, list, logging);
-    GTable<GOVColorRemapData*> table;
-    GpetRemap::SpecialToSpace(table, D::kImpureGray, D::kDeviceGray);
-    GpetRemap::SpecialToColor(table, D::kImpureBlack, GpetRemap::GreyZero());
-    GpetRemap::SpaceUnchanged(table, D::kDeviceRGB);
-    GpetRemap::SpaceUnchanged(table, D::kDeviceGray);
-    GpetRemap::EndToSpace(table, D::kDeviceRGB);
-    GpetAppendColorRemap(table, list, logging);
+    AppendAcceptedSpacesFix(logging, list, [](GTable<GOVColorRemapData*>& table) {
+        GpetRemap::SpaceUnchanged(table, D::kDeviceRGB);
+        GpetRemap::SpaceUnchanged(table, D::kDeviceGray);
+        GpetRemap::EndToSpace(table, D::kDeviceRGB);
+    });
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "../document/DocumentItemRun.h"
 #include "ColourKindsPdf.h"
 #include "GCColorManipulation.h"
 #include "GODocument.h"
@@ -15,22 +16,13 @@
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
 #include "GOVCheckColorType.h"
-#include "GOVDocModelAccess.h"
-#include "GOVTable.h"
-#include "GOVisitorSettings.h"
 #include "GPathName.h"
-#include "GmProfile.h"
 #include "GpetColorImpureGray.h"
 #include "GpetColorRGB.h"
 #include "GpetColorSpaceItems.h"
 #include "GpetColourItems.h"
 #include "GpetDocumentItems.h"
-#include "GpetGeneral.h"
-#include "GpetItemIdentities.h"
-#include "GpetProfileCompiler.h"
 #include "GpetProfileItemManager.h"
-#include "GrRecordConfiguration.h"
-#include "GrReportDatabase.h"
 #include "ParamCaseName.h"
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
@@ -98,41 +90,19 @@ protected:
         GOVActionsLayer::Finalize();
     }
 
-    // Compiles a profile of the item (and a general item with fixing as given), runs it over
-    // the file and, with an output, saves there. Gives the message ids of the colour-kind
-    // findings.
+    // Runs a profile of the item (fixing as given) over the file and, with an output, saves
+    // there. Gives the message ids of the colour-kind findings. The run leaves the colour
+    // settings' levels as it found them.
     std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "")
     {
-        GmProfile profile;
-        profile.SetVersion(3, 0);
-        GpetGeneral general;
-        general.SetDefaults();
-        general.SetParameter(GpetGeneral::kFixingEnabled, GValue(fixing));
-        for (GpetProfileItem* each : {static_cast<GpetProfileItem*>(&general), &item}) {
-            GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
-            each->Save(settings);
-            const long category = GpetGetItemCategory(each->GetID());
-            profile.SetCategoryState(category, true);
-            GAArray items = profile.GetProblemsInCategory(category, true);
-            profile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
-        }
-        GOVTable table;
-        EXPECT_EQ(BuildVisitorTable(table, &profile, nullptr, nullptr), 0);
-        GODocument document{GPathName(path)};
-        GrReportDatabase database;
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(fixing);
+        profile.Add(item);
         const size_t levels = GCColorManipulation::GetInstance().GetLevelCount();
-        {
-            GOVDocModelAccess access(document);
-            GOVRun run(table, access, GOVScope(), &database);
-            run.Execute();
-        }
-        EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelCount(), levels);
-        if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
         std::vector<int32_t> ids;
-        for (size_t i = 0; i < database.GetNumLogs(); ++i) {
-            const int32_t id = database.GetLog(i).configuration->GetContext().GetStringID();
+        for (int32_t id : RunItemProfile(profile, path, output))
             if (id / 1000 == GOVCheckColorType::MessageID(0) / 1000) ids.push_back(id);
-        }
+        EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelCount(), levels);
         return ids;
     }
 

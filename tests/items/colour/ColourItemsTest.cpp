@@ -23,6 +23,7 @@
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
 #include "ParamCaseName.h"
+#include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
 
 namespace {
@@ -182,38 +183,16 @@ TEST_F(ColourItems, RGBWithTheICCOptionBringsItsOwnSelectionAndConvertsTaggedObj
     }
 }
 
-// A profile of real items, compiled as the engine does.
-class CompiledProfile {
-public:
-    explicit CompiledProfile(bool fixing)
-    {
-        fProfile.SetVersion(3, 0);
-        GpetGeneral general;
-        general.SetDefaults();
-        general.SetParameter(GpetGeneral::kFixingEnabled, GValue(fixing));
-        general.SetParameter(GpetGeneral::kFixLogging, GValue(true));
-        Add(general);
-    }
-    void Add(GpetProfileItem& item)
-    {
-        GOVisitorSettings settings{GOPDFDict(fProfile.GetDoc())};
-        item.Save(settings);
-        const long category = GpetGetItemCategory(item.GetID());
-        fProfile.SetCategoryState(category, true);
-        GAArray items = fProfile.GetProblemsInCategory(category, true);
-        fProfile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
-    }
-    Strings Compile()
-    {
-        GOVTable table;
-        EXPECT_EQ(BuildVisitorTable(table, &fProfile, nullptr, nullptr), 0);
-        return DescribeTable(table);
-    }
-    GmProfile& Get() { return fProfile; }
-
-private:
-    GmProfile fProfile;
-};
+// Compiles a profile of the item with the fixing switch as given, as the engine does.
+Strings Compile(GpetProfileItem& item, bool fixing)
+{
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(fixing);
+    profile.Add(item);
+    GOVTable table;
+    EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
+    return DescribeTable(table);
+}
 
 // The part of a compiled table before the compiler's closing visitors (the inventory
 // informs after the main pass).
@@ -242,21 +221,17 @@ TEST_F(ColourItems, CompiledProfileRunsFixesBeforeChecksWithTheSharedPreSelectio
         {50, true, {"sel(1)", "remap[s2>s3; end] L", "sel(1)", "check(2,0 W2)", "check(3,0 W2)"}},
     };
     for (const Case& c : cases) {
-        CompiledProfile profile(c.fixing);
         auto item = NewItem(c.type);
         item->SetParameter(FixKey(c.type) ? FixKey(c.type) : 100004, FixKey(c.type) ? GValue(true) : GValue(0L));
-        profile.Add(*item);
-        EXPECT_EQ(MainPass(profile.Compile()), c.main) << c.type << " fixing " << c.fixing;
+        EXPECT_EQ(MainPass(Compile(*item, c.fixing)), c.main) << c.type << " fixing " << c.fixing;
     }
 
     // The RGB item with its ICC option brings its own selections.
-    CompiledProfile icc(true);
     GpetColorRGB rgb;
     rgb.SetDefaults();
     rgb.SetParameter(GpetColorRGB::kICCOption, GValue(true));
     rgb.SetParameter(GpetColorRGB::kFixOn, GValue(true));
-    icc.Add(rgb);
-    EXPECT_EQ(MainPass(icc.Compile()),
+    EXPECT_EQ(MainPass(Compile(rgb, true)),
               (Strings{"sel(1)", "remap[s2>s3; end] L", "icc(1,4,1)", "convert(514,1) L", "icc(4,1,4)", "convert(514,2) L",
                        "sel(1)", "check(2,0 icc W2)", "check(3,0 icc W2)"}));
 }
