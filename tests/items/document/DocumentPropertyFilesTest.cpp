@@ -172,6 +172,15 @@ TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows)
     EXPECT_FALSE(PdfInfoField(out, "ModDate").empty());
     EXPECT_EQ(PdfInfoField(out, "Title"), "Dates");
     EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrDocumentDateProblem), 0u);
+
+    // A modification before the creation is reported; the fix moves the modification date.
+    const std::string backwards = MakeFile("dates_backwards", "", kContent, "",
+                                           "/CreationDate (D:20240102030405Z) /ModDate (D:20230102030405Z)");
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, backwards), kStrDocumentDateProblem), 1u);
+    const std::string forwards = Temp("dates_backwards_fixed.pdf");
+    EXPECT_EQ(CountFindings(RunItemProfile(*fix, backwards, forwards), kStrDocumentDateChanged), 1u);
+    EXPECT_NE(PdfInfoField(forwards, "CreationDate").find("2024"), std::string::npos);
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, forwards), kStrDocumentDateProblem), 0u);
 }
 
 TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary)
