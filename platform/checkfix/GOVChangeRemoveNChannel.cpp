@@ -68,7 +68,13 @@ bool GOVChangeRemoveNChannel::ChangeShading(QPDFObjectHandle shading, GString& n
 {
     if (!shading.isInitialized() || (!shading.isDictionary() && !shading.isStream())) return false;
     QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
-    return Change(*GOColorSpaceResource::Create(dict.getKey("/ColorSpace")), names);
+    std::shared_ptr<GOColorSpaceResource> space;
+    try {
+        space = GOColorSpaceResource::Create(dict.getKey("/ColorSpace"));
+    } catch (const GException&) {
+        return false;   // a shading without a readable space has no NChannel colour
+    }
+    return space && Change(*space, names);
 }
 
 void GOVChangeRemoveNChannel::Visit(GOContentObject& object)

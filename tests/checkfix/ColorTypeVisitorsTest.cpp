@@ -20,6 +20,7 @@
 #include "GPathName.h"
 #include "GrLoggedValues.h"
 #include "ParamCaseName.h"
+#include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
 
@@ -273,6 +274,56 @@ TEST_F(ColorTypeVisitors, SettingsSurviveTheStoredForm)
     EXPECT_EQ(selectBack.GetObjectKinds(), 4);
     EXPECT_EQ(selectBack.GetExcludedKinds(), 1);
     EXPECT_EQ(selectBack.GetRGBOnlyKinds(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A page whose colour objects are damaged: an undefined colour space resource, a shading
+// without a space, an image with a nonsense space, an NChannel space whose attributes are a
+// dangling reference, and an annotation whose appearance is not a content stream.
+std::string WriteDamagedColourPdf(const std::string& path)
+{
+    PdfBuilder pdf;
+    const int shading = pdf.AddObject("<< /ShadingType 2 /Coords [0 0 1 0] "
+                                      "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /Nonsense "
+                                    "/BitsPerComponent 8",
+                                    std::string("\x80", 1));
+    const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "1 0 0 rg 0 0 m (open");
+    const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] /AP << /N " +
+                                    std::to_string(appearance) + " 0 R >> >>");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Annots [" + std::to_string(annot) + " 0 R] /Resources << /ColorSpace << "
+                "/NC [/DeviceN [/A /B] /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] "
+                "/N 1 >> 99 0 R] >> /Shading << /Sh " + std::to_string(shading) + " 0 R >> /XObject << /Im " +
+                std::to_string(image) + " 0 R >> >>",
+                "/Missing cs 1 sc 10 10 20 20 re f\n/NC cs 0.5 0.5 scn 40 10 20 20 re f\n"
+                "q 70 10 20 20 re W n /Sh sh Q\nq 20 0 0 20 100 10 cm /Im Do Q\n1 0 0 rg 130 10 20 20 re f\n");
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
+
+TEST_F(ColorTypeVisitors, DamagedColourObjectsAreJudgedOneByOne)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    const std::string damaged = WriteDamagedColourPdf(::testing::TempDir() + "colour-damaged.pdf");
+    const std::string before = PdfBuilder::Fingerprint(damaged);
+    for (long kind = 0; kind <= GOVCheckColorType::kNChannel; ++kind) {
+        EXPECT_NO_THROW(Count(damaged, GOVCheckColorType::kScopeContent, kind)) << kind;
+        EXPECT_NO_THROW(Count(damaged, GOVCheckColorType::kScopeAnnotations, kind)) << kind;
+    }
+    // The undamaged red rectangle is still found.
+    EXPECT_GE(Count(damaged, GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB), 1u);
+
+    const std::string out = ::testing::TempDir() + "colour-damaged-fixed.pdf";
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVChangeRemoveNChannel(6));
+    table.Append(new GOVChangeConvertColor(T::eDeviceCMYK, GOVChangeColorRemap::kConvertContentAndImages));
+    EXPECT_NO_THROW(Run(damaged, table, out));
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_EQ(PdfBuilder::Fingerprint(damaged), before);   // the input is never changed
 }
 
 }  // namespace
