@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <ostream>
 
 #include "../document/DocumentItemRun.h"
@@ -204,6 +205,41 @@ TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOf
     // What is not impure grey stays as it was.
     for (int i : {kCKRGB, kCKCMYK, kCKSeparation, kCKCalRGB, kCKICCRGB}) EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
     EXPECT_EQ(Run(item, false, out).size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue)
+{
+    struct Case {
+        long type, fixKey;
+        int object;
+        std::function<bool(const std::vector<double>&)> plausible;
+    } cases[] = {
+        // CalRGB green: cyan and yellow, little magenta.
+        {54, 11004, kCKCalRGB, [](const std::vector<double>& v) { return v[0] > 0.4 && v[1] < 0.3 && v[2] > 0.6; }},
+        // CalGray 0.5: a neutral mid grey.
+        {55, 11009, kCKCalGray,
+         [](const std::vector<double>& v) { return v[0] + v[1] + v[2] + v[3] > 0.2 && v[0] + v[1] + v[2] + v[3] < 2.5; }},
+        // Lab 50 0 0: neutral, so cyan, magenta and yellow close to each other or black alone.
+        {53, 11005, kCKLab, [](const std::vector<double>& v) { return std::abs(v[1] - v[2]) < 0.2 && v[0] + v[3] > 0.2; }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
+        item->SetParameter(c.fixKey, GValue(true));
+        const std::string out = ::testing::TempDir() + "colour-items-cie-" + std::to_string(c.type) + ".pdf";
+        Run(*item, true, fPath, out);
+        const auto before = FillColors(fPath), after = FillColors(out);
+        ASSERT_EQ(after.size(), before.size());
+        const Fill& fill = after[size_t(c.object)];
+        ASSERT_EQ(fill.type, T::eDeviceCMYK) << c.type << " " << fill;
+        ASSERT_EQ(fill.values.size(), 4u);
+        EXPECT_TRUE(c.plausible(fill.values)) << c.type << " " << fill;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (int(i) != c.object) EXPECT_EQ(after[i], before[i]) << c.type << " object " << i;
+    }
 }
 
 }  // namespace
