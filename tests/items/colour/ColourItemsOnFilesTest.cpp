@@ -243,3 +243,25 @@ TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    GpetColorRGB item;
+    item.SetDefaults();
+    item.SetParameter(GpetColorRGB::kICCOption, GValue(true));
+    EXPECT_EQ(Run(item, false, fPath).size(), 4u + 1u + 1u);   // device RGB, the ICC-based rectangle, the annotation
+    item.SetParameter(GpetColorRGB::kFixOn, GValue(true));
+    const std::string out = ::testing::TempDir() + "colour-items-rgb-icc.pdf";
+    Run(item, true, fPath, out);
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_EQ(Run(item, false, out).size(), 0u);
+    const auto after = FillColors(out);
+    EXPECT_EQ(after.at(kCKICCRGB).type, T::eDeviceCMYK);
+    EXPECT_EQ(after.at(kCKRGB).type, T::eDeviceCMYK);
+    EXPECT_EQ(after.at(kCKCalRGB).type, T::eCalRGB);   // not RGB of this item's kinds
+}
+
+}  // namespace
