@@ -14,6 +14,8 @@
 #include "GpetLayers.h"
 #include "GpetProfileItemManager.h"
 #include "GpetSecurity.h"
+#include "GException.h"
+#include "HostilePdfs.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 
@@ -443,6 +445,47 @@ TEST_F(DocumentPropertyFiles, LayersAreReportedOnePerGroup)
     auto layers = Profile(119, {});
     EXPECT_EQ(CountFindings(RunItemProfile(*layers, layered), kStrOptionalContent), 2u);
     EXPECT_EQ(CountFindings(RunItemProfile(*layers, MakeFile("layers_none", "", kContent)), kStrOptionalContent), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes)
+{
+    // Every item with its fix on, in one profile; the ASCII fixes read and write every stream.
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    const std::vector<std::pair<long, std::vector<std::pair<long, GValue>>>> items = {
+        {33, {{3043, GValue(true)}}},
+        {12, {{3006, GValue(1L)}, {3014, GValue(true)}}},
+        {10, {{3018, GValue(true)}, {3011, GValue(true)}}},
+        {11, {{3019, GValue(true)}}},
+        {20, {}}, {21, {}}, {22, {}}, {24, {}}, {13, {}}, {16, {}}, {119, {}},
+    };
+    for (const auto& entry : items) {
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(entry.first));
+        for (const auto& p : entry.second) item->SetParameter(p.first, p.second);
+        profile.Add(*item);
+    }
+    for (const auto& file : HostilePdfs::AllWithGoodLast()) {
+        SCOPED_TRACE(file.first);
+        const std::string in = Temp("hostile_" + file.first);
+        ASSERT_TRUE(PdfBuilder::WriteFile(in, file.second));
+        const std::string out = Temp("hostile_out_" + file.first);
+        std::vector<int32_t> found;
+        try {
+            found = RunItemProfile(profile, in, out);
+        } catch (const GException& e) {
+            // A file that cannot be opened or saved at all is a clear error, not a crash.
+            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();
+            continue;
+        }
+        if (file.first == "good.pdf") {
+            EXPECT_TRUE(QpdfChecks(out));
+            EXPECT_EQ(BinaryBytesAfterHeader(out), 0u);
+        }
+    }
 }
 
 }  // namespace
