@@ -1,5 +1,6 @@
 #include "GpetImageCompression.h"
 
+#include <functional>
 #include <vector>
 
 #include "GComparatorBase.h"

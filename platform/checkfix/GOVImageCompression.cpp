@@ -85,7 +85,7 @@ unsigned long GOVImageFilterMask::BitOf(const std::string& name)
     case GAFilter::kLZW: return kLZW;
     case GAFilter::kCCITT: return kCCITT;
     case GAFilter::kRunLength: return kRunLength;
-    default: return name == "Crypt" ? kCrypt : 0;
+    default: return name == "Crypt" ? static_cast<unsigned long>(kCrypt) : 0UL;
     }
 }
 
@@ -198,7 +198,8 @@ void GOVCheckImageCompression::Visit(GOContentObject& object)
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     const std::vector<std::string> names = image->GetFilters();
-    const unsigned long bits = fKind == kDCTImages ? GOVImageFilterMask::kDCT : fKind == kJPXImages ? GOVImageFilterMask::kJPX : 0;
+    const unsigned long bits = fKind == kDCTImages ? static_cast<unsigned long>(GOVImageFilterMask::kDCT)
+                              : fKind == kJPXImages ? static_cast<unsigned long>(GOVImageFilterMask::kJPX) : 0UL;
     if (bits && !GOVImageFilterMask::Matches(names, bits)) return;
     if (fKind != kAllImages && fKind != kDCTImages && fKind != kJPXImages) return;
     const double ratio = CompressionRatio(*image);
