@@ -407,6 +407,10 @@ TEST_F(FontItemsOnFiles, GhostscriptTextPaintedBoldOutlinedOrSlantedIsArtificial
     // One regular font for all four texts: the styles come from painting only.
     ASSERT_EQ(fonts.begin()->first.substr(7), "NimbusSans-Regular");
     ASSERT_EQ(RunItem(86, {}, in).size(), 4u);
+    // The program keeps its maker's notice: the font is URW's, nobody else's.
+    EXPECT_EQ(RunItem(91, {{18003, GValue(GString("URW"))}}, in).size(), 4u);
+    EXPECT_TRUE(RunItem(91, {{18002, GValue(1L)}, {18003, GValue(GString("URW"))}}, in).empty());
+    EXPECT_EQ(RunItem(91, {{18002, GValue(1L)}, {18003, GValue(GString("Adobe"))}}, in).size(), 4u);
     for (long type : {132L, 133L, 134L}) {
         const auto found = RunItem(type, {}, in);
         ASSERT_EQ(found.size(), 1u) << type;
