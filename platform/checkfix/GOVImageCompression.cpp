@@ -264,6 +264,18 @@ void GOVChangeImageCompression::Fail(const GString& reason)
     GOVLogFixFailure(*this, fFailure, kStrImageNotRecompressed, values);
 }
 
+bool GOVChangeImageCompression::IsLossless(const GAFilter& filter)
+{
+    switch (filter.GetKind()) {
+    case GAFilter::kFlate:
+    case GAFilter::kLZW:
+    case GAFilter::kRunLength:
+    case GAFilter::kCCITT: return true;
+    case GAFilter::kJPX: return filter.GetParam(0) >= 100;
+    default: return false;
+    }
+}
+
 int GOVChangeImageCompression::SlotOf(const GOImageInterface& image)
 {
     const auto& cs = image.GetColorSpace();
@@ -281,7 +293,13 @@ void GOVChangeImageCompression::Visit(GOContentObject& object)
     if (!image) return;
     QPDFObjectHandle stream = image->GetStream();
     if (!fDone.insert(stream.getObjGen()).second) return;
-    const int slot = SlotOf(*image);
+    int slot = SlotOf(*image);
+    // Indexed images without a slot of their own take their kind's filter when it keeps
+    // every sample value.
+    if (slot == kIndexedSlot && !fOn[slot]) {
+        const int kindSlot = GOVSelectImageType::ImageTypeOf(*image) == GOVSelectImageType::kGray ? kGraySlot : kColorSlot;
+        if (IsLossless(fFilters[kindSlot])) slot = kindSlot;
+    }
     const GAFilter& filter = fFilters[slot];
     if (!fOn[slot] || filter.IsEmpty()) return;
     const std::vector<std::string> oldNames = FilterNamesOf(stream.getDict());

@@ -108,8 +108,10 @@ public:
 
 // Recompresses the selected image XObjects. Four slots, each a filter and a flag, stand for
 // the kinds of image: kColorSlot colour images, kGraySlot greyscale images, kOneBitSlot
-// 1-bit images and image masks, kIndexedSlot indexed images (indexed images take only their
-// own slot, so that no lossy filter changes their colour indices). An image whose slot is
+// 1-bit images and image masks, kIndexedSlot indexed images. Indexed images whose slot is
+// off take the colour or grey slot of their base space only when its filter is lossless
+// (Flate, LZW, RunLength, CCITT, JPEG 2000 at quality 100), so that no lossy filter changes
+// their colour indices. An image whose slot is
 // off, or whose slot holds the empty filter, or that is already compressed with the slot's
 // kind of filter, is left alone. The samples are decoded and encoded again with the slot's
 // filter, with the extra encoding filter (an ASCII filter, or the empty filter) on top.
@@ -137,6 +139,8 @@ public:
     const GAFilter& GetEncodingFilter() const { return fEncoding; }
     // The slot of an image.
     static int SlotOf(const GOImageInterface& image);
+    // Whether the filter gives back every sample value as it was.
+    static bool IsLossless(const GAFilter& filter);
 
 protected:
     void SaveSelf(GOVisitorSettings& settings) const override;

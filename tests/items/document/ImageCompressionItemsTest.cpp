@@ -578,4 +578,43 @@ TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyW
     EXPECT_EQ(ListImages(zip).at(1)[8], "jpeg");
 }
 
+TEST_F(ImageCompressionItems, IndexedImagesTakeOnlyLosslessFilters)
+{
+    if (!HasTools()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    std::string indices;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) indices += char((x / 4 + y / 4) % 4);
+    PdfBuilder pdf;
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /BitsPerComponent 8 "
+                                    "/ColorSpace [/Indexed /DeviceRGB 3 <FF000000FF000000FFFFFF00>]",
+                                    indices);
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /I " + std::to_string(image) + " 0 R >> >>",
+                "q 80 0 0 80 10 10 cm /I Do Q");
+    const std::string path = ::testing::TempDir() + "image-compression-indexed.pdf";
+    ASSERT_TRUE(pdf.WriteTo(path));
+    struct Case {
+        long compression;
+        size_t changed;
+        std::string encoding;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, "image"}, {1, 1, "image"}, {2, 1, "jpx"}}) {
+        const std::string out = path + "-" + std::to_string(c.compression) + ".pdf";
+        ItemProfile profile;
+        GpetVisitorList fix;
+        Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)},
+                     {Color::kFixCompression, GValue(c.compression)}, {Color::kFixQuality, GValue(0L)}})
+            .CreateFixVisitors(&profile.Get(), true, fix);
+        // The check after the fix: what was recompressed is no longer uncompressed.
+        VisitorListAppendSelect(fix, new GOVSelectOperator(1));
+        VisitorListAppendCheck(fix, new GOVCheckImageFilters(0));
+        const std::vector<int32_t> found = Run(fix, path, out);
+        EXPECT_EQ(Count(found, kStrImageRecompressed), c.changed) << c.compression;
+        EXPECT_EQ(Count(found, kStrImageFilters), 1u - c.changed) << c.compression;
+        EXPECT_TRUE(QpdfCheckSays0(out)) << c.compression;
+        EXPECT_EQ(Encodings(out), std::vector<std::string>({c.encoding})) << c.compression;
+        EXPECT_EQ(ListImages(out).at(0)[5], "index") << c.compression;
+        EXPECT_LE(MeanDifference(Render(path), Render(out)), 0.01) << c.compression;
+    }
+}
+
 }  // namespace
