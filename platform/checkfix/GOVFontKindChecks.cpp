@@ -304,7 +304,7 @@ std::string GOVCheckFontArtificial::ArtificialReason(const GOTextBase& text, lon
         const double lx = std::hypot(m.a, m.b), ly = std::hypot(m.c, m.d);
         if (lx > 0 && ly > 0) {
             const double cosine = (m.a * m.c + m.b * m.d) / (lx * ly);
-            if (std::fabs(cosine) > std::sin(5.0 * M_PI / 180.0)) return "the text is slanted by its matrix";
+            if (std::fabs(cosine) > std::sin(5.0 * 3.14159265358979323846 / 180.0)) return "the text is slanted by its matrix";
         }
         return std::string();
     }
