@@ -23,6 +23,12 @@ TEST_F(AlternateImagesItem, CheckCompilesAfterTheSharedSelectionAndTheFixMapsThe
         EXPECT_EQ(Compile(profile), std::vector<std::string>({"GOVSelectOperator(1)", std::string("GOVCheckImageAlternates(") +
                                                                                           (every ? "true" : "false") + ")"}));
     }
+    // With fixing on, the fix comes before the check.
+    ItemProfile fixing;
+    fixing.Add(Make<GpetGeneral>({{GpetGeneral::kFixingEnabled, GValue(true)}}));
+    fixing.Add(Make<Alt>({{Alt::kFixOn, GValue(true)}, {Alt::kKeep, GValue(2L)}}));
+    EXPECT_EQ(Compile(fixing), std::vector<std::string>({"GOVSelectImageAlternates(false)", "GOVChangeRemoveAlternates(1)",
+                                                         "GOVSelectOperator(1)", "GOVCheckImageAlternates(false)"}));
     // 26022 -> keep type: 0 -> 0, 2 -> 1, anything else -> 2.
     const std::vector<std::pair<long, long>> keeps = {{0, 0}, {1, 2}, {2, 1}, {7, 2}, {-1, 2}};
     for (const auto& k : keeps) {

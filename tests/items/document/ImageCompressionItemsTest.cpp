@@ -75,6 +75,42 @@ TEST_F(ImageCompressionItems, ChecksCompileToTheImageSelectionAndOneCheckPerFlag
     }
 }
 
+TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck)
+{
+    const std::string flate = "[ 1 1 1 1 8 0 0 0 0 0 ]", none = "[ 0 0 0 0 0 0 0 0 0 0 ]";
+    const std::string ccitt = "[ 8 0 1728 0 0 0 0 0 1 0 ]";
+    struct Case {
+        const char* name;
+        std::function<void(ItemProfile&)> fill;
+        std::vector<std::string> visitors;
+    };
+    const std::vector<Case> cases = {
+        {"colour ZIP",
+         [](ItemProfile& p) { p.Add(Make<Color>({{Color::kZIP, GValue(true)}, {Color::kFixOn, GValue(true)}})); },
+         Join(Join(kSelectColorAndGray, {"GOVSelectImageByFilterType(32 false)", "GOVSelectOperator(4)",
+                                         "GOVChangeImageCompression(" + flate + " " + flate + " " + none + " " + none + " " +
+                                             none + " true true false false)"}),
+              Join(kSelectColorAndGray, {"GOVCheckImageFilters(32 false)"}))},
+        {"1-bit CCITT",
+         [](ItemProfile& p) { p.Add(Make<BW>({{BW::kCCITT, GValue(true)}, {BW::kFixOn, GValue(true)}})); },
+         {"GOVSelectImageType(1)", "GOVSelectImageByFilterType(128 false)", "GOVSelectOperator(4)",
+          Describe(GOVSelectType(GOText::GetClassType())), Describe(GOVSelectType([] {
+              GOObjectType paths = GOPath::GetClassType();
+              paths |= GOSubPath::GetClassType();
+              return paths;
+          }())),
+          "GOVSelectOperator(3)", "GOVSelectOperator(3)",
+          "GOVChangeImageCompression(" + none + " " + none + " " + ccitt + " " + none + " " + none + " false false true false)",
+          "GOVSelectImageType(1)", "GOVCheckImageFilters(128 false)"}},
+    };
+    for (const Case& c : cases) {
+        ItemProfile profile;
+        profile.Add(Make<GpetGeneral>({{GpetGeneral::kFixingEnabled, GValue(true)}}));
+        c.fill(profile);
+        EXPECT_EQ(Compile(profile), c.visitors) << c.name;
+    }
+}
+
 // The visitors of a fix list but the last (the change), and the change.
 std::pair<std::vector<std::string>, GOVChangeImageCompression*> SplitFix(GpetVisitorList& list)
 {

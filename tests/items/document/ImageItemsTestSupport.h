@@ -23,6 +23,7 @@
 #include "GmProfile.h"
 #include "GpetAlternateImages.h"
 #include "GpetDocumentEncoding.h"
+#include "GpetGeneral.h"
 #include "GpetImageBitDepth.h"
 #include "GpetImageCompression.h"
 #include "GpetImageGeometry.h"
@@ -112,6 +113,7 @@ inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses()
             {GpetImagesBlackWhiteCmpr::kTypeID, &Create<GpetImagesBlackWhiteCmpr>},
             {GpetImageJPEGCompRatio::kTypeID, &Create<GpetImageJPEGCompRatio>},
             {GpetDocumentEncoding::kTypeID, &Create<GpetDocumentEncoding>},
+            {GpetGeneral::kTypeID, &Create<GpetGeneral>},
             {GpetImages16BitsPerChannel::kTypeID, &Create<GpetImages16BitsPerChannel>},
             {GpetImagesFlipped::kTypeID, &Create<GpetImagesFlipped>},
             {GpetImagesRotatedImage::kTypeID, &Create<GpetImagesRotatedImage>},
@@ -139,15 +141,16 @@ protected:
         GOVActionsLayer::Finalize();
     }
 
-    // Compiles the profile into a table; the informs the compiler always ends with are left out.
+    // Compiles the profile into a table; the informs the compiler always ends with (a new
+    // selection and the inform visitors) are left out.
     static std::vector<std::string> Compile(ItemProfile& profile)
     {
         GOVTable table;
         EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
         std::vector<std::string> out = Describe(table.GetVisitors());
-        const std::vector<std::string> informs = {"GOVSelectOperator(1)", "GOVInformPages()", "GOVInformFilterFormatCompr()"};
-        if (out.size() >= informs.size() && std::equal(informs.begin(), informs.end(), out.end() - long(informs.size())))
-            out.resize(out.size() - informs.size());
+        const auto informs = std::find(out.begin(), out.end(), "GOVInformPages()");
+        if (informs != out.begin() && informs != out.end() && *(informs - 1) == "GOVSelectOperator(1)")
+            out.erase(informs - 1, out.end());
         return out;
     }
 
