@@ -23,6 +23,7 @@
 #include "GOPath.h"
 #include "GOText.h"
 #include "GOVChangeColorRemapConvert.h"
+#include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocModelAccess.h"
@@ -358,16 +359,7 @@ void GOVChangeColorRemap::RemapElement(GOElement& element, ChangedSpaces& change
     // colour of a remapped kind is left in the content, but they are not reported.
     const GOGraphicState& state = element.GetGraphicState();
     bool fill = false, stroke = false;
-    if (auto* path = dynamic_cast<GOPath*>(&element)) {
-        fill = path->IsFilled();
-        stroke = path->IsStroked();
-    } else if (dynamic_cast<GOText*>(&element)) {
-        const int mode = state.GetTextRenderMode();
-        fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
-        stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
-    } else if (auto* image = dynamic_cast<GOImageInterface*>(&element)) {
-        fill = image->IsImageMask();
-    }
+    GOVPaintedColors(element, fill, stroke);
     auto remap = [this](const GOColorSpec& color, bool used, GOColorSpec& out) {
         if (used) return fContentConverter->Remap(fEntries, color, out);
         try {
