@@ -4,6 +4,7 @@
 
 #include "GADoc.h"
 #include "GODocument.h"
+#include "GOVCheckfixActionIDs.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
 #include "GOVisitorSettings.h"
@@ -11,7 +12,7 @@
 #include "GcwCertifyWorkflowInterface.h"
 
 namespace {
-enum : long { kActionRemoveCWInfo = 1801 };
+enum : long { kActionRemoveCWInfo = kGOVActionChangeRemoveCWInfo };
 enum : int32_t {
     kStrCWStopped = GOVChangeRemoveCWInfo::kMessageCWStopped,
     kStrTitleRemoveCWInfo = 1801100,

@@ -5,6 +5,7 @@
 #include "GException.h"
 #include "GFunctor.h"
 #include "GOCallbackOPI.h"
+#include "GOVCheckfixActionIDs.h"
 #include "GODocChange.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
@@ -14,15 +15,15 @@
 
 namespace {
 enum : long {
-    kActionCheckCallbackOPI = 1701,
-    kActionChangeOpiInfo = 1702,
+    kActionCheckCallbackOPI = kGOVActionCheckCallbackOPI,
+    kActionChangeOpiInfo = kGOVActionChangeOpiInfo,
 };
 enum : int32_t {
-    kStrOPIProblem = 1701001,
-    kStrOPIChanged = 1702001,
-    kStrOPIRemoved = 1702002,
-    kStrTitleCheckCallbackOPI = 1701100,
-    kStrTitleChangeOpiInfo = 1702100,
+    kStrOPIProblem = 1601001,
+    kStrOPIChanged = 1602001,
+    kStrOPIRemoved = 1602002,
+    kStrTitleCheckCallbackOPI = 1601100,
+    kStrTitleChangeOpiInfo = 1602100,
 };
 
 const GStringPoolEntry kTexts[] = {
