@@ -10,6 +10,7 @@
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
 #include "GOVTable.h"
+#include "GOVisitorBase.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetColorImpureGray.h"
@@ -130,6 +131,20 @@ TEST_P(ColourItemVisitors, ChecksAndFixInTheirOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ColourItemVisitors, ::testing::ValuesIn(kVisitorCases), ParamCaseName());
+
+TEST_F(ColourItems, ImpureGreyFixIsTwoChangesInsideSettings)
+{
+    GpetColorImpureGray item;
+    item.SetDefaults();
+    item.SetParameter(GpetColorImpureGray::kFixOn, GValue(true));
+    GpetVisitorList list;
+    item.CreateFixVisitors(nullptr, false, list);
+    std::vector<long> types;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) types.push_back(v->GetType());
+    using V = GOVisitorBase;
+    EXPECT_EQ(types, (std::vector<long>{V::kSettings, V::kSettings, V::kSettings, V::kChange, V::kChange, V::kSettings,
+                                        V::kSettings}));
+}
 
 TEST_F(ColourItems, SeverityReachesEveryCheck)
 {
