@@ -143,7 +143,7 @@ TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture)
         GpetVisitorList checks;
         Make<Alt>({{Alt::kEveryImage, GValue(every)}}).CreateCheckVisitors(nullptr, checks);
         // /A is drawn twice and reported at each placement.
-        EXPECT_EQ(Count(Run(checks, path), kStrImageAlternates), every ? 3u : 2u);
+        EXPECT_EQ(CountFindings(Run(checks, path), kStrImageAlternates), every ? 3u : 2u);
     }
     struct Case {
         long setting;
@@ -163,7 +163,7 @@ TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture)
         Make<Alt>({{Alt::kFixOn, GValue(true)}, {Alt::kEveryImage, GValue(c.every)}, {Alt::kKeep, GValue(c.setting)}})
             .CreateFixVisitors(nullptr, true, fix);
         const std::vector<int32_t> found = Run(fix, path, out);
-        EXPECT_EQ(Count(found, kStrImageAlternatesRemoved), c.every ? 2u : 1u) << c.setting;
+        EXPECT_EQ(CountFindings(found, kStrImageAlternatesRemoved), c.every ? 2u : 1u) << c.setting;
         EXPECT_TRUE(QpdfCheckSays0(out)) << c.setting;
         const auto rows = ListImages(out);
         ASSERT_EQ(rows.size(), 4u) << c.setting;
@@ -175,7 +175,7 @@ TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture)
         // After the fix the strict check finds what is left.
         GpetVisitorList again;
         Make<Alt>({{Alt::kEveryImage, GValue(true)}}).CreateCheckVisitors(nullptr, again);
-        EXPECT_EQ(Count(Run(again, out), kStrImageAlternates), c.alternatesLeft) << c.setting;
+        EXPECT_EQ(CountFindings(Run(again, out), kStrImageAlternates), c.alternatesLeft) << c.setting;
     }
 }
 
@@ -193,8 +193,8 @@ TEST_F(AlternateImagesItem, AnAlternateThatIsNotAnImageIsAFailureAndTheImageStay
     GpetVisitorList fix;
     Make<Alt>({{Alt::kFixOn, GValue(true)}, {Alt::kKeep, GValue(2L)}}).CreateFixVisitors(nullptr, true, fix);
     const std::vector<int32_t> found = Run(fix, path, out);
-    EXPECT_EQ(Count(found, kStrImageAlternatesNotRemoved), 1u);
-    EXPECT_EQ(Count(found, kStrImageAlternatesRemoved), 0u);
+    EXPECT_EQ(CountFindings(found, kStrImageAlternatesNotRemoved), 1u);
+    EXPECT_EQ(CountFindings(found, kStrImageAlternatesRemoved), 0u);
     EXPECT_EQ(AlternatesLeft(out), 1u);
 }
 

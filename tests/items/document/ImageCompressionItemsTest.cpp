@@ -252,11 +252,11 @@ TEST_F(ImageCompressionItems, StoredParametersComeBackAndTheColourItemIsVersion2
                                {Color::kFixCompression, GValue(2L)}, {Color::kFixQuality, GValue(5L)}});
     Color colorBack = Make<Color>();
     EXPECT_EQ(roundTrip(color, colorBack), 2);
-    EXPECT_TRUE(SameParameterValues(color, colorBack));
+    EXPECT_TRUE(SameItemParameters(color, colorBack));
     BW bw = Make<BW>({{26008, GValue(true)}, {26012, GValue(true)}, {BW::kFixOn, GValue(true)}, {BW::kFixCompression, GValue(0L)}});
     BW bwBack = Make<BW>();
     EXPECT_EQ(roundTrip(bw, bwBack), 1);
-    EXPECT_TRUE(SameParameterValues(bw, bwBack));
+    EXPECT_TRUE(SameItemParameters(bw, bwBack));
     Ratio ratio = Make<Ratio>({{Ratio::kThreshold, GValue(3.75)}});
     Ratio ratioBack = Make<Ratio>();
     roundTrip(ratio, ratioBack);
@@ -476,7 +476,7 @@ TEST_F(ImageCompressionItems, ChecksReportTheImagesByTheirFilters)
     for (const Case& c : cases) {
         ItemProfile profile;
         c.fill(profile);
-        EXPECT_EQ(Count(Run(profile, path), kStrImageFilters), c.count) << c.name;
+        EXPECT_EQ(CountFindings(Run(profile, path), kStrImageFilters), c.count) << c.name;
     }
 }
 
@@ -522,8 +522,8 @@ TEST_F(ImageCompressionItems, FixesRecompressAsPdfimagesShowsAndKeepThePicture)
         GpetVisitorList fix;
         item->CreateFixVisitors(&profile.Get(), true, fix);
         const std::vector<int32_t> found = Run(fix, path, out);
-        EXPECT_EQ(Count(found, kStrImageRecompressed), c.changed) << c.name;
-        EXPECT_EQ(Count(found, kStrImageNotRecompressed), 0u) << c.name;
+        EXPECT_EQ(CountFindings(found, kStrImageRecompressed), c.changed) << c.name;
+        EXPECT_EQ(CountFindings(found, kStrImageNotRecompressed), 0u) << c.name;
         EXPECT_TRUE(QpdfCheckSays0(out)) << c.name;
         EXPECT_EQ(Encodings(out), c.encodings) << c.name;
         EXPECT_LE(MeanDifference(before, Render(out)), c.tolerance) << c.name;
@@ -546,9 +546,9 @@ TEST_F(ImageCompressionItems, ASCIIDocumentsGetASCII85OverTheNewCompression)
                                                                   GOVImageFilterMask::kFlate)));
     VisitorListAppendCheck(fix, new GOVCheckImageFilters(GOVImageFilterMask::kASCII85));
     const std::vector<int32_t> found = Run(fix, path, out);
-    EXPECT_EQ(Count(found, kStrImageRecompressed), 1u);
+    EXPECT_EQ(CountFindings(found, kStrImageRecompressed), 1u);
     // The Flate image /A and the recompressed /B; /B alone has ASCII85.
-    EXPECT_EQ(Count(found, kStrImageFilters), 3u);
+    EXPECT_EQ(CountFindings(found, kStrImageFilters), 3u);
     EXPECT_TRUE(QpdfCheckSays0(out));
     EXPECT_LE(MeanDifference(Render(path), Render(out)), 0.01);
 }
@@ -564,8 +564,8 @@ TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix)
                  {Color::kFixCompression, GValue(0L)}})
         .CreateFixVisitors(&empty.Get(), true, fix);
     const std::vector<int32_t> found = Run(fix, path, out);
-    EXPECT_EQ(Count(found, kStrImageRecompressed), 2u);
-    EXPECT_EQ(Count(found, kStrImageNotRecompressed), 1u);
+    EXPECT_EQ(CountFindings(found, kStrImageRecompressed), 2u);
+    EXPECT_EQ(CountFindings(found, kStrImageNotRecompressed), 1u);
     EXPECT_EQ(Encodings(out), std::vector<std::string>({"jpeg", "jpeg", "image", "image"}));
 
     // The two JPEG images: 32 x 32 samples of 3 and 1 components at quality 100 compress a
@@ -573,7 +573,7 @@ TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix)
     for (const auto& c : std::vector<std::pair<double, size_t>>{{0.0, 2}, {1000.0, 0}}) {
         ItemProfile profile;
         profile.Add(Make<Ratio>({{Ratio::kThreshold, GValue(c.first)}}));
-        EXPECT_EQ(Count(Run(profile, out), kStrImageCompressionRatio), c.second) << c.first;
+        EXPECT_EQ(CountFindings(Run(profile, out), kStrImageCompressionRatio), c.second) << c.first;
     }
 }
 
@@ -597,8 +597,8 @@ TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyW
     Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(0L)}})
         .CreateFixVisitors(&profile.Get(), true, toJPEG);
     const std::vector<int32_t> first = Run(toJPEG, path, jpeg);
-    EXPECT_EQ(Count(first, kStrImageRecompressed), 1u);
-    EXPECT_EQ(Count(first, kStrImageNotRecompressed), 1u);
+    EXPECT_EQ(CountFindings(first, kStrImageRecompressed), 1u);
+    EXPECT_EQ(CountFindings(first, kStrImageNotRecompressed), 1u);
     EXPECT_TRUE(QpdfCheckSays0(jpeg));
     const auto rows = ListImages(jpeg);
     ASSERT_EQ(rows.size(), 2u);
@@ -609,8 +609,8 @@ TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyW
     GpetVisitorList toZIP;
     Make<Color>({{Color::kJPEG, GValue(true)}, {Color::kFixOn, GValue(true)}}).CreateFixVisitors(&profile.Get(), true, toZIP);
     const std::vector<int32_t> second = Run(toZIP, jpeg, zip);
-    EXPECT_EQ(Count(second, kStrImageNotRecompressed), 1u);
-    EXPECT_EQ(Count(second, kStrImageRecompressed), 0u);
+    EXPECT_EQ(CountFindings(second, kStrImageNotRecompressed), 1u);
+    EXPECT_EQ(CountFindings(second, kStrImageRecompressed), 0u);
     EXPECT_EQ(ListImages(zip).at(1)[8], "jpeg");
 }
 
@@ -644,8 +644,8 @@ TEST_F(ImageCompressionItems, IndexedImagesTakeOnlyLosslessFilters)
         VisitorListAppendSelect(fix, new GOVSelectOperator(1));
         VisitorListAppendCheck(fix, new GOVCheckImageFilters(0));
         const std::vector<int32_t> found = Run(fix, path, out);
-        EXPECT_EQ(Count(found, kStrImageRecompressed), c.changed) << c.compression;
-        EXPECT_EQ(Count(found, kStrImageFilters), 1u - c.changed) << c.compression;
+        EXPECT_EQ(CountFindings(found, kStrImageRecompressed), c.changed) << c.compression;
+        EXPECT_EQ(CountFindings(found, kStrImageFilters), 1u - c.changed) << c.compression;
         EXPECT_TRUE(QpdfCheckSays0(out)) << c.compression;
         EXPECT_EQ(Encodings(out), std::vector<std::string>({c.encoding})) << c.compression;
         EXPECT_EQ(ListImages(out).at(0)[5], "index") << c.compression;

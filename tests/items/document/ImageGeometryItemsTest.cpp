@@ -258,7 +258,7 @@ TEST_F(ImageGeometryItems, ChecksReportTheImagesPlacedThatWay)
         ItemProfile profile;
         c.fill(profile);
         const std::vector<int32_t> found = Run(profile, path);
-        EXPECT_EQ(Count(found, c.finding), c.count) << c.name;
+        EXPECT_EQ(CountFindings(found, c.finding), c.count) << c.name;
         EXPECT_EQ(CountImageFindings(found), c.count) << c.name;
     }
 }

@@ -22,6 +22,7 @@
 #include "GPathName.h"
 #include "GmProfile.h"
 #include "GpetAlternateImages.h"
+#include "DocumentItemRun.h"
 #include "GpetDocumentEncoding.h"
 #include "GpetGeneral.h"
 #include "GpetImageBitDepth.h"
@@ -43,17 +44,6 @@ template <class Item> Item Make(std::initializer_list<std::pair<long, GValue>> p
     item.SetDefaults();
     for (const auto& p : params) item.SetParameter(p.first, p.second);
     return item;
-}
-
-// Whether two items hold the same parameters (keys, kinds and values).
-inline bool SameParameterValues(const GpetProfileItem& a, const GpetProfileItem& b)
-{
-    if (a.GetParameters().GetSize() != b.GetParameters().GetSize()) return false;
-    for (const auto& entry : a.GetParameters()) {
-        const GValue* other = b.GetParameters().Get(entry.first);
-        if (!other || !(*other == entry.second)) return false;
-    }
-    return true;
 }
 
 // "GOVCheckRotated(3 true)": the class and the settings the visitor stores (keys 1, 2, ...).
@@ -84,23 +74,12 @@ inline std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors)
 
 inline std::vector<std::string> Describe(GpetVisitorList& list) { return Describe(VisitorListGetVisitors(list)); }
 
-// A current-format profile holding real items.
-class ItemProfile {
+// A current-format profile holding real items; items can be added as they are made.
+class ItemProfile : public ItemTestProfile {
 public:
-    ItemProfile() { fProfile.SetVersion(3, 0); }
-    GmProfile& Get() { return fProfile; }
-    void Add(const GpetProfileItem& item)
-    {
-        GOVisitorSettings settings{GOPDFDict(fProfile.GetDoc())};
-        item.Save(settings);
-        const long category = GpetGetItemCategory(item.GetID());
-        fProfile.SetCategoryState(category, true);
-        GAArray items = fProfile.GetProblemsInCategory(category, true);
-        fProfile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
-    }
-
-private:
-    GmProfile fProfile;
+    using ItemTestProfile::Add;
+    // Adding stores the item's settings and leaves the item as it is.
+    void Add(const GpetProfileItem& item) { ItemTestProfile::Add(const_cast<GpetProfileItem&>(item)); }
 };
 
 template <class Item> GpetProfileItem* Create() { return new Item; }
@@ -164,9 +143,7 @@ protected:
     }
     std::vector<int32_t> Run(ItemProfile& profile, const std::string& path, const std::string& output = std::string())
     {
-        GOVTable table;
-        EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
-        return RunTable(table, path, output);
+        return RunItemProfile(profile, path, output);
     }
 
 private:
@@ -215,6 +192,5 @@ inline bool QpdfCheckSays0(const std::string& path)
     return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
 }
 
-inline size_t Count(const std::vector<int32_t>& ids, int32_t id) { return size_t(std::count(ids.begin(), ids.end(), id)); }
 
 }  // namespace imageitems
