@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "DocumentItemRun.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -22,7 +23,6 @@
 #include "GPathName.h"
 #include "GmProfile.h"
 #include "GpetAlternateImages.h"
-#include "DocumentItemRun.h"
 #include "GpetDocumentEncoding.h"
 #include "GpetGeneral.h"
 #include "GpetImageBitDepth.h"
