@@ -25,14 +25,25 @@ void GOVChangeColorManagement::SetCMM(GCColorManipulationEnums::State state,
     fCMM.push_back({long(state), long(category)});
 }
 
+int32_t GOVChangeColorManagement::LibraryCategory(long setCategory)
+{
+    switch (setCategory) {
+    case 1: return GCColorManipulationEnums::kCategoryContent;
+    case 0: return GCColorManipulationEnums::kCategoryImages;
+    case 2: return GCColorManipulationEnums::kCategoryBoth;
+    default: return -1;
+    }
+}
+
 void GOVChangeColorManagement::Apply(GOVRunScope&)
 {
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
     if (colour.GetLevelCount() == 0) return;
     for (const CMMSetting& s : fCMM) {
         if (s.state != GCColorManipulationEnums::kStateOn && s.state != GCColorManipulationEnums::kStateOff) continue;
-        if (s.category < 0 || s.category > GCColorManipulationEnums::kCategoryBoth) continue;
-        colour.SetLevelCMMEnabled(int32_t(s.state), int32_t(s.category));
+        const int32_t category = LibraryCategory(s.category);
+        if (category < 0) continue;
+        colour.SetLevelCMMEnabled(int32_t(s.state), category);
     }
 }
 

@@ -30,8 +30,9 @@ protected:
 };
 
 // Changes settings of the top level. SetCMM turns colour management on (state 1) or off
-// (state 2) for a category of the colour library (GCColorManipulationEnums::CategoryType:
-// 0 content colours, 1 images, 2 both); the calls are applied in the order they were made.
+// (state 2) for a set of objects, numbered as the profiles' colour-management settings number
+// them: 1 text and line art (the colour library's content category 0), 0 images (the
+// library's category 1), 2 both. The calls are applied in the order they were made.
 // With no level pushed there is nothing of the run's own to change, and the visitor leaves
 // the library's defaults alone.
 class GOVChangeColorManagement : public GOVSettings {
@@ -46,6 +47,8 @@ public:
         bool operator==(const CMMSetting& o) const { return state == o.state && category == o.category; }
     };
     const std::vector<CMMSetting>& GetCMMSettings() const { return fCMM; }
+    // The colour library's category of a set number of SetCMM (-1 for none).
+    static int32_t LibraryCategory(long setCategory);
 
 protected:
     void Apply(GOVRunScope& scope) override;

@@ -242,6 +242,32 @@ TEST_F(ColorTypeVisitors, ColourManagementChangesStayBetweenPushAndPop)
     colour.PopLevel();
 }
 
+TEST_F(ColorTypeVisitors, ColourManagementSetsAreNumberedAsTheProfilesNumberThem)
+{
+    // Set 1 (text and line art) is the library's content category, set 0 the images.
+    struct Case {
+        long set;
+        int32_t content, images;
+    } cases[] = {{1, GCColorManipulationEnums::kStateOff, GCColorManipulationEnums::kStateOn},
+                 {0, GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kStateOff},
+                 {2, GCColorManipulationEnums::kStateOff, GCColorManipulationEnums::kStateOff},
+                 {7, GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kStateOn}};
+    GCColorManipulation& colour = GCColorManipulation::GetInstance();
+    for (const Case& c : cases) {
+        colour.PushLevel();
+        colour.SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kCategoryBoth);
+        std::vector<int32_t> seen;
+        GOVTable table;
+        auto* off = new GOVChangeColorManagement;
+        off->SetCMM(GCColorManipulationEnums::kStateOff, GCColorManipulationEnums::CategoryType(c.set));
+        table.Append(off);
+        Run(fPath, table);
+        EXPECT_EQ(colour.GetLevelCMMEnabled(GCColorManipulationEnums::kCategoryContent), c.content) << c.set;
+        EXPECT_EQ(colour.GetLevelCMMEnabled(GCColorManipulationEnums::kCategoryImages), c.images) << c.set;
+        colour.PopLevel();
+    }
+}
+
 TEST_F(ColorTypeVisitors, SettingsSurviveTheStoredForm)
 {
     GADoc doc = GAScratchDoc::GetInstance();
