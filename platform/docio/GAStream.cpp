@@ -182,12 +182,34 @@ void GAStream::SetData(const GBuffer& data, const GAFilterTable& filters)
     SetEncodedData(encoded, filterObj, parmsObj);
 }
 
+namespace {
+bool IsASCIIFilterName(QPDFObjectHandle name)
+{
+    if (!name.isName()) return false;
+    const std::string n = name.getName();
+    return n == "/ASCII85Decode" || n == "/ASCIIHexDecode" || n == "/A85" || n == "/AHx";
+}
+
+bool HasASCIIFilter(const GAObject& filter)
+{
+    if (!filter.IsValid()) return false;
+    QPDFObjectHandle h = filter.GetHandle();
+    if (!h.isArray()) return IsASCIIFilterName(h);
+    for (int i = 0; i < h.getArrayNItems(); ++i)
+        if (IsASCIIFilterName(h.getArrayItem(i))) return true;
+    return false;
+}
+}  // namespace
+
 void GAStream::SetEncodedData(const GBuffer& encoded, const GAObject& filter, const GAObject& decodeParms)
 {
     RequireType(kGAStream);
     GADocioGuard([&] {
         fHandle.replaceStreamData(encoded.Str(), filter.IsValid() ? filter.GetHandle() : QPDFObjectHandle::newNull(),
                                   decodeParms.IsValid() ? decodeParms.GetHandle() : QPDFObjectHandle::newNull());
+        // Data given with an ASCII layer was asked for in that form (a 7-bit file): the
+        // writer must store it as it is instead of decoding and compressing it anew.
+        if (HasASCIIFilter(filter)) fHandle.setFilterOnWrite(false);
         return 0;
     });
     MarkDirty();
