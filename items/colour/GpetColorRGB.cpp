@@ -75,8 +75,9 @@ long GpetColorRGB::ImportFromLegacyProfile(GmProfile& profile)
 
 bool GpetColorRGB::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
 {
-    // Only the ICC option takes part: an item without it is at least as strict as one with it.
-    return other.GetBoolParameter(kICCOption) && !GetBoolParameter(kICCOption);
+    // Only the ICC option takes part. The option widens the checks to ICC-based RGB, so an
+    // item with it reports everything one without it reports, and more.
+    return GetBoolParameter(kICCOption) && !other.GetBoolParameter(kICCOption);
 }
 
 bool GpetColorRGB::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)

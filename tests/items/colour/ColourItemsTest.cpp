@@ -318,8 +318,9 @@ TEST_F(ColourItems, RGBStrictnessDependsOnTheICCOptionAlone)
     GpetColorRGB plain = make(false, false, true), fixing = make(false, true, false), icc = make(true, false, true);
     EXPECT_TRUE(plain.IsEqualTo(fixing, p, p));
     EXPECT_FALSE(plain.IsEqualTo(icc, p, p));
-    EXPECT_TRUE(plain.IsAtLeastAsStrictAs(icc, p, p));
-    EXPECT_FALSE(icc.IsAtLeastAsStrictAs(plain, p, p));
+    // The ICC option reports ICC-based RGB as well: the item with it is the stricter one.
+    EXPECT_TRUE(icc.IsAtLeastAsStrictAs(plain, p, p));
+    EXPECT_FALSE(plain.IsAtLeastAsStrictAs(icc, p, p));
     EXPECT_FALSE(plain.IsAtLeastAsStrictAs(fixing, p, p));
     // The other colour items keep the base answers.
     auto lab = NewItem(53), otherLab = NewItem(53);
