@@ -2,6 +2,7 @@
 
 #include "GpetColorImpureGray.h"
 #include "GpetColorRGB.h"
+#include "GpetColorSpotColor.h"
 #include "GpetColorSpaceItems.h"
 #include "GpetProfileItemManager.h"
 
@@ -23,6 +24,7 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetColorNonGrayOrRGBUsed::kTypeID, &Create<GpetColorNonGrayOrRGBUsed>);
         GpetRegisterItemClass(GpetColorRGB::kTypeID, &Create<GpetColorRGB>);
         GpetRegisterItemClass(GpetColorImpureGray::kTypeID, &Create<GpetColorImpureGray>);
+        GpetRegisterItemClass(GpetColorSpotColor::kTypeID, &Create<GpetColorSpotColor>);
         return true;
     }();
     (void)registered;

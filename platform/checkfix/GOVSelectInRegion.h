@@ -23,6 +23,10 @@ public:
     GOV_DECLARE_CLONE(GOVSelectInRegion)
     void SetPrintingArea() { fPrintingArea = true; }
     long GetRelation() const { return fRelation; }
+    bool GetContentObjects() const { return fContentObjects; }
+    bool GetAnnotations() const { return fAnnotations; }
+    bool GetPages() const { return fPages; }
+    bool GetEdgeInside() const { return fEdgeInside; }
 
     bool WantsContent() const override { return fContentObjects; }
     bool WantsAnnotations() const override { return fAnnotations; }

@@ -8,6 +8,7 @@
 #include "GOVColorManagementSettings.h"
 #include "GOVConvertColorVisitors.h"
 #include "GOVReportContext.h"
+#include "GOVSelectInRegion.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GpetVisitorList.h"
@@ -41,6 +42,13 @@ std::string EntryText(const GOVColorRemapData& e)
     } else if (e.GetTo() == GOVColorRemapData::kToColor && e.GetToColor()) {
         out += ">" + ColorText(*e.GetToColor());
     }
+    // Separations named All, None or a process colorant left out of the entry.
+    if (!e.GetIncludeAll() || !e.GetIncludeNone() || !e.GetIncludeProcess()) {
+        out += " -";
+        if (!e.GetIncludeAll()) out += "a";
+        if (!e.GetIncludeNone()) out += "n";
+        if (!e.GetIncludeProcess()) out += "p";
+    }
     return out;
 }
 
@@ -71,6 +79,9 @@ std::string DescribeVisitor(const GOVisitorBase& v)
     if (auto* s = dynamic_cast<const GOVSetReportContext*>(&v)) return "ctx(" + std::to_string(s->GetContextStringID()) + ")";
     if (dynamic_cast<const GOVResetReportContext*>(&v)) return "reset";
     if (auto* s = dynamic_cast<const GOVSelectOperator*>(&v)) return "sel(" + std::to_string(s->GetOperation()) + ")";
+    if (auto* s = dynamic_cast<const GOVSelectInRegion*>(&v)) 
+        return "region(" + std::to_string(s->GetRelation()) + "," + std::to_string(s->GetContentObjects()) +
+               std::to_string(s->GetAnnotations()) + std::to_string(s->GetPages()) + std::to_string(s->GetEdgeInside()) + ")";
     if (auto* s = dynamic_cast<const GOVSelectByICCTagSubType*>(&v))
         return "icc(" + std::to_string(s->GetObjectKinds()) + "," + std::to_string(s->GetExcludedKinds()) + "," +
                std::to_string(s->GetRGBOnlyKinds()) + ")";

@@ -11,8 +11,10 @@ class GOVisitorBase;
 //   "check(2,7 icc W3 S)"  colour-kind check: scope, kind, ICC flag, warning level, sign-off
 //   "remap[s4>s3; end] L"  colour remap: entries (s = colour space, x = special range,
 //                         ">sN" target space, ">=" unchanged, ">c(...)" target colour,
-//                         ">sN+c(...)" both), "L" when logging is on
-//   "ctx(4311031)", "reset", "sel(1)", "icc(1,4,1)", "convert(514,1) L", "nchannel(6) L",
+//                         ">sN+c(...)" both, " -anp" separations All, None, process left
+//                         out), "L" when logging is on
+//   "ctx(4311031)", "reset", "sel(1)", "region(4,1100)" (relation, content/annotations/pages/edge flags),
+//   "icc(1,4,1)", "convert(514,1) L", "nchannel(6) L",
 //   "push", "pop", "cmm(2/1 2/0)"; anything else by its title.
 std::string DescribeVisitor(const GOVisitorBase& visitor);
 std::vector<std::string> DescribeList(GpetVisitorList& list);

@@ -1,0 +1,107 @@
+#include "GpetColorSpotColor.h"
+
+#include "GOVChangeColorRemap.h"
+#include "GOVCheckColorType.h"
+#include "GOVColorRemapData.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetSpotRegion.h"
+#include "GpetVisitorList.h"
+
+GpetColorSpotColor::GpetColorSpotColor() : GpetProfileItem(kTypeID, 204657, 203760, true, true) {}
+
+void GpetColorSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
+    auto* check = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kSeparation, true, true);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
+    // One entry, Separation to CMYK, for real spot colours only (not All, None or process
+    // colorants); no end entry, so every other colour stays as it is.
+    GOVColorRemapData entry;
+    entry.SetFrom(GOVColorRemapData::kFromColorSpace);
+    entry.SetFromSpace(GOVColorRemapData::kSeparation);
+    entry.SetTo(GOVColorRemapData::kToColorSpace);
+    entry.SetToSpace(GOVColorRemapData::kDeviceCMYK);
+    entry.SetIncludeAll(false);
+    entry.SetIncludeNone(false);
+    entry.SetIncludeProcess(false);
+    GTable<GOVColorRemapData*> table;
+    table.Add(&entry);
+    auto* change = new GOVChangeColorRemap(table, GOVChangeColorRemap::kConvertContentAndImages);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+void GpetColorSpotColor::SetDefaults()
+{
+    SetParameter(kStored11018, GValue(true));
+    SetParameter(kRegionOn, GValue(false));
+    SetParameter(kRegionSetting, GValue(2L));
+    SetParameter(kFixOn, GValue(false));
+}
+
+long GpetColorSpotColor::ImportFromLegacyProfile(GmProfile& profile)
+{
+    long result = 0;
+    if (profile.GetString(1009).GetInt32() != 0 && profile.GetString(12000).GetInt32() != 0) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12000, true)));
+        SetParameter(kRegionOn, GValue(profile.GetString(12001).GetInt32() != 0));
+        SetParameter(kRegionSetting, GValue(long(profile.GetString(12002).GetInt32())));
+        SetParameter(kFixOn, GValue(profile.GetString(12200).GetInt32() != 0));
+        result = 1;
+    }
+    for (long key : {12000L, 12001L, 12002L, 12200L}) profile.Remove(key);
+    return result;
+}
+
+bool GpetColorSpotColor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    // An item over the whole page reports everything a restricted one reports.
+    return other.GetBoolParameter(kRegionOn) && !GetBoolParameter(kRegionOn);
+}
+
+bool GpetColorSpotColor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return GetBoolParameter(kRegionOn) == other.GetBoolParameter(kRegionOn) &&
+           GetLongParameter(kRegionSetting) == other.GetLongParameter(kRegionSetting);
+}
+
+void GpetColorSpotColor::WriteParameters(GOPDFDict& dict)
+{
+    dict.PutBoolean(GAKey(long(kStored11018)), GetBoolParameter(kStored11018));
+    dict.PutBoolean(GAKey(long(kRegionOn)), GetBoolParameter(kRegionOn));
+    dict.PutInteger(GAKey(long(kRegionSetting)), GetLongParameter(kRegionSetting));
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+}
+
+void GpetColorSpotColor::ReadParameters(const GOPDFDict& dict)
+{
+    // A missing key keeps its default.
+    for (long key : {long(kStored11018), long(kRegionOn), long(kFixOn)}) {
+        bool value = key == kStored11018;
+        dict.GetBoolean(GAKey(key), value);
+        SetParameter(key, GValue(value));
+    }
+    long setting = 2;
+    dict.GetInteger(GAKey(long(kRegionSetting)), setting);
+    SetParameter(kRegionSetting, GValue(setting));
+}
+
+void GpetColorSpotColor::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(201510));
+    if (GetBoolParameter(kRegionOn)) {
+        summary.checkLines.Add(GLngString(201511));
+        summary.checkLines.Add(GetRegionRelationText(GpetSpotRegion::RegionCode(GetLongParameter(kRegionSetting))));
+    }
+    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201570));
+}

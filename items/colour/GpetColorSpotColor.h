@@ -1,0 +1,27 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The spot colour item (type 58, category 103): reports colour in a Separation space and, as
+// its fix, remaps it to CMYK; both optionally only for objects in a page region. It brings
+// its own selection in front of its check and its fix.
+class GpetColorSpotColor : public GpetProfileItem {
+public:
+    enum Key : long { kStored11018 = 11018, kRegionOn = 11016, kRegionSetting = 11017, kFixOn = 11057 };
+    static constexpr long kTypeID = 58;
+    static constexpr long kCategory = 103;
+
+    GpetColorSpotColor();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
