@@ -1,5 +1,6 @@
 #include "GpetColourItems.h"
 
+#include "GpetBinding.h"
 #include "GpetColorImpureGray.h"
 #include "GpetColorRGB.h"
 #include "GpetColorSpotColor.h"
@@ -25,6 +26,7 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetColorRGB::kTypeID, &Create<GpetColorRGB>);
         GpetRegisterItemClass(GpetColorImpureGray::kTypeID, &Create<GpetColorImpureGray>);
         GpetRegisterItemClass(GpetColorSpotColor::kTypeID, &Create<GpetColorSpotColor>);
+        GpetRegisterItemClass(GpetBinding::kTypeID, &Create<GpetBinding>);
         return true;
     }();
     (void)registered;

@@ -7,6 +7,7 @@
 #include "GpetImageBitDepth.h"
 #include "GpetImageGeometry.h"
 #include "GpetImagesResolution.h"
+#include "GpetOPIItems.h"
 #include "GpetPDFVersionCheck.h"
 #include "GpetProfileItemManager.h"
 
@@ -39,6 +40,9 @@ void GpetRegisterDocumentCheckItems()
         GpetRegisterItemClass(GpetImagesRotatedImage::kTypeID, &Create<GpetImagesRotatedImage>);
         GpetRegisterItemClass(GpetImagesScaled::kTypeID, &Create<GpetImagesScaled>);
         GpetRegisterItemClass(GpetImagesSkewed::kTypeID, &Create<GpetImagesSkewed>);
+        GpetRegisterItemClass(GpetImagesOPI::kTypeID, &Create<GpetImagesOPI>);
+        GpetRegisterItemClass(GpetImagesIncompatibleOPI::kTypeID, &Create<GpetImagesIncompatibleOPI>);
+        GpetRegisterItemClass(GpetImagesOPIMissing::kTypeID, &Create<GpetImagesOPIMissing>);
         return true;
     }();
     (void)registered;

@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include "GOActionRegistry.h"
+#include "GOVAnnotationVisitors.h"
+#include "GOVBindingVisitors.h"
+#include "GOVOPIVisitors.h"
 #include "GODoctoolsLayer.h"
 #include "GOVChangeColorRemap.h"
 #include "GOVCompression.h"
@@ -102,6 +105,21 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckDocPermissions);
     GOActionRegistry::AddVisitor(new GOVCheckDocumentFlags);
     GOActionRegistry::AddVisitor(new GOVCheckOptionalContent);
+    GOActionRegistry::AddVisitor(new GOVCheckBinding);
+    GOActionRegistry::AddVisitor(new GOVChangeBinding);
+    GOActionRegistry::AddVisitor(new GOVSelectObjectsWithOPI);
+    GOActionRegistry::AddVisitor(new GOVCheckOPIType);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveOPI);
+    GOActionRegistry::AddVisitor(new GOVSelectAnnotation);
+    GOActionRegistry::AddVisitor(new GOVCheckAnnotationType);
+    GOActionRegistry::AddVisitor(new GOVSelectAnnotationByPrint);
+    GOActionRegistry::AddVisitor(new GOVCheckAnnotPrintSetting);
+    GOActionRegistry::AddVisitor(new GOVChangeAnnotPrintSetting);
+    GOActionRegistry::AddVisitor(new GOVSelectExtLinkAnnot);
+    GOActionRegistry::AddVisitor(new GOVCheckExternalLink);
+    GOActionRegistry::AddVisitor(new GOVRemoveAnnot);
+    GOActionRegistry::AddVisitor(new GOVMoveObjectsInOutBox);
+    GOActionRegistry::AddVisitor(new GOVCheckAnnotInArea);
 }
 }  // namespace
 
@@ -246,6 +264,32 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckDocumentFlags, "Check document properties"},
         {kStrOptionalContent, "Document uses layers"},
         {kStrTitleCheckOptionalContent, "Check layers"},
+        {kStrBinding, "Binding side"},
+        {kStrTitleCheckBinding, "Check binding"},
+        {kStrBindingChanged, "Binding side changed"},
+        {kStrTitleChangeBinding, "Set binding"},
+        {kStrTitleSelectObjectsWithOPI, "Select objects with OPI information"},
+        {kStrOPIType, "OPI information"},
+        {kStrTitleCheckOPIType, "Check OPI information"},
+        {kStrOPIInfoRemoved, "OPI information removed"},
+        {kStrTitleChangeRemoveOPI, "Remove OPI information"},
+        {kStrTitleSelectAnnotation, "Select annotations by type"},
+        {kStrTitleCheckAnnotationType, "Check annotation types"},
+        {kStrTitleSelectAnnotationByPrint, "Select annotations by print setting"},
+        {kStrTitleCheckAnnotPrintSetting, "Check annotation print setting"},
+        {kStrTitleChangeAnnotPrintSetting, "Set annotation print setting"},
+        {kStrTitleSelectExtLinkAnnot, "Select external links"},
+        {kStrTitleCheckExternalLink, "Check external links"},
+        {kStrTitleRemoveAnnot, "Remove annotations"},
+        {kStrTitleMoveObjectsInOutBox, "Move annotations against a page box"},
+        {kStrTitleCheckAnnotInArea, "Check annotations in the printing area"},
+        {kStrAnnotationType, "Annotation of a reported type"},
+        {kStrAnnotPrintSetting, "Annotation print setting"},
+        {kStrAnnotPrintSettingChanged, "Annotation print setting changed"},
+        {kStrExternalLink, "External link"},
+        {kStrAnnotationRemoved, "Annotation removed"},
+        {kStrAnnotationMoved, "Annotation moved"},
+        {kStrAnnotationInArea, "Annotation in the printing area"},
     };
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }

@@ -1,0 +1,30 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The binding item (type 15, category 101): reports the binding side recorded in the
+// document and, as its fix, sets the other side. Parameter 3007 chooses the side that is
+// reported (0 left, 1 right), 3015 turns the fix on. The check steps aside when its own
+// fix runs.
+class GpetBinding : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 15;
+
+    GpetBinding();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
+                   const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The binding values (GODocument::Binding) given to the check and to the fix: the
+    // setting 1 reports right binding (2) and sets left (1); every other setting reports
+    // left and sets right.
+    static long CheckBindingFor(long setting) { return setting == 1 ? 2 : 1; }
+    static long FixBindingFor(long setting) { return setting == 1 ? 1 : 2; }
+};

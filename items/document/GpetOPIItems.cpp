@@ -1,0 +1,124 @@
+#include "GpetOPIItems.h"
+
+#include "GOVOPICallbackVisitors.h"
+#include "GOVOPIVisitors.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetVisitorList.h"
+#include "XAOpiInfo.h"
+
+namespace {
+enum : long { kRemoveOPI = 26018, kOpiType = 26019, kLegacySection = 1024 };
+
+// The OPI type the check of the incompatible-OPI item asks for; 0 for settings outside 0..2.
+long OpiTypeFor(long setting)
+{
+    switch (setting) {
+    case 0: return XAOpiInfo::kOpi13;
+    case 1: return XAOpiInfo::kOpi20;
+    case 2: return XAOpiInfo::kOpi13And20;
+    default: return 0;
+    }
+}
+}  // namespace
+
+// GpetImagesOPI ---------------------------------------------------------------------------
+
+GpetImagesOPI::GpetImagesOPI() : GpetProfileItem(kTypeID, 204714, 203655, true, true) {}
+
+void GpetImagesOPI::SetDefaults() { SetParameter(kRemoveOPI, GValue(false)); }
+
+void GpetImagesOPI::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
+{
+    if (GetBoolParameter(kRemoveOPI) && IsFixingEnabled(profile)) return;
+    auto* check = new GOVCheckOPIType(XAOpiInfo::kAnyOpi);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendSelect(list, new GOVSelectObjectsWithOPI);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetImagesOPI::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kRemoveOPI)) return;
+    VisitorListAppendSelect(list, new GOVSelectObjectsWithOPI);
+    auto* change = new GOVChangeRemoveOPI;
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetImagesOPI::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27000, {27000, 27200},
+                                         [&] { SetParameter(kRemoveOPI, GValue(GpetLegacyNumber(profile, 27200) != 0)); });
+}
+
+void GpetImagesOPI::WriteParameters(GOPDFDict& dict) { GpetPutBoolParameter(*this, dict, kRemoveOPI); }
+void GpetImagesOPI::ReadParameters(const GOPDFDict& dict) { GpetGetBoolParameter(*this, dict, kRemoveOPI); }
+
+void GpetImagesOPI::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(202310));
+    if (GetBoolParameter(kRemoveOPI)) summary.fixLines.Add(GLngString(202330));
+}
+
+// GpetImagesIncompatibleOPI ----------------------------------------------------------------
+
+GpetImagesIncompatibleOPI::GpetImagesIncompatibleOPI() : GpetProfileItem(kTypeID, 204726, 203656, false, true) {}
+
+void GpetImagesIncompatibleOPI::SetDefaults() { SetParameter(kOpiType, GValue(0L)); }
+
+void GpetImagesIncompatibleOPI::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    const long type = OpiTypeFor(GetLongParameter(kOpiType));
+    if (type == 0) return;
+    auto* check = new GOVCheckOPIType(type);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendSelect(list, new GOVSelectObjectsWithOPI);
+    VisitorListAppendCheck(list, check);
+}
+
+bool GpetImagesIncompatibleOPI::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&,
+                                                    const GmProfile&)
+{
+    return other.GetLongParameter(kOpiType) == 2 && GetLongParameter(kOpiType) != 2;
+}
+
+bool GpetImagesIncompatibleOPI::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return GetLongParameter(kOpiType) == other.GetLongParameter(kOpiType);
+}
+
+long GpetImagesIncompatibleOPI::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27001, {27001, 27002},
+                                         [&] { SetParameter(kOpiType, GValue(GpetLegacyNumber(profile, 27002))); });
+}
+
+void GpetImagesIncompatibleOPI::WriteParameters(GOPDFDict& dict) { GpetPutLongParameter(*this, dict, kOpiType); }
+void GpetImagesIncompatibleOPI::ReadParameters(const GOPDFDict& dict) { GpetGetLongParameter(*this, dict, kOpiType); }
+
+void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(202311));
+    const long type = GetLongParameter(kOpiType);
+    summary.checkLines.Add(type >= 0 && type <= 2 ? GLngString(int32_t(202340 + type)) : GLngString());
+}
+
+// GpetImagesOPIMissing ---------------------------------------------------------------------
+
+GpetImagesOPIMissing::GpetImagesOPIMissing() : GpetProfileItem(kTypeID, 204724, 203657, false, true) {}
+
+void GpetImagesOPIMissing::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckCallbackOPI;
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+long GpetImagesOPIMissing::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27003, {27003});
+}
+
+void GpetImagesOPIMissing::DescribeSettings(GpetItemSummary& summary) { summary.checkLines.Add(GLngString(202314)); }

@@ -1,0 +1,59 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The OPI items (category 109): images and forms that carry OPI information.
+
+// Type 108: reports objects with OPI information; the fix (26018) removes it. The check
+// steps aside when its own fix runs.
+class GpetImagesOPI : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 108;
+
+    GpetImagesOPI();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 117: reports objects whose OPI information is of the chosen type (26019: 0 OPI 1.3
+// only, 1 OPI 2.0 only, 2 both versions). No fix.
+class GpetImagesIncompatibleOPI : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 117;
+
+    GpetImagesIncompatibleOPI();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
+                   const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 115: hands OPI references to the host's OPI callback check. No parameters, no fix.
+class GpetImagesOPIMissing : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 115;
+
+    GpetImagesOPIMissing();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -1,0 +1,523 @@
+#include "GOVAnnotationVisitors.h"
+
+#include <algorithm>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GException.h"
+#include "GOAnnotation.h"
+#include "GODocChange.h"
+#include "GOPage.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GOVSelectInRegion.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrMask("Mask");
+const GName kAttrPrinting("Printing");
+const GName kAttrKinds("Kinds");
+
+constexpr double kPrintingMargin = 9.0;   // an eighth of an inch
+
+struct SubtypeBit {
+    const char* name;
+    long bit;
+};
+const SubtypeBit kSubtypeBits[] = {
+    {"Text", 0x1},        {"FreeText", 0x2},        {"Link", 0x4},          {"Movie", 0x8},
+    {"Line", 0x10},       {"Square", 0x20},         {"Circle", 0x40},       {"Polygon", 0x80},
+    {"PolyLine", 0x100},  {"Highlight", 0x200},     {"Underline", 0x400},   {"Squiggly", 0x800},
+    {"StrikeOut", 0x1000}, {"FileAttachment", 0x2000}, {"Stamp", 0x4000},   {"Widget", 0x8000},
+    {"Caret", 0x10000},   {"Sound", 0x20000},       {"TrapNet", 0x40000},   {"Ink", 0x80000},
+    {"Popup", 0x100000},  {"Redact", 0x200000},     {"PrinterMark", 0x400000}, {"Watermark", 0x800000},
+    {"Screen", 0x1000000},
+};
+
+GrValue YesNo(bool yes) { return GrValue(GString(yes ? "yes" : "no")); }
+
+GrNamedValues TypeValues(const GOAnnotation& annotation)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, "AnnotationType", GrValue(GOVAnnotationTypeName(annotation)));
+    return values;
+}
+
+// The page of the scope being visited (null in the document scope).
+GOPage* PageOf(const GOVisitorBase& visitor)
+{
+    GOVRunScope* scope = visitor.GetRunScope();
+    return scope ? scope->GetPage() : nullptr;
+}
+
+GRect PrintingArea(const GOPage& page)
+{
+    GRect box = page.GetPageBox(GOPage::kTrimBox);
+    box.Inset(kPrintingMargin);
+    return box;
+}
+
+const char* LinkKindName(long kind)
+{
+    switch (kind) {
+    case kGOVLinkURI: return "web";
+    case kGOVLinkLaunch: return "launch";
+    case kGOVLinkRemote: return "file";
+    default: return "";
+    }
+}
+
+long KindOfAction(QPDFObjectHandle action)
+{
+    if (!action.isDictionary()) return 0;
+    QPDFObjectHandle type = action.getKey("/S");
+    if (!type.isName()) return 0;
+    const std::string s = type.getName();
+    if (s == "/URI") return kGOVLinkURI;
+    if (s == "/Launch") return kGOVLinkLaunch;
+    if (s == "/GoToR" || s == "/GoToE" || s == "/ImportData" || s == "/SubmitForm") return kGOVLinkRemote;
+    return 0;
+}
+
+// The target an external action names: its URI or its file.
+GString TargetOf(QPDFObjectHandle action)
+{
+    if (!action.isDictionary()) return GString();
+    QPDFObjectHandle uri = action.getKey("/URI");
+    if (uri.isString()) return GString(uri.getUTF8Value().c_str());
+    QPDFObjectHandle file = action.getKey("/F");
+    if (file.isDictionary()) file = file.hasKey("/UF") ? file.getKey("/UF") : file.getKey("/F");
+    if (file.isString()) return GString(file.getUTF8Value().c_str());
+    return GString();
+}
+
+// The first action of the chain (/A and its /Next entries) of one of the kinds; a null
+// handle when none. Each action is looked at once, so cyclic chains end.
+QPDFObjectHandle FindExternalAction(const GOAnnotation& annotation, long kinds)
+{
+    try {
+        std::vector<QPDFObjectHandle> pending{annotation.GetDict().GetHandle().getKey("/A")};
+        std::set<QPDFObjGen> seen;
+        while (!pending.empty()) {
+            QPDFObjectHandle action = pending.back();
+            pending.pop_back();
+            if (!action.isDictionary()) continue;
+            if (action.isIndirect() && !seen.insert(action.getObjGen()).second) continue;
+            if (KindOfAction(action) & kinds) return action;
+            QPDFObjectHandle next = action.getKey("/Next");
+            if (next.isArray())
+                for (int i = next.getArrayNItems() - 1; i >= 0; --i) pending.push_back(next.getArrayItem(i));
+            else
+                pending.push_back(next);
+        }
+    } catch (...) {
+        GRethrowAsGException();
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+// Drops the entries of an array that are the object.
+void RemoveFromArray(QPDFObjectHandle array, const QPDFObjGen& target)
+{
+    if (!array.isArray()) return;
+    for (int i = array.getArrayNItems() - 1; i >= 0; --i)
+        if (array.getArrayItem(i).getObjGen() == target) array.eraseItem(i);
+}
+
+// Takes a widget out of the field tree: out of its parent's /Kids, or out of the form's
+// /Fields when it is a field of its own.
+void RemoveWidgetField(QPDFObjectHandle widget, QPDFObjectHandle catalog)
+{
+    if (!widget.isIndirect()) return;
+    QPDFObjectHandle parent = widget.getKey("/Parent");
+    if (parent.isDictionary()) RemoveFromArray(parent.getKey("/Kids"), widget.getObjGen());
+    QPDFObjectHandle form = catalog.getKey("/AcroForm");
+    if (form.isDictionary()) RemoveFromArray(form.getKey("/Fields"), widget.getObjGen());
+}
+
+void SaveLong(GOVisitorSettings& s, long v) { s.GetDict().PutInteger(1, v); }
+void LoadLong(const GOVisitorSettings& s, long& v) { s.GetDict().GetInteger(1, v); }
+void SaveBool(GOVisitorSettings& s, bool v) { s.GetDict().PutBoolean(1, v); }
+void LoadBool(const GOVisitorSettings& s, bool& v) { s.GetDict().GetBoolean(1, v); }
+}  // namespace
+
+long GOVAnnotationTypeBit(const GOAnnotation& annotation)
+{
+    const GName subtype = annotation.GetSubType();
+    for (const SubtypeBit& entry : kSubtypeBits)
+        if (subtype == GName(entry.name)) return entry.bit;
+    return kGOVAnnotOther;
+}
+
+GString GOVAnnotationTypeName(const GOAnnotation& annotation)
+{
+    const GName subtype = annotation.GetSubType();
+    return subtype.IsEmpty() ? GString("(none)") : GString(subtype.GetString());
+}
+
+bool GOVAnnotationPrints(const GOAnnotation& annotation)
+{
+    const long flags = annotation.GetFlags();
+    return (flags & GOAnnotation::kPrint) && !(flags & GOAnnotation::kHidden);
+}
+
+long GOVExternalLinkKind(const GOAnnotation& annotation, long kinds)
+{
+    return KindOfAction(FindExternalAction(annotation, kinds)) & kinds;
+}
+
+// GOVSelectAnnotation -----------------------------------------------------------------------
+
+GOVSelectAnnotation::GOVSelectAnnotation(long mask)
+    : GOVDefaultSelect(kGOVActionSelectAnnotation, 1, kStrTitleSelectAnnotation), fMask(mask)
+{
+}
+
+bool GOVSelectAnnotation::Select(GOAnnotation& annotation) { return (GOVAnnotationTypeBit(annotation) & fMask) != 0; }
+void GOVSelectAnnotation::InitializeAttributes() { AddAttribute(kAttrMask, GValue(fMask)); }
+void GOVSelectAnnotation::UpdateSelf() { fMask = long(GetAttribute(kAttrMask).GetLong()); }
+void GOVSelectAnnotation::SaveSelf(GOVisitorSettings& s) const { SaveLong(s, fMask); }
+void GOVSelectAnnotation::LoadSelf(const GOVisitorSettings& s) { LoadLong(s, fMask); }
+
+// GOVCheckAnnotationType --------------------------------------------------------------------
+
+GOVCheckAnnotationType::GOVCheckAnnotationType(long mask)
+    : GOVDefaultCheck(kGOVActionCheckAnnotationType, 1, kStrTitleCheckAnnotationType), fMask(mask)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckAnnotationType::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationType)) c->AddVariableName("AnnotationType");
+}
+
+void GOVCheckAnnotationType::Visit(GOAnnotation& annotation)
+{
+    if (GOVAnnotationTypeBit(annotation) & fMask) LogCurrentObject(TypeValues(annotation));
+}
+
+void GOVCheckAnnotationType::InitializeAttributes() { AddAttribute(kAttrMask, GValue(fMask)); }
+void GOVCheckAnnotationType::UpdateSelf() { fMask = long(GetAttribute(kAttrMask).GetLong()); }
+void GOVCheckAnnotationType::SaveSelf(GOVisitorSettings& s) const { SaveLong(s, fMask); }
+void GOVCheckAnnotationType::LoadSelf(const GOVisitorSettings& s) { LoadLong(s, fMask); }
+
+// GOVSelectAnnotationByPrint ----------------------------------------------------------------
+
+GOVSelectAnnotationByPrint::GOVSelectAnnotationByPrint(bool printing)
+    : GOVDefaultSelect(kGOVActionSelectAnnotationByPrint, 1, kStrTitleSelectAnnotationByPrint), fPrinting(printing)
+{
+}
+
+bool GOVSelectAnnotationByPrint::Select(GOAnnotation& annotation)
+{
+    return GOVAnnotationTypeBit(annotation) != kGOVAnnotPopup && GOVAnnotationPrints(annotation) == fPrinting;
+}
+
+void GOVSelectAnnotationByPrint::InitializeAttributes() { AddAttribute(kAttrPrinting, GValue(fPrinting)); }
+void GOVSelectAnnotationByPrint::UpdateSelf() { fPrinting = GetAttribute(kAttrPrinting).GetBool(); }
+void GOVSelectAnnotationByPrint::SaveSelf(GOVisitorSettings& s) const { SaveBool(s, fPrinting); }
+void GOVSelectAnnotationByPrint::LoadSelf(const GOVisitorSettings& s) { LoadBool(s, fPrinting); }
+
+// GOVCheckAnnotPrintSetting -----------------------------------------------------------------
+
+GOVCheckAnnotPrintSetting::GOVCheckAnnotPrintSetting(bool printing)
+    : GOVDefaultCheck(kGOVActionCheckAnnotPrintSetting, 1, kStrTitleCheckAnnotPrintSetting), fPrinting(printing)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckAnnotPrintSetting::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotPrintSetting)) {
+        c->AddVariableName("AnnotationType");
+        c->AddVariableName("Prints");
+    }
+}
+
+void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation)
+{
+    if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup) return;
+    const bool prints = GOVAnnotationPrints(annotation);
+    if (prints != fPrinting) return;
+    GrNamedValues values = TypeValues(annotation);
+    GrSetNamedValue(values, "Prints", YesNo(prints));
+    LogCurrentObject(values);
+}
+
+void GOVCheckAnnotPrintSetting::InitializeAttributes() { AddAttribute(kAttrPrinting, GValue(fPrinting)); }
+void GOVCheckAnnotPrintSetting::UpdateSelf() { fPrinting = GetAttribute(kAttrPrinting).GetBool(); }
+void GOVCheckAnnotPrintSetting::SaveSelf(GOVisitorSettings& s) const { SaveBool(s, fPrinting); }
+void GOVCheckAnnotPrintSetting::LoadSelf(const GOVisitorSettings& s) { LoadBool(s, fPrinting); }
+
+// GOVChangeAnnotPrintSetting ----------------------------------------------------------------
+
+GOVChangeAnnotPrintSetting::GOVChangeAnnotPrintSetting(bool print)
+    : GOVChange(kGOVActionChangeAnnotPrintSetting, 1, kStrTitleChangeAnnotPrintSetting), fPrint(print)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeAnnotPrintSetting::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotPrintSettingChanged)) {
+        c->AddVariableName("AnnotationType");
+        c->AddVariableName("Prints");
+    }
+}
+
+void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation)
+{
+    if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup || GOVAnnotationPrints(annotation) == fPrint) return;
+    const long flags = annotation.GetFlags();
+    annotation.SetFlags(fPrint ? (flags | GOAnnotation::kPrint) & ~long(GOAnnotation::kHidden)
+                               : flags & ~long(GOAnnotation::kPrint));
+    GOMarkChanged(annotation.GetDict().GetHandle());
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    const GRect rect = annotation.GetRect();
+    GOVChangeLogger::GetInstance()->LogChange(*this, rect, rect);
+    GrNamedValues values = TypeValues(annotation);
+    GrSetNamedValue(values, "Prints", YesNo(fPrint));
+    LogCurrentObject(values);
+}
+
+void GOVChangeAnnotPrintSetting::InitializeAttributes() { AddAttribute(kAttrPrinting, GValue(fPrint)); }
+void GOVChangeAnnotPrintSetting::UpdateSelf() { fPrint = GetAttribute(kAttrPrinting).GetBool(); }
+void GOVChangeAnnotPrintSetting::SaveSelf(GOVisitorSettings& s) const { SaveBool(s, fPrint); }
+void GOVChangeAnnotPrintSetting::LoadSelf(const GOVisitorSettings& s) { LoadBool(s, fPrint); }
+
+// GOVSelectExtLinkAnnot ---------------------------------------------------------------------
+
+GOVSelectExtLinkAnnot::GOVSelectExtLinkAnnot(long kinds)
+    : GOVDefaultSelect(kGOVActionSelectExtLinkAnnot, 1, kStrTitleSelectExtLinkAnnot), fKinds(kinds)
+{
+}
+
+bool GOVSelectExtLinkAnnot::Select(GOAnnotation& annotation) { return GOVExternalLinkKind(annotation, fKinds) != 0; }
+void GOVSelectExtLinkAnnot::InitializeAttributes() { AddAttribute(kAttrKinds, GValue(fKinds)); }
+void GOVSelectExtLinkAnnot::UpdateSelf() { fKinds = long(GetAttribute(kAttrKinds).GetLong()); }
+void GOVSelectExtLinkAnnot::SaveSelf(GOVisitorSettings& s) const { SaveLong(s, fKinds); }
+void GOVSelectExtLinkAnnot::LoadSelf(const GOVisitorSettings& s) { LoadLong(s, fKinds); }
+
+// GOVCheckExternalLink ----------------------------------------------------------------------
+
+GOVCheckExternalLink::GOVCheckExternalLink(long kinds)
+    : GOVDefaultCheck(kGOVActionCheckExternalLink, 1, kStrTitleCheckExternalLink), fKinds(kinds)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckExternalLink::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrExternalLink))
+        for (const char* name : {"AnnotationType", "LinkKind", "Target"}) c->AddVariableName(name);
+}
+
+void GOVCheckExternalLink::Visit(GOAnnotation& annotation)
+{
+    QPDFObjectHandle action = FindExternalAction(annotation, fKinds);
+    const long kind = KindOfAction(action) & fKinds;
+    if (!kind) return;
+    GrNamedValues values = TypeValues(annotation);
+    GrSetNamedValue(values, "LinkKind", GrValue(GString(LinkKindName(kind))));
+    GrSetNamedValue(values, "Target", GrValue(TargetOf(action)));
+    LogCurrentObject(values);
+}
+
+void GOVCheckExternalLink::InitializeAttributes() { AddAttribute(kAttrKinds, GValue(fKinds)); }
+void GOVCheckExternalLink::UpdateSelf() { fKinds = long(GetAttribute(kAttrKinds).GetLong()); }
+void GOVCheckExternalLink::SaveSelf(GOVisitorSettings& s) const { SaveLong(s, fKinds); }
+void GOVCheckExternalLink::LoadSelf(const GOVisitorSettings& s) { LoadLong(s, fKinds); }
+
+// GOVRemoveAnnot ----------------------------------------------------------------------------
+
+GOVRemoveAnnot::GOVRemoveAnnot() : GOVDefaultRemoveBase(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVRemoveAnnot::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationRemoved)) c->AddVariableName("AnnotationType");
+}
+
+long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& indexes)
+{
+    if (indexes.empty()) return 0;
+    try {
+        QPDFObjectHandle pageDict = page.GetPageDict().GetHandle();
+        QPDFObjectHandle annots = pageDict.getKey("/Annots");
+        if (!annots.isArray()) return 0;
+        QPDFObjectHandle catalog = page.GetGADoc().GetCatalog().GetHandle();
+        // The objects that go: the chosen annotations and their popups.
+        std::set<QPDFObjGen> going;
+        long seen = -1;
+        for (int i = 0; i < annots.getArrayNItems(); ++i) {
+            QPDFObjectHandle a = annots.getArrayItem(i);
+            if (!a.isDictionary() || !indexes.count(++seen)) continue;
+            if (a.isIndirect()) going.insert(a.getObjGen());
+            QPDFObjectHandle popup = a.getKey("/Popup");
+            if (popup.isIndirect()) going.insert(popup.getObjGen());
+            QPDFObjectHandle subtype = a.getKey("/Subtype");
+            if (subtype.isName() && subtype.getName() == "/Widget") RemoveWidgetField(a, catalog);
+        }
+        long removed = 0;
+        seen = -1;
+        for (int i = 0; i < annots.getArrayNItems(); ++i) {
+            QPDFObjectHandle a = annots.getArrayItem(i);
+            bool chosen = false;
+            if (a.isDictionary()) chosen = indexes.count(++seen) != 0;
+            const bool goes = chosen || (a.isIndirect() && going.count(a.getObjGen()));
+            if (!goes) continue;
+            if (chosen) ++removed;
+            annots.eraseItem(i);
+            --i;
+        }
+        GOMarkChanged(pageDict);
+        return removed;
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException();
+    }
+}
+
+void GOVRemoveAnnot::RunPage(GOVRunScope& scope)
+{
+    GOPage* page = scope.GetPage();
+    if (!page) return;
+    const GOVScopeExtent extent = scope.GetObjects().GetExtent();
+    const GOVObjectSet selected = scope.GetState().GetCurrent();
+    std::set<long> indexes;
+    for (long i = 0; i < extent.numAnnotations; ++i) {
+        if (!selected.ContainsAnnotation(i)) continue;
+        GOAnnotation* annotation = scope.GetObjects().GetAnnotation(i);
+        if (!annotation) continue;
+        indexes.insert(i);
+        scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
+        LogCurrentObject(TypeValues(*annotation));
+        const GRect rect = annotation->GetRect();
+        GOVChangeLogger::GetInstance()->LogChange(*this, rect, GRect());
+    }
+    scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
+    if (RemoveAnnotations(*page, indexes) > 0) scope.MarkChanged();
+}
+
+// GOVMoveObjectsInOutBox --------------------------------------------------------------------
+
+GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool annotations)
+    : GOVChange(kGOVActionMoveObjectsInOutBox, 1, kStrTitleMoveObjectsInOutBox),
+      fPageBox(pageBox),
+      fInside(inside),
+      fAnnotations(annotations)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVMoveObjectsInOutBox::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationMoved)) c->AddVariableName("AnnotationType");
+}
+
+GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, bool inside)
+{
+    GRect moved = rect;
+    auto shift = [&](double dx, double dy) {
+        moved.left += dx;
+        moved.right += dx;
+        moved.bottom += dy;
+        moved.top += dy;
+    };
+    if (inside) {
+        if (box.Contains(rect)) return rect;
+        // Into the box by the shortest way; a rectangle wider or taller than the box keeps
+        // its lower left corner at the box's.
+        double dx = 0, dy = 0;
+        if (rect.right - rect.left > box.right - box.left || rect.left < box.left) dx = box.left - rect.left;
+        else if (rect.right > box.right) dx = box.right - rect.right;
+        if (rect.top - rect.bottom > box.top - box.bottom || rect.bottom < box.bottom) dy = box.bottom - rect.bottom;
+        else if (rect.top > box.top) dy = box.top - rect.top;
+        shift(dx, dy);
+        return moved;
+    }
+    if (!rect.Intersects(box)) return rect;
+    // Out of the box to the nearest side.
+    const double toLeft = rect.right - box.left, toRight = box.right - rect.left;
+    const double toBottom = rect.top - box.bottom, toTop = box.top - rect.bottom;
+    const double least = std::min(std::min(toLeft, toRight), std::min(toBottom, toTop));
+    if (least == toLeft) shift(-toLeft, 0);
+    else if (least == toRight) shift(toRight, 0);
+    else if (least == toBottom) shift(0, -toBottom);
+    else shift(0, toTop);
+    return moved;
+}
+
+void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation)
+{
+    GOPage* page = PageOf(*this);
+    if (!page || !fAnnotations) return;
+    if (!fPrintingArea && (fPageBox < GOPage::kMediaBox || fPageBox > GOPage::kArtBox)) return;
+    const GRect box = fPrintingArea ? PrintingArea(*page) : page->GetPageBox(fPageBox);
+    const GRect rect = annotation.GetRect();
+    if (rect.right <= rect.left || rect.top <= rect.bottom) return;
+    const GRect moved = MovedRect(rect, box, fInside);
+    if (moved == rect) return;
+    annotation.SetRect(moved);
+    GOMarkChanged(annotation.GetDict().GetHandle());
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    GOVChangeLogger::GetInstance()->LogChange(*this, rect, moved);
+    LogCurrentObject(TypeValues(annotation));
+}
+
+void GOVMoveObjectsInOutBox::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutInteger(1, fPageBox);
+    s.GetDict().PutBoolean(2, fInside);
+    s.GetDict().PutBoolean(3, fAnnotations);
+    s.GetDict().PutBoolean(4, fPrintingArea);
+}
+
+void GOVMoveObjectsInOutBox::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetInteger(1, fPageBox);
+    s.GetDict().GetBoolean(2, fInside);
+    s.GetDict().GetBoolean(3, fAnnotations);
+    s.GetDict().GetBoolean(4, fPrintingArea);
+}
+
+// GOVCheckAnnotInArea -----------------------------------------------------------------------
+
+GOVCheckAnnotInArea::GOVCheckAnnotInArea(Area area)
+    : GOVDefaultCheck(kGOVActionCheckAnnotInArea, 1, kStrTitleCheckAnnotInArea), fArea(area)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckAnnotInArea::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationInArea)) c->AddVariableName("AnnotationType");
+}
+
+void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation)
+{
+    GOPage* page = PageOf(*this);
+    if (!page) return;
+    GRect area;
+    switch (fArea) {
+    case kPrintingArea: area = PrintingArea(*page); break;
+    case kTrimBox: area = page->GetPageBox(GOPage::kTrimBox); break;
+    case kCropBox: area = page->GetPageBox(GOPage::kCropBox); break;
+    default: return;
+    }
+    if (GOVSelectInRegion::Matches(annotation.GetRect(), area, GOVSelectInRegion::kInsideOrAcross, true))
+        LogCurrentObject(TypeValues(annotation));
+}
+
+void GOVCheckAnnotInArea::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fArea); }
+void GOVCheckAnnotInArea::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fArea); }

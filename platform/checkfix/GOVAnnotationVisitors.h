@@ -1,0 +1,245 @@
+#pragma once
+#include <set>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GGeometry.h"
+#include "GOVFamilies.h"
+
+class GOAnnotation;
+class GOPage;
+
+// Visitors of annotations: by type, by print setting and as external links; their removal,
+// the change of their print setting and their move against a page box.
+//
+// Annotation-type mask: one bit per annotation subtype.
+//   0x1 Text            0x2 FreeText        0x4 Link            0x8 Movie
+//   0x10 Line           0x20 Square         0x40 Circle         0x80 Polygon
+//   0x100 PolyLine      0x200 Highlight     0x400 Underline     0x800 Squiggly
+//   0x1000 StrikeOut    0x2000 FileAttachment 0x4000 Stamp      0x8000 Widget
+//   0x10000 Caret       0x20000 Sound       0x40000 TrapNet     0x80000 Ink
+//   0x100000 Popup      0x200000 Redact     0x400000 PrinterMark 0x800000 Watermark
+//   0x1000000 Screen    0x40000000 any other subtype (3D, RichMedia, unknown or missing)
+enum GOVAnnotationTypeBits : long {
+    kGOVAnnotText = 0x1,
+    kGOVAnnotWidget = 0x8000,
+    kGOVAnnotPopup = 0x100000,
+    kGOVAnnotOther = 0x40000000,
+};
+// The mask bit of an annotation's subtype.
+long GOVAnnotationTypeBit(const GOAnnotation& annotation);
+// The subtype as the findings name it ("(none)" when missing).
+GString GOVAnnotationTypeName(const GOAnnotation& annotation);
+// Whether the annotation is printed: its print flag is set and it is not hidden.
+bool GOVAnnotationPrints(const GOAnnotation& annotation);
+
+// Link kinds of the external-link visitors (bits): 1 web links (URI actions), 2 launch
+// actions, 4 links into other files (GoToR, GoToE, ImportData, SubmitForm).
+enum GOVExternalLinkKinds : long { kGOVLinkURI = 1, kGOVLinkLaunch = 2, kGOVLinkRemote = 4 };
+// The kind of the annotation's action chain (/A and its /Next actions) among the given
+// ones: the first kind found, 0 when none.
+long GOVExternalLinkKind(const GOAnnotation& annotation, long kinds);
+
+// Selects the annotations whose type is in the mask.
+class GOVSelectAnnotation : public GOVDefaultSelect {
+public:
+    explicit GOVSelectAnnotation(long mask = 0);
+    GOV_DECLARE_CLONE(GOVSelectAnnotation)
+    bool WantsAnnotations() const override { return true; }
+    bool Select(GOAnnotation& annotation) override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fMask;
+};
+
+// Reports the selected annotations whose type is in the mask; the finding logs
+// "AnnotationType".
+class GOVCheckAnnotationType : public GOVDefaultCheck {
+public:
+    explicit GOVCheckAnnotationType(long mask = 0);
+    GOV_DECLARE_CLONE(GOVCheckAnnotationType)
+    bool WantsAnnotations() const override { return true; }
+    void Visit(GOAnnotation& annotation) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fMask;
+};
+
+// Selects the annotations that are printed (printing true) or not printed (false). Popup
+// annotations follow their parent and are never selected.
+class GOVSelectAnnotationByPrint : public GOVDefaultSelect {
+public:
+    explicit GOVSelectAnnotationByPrint(bool printing = true);
+    GOV_DECLARE_CLONE(GOVSelectAnnotationByPrint)
+    bool WantsAnnotations() const override { return true; }
+    bool Select(GOAnnotation& annotation) override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fPrinting;
+};
+
+// Reports the selected annotations that are printed (printing true) or not printed;
+// the finding logs "AnnotationType" and "Prints" ("yes"/"no").
+class GOVCheckAnnotPrintSetting : public GOVDefaultCheck {
+public:
+    explicit GOVCheckAnnotPrintSetting(bool printing = true);
+    GOV_DECLARE_CLONE(GOVCheckAnnotPrintSetting)
+    bool WantsAnnotations() const override { return true; }
+    void Visit(GOAnnotation& annotation) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fPrinting;
+};
+
+// Makes the selected annotations print (print true: sets the print flag and clears the
+// hidden flag) or not print (clears the print flag).
+class GOVChangeAnnotPrintSetting : public GOVChange {
+public:
+    explicit GOVChangeAnnotPrintSetting(bool print = true);
+    GOV_DECLARE_CLONE(GOVChangeAnnotPrintSetting)
+    bool WantsAnnotations() const override { return true; }
+    void Visit(GOAnnotation& annotation) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fPrint;
+};
+
+// Selects the annotations whose action leads out of the document (GOVExternalLinkKinds).
+class GOVSelectExtLinkAnnot : public GOVDefaultSelect {
+public:
+    explicit GOVSelectExtLinkAnnot(long kinds = kGOVLinkURI | kGOVLinkLaunch | kGOVLinkRemote);
+    GOV_DECLARE_CLONE(GOVSelectExtLinkAnnot)
+    bool WantsAnnotations() const override { return true; }
+    bool Select(GOAnnotation& annotation) override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fKinds;
+};
+
+// Reports the selected annotations whose action leads out of the document; the finding logs
+// "AnnotationType", "LinkKind" ("web", "launch", "file") and "Target".
+class GOVCheckExternalLink : public GOVDefaultCheck {
+public:
+    explicit GOVCheckExternalLink(long kinds = kGOVLinkURI | kGOVLinkLaunch | kGOVLinkRemote);
+    GOV_DECLARE_CLONE(GOVCheckExternalLink)
+    bool WantsAnnotations() const override { return true; }
+    void Visit(GOAnnotation& annotation) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fKinds;
+};
+
+// Removes the selected annotations from their page, together with their popup annotation;
+// a removed widget also leaves the interactive form's field tree. It runs as a step of its
+// own, so that later visitors see the pages without the removed annotations. With logging
+// on each removal is a finding of the fix category logging "AnnotationType".
+class GOVRemoveAnnot : public GOVDefaultRemoveBase {
+public:
+    GOVRemoveAnnot();
+    GOV_DECLARE_CLONE(GOVRemoveAnnot)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsAnnotations() const override { return true; }
+    void RunPage(GOVRunScope& scope) override;
+    void LogConfiguration() override;
+
+    // Removes the annotations of the page at the indexes (of its dictionary annotations),
+    // their popups and, for widgets, their fields; returns how many of the indexes went.
+    static long RemoveAnnotations(GOPage& page, const std::set<long>& indexes);
+};
+
+// Moves the selected annotations against a page box (GOPage::PageBoxType: 1 media, 2 crop,
+// 3 bleed, 4 trim, 5 art; after SetPrintingArea the printing area, the trim box less an
+// eighth of an inch): with inside, an annotation that is not completely inside is shifted
+// (by the shortest way) into the box; without, an annotation that reaches into the box is
+// shifted out of it, to the nearest side. Only annotations move (annotations false: nothing
+// moves). With logging on each move is a finding of the fix category logging
+// "AnnotationType".
+class GOVMoveObjectsInOutBox : public GOVChange {
+public:
+    GOVMoveObjectsInOutBox(long pageBox = 4, bool inside = true, bool annotations = true);
+    GOV_DECLARE_CLONE(GOVMoveObjectsInOutBox)
+    void SetPrintingArea() { fPrintingArea = true; }
+    bool WantsAnnotations() const override { return fAnnotations; }
+    void Visit(GOAnnotation& annotation) override;
+    void LogConfiguration() override;
+
+    // Where a rectangle goes: moved into the box, or out of it to the nearest side.
+    static GRect MovedRect(const GRect& rect, const GRect& box, bool inside);
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fPageBox;
+    bool fInside;
+    bool fAnnotations;
+    bool fPrintingArea = false;
+};
+
+// Reports the selected annotations that reach into an area of the page: 0 the printing area
+// (the trim box less an eighth of an inch), 1 the trim box, 2 the crop box. The finding
+// logs "AnnotationType".
+class GOVCheckAnnotInArea : public GOVDefaultCheck {
+public:
+    enum Area : long { kPrintingArea = 0, kTrimBox = 1, kCropBox = 2 };
+
+    explicit GOVCheckAnnotInArea(Area area = kPrintingArea);
+    GOV_DECLARE_CLONE(GOVCheckAnnotInArea)
+    bool WantsAnnotations() const override { return true; }
+    void Visit(GOAnnotation& annotation) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fArea;
+};

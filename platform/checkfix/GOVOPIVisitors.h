@@ -1,0 +1,57 @@
+#pragma once
+#include <set>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GOVFamilies.h"
+
+// Selection, check and removal of the OPI information of image and form XObjects (their
+// /OPI dictionaries, XAOpiInfo.h). Check and removal handle each XObject once per run, at
+// its first selected use.
+
+// Selects the image and form XObjects that carry OPI information.
+class GOVSelectObjectsWithOPI : public GOVDefaultSelect {
+public:
+    GOVSelectObjectsWithOPI();
+    GOV_DECLARE_CLONE(GOVSelectObjectsWithOPI)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+};
+
+// Reports the objects whose OPI information is of a type (XAOpiInfo::OpiType): 0 any OPI
+// information, 1 version 1.3 only, 2 version 2.0 only, 3 both versions. The finding logs
+// "OPIType" (4300519 OPI 1.3, 4300520 OPI 2.0, 4300521 both) and "OPIFileName".
+class GOVCheckOPIType : public GOVDefaultCheck {
+public:
+    explicit GOVCheckOPIType(long opiType = 0);
+    GOV_DECLARE_CLONE(GOVCheckOPIType)
+    bool WantsContent() const override { return true; }
+    void StartProcessing() override { fSeen.clear(); }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fOpiType;
+    std::set<QPDFObjGen> fSeen;
+};
+
+// Removes the OPI information of the selected objects. With logging on, each removal is a
+// finding of the fix category logging "OPIType" and "OldFileName".
+class GOVChangeRemoveOPI : public GOVDefaultChange {
+public:
+    GOVChangeRemoveOPI();
+    GOV_DECLARE_CLONE(GOVChangeRemoveOPI)
+    using GOVDefaultChange::Visit;
+    void StartProcessing() override { fSeen.clear(); }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+private:
+    std::set<QPDFObjGen> fSeen;
+};

@@ -1,0 +1,221 @@
+// The binding item: the visitors it appends by its side and fix settings, stored
+// parameters, equality, older-profile import and summary, and its check and fix over files
+// whose /ViewerPreferences qpdf reads back.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GOActionRegistry.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVBindingVisitors.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetBinding.h"
+#include "GpetColourItems.h"
+#include "GpetDocumentItems.h"
+#include "GpetProfileItemManager.h"
+#include "GpetVisitorList.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+#include "../document/DocumentItemRun.h"
+#include "../document/ScopedLegacyKeys.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class BindingItem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        GpetRegisterDocumentItems();
+        GpetRegisterColourItems();
+    }
+    void TearDown() override
+    {
+        GOVActor::SetInstance(nullptr);
+        GOVActionsLayer::Finalize();
+    }
+    static std::unique_ptr<GpetProfileItem> Make(long side, bool fix)
+    {
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(GpetBinding::kTypeID));
+        item->SetParameter(3007, GValue(side));
+        item->SetParameter(3015, GValue(fix));
+        return item;
+    }
+};
+
+std::string Describe(const GOVisitorBase& v)
+{
+    return v.GetTitle().GetUTF8() + " " + std::to_string(v.GetAttribute(GName("Binding")).GetLong());
+}
+
+Strings Describe(GpetVisitorList& list)
+{
+    Strings out;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(Describe(*v));
+    return out;
+}
+
+// A one-page file; direction "" leaves /ViewerPreferences out.
+std::string MakePdf(const std::string& name, const std::string& direction)
+{
+    PdfBuilder b;
+    if (!direction.empty()) b.SetCatalogEntries("/ViewerPreferences << /Direction /" + direction + " /HideToolbar true >>");
+    b.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f\n");
+    const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+// /ViewerPreferences of the catalog as qpdf shows it.
+std::string ViewerPreferences(const std::string& path)
+{
+    return RunTestCommand("qpdf --json " + ShellQuote(path) +
+                          " 2>/dev/null | grep -o '\"/Direction\": \"[^\"]*\"'")
+        .output;
+}
+
+TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting)
+{
+    struct Case {
+        const char* name;
+        long side;
+        bool fix, fixingEnabled;
+        Strings checks, fixes;
+    } cases[] = {
+        {"left reported", 0, false, true, {"Check binding 1"}, {}},
+        {"right reported", 1, false, true, {"Check binding 2"}, {}},
+        {"other side value", 4, false, true, {"Check binding 1"}, {}},
+        {"fix runs instead of the check", 0, true, true, {}, {"Set binding 2"}},
+        {"fix of right binding", 1, true, true, {}, {"Set binding 1"}},
+        {"fixing disabled keeps the check", 1, true, false, {"Check binding 2"}, {"Set binding 1"}},
+        {"other side value with fix", 4, true, false, {"Check binding 1"}, {"Set binding 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(c.fixingEnabled);
+        auto item = Make(c.side, c.fix);
+        GpetVisitorList checks, fixes;
+        item->CreateCheckVisitors(&profile.Get(), checks);
+        item->CreateFixVisitors(&profile.Get(), true, fixes);
+        EXPECT_EQ(Describe(checks), c.checks);
+        EXPECT_EQ(Describe(fixes), c.fixes);
+    }
+    EXPECT_EQ(Make(0, false)->GetCheckSelectionGroup(), kGpetGroupAll);
+}
+
+TEST_F(BindingItem, StoredParametersVisitorsAndEquality)
+{
+    GmProfile store;
+    auto item = Make(1, true);
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    item->Save(settings);
+    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SameItemParameters(*back, *item));
+
+    for (GOVisitorBase* v : {static_cast<GOVisitorBase*>(new GOVCheckBinding(2)), static_cast<GOVisitorBase*>(new GOVChangeBinding(2))}) {
+        std::unique_ptr<GOVisitorBase> owned(v);
+        GOVisitorSettings s{GOPDFDict(store.GetDoc())};
+        v->Save(s);
+        const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v->GetID());
+        ASSERT_TRUE(prototype);
+        std::unique_ptr<GOVisitorBase> loaded(prototype->CreateClone());
+        loaded->Load(s);
+        EXPECT_EQ(Describe(*loaded), Describe(*v));
+    }
+
+    GmProfile p;
+    EXPECT_TRUE(Make(1, true)->IsEqualTo(*Make(1, false), p, p));
+    EXPECT_FALSE(Make(1, true)->IsEqualTo(*Make(0, true), p, p));
+    EXPECT_FALSE(Make(1, true)->IsAtLeastAsStrictAs(*Make(0, true), p, p));
+}
+
+TEST_F(BindingItem, OlderProfilesAreImportedAndTheirKeysRemoved)
+{
+    ScopedLegacyKeys legacyKeys;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<long, const char*>> keys;
+        long result, side;
+        bool fix;
+    } cases[] = {
+        {"right with fix", {{1000, "1"}, {3012, "1"}, {3013, "1"}, {3202, "1"}}, 1, 1, true},
+        {"left without fix", {{1000, "1"}, {3012, "1"}, {3013, "0"}, {3202, "0"}}, 1, 0, false},
+        {"section off", {{1000, "0"}, {3012, "1"}, {3013, "1"}, {3202, "1"}}, 0, 0, false},
+        {"check off", {{1000, "1"}, {3012, "0"}, {3013, "1"}}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GmProfile legacy;
+        for (const auto& k : c.keys) legacy.Put(k.first, GString(k.second));
+        auto item = Make(0, false);
+        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
+        EXPECT_EQ(item->GetLongParameter(3007), c.side);
+        EXPECT_EQ(item->GetBoolParameter(3015), c.fix);
+        for (long key : {3012, 3013, 3202}) EXPECT_FALSE(legacy.Has(key)) << key;
+        EXPECT_TRUE(legacy.Has(1000));
+    }
+}
+
+TEST_F(BindingItem, SummaryLinesOnlyForKnownSides)
+{
+    auto lines = [](GpetProfileItem& item) {
+        GpetItemSummary summary;
+        item.DescribeSettings(summary);
+        std::vector<long> ids;
+        for (const auto& l : summary.checkLines) ids.push_back(l.GetID());
+        ids.push_back(-1);
+        for (const auto& l : summary.fixLines) ids.push_back(l.GetID());
+        return ids;
+    };
+    EXPECT_EQ(lines(*Make(0, true)), (std::vector<long>{200252, 200253, -1, 200284}));
+    EXPECT_EQ(lines(*Make(1, true)), (std::vector<long>{200252, 200254, -1, 200283}));
+    EXPECT_EQ(lines(*Make(4, true)), (std::vector<long>{200252, -1}));
+    EXPECT_EQ(lines(*Make(1, false)), (std::vector<long>{200252, 200254, -1}));
+}
+
+TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    struct Case {
+        const char* name;
+        std::string direction;   // of the input ("" none: left)
+        long side;
+        bool fix;
+        size_t reported, changed;
+        std::string savedDirection;
+    } cases[] = {
+        {"no preferences reported as left", "", 0, false, 1, 0, ""},
+        {"right not reported as left", "R2L", 0, false, 0, 0, "R2L"},
+        {"right reported", "R2L", 1, false, 1, 0, "R2L"},
+        {"left set to right", "L2R", 0, true, 0, 1, "R2L"},
+        {"missing set to right", "", 0, true, 0, 1, "R2L"},
+        {"right set to left", "R2L", 1, true, 0, 1, "L2R"},
+        {"left stays left", "L2R", 1, true, 0, 0, "L2R"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = MakePdf("binding-in-" + std::to_string(n) + ".pdf", c.direction);
+        const std::string output = std::string(TARVEX_BINARY_DIR) + "/binding-out-" + std::to_string(n++) + ".pdf";
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(true);
+        profile.Add(*Make(c.side, c.fix));
+        const auto ids = RunItemProfile(profile, input, output);
+        EXPECT_EQ(CountFindings(ids, kStrBinding), c.reported);
+        EXPECT_EQ(CountFindings(ids, kStrBindingChanged), c.changed);
+        const std::string shown = ViewerPreferences(output);
+        if (c.savedDirection.empty()) EXPECT_EQ(shown, "");
+        else EXPECT_NE(shown.find("/" + c.savedDirection), std::string::npos) << shown;
+        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(output) + " >/dev/null 2>&1").exitCode, 0);
+    }
+}
+
+}  // namespace
