@@ -12,6 +12,7 @@
 #include "GOVCompression.h"
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCheckColorType.h"
+#include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
 #include "GOVConvertColorVisitors.h"
 #include "GOVCheckfixStrings.h"
@@ -93,6 +94,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVPushCMMLevel);
     GOActionRegistry::AddVisitor(new GOVPopCMMLevel);
     GOActionRegistry::AddVisitor(new GOVChangeColorManagement);
+    GOActionRegistry::AddVisitor(new GOVCheckICMPresent);
     GOActionRegistry::AddVisitor(new GOVCheckDocumentDates);
     GOActionRegistry::AddVisitor(new GOVChangeDocumentDates);
     GOActionRegistry::AddVisitor(new GOVCheckDocDataFormat);
@@ -239,6 +241,8 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitlePushCMMLevel, "Save colour management settings"},
         {kStrTitlePopCMMLevel, "Restore colour management settings"},
         {kStrTitleChangeColorManagement, "Change colour management settings"},
+        {kStrICMPresent, "Document contains ICC colour management (output intent or ICC-based colour)"},
+        {kStrTitleCheckICMPresent, "Check for embedded colour management"},
         {kStrDocumentDateProblem, "Document date missing or invalid"},
         {kStrTitleCheckDocumentDates, "Check document dates"},
         {kStrDocumentDateChanged, "Document date set"},

@@ -56,6 +56,7 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionPushCMMLevel = 1535,
     kGOVActionPopCMMLevel = 1536,
     kGOVActionChangeColorManagement = 1537,
+    kGOVActionCheckICMPresent = 1538,
     // Visitors the preflight configuration adds for host callbacks and certification; their
     // message ids are the action id times 1000 plus a number, like every other visitor's.
     kGOVActionCheckCallbackOPI = 1601,

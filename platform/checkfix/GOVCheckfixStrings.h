@@ -106,6 +106,8 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrTitlePushCMMLevel = 1535100,
     kStrTitlePopCMMLevel = 1536100,
     kStrTitleChangeColorManagement = 1537100,
+    kStrICMPresent = 1538001,
+    kStrTitleCheckICMPresent = 1538100,
     kStrDocumentDateProblem = 1701001,
     kStrTitleCheckDocumentDates = 1701100,
     kStrDocumentDateChanged = 1702001,

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "GCColorManipulationEnums.h"
+#include "GCICCProfile.h"
+#include "GSharedObject.h"
 #include "GOVFamilies.h"
 
 // Settings visitors over the colour library's stack of setting levels
@@ -32,21 +34,75 @@ protected:
 // Changes settings of the top level. SetCMM turns colour management on (state 1) or off
 // (state 2) for a set of objects, numbered as the profiles' colour-management settings number
 // them: 1 text and line art (the colour library's content category 0), 0 images (the
-// library's category 1), 2 both. The calls are applied in the order they were made.
+// library's category 1), 2 both; SetRenderingIntent and the override setters number the
+// sets in the same way. The profile setters address the sets by Category (0 text and line
+// art, 1 images), as the colour library numbers them. The calls are applied in the order
+// they were made; then a set whose targets are its sources takes its source profiles as
+// target profiles, and, when the images follow text and line art, the image set takes every
+// setting of the text-and-line-art set.
 // With no level pushed there is nothing of the run's own to change, and the visitor leaves
 // the library's defaults alone.
 class GOVChangeColorManagement : public GOVSettings {
 public:
+    enum Category : long { kTextAndLineArt = 0, kImages = 1 };
+
     GOVChangeColorManagement();
     GOV_DECLARE_CLONE(GOVChangeColorManagement)
 
     void SetCMM(GCColorManipulationEnums::State state, GCColorManipulationEnums::CategoryType category);
+    void SetRenderingIntent(GCColorManipulationEnums::RenderingIntent intent, GCColorManipulationEnums::CategoryType category);
+    void SetOverrideSourceProfiles(GCColorManipulationEnums::State state, GCColorManipulationEnums::CategoryType category);
+    void SetOverrideTargetProfiles(GCColorManipulationEnums::State state, GCColorManipulationEnums::CategoryType category);
+    // The engine (GCColorManipulationEnums::EngineType); one the library does not offer gives
+    // the library's default engine.
+    void SetEngineType(GCColorManipulationEnums::EngineType engine);
+    void SetUseBlackPointCompensation(bool on);
+    void SetGraySource(const GSharedObject<GCICCProfile>& profile, Category category);
+    void SetRGBSource(const GSharedObject<GCICCProfile>& profile, Category category);
+    void SetCMYKSource(const GSharedObject<GCICCProfile>& profile, Category category);
+    void SetLabSource(const GSharedObject<GCICCProfile>& profile, Category category);
+    void SetGrayTarget(const GSharedObject<GCICCProfile>& profile, Category category);
+    void SetRGBTarget(const GSharedObject<GCICCProfile>& profile, Category category);
+    void SetCMYKTarget(const GSharedObject<GCICCProfile>& profile, Category category);
+    void SetLabTarget(const GSharedObject<GCICCProfile>& profile, Category category);
+
+    // Set directly by the colour-management item (no setters).
+    bool fImagesFollowTextAndLineArt = false;
+    bool fTextTargetsAreSources = false;
+    bool fImageTargetsAreSources = false;
+
+    // One call of the setters above, in the order made: what (Operation), the value (state,
+    // intent, engine, bool as 0/1 or colour type), the set as given, and the profile of a
+    // profile setter.
+    enum Operation : long {
+        kOpCMM = 1,
+        kOpIntent = 2,
+        kOpOverrideSource = 3,
+        kOpOverrideTarget = 4,
+        kOpEngine = 5,
+        kOpBlackPoint = 6,
+        kOpSourceProfile = 7,
+        kOpTargetProfile = 8,
+    };
+    struct Call {
+        long op;
+        long value;
+        long category;
+        GCICCProfileRef profile;
+        bool operator==(const Call& o) const
+        {
+            return op == o.op && value == o.value && category == o.category && profile == o.profile;
+        }
+    };
+    const std::vector<Call>& GetCalls() const { return fCalls; }
+
     struct CMMSetting {
         long state;
         long category;
         bool operator==(const CMMSetting& o) const { return state == o.state && category == o.category; }
     };
-    const std::vector<CMMSetting>& GetCMMSettings() const { return fCMM; }
+    // The SetCMM calls, in order.
+    std::vector<CMMSetting> GetCMMSettings() const;
     // The colour library's category of a set number of SetCMM (-1 for none).
     static int32_t LibraryCategory(long setCategory);
 
@@ -56,5 +112,7 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
-    std::vector<CMMSetting> fCMM;
+    void AddProfile(long op, int32_t colorType, const GCICCProfileRef& profile, Category category);
+
+    std::vector<Call> fCalls;
 };

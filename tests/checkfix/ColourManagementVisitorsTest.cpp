@@ -1,0 +1,234 @@
+// The colour-management settings visitor (what reaches the colour library's level) and the
+// check for colour management that a document brings itself, run over real files.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <lcms2.h>
+
+#include "ColourKindsPdf.h"
+#include "FixRunSupport.h"
+#include "GAStream.h"
+#include "GCColorManipulation.h"
+#include "GOVCheckICMPresent.h"
+#include "GOVColorManagementSettings.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GrLoggedValues.h"
+#include "PdfBuilder.h"
+#include "SRGBProfileBytes.h"
+
+namespace {
+using E = GCColorManipulationEnums;
+using V = GOVChangeColorManagement;
+
+GCICCProfileRef MakeProfile(cmsHPROFILE handle, const char* name) { return std::make_shared<GCICCProfile>(handle, GString(name)); }
+GCICCProfileRef SRGB() { return MakeProfile(cmsCreate_sRGBProfile(), "sRGB"); }
+GCICCProfileRef Gray()
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE handle = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    return MakeProfile(handle, "Gray 2.2");
+}
+GCICCProfileRef Lab() { return MakeProfile(cmsCreateLab4Profile(nullptr), "Lab"); }
+
+class ColourManagementVisitors : public FixRunTest {
+protected:
+    void SetUp() override
+    {
+        FixRunTest::SetUp();
+        fPath = ::testing::TempDir() + "cmm-kinds.pdf";
+        ASSERT_TRUE(WriteColourKindsPdf(fPath, SRGBProfileBytes()));
+        GCColorManipulation::GetInstance().PushLevel();
+    }
+    void TearDown() override
+    {
+        GCColorManipulation::GetInstance().PopLevel();
+        FixRunTest::TearDown();
+    }
+    // Runs the visitor over the file so that it changes the pushed level.
+    void Apply(V* visitor)
+    {
+        GOVTable table;
+        table.Append(visitor);
+        Run(fPath, table);
+    }
+    std::string fPath;
+};
+
+TEST_F(ColourManagementVisitors, EverySettingReachesTheSetItNames)
+{
+    GCColorManipulation& colour = GCColorManipulation::GetInstance();
+    const GCICCProfileRef rgb = SRGB(), gray = Gray(), lab = Lab();
+    auto* v = new V;
+    v->SetEngineType(E::kEngineLittleCMSPrecise);
+    v->SetUseBlackPointCompensation(true);
+    v->SetCMM(E::kStateOn, E::CategoryType(1));    // text and line art
+    v->SetCMM(E::kStateOff, E::CategoryType(0));   // images
+    v->SetRenderingIntent(E::kIntentSaturation, E::CategoryType(1));
+    v->SetRenderingIntent(E::kIntentAbsoluteColorimetric, E::CategoryType(0));
+    v->SetOverrideSourceProfiles(E::kStateOn, E::CategoryType(1));
+    v->SetOverrideTargetProfiles(E::kStateOn, E::CategoryType(0));
+    v->SetRGBSource(rgb, V::kTextAndLineArt);
+    v->SetGrayTarget(gray, V::kTextAndLineArt);
+    v->SetLabSource(lab, V::kImages);
+    Apply(v);
+
+    EXPECT_EQ(colour.GetLevelEngineType(), E::kEngineLittleCMSPrecise);
+    EXPECT_TRUE(colour.GetLevelBlackPointCompensation());
+    EXPECT_EQ(colour.GetLevelCMMEnabled(E::kCategoryContent), E::kStateOn);
+    EXPECT_EQ(colour.GetLevelCMMEnabled(E::kCategoryImages), E::kStateOff);
+    EXPECT_EQ(colour.GetLevelRenderingIntent(E::kCategoryContent), E::kIntentSaturation);
+    EXPECT_EQ(colour.GetLevelRenderingIntent(E::kCategoryImages), E::kIntentAbsoluteColorimetric);
+    EXPECT_EQ(colour.GetLevelOverrideSourceProfiles(E::kCategoryContent), E::kStateOn);
+    EXPECT_EQ(colour.GetLevelOverrideSourceProfiles(E::kCategoryImages), E::kStateOff);
+    EXPECT_EQ(colour.GetLevelOverrideTargetProfiles(E::kCategoryImages), E::kStateOn);
+    EXPECT_EQ(colour.GetLevelICCProfile(E::kColorRGB, true, E::kCategoryContent), rgb);
+    EXPECT_EQ(colour.GetLevelICCProfileState(E::kColorRGB, true, E::kCategoryContent), E::kStateOn);
+    EXPECT_EQ(colour.GetLevelICCProfile(E::kColorGray, false, E::kCategoryContent), gray);
+    EXPECT_EQ(colour.GetLevelICCProfile(E::kColorLab, true, E::kCategoryImages), lab);
+    EXPECT_EQ(colour.GetLevelICCProfile(E::kColorRGB, true, E::kCategoryImages), nullptr);
+    EXPECT_EQ(colour.GetLevelICCProfileState(E::kColorRGB, true, E::kCategoryImages), E::kStateOff);
+}
+
+TEST_F(ColourManagementVisitors, TargetsThatAreSourcesAndImagesThatFollowTakeTheTextSettings)
+{
+    GCColorManipulation& colour = GCColorManipulation::GetInstance();
+    const GCICCProfileRef rgb = SRGB(), gray = Gray();
+    auto* v = new V;
+    v->SetCMM(E::kStateOn, E::CategoryType(1));
+    v->SetCMM(E::kStateOff, E::CategoryType(0));
+    v->SetRenderingIntent(E::kIntentPerceptual, E::CategoryType(1));
+    v->SetOverrideSourceProfiles(E::kStateOn, E::CategoryType(1));
+    v->SetRGBSource(rgb, V::kTextAndLineArt);
+    v->SetGrayTarget(gray, V::kImages);   // replaced: the images follow text and line art
+    v->fTextTargetsAreSources = true;
+    v->fImagesFollowTextAndLineArt = true;
+    Apply(v);
+
+    for (int32_t category : {int32_t(E::kCategoryContent), int32_t(E::kCategoryImages)}) {
+        SCOPED_TRACE(category);
+        EXPECT_EQ(colour.GetLevelCMMEnabled(category), E::kStateOn);
+        EXPECT_EQ(colour.GetLevelRenderingIntent(category), E::kIntentPerceptual);
+        EXPECT_EQ(colour.GetLevelICCProfile(E::kColorRGB, true, category), rgb);
+        EXPECT_EQ(colour.GetLevelICCProfile(E::kColorRGB, false, category), rgb);
+        EXPECT_EQ(colour.GetLevelOverrideTargetProfiles(category), E::kStateOn);
+        EXPECT_EQ(colour.GetLevelICCProfile(E::kColorGray, false, category), nullptr);
+    }
+    // The text set's target profile now converts: sRGB in, sRGB out leaves RGB as it is.
+    const std::vector<double> out = colour.ConvertColor(E::kColorRGB, {0.2, 0.4, 0.6}, E::kColorRGB, E::kCategoryContent);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_NEAR(out[1], 0.4, 0.02);
+}
+
+TEST_F(ColourManagementVisitors, AnEngineTheLibraryDoesNotOfferGivesItsDefault)
+{
+    struct Case {
+        long engine;
+        int32_t expected;
+    } cases[] = {{1, E::kEngineLittleCMS}, {3, E::kEngineLittleCMSPrecise}, {2, E::kEngineDefault}, {99, E::kEngineDefault}};
+    for (const Case& c : cases) {
+        GCColorManipulation::GetInstance().SetLevelEngineType(E::kEngineNoConversion);
+        auto* v = new V;
+        v->SetEngineType(E::EngineType(c.engine));
+        Apply(v);
+        EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelEngineType(), c.expected) << c.engine;
+    }
+}
+
+TEST_F(ColourManagementVisitors, StoredFormKeepsCallsProfilesAndMembers)
+{
+    V v, back;
+    v.SetEngineType(E::kEngineLittleCMS);
+    v.SetCMM(E::kStateOn, E::CategoryType(0));
+    v.SetRenderingIntent(E::kIntentRelativeColorimetric, E::CategoryType(0));
+    v.SetCMYKTarget(nullptr, V::kImages);
+    v.SetRGBSource(SRGB(), V::kImages);
+    v.fImageTargetsAreSources = true;
+    GOVisitorSettings settings{GOPDFDict(GAScratchDoc::GetInstance())};
+    v.Save(settings);
+    back.Load(settings);
+
+    ASSERT_EQ(back.GetCalls().size(), v.GetCalls().size());
+    for (size_t i = 0; i < v.GetCalls().size(); ++i) {
+        const V::Call& a = v.GetCalls()[i];
+        const V::Call& b = back.GetCalls()[i];
+        EXPECT_EQ(a.op, b.op) << i;
+        EXPECT_EQ(a.value, b.value) << i;
+        EXPECT_EQ(a.category, b.category) << i;
+        EXPECT_EQ(a.profile == nullptr, b.profile == nullptr) << i;
+    }
+    ASSERT_TRUE(back.GetCalls().back().profile);
+    EXPECT_EQ(back.GetCalls().back().profile->GetICCColorSpace(), E::kColorRGB);
+    EXPECT_TRUE(back.fImageTargetsAreSources);
+    EXPECT_FALSE(back.fTextTargetsAreSources);
+    EXPECT_FALSE(back.fImagesFollowTextAndLineArt);
+}
+
+class ICMPresent : public FixRunTest {
+protected:
+    std::vector<const GrLoggedValues*> Check(const std::string& path)
+    {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVCheckICMPresent);
+        return Run(path, table);
+    }
+};
+
+TEST_F(ICMPresent, ReportsEmbeddedProfilesOnceAndNothingWithoutThem)
+{
+    const std::string rgb = SRGBProfileBytes();
+    struct Case {
+        const char* name;
+        std::function<void(PdfBuilder&)> build;
+        long found;   // -1: no finding
+        const char* names;
+    };
+    const Case cases[] = {
+        {"DeviceColourOnly", [](PdfBuilder& pdf) { pdf.AddPage("/MediaBox [0 0 50 50]", "1 0 0 rg 0 0 10 10 re f"); }, -1, ""},
+        {"ICCBasedSpaceTwice",
+         [&](PdfBuilder& pdf) {
+             const int icc = pdf.AddStream("/N 3", rgb);
+             const std::string space = "[/ICCBased " + std::to_string(icc) + " 0 R]";
+             pdf.AddPage("/MediaBox [0 0 50 50] /Resources << /ColorSpace << /CS0 " + space + " >> >>",
+                         "/CS0 cs 1 0 0 sc 0 0 10 10 re f");
+             pdf.AddPage("/MediaBox [0 0 50 50] /Resources << /ColorSpace << /CS1 " + space + " >> >>",
+                         "/CS1 cs 0 1 0 sc 0 0 10 10 re f");
+         },
+         1, "sRGB"},
+        {"OutputIntentAndDamagedProfile",
+         [&](PdfBuilder& pdf) {
+             const int icc = pdf.AddStream("/N 3", rgb);
+             const int junk = pdf.AddStream("/N 4", "not an ICC profile");
+             pdf.SetCatalogEntries("/OutputIntents [<< /Type /OutputIntent /S /GTS_PDFX /DestOutputProfile " +
+                                   std::to_string(icc) + " 0 R >>]");
+             pdf.AddPage("/MediaBox [0 0 50 50] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(junk) +
+                             " 0 R] >> >>",
+                         "/CS0 cs 0 0 0 1 sc 0 0 10 10 re f");
+         },
+         2, "sRGB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf;
+        c.build(pdf);
+        const std::string path = ::testing::TempDir() + std::string("icm-") + c.name + ".pdf";
+        ASSERT_TRUE(pdf.WriteTo(path));
+        const auto found = Check(path);
+        if (c.found < 0) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        const GrValue* count = found[0]->GetValue(GName("ICCProfiles"));
+        const GrValue* names = found[0]->GetValue(GName("ICCNames"));
+        ASSERT_TRUE(count && names);
+        EXPECT_EQ(count->GetInt(), c.found);
+        EXPECT_NE(names->GetString().GetUTF8().find(c.names), std::string::npos) << names->GetString().GetUTF8();
+    }
+}
+
+}  // namespace
