@@ -25,6 +25,7 @@
 #include "GPrConfigurationManager.h"
 #include "GpetColourItems.h"
 #include "GpetDocumentItems.h"
+#include "GpetPageItems.h"
 #include "GPrInitializeInfo.h"
 #include "GPrInterface.h"
 #include "GPrLibraryEnvironment.h"
@@ -400,6 +401,7 @@ void StartPreflightEngine(GPrInitializeInfo& info)
     // The profile items this build can compile.
     GpetRegisterDocumentItems();
     GpetRegisterColourItems();
+    GpetRegisterPageItems();
     try {
         EnterEngineResourcePaths(info);
         StartEngineLibraries(info);

@@ -29,6 +29,7 @@
 #include "GOVImageResolution.h"
 #include "GOVImageVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
+#include "GOVPageCountVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
 #include "GOVStreamEncoding.h"
@@ -107,6 +108,11 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckDocPermissions);
     GOActionRegistry::AddVisitor(new GOVCheckDocumentFlags);
     GOActionRegistry::AddVisitor(new GOVCheckOptionalContent);
+    GOActionRegistry::AddVisitor(new GOVCheckNumPages);
+    GOActionRegistry::AddVisitor(new GOVSelectPages);
+    GOActionRegistry::AddVisitor(new GOVAddPages);
+    GOActionRegistry::AddVisitor(new GOVCheckEmptyPages);
+    GOActionRegistry::AddVisitor(new GOVRemoveEmptyPages);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
     GOActionRegistry::AddVisitor(new GOVSelectObjectsWithOPI);
@@ -268,6 +274,17 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckDocumentFlags, "Check document properties"},
         {kStrOptionalContent, "Document uses layers"},
         {kStrTitleCheckOptionalContent, "Check layers"},
+        {kStrNumPagesFails, "Number of pages does not meet the condition"},
+        {kStrTitleCheckNumPages, "Check number of pages"},
+        {kStrTitleSelectPages, "Select pages by page count"},
+        {kStrPagesAdded, "Empty pages added"},
+        {kStrPagesNotAdded, "Pages could not be added"},
+        {kStrTitleAddPages, "Add empty pages"},
+        {kStrEmptyPage, "Empty page"},
+        {kStrTitleCheckEmptyPages, "Check empty pages"},
+        {kStrEmptyPageRemoved, "Empty page removed"},
+        {kStrEmptyPageNotRemoved, "Empty page could not be removed"},
+        {kStrTitleRemoveEmptyPages, "Remove empty pages"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},
         {kStrBindingChanged, "Binding side changed"},

@@ -74,6 +74,12 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionCheckDocPermissions = 1731,
     kGOVActionCheckDocumentFlags = 1732,
     kGOVActionCheckOptionalContent = 1733,
+    // Page count, empty pages, page position and scaling.
+    kGOVActionCheckNumPages = 1941,
+    kGOVActionSelectPages = 1942,
+    kGOVActionAddPages = 1943,
+    kGOVActionCheckEmptyPages = 1944,
+    kGOVActionRemoveEmptyPages = 1945,
     kGOVActionCheckBinding = 1761,
     kGOVActionChangeBinding = 1762,
     kGOVActionSelectObjectsWithOPI = 1611,

@@ -1,0 +1,254 @@
+#include "GpetPageCountItems.h"
+
+#include <limits>
+
+#include "GOVPageCountVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetPageItemSupport.h"
+#include "GpetVisitorList.h"
+#include "GsmCompare.h"
+
+namespace {
+void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+
+// A page-count condition of the number-of-pages item: the condition 6041 and the number 6042.
+struct PageCountCondition {
+    long condition;
+    long number;
+    explicit PageCountCondition(const GpetProfileItem& item)
+        : condition(item.GetLongParameter(GpetNumberOfPages::kCondition)),
+          number(item.GetLongParameter(GpetNumberOfPages::kNumber))
+    {
+    }
+    bool IsComparison() const { return condition >= 0 && condition <= 5; }
+    bool IsParity() const { return condition == 6 || condition == 7; }
+    bool IsMultiple() const { return condition == 8; }
+    bool IsKnown() const { return condition >= 0 && condition <= 8; }
+};
+
+// Whether the multiple-of number a is divisible by b; false where the division has no
+// answer (b = 0, or the smallest long divided by -1).
+bool Divisible(long a, long b)
+{
+    if (b == 0 || (b == -1 && a == std::numeric_limits<long>::min())) return false;
+    return a % b == 0;
+}
+}  // namespace
+
+// GpetEmptyPage -----------------------------------------------------------------------------
+
+GpetEmptyPage::GpetEmptyPage() : GpetProfileItem(kTypeID, 204643, 203480, true, true) {}
+
+void GpetEmptyPage::SetDefaults()
+{
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kUseBox, GValue(false));
+    SetParameter(kBoxKind, GValue(0L));
+    SetParameter(kStoredFlag, GValue(true));
+}
+
+long GpetEmptyPage::GetPageBoxType() const
+{
+    return GetBoolParameter(kUseBox) ? GpetPageBoxTypeOfKind(GetLongParameter(kBoxKind)) : 1;
+}
+
+void GpetEmptyPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckEmptyPages(GetBoolParameter(kUseBox), GetPageBoxType());
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetEmptyPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    auto* remove = new GOVRemoveEmptyPages(GetBoolParameter(kUseBox), GetPageBoxType());
+    remove->SetLogging(logging);
+    VisitorListAppendRemove(list, remove);
+}
+
+long GpetEmptyPage::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, 1005, 8000, {8000, 8002, 8001, 8200}, [&] {
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 8200) != 0));
+        SetParameter(kUseBox, GValue(GpetLegacyNumber(profile, 8001) != 0));
+        SetParameter(kBoxKind, GValue(GpetLegacyNumber(profile, 8002)));
+    });
+}
+
+bool GpetEmptyPage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    // Without a page box every object counts, so fewer pages are empty than with one.
+    return other.GetBoolParameter(kUseBox) && !GetBoolParameter(kUseBox);
+}
+
+bool GpetEmptyPage::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return other.GetBoolParameter(kUseBox) == GetBoolParameter(kUseBox) &&
+           other.GetLongParameter(kBoxKind) == GetLongParameter(kBoxKind);
+}
+
+void GpetEmptyPage::WriteParameters(GOPDFDict& dict)
+{
+    GpetPagePutParameters(*this, dict, {kFixOn, kUseBox, kBoxKind, kStoredFlag});
+}
+
+void GpetEmptyPage::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Bool(kFixOn);
+    read.Bool(kUseBox);
+    read.Long(kBoxKind);
+    read.Bool(kStoredFlag);
+}
+
+void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 200510);
+    if (GetBoolParameter(kUseBox)) {
+        Line(summary.checkLines, 200580);
+        summary.checkLines.Add(GetRegionRelationText(GetPageBoxType()));
+    }
+    if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 200570);
+}
+
+// GpetNumberOfPages -------------------------------------------------------------------------
+
+GpetNumberOfPages::GpetNumberOfPages() : GpetProfileItem(kTypeID, 204644, 203481, true, true) {}
+
+void GpetNumberOfPages::SetDefaults()
+{
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kCondition, GValue(3L));
+    SetParameter(kNumber, GValue(1L));
+    SetParameter(kFixNumber, GValue(0L));
+    SetParameter(kFixMode, GValue(0L));
+}
+
+long GpetNumberOfPages::CheckCode(long condition)
+{
+    static const long kCodes[] = {5, 6, 4, 3, 2, 1, 8, 7, 9};
+    return condition >= 0 && condition <= 8 ? kCodes[condition] : 3;
+}
+
+void GpetNumberOfPages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckNumPages(CheckCode(GetLongParameter(kCondition)), GetLongParameter(kNumber));
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetNumberOfPages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    const long condition = GetLongParameter(kCondition);
+    VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    VisitorListAppendSelect(list, new GOVSelectPages(condition >= 0 && condition <= 8 ? condition + 1 : 3,
+                                                     GetLongParameter(kNumber)));
+    VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    auto* add = new GOVAddPages(GetLongParameter(kFixMode) == 1 ? 2 : 1, GetLongParameter(kFixNumber));
+    add->SetLogging(logging);
+    VisitorListAppendAdd(list, add);
+}
+
+long GpetNumberOfPages::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(
+        *this, profile, 1005, 8003, {8003, 8201, 8006, 8004, 8005, 8007, 8008, 8202, 8203, 8204}, [&] {
+            SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 8201) != 0));
+            SetParameter(kNumber, GValue(GpetLegacyNumber(profile, 8006)));
+            switch (GpetLegacyNumber(profile, 8004)) {
+            case 0: {
+                const long comparison = GpetLegacyNumber(profile, 8005);
+                if (comparison >= 0 && comparison <= 5) SetParameter(kCondition, GValue(comparison));
+                break;
+            }
+            case 1: {
+                const long parity = GpetLegacyNumber(profile, 8007);
+                if (parity == 0) SetParameter(kCondition, GValue(6L));
+                if (parity == 1) SetParameter(kCondition, GValue(7L));
+                break;
+            }
+            case 2:
+                SetParameter(kCondition, GValue(8L));
+                SetParameter(kNumber, GValue(GpetLegacyNumber(profile, 8008)));
+                break;
+            default: break;
+            }
+            const long mode = GpetLegacyNumber(profile, 8202);
+            SetParameter(kFixMode, GValue(mode));
+            if (mode == 0) SetParameter(kFixNumber, GValue(GpetLegacyNumber(profile, 8203)));
+            if (mode == 1) SetParameter(kFixNumber, GValue(GpetLegacyNumber(profile, 8204)));
+        });
+}
+
+bool GpetNumberOfPages::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const PageCountCondition t(*this), o(other);
+    if (!o.IsKnown()) return false;
+    if (o.IsComparison())
+        return t.IsComparison() && IsIntConditionEquivalent(t.number, o.number, t.condition, o.condition);
+    if (o.IsParity()) {
+        if (t.IsParity()) return t.condition == o.condition;
+        if (t.IsMultiple()) return o.condition == 6 && t.number == 2;
+        return false;
+    }
+    if (t.IsParity()) return t.condition == 6 && o.number == 2;
+    if (t.IsMultiple()) return Divisible(t.number, o.number) && t.number == o.number;
+    return false;
+}
+
+bool GpetNumberOfPages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const PageCountCondition t(*this), o(other);
+    if (!o.IsKnown()) return false;
+    if (o.IsComparison())
+        return t.IsComparison() && IsIntConditionAtLeastAsStrict(t.number, o.number, t.condition, o.condition);
+    if (o.IsParity()) {
+        if (t.IsParity()) return t.condition == o.condition;
+        if (t.IsMultiple()) return o.condition == 6 && t.number == 2;
+        return false;
+    }
+    if (t.IsParity()) return t.condition == 6 && o.number % 2 == 0;
+    if (t.IsMultiple()) return Divisible(t.number, o.number);
+    return false;
+}
+
+void GpetNumberOfPages::WriteParameters(GOPDFDict& dict)
+{
+    GpetPagePutParameters(*this, dict, {kFixOn, kCondition, kNumber, kFixNumber, kFixMode});
+}
+
+void GpetNumberOfPages::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Bool(kFixOn);
+    read.Long(kCondition);
+    read.Long(kNumber);
+    read.Long(kFixNumber);
+    read.Long(kFixMode);
+}
+
+void GpetNumberOfPages::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 200519);
+    const long condition = GetLongParameter(kCondition);
+    if (condition >= 0 && condition <= 5) Line(summary.checkLines, 200501 + condition);
+    else if (condition == 6) Line(summary.checkLines, 200524);
+    else if (condition == 7) Line(summary.checkLines, 200525);
+    else if (condition == 8) Line(summary.checkLines, 200527);
+    else summary.checkLines.Add(GLngString());
+    if ((condition >= 0 && condition <= 5) || condition == 8)
+        summary.checkLines.Add(GpetNumberLine(GetLongParameter(kNumber)));
+    if (!GetBoolParameter(kFixOn)) return;
+    Line(summary.fixLines, 200571);
+    Line(summary.fixLines, 200581);
+    const long mode = GetLongParameter(kFixMode);
+    summary.fixLines.Add(mode == 0 ? GLngString(200583) : mode == 1 ? GLngString(200582) : GLngString());
+    summary.fixLines.Add(GpetNumberLine(GetLongParameter(kFixNumber)));
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 42: pages with nothing on them; the fix removes them.
+class GpetEmptyPage : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 42;
+    enum Key : long { kFixOn = 6052, kUseBox = 6039, kBoxKind = 6040, kStoredFlag = 6057 };
+    GpetEmptyPage();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The page box type the visitors get: that of 6040 when 6039 is on, else the media box.
+    long GetPageBoxType() const;
+};
+
+// Type 43: the number of pages meets a condition; the fix adds empty pages.
+class GpetNumberOfPages : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 43;
+    enum Key : long { kFixOn = 6053, kCondition = 6041, kNumber = 6042, kFixMode = 6054, kFixNumber = 6055 };
+    GpetNumberOfPages();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The page-count check code of a condition 0..8 (3 for any other).
+    static long CheckCode(long condition);
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include <initializer_list>
+
+#include "GStringPool.h"
+
+class GOPDFDict;
+class GpetProfileItem;
+
+// Helpers of the page items.
+
+// Reads an item dictionary as the page items do: one variable per value type serves every
+// key of that type, starting at false, 0 and 0.0, so that a key missing from the dictionary
+// takes the value read for the previous key of its type (not the item's default).
+class GpetPageParameterReader {
+public:
+    GpetPageParameterReader(GpetProfileItem& item, const GOPDFDict& dict) : fItem(item), fDict(dict) {}
+    void Bool(long key);
+    void Long(long key);
+    void Double(long key);
+
+private:
+    GpetProfileItem& fItem;
+    const GOPDFDict& fDict;
+    bool fBool = false;
+    long fLong = 0;
+    double fDouble = 0.0;
+};
+
+// Writes the listed parameters under their keys with the type they are stored with.
+void GpetPagePutParameters(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys);
+
+// A page box kind 0..4 of the profile as the document model's page box type; other kinds
+// give the media box (1).
+long GpetPageBoxTypeOfKind(long kind);
+
+// A summary line holding a whole number, and one holding a length.
+GLngString GpetNumberLine(long value);
+GLngString GpetMeasurementLine(double value);

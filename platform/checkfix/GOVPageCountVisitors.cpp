@@ -1,0 +1,339 @@
+#include "GOVPageCountVisitors.h"
+
+#include <string>
+
+#include "GComparatorBase.h"
+#include "GOContentPostScript.h"
+#include "GODocument.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrRelation("Relation");
+const GName kAttrNumber("Number");
+const GName kAttrUseBox("UseBox");
+const GName kAttrBoxType("BoxType");
+
+void SavePair(GOVisitorSettings& s, long a, long b)
+{
+    s.GetDict().PutInteger(1, a);
+    s.GetDict().PutInteger(2, b);
+}
+
+void LoadPair(const GOVisitorSettings& s, long& a, long& b)
+{
+    s.GetDict().GetInteger(1, a);
+    s.GetDict().GetInteger(2, b);
+}
+
+void SaveBox(GOVisitorSettings& s, bool useBox, long boxType)
+{
+    s.GetDict().PutBoolean(1, useBox);
+    s.GetDict().PutInteger(2, boxType);
+}
+
+void LoadBox(const GOVisitorSettings& s, bool& useBox, long& boxType)
+{
+    s.GetDict().GetBoolean(1, useBox);
+    s.GetDict().GetInteger(2, boxType);
+}
+
+GOObjectType PaintingTypes()
+{
+    return GOText::GetClassType() | GOPath::GetClassType() | GOImageInterface::GetClassType() |
+           GOShading::GetClassType() | GOInlinePS::GetClassType() | GOPSXObject::GetClassType();
+}
+}  // namespace
+
+// GOVPageCountSupport -----------------------------------------------------------------------
+
+bool GOVPageCountSupport::CheckRelationHolds(long relation, long count, long number)
+{
+    if (GComparatorBase::IsValidOperator(relation)) return GComparatorBase::Compare(double(count), relation, double(number));
+    switch (relation) {
+    case 7: return count % 2 == 0;
+    case 8: return count % 2 != 0;
+    case 9: return number > 0 && count % number == 0;
+    default: return true;  // an unknown relation reports nothing
+    }
+}
+
+GString GOVPageCountSupport::CheckRelationText(long relation, long number)
+{
+    if (GComparatorBase::IsValidOperator(relation))
+        return GString(std::string(GComparatorBase::OperatorText(relation)) + " " + std::to_string(number));
+    switch (relation) {
+    case 7: return GString("even");
+    case 8: return GString("odd");
+    case 9: return GString("a multiple of " + std::to_string(number));
+    default: return GString();
+    }
+}
+
+bool GOVPageCountSupport::IsPageEmpty(GOPage& page, bool useBox, long boxType)
+{
+    const GOObjectType painting = PaintingTypes();
+    const GOObjectType clip = GOClipPath::GetClassType();
+    const GRect box = useBox ? page.GetPageBox(boxType) : GRect();
+    bool empty = true;
+    page.Accept([&](GOContentObject& object) {
+        const GOObjectType type = object.GetObjectType();
+        if (!type.Intersects(painting) || type.Intersects(clip)) return true;
+        if (useBox) {
+            // Closed intervals: text of a font without widths has a box of no width and
+            // still shows where it lies.
+            const GRect bounds = object.GetBoundingBox();
+            if (bounds.right < box.left || bounds.left > box.right || bounds.top < box.bottom ||
+                bounds.bottom > box.top)
+                return true;
+        }
+        empty = false;
+        return false;
+    });
+    return empty;
+}
+
+// GOVCheckNumPages --------------------------------------------------------------------------
+
+GOVCheckNumPages::GOVCheckNumPages(long relation, long number)
+    : GOVDefaultCheck(kGOVActionCheckNumPages, 1, kStrTitleCheckNumPages), fRelation(relation), fNumber(number)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckNumPages::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNumPagesFails)) {
+        c->AddVariableName("NumPages");
+        c->AddVariableName("Required");
+    }
+}
+
+void GOVCheckNumPages::Visit(GODocument& document)
+{
+    const long count = document.GetNumPages();
+    if (GOVPageCountSupport::CheckRelationHolds(fRelation, count, fNumber)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "NumPages", GrValue(count));
+    GrSetNamedValue(values, "Required", GrValue(GOVPageCountSupport::CheckRelationText(fRelation, fNumber)));
+    LogCurrentObject(values);
+}
+
+void GOVCheckNumPages::InitializeAttributes()
+{
+    AddAttribute(kAttrRelation, GValue(fRelation));
+    AddAttribute(kAttrNumber, GValue(fNumber));
+}
+
+void GOVCheckNumPages::UpdateSelf()
+{
+    fRelation = long(GetAttribute(kAttrRelation).GetLong());
+    fNumber = long(GetAttribute(kAttrNumber).GetLong());
+}
+
+void GOVCheckNumPages::SaveSelf(GOVisitorSettings& s) const { SavePair(s, fRelation, fNumber); }
+void GOVCheckNumPages::LoadSelf(const GOVisitorSettings& s) { LoadPair(s, fRelation, fNumber); }
+
+// GOVSelectPages ----------------------------------------------------------------------------
+
+GOVSelectPages::GOVSelectPages(long compareOperator, long number)
+    : GOVDefaultSelect(kGOVActionSelectPages, 1, kStrTitleSelectPages), fOperator(compareOperator), fNumber(number)
+{
+}
+
+bool GOVSelectPages::ConditionHolds(long op, long count, long number)
+{
+    switch (op) {
+    case kLess: return count < number;
+    case kAtMost: return count <= number;
+    case kEqual: return count == number;
+    case kNotEqual: return count != number;
+    case kGreater: return count > number;
+    case kAtLeast: return count >= number;
+    case kEven: return count % 2 == 0;
+    case kOdd: return count % 2 != 0;
+    case kNotMultipleOf: return number > 0 && count % number != 0;
+    default: return false;
+    }
+}
+
+bool GOVSelectPages::Select(GODocument& document) { return ConditionHolds(fOperator, document.GetNumPages(), fNumber); }
+
+bool GOVSelectPages::Select(GOPage& page)
+{
+    GODocument* document = page.GetDocument();
+    return document && Select(*document);
+}
+
+void GOVSelectPages::InitializeAttributes()
+{
+    AddAttribute(kAttrRelation, GValue(fOperator));
+    AddAttribute(kAttrNumber, GValue(fNumber));
+}
+
+void GOVSelectPages::UpdateSelf()
+{
+    fOperator = long(GetAttribute(kAttrRelation).GetLong());
+    fNumber = long(GetAttribute(kAttrNumber).GetLong());
+}
+
+void GOVSelectPages::SaveSelf(GOVisitorSettings& s) const { SavePair(s, fOperator, fNumber); }
+void GOVSelectPages::LoadSelf(const GOVisitorSettings& s) { LoadPair(s, fOperator, fNumber); }
+
+// GOVAddPages -------------------------------------------------------------------------------
+
+GOVAddPages::GOVAddPages(long compareOperator, long number)
+    : GOVDefaultAdd(kGOVActionAddPages, 1, kStrTitleAddPages), fOperator(compareOperator), fNumber(number)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVAddPages::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPagesAdded)) {
+        c->AddVariableName("AddedPages");
+        c->AddVariableName("NumPages");
+    }
+}
+
+void GOVAddPages::Visit(GODocument& document)
+{
+    const long count = document.GetNumPages();
+    long wanted = count;
+    if (fNumber >= 1 && fOperator == kToAtLeast) wanted = std::max(count, fNumber);
+    else if (fNumber >= 1) wanted = count % fNumber == 0 ? count : (count / fNumber + 1) * fNumber;
+    const long add = wanted - count;
+    if (fNumber < 1 || (fOperator != kToMultiple && fOperator != kToAtLeast) || add > kMaxAddedPages || count < 1) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "NumPages", GrValue(count));
+        GrSetNamedValue(values, "Reason", GrValue(GString(count < 1 ? "the document has no page to take the size from"
+                                                                    : "the number of pages to add is not valid")));
+        GOVLogFixFailure(*this, fFailure, kStrPagesNotAdded, values);
+        return;
+    }
+    if (add == 0) return;
+    // The new pages take the size of the last page as it is shown (media box and rotation).
+    std::shared_ptr<GOPage> last = document.GetPage(count - 1);
+    const GRect media = last->GetPageBox(GOPage::kMediaBox);
+    const long rotation = last->GetRotation();
+    for (long i = 0; i < add; ++i) {
+        std::shared_ptr<GOPage> page = document.InsertPage(count + i, media);
+        if (rotation) page->SetRotation(rotation);
+    }
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "AddedPages", GrValue(add));
+    GrSetNamedValue(values, "NumPages", GrValue(wanted));
+    LogCurrentObject(values);
+}
+
+void GOVAddPages::InitializeAttributes()
+{
+    AddAttribute(kAttrRelation, GValue(fOperator));
+    AddAttribute(kAttrNumber, GValue(fNumber));
+}
+
+void GOVAddPages::UpdateSelf()
+{
+    fOperator = long(GetAttribute(kAttrRelation).GetLong());
+    fNumber = long(GetAttribute(kAttrNumber).GetLong());
+}
+
+void GOVAddPages::SaveSelf(GOVisitorSettings& s) const { SavePair(s, fOperator, fNumber); }
+void GOVAddPages::LoadSelf(const GOVisitorSettings& s) { LoadPair(s, fOperator, fNumber); }
+
+// GOVCheckEmptyPages ------------------------------------------------------------------------
+
+GOVCheckEmptyPages::GOVCheckEmptyPages(bool useBox, long boxType)
+    : GOVDefaultCheck(kGOVActionCheckEmptyPages, 1, kStrTitleCheckEmptyPages), fUseBox(useBox), fBoxType(boxType)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckEmptyPages::LogConfiguration() { NewLoggingConfiguration(kStrEmptyPage); }
+
+void GOVCheckEmptyPages::Visit(GOPage& page)
+{
+    if (GOVPageCountSupport::IsPageEmpty(page, fUseBox, fBoxType)) LogCurrentObject(GrNamedValues());
+}
+
+void GOVCheckEmptyPages::InitializeAttributes()
+{
+    AddAttribute(kAttrUseBox, GValue(fUseBox));
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+}
+
+void GOVCheckEmptyPages::UpdateSelf()
+{
+    fUseBox = GetAttribute(kAttrUseBox).GetBool();
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+}
+
+void GOVCheckEmptyPages::SaveSelf(GOVisitorSettings& s) const { SaveBox(s, fUseBox, fBoxType); }
+void GOVCheckEmptyPages::LoadSelf(const GOVisitorSettings& s) { LoadBox(s, fUseBox, fBoxType); }
+
+// GOVRemoveEmptyPages -----------------------------------------------------------------------
+
+GOVRemoveEmptyPages::GOVRemoveEmptyPages(bool useBox, long boxType)
+    : GOVDefaultRemoveBase(kGOVActionRemoveEmptyPages, 1, kStrTitleRemoveEmptyPages), fUseBox(useBox),
+      fBoxType(boxType)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVRemoveEmptyPages::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrEmptyPageRemoved)) c->AddVariableName("PageNumber");
+}
+
+void GOVRemoveEmptyPages::Visit(GODocument& document)
+{
+    std::vector<long> empty;
+    const long count = document.GetNumPages();
+    for (long i = 0; i < count; ++i) {
+        std::shared_ptr<GOPage> page = document.GetPage(i);
+        if (GOVPageCountSupport::IsPageEmpty(*page, fUseBox, fBoxType)) empty.push_back(i);
+        page->ClearCaches();  // one page's content in memory at a time
+    }
+    if (empty.empty()) return;
+    if (long(empty.size()) == count) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "PageNumber", GrValue(1L));
+        GrSetNamedValue(values, "Reason", GrValue(GString("every page is empty; the first page is kept")));
+        GOVLogFixFailure(*this, fFailure, kStrEmptyPageNotRemoved, values);
+        empty.erase(empty.begin());
+    }
+    for (auto it = empty.rbegin(); it != empty.rend(); ++it) document.RemovePage(*it);
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    for (long index : empty) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "PageNumber", GrValue(index + 1));
+        LogCurrentObject(values);
+    }
+}
+
+void GOVRemoveEmptyPages::InitializeAttributes()
+{
+    AddAttribute(kAttrUseBox, GValue(fUseBox));
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+}
+
+void GOVRemoveEmptyPages::UpdateSelf()
+{
+    fUseBox = GetAttribute(kAttrUseBox).GetBool();
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+}
+
+void GOVRemoveEmptyPages::SaveSelf(GOVisitorSettings& s) const { SaveBox(s, fUseBox, fBoxType); }
+void GOVRemoveEmptyPages::LoadSelf(const GOVisitorSettings& s) { LoadBox(s, fUseBox, fBoxType); }

@@ -1,0 +1,408 @@
+// The page count and empty-page items: the visitors they append and a profile holding them
+// compiles to, their stored parameters, older profiles, strictness, summaries, and their
+// checks and fixes over PDFs judged by pdfinfo, pdftotext and qpdf.
+#include <memory>
+
+#include "../document/ScopedLegacyKeys.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetPageCountItems.h"
+#include "PageItemsTestSupport.h"
+#include "ProcessSupport.h"
+#include "SavedPdfCheck.h"
+
+#include <functional>
+#include <limits>
+#include <regex>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PageCountItems : public PageItemsTest {};
+
+template <class Item> std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
+{
+    auto item = std::make_unique<Item>();
+    item->SetDefaults();
+    for (const auto& s : settings) item->SetParameter(s.first, s.second);
+    return item;
+}
+
+struct SequenceCase {
+    const char* name;
+    std::function<std::unique_ptr<GpetProfileItem>()> make;
+    Strings check;
+    Strings fix;
+};
+
+TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder)
+{
+    const Strings noFix;
+    const SequenceCase cases[] = {
+        {"empty page defaults", [] { return NewItem<GpetEmptyPage>({}); },
+         {"Check empty pages UseBox=false BoxType=1"}, noFix},
+        {"empty page with box kind but flag off",
+         [] { return NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6040, GValue(3L)}}); },
+         {"Check empty pages UseBox=false BoxType=1"}, {"Remove empty pages UseBox=false BoxType=1"}},
+        {"empty page in the trim box",
+         [] { return NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(true)}, {6040, GValue(2L)}}); },
+         {"Check empty pages UseBox=true BoxType=4"}, {"Remove empty pages UseBox=true BoxType=4"}},
+        {"page count less than 4",
+         [] { return NewItem<GpetNumberOfPages>({{6041, GValue(0L)}, {6042, GValue(4L)}}); },
+         {"Check number of pages Relation=5 Number=4"}, noFix},
+        {"page count odd, fix to a multiple",
+         [] { return NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(7L)}, {6055, GValue(2L)}}); },
+         {"Check number of pages Relation=7 Number=1"},
+         {" Operation=1", "Select pages by page count Relation=8 Number=1", " Operation=4",
+          "Add empty pages Relation=1 Number=2"}},
+        {"page count multiple, fix to at least",
+         [] {
+             return NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)},
+                                                {6054, GValue(1L)}, {6055, GValue(8L)}});
+         },
+         {"Check number of pages Relation=9 Number=4"},
+         {" Operation=1", "Select pages by page count Relation=9 Number=4", " Operation=4",
+          "Add empty pages Relation=2 Number=8"}},
+        {"unknown condition and fix mode",
+         [] {
+             return NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(12L)}, {6054, GValue(7L)}});
+         },
+         {"Check number of pages Relation=3 Number=1"},
+         {" Operation=1", "Select pages by page count Relation=3 Number=1", " Operation=4",
+          "Add empty pages Relation=1 Number=0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = c.make();
+        GpetVisitorList check, fix;
+        item->CreateCheckVisitors(nullptr, check);
+        item->CreateFixVisitors(nullptr, true, fix);
+        EXPECT_EQ(Describe(check), c.check);
+        EXPECT_EQ(Describe(fix), c.fix);
+        EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
+    }
+    EXPECT_EQ(GpetEmptyPage().GetFixSelectionGroup(), 0);
+    EXPECT_EQ(GpetNumberOfPages().GetFixSelectionGroup(), -1);
+}
+
+TEST_F(PageCountItems, ProfileCompilesToTheFixesAndChecksWithTheirPreSelections)
+{
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)}, {6055, GValue(4L)}}));
+    profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(false)}}));
+    const Strings expected = {
+        " Operation=1", "Select pages by page count Relation=9 Number=4", " Operation=4",
+        "Add empty pages Relation=1 Number=4",
+        " Operation=1", "Check empty pages UseBox=false BoxType=1", "Check number of pages Relation=9 Number=4",
+    };
+    Strings compiled = CompiledSequence(profile);
+    // The general item may close the table with a selection of its own.
+    if (compiled.size() > expected.size()) compiled.resize(expected.size());
+    EXPECT_EQ(compiled, expected);
+}
+
+TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTheirType)
+{
+    GmProfile store;
+    auto pages = NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(6L)},
+                                             {6054, GValue(1L)}, {6055, GValue(12L)}, {100004, GValue(2L)}});
+    auto empty = NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6057, GValue(false)}});
+    for (GpetProfileItem* item : {static_cast<GpetProfileItem*>(pages.get()), static_cast<GpetProfileItem*>(empty.get())}) {
+        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+        item->Save(settings);
+        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+        ASSERT_TRUE(back) << item->GetID();
+        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+    }
+
+    // 6042 missing after 6041 = 8: the long read last is 8.
+    GOPDFDict dict(store.GetDoc());
+    dict.PutInteger(GAKey(6041L), 8);
+    GpetNumberOfPages read;
+    read.SetDefaults();
+    read.ReadParameters(dict);
+    EXPECT_EQ(read.GetLongParameter(6042), 8);
+    EXPECT_EQ(read.GetLongParameter(6055), 8);
+    EXPECT_FALSE(read.GetBoolParameter(6053));
+
+    // The empty-page item's last flag reads as the fix flag read before it.
+    GOPDFDict flags(store.GetDoc());
+    flags.PutBoolean(GAKey(6052L), true);
+    GpetEmptyPage emptyRead;
+    emptyRead.SetDefaults();
+    emptyRead.ReadParameters(flags);
+    EXPECT_TRUE(emptyRead.GetBoolParameter(6039));
+    EXPECT_TRUE(emptyRead.GetBoolParameter(6057));
+    EXPECT_EQ(emptyRead.GetLongParameter(6040), 0);
+}
+
+TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem)
+{
+    ScopedLegacyKeys legacyKeys;
+    const long pageKeys[] = {8003, 8201, 8006, 8004, 8005, 8007, 8008, 8202, 8203, 8204};
+
+    GmProfile legacy;
+    for (long key : pageKeys) legacy.Put(key, GString("1"));
+    legacy.Put(1005, GString("0"));
+    GpetNumberOfPages off;
+    off.SetDefaults();
+    EXPECT_EQ(off.ImportFromLegacyProfile(legacy), 0);
+    for (long key : pageKeys) EXPECT_FALSE(legacy.Has(key)) << key;
+    EXPECT_EQ(off.GetLongParameter(6041), 3);
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<long, const char*>> keys;
+        long condition, number, mode, fixNumber;
+    } cases[] = {
+        {"comparison", {{8004, "0"}, {8005, "4"}, {8006, "10"}, {8202, "0"}, {8203, "2"}}, 4, 10, 0, 2},
+        {"comparison out of range", {{8004, "0"}, {8005, "9"}, {8006, "10"}}, 3, 10, 0, 0},
+        {"odd", {{8004, "1"}, {8007, "1"}, {8006, "5"}, {8202, "1"}, {8204, "7"}}, 7, 5, 1, 7},
+        {"multiple", {{8004, "2"}, {8008, "4"}, {8006, "5"}}, 8, 4, 0, 0},
+        {"unknown fix mode", {{8004, "1"}, {8007, "0"}, {8202, "3"}, {8203, "9"}}, 6, 0, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GmProfile profile;
+        profile.Put(1005, GString("1"));
+        profile.Put(8003, GString("1"));
+        profile.Put(8003 + ScopedLegacyKeys::kErrorOffset, GString("1"));
+        for (const auto& k : c.keys) profile.Put(k.first, GString(k.second));
+        GpetNumberOfPages item;
+        item.SetDefaults();
+        EXPECT_EQ(item.ImportFromLegacyProfile(profile), 1);
+        EXPECT_EQ(item.GetLongParameter(100004), 1);
+        EXPECT_EQ(item.GetLongParameter(6041), c.condition);
+        EXPECT_EQ(item.GetLongParameter(6042), c.number);
+        EXPECT_EQ(item.GetLongParameter(6054), c.mode);
+        EXPECT_EQ(item.GetLongParameter(6055), c.fixNumber);
+        for (long key : pageKeys) EXPECT_FALSE(profile.Has(key)) << key;
+        EXPECT_TRUE(profile.Has(1005));
+    }
+
+    GmProfile emptyLegacy;
+    for (auto kv : {std::pair<long, const char*>{1005, "1"}, {8000, "1"}, {8200, "1"}, {8001, "1"}, {8002, "3"}})
+        emptyLegacy.Put(kv.first, GString(kv.second));
+    GpetEmptyPage empty;
+    empty.SetDefaults();
+    EXPECT_EQ(empty.ImportFromLegacyProfile(emptyLegacy), 1);
+    EXPECT_TRUE(empty.GetBoolParameter(6052));
+    EXPECT_TRUE(empty.GetBoolParameter(6039));
+    EXPECT_EQ(empty.GetLongParameter(6040), 3);
+    EXPECT_TRUE(empty.GetBoolParameter(6057));
+    for (long key : {8000L, 8001L, 8002L, 8200L}) EXPECT_FALSE(emptyLegacy.Has(key)) << key;
+}
+
+TEST_F(PageCountItems, NumberOfPagesStrictness)
+{
+    GmProfile a, b;
+    struct Case {
+        long tCondition, tNumber, oCondition, oNumber;
+        bool equal, atLeast;
+    } cases[] = {
+        {8, 2, 6, 0, true, true},    // a multiple of 2 is the even count
+        {6, 0, 8, 2, true, true},
+        {8, 4, 6, 0, false, false},
+        {6, 0, 8, 4, false, true},   // other's number is even
+        {6, 0, 8, 3, false, false},
+        {8, 6, 8, 3, false, true},   // 6 is divisible by 3
+        {8, 3, 8, 6, false, false},
+        {8, 4, 8, 4, true, true},
+        {8, 4, 8, 0, false, false},  // no divisor: never equal, never stricter
+        {8, std::numeric_limits<long>::min(), 8, -1, false, false},
+        {6, 0, 7, 0, false, false},
+        {7, 0, 7, 0, true, true},
+        {2, 5, 2, 5, true, true},
+        {2, 5, 8, 5, false, false},
+        {8, 5, 2, 5, false, false},
+        {3, 1, 9, 1, false, false},  // other's condition outside the list
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tCondition) + "/" + std::to_string(c.tNumber) + " vs " +
+                     std::to_string(c.oCondition) + "/" + std::to_string(c.oNumber));
+        auto t = NewItem<GpetNumberOfPages>({{6041, GValue(c.tCondition)}, {6042, GValue(c.tNumber)}});
+        auto o = NewItem<GpetNumberOfPages>({{6041, GValue(c.oCondition)}, {6042, GValue(c.oNumber)}});
+        EXPECT_EQ(t->IsEqualTo(*o, a, b), c.equal);
+        EXPECT_EQ(t->IsAtLeastAsStrictAs(*o, a, b), c.atLeast);
+    }
+}
+
+TEST_F(PageCountItems, EmptyPageStrictnessComparesTheBoxSettingsOnly)
+{
+    GmProfile a, b;
+    auto item = [](bool useBox, long kind, bool fix) {
+        return NewItem<GpetEmptyPage>({{6039, GValue(useBox)}, {6040, GValue(kind)}, {6052, GValue(fix)}});
+    };
+    EXPECT_TRUE(item(false, 0, false)->IsEqualTo(*item(false, 0, true), a, b));
+    EXPECT_FALSE(item(false, 3, false)->IsEqualTo(*item(false, 0, false), a, b));
+    EXPECT_FALSE(item(true, 1, false)->IsEqualTo(*item(true, 2, false), a, b));
+    EXPECT_FALSE(item(true, 1, false)->IsAtLeastAsStrictAs(*item(true, 2, false), a, b));
+    EXPECT_FALSE(item(true, 2, false)->IsAtLeastAsStrictAs(*item(true, 1, false), a, b));
+    EXPECT_TRUE(item(false, 0, false)->IsAtLeastAsStrictAs(*item(true, 0, false), a, b));
+    EXPECT_FALSE(item(true, 0, false)->IsAtLeastAsStrictAs(*item(false, 0, false), a, b));
+}
+
+std::vector<int32_t> Ids(const GTable<GLngString>& lines)
+{
+    std::vector<int32_t> out;
+    for (const auto& line : lines) out.push_back(line.GetID());
+    return out;
+}
+
+TEST_F(PageCountItems, Summaries)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<GpetProfileItem> item;
+        std::vector<int32_t> check, fix;
+    };
+    Case cases[] = {
+        {"empty page flag off, kind 3", NewItem<GpetEmptyPage>({{6040, GValue(3L)}}), {200510}, {}},
+        {"empty page in the bleed box", NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6052, GValue(true)}}),
+         {200510, 200580, 200517}, {200570}},
+        {"count even: no number line", NewItem<GpetNumberOfPages>({{6041, GValue(6L)}}), {200519, 200524}, {}},
+        {"count odd: no number line", NewItem<GpetNumberOfPages>({{6041, GValue(7L)}}), {200519, 200525}, {}},
+        {"count multiple", NewItem<GpetNumberOfPages>({{6041, GValue(8L)}}), {200519, 200527, 0}, {}},
+        {"count at least, fix", NewItem<GpetNumberOfPages>({{6041, GValue(5L)}, {6053, GValue(true)}, {6054, GValue(1L)}}),
+         {200519, 200506, 0}, {200571, 200581, 200582, 0}},
+        {"unknown condition and fix mode", NewItem<GpetNumberOfPages>({{6041, GValue(11L)}, {6053, GValue(true)}, {6054, GValue(4L)}}),
+         {200519, 0}, {200571, 200581, 0, 0}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GpetItemSummary summary;
+        c.item->DescribeSettings(summary);
+        EXPECT_EQ(Ids(summary.checkLines), c.check);
+        EXPECT_EQ(Ids(summary.fixLines), c.fix);
+    }
+    auto bleed = NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}});
+    GpetItemSummary summary;
+    bleed->DescribeSettings(summary);
+    EXPECT_EQ(summary.checkLines[2].GetID(), GetRegionRelationText(3).GetID());
+    auto multiple = NewItem<GpetNumberOfPages>({{6041, GValue(8L)}, {6042, GValue(16L)}});
+    GpetItemSummary numbers;
+    multiple->DescribeSettings(numbers);
+    ASSERT_EQ(numbers.checkLines[2].GetParams().size(), 1u);
+    EXPECT_EQ(numbers.checkLines[2].GetParams()[0], GString("16"));
+}
+
+// Runs ------------------------------------------------------------------------------------
+
+class PageCountItemsOnFiles : public PageCountItems {
+protected:
+    void SetUp() override
+    {
+        PageCountItems::SetUp();
+        if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext"))
+            GTEST_SKIP() << "poppler-utils or qpdf missing";
+    }
+
+    // Pages with text "Page 1", nothing, "Page 3", a mark outside the trim box, "Page 5".
+    static std::string MakeFivePages(const std::string& name)
+    {
+        PdfBuilder pdf;
+        const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+        const std::string boxes = "/MediaBox [0 0 400 400] /TrimBox [20 20 380 380] " + res;
+        auto text = [](int n) { return "BT /F1 24 Tf 100 200 Td (Page " + std::to_string(n) + ") Tj ET"; };
+        pdf.AddPage(boxes, text(1));
+        pdf.AddPage(boxes, "q 10 10 m 50 50 l W n Q");       // only a clip: nothing painted
+        pdf.AddPage(boxes, text(3));
+        pdf.AddPage(boxes, "0 0 1 rg 2 2 10 10 re f");         // a mark in the bleed only
+        pdf.AddPage(boxes, text(5));
+        const std::string path = TempPath(name);
+        EXPECT_TRUE(pdf.WriteTo(path));
+        return path;
+    }
+};
+
+TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee)
+{
+    const std::string input = MakeFivePages("empty-pages.pdf");
+    ASSERT_EQ(PdfInfoPages(input), 5);
+    struct Case {
+        const char* name;
+        bool useBox;
+        size_t found;
+        long pagesAfter;
+    } cases[] = {{"whole page", false, 1, 4}, {"trim box", true, 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(true);
+        profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
+        const std::string output = TempPath(std::string("empty-removed-") + (c.useBox ? "trim" : "page") + ".pdf");
+        const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+        EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), c.found);
+        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        EXPECT_EQ(PdfInfoPages(output), c.pagesAfter);
+        const std::string text = RunTestCommand("pdftotext -layout " + ShellQuote(output) + " - 2>&1").output;
+        for (const char* page : {"Page 1", "Page 3", "Page 5"}) EXPECT_NE(text.find(page), std::string::npos) << page;
+
+        ItemTestProfile checkOnly;
+        checkOnly.Add(*NewItem<GpetEmptyPage>({{6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
+        EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), c.found);
+    }
+}
+
+TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure)
+{
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 200 200]", "");
+    pdf.AddPage("/MediaBox [0 0 200 200]", "");
+    const std::string input = TempPath("all-empty.pdf"), output = TempPath("all-empty-fixed.pdf");
+    ASSERT_TRUE(pdf.WriteTo(input));
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(true)}}));
+    const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+    EXPECT_EQ(CountFindings(ids, kStrEmptyPageNotRemoved), 1u);
+    EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), 1u);
+    EXPECT_EQ(PdfInfoPages(output), 1);
+    EXPECT_TRUE(QpdfCheckPasses(output));
+}
+
+TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
+{
+    const std::string input = MakeFivePages("count-five.pdf");
+    struct Case {
+        const char* name;
+        long condition, number, fixMode, fixNumber;
+        size_t checkFindings;
+        long pagesAfter;
+    } cases[] = {
+        {"not a multiple of 4, filled up to 8", 8, 4, 0, 4, 1, 8},
+        {"odd, filled up to a multiple of 2", 7, 0, 0, 2, 1, 6},
+        {"less than 7, filled up to at least 7", 0, 7, 1, 7, 1, 7},
+        {"condition already met: nothing added", 4, 9, 1, 12, 0, 5},
+        {"at least 3, fix number 0 is refused", 5, 3, 0, 0, 1, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(true);
+        profile.Add(*NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(c.condition)}, {6042, GValue(c.number)},
+                                                 {6054, GValue(c.fixMode)}, {6055, GValue(c.fixNumber)}}));
+        const std::string output = TempPath("count-fixed.pdf");
+        const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+        EXPECT_EQ(PdfInfoPages(output), c.pagesAfter);
+        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        EXPECT_EQ(CountFindings(ids, kStrPagesAdded), c.pagesAfter > 5 ? 1u : 0u);
+        if (c.pagesAfter > 5) {
+            // The added pages take the size of the last page.
+            const std::string last = std::to_string(c.pagesAfter);
+            const std::string info = ToolOutput("pdfinfo -f " + last + " -l " + last, output);
+            EXPECT_TRUE(std::regex_search(info, std::regex("Page +" + last + " size: +400 x 400"))) << info;
+        }
+
+        ItemTestProfile checkOnly;
+        checkOnly.Add(*NewItem<GpetNumberOfPages>({{6041, GValue(c.condition)}, {6042, GValue(c.number)}}));
+        EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrNumPagesFails), c.checkFindings);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Shared by the tests of the page items: the item manager with the page items, the visitor
+// sequence a compiled profile holds, and PDFs made with the test PDF builder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../document/DocumentItemRun.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVTable.h"
+#include "GOVisitorBase.h"
+#include "GpetProfileItemManager.h"
+#include "GpetVisitorList.h"
+#include "PdfBuilder.h"
+
+class PageItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The visitors of a compiled profile as "Title Attr=value ...", the general item's
+    // visitors left out (those before the first visitor whose title is not an inform).
+    static std::vector<std::string> CompiledSequence(ItemTestProfile& profile);
+    static std::vector<std::string> Describe(const std::vector<GOVisitorBase*>& visitors);
+    static std::vector<std::string> Describe(GpetVisitorList& list);
+    // A file in the test's temporary folder.
+    static std::string TempPath(const std::string& name);
+};
+
+// Output of a command-line tool over a file ("pdfinfo -box -f 1 -l 9 FILE").
+std::string ToolOutput(const std::string& command, const std::string& path);
+// pdfinfo's page count of the file (-1 when it cannot read it).
+long PdfInfoPages(const std::string& path);
