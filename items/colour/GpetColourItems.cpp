@@ -2,6 +2,7 @@
 
 #include "GpetBinding.h"
 #include "GpetColorImpureGray.h"
+#include "GpetColorManagement.h"
 #include "GpetColorRGB.h"
 #include "GpetColorSpotColor.h"
 #include "GpetColorSpaceItems.h"
@@ -27,6 +28,7 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetColorImpureGray::kTypeID, &Create<GpetColorImpureGray>);
         GpetRegisterItemClass(GpetColorSpotColor::kTypeID, &Create<GpetColorSpotColor>);
         GpetRegisterItemClass(GpetBinding::kTypeID, &Create<GpetBinding>);
+        GpetRegisterItemClass(GpetColorManagement::kTypeID, &Create<GpetColorManagement>);
         return true;
     }();
     (void)registered;

@@ -151,6 +151,8 @@ GBuffer GStringPoolSupport::ToIETF(const GBuffer& language)
 
 GString GLngString::GetText() const
 {
+    // Id 0 with a parameter is a literal line (a name, not a message of the pools).
+    if (fID == 0 && !fParams.empty()) return fParams.front();
     GString text = GStringPool::GetInstance().GetString(fID);
     if (text.IsEmpty()) {
         // An unknown id still says which message it was.

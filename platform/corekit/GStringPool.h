@@ -87,7 +87,8 @@ public:
     const std::vector<GString>& GetParams() const { return fParams; }
     void AddParam(const GString& p) { fParams.push_back(p); }
 
-    // The text in the current language with the parameters substituted.
+    // The text in the current language with the parameters substituted; id 0 with a
+    // parameter is a literal text, the parameter itself (GLngString(0, {name})).
     GString GetText() const;
     // A self-contained form that FromString turns back into the same id and parameters.
     GString ToString() const;
