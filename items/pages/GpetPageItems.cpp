@@ -1,6 +1,7 @@
 #include "GpetPageItems.h"
 
 #include "GpetPageCountItems.h"
+#include "GpetPagePositionItems.h"
 #include "GpetProfileItemManager.h"
 
 namespace {
@@ -15,6 +16,8 @@ void GpetRegisterPageItems()
     static const bool registered = [] {
         Register<GpetEmptyPage>();
         Register<GpetNumberOfPages>();
+        Register<GpetPositionMediaBox>();
+        Register<GpetScaledPage>();
         return true;
     }();
     (void)registered;

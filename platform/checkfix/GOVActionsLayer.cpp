@@ -30,6 +30,7 @@
 #include "GOVImageVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVPageCountVisitors.h"
+#include "GOVPagePositionVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
 #include "GOVStreamEncoding.h"
@@ -113,6 +114,10 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVAddPages);
     GOActionRegistry::AddVisitor(new GOVCheckEmptyPages);
     GOActionRegistry::AddVisitor(new GOVRemoveEmptyPages);
+    GOActionRegistry::AddVisitor(new GOVCheckMediaBoxOrigin);
+    GOActionRegistry::AddVisitor(new GOVChangeMoveBoxToOrigin);
+    GOActionRegistry::AddVisitor(new GOVCheckScalingFactor);
+    GOActionRegistry::AddVisitor(new GOVRemoveScalingFactor);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
     GOActionRegistry::AddVisitor(new GOVSelectObjectsWithOPI);
@@ -285,6 +290,14 @@ void GOVRegisterCheckfixStrings() {
         {kStrEmptyPageRemoved, "Empty page removed"},
         {kStrEmptyPageNotRemoved, "Empty page could not be removed"},
         {kStrTitleRemoveEmptyPages, "Remove empty pages"},
+        {kStrMediaBoxOffOrigin, "Media box does not start at the origin"},
+        {kStrTitleCheckMediaBoxOrigin, "Check media box origin"},
+        {kStrMediaBoxMoved, "Media box moved to the origin"},
+        {kStrTitleChangeMoveBoxToOrigin, "Move media box to the origin"},
+        {kStrPageScaled, "Page has a scaling factor"},
+        {kStrTitleCheckScalingFactor, "Check page scaling factor"},
+        {kStrScalingRemoved, "Page scaling factor removed"},
+        {kStrTitleRemoveScalingFactor, "Remove page scaling factor"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},
         {kStrBindingChanged, "Binding side changed"},

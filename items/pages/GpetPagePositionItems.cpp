@@ -1,0 +1,106 @@
+#include "GpetPagePositionItems.h"
+
+#include "GOVPagePositionVisitors.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetPageItemSupport.h"
+#include "GpetVisitorList.h"
+
+namespace {
+void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+}  // namespace
+
+// GpetPositionMediaBox ----------------------------------------------------------------------
+
+GpetPositionMediaBox::GpetPositionMediaBox() : GpetProfileItem(kTypeID, 204639, 0, true, true) {}
+
+void GpetPositionMediaBox::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+
+void GpetPositionMediaBox::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckMediaBoxOrigin;
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetPositionMediaBox::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    auto* change = new GOVChangeMoveBoxToOrigin;
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetPositionMediaBox::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, 1003, 38050, {38050, 38052},
+                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 38052) != 0)); });
+}
+
+void GpetPositionMediaBox::WriteParameters(GOPDFDict& dict) { GpetPagePutParameters(*this, dict, {kFixOn}); }
+
+void GpetPositionMediaBox::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Bool(kFixOn);
+}
+
+void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 203082);
+    if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 203083);
+}
+
+// GpetScaledPage ----------------------------------------------------------------------------
+
+GpetScaledPage::GpetScaledPage() : GpetProfileItem(kTypeID, 204610, 203950, true, true) {}
+
+void GpetScaledPage::SetDefaults()
+{
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kFixMode, GValue(0L));
+}
+
+void GpetScaledPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckScalingFactor;
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetScaledPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    auto* change = new GOVRemoveScalingFactor(GetLongParameter(kFixMode) == 0);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetScaledPage::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, 1033, 34003, {34003, 34201, 34202}, [&] {
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 34201) != 0));
+        SetParameter(kFixMode, GValue(GpetLegacyNumber(profile, 34202)));
+    });
+}
+
+void GpetScaledPage::WriteParameters(GOPDFDict& dict) { GpetPagePutParameters(*this, dict, {kFixOn, kFixMode}); }
+
+void GpetScaledPage::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Bool(kFixOn);
+    read.Long(kFixMode);
+}
+
+void GpetScaledPage::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 204222);
+    if (!GetBoolParameter(kFixOn)) return;
+    const long mode = GetLongParameter(kFixMode);
+    if (mode == 0) Line(summary.fixLines, 204223);
+    if (mode == 1) Line(summary.fixLines, 204224);
+    Line(summary.fixLines, 204225);
+}

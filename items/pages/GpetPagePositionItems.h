@@ -1,0 +1,37 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 35: a media box that does not start at the origin; the fix moves it there.
+class GpetPositionMediaBox : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 35;
+    enum Key : long { kFixOn = 6071 };
+    GpetPositionMediaBox();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 41: pages with a scaling factor; the fix removes it.
+class GpetScaledPage : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 41;
+    enum Key : long { kFixOn = 6033, kFixMode = 6034 };
+    GpetScaledPage();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -1,0 +1,171 @@
+#include "GOVPagePositionVisitors.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "GOAnnotation.h"
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrKeepSize("KeepSize");
+
+GRect Mapped(const GRect& r, double scale, double dx, double dy)
+{
+    return GRect(r.left * scale + dx, r.bottom * scale + dy, r.right * scale + dx, r.top * scale + dy);
+}
+
+std::string Number(double value)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << (std::fabs(value) < 1e-9 ? 0.0 : value);
+    return out.str();
+}
+
+bool OffOrigin(const GRect& media)
+{
+    return std::fabs(media.left) > GOPage::AbsolutePrecision || std::fabs(media.bottom) > GOPage::AbsolutePrecision;
+}
+}  // namespace
+
+// GOVPageGeometrySupport --------------------------------------------------------------------
+
+void GOVPageGeometrySupport::TransformPage(GOPage& page, double scale, double dx, double dy)
+{
+    for (long type : {GOPage::kMediaBox, GOPage::kCropBox, GOPage::kBleedBox, GOPage::kTrimBox, GOPage::kArtBox}) {
+        const GRect stated = page.GetPageBox(type, true);
+        if (!stated.IsEmpty()) page.SetPageBox(type, Mapped(stated, scale, dx, dy));
+    }
+    for (GOAnnotation annotation : page.GetAnnotations()) annotation.SetRect(Mapped(annotation.GetRect(), scale, dx, dy));
+    // The content keeps its own coordinates: a matrix in front of it maps them; the content
+    // follows on a line of its own, so the matrix never joins a token of it.
+    const GBuffer content = page.GetContentData();
+    std::string data = Number(scale) + " 0 0 " + Number(scale) + " " + Number(dx) + " " + Number(dy) + " cm\n";
+    data += content.Str();
+    page.SetContentData(GBuffer(std::move(data)));
+    page.ClearCaches();
+}
+
+// GOVCheckMediaBoxOrigin --------------------------------------------------------------------
+
+GOVCheckMediaBoxOrigin::GOVCheckMediaBoxOrigin()
+    : GOVDefaultCheck(kGOVActionCheckMediaBoxOrigin, 1, kStrTitleCheckMediaBoxOrigin)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckMediaBoxOrigin::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMediaBoxOffOrigin)) c->AddVariableName("MediaBox");
+}
+
+void GOVCheckMediaBoxOrigin::Visit(GOPage& page)
+{
+    const GRect media = page.GetPageBox(GOPage::kMediaBox, true);
+    if (!OffOrigin(media)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "MediaBox", GrValue(media));
+    LogCurrentObject(values);
+}
+
+// GOVChangeMoveBoxToOrigin ------------------------------------------------------------------
+
+GOVChangeMoveBoxToOrigin::GOVChangeMoveBoxToOrigin()
+    : GOVDefaultChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeMoveBoxToOrigin::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMediaBoxMoved)) {
+        c->AddVariableName("PageNumber");
+        c->AddVariableName("MediaBox");
+    }
+}
+
+void GOVChangeMoveBoxToOrigin::Visit(GODocument& document)
+{
+    const long count = document.GetNumPages();
+    for (long i = 0; i < count; ++i) {
+        std::shared_ptr<GOPage> page = document.GetPage(i);
+        const GRect media = page->GetPageBox(GOPage::kMediaBox, true);
+        if (!OffOrigin(media)) continue;
+        GOVPageGeometrySupport::TransformPage(*page, 1.0, -media.left, -media.bottom);
+        GOVChangeLogger::GetInstance()->LogChange(*this, media, page->GetPageBox(GOPage::kMediaBox, true));
+        GrNamedValues values;
+        GrSetNamedValue(values, "PageNumber", GrValue(i + 1));
+        GrSetNamedValue(values, "MediaBox", GrValue(media));
+        LogCurrentObject(values);
+    }
+}
+
+// GOVCheckScalingFactor ---------------------------------------------------------------------
+
+GOVCheckScalingFactor::GOVCheckScalingFactor()
+    : GOVDefaultCheck(kGOVActionCheckScalingFactor, 1, kStrTitleCheckScalingFactor)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckScalingFactor::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageScaled)) c->AddVariableName("PageScalingFactor");
+}
+
+void GOVCheckScalingFactor::Visit(GOPage& page)
+{
+    const double factor = page.GetUserUnit();
+    if (factor == 1.0) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "PageScalingFactor", GrValue(factor));
+    LogCurrentObject(values);
+}
+
+// GOVRemoveScalingFactor --------------------------------------------------------------------
+
+GOVRemoveScalingFactor::GOVRemoveScalingFactor(bool keepSize)
+    : GOVDefaultChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor), fKeepSize(keepSize)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVRemoveScalingFactor::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrScalingRemoved)) {
+        c->AddVariableName("PageNumber");
+        c->AddVariableName("PageScalingFactor");
+    }
+}
+
+void GOVRemoveScalingFactor::Visit(GODocument& document)
+{
+    const long count = document.GetNumPages();
+    for (long i = 0; i < count; ++i) {
+        std::shared_ptr<GOPage> page = document.GetPage(i);
+        const double factor = page->GetUserUnit();
+        const bool stated = page->GetPageDict().Has(GAKey("UserUnit"));
+        if (!stated) continue;
+        // An unusable factor (not a positive number) reads as 1: it is only removed.
+        if (fKeepSize && factor != 1.0) GOVPageGeometrySupport::TransformPage(*page, factor, 0.0, 0.0);
+        page->GetPageDict().Remove(GAKey("UserUnit"));
+        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+        GrNamedValues values;
+        GrSetNamedValue(values, "PageNumber", GrValue(i + 1));
+        GrSetNamedValue(values, "PageScalingFactor", GrValue(factor));
+        LogCurrentObject(values);
+    }
+}
+
+void GOVRemoveScalingFactor::InitializeAttributes() { AddAttribute(kAttrKeepSize, GValue(fKeepSize)); }
+void GOVRemoveScalingFactor::UpdateSelf() { fKeepSize = GetAttribute(kAttrKeepSize).GetBool(); }
+void GOVRemoveScalingFactor::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fKeepSize); }
+void GOVRemoveScalingFactor::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fKeepSize); }

@@ -1,0 +1,259 @@
+// The media box position and page scaling items: their visitors, stored parameters, older
+// profiles and summaries, and their checks and fixes over PDFs judged by pdfinfo,
+// pdftotext and qpdf.
+#include <functional>
+#include <memory>
+#include <regex>
+
+#include "../document/ScopedLegacyKeys.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetPagePositionItems.h"
+#include "PageItemsTestSupport.h"
+#include "ProcessSupport.h"
+#include "SavedPdfCheck.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PagePositionItems : public PageItemsTest {};
+
+template <class Item> std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
+{
+    auto item = std::make_unique<Item>();
+    item->SetDefaults();
+    for (const auto& s : settings) item->SetParameter(s.first, s.second);
+    return item;
+}
+
+TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<GpetProfileItem>()> make;
+        Strings check, fix;
+    } cases[] = {
+        {"media box, fix off", [] { return NewItem<GpetPositionMediaBox>({}); }, {"Check media box origin"}, {}},
+        {"media box, fix on", [] { return NewItem<GpetPositionMediaBox>({{6071, GValue(true)}}); },
+         {"Check media box origin"}, {"Move media box to the origin"}},
+        {"scaling, fix off", [] { return NewItem<GpetScaledPage>({{6034, GValue(1L)}}); }, {"Check page scaling factor"}, {}},
+        {"scaling, keep size", [] { return NewItem<GpetScaledPage>({{6033, GValue(true)}}); },
+         {"Check page scaling factor"}, {"Remove page scaling factor KeepSize=true"}},
+        {"scaling, mode 1", [] { return NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}}); },
+         {"Check page scaling factor"}, {"Remove page scaling factor KeepSize=false"}},
+        {"scaling, mode 2 as 1", [] { return NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}}); },
+         {"Check page scaling factor"}, {"Remove page scaling factor KeepSize=false"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = c.make();
+        GpetVisitorList check, fix;
+        item->CreateCheckVisitors(nullptr, check);
+        item->CreateFixVisitors(nullptr, true, fix);
+        EXPECT_EQ(Describe(check), c.check);
+        EXPECT_EQ(Describe(fix), c.fix);
+        EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
+    }
+    EXPECT_EQ(GpetPositionMediaBox().GetFixSelectionGroup(), -1);
+    EXPECT_EQ(GpetScaledPage().GetFixSelectionGroup(), 0);
+    EXPECT_EQ(GpetPositionMediaBox().GetDescriptionStringID(), 0);
+    EXPECT_EQ(GpetScaledPage().GetDescriptionStringID(), 203950);
+}
+
+TEST_F(PagePositionItems, ProfileCompilesToTheFixesThenTheChecks)
+{
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*NewItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
+    profile.Add(*NewItem<GpetScaledPage>({{6033, GValue(true)}}));
+    Strings compiled = CompiledSequence(profile);
+    const Strings expected = {"Move media box to the origin", " Operation=1", "Remove page scaling factor KeepSize=true",
+                              " Operation=1", "Check media box origin", "Check page scaling factor"};
+    if (compiled.size() > expected.size()) compiled.resize(expected.size());
+    EXPECT_EQ(compiled, expected);
+}
+
+TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries)
+{
+    GmProfile store;
+    auto media = NewItem<GpetPositionMediaBox>({{6071, GValue(true)}, {100004, GValue(1L)}});
+    auto scaled = NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
+    for (GpetProfileItem* item : {static_cast<GpetProfileItem*>(media.get()), static_cast<GpetProfileItem*>(scaled.get())}) {
+        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+        item->Save(settings);
+        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+        ASSERT_TRUE(back) << item->GetID();
+        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+    }
+    // Keys of another type do not carry over: a missing mode reads as 0.
+    GOPDFDict dict(store.GetDoc());
+    dict.PutBoolean(GAKey(6033L), true);
+    GpetScaledPage read;
+    read.SetDefaults();
+    read.SetParameter(6034, GValue(1L));
+    read.ReadParameters(dict);
+    EXPECT_EQ(read.GetLongParameter(6034), 0);
+
+    ScopedLegacyKeys legacyKeys;
+    GmProfile legacy;
+    for (long key : {34003L, 34201L, 34202L}) legacy.Put(key, GString("1"));
+    legacy.Put(1033, GString("0"));
+    GpetScaledPage notTaken;
+    notTaken.SetDefaults();
+    EXPECT_EQ(notTaken.ImportFromLegacyProfile(legacy), 0);
+    for (long key : {34003L, 34201L, 34202L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    legacy.Put(1033, GString("1"));
+    legacy.Put(34003, GString("1"));
+    legacy.Put(34201, GString("1"));
+    legacy.Put(34202, GString("1"));
+    GpetScaledPage taken;
+    taken.SetDefaults();
+    EXPECT_EQ(taken.ImportFromLegacyProfile(legacy), 1);
+    EXPECT_TRUE(taken.GetBoolParameter(6033));
+    EXPECT_EQ(taken.GetLongParameter(6034), 1);
+
+    GmProfile mediaLegacy;
+    for (auto kv : {std::pair<long, const char*>{1003, "1"}, {38050, "1"}, {38052, "1"}})
+        mediaLegacy.Put(kv.first, GString(kv.second));
+    mediaLegacy.Put(38050 + ScopedLegacyKeys::kErrorOffset, GString("1"));
+    GpetPositionMediaBox mediaTaken;
+    mediaTaken.SetDefaults();
+    EXPECT_EQ(mediaTaken.ImportFromLegacyProfile(mediaLegacy), 1);
+    EXPECT_TRUE(mediaTaken.GetBoolParameter(6071));
+    EXPECT_EQ(mediaTaken.GetLongParameter(100004), 1);
+    EXPECT_FALSE(mediaLegacy.Has(38050));
+    EXPECT_FALSE(mediaLegacy.Has(38052));
+    EXPECT_TRUE(mediaLegacy.Has(1003));
+
+    auto ids = [](GpetProfileItem& item, bool fix) {
+        GpetItemSummary summary;
+        item.DescribeSettings(summary);
+        std::vector<int32_t> out;
+        for (const auto& line : fix ? summary.fixLines : summary.checkLines) out.push_back(line.GetID());
+        return out;
+    };
+    EXPECT_EQ(ids(*media, false), (std::vector<int32_t>{203082}));
+    EXPECT_EQ(ids(*media, true), (std::vector<int32_t>{203083}));
+    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}}), true), (std::vector<int32_t>{204223, 204225}));
+    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}}), true),
+              (std::vector<int32_t>{204224, 204225}));
+    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}}), true), (std::vector<int32_t>{204225}));
+    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6034, GValue(1L)}}), true), (std::vector<int32_t>{}));
+}
+
+// Runs ------------------------------------------------------------------------------------
+
+class PagePositionItemsOnFiles : public PagePositionItems {
+protected:
+    void SetUp() override
+    {
+        PagePositionItems::SetUp();
+        if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext"))
+            GTEST_SKIP() << "poppler-utils or qpdf missing";
+    }
+
+    // Page 1: media box off the origin with a trim box, a word and a link; page 2 at the
+    // origin; page 3 with a scaling factor of 2.
+    static std::string MakePages(const std::string& name)
+    {
+        PdfBuilder pdf;
+        const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+        const int link = pdf.AddObject("<< /Type /Annot /Subtype /Link /Rect [150 100 250 150] /Border [0 0 0] >>");
+        pdf.AddPage("/MediaBox [100 50 500 450] /TrimBox [110 60 490 440] /Annots [" + std::to_string(link) + " 0 R]" + res,
+                    "BT /F1 20 Tf 150 120 Td (Shifted) Tj ET");
+        pdf.AddPage("/MediaBox [0 0 300 300]" + res, "BT /F1 20 Tf 50 50 Td (Plain) Tj ET");
+        pdf.AddPage("/MediaBox [0 0 200 100] /UserUnit 2" + res, "BT /F1 20 Tf 20 40 Td (Scaled) Tj ET");
+        const std::string path = TempPath(name);
+        EXPECT_TRUE(pdf.WriteTo(path));
+        return path;
+    }
+
+    // pdfinfo's box line of a page ("MediaBox", "TrimBox").
+    static std::string Box(const std::string& path, int page, const std::string& box)
+    {
+        const std::string p = std::to_string(page);
+        const std::string out = ToolOutput("pdfinfo -box -f " + p + " -l " + p, path);
+        std::smatch m;
+        if (std::regex_search(out, m, std::regex("Page +" + p + " " + box + ": +([^\n]*)"))) return m[1];
+        return out;
+    }
+
+    // Where pdftotext puts a word, relative to the page as shown ("xMin yMin").
+    static std::string WordPlace(const std::string& path, const std::string& word)
+    {
+        const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>&1").output;
+        std::smatch m;
+        if (std::regex_search(out, m, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + word + "<")))
+            return std::string(m[1]) + " " + std::string(m[2]);
+        return "not found";
+    }
+};
+
+TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsContent)
+{
+    const std::string input = MakePages("media-origin.pdf"), output = TempPath("media-origin-fixed.pdf");
+    ItemTestProfile checkOnly;
+    checkOnly.Add(*NewItem<GpetPositionMediaBox>({}));
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrMediaBoxOffOrigin), 1u);
+
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*NewItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
+    const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+    EXPECT_EQ(CountFindings(ids, kStrMediaBoxMoved), 1u);
+    EXPECT_EQ(CountFindings(ids, kStrMediaBoxOffOrigin), 0u);
+    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_EQ(Box(output, 1, "MediaBox"), "0.00     0.00   400.00   400.00");
+    EXPECT_EQ(Box(output, 1, "TrimBox"), "10.00    10.00   390.00   390.00");
+    EXPECT_EQ(Box(output, 2, "MediaBox"), Box(input, 2, "MediaBox"));
+    // The word stays where it was on the page as shown.
+    EXPECT_EQ(WordPlace(output, "Shifted"), WordPlace(input, "Shifted"));
+    EXPECT_NE(WordPlace(output, "Shifted"), "not found");
+    // The link moved with the page.
+    const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " - 2>&1").output;
+    EXPECT_TRUE(std::regex_search(qdf, std::regex("/Rect \\[\\s*50(\\.0*)?\\s+50(\\.0*)?\\s+150(\\.0*)?\\s+100(\\.0*)?\\s*\\]")))
+        << "link rectangle not moved";
+    // A second check finds nothing.
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrMediaBoxOffOrigin), 0u);
+}
+
+TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved)
+{
+    const std::string input = MakePages("user-unit.pdf");
+    ItemTestProfile checkOnly;
+    checkOnly.Add(*NewItem<GpetScaledPage>({}));
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageScaled), 1u);
+
+    struct Case {
+        const char* name;
+        long mode;
+        const char* mediaBox;
+    } cases[] = {{"keeping the size", 0, "0.00     0.00   400.00   200.00"}, {"dropping the factor", 1, "0.00     0.00   200.00   100.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = TempPath("user-unit-fixed-" + std::to_string(c.mode) + ".pdf");
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(true);
+        profile.Add(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(c.mode)}}));
+        const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+        EXPECT_EQ(CountFindings(ids, kStrScalingRemoved), 1u);
+        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        EXPECT_EQ(Box(output, 3, "MediaBox"), c.mediaBox);
+        const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " - 2>&1").output;
+        EXPECT_EQ(qdf.find("/UserUnit"), std::string::npos);
+        EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output.find("Scaled"), std::string::npos);
+        EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrPageScaled), 0u);
+    }
+    // Kept size: the word is where it was, scaled with the page.
+    const std::string kept = TempPath("user-unit-fixed-0.pdf");
+    const std::string before = WordPlace(input, "Scaled"), after = WordPlace(kept, "Scaled");
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(before.c_str(), "%lf %lf", &x0, &y0), 2) << before;
+    ASSERT_EQ(std::sscanf(after.c_str(), "%lf %lf", &x1, &y1), 2) << after;
+    EXPECT_NEAR(x1, 2 * x0, 0.5);
+}
+
+}  // namespace
