@@ -1,5 +1,6 @@
 #include "GpetColourItems.h"
 
+#include "GpetAnnotationItems.h"
 #include "GpetBinding.h"
 #include "GpetColorImpureGray.h"
 #include "GpetColorManagement.h"
@@ -28,6 +29,11 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetColorImpureGray::kTypeID, &Create<GpetColorImpureGray>);
         GpetRegisterItemClass(GpetColorSpotColor::kTypeID, &Create<GpetColorSpotColor>);
         GpetRegisterItemClass(GpetBinding::kTypeID, &Create<GpetBinding>);
+        GpetRegisterItemClass(GpetAnnotationsTextType::kTypeID, &Create<GpetAnnotationsTextType>);
+        GpetRegisterItemClass(GpetAnnotationsOtherType::kTypeID, &Create<GpetAnnotationsOtherType>);
+        GpetRegisterItemClass(GpetAnnotationsPrintSetting::kTypeID, &Create<GpetAnnotationsPrintSetting>);
+        GpetRegisterItemClass(GpetAnnotationsHyperlink::kTypeID, &Create<GpetAnnotationsHyperlink>);
+        GpetRegisterItemClass(GpetAnnotationInPrintableArea::kTypeID, &Create<GpetAnnotationInPrintableArea>);
         GpetRegisterItemClass(GpetColorManagement::kTypeID, &Create<GpetColorManagement>);
         return true;
     }();

@@ -32,8 +32,8 @@ const SubtypeBit kSubtypeBits[] = {
     {"Line", 0x10},       {"Square", 0x20},         {"Circle", 0x40},       {"Polygon", 0x80},
     {"PolyLine", 0x100},  {"Highlight", 0x200},     {"Underline", 0x400},   {"Squiggly", 0x800},
     {"StrikeOut", 0x1000}, {"FileAttachment", 0x2000}, {"Stamp", 0x4000},   {"Widget", 0x8000},
-    {"Caret", 0x10000},   {"Sound", 0x20000},       {"TrapNet", 0x40000},   {"Ink", 0x80000},
-    {"Popup", 0x100000},  {"Redact", 0x200000},     {"PrinterMark", 0x400000}, {"Watermark", 0x800000},
+    {"Caret", 0x10000},   {"Sound", 0x20000},       {"Popup", 0x40000},     {"Ink", 0x80000},
+    {"Projection", 0x100000}, {"Redact", 0x200000},     {"PrinterMark", 0x400000}, {"Watermark", 0x800000},
     {"Screen", 0x1000000},
 };
 
@@ -256,7 +256,7 @@ void GOVCheckAnnotPrintSetting::LoadSelf(const GOVisitorSettings& s) { LoadBool(
 // GOVChangeAnnotPrintSetting ----------------------------------------------------------------
 
 GOVChangeAnnotPrintSetting::GOVChangeAnnotPrintSetting(bool print)
-    : GOVChange(kGOVActionChangeAnnotPrintSetting, 1, kStrTitleChangeAnnotPrintSetting), fPrint(print)
+    : GOVDefaultChange(kGOVActionChangeAnnotPrintSetting, 1, kStrTitleChangeAnnotPrintSetting), fPrint(print)
 {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
@@ -411,7 +411,7 @@ void GOVRemoveAnnot::RunPage(GOVRunScope& scope)
 // GOVMoveObjectsInOutBox --------------------------------------------------------------------
 
 GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool annotations)
-    : GOVChange(kGOVActionMoveObjectsInOutBox, 1, kStrTitleMoveObjectsInOutBox),
+    : GOVDefaultChange(kGOVActionMoveObjectsInOutBox, 1, kStrTitleMoveObjectsInOutBox),
       fPageBox(pageBox),
       fInside(inside),
       fAnnotations(annotations)

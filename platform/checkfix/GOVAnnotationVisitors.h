@@ -17,13 +17,14 @@ class GOPage;
 //   0x10 Line           0x20 Square         0x40 Circle         0x80 Polygon
 //   0x100 PolyLine      0x200 Highlight     0x400 Underline     0x800 Squiggly
 //   0x1000 StrikeOut    0x2000 FileAttachment 0x4000 Stamp      0x8000 Widget
-//   0x10000 Caret       0x20000 Sound       0x40000 TrapNet     0x80000 Ink
-//   0x100000 Popup      0x200000 Redact     0x400000 PrinterMark 0x800000 Watermark
-//   0x1000000 Screen    0x40000000 any other subtype (3D, RichMedia, unknown or missing)
+//   0x10000 Caret       0x20000 Sound       0x40000 Popup       0x80000 Ink
+//   0x100000 Projection 0x200000 Redact     0x400000 PrinterMark 0x800000 Watermark
+//   0x1000000 Screen    0x40000000 any other subtype (TrapNet, 3D, RichMedia, unknown or
+//   missing)
 enum GOVAnnotationTypeBits : long {
     kGOVAnnotText = 0x1,
     kGOVAnnotWidget = 0x8000,
-    kGOVAnnotPopup = 0x100000,
+    kGOVAnnotPopup = 0x40000,
     kGOVAnnotOther = 0x40000000,
 };
 // The mask bit of an annotation's subtype.
@@ -119,10 +120,12 @@ private:
 
 // Makes the selected annotations print (print true: sets the print flag and clears the
 // hidden flag) or not print (clears the print flag).
-class GOVChangeAnnotPrintSetting : public GOVChange {
+class GOVChangeAnnotPrintSetting : public GOVDefaultChange {
 public:
     explicit GOVChangeAnnotPrintSetting(bool print = true);
     GOV_DECLARE_CLONE(GOVChangeAnnotPrintSetting)
+    using GOVDefaultChange::Visit;
+    bool WantsContent() const override { return false; }
     bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
     void LogConfiguration() override;
@@ -200,10 +203,12 @@ public:
 // shifted out of it, to the nearest side. Only annotations move (annotations false: nothing
 // moves). With logging on each move is a finding of the fix category logging
 // "AnnotationType".
-class GOVMoveObjectsInOutBox : public GOVChange {
+class GOVMoveObjectsInOutBox : public GOVDefaultChange {
 public:
     GOVMoveObjectsInOutBox(long pageBox = 4, bool inside = true, bool annotations = true);
     GOV_DECLARE_CLONE(GOVMoveObjectsInOutBox)
+    using GOVDefaultChange::Visit;
+    bool WantsContent() const override { return false; }
     void SetPrintingArea() { fPrintingArea = true; }
     bool WantsAnnotations() const override { return fAnnotations; }
     void Visit(GOAnnotation& annotation) override;

@@ -1,0 +1,118 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The annotation items (category 111) and the printable-area annotation item (category
+// 100). The annotation types are those of the annotation visitors' type mask
+// (GOVAnnotationVisitors.h).
+
+// Type 121: reports text and comment annotations (28000 notes, 28001 markup comments,
+// 28002 free text), optionally only in a page region (28003..28005); the fixes remove them
+// (28014) or move them to the other side of the region (28015).
+class GpetAnnotationsTextType : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 121;
+
+    GpetAnnotationsTextType();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
+                   const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    long GetTypeMask() const;
+    // The region code of the region setting (28005).
+    long GetRegionCode() const;
+};
+
+// Type 122: reports other annotation types, one flag per group of types; 28016 removes
+// them.
+class GpetAnnotationsOtherType : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 122;
+
+    GpetAnnotationsOtherType();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
+                   const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    long GetTypeMask() const;
+};
+
+// Type 123: reports annotations that are printed (key 0 = 0) or not printed (key 0 = 1);
+// the fix (key 1) removes them (key 2 = 0) or changes their print setting (key 2 = 1).
+class GpetAnnotationsPrintSetting : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 123;
+
+    GpetAnnotationsPrintSetting();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
+                   const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 139: reports annotations that link out of the document; key 3 removes them.
+class GpetAnnotationsHyperlink : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 139;
+
+    GpetAnnotationsHyperlink();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 6: reports annotations in the printable area of the page; the fix (30039) removes
+// them (30040 = 0) or moves them out of it (any other value). A profile whose item has
+// another severity than 1 still counts as strict as one at severity 1 when its annotation
+// and form-field items make up the equivalent set-up.
+class GpetAnnotationInPrintableArea : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 6;
+
+    GpetAnnotationInPrintableArea();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
+                   const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -1,0 +1,466 @@
+// The annotation items and the printable-area annotation item: the visitors they append,
+// their stored parameters, strictness, older-profile import and summaries, and their checks
+// and fixes over a file with annotations of many kinds, judged by qpdf.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "GOActionRegistry.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVAnnotationVisitors.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetAnnotationItems.h"
+#include "GpetColourItems.h"
+#include "GpetDocumentItems.h"
+#include "GpetProfileItemManager.h"
+#include "GpetVisitorList.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+#include "../document/DocumentItemRun.h"
+#include "../document/ScopedLegacyKeys.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Parameters = std::vector<std::pair<long, GValue>>;
+
+class AnnotationItems : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        GpetRegisterDocumentItems();
+        GpetRegisterColourItems();
+    }
+    void TearDown() override
+    {
+        GOVActor::SetInstance(nullptr);
+        GOVActionsLayer::Finalize();
+    }
+    static std::unique_ptr<GpetProfileItem> Make(long type, const Parameters& parameters = {})
+    {
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
+        for (const auto& p : parameters) item->SetParameter(p.first, p.second);
+        return item;
+    }
+};
+
+// A visitor as its title and its number and flag attributes.
+std::string Describe(const GOVisitorBase& v)
+{
+    std::string text = v.GetTitle().GetUTF8();
+    for (const auto& entry : v.GetAttributes()) {
+        const GValue value = v.GetAttribute(entry.first);
+        if (value.GetType() == GValue::kLong) text += " " + std::string(entry.first.GetString()) + "=" + std::to_string(value.GetLong());
+        if (value.GetType() == GValue::kBool) text += " " + std::string(entry.first.GetString()) + "=" + (value.GetBool() ? "1" : "0");
+    }
+    return text;
+}
+
+Strings Describe(GpetVisitorList& list)
+{
+    Strings out;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(Describe(*v));
+    return out;
+}
+
+GValue On() { return GValue(true); }
+GValue Num(long v) { return GValue(v); }
+
+const std::string kRegion = "Select objects by their place on the page";
+
+TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters)
+{
+    struct Case {
+        const char* name;
+        long type;
+        Parameters parameters;
+        Strings checks, fixes;
+    } cases[] = {
+        {"text type, no flag", 121, {{28003, On()}, {28014, On()}, {28015, On()}}, {}, {}},
+        {"text type, notes", 121, {{28000, On()}}, {"Operation=1", "Check annotation types Mask=1"}, {}},
+        {"text type, all flags, remove", 121, {{28000, On()}, {28001, On()}, {28002, On()}, {28014, On()}},
+         {"Operation=1", "Check annotation types Mask=" + std::to_string(0x395ff3)},
+         {"Select annotations by type Mask=" + std::to_string(0x395ff3), "Remove annotations"}},
+        {"text type, move without region", 121, {{28002, On()}, {28015, On()}}, {"Operation=1", "Check annotation types Mask=2"}, {}},
+        {"text type, move in region", 121, {{28002, On()}, {28003, On()}, {28015, On()}, {28005, Num(1)}},
+         {kRegion, "Check annotation types Mask=2"},
+         {kRegion, "Select annotations by type Mask=2", "Operation=4", "Move annotations against a page box"}},
+        {"text type, remove wins in region", 121, {{28002, On()}, {28003, On()}, {28014, On()}, {28015, On()}},
+         {kRegion, "Check annotation types Mask=2"},
+         {kRegion, "Select annotations by type Mask=2", "Operation=4", "Remove annotations"}},
+        {"other type, only the fix", 122, {{28016, On()}}, {}, {}},
+        {"other type, links and sounds", 122, {{28006, On()}, {28008, On()}, {28016, On()}},
+         {"Check annotation types Mask=" + std::to_string(0x100000c | 0x20000)},
+         {"Select annotations by type Mask=" + std::to_string(0x100000c | 0x20000), "Remove annotations"}},
+        {"other type, every flag", 122, {{28006, On()}, {28007, On()}, {28008, On()}, {28009, On()}, {28010, On()},
+                                         {28012, On()}, {28013, On()}},
+         {"Check annotation types Mask=" + std::to_string(0x100000c | 0x8000 | 0x20000 | 0x2000 | 0x400000 | 0x800000 | 0x40000000)}, {}},
+        {"print setting default", 123, {}, {"Select annotations by print setting Printing=1",
+                                            "Check annotation print setting Printing=1"}, {}},
+        {"print setting, change to print", 123, {{0, Num(1)}, {1, On()}, {2, Num(1)}},
+         {"Select annotations by print setting Printing=0", "Check annotation print setting Printing=0"},
+         {"Select annotations by print setting Printing=0", "Set annotation print setting Printing=1"}},
+        {"print setting, remove", 123, {{1, On()}},
+         {"Select annotations by print setting Printing=1", "Check annotation print setting Printing=1"},
+         {"Select annotations by print setting Printing=1", "Remove annotations"}},
+        {"print setting, unknown fix kind", 123, {{0, Num(1)}, {1, On()}, {2, Num(2)}},
+         {"Select annotations by print setting Printing=0", "Check annotation print setting Printing=0"}, {}},
+        {"hyperlink", 139, {}, {"Check external links Kinds=7"}, {}},
+        {"hyperlink remove", 139, {{3, On()}}, {"Check external links Kinds=7"},
+         {"Select external links Kinds=7", "", "Remove annotations", ""}},
+        {"printable area default", 6, {}, {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"}, {}},
+        {"printable area move", 6, {{30039, On()}},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Move annotations against a page box"}},
+        {"printable area remove", 6, {{30039, On()}, {30040, Num(0)}},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Remove annotations"}},
+        {"printable area kind 5 moves", 6, {{30039, On()}, {30040, Num(5)}},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Move annotations against a page box"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(true);
+        auto item = Make(c.type, c.parameters);
+        GpetVisitorList checks, fixes;
+        item->CreateCheckVisitors(&profile.Get(), checks);
+        item->CreateFixVisitors(&profile.Get(), true, fixes);
+        Strings gotChecks = Describe(checks), gotFixes = Describe(fixes);
+        // The selection engine's own operators carry no title.
+        for (Strings* list : {&gotChecks, &gotFixes})
+            for (std::string& s : *list)
+                if (s.rfind(" Operation=", 0) == 0) s = s.substr(1);
+        EXPECT_EQ(gotChecks, c.checks);
+        EXPECT_EQ(gotFixes, c.fixes);
+    }
+}
+
+TEST_F(AnnotationItems, RegionSettingsReachTheRegionVisitors)
+{
+    struct Case {
+        long region, side;
+        long code;
+        bool selectFlag, moveInside;
+    } cases[] = {
+        {0, 0, 1, true, false}, {1, 1, 2, false, true}, {2, 0, 4, true, false},
+        {3, 0, 5, true, false}, {4, 1, 3, false, true}, {7, 0, 1, true, false},
+    };
+    GmProfile store;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("region " + std::to_string(c.region));
+        auto item = Make(121, {{28000, On()}, {28003, On()}, {28015, On()}, {28004, Num(c.side)}, {28005, Num(c.region)}});
+        GpetVisitorList fixes;
+        item->CreateFixVisitors(nullptr, true, fixes);
+        const auto visitors = VisitorListGetVisitors(fixes);
+        ASSERT_EQ(visitors.GetSize(), 4u);
+        // The stored settings of the region selection and the move name the region code.
+        GOVisitorSettings region{GOPDFDict(store.GetDoc())}, move{GOPDFDict(store.GetDoc())};
+        visitors[0]->Save(region);
+        visitors[3]->Save(move);
+        long code = 0, box = 0;
+        bool contentFlag = false, inside = false;
+        region.GetDict().GetInteger(1, code);
+        region.GetDict().GetBoolean(2, contentFlag);
+        move.GetDict().GetInteger(1, box);
+        move.GetDict().GetBoolean(2, inside);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(contentFlag, c.selectFlag);
+        EXPECT_EQ(box, c.code);
+        EXPECT_EQ(inside, c.moveInside);
+    }
+}
+
+TEST_F(AnnotationItems, StoredParametersComeBack)
+{
+    const std::pair<long, Parameters> cases[] = {
+        {121, {{28000, On()}, {28002, On()}, {28003, On()}, {28004, Num(1)}, {28005, Num(3)}, {28015, On()}}},
+        {122, {{28007, On()}, {28013, On()}, {28016, On()}}},
+        {123, {{0, Num(1)}, {1, On()}, {2, Num(1)}}},
+        {139, {{3, On()}}},
+        {6, {{30039, On()}, {30040, Num(0)}, {100004, Num(2)}}},
+    };
+    GmProfile store;
+    for (const auto& c : cases) {
+        auto item = Make(c.first, c.second);
+        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+        item->Save(settings);
+        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+        ASSERT_TRUE(back) << c.first;
+        EXPECT_TRUE(SameItemParameters(*back, *item)) << c.first;
+    }
+    // Stored visitors come back from the action registry.
+    std::vector<std::unique_ptr<GOVisitorBase>> visitors;
+    visitors.emplace_back(new GOVSelectAnnotation(0x395ff0));
+    visitors.emplace_back(new GOVCheckAnnotationType(0x2));
+    visitors.emplace_back(new GOVSelectAnnotationByPrint(false));
+    visitors.emplace_back(new GOVCheckAnnotPrintSetting(false));
+    visitors.emplace_back(new GOVChangeAnnotPrintSetting(false));
+    visitors.emplace_back(new GOVSelectExtLinkAnnot(1));
+    visitors.emplace_back(new GOVCheckExternalLink(3));
+    visitors.emplace_back(new GOVRemoveAnnot);
+    visitors.emplace_back(new GOVMoveObjectsInOutBox(2, false, true));
+    visitors.emplace_back(new GOVCheckAnnotInArea(GOVCheckAnnotInArea::kCropBox));
+    for (const auto& v : visitors) {
+        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+        v->Save(settings);
+        const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v->GetID());
+        ASSERT_TRUE(prototype) << Describe(*v);
+        std::unique_ptr<GOVisitorBase> back(prototype->CreateClone());
+        back->Load(settings);
+        EXPECT_EQ(Describe(*back), Describe(*v));
+    }
+}
+
+TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags)
+{
+    struct Case {
+        const char* name;
+        long type;
+        Parameters a, b;
+        bool equal, aStricter, bStricter;
+    } cases[] = {
+        {"text: more flags is stricter", 121, {{28000, On()}, {28001, On()}}, {{28000, On()}}, false, true, false},
+        {"text: region and fixes ignored", 121, {{28000, On()}, {28003, On()}, {28005, Num(3)}, {28014, On()}},
+         {{28000, On()}}, true, true, true},
+        {"text: disjoint flags", 121, {{28000, On()}}, {{28002, On()}}, false, false, false},
+        {"other: more flags is stricter", 122, {{28006, On()}, {28010, On()}}, {{28010, On()}}, false, true, false},
+        {"other: fix ignored", 122, {{28016, On()}}, {}, true, true, true},
+        {"print setting differs", 123, {{0, Num(1)}}, {}, false, false, false},
+        {"print setting fix ignored", 123, {{1, On()}}, {}, true, false, false},
+        {"hyperlink", 139, {{3, On()}}, {}, true, false, false},
+        {"printable area: both severity 1", 6, {{100004, Num(1)}}, {{100004, Num(1)}}, true, true, true},
+        {"printable area: neither 1", 6, {{100004, Num(0)}, {30039, On()}}, {{100004, Num(2)}}, true, true, true},
+        {"printable area: only one at 1", 6, {{100004, Num(0)}}, {{100004, Num(1)}}, false, false, true},
+    };
+    GmProfile p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = Make(c.type, c.a), b = Make(c.type, c.b);
+        EXPECT_EQ(a->IsEqualTo(*b, p, p), c.equal);
+        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, p, p), c.aStricter);
+        EXPECT_EQ(b->IsAtLeastAsStrictAs(*a, p, p), c.bStricter);
+    }
+}
+
+TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)
+{
+    ScopedLegacyKeys legacyKeys;
+    struct Case {
+        const char* name;
+        long type;
+        std::vector<std::pair<long, const char*>> keys;
+        long result;
+        Parameters expected;
+        std::vector<long> removed;
+        long section;
+    } cases[] = {
+        {"text type", 121,
+         {{1025, "1"}, {28000, "1"}, {28001, "1"}, {28003, "1"}, {28004, "1"}, {28005, "1"}, {28006, "4"}, {28201, "1"},
+          {28000 + ScopedLegacyKeys::kErrorOffset, "1"}},
+         1,
+         {{28000, On()}, {28001, GValue(false)}, {28002, On()}, {28003, On()}, {28004, Num(1)}, {28005, Num(4)},
+          {28014, GValue(false)}, {28015, On()}, {100004, Num(1)}},
+         {28000, 28001, 28002, 28003, 28004, 28005, 28006, 28200, 28201},
+         1025},
+        {"text type, section off", 121, {{1025, "0"}, {28000, "1"}, {28001, "1"}}, 0, {{28000, GValue(false)}},
+         {28000, 28001}, 1025},
+        {"other type", 122, {{1025, "1"}, {28007, "1"}, {28008, "1"}, {34011, "1"}, {28012, "1"}, {28202, "1"}}, 1,
+         {{28006, On()}, {28007, GValue(false)}, {28013, On()}, {28010, On()}, {28016, On()}},
+         {28007, 28008, 28009, 28010, 28011, 34011, 34010, 28012, 28202}, 1025},
+        {"print setting, change", 123, {{1025, "1"}, {28013, "1"}, {28014, "1"}, {28204, "1"}}, 1,
+         {{0, Num(1)}, {1, On()}, {2, Num(1)}}, {28013, 28014, 28203, 28204}, 1025},
+        {"print setting, remove", 123, {{1025, "1"}, {28013, "1"}, {28203, "1"}}, 1,
+         {{0, Num(0)}, {1, On()}, {2, Num(0)}}, {28013, 28203}, 1025},
+        {"print setting, both fixes", 123, {{1025, "1"}, {28013, "1"}, {28203, "1"}, {28204, "1"}}, 1,
+         {{1, GValue(false)}, {2, Num(0)}}, {28013, 28203, 28204}, 1025},
+        {"hyperlink", 139, {{1025, "1"}, {28015, "1"}, {28205, "1"}}, 1, {{3, On()}}, {28015, 28205}, 1025},
+        {"hyperlink, check off", 139, {{1025, "1"}, {28015, "0"}, {28205, "1"}}, 0, {{3, GValue(false)}},
+         {28015, 28205}, 1025},
+        {"printable area", 6, {{1028, "1"}, {31018, "1"}, {31211, "1"}, {31212, "0"}}, 1,
+         {{30039, On()}, {30040, Num(0)}}, {31018, 31211, 31212}, 1028},
+        {"printable area, section off", 6, {{1028, "0"}, {31018, "1"}, {31211, "1"}, {31212, "0"}}, 0,
+         {{30039, GValue(false)}, {30040, Num(1)}}, {31018, 31211, 31212}, 1028},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GmProfile legacy;
+        for (const auto& k : c.keys) legacy.Put(k.first, GString(k.second));
+        auto item = Make(c.type);
+        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
+        for (const auto& e : c.expected) {
+            const GValue* value = item->GetParameters().Get(e.first);
+            ASSERT_TRUE(value) << e.first;
+            EXPECT_TRUE(*value == e.second) << e.first;
+        }
+        for (long key : c.removed) EXPECT_FALSE(legacy.Has(key)) << key;
+        EXPECT_TRUE(legacy.Has(c.section));
+    }
+}
+
+TEST_F(AnnotationItems, SummariesNameTheSettings)
+{
+    auto lines = [](GpetProfileItem& item) {
+        GpetItemSummary summary;
+        item.DescribeSettings(summary);
+        std::vector<long> ids;
+        for (const auto& l : summary.checkLines) ids.push_back(l.GetID());
+        ids.push_back(-1);
+        for (const auto& l : summary.fixLines) ids.push_back(l.GetID());
+        return ids;
+    };
+    using Ids = std::vector<long>;
+    EXPECT_EQ(lines(*Make(121, {{28000, On()}, {28002, On()}, {28003, On()}, {28005, Num(7)}, {28014, On()}, {28015, On()}})),
+              (Ids{202610, 202611, 202614, 202615, 202616, 200513, -1, 202650, 202651}));
+    EXPECT_EQ(lines(*Make(121, {{28001, On()}, {28015, On()}})), (Ids{202610, 202612, -1}));
+    EXPECT_EQ(lines(*Make(122, {{28013, On()}, {28006, On()}, {28010, On()}, {28016, On()}})),
+              (Ids{202610, 202621, 202640, 202625, -1, 202650}));
+    EXPECT_EQ(lines(*Make(123, {{0, Num(1)}, {1, On()}, {2, Num(1)}})), (Ids{202627, 202629, -1, 202656}));
+    EXPECT_EQ(lines(*Make(123, {{1, On()}, {2, Num(1)}})), (Ids{202627, 202628, -1, 202657}));
+    EXPECT_EQ(lines(*Make(123, {{0, Num(3)}, {1, On()}, {2, Num(1)}})), (Ids{202627, -1, 0}));
+    EXPECT_EQ(lines(*Make(139, {{3, On()}})), (Ids{202632, -1, 202658}));
+    EXPECT_EQ(lines(*Make(6, {{30039, On()}})), (Ids{202851, -1, 202859}));
+    EXPECT_EQ(lines(*Make(6, {{30039, On()}, {30040, Num(5)}})), (Ids{202851, -1}));
+    // The move line names the opposite side and the region.
+    GpetItemSummary summary;
+    Make(121, {{28003, On()}, {28004, Num(1)}, {28005, Num(2)}, {28015, On()}})->DescribeSettings(summary);
+    ASSERT_EQ(summary.fixLines.GetSize(), 1u);
+    EXPECT_EQ(summary.fixLines[0].GetParams().size(), 2u);
+}
+
+// One page (200 x 200) with annotations: a note with its popup, free text, a square that
+// prints, a circle that does not, a web link, a link to the page itself, a launch link and
+// a widget of a form field.
+std::string MakeAnnotatedPdf(const std::string& name)
+{
+    PdfBuilder b;
+    const int popup = b.ReserveObject();
+    const int note = b.AddObject("<< /Type /Annot /Subtype /Text /Rect [20 150 40 170] /F 4 /Contents (note) /Popup " +
+                                 std::to_string(popup) + " 0 R >>");
+    b.SetObject(popup, "<< /Type /Annot /Subtype /Popup /Rect [40 120 120 170] /Parent " + std::to_string(note) + " 0 R >>");
+    const int freeText = b.AddObject("<< /Type /Annot /Subtype /FreeText /Rect [60 150 120 170] /F 4 /DA (/Helv 10 Tf 0 g) /Contents (hi) >>");
+    const int square = b.AddObject("<< /Type /Annot /Subtype /Square /Rect [50 50 80 80] /F 4 >>");
+    const int circle = b.AddObject("<< /Type /Annot /Subtype /Circle /Rect [100 50 130 80] /F 0 >>");
+    const int web = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [10 10 60 20] /A << /S /URI /URI (https://example.org/) >> >>");
+    const int internal = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [70 10 120 20] /Dest [0 /Fit] >>");
+    const int launch = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [130 10 180 20] /A << /S /GoTo /D [0 /Fit] "
+                                   "/Next << /S /Launch /F (run.exe) >> >> >>");
+    const int widget = b.AddObject("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [140 100 190 120] /F 4 >>");
+    b.SetCatalogEntries("/AcroForm << /Fields [" + std::to_string(widget) + " 0 R] >>");
+    std::string annots;
+    for (int n : {note, popup, freeText, square, circle, web, internal, launch, widget}) annots += std::to_string(n) + " 0 R ";
+    b.AddPage("/MediaBox [0 0 200 200] /Annots [" + annots + "]", "0 0 1 1 re f\n");
+    const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
+    EXPECT_TRUE(b.WriteTo(path));
+    return path;
+}
+
+// How many annotations of the subtype the file holds, as qpdf reads it.
+int CountSubtype(const std::string& path, const std::string& subtype)
+{
+    const std::string out = RunTestCommand("qpdf --json " + ShellQuote(path) + " 2>/dev/null | grep -c '\"/Subtype\": \"/" +
+                                           subtype + "\"'")
+                                .output;
+    return std::atoi(out.c_str());
+}
+
+bool QpdfAccepts(const std::string& path)
+{
+    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode == 0;
+}
+
+struct RunCase {
+    const char* name;
+    long type;
+    Parameters parameters;
+    int32_t findingId;
+    size_t findings;
+};
+
+TEST_F(AnnotationItems, ChecksReportTheAnnotationsOfTheirKind)
+{
+    const std::string input = MakeAnnotatedPdf("annotation-items-check.pdf");
+    const RunCase cases[] = {
+        {"notes", 121, {{28000, On()}}, kStrAnnotationType, 1},
+        {"notes, comments and free text", 121, {{28000, On()}, {28001, On()}, {28002, On()}}, kStrAnnotationType, 4},
+        {"notes and comments completely inside the page", 121, {{28000, On()}, {28001, On()}, {28003, On()}}, kStrAnnotationType, 3},
+        {"links", 122, {{28006, On()}}, kStrAnnotationType, 3},
+        {"widgets", 122, {{28007, On()}}, kStrAnnotationType, 1},
+        {"printed", 123, {}, kStrAnnotPrintSetting, 4},
+        {"not printed", 123, {{0, Num(1)}}, kStrAnnotPrintSetting, 4},
+        {"external links", 139, {}, kStrExternalLink, 2},
+        {"printable area", 6, {}, kStrAnnotationInArea, 8},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile profile;
+        profile.Add(*Make(c.type, c.parameters));
+        const auto ids = RunItemProfile(profile, input);
+        EXPECT_EQ(CountFindings(ids, c.findingId), c.findings);
+    }
+}
+
+TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    const std::string input = MakeAnnotatedPdf("annotation-items-fix-in.pdf");
+    struct Case {
+        const char* name;
+        long type;
+        Parameters parameters;
+        std::vector<std::pair<std::string, int>> subtypes;   // counted in the output
+    } cases[] = {
+        {"notes removed with their popup", 121, {{28000, On()}, {28014, On()}}, {{"Text", 0}, {"Popup", 0}, {"FreeText", 1}}},
+        {"links removed", 122, {{28006, On()}, {28016, On()}}, {{"Link", 0}, {"Square", 1}}},
+        {"widget removed from page and form", 122, {{28007, On()}, {28016, On()}}, {{"Widget", 0}, {"Link", 3}}},
+        {"external links removed", 139, {{3, On()}}, {{"Link", 1}}},
+        {"printed annotations removed", 123, {{1, On()}}, {{"Square", 0}, {"Circle", 1}, {"Text", 0}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = std::string(TARVEX_BINARY_DIR) + "/annotation-items-fix-" + std::to_string(n++) + ".pdf";
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(true);
+        profile.Add(*Make(c.type, c.parameters));
+        RunItemProfile(profile, input, output);
+        EXPECT_TRUE(QpdfAccepts(output));
+        for (const auto& s : c.subtypes) EXPECT_EQ(CountSubtype(output, s.first), s.second) << s.first;
+    }
+}
+
+TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    const std::string input = MakeAnnotatedPdf("annotation-items-change-in.pdf");
+    const RunCase cases[] = {
+        {"not printed made to print", 123, {{0, Num(1)}, {1, On()}, {2, Num(1)}}, kStrAnnotPrintSetting, 0},
+        {"moved out of the printing area", 6, {{30039, On()}}, kStrAnnotationInArea, 0},
+        {"moved out of the lower region", 121, {{28001, On()}, {28003, On()}, {28015, On()}}, kStrAnnotationType, 0},
+    };
+    int n = 0;
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = std::string(TARVEX_BINARY_DIR) + "/annotation-items-change-" + std::to_string(n++) + ".pdf";
+        ItemTestProfile fix;
+        fix.AddFixingSwitch(true);
+        auto item = Make(c.type, c.parameters);
+        fix.Add(*item);
+        RunItemProfile(fix, input, output);
+        EXPECT_TRUE(QpdfAccepts(output));
+        // The same check over the fixed file finds nothing.
+        ItemTestProfile check;
+        item->SetParameter(c.type == 123 ? 1 : c.type == 6 ? 30039 : 28015, GValue(false));
+        check.Add(*item);
+        EXPECT_EQ(CountFindings(RunItemProfile(check, output), c.findingId), c.findings);
+    }
+}
+
+}  // namespace
