@@ -1,5 +1,6 @@
 #include "GpetPageItems.h"
 
+#include "GpetPageConsistencyItems.h"
 #include "GpetPageCountItems.h"
 #include "GpetPagePositionItems.h"
 #include "GpetProfileItemManager.h"
@@ -14,6 +15,7 @@ template <class Item> void Register()
 void GpetRegisterPageItems()
 {
     static const bool registered = [] {
+        Register<GpetDifferentPageOrientations>();
         Register<GpetEmptyPage>();
         Register<GpetNumberOfPages>();
         Register<GpetPositionMediaBox>();

@@ -30,6 +30,7 @@
 #include "GOVImageVisitors.h"
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVPageCountVisitors.h"
+#include "GOVPageOrientationVisitors.h"
 #include "GOVPagePositionVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
@@ -118,6 +119,9 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangeMoveBoxToOrigin);
     GOActionRegistry::AddVisitor(new GOVCheckScalingFactor);
     GOActionRegistry::AddVisitor(new GOVRemoveScalingFactor);
+    GOActionRegistry::AddVisitor(new GOVCheckPageOrientation);
+    GOActionRegistry::AddVisitor(new GOVChangePageOrientation);
+    GOActionRegistry::AddVisitor(new GOVChangeApplyPageRotation);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
     GOActionRegistry::AddVisitor(new GOVSelectObjectsWithOPI);
@@ -298,6 +302,12 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckScalingFactor, "Check page scaling factor"},
         {kStrScalingRemoved, "Page scaling factor removed"},
         {kStrTitleRemoveScalingFactor, "Remove page scaling factor"},
+        {kStrPageOrientationDiffers, "Page orientation differs from the first page"},
+        {kStrTitleCheckPageOrientation, "Check page orientation"},
+        {kStrPageOrientationChanged, "Page turned"},
+        {kStrTitleChangePageOrientation, "Change page orientation"},
+        {kStrPageRotationApplied, "Page rotation applied to the page"},
+        {kStrTitleChangeApplyPageRotation, "Apply page rotation"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},
         {kStrBindingChanged, "Binding side changed"},

@@ -15,11 +15,6 @@
 namespace {
 const GName kAttrKeepSize("KeepSize");
 
-GRect Mapped(const GRect& r, double scale, double dx, double dy)
-{
-    return GRect(r.left * scale + dx, r.bottom * scale + dy, r.right * scale + dx, r.top * scale + dy);
-}
-
 std::string Number(double value)
 {
     std::ostringstream out;
@@ -38,15 +33,22 @@ bool OffOrigin(const GRect& media)
 
 void GOVPageGeometrySupport::TransformPage(GOPage& page, double scale, double dx, double dy)
 {
+    TransformPage(page, GMatrix(scale, 0, 0, scale, dx, dy));
+}
+
+void GOVPageGeometrySupport::TransformPage(GOPage& page, const GMatrix& m)
+{
     for (long type : {GOPage::kMediaBox, GOPage::kCropBox, GOPage::kBleedBox, GOPage::kTrimBox, GOPage::kArtBox}) {
         const GRect stated = page.GetPageBox(type, true);
-        if (!stated.IsEmpty()) page.SetPageBox(type, Mapped(stated, scale, dx, dy));
+        if (!stated.IsEmpty()) page.SetPageBox(type, m.Transform(stated));
     }
-    for (GOAnnotation annotation : page.GetAnnotations()) annotation.SetRect(Mapped(annotation.GetRect(), scale, dx, dy));
+    for (GOAnnotation annotation : page.GetAnnotations()) annotation.SetRect(m.Transform(annotation.GetRect()));
     // The content keeps its own coordinates: a matrix in front of it maps them; the content
     // follows on a line of its own, so the matrix never joins a token of it.
     const GBuffer content = page.GetContentData();
-    std::string data = Number(scale) + " 0 0 " + Number(scale) + " " + Number(dx) + " " + Number(dy) + " cm\n";
+    std::string data;
+    for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) data += Number(v) + " ";
+    data += "cm\n";
     data += content.Str();
     page.SetContentData(GBuffer(std::move(data)));
     page.ClearCaches();

@@ -1,4 +1,5 @@
 #pragma once
+#include "GGeometry.h"
 #include "GOVFamilies.h"
 
 class GOPage;
@@ -14,6 +15,8 @@ public:
     // page tree, for media and crop box) states, the annotations' rectangles, and the content
     // (a matrix put in front of it), so that the page shows as before in the new space.
     static void TransformPage(GOPage& page, double scale, double dx, double dy);
+    // The same for any matrix; boxes and rectangles become the boxes around their images.
+    static void TransformPage(GOPage& page, const GMatrix& matrix);
 };
 
 // Reports every selected page whose media box does not start at the origin (by more than

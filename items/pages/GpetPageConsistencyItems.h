@@ -1,0 +1,23 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 37: pages of different orientation; the fix turns them and works the rotation in.
+class GpetDifferentPageOrientations : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 37;
+    enum Key : long { kFixOn = 6025, kFixMode = 6027 };
+    GpetDifferentPageOrientations();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The orientation change action of a fix mode: 0 568, 1 567, 2 569, others 567.
+    static long ChangeAction(long mode);
+};

@@ -1,0 +1,74 @@
+#pragma once
+#include "GOVFamilies.h"
+
+class GOPage;
+
+// The orientation of pages as shown (the page box after /Rotate): checked, turned by a
+// quarter, and the rotation worked into the page.
+
+class GOVPageOrientationSupport {
+public:
+    enum Orientation : long { kSquare = 0, kPortrait = 1, kLandscape = 2 };
+    // The orientation of the page box of the type (GOPage::PageBoxType) as shown.
+    static Orientation GetOrientation(const GOPage& page, long boxType);
+};
+
+// Reports pages whose orientation differs from that of the document's first page (check
+// action kSameAsFirstPage); square pages go with either. Logs "Orientation" and "PageBox".
+class GOVCheckPageOrientation : public GOVDefaultCheck {
+public:
+    enum CheckAction : long { kSameAsFirstPage = 971 };
+    GOVCheckPageOrientation(long action = kSameAsFirstPage, long boxType = 4);
+    GOV_DECLARE_CLONE(GOVCheckPageOrientation)
+    void Visit(GOPage& page) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fAction;
+    long fBoxType;
+};
+
+// Turns every selected page whose orientation is not the wanted one by a quarter (/Rotate):
+// kToLandscape, kToPortrait, or kLikeFirstPage (the orientation of the document's first
+// page). fClockwise chooses the direction of the turn (counter-clockwise when false).
+// Logs "Rotate" (the new rotation).
+class GOVChangePageOrientation : public GOVDefaultChange {
+public:
+    enum ChangeAction : long { kToLandscape = 567, kToPortrait = 568, kLikeFirstPage = 569 };
+    GOVChangePageOrientation(long action = kLikeFirstPage, long boxType = 4);
+    GOV_DECLARE_CLONE(GOVChangePageOrientation)
+    bool WantsContent() const override { return false; }
+    void Visit(GOPage& page) override;
+    void LogConfiguration() override;
+
+    bool fClockwise = false;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fAction;
+    long fBoxType;
+};
+
+// Works the rotation (/Rotate) of every page of the selected document into the page: boxes,
+// annotations and content are turned so that the page shows as before with /Rotate 0.
+// Logs "PageNumber" and "Rotate" (the rotation worked in).
+class GOVChangeApplyPageRotation : public GOVDefaultChange {
+public:
+    GOVChangeApplyPageRotation();
+    GOV_DECLARE_CLONE(GOVChangeApplyPageRotation)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};

@@ -1,0 +1,227 @@
+// The page orientation item: its visitors, stored parameters, older profiles and summaries,
+// and its check and fix over PDFs judged by pdfinfo, pdftotext and qpdf.
+#include <functional>
+#include <memory>
+#include <regex>
+
+#include "../document/ScopedLegacyKeys.h"
+#include "GOVActor.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVDocModelAccess.h"
+#include "GOVPageOrientationVisitors.h"
+#include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetPageConsistencyItems.h"
+#include "PageItemsTestSupport.h"
+#include "ProcessSupport.h"
+#include "SavedPdfCheck.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PageOrientationItem : public PageItemsTest {};
+
+std::unique_ptr<GpetDifferentPageOrientations> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
+{
+    auto item = std::make_unique<GpetDifferentPageOrientations>();
+    item->SetDefaults();
+    for (const auto& s : settings) item->SetParameter(s.first, s.second);
+    return item;
+}
+
+TEST_F(PageOrientationItem, VisitorsByFixMode)
+{
+    struct Case {
+        const char* name;
+        bool fix;
+        long mode;
+        Strings fixVisitors;
+    } cases[] = {
+        {"fix off", false, 0, {}},
+        {"portrait", true, 0, {"Change page orientation Action=568 BoxType=4", "Apply page rotation"}},
+        {"landscape", true, 1, {"Change page orientation Action=567 BoxType=4", "Apply page rotation"}},
+        {"like the first page", true, 2, {"Change page orientation Action=569 BoxType=4", "Apply page rotation"}},
+        {"unknown mode as landscape", true, 5, {"Change page orientation Action=567 BoxType=4", "Apply page rotation"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = NewItem({{6025, GValue(c.fix)}, {6027, GValue(c.mode)}});
+        GpetVisitorList check, fix;
+        item->CreateCheckVisitors(nullptr, check);
+        item->CreateFixVisitors(nullptr, false, fix);
+        EXPECT_EQ(Describe(check), Strings{"Check page orientation Action=971 BoxType=4"});
+        EXPECT_EQ(Describe(fix), c.fixVisitors);
+        if (!c.fix) continue;
+        auto* turn = dynamic_cast<GOVChangePageOrientation*>(VisitorListGetVisitors(fix)[0]);
+        ASSERT_TRUE(turn);
+        EXPECT_TRUE(turn->fClockwise);
+    }
+    GpetDifferentPageOrientations item;
+    EXPECT_EQ(item.GetCheckSelectionGroup(), 0);
+    EXPECT_EQ(item.GetFixSelectionGroup(), 0);
+}
+
+TEST_F(PageOrientationItem, StoredImportedAndDescribed)
+{
+    GmProfile store;
+    auto item = NewItem({{6025, GValue(true)}, {6027, GValue(0L)}});
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    item->Save(settings);
+    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SameItemParameters(*back, *item));
+
+    ScopedLegacyKeys legacyKeys;
+    struct Case {
+        const char* name;
+        const char *section, *check, *how, *mode;
+        long result, fixMode;
+    } cases[] = {
+        {"section off", "0", "1", "1", "0", 0, 2},
+        {"first page", "1", "1", "0", "1", 1, 2},
+        {"portrait", "1", "1", "1", "0", 1, 0},
+        {"landscape", "1", "1", "1", "1", 1, 1},
+        {"unknown mode keeps the default", "1", "1", "1", "3", 1, 2},
+        {"unknown way keeps the default", "1", "1", "4", "0", 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GmProfile legacy;
+        legacy.Put(1004, GString(c.section));
+        legacy.Put(7002, GString(c.check));
+        legacy.Put(7306, GString("1"));
+        legacy.Put(7307, GString(c.how));
+        legacy.Put(7308, GString(c.mode));
+        GpetDifferentPageOrientations imported;
+        imported.SetDefaults();
+        EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), c.result);
+        EXPECT_EQ(imported.GetLongParameter(6027), c.fixMode);
+        EXPECT_EQ(imported.GetBoolParameter(6025), c.result == 1);
+        for (long key : {7002L, 7306L, 7307L, 7308L}) EXPECT_FALSE(legacy.Has(key)) << key;
+        EXPECT_TRUE(legacy.Has(1004));
+    }
+
+    struct SummaryCase {
+        long mode;
+        std::vector<int32_t> fix;
+    } summaries[] = {{0, {200731, 200692}}, {1, {200731, 200693}}, {2, {200731, 200732}}, {5, {200731, 0}}};
+    for (const auto& c : summaries) {
+        GpetItemSummary summary;
+        NewItem({{6025, GValue(true)}, {6027, GValue(c.mode)}})->DescribeSettings(summary);
+        std::vector<int32_t> fix;
+        for (const auto& line : summary.fixLines) fix.push_back(line.GetID());
+        EXPECT_EQ(fix, c.fix) << c.mode;
+        ASSERT_EQ(summary.checkLines.GetSize(), 1u);
+        EXPECT_EQ(summary.checkLines[0].GetID(), 200730);
+    }
+}
+
+class PageOrientationOnFiles : public PageOrientationItem {
+protected:
+    void SetUp() override
+    {
+        PageOrientationItem::SetUp();
+        if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext"))
+            GTEST_SKIP() << "poppler-utils or qpdf missing";
+    }
+
+    // One page per entry: the media box size, the rotation and a word on it.
+    static std::string MakePages(const std::string& name, const std::vector<std::tuple<int, int, int, std::string>>& pages)
+    {
+        PdfBuilder pdf;
+        const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        for (const auto& p : pages)
+            pdf.AddPage("/MediaBox [10 20 " + std::to_string(10 + std::get<0>(p)) + " " + std::to_string(20 + std::get<1>(p)) +
+                            "] /Rotate " + std::to_string(std::get<2>(p)) + " /Resources << /Font << /F1 " +
+                            std::to_string(font) + " 0 R >> >>",
+                        "BT /F1 18 Tf 40 60 Td (" + std::get<3>(p) + ") Tj ET");
+        const std::string path = TempPath(name);
+        EXPECT_TRUE(pdf.WriteTo(path));
+        return path;
+    }
+
+    // pdfinfo's "size" and "rot" of a page: "300 x 400 0".
+    static std::string Shape(const std::string& path, int page)
+    {
+        const std::string p = std::to_string(page);
+        const std::string out = ToolOutput("pdfinfo -f " + p + " -l " + p, path);
+        std::smatch size, rot;
+        if (!std::regex_search(out, size, std::regex("Page +" + p + " size: +([0-9.]+) x ([0-9.]+)")) ||
+            !std::regex_search(out, rot, std::regex("Page +" + p + " rot: +([0-9]+)")))
+            return out;
+        return std::string(size[1]) + " x " + std::string(size[2]) + " " + std::string(rot[1]);
+    }
+
+    // Where pdftotext puts a word on the page as shown.
+    static std::string WordPlace(const std::string& path, const std::string& word)
+    {
+        const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>&1").output;
+        std::smatch m;
+        if (std::regex_search(out, m, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" + word + "<")))
+            return std::string(m[1]) + " " + std::string(m[2]) + " " + std::string(m[3]) + " " + std::string(m[4]);
+        return "not found";
+    }
+};
+
+TEST_F(PageOrientationOnFiles, ApplyingTheRotationKeepsThePageAsShown)
+{
+    const std::string input = MakePages("rotations.pdf", {{300, 400, 90, "Ninety"}, {300, 400, 180, "Half"}, {300, 400, 270, "Three"}});
+    GODocument document{GPathName(input)};
+    GOVTable table;
+    table.Append(new GOVChangeApplyPageRotation);
+    GrReportDatabase database;
+    {
+        GOVDocModelAccess access(document);
+        GOVRun run(table, access, GOVScope(), &database);
+        run.Execute();
+    }
+    const std::string output = TempPath("rotations-applied.pdf");
+    document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_EQ(Shape(output, 1), "400 x 300 0");
+    EXPECT_EQ(Shape(output, 2), "300 x 400 0");
+    EXPECT_EQ(Shape(output, 3), "400 x 300 0");
+    for (const char* word : {"Ninety", "Half", "Three"}) {
+        EXPECT_NE(WordPlace(output, word), "not found") << word;
+        EXPECT_EQ(WordPlace(output, word), WordPlace(input, word)) << word;
+    }
+}
+
+TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned)
+{
+    // Portrait, landscape, portrait shown landscape by its rotation, square.
+    const std::string input = MakePages("orientations.pdf", {{300, 400, 0, "First"}, {400, 300, 0, "Wide"},
+                                                             {300, 400, 90, "Turned"}, {300, 300, 0, "Square"}});
+    ItemTestProfile checkOnly;
+    checkOnly.Add(*NewItem({}));
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageOrientationDiffers), 2u);
+
+    struct Case {
+        const char* name;
+        long mode;
+        std::vector<std::string> shapes;
+        size_t turned;
+    } cases[] = {
+        {"like the first page", 2, {"300 x 400 0", "300 x 400 0", "300 x 400 0", "300 x 300 0"}, 2},
+        {"landscape", 1, {"400 x 300 0", "400 x 300 0", "400 x 300 0", "300 x 300 0"}, 1},
+        {"portrait", 0, {"300 x 400 0", "300 x 400 0", "300 x 400 0", "300 x 300 0"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(true);
+        profile.Add(*NewItem({{6025, GValue(true)}, {6027, GValue(c.mode)}}));
+        const std::string output = TempPath("orientations-fixed-" + std::to_string(c.mode) + ".pdf");
+        const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+        EXPECT_EQ(CountFindings(ids, kStrPageOrientationChanged), c.turned);
+        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        for (int page = 1; page <= 4; ++page) EXPECT_EQ(Shape(output, page), c.shapes[page - 1]) << page;
+        const std::string text = RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output;
+        for (const char* word : {"First", "Wide", "Turned", "Square"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+        EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrPageOrientationDiffers), 0u);
+    }
+}
+
+}  // namespace
