@@ -4,6 +4,7 @@
 #include "GpetBinding.h"
 #include "GpetColorImpureGray.h"
 #include "GpetColorManagement.h"
+#include "GpetColorNoOfSeparations.h"
 #include "GpetColorRGB.h"
 #include "GpetColorSpotColor.h"
 #include "GpetColorSpaceItems.h"
@@ -28,6 +29,7 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetColorRGB::kTypeID, &Create<GpetColorRGB>);
         GpetRegisterItemClass(GpetColorImpureGray::kTypeID, &Create<GpetColorImpureGray>);
         GpetRegisterItemClass(GpetColorSpotColor::kTypeID, &Create<GpetColorSpotColor>);
+        GpetRegisterItemClass(GpetColorNoOfSeparations::kTypeID, &Create<GpetColorNoOfSeparations>);
         GpetRegisterItemClass(GpetBinding::kTypeID, &Create<GpetBinding>);
         GpetRegisterItemClass(GpetAnnotationsTextType::kTypeID, &Create<GpetAnnotationsTextType>);
         GpetRegisterItemClass(GpetAnnotationsOtherType::kTypeID, &Create<GpetAnnotationsOtherType>);

@@ -12,6 +12,7 @@
 #include "GOVCompression.h"
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCheckColorType.h"
+#include "GOVCheckNumSeparations.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
 #include "GOVConvertColorVisitors.h"
@@ -91,6 +92,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangePDFVersion);
     GOActionRegistry::AddVisitor(new GOVChangeColorRemap);
     GOActionRegistry::AddVisitor(new GOVCheckColorType);
+    GOActionRegistry::AddVisitor(new GOVCheckNumSeparations);
     GOActionRegistry::AddVisitor(new GOVChangeRemoveNChannel);
     GOActionRegistry::AddVisitor(new GOVSelectByICCTagSubType);
     GOActionRegistry::AddVisitor(new GOVChangeConvertColor);
@@ -246,6 +248,8 @@ void GOVRegisterCheckfixStrings() {
         {kStrColorTypeUsed + 14, "Impure black used"},
         {kStrColorTypeUsed + 15, "NChannel colour used"},
         {kStrTitleCheckColorType, "Check colour kind"},
+        {kStrNumSeparationsFails, "Number of separations does not meet the condition"},
+        {kStrTitleCheckNumSeparations, "Check number of separations"},
         {kStrNChannelRemoved, "NChannel colour space made DeviceN"},
         {kStrNChannelNotRemoved, "NChannel colour space could not be made DeviceN"},
         {kStrTitleChangeRemoveNChannel, "Make NChannel colour DeviceN"},

@@ -57,6 +57,8 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionPopCMMLevel = 1536,
     kGOVActionChangeColorManagement = 1537,
     kGOVActionCheckICMPresent = 1538,
+    // Separations and spot colours.
+    kGOVActionCheckNumSeparations = 1551,
     // Visitors the preflight configuration adds for host callbacks and certification; their
     // message ids are the action id times 1000 plus a number, like every other visitor's.
     kGOVActionCheckCallbackOPI = 1601,

@@ -96,6 +96,8 @@ enum GOVCheckfixStringIDs : int32_t {
     // Colour-kind findings: kStrColorTypeUsed + the colour kind (GOVCheckColorType).
     kStrColorTypeUsed = 1531000,
     kStrTitleCheckColorType = 1531100,
+    kStrNumSeparationsFails = 1551001,
+    kStrTitleCheckNumSeparations = 1551100,
     kStrNChannelRemoved = 1532001,
     kStrNChannelNotRemoved = 1532002,
     kStrTitleChangeRemoveNChannel = 1532100,

@@ -306,68 +306,19 @@ GOVInformInks::GOVInformInks() : GOVDefaultInform(kActionInformInks, 1, Text(kSt
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformInks::StartProcessing()
-{
-    for (bool& used : fProcess) used = false;
-    fSpots.clear();
-}
+void GOVInformInks::StartProcessing() { fInks.Clear(); }
 
 void GOVInformInks::LogConfiguration()
 {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrInks))) c->AddVariableName("InkNames");
 }
 
-void GOVInformInks::NoteSpace(const GOColorSpaceResource* space)
-{
-    if (!space) return;
-    switch (space->GetType()) {
-    case GOColorSpaceResource::eDeviceCMYK:
-        for (bool& used : fProcess) used = true;
-        return;
-    case GOColorSpaceResource::eDeviceGray:
-        fProcess[3] = true;
-        return;
-    case GOColorSpaceResource::eSeparation:
-    case GOColorSpaceResource::eDeviceN:
-        for (const std::string& colorant : space->GetColorantNames()) {
-            static const char* const kProcess[] = {"Cyan", "Magenta", "Yellow", "Black"};
-            bool process = false;
-            for (int i = 0; i < 4; ++i)
-                if (colorant == kProcess[i]) fProcess[i] = process = true;
-            if (process || colorant == "None" || colorant == "All") continue;
-            bool known = false;
-            for (const std::string& spot : fSpots) known = known || spot == colorant;
-            if (!known) fSpots.push_back(colorant);
-        }
-        return;
-    case GOColorSpaceResource::eIndexed:
-        NoteSpace(space->GetBaseSpace().get());
-        return;
-    default:
-        return;
-    }
-}
-
-void GOVInformInks::Visit(GOContentObject& object)
-{
-    if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
-        NoteSpace(image->GetColorSpace().get());
-        return;
-    }
-    if (dynamic_cast<GOForm*>(&object)) return;
-    if (const GOGraphicState* state = StateOf(object)) {
-        NoteSpace(state->GetFillColor().GetColorSpace().get());
-        NoteSpace(state->GetStrokeColor().GetColorSpace().get());
-    }
-}
+void GOVInformInks::Visit(GOContentObject& object) { fInks.NoteObject(object); }
 
 void GOVInformInks::RunDocumentEnd(GOVRunScope& scope)
 {
-    static const char* const kProcess[] = {"Cyan", "Magenta", "Yellow", "Black"};
     std::vector<GrValue> inks;
-    for (int i = 0; i < 4; ++i)
-        if (fProcess[i]) inks.emplace_back(GString(kProcess[i]));
-    for (const std::string& spot : fSpots) inks.emplace_back(GString(spot));
+    for (const std::string& ink : fInks.GetInkNames()) inks.emplace_back(GString(ink));
     if (!inks.empty()) {
         scope.SetCurrentObject(GOVObjectRef::Document());
         GrNamedValues values;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GOVFamilies.h"
+#include "GOVUsedInks.h"
 #include "GOVInformFilterFormatCompr.h"
 
 // The inventories of a document that reports list: fonts, colours, images, OPI references,
@@ -101,9 +102,7 @@ public:
     void LogConfiguration() override;
 
 private:
-    void NoteSpace(const class GOColorSpaceResource* space);
-    bool fProcess[4] = {};
-    std::vector<std::string> fSpots;
+    GOVUsedInks fInks;
 };
 
 // One finding per optional-content group (layer) of the document, category "LayerInfo":

@@ -5,6 +5,7 @@
 #include "GOColor.h"
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCheckColorType.h"
+#include "GOVCheckNumSeparations.h"
 #include "GOVColorManagementSettings.h"
 #include "GOVConvertColorVisitors.h"
 #include "GOVReportContext.h"
@@ -85,6 +86,14 @@ std::string DescribeVisitor(const GOVisitorBase& v)
     if (auto* s = dynamic_cast<const GOVSelectByICCTagSubType*>(&v))
         return "icc(" + std::to_string(s->GetObjectKinds()) + "," + std::to_string(s->GetExcludedKinds()) + "," +
                std::to_string(s->GetRGBOnlyKinds()) + ")";
+    if (auto* c = dynamic_cast<const GOVCheckNumSeparations*>(&v)) {
+        std::string out = "seps(" + std::to_string(c->GetRelation()) + "," + std::to_string(c->GetNumber()) + "," +
+                          std::to_string(c->GetSpotsOnly()) + std::to_string(c->GetProcessWhenUsed()) +
+                          std::to_string(c->GetIgnoreCase()) + std::to_string(c->GetUseNames()) + ",[";
+        for (size_t i = 0; i < c->GetNames().size(); ++i) out += (i ? "|" : "") + c->GetNames()[i];
+        out += "]," + std::to_string(c->GetPerPage()) + " W" + std::to_string(int(c->GetWarningLevel()));
+        return out + (c->GetAllowSignOff() ? " S)" : ")");
+    }
     if (dynamic_cast<const GOVPushCMMLevel*>(&v)) return "push";
     if (dynamic_cast<const GOVPopCMMLevel*>(&v)) return "pop";
     if (auto* m = dynamic_cast<const GOVChangeColorManagement*>(&v)) {

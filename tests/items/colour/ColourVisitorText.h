@@ -15,6 +15,8 @@ class GOVisitorBase;
 //                         out), "L" when logging is on
 //   "ctx(4311031)", "reset", "sel(1)", "region(4,1100)" (relation, content/annotations/pages/edge flags),
 //   "icc(1,4,1)", "convert(514,1) L", "nchannel(6) L",
+//   "seps(1,0,0100,[a|b],0 W2)" separation count: relation, number, the flags spots only,
+//   process when used, ignore case, use names, the names, per page, warning level;
 //   "push", "pop", "cmm(2/1 2/0)"; anything else by its title.
 std::string DescribeVisitor(const GOVisitorBase& visitor);
 std::vector<std::string> DescribeList(GpetVisitorList& list);

@@ -13,14 +13,18 @@
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
 #include "GOVCheckColorType.h"
+#include "GOVCheckNumSeparations.h"
 #include "GOVisitorSettings.h"
 #include "GPathName.h"
 #include "GmProfile.h"
+#include "GpetColorNoOfSeparations.h"
 #include "GpetColorSpotColor.h"
 #include "GpetColourItems.h"
 #include "GpetDocumentItems.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
+#include "GsmCompare.h"
+#include "GOVCheckfixActionIDs.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 
@@ -200,6 +204,186 @@ TEST_F(SpotItems, SpotColourSummary)
     }
 }
 
+// Number of separations item ----------------------------------------------------------
+
+using Seps = GpetColorNoOfSeparations;
+
+TEST_F(SpotItems, SeparationCountCheckTakesTheNegatedRelationAndTheNames)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<long, GValue>> values;
+        Strings checks;
+    } cases[] = {
+        {"Defaults", {}, {"sel(1)", "seps(1,0,0100,[],0 W2)"}},
+        {"Operators",
+         {{Seps::kOperator, GValue(0L)}, {Seps::kNumber, GValue(5L)}, {Seps::kSpotsOnly, GValue(true)},
+          {Seps::kIgnoreCase, GValue(true)}, {Seps::kProcessWhenUsed, GValue(false)}},
+         {"sel(1)", "seps(5,5,1010,[],0 W2)"}},
+        {"Equal", {{Seps::kOperator, GValue(2L)}}, {"sel(1)", "seps(3,0,0100,[],0 W2)"}},
+        {"UnknownOperator", {{Seps::kOperator, GValue(9L)}}, {"sel(1)", "seps(2,0,0100,[],0 W2)"}},
+        // Spaces around each name; two commas in a row give an empty name; the names are
+        // taken whether or not they are used.
+        {"SplitAndStripped",
+         {{Seps::kNames, GValue(GString(" Gold , Silver,, Varnish "))}},
+         {"sel(1)", "seps(1,0,0100,[Gold|Silver||Varnish],0 W2)"}},
+        {"FirstEmptyStopsAll",
+         {{Seps::kNames, GValue(GString("   "))}, {11028, GValue(GString("Gold"))}, {Seps::kUseNames, GValue(true)}},
+         {"sel(1)", "seps(1,0,0101,[],0 W2)"}},
+        {"ContinuationsUpToTheFirstEmpty",
+         {{Seps::kNames, GValue(GString("A,B"))}, {11028, GValue(GString(" C "))}, {11030, GValue(GString("D"))}},
+         {"sel(1)", "seps(1,0,0100,[A|B|C],0 W2)"}},
+        {"Region", {{Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(3L)}}, {"region(5,1100)", "seps(1,0,0100,[],0 W2)"}},
+        {"Severity", {{100004, GValue(2L)}}, {"sel(1)", "seps(1,0,0100,[],0 W3 S)"}},
+    };
+    for (const Case& c : cases) {
+        auto item = Make<Seps>();
+        for (const auto& v : c.values) item.SetParameter(v.first, v.second);
+        EXPECT_EQ(Checks(item), c.checks) << c.name;
+        EXPECT_TRUE(Fixes(item).empty());
+        EXPECT_EQ(item.GetCheckSelectionGroup(), kGpetGroupNone);
+    }
+    // Every text filled: the names stop after the last continuation text.
+    auto full = Make<Seps>({{Seps::kNames, GValue(GString("N0"))}});
+    for (long key = 11028; key <= 11054; ++key) full.SetParameter(key, GValue(GString(("N" + std::to_string(key)).c_str())));
+    const GTable<GBuffer> names = full.GetNamesTable();
+    ASSERT_EQ(names.GetCount(), 28u);
+    EXPECT_EQ(names.Last().Str(), "N11054");
+}
+
+TEST_F(SpotItems, SeparationCountStoredFormKeepsEveryKey)
+{
+    GmProfile store;
+    auto item = Make<Seps>({{Seps::kOperator, GValue(1L)}, {Seps::kNumber, GValue(6L)}, {Seps::kSpotsOnly, GValue(true)},
+                            {Seps::kUseNames, GValue(true)}, {Seps::kNames, GValue(GString("Gold, Silver"))},
+                            {11054, GValue(GString("Last"))}, {Seps::kRegionOn, GValue(true)},
+                            {Seps::kRegionSetting, GValue(4L)}, {Seps::kProcessWhenUsed, GValue(false)},
+                            {Seps::kStored11093, GValue(false)}});
+    GOPDFDict dict;
+    auto back = RoundTrip(item, store, &dict);
+    for (long key = 11028; key <= 11054; ++key) EXPECT_TRUE(dict.GetTextValue(GAKey(key)).IsEmpty() == (key != 11054)) << key;
+    for (const auto& p : item.GetParameters()) {
+        ASSERT_TRUE(back->GetParameter(p.first)) << p.first;
+        EXPECT_TRUE(*back->GetParameter(p.first) == p.second) << p.first;
+    }
+    EXPECT_EQ(back->GetParameters().GetSize(), item.GetParameters().GetSize());
+}
+
+TEST_F(SpotItems, SeparationCountStrictness)
+{
+    GmProfile p;
+    struct Side {
+        long op, number;
+        bool names;
+        std::vector<const char*> texts;
+    };
+    struct Case {
+        const char* name;
+        Side a, b;
+        bool equal, strict;
+    } cases[] = {
+        {"Same", {4, 4, false, {}}, {4, 4, false, {}}, true, true},
+        {"LowerBoundTighter", {4, 3, false, {}}, {4, 4, false, {}}, false, true},
+        {"LowerBoundLooser", {4, 5, false, {}}, {4, 4, false, {}}, false, false},
+        // Names on one side only: an upper bound with names counts fewer and reports more.
+        {"UpperWithNamesAgainstNone", {0, 4, true, {"Gold"}}, {1, 3, false, {}}, false,
+         IsIntConditionAtLeastAsStrict(4, 3, 0, 1)},
+        {"LowerWithNamesAgainstNone", {4, 4, true, {"Gold"}}, {4, 4, false, {}}, false, false},
+        {"LowerWithoutNamesAgainstNames", {4, 4, false, {}}, {4, 4, true, {"Gold"}}, false, true},
+        {"ExactListsDiffer", {2, 4, true, {"Gold"}}, {2, 4, true, {"Gold", "Silver"}}, false, false},
+        {"ExactListsDifferReversed", {2, 4, true, {"Gold", "Silver"}}, {2, 4, true, {"Gold"}}, false, false},
+        {"UpperMoreNames", {0, 4, true, {"Gold", "Silver"}}, {0, 4, true, {"Gold"}}, false, true},
+        {"UpperFewerNames", {0, 4, true, {"Gold"}}, {0, 4, true, {"Gold", "Silver"}}, false, false},
+        {"LowerFewerNames", {4, 4, true, {"Gold"}}, {4, 4, true, {"Gold", "Silver"}}, false, true},
+        {"SameLists", {2, 4, true, {"Gold", "Silver"}}, {2, 4, true, {"Gold", "Silver"}}, true, true},
+        {"IncompatibleOperators", {0, 4, true, {"Gold"}}, {4, 4, true, {"Gold"}}, false, false},
+        {"UnknownOperatorWithNames", {7, 4, true, {"Gold"}}, {7, 4, true, {"Gold"}}, false, false},
+    };
+    auto make = [&](const Side& s) {
+        auto item = Make<Seps>({{Seps::kOperator, GValue(s.op)}, {Seps::kNumber, GValue(s.number)},
+                                {Seps::kUseNames, GValue(s.names)}});
+        if (!s.texts.empty()) item.SetParameter(Seps::kNames, GValue(GString(s.texts[0])));
+        for (size_t i = 1; i < s.texts.size(); ++i) item.SetParameter(long(11027 + i), GValue(GString(s.texts[i])));
+        return item;
+    };
+    for (const Case& c : cases) {
+        auto a = make(c.a), b = make(c.b);
+        EXPECT_EQ(a.IsEqualTo(b, p, p), c.equal) << c.name;
+        EXPECT_EQ(a.IsAtLeastAsStrictAs(b, p, p), c.strict) << c.name;
+    }
+    // The stored-only flag takes no part; the region setting only with the region on.
+    auto plain = Make<Seps>(), stored = Make<Seps>({{Seps::kStored11093, GValue(false)}, {Seps::kRegionSetting, GValue(3L)}});
+    EXPECT_TRUE(plain.IsEqualTo(stored, p, p));
+    auto region = Make<Seps>({{Seps::kRegionOn, GValue(true)}}), regionOther = Make<Seps>({{Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(3L)}});
+    EXPECT_FALSE(region.IsEqualTo(regionOther, p, p));
+    EXPECT_FALSE(region.IsAtLeastAsStrictAs(regionOther, p, p));
+    EXPECT_FALSE(plain.IsAtLeastAsStrictAs(region, p, p));
+}
+
+TEST_F(SpotItems, SeparationCountLegacyImport)
+{
+    ScopedLegacyKeys keys;
+    GmProfile legacy;
+    legacy.Put(1009, GString("1"));
+    legacy.Put(12007, GString("1"));
+    legacy.Put(12008, GString("1"));
+    legacy.Put(12009, GString("6"));
+    legacy.Put(12011, GString("1"));
+    legacy.Put(12012, GString("1"));
+    legacy.Put(12013, GString("Gold, Silver"));
+    for (long key : {12018L, 12019L, 12020L}) legacy.Put(key, GString(("T" + std::to_string(key)).c_str()));
+    legacy.Put(12014, GString("1"));
+    legacy.Put(12015, GString("3"));
+    legacy.Put(38015, GString("0"));
+    auto item = Make<Seps>();
+    EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 1);
+    EXPECT_EQ(item.GetLongParameter(Seps::kOperator), 1);
+    EXPECT_EQ(item.GetLongParameter(Seps::kNumber), 6);
+    EXPECT_FALSE(item.GetBoolParameter(Seps::kSpotsOnly));
+    EXPECT_TRUE(item.GetBoolParameter(Seps::kIgnoreCase));
+    EXPECT_TRUE(item.GetBoolParameter(Seps::kUseNames));
+    EXPECT_EQ(item.GetStringParameter(Seps::kNames).GetUTF8(), "Gold, Silver");
+    EXPECT_EQ(item.GetStringParameter(11028).GetUTF8(), "T12018");
+    EXPECT_EQ(item.GetStringParameter(11030).GetUTF8(), "T12020");
+    EXPECT_TRUE(item.GetStringParameter(11031).IsEmpty());
+    EXPECT_TRUE(item.GetBoolParameter(Seps::kRegionOn));
+    EXPECT_EQ(item.GetLongParameter(Seps::kRegionSetting), 3);
+    EXPECT_FALSE(item.GetBoolParameter(Seps::kProcessWhenUsed));
+    EXPECT_TRUE(item.GetBoolParameter(Seps::kStored11093));
+    for (long key = 12007; key <= 12044; ++key)
+        if (key < 12016 || key > 12017) EXPECT_FALSE(legacy.Has(key)) << key;
+    EXPECT_FALSE(legacy.Has(38015));
+    EXPECT_TRUE(legacy.Has(1009));
+
+    GmProfile off;
+    off.Put(1009, GString("1"));
+    off.Put(12007, GString("0"));
+    off.Put(12013, GString("Gold"));
+    auto untouched = Make<Seps>();
+    EXPECT_EQ(untouched.ImportFromLegacyProfile(off), 0);
+    EXPECT_TRUE(untouched.GetStringParameter(Seps::kNames).IsEmpty());
+    EXPECT_FALSE(off.Has(12013));
+}
+
+TEST_F(SpotItems, SeparationCountSummary)
+{
+    auto item = Make<Seps>({{Seps::kOperator, GValue(5L)}, {Seps::kNumber, GValue(7L)}, {Seps::kSpotsOnly, GValue(true)},
+                            {Seps::kIgnoreCase, GValue(true)}, {Seps::kUseNames, GValue(true)},
+                            {Seps::kNames, GValue(GString("Gold,Silver"))}, {11028, GValue(GString("Varnish"))},
+                            {11030, GValue(GString("Never"))}, {Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(3L)}});
+    GpetItemSummary summary;
+    item.DescribeSettings(summary);
+    EXPECT_EQ(Ids(summary.checkLines), (std::vector<int32_t>{201514, 200506, 0, 201516, 201517, 201518, 0, 201519, 201511, 200516}));
+    EXPECT_EQ(summary.checkLines[2].GetParams().at(0).GetUTF8(), "7");
+    EXPECT_EQ(summary.checkLines[6].GetParams().at(0).GetUTF8(), "Gold,Silver, Varnish");
+    EXPECT_TRUE(summary.fixLines.IsEmpty());
+
+    auto plain = Make<Seps>({{Seps::kOperator, GValue(8L)}, {Seps::kProcessWhenUsed, GValue(false)}});
+    GpetItemSummary plainSummary;
+    plain.DescribeSettings(plainSummary);
+    EXPECT_EQ(Ids(plainSummary.checkLines), (std::vector<int32_t>{201514, 0, 0}));
+}
+
 // Over a page of separations -----------------------------------------------------------
 
 // A 200 x 200 page filling, in this order: a Gold separation, the All and None separations,
@@ -300,6 +484,42 @@ TEST_F(SpotItemsOnFiles, SpotColourFixTurnsRealSpotsIntoCMYKAndKeepsAllNoneAndPr
     ASSERT_EQ(insideSpaces.size(), size_t(kSpotCount));
     EXPECT_EQ(insideSpaces[kGold], "CMYK");
     EXPECT_EQ(insideSpaces[kSilverOff], FillSpaces(fPath)[kSilverOff]);
+}
+
+TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds)
+{
+    // The page needs Cyan, Magenta, Yellow, Black, Gold and Silver: six separations.
+    const int32_t group = kGOVActionCheckNumSeparations;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<long, GValue>> values;
+        size_t findings;
+    } cases[] = {
+        {"MoreThanFive", {{Seps::kNumber, GValue(5L)}}, 1},
+        {"MoreThanSix", {{Seps::kNumber, GValue(6L)}}, 0},
+        {"NotEqualSix", {{Seps::kOperator, GValue(3L)}, {Seps::kNumber, GValue(6L)}}, 0},
+        {"SpotsOnlyMoreThanOne", {{Seps::kNumber, GValue(1L)}, {Seps::kSpotsOnly, GValue(true)}}, 1},
+        {"SpotsOnlyMoreThanTwo", {{Seps::kNumber, GValue(2L)}, {Seps::kSpotsOnly, GValue(true)}}, 0},
+        {"NamedLeftOut",
+         {{Seps::kNumber, GValue(4L)}, {Seps::kUseNames, GValue(true)}, {Seps::kNames, GValue(GString("Gold, Silver"))}}, 0},
+        {"NamesUnusedCountAll", {{Seps::kNumber, GValue(4L)}, {Seps::kNames, GValue(GString("Gold, Silver"))}}, 1},
+        {"NamesOtherCase",
+         {{Seps::kNumber, GValue(4L)}, {Seps::kUseNames, GValue(true)}, {Seps::kNames, GValue(GString("gold,silver"))}}, 1},
+        {"NamesIgnoringCase",
+         {{Seps::kNumber, GValue(4L)}, {Seps::kUseNames, GValue(true)}, {Seps::kIgnoreCase, GValue(true)},
+          {Seps::kNames, GValue(GString("gold,silver"))}}, 0},
+        // Inside the page only: Silver lies off the page.
+        {"InsideOnly", {{Seps::kNumber, GValue(5L)}, {Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(0L)}}, 0},
+        // Only plates with ink: 0 0 0 1 k and the Cyan separation need Cyan and Black.
+        {"InkedPlatesOnly", {{Seps::kNumber, GValue(3L)}, {Seps::kProcessWhenUsed, GValue(false)}}, 1},
+        {"InkedPlatesOnlyMoreThanFour", {{Seps::kNumber, GValue(4L)}, {Seps::kProcessWhenUsed, GValue(false)}}, 0},
+        {"FewerThanTwo", {{Seps::kOperator, GValue(0L)}, {Seps::kNumber, GValue(2L)}}, 0},
+    };
+    for (const Case& c : cases) {
+        auto item = Make<Seps>();
+        for (const auto& v : c.values) item.SetParameter(v.first, v.second);
+        EXPECT_EQ(Run(item, false, fPath, "", group).size(), c.findings) << c.name;
+    }
 }
 
 }  // namespace

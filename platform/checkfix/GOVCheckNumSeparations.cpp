@@ -1,0 +1,155 @@
+#include "GOVCheckNumSeparations.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "GAArray.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVRunScope.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+enum SettingsKey : long {
+    kKeyRelation = 1,
+    kKeyNumber = 2,
+    kKeySpotsOnly = 3,
+    kKeyProcessWhenUsed = 4,
+    kKeyIgnoreCase = 5,
+    kKeyUseNames = 6,
+    kKeyNames = 7,
+    kKeyPerPage = 8,
+};
+
+std::string Folded(const std::string& text)
+{
+    std::string out = text;
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+const char* RelationText(long relation)
+{
+    static const char* const kTexts[] = {"<", "<=", "=", "!=", ">", ">="};
+    return relation >= 0 && relation <= 5 ? kTexts[relation] : "";
+}
+}  // namespace
+
+GOVCheckNumSeparations::GOVCheckNumSeparations(long relation, long number, bool spotsOnly, bool processWhenUsed,
+                                               bool ignoreCase, bool useNames, const GTable<GBuffer>& names, bool perPage)
+    : GOVDefaultCheck(kGOVActionCheckNumSeparations, 1, kStrTitleCheckNumSeparations),
+      fRelation(relation),
+      fNumber(number),
+      fSpotsOnly(spotsOnly),
+      fProcessWhenUsed(processWhenUsed),
+      fIgnoreCase(ignoreCase),
+      fUseNames(useNames),
+      fPerPage(perPage)
+{
+    for (const GBuffer& name : names) fNames.push_back(name.Str());
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+bool GOVCheckNumSeparations::RelationHolds(long relation, long count, long number)
+{
+    switch (relation) {
+    case kLess: return count < number;
+    case kLessOrEqual: return count <= number;
+    case kEqual: return count == number;
+    case kNotEqual: return count != number;
+    case kGreater: return count > number;
+    case kGreaterOrEqual: return count >= number;
+    default: return true;   // an unknown relation reports nothing
+    }
+}
+
+void GOVCheckNumSeparations::StartProcessing()
+{
+    GOVUsedInks::Options options;
+    options.processWhenUsed = fProcessWhenUsed;
+    options.ignoreCase = fIgnoreCase;
+    fInks = GOVUsedInks(options);
+}
+
+void GOVCheckNumSeparations::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNumSeparationsFails))
+        for (const char* name : {"NumSeparations", "Required", "InkNames"}) c->AddVariableName(name);
+}
+
+void GOVCheckNumSeparations::Visit(GOContentObject& object) { fInks.NoteObject(object); }
+
+void GOVCheckNumSeparations::Evaluate()
+{
+    GString inkNames;
+    long count = 0;
+    for (const std::string& ink : fInks.GetInkNames(!fSpotsOnly)) {
+        bool named = false;
+        if (fUseNames)
+            for (const std::string& name : fNames)
+                named = named || (fIgnoreCase ? Folded(name) == Folded(ink) : name == ink);
+        if (named) continue;
+        ++count;
+        if (!inkNames.IsEmpty()) inkNames += GString(", ");
+        inkNames += GString(ink.c_str());
+    }
+    if (RelationHolds(fRelation, count, fNumber)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "NumSeparations", GrValue(count));
+    GrSetNamedValue(values, "Required", GrValue(GString((std::string(RelationText(fRelation)) + " " + std::to_string(fNumber)).c_str())));
+    GrSetNamedValue(values, "InkNames", GrValue(inkNames));
+    LogCurrentObject(values);
+}
+
+void GOVCheckNumSeparations::RunPage(GOVRunScope& scope)
+{
+    if (fPerPage) fInks.Clear();
+    GOVDefaultCheck::RunPage(scope);
+    if (!fPerPage) return;
+    scope.SetCurrentObject(GOVObjectRef::Page(scope.GetPageIndex()));
+    Evaluate();
+}
+
+void GOVCheckNumSeparations::RunDocumentEnd(GOVRunScope& scope)
+{
+    if (!fPerPage) {
+        scope.SetCurrentObject(GOVObjectRef::Document());
+        Evaluate();
+    }
+    GOVDefaultCheck::RunDocumentEnd(scope);
+}
+
+void GOVCheckNumSeparations::SaveSelf(GOVisitorSettings& s) const
+{
+    GOPDFDict& d = s.GetDict();
+    d.PutInteger(kKeyRelation, fRelation);
+    d.PutInteger(kKeyNumber, fNumber);
+    d.PutBoolean(kKeySpotsOnly, fSpotsOnly);
+    d.PutBoolean(kKeyProcessWhenUsed, fProcessWhenUsed);
+    d.PutBoolean(kKeyIgnoreCase, fIgnoreCase);
+    d.PutBoolean(kKeyUseNames, fUseNames);
+    GAArray names(d.GetDoc());
+    for (const std::string& name : fNames) names.AppendText(GString(name.c_str()));
+    d.Put(kKeyNames, names);
+    d.PutBoolean(kKeyPerPage, fPerPage);
+}
+
+void GOVCheckNumSeparations::LoadSelf(const GOVisitorSettings& s)
+{
+    const GOPDFDict& d = s.GetDict();
+    d.GetInteger(kKeyRelation, fRelation);
+    d.GetInteger(kKeyNumber, fNumber);
+    d.GetBoolean(kKeySpotsOnly, fSpotsOnly);
+    d.GetBoolean(kKeyProcessWhenUsed, fProcessWhenUsed);
+    d.GetBoolean(kKeyIgnoreCase, fIgnoreCase);
+    d.GetBoolean(kKeyUseNames, fUseNames);
+    fNames.clear();
+    GAArray names;
+    if (d.GetArray(kKeyNames, names))
+        for (size_t i = 0; i < names.GetSize(); ++i) {
+            GString name;
+            if (names.GetText(i, name)) fNames.push_back(name.GetUTF8());
+        }
+    d.GetBoolean(kKeyPerPage, fPerPage);
+}
