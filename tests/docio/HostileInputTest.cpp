@@ -44,7 +44,8 @@ TEST_F(DocioTest, OpenProbeReportsHowTheChildEnded)
         {"passes", [] {}, GADocOpenProbe::kPassed},
         {"fails", [] { throw std::runtime_error("damaged"); }, GADocOpenProbe::kFailedCleanly},
         {"no memory", [] { throw std::bad_alloc(); }, GADocOpenProbe::kOutOfMemory},
-        {"crashes", [] { std::raise(SIGSEGV); }, GADocOpenProbe::kCrashed},
+        // The default action of the signal, as in a build without a sanitizer's handler.
+        {"crashes", [] { std::signal(SIGSEGV, SIG_DFL); std::raise(SIGSEGV); }, GADocOpenProbe::kCrashed},
         {"hangs", [] { for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); }, GADocOpenProbe::kTimedOut},
     };
     for (const Case& c : cases) {

@@ -204,7 +204,8 @@ TEST_F(DocumentPropertyItems, StoredVisitorsComeBackFromTheActionRegistry)
     for (const auto& v : visitors) {
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
         v->Save(settings);
-        const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v->GetID());
+        // The registry hands out a new visitor of the id, owned by the caller.
+        std::unique_ptr<const GOVisitorBase> prototype(GOActionRegistry::GetActionWithID(v->GetID()));
         ASSERT_TRUE(prototype) << DescribeVisitor(*v);
         std::unique_ptr<GOVisitorBase> back(prototype->CreateClone());
         back->Load(settings);
