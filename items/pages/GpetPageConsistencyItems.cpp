@@ -1,11 +1,16 @@
 #include "GpetPageConsistencyItems.h"
 
 #include "GOVPageOrientationVisitors.h"
+#include "GOVPageSizeVisitors.h"
+#include "GOVSelectOperators.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
+#include "GpetItemIdentities.h"
 #include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
 #include "GpetPageItemSupport.h"
+#include "GpetProfileUtilities.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -88,5 +93,142 @@ void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary)
     case 1: Line(summary.fixLines, 200693); break;
     case 2: Line(summary.fixLines, 200732); break;
     default: summary.fixLines.Add(GLngString()); break;
+    }
+}
+
+// GpetDifferentPageSize ---------------------------------------------------------------------
+
+namespace {
+constexpr long kGeneralPageBoxKey = 6011;
+constexpr long kPageSizeType = 38;
+constexpr long kPageSizeFixKey = 6018;
+
+double Real(const GpetProfileItem& item, long key)
+{
+    const GValue* value = item.GetParameter(key);
+    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
+}
+}  // namespace
+
+GpetDifferentPageSize::GpetDifferentPageSize() : GpetProfileItem(kTypeID, 204608, 203700, true, true) {}
+
+void GpetDifferentPageSize::SetDefaults()
+{
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kFixMode, GValue(0L));
+    SetParameter(kWidth, GValue(0.0));
+    SetParameter(kHeight, GValue(0.0));
+    SetParameter(kTransformBox, GValue(4L));
+    SetParameter(kScaleSelector, GValue(1L));
+}
+
+long GpetDifferentPageSize::GetPageBoxType(GmProfile* profile)
+{
+    long type = 1;
+    if (!profile) return type;
+    GpetOwnedItems general(FindProfileItems(kGpetCategoryGeneral, kGpetItemGeneral, profile));
+    // A general item that does not load counts as none.
+    if (general.items.GetSize() == 1 && general.items[0])
+        ConvertRegionRelation(general.items[0]->GetLongParameter(kGeneralPageBoxKey), type);
+    return type;
+}
+
+long GpetDifferentPageSize::TransformType(long selector, long kind)
+{
+    if (selector == 0) return 6;
+    static const long kTypes[] = {4, 5, 2, 3, 1};
+    return kind >= 0 && kind <= 4 ? kTypes[kind] : 0;
+}
+
+void GpetDifferentPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckPagesSameSize(GetPageBoxType(profile));
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
+{
+    if (profile) {
+        // The page size item's own fix takes precedence (a page size item that does not load
+        // counts as one whose fix is off).
+        GpetOwnedItems sizes(FindProfileItems(kGpetCategoryPages, kPageSizeType, profile));
+        if (sizes.items.GetSize() > 0 && sizes.items[0] && sizes.items[0]->GetBoolParameter(kPageSizeFixKey)) return;
+    }
+    if (!GetBoolParameter(kFixOn)) return;
+    const long boxType = GetPageBoxType(profile);
+    const long transform = TransformType(GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
+    GOVChangePageBox* change = nullptr;
+    switch (GetLongParameter(kFixMode)) {
+    case 0: change = new GOVChangePageBox(GOVChangePageBox::kFirstPage, boxType, transform, 0.25, false, false, true); break;
+    case 1: change = new GOVChangePageBox(GOVChangePageBox::kLargestPage, boxType, transform, 0.25, false, false, true); break;
+    case 2: {
+        const GRectBase<double> size(0, 0, Real(*this, kWidth), Real(*this, kHeight));
+        change = new GOVChangePageBox(boxType, size, transform, false, 0.25, false, true, false, true);
+        change->fCenter = true;
+        break;
+    }
+    default: return;
+    }
+    VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetDifferentPageSize::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, 1004, 7001, {7001, 7300, 7303, 7304, 7301, 7302, 7305}, [&] {
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 7300) != 0));
+        SetParameter(kWidth, GValue(profile.GetString(7303).GetReal()));
+        SetParameter(kHeight, GValue(profile.GetString(7304).GetReal()));
+        const long explicitSize = GpetLegacyNumber(profile, 7301), which = GpetLegacyNumber(profile, 7302);
+        if (explicitSize == 1) SetParameter(kFixMode, GValue(2L));
+        else if (explicitSize == 0 && (which == 0 || which == 1)) SetParameter(kFixMode, GValue(which));
+        SetParameter(kTransformBox, GValue(0L));
+        SetParameter(kScaleSelector, GValue(1L));
+        const long fit = GpetLegacyNumber(profile, 7305);
+        if (fit >= 0 && fit <= 4) SetParameter(kTransformBox, GValue(fit));
+        if (fit == 5) SetParameter(kScaleSelector, GValue(0L));
+    });
+}
+
+void GpetDifferentPageSize::WriteParameters(GOPDFDict& dict)
+{
+    GpetPagePutParameters(*this, dict, {kFixOn, kFixMode, kWidth, kHeight, kTransformBox, kScaleSelector});
+}
+
+void GpetDifferentPageSize::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Bool(kFixOn);
+    read.Long(kScaleSelector);
+    read.Long(kFixMode);
+    read.Double(kWidth);
+    read.Double(kHeight);
+    read.Long(kTransformBox);
+}
+
+void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 200703);
+    if (!GetBoolParameter(kFixOn)) return;
+    Line(summary.fixLines, 200701);
+    switch (GetLongParameter(kFixMode)) {
+    case 0: Line(summary.fixLines, 200697); break;
+    case 1: Line(summary.fixLines, 200698); break;
+    case 2:
+        Line(summary.fixLines, 200699);
+        summary.fixLines.Add(GpetMeasurementLine(Real(*this, kWidth)));
+        Line(summary.fixLines, 200633);
+        summary.fixLines.Add(GpetMeasurementLine(Real(*this, kHeight)));
+        break;
+    default: break;
+    }
+    Line(summary.fixLines, 200660);
+    if (GetLongParameter(kScaleSelector) != 0) {
+        Line(summary.fixLines, 200733);
+        summary.fixLines.Add(GetPageBoxText(GetLongParameter(kTransformBox)));
+    } else {
+        Line(summary.fixLines, 200734);
     }
 }

@@ -21,3 +21,28 @@ public:
     // The orientation change action of a fix mode: 0 568, 1 567, 2 569, others 567.
     static long ChangeAction(long mode);
 };
+
+// Type 36: pages of different size; the fix brings the page boxes to one size.
+class GpetDifferentPageSize : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 36;
+    enum Key : long {
+        kFixOn = 6018, kFixMode = 6020, kWidth = 6021, kHeight = 6022, kTransformBox = 6023, kScaleSelector = 6024
+    };
+    GpetDifferentPageSize();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The page box type of the profile: that of the page box kind (6011) of its one general
+    // item; the media box when it has none or several.
+    static long GetPageBoxType(GmProfile* profile);
+    // The transform type of the page box change: 6 when the selector is 0, else by the kind.
+    static long TransformType(long selector, long kind);
+};

@@ -16,6 +16,7 @@ void GpetRegisterPageItems()
 {
     static const bool registered = [] {
         Register<GpetDifferentPageOrientations>();
+        Register<GpetDifferentPageSize>();
         Register<GpetEmptyPage>();
         Register<GpetNumberOfPages>();
         Register<GpetPositionMediaBox>();

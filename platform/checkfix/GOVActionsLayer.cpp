@@ -33,6 +33,7 @@
 #include "GOVPageCountVisitors.h"
 #include "GOVPageOrientationVisitors.h"
 #include "GOVPagePositionVisitors.h"
+#include "GOVPageSizeVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
 #include "GOVStreamEncoding.h"
@@ -124,6 +125,8 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckPageOrientation);
     GOActionRegistry::AddVisitor(new GOVChangePageOrientation);
     GOActionRegistry::AddVisitor(new GOVChangeApplyPageRotation);
+    GOActionRegistry::AddVisitor(new GOVCheckPagesSameSize);
+    GOActionRegistry::AddVisitor(new GOVChangePageBox);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
     GOActionRegistry::AddVisitor(new GOVSelectObjectsWithOPI);
@@ -312,6 +315,11 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleChangePageOrientation, "Change page orientation"},
         {kStrPageRotationApplied, "Page rotation applied to the page"},
         {kStrTitleChangeApplyPageRotation, "Apply page rotation"},
+        {kStrPageSizeDiffers, "Page size differs from the first page"},
+        {kStrTitleCheckPagesSameSize, "Check pages have the same size"},
+        {kStrPageBoxResized, "Page box brought to a new size"},
+        {kStrPageBoxNotResized, "Page box could not be brought to a new size"},
+        {kStrTitleChangePageBox, "Change page box size"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},
         {kStrBindingChanged, "Binding side changed"},

@@ -89,6 +89,8 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionCheckPageOrientation = 1950,
     kGOVActionChangePageOrientation = 1951,
     kGOVActionChangeApplyPageRotation = 1952,
+    kGOVActionCheckPagesSameSize = 1953,
+    kGOVActionChangePageBox = 1954,
     kGOVActionCheckBinding = 1761,
     kGOVActionChangeBinding = 1762,
     kGOVActionSelectObjectsWithOPI = 1611,

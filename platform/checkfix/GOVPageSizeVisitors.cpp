@@ -1,0 +1,240 @@
+#include "GOVPageSizeVisitors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVPagePositionVisitors.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrBoxType("BoxType");
+const GName kAttrAction("Action");
+const GName kAttrTransform("Transform");
+const GName kAttrTolerance("Tolerance");
+const GName kAttrWidth("Width");
+const GName kAttrHeight("Height");
+
+GString SizeText(double width, double height)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f x %.2f", width, height);
+    return GString(text);
+}
+
+// The size of the page's box as shown (width and height swapped for quarter turns).
+void ShownSize(const GOPage& page, long boxType, double& width, double& height)
+{
+    const GRect box = page.GetPageBox(boxType);
+    width = box.Width();
+    height = box.Height();
+    if (page.GetRotation() % 180 != 0) std::swap(width, height);
+}
+}  // namespace
+
+// GOVCheckPagesSameSize ---------------------------------------------------------------------
+
+GOVCheckPagesSameSize::GOVCheckPagesSameSize(long boxType)
+    : GOVDefaultCheck(kGOVActionCheckPagesSameSize, 1, kStrTitleCheckPagesSameSize), fBoxType(boxType)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckPagesSameSize::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageSizeDiffers)) {
+        c->AddVariableName("PageSize");
+        c->AddVariableName("FirstPageSize");
+    }
+}
+
+void GOVCheckPagesSameSize::Visit(GOPage& page)
+{
+    GODocument* document = page.GetDocument();
+    if (!document || document->GetNumPages() < 1) return;
+    double width = 0, height = 0, firstWidth = 0, firstHeight = 0;
+    ShownSize(page, fBoxType, width, height);
+    ShownSize(*document->GetPage(0), fBoxType, firstWidth, firstHeight);
+    if (std::fabs(width - firstWidth) <= GOPage::AbsolutePrecision &&
+        std::fabs(height - firstHeight) <= GOPage::AbsolutePrecision)
+        return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "PageSize", GrValue(SizeText(width, height)));
+    GrSetNamedValue(values, "FirstPageSize", GrValue(SizeText(firstWidth, firstHeight)));
+    LogCurrentObject(values);
+}
+
+void GOVCheckPagesSameSize::InitializeAttributes() { AddAttribute(kAttrBoxType, GValue(fBoxType)); }
+void GOVCheckPagesSameSize::UpdateSelf() { fBoxType = long(GetAttribute(kAttrBoxType).GetLong()); }
+void GOVCheckPagesSameSize::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fBoxType); }
+void GOVCheckPagesSameSize::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fBoxType); }
+
+// GOVChangePageBox --------------------------------------------------------------------------
+
+GOVChangePageBox::GOVChangePageBox(long action, long boxType, long transform, double tolerance, bool onlyShrink,
+                                   bool onlyEnlarge, bool fitMediaBox)
+    : GOVDefaultChange(kGOVActionChangePageBox, 1, kStrTitleChangePageBox), fAction(action), fBoxType(boxType),
+      fTransform(transform), fTolerance(tolerance), fOnlyShrink(onlyShrink), fOnlyEnlarge(onlyEnlarge),
+      fFitMediaBox(fitMediaBox)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+GOVChangePageBox::GOVChangePageBox(long boxType, const GRect& size, long transform, bool onlyShrink, double tolerance,
+                                   bool onlyEnlarge, bool fitMediaBox, bool turnToFit, bool clipBoxes)
+    : GOVChangePageBox(0, boxType, transform, tolerance, onlyShrink, onlyEnlarge, fitMediaBox)
+{
+    fWidth = size.Width();
+    fHeight = size.Height();
+    fTurnToFit = turnToFit;
+    fClipBoxes = clipBoxes;
+}
+
+void GOVChangePageBox::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxResized)) {
+        c->AddVariableName("PageNumber");
+        c->AddVariableName("OldSize");
+        c->AddVariableName("NewSize");
+    }
+}
+
+void GOVChangePageBox::Visit(GODocument& document)
+{
+    const long count = document.GetNumPages();
+    if (count < 1) return;
+    double width = fWidth, height = fHeight;
+    if (fAction == kFirstPage) {
+        const GRect box = document.GetPage(0)->GetPageBox(fBoxType);
+        width = box.Width();
+        height = box.Height();
+    } else if (fAction == kLargestPage) {
+        width = height = 0;
+        for (long i = 0; i < count; ++i) {
+            std::shared_ptr<GOPage> page = document.GetPage(i);
+            const GRect box = page->GetPageBox(fBoxType);
+            if (box.Width() * box.Height() > width * height) {
+                width = box.Width();
+                height = box.Height();
+            }
+        }
+    } else if (fAction != 0) {
+        return;
+    }
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "NewSize", GrValue(SizeText(width, height)));
+        GrSetNamedValue(values, "Reason", GrValue(GString("the new page size is not a positive size")));
+        GOVLogFixFailure(*this, fFailure, kStrPageBoxNotResized, values);
+        return;
+    }
+    for (long i = 0; i < count; ++i) {
+        std::shared_ptr<GOPage> page = document.GetPage(i);
+        ChangePage(*page, i, width, height);
+    }
+}
+
+void GOVChangePageBox::ChangePage(GOPage& page, long index, double width, double height)
+{
+    const GRect box = page.GetPageBox(fBoxType);
+    const double w = box.Width(), h = box.Height();
+    if (fTurnToFit && (w > h) != (width > height)) std::swap(width, height);
+    const double tolerance = std::max(fTolerance, GOPage::AbsolutePrecision);
+    if (std::fabs(w - width) <= tolerance && std::fabs(h - height) <= tolerance) return;
+    const bool larger = w > width + tolerance || h > height + tolerance;
+    const bool smaller = w < width - tolerance || h < height - tolerance;
+    if ((fOnlyShrink && !larger) || (fOnlyEnlarge && !smaller)) return;
+
+    double scale = 1.0;
+    if (fTransform != kNoScaling && w > 0 && h > 0) scale = std::min(width / w, height / h);
+    const double dx = fCenter ? (width - w * scale) / 2 : 0.0;
+    const double dy = fCenter ? (height - h * scale) / 2 : 0.0;
+    // The old box goes to (dx, dy) at the new scale; the new box is (0, 0, width, height).
+    GOVPageGeometrySupport::TransformPage(page, GMatrix(scale, 0, 0, scale, dx - box.left * scale, dy - box.bottom * scale));
+    const GRect newBox(0, 0, width, height);
+    if (fFitMediaBox) {
+        page.SetPageBox(GOPage::kMediaBox, newBox);
+        if (!page.GetPageBox(GOPage::kCropBox, true).IsEmpty()) page.SetPageBox(GOPage::kCropBox, newBox);
+    } else {
+        const GRect media = page.GetPageBox(GOPage::kMediaBox);
+        page.SetPageBox(GOPage::kMediaBox, GRect(std::min(media.left, 0.0), std::min(media.bottom, 0.0),
+                                                 std::max(media.right, width), std::max(media.top, height)));
+    }
+    page.SetPageBox(fBoxType, newBox);
+    if (fClipBoxes) {
+        const GRect media = page.GetPageBox(GOPage::kMediaBox);
+        for (long type : {GOPage::kCropBox, GOPage::kBleedBox, GOPage::kTrimBox, GOPage::kArtBox}) {
+            const GRect stated = page.GetPageBox(type, true);
+            if (!stated.IsEmpty() && !media.Contains(stated) && stated.Intersects(media))
+                page.SetPageBox(type, stated.Intersection(media));
+        }
+    }
+    GOVChangeLogger::GetInstance()->LogChange(*this, box, newBox);
+    GrNamedValues values;
+    GrSetNamedValue(values, "PageNumber", GrValue(index + 1));
+    GrSetNamedValue(values, "OldSize", GrValue(SizeText(w, h)));
+    GrSetNamedValue(values, "NewSize", GrValue(SizeText(width, height)));
+    LogCurrentObject(values);
+}
+
+void GOVChangePageBox::InitializeAttributes()
+{
+    AddAttribute(kAttrAction, GValue(fAction));
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+    AddAttribute(kAttrTransform, GValue(fTransform));
+    AddAttribute(kAttrTolerance, GValue(fTolerance));
+    AddAttribute(kAttrWidth, GValue(fWidth));
+    AddAttribute(kAttrHeight, GValue(fHeight));
+}
+
+void GOVChangePageBox::UpdateSelf()
+{
+    fAction = long(GetAttribute(kAttrAction).GetLong());
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+    fTransform = long(GetAttribute(kAttrTransform).GetLong());
+    fTolerance = GetAttribute(kAttrTolerance).GetDouble();
+    fWidth = GetAttribute(kAttrWidth).GetDouble();
+    fHeight = GetAttribute(kAttrHeight).GetDouble();
+}
+
+void GOVChangePageBox::SaveSelf(GOVisitorSettings& s) const
+{
+    GOPDFDict& d = s.GetDict();
+    d.PutInteger(1, fAction);
+    d.PutInteger(2, fBoxType);
+    d.PutInteger(3, fTransform);
+    d.PutReal(4, fTolerance);
+    d.PutReal(5, fWidth);
+    d.PutReal(6, fHeight);
+    d.PutBoolean(7, fOnlyShrink);
+    d.PutBoolean(8, fOnlyEnlarge);
+    d.PutBoolean(9, fFitMediaBox);
+    d.PutBoolean(10, fTurnToFit);
+    d.PutBoolean(11, fClipBoxes);
+    d.PutBoolean(12, fCenter);
+}
+
+void GOVChangePageBox::LoadSelf(const GOVisitorSettings& s)
+{
+    const GOPDFDict& d = s.GetDict();
+    d.GetInteger(1, fAction);
+    d.GetInteger(2, fBoxType);
+    d.GetInteger(3, fTransform);
+    d.GetReal(4, fTolerance);
+    d.GetReal(5, fWidth);
+    d.GetReal(6, fHeight);
+    d.GetBoolean(7, fOnlyShrink);
+    d.GetBoolean(8, fOnlyEnlarge);
+    d.GetBoolean(9, fFitMediaBox);
+    d.GetBoolean(10, fTurnToFit);
+    d.GetBoolean(11, fClipBoxes);
+    d.GetBoolean(12, fCenter);
+}

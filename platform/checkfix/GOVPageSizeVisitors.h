@@ -1,0 +1,86 @@
+#pragma once
+#include "GGeometry.h"
+#include "GOVFamilies.h"
+
+class GOPage;
+class GrRecordConfiguration;
+
+// Page sizes: pages of different size are reported, and pages are brought to one size.
+
+// Reports every selected page whose page box of the type (GOPage::PageBoxType), as shown,
+// differs in size from that of the document's first page by more than
+// GOPage::AbsolutePrecision. Logs "PageSize" and "FirstPageSize" ("210.00 x 297.00").
+class GOVCheckPagesSameSize : public GOVDefaultCheck {
+public:
+    explicit GOVCheckPagesSameSize(long boxType = 1);
+    GOV_DECLARE_CLONE(GOVCheckPagesSameSize)
+    void Visit(GOPage& page) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fBoxType;
+};
+
+// Gives the page box of the type (GOPage::PageBoxType) of every page of the selected
+// document a new size: that of the first page's box (kFirstPage), of the largest page's box
+// (kLargestPage, by area), or an explicit size (the rectangle form). Pages whose box is
+// within the tolerance of the size are left alone.
+//
+// The transform type says what happens to the page's content: kNoScaling keeps it at its
+// scale; every other type scales it by the same factor in both directions so that the old
+// box fits the new size. The old box lands centred on the new one when fCenter is set, at
+// its lower left corner otherwise. The page is moved so that the new box starts at the
+// origin; boxes, annotations and content move with it.
+//
+// Options: onlyShrink / onlyEnlarge change only pages whose box is larger / smaller than the
+// size in some direction; fitMediaBox makes the media box (and crop box) the new box;
+// turnToFit gives a page of the other orientation the size turned by a quarter;
+// clipBoxes clips the other boxes to the media box afterwards.
+// Logs "PageNumber", "OldSize" and "NewSize"; a size that is not positive is refused and
+// logged as a failure.
+class GOVChangePageBox : public GOVDefaultChange {
+public:
+    enum ActionType : long { kFirstPage = 1, kLargestPage = 2 };
+    enum TransformType : long { kScale0 = 0, kScale1, kScale2, kScale3, kScale4, kScale5, kNoScaling = 6 };
+
+    GOVChangePageBox(long action = kFirstPage, long boxType = 1, long transform = kNoScaling, double tolerance = 0.25,
+                     bool onlyShrink = false, bool onlyEnlarge = false, bool fitMediaBox = true);
+    GOVChangePageBox(long boxType, const GRect& size, long transform, bool onlyShrink, double tolerance,
+                     bool onlyEnlarge, bool fitMediaBox, bool turnToFit, bool clipBoxes);
+    GOV_DECLARE_CLONE(GOVChangePageBox)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+    bool fCenter = false;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    void ChangePage(GOPage& page, long index, double width, double height);
+
+    long fAction;
+    long fBoxType;
+    long fTransform;
+    double fTolerance;
+    double fWidth = 0;
+    double fHeight = 0;
+    bool fOnlyShrink;
+    bool fOnlyEnlarge;
+    bool fFitMediaBox;
+    bool fTurnToFit = false;
+    bool fClipBoxes = false;
+    GrRecordConfiguration* fFailure = nullptr;
+};
