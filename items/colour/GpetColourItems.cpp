@@ -2,6 +2,7 @@
 
 #include "GpetAnnotationItems.h"
 #include "GpetBinding.h"
+#include "GpetColorICCItems.h"
 #include "GpetColorImpureGray.h"
 #include "GpetColorManagement.h"
 #include "GpetColorNoOfSeparations.h"
@@ -37,6 +38,8 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetAnnotationsHyperlink::kTypeID, &Create<GpetAnnotationsHyperlink>);
         GpetRegisterItemClass(GpetAnnotationInPrintableArea::kTypeID, &Create<GpetAnnotationInPrintableArea>);
         GpetRegisterItemClass(GpetColorManagement::kTypeID, &Create<GpetColorManagement>);
+        GpetRegisterItemClass(GpetColorICCBased::kTypeID, &Create<GpetColorICCBased>);
+        GpetRegisterItemClass(GpetColorICCDefaultColorSpaces::kTypeID, &Create<GpetColorICCDefaultColorSpaces>);
         return true;
     }();
     (void)registered;

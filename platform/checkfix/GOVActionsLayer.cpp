@@ -15,6 +15,7 @@
 #include "GOVCheckNumSeparations.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
+#include "GOVDefaultColorVisitors.h"
 #include "GOVConvertColorVisitors.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocInfoVisitors.h"
@@ -101,6 +102,9 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVPopCMMLevel);
     GOActionRegistry::AddVisitor(new GOVChangeColorManagement);
     GOActionRegistry::AddVisitor(new GOVCheckICMPresent);
+    GOActionRegistry::AddVisitor(new GOVSelectByColorSpace);
+    GOActionRegistry::AddVisitor(new GOVCheckDefaultColors);
+    GOActionRegistry::AddVisitor(new GOVChangeDefaultColors);
     GOActionRegistry::AddVisitor(new GOVCheckDocumentDates);
     GOActionRegistry::AddVisitor(new GOVChangeDocumentDates);
     GOActionRegistry::AddVisitor(new GOVCheckDocDataFormat);
@@ -265,6 +269,11 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleChangeColorManagement, "Change colour management settings"},
         {kStrICMPresent, "Document contains ICC colour management (output intent or ICC-based colour)"},
         {kStrTitleCheckICMPresent, "Check for embedded colour management"},
+        {kStrTitleSelectByColorSpace, "Select by colour space"},
+        {kStrDefaultColorsUsed, "Device colour replaced by a default colour space"},
+        {kStrTitleCheckDefaultColors, "Check default colour spaces"},
+        {kStrDefaultColorsChanged, "Default colour spaces changed"},
+        {kStrTitleChangeDefaultColors, "Change default colour spaces"},
         {kStrDocumentDateProblem, "Document date missing or invalid"},
         {kStrTitleCheckDocumentDates, "Check document dates"},
         {kStrDocumentDateChanged, "Document date set"},

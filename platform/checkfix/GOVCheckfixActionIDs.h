@@ -57,6 +57,9 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionPopCMMLevel = 1536,
     kGOVActionChangeColorManagement = 1537,
     kGOVActionCheckICMPresent = 1538,
+    kGOVActionSelectByColorSpace = 1539,
+    kGOVActionCheckDefaultColors = 1540,
+    kGOVActionChangeDefaultColors = 1541,
     // Separations and spot colours.
     kGOVActionCheckNumSeparations = 1551,
     // Visitors the preflight configuration adds for host callbacks and certification; their

@@ -224,7 +224,6 @@ TEST_F(ColourManagementItem, StrictnessAndEquality)
 TEST_F(ColourManagementItem, OlderProfileSettingsAreTakenAndRemoved)
 {
     GmProfile legacy;
-    legacy.SetVersion(2, 0);
     legacy.Put(9295, GString("0"));
     legacy.Put(9298, GString("1"));
     legacy.Put(9310, GString("3"));

@@ -1,0 +1,139 @@
+#include "GpetColorICCItems.h"
+
+#include "GOVCheckColorType.h"
+#include "GOVColorRemapData.h"
+#include "GOVDefaultColorVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetProfileUtilities.h"
+#include "GpetVisitorList.h"
+
+namespace {
+// The default-colour check after its selection of ICC-based colour.
+void AppendDefaultColorCheck(GrWarningLevel level, bool signOff, GpetVisitorList& list)
+{
+    constexpr long kICC = GOVSelectByColorSpace::kICCBased;
+    VisitorListAppendSelect(list, new GOVSelectByColorSpace(kICC, kICC, kICC));
+    auto* check = new GOVCheckDefaultColors;
+    check->SetWarningLevel(level.GetType());
+    check->SetAllowSignOff(signOff);
+    VisitorListAppendCheck(list, check);
+}
+
+// The shared import of the two items' older settings: section, check key with its
+// severity, and the fix key.
+long ImportLegacy(GpetProfileItem& item, GmProfile& profile, long section, long checkKey, long fixKey, long fixParameter)
+{
+    long result = 0;
+    if (profile.GetString(section).GetInt32() != 0 && profile.GetString(checkKey).GetInt32() != 0) {
+        item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
+        item.SetParameter(fixParameter, GValue(profile.GetString(fixKey).GetInt32() != 0));
+        result = 1;
+    }
+    profile.Remove(checkKey);
+    profile.Remove(fixKey);
+    return result;
+}
+
+void ReadFix(GpetProfileItem& item, const GOPDFDict& dict, long key)
+{
+    bool value = false;   // a missing key reads as off
+    dict.GetBoolean(GAKey(key), value);
+    item.SetParameter(key, GValue(value));
+}
+}  // namespace
+
+// GpetColorICCBased -------------------------------------------------------------------------
+
+GpetColorICCBased::GpetColorICCBased() : GpetProfileItem(kTypeID, 204664, 203573, true, true) {}
+
+void GpetColorICCBased::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
+{
+    GrWarningLevel level;
+    bool signOff = false;
+    GetSeverityLevel(level, signOff);
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    for (long scope : {long(GOVCheckColorType::kScopeContent), long(GOVCheckColorType::kScopeAnnotations)}) {
+        auto* check = new GOVCheckColorType(scope, GOVCheckColorType::kICCBased, true, true);
+        check->SetWarningLevel(level.GetType());
+        check->SetAllowSignOff(signOff);
+        VisitorListAppendCheck(list, check);
+    }
+    GpetOwnedItems defaults(FindProfileItems(kCategory, GpetColorICCDefaultColorSpaces::kTypeID, profile));
+    if (defaults.items.IsEmpty() && level.GetType() != GrWarningLevel::eInfo) AppendDefaultColorCheck(level, signOff, list);
+}
+
+void GpetColorICCBased::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    GTable<GOVColorRemapData*> table;
+    auto* entry = new GOVColorRemapData;
+    entry->SetFrom(1000);
+    entry->SetFromSpace(GOVColorRemapData::kICCBased);
+    entry->SetTo(2002);
+    entry->SetToSpace(GOVColorRemapData::kDeviceCMYK);
+    table.Add(entry);
+    AddColorRemapFix(table, list, logging);
+}
+
+void GpetColorICCBased::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+
+long GpetColorICCBased::ImportFromLegacyProfile(GmProfile& profile) { return ImportLegacy(*this, profile, 1008, 11003, 11203, kFixOn); }
+
+void GpetColorICCBased::WriteParameters(GOPDFDict& dict) { dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn)); }
+
+void GpetColorICCBased::ReadParameters(const GOPDFDict& dict) { ReadFix(*this, dict, kFixOn); }
+
+void GpetColorICCBased::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(201413));
+    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201440));
+}
+
+// GpetColorICCDefaultColorSpaces ------------------------------------------------------------
+
+GpetColorICCDefaultColorSpaces::GpetColorICCDefaultColorSpaces() : GpetProfileItem(kTypeID, 204666, 203804, true, true) {}
+
+void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
+{
+    GrWarningLevel level;
+    bool signOff = false;
+    GetSeverityLevel(level, signOff);
+    GrWarningLevel otherLevel(GrWarningLevel::eInfo);
+    bool otherSignOff = false;
+    GpetOwnedItems icc(FindProfileItems(kCategory, GpetColorICCBased::kTypeID, profile));
+    if (!icc.items.IsEmpty() && icc.items[0]) icc.items[0]->GetSeverityLevel(otherLevel, otherSignOff);
+    const GrWarningLevel checkLevel = otherLevel.GetType() > level.GetType() ? otherLevel : level;
+    if (checkLevel.GetType() == GrWarningLevel::eInfo) return;
+    AppendDefaultColorCheck(checkLevel, signOff && otherSignOff, list);
+}
+
+void GpetColorICCDefaultColorSpaces::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    auto* change = new GOVChangeDefaultColors(nullptr, nullptr, nullptr);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+void GpetColorICCDefaultColorSpaces::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+
+long GpetColorICCDefaultColorSpaces::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return ImportLegacy(*this, profile, 1010, 35001, 35003, kFixOn);
+}
+
+void GpetColorICCDefaultColorSpaces::WriteParameters(GOPDFDict& dict)
+{
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+}
+
+void GpetColorICCDefaultColorSpaces::ReadParameters(const GOPDFDict& dict) { ReadFix(*this, dict, kFixOn); }
+
+void GpetColorICCDefaultColorSpaces::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(201718));
+    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201733));
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The ICC colour-space items (category 103). The ICC-based item reports colour in ICC-based
+// spaces and, as its fix, remaps it to CMYK; the default-colour-spaces item checks device
+// colour made ICC-based by default colour spaces and, as its fix, removes those. The two
+// share the default-colour check: the default-colour-spaces item appends it when the
+// profile holds one, with the stricter severity of the two items; otherwise the ICC-based
+// item appends it with its own.
+class GpetColorICCBased : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 64;
+    static constexpr long kCategory = 103;
+    enum Key : long { kFixOn = 11006 };
+
+    GpetColorICCBased();
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+class GpetColorICCDefaultColorSpaces : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 67;
+    static constexpr long kCategory = 103;
+    enum Key : long { kFixOn = 11073 };
+
+    GpetColorICCDefaultColorSpaces();
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -1,0 +1,273 @@
+#include "GOVDefaultColorVisitors.h"
+
+#include <qpdf/QPDF.hh>
+
+#include "GADict.h"
+#include "GException.h"
+#include "GOColor.h"
+#include "GOContent.h"
+#include "GODocument.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOVCheckColorType.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+using T = GOColorSpaceResource;
+
+const char* const kDefaultNames[] = {"/DefaultGray", "/DefaultRGB", "/DefaultCMYK"};
+
+// The default entry that replaces a device space (empty for other spaces).
+std::string DefaultKeyOf(const GOColorSpaceResource& space)
+{
+    switch (space.GetType()) {
+    case T::eDeviceGray: return kDefaultNames[0];
+    case T::eDeviceRGB: return kDefaultNames[1];
+    case T::eDeviceCMYK: return kDefaultNames[2];
+    default: return std::string();
+    }
+}
+
+// The default space entry of the resources for the device space, or null.
+QPDFObjectHandle DefaultSpaceFor(QPDFObjectHandle resources, const GOColorSpaceResource& space)
+{
+    const std::string key = DefaultKeyOf(space);
+    if (key.empty() || !resources.isDictionary()) return QPDFObjectHandle::newNull();
+    QPDFObjectHandle spaces = resources.getKey("/ColorSpace");
+    if (!spaces.isDictionary() || !spaces.hasKey(key)) return QPDFObjectHandle::newNull();
+    return spaces.getKey(key);
+}
+
+bool IsICCObject(QPDFObjectHandle space)
+{
+    return space.isArray() && space.getArrayNItems() >= 2 && space.getArrayItem(0).isNameAndEquals("/ICCBased");
+}
+
+bool IsICC(const GOColorSpaceResource& space)
+{
+    if (space.GetType() == T::eICCBased) return true;
+    return space.GetType() == T::eIndexed && space.GetBaseSpace() && space.GetBaseSpace()->GetType() == T::eICCBased;
+}
+
+enum SettingsKey : long { kKeyFill = 1, kKeyStroke = 2, kKeyImage = 3, kKeyGray = 11, kKeyRGB = 12, kKeyCMYK = 13 };
+const GName kAttrFill("FillType");
+const GName kAttrStroke("StrokeType");
+const GName kAttrImage("ImageType");
+}  // namespace
+
+std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object)
+{
+    std::vector<GOVPaintedSpace> out;
+    if (dynamic_cast<const GOForm*>(&object)) return out;
+    QPDFObjectHandle resources;
+    if (const GOContent* parent = object.GetParentContent()) resources = parent->GetResources();
+    auto add = [&](GOVPaintedSpace::Use use, const std::shared_ptr<GOColorSpaceResource>& space) {
+        if (!space) return;
+        GOVPaintedSpace painted{use, space, std::string()};
+        const std::string key = DefaultKeyOf(*space);
+        if (!key.empty() && !DefaultSpaceFor(resources, *space).isNull()) painted.defaultName = key.substr(1);
+        out.push_back(painted);
+    };
+    if (auto* image = dynamic_cast<const GOImageInterface*>(&object); image && !image->IsImageMask()) {
+        add(GOVPaintedSpace::kImage, image->GetColorSpace());
+        return out;
+    }
+    if (auto* shading = dynamic_cast<const GOShading*>(&object)) {
+        add(GOVPaintedSpace::kImage, shading->GetColorSpace());
+        return out;
+    }
+    auto* element = dynamic_cast<const GOElement*>(&object);
+    if (!element) return out;
+    bool fill = false, stroke = false;
+    GOVPaintedColors(*element, fill, stroke);
+    if (fill) add(GOVPaintedSpace::kFill, element->GetGraphicState().GetFillColor().GetColorSpace());
+    if (stroke) add(GOVPaintedSpace::kStroke, element->GetGraphicState().GetStrokeColor().GetColorSpace());
+    return out;
+}
+
+// GOVSelectByColorSpace ---------------------------------------------------------------------
+
+GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long stroke, long image)
+    : GOVDefaultSelect(kGOVActionSelectByColorSpace, 1, kStrTitleSelectByColorSpace), fTypes{fill, stroke, image}
+{
+}
+
+bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type)
+{
+    const GOColorSpaceResource& space = *painted.space;
+    switch (type) {
+    case kGray: return space.GetType() == T::eDeviceGray && painted.defaultName.empty();
+    case kCMYK: return space.GetType() == T::eDeviceCMYK && painted.defaultName.empty();
+    case kRGB: return space.GetType() == T::eDeviceRGB && painted.defaultName.empty();
+    case kICCBased: return IsICC(space) || !painted.defaultName.empty();
+    default: return false;
+    }
+}
+
+bool GOVSelectByColorSpace::Select(GOContentObject& object)
+{
+    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
+        if (IsOfType(painted, fTypes[painted.use])) return true;
+    return false;
+}
+
+void GOVSelectByColorSpace::InitializeAttributes()
+{
+    AddAttribute(kAttrFill, GValue(fTypes[0]));
+    AddAttribute(kAttrStroke, GValue(fTypes[1]));
+    AddAttribute(kAttrImage, GValue(fTypes[2]));
+}
+
+void GOVSelectByColorSpace::UpdateSelf()
+{
+    fTypes[0] = long(GetAttribute(kAttrFill).GetLong());
+    fTypes[1] = long(GetAttribute(kAttrStroke).GetLong());
+    fTypes[2] = long(GetAttribute(kAttrImage).GetLong());
+}
+
+void GOVSelectByColorSpace::SaveSelf(GOVisitorSettings& settings) const
+{
+    settings.GetDict().PutInteger(kKeyFill, fTypes[0]);
+    settings.GetDict().PutInteger(kKeyStroke, fTypes[1]);
+    settings.GetDict().PutInteger(kKeyImage, fTypes[2]);
+}
+
+void GOVSelectByColorSpace::LoadSelf(const GOVisitorSettings& settings)
+{
+    settings.GetDict().GetInteger(kKeyFill, fTypes[0]);
+    settings.GetDict().GetInteger(kKeyStroke, fTypes[1]);
+    settings.GetDict().GetInteger(kKeyImage, fTypes[2]);
+}
+
+// GOVCheckDefaultColors ---------------------------------------------------------------------
+
+GOVCheckDefaultColors::GOVCheckDefaultColors()
+    : GOVDefaultCheck(kGOVActionCheckDefaultColors, 1, kStrTitleCheckDefaultColors)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckDefaultColors::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDefaultColorsUsed)) c->AddVariableName("ColorSpace");
+}
+
+void GOVCheckDefaultColors::Visit(GOContentObject& object)
+{
+    std::vector<std::string> names;
+    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
+        if (!painted.defaultName.empty() && std::find(names.begin(), names.end(), painted.defaultName) == names.end())
+            names.push_back(painted.defaultName);
+    if (names.empty()) return;
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    GrNamedValues values;
+    GrSetNamedValue(values, "ColorSpace", GrValue(GString(list.c_str())));
+    LogCurrentObject(values);
+}
+
+// GOVChangeDefaultColors --------------------------------------------------------------------
+
+GOVChangeDefaultColors::GOVChangeDefaultColors(GOColorSpaceResource* gray, GOColorSpaceResource* rgb,
+                                               GOColorSpaceResource* cmyk)
+    : GOVDefaultChange(kGOVActionChangeDefaultColors, 1, kStrTitleChangeDefaultColors)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+    GOColorSpaceResource* given[] = {gray, rgb, cmyk};
+    for (int i = 0; i < 3; ++i) fSpaces[i] = given[i] ? given[i]->GetObject() : QPDFObjectHandle();
+}
+
+void GOVChangeDefaultColors::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDefaultColorsChanged)) c->AddVariableName("ColorSpace");
+}
+
+void GOVChangeDefaultColors::Visit(GODocument& document)
+{
+    std::vector<std::string> changes;
+    try {
+        QPDF& pdf = document.GetGADoc().GetQPDF();
+        QPDFObjectHandle spaces[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!fSpaces[i].isInitialized() || fSpaces[i].isNull()) continue;
+            spaces[i] = fSpaces[i].isIndirect() && fSpaces[i].getOwningQPDF() != &pdf ? pdf.copyForeignObject(fSpaces[i])
+                                                                                       : fSpaces[i];
+        }
+        // Every resource dictionary reachable from the pages, each once.
+        std::set<QPDFObjGen> seen;
+        std::vector<QPDFObjectHandle> pending;
+        for (QPDFObjectHandle page : pdf.getAllPages()) {
+            pending.push_back(page.getKey("/Resources"));
+            QPDFObjectHandle annots = page.getKey("/Annots");
+            if (annots.isArray())
+                for (QPDFObjectHandle annot : annots.aitems()) {
+                    if (!annot.isDictionary()) continue;
+                    QPDFObjectHandle ap = annot.getKey("/AP");
+                    if (!ap.isDictionary()) continue;
+                    for (auto& entry : ap.ditems()) {
+                        if (entry.second.isStream()) pending.push_back(entry.second.getDict().getKey("/Resources"));
+                        else if (entry.second.isDictionary())
+                            for (auto& state : entry.second.ditems())
+                                if (state.second.isStream()) pending.push_back(state.second.getDict().getKey("/Resources"));
+                    }
+                }
+        }
+        while (!pending.empty()) {
+            QPDFObjectHandle resources = pending.back();
+            pending.pop_back();
+            if (!resources.isDictionary()) continue;
+            if (resources.isIndirect() && !seen.insert(resources.getObjGen()).second) continue;
+            for (const char* kind : {"/XObject", "/Pattern"}) {
+                QPDFObjectHandle entries = resources.getKey(kind);
+                if (!entries.isDictionary()) continue;
+                for (auto& entry : entries.ditems()) {
+                    if (!entry.second.isStream() && !entry.second.isDictionary()) continue;
+                    if (entry.second.isIndirect() && !seen.insert(entry.second.getObjGen()).second) continue;
+                    QPDFObjectHandle dict = entry.second.isStream() ? entry.second.getDict() : entry.second;
+                    pending.push_back(dict.getKey("/Resources"));
+                }
+            }
+            QPDFObjectHandle colorSpaces = resources.getKey("/ColorSpace");
+            if (!colorSpaces.isDictionary()) continue;
+            std::string changed;
+            for (int i = 0; i < 3; ++i) {
+                const std::string key = kDefaultNames[i];
+                if (spaces[i].isInitialized()) {
+                    colorSpaces.replaceKey(key, spaces[i]);
+                    changed += (changed.empty() ? "" : ", ") + key.substr(1);
+                } else if (colorSpaces.hasKey(key)) {
+                    colorSpaces.removeKey(key);
+                    changed += (changed.empty() ? "" : ", ") + key.substr(1);
+                }
+            }
+            if (!changed.empty()) changes.push_back(changed);
+        }
+    } catch (...) {
+        GRethrowAsGException();
+    }
+    for (const std::string& change : changes) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "ColorSpace", GrValue(GString(change.c_str())));
+        LogCurrentObject(values);
+    }
+}
+
+void GOVChangeDefaultColors::SaveSelf(GOVisitorSettings& settings) const
+{
+    const long keys[] = {kKeyGray, kKeyRGB, kKeyCMYK};
+    for (int i = 0; i < 3; ++i)
+        if (fSpaces[i].isInitialized() && !fSpaces[i].isNull()) settings.GetDict().Put(keys[i], GAObject(fSpaces[i]));
+}
+
+void GOVChangeDefaultColors::LoadSelf(const GOVisitorSettings& settings)
+{
+    const long keys[] = {kKeyGray, kKeyRGB, kKeyCMYK};
+    for (int i = 0; i < 3; ++i) {
+        GAObject object = settings.GetDict().Get(keys[i]);
+        fSpaces[i] = object.IsNull() ? QPDFObjectHandle() : object.GetHandle();
+    }
+}

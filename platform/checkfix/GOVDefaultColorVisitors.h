@@ -1,0 +1,93 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GOVFamilies.h"
+
+class GOColorSpaceResource;
+class GOContentObject;
+
+// Default colour spaces: a resource dictionary's DefaultGray, DefaultRGB and DefaultCMYK
+// entries replace device colour painted with those resources by the given (usually
+// ICC-based) space.
+
+// The colour an object paints with, by what it paints: fill, stroke or image (image samples,
+// shadings). Device colour counts as the default space that replaces it where the object's
+// resources define one.
+struct GOVPaintedSpace {
+    enum Use : long { kFill = 0, kStroke = 1, kImage = 2 };
+    Use use;
+    std::shared_ptr<GOColorSpaceResource> space;
+    // The name of the default space that applies to a device space ("DefaultRGB"), else empty.
+    std::string defaultName;
+};
+std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object);
+
+// Selects the content objects whose fill, stroke or image colour is of a type, each
+// position given separately (-1: that use is not looked at). Types (ColorSpaceType):
+// 3 DeviceGray, 4 DeviceCMYK, 5 DeviceRGB (device colour without a default space), 6
+// ICC-based (ICC-based spaces, also as the base of an Indexed space, and device colour
+// that a default space of the resources makes ICC-based).
+class GOVSelectByColorSpace : public GOVDefaultSelect {
+public:
+    enum ColorSpaceType : long { kNone = -1, kGray = 3, kCMYK = 4, kRGB = 5, kICCBased = 6 };
+
+    GOVSelectByColorSpace(long fill = kICCBased, long stroke = kICCBased, long image = kICCBased);
+    GOV_DECLARE_CLONE(GOVSelectByColorSpace)
+
+    long GetFillType() const { return fTypes[0]; }
+    long GetStrokeType() const { return fTypes[1]; }
+    long GetImageType() const { return fTypes[2]; }
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+    static bool IsOfType(const GOVPaintedSpace& painted, long type);
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fTypes[3];
+};
+
+// Reports selected objects whose device colour is replaced by a default colour space of
+// their resources; logs "ColorSpace", the default spaces that apply ("DefaultRGB, …").
+class GOVCheckDefaultColors : public GOVDefaultCheck {
+public:
+    GOVCheckDefaultColors();
+    GOV_DECLARE_CLONE(GOVCheckDefaultColors)
+
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+};
+
+// Sets the default colour spaces of every resource dictionary of the pages (and of the forms,
+// patterns and annotation appearances they use): each given space becomes the entry
+// (DefaultGray, DefaultRGB, DefaultCMYK); a null space removes the entry, so that device
+// colour is device colour again. Logs one finding per changed resource dictionary with
+// "ColorSpace", the entries changed.
+class GOVChangeDefaultColors : public GOVDefaultChange {
+public:
+    GOVChangeDefaultColors(GOColorSpaceResource* gray = nullptr, GOColorSpaceResource* rgb = nullptr,
+                           GOColorSpaceResource* cmyk = nullptr);
+    GOV_DECLARE_CLONE(GOVChangeDefaultColors)
+
+    bool WantsContent() const override { return false; }
+    void LogConfiguration() override;
+    void Visit(GODocument& document) override;
+    // The new entries' objects (null handles for removal).
+    const QPDFObjectHandle& GetSpace(int index) const { return fSpaces[index]; }
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    mutable QPDFObjectHandle fSpaces[3];
+};
