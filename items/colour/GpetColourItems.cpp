@@ -8,6 +8,7 @@
 #include "GpetColorNoOfSeparations.h"
 #include "GpetColorRGB.h"
 #include "GpetColorSpotColor.h"
+#include "GpetSpotColourNameItems.h"
 #include "GpetColorSpaceItems.h"
 #include "GpetProfileItemManager.h"
 
@@ -31,6 +32,8 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetColorImpureGray::kTypeID, &Create<GpetColorImpureGray>);
         GpetRegisterItemClass(GpetColorSpotColor::kTypeID, &Create<GpetColorSpotColor>);
         GpetRegisterItemClass(GpetColorNoOfSeparations::kTypeID, &Create<GpetColorNoOfSeparations>);
+        GpetRegisterItemClass(GpetColorSpotColorAll::kTypeID, &Create<GpetColorSpotColorAll>);
+        GpetRegisterItemClass(GpetColorWrongSpotColor::kTypeID, &Create<GpetColorWrongSpotColor>);
         GpetRegisterItemClass(GpetBinding::kTypeID, &Create<GpetBinding>);
         GpetRegisterItemClass(GpetAnnotationsTextType::kTypeID, &Create<GpetAnnotationsTextType>);
         GpetRegisterItemClass(GpetAnnotationsOtherType::kTypeID, &Create<GpetAnnotationsOtherType>);

@@ -13,6 +13,7 @@
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCheckColorType.h"
 #include "GOVCheckNumSeparations.h"
+#include "GOVSpotColorVisitors.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
 #include "GOVDefaultColorVisitors.h"
@@ -95,6 +96,9 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangeColorRemap);
     GOActionRegistry::AddVisitor(new GOVCheckColorType);
     GOActionRegistry::AddVisitor(new GOVCheckNumSeparations);
+    GOActionRegistry::AddVisitor(new GOVSelectSpotColor);
+    GOActionRegistry::AddVisitor(new GOVCheckSpotByName);
+    GOActionRegistry::AddVisitor(new GOVChangeRemapSpot);
     GOActionRegistry::AddVisitor(new GOVChangeRemoveNChannel);
     GOActionRegistry::AddVisitor(new GOVSelectByICCTagSubType);
     GOActionRegistry::AddVisitor(new GOVChangeConvertColor);
@@ -257,6 +261,10 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckColorType, "Check colour kind"},
         {kStrNumSeparationsFails, "Number of separations does not meet the condition"},
         {kStrTitleCheckNumSeparations, "Check number of separations"},
+        {kStrTitleSelectSpotColor, "Select by spot colour"},
+        {kStrSpotColorUsed, "Spot colour used"},
+        {kStrTitleCheckSpotByName, "Check spot colour by name"},
+        {kStrTitleChangeRemapSpot, "Remap spot colour"},
         {kStrNChannelRemoved, "NChannel colour space made DeviceN"},
         {kStrNChannelNotRemoved, "NChannel colour space could not be made DeviceN"},
         {kStrTitleChangeRemoveNChannel, "Make NChannel colour DeviceN"},

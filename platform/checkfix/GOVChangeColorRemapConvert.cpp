@@ -301,6 +301,7 @@ GOColorSpec GOVColorRemapConverter::Convert(const GOColorSpec& color, long targe
     if (targetCode == GOVColorRemapData::kSeparation) {
         if (!toColor || toColor->GetColorSpace()->GetType() != T::eSeparation)
             Fail("conversion into a Separation space needs the Separation colour");
+        if (source.GetType() == T::eSeparation) return GOColorSpec(toColor->GetColorSpace(), color.GetValues());
         const std::vector<double> gray = ConvertValues(source, color.GetValues(), *T::GetDeviceGray());
         return GOColorSpec(toColor->GetColorSpace(), std::vector<double>{Clamp01(1.0 - Component(gray, 0))});
     }

@@ -62,6 +62,9 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionChangeDefaultColors = 1541,
     // Separations and spot colours.
     kGOVActionCheckNumSeparations = 1551,
+    kGOVActionSelectSpotColor = 1552,
+    kGOVActionCheckSpotByName = 1553,
+    kGOVActionChangeRemapSpot = 1554,
     // Visitors the preflight configuration adds for host callbacks and certification; their
     // message ids are the action id times 1000 plus a number, like every other visitor's.
     kGOVActionCheckCallbackOPI = 1601,

@@ -52,6 +52,7 @@ enum Key : long {
     kKeyToColorSpace = 10,   // family name of a device space, or the colorant of a Separation
     kKeyToColorValues = 11,  // the colour's values
     kKeyToColorAltCMYK = 12, // a Separation's full tint in CMYK
+    kKeyFromColorant = 13,   // the colorant a Separation source is narrowed to
 };
 }  // namespace
 
@@ -98,11 +99,13 @@ bool GOVColorRemapData::MatchesSpaceCode(const GOColorSpaceResource& space) cons
     if (s->GetType() == T::eIndexed && s->GetBaseSpace()) s = s->GetBaseSpace().get();
     if (s->GetType() == T::eSeparation && !s->GetColorantNames().empty()) {
         const std::string& name = s->GetColorantNames().front();
+        if (!fFromColorant.empty() && name != fFromColorant) return false;
         if (name == "All") return fIncludeAll;
         if (name == "None") return fIncludeNone;
         if (IsProcessColorant(name)) return fIncludeProcess;
+        return true;
     }
-    return true;
+    return fFromColorant.empty();
 }
 
 bool GOVColorRemapData::Matches(const GOColorSpaceResource& space, const std::vector<double>& values) const
@@ -139,6 +142,7 @@ void GOVColorRemapData::Save(GOPDFDict& dict) const
     dict.PutBoolean(kKeyIncludeAll, fIncludeAll);
     dict.PutBoolean(kKeyIncludeNone, fIncludeNone);
     dict.PutBoolean(kKeyIncludeProcess, fIncludeProcess);
+    if (!fFromColorant.empty()) dict.PutStringBytes(kKeyFromColorant, GBuffer(fFromColorant));
     if (!fToColor) return;
     const GOColorSpaceResource& space = *fToColor->GetColorSpace();
     double cmyk[4];
@@ -165,6 +169,8 @@ void GOVColorRemapData::Load(const GOPDFDict& dict)
     dict.GetBoolean(kKeyIncludeAll, fIncludeAll);
     dict.GetBoolean(kKeyIncludeNone, fIncludeNone);
     dict.GetBoolean(kKeyIncludeProcess, fIncludeProcess);
+    GBuffer fromColorant;
+    fFromColorant = dict.GetStringBytes(kKeyFromColorant, fromColorant) ? fromColorant.Str() : std::string();
     fToColor.reset();
     std::shared_ptr<GOColorSpaceResource> space;
     GName family;
@@ -192,5 +198,5 @@ bool GOVColorRemapData::operator==(const GOVColorRemapData& o) const
     return fFrom == o.fFrom && fFromSpace == o.fFromSpace && fSpecial == o.fSpecial &&
            fSpecialIncludesICC == o.fSpecialIncludesICC && fTo == o.fTo && fToSpace == o.fToSpace &&
            fIncludeAll == o.fIncludeAll && fIncludeNone == o.fIncludeNone && fIncludeProcess == o.fIncludeProcess &&
-           sameColor;
+           fFromColorant == o.fFromColorant && sameColor;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GOColor.h"
@@ -15,7 +16,7 @@ class GOPDFDict;
 //        Indexed colour counts as the kind of its base space. For Separation colour the
 //        include flags decide whether the colorants "All" and "None" and the process
 //        colorants ("Cyan", "Magenta", "Yellow", "Black") count (all three count unless
-//        switched off).
+//        switched off); SetFromColorantName narrows it to the Separation of that colorant.
 //   1003 colours of a special colour range, named by SetSpecial:
 //        3000 impure grey: a neutral colour made of several components instead of one
 //             black or grey component: RGB whose three values lie within 0.02 of each other,
@@ -37,7 +38,8 @@ class GOPDFDict;
 //   2002 the colour is converted into the space named by SetToSpace (through the colour
 //        library and its settings in force). Separation as target needs a colour given with
 //        SetToColor whose space is that Separation: the colour's darkness (1 - its grey
-//        value) becomes the tint. CalGray and CalRGB targets are spaces with the D65 white
+//        value) becomes the tint, except that Separation colour keeps its tint (the colour
+//        moves to the other colorant). CalGray and CalRGB targets are spaces with the D65 white
 //        point and gamma 2.2 (CalRGB with the sRGB primaries), given the grey or RGB values
 //        of the conversion; Lab targets use the D50 white point.
 //   An entry without SetTo has the target 2000.
@@ -75,6 +77,9 @@ public:
     void SetIncludeAll(bool include) { fIncludeAll = include; }
     void SetIncludeNone(bool include) { fIncludeNone = include; }
     void SetIncludeProcess(bool include) { fIncludeProcess = include; }
+    // Only Separation colour of this colorant (the name's bytes; empty: any colorant).
+    void SetFromColorantName(const std::string& name) { fFromColorant = name; }
+    const std::string& GetFromColorantName() const { return fFromColorant; }
 
     long GetFrom() const { return fFrom; }
     long GetFromSpace() const { return fFromSpace; }
@@ -122,4 +127,5 @@ private:
     bool fIncludeAll = true;
     bool fIncludeNone = true;
     bool fIncludeProcess = true;
+    std::string fFromColorant;
 };

@@ -11,6 +11,7 @@
 #include "GOVReportContext.h"
 #include "GOVSelectInRegion.h"
 #include "GOVSelectOperators.h"
+#include "GOVSpotColorVisitors.h"
 #include "GOVTable.h"
 #include "GpetVisitorList.h"
 
@@ -69,6 +70,14 @@ std::string DescribeVisitor(const GOVisitorBase& v)
     if (auto* c = dynamic_cast<const GOVChangeConvertColor*>(&v))
         return "convert(" + std::to_string(long(c->GetTargetType())) + "," + std::to_string(long(c->GetConvertState())) +
                ")" + Logging(*c);
+    if (auto* c = dynamic_cast<const GOVCheckSpotByName*>(&v))
+        return "spot(" + c->GetName().GetUTF8() + "," + std::to_string(c->GetMethod()) + "," + std::to_string(c->GetIgnoreCase()) +
+               " W" + std::to_string(int(c->GetWarningLevel())) + (c->GetAllowSignOff() ? " S)" : ")");
+    if (auto* r = dynamic_cast<const GOVChangeRemapSpot*>(&v)) {
+        std::string out = "remapspot(" + r->GetName().GetUTF8() + "," + std::to_string(r->GetCode()) + ",";
+        for (size_t i = 0; i < r->GetCMYK().size(); ++i) out += (i ? " " : "") + Number(r->GetCMYK()[i]);
+        return out + "," + r->GetNewName().GetUTF8() + "," + std::to_string(r->GetContentOnly()) + ")" + Logging(*r);
+    }
     if (auto* r = dynamic_cast<const GOVChangeColorRemap*>(&v)) {
         std::string out = "remap[";
         for (size_t i = 0; i < r->GetEntries().size(); ++i) out += (i ? "; " : "") + EntryText(r->GetEntries()[i]);

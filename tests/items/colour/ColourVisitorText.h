@@ -17,6 +17,8 @@ class GOVisitorBase;
 //   "icc(1,4,1)", "convert(514,1) L", "nchannel(6) L",
 //   "seps(1,0,0100,[a|b],0 W2)" separation count: relation, number, the flags spots only,
 //   process when used, ignore case, use names, the names, per page, warning level;
+//   "spot(Gold,1,0 W2)" spot check by name: name, method, ignore case, warning level;
+//   "remapspot(All,0,0 0 0 1,New,0) L" spot remap: name, code, CMYK, new name, content only;
 //   "push", "pop", "cmm(2/1 2/0)"; anything else by its title.
 std::string DescribeVisitor(const GOVisitorBase& visitor);
 std::vector<std::string> DescribeList(GpetVisitorList& list);

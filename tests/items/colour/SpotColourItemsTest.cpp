@@ -20,9 +20,12 @@
 #include "GpetColorNoOfSeparations.h"
 #include "GpetColorSpotColor.h"
 #include "GpetColourItems.h"
+#include "GpetSpotColourNameItems.h"
 #include "GpetDocumentItems.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetSpotRegion.h"
 #include "GsmCompare.h"
 #include "GOVCheckfixActionIDs.h"
 #include "PdfBuilder.h"
@@ -384,6 +387,193 @@ TEST_F(SpotItems, SeparationCountSummary)
     EXPECT_EQ(Ids(plainSummary.checkLines), (std::vector<int32_t>{201514, 0, 0}));
 }
 
+// Spot colour name items --------------------------------------------------------------
+
+using SpotAll = GpetColorSpotColorAll;
+using Named = GpetColorWrongSpotColor;
+
+TEST_F(SpotItems, SpotColoursUsedReportInTheirRegionsContext)
+{
+    struct Case {
+        long setting;
+        bool fix;
+        Strings checks, fixes;
+    } cases[] = {
+        {2, false, {"region(4,1100)", "ctx(4309742)", "spot(All,1,0 W2)", "reset"}, {}},
+        {0, true, {"region(1,1100)", "ctx(4309740)", "spot(All,1,0 W2)", "reset"},
+         {"region(1,1100)", "remapspot(All,0,0 0 0 1,,0) L"}},
+        {4, true, {"region(3,1100)", "ctx(4309744)", "spot(All,1,0 W2)", "reset"},
+         {"region(3,1100)", "remapspot(All,0,0 0 0 1,,0) L"}},
+        {7, false, {"region(1,1100)", "ctx(4309740)", "spot(All,1,0 W2)", "reset"}, {}},
+    };
+    for (const Case& c : cases) {
+        auto item = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(c.setting)}, {SpotAll::kFixOn, GValue(c.fix)}});
+        EXPECT_EQ(item.GetCheckSelectionGroup(), kGpetGroupNone);
+        EXPECT_EQ(item.GetFixSelectionGroup(), kGpetGroupNone);
+        EXPECT_EQ(Checks(item), c.checks) << c.setting;
+        EXPECT_EQ(Fixes(item), c.fixes) << c.setting;
+        GpetItemSummary summary;
+        item.DescribeSettings(summary);
+        EXPECT_EQ(Ids(summary.checkLines)[0], 201520);
+        EXPECT_EQ(Ids(summary.checkLines)[1], GetRegionRelationText(GpetSpotRegion::RegionCode(c.setting)).GetID());
+        EXPECT_EQ(Ids(summary.fixLines), c.fix ? std::vector<int32_t>{201571} : std::vector<int32_t>{});
+    }
+    EXPECT_EQ(GetRegionRelationText(GpetSpotRegion::RegionCode(7)).GetID(), 200513);
+}
+
+TEST_F(SpotItems, NamedSpotColourFixCodes)
+{
+    struct Case {
+        long kind;
+        bool rename;
+        bool fix;
+        Strings fixes;
+    } cases[] = {
+        {0, true, true, {"remapspot(Gold,1,10 20 30 40,Metallic,0) L"}},
+        {1, false, true, {"remapspot(Gold,2,10 20 30 40,Metallic,0) L"}},
+        {1, true, true, {"remapspot(Gold,3,10 20 30 40,Metallic,0) L"}},
+        {5, false, true, {"remapspot(Gold,1,10 20 30 40,Metallic,0) L"}},
+        {1, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))}, {Named::kFixOn, GValue(c.fix)},
+                                 {Named::kFixKind, GValue(c.kind)}, {Named::kCyan, GValue(10.0)}, {Named::kMagenta, GValue(20.0)},
+                                 {Named::kYellow, GValue(30.0)}, {Named::kBlack, GValue(40.0)}, {Named::kRename, GValue(c.rename)},
+                                 {Named::kNewName, GValue(GString("Metallic"))}});
+        EXPECT_EQ(item.GetCheckSelectionGroup(), kGpetGroupAll);
+        EXPECT_EQ(item.GetFixSelectionGroup(), kGpetGroupAll);
+        EXPECT_EQ(Checks(item), (Strings{"spot(Gold,1,0 W2)"}));
+        EXPECT_EQ(Fixes(item), c.fixes) << c.kind << c.rename;
+    }
+}
+
+TEST_F(SpotItems, NamedSpotColourSummary)
+{
+    struct Case {
+        bool fix;
+        long kind;
+        bool rename;
+        std::vector<int32_t> fixes;
+    } cases[] = {
+        {false, 1, true, {}},
+        {true, 0, false, {203250, 203251}},
+        {true, 1, false, {203250, 200127, 203252, 0, 201814, 0, 201816, 0, 201818, 0}},
+        {true, 1, true, {203250, 200127, 203252, 0, 201814, 0, 201816, 0, 201818, 0, 203260, 0}},
+        {true, 5, true, {203250}},
+    };
+    for (const Case& c : cases) {
+        auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))}, {Named::kFixOn, GValue(c.fix)},
+                                 {Named::kFixKind, GValue(c.kind)}, {Named::kCyan, GValue(12.5)},
+                                 {Named::kRename, GValue(c.rename)}, {Named::kNewName, GValue(GString("Metallic"))}});
+        GpetItemSummary summary;
+        item.DescribeSettings(summary);
+        EXPECT_EQ(Ids(summary.checkLines), (std::vector<int32_t>{203210, 0}));
+        EXPECT_EQ(summary.checkLines[1].GetParams().at(0).GetUTF8(), "Gold");
+        EXPECT_EQ(Ids(summary.fixLines), c.fixes) << c.kind;
+        if (c.fixes.size() > 3) EXPECT_EQ(summary.fixLines[3].GetParams().at(0).GetUTF8(), "12.5");
+        if (c.fixes.size() > 11) EXPECT_EQ(summary.fixLines[11].GetParams().at(0).GetUTF8(), "Metallic");
+    }
+}
+
+TEST_F(SpotItems, SpotNameItemsStoredFormAndEquality)
+{
+    GmProfile store, p;
+    auto all = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(3L)}, {SpotAll::kFixOn, GValue(true)}});
+    auto allBack = RoundTrip(all, store);
+    EXPECT_EQ(allBack->GetLongParameter(SpotAll::kRegionSetting), 3);
+    EXPECT_TRUE(allBack->GetBoolParameter(SpotAll::kFixOn));
+    auto allOther = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(3L)}});
+    EXPECT_TRUE(all.IsEqualTo(allOther, p, p));   // the fix takes no part
+    allOther.SetParameter(SpotAll::kRegionSetting, GValue(2L));
+    EXPECT_FALSE(all.IsEqualTo(allOther, p, p));
+    EXPECT_FALSE(all.IsAtLeastAsStrictAs(all, p, p));
+
+    auto named = Make<Named>({{Named::kName, GValue(GString("Gold"))}, {Named::kFixOn, GValue(true)}, {Named::kFixKind, GValue(1L)},
+                              {Named::kCyan, GValue(0.25)}, {Named::kBlack, GValue(40.0)}, {Named::kRename, GValue(true)},
+                              {Named::kNewName, GValue(GString("Metallic"))}});
+    GOPDFDict dict;
+    auto back = RoundTrip(named, store, &dict);
+    EXPECT_DOUBLE_EQ(dict.GetRealValue(GAKey(11067L)), 0.25);
+    for (const auto& param : named.GetParameters()) {
+        ASSERT_TRUE(back->GetParameter(param.first)) << param.first;
+        EXPECT_TRUE(*back->GetParameter(param.first) == param.second) << param.first;
+    }
+    auto sameName = Make<Named>({{Named::kName, GValue(GString("Gold"))}});
+    auto otherName = Make<Named>({{Named::kName, GValue(GString("Silver"))}});
+    EXPECT_TRUE(named.IsEqualTo(sameName, p, p));
+    EXPECT_FALSE(named.IsEqualTo(otherName, p, p));
+}
+
+TEST_F(SpotItems, SpotColoursUsedLegacyImport)
+{
+    for (const char* check : {"1", "0"}) {
+        ScopedLegacyKeys keys;
+        GmProfile legacy;
+        legacy.Put(1009, GString("1"));
+        legacy.Put(12003, GString(check));
+        legacy.Put(12004, GString("0"));
+        legacy.Put(12201, GString("1"));
+        auto item = Make<SpotAll>();
+        const bool on = std::string(check) == "1";
+        EXPECT_EQ(item.ImportFromLegacyProfile(legacy), on ? 1 : 0);
+        EXPECT_EQ(item.GetLongParameter(SpotAll::kRegionSetting), on ? 0 : 2);
+        EXPECT_EQ(item.GetBoolParameter(SpotAll::kFixOn), on);
+        for (long key : {12003L, 12004L, 12201L}) EXPECT_FALSE(legacy.Has(key));
+        EXPECT_TRUE(legacy.Has(1009));
+    }
+}
+
+TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach)
+{
+    ScopedLegacyKeys keys;
+    GmProfile legacy;
+    auto putSlot = [&](long i, const char* name, const char* kind) {
+        legacy.Put(15000 + 2 * i, GString("1"));
+        legacy.Put(15001 + 2 * i, GString(name));
+        legacy.Put(15200 + 8 * i, GString("1"));
+        legacy.Put(15201 + 8 * i, GString(kind));
+        legacy.Put(15202 + 8 * i, GString("12.5"));
+        legacy.Put(15206 + 8 * i, GString("1"));
+        legacy.Put(15207 + 8 * i, GString("New"));
+    };
+    legacy.Put(1012, GString("1"));
+    putSlot(1, "Gold", "1");
+    putSlot(3, "Silver", "0");
+    legacy.Put(15004, GString("Unused slot 2"));   // a slot whose check is off
+    Named item;
+    item.SetDefaults();
+    EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 2);
+    EXPECT_EQ(item.GetStringParameter(Named::kName).GetUTF8(), "Gold");
+    EXPECT_EQ(item.GetLongParameter(Named::kFixKind), 1);
+    EXPECT_DOUBLE_EQ(item.GetParameter(Named::kCyan)->GetDouble(), 12.5);
+    EXPECT_TRUE(item.GetBoolParameter(Named::kRename));
+    EXPECT_EQ(item.GetStringParameter(Named::kNewName).GetUTF8(), "New");
+    EXPECT_FALSE(legacy.Has(15002));
+    EXPECT_TRUE(legacy.Has(15003));   // only the check key of the slot taken goes
+    EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 2);
+    EXPECT_EQ(item.GetStringParameter(Named::kName).GetUTF8(), "Silver");
+    EXPECT_EQ(item.GetLongParameter(Named::kFixKind), 0);
+    EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 0);
+    EXPECT_EQ(item.GetStringParameter(Named::kName).GetUTF8(), "Silver");   // the last call sets nothing
+    for (long i = 0; i < 4; ++i) {
+        EXPECT_FALSE(legacy.Has(15000 + 2 * i));
+        EXPECT_FALSE(legacy.Has(15001 + 2 * i));
+        for (long k = 0; k < 8; ++k) EXPECT_FALSE(legacy.Has(15200 + 8 * i + k));
+    }
+    EXPECT_TRUE(legacy.Has(1012));
+
+    GmProfile off;
+    off.Put(1012, GString("0"));
+    off.Put(15000, GString("1"));
+    off.Put(15001, GString("Gold"));
+    Named none;
+    none.SetDefaults();
+    EXPECT_EQ(none.ImportFromLegacyProfile(off), 0);
+    EXPECT_TRUE(none.GetStringParameter(Named::kName).IsEmpty());
+    EXPECT_FALSE(off.Has(15000));
+    EXPECT_FALSE(off.Has(15001));
+}
+
 // Over a page of separations -----------------------------------------------------------
 
 // A 200 x 200 page filling, in this order: a Gold separation, the All and None separations,
@@ -519,6 +709,98 @@ TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds)
         auto item = Make<Seps>();
         for (const auto& v : c.values) item.SetParameter(v.first, v.second);
         EXPECT_EQ(Run(item, false, fPath, "", group).size(), c.findings) << c.name;
+    }
+}
+
+// The fill colour of each filled path: its space and values.
+std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string& path)
+{
+    std::vector<std::pair<std::string, std::vector<double>>> out;
+    GODocument doc{GPathName(path)};
+    doc.GetPage(0)->Accept([&](GOContentObject& object) {
+        if (auto* p = dynamic_cast<GOPath*>(&object))
+            if (p->IsFilled()) {
+                const GOColorSpec& color = p->GetGraphicState().GetFillColor();
+                out.emplace_back(GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true).GetUTF8(),
+                                 color.GetValues());
+            }
+        return true;
+    });
+    return out;
+}
+
+TEST_F(SpotItemsOnFiles, SpotColoursUsedAreReportedAndRemappedInTheRegion)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    const int32_t group = kGOVActionCheckSpotByName;
+    auto anywhere = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(7L)}});   // region code 1: inside
+    EXPECT_EQ(Run(anywhere, false, fPath, "", group).size(), 1u) << "Gold; Silver lies off the page";
+    auto outside = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(1L)}});
+    EXPECT_EQ(Run(outside, false, fPath, "", group).size(), 1u) << "Silver";
+    auto inOrAcross = Make<SpotAll>();
+    EXPECT_EQ(Run(inOrAcross, false, fPath, "", group).size(), 1u);
+
+    outside.SetParameter(SpotAll::kFixOn, GValue(true));
+    const std::string out = ::testing::TempDir() + "spot-all-fixed.pdf";
+    Run(outside, true, fPath, out, group);
+    ASSERT_TRUE(QpdfCheckPasses(out));
+    const Strings spaces = FillSpaces(out), before = FillSpaces(fPath);
+    ASSERT_EQ(spaces.size(), size_t(kSpotCount));
+    EXPECT_EQ(spaces[kSilverOff], "CMYK");
+    for (int i : {kGold, kAll, kNone, kCyan}) EXPECT_EQ(spaces[size_t(i)], before[size_t(i)]) << i;
+    EXPECT_EQ(Run(outside, false, out, "", group).size(), 0u);
+}
+
+TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    const int32_t group = kGOVActionCheckSpotByName;
+    auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))}});
+    EXPECT_EQ(Run(item, false, fPath, "", group).size(), 1u);
+    auto absent = Make<Named>({{Named::kName, GValue(GString("gold"))}});
+    EXPECT_EQ(Run(absent, false, fPath, "", group).size(), 0u);
+
+    struct Case {
+        const char* name;
+        long kind;
+        bool rename;
+        std::string space;
+        std::vector<double> values;
+    } cases[] = {
+        {"ThroughAlternate", 0, false, "CMYK", {0, 0.2, 0.8, 0.1}},   // the alternate at full tint
+        {"GivenValues", 1, false, "CMYK", {0.1, 0.2, 0.3, 0.4}},
+        {"Renamed", 1, true, "Separation (Metallic)", {1}},
+    };
+    const auto before = Fills(fPath);
+    for (const Case& c : cases) {
+        item.SetParameter(Named::kFixOn, GValue(true));
+        item.SetParameter(Named::kFixKind, GValue(c.kind));
+        item.SetParameter(Named::kRename, GValue(c.rename));
+        item.SetParameter(Named::kNewName, GValue(GString("Metallic")));
+        for (long k = 0; k < 4; ++k) item.SetParameter(Named::kCyan + k, GValue(10.0 * double(k + 1)));
+        const std::string out = ::testing::TempDir() + "spot-named-" + c.name + ".pdf";
+        Run(item, true, fPath, out, group);
+        ASSERT_TRUE(QpdfCheckPasses(out)) << c.name;
+        const auto after = Fills(out);
+        ASSERT_EQ(after.size(), before.size()) << c.name;
+        EXPECT_EQ(after[kGold].first, c.space) << c.name;
+        ASSERT_EQ(after[kGold].second.size(), c.values.size()) << c.name;
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(after[kGold].second[i], c.values[i], 0.01) << c.name << i;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (i != kGold) EXPECT_EQ(after[i], before[i]) << c.name << " object " << i;
+        Named recheck = Make<Named>({{Named::kName, GValue(GString("Gold"))}});
+        EXPECT_EQ(Run(recheck, false, out, "", group).size(), 0u) << c.name;
+    }
+    // The renamed colorant prints on its own plate with the new name.
+    if (HasTestTool("gs")) {
+        const std::string out = ::testing::TempDir() + "spot-named-Renamed.pdf";
+        const std::string plates = ::testing::TempDir() + "spot-plates";
+        RunTestCommand("rm -rf " + ShellQuote(plates) + " && mkdir -p " + ShellQuote(plates));
+        RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" + ShellQuote(plates + "/p.tif") + " " +
+                       ShellQuote(out) + " >/dev/null 2>&1");
+        const std::string listing = RunTestCommand("ls " + ShellQuote(plates)).output;
+        EXPECT_NE(listing.find("Metallic"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("Gold"), std::string::npos) << listing;
     }
 }
 

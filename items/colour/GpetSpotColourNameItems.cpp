@@ -1,0 +1,240 @@
+#include "GpetSpotColourNameItems.h"
+
+#include <cstdio>
+
+#include "GOColor.h"
+#include "GOVReportContext.h"
+#include "GOVSpotColorVisitors.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetSpotRegion.h"
+#include "GpetVisitorList.h"
+
+namespace {
+double DoubleParameter(const GpetProfileItem& item, long key)
+{
+    const GValue* value = item.GetParameter(key);
+    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
+}
+
+// A number as summary text.
+GLngString NumberLine(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return GLngString(0, {GString(text)});
+}
+
+GLngString TextLine(const GString& text) { return GLngString(0, {text}); }
+}  // namespace
+
+// Spot colours used ----------------------------------------------------------------------
+
+GpetColorSpotColorAll::GpetColorSpotColorAll() : GpetProfileItem(kTypeID, 204658, 203761, true, true) {}
+
+long GpetColorSpotColorAll::ReportContext(long regionCode)
+{
+    switch (regionCode) {
+    case 2: return 4309741;
+    case 4: return 4309742;
+    case 5: return 4309743;
+    case 3: return 4309744;
+    default: return 4309740;
+    }
+}
+
+void GpetColorSpotColorAll::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    const long setting = GetLongParameter(kRegionSetting);
+    GpetSpotRegion::AppendSelection(list, true, setting);
+    auto* check = new GOVCheckSpotByName(GString(GOColorSpaceSupport::All), GOVSelectSpotColor::kExactName, false);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendSetReportContext(list, new GOVSetReportContext(ReportContext(GpetSpotRegion::RegionCode(setting))));
+    VisitorListAppendCheck(list, check);
+    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+}
+
+void GpetColorSpotColorAll::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    GpetSpotRegion::AppendSelection(list, true, GetLongParameter(kRegionSetting));
+    auto* change = new GOVChangeRemapSpot(GString("All"), GOVChangeRemapSpot::kAllToProcess, 0.0, 0.0, 0.0, 1.0, GString(), false);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+void GpetColorSpotColorAll::SetDefaults()
+{
+    SetParameter(kRegionSetting, GValue(2L));
+    SetParameter(kFixOn, GValue(false));
+}
+
+long GpetColorSpotColorAll::ImportFromLegacyProfile(GmProfile& profile)
+{
+    long result = 0;
+    if (profile.GetString(1009).GetInt32() != 0 && profile.GetString(12003).GetInt32() != 0) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12003, true)));
+        SetParameter(kRegionSetting, GValue(long(profile.GetString(12004).GetInt32())));
+        SetParameter(kFixOn, GValue(profile.GetString(12201).GetInt32() != 0));
+        result = 1;
+    }
+    for (long key : {12003L, 12004L, 12201L}) profile.Remove(key);
+    return result;
+}
+
+bool GpetColorSpotColorAll::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return GetLongParameter(kRegionSetting) == other.GetLongParameter(kRegionSetting);
+}
+
+void GpetColorSpotColorAll::WriteParameters(GOPDFDict& dict)
+{
+    dict.PutInteger(GAKey(long(kRegionSetting)), GetLongParameter(kRegionSetting));
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+}
+
+void GpetColorSpotColorAll::ReadParameters(const GOPDFDict& dict)
+{
+    bool fix = false;
+    dict.GetBoolean(GAKey(long(kFixOn)), fix);
+    SetParameter(kFixOn, GValue(fix));
+    long setting = 2;
+    dict.GetInteger(GAKey(long(kRegionSetting)), setting);
+    SetParameter(kRegionSetting, GValue(setting));
+}
+
+void GpetColorSpotColorAll::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(201520));
+    summary.checkLines.Add(GetRegionRelationText(GpetSpotRegion::RegionCode(GetLongParameter(kRegionSetting))));
+    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201571));
+}
+
+// Named spot colour ----------------------------------------------------------------------
+
+GpetColorWrongSpotColor::GpetColorWrongSpotColor() : GpetProfileItem(kTypeID, 204665, 203890, true, false) {}
+
+long GpetColorWrongSpotColor::RemapCode() const
+{
+    if (GetLongParameter(kFixKind) != 1) return GOVChangeRemapSpot::kToProcess;
+    return GetBoolParameter(kRename) ? GOVChangeRemapSpot::kRename : GOVChangeRemapSpot::kToCMYK;
+}
+
+void GpetColorWrongSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    auto* check = new GOVCheckSpotByName(GetStringParameter(kName), GOVSelectSpotColor::kExactName, false);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetColorWrongSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    auto* change = new GOVChangeRemapSpot(GetStringParameter(kName), RemapCode(), DoubleParameter(*this, kCyan),
+                                          DoubleParameter(*this, kMagenta), DoubleParameter(*this, kYellow),
+                                          DoubleParameter(*this, kBlack), GetStringParameter(kNewName), false);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+void GpetColorWrongSpotColor::SetDefaults()
+{
+    SetParameter(kName, GValue(GString()));
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kFixKind, GValue(0L));
+    for (long key : {long(kCyan), long(kMagenta), long(kYellow), long(kBlack)}) SetParameter(key, GValue(0.0));
+    SetParameter(kRename, GValue(false));
+    SetParameter(kNewName, GValue(GString()));
+}
+
+long GpetColorWrongSpotColor::ImportFromLegacyProfile(GmProfile& profile)
+{
+    const bool section = profile.GetString(1012).GetInt32() != 0;
+    for (long i = 0; i < 4 && section; ++i) {
+        const long check = 15000 + 2 * i, base = 15200 + 8 * i;
+        if (profile.GetString(check).GetInt32() == 0) continue;
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, check, true)));
+        SetParameter(kFixOn, GValue(profile.GetString(base).GetInt32() != 0));
+        SetParameter(kName, GValue(profile.GetString(15001 + 2 * i)));
+        SetParameter(kFixKind, GValue(long(profile.GetString(base + 1).GetInt32())));
+        for (long k = 0; k < 4; ++k) SetParameter(kCyan + k, GValue(profile.GetString(base + 2 + k).GetReal()));
+        SetParameter(kRename, GValue(profile.GetString(base + 6).GetInt32() != 0));
+        SetParameter(kNewName, GValue(profile.GetString(base + 7)));
+        // Only the slot's check key goes, so that the next call takes the next slot.
+        profile.Remove(check);
+        return 2;
+    }
+    for (long i = 0; i < 4; ++i) {
+        profile.Remove(15000 + 2 * i);
+        profile.Remove(15001 + 2 * i);
+        for (long k = 0; k < 8; ++k) profile.Remove(15200 + 8 * i + k);
+    }
+    return 0;
+}
+
+bool GpetColorWrongSpotColor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return GetStringParameter(kName) == other.GetStringParameter(kName);
+}
+
+void GpetColorWrongSpotColor::WriteParameters(GOPDFDict& dict)
+{
+    dict.PutText(GAKey(long(kName)), GetStringParameter(kName));
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+    dict.PutInteger(GAKey(long(kFixKind)), GetLongParameter(kFixKind));
+    for (long key : {long(kCyan), long(kMagenta), long(kYellow), long(kBlack)}) dict.PutReal(GAKey(key), DoubleParameter(*this, key));
+    dict.PutText(GAKey(long(kNewName)), GetStringParameter(kNewName));
+    dict.PutBoolean(GAKey(long(kRename)), GetBoolParameter(kRename));
+}
+
+void GpetColorWrongSpotColor::ReadParameters(const GOPDFDict& dict)
+{
+    // A missing key reads as false, 0, 0.0 or empty text.
+    bool fix = false, rename = false;
+    dict.GetBoolean(GAKey(long(kFixOn)), fix);
+    SetParameter(kFixOn, GValue(fix));
+    GString name, newName;
+    dict.GetText(GAKey(long(kName)), name);
+    SetParameter(kName, GValue(name));
+    long kind = 0;
+    dict.GetInteger(GAKey(long(kFixKind)), kind);
+    SetParameter(kFixKind, GValue(kind));
+    for (long key : {long(kCyan), long(kMagenta), long(kYellow), long(kBlack)}) {
+        double value = 0.0;
+        dict.GetReal(GAKey(key), value);
+        SetParameter(key, GValue(value));
+    }
+    dict.GetBoolean(GAKey(long(kRename)), rename);
+    SetParameter(kRename, GValue(rename));
+    dict.GetText(GAKey(long(kNewName)), newName);
+    SetParameter(kNewName, GValue(newName));
+}
+
+void GpetColorWrongSpotColor::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(203210));
+    summary.checkLines.Add(TextLine(GetStringParameter(kName)));
+    if (!GetBoolParameter(kFixOn)) return;
+    GTable<GLngString>& fix = summary.fixLines;
+    fix.Add(GLngString(203250));
+    const long kind = GetLongParameter(kFixKind);
+    if (kind == 0) {
+        fix.Add(GLngString(203251));
+    } else if (kind == 1) {
+        fix.Add(GLngString(200127));
+        fix.Add(GLngString(203252));
+        fix.Add(NumberLine(DoubleParameter(*this, kCyan)));
+        fix.Add(GLngString(201814));
+        fix.Add(NumberLine(DoubleParameter(*this, kMagenta)));
+        fix.Add(GLngString(201816));
+        fix.Add(NumberLine(DoubleParameter(*this, kYellow)));
+        fix.Add(GLngString(201818));
+        fix.Add(NumberLine(DoubleParameter(*this, kBlack)));
+        if (GetBoolParameter(kRename)) {
+            fix.Add(GLngString(203260));
+            fix.Add(TextLine(GetStringParameter(kNewName)));
+        }
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The spot colours used item (type 59, category 103): reports every spot colour of the
+// objects in a page region and, as its fix, remaps them all to CMYK.
+class GpetColorSpotColorAll : public GpetProfileItem {
+public:
+    enum Key : long { kRegionSetting = 11019, kFixOn = 11058 };
+    static constexpr long kTypeID = 59;
+    static constexpr long kCategory = 103;
+
+    GpetColorSpotColorAll();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The report context of a region relation: 4309740 + the page-region setting.
+    static long ReportContext(long regionCode);
+};
+
+// The named spot colour item (type 70, category 103): reports the spot colour of one name
+// and, as its fix, turns it into CMYK (through its alternate colour or into given values)
+// or moves it to a spot colour of another name.
+class GpetColorWrongSpotColor : public GpetProfileItem {
+public:
+    enum Key : long {
+        kName = 11064,
+        kFixOn = 11065,
+        kFixKind = 11066,
+        kCyan = 11067,
+        kMagenta = 11068,
+        kYellow = 11069,
+        kBlack = 11070,
+        kRename = 11071,
+        kNewName = 11072,
+    };
+    static constexpr long kTypeID = 70;
+    static constexpr long kCategory = 103;
+
+    GpetColorWrongSpotColor();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    // Takes the next version-2 slot whose check is on (2: call again), 0 when none is left.
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The remap code of the fix settings.
+    long RemapCode() const;
+};
