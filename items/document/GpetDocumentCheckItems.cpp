@@ -8,6 +8,7 @@
 #include "GpetImageGeometry.h"
 #include "GpetImagesResolution.h"
 #include "GpetOPIItems.h"
+#include "GpetOtherObjectsItems.h"
 #include "GpetPDFVersionCheck.h"
 #include "GpetProfileItemManager.h"
 
@@ -43,6 +44,14 @@ void GpetRegisterDocumentCheckItems()
         GpetRegisterItemClass(GpetImagesOPI::kTypeID, &Create<GpetImagesOPI>);
         GpetRegisterItemClass(GpetImagesIncompatibleOPI::kTypeID, &Create<GpetImagesIncompatibleOPI>);
         GpetRegisterItemClass(GpetImagesOPIMissing::kTypeID, &Create<GpetImagesOPIMissing>);
+        GpetRegisterItemClass(GpetOtherObjectsJavaScript::kTypeID, &Create<GpetOtherObjectsJavaScript>);
+        GpetRegisterItemClass(GpetOtherObjectsActions::kTypeID, &Create<GpetOtherObjectsActions>);
+        GpetRegisterItemClass(GpetOtherObjectsFormFields::kTypeID, &Create<GpetOtherObjectsFormFields>);
+        GpetRegisterItemClass(GpetOtherObjectsThumbnails::kTypeID, &Create<GpetOtherObjectsThumbnails>);
+        GpetRegisterItemClass(GpetOtherObjectsBookmarks::kTypeID, &Create<GpetOtherObjectsBookmarks>);
+        GpetRegisterItemClass(GpetOtherObjectsArticleThreads::kTypeID, &Create<GpetOtherObjectsArticleThreads>);
+        GpetRegisterItemClass(GpetOtherObjectsUnusedDestinations::kTypeID, &Create<GpetOtherObjectsUnusedDestinations>);
+        GpetRegisterItemClass(GpetOtherObjectsMarkedContent::kTypeID, &Create<GpetOtherObjectsMarkedContent>);
         return true;
     }();
     (void)registered;

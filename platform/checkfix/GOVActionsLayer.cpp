@@ -7,6 +7,7 @@
 #include "GOVAnnotationVisitors.h"
 #include "GOVBindingVisitors.h"
 #include "GOVOPIVisitors.h"
+#include "GOVOtherObjectVisitors.h"
 #include "GODoctoolsLayer.h"
 #include "GOVChangeColorRemap.h"
 #include "GOVCompression.h"
@@ -150,6 +151,18 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVRemoveAnnot);
     GOActionRegistry::AddVisitor(new GOVMoveObjectsInOutBox);
     GOActionRegistry::AddVisitor(new GOVCheckAnnotInArea);
+    GOActionRegistry::AddVisitor(new GOVSelectMetaData);
+    GOActionRegistry::AddVisitor(new GOVCheckJavascript);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveJavascript);
+    GOActionRegistry::AddVisitor(new GOVCheckActions);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveActions);
+    GOActionRegistry::AddVisitor(new GOVCheckMetaData);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveMetaInfo);
+    GOActionRegistry::AddVisitor(new GOVRemoveFormFields);
+    GOActionRegistry::AddVisitor(new GOVChangeFlattenFormFields);
+    GOActionRegistry::AddVisitor(new GOVCheckUnusedDests);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveUnusedDests);
+    GOActionRegistry::AddVisitor(new GOVRemoveMarkedContent);
 }
 }  // namespace
 
@@ -363,6 +376,29 @@ void GOVRegisterCheckfixStrings() {
         {kStrAnnotationRemoved, "Annotation removed"},
         {kStrAnnotationMoved, "Annotation moved"},
         {kStrAnnotationInArea, "Annotation in the printing area"},
+        {kStrTitleSelectMetaData, "Select document by its parts"},
+        {kStrTitleCheckJavascript, "Check JavaScript"},
+        {kStrTitleChangeRemoveJavascript, "Remove JavaScript"},
+        {kStrTitleCheckActions, "Check actions"},
+        {kStrTitleChangeRemoveActions, "Remove actions"},
+        {kStrTitleCheckMetaData, "Check document parts"},
+        {kStrTitleChangeRemoveMetaInfo, "Remove document parts"},
+        {kStrTitleRemoveFormFields, "Remove form fields"},
+        {kStrTitleChangeFlattenFormFields, "Flatten form fields"},
+        {kStrTitleCheckUnusedDests, "Check unused named destinations"},
+        {kStrTitleChangeRemoveUnusedDests, "Remove unused named destinations"},
+        {kStrTitleRemoveMarkedContent, "Remove marked content"},
+        {kStrJavascript, "Document contains JavaScript"},
+        {kStrJavascriptRemoved, "JavaScript removed"},
+        {kStrAction, "Document contains an action"},
+        {kStrActionRemoved, "Action removed"},
+        {kStrMetaData, "Document part found"},
+        {kStrMetaDataRemoved, "Document part removed"},
+        {kStrFormFieldRemoved, "Form field removed"},
+        {kStrFormFieldFlattened, "Form field flattened"},
+        {kStrUnusedDest, "Named destination not used"},
+        {kStrUnusedDestRemoved, "Unused named destination removed"},
+        {kStrMarkedContentRemoved, "Marked content removed"},
     };
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }

@@ -1,0 +1,146 @@
+#include "GpetOtherObjectsItems.h"
+
+#include "GOVOtherObjectVisitors.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetItemIdentities.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetVisitorList.h"
+
+namespace {
+constexpr long kLegacySection = 1026;
+constexpr long kFlattenKey = 29008;
+constexpr long kItemVersionKey = kGpetKeyItemVersion;
+
+const GpetOtherObjectsTraits kJavaScript{124, 204730, 203851, 29006, 31012, 31207, 202717, 202748};
+const GpetOtherObjectsTraits kActions{125, 204731, 203852, 29007, 31017, 31210, 202718, 202749};
+const GpetOtherObjectsTraits kFormFields{126, 204732, 203844, 29000, 29000, 29200, 202710, 202740};
+const GpetOtherObjectsTraits kThumbnails{127, 204733, 203846, 29001, 29001, 29201, 202712, 202743};
+const GpetOtherObjectsTraits kBookmarks{128, 204734, 203847, 29002, 29002, 29202, 202713, 202744};
+const GpetOtherObjectsTraits kArticleThreads{129, 204735, 203848, 29003, 29003, 29203, 202714, 202745};
+const GpetOtherObjectsTraits kUnusedDestinations{130, 204736, 203849, 29004, 29004, 29204, 202715, 202746};
+const GpetOtherObjectsTraits kMarkedContent{131, 204737, 203850, 29005, 29005, 29205, 202716, 202747};
+}  // namespace
+
+GpetOtherObjectsItem::GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits)
+    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, true, true), fTraits(traits)
+{
+}
+
+void GpetOtherObjectsItem::SetDefaults() { SetParameter(fTraits.fixKey, GValue(false)); }
+
+void GpetOtherObjectsItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    GOVDefaultCheck* check = NewCheck();
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetOtherObjectsItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(fTraits.fixKey)) return;
+    GOVDefaultChange* fix = NewFix();
+    fix->SetLogging(logging);
+    GTable<GOVisitorBase*> table;
+    table.Add(fix);
+    VisitorListAppendTable(list, table);
+}
+
+long GpetOtherObjectsItem::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, fTraits.legacyCheckKey,
+                                         {fTraits.legacyCheckKey, fTraits.legacyFixKey}, [&] {
+                                             SetParameter(fTraits.fixKey, GValue(GpetLegacyNumber(profile, fTraits.legacyFixKey) != 0));
+                                         });
+}
+
+void GpetOtherObjectsItem::WriteParameters(GOPDFDict& dict) { GpetPutBoolParameter(*this, dict, fTraits.fixKey); }
+
+void GpetOtherObjectsItem::ReadParameters(const GOPDFDict& dict)
+{
+    // A missing key reads as fix off.
+    bool value = false;
+    dict.GetBoolean(GAKey(fTraits.fixKey), value);
+    SetParameter(fTraits.fixKey, GValue(value));
+}
+
+void GpetOtherObjectsItem::DescribeSettings(GpetItemSummary& summary)
+{
+    summary.checkLines.Add(GLngString(int32_t(fTraits.checkLineId)));
+    if (GetBoolParameter(fTraits.fixKey)) summary.fixLines.Add(GLngString(int32_t(GetFixLineId())));
+}
+
+// The items ---------------------------------------------------------------------------------
+
+GpetOtherObjectsJavaScript::GpetOtherObjectsJavaScript() : GpetOtherObjectsItem(kJavaScript) {}
+GOVDefaultCheck* GpetOtherObjectsJavaScript::NewCheck() const { return new GOVCheckJavascript; }
+GOVDefaultChange* GpetOtherObjectsJavaScript::NewFix() const { return new GOVChangeRemoveJavascript; }
+
+GpetOtherObjectsActions::GpetOtherObjectsActions() : GpetOtherObjectsItem(kActions) {}
+GOVDefaultCheck* GpetOtherObjectsActions::NewCheck() const { return new GOVCheckActions(GTable<GOActionTypes::Type>()); }
+GOVDefaultChange* GpetOtherObjectsActions::NewFix() const { return new GOVChangeRemoveActions; }
+
+GpetOtherObjectsThumbnails::GpetOtherObjectsThumbnails() : GpetOtherObjectsItem(kThumbnails) {}
+GOVDefaultCheck* GpetOtherObjectsThumbnails::NewCheck() const { return new GOVCheckMetaData(GOVSelectMetaData::kThumbnails); }
+GOVDefaultChange* GpetOtherObjectsThumbnails::NewFix() const { return new GOVChangeRemoveMetaInfo(2); }
+
+GpetOtherObjectsBookmarks::GpetOtherObjectsBookmarks() : GpetOtherObjectsItem(kBookmarks) {}
+GOVDefaultCheck* GpetOtherObjectsBookmarks::NewCheck() const { return new GOVCheckMetaData(GOVSelectMetaData::kBookmarks); }
+GOVDefaultChange* GpetOtherObjectsBookmarks::NewFix() const { return new GOVChangeRemoveMetaInfo(32); }
+
+GpetOtherObjectsArticleThreads::GpetOtherObjectsArticleThreads() : GpetOtherObjectsItem(kArticleThreads) {}
+GOVDefaultCheck* GpetOtherObjectsArticleThreads::NewCheck() const
+{
+    return new GOVCheckMetaData(GOVSelectMetaData::kArticleThreads);
+}
+GOVDefaultChange* GpetOtherObjectsArticleThreads::NewFix() const { return new GOVChangeRemoveMetaInfo(4); }
+
+GpetOtherObjectsUnusedDestinations::GpetOtherObjectsUnusedDestinations() : GpetOtherObjectsItem(kUnusedDestinations) {}
+GOVDefaultCheck* GpetOtherObjectsUnusedDestinations::NewCheck() const { return new GOVCheckUnusedDests; }
+GOVDefaultChange* GpetOtherObjectsUnusedDestinations::NewFix() const { return new GOVChangeRemoveUnusedDests; }
+
+GpetOtherObjectsMarkedContent::GpetOtherObjectsMarkedContent() : GpetOtherObjectsItem(kMarkedContent) {}
+GOVDefaultCheck* GpetOtherObjectsMarkedContent::NewCheck() const
+{
+    return new GOVCheckMetaData(GOVSelectMetaData::kMarkedContent);
+}
+GOVDefaultChange* GpetOtherObjectsMarkedContent::NewFix() const { return new GOVRemoveMarkedContent; }
+
+// GpetOtherObjectsFormFields ------------------------------------------------------------------
+
+GpetOtherObjectsFormFields::GpetOtherObjectsFormFields() : GpetOtherObjectsItem(kFormFields) {}
+
+void GpetOtherObjectsFormFields::SetDefaults()
+{
+    GpetOtherObjectsItem::SetDefaults();
+    SetParameter(kFlattenKey, GValue(0L));
+}
+
+GOVDefaultCheck* GpetOtherObjectsFormFields::NewCheck() const { return new GOVCheckMetaData(GOVSelectMetaData::kFormFields); }
+
+GOVDefaultChange* GpetOtherObjectsFormFields::NewFix() const
+{
+    if (GetLongParameter(kFlattenKey) == 1) return new GOVChangeFlattenFormFields;
+    return new GOVRemoveFormFields;
+}
+
+long GpetOtherObjectsFormFields::GetFixLineId() const { return GetLongParameter(kFlattenKey) == 1 ? 202750 : 202740; }
+
+void GpetOtherObjectsFormFields::WriteParameters(GOPDFDict& dict)
+{
+    GpetOtherObjectsItem::WriteParameters(dict);
+    GpetPutLongParameter(*this, dict, kFlattenKey);
+    // Readers of the first version know only removal: the version says whether the stored
+    // fix asks for more.
+    const bool newer = GetBoolParameter(fTraits.fixKey) && GetLongParameter(kFlattenKey) != 0;
+    dict.PutInteger(GAKey(kItemVersionKey), newer ? 2 : 1);
+}
+
+void GpetOtherObjectsFormFields::ReadParameters(const GOPDFDict& dict)
+{
+    GpetOtherObjectsItem::ReadParameters(dict);
+    long value = 0;
+    dict.GetInteger(GAKey(kFlattenKey), value);
+    SetParameter(kFlattenKey, GValue(value));
+}

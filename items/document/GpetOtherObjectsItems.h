@@ -1,0 +1,80 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+class GOVDefaultCheck;
+class GOVDefaultChange;
+
+// The other-object items (category 112): each reports one kind of interactive or structural
+// object of the document and, with its fix-on flag, removes it (the form-field item can
+// flatten instead).
+struct GpetOtherObjectsTraits {
+    long typeId;
+    long titleId;
+    long descriptionId;
+    long fixKey;           // the fix-on parameter
+    long legacyCheckKey;
+    long legacyFixKey;
+    long checkLineId;
+    long fixLineId;
+};
+
+class GpetOtherObjectsItem : public GpetProfileItem {
+public:
+    explicit GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits);
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+protected:
+    // The item's check and fix visitors (new objects).
+    virtual GOVDefaultCheck* NewCheck() const = 0;
+    virtual GOVDefaultChange* NewFix() const = 0;
+    virtual long GetFixLineId() const { return fTraits.fixLineId; }
+
+    const GpetOtherObjectsTraits& fTraits;
+};
+
+#define GPET_OTHER_OBJECTS_ITEM(ClassName, TypeId)                   \
+    class ClassName : public GpetOtherObjectsItem {                  \
+    public:                                                          \
+        static constexpr long kTypeID = TypeId;                      \
+        ClassName();                                                 \
+                                                                     \
+    protected:                                                       \
+        GOVDefaultCheck* NewCheck() const override;                  \
+        GOVDefaultChange* NewFix() const override;                   \
+    };
+
+GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsJavaScript, 124)
+GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsActions, 125)
+GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsThumbnails, 127)
+GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsBookmarks, 128)
+GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsArticleThreads, 129)
+GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsUnusedDestinations, 130)
+GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsMarkedContent, 131)
+
+#undef GPET_OTHER_OBJECTS_ITEM
+
+// Type 126: form fields; 29008 = 1 flattens them instead of removing them.
+class GpetOtherObjectsFormFields : public GpetOtherObjectsItem {
+public:
+    static constexpr long kTypeID = 126;
+    GpetOtherObjectsFormFields();
+
+    long GetVersion() const override { return 2; }
+    void SetDefaults() override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+
+protected:
+    GOVDefaultCheck* NewCheck() const override;
+    GOVDefaultChange* NewFix() const override;
+    long GetFixLineId() const override;
+};

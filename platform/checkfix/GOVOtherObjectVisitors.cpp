@@ -1,0 +1,753 @@
+#include "GOVOtherObjectVisitors.h"
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
+
+#include "GAArray.h"
+#include "GException.h"
+#include "GODocChange.h"
+#include "GODocument.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrWhat("What");
+
+QPDF& QPDFOf(GODocument& document) { return document.GetGADoc().GetQPDF(); }
+
+GString Text(const std::string& s) { return GString(s.c_str()); }
+
+std::string ObjectName(QPDFObjectHandle holder)
+{
+    return holder.isIndirect() ? "object " + std::to_string(holder.getObjectID()) : "document";
+}
+
+template <class Run> auto Guarded(Run run) -> decltype(run())
+{
+    try {
+        return run();
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException();
+    }
+}
+
+// Calls visit(holder, key, value) for every dictionary entry of the document, holder being
+// the indirect object the entry lives in. Direct objects are walked into, references are not
+// followed (every indirect object is walked once on its own).
+using EntryVisit = std::function<void(QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value)>;
+
+void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVisit& visit, int depth)
+{
+    if (depth > 64) return;
+    if (object.isStream()) object = object.getDict();
+    if (object.isDictionary()) {
+        for (const std::string& key : object.getKeys()) {
+            QPDFObjectHandle value = object.getKey(key);
+            visit(holder, object, key, value);
+            if (!value.isIndirect()) WalkDirect(holder, value, visit, depth + 1);
+        }
+    } else if (object.isArray()) {
+        for (int i = 0; i < object.getArrayNItems(); ++i) {
+            QPDFObjectHandle item = object.getArrayItem(i);
+            if (!item.isIndirect()) WalkDirect(holder, item, visit, depth + 1);
+        }
+    }
+}
+
+void WalkEntries(QPDF& q, const EntryVisit& visit)
+{
+    for (QPDFObjectHandle object : q.getAllObjects()) WalkDirect(object, object, visit, 0);
+    QPDFObjectHandle trailer = q.getTrailer();
+    WalkDirect(trailer, trailer, visit, 0);
+}
+
+bool IsActionDict(QPDFObjectHandle value)
+{
+    return value.isDictionary() && value.getKey("/S").isName();
+}
+
+std::string ActionType(QPDFObjectHandle action) { return action.getKey("/S").getName(); }
+
+// Whether an entry holds actions: /A, /OpenAction, /Next, or any entry of an /AA dictionary.
+bool IsActionEntry(QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle parentOfDict)
+{
+    return key == "/A" || key == "/OpenAction" || key == "/Next" || key == "/AA";
+}
+
+// The actions an entry's value stands for: an action, an array of actions (/Next), or an
+// additional-actions dictionary.
+std::vector<QPDFObjectHandle> ActionsOf(const std::string& key, QPDFObjectHandle value)
+{
+    std::vector<QPDFObjectHandle> out;
+    if (key == "/AA" && value.isDictionary()) {
+        for (const std::string& k : value.getKeys())
+            if (IsActionDict(value.getKey(k))) out.push_back(value.getKey(k));
+    } else if (value.isArray()) {
+        for (int i = 0; i < value.getArrayNItems(); ++i)
+            if (IsActionDict(value.getArrayItem(i))) out.push_back(value.getArrayItem(i));
+    } else if (IsActionDict(value)) {
+        out.push_back(value);
+    }
+    return out;
+}
+
+// The names of a name tree's entries (or of an old-style /Dests dictionary).
+std::vector<std::string> NamesOf(QPDFObjectHandle tree)
+{
+    std::vector<std::string> names;
+    if (!tree.isDictionary()) return names;
+    QPDFNameTreeObjectHelper helper(tree, *tree.getOwningQPDF());
+    for (auto& entry : helper) names.push_back(entry.first);
+    return names;
+}
+
+GrNamedValues Values(const char* name, const GString& value)
+{
+    GrNamedValues values;
+    GrSetNamedValue(values, name, GrValue(value));
+    return values;
+}
+
+void MarkChanged(GOVisitorBase& visitor, GODocument& document)
+{
+    GOMarkChanged(&QPDFOf(document));
+    GOVChangeLogger::GetInstance()->LogChange(visitor, GRect(), GRect());
+}
+
+// A token filter that drops marked-content operators with their operands.
+class MarkedContentFilter : public QPDFObjectHandle::TokenFilter {
+public:
+    void handleToken(QPDFTokenizer::Token const& token) override
+    {
+        fPending.push_back(token);
+        if (token.getType() != QPDFTokenizer::tt_word) return;
+        const std::string& op = token.getValue();
+        if (op == "BMC" || op == "BDC" || op == "EMC" || op == "MP" || op == "DP") {
+            ++fRemoved;
+            fPending.clear();
+            write(" ");
+            return;
+        }
+        if (op == "true" || op == "false" || op == "null") return;   // operands, not operators
+        Flush();
+    }
+    void handleEOF() override { Flush(); }
+    long GetRemoved() const { return fRemoved; }
+
+private:
+    void Flush()
+    {
+        for (const auto& t : fPending) writeToken(t);
+        fPending.clear();
+    }
+    std::vector<QPDFTokenizer::Token> fPending;
+    long fRemoved = 0;
+};
+
+// Runs the filter over the content of a page or form; returns the number of removed
+// operators (the content is replaced only when there were any).
+long FilterMarkedContent(QPDFPageObjectHelper helper, bool isForm)
+{
+    MarkedContentFilter filter;
+    Pl_Buffer out("marked content");
+    helper.filterContents(&filter, &out);
+    if (filter.GetRemoved() == 0) return 0;
+    std::unique_ptr<Buffer> data(out.getBuffer());
+    const std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    QPDFObjectHandle object = helper.getObjectHandle();
+    if (isForm) {
+        object.replaceStreamData(bytes, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    } else {
+        QPDF& q = *object.getOwningQPDF();
+        object.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, bytes));
+    }
+    return filter.GetRemoved();
+}
+
+const std::map<std::string, GOActionTypes::Type> kActionNames = {
+    {"/GoTo", GOActionTypes::kGoTo},         {"/GoToR", GOActionTypes::kGoToR},
+    {"/GoToE", GOActionTypes::kGoToE},       {"/Launch", GOActionTypes::kLaunch},
+    {"/Thread", GOActionTypes::kThread},     {"/URI", GOActionTypes::kURI},
+    {"/Sound", GOActionTypes::kSound},       {"/Movie", GOActionTypes::kMovie},
+    {"/Hide", GOActionTypes::kHide},         {"/Named", GOActionTypes::kNamed},
+    {"/SubmitForm", GOActionTypes::kSubmitForm}, {"/ResetForm", GOActionTypes::kResetForm},
+    {"/ImportData", GOActionTypes::kImportData}, {"/JavaScript", GOActionTypes::kJavaScript},
+    {"/SetOCGState", GOActionTypes::kSetOCGState}, {"/Rendition", GOActionTypes::kRendition},
+    {"/Trans", GOActionTypes::kTrans},       {"/GoTo3DView", GOActionTypes::kGoTo3DView},
+};
+}  // namespace
+
+GOActionTypes::Type GOActionTypes::FromName(const std::string& name)
+{
+    auto it = kActionNames.find(name);
+    return it == kActionNames.end() ? kUnknown : it->second;
+}
+
+const char* GOActionTypes::GetName(Type type)
+{
+    for (const auto& entry : kActionNames)
+        if (entry.second == type) return entry.first.c_str() + 1;
+    return "";
+}
+
+// GOVSelectMetaData -------------------------------------------------------------------------
+
+GOVSelectMetaData::GOVSelectMetaData(long what)
+    : GOVDefaultSelect(kGOVActionSelectMetaData, 1, kStrTitleSelectMetaData), fWhat(what)
+{
+}
+
+bool GOVSelectMetaData::Select(GODocument& document) { return !Find(document, fWhat).empty(); }
+
+std::vector<GString> GOVSelectMetaData::Find(GODocument& document, long what)
+{
+    return Guarded([&] {
+        std::vector<GString> found;
+        QPDF& q = QPDFOf(document);
+        QPDFObjectHandle catalog = q.getRoot();
+        std::vector<QPDFObjectHandle> pages = q.getAllPages();
+        switch (what) {
+        case kFormFields: {
+            QPDFAcroFormDocumentHelper form(q);
+            for (auto& field : form.getFormFields()) found.push_back(Text("field " + field.getFullyQualifiedName()));
+            break;
+        }
+        case kThumbnails:
+            for (size_t i = 0; i < pages.size(); ++i)
+                if (pages[i].getKey("/Thumb").isStream()) found.push_back(Text("page " + std::to_string(i + 1)));
+            break;
+        case kBookmarks: {
+            QPDFObjectHandle outlines = catalog.getKey("/Outlines");
+            std::set<QPDFObjGen> seen;
+            std::vector<QPDFObjectHandle> pending;
+            if (outlines.isDictionary()) pending.push_back(outlines.getKey("/First"));
+            while (!pending.empty()) {
+                QPDFObjectHandle item = pending.back();
+                pending.pop_back();
+                if (!item.isDictionary() || (item.isIndirect() && !seen.insert(item.getObjGen()).second)) continue;
+                QPDFObjectHandle title = item.getKey("/Title");
+                found.push_back(Text("bookmark " + (title.isString() ? title.getUTF8Value() : std::string())));
+                pending.push_back(item.getKey("/Next"));
+                pending.push_back(item.getKey("/First"));
+            }
+            break;
+        }
+        case kArticleThreads: {
+            QPDFObjectHandle threads = catalog.getKey("/Threads");
+            if (threads.isArray())
+                for (int i = 0; i < threads.getArrayNItems(); ++i)
+                    found.push_back(Text("article thread " + std::to_string(i + 1)));
+            break;
+        }
+        case kMarkedContent:
+            for (size_t i = 0; i < pages.size(); ++i) {
+                MarkedContentFilter filter;
+                Pl_Buffer sink("marked content");
+                QPDFPageObjectHelper(pages[i]).filterContents(&filter, &sink);
+                if (filter.GetRemoved() > 0) found.push_back(Text("page " + std::to_string(i + 1)));
+            }
+            break;
+        default: break;
+        }
+        return found;
+    });
+}
+
+void GOVSelectMetaData::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fWhat); }
+void GOVSelectMetaData::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fWhat); }
+
+// GOVCheckJavascript / GOVChangeRemoveJavascript ---------------------------------------------
+
+namespace {
+// Every JavaScript found: document-level scripts and JavaScript actions, with the object
+// they are in. With remove, they are taken out as they are found.
+std::vector<GString> FindJavaScript(GODocument& document, bool remove)
+{
+    return Guarded([&] {
+        std::vector<GString> found;
+        QPDF& q = QPDFOf(document);
+        QPDFObjectHandle names = q.getRoot().getKey("/Names");
+        if (names.isDictionary() && names.hasKey("/JavaScript")) {
+            for (const std::string& name : NamesOf(names.getKey("/JavaScript"))) found.push_back(Text("document script " + name));
+            if (remove) names.removeKey("/JavaScript");
+        }
+        struct Hit {
+            QPDFObjectHandle dict;
+            std::string key;
+        };
+        std::vector<Hit> hits;
+        WalkEntries(q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+            if (!IsActionEntry(dict, key, holder)) return;
+            for (QPDFObjectHandle action : ActionsOf(key, value))
+                if (ActionType(action) == "/JavaScript") {
+                    found.push_back(Text("JavaScript action in " + ObjectName(holder)));
+                    hits.push_back({dict, key});
+                }
+        });
+        if (remove) {
+            for (Hit& hit : hits) {
+                QPDFObjectHandle value = hit.dict.getKey(hit.key);
+                if (hit.key == "/AA" && value.isDictionary()) {
+                    for (const std::string& k : value.getKeys())
+                        if (IsActionDict(value.getKey(k)) && ActionType(value.getKey(k)) == "/JavaScript") value.removeKey(k);
+                } else if (value.isArray()) {
+                    for (int i = value.getArrayNItems() - 1; i >= 0; --i)
+                        if (IsActionDict(value.getArrayItem(i)) && ActionType(value.getArrayItem(i)) == "/JavaScript")
+                            value.eraseItem(i);
+                } else {
+                    hit.dict.removeKey(hit.key);
+                }
+            }
+        }
+        return found;
+    });
+}
+}  // namespace
+
+GOVCheckJavascript::GOVCheckJavascript() : GOVDefaultCheck(kGOVActionCheckJavascript, 1, kStrTitleCheckJavascript)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckJavascript::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrJavascript)) c->AddVariableName("Object");
+}
+
+void GOVCheckJavascript::Visit(GODocument& document)
+{
+    for (const GString& where : FindJavaScript(document, false)) LogCurrentObject(Values("Object", where));
+}
+
+GOVChangeRemoveJavascript::GOVChangeRemoveJavascript()
+    : GOVDefaultChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeRemoveJavascript::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrJavascriptRemoved)) c->AddVariableName("Object");
+}
+
+void GOVChangeRemoveJavascript::Visit(GODocument& document)
+{
+    const auto removed = FindJavaScript(document, true);
+    if (removed.empty()) return;
+    MarkChanged(*this, document);
+    for (const GString& where : removed) LogCurrentObject(Values("Object", where));
+}
+
+// GOVCheckActions / GOVChangeRemoveActions ---------------------------------------------------
+
+GOVCheckActions::GOVCheckActions(const GTable<GOActionTypes::Type>& types)
+    : GOVDefaultCheck(kGOVActionCheckActions, 1, kStrTitleCheckActions), fTypes(types)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckActions::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAction)) {
+        c->AddVariableName("ActionType");
+        c->AddVariableName("Object");
+    }
+}
+
+void GOVCheckActions::Visit(GODocument& document)
+{
+    std::vector<GrNamedValues> findings;
+    Guarded([&] {
+        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+            if (!IsActionEntry(dict, key, holder)) return;
+            for (QPDFObjectHandle action : ActionsOf(key, value)) {
+                const GOActionTypes::Type type = GOActionTypes::FromName(ActionType(action));
+                bool wanted = fTypes.GetSize() == 0;
+                for (size_t i = 0; i < fTypes.GetSize() && !wanted; ++i) wanted = fTypes[i] == type;
+                if (!wanted) continue;
+                GrNamedValues values = Values("ActionType", Text(ActionType(action).substr(1)));
+                GrSetNamedValue(values, "Object", GrValue(Text(ObjectName(holder))));
+                findings.push_back(values);
+            }
+        });
+    });
+    for (const auto& values : findings) LogCurrentObject(values);
+}
+
+void GOVCheckActions::SaveSelf(GOVisitorSettings& s) const
+{
+    GAArray types(s.GetDoc());
+    for (size_t i = 0; i < fTypes.GetSize(); ++i) types.AppendInteger(long(fTypes[i]));
+    s.GetDict().Put(GAKey(1L), types);
+}
+
+void GOVCheckActions::LoadSelf(const GOVisitorSettings& s)
+{
+    fTypes = GTable<GOActionTypes::Type>();
+    GAArray types;
+    if (!s.GetDict().GetArray(GAKey(1L), types)) return;
+    for (size_t i = 0; i < types.GetSize(); ++i)
+        if (types.Get(i).IsNumber()) fTypes.Add(GOActionTypes::Type(types.Get(i).GetInteger()));
+}
+
+GOVChangeRemoveActions::GOVChangeRemoveActions()
+    : GOVDefaultChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeRemoveActions::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrActionRemoved)) {
+        c->AddVariableName("ActionType");
+        c->AddVariableName("Object");
+    }
+}
+
+void GOVChangeRemoveActions::Visit(GODocument& document)
+{
+    std::vector<GrNamedValues> findings;
+    Guarded([&] {
+        struct Hit {
+            QPDFObjectHandle dict;
+            std::string key;
+        };
+        std::vector<Hit> hits;
+        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+            if (key == "/Next" || !IsActionEntry(dict, key, holder)) return;   // a chain goes with its first action
+            const auto actions = ActionsOf(key, value);
+            if (actions.empty()) return;
+            for (QPDFObjectHandle action : actions) {
+                GrNamedValues values = Values("ActionType", Text(ActionType(action).substr(1)));
+                GrSetNamedValue(values, "Object", GrValue(Text(ObjectName(holder))));
+                findings.push_back(values);
+            }
+            hits.push_back({dict, key});
+        });
+        for (Hit& hit : hits) hit.dict.removeKey(hit.key);
+    });
+    if (findings.empty()) return;
+    MarkChanged(*this, document);
+    for (const auto& values : findings) LogCurrentObject(values);
+}
+
+// GOVCheckMetaData / GOVChangeRemoveMetaInfo -------------------------------------------------
+
+GOVCheckMetaData::GOVCheckMetaData(long what)
+    : GOVDefaultCheck(kGOVActionCheckMetaData, 1, kStrTitleCheckMetaData), fWhat(what)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckMetaData::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMetaData)) c->AddVariableName("Object");
+}
+
+void GOVCheckMetaData::Visit(GODocument& document)
+{
+    for (const GString& where : GOVSelectMetaData::Find(document, fWhat)) LogCurrentObject(Values("Object", where));
+}
+
+void GOVCheckMetaData::InitializeAttributes() { AddAttribute(kAttrWhat, GValue(fWhat)); }
+void GOVCheckMetaData::UpdateSelf() { fWhat = long(GetAttribute(kAttrWhat).GetLong()); }
+void GOVCheckMetaData::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fWhat); }
+void GOVCheckMetaData::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fWhat); }
+
+GOVChangeRemoveMetaInfo::GOVChangeRemoveMetaInfo(long what)
+    : GOVDefaultChange(kGOVActionChangeRemoveMetaInfo, 1, kStrTitleChangeRemoveMetaInfo), fWhat(what)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeRemoveMetaInfo::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMetaDataRemoved)) c->AddVariableName("Object");
+}
+
+void GOVChangeRemoveMetaInfo::Visit(GODocument& document)
+{
+    std::vector<GString> removed;
+    Guarded([&] {
+        QPDF& q = QPDFOf(document);
+        QPDFObjectHandle catalog = q.getRoot();
+        auto resetPageMode = [&](const char* mode) {
+            QPDFObjectHandle pageMode = catalog.getKey("/PageMode");
+            if (pageMode.isName() && pageMode.getName() == mode) catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseNone"));
+        };
+        const std::vector<QPDFObjectHandle> pages = q.getAllPages();
+        if (fWhat & kThumbnails) {
+            for (GString& s : GOVSelectMetaData::Find(document, GOVSelectMetaData::kThumbnails)) removed.push_back(s);
+            for (QPDFObjectHandle page : pages) page.removeKey("/Thumb");
+            resetPageMode("/UseThumbs");
+        }
+        if (fWhat & kArticleThreads) {
+            for (GString& s : GOVSelectMetaData::Find(document, GOVSelectMetaData::kArticleThreads)) removed.push_back(s);
+            catalog.removeKey("/Threads");
+            for (QPDFObjectHandle page : pages) page.removeKey("/B");
+        }
+        if (fWhat & kBookmarks) {
+            for (GString& s : GOVSelectMetaData::Find(document, GOVSelectMetaData::kBookmarks)) removed.push_back(s);
+            catalog.removeKey("/Outlines");
+            resetPageMode("/UseOutlines");
+        }
+    });
+    if (removed.empty()) return;
+    MarkChanged(*this, document);
+    for (const GString& what : removed) LogCurrentObject(Values("Object", what));
+}
+
+void GOVChangeRemoveMetaInfo::InitializeAttributes() { AddAttribute(kAttrWhat, GValue(fWhat)); }
+void GOVChangeRemoveMetaInfo::UpdateSelf() { fWhat = long(GetAttribute(kAttrWhat).GetLong()); }
+void GOVChangeRemoveMetaInfo::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fWhat); }
+void GOVChangeRemoveMetaInfo::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fWhat); }
+
+// GOVRemoveFormFields / GOVChangeFlattenFormFields -------------------------------------------
+
+namespace {
+// Takes the widgets off every page and the interactive form out of the catalog; flatten
+// first draws each visible widget's appearance into its page. Returns the names of the
+// fields that went.
+std::vector<GString> DropForm(GODocument& document, bool flatten)
+{
+    return Guarded([&] {
+        std::vector<GString> fields = GOVSelectMetaData::Find(document, GOVSelectMetaData::kFormFields);
+        QPDF& q = QPDFOf(document);
+        QPDFAcroFormDocumentHelper form(q);
+        if (flatten) form.generateAppearancesIfNeeded();
+        bool anyWidget = false;
+        for (QPDFObjectHandle pageObject : q.getAllPages()) {
+            QPDFPageObjectHelper page(pageObject);
+            QPDFObjectHandle annots = pageObject.getKey("/Annots");
+            if (!annots.isArray()) continue;
+            std::string content;
+            QPDFObjectHandle resources = pageObject.getKey("/Resources");
+            int next = 0;
+            for (int i = annots.getArrayNItems() - 1; i >= 0; --i) {
+                QPDFObjectHandle annot = annots.getArrayItem(i);
+                if (!annot.isDictionary() || !(annot.getKey("/Subtype").isName() && annot.getKey("/Subtype").getName() == "/Widget"))
+                    continue;
+                anyWidget = true;
+                if (flatten) {
+                    QPDFAnnotationObjectHelper helper(annot);
+                    QPDFObjectHandle appearance = helper.getAppearanceStream("/N");
+                    if (appearance.isStream()) {
+                        std::string name = "/Fx" + std::to_string(next++);
+                        if (!resources.isDictionary()) {
+                            resources = QPDFObjectHandle::newDictionary();
+                            pageObject.replaceKey("/Resources", resources);
+                        }
+                        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+                        if (!xobjects.isDictionary()) {
+                            xobjects = QPDFObjectHandle::newDictionary();
+                            resources.replaceKey("/XObject", xobjects);
+                        }
+                        while (xobjects.hasKey(name)) name = "/Fx" + std::to_string(next++);
+                        const std::string drawn = helper.getPageContentForAppearance(
+                            name, 0, 0, an_invisible | an_hidden | an_no_view);
+                        if (!drawn.empty()) {
+                            if (!appearance.getDict().getKey("/Subtype").isName())
+                                appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+                            appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+                            xobjects.replaceKey(name, appearance);
+                            content += drawn;
+                        }
+                    }
+                }
+                annots.eraseItem(i);
+            }
+            if (!content.empty()) {
+                page.addPageContents(QPDFObjectHandle::newStream(&q, "q\n"), true);
+                page.addPageContents(QPDFObjectHandle::newStream(&q, "\nQ\n" + content), false);
+            }
+        }
+        q.getRoot().removeKey("/AcroForm");
+        if (!anyWidget && fields.empty()) return std::vector<GString>();
+        if (fields.empty()) fields.push_back(GString("widget annotations"));
+        return fields;
+    });
+}
+}  // namespace
+
+GOVRemoveFormFields::GOVRemoveFormFields() : GOVDefaultChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVRemoveFormFields::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldRemoved)) c->AddVariableName("Object");
+}
+
+void GOVRemoveFormFields::Visit(GODocument& document)
+{
+    const bool hadForm = Guarded([&] { return QPDFOf(document).getRoot().hasKey("/AcroForm"); });
+    const auto removed = DropForm(document, false);
+    if (removed.empty() && !hadForm) return;
+    MarkChanged(*this, document);
+    for (const GString& field : removed) LogCurrentObject(Values("Object", field));
+}
+
+GOVChangeFlattenFormFields::GOVChangeFlattenFormFields()
+    : GOVDefaultChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeFlattenFormFields::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldFlattened)) c->AddVariableName("Object");
+}
+
+void GOVChangeFlattenFormFields::Visit(GODocument& document)
+{
+    const bool hadForm = Guarded([&] { return QPDFOf(document).getRoot().hasKey("/AcroForm"); });
+    const auto flattened = DropForm(document, true);
+    if (flattened.empty() && !hadForm) return;
+    MarkChanged(*this, document);
+    for (const GString& field : flattened) LogCurrentObject(Values("Object", field));
+}
+
+// GOVCheckUnusedDests / GOVChangeRemoveUnusedDests -------------------------------------------
+
+std::vector<std::string> GOVCheckUnusedDests::FindUnused(GODocument& document)
+{
+    return Guarded([&] {
+        QPDF& q = QPDFOf(document);
+        QPDFObjectHandle catalog = q.getRoot();
+        std::vector<std::string> defined;
+        QPDFObjectHandle oldDests = catalog.getKey("/Dests");
+        if (oldDests.isDictionary())
+            for (const std::string& key : oldDests.getKeys()) defined.push_back(key.substr(1));
+        QPDFObjectHandle names = catalog.getKey("/Names");
+        if (names.isDictionary())
+            for (const std::string& name : NamesOf(names.getKey("/Dests"))) defined.push_back(name);
+        if (defined.empty()) return defined;
+        // Names used by links (/Dest) and by go-to actions (/D), as strings or names.
+        std::set<std::string> used;
+        auto use = [&](QPDFObjectHandle value) {
+            if (value.isString()) used.insert(value.getUTF8Value());
+            else if (value.isName()) used.insert(value.getName().substr(1));
+        };
+        WalkEntries(q, [&](QPDFObjectHandle, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+            if (key == "/Dest") use(value);
+            if (key == "/D" && dict.getKey("/S").isName()) use(value);
+            if (key == "/OpenAction") use(value);
+        });
+        std::vector<std::string> unused;
+        for (const std::string& name : defined)
+            if (!used.count(name)) unused.push_back(name);
+        return unused;
+    });
+}
+
+GOVCheckUnusedDests::GOVCheckUnusedDests() : GOVDefaultCheck(kGOVActionCheckUnusedDests, 1, kStrTitleCheckUnusedDests)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckUnusedDests::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnusedDest)) c->AddVariableName("Name");
+}
+
+void GOVCheckUnusedDests::Visit(GODocument& document)
+{
+    for (const std::string& name : FindUnused(document)) LogCurrentObject(Values("Name", Text(name)));
+}
+
+GOVChangeRemoveUnusedDests::GOVChangeRemoveUnusedDests()
+    : GOVDefaultChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeRemoveUnusedDests::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnusedDestRemoved)) c->AddVariableName("Name");
+}
+
+void GOVChangeRemoveUnusedDests::Visit(GODocument& document)
+{
+    const std::vector<std::string> unused = GOVCheckUnusedDests::FindUnused(document);
+    if (unused.empty()) return;
+    Guarded([&] {
+        QPDF& q = QPDFOf(document);
+        QPDFObjectHandle catalog = q.getRoot();
+        QPDFObjectHandle oldDests = catalog.getKey("/Dests");
+        QPDFObjectHandle names = catalog.getKey("/Names");
+        QPDFObjectHandle tree = names.isDictionary() ? names.getKey("/Dests") : QPDFObjectHandle::newNull();
+        for (const std::string& name : unused) {
+            if (oldDests.isDictionary()) oldDests.removeKey("/" + name);
+            if (tree.isDictionary()) QPDFNameTreeObjectHelper(tree, q).remove(name);
+        }
+    });
+    MarkChanged(*this, document);
+    for (const std::string& name : unused) LogCurrentObject(Values("Name", Text(name)));
+}
+
+// GOVRemoveMarkedContent ---------------------------------------------------------------------
+
+GOVRemoveMarkedContent::GOVRemoveMarkedContent()
+    : GOVDefaultChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVRemoveMarkedContent::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMarkedContentRemoved)) c->AddVariableName("Object");
+}
+
+void GOVRemoveMarkedContent::Visit(GODocument& document)
+{
+    std::vector<GString> changed;
+    Guarded([&] {
+        QPDF& q = QPDFOf(document);
+        std::set<QPDFObjGen> forms;
+        const std::vector<QPDFObjectHandle> pages = q.getAllPages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            QPDFPageObjectHelper page(pages[i]);
+            if (FilterMarkedContent(page, false) > 0) changed.push_back(Text("page " + std::to_string(i + 1)));
+            for (auto& entry : page.getFormXObjects()) {
+                QPDFObjectHandle form = entry.second;
+                if (!form.isIndirect() || !forms.insert(form.getObjGen()).second) continue;
+                if (FilterMarkedContent(QPDFPageObjectHelper(form), true) > 0)
+                    changed.push_back(Text("form " + std::to_string(form.getObjectID())));
+            }
+        }
+        if (!changed.empty())
+            for (QPDFObjectHandle page : pages) page.removeKey("/StructParents");
+        // The structure referred to the marked content by its identifiers.
+        QPDFObjectHandle catalog = q.getRoot();
+        if (!changed.empty()) {
+            catalog.removeKey("/StructTreeRoot");
+            catalog.removeKey("/MarkInfo");
+        }
+    });
+    if (changed.empty()) return;
+    MarkChanged(*this, document);
+    for (const GString& where : changed) LogCurrentObject(Values("Object", where));
+}

@@ -1,0 +1,187 @@
+#pragma once
+#include "GContainers.h"
+#include "GOVFamilies.h"
+
+// Checks and removals of the interactive and structural objects of a document: JavaScript,
+// actions, form fields, page thumbnails, bookmarks, article threads, named destinations
+// that nothing refers to, and marked content. Each works on the document as a whole and
+// logs its findings at document level; the removals run as steps of their own, so that
+// later visitors see the changed pages.
+
+// Action types (the /S names of action dictionaries).
+class GOActionTypes {
+public:
+    enum Type : long {
+        kUnknown = 0, kGoTo, kGoToR, kGoToE, kLaunch, kThread, kURI, kSound, kMovie, kHide, kNamed,
+        kSubmitForm, kResetForm, kImportData, kJavaScript, kSetOCGState, kRendition, kTrans, kGoTo3DView,
+    };
+    static Type FromName(const std::string& name);   // "/GoTo" ... ; kUnknown for others
+    static const char* GetName(Type type);
+};
+
+// What the metadata visitors look for.
+class GOVSelectMetaData : public GOVDefaultSelect {
+public:
+    enum tCheckWhat : long { kFormFields = 0, kThumbnails = 1, kBookmarks = 2, kArticleThreads = 3, kMarkedContent = 4 };
+
+    explicit GOVSelectMetaData(long what = kFormFields);
+    GOV_DECLARE_CLONE(GOVSelectMetaData)
+    // Selects the document when it holds what the visitor looks for.
+    bool Select(GODocument& document) override;
+
+    // One entry per object found: a description ("field name", "page 3", …).
+    static std::vector<GString> Find(GODocument& document, long what);
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fWhat;
+};
+
+// Reports JavaScript: document-level scripts and every JavaScript action. The finding logs
+// "Object" (where it was found).
+class GOVCheckJavascript : public GOVDefaultCheck {
+public:
+    GOVCheckJavascript();
+    GOV_DECLARE_CLONE(GOVCheckJavascript)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Removes document-level scripts and every JavaScript action.
+class GOVChangeRemoveJavascript : public GOVDefaultChange {
+public:
+    GOVChangeRemoveJavascript();
+    GOV_DECLARE_CLONE(GOVChangeRemoveJavascript)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports actions (the document's open action, additional actions, and the actions of
+// annotations, form fields and bookmarks) of the given types; an empty table stands for
+// every type. The finding logs "ActionType" and "Object".
+class GOVCheckActions : public GOVDefaultCheck {
+public:
+    explicit GOVCheckActions(const GTable<GOActionTypes::Type>& types = GTable<GOActionTypes::Type>());
+    GOV_DECLARE_CLONE(GOVCheckActions)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    GTable<GOActionTypes::Type> fTypes;
+};
+
+// Removes every action (the entries that hold them: /OpenAction, /AA, /A of annotations,
+// fields and bookmarks).
+class GOVChangeRemoveActions : public GOVDefaultChange {
+public:
+    GOVChangeRemoveActions();
+    GOV_DECLARE_CLONE(GOVChangeRemoveActions)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports what GOVSelectMetaData finds (one finding per object, logging "Object").
+class GOVCheckMetaData : public GOVDefaultCheck {
+public:
+    explicit GOVCheckMetaData(long what = GOVSelectMetaData::kFormFields);
+    GOV_DECLARE_CLONE(GOVCheckMetaData)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fWhat;
+};
+
+// Removes document parts by code bits: 2 page thumbnails, 4 article threads, 32 bookmarks.
+class GOVChangeRemoveMetaInfo : public GOVDefaultChange {
+public:
+    enum What : long { kThumbnails = 2, kArticleThreads = 4, kBookmarks = 32 };
+
+    explicit GOVChangeRemoveMetaInfo(long what = kThumbnails);
+    GOV_DECLARE_CLONE(GOVChangeRemoveMetaInfo)
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fWhat;
+};
+
+// Removes the form: its widget annotations leave the pages and the interactive form goes.
+class GOVRemoveFormFields : public GOVDefaultChange {
+public:
+    GOVRemoveFormFields();
+    GOV_DECLARE_CLONE(GOVRemoveFormFields)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Flattens the form: the appearance of every visible widget becomes part of its page's
+// content, then the widgets and the interactive form go.
+class GOVChangeFlattenFormFields : public GOVDefaultChange {
+public:
+    GOVChangeFlattenFormFields();
+    GOV_DECLARE_CLONE(GOVChangeFlattenFormFields)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports named destinations that no link, action or bookmark refers to ("Name").
+class GOVCheckUnusedDests : public GOVDefaultCheck {
+public:
+    GOVCheckUnusedDests();
+    GOV_DECLARE_CLONE(GOVCheckUnusedDests)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+    static std::vector<std::string> FindUnused(GODocument& document);
+};
+
+// Removes the named destinations that nothing refers to.
+class GOVChangeRemoveUnusedDests : public GOVDefaultChange {
+public:
+    GOVChangeRemoveUnusedDests();
+    GOV_DECLARE_CLONE(GOVChangeRemoveUnusedDests)
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Removes marked content: the marked-content operators of the pages and of the forms they
+// use (the content they enclose stays), and the logical structure that referred to it.
+class GOVRemoveMarkedContent : public GOVDefaultChange {
+public:
+    GOVRemoveMarkedContent();
+    GOV_DECLARE_CLONE(GOVRemoveMarkedContent)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
