@@ -804,4 +804,36 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
     }
 }
 
+TEST_F(SpotItemsOnFiles, DamagedSeparationsAreNoCrash)
+{
+    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    // Separations without a name or tint transform, a DeviceN without colorants, a colour
+    // space that is a number, and a sound Gold square last.
+    PdfBuilder pdf;
+    const std::string tint = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.8 0.1] /N 1 >>";
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /Sa [/Separation] /Sb [/Separation /Bad /DeviceCMYK] "
+                "/Sc [/DeviceN [] /DeviceCMYK 5] /Sd 42 /Sg [/Separation /Gold /DeviceCMYK " + tint + "] >> >>",
+                "/Sa cs 1 scn 10 10 5 5 re f\n/Sb cs 1 scn 20 10 5 5 re f\n/Sc cs 1 scn 30 10 5 5 re f\n"
+                "/Sd cs 1 scn 40 10 5 5 re f\n/Sg cs 1 scn 50 10 5 5 re f\n");
+    const std::string path = ::testing::TempDir() + "spot-damaged.pdf";
+    ASSERT_TRUE(pdf.WriteTo(path));
+    const std::string fingerprint = PdfBuilder::Fingerprint(path);
+
+    auto spot = Make<Spot>({{Spot::kFixOn, GValue(true)}});
+    auto seps = Make<Seps>({{Seps::kNumber, GValue(0L)}});
+    auto all = Make<SpotAll>({{SpotAll::kFixOn, GValue(true)}});
+    auto named = Make<Named>({{Named::kName, GValue(GString("Gold"))}, {Named::kFixOn, GValue(true)}, {Named::kFixKind, GValue(1L)},
+                              {Named::kRename, GValue(true)}, {Named::kNewName, GValue(GString("Metallic"))}});
+    for (GpetProfileItem* item : std::initializer_list<GpetProfileItem*>{&spot, &seps, &all, &named}) {
+        const std::string out = ::testing::TempDir() + "spot-damaged-" + std::to_string(item->GetID()) + ".pdf";
+        std::vector<int32_t> found;
+        EXPECT_NO_THROW(found = Run(*item, true, path, out, -1)) << item->GetID();
+        EXPECT_TRUE(QpdfCheckPasses(out)) << item->GetID();
+        EXPECT_EQ(PdfBuilder::Fingerprint(path), fingerprint) << "the input stays as it was";
+    }
+    // The sound Gold square is still found and counted.
+    EXPECT_EQ(Run(named, false, path, "", kGOVActionCheckSpotByName).size(), 1u);
+    EXPECT_EQ(Run(seps, false, path, "", kGOVActionCheckNumSeparations).size(), 1u);
+}
+
 }  // namespace
