@@ -6,11 +6,9 @@
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
-#include "GpetItemIdentities.h"
 #include "GpetItemSeverity.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetPageItemSupport.h"
-#include "GpetProfileUtilities.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -99,10 +97,6 @@ void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary)
 // GpetDifferentPageSize ---------------------------------------------------------------------
 
 namespace {
-constexpr long kGeneralPageBoxKey = 6011;
-constexpr long kPageSizeType = 38;
-constexpr long kPageSizeFixKey = 6018;
-
 double Real(const GpetProfileItem& item, long key)
 {
     const GValue* value = item.GetParameter(key);
@@ -122,42 +116,20 @@ void GpetDifferentPageSize::SetDefaults()
     SetParameter(kScaleSelector, GValue(1L));
 }
 
-long GpetDifferentPageSize::GetPageBoxType(GmProfile* profile)
-{
-    long type = 1;
-    if (!profile) return type;
-    GpetOwnedItems general(FindProfileItems(kGpetCategoryGeneral, kGpetItemGeneral, profile));
-    // A general item that does not load counts as none.
-    if (general.items.GetSize() == 1 && general.items[0])
-        ConvertRegionRelation(general.items[0]->GetLongParameter(kGeneralPageBoxKey), type);
-    return type;
-}
-
-long GpetDifferentPageSize::TransformType(long selector, long kind)
-{
-    if (selector == 0) return 6;
-    static const long kTypes[] = {4, 5, 2, 3, 1};
-    return kind >= 0 && kind <= 4 ? kTypes[kind] : 0;
-}
-
 void GpetDifferentPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
 {
-    auto* check = new GOVCheckPagesSameSize(GetPageBoxType(profile));
+    auto* check = new GOVCheckPagesSameSize(GpetProfilePageBoxType(profile));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
 void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
 {
-    if (profile) {
-        // The page size item's own fix takes precedence (a page size item that does not load
-        // counts as one whose fix is off).
-        GpetOwnedItems sizes(FindProfileItems(kGpetCategoryPages, kPageSizeType, profile));
-        if (sizes.items.GetSize() > 0 && sizes.items[0] && sizes.items[0]->GetBoolParameter(kPageSizeFixKey)) return;
-    }
+    // The page size item's own fix takes precedence.
+    if (GpetPageSizeFixIsOn(profile)) return;
     if (!GetBoolParameter(kFixOn)) return;
-    const long boxType = GetPageBoxType(profile);
-    const long transform = TransformType(GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
+    const long boxType = GpetProfilePageBoxType(profile);
+    const long transform = GpetPageTransformType(GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
     GOVChangePageBox* change = nullptr;
     switch (GetLongParameter(kFixMode)) {
     case 0: change = new GOVChangePageBox(GOVChangePageBox::kFirstPage, boxType, transform, 0.25, false, false, true); break;

@@ -40,9 +40,4 @@ public:
     void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
-    // The page box type of the profile: that of the page box kind (6011) of its one general
-    // item; the media box when it has none or several.
-    static long GetPageBoxType(GmProfile* profile);
-    // The transform type of the page box change: 6 when the selector is 0, else by the kind.
-    static long TransformType(long selector, long kind);
 };

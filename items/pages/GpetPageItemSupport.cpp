@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GOVisitorSettings.h"
+#include "GpetItemIdentities.h"
 #include "GpetProfileItem.h"
 #include "GpetProfileUtilities.h"
 
@@ -53,12 +54,40 @@ GLngString GpetNumberLine(long value)
     return line;
 }
 
-GLngString GpetMeasurementLine(double value)
+GString GpetMeasurementText(double value)
 {
-    // A length in points, written as the summary writes measurements.
+    // A length in points, as the summaries write measurements.
     std::ostringstream text;
     text << value << " pt";
+    return GString(text.str());
+}
+
+GLngString GpetMeasurementLine(double value)
+{
     GLngString line(0);
-    line.AddParam(GString(text.str()));
+    line.AddParam(GpetMeasurementText(value));
     return line;
+}
+
+long GpetProfilePageBoxType(GmProfile* profile)
+{
+    long type = 1;
+    if (!profile) return type;
+    GpetOwnedItems general(FindProfileItems(kGpetCategoryGeneral, kGpetItemGeneral, profile));
+    if (general.items.GetSize() == 1 && general.items[0]) ConvertRegionRelation(general.items[0]->GetLongParameter(6011), type);
+    return type;
+}
+
+long GpetPageTransformType(long selector, long kind)
+{
+    if (selector == 0) return 6;
+    static const long kTypes[] = {4, 5, 2, 3, 1};
+    return kind >= 0 && kind <= 4 ? kTypes[kind] : 0;
+}
+
+bool GpetPageSizeFixIsOn(GmProfile* profile)
+{
+    if (!profile) return false;
+    GpetOwnedItems sizes(FindProfileItems(kGpetCategoryPages, 38, profile));
+    return sizes.items.GetSize() > 0 && sizes.items[0] && sizes.items[0]->GetBoolParameter(6018);
 }

@@ -4,6 +4,7 @@
 #include "GStringPool.h"
 
 class GOPDFDict;
+class GmProfile;
 class GpetProfileItem;
 
 // Helpers of the page items.
@@ -33,6 +34,20 @@ void GpetPagePutParameters(const GpetProfileItem& item, GOPDFDict& dict, std::in
 // give the media box (1).
 long GpetPageBoxTypeOfKind(long kind);
 
-// A summary line holding a whole number, and one holding a length.
+// The page box type the profile's general settings choose: that of the page box kind (6011)
+// of its one general item; the media box (1) when it has none or several, or when the
+// general item does not load.
+long GpetProfilePageBoxType(GmProfile* profile);
+
+// The transform type of a page box change: 6 when the selector is 0, else by the page box
+// kind (0 4, 1 5, 2 2, 3 3, 4 1, others 0).
+long GpetPageTransformType(long selector, long kind);
+
+// The fix flag (6018) of the profile's first page size item; false without one, or when it
+// does not load.
+bool GpetPageSizeFixIsOn(GmProfile* profile);
+
+// A length as summary text, and summary lines holding a whole number or a length.
+GString GpetMeasurementText(double value);
 GLngString GpetNumberLine(long value);
 GLngString GpetMeasurementLine(double value);

@@ -3,6 +3,7 @@
 #include "GpetPageConsistencyItems.h"
 #include "GpetPageCountItems.h"
 #include "GpetPagePositionItems.h"
+#include "GpetPageSizeItems.h"
 #include "GpetProfileItemManager.h"
 
 namespace {
@@ -21,6 +22,7 @@ void GpetRegisterPageItems()
         Register<GpetNumberOfPages>();
         Register<GpetPositionMediaBox>();
         Register<GpetScaledPage>();
+        Register<GpetPageSize>();
         return true;
     }();
     (void)registered;

@@ -136,6 +136,8 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangeApplyPageRotation);
     GOActionRegistry::AddVisitor(new GOVCheckPagesSameSize);
     GOActionRegistry::AddVisitor(new GOVChangePageBox);
+    GOActionRegistry::AddVisitor(new GOVCheckPageBox);
+    GOActionRegistry::AddVisitor(new GOVSelectByPageBox);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
     GOActionRegistry::AddVisitor(new GOVSelectObjectsWithOPI);
@@ -350,6 +352,9 @@ void GOVRegisterCheckfixStrings() {
         {kStrPageBoxResized, "Page box brought to a new size"},
         {kStrPageBoxNotResized, "Page box could not be brought to a new size"},
         {kStrTitleChangePageBox, "Change page box size"},
+        {kStrPageBoxWrongSize, "Page box does not have the required size"},
+        {kStrTitleCheckPageBox, "Check page box size"},
+        {kStrTitleSelectByPageBox, "Select pages by page box size"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},
         {kStrBindingChanged, "Binding side changed"},

@@ -97,6 +97,8 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionChangeApplyPageRotation = 1952,
     kGOVActionCheckPagesSameSize = 1953,
     kGOVActionChangePageBox = 1954,
+    kGOVActionCheckPageBox = 1955,
+    kGOVActionSelectByPageBox = 1956,
     kGOVActionCheckBinding = 1761,
     kGOVActionChangeBinding = 1762,
     kGOVActionSelectObjectsWithOPI = 1611,

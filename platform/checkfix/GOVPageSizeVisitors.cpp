@@ -107,10 +107,17 @@ void GOVChangePageBox::LogConfiguration()
     }
 }
 
-void GOVChangePageBox::Visit(GODocument& document)
+void GOVChangePageBox::StartProcessing()
 {
+    fFailure = nullptr;
+    fSizeKnown = fSizeValid = false;
+}
+
+bool GOVChangePageBox::FindSize(GODocument& document)
+{
+    if (fSizeKnown) return fSizeValid;
+    fSizeKnown = true;
     const long count = document.GetNumPages();
-    if (count < 1) return;
     double width = fWidth, height = fHeight;
     if (fAction == kFirstPage) {
         const GRect box = document.GetPage(0)->GetPageBox(fBoxType);
@@ -127,19 +134,26 @@ void GOVChangePageBox::Visit(GODocument& document)
             }
         }
     } else if (fAction != 0) {
-        return;
+        return false;
     }
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
         GrNamedValues values;
         GrSetNamedValue(values, "NewSize", GrValue(SizeText(width, height)));
         GrSetNamedValue(values, "Reason", GrValue(GString("the new page size is not a positive size")));
         GOVLogFixFailure(*this, fFailure, kStrPageBoxNotResized, values);
-        return;
+        return false;
     }
-    for (long i = 0; i < count; ++i) {
-        std::shared_ptr<GOPage> page = document.GetPage(i);
-        ChangePage(*page, i, width, height);
-    }
+    fRunWidth = width;
+    fRunHeight = height;
+    fSizeValid = true;
+    return true;
+}
+
+void GOVChangePageBox::Visit(GOPage& page)
+{
+    GODocument* document = page.GetDocument();
+    if (!document || !FindSize(*document)) return;
+    ChangePage(page, page.GetPageIndex(), fRunWidth, fRunHeight);
 }
 
 void GOVChangePageBox::ChangePage(GOPage& page, long index, double width, double height)
@@ -237,4 +251,141 @@ void GOVChangePageBox::LoadSelf(const GOVisitorSettings& s)
     d.GetBoolean(10, fTurnToFit);
     d.GetBoolean(11, fClipBoxes);
     d.GetBoolean(12, fCenter);
+}
+
+// GOVCheckPageBox ---------------------------------------------------------------------------
+
+GOVCheckPageBox::GOVCheckPageBox(long boxType, const GRect& box, bool sizeOnly, double tolerance)
+    : GOVDefaultCheck(kGOVActionCheckPageBox, 1, kStrTitleCheckPageBox), fBoxType(boxType), fBox(box),
+      fSizeOnly(sizeOnly), fTolerance(tolerance)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckPageBox::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxWrongSize)) {
+        c->AddVariableName("PageBox");
+        c->AddVariableName("RequiredSize");
+    }
+}
+
+void GOVCheckPageBox::Visit(GOPage& page)
+{
+    const GRect box = page.GetPageBox(fBoxType);
+    // A NaN tolerance accepts nothing: every comparison with it fails.
+    auto near = [&](double a, double b) { return std::fabs(a - b) <= fTolerance; };
+    bool fits = near(box.Width(), fBox.Width()) && near(box.Height(), fBox.Height());
+    if (!fSizeOnly) fits = fits && near(box.left, fBox.left) && near(box.bottom, fBox.bottom);
+    if (fits) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "PageBox", GrValue(box));
+    GrSetNamedValue(values, "RequiredSize", GrValue(SizeText(fBox.Width(), fBox.Height())));
+    LogCurrentObject(values);
+}
+
+void GOVCheckPageBox::InitializeAttributes()
+{
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+    AddAttribute(kAttrWidth, GValue(fBox.Width()));
+    AddAttribute(kAttrHeight, GValue(fBox.Height()));
+    AddAttribute(kAttrTolerance, GValue(fTolerance));
+}
+
+void GOVCheckPageBox::UpdateSelf()
+{
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+    fBox = GRect(fBox.left, fBox.bottom, fBox.left + GetAttribute(kAttrWidth).GetDouble(),
+                 fBox.bottom + GetAttribute(kAttrHeight).GetDouble());
+    fTolerance = GetAttribute(kAttrTolerance).GetDouble();
+}
+
+void GOVCheckPageBox::SaveSelf(GOVisitorSettings& s) const
+{
+    GOPDFDict& d = s.GetDict();
+    d.PutInteger(1, fBoxType);
+    for (int i = 0; i < 4; ++i) d.PutReal(2 + i, (&fBox.left)[i]);
+    d.PutBoolean(6, fSizeOnly);
+    d.PutReal(7, fTolerance);
+}
+
+void GOVCheckPageBox::LoadSelf(const GOVisitorSettings& s)
+{
+    const GOPDFDict& d = s.GetDict();
+    d.GetInteger(1, fBoxType);
+    double v[4] = {fBox.left, fBox.bottom, fBox.right, fBox.top};
+    for (int i = 0; i < 4; ++i) d.GetReal(2 + i, v[i]);
+    fBox = GRect(v[0], v[1], v[2], v[3]);
+    d.GetBoolean(6, fSizeOnly);
+    d.GetReal(7, fTolerance);
+}
+
+// GOVSelectByPageBox ------------------------------------------------------------------------
+
+GOVSelectByPageBox::GOVSelectByPageBox(long widthSelect, long heightSelect, long boxType, const GSize& size,
+                                       double tolerance, bool allowTurned)
+    : GOVDefaultSelect(kGOVActionSelectByPageBox, 1, kStrTitleSelectByPageBox), fWidthSelect(widthSelect),
+      fHeightSelect(heightSelect), fBoxType(boxType), fSize(size), fTolerance(tolerance), fAllowTurned(allowTurned)
+{
+}
+
+bool GOVSelectByPageBox::Test(double width, double height) const
+{
+    auto test = [&](long select, double actual, double wanted) {
+        const bool within = std::fabs(actual - wanted) <= fTolerance;
+        return select == kMatches ? within : !within;
+    };
+    const bool w = test(fWidthSelect, width, fSize.width), h = test(fHeightSelect, height, fSize.height);
+    return fCombineWithOr ? (w || h) : (w && h);
+}
+
+bool GOVSelectByPageBox::Select(GOPage& page)
+{
+    const GRect box = page.GetPageBox(fBoxType);
+    if (!fAllowTurned) return Test(box.Width(), box.Height());
+    // Turned by a quarter the page may match: a "differs" selection then needs both ways to
+    // differ, a "matches" selection either way to match.
+    const bool straight = Test(box.Width(), box.Height()), turned = Test(box.Height(), box.Width());
+    return fWidthSelect == kDiffers ? (straight && turned) : (straight || turned);
+}
+
+void GOVSelectByPageBox::InitializeAttributes()
+{
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+    AddAttribute(kAttrWidth, GValue(fSize.width));
+    AddAttribute(kAttrHeight, GValue(fSize.height));
+    AddAttribute(kAttrTolerance, GValue(fTolerance));
+}
+
+void GOVSelectByPageBox::UpdateSelf()
+{
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+    fSize = GSize(GetAttribute(kAttrWidth).GetDouble(), GetAttribute(kAttrHeight).GetDouble());
+    fTolerance = GetAttribute(kAttrTolerance).GetDouble();
+}
+
+void GOVSelectByPageBox::SaveSelf(GOVisitorSettings& s) const
+{
+    GOPDFDict& d = s.GetDict();
+    d.PutInteger(1, fWidthSelect);
+    d.PutInteger(2, fHeightSelect);
+    d.PutInteger(3, fBoxType);
+    d.PutReal(4, fSize.width);
+    d.PutReal(5, fSize.height);
+    d.PutReal(6, fTolerance);
+    d.PutBoolean(7, fAllowTurned);
+    d.PutBoolean(8, fCombineWithOr);
+}
+
+void GOVSelectByPageBox::LoadSelf(const GOVisitorSettings& s)
+{
+    const GOPDFDict& d = s.GetDict();
+    d.GetInteger(1, fWidthSelect);
+    d.GetInteger(2, fHeightSelect);
+    d.GetInteger(3, fBoxType);
+    d.GetReal(4, fSize.width);
+    d.GetReal(5, fSize.height);
+    d.GetReal(6, fTolerance);
+    d.GetBoolean(7, fAllowTurned);
+    d.GetBoolean(8, fCombineWithOr);
 }

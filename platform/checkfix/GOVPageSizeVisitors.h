@@ -27,8 +27,7 @@ private:
     long fBoxType;
 };
 
-// Gives the page box of the type (GOPage::PageBoxType) of every page of the selected
-// document a new size: that of the first page's box (kFirstPage), of the largest page's box
+// Gives the page box of the type (GOPage::PageBoxType) of every selected page a new size: that of the first page's box (kFirstPage), of the largest page's box
 // (kLargestPage, by area), or an explicit size (the rectangle form). Pages whose box is
 // within the tolerance of the size are left alone.
 //
@@ -54,10 +53,11 @@ public:
     GOVChangePageBox(long boxType, const GRect& size, long transform, bool onlyShrink, double tolerance,
                      bool onlyEnlarge, bool fitMediaBox, bool turnToFit, bool clipBoxes);
     GOV_DECLARE_CLONE(GOVChangePageBox)
+    // Changes the page structure (boxes and the start of the content): it runs alone.
     RunKind GetRunKind() const override { return kWholeDocument; }
     bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
-    void Visit(GODocument& document) override;
+    void StartProcessing() override;
+    void Visit(GOPage& page) override;
     void LogConfiguration() override;
 
     bool fCenter = false;
@@ -69,6 +69,8 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
+    // The new size, taken from the document once per run; false when there is none.
+    bool FindSize(GODocument& document);
     void ChangePage(GOPage& page, long index, double width, double height);
 
     long fAction;
@@ -83,4 +85,62 @@ private:
     bool fTurnToFit = false;
     bool fClipBoxes = false;
     GrRecordConfiguration* fFailure = nullptr;
+    bool fSizeKnown = false;
+    bool fSizeValid = false;
+    double fRunWidth = 0;
+    double fRunHeight = 0;
+};
+
+// Reports every selected page whose page box of the type differs from the box: in width and
+// height only (sizeOnly) or also in where it lies, beyond the tolerance. Logs "PageBox" and
+// "RequiredSize".
+class GOVCheckPageBox : public GOVDefaultCheck {
+public:
+    GOVCheckPageBox(long boxType = 1, const GRect& box = GRect(), bool sizeOnly = true, double tolerance = 5.0);
+    GOV_DECLARE_CLONE(GOVCheckPageBox)
+    void Visit(GOPage& page) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    long fBoxType;
+    GRect fBox;
+    bool fSizeOnly;
+    double fTolerance;
+};
+
+// Selects pages by the size of their page box of the type: the width and the height are each
+// tested against the size (kDiffers: beyond the tolerance; kMatches: within it), and the two
+// tests are joined by "and", or by "or" after SetCombineWithOr. With allowTurned, a page whose
+// box matches the size turned by a quarter counts as matching.
+class GOVSelectByPageBox : public GOVDefaultSelect {
+public:
+    enum SelectType : long { kDiffers = 0, kMatches = 1 };
+    GOVSelectByPageBox(long widthSelect = kDiffers, long heightSelect = kDiffers, long boxType = 1,
+                       const GSize& size = GSize(), double tolerance = 0.25, bool allowTurned = false);
+    GOV_DECLARE_CLONE(GOVSelectByPageBox)
+    void SetCombineWithOr(bool orCombine) { fCombineWithOr = orCombine; }
+    bool Select(GOPage& page) override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool Test(double width, double height) const;
+
+    long fWidthSelect;
+    long fHeightSelect;
+    long fBoxType;
+    GSize fSize;
+    double fTolerance;
+    bool fAllowTurned;
+    bool fCombineWithOr = false;
 };

@@ -1,0 +1,124 @@
+#include "GpetPageSizeItems.h"
+
+#include "GOVPageSizeVisitors.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetPageItemSupport.h"
+#include "GpetVisitorList.h"
+
+namespace {
+void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+}  // namespace
+
+GpetPageSize::GpetPageSize() : GpetProfileItem(kTypeID, 204637, 203702, true, true) {}
+
+void GpetPageSize::SetDefaults()
+{
+    SetParameter(kWidth, GValue(0.0));
+    SetParameter(kHeight, GValue(0.0));
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kTransformBox, GValue(0L));
+    SetParameter(kScaleSelector, GValue(1L));
+    SetParameter(kTolerance, GValue(kDefaultTolerance));
+}
+
+double GpetPageSize::GetReal(long key) const
+{
+    const GValue* value = GetParameter(key);
+    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
+}
+
+void GpetPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
+{
+    const GRectBase<double> size(0, 0, GetReal(kWidth), GetReal(kHeight));
+    auto* check = new GOVCheckPageBox(GpetProfilePageBoxType(profile), size, true, GetReal(kTolerance));
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    const long boxType = GpetProfilePageBoxType(profile);
+    const double width = GetReal(kWidth), height = GetReal(kHeight);
+    const long transform = GpetPageTransformType(GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
+    double tolerance = GetReal(kTolerance);
+    if (tolerance > kFixTolerance) tolerance = kFixTolerance;  // a NaN stays NaN
+    auto* select = new GOVSelectByPageBox(0, 0, boxType, GSizeBase<double>(width, height), tolerance, false);
+    select->SetCombineWithOr(true);
+    VisitorListAppendSelect(list, select);
+    const GRectBase<double> size(0, 0, width, height);
+    auto* change = new GOVChangePageBox(boxType, size, transform, false, tolerance, false, true, false, true);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetPageSize::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(*this, profile, 1004, 7003, {7003, 7004, 7005, 7309, 7310}, [&] {
+        SetParameter(kWidth, GValue(profile.GetString(7004).GetReal()));
+        SetParameter(kHeight, GValue(profile.GetString(7005).GetReal()));
+        SetParameter(kTransformBox, GValue(0L));
+        SetParameter(kScaleSelector, GValue(1L));
+        const long fit = GpetLegacyNumber(profile, 7310);
+        if (fit >= 0 && fit <= 4) SetParameter(kTransformBox, GValue(fit));
+        if (fit == 5) SetParameter(kScaleSelector, GValue(0L));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 7309) != 0));
+    });
+}
+
+bool GpetPageSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const auto* page = dynamic_cast<const GpetPageSize*>(&other);
+    if (!page) return false;
+    for (long key : {kWidth, kHeight, kTolerance})
+        if (!(GetReal(key) == page->GetReal(key))) return false;
+    return true;
+}
+
+void GpetPageSize::WriteParameters(GOPDFDict& dict)
+{
+    GpetPagePutParameters(*this, dict, {kWidth, kHeight, kFixOn, kTransformBox, kScaleSelector});
+    if (GetReal(kTolerance) == kDefaultTolerance)
+        dict.PutInteger(GAKey(100005L), 1);  // format 1: the tolerance is implied
+    else
+        GpetPagePutParameters(*this, dict, {kTolerance});
+}
+
+void GpetPageSize::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Bool(kFixOn);
+    read.Double(kWidth);
+    read.Double(kHeight);
+    read.Long(kTransformBox);
+    read.Long(kScaleSelector);
+    if (GetLatestReadableVersion(dict) >= 2) read.Double(kTolerance);
+    else SetParameter(kTolerance, GValue(kDefaultTolerance));
+}
+
+void GpetPageSize::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 200611);
+    summary.checkLines.Add(GpetMeasurementLine(GetReal(kWidth)));
+    Line(summary.checkLines, 200633);
+    summary.checkLines.Add(GpetMeasurementLine(GetReal(kHeight)));
+    Line(summary.checkLines, 200742);
+    summary.checkLines.Add(GpetMeasurementLine(GetReal(kTolerance)));
+    if (!GetBoolParameter(kFixOn)) return;
+    GLngString size(200669);
+    size.AddParam(GpetMeasurementText(GetReal(kWidth)));
+    size.AddParam(GpetMeasurementText(GetReal(kHeight)));
+    size.AddParam(GString());
+    summary.fixLines.Add(size);
+    Line(summary.fixLines, 200660);
+    if (GetLongParameter(kScaleSelector) != 0) {
+        Line(summary.fixLines, 200733);
+        summary.fixLines.Add(GetPageBoxText(GetLongParameter(kTransformBox)));
+    } else {
+        Line(summary.fixLines, 200734);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 38: pages whose page box does not have a required size; the fix gives it that size.
+// Format 2 added the tolerance (6072); an item with the default tolerance is written in
+// format 1, which older readers understand.
+class GpetPageSize : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 38;
+    enum Key : long {
+        kWidth = 6012, kHeight = 6013, kFixOn = 6018, kTransformBox = 6029, kScaleSelector = 6032, kTolerance = 6072
+    };
+    static constexpr double kDefaultTolerance = 5.0;
+    // The greatest tolerance the fix works with.
+    static constexpr double kFixTolerance = 0.25;
+    GpetPageSize();
+
+    long GetVersion() const override { return 2; }
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    double GetReal(long key) const;
+};

@@ -1,0 +1,188 @@
+// The page size item: its visitors and their tolerances, its two storage formats, older
+// profiles, equality and summaries, and its check and fix over a PDF judged by pdfinfo and
+// qpdf.
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <regex>
+
+#include "../document/ScopedLegacyKeys.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetPageSizeItems.h"
+#include "PageItemsTestSupport.h"
+#include "ProcessSupport.h"
+#include "SavedPdfCheck.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PageSizeItem : public PageItemsTest {};
+
+std::unique_ptr<GpetPageSize> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
+{
+    auto item = std::make_unique<GpetPageSize>();
+    item->SetDefaults();
+    for (const auto& s : settings) item->SetParameter(s.first, s.second);
+    return item;
+}
+
+TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<GpetPageSize>()> make;
+        Strings check, fix;
+    } cases[] = {
+        {"tolerance 0.5", [] { return NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(0.5)}, {6018, GValue(true)}}); },
+         {"Check page box size BoxType=1 Width=595.000000 Height=842.000000 Tolerance=0.500000"},
+         {"Select pages by page box size BoxType=1 Width=595.000000 Height=842.000000 Tolerance=0.250000",
+          "Change page box size Action=0 BoxType=1 Transform=4 Tolerance=0.250000 Width=595.000000 Height=842.000000"}},
+        {"tolerance 0.1, no scaling",
+         [] {
+             return NewItem({{6012, GValue(100.0)}, {6013, GValue(200.0)}, {6072, GValue(0.1)}, {6018, GValue(true)},
+                             {6029, GValue(3L)}, {6032, GValue(0L)}});
+         },
+         {"Check page box size BoxType=1 Width=100.000000 Height=200.000000 Tolerance=0.100000"},
+         {"Select pages by page box size BoxType=1 Width=100.000000 Height=200.000000 Tolerance=0.100000",
+          "Change page box size Action=0 BoxType=1 Transform=6 Tolerance=0.100000 Width=100.000000 Height=200.000000"}},
+        {"fix off", [] { return NewItem({{6029, GValue(4L)}}); },
+         {"Check page box size BoxType=1 Width=0.000000 Height=0.000000 Tolerance=5.000000"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = c.make();
+        GpetVisitorList check, fix;
+        item->CreateCheckVisitors(nullptr, check);
+        item->CreateFixVisitors(nullptr, true, fix);
+        Strings checkText = Describe(check), fixText = Describe(fix);
+        // Attribute order is the visitors'; compare as written.
+        EXPECT_EQ(checkText, c.check);
+        EXPECT_EQ(fixText, c.fix);
+    }
+    auto nan = NewItem({{6072, GValue(std::nan(""))}, {6018, GValue(true)}});
+    GpetVisitorList fix;
+    nan->CreateFixVisitors(nullptr, false, fix);
+    ASSERT_EQ(VisitorListGetVisitors(fix).GetSize(), 2u);
+    EXPECT_TRUE(std::isnan(VisitorListGetVisitors(fix)[1]->GetAttribute(GName("Tolerance")).GetDouble()));
+    GpetPageSize plain;
+    EXPECT_EQ(plain.GetVersion(), 2);
+    EXPECT_EQ(plain.GetCheckSelectionGroup(), 0);
+    EXPECT_EQ(plain.GetFixSelectionGroup(), 0);
+}
+
+TEST_F(PageSizeItem, DefaultToleranceIsStoredAsFormatOne)
+{
+    GmProfile store;
+    struct Case {
+        double tolerance;
+        long version;
+        bool hasKey;
+    } cases[] = {{5.0, 1, false}, {5.5, 2, true}, {0.0, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        auto item = NewItem({{6012, GValue(210.0)}, {6013, GValue(297.0)}, {6072, GValue(c.tolerance)}, {6018, GValue(true)}});
+        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+        item->Save(settings);
+        long version = 0;
+        settings.GetDict().GetInteger(GAKey(100005L), version);
+        EXPECT_EQ(version, c.version);
+        EXPECT_EQ(settings.GetDict().Has(GAKey(6072L)), c.hasKey);
+        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(SameItemParameters(*back, *item));
+    }
+    // A format-1 dictionary's 6072 is not read.
+    GOPDFDict old(store.GetDoc());
+    old.PutInteger(GAKey(100005L), 1);
+    old.PutReal(GAKey(6072L), 3.0);
+    old.PutReal(GAKey(6012L), 100.0);
+    GpetPageSize read;
+    read.SetDefaults();
+    read.ReadParameters(old);
+    EXPECT_EQ(read.GetReal(6072), 5.0);
+    EXPECT_EQ(read.GetReal(6013), 100.0);  // the double read before it
+}
+
+TEST_F(PageSizeItem, LegacyImportEqualityAndSummary)
+{
+    ScopedLegacyKeys legacyKeys;
+    struct Case {
+        const char* fit;
+        long kind, selector;
+    } cases[] = {{"2", 2, 1}, {"5", 0, 0}, {"9", 0, 1}, {"-1", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fit);
+        GmProfile legacy;
+        for (auto kv : {std::pair<long, const char*>{1004, "1"}, {7003, "1"}, {7004, "595.5"}, {7005, "842"}, {7309, "1"}})
+            legacy.Put(kv.first, GString(kv.second));
+        legacy.Put(7310, GString(c.fit));
+        auto item = NewItem({{6072, GValue(2.0)}});
+        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), 1);
+        EXPECT_EQ(item->GetReal(6012), 595.5);
+        EXPECT_EQ(item->GetReal(6013), 842.0);
+        EXPECT_EQ(item->GetReal(6072), 2.0);
+        EXPECT_TRUE(item->GetBoolParameter(6018));
+        EXPECT_EQ(item->GetLongParameter(6029), c.kind);
+        EXPECT_EQ(item->GetLongParameter(6032), c.selector);
+        for (long key : {7003L, 7004L, 7005L, 7309L, 7310L}) EXPECT_FALSE(legacy.Has(key)) << key;
+        EXPECT_TRUE(legacy.Has(1004));
+    }
+
+    GmProfile a, b;
+    auto base = NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}});
+    EXPECT_TRUE(base->IsEqualTo(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6018, GValue(true)}, {6029, GValue(3L)}}), a, b));
+    EXPECT_FALSE(base->IsEqualTo(*NewItem({{6012, GValue(595.0)}, {6013, GValue(841.0)}}), a, b));
+    EXPECT_FALSE(base->IsEqualTo(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(1.0)}}), a, b));
+    EXPECT_FALSE(base->IsAtLeastAsStrictAs(*NewItem({{6012, GValue(100.0)}}), a, b));
+    auto nan = NewItem({{6012, GValue(std::nan(""))}});
+    EXPECT_FALSE(nan->IsEqualTo(*NewItem({{6012, GValue(std::nan(""))}}), a, b));
+
+    auto item = NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6018, GValue(true)}, {6029, GValue(3L)}});
+    GpetItemSummary summary;
+    item->DescribeSettings(summary);
+    std::vector<int32_t> check, fix;
+    for (const auto& line : summary.checkLines) check.push_back(line.GetID());
+    for (const auto& line : summary.fixLines) fix.push_back(line.GetID());
+    EXPECT_EQ(check, (std::vector<int32_t>{200611, 0, 200633, 0, 200742, 0}));
+    EXPECT_EQ(fix, (std::vector<int32_t>{200669, 200660, 200733, GetPageBoxText(3).GetID()}));
+    EXPECT_EQ(summary.fixLines[0].GetParams().size(), 3u);
+    GpetItemSummary unscaled;
+    NewItem({{6018, GValue(true)}, {6032, GValue(0L)}})->DescribeSettings(unscaled);
+    EXPECT_EQ(unscaled.fixLines[unscaled.fixLines.GetSize() - 1].GetID(), 200734);
+}
+
+TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows)
+{
+    if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext")) GTEST_SKIP() << "tools missing";
+    PdfBuilder pdf;
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    pdf.AddPage("/MediaBox [0 0 595 842]" + res, "BT /F1 18 Tf 40 60 Td (Right) Tj ET");
+    pdf.AddPage("/MediaBox [0 0 612 792]" + res, "BT /F1 18 Tf 40 60 Td (Letter) Tj ET");
+    pdf.AddPage("/MediaBox [0 0 596 843]" + res, "BT /F1 18 Tf 40 60 Td (Close) Tj ET");
+    const std::string input = TempPath("page-size.pdf"), output = TempPath("page-size-fixed.pdf");
+    ASSERT_TRUE(pdf.WriteTo(input));
+
+    ItemTestProfile checkOnly;
+    checkOnly.Add(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}}));
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageBoxWrongSize), 1u);
+
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}, {6018, GValue(true)}}));
+    const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+    // The fix works with at most 0.25: the page a point off is resized too.
+    EXPECT_EQ(CountFindings(ids, kStrPageBoxResized), 2u);
+    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    const std::string info = ToolOutput("pdfinfo -f 1 -l 3", output);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(std::regex_search(info, std::regex("Page +" + std::to_string(page) + " size: +595 x 842"))) << info;
+    const std::string text = RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output;
+    for (const char* word : {"Right", "Letter", "Close"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+}  // namespace
