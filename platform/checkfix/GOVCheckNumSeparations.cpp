@@ -1,12 +1,12 @@
 #include "GOVCheckNumSeparations.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "GAArray.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVRunScope.h"
+#include "GOVUsedInks.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -21,13 +21,6 @@ enum SettingsKey : long {
     kKeyNames = 7,
     kKeyPerPage = 8,
 };
-
-std::string Folded(const std::string& text)
-{
-    std::string out = text;
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
 
 const char* RelationText(long relation)
 {
@@ -88,7 +81,7 @@ void GOVCheckNumSeparations::Evaluate()
         bool named = false;
         if (fUseNames)
             for (const std::string& name : fNames)
-                named = named || (fIgnoreCase ? Folded(name) == Folded(ink) : name == ink);
+                named = named || (fIgnoreCase ? GOVUsedInks::Folded(name) == GOVUsedInks::Folded(ink) : name == ink);
         if (named) continue;
         ++count;
         if (!inkNames.IsEmpty()) inkNames += GString(", ");

@@ -1,7 +1,6 @@
 #include "GOVSpotColorVisitors.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "GAArray.h"
 #include "GBuffer.h"
@@ -12,6 +11,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVUsedInks.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -25,19 +25,6 @@ enum SettingsKey : long {
     kKeyNewName = 13,
     kKeyContentOnly = 14,
 };
-
-std::string Folded(const std::string& text)
-{
-    std::string out = text;
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
-
-bool IsProcessOrSpecial(const std::string& name)
-{
-    return name == "Cyan" || name == "Magenta" || name == "Yellow" || name == "Black" || name == "All" ||
-           name == "None";
-}
 
 void AddColorants(const GOColorSpaceResource* space, const std::string& name, long method, bool ignoreCase,
                   std::vector<std::string>& out)
@@ -84,9 +71,9 @@ GOVSelectSpotColor::GOVSelectSpotColor(const GString& name, tSelectionMethod met
 
 bool GOVSelectSpotColor::NameMatches(const std::string& colorant, const std::string& name, long method, bool ignoreCase)
 {
-    if (name == GOColorSpaceSupport::All) return !IsProcessOrSpecial(colorant);
+    if (name == GOColorSpaceSupport::All) return !GOVUsedInks::IsProcessOrSpecial(colorant);
     if (colorant == "All" || colorant == "None") return false;
-    const std::string c = ignoreCase ? Folded(colorant) : colorant, n = ignoreCase ? Folded(name) : name;
+    const std::string c = ignoreCase ? GOVUsedInks::Folded(colorant) : colorant, n = ignoreCase ? GOVUsedInks::Folded(name) : name;
     switch (method) {
     case kNameContains: return c.find(n) != std::string::npos;
     case kNameStartsWith: return c.compare(0, n.size(), n) == 0;

@@ -10,15 +10,22 @@
 const char* const GOVUsedInks::kProcessNames[4] = {"Cyan", "Magenta", "Yellow", "Black"};
 
 namespace {
-std::string Folded(const std::string& text)
+bool Above0(const std::vector<double>* values, size_t i) { return !values || i >= values->size() || (*values)[i] > 0; }
+}  // namespace
+
+std::string GOVUsedInks::Folded(const std::string& name)
 {
-    std::string out = text;
+    std::string out = name;
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 
-bool Above0(const std::vector<double>* values, size_t i) { return !values || i >= values->size() || (*values)[i] > 0; }
-}  // namespace
+bool GOVUsedInks::IsProcessOrSpecial(const std::string& name)
+{
+    for (const char* process : kProcessNames)
+        if (name == process) return true;
+    return name == "All" || name == "None";
+}
 
 void GOVUsedInks::Clear()
 {

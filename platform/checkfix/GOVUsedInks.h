@@ -36,6 +36,10 @@ public:
     std::vector<std::string> GetInkNames(bool withProcess = true) const;
 
     static const char* const kProcessNames[4];
+    // A colorant name in lower case (ASCII), for names compared without regard to case.
+    static std::string Folded(const std::string& name);
+    // Whether a colorant is a process ink or "All" or "None" (no spot colour).
+    static bool IsProcessOrSpecial(const std::string& name);
 
 private:
     void NoteColorant(const std::string& name);

@@ -354,7 +354,9 @@ TEST_F(SpotItems, SeparationCountLegacyImport)
     EXPECT_FALSE(item.GetBoolParameter(Seps::kProcessWhenUsed));
     EXPECT_TRUE(item.GetBoolParameter(Seps::kStored11093));
     for (long key = 12007; key <= 12044; ++key)
-        if (key < 12016 || key > 12017) EXPECT_FALSE(legacy.Has(key)) << key;
+        if (key < 12016 || key > 12017) {
+            EXPECT_FALSE(legacy.Has(key)) << key;
+        }
     EXPECT_FALSE(legacy.Has(38015));
     EXPECT_TRUE(legacy.Has(1009));
 
@@ -470,8 +472,12 @@ TEST_F(SpotItems, NamedSpotColourSummary)
         EXPECT_EQ(Ids(summary.checkLines), (std::vector<int32_t>{203210, 0}));
         EXPECT_EQ(summary.checkLines[1].GetParams().at(0).GetUTF8(), "Gold");
         EXPECT_EQ(Ids(summary.fixLines), c.fixes) << c.kind;
-        if (c.fixes.size() > 3) EXPECT_EQ(summary.fixLines[3].GetParams().at(0).GetUTF8(), "12.5");
-        if (c.fixes.size() > 11) EXPECT_EQ(summary.fixLines[11].GetParams().at(0).GetUTF8(), "Metallic");
+        if (c.fixes.size() > 3) {
+            EXPECT_EQ(summary.fixLines[3].GetParams().at(0).GetUTF8(), "12.5");
+        }
+        if (c.fixes.size() > 11) {
+            EXPECT_EQ(summary.fixLines[11].GetParams().at(0).GetUTF8(), "Metallic");
+        }
     }
 }
 
@@ -787,7 +793,9 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
         ASSERT_EQ(after[kGold].second.size(), c.values.size()) << c.name;
         for (size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(after[kGold].second[i], c.values[i], 0.01) << c.name << i;
         for (size_t i = 0; i < before.size(); ++i)
-            if (i != kGold) EXPECT_EQ(after[i], before[i]) << c.name << " object " << i;
+            if (i != kGold) {
+                EXPECT_EQ(after[i], before[i]) << c.name << " object " << i;
+            }
         Named recheck = Make<Named>({{Named::kName, GValue(GString("Gold"))}});
         EXPECT_EQ(Run(recheck, false, out, "", group).size(), 0u) << c.name;
     }
