@@ -716,6 +716,16 @@ TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds)
         for (const auto& v : c.values) item.SetParameter(v.first, v.second);
         EXPECT_EQ(Run(item, false, fPath, "", group).size(), c.findings) << c.name;
     }
+    // Ghostscript's separation device makes the same six plates.
+    if (HasTestTool("gs")) {
+        const std::string plates = ::testing::TempDir() + "spot-count-plates";
+        RunTestCommand("rm -rf " + ShellQuote(plates) + " && mkdir -p " + ShellQuote(plates));
+        RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" + ShellQuote(plates + "/p.tif") + " " +
+                       ShellQuote(fPath) + " >/dev/null 2>&1");
+        EXPECT_EQ(RunTestCommand("ls " + ShellQuote(plates) + " | grep -c '('").output, "6\n");
+        for (const char* plate : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Silver"})
+            EXPECT_EQ(RunTestCommand("test -f " + ShellQuote(plates + "/p(" + plate + ").tif") + "; echo $?").output, "0\n") << plate;
+    }
 }
 
 // The fill colour of each filled path: its space and values.
