@@ -23,6 +23,8 @@ void GpetRegisterPageItems()
         Register<GpetPositionMediaBox>();
         Register<GpetScaledPage>();
         Register<GpetPageSize>();
+        Register<GpetPageSizeFitToColumns>();
+        Register<GpetPageSizeFitToRows>();
         return true;
     }();
     (void)registered;

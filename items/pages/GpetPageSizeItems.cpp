@@ -122,3 +122,100 @@ void GpetPageSize::DescribeSettings(GpetItemSummary& summary)
         Line(summary.fixLines, 200734);
     }
 }
+
+// GpetPageSizeFitItem -----------------------------------------------------------------------
+
+namespace {
+const GpetPageFitTraits kColumns{39, 204646, 203703, 6014, 6015, 6036, 6030, true, 7006, 7007, 7008, 7311,
+                                 200735, 200736, 200738};
+const GpetPageFitTraits kRows{40, 204645, 203704, 6016, 6017, 6035, 6031, false, 7009, 7010, 7011, 7312,
+                              200739, 200740, 200741};
+}  // namespace
+
+GpetPageSizeFitItem::GpetPageSizeFitItem(const GpetPageFitTraits& traits)
+    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, true, true), fTraits(traits)
+{
+}
+
+GpetPageSizeFitToColumns::GpetPageSizeFitToColumns() : GpetPageSizeFitItem(kColumns) {}
+GpetPageSizeFitToRows::GpetPageSizeFitToRows() : GpetPageSizeFitItem(kRows) {}
+
+double GpetPageSizeFitItem::Length(long key) const
+{
+    const GValue* value = GetParameter(key);
+    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
+}
+
+void GpetPageSizeFitItem::SetDefaults()
+{
+    SetParameter(fTraits.firstKey, GValue(0.0));
+    SetParameter(fTraits.secondKey, GValue(0.0));
+    SetParameter(fTraits.storedFlagKey, GValue(true));
+    SetParameter(fTraits.fixKey, GValue(false));
+}
+
+void GpetPageSizeFitItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
+{
+    const double a = Length(fTraits.firstKey), b = Length(fTraits.secondKey);
+    const long boxType = GpetProfilePageBoxType(profile);
+    auto* check = fTraits.columns ? new GOVCheckPageFormat(a, b, 0.0, 0.0, true, false, boxType)
+                                  : new GOVCheckPageFormat(0.0, 0.0, a, b, false, true, boxType);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetPageSizeFitItem::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
+{
+    // The page size item's fix takes precedence.
+    if (GpetPageSizeFixIsOn(profile)) return;
+    if (!GetBoolParameter(fTraits.fixKey)) return;
+    const double a = Length(fTraits.firstKey), b = Length(fTraits.secondKey);
+    const long boxType = GpetProfilePageBoxType(profile);
+    auto* change = fTraits.columns ? new GOVChangeFitPageToRowsCols(true, false, a, b, 0.0, 0.0, boxType)
+                                   : new GOVChangeFitPageToRowsCols(false, true, 0.0, 0.0, a, b, boxType);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetPageSizeFitItem::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(
+        *this, profile, 1004, fTraits.legacyCheckKey,
+        {fTraits.legacyCheckKey, fTraits.legacyFirstKey, fTraits.legacySecondKey, fTraits.legacyFixKey}, [&] {
+            SetParameter(fTraits.firstKey, GValue(profile.GetString(fTraits.legacyFirstKey).GetReal()));
+            SetParameter(fTraits.secondKey, GValue(profile.GetString(fTraits.legacySecondKey).GetReal()));
+            SetParameter(fTraits.fixKey, GValue(GpetLegacyNumber(profile, fTraits.legacyFixKey) != 0));
+        });
+}
+
+bool GpetPageSizeFitItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const auto* fit = dynamic_cast<const GpetPageSizeFitItem*>(&other);
+    if (!fit) return false;
+    return Length(fTraits.firstKey) == fit->Length(fTraits.firstKey) &&
+           Length(fTraits.secondKey) == fit->Length(fTraits.secondKey);
+}
+
+void GpetPageSizeFitItem::WriteParameters(GOPDFDict& dict)
+{
+    GpetPagePutParameters(*this, dict, {fTraits.firstKey, fTraits.secondKey, fTraits.storedFlagKey, fTraits.fixKey});
+}
+
+void GpetPageSizeFitItem::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Double(fTraits.firstKey);
+    read.Double(fTraits.secondKey);
+    read.Bool(fTraits.storedFlagKey);
+    read.Bool(fTraits.fixKey);
+}
+
+void GpetPageSizeFitItem::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, fTraits.headingId);
+    Line(summary.checkLines, fTraits.gridId);
+    summary.checkLines.Add(GpetMeasurementLine(Length(fTraits.firstKey)));
+    Line(summary.checkLines, 200737);
+    summary.checkLines.Add(GpetMeasurementLine(Length(fTraits.secondKey)));
+    if (GetBoolParameter(fTraits.fixKey)) Line(summary.fixLines, fTraits.fixLineId);
+}

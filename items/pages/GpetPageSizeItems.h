@@ -29,3 +29,46 @@ public:
 
     double GetReal(long key) const;
 };
+
+// The keys, ids and older keys that tell the two grid-fitting items apart.
+struct GpetPageFitTraits {
+    long typeId, titleId, descriptionId;
+    long firstKey, secondKey, storedFlagKey, fixKey;
+    bool columns;
+    long legacyCheckKey, legacyFirstKey, legacySecondKey, legacyFixKey;
+    long headingId, gridId, fixLineId;
+};
+
+// Pages whose format does not fit a grid of columns (type 39) or rows (type 40) given by two
+// lengths; the fix fits the page box to the grid unless a page size item fixes the size.
+class GpetPageSizeFitItem : public GpetProfileItem {
+public:
+    explicit GpetPageSizeFitItem(const GpetPageFitTraits& traits);
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+private:
+    double Length(long key) const;
+    const GpetPageFitTraits& fTraits;
+};
+
+class GpetPageSizeFitToColumns : public GpetPageSizeFitItem {
+public:
+    static constexpr long kTypeID = 39;
+    GpetPageSizeFitToColumns();
+};
+
+class GpetPageSizeFitToRows : public GpetPageSizeFitItem {
+public:
+    static constexpr long kTypeID = 40;
+    GpetPageSizeFitToRows();
+};

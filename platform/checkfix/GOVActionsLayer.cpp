@@ -138,6 +138,8 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangePageBox);
     GOActionRegistry::AddVisitor(new GOVCheckPageBox);
     GOActionRegistry::AddVisitor(new GOVSelectByPageBox);
+    GOActionRegistry::AddVisitor(new GOVCheckPageFormat);
+    GOActionRegistry::AddVisitor(new GOVChangeFitPageToRowsCols);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
     GOActionRegistry::AddVisitor(new GOVSelectObjectsWithOPI);
@@ -355,6 +357,11 @@ void GOVRegisterCheckfixStrings() {
         {kStrPageBoxWrongSize, "Page box does not have the required size"},
         {kStrTitleCheckPageBox, "Check page box size"},
         {kStrTitleSelectByPageBox, "Select pages by page box size"},
+        {kStrPageFormatOffGrid, "Page format does not fit the grid"},
+        {kStrTitleCheckPageFormat, "Check page format against a grid"},
+        {kStrPageFittedToGrid, "Page format fitted to the grid"},
+        {kStrPageNotFittedToGrid, "Page format could not be fitted to the grid"},
+        {kStrTitleChangeFitPageToRowsCols, "Fit page format to rows or columns"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},
         {kStrBindingChanged, "Binding side changed"},

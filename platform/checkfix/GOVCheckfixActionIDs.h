@@ -99,6 +99,8 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionChangePageBox = 1954,
     kGOVActionCheckPageBox = 1955,
     kGOVActionSelectByPageBox = 1956,
+    kGOVActionCheckPageFormat = 1957,
+    kGOVActionChangeFitPageToRowsCols = 1958,
     kGOVActionCheckBinding = 1761,
     kGOVActionChangeBinding = 1762,
     kGOVActionSelectObjectsWithOPI = 1611,

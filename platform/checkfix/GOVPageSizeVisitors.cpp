@@ -389,3 +389,185 @@ void GOVSelectByPageBox::LoadSelf(const GOVisitorSettings& s)
     d.GetBoolean(7, fAllowTurned);
     d.GetBoolean(8, fCombineWithOr);
 }
+
+// GOVPageGridSupport ------------------------------------------------------------------------
+
+bool GOVPageGridSupport::Fits(double length, double cell, double gap)
+{
+    if (!(cell > 0) || !std::isfinite(cell) || !std::isfinite(gap)) return false;
+    return std::fabs(Nearest(length, cell, gap) - length) <= kGridTolerance;
+}
+
+double GOVPageGridSupport::Nearest(double length, double cell, double gap)
+{
+    if (!(cell > 0) || !std::isfinite(cell) || !std::isfinite(gap) || cell + gap <= 0) return length;
+    // n cells and n - 1 gaps: length + gap = n * (cell + gap).
+    const double n = std::max(1.0, std::round((length + gap) / (cell + gap)));
+    return n * cell + (n - 1) * gap;
+}
+
+namespace {
+const GName kAttrColumnCell("ColumnCell");
+const GName kAttrColumnGap("ColumnGap");
+const GName kAttrRowCell("RowCell");
+const GName kAttrRowGap("RowGap");
+
+void SaveGrid(GOPDFDict& d, double cc, double cg, double rc, double rg, bool a, bool b, long boxType)
+{
+    d.PutReal(1, cc);
+    d.PutReal(2, cg);
+    d.PutReal(3, rc);
+    d.PutReal(4, rg);
+    d.PutBoolean(5, a);
+    d.PutBoolean(6, b);
+    d.PutInteger(7, boxType);
+}
+
+void LoadGrid(const GOPDFDict& d, double& cc, double& cg, double& rc, double& rg, bool& a, bool& b, long& boxType)
+{
+    d.GetReal(1, cc);
+    d.GetReal(2, cg);
+    d.GetReal(3, rc);
+    d.GetReal(4, rg);
+    d.GetBoolean(5, a);
+    d.GetBoolean(6, b);
+    d.GetInteger(7, boxType);
+}
+}  // namespace
+
+// GOVCheckPageFormat ------------------------------------------------------------------------
+
+GOVCheckPageFormat::GOVCheckPageFormat(double columnCell, double columnGap, double rowCell, double rowGap,
+                                       bool checkColumns, bool checkRows, long boxType)
+    : GOVDefaultCheck(kGOVActionCheckPageFormat, 1, kStrTitleCheckPageFormat), fColumnCell(columnCell),
+      fColumnGap(columnGap), fRowCell(rowCell), fRowGap(rowGap), fCheckColumns(checkColumns), fCheckRows(checkRows),
+      fBoxType(boxType)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckPageFormat::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageFormatOffGrid)) c->AddVariableName("PageSize");
+}
+
+void GOVCheckPageFormat::Visit(GOPage& page)
+{
+    const GRect box = page.GetPageBox(fBoxType);
+    const bool columnsFit = !fCheckColumns || GOVPageGridSupport::Fits(box.Width(), fColumnCell, fColumnGap);
+    const bool rowsFit = !fCheckRows || GOVPageGridSupport::Fits(box.Height(), fRowCell, fRowGap);
+    if (columnsFit && rowsFit) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "PageSize", GrValue(SizeText(box.Width(), box.Height())));
+    LogCurrentObject(values);
+}
+
+void GOVCheckPageFormat::InitializeAttributes()
+{
+    AddAttribute(kAttrColumnCell, GValue(fColumnCell));
+    AddAttribute(kAttrColumnGap, GValue(fColumnGap));
+    AddAttribute(kAttrRowCell, GValue(fRowCell));
+    AddAttribute(kAttrRowGap, GValue(fRowGap));
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+}
+
+void GOVCheckPageFormat::UpdateSelf()
+{
+    fColumnCell = GetAttribute(kAttrColumnCell).GetDouble();
+    fColumnGap = GetAttribute(kAttrColumnGap).GetDouble();
+    fRowCell = GetAttribute(kAttrRowCell).GetDouble();
+    fRowGap = GetAttribute(kAttrRowGap).GetDouble();
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+}
+
+void GOVCheckPageFormat::SaveSelf(GOVisitorSettings& s) const
+{
+    SaveGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fCheckColumns, fCheckRows, fBoxType);
+}
+
+void GOVCheckPageFormat::LoadSelf(const GOVisitorSettings& s)
+{
+    LoadGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fCheckColumns, fCheckRows, fBoxType);
+}
+
+// GOVChangeFitPageToRowsCols ----------------------------------------------------------------
+
+GOVChangeFitPageToRowsCols::GOVChangeFitPageToRowsCols(bool fitColumns, bool fitRows, double columnCell,
+                                                       double columnGap, double rowCell, double rowGap, long boxType)
+    : GOVDefaultChange(kGOVActionChangeFitPageToRowsCols, 1, kStrTitleChangeFitPageToRowsCols), fFitColumns(fitColumns),
+      fFitRows(fitRows), fColumnCell(columnCell), fColumnGap(columnGap), fRowCell(rowCell), fRowGap(rowGap),
+      fBoxType(boxType)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeFitPageToRowsCols::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageFittedToGrid)) {
+        c->AddVariableName("PageNumber");
+        c->AddVariableName("OldSize");
+        c->AddVariableName("NewSize");
+    }
+}
+
+void GOVChangeFitPageToRowsCols::Visit(GOPage& page)
+{
+    const GRect box = page.GetPageBox(fBoxType);
+    if ((fFitColumns && !(fColumnCell > 0)) || (fFitRows && !(fRowCell > 0))) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "OldSize", GrValue(SizeText(box.Width(), box.Height())));
+        GrSetNamedValue(values, "Reason", GrValue(GString("the grid has no positive cell length")));
+        GOVLogFixFailure(*this, fFailure, kStrPageNotFittedToGrid, values);
+        return;
+    }
+    const double width = fFitColumns ? GOVPageGridSupport::Nearest(box.Width(), fColumnCell, fColumnGap) : box.Width();
+    const double height = fFitRows ? GOVPageGridSupport::Nearest(box.Height(), fRowCell, fRowGap) : box.Height();
+    if (std::fabs(width - box.Width()) <= GOPage::AbsolutePrecision &&
+        std::fabs(height - box.Height()) <= GOPage::AbsolutePrecision)
+        return;
+    const double cx = (box.left + box.right) / 2, cy = (box.bottom + box.top) / 2;
+    const GRect fitted(cx - width / 2, cy - height / 2, cx + width / 2, cy + height / 2);
+    const GRect media = page.GetPageBox(GOPage::kMediaBox);
+    if (!media.Contains(fitted)) {
+        const GRect grown(std::min(media.left, fitted.left), std::min(media.bottom, fitted.bottom),
+                          std::max(media.right, fitted.right), std::max(media.top, fitted.top));
+        page.SetPageBox(GOPage::kMediaBox, grown);
+        if (!page.GetPageBox(GOPage::kCropBox, true).IsEmpty()) page.SetPageBox(GOPage::kCropBox, grown);
+    }
+    page.SetPageBox(fBoxType, fitted);
+    GOVChangeLogger::GetInstance()->LogChange(*this, box, fitted);
+    GrNamedValues values;
+    GrSetNamedValue(values, "PageNumber", GrValue(page.GetPageIndex() + 1));
+    GrSetNamedValue(values, "OldSize", GrValue(SizeText(box.Width(), box.Height())));
+    GrSetNamedValue(values, "NewSize", GrValue(SizeText(width, height)));
+    LogCurrentObject(values);
+}
+
+void GOVChangeFitPageToRowsCols::InitializeAttributes()
+{
+    AddAttribute(kAttrColumnCell, GValue(fColumnCell));
+    AddAttribute(kAttrColumnGap, GValue(fColumnGap));
+    AddAttribute(kAttrRowCell, GValue(fRowCell));
+    AddAttribute(kAttrRowGap, GValue(fRowGap));
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+}
+
+void GOVChangeFitPageToRowsCols::UpdateSelf()
+{
+    fColumnCell = GetAttribute(kAttrColumnCell).GetDouble();
+    fColumnGap = GetAttribute(kAttrColumnGap).GetDouble();
+    fRowCell = GetAttribute(kAttrRowCell).GetDouble();
+    fRowGap = GetAttribute(kAttrRowGap).GetDouble();
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+}
+
+void GOVChangeFitPageToRowsCols::SaveSelf(GOVisitorSettings& s) const
+{
+    SaveGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fFitColumns, fFitRows, fBoxType);
+}
+
+void GOVChangeFitPageToRowsCols::LoadSelf(const GOVisitorSettings& s)
+{
+    LoadGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fFitColumns, fFitRows, fBoxType);
+}

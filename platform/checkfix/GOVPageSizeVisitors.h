@@ -144,3 +144,65 @@ private:
     bool fAllowTurned;
     bool fCombineWithOr = false;
 };
+
+// Page formats on a grid: a length fits a grid of cell length a and gap b when it is
+// n * a + (n - 1) * b for a whole n >= 1 (within kGridTolerance). Columns judge the width of
+// the page box, rows its height.
+class GOVPageGridSupport {
+public:
+    static constexpr double kGridTolerance = 0.5;
+    // Whether the length fits; a grid whose cell length is not positive fits nothing.
+    static bool Fits(double length, double cell, double gap);
+    // The fitting length nearest to the length (at least one cell); the length itself for a
+    // grid without positive cell length.
+    static double Nearest(double length, double cell, double gap);
+};
+
+// Reports every selected page whose page box of the type does not fit the column grid
+// (checkColumns: its width) or the row grid (checkRows: its height). Logs "PageSize".
+class GOVCheckPageFormat : public GOVDefaultCheck {
+public:
+    GOVCheckPageFormat(double columnCell = 0, double columnGap = 0, double rowCell = 0, double rowGap = 0,
+                       bool checkColumns = true, bool checkRows = false, long boxType = 1);
+    GOV_DECLARE_CLONE(GOVCheckPageFormat)
+    void Visit(GOPage& page) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    double fColumnCell, fColumnGap, fRowCell, fRowGap;
+    bool fCheckColumns, fCheckRows;
+    long fBoxType;
+};
+
+// Gives the page box of the type of every selected page the nearest width (fitColumns) or
+// height (fitRows) that fits the grid, around the box's centre; the media box (and crop box)
+// grow to hold it. The content keeps its place and scale. A grid without positive cell
+// length is refused and logged as a failure. Logs "PageNumber", "OldSize" and "NewSize".
+class GOVChangeFitPageToRowsCols : public GOVDefaultChange {
+public:
+    GOVChangeFitPageToRowsCols(bool fitColumns = true, bool fitRows = false, double columnCell = 0,
+                               double columnGap = 0, double rowCell = 0, double rowGap = 0, long boxType = 1);
+    GOV_DECLARE_CLONE(GOVChangeFitPageToRowsCols)
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+    void Visit(GOPage& page) override;
+    void LogConfiguration() override;
+
+protected:
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool fFitColumns, fFitRows;
+    double fColumnCell, fColumnGap, fRowCell, fRowGap;
+    long fBoxType;
+    GrRecordConfiguration* fFailure = nullptr;
+};

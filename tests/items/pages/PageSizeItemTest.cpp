@@ -185,4 +185,127 @@ TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows)
     for (const char* word : {"Right", "Letter", "Close"}) EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
+template <class Item> std::unique_ptr<Item> NewFit(double a, double b, bool fix)
+{
+    auto item = std::make_unique<Item>();
+    item->SetDefaults();
+    const long first = Item::kTypeID == 39 ? 6014 : 6016;
+    item->SetParameter(first, GValue(a));
+    item->SetParameter(first + 1, GValue(b));
+    item->SetParameter(Item::kTypeID == 39 ? 6030 : 6031, GValue(fix));
+    return item;
+}
+
+TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSizeFix)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<GpetProfileItem>()> make;
+        bool pageSizeFix;
+        Strings check, fix;
+    } cases[] = {
+        {"columns", [] { return NewFit<GpetPageSizeFitToColumns>(100, 10, true); }, false,
+         {"Check page format against a grid ColumnCell=100.000000 ColumnGap=10.000000 RowCell=0.000000 RowGap=0.000000 BoxType=1"},
+         {"Fit page format to rows or columns ColumnCell=100.000000 ColumnGap=10.000000 RowCell=0.000000 RowGap=0.000000 BoxType=1"}},
+        {"rows", [] { return NewFit<GpetPageSizeFitToRows>(50, 5, true); }, false,
+         {"Check page format against a grid ColumnCell=0.000000 ColumnGap=0.000000 RowCell=50.000000 RowGap=5.000000 BoxType=1"},
+         {"Fit page format to rows or columns ColumnCell=0.000000 ColumnGap=0.000000 RowCell=50.000000 RowGap=5.000000 BoxType=1"}},
+        {"rows, page size fixes", [] { return NewFit<GpetPageSizeFitToRows>(50, 5, true); }, true,
+         {"Check page format against a grid ColumnCell=0.000000 ColumnGap=0.000000 RowCell=50.000000 RowGap=5.000000 BoxType=1"}, {}},
+        {"columns, fix off", [] { return NewFit<GpetPageSizeFitToColumns>(100, 10, false); }, false,
+         {"Check page format against a grid ColumnCell=100.000000 ColumnGap=10.000000 RowCell=0.000000 RowGap=0.000000 BoxType=1"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile profile;
+        profile.Add(*NewItem({{6018, GValue(c.pageSizeFix)}}));
+        auto item = c.make();
+        GpetVisitorList check, fix;
+        item->CreateCheckVisitors(&profile.Get(), check);
+        item->CreateFixVisitors(&profile.Get(), true, fix);
+        EXPECT_EQ(Describe(check), c.check);
+        EXPECT_EQ(Describe(fix), c.fix);
+    }
+}
+
+TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe)
+{
+    GmProfile store;
+    for (GpetProfileItem* item : {static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToColumns>(100, 10, true).release()),
+                                  static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToRows>(50.5, 0, false).release())}) {
+        std::unique_ptr<GpetProfileItem> owned(item);
+        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+        item->Save(settings);
+        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(SameItemParameters(*back, *item)) << item->GetID();
+    }
+
+    ScopedLegacyKeys legacyKeys;
+    const long allKeys[] = {7006, 7007, 7008, 7311, 7009, 7010, 7011, 7312};
+    for (bool columnsFirst : {true, false}) {
+        SCOPED_TRACE(columnsFirst ? "columns first" : "rows first");
+        GmProfile legacy;
+        legacy.Put(1004, GString("1"));
+        for (auto kv : {std::pair<long, const char*>{7006, "1"}, {7007, "120"}, {7008, "12.5"}, {7311, "1"},
+                        {7009, "1"}, {7010, "80"}, {7011, "4"}, {7312, "0"}})
+            legacy.Put(kv.first, GString(kv.second));
+        GpetPageSizeFitToColumns columns;
+        GpetPageSizeFitToRows rows;
+        columns.SetDefaults();
+        rows.SetDefaults();
+        if (columnsFirst) {
+            EXPECT_EQ(columns.ImportFromLegacyProfile(legacy), 1);
+            EXPECT_EQ(rows.ImportFromLegacyProfile(legacy), 1);
+        } else {
+            EXPECT_EQ(rows.ImportFromLegacyProfile(legacy), 1);
+            EXPECT_EQ(columns.ImportFromLegacyProfile(legacy), 1);
+        }
+        EXPECT_EQ(columns.GetParameter(6014)->GetDouble(), 120.0);
+        EXPECT_EQ(columns.GetParameter(6015)->GetDouble(), 12.5);
+        EXPECT_TRUE(columns.GetBoolParameter(6030));
+        EXPECT_EQ(rows.GetParameter(6016)->GetDouble(), 80.0);
+        EXPECT_FALSE(rows.GetBoolParameter(6031));
+        for (long key : allKeys) EXPECT_FALSE(legacy.Has(key)) << key;
+    }
+
+    GmProfile a, b;
+    EXPECT_TRUE(NewFit<GpetPageSizeFitToColumns>(100, 10, true)->IsEqualTo(*NewFit<GpetPageSizeFitToColumns>(100, 10, false), a, b));
+    EXPECT_FALSE(NewFit<GpetPageSizeFitToColumns>(100, 10, true)->IsEqualTo(*NewFit<GpetPageSizeFitToColumns>(100, 11, true), a, b));
+
+    GpetItemSummary summary;
+    NewFit<GpetPageSizeFitToRows>(50, 5, true)->DescribeSettings(summary);
+    std::vector<int32_t> check;
+    for (const auto& line : summary.checkLines) check.push_back(line.GetID());
+    EXPECT_EQ(check, (std::vector<int32_t>{200739, 200740, 0, 200737, 0}));
+    ASSERT_EQ(summary.fixLines.GetSize(), 1u);
+    EXPECT_EQ(summary.fixLines[0].GetID(), 200741);
+}
+
+TEST_F(PageSizeItem, PagesOffTheColumnGridAreReportedAndFitted)
+{
+    if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf")) GTEST_SKIP() << "tools missing";
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 320 400]", "0 0 1 rg 10 10 50 50 re f");  // three columns of 100, gaps of 10
+    pdf.AddPage("/MediaBox [0 0 300 400]", "0 0 1 rg 10 10 50 50 re f");
+    pdf.AddPage("/MediaBox [0 0 100 400]", "0 0 1 rg 10 10 50 50 re f");
+    const std::string input = TempPath("grid.pdf"), output = TempPath("grid-fixed.pdf");
+    ASSERT_TRUE(pdf.WriteTo(input));
+
+    ItemTestProfile checkOnly;
+    checkOnly.Add(*NewFit<GpetPageSizeFitToColumns>(100, 10, false));
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageFormatOffGrid), 1u);
+
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*NewFit<GpetPageSizeFitToColumns>(100, 10, true));
+    const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+    EXPECT_EQ(CountFindings(ids, kStrPageFittedToGrid), 1u);
+    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    const std::string info = ToolOutput("pdfinfo -f 1 -l 3", output);
+    for (const char* size : {"Page +1 size: +320 x 400", "Page +2 size: +320 x 400", "Page +3 size: +100 x 400"})
+        EXPECT_TRUE(std::regex_search(info, std::regex(size))) << size << "\n" << info;
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrPageFormatOffGrid), 0u);
+}
+
 }  // namespace
