@@ -3,6 +3,7 @@
 #include "GpetAnnotationItems.h"
 #include "GpetBinding.h"
 #include "GpetColorICCItems.h"
+#include "GpetColorICCTagItems.h"
 #include "GpetColorImpureGray.h"
 #include "GpetColorManagement.h"
 #include "GpetColorNoOfSeparations.h"
@@ -43,6 +44,10 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetColorManagement::kTypeID, &Create<GpetColorManagement>);
         GpetRegisterItemClass(GpetColorICCBased::kTypeID, &Create<GpetColorICCBased>);
         GpetRegisterItemClass(GpetColorICCDefaultColorSpaces::kTypeID, &Create<GpetColorICCDefaultColorSpaces>);
+        GpetRegisterItemClass(GpetColorICCXText::kTypeID, &Create<GpetColorICCXText>);
+        GpetRegisterItemClass(GpetColorICCXImage::kTypeID, &Create<GpetColorICCXImage>);
+        GpetRegisterItemClass(GpetColorICCTaggedText::kTypeID, &Create<GpetColorICCTaggedText>);
+        GpetRegisterItemClass(GpetColorICCTaggedImage::kTypeID, &Create<GpetColorICCTaggedImage>);
         return true;
     }();
     (void)registered;

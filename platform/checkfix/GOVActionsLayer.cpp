@@ -18,6 +18,7 @@
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
 #include "GOVDefaultColorVisitors.h"
+#include "GOVICCTagVisitors.h"
 #include "GOVConvertColorVisitors.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDocInfoVisitors.h"
@@ -110,6 +111,9 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByColorSpace);
     GOActionRegistry::AddVisitor(new GOVCheckDefaultColors);
     GOActionRegistry::AddVisitor(new GOVChangeDefaultColors);
+    GOActionRegistry::AddVisitor(new GOVCheckICCTag);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveICCTagColor);
+    GOActionRegistry::AddVisitor(new GOVChangeICCTagColor);
     GOActionRegistry::AddVisitor(new GOVCheckDocumentDates);
     GOActionRegistry::AddVisitor(new GOVChangeDocumentDates);
     GOActionRegistry::AddVisitor(new GOVCheckDocDataFormat);
@@ -299,6 +303,14 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckDefaultColors, "Check default colour spaces"},
         {kStrDefaultColorsChanged, "Default colour spaces changed"},
         {kStrTitleChangeDefaultColors, "Change default colour spaces"},
+        {kStrICCTagDamaged, "ICC tag with a damaged or unfitting profile"},
+        {kStrICCTagNotReference, "ICC tag differs from the colour-management profile"},
+        {kStrICCTagged, "ICC-tagged colour"},
+        {kStrTitleCheckICCTag, "Check ICC tags"},
+        {kStrICCTagRemoved, "ICC tag removed"},
+        {kStrTitleChangeRemoveICCTagColor, "Remove ICC tags"},
+        {kStrICCTagChanged, "ICC tag changed"},
+        {kStrTitleChangeICCTagColor, "Change ICC tags"},
         {kStrDocumentDateProblem, "Document date missing or invalid"},
         {kStrTitleCheckDocumentDates, "Check document dates"},
         {kStrDocumentDateChanged, "Document date set"},

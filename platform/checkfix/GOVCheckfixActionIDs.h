@@ -60,6 +60,9 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionSelectByColorSpace = 1539,
     kGOVActionCheckDefaultColors = 1540,
     kGOVActionChangeDefaultColors = 1541,
+    kGOVActionCheckICCTag = 1542,
+    kGOVActionChangeRemoveICCTagColor = 1543,
+    kGOVActionChangeICCTagColor = 1544,
     // Separations and spot colours.
     kGOVActionCheckNumSeparations = 1551,
     kGOVActionSelectSpotColor = 1552,

@@ -1,0 +1,69 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// The ICC tag items (category 103), two for text and line art and two for images. The
+// tagged items report ICC-tagged colour and, as their fix, remove the tags; the X items
+// check the tags against the ICC profiles of the profile's colour-management item (set 1
+// for text and line art, set 2 for images) and, as their fix, change the tags to them.
+class GpetColorICCTagItem : public GpetProfileItem {
+public:
+    static constexpr long kCategory = 103;
+    struct Traits {
+        long typeId, titleId, descriptionId;
+        bool images;                // image item (else text and line art)
+        bool reference;             // an X item: checks against the colour-management profiles
+        long modeKey;               // reference mode (X items; 0 for tagged items)
+        long fixKey;
+        long checkGroup;
+        long legacyCheck, legacyMode, legacyFix;   // legacyMode 0 for tagged items
+        long checkLine, fixLine;
+    };
+
+    const Traits& GetTraits() const { return *fTraits; }
+    long GetCheckSelectionGroup() const override { return fTraits->checkGroup; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+protected:
+    explicit GpetColorICCTagItem(const Traits& traits);
+
+private:
+    void AppendSelection(GpetVisitorList& list) const;
+    const Traits* fTraits;
+};
+
+class GpetColorICCXText : public GpetColorICCTagItem {
+public:
+    static constexpr long kTypeID = 73;
+    enum Key : long { kReferenceMode = 11087, kFixOn = 11089 };
+    GpetColorICCXText();
+};
+
+class GpetColorICCXImage : public GpetColorICCTagItem {
+public:
+    static constexpr long kTypeID = 74;
+    enum Key : long { kReferenceMode = 11088, kFixOn = 11090 };
+    GpetColorICCXImage();
+};
+
+class GpetColorICCTaggedText : public GpetColorICCTagItem {
+public:
+    static constexpr long kTypeID = 135;
+    enum Key : long { kFixOn = 11091 };
+    GpetColorICCTaggedText();
+};
+
+class GpetColorICCTaggedImage : public GpetColorICCTagItem {
+public:
+    static constexpr long kTypeID = 136;
+    enum Key : long { kFixOn = 11092 };
+    GpetColorICCTaggedImage();
+};

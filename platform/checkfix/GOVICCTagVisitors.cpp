@@ -1,0 +1,341 @@
+#include "GOVICCTagVisitors.h"
+
+#include <lcms2.h>
+#include <qpdf/QPDF.hh>
+
+#include "GADict.h"
+#include "GAStream.h"
+#include "GException.h"
+#include "GOColor.h"
+#include "GOColorSupport.h"
+#include "GOContent.h"
+#include "GOForm.h"
+#include "GOVCheckColorType.h"
+#include "GOImage.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVDefaultColorVisitors.h"
+#include "GOVRunScope.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+using T = GOColorSpaceResource;
+
+enum SettingsKey : long { kKeyType = 1, kKeyProfile = 2, kKeyState = 3, kKeyCompare = 4, kKeySpaceType = 5 };
+
+GBuffer ProfileBytes(const GCICCProfileRef& profile)
+{
+    if (!profile || !profile->GetHandle()) return GBuffer();
+    auto handle = static_cast<cmsHPROFILE>(profile->GetHandle());
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(handle, nullptr, &size) || size == 0) return GBuffer();
+    std::string bytes(size, '\0');
+    if (!cmsSaveProfileToMem(handle, bytes.data(), &size)) return GBuffer();
+    bytes.resize(size);
+    return GBuffer(std::move(bytes));
+}
+
+GCICCProfileRef ProfileOfBytes(const GBuffer& data)
+{
+    if (data.IsEmpty()) return nullptr;
+    cmsHPROFILE handle = cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize()));
+    return handle ? std::make_shared<GCICCProfile>(handle, GString()) : nullptr;
+}
+
+void SaveProfile(GOVisitorSettings& settings, const GBuffer& data)
+{
+    if (!data.IsEmpty()) settings.GetDict().Put(kKeyProfile, GAStream(settings.GetDoc(), data));
+}
+
+GBuffer LoadProfile(const GOVisitorSettings& settings)
+{
+    GAObject object = settings.GetDict().Get(kKeyProfile);
+    if (!object.IsStream()) return GBuffer();
+    try {
+        return GAStream(object).GetDecodedData(GAStream::kDecodeGeneralized);
+    } catch (const GException&) {
+        return GBuffer();
+    }
+}
+
+// The ICC tag of a painted space: the space itself or the base of an Indexed space.
+std::shared_ptr<GOColorSpaceResource> TagOf(const std::shared_ptr<GOColorSpaceResource>& space)
+{
+    if (!space) return nullptr;
+    if (space->GetType() == T::eICCBased) return space;
+    if (space->GetType() == T::eIndexed && space->GetBaseSpace() && space->GetBaseSpace()->GetType() == T::eICCBased)
+        return space->GetBaseSpace();
+    return nullptr;
+}
+
+// The device (or Lab) space of a tag: the one its profile describes, else the one its
+// number of components gives; null for a tag that fits neither.
+std::shared_ptr<GOColorSpaceResource> DeviceSpaceOf(const GOColorSpaceResource& tag)
+{
+    std::shared_ptr<GOColorSpaceResource> device = GOColorSupport::GetICCSpace(tag);
+    if (device && device->GetNumComponents() == tag.GetNumComponents()) return device;
+    switch (tag.GetNumComponents()) {
+    case 1: return T::GetDeviceGray();
+    case 3: return T::GetDeviceRGB();
+    case 4: return T::GetDeviceCMYK();
+    default: return nullptr;
+    }
+}
+
+bool IsDamaged(const GOColorSpaceResource& tag)
+{
+    std::shared_ptr<GOColorSpaceResource> device = GOColorSupport::GetICCSpace(tag);
+    return !device || device->GetNumComponents() != tag.GetNumComponents();
+}
+
+// The colour-space code (0 grey, 1 RGB, 2 CMYK, 5 Lab; -1 other) of a tag.
+long SpaceCode(const GOColorSpaceResource& tag)
+{
+    std::shared_ptr<GOColorSpaceResource> device = DeviceSpaceOf(tag);
+    if (!device) return -1;
+    switch (device->GetType()) {
+    case T::eDeviceGray: return 0;
+    case T::eDeviceRGB: return 1;
+    case T::eDeviceCMYK: return 2;
+    case T::eLab: return 5;
+    default: return -1;
+    }
+}
+
+// The colour-space code of a profile.
+long SpaceCode(const GCICCProfile& profile)
+{
+    switch (profile.GetICCColorSpace()) {
+    case 2: return 0;
+    case 3: return 1;
+    case 4: return 2;
+    case 8: return 5;
+    default: return -1;
+    }
+}
+
+GString Description(const GOColorSpaceResource& tag)
+{
+    GString text;
+    GOColorSupport::GetICCDescription(tag, text);
+    return text;
+}
+
+QPDFObjectHandle SpaceObjectIn(QPDFObjectHandle owner, const GOColorSpaceResource& space)
+{
+    if (space.IsDevice()) return QPDFObjectHandle::newName("/" + space.GetFamilyName());
+    QPDFObjectHandle object = space.GetObject();
+    QPDF* pdf = owner.getOwningQPDF();
+    if (object.isArray() && object.getArrayNItems() >= 2 && pdf) {
+        QPDFObjectHandle stream = object.getArrayItem(1);
+        if (stream.isIndirect() && stream.getOwningQPDF() != pdf) stream = pdf->copyForeignObject(stream);
+        QPDFObjectHandle copy = QPDFObjectHandle::newArray();
+        copy.appendItem(object.getArrayItem(0));
+        copy.appendItem(stream);
+        return copy;
+    }
+    return QPDFObjectHandle::parse(object.unparse());
+}
+
+// Gives each painted colour of the object whose tag `replace` answers with a new space its
+// new space, keeping the values; images change their stream's /ColorSpace (once each).
+// Returns the changes as "old > new" texts.
+template <class Replace>
+std::vector<GString> ReplaceTags(GOContentObject& object,
+                                 std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>>& doneImages, Replace replace)
+{
+    std::vector<GString> changes;
+    auto note = [&](const GOColorSpaceResource& from, const GOColorSpaceResource& to) {
+        changes.push_back(GOColorSpaceSupport::GetShortColorSpaceName(from, false) + GString(" > ") +
+                          GOColorSpaceSupport::GetShortColorSpaceName(to, false));
+    };
+    if (auto* image = dynamic_cast<GOImageXObject*>(&object)) {
+        const std::shared_ptr<GOColorSpaceResource>& space = image->GetColorSpace();
+        if (!space || space->GetType() != T::eICCBased || image->IsImageMask()) return changes;
+        QPDFObjectHandle stream = image->GetStream();
+        auto done = doneImages.find(stream.getObjGen());
+        if (done != doneImages.end()) {
+            image->SetColorSpace(done->second);
+            return changes;
+        }
+        std::shared_ptr<GOColorSpaceResource> target = replace(*space);
+        if (!target) return changes;
+        doneImages[stream.getObjGen()] = target;
+        stream.getDict().replaceKey("/ColorSpace", SpaceObjectIn(stream, *target));
+        if (QPDF* owner = stream.getOwningQPDF()) GADoc::FromQPDF(owner).SetDirty();
+        note(*space, *target);
+        image->SetColorSpace(target);
+        return changes;
+    }
+    auto* element = dynamic_cast<GOElement*>(&object);
+    if (!element || dynamic_cast<GOImageInterface*>(&object) || dynamic_cast<GOShading*>(&object)) return changes;
+    bool fill = false, stroke = false;
+    GOVPaintedColors(*element, fill, stroke);
+    const GOGraphicState& state = element->GetGraphicState();
+    std::shared_ptr<GOColorSpaceResource> newFill, newStroke;
+    if (fill && state.GetFillColor().GetColorSpace() && state.GetFillColor().GetColorSpace()->GetType() == T::eICCBased)
+        newFill = replace(*state.GetFillColor().GetColorSpace());
+    if (stroke && state.GetStrokeColor().GetColorSpace() && state.GetStrokeColor().GetColorSpace()->GetType() == T::eICCBased)
+        newStroke = replace(*state.GetStrokeColor().GetColorSpace());
+    if (!newFill && !newStroke) return changes;
+    const GOColorSpec oldFill = state.GetFillColor(), oldStroke = state.GetStrokeColor();
+    GOGraphicState& edit = element->EditGraphicState();
+    if (newFill) {
+        edit.SetFillColor(GOColorSpec(newFill, oldFill.GetValues()));
+        note(*oldFill.GetColorSpace(), *newFill);
+    }
+    if (newStroke) {
+        edit.SetStrokeColor(GOColorSpec(newStroke, oldStroke.GetValues()));
+        note(*oldStroke.GetColorSpace(), *newStroke);
+    }
+    return changes;
+}
+
+void LogChanges(GOVisitorBase& visitor, const std::vector<GString>& changes)
+{
+    if (changes.empty()) return;
+    if (GOVRunScope* scope = visitor.GetRunScope()) scope->MarkChanged();
+    GString text;
+    for (size_t i = 0; i < changes.size(); ++i) text += (i ? GString(", ") : GString()) + changes[i];
+    GrNamedValues values;
+    GrSetNamedValue(values, "ColorSpace", GrValue(text));
+    visitor.LogCurrentObject(values);
+}
+}  // namespace
+
+// GOVCheckICCTag ----------------------------------------------------------------------------
+
+GOVCheckICCTag::GOVCheckICCTag(CheckType type, const GCICCProfileRef& profile)
+    : GOVDefaultCheck(kGOVActionCheckICCTag, 1, kStrTitleCheckICCTag), fType(type), fProfile(profile),
+      fProfileData(ProfileBytes(profile))
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckICCTag::LogConfiguration()
+{
+    const long message = fType == kDamaged ? kStrICCTagDamaged : fType == kNotReference ? kStrICCTagNotReference : kStrICCTagged;
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(message)) c->AddVariableName("ICCProfile");
+}
+
+void GOVCheckICCTag::Visit(GOContentObject& object)
+{
+    if (fType == kNotReference && (!fProfile || fProfileData.IsEmpty())) return;
+    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) {
+        std::shared_ptr<GOColorSpaceResource> tag = TagOf(painted.space);
+        if (!tag) continue;
+        bool report = false;
+        switch (fType) {
+        case kAnyTag: report = true; break;
+        case kDamaged: report = IsDamaged(*tag); break;
+        case kNotReference:
+            report = !IsDamaged(*tag) && SpaceCode(*tag) == SpaceCode(*fProfile) && !(tag->GetICCData() == fProfileData);
+            break;
+        }
+        if (!report) continue;
+        GrNamedValues values;
+        GrSetNamedValue(values, "ICCProfile", GrValue(Description(*tag)));
+        LogCurrentObject(values);
+        return;   // one finding per object
+    }
+}
+
+void GOVCheckICCTag::SaveSelf(GOVisitorSettings& settings) const
+{
+    settings.GetDict().PutInteger(kKeyType, fType);
+    SaveProfile(settings, fProfileData);
+}
+
+void GOVCheckICCTag::LoadSelf(const GOVisitorSettings& settings)
+{
+    long type = fType;
+    settings.GetDict().GetInteger(kKeyType, type);
+    fType = CheckType(type);
+    fProfileData = LoadProfile(settings);
+    fProfile = ProfileOfBytes(fProfileData);
+}
+
+// GOVChangeRemoveICCTagColor ----------------------------------------------------------------
+
+GOVChangeRemoveICCTagColor::GOVChangeRemoveICCTagColor(State state)
+    : GOVDefaultChange(kGOVActionChangeRemoveICCTagColor, 1, kStrTitleChangeRemoveICCTagColor), fState(state)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeRemoveICCTagColor::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICCTagRemoved)) c->AddVariableName("ColorSpace");
+}
+
+void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object)
+{
+    if (fState != kRemove) return;
+    LogChanges(*this, ReplaceTags(object, fDoneImages, [](const GOColorSpaceResource& tag) { return DeviceSpaceOf(tag); }));
+}
+
+void GOVChangeRemoveICCTagColor::SaveSelf(GOVisitorSettings& settings) const { settings.GetDict().PutInteger(kKeyState, fState); }
+
+void GOVChangeRemoveICCTagColor::LoadSelf(const GOVisitorSettings& settings)
+{
+    long state = fState;
+    settings.GetDict().GetInteger(kKeyState, state);
+    fState = State(state);
+}
+
+// GOVChangeICCTagColor ----------------------------------------------------------------------
+
+GOVChangeICCTagColor::GOVChangeICCTagColor(bool compareWithReference, State state)
+    : GOVDefaultChange(kGOVActionChangeICCTagColor, 1, kStrTitleChangeICCTagColor), fCompare(compareWithReference),
+      fState(state)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeICCTagColor::CreateColorSpace(const GCICCProfileRef& profile, long colorSpaceType)
+{
+    fSpaceType = colorSpaceType;
+    fProfile = profile;
+    fProfileData = ProfileBytes(profile);
+    fSpace = profile && SpaceCode(*profile) == colorSpaceType ? GOColorSupport::CreateGOICCSpace(*profile) : nullptr;
+}
+
+void GOVChangeICCTagColor::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICCTagChanged)) c->AddVariableName("ColorSpace");
+}
+
+bool GOVChangeICCTagColor::Concerns(const GOColorSpaceResource& tag) const
+{
+    if (SpaceCode(tag) != fSpaceType || tag.GetNumComponents() != fSpace->GetNumComponents()) return false;
+    return !fCompare || !(tag.GetICCData() == fProfileData);
+}
+
+void GOVChangeICCTagColor::Visit(GOContentObject& object)
+{
+    if (fState != kChange || !fSpace) return;
+    LogChanges(*this, ReplaceTags(object, fDoneImages, [this](const GOColorSpaceResource& tag) {
+                   return Concerns(tag) ? fSpace : std::shared_ptr<GOColorSpaceResource>();
+               }));
+}
+
+void GOVChangeICCTagColor::SaveSelf(GOVisitorSettings& settings) const
+{
+    settings.GetDict().PutInteger(kKeyState, fState);
+    settings.GetDict().PutBoolean(kKeyCompare, fCompare);
+    settings.GetDict().PutInteger(kKeySpaceType, fSpaceType);
+    SaveProfile(settings, fProfileData);
+}
+
+void GOVChangeICCTagColor::LoadSelf(const GOVisitorSettings& settings)
+{
+    long state = fState, spaceType = fSpaceType;
+    settings.GetDict().GetInteger(kKeyState, state);
+    settings.GetDict().GetBoolean(kKeyCompare, fCompare);
+    settings.GetDict().GetInteger(kKeySpaceType, spaceType);
+    fState = State(state);
+    CreateColorSpace(ProfileOfBytes(LoadProfile(settings)), spaceType);
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include <memory>
+#include <map>
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GCICCProfile.h"
+#include "GOVFamilies.h"
+
+class GOColorSpaceResource;
+class GOElement;
+class GOImageXObject;
+
+// ICC tags: the ICC-based spaces that selected objects paint with (fill, stroke, image
+// samples; also as the base of an Indexed space).
+
+// Reports ICC tags of the selected objects, by CheckType:
+//   0 tags that are damaged: the profile cannot be read, or its colour space does not fit
+//     the space's number of components;
+//   1 tags of the reference profile's colour space whose profile is not the reference
+//     profile (byte for byte); without a reference profile nothing is reported;
+//   2 every ICC tag.
+// Each finding logs "ICCProfile", the description of the tag's profile (empty when none).
+class GOVCheckICCTag : public GOVDefaultCheck {
+public:
+    enum CheckType : long { kDamaged = 0, kNotReference = 1, kAnyTag = 2 };
+
+    GOVCheckICCTag(CheckType type = kAnyTag, const GCICCProfileRef& profile = nullptr);
+    GOV_DECLARE_CLONE(GOVCheckICCTag)
+
+    CheckType GetCheckType() const { return fType; }
+    const GCICCProfileRef& GetProfile() const { return fProfile; }
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    CheckType fType;
+    GCICCProfileRef fProfile;
+    GBuffer fProfileData;   // the reference profile's bytes
+};
+
+// Replaces the ICC tag of selected objects by the device (or Lab) space the tag's profile
+// describes colours in; the colour values stay. Images change their /ColorSpace entry. Logs
+// "ColorSpace" (old and new space) per changed object. State 1 changes; other states leave
+// the objects as they are.
+class GOVChangeRemoveICCTagColor : public GOVDefaultChange {
+public:
+    enum State : long { kRemove = 1 };
+    explicit GOVChangeRemoveICCTagColor(State state = kRemove);
+    GOV_DECLARE_CLONE(GOVChangeRemoveICCTagColor)
+
+    State GetState() const { return fState; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    State fState;
+    // Image streams already changed, with their new space (later uses of them take it).
+    std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fDoneImages;
+};
+
+// Tags the selected objects' ICC-tagged colour of one colour space (set by CreateColorSpace:
+// 0 grey, 1 RGB, 2 CMYK, 5 Lab, as the tag's profile or, for a damaged tag, its number of
+// components says) with a new profile; the colour values stay. With compareWithReference
+// only tags whose profile differs from the new one change; otherwise every tag of the space
+// does (damaged ones included). Without a profile nothing changes. Logs "ColorSpace" per
+// changed object. State 1 changes; other states leave the objects as they are.
+class GOVChangeICCTagColor : public GOVDefaultChange {
+public:
+    enum State : long { kChange = 1 };
+    GOVChangeICCTagColor(bool compareWithReference = true, State state = kChange);
+    GOV_DECLARE_CLONE(GOVChangeICCTagColor)
+
+    void CreateColorSpace(const GCICCProfileRef& profile, long colorSpaceType);
+    bool GetCompareWithReference() const { return fCompare; }
+    long GetColorSpaceType() const { return fSpaceType; }
+    const GCICCProfileRef& GetProfile() const { return fProfile; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool Concerns(const GOColorSpaceResource& space) const;
+
+    bool fCompare;
+    State fState;
+    long fSpaceType = -1;
+    GCICCProfileRef fProfile;
+    GBuffer fProfileData;
+    std::shared_ptr<GOColorSpaceResource> fSpace;
+    // Image streams already changed, with their new space (later uses of them take it).
+    std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fDoneImages;
+};
