@@ -72,6 +72,11 @@ Strings Describe(GpetVisitorList& list)
 GValue On() { return GValue(true); }
 GValue Num(long v) { return GValue(v); }
 
+bool QpdfAccepts(const std::string& path)
+{
+    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode == 0;
+}
+
 const std::string kRegion = "Select objects by their place on the page";
 
 TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters)
@@ -250,6 +255,67 @@ TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags)
     }
 }
 
+TEST_F(AnnotationItems, PrintableAreaAcceptsTheEquivalentAnnotationSetup)
+{
+    ASSERT_TRUE(Make(126)) << "form-field item";
+    struct Case {
+        const char* name;
+        bool textInRegion, otherComplete, addFormFields;
+        long severity;
+        bool stricter;
+    } cases[] = {
+        {"complete set-up", false, true, true, 1, true},
+        {"severity 2 counts", false, true, true, 2, true},
+        {"one item at severity 0", false, true, true, 0, false},
+        {"text item limited to a region", true, true, true, 1, false},
+        {"other item lacks a flag", false, false, true, 1, false},
+        {"no form-field item", false, true, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile mine, theirs;
+        mine.Add(*Make(6, {{100004, Num(0)}}));
+        mine.Add(*Make(121, {{28000, On()}, {28001, On()}, {28002, On()}, {28003, GValue(c.textInRegion)}, {100004, Num(c.severity)}}));
+        mine.Add(*Make(122, {{28006, On()}, {28007, On()}, {28008, On()}, {28009, On()}, {28010, GValue(c.otherComplete)},
+                             {100004, Num(c.severity)}}));
+        if (c.addFormFields) mine.Add(*Make(126, {{100004, Num(c.severity)}}));
+        auto weak = Make(6, {{100004, Num(0)}}), strict = Make(6, {{100004, Num(1)}});
+        theirs.Add(*strict);
+        EXPECT_EQ(weak->IsAtLeastAsStrictAs(*strict, mine.Get(), theirs.Get()), c.stricter);
+        EXPECT_EQ(weak->IsEqualTo(*strict, mine.Get(), theirs.Get()), c.stricter);
+        EXPECT_EQ(strict->IsEqualTo(*weak, theirs.Get(), mine.Get()), c.stricter);
+    }
+}
+
+TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash)
+{
+    // /Annots with a null, a number and a reference to a missing object; a link whose
+    // action chain runs in a circle; an annotation without /Rect or /Subtype.
+    PdfBuilder b;
+    const int loop = b.ReserveObject();
+    b.SetObject(loop, "<< /S /GoTo /D [0 /Fit] /Next " + std::to_string(loop) + " 0 R >>");
+    const int link = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A " + std::to_string(loop) + " 0 R >>");
+    const int bare = b.AddObject("<< /Type /Annot /F 4 >>");
+    const int text = b.AddObject("<< /Type /Annot /Subtype /Text /Rect [1 2] /F 4 >>");
+    b.AddPage("/MediaBox [0 0 100 100] /Annots [null 7 99 0 R " + std::to_string(link) + " 0 R " + std::to_string(bare) +
+                  " 0 R " + std::to_string(text) + " 0 R]",
+              "");
+    const std::string input = std::string(TARVEX_BINARY_DIR) + "/annotation-items-damaged.pdf";
+    const std::string output = std::string(TARVEX_BINARY_DIR) + "/annotation-items-damaged-out.pdf";
+    ASSERT_TRUE(b.WriteTo(input));
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*Make(139, {{3, On()}}));
+    profile.Add(*Make(122, {{28010, On()}, {28016, On()}}));
+    profile.Add(*Make(121, {{28000, On()}}));
+    profile.Add(*Make(6, {{30039, On()}}));
+    const auto ids = RunItemProfile(profile, input, output);
+    EXPECT_EQ(CountFindings(ids, kStrExternalLink), 0u);
+    EXPECT_EQ(CountFindings(ids, kStrAnnotationRemoved), 1u);   // the annotation without a subtype
+    EXPECT_EQ(CountFindings(ids, kStrAnnotationType), 1u);      // the note
+    if (HasTestTool("qpdf")) EXPECT_TRUE(QpdfAccepts(output));
+}
+
 TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)
 {
     ScopedLegacyKeys legacyKeys;
@@ -369,11 +435,6 @@ int CountSubtype(const std::string& path, const std::string& subtype)
                                            subtype + "\"'")
                                 .output;
     return std::atoi(out.c_str());
-}
-
-bool QpdfAccepts(const std::string& path)
-{
-    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode == 0;
 }
 
 struct RunCase {
