@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include <lcms2.h>
-
 #include "GAArray.h"
 #include "GAStream.h"
 #include "GException.h"
 #include "GCColorManipulation.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVICCProfileData.h"
 #include "GOVisitorSettings.h"
 
 GOVPushCMMLevel::GOVPushCMMLevel() : GOVSettings(kGOVActionPushCMMLevel, 1, kStrTitlePushCMMLevel) {}
@@ -35,30 +34,16 @@ enum SettingsKey : long { kKeyCalls = 2, kKeyProfiles = 3, kKeyMembers = 4 };
 
 constexpr int32_t kColorTypes[] = {E::kColorGray, E::kColorRGB, E::kColorCMYK, E::kColorLab};
 
-GAObject ProfileStream(const GADoc& doc, const GCICCProfile& profile)
-{
-    auto handle = static_cast<cmsHPROFILE>(profile.GetHandle());
-    cmsUInt32Number size = 0;
-    if (!handle || !cmsSaveProfileToMem(handle, nullptr, &size) || size == 0) return GAStream(doc, GBuffer());
-    std::string bytes(size, '\0');
-    if (!cmsSaveProfileToMem(handle, bytes.data(), &size)) return GAStream(doc, GBuffer());
-    bytes.resize(size);
-    return GAStream(doc, GBuffer(std::move(bytes)));
-}
+GAObject ProfileStream(const GADoc& doc, const GCICCProfileRef& profile) { return GAStream(doc, GOVICCProfileBytes(profile)); }
 
 GCICCProfileRef ProfileOfStream(const GAObject& object)
 {
     if (!object.IsStream()) return nullptr;
-    GBuffer data;
     try {
-        data = GAStream(object).GetDecodedData(GAStream::kDecodeGeneralized);
+        return GOVICCProfileFromBytes(GAStream(object).GetDecodedData(GAStream::kDecodeGeneralized));
     } catch (const GException&) {
         return nullptr;
     }
-    if (data.IsEmpty()) return nullptr;
-    cmsHPROFILE handle = cmsOpenProfileFromMem(data.GetData(), static_cast<cmsUInt32Number>(data.GetSize()));
-    if (!handle) return nullptr;
-    return std::make_shared<GCICCProfile>(handle, GString());
 }
 
 bool IsState(long state) { return state == E::kStateOn || state == E::kStateOff; }
@@ -200,7 +185,7 @@ void GOVChangeColorManagement::SaveSelf(GOVisitorSettings& settings) const
         calls.AppendInteger(c.value);
         calls.AppendInteger(c.category);
         if (c.op == kOpSourceProfile || c.op == kOpTargetProfile)
-            profiles.Append(c.profile ? ProfileStream(settings.GetDoc(), *c.profile) : GAStream(settings.GetDoc(), GBuffer()));
+            profiles.Append(ProfileStream(settings.GetDoc(), c.profile));
     }
     settings.GetDict().Put(kKeyCalls, calls);
     settings.GetDict().Put(kKeyProfiles, profiles);

@@ -1,6 +1,5 @@
 #include "GOVICCTagVisitors.h"
 
-#include <lcms2.h>
 #include <qpdf/QPDF.hh>
 
 #include "GADict.h"
@@ -15,6 +14,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDefaultColorVisitors.h"
+#include "GOVICCProfileData.h"
 #include "GOVRunScope.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -23,25 +23,6 @@ namespace {
 using T = GOColorSpaceResource;
 
 enum SettingsKey : long { kKeyType = 1, kKeyProfile = 2, kKeyState = 3, kKeyCompare = 4, kKeySpaceType = 5 };
-
-GBuffer ProfileBytes(const GCICCProfileRef& profile)
-{
-    if (!profile || !profile->GetHandle()) return GBuffer();
-    auto handle = static_cast<cmsHPROFILE>(profile->GetHandle());
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(handle, nullptr, &size) || size == 0) return GBuffer();
-    std::string bytes(size, '\0');
-    if (!cmsSaveProfileToMem(handle, bytes.data(), &size)) return GBuffer();
-    bytes.resize(size);
-    return GBuffer(std::move(bytes));
-}
-
-GCICCProfileRef ProfileOfBytes(const GBuffer& data)
-{
-    if (data.IsEmpty()) return nullptr;
-    cmsHPROFILE handle = cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize()));
-    return handle ? std::make_shared<GCICCProfile>(handle, GString()) : nullptr;
-}
 
 void SaveProfile(GOVisitorSettings& settings, const GBuffer& data)
 {
@@ -208,7 +189,7 @@ void LogChanges(GOVisitorBase& visitor, const std::vector<GString>& changes)
 
 GOVCheckICCTag::GOVCheckICCTag(CheckType type, const GCICCProfileRef& profile)
     : GOVDefaultCheck(kGOVActionCheckICCTag, 1, kStrTitleCheckICCTag), fType(type), fProfile(profile),
-      fProfileData(ProfileBytes(profile))
+      fProfileData(GOVICCProfileBytes(profile))
 {
     SetReportCategory(GrReportCategory::eCheck);
 }
@@ -253,7 +234,7 @@ void GOVCheckICCTag::LoadSelf(const GOVisitorSettings& settings)
     settings.GetDict().GetInteger(kKeyType, type);
     fType = CheckType(type);
     fProfileData = LoadProfile(settings);
-    fProfile = ProfileOfBytes(fProfileData);
+    fProfile = GOVICCProfileFromBytes(fProfileData);
 }
 
 // GOVChangeRemoveICCTagColor ----------------------------------------------------------------
@@ -299,7 +280,7 @@ void GOVChangeICCTagColor::CreateColorSpace(const GCICCProfileRef& profile, long
 {
     fSpaceType = colorSpaceType;
     fProfile = profile;
-    fProfileData = ProfileBytes(profile);
+    fProfileData = GOVICCProfileBytes(profile);
     fSpace = profile && SpaceCode(*profile) == colorSpaceType ? GOColorSupport::CreateGOICCSpace(*profile) : nullptr;
 }
 
@@ -337,5 +318,5 @@ void GOVChangeICCTagColor::LoadSelf(const GOVisitorSettings& settings)
     settings.GetDict().GetBoolean(kKeyCompare, fCompare);
     settings.GetDict().GetInteger(kKeySpaceType, spaceType);
     fState = State(state);
-    CreateColorSpace(ProfileOfBytes(LoadProfile(settings)), spaceType);
+    CreateColorSpace(GOVICCProfileFromBytes(LoadProfile(settings)), spaceType);
 }
