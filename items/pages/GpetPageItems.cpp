@@ -4,6 +4,7 @@
 #include "GpetPageCountItems.h"
 #include "GpetPagePositionItems.h"
 #include "GpetPageSizeItems.h"
+#include "GpetPageZoneItems.h"
 #include "GpetProfileItemManager.h"
 
 namespace {
@@ -25,6 +26,7 @@ void GpetRegisterPageItems()
         Register<GpetPageSize>();
         Register<GpetPageSizeFitToColumns>();
         Register<GpetPageSizeFitToRows>();
+        Register<GpetPageSafeTypeZone>();
         return true;
     }();
     (void)registered;

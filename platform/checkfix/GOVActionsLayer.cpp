@@ -38,6 +38,7 @@
 #include "GOVPageOrientationVisitors.h"
 #include "GOVPagePositionVisitors.h"
 #include "GOVPageSizeVisitors.h"
+#include "GOVPageZoneVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
 #include "GOVStreamEncoding.h"
@@ -144,6 +145,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByPageBox);
     GOActionRegistry::AddVisitor(new GOVCheckPageFormat);
     GOActionRegistry::AddVisitor(new GOVChangeFitPageToRowsCols);
+    GOActionRegistry::AddVisitor(new GOVCheckSafeTypeZone);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
     GOActionRegistry::AddVisitor(new GOVSelectObjectsWithOPI);
@@ -374,6 +376,8 @@ void GOVRegisterCheckfixStrings() {
         {kStrPageFittedToGrid, "Page format fitted to the grid"},
         {kStrPageNotFittedToGrid, "Page format could not be fitted to the grid"},
         {kStrTitleChangeFitPageToRowsCols, "Fit page format to rows or columns"},
+        {kStrOutsideSafeZone, "Object reaches outside the safe zone"},
+        {kStrTitleCheckSafeTypeZone, "Check safe zone"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},
         {kStrBindingChanged, "Binding side changed"},

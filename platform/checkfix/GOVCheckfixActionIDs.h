@@ -104,6 +104,7 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionSelectByPageBox = 1956,
     kGOVActionCheckPageFormat = 1957,
     kGOVActionChangeFitPageToRowsCols = 1958,
+    kGOVActionCheckSafeTypeZone = 1959,
     kGOVActionCheckBinding = 1761,
     kGOVActionChangeBinding = 1762,
     kGOVActionSelectObjectsWithOPI = 1611,

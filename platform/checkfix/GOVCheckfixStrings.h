@@ -190,6 +190,8 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrPageFittedToGrid = 1958001,
     kStrPageNotFittedToGrid = 1958002,
     kStrTitleChangeFitPageToRowsCols = 1958100,
+    kStrOutsideSafeZone = 1959001,
+    kStrTitleCheckSafeTypeZone = 1959100,
     kStrBinding = 1761001,
     kStrTitleCheckBinding = 1761100,
     kStrBindingChanged = 1762001,

@@ -1,0 +1,133 @@
+#include "GpetPageZoneItems.h"
+
+#include "GOVPageZoneVisitors.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetPageItemSupport.h"
+#include "GpetVisitorList.h"
+
+namespace {
+void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+
+const long kLengthKeys[] = {GpetPageSafeTypeZone::kLength1, GpetPageSafeTypeZone::kLength2,
+                            GpetPageSafeTypeZone::kLength3, GpetPageSafeTypeZone::kLength4};
+
+double Real(const GpetProfileItem& item, long key)
+{
+    const GValue* value = item.GetParameter(key);
+    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
+}
+}  // namespace
+
+GpetPageSafeTypeZone::GpetPageSafeTypeZone() : GpetProfileItem(kTypeID, 204647, 203483, false, true) {}
+
+void GpetPageSafeTypeZone::SetDefaults()
+{
+    SetParameter(kBoxKind, GValue(0L));
+    SetParameter(kUseLengths, GValue(false));
+    for (long key : kLengthKeys) SetParameter(key, GValue(0.0));
+    SetParameter(kLengthsFlag, GValue(false));
+    SetParameter(kStoredFlag, GValue(true));
+    SetParameter(kLastFlag, GValue(false));
+}
+
+void GpetPageSafeTypeZone::GetZoneLengths(double lengths[4]) const
+{
+    const bool use = GetBoolParameter(kUseLengths);
+    for (int i = 0; i < 4; ++i) lengths[i] = use ? Real(*this, kLengthKeys[i]) : 0.0;
+}
+
+void GpetPageSafeTypeZone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    double l[4];
+    GetZoneLengths(l);
+    auto* check = new GOVCheckSafeTypeZone(GpetPageBoxTypeOfKind(GetLongParameter(kBoxKind)), l[0], l[1], l[2], l[3],
+                                           GetBoolParameter(kLengthsFlag), GetBoolParameter(kLastFlag));
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+long GpetPageSafeTypeZone::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(
+        *this, profile, 1005, 8011, {8011, 8012, 8013, 8014, 8015, 8016, 8017, 8018, 8019}, [&] {
+            SetParameter(kBoxKind, GValue(GpetLegacyNumber(profile, 8012)));
+            SetParameter(kUseLengths, GValue(GpetLegacyNumber(profile, 8013) != 0));
+            for (int i = 0; i < 4; ++i) SetParameter(kLengthKeys[i], GValue(profile.GetString(8014 + i).GetReal()));
+            SetParameter(kLengthsFlag, GValue(GpetLegacyNumber(profile, 8018) != 0));
+            SetParameter(kLastFlag, GValue(GpetLegacyNumber(profile, 8019) != 0));
+        });
+}
+
+bool GpetPageSafeTypeZone::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const auto* o = dynamic_cast<const GpetPageSafeTypeZone*>(&other);
+    if (!o) return false;
+    if (GetLongParameter(kBoxKind) != o->GetLongParameter(kBoxKind) ||
+        GetBoolParameter(kLastFlag) != o->GetBoolParameter(kLastFlag))
+        return false;
+    const bool tUse = GetBoolParameter(kUseLengths), oUse = o->GetBoolParameter(kUseLengths);
+    if (!tUse && !oUse) return true;
+    if (tUse && oUse && GetBoolParameter(kLengthsFlag) != o->GetBoolParameter(kLengthsFlag)) return false;
+    double t[4], ol[4];
+    GetZoneLengths(t);
+    o->GetZoneLengths(ol);
+    for (int i = 0; i < 4; ++i)
+        if (!(t[i] == ol[i])) return false;
+    return true;
+}
+
+bool GpetPageSafeTypeZone::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const auto* o = dynamic_cast<const GpetPageSafeTypeZone*>(&other);
+    if (!o) return false;
+    if (GetLongParameter(kBoxKind) != o->GetLongParameter(kBoxKind)) return false;
+    if (o->GetBoolParameter(kLastFlag) && !GetBoolParameter(kLastFlag)) return false;
+    const bool tUse = GetBoolParameter(kUseLengths), oUse = o->GetBoolParameter(kUseLengths);
+    if (!tUse && !oUse) return true;
+    if (tUse && oUse && GetBoolParameter(kLengthsFlag) != o->GetBoolParameter(kLengthsFlag)) return false;
+    double t[4], ol[4];
+    GetZoneLengths(t);
+    o->GetZoneLengths(ol);
+    for (int i = 0; i < 4; ++i)
+        if (!(t[i] >= ol[i])) return false;  // a NaN is never at least
+    return true;
+}
+
+void GpetPageSafeTypeZone::WriteParameters(GOPDFDict& dict)
+{
+    GpetPagePutParameters(*this, dict, {kBoxKind, kUseLengths, kLength1, kLength2, kLength3, kLength4, kLengthsFlag,
+                                        kStoredFlag, kLastFlag});
+}
+
+void GpetPageSafeTypeZone::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Long(kBoxKind);
+    read.Bool(kUseLengths);
+    for (long key : kLengthKeys) read.Double(key);
+    read.Bool(kLengthsFlag);
+    read.Bool(kStoredFlag);
+    read.Bool(kLastFlag);
+}
+
+void GpetPageSafeTypeZone::DescribeSettings(GpetItemSummary& summary)
+{
+    Line(summary.checkLines, 200584);
+    Line(summary.checkLines, 200585);
+    summary.checkLines.Add(GetRegionRelationText(GpetPageBoxTypeOfKind(GetLongParameter(kBoxKind))));
+    if (GetBoolParameter(kUseLengths)) {
+        const bool flag = GetBoolParameter(kLengthsFlag);
+        Line(summary.checkLines, 200586);
+        const long labels[] = {flag ? 200592L : 200587L, flag ? 200591L : 200588L, 200589L, 200590L};
+        for (int i = 0; i < 4; ++i) {
+            Line(summary.checkLines, labels[i]);
+            summary.checkLines.Add(GpetMeasurementLine(Real(*this, kLengthKeys[i])));
+        }
+        if (flag) Line(summary.checkLines, 200551);
+    }
+    if (GetBoolParameter(kLastFlag)) Line(summary.checkLines, 200552);
+}

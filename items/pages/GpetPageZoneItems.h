@@ -1,0 +1,27 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 45: objects reaching outside a safe zone inside a page box. No fix.
+class GpetPageSafeTypeZone : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 45;
+    enum Key : long {
+        kBoxKind = 6044, kUseLengths = 6045, kLength1 = 6046, kLength2 = 6047, kLength3 = 6048, kLength4 = 6049,
+        kLengthsFlag = 6050, kStoredFlag = 6037, kLastFlag = 6051
+    };
+    GpetPageSafeTypeZone();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The four zone lengths as the visitor and the comparisons take them: 0.0 each when the
+    // lengths are not in use.
+    void GetZoneLengths(double lengths[4]) const;
+};

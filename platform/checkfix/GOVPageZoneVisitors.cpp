@@ -1,0 +1,119 @@
+#include "GOVPageZoneVisitors.h"
+
+#include "GOContentPostScript.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrBoxType("BoxType");
+const GName kAttrLeft("Left");
+const GName kAttrRight("Right");
+const GName kAttrTop("Top");
+const GName kAttrBottom("Bottom");
+}  // namespace
+
+GOVCheckSafeTypeZone::GOVCheckSafeTypeZone(long boxType, double left, double right, double top, double bottom,
+                                           bool sameOnAllSides, bool textOnly)
+    : GOVDefaultCheck(kGOVActionCheckSafeTypeZone, 1, kStrTitleCheckSafeTypeZone), fBoxType(boxType), fLeft(left),
+      fRight(right), fTop(top), fBottom(bottom), fSameOnAllSides(sameOnAllSides), fTextOnly(textOnly)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckSafeTypeZone::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOutsideSafeZone)) {
+        c->AddVariableName("ObjectBox");
+        c->AddVariableName("SafeZone");
+    }
+}
+
+GRect GOVCheckSafeTypeZone::Zone(const GRect& box) const
+{
+    const double left = fLeft, right = fSameOnAllSides ? fLeft : fRight, top = fSameOnAllSides ? fLeft : fTop,
+                 bottom = fSameOnAllSides ? fLeft : fBottom;
+    GRect zone;
+    zone.left = box.left + left;
+    zone.right = box.right - right;
+    zone.bottom = box.bottom + bottom;
+    zone.top = box.top - top;
+    return zone;  // may be empty (left > right) when the lengths eat the box
+}
+
+void GOVCheckSafeTypeZone::Visit(GOPage& page)
+{
+    fBox = page.GetPageBox(fBoxType);
+    fZone = Zone(fBox);
+}
+
+void GOVCheckSafeTypeZone::Visit(GOContentObject& object)
+{
+    const GOObjectType type = object.GetObjectType();
+    const GOObjectType painting = fTextOnly ? GOText::GetClassType()
+                                            : GOText::GetClassType() | GOPath::GetClassType() |
+                                                  GOImageInterface::GetClassType() | GOShading::GetClassType() |
+                                                  GOInlinePS::GetClassType() | GOPSXObject::GetClassType();
+    if (!type.Intersects(painting)) return;
+    const GRect bounds = object.GetBoundingBox();
+    // Wholly outside the box: in the bleed, not the zone's business.
+    if (bounds.right < fBox.left || bounds.left > fBox.right || bounds.top < fBox.bottom || bounds.bottom > fBox.top)
+        return;
+    const double eps = GOPage::AbsolutePrecision;
+    const bool inside = fZone.left <= fZone.right && fZone.bottom <= fZone.top && bounds.left >= fZone.left - eps &&
+                        bounds.right <= fZone.right + eps && bounds.bottom >= fZone.bottom - eps &&
+                        bounds.top <= fZone.top + eps;
+    if (inside) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "ObjectBox", GrValue(bounds));
+    GrSetNamedValue(values, "SafeZone", GrValue(fZone));
+    LogCurrentObject(values);
+}
+
+void GOVCheckSafeTypeZone::InitializeAttributes()
+{
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+    AddAttribute(kAttrLeft, GValue(fLeft));
+    AddAttribute(kAttrRight, GValue(fRight));
+    AddAttribute(kAttrTop, GValue(fTop));
+    AddAttribute(kAttrBottom, GValue(fBottom));
+}
+
+void GOVCheckSafeTypeZone::UpdateSelf()
+{
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+    fLeft = GetAttribute(kAttrLeft).GetDouble();
+    fRight = GetAttribute(kAttrRight).GetDouble();
+    fTop = GetAttribute(kAttrTop).GetDouble();
+    fBottom = GetAttribute(kAttrBottom).GetDouble();
+}
+
+void GOVCheckSafeTypeZone::SaveSelf(GOVisitorSettings& s) const
+{
+    GOPDFDict& d = s.GetDict();
+    d.PutInteger(1, fBoxType);
+    d.PutReal(2, fLeft);
+    d.PutReal(3, fRight);
+    d.PutReal(4, fTop);
+    d.PutReal(5, fBottom);
+    d.PutBoolean(6, fSameOnAllSides);
+    d.PutBoolean(7, fTextOnly);
+}
+
+void GOVCheckSafeTypeZone::LoadSelf(const GOVisitorSettings& s)
+{
+    const GOPDFDict& d = s.GetDict();
+    d.GetInteger(1, fBoxType);
+    d.GetReal(2, fLeft);
+    d.GetReal(3, fRight);
+    d.GetReal(4, fTop);
+    d.GetReal(5, fBottom);
+    d.GetBoolean(6, fSameOnAllSides);
+    d.GetBoolean(7, fTextOnly);
+}
