@@ -21,6 +21,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "../document/DocumentItemRun.h"
+#include "../document/ItemVisitorText.h"
 #include "../document/ScopedLegacyKeys.h"
 
 namespace {
@@ -50,24 +51,6 @@ protected:
     }
 };
 
-// A visitor as its title and its number and flag attributes.
-std::string Describe(const GOVisitorBase& v)
-{
-    std::string text = v.GetTitle().GetUTF8();
-    for (const auto& entry : v.GetAttributes()) {
-        const GValue value = v.GetAttribute(entry.first);
-        if (value.GetType() == GValue::kLong) text += " " + std::string(entry.first.GetString()) + "=" + std::to_string(value.GetLong());
-        if (value.GetType() == GValue::kBool) text += " " + std::string(entry.first.GetString()) + "=" + (value.GetBool() ? "1" : "0");
-    }
-    return text;
-}
-
-Strings Describe(GpetVisitorList& list)
-{
-    Strings out;
-    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(Describe(*v));
-    return out;
-}
 
 GValue On() { return GValue(true); }
 GValue Num(long v) { return GValue(v); }
@@ -138,7 +121,7 @@ TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters)
         GpetVisitorList checks, fixes;
         item->CreateCheckVisitors(&profile.Get(), checks);
         item->CreateFixVisitors(&profile.Get(), true, fixes);
-        Strings gotChecks = Describe(checks), gotFixes = Describe(fixes);
+        Strings gotChecks = DescribeItemVisitors(checks), gotFixes = DescribeItemVisitors(fixes);
         // The selection engine's own operators carry no title.
         for (Strings* list : {&gotChecks, &gotFixes})
             for (std::string& s : *list)
@@ -213,15 +196,7 @@ TEST_F(AnnotationItems, StoredParametersComeBack)
     visitors.emplace_back(new GOVRemoveAnnot);
     visitors.emplace_back(new GOVMoveObjectsInOutBox(2, false, true));
     visitors.emplace_back(new GOVCheckAnnotInArea(GOVCheckAnnotInArea::kCropBox));
-    for (const auto& v : visitors) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        v->Save(settings);
-        const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v->GetID());
-        ASSERT_TRUE(prototype) << Describe(*v);
-        std::unique_ptr<GOVisitorBase> back(prototype->CreateClone());
-        back->Load(settings);
-        EXPECT_EQ(Describe(*back), Describe(*v));
-    }
+    for (const auto& v : visitors) ExpectVisitorComesBack(*v, store);
 }
 
 TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags)
@@ -373,15 +348,7 @@ TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)
 
 TEST_F(AnnotationItems, SummariesNameTheSettings)
 {
-    auto lines = [](GpetProfileItem& item) {
-        GpetItemSummary summary;
-        item.DescribeSettings(summary);
-        std::vector<long> ids;
-        for (const auto& l : summary.checkLines) ids.push_back(l.GetID());
-        ids.push_back(-1);
-        for (const auto& l : summary.fixLines) ids.push_back(l.GetID());
-        return ids;
-    };
+    auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     using Ids = std::vector<long>;
     EXPECT_EQ(lines(*Make(121, {{28000, On()}, {28002, On()}, {28003, On()}, {28005, Num(7)}, {28014, On()}, {28015, On()}})),
               (Ids{202610, 202611, 202614, 202615, 202616, 200513, -1, 202650, 202651}));

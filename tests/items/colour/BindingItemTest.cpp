@@ -20,6 +20,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "../document/DocumentItemRun.h"
+#include "../document/ItemVisitorText.h"
 #include "../document/ScopedLegacyKeys.h"
 
 namespace {
@@ -49,18 +50,6 @@ protected:
     }
 };
 
-std::string Describe(const GOVisitorBase& v)
-{
-    return v.GetTitle().GetUTF8() + " " + std::to_string(v.GetAttribute(GName("Binding")).GetLong());
-}
-
-Strings Describe(GpetVisitorList& list)
-{
-    Strings out;
-    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(Describe(*v));
-    return out;
-}
-
 // A one-page file; direction "" leaves /ViewerPreferences out.
 std::string MakePdf(const std::string& name, const std::string& direction)
 {
@@ -88,13 +77,13 @@ TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting)
         bool fix, fixingEnabled;
         Strings checks, fixes;
     } cases[] = {
-        {"left reported", 0, false, true, {"Check binding 1"}, {}},
-        {"right reported", 1, false, true, {"Check binding 2"}, {}},
-        {"other side value", 4, false, true, {"Check binding 1"}, {}},
-        {"fix runs instead of the check", 0, true, true, {}, {"Set binding 2"}},
-        {"fix of right binding", 1, true, true, {}, {"Set binding 1"}},
-        {"fixing disabled keeps the check", 1, true, false, {"Check binding 2"}, {"Set binding 1"}},
-        {"other side value with fix", 4, true, false, {"Check binding 1"}, {"Set binding 2"}},
+        {"left reported", 0, false, true, {"Check binding Binding=1"}, {}},
+        {"right reported", 1, false, true, {"Check binding Binding=2"}, {}},
+        {"other side value", 4, false, true, {"Check binding Binding=1"}, {}},
+        {"fix runs instead of the check", 0, true, true, {}, {"Set binding Binding=2"}},
+        {"fix of right binding", 1, true, true, {}, {"Set binding Binding=1"}},
+        {"fixing disabled keeps the check", 1, true, false, {"Check binding Binding=2"}, {"Set binding Binding=1"}},
+        {"other side value with fix", 4, true, false, {"Check binding Binding=1"}, {"Set binding Binding=2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +93,8 @@ TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting)
         GpetVisitorList checks, fixes;
         item->CreateCheckVisitors(&profile.Get(), checks);
         item->CreateFixVisitors(&profile.Get(), true, fixes);
-        EXPECT_EQ(Describe(checks), c.checks);
-        EXPECT_EQ(Describe(fixes), c.fixes);
+        EXPECT_EQ(DescribeItemVisitors(checks), c.checks);
+        EXPECT_EQ(DescribeItemVisitors(fixes), c.fixes);
     }
     EXPECT_EQ(Make(0, false)->GetCheckSelectionGroup(), kGpetGroupAll);
 }
@@ -120,16 +109,10 @@ TEST_F(BindingItem, StoredParametersVisitorsAndEquality)
     ASSERT_TRUE(back);
     EXPECT_TRUE(SameItemParameters(*back, *item));
 
-    for (GOVisitorBase* v : {static_cast<GOVisitorBase*>(new GOVCheckBinding(2)), static_cast<GOVisitorBase*>(new GOVChangeBinding(2))}) {
-        std::unique_ptr<GOVisitorBase> owned(v);
-        GOVisitorSettings s{GOPDFDict(store.GetDoc())};
-        v->Save(s);
-        const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v->GetID());
-        ASSERT_TRUE(prototype);
-        std::unique_ptr<GOVisitorBase> loaded(prototype->CreateClone());
-        loaded->Load(s);
-        EXPECT_EQ(Describe(*loaded), Describe(*v));
-    }
+    GOVCheckBinding check(2);
+    GOVChangeBinding change(2);
+    ExpectVisitorComesBack(check, store);
+    ExpectVisitorComesBack(change, store);
 
     GmProfile p;
     EXPECT_TRUE(Make(1, true)->IsEqualTo(*Make(1, false), p, p));
@@ -166,15 +149,7 @@ TEST_F(BindingItem, OlderProfilesAreImportedAndTheirKeysRemoved)
 
 TEST_F(BindingItem, SummaryLinesOnlyForKnownSides)
 {
-    auto lines = [](GpetProfileItem& item) {
-        GpetItemSummary summary;
-        item.DescribeSettings(summary);
-        std::vector<long> ids;
-        for (const auto& l : summary.checkLines) ids.push_back(l.GetID());
-        ids.push_back(-1);
-        for (const auto& l : summary.fixLines) ids.push_back(l.GetID());
-        return ids;
-    };
+    auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     EXPECT_EQ(lines(*Make(0, true)), (std::vector<long>{200252, 200253, -1, 200284}));
     EXPECT_EQ(lines(*Make(1, true)), (std::vector<long>{200252, 200254, -1, 200283}));
     EXPECT_EQ(lines(*Make(4, true)), (std::vector<long>{200252, -1}));

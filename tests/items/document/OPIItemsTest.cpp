@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "DocumentItemRun.h"
+#include "ItemVisitorText.h"
+#include "ItemVisitorText.h"
 #include "GOActionRegistry.h"
 #include "GOVActionsLayer.h"
 #include "GOVCheckfixStrings.h"
@@ -51,25 +53,8 @@ protected:
     }
 };
 
-// A visitor as its title and its whole-number attributes.
-std::string DescribeVisitor(const GOVisitorBase& v)
-{
-    std::string text = v.GetTitle().GetUTF8();
-    for (const auto& entry : v.GetAttributes()) {
-        const GValue value = v.GetAttribute(entry.first);
-        if (value.GetType() == GValue::kLong) text += " " + std::string(entry.first.GetString()) + "=" + std::to_string(value.GetLong());
-    }
-    return text;
-}
 
 using Strings = std::vector<std::string>;
-
-Strings Describe(GpetVisitorList& list)
-{
-    Strings out;
-    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeVisitor(*v));
-    return out;
-}
 
 // One page drawing an image with OPI 1.3 (twice), a form with OPI 2.0, an image with both
 // versions and an image without OPI information.
@@ -139,8 +124,8 @@ TEST_F(OPIItems, ItemsAppendTheirVisitorsByTheirParameters)
         GpetVisitorList checks, fixes;
         item->CreateCheckVisitors(&profile.Get(), checks);
         item->CreateFixVisitors(&profile.Get(), true, fixes);
-        EXPECT_EQ(Describe(checks), c.checks);
-        EXPECT_EQ(Describe(fixes), c.fixes);
+        EXPECT_EQ(DescribeItemVisitors(checks), c.checks);
+        EXPECT_EQ(DescribeItemVisitors(fixes), c.fixes);
     }
     EXPECT_EQ(Make(115)->GetCheckSelectionGroup(), kGpetGroupAll);
     EXPECT_EQ(Make(108)->GetCheckSelectionGroup(), kGpetGroupNone);
@@ -161,15 +146,7 @@ TEST_F(OPIItems, StoredParametersAndVisitorsComeBack)
     visitors.emplace_back(new GOVSelectObjectsWithOPI);
     visitors.emplace_back(new GOVCheckOPIType(3));
     visitors.emplace_back(new GOVChangeRemoveOPI);
-    for (const auto& v : visitors) {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        v->Save(settings);
-        const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v->GetID());
-        ASSERT_TRUE(prototype) << DescribeVisitor(*v);
-        std::unique_ptr<GOVisitorBase> back(prototype->CreateClone());
-        back->Load(settings);
-        EXPECT_EQ(DescribeVisitor(*back), DescribeVisitor(*v));
-    }
+    for (const auto& v : visitors) ExpectVisitorComesBack(*v, store);
 }
 
 TEST_F(OPIItems, OnlyTheIncompatibleTypeItemComparesItsSetting)
@@ -235,15 +212,7 @@ TEST_F(OPIItems, OlderProfilesAreImportedAndTheirKeysRemoved)
 
 TEST_F(OPIItems, SummariesNameTheSettings)
 {
-    auto lines = [](GpetProfileItem& item) {
-        GpetItemSummary summary;
-        item.DescribeSettings(summary);
-        std::vector<long> ids;
-        for (const auto& l : summary.checkLines) ids.push_back(l.GetID());
-        ids.push_back(-1);
-        for (const auto& l : summary.fixLines) ids.push_back(l.GetID());
-        return ids;
-    };
+    auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     EXPECT_EQ(lines(*Make(108)), (std::vector<long>{202310, -1}));
     EXPECT_EQ(lines(*Make(108, {{26018, GValue(true)}})), (std::vector<long>{202310, -1, 202330}));
     EXPECT_EQ(lines(*Make(117, {{26019, GValue(1L)}})), (std::vector<long>{202311, 202341, -1}));

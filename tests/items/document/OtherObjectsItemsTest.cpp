@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "DocumentItemRun.h"
+#include "ItemVisitorText.h"
+#include "ItemVisitorText.h"
 #include "GOActionRegistry.h"
 #include "GOVActionsLayer.h"
 #include "GOVCheckfixStrings.h"
@@ -76,22 +78,6 @@ protected:
     }
 };
 
-std::string Describe(const GOVisitorBase& v)
-{
-    std::string text = v.GetTitle().GetUTF8();
-    for (const auto& entry : v.GetAttributes()) {
-        const GValue value = v.GetAttribute(entry.first);
-        if (value.GetType() == GValue::kLong) text += " " + std::string(entry.first.GetString()) + "=" + std::to_string(value.GetLong());
-    }
-    return text;
-}
-
-Strings Describe(GpetVisitorList& list)
-{
-    Strings out;
-    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(Describe(*v));
-    return out;
-}
 
 TEST_F(OtherObjectsItems, EachItemAppendsItsCheckAndWithTheFixItsRemoval)
 {
@@ -104,15 +90,15 @@ TEST_F(OtherObjectsItems, EachItemAppendsItsCheckAndWithTheFixItsRemoval)
             GpetVisitorList checks, fixes;
             item->CreateCheckVisitors(nullptr, checks);
             item->CreateFixVisitors(nullptr, true, fixes);
-            EXPECT_EQ(Describe(checks), Strings{c.check});
-            EXPECT_EQ(Describe(fixes), fix ? Strings{c.fix} : Strings{});
+            EXPECT_EQ(DescribeItemVisitors(checks), Strings{c.check});
+            EXPECT_EQ(DescribeItemVisitors(fixes), fix ? Strings{c.fix} : Strings{});
         }
     }
     // Only 1 flattens the form fields.
     for (long flatten : {0L, 1L, 2L}) {
         GpetVisitorList fixes;
         Make(126, {{29000, GValue(true)}, {29008, GValue(flatten)}})->CreateFixVisitors(nullptr, true, fixes);
-        EXPECT_EQ(Describe(fixes), Strings{flatten == 1 ? "Flatten form fields" : "Remove form fields"}) << flatten;
+        EXPECT_EQ(DescribeItemVisitors(fixes), Strings{flatten == 1 ? "Flatten form fields" : "Remove form fields"}) << flatten;
     }
 }
 
@@ -151,15 +137,7 @@ TEST_F(OtherObjectsItems, StoredParametersAndTheFormFieldVersion)
     visitors.emplace_back(new GOVChangeRemoveMetaInfo(32));
     visitors.emplace_back(new GOVCheckJavascript);
     visitors.emplace_back(new GOVRemoveMarkedContent);
-    for (const auto& v : visitors) {
-        GOVisitorSettings s{GOPDFDict(store.GetDoc())};
-        v->Save(s);
-        const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v->GetID());
-        ASSERT_TRUE(prototype) << Describe(*v);
-        std::unique_ptr<GOVisitorBase> loaded(prototype->CreateClone());
-        loaded->Load(s);
-        EXPECT_EQ(Describe(*loaded), Describe(*v));
-    }
+    for (const auto& v : visitors) ExpectVisitorComesBack(*v, store);
 }
 
 TEST_F(OtherObjectsItems, ItemsOfAClassAreAlwaysEqualAndNeverStricter)
@@ -204,15 +182,7 @@ TEST_F(OtherObjectsItems, OlderProfilesAreImportedAndTheirKeysRemoved)
 
 TEST_F(OtherObjectsItems, SummariesNameTheSettings)
 {
-    auto lines = [](GpetProfileItem& item) {
-        GpetItemSummary summary;
-        item.DescribeSettings(summary);
-        std::vector<long> ids;
-        for (const auto& l : summary.checkLines) ids.push_back(l.GetID());
-        ids.push_back(-1);
-        for (const auto& l : summary.fixLines) ids.push_back(l.GetID());
-        return ids;
-    };
+    auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     for (const ItemCase& c : kItems) {
         EXPECT_EQ(lines(*Make(c.type)), (std::vector<long>{c.checkLine, -1})) << c.type;
         EXPECT_EQ(lines(*Make(c.type, {{c.fixKey, GValue(true)}})), (std::vector<long>{c.checkLine, -1, c.fixLine})) << c.type;

@@ -1,0 +1,61 @@
+#pragma once
+// Shared by the item tests: visitors as text, summary line ids, and the round trip of a
+// visitor's stored settings through the action registry.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GOActionRegistry.h"
+#include "GOVisitorBase.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetProfileItem.h"
+#include "GpetVisitorList.h"
+
+// A visitor as its title and its number and flag attributes ("Check binding Binding=1").
+inline std::string DescribeItemVisitor(const GOVisitorBase& v)
+{
+    std::string text = v.GetTitle().GetUTF8();
+    for (const auto& entry : v.GetAttributes()) {
+        const GValue value = v.GetAttribute(entry.first);
+        if (value.GetType() == GValue::kLong)
+            text += " " + std::string(entry.first.GetString()) + "=" + std::to_string(value.GetLong());
+        if (value.GetType() == GValue::kBool)
+            text += " " + std::string(entry.first.GetString()) + "=" + (value.GetBool() ? "1" : "0");
+    }
+    return text;
+}
+
+inline std::vector<std::string> DescribeItemVisitors(GpetVisitorList& list)
+{
+    std::vector<std::string> out;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeItemVisitor(*v));
+    return out;
+}
+
+// The string ids of an item's summary: the check lines, -1, the fix lines.
+inline std::vector<long> SummaryLineIds(GpetProfileItem& item)
+{
+    GpetItemSummary summary;
+    item.DescribeSettings(summary);
+    std::vector<long> ids;
+    for (const auto& l : summary.checkLines) ids.push_back(l.GetID());
+    ids.push_back(-1);
+    for (const auto& l : summary.fixLines) ids.push_back(l.GetID());
+    return ids;
+}
+
+// Saves the visitor, makes a new one from the action registry's prototype of its id, loads
+// the settings into it and expects the same visitor back.
+inline void ExpectVisitorComesBack(const GOVisitorBase& v, GmProfile& store)
+{
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    v.Save(settings);
+    const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v.GetID());
+    ASSERT_TRUE(prototype) << DescribeItemVisitor(v);
+    std::unique_ptr<GOVisitorBase> back(prototype->CreateClone());
+    back->Load(settings);
+    EXPECT_EQ(DescribeItemVisitor(*back), DescribeItemVisitor(v));
+}
