@@ -2,13 +2,20 @@
 // older profiles, comparison and summary.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <lcms2.h>
 
+#include "GCColorManipulation.h"
 #include "GCICCProfile.h"
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GOPath.h"
+#include "GOVActor.h"
+#include "GPathName.h"
 #include "GOVActionsLayer.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
@@ -17,6 +24,10 @@
 #include "GmtLegacyICCProfiles.h"
 #include "GpetColorManagement.h"
 #include "GpetColourItems.h"
+#include "GpetDocumentItems.h"
+#include "GpetProfileItemManager.h"
+#include "PdfBuilder.h"
+#include "SavedPdfCheck.h"
 #include "GpetVisitorList.h"
 #include "../document/DocumentItemRun.h"
 
@@ -283,6 +294,98 @@ TEST_F(ColourManagementItem, SummaryListsTheSetsAndTheEngine)
                                                               11010090, 11010094, 11010081, 11010120, 11010113, 11010132}));
         EXPECT_EQ(summary.checkLines[5].GetText().GetUTF8(), "My CMYK");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The CMYK values of the filled paths of the first page, in content order.
+std::vector<std::vector<double>> CMYKFills(const std::string& path)
+{
+    std::vector<std::vector<double>> out;
+    GODocument doc{GPathName(path)};
+    doc.GetPage(0)->Accept([&](GOContentObject& object) {
+        if (auto* p = dynamic_cast<GOPath*>(&object))
+            if (p->IsFilled() && p->GetGraphicState().GetFillColor().GetColorSpace()->GetType() == GOColorSpaceResource::eDeviceCMYK)
+                out.push_back(p->GetGraphicState().GetFillColor().GetValues());
+        return true;
+    });
+    return out;
+}
+
+class ColourManagementInARun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GOVActionsLayer::Initialize();
+        GOVActor::SetInstance(new GOVDefaultActor);
+        GpetRegisterDocumentItems();
+        GpetRegisterColourItems();
+        GCColorManipulation& colour = GCColorManipulation::GetInstance();
+        colour.PushLevel();   // the run's own level, as the engine makes it
+        colour.SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kCategoryBoth);
+    }
+    void TearDown() override
+    {
+        GCColorManipulation::GetInstance().PopLevel();
+        GOVActor::SetInstance(nullptr);
+        GOVActionsLayer::Finalize();
+    }
+};
+
+TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert)
+{
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 100 100]", "0.5 0.2 0.8 rg 0 0 20 20 re f");
+    const std::string path = ::testing::TempDir() + "cmm-run.pdf";
+    ASSERT_TRUE(pdf.WriteTo(path));
+
+    // A CMYK printer profile as the target (ghostscript's, where installed).
+    const GPathName cmykPath("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+    auto cmyk = std::make_shared<GCICCProfile>(cmykPath);
+    if (!cmyk->IsValid()) GTEST_SKIP() << "no CMYK profile installed";
+
+    // The RGB item's fix converts device RGB to CMYK with the run's profiles: the
+    // colour-management item converts text and line art into the CMYK profile, from sRGB
+    // or from a linear RGB profile.
+    auto convert = [&](bool linearSource, const std::string& out) {
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(true);
+        K cm;
+        cm.SetDefaults();
+        cm.SetParameter(K::kTextConvert, GValue(true));
+        cm.SetICCProfile(K::kTextFirstProfile + 5, cmyk, GString("CMYK"));
+        if (linearSource) {
+            cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
+            cmsToneCurve* curves[3] = {curve, curve, curve};
+            cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+            cmsHPROFILE linear = cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves);
+            cmsFreeToneCurve(curve);
+            cm.SetICCProfile(K::kTextFirstProfile + 2, std::make_shared<GCICCProfile>(linear, GString("Linear RGB")), GString());
+        } else {
+            cm.SetICCProfile(K::kTextFirstProfile + 2, std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB")),
+                             GString());
+        }
+        profile.Add(cm);
+        std::unique_ptr<GpetProfileItem> rgb(GetProfileItemManager()->CreateItem(50));
+        rgb->SetParameter(11003, GValue(true));
+        profile.Add(*rgb);
+        RunItemProfile(profile, path, out);
+        EXPECT_TRUE(QpdfCheckPasses(out));
+        const auto fills = CMYKFills(out);
+        EXPECT_EQ(fills.size(), 1u);
+        return fills.empty() ? std::vector<double>() : fills[0];
+    };
+    const std::vector<double> srgb = convert(false, ::testing::TempDir() + "cmm-run-srgb.pdf");
+    const std::vector<double> linear = convert(true, ::testing::TempDir() + "cmm-run-linear.pdf");
+    ASSERT_EQ(srgb.size(), 4u);
+    ASSERT_EQ(linear.size(), 4u);
+    double difference = 0;
+    for (size_t i = 0; i < 4; ++i) difference += std::abs(srgb[i] - linear[i]);
+    // A linear source profile reads the same values as much lighter colour than sRGB does.
+    EXPECT_GT(difference, 0.1);
+    EXPECT_LT(linear[3], srgb[3] + 1e-6);
 }
 
 }  // namespace
