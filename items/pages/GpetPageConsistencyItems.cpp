@@ -12,8 +12,6 @@
 #include "GpetVisitorList.h"
 
 namespace {
-void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
-
 // The trim box: the box whose orientation the orientation visitors judge.
 constexpr long kOrientationBox = 4;
 }  // namespace
@@ -83,26 +81,18 @@ void GpetDifferentPageOrientations::ReadParameters(const GOPDFDict& dict)
 
 void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, 200730);
+    GpetPageLine(summary.checkLines, 200730);
     if (!GetBoolParameter(kFixOn)) return;
-    Line(summary.fixLines, 200731);
+    GpetPageLine(summary.fixLines, 200731);
     switch (GetLongParameter(kFixMode)) {
-    case 0: Line(summary.fixLines, 200692); break;
-    case 1: Line(summary.fixLines, 200693); break;
-    case 2: Line(summary.fixLines, 200732); break;
+    case 0: GpetPageLine(summary.fixLines, 200692); break;
+    case 1: GpetPageLine(summary.fixLines, 200693); break;
+    case 2: GpetPageLine(summary.fixLines, 200732); break;
     default: summary.fixLines.Add(GLngString()); break;
     }
 }
 
 // GpetDifferentPageSize ---------------------------------------------------------------------
-
-namespace {
-double Real(const GpetProfileItem& item, long key)
-{
-    const GValue* value = item.GetParameter(key);
-    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
-}
-}  // namespace
 
 GpetDifferentPageSize::GpetDifferentPageSize() : GpetProfileItem(kTypeID, 204608, 203700, true, true) {}
 
@@ -135,7 +125,7 @@ void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, 
     case 0: change = new GOVChangePageBox(GOVChangePageBox::kFirstPage, boxType, transform, 0.25, false, false, true); break;
     case 1: change = new GOVChangePageBox(GOVChangePageBox::kLargestPage, boxType, transform, 0.25, false, false, true); break;
     case 2: {
-        const GRectBase<double> size(0, 0, Real(*this, kWidth), Real(*this, kHeight));
+        const GRectBase<double> size(0, 0, GpetPageReal(*this, kWidth), GpetPageReal(*this, kHeight));
         change = new GOVChangePageBox(boxType, size, transform, false, 0.25, false, true, false, true);
         change->fCenter = true;
         break;
@@ -182,25 +172,25 @@ void GpetDifferentPageSize::ReadParameters(const GOPDFDict& dict)
 
 void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, 200703);
+    GpetPageLine(summary.checkLines, 200703);
     if (!GetBoolParameter(kFixOn)) return;
-    Line(summary.fixLines, 200701);
+    GpetPageLine(summary.fixLines, 200701);
     switch (GetLongParameter(kFixMode)) {
-    case 0: Line(summary.fixLines, 200697); break;
-    case 1: Line(summary.fixLines, 200698); break;
+    case 0: GpetPageLine(summary.fixLines, 200697); break;
+    case 1: GpetPageLine(summary.fixLines, 200698); break;
     case 2:
-        Line(summary.fixLines, 200699);
-        summary.fixLines.Add(GpetMeasurementLine(Real(*this, kWidth)));
-        Line(summary.fixLines, 200633);
-        summary.fixLines.Add(GpetMeasurementLine(Real(*this, kHeight)));
+        GpetPageLine(summary.fixLines, 200699);
+        summary.fixLines.Add(GpetMeasurementLine(GpetPageReal(*this, kWidth)));
+        GpetPageLine(summary.fixLines, 200633);
+        summary.fixLines.Add(GpetMeasurementLine(GpetPageReal(*this, kHeight)));
         break;
     default: break;
     }
-    Line(summary.fixLines, 200660);
+    GpetPageLine(summary.fixLines, 200660);
     if (GetLongParameter(kScaleSelector) != 0) {
-        Line(summary.fixLines, 200733);
+        GpetPageLine(summary.fixLines, 200733);
         summary.fixLines.Add(GetPageBoxText(GetLongParameter(kTransformBox)));
     } else {
-        Line(summary.fixLines, 200734);
+        GpetPageLine(summary.fixLines, 200734);
     }
 }

@@ -14,7 +14,6 @@
 #include "GsmCompare.h"
 
 namespace {
-void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
 
 // A page-count condition of the number-of-pages item: the condition 6041 and the number 6042.
 struct PageCountCondition {
@@ -109,12 +108,12 @@ void GpetEmptyPage::ReadParameters(const GOPDFDict& dict)
 
 void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, 200510);
+    GpetPageLine(summary.checkLines, 200510);
     if (GetBoolParameter(kUseBox)) {
-        Line(summary.checkLines, 200580);
+        GpetPageLine(summary.checkLines, 200580);
         summary.checkLines.Add(GetRegionRelationText(GetPageBoxType()));
     }
-    if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 200570);
+    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 200570);
 }
 
 // GpetNumberOfPages -------------------------------------------------------------------------
@@ -236,18 +235,18 @@ void GpetNumberOfPages::ReadParameters(const GOPDFDict& dict)
 
 void GpetNumberOfPages::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, 200519);
+    GpetPageLine(summary.checkLines, 200519);
     const long condition = GetLongParameter(kCondition);
-    if (condition >= 0 && condition <= 5) Line(summary.checkLines, 200501 + condition);
-    else if (condition == 6) Line(summary.checkLines, 200524);
-    else if (condition == 7) Line(summary.checkLines, 200525);
-    else if (condition == 8) Line(summary.checkLines, 200527);
+    if (condition >= 0 && condition <= 5) GpetPageLine(summary.checkLines, 200501 + condition);
+    else if (condition == 6) GpetPageLine(summary.checkLines, 200524);
+    else if (condition == 7) GpetPageLine(summary.checkLines, 200525);
+    else if (condition == 8) GpetPageLine(summary.checkLines, 200527);
     else summary.checkLines.Add(GLngString());
     if ((condition >= 0 && condition <= 5) || condition == 8)
         summary.checkLines.Add(GpetNumberLine(GetLongParameter(kNumber)));
     if (!GetBoolParameter(kFixOn)) return;
-    Line(summary.fixLines, 200571);
-    Line(summary.fixLines, 200581);
+    GpetPageLine(summary.fixLines, 200571);
+    GpetPageLine(summary.fixLines, 200581);
     const long mode = GetLongParameter(kFixMode);
     summary.fixLines.Add(mode == 0 ? GLngString(200583) : mode == 1 ? GLngString(200582) : GLngString());
     summary.fixLines.Add(GpetNumberLine(GetLongParameter(kFixNumber)));

@@ -91,3 +91,11 @@ bool GpetPageSizeFixIsOn(GmProfile* profile)
     GpetOwnedItems sizes(FindProfileItems(kGpetCategoryPages, 38, profile));
     return sizes.items.GetSize() > 0 && sizes.items[0] && sizes.items[0]->GetBoolParameter(6018);
 }
+
+void GpetPageLine(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+
+double GpetPageReal(const GpetProfileItem& item, long key)
+{
+    const GValue* value = item.GetParameter(key);
+    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
+}

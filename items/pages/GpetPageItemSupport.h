@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 
+#include "GContainers.h"
 #include "GStringPool.h"
 
 class GOPDFDict;
@@ -46,6 +47,11 @@ long GpetPageTransformType(long selector, long kind);
 // The fix flag (6018) of the profile's first page size item; false without one, or when it
 // does not load.
 bool GpetPageSizeFixIsOn(GmProfile* profile);
+
+// A summary line by string id, appended to the lines.
+void GpetPageLine(GTable<GLngString>& lines, long id);
+// The double parameter under the key (0.0 when it holds no double).
+double GpetPageReal(const GpetProfileItem& item, long key);
 
 // A length as summary text, and summary lines holding a whole number or a length.
 GString GpetMeasurementText(double value);

@@ -8,10 +8,6 @@
 #include "GpetPageItemSupport.h"
 #include "GpetVisitorList.h"
 
-namespace {
-void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
-}  // namespace
-
 // GpetPositionMediaBox ----------------------------------------------------------------------
 
 GpetPositionMediaBox::GpetPositionMediaBox() : GpetProfileItem(kTypeID, 204639, 0, true, true) {}
@@ -49,8 +45,8 @@ void GpetPositionMediaBox::ReadParameters(const GOPDFDict& dict)
 
 void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, 203082);
-    if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 203083);
+    GpetPageLine(summary.checkLines, 203082);
+    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 203083);
 }
 
 // GpetScaledPage ----------------------------------------------------------------------------
@@ -97,10 +93,10 @@ void GpetScaledPage::ReadParameters(const GOPDFDict& dict)
 
 void GpetScaledPage::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, 204222);
+    GpetPageLine(summary.checkLines, 204222);
     if (!GetBoolParameter(kFixOn)) return;
     const long mode = GetLongParameter(kFixMode);
-    if (mode == 0) Line(summary.fixLines, 204223);
-    if (mode == 1) Line(summary.fixLines, 204224);
-    Line(summary.fixLines, 204225);
+    if (mode == 0) GpetPageLine(summary.fixLines, 204223);
+    if (mode == 1) GpetPageLine(summary.fixLines, 204224);
+    GpetPageLine(summary.fixLines, 204225);
 }

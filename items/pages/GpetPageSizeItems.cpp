@@ -9,10 +9,6 @@
 #include "GpetPageItemSupport.h"
 #include "GpetVisitorList.h"
 
-namespace {
-void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
-}  // namespace
-
 GpetPageSize::GpetPageSize() : GpetProfileItem(kTypeID, 204637, 203702, true, true) {}
 
 void GpetPageSize::SetDefaults()
@@ -25,11 +21,7 @@ void GpetPageSize::SetDefaults()
     SetParameter(kTolerance, GValue(kDefaultTolerance));
 }
 
-double GpetPageSize::GetReal(long key) const
-{
-    const GValue* value = GetParameter(key);
-    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
-}
+double GpetPageSize::GetReal(long key) const { return GpetPageReal(*this, key); }
 
 void GpetPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
 {
@@ -102,11 +94,11 @@ void GpetPageSize::ReadParameters(const GOPDFDict& dict)
 
 void GpetPageSize::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, 200611);
+    GpetPageLine(summary.checkLines, 200611);
     summary.checkLines.Add(GpetMeasurementLine(GetReal(kWidth)));
-    Line(summary.checkLines, 200633);
+    GpetPageLine(summary.checkLines, 200633);
     summary.checkLines.Add(GpetMeasurementLine(GetReal(kHeight)));
-    Line(summary.checkLines, 200742);
+    GpetPageLine(summary.checkLines, 200742);
     summary.checkLines.Add(GpetMeasurementLine(GetReal(kTolerance)));
     if (!GetBoolParameter(kFixOn)) return;
     GLngString size(200669);
@@ -114,12 +106,12 @@ void GpetPageSize::DescribeSettings(GpetItemSummary& summary)
     size.AddParam(GpetMeasurementText(GetReal(kHeight)));
     size.AddParam(GString());
     summary.fixLines.Add(size);
-    Line(summary.fixLines, 200660);
+    GpetPageLine(summary.fixLines, 200660);
     if (GetLongParameter(kScaleSelector) != 0) {
-        Line(summary.fixLines, 200733);
+        GpetPageLine(summary.fixLines, 200733);
         summary.fixLines.Add(GetPageBoxText(GetLongParameter(kTransformBox)));
     } else {
-        Line(summary.fixLines, 200734);
+        GpetPageLine(summary.fixLines, 200734);
     }
 }
 
@@ -140,11 +132,7 @@ GpetPageSizeFitItem::GpetPageSizeFitItem(const GpetPageFitTraits& traits)
 GpetPageSizeFitToColumns::GpetPageSizeFitToColumns() : GpetPageSizeFitItem(kColumns) {}
 GpetPageSizeFitToRows::GpetPageSizeFitToRows() : GpetPageSizeFitItem(kRows) {}
 
-double GpetPageSizeFitItem::Length(long key) const
-{
-    const GValue* value = GetParameter(key);
-    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
-}
+double GpetPageSizeFitItem::Length(long key) const { return GpetPageReal(*this, key); }
 
 void GpetPageSizeFitItem::SetDefaults()
 {
@@ -212,10 +200,10 @@ void GpetPageSizeFitItem::ReadParameters(const GOPDFDict& dict)
 
 void GpetPageSizeFitItem::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, fTraits.headingId);
-    Line(summary.checkLines, fTraits.gridId);
+    GpetPageLine(summary.checkLines, fTraits.headingId);
+    GpetPageLine(summary.checkLines, fTraits.gridId);
     summary.checkLines.Add(GpetMeasurementLine(Length(fTraits.firstKey)));
-    Line(summary.checkLines, 200737);
+    GpetPageLine(summary.checkLines, 200737);
     summary.checkLines.Add(GpetMeasurementLine(Length(fTraits.secondKey)));
-    if (GetBoolParameter(fTraits.fixKey)) Line(summary.fixLines, fTraits.fixLineId);
+    if (GetBoolParameter(fTraits.fixKey)) GpetPageLine(summary.fixLines, fTraits.fixLineId);
 }

@@ -10,16 +10,9 @@
 #include "GpetVisitorList.h"
 
 namespace {
-void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
 
 const long kLengthKeys[] = {GpetPageSafeTypeZone::kLength1, GpetPageSafeTypeZone::kLength2,
                             GpetPageSafeTypeZone::kLength3, GpetPageSafeTypeZone::kLength4};
-
-double Real(const GpetProfileItem& item, long key)
-{
-    const GValue* value = item.GetParameter(key);
-    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
-}
 }  // namespace
 
 GpetPageSafeTypeZone::GpetPageSafeTypeZone() : GpetProfileItem(kTypeID, 204647, 203483, false, true) {}
@@ -37,7 +30,7 @@ void GpetPageSafeTypeZone::SetDefaults()
 void GpetPageSafeTypeZone::GetZoneLengths(double lengths[4]) const
 {
     const bool use = GetBoolParameter(kUseLengths);
-    for (int i = 0; i < 4; ++i) lengths[i] = use ? Real(*this, kLengthKeys[i]) : 0.0;
+    for (int i = 0; i < 4; ++i) lengths[i] = use ? GpetPageReal(*this, kLengthKeys[i]) : 0.0;
 }
 
 void GpetPageSafeTypeZone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
@@ -116,18 +109,18 @@ void GpetPageSafeTypeZone::ReadParameters(const GOPDFDict& dict)
 
 void GpetPageSafeTypeZone::DescribeSettings(GpetItemSummary& summary)
 {
-    Line(summary.checkLines, 200584);
-    Line(summary.checkLines, 200585);
+    GpetPageLine(summary.checkLines, 200584);
+    GpetPageLine(summary.checkLines, 200585);
     summary.checkLines.Add(GetRegionRelationText(GpetPageBoxTypeOfKind(GetLongParameter(kBoxKind))));
     if (GetBoolParameter(kUseLengths)) {
         const bool flag = GetBoolParameter(kLengthsFlag);
-        Line(summary.checkLines, 200586);
+        GpetPageLine(summary.checkLines, 200586);
         const long labels[] = {flag ? 200592L : 200587L, flag ? 200591L : 200588L, 200589L, 200590L};
         for (int i = 0; i < 4; ++i) {
-            Line(summary.checkLines, labels[i]);
-            summary.checkLines.Add(GpetMeasurementLine(Real(*this, kLengthKeys[i])));
+            GpetPageLine(summary.checkLines, labels[i]);
+            summary.checkLines.Add(GpetMeasurementLine(GpetPageReal(*this, kLengthKeys[i])));
         }
-        if (flag) Line(summary.checkLines, 200551);
+        if (flag) GpetPageLine(summary.checkLines, 200551);
     }
-    if (GetBoolParameter(kLastFlag)) Line(summary.checkLines, 200552);
+    if (GetBoolParameter(kLastFlag)) GpetPageLine(summary.checkLines, 200552);
 }

@@ -3,17 +3,13 @@
 #include <string>
 
 #include "GComparatorBase.h"
-#include "GOContentPostScript.h"
 #include "GODocument.h"
-#include "GOForm.h"
-#include "GOImage.h"
 #include "GOPage.h"
-#include "GOPath.h"
-#include "GOText.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVPageVisitorSupport.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -22,18 +18,6 @@ const GName kAttrRelation("Relation");
 const GName kAttrNumber("Number");
 const GName kAttrUseBox("UseBox");
 const GName kAttrBoxType("BoxType");
-
-void SavePair(GOVisitorSettings& s, long a, long b)
-{
-    s.GetDict().PutInteger(1, a);
-    s.GetDict().PutInteger(2, b);
-}
-
-void LoadPair(const GOVisitorSettings& s, long& a, long& b)
-{
-    s.GetDict().GetInteger(1, a);
-    s.GetDict().GetInteger(2, b);
-}
 
 void SaveBox(GOVisitorSettings& s, bool useBox, long boxType)
 {
@@ -45,12 +29,6 @@ void LoadBox(const GOVisitorSettings& s, bool& useBox, long& boxType)
 {
     s.GetDict().GetBoolean(1, useBox);
     s.GetDict().GetInteger(2, boxType);
-}
-
-GOObjectType PaintingTypes()
-{
-    return GOText::GetClassType() | GOPath::GetClassType() | GOImageInterface::GetClassType() |
-           GOShading::GetClassType() | GOInlinePS::GetClassType() | GOPSXObject::GetClassType();
 }
 }  // namespace
 
@@ -81,7 +59,7 @@ GString GOVPageCountSupport::CheckRelationText(long relation, long number)
 
 bool GOVPageCountSupport::IsPageEmpty(GOPage& page, bool useBox, long boxType)
 {
-    const GOObjectType painting = PaintingTypes();
+    const GOObjectType painting = GOVPagePaintingTypes();
     const GOObjectType clip = GOClipPath::GetClassType();
     const GRect box = useBox ? page.GetPageBox(boxType) : GRect();
     bool empty = true;
@@ -140,8 +118,8 @@ void GOVCheckNumPages::UpdateSelf()
     fNumber = long(GetAttribute(kAttrNumber).GetLong());
 }
 
-void GOVCheckNumPages::SaveSelf(GOVisitorSettings& s) const { SavePair(s, fRelation, fNumber); }
-void GOVCheckNumPages::LoadSelf(const GOVisitorSettings& s) { LoadPair(s, fRelation, fNumber); }
+void GOVCheckNumPages::SaveSelf(GOVisitorSettings& s) const { GOVSaveLongPair(s, fRelation, fNumber); }
+void GOVCheckNumPages::LoadSelf(const GOVisitorSettings& s) { GOVLoadLongPair(s, fRelation, fNumber); }
 
 // GOVSelectPages ----------------------------------------------------------------------------
 
@@ -186,8 +164,8 @@ void GOVSelectPages::UpdateSelf()
     fNumber = long(GetAttribute(kAttrNumber).GetLong());
 }
 
-void GOVSelectPages::SaveSelf(GOVisitorSettings& s) const { SavePair(s, fOperator, fNumber); }
-void GOVSelectPages::LoadSelf(const GOVisitorSettings& s) { LoadPair(s, fOperator, fNumber); }
+void GOVSelectPages::SaveSelf(GOVisitorSettings& s) const { GOVSaveLongPair(s, fOperator, fNumber); }
+void GOVSelectPages::LoadSelf(const GOVisitorSettings& s) { GOVLoadLongPair(s, fOperator, fNumber); }
 
 // GOVAddPages -------------------------------------------------------------------------------
 
@@ -249,8 +227,8 @@ void GOVAddPages::UpdateSelf()
     fNumber = long(GetAttribute(kAttrNumber).GetLong());
 }
 
-void GOVAddPages::SaveSelf(GOVisitorSettings& s) const { SavePair(s, fOperator, fNumber); }
-void GOVAddPages::LoadSelf(const GOVisitorSettings& s) { LoadPair(s, fOperator, fNumber); }
+void GOVAddPages::SaveSelf(GOVisitorSettings& s) const { GOVSaveLongPair(s, fOperator, fNumber); }
+void GOVAddPages::LoadSelf(const GOVisitorSettings& s) { GOVLoadLongPair(s, fOperator, fNumber); }
 
 // GOVCheckEmptyPages ------------------------------------------------------------------------
 

@@ -8,24 +8,13 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
 #include "GOVPagePositionVisitors.h"
+#include "GOVPageVisitorSupport.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
 const GName kAttrAction("Action");
 const GName kAttrBoxType("BoxType");
-
-void SavePair(GOVisitorSettings& s, long a, long b)
-{
-    s.GetDict().PutInteger(1, a);
-    s.GetDict().PutInteger(2, b);
-}
-
-void LoadPair(const GOVisitorSettings& s, long& a, long& b)
-{
-    s.GetDict().GetInteger(1, a);
-    s.GetDict().GetInteger(2, b);
-}
 
 const char* OrientationText(GOVPageOrientationSupport::Orientation o)
 {
@@ -98,8 +87,8 @@ void GOVCheckPageOrientation::UpdateSelf()
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
 }
 
-void GOVCheckPageOrientation::SaveSelf(GOVisitorSettings& s) const { SavePair(s, fAction, fBoxType); }
-void GOVCheckPageOrientation::LoadSelf(const GOVisitorSettings& s) { LoadPair(s, fAction, fBoxType); }
+void GOVCheckPageOrientation::SaveSelf(GOVisitorSettings& s) const { GOVSaveLongPair(s, fAction, fBoxType); }
+void GOVCheckPageOrientation::LoadSelf(const GOVisitorSettings& s) { GOVLoadLongPair(s, fAction, fBoxType); }
 
 // GOVChangePageOrientation ------------------------------------------------------------------
 
@@ -148,13 +137,13 @@ void GOVChangePageOrientation::UpdateSelf()
 
 void GOVChangePageOrientation::SaveSelf(GOVisitorSettings& s) const
 {
-    SavePair(s, fAction, fBoxType);
+    GOVSaveLongPair(s, fAction, fBoxType);
     s.GetDict().PutBoolean(3, fClockwise);
 }
 
 void GOVChangePageOrientation::LoadSelf(const GOVisitorSettings& s)
 {
-    LoadPair(s, fAction, fBoxType);
+    GOVLoadLongPair(s, fAction, fBoxType);
     s.GetDict().GetBoolean(3, fClockwise);
 }
 

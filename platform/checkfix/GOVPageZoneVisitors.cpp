@@ -1,13 +1,9 @@
 #include "GOVPageZoneVisitors.h"
 
-#include "GOContentPostScript.h"
-#include "GOForm.h"
-#include "GOImage.h"
 #include "GOPage.h"
-#include "GOPath.h"
-#include "GOText.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVPageVisitorSupport.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -56,10 +52,7 @@ void GOVCheckSafeTypeZone::Visit(GOPage& page)
 void GOVCheckSafeTypeZone::Visit(GOContentObject& object)
 {
     const GOObjectType type = object.GetObjectType();
-    const GOObjectType painting = fTextOnly ? GOText::GetClassType()
-                                            : GOText::GetClassType() | GOPath::GetClassType() |
-                                                  GOImageInterface::GetClassType() | GOShading::GetClassType() |
-                                                  GOInlinePS::GetClassType() | GOPSXObject::GetClassType();
+    const GOObjectType painting = fTextOnly ? GOText::GetClassType() : GOVPagePaintingTypes();
     if (!type.Intersects(painting)) return;
     const GRect bounds = object.GetBoundingBox();
     // Wholly outside the box: in the bleed, not the zone's business.
