@@ -17,9 +17,6 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrMask("Mask");
-const GName kAttrPrinting("Printing");
-const GName kAttrKinds("Kinds");
 
 constexpr double kPrintingMargin = 9.0;   // an eighth of an inch
 
@@ -138,10 +135,6 @@ void RemoveWidgetField(QPDFObjectHandle widget, QPDFObjectHandle catalog)
     if (form.isDictionary()) RemoveFromArray(form.getKey("/Fields"), widget.getObjGen());
 }
 
-void SaveLong(GOVisitorSettings& s, long v) { s.GetDict().PutInteger(1, v); }
-void LoadLong(const GOVisitorSettings& s, long& v) { s.GetDict().GetInteger(1, v); }
-void SaveBool(GOVisitorSettings& s, bool v) { s.GetDict().PutBoolean(1, v); }
-void LoadBool(const GOVisitorSettings& s, bool& v) { s.GetDict().GetBoolean(1, v); }
 }  // namespace
 
 long GOVAnnotationTypeBit(const GOAnnotation& annotation)
@@ -172,20 +165,16 @@ long GOVExternalLinkKind(const GOAnnotation& annotation, long kinds)
 // GOVSelectAnnotation -----------------------------------------------------------------------
 
 GOVSelectAnnotation::GOVSelectAnnotation(long mask)
-    : GOVDefaultSelect(kGOVActionSelectAnnotation, 1, kStrTitleSelectAnnotation), fMask(mask)
+    : GOVSettingVisitor(kGOVActionSelectAnnotation, kStrTitleSelectAnnotation, "Mask", mask)
 {
 }
 
-bool GOVSelectAnnotation::Select(GOAnnotation& annotation) { return (GOVAnnotationTypeBit(annotation) & fMask) != 0; }
-void GOVSelectAnnotation::InitializeAttributes() { AddAttribute(kAttrMask, GValue(fMask)); }
-void GOVSelectAnnotation::UpdateSelf() { fMask = long(GetAttribute(kAttrMask).GetLong()); }
-void GOVSelectAnnotation::SaveSelf(GOVisitorSettings& s) const { SaveLong(s, fMask); }
-void GOVSelectAnnotation::LoadSelf(const GOVisitorSettings& s) { LoadLong(s, fMask); }
+bool GOVSelectAnnotation::Select(GOAnnotation& annotation) { return (GOVAnnotationTypeBit(annotation) & fSetting) != 0; }
 
 // GOVCheckAnnotationType --------------------------------------------------------------------
 
 GOVCheckAnnotationType::GOVCheckAnnotationType(long mask)
-    : GOVDefaultCheck(kGOVActionCheckAnnotationType, 1, kStrTitleCheckAnnotationType), fMask(mask)
+    : GOVSettingVisitor(kGOVActionCheckAnnotationType, kStrTitleCheckAnnotationType, "Mask", mask)
 {
     SetReportCategory(GrReportCategory::eCheck);
 }
@@ -197,35 +186,25 @@ void GOVCheckAnnotationType::LogConfiguration()
 
 void GOVCheckAnnotationType::Visit(GOAnnotation& annotation)
 {
-    if (GOVAnnotationTypeBit(annotation) & fMask) LogCurrentObject(TypeValues(annotation));
+    if (GOVAnnotationTypeBit(annotation) & fSetting) LogCurrentObject(TypeValues(annotation));
 }
-
-void GOVCheckAnnotationType::InitializeAttributes() { AddAttribute(kAttrMask, GValue(fMask)); }
-void GOVCheckAnnotationType::UpdateSelf() { fMask = long(GetAttribute(kAttrMask).GetLong()); }
-void GOVCheckAnnotationType::SaveSelf(GOVisitorSettings& s) const { SaveLong(s, fMask); }
-void GOVCheckAnnotationType::LoadSelf(const GOVisitorSettings& s) { LoadLong(s, fMask); }
 
 // GOVSelectAnnotationByPrint ----------------------------------------------------------------
 
 GOVSelectAnnotationByPrint::GOVSelectAnnotationByPrint(bool printing)
-    : GOVDefaultSelect(kGOVActionSelectAnnotationByPrint, 1, kStrTitleSelectAnnotationByPrint), fPrinting(printing)
+    : GOVSettingVisitor(kGOVActionSelectAnnotationByPrint, kStrTitleSelectAnnotationByPrint, "Printing", printing)
 {
 }
 
 bool GOVSelectAnnotationByPrint::Select(GOAnnotation& annotation)
 {
-    return GOVAnnotationTypeBit(annotation) != kGOVAnnotPopup && GOVAnnotationPrints(annotation) == fPrinting;
+    return GOVAnnotationTypeBit(annotation) != kGOVAnnotPopup && GOVAnnotationPrints(annotation) == fSetting;
 }
-
-void GOVSelectAnnotationByPrint::InitializeAttributes() { AddAttribute(kAttrPrinting, GValue(fPrinting)); }
-void GOVSelectAnnotationByPrint::UpdateSelf() { fPrinting = GetAttribute(kAttrPrinting).GetBool(); }
-void GOVSelectAnnotationByPrint::SaveSelf(GOVisitorSettings& s) const { SaveBool(s, fPrinting); }
-void GOVSelectAnnotationByPrint::LoadSelf(const GOVisitorSettings& s) { LoadBool(s, fPrinting); }
 
 // GOVCheckAnnotPrintSetting -----------------------------------------------------------------
 
 GOVCheckAnnotPrintSetting::GOVCheckAnnotPrintSetting(bool printing)
-    : GOVDefaultCheck(kGOVActionCheckAnnotPrintSetting, 1, kStrTitleCheckAnnotPrintSetting), fPrinting(printing)
+    : GOVSettingVisitor(kGOVActionCheckAnnotPrintSetting, kStrTitleCheckAnnotPrintSetting, "Printing", printing)
 {
     SetReportCategory(GrReportCategory::eCheck);
 }
@@ -242,21 +221,16 @@ void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation)
 {
     if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup) return;
     const bool prints = GOVAnnotationPrints(annotation);
-    if (prints != fPrinting) return;
+    if (prints != fSetting) return;
     GrNamedValues values = TypeValues(annotation);
     GrSetNamedValue(values, "Prints", YesNo(prints));
     LogCurrentObject(values);
 }
 
-void GOVCheckAnnotPrintSetting::InitializeAttributes() { AddAttribute(kAttrPrinting, GValue(fPrinting)); }
-void GOVCheckAnnotPrintSetting::UpdateSelf() { fPrinting = GetAttribute(kAttrPrinting).GetBool(); }
-void GOVCheckAnnotPrintSetting::SaveSelf(GOVisitorSettings& s) const { SaveBool(s, fPrinting); }
-void GOVCheckAnnotPrintSetting::LoadSelf(const GOVisitorSettings& s) { LoadBool(s, fPrinting); }
-
 // GOVChangeAnnotPrintSetting ----------------------------------------------------------------
 
 GOVChangeAnnotPrintSetting::GOVChangeAnnotPrintSetting(bool print)
-    : GOVDefaultChange(kGOVActionChangeAnnotPrintSetting, 1, kStrTitleChangeAnnotPrintSetting), fPrint(print)
+    : GOVSettingVisitor(kGOVActionChangeAnnotPrintSetting, kStrTitleChangeAnnotPrintSetting, "Printing", print)
 {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
@@ -272,41 +246,32 @@ void GOVChangeAnnotPrintSetting::LogConfiguration()
 
 void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation)
 {
-    if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup || GOVAnnotationPrints(annotation) == fPrint) return;
+    if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup || GOVAnnotationPrints(annotation) == fSetting) return;
     const long flags = annotation.GetFlags();
-    annotation.SetFlags(fPrint ? (flags | GOAnnotation::kPrint) & ~long(GOAnnotation::kHidden)
+    annotation.SetFlags(fSetting ? (flags | GOAnnotation::kPrint) & ~long(GOAnnotation::kHidden)
                                : flags & ~long(GOAnnotation::kPrint));
     GOMarkChanged(annotation.GetDict().GetHandle());
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
     const GRect rect = annotation.GetRect();
     GOVChangeLogger::GetInstance()->LogChange(*this, rect, rect);
     GrNamedValues values = TypeValues(annotation);
-    GrSetNamedValue(values, "Prints", YesNo(fPrint));
+    GrSetNamedValue(values, "Prints", YesNo(fSetting));
     LogCurrentObject(values);
 }
-
-void GOVChangeAnnotPrintSetting::InitializeAttributes() { AddAttribute(kAttrPrinting, GValue(fPrint)); }
-void GOVChangeAnnotPrintSetting::UpdateSelf() { fPrint = GetAttribute(kAttrPrinting).GetBool(); }
-void GOVChangeAnnotPrintSetting::SaveSelf(GOVisitorSettings& s) const { SaveBool(s, fPrint); }
-void GOVChangeAnnotPrintSetting::LoadSelf(const GOVisitorSettings& s) { LoadBool(s, fPrint); }
 
 // GOVSelectExtLinkAnnot ---------------------------------------------------------------------
 
 GOVSelectExtLinkAnnot::GOVSelectExtLinkAnnot(long kinds)
-    : GOVDefaultSelect(kGOVActionSelectExtLinkAnnot, 1, kStrTitleSelectExtLinkAnnot), fKinds(kinds)
+    : GOVSettingVisitor(kGOVActionSelectExtLinkAnnot, kStrTitleSelectExtLinkAnnot, "Kinds", kinds)
 {
 }
 
-bool GOVSelectExtLinkAnnot::Select(GOAnnotation& annotation) { return GOVExternalLinkKind(annotation, fKinds) != 0; }
-void GOVSelectExtLinkAnnot::InitializeAttributes() { AddAttribute(kAttrKinds, GValue(fKinds)); }
-void GOVSelectExtLinkAnnot::UpdateSelf() { fKinds = long(GetAttribute(kAttrKinds).GetLong()); }
-void GOVSelectExtLinkAnnot::SaveSelf(GOVisitorSettings& s) const { SaveLong(s, fKinds); }
-void GOVSelectExtLinkAnnot::LoadSelf(const GOVisitorSettings& s) { LoadLong(s, fKinds); }
+bool GOVSelectExtLinkAnnot::Select(GOAnnotation& annotation) { return GOVExternalLinkKind(annotation, fSetting) != 0; }
 
 // GOVCheckExternalLink ----------------------------------------------------------------------
 
 GOVCheckExternalLink::GOVCheckExternalLink(long kinds)
-    : GOVDefaultCheck(kGOVActionCheckExternalLink, 1, kStrTitleCheckExternalLink), fKinds(kinds)
+    : GOVSettingVisitor(kGOVActionCheckExternalLink, kStrTitleCheckExternalLink, "Kinds", kinds)
 {
     SetReportCategory(GrReportCategory::eCheck);
 }
@@ -319,19 +284,14 @@ void GOVCheckExternalLink::LogConfiguration()
 
 void GOVCheckExternalLink::Visit(GOAnnotation& annotation)
 {
-    QPDFObjectHandle action = FindExternalAction(annotation, fKinds);
-    const long kind = KindOfAction(action) & fKinds;
+    QPDFObjectHandle action = FindExternalAction(annotation, fSetting);
+    const long kind = KindOfAction(action) & fSetting;
     if (!kind) return;
     GrNamedValues values = TypeValues(annotation);
     GrSetNamedValue(values, "LinkKind", GrValue(GString(LinkKindName(kind))));
     GrSetNamedValue(values, "Target", GrValue(TargetOf(action)));
     LogCurrentObject(values);
 }
-
-void GOVCheckExternalLink::InitializeAttributes() { AddAttribute(kAttrKinds, GValue(fKinds)); }
-void GOVCheckExternalLink::UpdateSelf() { fKinds = long(GetAttribute(kAttrKinds).GetLong()); }
-void GOVCheckExternalLink::SaveSelf(GOVisitorSettings& s) const { SaveLong(s, fKinds); }
-void GOVCheckExternalLink::LoadSelf(const GOVisitorSettings& s) { LoadLong(s, fKinds); }
 
 // GOVRemoveAnnot ----------------------------------------------------------------------------
 

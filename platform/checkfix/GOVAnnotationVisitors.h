@@ -5,6 +5,7 @@
 
 #include "GGeometry.h"
 #include "GOVFamilies.h"
+#include "GOVSettingVisitor.h"
 
 class GOAnnotation;
 class GOPage;
@@ -42,85 +43,49 @@ enum GOVExternalLinkKinds : long { kGOVLinkURI = 1, kGOVLinkLaunch = 2, kGOVLink
 long GOVExternalLinkKind(const GOAnnotation& annotation, long kinds);
 
 // Selects the annotations whose type is in the mask.
-class GOVSelectAnnotation : public GOVDefaultSelect {
+class GOVSelectAnnotation : public GOVSettingVisitor<GOVDefaultSelect, long> {
 public:
     explicit GOVSelectAnnotation(long mask = 0);
     GOV_DECLARE_CLONE(GOVSelectAnnotation)
     bool WantsAnnotations() const override { return true; }
     bool Select(GOAnnotation& annotation) override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fMask;
 };
 
 // Reports the selected annotations whose type is in the mask; the finding logs
 // "AnnotationType".
-class GOVCheckAnnotationType : public GOVDefaultCheck {
+class GOVCheckAnnotationType : public GOVSettingVisitor<GOVDefaultCheck, long> {
 public:
     explicit GOVCheckAnnotationType(long mask = 0);
     GOV_DECLARE_CLONE(GOVCheckAnnotationType)
     bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fMask;
 };
 
 // Selects the annotations that are printed (printing true) or not printed (false). Popup
 // annotations follow their parent and are never selected.
-class GOVSelectAnnotationByPrint : public GOVDefaultSelect {
+class GOVSelectAnnotationByPrint : public GOVSettingVisitor<GOVDefaultSelect, bool> {
 public:
     explicit GOVSelectAnnotationByPrint(bool printing = true);
     GOV_DECLARE_CLONE(GOVSelectAnnotationByPrint)
     bool WantsAnnotations() const override { return true; }
     bool Select(GOAnnotation& annotation) override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    bool fPrinting;
 };
 
 // Reports the selected annotations that are printed (printing true) or not printed;
 // the finding logs "AnnotationType" and "Prints" ("yes"/"no").
-class GOVCheckAnnotPrintSetting : public GOVDefaultCheck {
+class GOVCheckAnnotPrintSetting : public GOVSettingVisitor<GOVDefaultCheck, bool> {
 public:
     explicit GOVCheckAnnotPrintSetting(bool printing = true);
     GOV_DECLARE_CLONE(GOVCheckAnnotPrintSetting)
     bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    bool fPrinting;
 };
 
 // Makes the selected annotations print (print true: sets the print flag and clears the
 // hidden flag) or not print (clears the print flag).
-class GOVChangeAnnotPrintSetting : public GOVDefaultChange {
+class GOVChangeAnnotPrintSetting : public GOVSettingVisitor<GOVDefaultChange, bool> {
 public:
     explicit GOVChangeAnnotPrintSetting(bool print = true);
     GOV_DECLARE_CLONE(GOVChangeAnnotPrintSetting)
@@ -129,53 +94,26 @@ public:
     bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    bool fPrint;
 };
 
 // Selects the annotations whose action leads out of the document (GOVExternalLinkKinds).
-class GOVSelectExtLinkAnnot : public GOVDefaultSelect {
+class GOVSelectExtLinkAnnot : public GOVSettingVisitor<GOVDefaultSelect, long> {
 public:
     explicit GOVSelectExtLinkAnnot(long kinds = kGOVLinkURI | kGOVLinkLaunch | kGOVLinkRemote);
     GOV_DECLARE_CLONE(GOVSelectExtLinkAnnot)
     bool WantsAnnotations() const override { return true; }
     bool Select(GOAnnotation& annotation) override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fKinds;
 };
 
 // Reports the selected annotations whose action leads out of the document; the finding logs
 // "AnnotationType", "LinkKind" ("web", "launch", "file") and "Target".
-class GOVCheckExternalLink : public GOVDefaultCheck {
+class GOVCheckExternalLink : public GOVSettingVisitor<GOVDefaultCheck, long> {
 public:
     explicit GOVCheckExternalLink(long kinds = kGOVLinkURI | kGOVLinkLaunch | kGOVLinkRemote);
     GOV_DECLARE_CLONE(GOVCheckExternalLink)
     bool WantsAnnotations() const override { return true; }
     void Visit(GOAnnotation& annotation) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fKinds;
 };
 
 // Removes the selected annotations from their page, together with their popup annotation;

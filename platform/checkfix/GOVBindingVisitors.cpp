@@ -8,7 +8,6 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrBinding("Binding");
 
 GrValue BindingText(long binding)
 {
@@ -20,7 +19,7 @@ bool IsKnown(long binding) { return binding == GODocument::kBindingLeft || bindi
 // GOVCheckBinding ---------------------------------------------------------------------------
 
 GOVCheckBinding::GOVCheckBinding(long binding)
-    : GOVDefaultCheck(kGOVActionCheckBinding, 1, kStrTitleCheckBinding), fBinding(binding)
+    : GOVSettingVisitor(kGOVActionCheckBinding, kStrTitleCheckBinding, "Binding", binding)
 {
     SetReportCategory(GrReportCategory::eCheck);
 }
@@ -32,21 +31,16 @@ void GOVCheckBinding::LogConfiguration()
 
 void GOVCheckBinding::Visit(GODocument& document)
 {
-    if (!IsKnown(fBinding) || document.GetBinding() != fBinding) return;
+    if (!IsKnown(fSetting) || document.GetBinding() != fSetting) return;
     GrNamedValues values;
-    GrSetNamedValue(values, "Binding", BindingText(fBinding));
+    GrSetNamedValue(values, "Binding", BindingText(fSetting));
     LogCurrentObject(values);
 }
-
-void GOVCheckBinding::InitializeAttributes() { AddAttribute(kAttrBinding, GValue(fBinding)); }
-void GOVCheckBinding::UpdateSelf() { fBinding = long(GetAttribute(kAttrBinding).GetLong()); }
-void GOVCheckBinding::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fBinding); }
-void GOVCheckBinding::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fBinding); }
 
 // GOVChangeBinding --------------------------------------------------------------------------
 
 GOVChangeBinding::GOVChangeBinding(long binding)
-    : GOVDefaultChange(kGOVActionChangeBinding, 1, kStrTitleChangeBinding), fBinding(binding)
+    : GOVSettingVisitor(kGOVActionChangeBinding, kStrTitleChangeBinding, "Binding", binding)
 {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
@@ -62,18 +56,14 @@ void GOVChangeBinding::LogConfiguration()
 
 void GOVChangeBinding::Visit(GODocument& document)
 {
-    if (!IsKnown(fBinding)) return;
+    if (!IsKnown(fSetting)) return;
     const long old = document.GetBinding();
-    if (old == fBinding) return;
-    document.SetBinding(fBinding);
+    if (old == fSetting) return;
+    document.SetBinding(fSetting);
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
     GrSetNamedValue(values, "OldBinding", BindingText(old));
-    GrSetNamedValue(values, "NewBinding", BindingText(fBinding));
+    GrSetNamedValue(values, "NewBinding", BindingText(fSetting));
     LogCurrentObject(values);
 }
 
-void GOVChangeBinding::InitializeAttributes() { AddAttribute(kAttrBinding, GValue(fBinding)); }
-void GOVChangeBinding::UpdateSelf() { fBinding = long(GetAttribute(kAttrBinding).GetLong()); }
-void GOVChangeBinding::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fBinding); }
-void GOVChangeBinding::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fBinding); }

@@ -1,45 +1,28 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOVSettingVisitor.h"
 
 // The binding side of the document (/ViewerPreferences /Direction; GODocument::Binding:
 // 1 left, 2 right).
 
 // Reports the document when its binding is the given one. The finding logs "Binding"
 // ("left"/"right").
-class GOVCheckBinding : public GOVDefaultCheck {
+class GOVCheckBinding : public GOVSettingVisitor<GOVDefaultCheck, long> {
 public:
     explicit GOVCheckBinding(long binding = 1);
     GOV_DECLARE_CLONE(GOVCheckBinding)
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fBinding;
 };
 
 // Sets the document's binding to the given one (nothing when it already is). With logging
 // on the change is a finding of the fix category logging "OldBinding" and "NewBinding".
 // An unknown binding value changes nothing.
-class GOVChangeBinding : public GOVDefaultChange {
+class GOVChangeBinding : public GOVSettingVisitor<GOVDefaultChange, long> {
 public:
     explicit GOVChangeBinding(long binding = 1);
     GOV_DECLARE_CLONE(GOVChangeBinding)
     bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fBinding;
 };

@@ -9,7 +9,6 @@
 #include "XAOpiInfo.h"
 
 namespace {
-const GName kAttrOpiType("OpiType");
 
 // The OPI information of an object seen for the first time in this run.
 bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info)
@@ -37,7 +36,7 @@ bool GOVSelectObjectsWithOPI::Select(GOContentObject& object)
 // GOVCheckOPIType -----------------------------------------------------------------------
 
 GOVCheckOPIType::GOVCheckOPIType(long opiType)
-    : GOVDefaultCheck(kGOVActionCheckOPIType, 1, kStrTitleCheckOPIType), fOpiType(opiType)
+    : GOVSettingVisitor(kGOVActionCheckOPIType, kStrTitleCheckOPIType, "OpiType", opiType)
 {
     SetReportCategory(GrReportCategory::eCheck);
 }
@@ -55,17 +54,12 @@ void GOVCheckOPIType::Visit(GOContentObject& object)
     QPDFObjectHandle stream;
     XAOpiInfo info;
     if (!ReadOnce(object, fSeen, stream, info)) return;
-    if (fOpiType != XAOpiInfo::kAnyOpi && info.GetType() != fOpiType) return;
+    if (fSetting != XAOpiInfo::kAnyOpi && info.GetType() != fSetting) return;
     GrNamedValues values;
     GrSetNamedValue(values, "OPIType", GrValue(info.GetReportType()));
     GrSetNamedValue(values, "OPIFileName", GrValue(info.GetFileName()));
     LogCurrentObject(values);
 }
-
-void GOVCheckOPIType::InitializeAttributes() { AddAttribute(kAttrOpiType, GValue(fOpiType)); }
-void GOVCheckOPIType::UpdateSelf() { fOpiType = long(GetAttribute(kAttrOpiType).GetLong()); }
-void GOVCheckOPIType::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fOpiType); }
-void GOVCheckOPIType::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fOpiType); }
 
 // GOVChangeRemoveOPI --------------------------------------------------------------------
 

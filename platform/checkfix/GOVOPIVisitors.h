@@ -4,6 +4,7 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include "GOVFamilies.h"
+#include "GOVSettingVisitor.h"
 
 // Selection, check and removal of the OPI information of image and form XObjects (their
 // /OPI dictionaries, XAOpiInfo.h). Check and removal handle each XObject once per run, at
@@ -21,7 +22,7 @@ public:
 // Reports the objects whose OPI information is of a type (XAOpiInfo::OpiType): 0 any OPI
 // information, 1 version 1.3 only, 2 version 2.0 only, 3 both versions. The finding logs
 // "OPIType" (4300519 OPI 1.3, 4300520 OPI 2.0, 4300521 both) and "OPIFileName".
-class GOVCheckOPIType : public GOVDefaultCheck {
+class GOVCheckOPIType : public GOVSettingVisitor<GOVDefaultCheck, long> {
 public:
     explicit GOVCheckOPIType(long opiType = 0);
     GOV_DECLARE_CLONE(GOVCheckOPIType)
@@ -30,14 +31,7 @@ public:
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
 private:
-    long fOpiType;
     std::set<QPDFObjGen> fSeen;
 };
 

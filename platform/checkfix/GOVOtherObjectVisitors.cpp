@@ -24,7 +24,6 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrWhat("What");
 
 QPDF& QPDFOf(GODocument& document) { return document.GetGADoc().GetQPDF(); }
 
@@ -208,11 +207,11 @@ const char* GOActionTypes::GetName(Type type)
 // GOVSelectMetaData -------------------------------------------------------------------------
 
 GOVSelectMetaData::GOVSelectMetaData(long what)
-    : GOVDefaultSelect(kGOVActionSelectMetaData, 1, kStrTitleSelectMetaData), fWhat(what)
+    : GOVSettingVisitor(kGOVActionSelectMetaData, kStrTitleSelectMetaData, "What", what)
 {
 }
 
-bool GOVSelectMetaData::Select(GODocument& document) { return !Find(document, fWhat).empty(); }
+bool GOVSelectMetaData::Select(GODocument& document) { return !Find(document, fSetting).empty(); }
 
 std::vector<GString> GOVSelectMetaData::Find(GODocument& document, long what)
 {
@@ -268,8 +267,6 @@ std::vector<GString> GOVSelectMetaData::Find(GODocument& document, long what)
     });
 }
 
-void GOVSelectMetaData::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fWhat); }
-void GOVSelectMetaData::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fWhat); }
 
 // GOVCheckJavascript / GOVChangeRemoveJavascript ---------------------------------------------
 
@@ -451,7 +448,7 @@ void GOVChangeRemoveActions::Visit(GODocument& document)
 // GOVCheckMetaData / GOVChangeRemoveMetaInfo -------------------------------------------------
 
 GOVCheckMetaData::GOVCheckMetaData(long what)
-    : GOVDefaultCheck(kGOVActionCheckMetaData, 1, kStrTitleCheckMetaData), fWhat(what)
+    : GOVSettingVisitor(kGOVActionCheckMetaData, kStrTitleCheckMetaData, "What", what)
 {
     SetReportCategory(GrReportCategory::eCheck);
 }
@@ -463,16 +460,11 @@ void GOVCheckMetaData::LogConfiguration()
 
 void GOVCheckMetaData::Visit(GODocument& document)
 {
-    for (const GString& where : GOVSelectMetaData::Find(document, fWhat)) LogCurrentObject(Values("Object", where));
+    for (const GString& where : GOVSelectMetaData::Find(document, fSetting)) LogCurrentObject(Values("Object", where));
 }
 
-void GOVCheckMetaData::InitializeAttributes() { AddAttribute(kAttrWhat, GValue(fWhat)); }
-void GOVCheckMetaData::UpdateSelf() { fWhat = long(GetAttribute(kAttrWhat).GetLong()); }
-void GOVCheckMetaData::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fWhat); }
-void GOVCheckMetaData::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fWhat); }
-
 GOVChangeRemoveMetaInfo::GOVChangeRemoveMetaInfo(long what)
-    : GOVDefaultChange(kGOVActionChangeRemoveMetaInfo, 1, kStrTitleChangeRemoveMetaInfo), fWhat(what)
+    : GOVSettingVisitor(kGOVActionChangeRemoveMetaInfo, kStrTitleChangeRemoveMetaInfo, "What", what)
 {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
@@ -494,17 +486,17 @@ void GOVChangeRemoveMetaInfo::Visit(GODocument& document)
             if (pageMode.isName() && pageMode.getName() == mode) catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseNone"));
         };
         const std::vector<QPDFObjectHandle> pages = q.getAllPages();
-        if (fWhat & kThumbnails) {
+        if (fSetting & kThumbnails) {
             for (GString& s : GOVSelectMetaData::Find(document, GOVSelectMetaData::kThumbnails)) removed.push_back(s);
             for (QPDFObjectHandle page : pages) page.removeKey("/Thumb");
             resetPageMode("/UseThumbs");
         }
-        if (fWhat & kArticleThreads) {
+        if (fSetting & kArticleThreads) {
             for (GString& s : GOVSelectMetaData::Find(document, GOVSelectMetaData::kArticleThreads)) removed.push_back(s);
             catalog.removeKey("/Threads");
             for (QPDFObjectHandle page : pages) page.removeKey("/B");
         }
-        if (fWhat & kBookmarks) {
+        if (fSetting & kBookmarks) {
             for (GString& s : GOVSelectMetaData::Find(document, GOVSelectMetaData::kBookmarks)) removed.push_back(s);
             catalog.removeKey("/Outlines");
             resetPageMode("/UseOutlines");
@@ -514,11 +506,6 @@ void GOVChangeRemoveMetaInfo::Visit(GODocument& document)
     MarkChanged(*this, document);
     for (const GString& what : removed) LogCurrentObject(Values("Object", what));
 }
-
-void GOVChangeRemoveMetaInfo::InitializeAttributes() { AddAttribute(kAttrWhat, GValue(fWhat)); }
-void GOVChangeRemoveMetaInfo::UpdateSelf() { fWhat = long(GetAttribute(kAttrWhat).GetLong()); }
-void GOVChangeRemoveMetaInfo::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fWhat); }
-void GOVChangeRemoveMetaInfo::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fWhat); }
 
 // GOVRemoveFormFields / GOVChangeFlattenFormFields -------------------------------------------
 

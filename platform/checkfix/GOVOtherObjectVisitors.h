@@ -1,6 +1,7 @@
 #pragma once
 #include "GContainers.h"
 #include "GOVFamilies.h"
+#include "GOVSettingVisitor.h"
 
 // Checks and removals of the interactive and structural objects of a document: JavaScript,
 // actions, form fields, page thumbnails, bookmarks, article threads, named destinations
@@ -20,7 +21,7 @@ public:
 };
 
 // What the metadata visitors look for.
-class GOVSelectMetaData : public GOVDefaultSelect {
+class GOVSelectMetaData : public GOVSettingVisitor<GOVDefaultSelect, long> {
 public:
     enum tCheckWhat : long { kFormFields = 0, kThumbnails = 1, kBookmarks = 2, kArticleThreads = 3, kMarkedContent = 4 };
 
@@ -31,13 +32,6 @@ public:
 
     // One entry per object found: a description ("field name", "page 3", …).
     static std::vector<GString> Find(GODocument& document, long what);
-
-protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fWhat;
 };
 
 // Reports JavaScript: document-level scripts and every JavaScript action. The finding logs
@@ -92,25 +86,16 @@ public:
 };
 
 // Reports what GOVSelectMetaData finds (one finding per object, logging "Object").
-class GOVCheckMetaData : public GOVDefaultCheck {
+class GOVCheckMetaData : public GOVSettingVisitor<GOVDefaultCheck, long> {
 public:
     explicit GOVCheckMetaData(long what = GOVSelectMetaData::kFormFields);
     GOV_DECLARE_CLONE(GOVCheckMetaData)
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fWhat;
 };
 
 // Removes document parts by code bits: 2 page thumbnails, 4 article threads, 32 bookmarks.
-class GOVChangeRemoveMetaInfo : public GOVDefaultChange {
+class GOVChangeRemoveMetaInfo : public GOVSettingVisitor<GOVDefaultChange, long> {
 public:
     enum What : long { kThumbnails = 2, kArticleThreads = 4, kBookmarks = 32 };
 
@@ -119,15 +104,6 @@ public:
     bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-
-private:
-    long fWhat;
 };
 
 // Removes the form: its widget annotations leave the pages and the interactive form goes.
