@@ -14,6 +14,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVDefaultColorVisitors.h"
+#include "GOVFixFailures.h"
 #include "GOVICCProfileData.h"
 #include "GOVRunScope.h"
 #include "GOVisitorSettings.h"
@@ -124,9 +125,19 @@ QPDFObjectHandle SpaceObjectIn(QPDFObjectHandle owner, const GOColorSpaceResourc
 // Returns the changes as "old > new" texts.
 template <class Replace>
 std::vector<GString> ReplaceTags(GOContentObject& object,
-                                 std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>>& doneImages, Replace replace)
+                                 std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>>& doneImages, Replace replace,
+                                 std::vector<GString>& unchangeable)
 {
     std::vector<GString> changes;
+    // Tags the object paints with that are not its own fill, stroke or image space.
+    const bool ownSpaces = dynamic_cast<GOImageXObject*>(&object) ||
+                           (dynamic_cast<GOElement*>(&object) && !dynamic_cast<GOImageInterface*>(&object) &&
+                            !dynamic_cast<GOShading*>(&object));
+    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) {
+        std::shared_ptr<GOColorSpaceResource> tag = TagOf(painted.space);
+        if (!tag || (ownSpaces && painted.space->GetType() == T::eICCBased) || !replace(*tag)) continue;
+        unchangeable.push_back(GOColorSpaceSupport::GetShortColorSpaceName(*painted.space, false));
+    }
     auto note = [&](const GOColorSpaceResource& from, const GOColorSpaceResource& to) {
         changes.push_back(GOColorSpaceSupport::GetShortColorSpaceName(from, false) + GString(" > ") +
                           GOColorSpaceSupport::GetShortColorSpaceName(to, false));
@@ -171,6 +182,16 @@ std::vector<GString> ReplaceTags(GOContentObject& object,
         note(*oldStroke.GetColorSpace(), *newStroke);
     }
     return changes;
+}
+
+void LogFailures(GOVisitorBase& visitor, GrRecordConfiguration*& failure, int32_t message,
+                 const std::vector<GString>& unchangeable)
+{
+    for (const GString& space : unchangeable) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "ColorSpace", GrValue(space));
+        GOVLogFixFailure(visitor, failure, message, values);
+    }
 }
 
 void LogChanges(GOVisitorBase& visitor, const std::vector<GString>& changes)
@@ -254,7 +275,14 @@ void GOVChangeRemoveICCTagColor::LogConfiguration()
 void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object)
 {
     if (fState != kRemove) return;
-    LogChanges(*this, ReplaceTags(object, fDoneImages, [](const GOColorSpaceResource& tag) { return DeviceSpaceOf(tag); }));
+    std::vector<GString> unchangeable;
+    try {
+        LogChanges(*this, ReplaceTags(object, fDoneImages, [](const GOColorSpaceResource& tag) { return DeviceSpaceOf(tag); },
+                                      unchangeable));
+    } catch (const std::exception& e) {
+        unchangeable.push_back(GString(e.what()));
+    }
+    LogFailures(*this, fFailure, kStrICCTagNotRemoved, unchangeable);
 }
 
 void GOVChangeRemoveICCTagColor::SaveSelf(GOVisitorSettings& settings) const { settings.GetDict().PutInteger(kKeyState, fState); }
@@ -298,9 +326,18 @@ bool GOVChangeICCTagColor::Concerns(const GOColorSpaceResource& tag) const
 void GOVChangeICCTagColor::Visit(GOContentObject& object)
 {
     if (fState != kChange || !fSpace) return;
-    LogChanges(*this, ReplaceTags(object, fDoneImages, [this](const GOColorSpaceResource& tag) {
-                   return Concerns(tag) ? fSpace : std::shared_ptr<GOColorSpaceResource>();
-               }));
+    std::vector<GString> unchangeable;
+    try {
+        LogChanges(*this, ReplaceTags(
+                              object, fDoneImages,
+                              [this](const GOColorSpaceResource& tag) {
+                                  return Concerns(tag) ? fSpace : std::shared_ptr<GOColorSpaceResource>();
+                              },
+                              unchangeable));
+    } catch (const std::exception& e) {
+        unchangeable.push_back(GString(e.what()));
+    }
+    LogFailures(*this, fFailure, kStrICCTagNotChanged, unchangeable);
 }
 
 void GOVChangeICCTagColor::SaveSelf(GOVisitorSettings& settings) const

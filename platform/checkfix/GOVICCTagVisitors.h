@@ -11,6 +11,7 @@
 class GOColorSpaceResource;
 class GOElement;
 class GOImageXObject;
+class GrRecordConfiguration;
 
 // ICC tags: the ICC-based spaces that selected objects paint with (fill, stroke, image
 // samples; also as the base of an Indexed space).
@@ -47,7 +48,8 @@ private:
 
 // Replaces the ICC tag of selected objects by the device (or Lab) space the tag's profile
 // describes colours in; the colour values stay. Images change their /ColorSpace entry. Logs
-// "ColorSpace" (old and new space) per changed object. State 1 changes; other states leave
+// "ColorSpace" (old and new space) per changed object; tags it cannot change (the base of an
+// Indexed space, shadings, inline images) are logged as fix failures. State 1 changes; other states leave
 // the objects as they are.
 class GOVChangeRemoveICCTagColor : public GOVDefaultChange {
 public:
@@ -57,6 +59,7 @@ public:
 
     State GetState() const { return fState; }
     void LogConfiguration() override;
+    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GOContentObject& object) override;
 
 protected:
@@ -65,6 +68,7 @@ protected:
 
 private:
     State fState;
+    GrRecordConfiguration* fFailure = nullptr;
     // Image streams already changed, with their new space (later uses of them take it).
     std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fDoneImages;
 };
@@ -74,7 +78,7 @@ private:
 // components says) with a new profile; the colour values stay. With compareWithReference
 // only tags whose profile differs from the new one change; otherwise every tag of the space
 // does (damaged ones included). Without a profile nothing changes. Logs "ColorSpace" per
-// changed object. State 1 changes; other states leave the objects as they are.
+// changed object, and tags it cannot change as the removal does. State 1 changes; other states leave the objects as they are.
 class GOVChangeICCTagColor : public GOVDefaultChange {
 public:
     enum State : long { kChange = 1 };
@@ -86,6 +90,7 @@ public:
     long GetColorSpaceType() const { return fSpaceType; }
     const GCICCProfileRef& GetProfile() const { return fProfile; }
     void LogConfiguration() override;
+    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GOContentObject& object) override;
 
 protected:
@@ -101,6 +106,7 @@ private:
     GCICCProfileRef fProfile;
     GBuffer fProfileData;
     std::shared_ptr<GOColorSpaceResource> fSpace;
+    GrRecordConfiguration* fFailure = nullptr;
     // Image streams already changed, with their new space (later uses of them take it).
     std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>> fDoneImages;
 };

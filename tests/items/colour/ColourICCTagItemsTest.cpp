@@ -359,4 +359,28 @@ TEST_F(ICCTagItemsOnFiles, DamagedTagIsReportedInModeZero)
     EXPECT_EQ(CountFindings(RunItem(item, true, fPath), kStrICCTagDamaged), 0u);
 }
 
+TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure)
+{
+    // An indexed image over an ICC-based base: the tag is reported, the removal says it
+    // could not, and the file stays as valid as it was.
+    PdfBuilder pdf;
+    const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
+    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
+                                    "/ColorSpace [/Indexed [/ICCBased " + std::to_string(icc) + " 0 R] 1 <ff000000ff00>]",
+                                    std::string("\x00\x01", 2));
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>",
+                "q 20 0 0 10 0 0 cm /Im0 Do Q");
+    const std::string path = ::testing::TempDir() + "icc-indexed.pdf";
+    ASSERT_TRUE(pdf.WriteTo(path));
+    GpetColorICCTaggedImage item;
+    item.SetDefaults();
+    EXPECT_EQ(CountFindings(RunItem(item, false, path), kStrICCTagged), 1u);
+    item.SetParameter(GpetColorICCTaggedImage::kFixOn, GValue(true));
+    const std::string out = ::testing::TempDir() + "icc-indexed-fixed.pdf";
+    const std::vector<int32_t> ids = RunItem(item, false, path, out);
+    EXPECT_EQ(CountFindings(ids, kStrICCTagNotRemoved), 1u);
+    EXPECT_EQ(CountFindings(ids, kStrICCTagRemoved), 0u);
+    EXPECT_TRUE(QpdfCheckPasses(out));
+}
+
 }  // namespace
