@@ -332,17 +332,7 @@ TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GmProfile legacy;
-        for (const auto& k : c.keys) legacy.Put(k.first, GString(k.second));
-        auto item = Make(c.type);
-        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
-        for (const auto& e : c.expected) {
-            const GValue* value = item->GetParameters().Get(e.first);
-            ASSERT_TRUE(value) << e.first;
-            EXPECT_TRUE(*value == e.second) << e.first;
-        }
-        for (long key : c.removed) EXPECT_FALSE(legacy.Has(key)) << key;
-        EXPECT_TRUE(legacy.Has(c.section));
+        ExpectLegacyImport(*Make(c.type), c.keys, c.result, c.expected, c.removed, c.section);
     }
 }
 

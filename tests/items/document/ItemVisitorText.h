@@ -59,3 +59,21 @@ inline void ExpectVisitorComesBack(const GOVisitorBase& v, GmProfile& store)
     back->Load(settings);
     EXPECT_EQ(DescribeItemVisitor(*back), DescribeItemVisitor(v));
 }
+
+// An older profile made of the keys, imported into the item: expects the result, the
+// parameters, that the listed keys are gone and that the section key stayed.
+inline void ExpectLegacyImport(GpetProfileItem& item, const std::vector<std::pair<long, const char*>>& keys, long result,
+                               const std::vector<std::pair<long, GValue>>& expected, const std::vector<long>& removed,
+                               long section)
+{
+    GmProfile legacy;
+    for (const auto& k : keys) legacy.Put(k.first, GString(k.second));
+    EXPECT_EQ(item.ImportFromLegacyProfile(legacy), result);
+    for (const auto& e : expected) {
+        const GValue* value = item.GetParameters().Get(e.first);
+        ASSERT_TRUE(value) << e.first;
+        EXPECT_TRUE(*value == e.second) << e.first;
+    }
+    for (long key : removed) EXPECT_FALSE(legacy.Has(key)) << key;
+    EXPECT_TRUE(legacy.Has(section));
+}

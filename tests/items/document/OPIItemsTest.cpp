@@ -196,17 +196,7 @@ TEST_F(OPIItems, OlderProfilesAreImportedAndTheirKeysRemoved)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GmProfile legacy;
-        for (const auto& k : c.keys) legacy.Put(k.first, GString(k.second));
-        auto item = Make(c.type);
-        EXPECT_EQ(item->ImportFromLegacyProfile(legacy), c.result);
-        for (const auto& e : c.expected) {
-            const GValue* value = item->GetParameters().Get(e.first);
-            ASSERT_TRUE(value) << e.first;
-            EXPECT_TRUE(*value == e.second) << e.first;
-        }
-        for (long key : c.removed) EXPECT_FALSE(legacy.Has(key)) << key;
-        EXPECT_TRUE(legacy.Has(1024));
+        ExpectLegacyImport(*Make(c.type), c.keys, c.result, c.expected, c.removed, 1024);
     }
 }
 
