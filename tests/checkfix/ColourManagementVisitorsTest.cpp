@@ -2,6 +2,7 @@
 // check for colour management that a document brings itself, run over real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <lcms2.h>
@@ -12,6 +13,8 @@
 #include "GCColorManipulation.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVICCTagVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GOVisitorSettings.h"
@@ -228,6 +231,79 @@ TEST_F(ICMPresent, ReportsEmbeddedProfilesOnceAndNothingWithoutThem)
         ASSERT_TRUE(count && names);
         EXPECT_EQ(count->GetInt(), c.found);
         EXPECT_NE(names->GetString().GetUTF8().find(c.names), std::string::npos) << names->GetString().GetUTF8();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ICCTagFixes : public FixRunTest {
+protected:
+    // A page with an sRGB-tagged rectangle of mid-tone colour and an sRGB-tagged image.
+    std::string WriteTagged()
+    {
+        PdfBuilder pdf;
+        const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
+        const std::string space = "[/ICCBased " + std::to_string(icc) + " 0 R]";
+        const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace " +
+                                            space,
+                                        std::string("\x40\x80\xc0\xc0\x80\x40", 6));
+        pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 " + space + " >> /XObject << /Im0 " +
+                        std::to_string(image) + " 0 R >> >>",
+                    "/CS0 cs 0.4 0.5 0.6 sc 0 0 100 50 re f q 100 0 0 50 0 50 cm /Im0 Do Q");
+        const std::string path = ::testing::TempDir() + "icc-tag-fixes.pdf";
+        EXPECT_TRUE(pdf.WriteTo(path));
+        return path;
+    }
+};
+
+TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt)
+{
+    const std::string path = WriteTagged();
+    {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVChangeRemoveICCTagColor);
+        const std::string out = ::testing::TempDir() + "icc-tag-removed.pdf";
+        std::vector<int32_t> ids;
+        Run(path, table, out, &ids);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagRemoved)), 2);
+        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_LT(RenderDifference(path, out), 3.0);   // sRGB and device RGB render alike
+
+        GOVTable check;
+        check.Append(new GOVSelectOperator(1));
+        check.Append(new GOVCheckICCTag(GOVCheckICCTag::kAnyTag));
+        EXPECT_TRUE(Run(out, check).empty());
+    }
+    {
+        cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
+        cmsToneCurve* curves[3] = {curve, curve, curve};
+        cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+        GCICCProfileRef linear = MakeProfile(cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves), "Linear");
+        cmsFreeToneCurve(curve);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(1));
+        auto* change = new GOVChangeICCTagColor(true);
+        change->CreateColorSpace(linear, 1);
+        table.Append(change);
+        const std::string out = ::testing::TempDir() + "icc-tag-linear.pdf";
+        std::vector<int32_t> ids;
+        Run(path, table, out, &ids);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagChanged)), 2);
+        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_GT(RenderDifference(path, out), 10.0);   // the same values read as much lighter colour
+
+        // Against the linear profile as reference, nothing is left to report; against sRGB both are.
+        GOVTable check;
+        check.Append(new GOVSelectOperator(1));
+        check.Append(new GOVCheckICCTag(GOVCheckICCTag::kNotReference, linear));
+        EXPECT_TRUE(Run(out, check).empty());
+        GOVTable checkSRGB;
+        checkSRGB.Append(new GOVSelectOperator(1));
+        checkSRGB.Append(new GOVCheckICCTag(GOVCheckICCTag::kNotReference, SRGB()));
+        EXPECT_EQ(Run(out, checkSRGB).size(), 2u);
     }
 }
 
