@@ -88,6 +88,16 @@ std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object)
     return out;
 }
 
+QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space)
+{
+    if (space.isIndirect()) return space.getOwningQPDF() == &pdf ? space : pdf.copyForeignObject(space);
+    if (!space.isArray()) return space;
+    QPDFObjectHandle copy = QPDFObjectHandle::newArray();
+    for (QPDFObjectHandle item : space.aitems())
+        copy.appendItem(item.isIndirect() && item.getOwningQPDF() != &pdf ? pdf.copyForeignObject(item) : item);
+    return copy;
+}
+
 // GOVSelectByColorSpace ---------------------------------------------------------------------
 
 GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long stroke, long image)
@@ -194,13 +204,16 @@ void GOVChangeDefaultColors::Visit(GODocument& document)
         QPDFObjectHandle spaces[3];
         for (int i = 0; i < 3; ++i) {
             if (!fSpaces[i].isInitialized() || fSpaces[i].isNull()) continue;
-            spaces[i] = fSpaces[i].isIndirect() && fSpaces[i].getOwningQPDF() != &pdf ? pdf.copyForeignObject(fSpaces[i])
-                                                                                       : fSpaces[i];
+            spaces[i] = GOVColorSpaceObjectFor(pdf, fSpaces[i]);
         }
+        const bool setting = spaces[0].isInitialized() || spaces[1].isInitialized() || spaces[2].isInitialized();
+        // Pages get resources of their own (inherited ones pushed down) where a space is set.
+        if (setting) pdf.pushInheritedAttributesToPage();
         // Every resource dictionary reachable from the pages, each once.
         std::set<QPDFObjGen> seen;
         std::vector<QPDFObjectHandle> pending;
         for (QPDFObjectHandle page : pdf.getAllPages()) {
+            if (setting && !page.getKey("/Resources").isDictionary()) page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
             pending.push_back(page.getKey("/Resources"));
             QPDFObjectHandle annots = page.getKey("/Annots");
             if (annots.isArray())
@@ -232,7 +245,11 @@ void GOVChangeDefaultColors::Visit(GODocument& document)
                 }
             }
             QPDFObjectHandle colorSpaces = resources.getKey("/ColorSpace");
-            if (!colorSpaces.isDictionary()) continue;
+            if (!colorSpaces.isDictionary()) {
+                if (!setting) continue;
+                colorSpaces = QPDFObjectHandle::newDictionary();
+                resources.replaceKey("/ColorSpace", colorSpaces);
+            }
             std::string changed;
             for (int i = 0; i < 3; ++i) {
                 const std::string key = kDefaultNames[i];

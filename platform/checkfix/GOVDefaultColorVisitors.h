@@ -9,6 +9,7 @@
 
 class GOColorSpaceResource;
 class GOContentObject;
+class QPDF;
 
 // Default colour spaces: a resource dictionary's DefaultGray, DefaultRGB and DefaultCMYK
 // entries replace device colour painted with those resources by the given (usually
@@ -25,6 +26,10 @@ struct GOVPaintedSpace {
     std::string defaultName;
 };
 std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object);
+
+// A colour-space object usable in the document `pdf`: names as they are; an array of
+// another document (or holding references into one) with those objects copied in.
+QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space);
 
 // Selects the content objects whose fill, stroke or image colour is of a type, each
 // position given separately (-1: that use is not looked at). Types (ColorSpaceType):

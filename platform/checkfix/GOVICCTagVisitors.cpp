@@ -107,17 +107,8 @@ GString Description(const GOColorSpaceResource& tag)
 QPDFObjectHandle SpaceObjectIn(QPDFObjectHandle owner, const GOColorSpaceResource& space)
 {
     if (space.IsDevice()) return QPDFObjectHandle::newName("/" + space.GetFamilyName());
-    QPDFObjectHandle object = space.GetObject();
     QPDF* pdf = owner.getOwningQPDF();
-    if (object.isArray() && object.getArrayNItems() >= 2 && pdf) {
-        QPDFObjectHandle stream = object.getArrayItem(1);
-        if (stream.isIndirect() && stream.getOwningQPDF() != pdf) stream = pdf->copyForeignObject(stream);
-        QPDFObjectHandle copy = QPDFObjectHandle::newArray();
-        copy.appendItem(object.getArrayItem(0));
-        copy.appendItem(stream);
-        return copy;
-    }
-    return QPDFObjectHandle::parse(object.unparse());
+    return pdf ? GOVColorSpaceObjectFor(*pdf, space.GetObject()) : space.GetObject();
 }
 
 // Gives each painted colour of the object whose tag `replace` answers with a new space its

@@ -15,6 +15,9 @@
 #include "GOVColorManagementSettings.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVICCTagVisitors.h"
+#include "GOVDefaultColorVisitors.h"
+#include "GOColorSupport.h"
+#include "GOColor.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
 #include "GOVisitorSettings.h"
@@ -305,6 +308,56 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt)
         checkSRGB.Append(new GOVCheckICCTag(GOVCheckICCTag::kNotReference, SRGB()));
         EXPECT_EQ(Run(out, checkSRGB).size(), 2u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class DefaultColourFixes : public FixRunTest {};
+
+TEST_F(DefaultColourFixes, GivenSpaceBecomesTheDefaultAndDeviceColourCountsAsICCBased)
+{
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 100 100]", "0.2 0.4 0.6 rg 0 0 50 50 re f 0 0 0 1 k 50 0 50 50 re f");
+    const std::string path = ::testing::TempDir() + "defaults-none.pdf";
+    ASSERT_TRUE(pdf.WriteTo(path));
+    const std::string data = SRGBProfileBytes();
+    std::shared_ptr<GOColorSpaceResource> srgb = GOColorSupport::CreateGOICCSpace(GBuffer(data.data(), data.size()));
+    ASSERT_TRUE(srgb);
+
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVChangeDefaultColors(nullptr, srgb.get(), nullptr));
+    const std::string out = ::testing::TempDir() + "defaults-rgb.pdf";
+    std::vector<int32_t> ids;
+    Run(path, table, out, &ids);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrDefaultColorsChanged)), 1);
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_LT(RenderDifference(path, out), 3.0);   // an sRGB default leaves device RGB looking the same
+
+    // The RGB rectangle is now ICC-based colour through the default space; the CMYK one is not.
+    GOVTable check;
+    check.Append(new GOVSelectByColorSpace(GOVSelectByColorSpace::kICCBased, GOVSelectByColorSpace::kICCBased,
+                                           GOVSelectByColorSpace::kICCBased));
+    check.Append(new GOVCheckDefaultColors);
+    const auto found = Run(out, check);
+    ASSERT_EQ(found.size(), 1u);
+    const GrValue* space = found[0]->GetValue(GName("ColorSpace"));
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->GetString().GetUTF8(), "DefaultRGB");
+
+    // Removing the defaults again leaves nothing to report.
+    GOVTable remove;
+    remove.Append(new GOVSelectOperator(1));
+    remove.Append(new GOVChangeDefaultColors);
+    const std::string back = ::testing::TempDir() + "defaults-removed.pdf";
+    Run(out, remove, back);
+    EXPECT_TRUE(QpdfCheckPasses(back));
+    GOVTable checkAgain;
+    checkAgain.Append(new GOVSelectOperator(1));
+    checkAgain.Append(new GOVCheckDefaultColors);
+    EXPECT_TRUE(Run(back, checkAgain).empty());
 }
 
 }  // namespace
