@@ -30,6 +30,8 @@
 #include "GpetDocumentItems.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
+#include "GException.h"
+#include "HostilePdfs.h"
 #include "PdfBuilder.h"
 #include "SavedPdfCheck.h"
 #include "SRGBProfileBytes.h"
@@ -381,6 +383,47 @@ TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure)
     EXPECT_EQ(CountFindings(ids, kStrICCTagNotRemoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrICCTagRemoved), 0u);
     EXPECT_TRUE(QpdfCheckPasses(out));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing)
+{
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    GpetColorManagement cm;
+    cm.SetDefaults();
+    cm.SetParameter(9298, GValue(true));
+    cm.SetICCProfile(9303, OtherRGB(), GString());
+    profile.Add(cm);
+    const std::vector<std::pair<long, std::vector<std::pair<long, GValue>>>> items = {
+        {64, {{11006, GValue(true)}}},
+        {67, {{11073, GValue(true)}}},
+        {73, {{11087, GValue(1L)}, {11089, GValue(true)}}},
+        {74, {{11088, GValue(0L)}, {11090, GValue(true)}}},
+        {135, {{11091, GValue(true)}}},
+        {136, {{11092, GValue(true)}}},
+    };
+    for (const auto& entry : items) {
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(entry.first));
+        for (const auto& p : entry.second) item->SetParameter(p.first, p.second);
+        profile.Add(*item);
+    }
+    for (const auto& file : HostilePdfs::AllWithGoodLast()) {
+        SCOPED_TRACE(file.first);
+        const std::string in = ::testing::TempDir() + "icc_hostile_" + file.first;
+        ASSERT_TRUE(PdfBuilder::WriteFile(in, file.second));
+        const std::string out = ::testing::TempDir() + "icc_hostile_out_" + file.first;
+        try {
+            RunItemProfile(profile, in, out);
+        } catch (const GException& e) {
+            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();   // a clear error, not a crash
+            continue;
+        }
+        if (file.first == "good.pdf") EXPECT_TRUE(QpdfCheckPasses(out));
+    }
 }
 
 }  // namespace
