@@ -124,23 +124,31 @@ private:
         return Place(std::move(e));
     }
 
-    std::shared_ptr<GOColorSpaceResource> ColorSpaceByName(const std::string& name) {
-        if (name == "DeviceGray" || name == "G") return GOColorSpaceResource::GetDeviceGray();
-        if (name == "DeviceRGB" || name == "RGB") return GOColorSpaceResource::GetDeviceRGB();
-        if (name == "DeviceCMYK" || name == "CMYK") return GOColorSpaceResource::GetDeviceCMYK();
+    // The abbreviations G, RGB and CMYK belong to inline images; for the colour operators
+    // they are ordinary resource names and stand for a device space only when the
+    // resources hold no colour space of that name.
+    std::shared_ptr<GOColorSpaceResource> ColorSpaceByName(const std::string& name, bool inlineImage = false) {
+        if (name == "DeviceGray" || (inlineImage && name == "G")) return GOColorSpaceResource::GetDeviceGray();
+        if (name == "DeviceRGB" || (inlineImage && name == "RGB")) return GOColorSpaceResource::GetDeviceRGB();
+        if (name == "DeviceCMYK" || (inlineImage && name == "CMYK")) return GOColorSpaceResource::GetDeviceCMYK();
         if (name == "Pattern") return fInterp.fCache->GetColorSpace(QPDFObjectHandle::newName("/Pattern"));
         auto obj = Resource(fResources, "/ColorSpace", name);
-        if (!obj.isInitialized() || obj.isNull()) throw GOContentError(kGOErrBadColorSpace, "no colour space resource " + name);
+        if (!obj.isInitialized() || obj.isNull()) {
+            if (name == "G") return GOColorSpaceResource::GetDeviceGray();
+            if (name == "RGB") return GOColorSpaceResource::GetDeviceRGB();
+            if (name == "CMYK") return GOColorSpaceResource::GetDeviceCMYK();
+            throw GOContentError(kGOErrBadColorSpace, "no colour space resource " + name);
+        }
         return fInterp.fCache->GetColorSpace(obj);
     }
     // Colour-space objects inside images may name resources (inline images) or be objects.
     std::shared_ptr<GOColorSpaceResource> ColorSpaceObject(QPDFObjectHandle cs) {
-        if (cs.isName()) return ColorSpaceByName(StripSlash(cs.getName()));
+        if (cs.isName()) return ColorSpaceByName(StripSlash(cs.getName()), true);
         if (cs.isArray() && cs.getArrayNItems() >= 2 && cs.getArrayItem(0).isName()) {
             const std::string fam = StripSlash(cs.getArrayItem(0).getName());
             if ((fam == "I" || fam == "Indexed") && cs.getArrayItem(1).isName()) {
                 // An inline image's Indexed space may name its base by resource name.
-                auto base = ColorSpaceByName(StripSlash(cs.getArrayItem(1).getName()));
+                auto base = ColorSpaceByName(StripSlash(cs.getArrayItem(1).getName()), true);
                 auto copy = QPDFObjectHandle::newArray();
                 copy.appendItem(QPDFObjectHandle::newName("/Indexed"));
                 copy.appendItem(base->GetObject());

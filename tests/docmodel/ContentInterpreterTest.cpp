@@ -327,3 +327,15 @@ TEST_F(ContentTest, ObjectTypeSets) {
     EXPECT_TRUE((GOText::GetClassType() & GOElement::GetClassType()) == GOText::GetClassType());
     EXPECT_TRUE(GOObjectType().IsEmpty());
 }
+
+// The colour operators take G, RGB and CMYK as resource names; only where the resources hold
+// no such colour space do they stand for the device spaces (as inline images abbreviate).
+TEST_F(ContentTest, ColourOperatorsLookNamesUpInTheResourcesFirst) {
+    auto q = OpenBytes(ContentBuilder::OnePage("/ColorSpace << /G [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] >>",
+                                               "/G cs 1 0 0 sc 0 0 5 5 re f /CMYK cs 1 0 0 0 sc 10 0 5 5 re f"));
+    auto c = Interpret(*q);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0]->GetGraphicState().GetFillColor().GetColorSpace()->GetType(), GOColorSpaceResource::eCalRGB);
+    EXPECT_EQ(paths[1]->GetGraphicState().GetFillColor().GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceCMYK);
+}
