@@ -24,6 +24,7 @@
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
 #include "SRGBProfileBytes.h"
+#include "TestRGBProfiles.h"
 
 namespace {
 using E = GCColorManipulationEnums;
@@ -281,11 +282,7 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt)
         EXPECT_TRUE(Run(out, check).empty());
     }
     {
-        cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
-        cmsToneCurve* curves[3] = {curve, curve, curve};
-        cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
-        GCICCProfileRef linear = MakeProfile(cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves), "Linear");
-        cmsFreeToneCurve(curve);
+        GCICCProfileRef linear = MakeProfile(MakeGammaRGBProfile(1.0), "Linear");
         GOVTable table;
         table.Append(new GOVSelectOperator(1));
         auto* change = new GOVChangeICCTagColor(true);

@@ -35,6 +35,7 @@
 #include "PdfBuilder.h"
 #include "SavedPdfCheck.h"
 #include "SRGBProfileBytes.h"
+#include "TestRGBProfiles.h"
 
 namespace {
 using Strings = std::vector<std::string>;
@@ -49,19 +50,7 @@ std::string Bytes(cmsHPROFILE handle)
     return data;
 }
 // An RGB profile other than sRGB (gamma 1.8), with its own description.
-cmsHPROFILE MakeOtherRGB()
-{
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
-    cmsHPROFILE handle = cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsMLU* text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", "Other RGB");
-    cmsWriteTag(handle, cmsSigProfileDescriptionTag, text);
-    cmsMLUfree(text);
-    return handle;
-}
+cmsHPROFILE MakeOtherRGB() { return MakeGammaRGBProfile(1.8, "Other RGB"); }
 GpetICCProfileRef Profile(cmsHPROFILE handle, const char* name) { return std::make_shared<GCICCProfile>(handle, GString(name)); }
 GpetICCProfileRef OtherRGB() { return Profile(MakeOtherRGB(), "Other RGB"); }
 GpetICCProfileRef SRGB() { return Profile(cmsCreate_sRGBProfile(), "sRGB"); }

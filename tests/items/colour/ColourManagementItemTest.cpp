@@ -28,6 +28,7 @@
 #include "GpetProfileItemManager.h"
 #include "PdfBuilder.h"
 #include "SavedPdfCheck.h"
+#include "TestRGBProfiles.h"
 #include "GpetVisitorList.h"
 #include "../document/DocumentItemRun.h"
 
@@ -357,11 +358,7 @@ TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert)
         cm.SetParameter(K::kTextConvert, GValue(true));
         cm.SetICCProfile(K::kTextFirstProfile + 5, cmyk, GString("CMYK"));
         if (linearSource) {
-            cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
-            cmsToneCurve* curves[3] = {curve, curve, curve};
-            cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
-            cmsHPROFILE linear = cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves);
-            cmsFreeToneCurve(curve);
+            cmsHPROFILE linear = MakeGammaRGBProfile(1.0);
             cm.SetICCProfile(K::kTextFirstProfile + 2, std::make_shared<GCICCProfile>(linear, GString("Linear RGB")), GString());
         } else {
             cm.SetICCProfile(K::kTextFirstProfile + 2, std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB")),
