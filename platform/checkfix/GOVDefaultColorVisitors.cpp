@@ -41,11 +41,6 @@ QPDFObjectHandle DefaultSpaceFor(QPDFObjectHandle resources, const GOColorSpaceR
     return spaces.getKey(key);
 }
 
-bool IsICCObject(QPDFObjectHandle space)
-{
-    return space.isArray() && space.getArrayNItems() >= 2 && space.getArrayItem(0).isNameAndEquals("/ICCBased");
-}
-
 bool IsICC(const GOColorSpaceResource& space)
 {
     if (space.GetType() == T::eICCBased) return true;

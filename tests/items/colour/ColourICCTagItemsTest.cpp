@@ -53,7 +53,6 @@ std::string Bytes(cmsHPROFILE handle)
 cmsHPROFILE MakeOtherRGB() { return MakeGammaRGBProfile(1.8, "Other RGB"); }
 GpetICCProfileRef Profile(cmsHPROFILE handle, const char* name) { return std::make_shared<GCICCProfile>(handle, GString(name)); }
 GpetICCProfileRef OtherRGB() { return Profile(MakeOtherRGB(), "Other RGB"); }
-GpetICCProfileRef SRGB() { return Profile(cmsCreate_sRGBProfile(), "sRGB"); }
 GpetICCProfileRef Lab() { return Profile(cmsCreateLab4Profile(nullptr), "Lab"); }
 
 std::string Describe(const GOVisitorBase& v)
@@ -411,7 +410,9 @@ TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing)
             EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();   // a clear error, not a crash
             continue;
         }
-        if (file.first == "good.pdf") EXPECT_TRUE(QpdfCheckPasses(out));
+        if (file.first == "good.pdf") {
+            EXPECT_TRUE(QpdfCheckPasses(out));
+        }
     }
 }
 
