@@ -9,6 +9,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "ColourItemRunTest.h"
 #include "ColourVisitorText.h"
 #include "SavedPdfCheck.h"
 #include "GCColorManipulation.h"
@@ -55,23 +56,7 @@ Strings Describe(GpetVisitorList& list)
     return out;
 }
 
-class ColourICCItems : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-        GCColorManipulation::GetInstance().PushLevel();   // the run's own level, as the engine makes it
-    }
-    void TearDown() override
-    {
-        GCColorManipulation::GetInstance().PopLevel();
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-};
+class ColourICCItems : public ColourItemRunTest {};
 
 TEST_F(ColourICCItems, DefaultColourCheckGoesToOneItemWithTheStricterLevel)
 {

@@ -12,6 +12,7 @@
 
 #include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "ColourItemRunTest.h"
 #include "ColourVisitorText.h"
 #include "GCColorManipulation.h"
 #include "GOImage.h"
@@ -84,23 +85,7 @@ Strings Describe(GpetVisitorList& list)
     return out;
 }
 
-class ICCTagItems : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-        GCColorManipulation::GetInstance().PushLevel();
-    }
-    void TearDown() override
-    {
-        GCColorManipulation::GetInstance().PopLevel();
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-};
+class ICCTagItems : public ColourItemRunTest {};
 
 const Strings kText{"text", "paths", "sel(3)"};
 Strings Join(Strings a, const Strings& b)

@@ -9,6 +9,7 @@
 
 #include <lcms2.h>
 
+#include "ColourItemRunTest.h"
 #include "GCColorManipulation.h"
 #include "GCICCProfile.h"
 #include "GODocument.h"
@@ -315,23 +316,13 @@ std::vector<std::vector<double>> CMYKFills(const std::string& path)
     return out;
 }
 
-class ColourManagementInARun : public ::testing::Test {
+class ColourManagementInARun : public ColourItemRunTest {
 protected:
     void SetUp() override
     {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-        GCColorManipulation& colour = GCColorManipulation::GetInstance();
-        colour.PushLevel();   // the run's own level, as the engine makes it
-        colour.SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kCategoryBoth);
-    }
-    void TearDown() override
-    {
-        GCColorManipulation::GetInstance().PopLevel();
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
+        ColourItemRunTest::SetUp();
+        GCColorManipulation::GetInstance().SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn,
+                                                              GCColorManipulationEnums::kCategoryBoth);
     }
 };
 
