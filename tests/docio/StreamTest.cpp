@@ -83,8 +83,9 @@ TEST_F(DocioTest, FiltersRoundTrip)
                                       ShellQuote(out));
         EXPECT_TRUE(r.output == data) << r.output.substr(0, 80);
         // A 7-bit layer that was asked for survives the save; other filters may be re-compressed.
-        if (c->filterSyntax && std::string(c->filterSyntax).find("ASCII") != std::string::npos)
+        if (c->filterSyntax && std::string(c->filterSyntax).find("ASCII") != std::string::npos) {
             EXPECT_EQ(s.GetDict().Get("Filter").Unparse().Str(), c->filterSyntax);
+        }
     }
 }
 

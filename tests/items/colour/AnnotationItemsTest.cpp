@@ -288,7 +288,9 @@ TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash)
     EXPECT_EQ(CountFindings(ids, kStrExternalLink), 0u);
     EXPECT_EQ(CountFindings(ids, kStrAnnotationRemoved), 1u);   // the annotation without a subtype
     EXPECT_EQ(CountFindings(ids, kStrAnnotationType), 1u);      // the note
-    if (HasTestTool("qpdf")) EXPECT_TRUE(QpdfAccepts(output));
+    if (HasTestTool("qpdf")) {
+        EXPECT_TRUE(QpdfAccepts(output));
+    }
 }
 
 TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)

@@ -238,7 +238,9 @@ TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue)
         ASSERT_EQ(fill.values.size(), 4u);
         EXPECT_TRUE(c.plausible(fill.values)) << c.type << " " << fill;
         for (size_t i = 0; i < before.size(); ++i)
-            if (int(i) != c.object) EXPECT_EQ(after[i], before[i]) << c.type << " object " << i;
+            if (int(i) != c.object) {
+                EXPECT_EQ(after[i], before[i]) << c.type << " object " << i;
+            }
     }
 }
 
