@@ -1,5 +1,7 @@
 #include "GpetPageItems.h"
 
+#include "GpetLineArtItems.h"
+#include "GpetPageBoxLayoutItems.h"
 #include "GpetPageConsistencyItems.h"
 #include "GpetPageCountItems.h"
 #include "GpetPagePositionItems.h"
@@ -27,6 +29,8 @@ void GpetRegisterPageItems()
         Register<GpetPageSizeFitToColumns>();
         Register<GpetPageSizeFitToRows>();
         Register<GpetPageSafeTypeZone>();
+        Register<GpetPageBoxLayout>();
+        Register<GpetLineArtNodes>();
         return true;
     }();
     (void)registered;

@@ -13,7 +13,9 @@
 #include "GOVCompression.h"
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCheckColorType.h"
+#include "GOVLineArtVisitors.h"
 #include "GOVCheckNumSeparations.h"
+#include "GOVColorSetVisitors.h"
 #include "GOVSpotColorVisitors.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
@@ -38,6 +40,7 @@
 #include "GOVPageOrientationVisitors.h"
 #include "GOVPagePositionVisitors.h"
 #include "GOVPageSizeVisitors.h"
+#include "GOVPageBoxLayoutVisitors.h"
 #include "GOVPageZoneVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
@@ -98,10 +101,13 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangePDFVersion);
     GOActionRegistry::AddVisitor(new GOVChangeColorRemap);
     GOActionRegistry::AddVisitor(new GOVCheckColorType);
+    GOActionRegistry::AddVisitor(new GOVCheckPathLength);
     GOActionRegistry::AddVisitor(new GOVCheckNumSeparations);
     GOActionRegistry::AddVisitor(new GOVSelectSpotColor);
     GOActionRegistry::AddVisitor(new GOVCheckSpotByName);
     GOActionRegistry::AddVisitor(new GOVChangeRemapSpot);
+    GOActionRegistry::AddVisitor(new GOVCheckColorSet);
+    GOActionRegistry::AddVisitor(new GOVChangeColorSet);
     GOActionRegistry::AddVisitor(new GOVChangeRemoveNChannel);
     GOActionRegistry::AddVisitor(new GOVSelectByICCTagSubType);
     GOActionRegistry::AddVisitor(new GOVChangeConvertColor);
@@ -145,6 +151,8 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByPageBox);
     GOActionRegistry::AddVisitor(new GOVCheckPageFormat);
     GOActionRegistry::AddVisitor(new GOVChangeFitPageToRowsCols);
+    GOActionRegistry::AddVisitor(new GOVCheckPageBoxLayout);
+    GOActionRegistry::AddVisitor(new GOVChangePageBoxLayout);
     GOActionRegistry::AddVisitor(new GOVCheckSafeTypeZone);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
@@ -282,12 +290,18 @@ void GOVRegisterCheckfixStrings() {
         {kStrColorTypeUsed + 14, "Impure black used"},
         {kStrColorTypeUsed + 15, "NChannel colour used"},
         {kStrTitleCheckColorType, "Check colour kind"},
+        {kStrTitleCheckPathLength, "Check number of path nodes"},
+        {kStrPathTooManyNodes, "Path has too many nodes"},
         {kStrNumSeparationsFails, "Number of separations does not meet the condition"},
         {kStrTitleCheckNumSeparations, "Check number of separations"},
         {kStrTitleSelectSpotColor, "Select by spot colour"},
         {kStrSpotColorUsed, "Spot colour used"},
         {kStrTitleCheckSpotByName, "Check spot colour by name"},
         {kStrTitleChangeRemapSpot, "Remap spot colour"},
+        {kStrColorNotInSet, "Colour not allowed by the tint list"},
+        {kStrTitleCheckColorSet, "Check colours against a tint list"},
+        {kStrColorSetReplaced, "Colour replaced by a tint of the list"},
+        {kStrTitleChangeColorSet, "Replace colours by tints of a list"},
         {kStrNChannelRemoved, "NChannel colour space made DeviceN"},
         {kStrNChannelNotRemoved, "NChannel colour space could not be made DeviceN"},
         {kStrTitleChangeRemoveNChannel, "Make NChannel colour DeviceN"},
@@ -379,6 +393,10 @@ void GOVRegisterCheckfixStrings() {
         {kStrPageNotFittedToGrid, "Page format could not be fitted to the grid"},
         {kStrTitleChangeFitPageToRowsCols, "Fit page format to rows or columns"},
         {kStrOutsideSafeZone, "Object reaches outside the safe zone"},
+        {kStrTitleCheckPageBoxLayout, "Check page box layout"},
+        {kStrPageBoxLayoutBroken, "Page boxes do not follow the layout"},
+        {kStrTitleChangePageBoxLayout, "Rearrange page boxes"},
+        {kStrPageBoxLayoutChanged, "Page boxes rearranged"},
         {kStrTitleCheckSafeTypeZone, "Check safe zone"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},

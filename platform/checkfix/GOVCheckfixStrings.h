@@ -102,6 +102,10 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrSpotColorUsed = 1553001,
     kStrTitleCheckSpotByName = 1553100,
     kStrTitleChangeRemapSpot = 1554100,
+    kStrColorNotInSet = 1555001,
+    kStrTitleCheckColorSet = 1555100,
+    kStrColorSetReplaced = 1556001,
+    kStrTitleChangeColorSet = 1556100,
     kStrNChannelRemoved = 1532001,
     kStrNChannelNotRemoved = 1532002,
     kStrTitleChangeRemoveNChannel = 1532100,
@@ -243,6 +247,12 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrUnusedDest = 1790001,
     kStrUnusedDestRemoved = 1791001,
     kStrMarkedContentRemoved = 1792001,
+    kStrTitleCheckPageBoxLayout = 3172100,
+    kStrPageBoxLayoutBroken = 3172001,
+    kStrTitleChangePageBoxLayout = 3173100,
+    kStrPageBoxLayoutChanged = 3173001,
+    kStrTitleCheckPathLength = 1821100,
+    kStrPathTooManyNodes = 1821001,
 };
 
 // Registers the texts in the string pool (once).

@@ -1,0 +1,20 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 102: paths with more nodes than a limit. Check only.
+class GpetLineArtNodes : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 102;
+    enum Key : long { kLimit = 23003 };
+    GpetLineArtNodes();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
