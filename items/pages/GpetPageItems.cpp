@@ -1,7 +1,6 @@
 #include "GpetPageItems.h"
 
 #include "GpetLineArtItems.h"
-#include "GpetPageBoxLayoutItems.h"
 #include "GpetPageConsistencyItems.h"
 #include "GpetPageCountItems.h"
 #include "GpetPagePositionItems.h"
@@ -29,7 +28,6 @@ void GpetRegisterPageItems()
         Register<GpetPageSizeFitToColumns>();
         Register<GpetPageSizeFitToRows>();
         Register<GpetPageSafeTypeZone>();
-        Register<GpetPageBoxLayout>();
         Register<GpetLineArtNodes>();
         return true;
     }();

@@ -15,7 +15,6 @@
 #include "GOVCheckColorType.h"
 #include "GOVLineArtVisitors.h"
 #include "GOVCheckNumSeparations.h"
-#include "GOVColorSetVisitors.h"
 #include "GOVSpotColorVisitors.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
@@ -40,7 +39,6 @@
 #include "GOVPageOrientationVisitors.h"
 #include "GOVPagePositionVisitors.h"
 #include "GOVPageSizeVisitors.h"
-#include "GOVPageBoxLayoutVisitors.h"
 #include "GOVPageZoneVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
@@ -106,8 +104,6 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectSpotColor);
     GOActionRegistry::AddVisitor(new GOVCheckSpotByName);
     GOActionRegistry::AddVisitor(new GOVChangeRemapSpot);
-    GOActionRegistry::AddVisitor(new GOVCheckColorSet);
-    GOActionRegistry::AddVisitor(new GOVChangeColorSet);
     GOActionRegistry::AddVisitor(new GOVChangeRemoveNChannel);
     GOActionRegistry::AddVisitor(new GOVSelectByICCTagSubType);
     GOActionRegistry::AddVisitor(new GOVChangeConvertColor);
@@ -151,8 +147,6 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByPageBox);
     GOActionRegistry::AddVisitor(new GOVCheckPageFormat);
     GOActionRegistry::AddVisitor(new GOVChangeFitPageToRowsCols);
-    GOActionRegistry::AddVisitor(new GOVCheckPageBoxLayout);
-    GOActionRegistry::AddVisitor(new GOVChangePageBoxLayout);
     GOActionRegistry::AddVisitor(new GOVCheckSafeTypeZone);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
@@ -298,10 +292,6 @@ void GOVRegisterCheckfixStrings() {
         {kStrSpotColorUsed, "Spot colour used"},
         {kStrTitleCheckSpotByName, "Check spot colour by name"},
         {kStrTitleChangeRemapSpot, "Remap spot colour"},
-        {kStrColorNotInSet, "Colour not allowed by the tint list"},
-        {kStrTitleCheckColorSet, "Check colours against a tint list"},
-        {kStrColorSetReplaced, "Colour replaced by a tint of the list"},
-        {kStrTitleChangeColorSet, "Replace colours by tints of a list"},
         {kStrNChannelRemoved, "NChannel colour space made DeviceN"},
         {kStrNChannelNotRemoved, "NChannel colour space could not be made DeviceN"},
         {kStrTitleChangeRemoveNChannel, "Make NChannel colour DeviceN"},
@@ -393,10 +383,6 @@ void GOVRegisterCheckfixStrings() {
         {kStrPageNotFittedToGrid, "Page format could not be fitted to the grid"},
         {kStrTitleChangeFitPageToRowsCols, "Fit page format to rows or columns"},
         {kStrOutsideSafeZone, "Object reaches outside the safe zone"},
-        {kStrTitleCheckPageBoxLayout, "Check page box layout"},
-        {kStrPageBoxLayoutBroken, "Page boxes do not follow the layout"},
-        {kStrTitleChangePageBoxLayout, "Rearrange page boxes"},
-        {kStrPageBoxLayoutChanged, "Page boxes rearranged"},
         {kStrTitleCheckSafeTypeZone, "Check safe zone"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},

@@ -68,8 +68,6 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionSelectSpotColor = 1552,
     kGOVActionCheckSpotByName = 1553,
     kGOVActionChangeRemapSpot = 1554,
-    kGOVActionCheckColorSet = 1555,
-    kGOVActionChangeColorSet = 1556,
     // Visitors the preflight configuration adds for host callbacks and certification; their
     // message ids are the action id times 1000 plus a number, like every other visitor's.
     kGOVActionCheckCallbackOPI = 1601,
@@ -134,7 +132,5 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionCheckUnusedDests = 1790,
     kGOVActionChangeRemoveUnusedDests = 1791,
     kGOVActionRemoveMarkedContent = 1792,
-    kGOVActionCheckPageBoxLayout = 3172,
-    kGOVActionChangePageBoxLayout = 3173,
     kGOVActionCheckPathLength = 1821,
 };
