@@ -46,7 +46,8 @@ bool AddProfiles(const GpetProfileItem& item, const SetKeys& set, bool targets, 
     for (int i = 0; i < 4; ++i) {
         GpetICCProfileRef profile;
         if (!item.GetICCProfile(set.firstProfile + 2 * i + (targets ? 1 : 0), profile)) continue;
-        (visitor.*(targets ? kTargets : kSources)[i])(profile, set.visitorCategory);
+        const ProfileSetter setter = targets ? kTargets[i] : kSources[i];
+        (visitor.*setter)(profile, set.visitorCategory);
         handed = true;
     }
     return handed;

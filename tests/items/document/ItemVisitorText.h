@@ -53,7 +53,8 @@ inline void ExpectVisitorComesBack(const GOVisitorBase& v, GmProfile& store)
 {
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     v.Save(settings);
-    const GOVisitorBase* prototype = GOActionRegistry::GetActionWithID(v.GetID());
+    // The registry hands out a new visitor of the id, owned by the caller.
+    std::unique_ptr<const GOVisitorBase> prototype(GOActionRegistry::GetActionWithID(v.GetID()));
     ASSERT_TRUE(prototype) << DescribeItemVisitor(v);
     std::unique_ptr<GOVisitorBase> back(prototype->CreateClone());
     back->Load(settings);
