@@ -9,6 +9,7 @@
 #include "GpetColorNoOfSeparations.h"
 #include "GpetColorRGB.h"
 #include "GpetColorSpotColor.h"
+#include "GpetColorWrongTint.h"
 #include "GpetSpotColourNameItems.h"
 #include "GpetColorSpaceItems.h"
 #include "GpetProfileItemManager.h"
@@ -35,6 +36,7 @@ void GpetRegisterColourItems()
         GpetRegisterItemClass(GpetColorNoOfSeparations::kTypeID, &Create<GpetColorNoOfSeparations>);
         GpetRegisterItemClass(GpetColorSpotColorAll::kTypeID, &Create<GpetColorSpotColorAll>);
         GpetRegisterItemClass(GpetColorWrongSpotColor::kTypeID, &Create<GpetColorWrongSpotColor>);
+        GpetRegisterItemClass(GpetColorWrongTint::kTypeID, &Create<GpetColorWrongTint>);
         GpetRegisterItemClass(GpetBinding::kTypeID, &Create<GpetBinding>);
         GpetRegisterItemClass(GpetAnnotationsTextType::kTypeID, &Create<GpetAnnotationsTextType>);
         GpetRegisterItemClass(GpetAnnotationsOtherType::kTypeID, &Create<GpetAnnotationsOtherType>);

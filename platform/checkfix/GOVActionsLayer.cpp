@@ -15,6 +15,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVLineArtVisitors.h"
 #include "GOVCheckNumSeparations.h"
+#include "GOVColorSetVisitors.h"
 #include "GOVSpotColorVisitors.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
@@ -104,6 +105,8 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectSpotColor);
     GOActionRegistry::AddVisitor(new GOVCheckSpotByName);
     GOActionRegistry::AddVisitor(new GOVChangeRemapSpot);
+    GOActionRegistry::AddVisitor(new GOVCheckColorSet);
+    GOActionRegistry::AddVisitor(new GOVChangeColorSet);
     GOActionRegistry::AddVisitor(new GOVChangeRemoveNChannel);
     GOActionRegistry::AddVisitor(new GOVSelectByICCTagSubType);
     GOActionRegistry::AddVisitor(new GOVChangeConvertColor);
@@ -292,6 +295,10 @@ void GOVRegisterCheckfixStrings() {
         {kStrSpotColorUsed, "Spot colour used"},
         {kStrTitleCheckSpotByName, "Check spot colour by name"},
         {kStrTitleChangeRemapSpot, "Remap spot colour"},
+        {kStrColorNotInSet, "Colour not allowed by the tint list"},
+        {kStrTitleCheckColorSet, "Check colours against a tint list"},
+        {kStrColorSetReplaced, "Colour replaced by a tint of the list"},
+        {kStrTitleChangeColorSet, "Replace colours by tints of a list"},
         {kStrNChannelRemoved, "NChannel colour space made DeviceN"},
         {kStrNChannelNotRemoved, "NChannel colour space could not be made DeviceN"},
         {kStrTitleChangeRemoveNChannel, "Make NChannel colour DeviceN"},

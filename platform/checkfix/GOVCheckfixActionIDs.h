@@ -68,6 +68,8 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionSelectSpotColor = 1552,
     kGOVActionCheckSpotByName = 1553,
     kGOVActionChangeRemapSpot = 1554,
+    kGOVActionCheckColorSet = 1555,
+    kGOVActionChangeColorSet = 1556,
     // Visitors the preflight configuration adds for host callbacks and certification; their
     // message ids are the action id times 1000 plus a number, like every other visitor's.
     kGOVActionCheckCallbackOPI = 1601,

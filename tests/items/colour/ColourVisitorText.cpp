@@ -3,14 +3,17 @@
 #include <cstdio>
 
 #include "GOColor.h"
+#include "GOImage.h"
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCheckColorType.h"
 #include "GOVCheckNumSeparations.h"
 #include "GOVColorManagementSettings.h"
+#include "GOVColorSetVisitors.h"
 #include "GOVConvertColorVisitors.h"
 #include "GOVReportContext.h"
 #include "GOVSelectInRegion.h"
 #include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
 #include "GOVSpotColorVisitors.h"
 #include "GOVTable.h"
 #include "GpetVisitorList.h"
@@ -55,6 +58,17 @@ std::string EntryText(const GOVColorRemapData& e)
 }
 
 std::string Logging(const GrDefaultLogging& v) { return v.GetLogging() ? " L" : ""; }
+
+std::string Tints(bool colorSet, long choice, const GTable<XASnapColor>& tints)
+{
+    std::string out = std::to_string(colorSet) + "," + std::to_string(choice) + ",[";
+    for (size_t i = 0; i < tints.GetSize(); ++i) {
+        if (i) out += "|";
+        for (int c = 0; c < 4; ++c) out += (c ? " " : "") + Number(tints[i].GetComponent(c));
+        if (tints[i].HasColorantName()) out += " /" + tints[i].GetColorantString();
+    }
+    return out + "]";
+}
 }  // namespace
 
 std::string DescribeVisitor(const GOVisitorBase& v)
@@ -89,6 +103,13 @@ std::string DescribeVisitor(const GOVisitorBase& v)
     if (auto* s = dynamic_cast<const GOVSetReportContext*>(&v)) return "ctx(" + std::to_string(s->GetContextStringID()) + ")";
     if (dynamic_cast<const GOVResetReportContext*>(&v)) return "reset";
     if (auto* s = dynamic_cast<const GOVSelectOperator*>(&v)) return "sel(" + std::to_string(s->GetOperation()) + ")";
+    if (auto* s = dynamic_cast<const GOVSelectType*>(&v))
+        return s->GetSelectedTypes() == GOImageInterface::GetClassType() ? "type(images)" : "type(?)";
+    if (auto* c = dynamic_cast<const GOVCheckColorSet*>(&v))
+        return "tints(" + Tints(c->fData->fColorSet, c->fData->fChoice, c->fData->fColors) + " W" +
+               std::to_string(int(c->GetWarningLevel())) + (c->GetAllowSignOff() ? " S)" : ")");
+    if (auto* c = dynamic_cast<const GOVChangeColorSet*>(&v))
+        return "fixtints(" + Tints(c->fColorSet, c->fChoice, c->fColors) + ")" + Logging(*c);
     if (auto* s = dynamic_cast<const GOVSelectInRegion*>(&v)) 
         return "region(" + std::to_string(s->GetRelation()) + "," + std::to_string(s->GetContentObjects()) +
                std::to_string(s->GetAnnotations()) + std::to_string(s->GetPages()) + std::to_string(s->GetEdgeInside()) + ")";

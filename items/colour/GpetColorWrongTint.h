@@ -1,0 +1,61 @@
+#pragma once
+#include "GContainers.h"
+#include "GpetProfileItem.h"
+#include "XASnapColor.h"
+
+// The tint item (type 69, category 103): checks the colours of objects against a list of
+// CMYK tints, each optionally bound to a spot colour name, and as its fix replaces the
+// colours off the list. The tints are kept in a table the item owns; the item dictionary
+// holds them as numbered groups of keys (100 apart) starting at key 11075.
+class GpetColorWrongTint : public GpetProfileItem {
+public:
+    enum Key : long {
+        kColorSet = 11074,
+        kFirstTint = 11075,
+        kTintC = 11076,
+        kTintM = 11077,
+        kTintY = 11078,
+        kTintK = 11079,
+        kTintHasName = 11080,
+        kTintName = 11081,
+        kSelectAll = 11082,
+        kChoice = 11083,
+        kFixOn = 11084,
+    };
+    static constexpr long kTypeID = 69;
+    static constexpr long kCategory = 103;
+    static constexpr long kTintKeyStep = 100;
+
+    GpetColorWrongTint();
+    GpetColorWrongTint(const GpetColorWrongTint& other);
+    ~GpetColorWrongTint() override;
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The tint table.
+    void AddTint();
+    // Gives a tint without a name an empty name (on) or replaces a named tint by one of the
+    // same components without a name (off).
+    void SetTintHasName(size_t index, bool hasName);
+    void RemoveTint(size_t index);
+    XASnapColor* GetTint(size_t index) { return fTints[index]; }
+    const GTable<XASnapColor*>& GetTints() const { return fTints; }
+
+private:
+    void DeleteTints();
+    // The tints as the visitors get them (components through x100 and /100).
+    GTable<XASnapColor> CopyTints() const;
+    void AppendSelection(GpetVisitorList& list) const;
+
+    GTable<XASnapColor*> fTints;
+};
