@@ -18,3 +18,20 @@ public:
     void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };
+
+// Type 101: painted paths that show nothing; the fix removes them.
+class GpetLineArtInvisible : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 101;
+    enum Key : long { kFixOn = 23008 };
+    GpetLineArtInvisible();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -29,6 +29,7 @@ void GpetRegisterPageItems()
         Register<GpetPageSizeFitToRows>();
         Register<GpetPageSafeTypeZone>();
         Register<GpetLineArtNodes>();
+        Register<GpetLineArtInvisible>();
         return true;
     }();
     (void)registered;

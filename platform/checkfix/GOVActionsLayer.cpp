@@ -101,6 +101,8 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangeColorRemap);
     GOActionRegistry::AddVisitor(new GOVCheckColorType);
     GOActionRegistry::AddVisitor(new GOVCheckPathLength);
+    GOActionRegistry::AddVisitor(new GOVCheckInvisible);
+    GOActionRegistry::AddVisitor(new GOVRemoveInvisible);
     GOActionRegistry::AddVisitor(new GOVCheckNumSeparations);
     GOActionRegistry::AddVisitor(new GOVSelectSpotColor);
     GOActionRegistry::AddVisitor(new GOVCheckSpotByName);
@@ -289,6 +291,10 @@ void GOVRegisterCheckfixStrings() {
         {kStrTitleCheckColorType, "Check colour kind"},
         {kStrTitleCheckPathLength, "Check number of path nodes"},
         {kStrPathTooManyNodes, "Path has too many nodes"},
+        {kStrTitleCheckInvisible, "Check invisible paths"},
+        {kStrInvisiblePath, "Path is invisible"},
+        {kStrTitleRemoveInvisible, "Remove invisible paths"},
+        {kStrInvisiblePathRemoved, "Invisible path removed"},
         {kStrNumSeparationsFails, "Number of separations does not meet the condition"},
         {kStrTitleCheckNumSeparations, "Check number of separations"},
         {kStrTitleSelectSpotColor, "Select by spot colour"},

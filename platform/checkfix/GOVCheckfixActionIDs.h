@@ -135,4 +135,6 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionChangeRemoveUnusedDests = 1791,
     kGOVActionRemoveMarkedContent = 1792,
     kGOVActionCheckPathLength = 1821,
+    kGOVActionCheckInvisible = 1822,
+    kGOVActionRemoveInvisible = 1823,
 };

@@ -249,6 +249,10 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrMarkedContentRemoved = 1792001,
     kStrTitleCheckPathLength = 1821100,
     kStrPathTooManyNodes = 1821001,
+    kStrTitleCheckInvisible = 1822100,
+    kStrInvisiblePath = 1822001,
+    kStrTitleRemoveInvisible = 1823100,
+    kStrInvisiblePathRemoved = 1823001,
 };
 
 // Registers the texts in the string pool (once).

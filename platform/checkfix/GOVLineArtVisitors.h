@@ -30,3 +30,31 @@ protected:
 private:
     long fLimit;
 };
+
+// Whether a painted path shows nothing: it has no geometry, or everything it paints (fill
+// and stroke by what it draws) is fully transparent (constant alpha 0). A fill that encloses
+// no area is not invisible: renderers mark the pixels it touches.
+bool GOVPathIsInvisible(const GOPathBase& path);
+
+// Reports painted paths that show nothing (GOVPathIsInvisible); each finding names the path.
+class GOVCheckInvisible : public GOVDefaultCheck {
+public:
+    GOVCheckInvisible();
+    GOV_DECLARE_CLONE(GOVCheckInvisible)
+
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOPath& path) override;
+};
+
+// Removes the selected painted paths that show nothing (GOVPathIsInvisible) from their page
+// or form; with logging on, each removal is a finding (category "Fix").
+class GOVRemoveInvisible : public GOVDefaultRemoveBase {
+public:
+    GOVRemoveInvisible();
+    GOV_DECLARE_CLONE(GOVRemoveInvisible)
+
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void RunPage(GOVRunScope& scope) override;
+};

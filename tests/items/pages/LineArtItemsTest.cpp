@@ -1,5 +1,6 @@
 // The line-art items: the visitors they append and a profile holding them compiles to, their
 // stored parameters, older profiles, strictness, summaries, and their checks over PDFs.
+#include <cstdlib>
 #include <memory>
 
 #include "../document/ScopedLegacyKeys.h"
@@ -8,6 +9,8 @@
 #include "GmProfile.h"
 #include "GpetLineArtItems.h"
 #include "PageItemsTestSupport.h"
+#include "ProcessSupport.h"
+#include "SavedPdfCheck.h"
 
 namespace {
 
@@ -150,6 +153,122 @@ TEST_F(LineArtItems, NodesCheckCountsEveryPathAlsoInFormsAndSurvivesDamagedConte
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrPathTooManyNodes), c.found);
     }
     EXPECT_EQ(PdfBuilder::Fingerprint(input), before);
+}
+
+// Visible: a stroked line, a filled square, a hairline of width 0, fills that enclose no area
+// (renderers mark the pixels they touch) and a square whose fill alone is transparent.
+// Invisible: a square filled and stroked with alpha 0, a line stroked with alpha 0.
+std::string InvisiblePdf(const std::string& path)
+{
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 600 600] /Resources << /ExtGState << /GS0 << /ca 0 /CA 0 >> /GS1 << /CA 0 >> /GS2 << /ca 0 >> >> >>",
+                "1 0 0 RG 10 w 10 10 m 100 100 l S\n"
+                "0 0 1 rg 400 400 50 50 re f\n"
+                "0 w 10 500 m 200 500 l S\n"
+                "200 200 m 300 200 l 250 200 l f\n"
+                "50 300 100 0 re f\n"
+                "q /GS0 gs 0 g 300 300 100 100 re B Q\n"
+                "q /GS1 gs 10 w 50 50 m 500 50 l S Q\n"
+                "q /GS2 gs 2 w 450 100 100 100 re B Q\n");
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
+
+// The page rendered small in grey by pdftoppm (empty when it fails).
+std::string Rendered(const std::string& pdf)
+{
+    const std::string prefix = pdf + ".render";
+    if (RunTestCommand("pdftoppm -r 24 -gray -singlefile " + ShellQuote(pdf) + " " + ShellQuote(prefix)).exitCode != 0)
+        return std::string();
+    return PdfBuilder::ReadFile(prefix + ".pgm");
+}
+
+// The number of bytes (pixels of a grey image) that differ by more than a trace.
+size_t DifferingBytes(const std::string& a, const std::string& b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::abs(int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]))) > 8) ++n;
+    return n;
+}
+
+TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport)
+{
+    auto item = NewItem<GpetLineArtInvisible>({{23008, GValue(true)}});
+    GpetVisitorList check, fix, off;
+    item->CreateCheckVisitors(nullptr, check);
+    item->CreateFixVisitors(nullptr, true, fix);
+    NewItem<GpetLineArtInvisible>({})->CreateFixVisitors(nullptr, true, off);
+    ASSERT_EQ(Describe(check).size(), 2u);
+    EXPECT_EQ(Describe(check)[1], "Check invisible paths");
+    ASSERT_EQ(Describe(fix).size(), 2u);
+    EXPECT_EQ(Describe(fix)[0], Describe(check)[0]);
+    EXPECT_EQ(Describe(fix)[1], "Remove invisible paths");
+    EXPECT_TRUE(Describe(off).empty());
+    EXPECT_EQ(item->GetCheckSelectionGroup(), -1);
+
+    GmProfile store;
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    item->Save(settings);
+    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SameItemParameters(*back, *item));
+    // Base comparisons: always equal, never stricter.
+    auto plain = NewItem<GpetLineArtInvisible>({});
+    EXPECT_TRUE(item->IsEqualTo(*plain, store, store));
+    EXPECT_FALSE(item->IsAtLeastAsStrictAs(*plain, store, store));
+
+    GpetItemSummary summary;
+    item->DescribeSettings(summary);
+    EXPECT_EQ(Ids(summary.checkLines), std::vector<long>{202527});
+    EXPECT_EQ(Ids(summary.fixLines), std::vector<long>{202562});
+
+    ScopedLegacyKeys legacyKeys;
+    struct Case {
+        const char *section, *check, *fix;
+        long result;
+        bool fixOn;
+    } cases[] = {{"1", "1", "1", 1, true}, {"1", "1", "0", 1, false}, {"0", "1", "1", 0, false}, {"1", "0", "1", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + c.check + c.fix);
+        GmProfile legacy;
+        legacy.Put(1020, GString(c.section));
+        legacy.Put(23011, GString(c.check));
+        legacy.Put(23204, GString(c.fix));
+        GpetLineArtInvisible imported;
+        imported.SetDefaults();
+        EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), c.result);
+        EXPECT_EQ(imported.GetBoolParameter(23008), c.fixOn);
+        EXPECT_FALSE(legacy.Has(23011));
+        EXPECT_FALSE(legacy.Has(23204));
+    }
+}
+
+TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem)
+{
+    const std::string input = InvisiblePdf(TempPath("invisible.pdf"));
+    const std::string output = TempPath("invisible-fixed.pdf");
+
+    ItemTestProfile checkOnly;
+    checkOnly.AddFixingSwitch(false);
+    checkOnly.Add(*NewItem<GpetLineArtInvisible>({}));
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrInvisiblePath), 2u);
+
+    ItemTestProfile fixing;
+    fixing.AddFixingSwitch(true);
+    fixing.Add(*NewItem<GpetLineArtInvisible>({{23008, GValue(true)}}));
+    EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrInvisiblePathRemoved), 2u);
+    EXPECT_TRUE(QpdfCheckPasses(output));
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrInvisiblePath), 0u);
+
+    // The visible drawing is untouched: the page looks the same.
+    if (HasTestTool("pdftoppm")) {
+        const std::string before = Rendered(input);
+        const std::string after = Rendered(output);
+        ASSERT_FALSE(before.empty());
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(DifferingBytes(before, after), 0u);
+    }
 }
 
 }  // namespace
