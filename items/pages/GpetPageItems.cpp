@@ -1,6 +1,7 @@
 #include "GpetPageItems.h"
 
 #include "GpetLineArtItems.h"
+#include "GpetPageBoxLayoutItems.h"
 #include "GpetPageConsistencyItems.h"
 #include "GpetPageCountItems.h"
 #include "GpetPagePositionItems.h"
@@ -28,6 +29,7 @@ void GpetRegisterPageItems()
         Register<GpetPageSizeFitToColumns>();
         Register<GpetPageSizeFitToRows>();
         Register<GpetPageSafeTypeZone>();
+        Register<GpetPageBoxLayout>();
         Register<GpetLineArtNodes>();
         Register<GpetLineArtInvisible>();
         return true;

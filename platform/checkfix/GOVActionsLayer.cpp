@@ -40,6 +40,7 @@
 #include "GOVPageOrientationVisitors.h"
 #include "GOVPagePositionVisitors.h"
 #include "GOVPageSizeVisitors.h"
+#include "GOVPageBoxLayoutVisitors.h"
 #include "GOVPageZoneVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectInRegion.h"
@@ -152,6 +153,8 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectByPageBox);
     GOActionRegistry::AddVisitor(new GOVCheckPageFormat);
     GOActionRegistry::AddVisitor(new GOVChangeFitPageToRowsCols);
+    GOActionRegistry::AddVisitor(new GOVCheckPageBoxLayout);
+    GOActionRegistry::AddVisitor(new GOVChangePageBoxLayout);
     GOActionRegistry::AddVisitor(new GOVCheckSafeTypeZone);
     GOActionRegistry::AddVisitor(new GOVCheckBinding);
     GOActionRegistry::AddVisitor(new GOVChangeBinding);
@@ -396,6 +399,10 @@ void GOVRegisterCheckfixStrings() {
         {kStrPageNotFittedToGrid, "Page format could not be fitted to the grid"},
         {kStrTitleChangeFitPageToRowsCols, "Fit page format to rows or columns"},
         {kStrOutsideSafeZone, "Object reaches outside the safe zone"},
+        {kStrTitleCheckPageBoxLayout, "Check page box layout"},
+        {kStrPageBoxLayoutBroken, "Page boxes do not follow the layout"},
+        {kStrTitleChangePageBoxLayout, "Rearrange page boxes"},
+        {kStrPageBoxLayoutChanged, "Page boxes rearranged"},
         {kStrTitleCheckSafeTypeZone, "Check safe zone"},
         {kStrBinding, "Binding side"},
         {kStrTitleCheckBinding, "Check binding"},

@@ -134,6 +134,8 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionCheckUnusedDests = 1790,
     kGOVActionChangeRemoveUnusedDests = 1791,
     kGOVActionRemoveMarkedContent = 1792,
+    kGOVActionCheckPageBoxLayout = 3172,
+    kGOVActionChangePageBoxLayout = 3173,
     kGOVActionCheckPathLength = 1821,
     kGOVActionCheckInvisible = 1822,
     kGOVActionRemoveInvisible = 1823,

@@ -160,7 +160,9 @@ GString GLngString::GetText() const
         for (const GString& p : fParams) text += GString(": ") + p;
         return text;
     }
-    return text.SubstituteParams(fParams);
+    text = text.SubstituteParams(fParams);
+    for (const GLngString& next : fFollowing) text += GString(" ") + next.GetText();
+    return text;
 }
 
 namespace {

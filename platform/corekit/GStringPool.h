@@ -86,6 +86,9 @@ public:
     int32_t GetID() const { return fID; }
     const std::vector<GString>& GetParams() const { return fParams; }
     void AddParam(const GString& p) { fParams.push_back(p); }
+    // Appends a further localised text to the line: GetText gives both, joined by a space.
+    void AddLngString(const GLngString& next) { fFollowing.push_back(next); }
+    const std::vector<GLngString>& GetFollowing() const { return fFollowing; }
 
     // The text in the current language with the parameters substituted; id 0 with a
     // parameter is a literal text, the parameter itself (GLngString(0, {name})).
@@ -98,4 +101,5 @@ public:
 private:
     int32_t fID = 0;
     std::vector<GString> fParams;
+    std::vector<GLngString> fFollowing;
 };

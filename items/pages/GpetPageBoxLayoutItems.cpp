@@ -1,0 +1,142 @@
+#include "GpetPageBoxLayoutItems.h"
+
+#include <memory>
+
+#include "GOPage.h"
+#include "GOVPageBoxLayoutVisitors.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetPageItemSupport.h"
+#include "GpetVisitorList.h"
+
+namespace {
+const long kOrderKeys[] = {GpetPageBoxLayout::kOrder1, GpetPageBoxLayout::kOrder2, GpetPageBoxLayout::kOrder3,
+                           GpetPageBoxLayout::kOrder4, GpetPageBoxLayout::kOrder5};
+}  // namespace
+
+GpetPageBoxLayout::GpetPageBoxLayout() : GpetProfileItem(kTypeID, 204638, 203473, true, true) {}
+
+void GpetPageBoxLayout::SetDefaults()
+{
+    SetParameter(kMode, GValue(1L));
+    SetParameter(kFirstLength, GValue(0.0));
+    SetParameter(kSecondLength, GValue(0.0));
+    SetParameter(kCropRule, GValue(1L));
+    SetParameter(kFixOn, GValue(false));
+    const long order[] = {2, 1, 0, 3, 4};
+    for (int i = 0; i < 5; ++i) SetParameter(kOrderKeys[i], GValue(order[i]));
+    SetParameter(kStoredFlag, GValue(true));
+}
+
+GpetPageBoxLayout::Layout GpetPageBoxLayout::GetLayout() const
+{
+    if (GetLongParameter(kMode) == 0)
+        return {GOVPageBoxLayoutRules::eBoxesNested, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia};
+    return {GOVPageBoxLayoutRules::eBleedLayout, GpetPageReal(*this, kSecondLength), GpetPageReal(*this, kFirstLength),
+            GetLongParameter(kCropRule) == 1 ? GOVPageBoxLayoutRules::eCropIsMedia : GOVPageBoxLayoutRules::eCropIsTrim};
+}
+
+void GpetPageBoxLayout::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    const Layout l = GetLayout();
+    auto* check = new GOVCheckPageBoxLayout(l.purpose, l.first, l.second, l.cropAction, 0);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetPageBoxLayout::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    const Layout l = GetLayout();
+    auto order = std::make_unique<GTable<GOPage::PageBoxType>>();
+    for (long key : kOrderKeys) order->Add(GOPage::PageBoxType(GpetPageBoxTypeOfKind(GetLongParameter(key))));
+    auto* change = new GOVChangePageBoxLayout(l.purpose, l.first, l.second, l.cropAction, order.get(), 0, false, 0.0,
+                                              0.0, 0.0, 0.0);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetPageBoxLayout::ImportFromLegacyProfile(GmProfile& profile)
+{
+    return GpetImportDocumentLegacyCheck(
+        *this, profile, 1003, 6000, {6000, 6001, 6002, 6003, 6004, 6200, 6201, 6202, 6203, 6204, 6205}, [&] {
+            SetParameter(kMode, GValue(long(profile.GetString(6001).GetInt32())));
+            SetParameter(kFirstLength, GValue(profile.GetString(6002).GetReal()));
+            SetParameter(kSecondLength, GValue(profile.GetString(6003).GetReal()));
+            SetParameter(kCropRule, GValue(long(profile.GetString(6004).GetInt32())));
+            SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 6200) != 0));
+            for (int i = 0; i < 5; ++i)
+                SetParameter(kOrderKeys[i], GValue(long(profile.GetString(6201 + i).GetInt32())));
+        });
+}
+
+bool GpetPageBoxLayout::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const auto* o = dynamic_cast<const GpetPageBoxLayout*>(&other);
+    if (!o) return false;
+    if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return false;
+    if (o->GetLongParameter(kMode) == 0) return true;
+    if (GetLongParameter(kCropRule) != o->GetLongParameter(kCropRule)) return false;
+    return GpetPageReal(*this, kSecondLength) == GpetPageReal(*o, kSecondLength) &&
+           GpetPageReal(*this, kFirstLength) == GpetPageReal(*o, kFirstLength);
+}
+
+bool GpetPageBoxLayout::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const auto* o = dynamic_cast<const GpetPageBoxLayout*>(&other);
+    if (!o) return false;
+    if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return true;
+    if (o->GetLongParameter(kMode) == 0) return true;
+    if (GetLongParameter(kCropRule) != o->GetLongParameter(kCropRule)) return false;
+    return GpetPageReal(*this, kSecondLength) >= GpetPageReal(*o, kSecondLength) &&
+           GpetPageReal(*this, kFirstLength) >= GpetPageReal(*o, kFirstLength);  // a NaN is never at least
+}
+
+void GpetPageBoxLayout::WriteParameters(GOPDFDict& dict)
+{
+    GpetPagePutParameters(*this, dict, {kMode, kFirstLength, kSecondLength, kCropRule, kFixOn, kOrder1, kOrder2,
+                                        kOrder3, kOrder4, kOrder5, kStoredFlag});
+}
+
+void GpetPageBoxLayout::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Long(kMode);
+    read.Double(kFirstLength);
+    read.Double(kSecondLength);
+    read.Long(kCropRule);
+    read.Bool(kFixOn);
+    for (long key : kOrderKeys) read.Long(key);
+    read.Bool(kStoredFlag);
+}
+
+void GpetPageBoxLayout::DescribeSettings(GpetItemSummary& summary)
+{
+    GTable<GLngString>& check = summary.checkLines;
+    GpetPageLine(check, 203100);
+    const long mode = GetLongParameter(kMode);
+    if (mode == 0) {
+        for (long id : {203011L, 203094L, 203022L}) GpetPageLine(check, id);
+    } else if (mode == 1) {
+        for (long id : {203099L, 203093L, 203092L, 203090L}) GpetPageLine(check, id);
+        check.Add(GpetMeasurementLine(GpetPageReal(*this, kFirstLength)));
+        GpetPageLine(check, 203091);
+        check.Add(GpetMeasurementLine(GpetPageReal(*this, kSecondLength)));
+        GpetPageLine(check, 203087);
+        const long crop = GetLongParameter(kCropRule);
+        if (crop == 0) GpetPageLine(check, 203088);
+        else if (crop == 1) GpetPageLine(check, 203089);
+    }
+    if (!GetBoolParameter(kFixOn)) return;
+    GTable<GLngString>& fix = summary.fixLines;
+    GLngString first(203098);
+    if (mode == 1) first.AddLngString(GLngString(203099));
+    else if (mode == 0) first.AddLngString(GLngString(203084));
+    fix.Add(first);
+    if (mode == 1) GpetPageLine(fix, 203085);
+    else if (mode == 0) GpetPageLine(fix, 203086);
+    else fix.Add(GLngString());
+    for (long key : kOrderKeys) fix.Add(GetRegionRelationText(GpetPageBoxTypeOfKind(GetLongParameter(key))));
+}

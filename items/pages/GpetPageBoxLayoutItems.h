@@ -1,0 +1,35 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 34: the layout of the page boxes for a purpose, with two lengths and a crop box rule;
+// the fix rearranges the boxes following an order of five page box kinds.
+class GpetPageBoxLayout : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 34;
+    enum Key : long {
+        kMode = 6000, kFirstLength = 6001, kSecondLength = 6002, kCropRule = 6003, kFixOn = 6004,
+        kOrder1 = 6005, kOrder2 = 6006, kOrder3 = 6007, kOrder4 = 6008, kOrder5 = 6009, kStoredFlag = 6010
+    };
+    GpetPageBoxLayout();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+private:
+    // The visitors' purpose, lengths (second before first) and crop box action.
+    struct Layout {
+        long purpose;
+        double first, second;
+        long cropAction;
+    };
+    Layout GetLayout() const;
+};

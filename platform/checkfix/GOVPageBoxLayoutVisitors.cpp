@@ -1,0 +1,274 @@
+#include "GOVPageBoxLayoutVisitors.h"
+
+#include <cmath>
+
+#include "GODocument.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVLoggers.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrPurpose("Purpose");
+const GName kAttrBleed("Bleed");
+const GName kAttrMargin("Margin");
+const GName kAttrCropBoxAction("CropBoxAction");
+const GName kAttrBoxOrder("BoxOrder");
+
+constexpr double kEps = GOPage::AbsolutePrecision;
+
+bool Inside(const GRect& inner, const GRect& outer)
+{
+    return inner.left >= outer.left - kEps && inner.right <= outer.right + kEps && inner.bottom >= outer.bottom - kEps &&
+           inner.top <= outer.top + kEps;
+}
+
+bool Same(const GRect& a, const GRect& b) { return Inside(a, b) && Inside(b, a); }
+
+// The rectangle grown by the lengths on its left, right, top and bottom side.
+GRect Grown(const GRect& r, double left, double right, double top, double bottom)
+{
+    GRect out = r;
+    out.left -= left;
+    out.right += right;
+    out.top += top;
+    out.bottom -= bottom;
+    return out;
+}
+
+// The finished page the page states: trim box, else art box (empty when neither).
+GRect FinishedPage(const GOPage& page)
+{
+    GRect trim = page.GetPageBox(GOPage::kTrimBox, true);
+    if (trim.IsEmpty()) trim = page.GetPageBox(GOPage::kArtBox, true);
+    return trim;
+}
+
+// A length usable as such: a NaN or a negative length counts as none.
+double Length(double value) { return value > 0.0 ? value : 0.0; }
+}  // namespace
+
+// GOVPageBoxLayoutRules ---------------------------------------------------------------------
+
+std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const
+{
+    const GRect media = page.GetPageBox(GOPage::kMediaBox);
+    const GRect crop = page.GetPageBox(GOPage::kCropBox, true);
+    const GRect bleed = page.GetPageBox(GOPage::kBleedBox, true);
+    const GRect finished = FinishedPage(page);
+    if (finished.IsEmpty()) return "no trim box or art box";
+    const GRect art = page.GetPageBox(GOPage::kArtBox, true);
+    const GRect trim = page.GetPageBox(GOPage::kTrimBox, true);
+    if (!art.IsEmpty() && !trim.IsEmpty() && !Inside(art, trim)) return "art box outside the trim box";
+    GRect outer = finished;
+    for (const auto& step : {std::make_pair(bleed, "bleed box"), std::make_pair(crop, "crop box"),
+                             std::make_pair(media, "media box")}) {
+        if (step.first.IsEmpty()) continue;
+        if (!Inside(outer, step.first)) return std::string("box outside the ") + step.second;
+        outer = step.first;
+    }
+    if (fPurpose == eBleedLayout) {
+        const GRect bleedArea = bleed.IsEmpty() ? media : bleed;
+        const double b = Length(fBleed), m = Length(fMargin);
+        if (!Inside(Grown(finished, b, b, b, b), bleedArea)) return "bleed too small";
+        if (!Inside(Grown(finished, m, m, m, m), media)) return "media box margin too small";
+    }
+    if (!crop.IsEmpty()) {
+        if (fCropAction == eCropIsMedia && !Same(crop, media)) return "crop box differs from the media box";
+        if (fCropAction == eCropIsTrim && !Same(crop, finished)) return "crop box differs from the trim box";
+    }
+    return std::string();
+}
+
+// GOVCheckPageBoxLayout ---------------------------------------------------------------------
+
+GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, double bleed, double margin, long cropAction,
+                                             long pdfxVersion)
+    : GOVDefaultCheck(kGOVActionCheckPageBoxLayout, 1, kStrTitleCheckPageBoxLayout),
+      fRules(purpose, bleed, margin, cropAction), fPDFXVersion(pdfxVersion)
+{
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckPageBoxLayout::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxLayoutBroken)) {
+        c->AddVariableName("Problem");
+        c->AddVariableName("MediaBox");
+    }
+}
+
+void GOVCheckPageBoxLayout::Visit(GOPage& page)
+{
+    const std::string problem = fRules.FirstBrokenRule(page);
+    if (problem.empty()) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Problem", GrValue(GString(problem.c_str())));
+    GrSetNamedValue(values, "MediaBox", GrValue(page.GetPageBox(GOPage::kMediaBox)));
+    LogCurrentObject(values);
+}
+
+void GOVCheckPageBoxLayout::InitializeAttributes()
+{
+    AddAttribute(kAttrPurpose, GValue(fRules.fPurpose));
+    AddAttribute(kAttrBleed, GValue(fRules.fBleed));
+    AddAttribute(kAttrMargin, GValue(fRules.fMargin));
+    AddAttribute(kAttrCropBoxAction, GValue(fRules.fCropAction));
+}
+
+void GOVCheckPageBoxLayout::UpdateSelf()
+{
+    fRules.fPurpose = long(GetAttribute(kAttrPurpose).GetLong());
+    fRules.fBleed = GetAttribute(kAttrBleed).GetDouble();
+    fRules.fMargin = GetAttribute(kAttrMargin).GetDouble();
+    fRules.fCropAction = long(GetAttribute(kAttrCropBoxAction).GetLong());
+}
+
+void GOVCheckPageBoxLayout::SaveSelf(GOVisitorSettings& s) const
+{
+    GOPDFDict& d = s.GetDict();
+    d.PutInteger(1, fRules.fPurpose);
+    d.PutReal(2, fRules.fBleed);
+    d.PutReal(3, fRules.fMargin);
+    d.PutInteger(4, fRules.fCropAction);
+    d.PutInteger(5, fPDFXVersion);
+}
+
+void GOVCheckPageBoxLayout::LoadSelf(const GOVisitorSettings& s)
+{
+    const GOPDFDict& d = s.GetDict();
+    d.GetInteger(1, fRules.fPurpose);
+    d.GetReal(2, fRules.fBleed);
+    d.GetReal(3, fRules.fMargin);
+    d.GetInteger(4, fRules.fCropAction);
+    d.GetInteger(5, fPDFXVersion);
+}
+
+// GOVChangePageBoxLayout --------------------------------------------------------------------
+
+GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, double bleed, double margin, long cropAction,
+                                               const GTable<GOPage::PageBoxType>* boxOrder, long pdfxVersion,
+                                               bool fixedBleed, double left, double right, double top,
+                                               double bottom)
+    : GOVDefaultChange(kGOVActionChangePageBoxLayout, 1, kStrTitleChangePageBoxLayout),
+      fRules(purpose, bleed, margin, cropAction), fPDFXVersion(pdfxVersion), fFixedBleed(fixedBleed),
+      fSides{left, right, top, bottom}
+{
+    if (boxOrder) fBoxOrder = *boxOrder;
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangePageBoxLayout::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxLayoutChanged)) {
+        c->AddVariableName("PageNumber");
+        c->AddVariableName("MediaBox");
+    }
+}
+
+void GOVChangePageBoxLayout::ArrangePage(GOPage& page) const
+{
+    const GRect media = page.GetPageBox(GOPage::kMediaBox);
+    GRect finished;
+    for (size_t i = 0; i < fBoxOrder.GetSize() && finished.IsEmpty(); ++i)
+        finished = page.GetPageBox(fBoxOrder[i], true).Intersection(media);
+    if (finished.IsEmpty()) finished = media;
+
+    double sides[4];
+    for (int i = 0; i < 4; ++i) sides[i] = Length(fFixedBleed ? fSides[i] : fRules.fBleed);
+    GRect bleed;
+    if (fRules.fPurpose == GOVPageBoxLayoutRules::eBleedLayout) {
+        bleed = Grown(finished, sides[0], sides[1], sides[2], sides[3]);
+    } else {
+        bleed = page.GetPageBox(GOPage::kBleedBox, true);
+        if (!bleed.IsEmpty()) bleed = bleed.Intersection(media).Union(finished);
+    }
+    GRect newMedia = media;
+    if (!bleed.IsEmpty()) newMedia = newMedia.Union(bleed);
+    if (fRules.fPurpose == GOVPageBoxLayoutRules::eBleedLayout) {
+        const double m = Length(fRules.fMargin);
+        newMedia = newMedia.Union(Grown(finished, m, m, m, m));
+    }
+    const GRect art = page.GetPageBox(GOPage::kArtBox, true);
+    const bool keepArt = !art.IsEmpty() && Inside(art, finished);
+
+    page.SetPageBox(GOPage::kMediaBox, newMedia);
+    page.SetPageBox(GOPage::kTrimBox, finished);
+    if (!bleed.IsEmpty()) page.SetPageBox(GOPage::kBleedBox, bleed);
+    if (fRules.fCropAction == GOVPageBoxLayoutRules::eCropIsTrim)
+        page.SetPageBox(GOPage::kCropBox, finished);
+    else if (page.HasPageBox(GOPage::kCropBox) || !page.GetPageBox(GOPage::kCropBox, true).IsEmpty())
+        page.SetPageBox(GOPage::kCropBox, newMedia);
+    if (!keepArt && page.GetPageDict().Has(GAKey(GOPage::GetPageBoxKey(GOPage::kArtBox))))
+        page.RemovePageBox(GOPage::kArtBox);
+    page.ClearCaches();
+}
+
+void GOVChangePageBoxLayout::Visit(GODocument& document)
+{
+    const long count = document.GetNumPages();
+    for (long i = 0; i < count; ++i) {
+        std::shared_ptr<GOPage> page = document.GetPage(i);
+        if (fRules.FirstBrokenRule(*page).empty()) continue;
+        const GRect media = page->GetPageBox(GOPage::kMediaBox);
+        ArrangePage(*page);
+        GOVChangeLogger::GetInstance()->LogChange(*this, media, page->GetPageBox(GOPage::kMediaBox));
+        GrNamedValues values;
+        GrSetNamedValue(values, "PageNumber", GrValue(i + 1));
+        GrSetNamedValue(values, "MediaBox", GrValue(media));
+        LogCurrentObject(values);
+    }
+}
+
+void GOVChangePageBoxLayout::InitializeAttributes()
+{
+    AddAttribute(kAttrPurpose, GValue(fRules.fPurpose));
+    AddAttribute(kAttrBleed, GValue(fRules.fBleed));
+    AddAttribute(kAttrMargin, GValue(fRules.fMargin));
+    AddAttribute(kAttrCropBoxAction, GValue(fRules.fCropAction));
+    // The order as one number, a digit per box type (4, 2, 1, 5, 3 reads 42153).
+    long order = 0;
+    for (size_t i = 0; i < fBoxOrder.GetSize(); ++i) order = order * 10 + long(fBoxOrder[i]);
+    AddAttribute(kAttrBoxOrder, GValue(order));
+}
+
+void GOVChangePageBoxLayout::UpdateSelf()
+{
+    fRules.fPurpose = long(GetAttribute(kAttrPurpose).GetLong());
+    fRules.fBleed = GetAttribute(kAttrBleed).GetDouble();
+    fRules.fMargin = GetAttribute(kAttrMargin).GetDouble();
+    fRules.fCropAction = long(GetAttribute(kAttrCropBoxAction).GetLong());
+}
+
+void GOVChangePageBoxLayout::SaveSelf(GOVisitorSettings& s) const
+{
+    GOPDFDict& d = s.GetDict();
+    d.PutInteger(1, fRules.fPurpose);
+    d.PutReal(2, fRules.fBleed);
+    d.PutReal(3, fRules.fMargin);
+    d.PutInteger(4, fRules.fCropAction);
+    d.PutInteger(5, fPDFXVersion);
+    d.PutBoolean(6, fFixedBleed);
+    for (int i = 0; i < 4; ++i) d.PutReal(7 + i, fSides[i]);
+    for (size_t i = 0; i < 5; ++i) d.PutInteger(11 + long(i), i < fBoxOrder.GetSize() ? long(fBoxOrder[i]) : 0L);
+}
+
+void GOVChangePageBoxLayout::LoadSelf(const GOVisitorSettings& s)
+{
+    const GOPDFDict& d = s.GetDict();
+    d.GetInteger(1, fRules.fPurpose);
+    d.GetReal(2, fRules.fBleed);
+    d.GetReal(3, fRules.fMargin);
+    d.GetInteger(4, fRules.fCropAction);
+    d.GetInteger(5, fPDFXVersion);
+    d.GetBoolean(6, fFixedBleed);
+    for (int i = 0; i < 4; ++i) d.GetReal(7 + i, fSides[i]);
+    fBoxOrder = GTable<GOPage::PageBoxType>();
+    for (long i = 0; i < 5; ++i) {
+        long type = 0;
+        d.GetInteger(11 + i, type);
+        if (type >= GOPage::kMediaBox && type <= GOPage::kArtBox) fBoxOrder.Add(GOPage::PageBoxType(type));
+    }
+}
