@@ -6,6 +6,7 @@
 
 #include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "ColourItemVisitors.h"
 #include "ColourVisitorText.h"
 #include "GODocument.h"
 #include "GOPage.h"
@@ -59,27 +60,11 @@ protected:
         for (const auto& v : values) item.SetParameter(v.first, v.second);
         return item;
     }
-    static Strings Checks(GpetProfileItem& item)
-    {
-        GpetVisitorList list;
-        item.CreateCheckVisitors(nullptr, list);
-        return DescribeList(list);
-    }
-    static Strings Fixes(GpetProfileItem& item, bool logging = true)
-    {
-        GpetVisitorList list;
-        item.CreateFixVisitors(nullptr, logging, list);
-        return DescribeList(list);
-    }
-    // The item saved into an item dictionary and loaded into a new item of its type.
+    static Strings Checks(GpetProfileItem& item) { return ItemCheckTexts(item); }
+    static Strings Fixes(GpetProfileItem& item, bool logging = true) { return ItemFixTexts(item, logging); }
     static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store, GOPDFDict* dictOut = nullptr)
     {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item.Save(settings);
-        if (dictOut) *dictOut = settings.GetDict();
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateItem(item.GetID()));
-        back->Load(settings);
-        return back;
+        return ItemRoundTrip(item, store, dictOut);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "ColourItemVisitors.h"
 #include "ColourVisitorText.h"
 #include "GODocument.h"
 #include "GOPage.h"
@@ -25,6 +26,7 @@
 #include "GpetVisitorList.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "SavedPdfCheck.h"
 
 namespace {
 
@@ -60,26 +62,11 @@ protected:
         }
         return item;
     }
-    static Strings Checks(GpetProfileItem& item)
-    {
-        GpetVisitorList list;
-        item.CreateCheckVisitors(nullptr, list);
-        return DescribeList(list);
-    }
-    static Strings Fixes(GpetProfileItem& item, bool logging = true)
-    {
-        GpetVisitorList list;
-        item.CreateFixVisitors(nullptr, logging, list);
-        return DescribeList(list);
-    }
+    static Strings Checks(GpetProfileItem& item) { return ItemCheckTexts(item); }
+    static Strings Fixes(GpetProfileItem& item, bool logging = true) { return ItemFixTexts(item, logging); }
     static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store, GOPDFDict* dictOut = nullptr)
     {
-        GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-        item.Save(settings);
-        if (dictOut) *dictOut = settings.GetDict();
-        std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateItem(item.GetID()));
-        back->Load(settings);
-        return back;
+        return ItemRoundTrip(item, store, dictOut);
     }
     static std::string TintText(const XASnapColor& t)
     {
@@ -363,10 +350,6 @@ protected:
         size_t count = 0;
         for (int32_t id : RunItemProfile(profile, path, output)) count += id == kStrColorNotInSet;
         return count;
-    }
-    static bool QpdfCheckPasses(const std::string& path)
-    {
-        return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
     }
     std::string fPath;
 };
