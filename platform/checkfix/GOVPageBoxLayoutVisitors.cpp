@@ -81,6 +81,22 @@ std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const
     return std::string();
 }
 
+void GOVPageBoxLayoutRules::Save(GOPDFDict& d) const
+{
+    d.PutInteger(1, fPurpose);
+    d.PutReal(2, fBleed);
+    d.PutReal(3, fMargin);
+    d.PutInteger(4, fCropAction);
+}
+
+void GOVPageBoxLayoutRules::Load(const GOPDFDict& d)
+{
+    d.GetInteger(1, fPurpose);
+    d.GetReal(2, fBleed);
+    d.GetReal(3, fMargin);
+    d.GetInteger(4, fCropAction);
+}
+
 // GOVCheckPageBoxLayout ---------------------------------------------------------------------
 
 GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, double bleed, double margin, long cropAction,
@@ -128,20 +144,14 @@ void GOVCheckPageBoxLayout::UpdateSelf()
 void GOVCheckPageBoxLayout::SaveSelf(GOVisitorSettings& s) const
 {
     GOPDFDict& d = s.GetDict();
-    d.PutInteger(1, fRules.fPurpose);
-    d.PutReal(2, fRules.fBleed);
-    d.PutReal(3, fRules.fMargin);
-    d.PutInteger(4, fRules.fCropAction);
+    fRules.Save(d);
     d.PutInteger(5, fPDFXVersion);
 }
 
 void GOVCheckPageBoxLayout::LoadSelf(const GOVisitorSettings& s)
 {
     const GOPDFDict& d = s.GetDict();
-    d.GetInteger(1, fRules.fPurpose);
-    d.GetReal(2, fRules.fBleed);
-    d.GetReal(3, fRules.fMargin);
-    d.GetInteger(4, fRules.fCropAction);
+    fRules.Load(d);
     d.GetInteger(5, fPDFXVersion);
 }
 
@@ -245,10 +255,7 @@ void GOVChangePageBoxLayout::UpdateSelf()
 void GOVChangePageBoxLayout::SaveSelf(GOVisitorSettings& s) const
 {
     GOPDFDict& d = s.GetDict();
-    d.PutInteger(1, fRules.fPurpose);
-    d.PutReal(2, fRules.fBleed);
-    d.PutReal(3, fRules.fMargin);
-    d.PutInteger(4, fRules.fCropAction);
+    fRules.Save(d);
     d.PutInteger(5, fPDFXVersion);
     d.PutBoolean(6, fFixedBleed);
     for (int i = 0; i < 4; ++i) d.PutReal(7 + i, fSides[i]);
@@ -258,10 +265,7 @@ void GOVChangePageBoxLayout::SaveSelf(GOVisitorSettings& s) const
 void GOVChangePageBoxLayout::LoadSelf(const GOVisitorSettings& s)
 {
     const GOPDFDict& d = s.GetDict();
-    d.GetInteger(1, fRules.fPurpose);
-    d.GetReal(2, fRules.fBleed);
-    d.GetReal(3, fRules.fMargin);
-    d.GetInteger(4, fRules.fCropAction);
+    fRules.Load(d);
     d.GetInteger(5, fPDFXVersion);
     d.GetBoolean(6, fFixedBleed);
     for (int i = 0; i < 4; ++i) d.GetReal(7 + i, fSides[i]);

@@ -3,6 +3,7 @@
 #include "GGeometry.h"
 #include "GOPage.h"
 #include "GOVFamilies.h"
+#include "GOVisitorSettings.h"
 
 // The layout of a page's boxes for print.
 //
@@ -26,6 +27,9 @@ public:
     }
     // The first rule the page breaks, as a text ("" when it keeps them all).
     std::string FirstBrokenRule(const GOPage& page) const;
+    // The rules in a visitor's stored settings, under keys 1 to 4.
+    void Save(GOPDFDict& dict) const;
+    void Load(const GOPDFDict& dict);
 
     long fPurpose;
     double fBleed;
