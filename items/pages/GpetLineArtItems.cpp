@@ -118,3 +118,100 @@ void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary)
     GpetPageLine(summary.checkLines, 202527);
     if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202562);
 }
+
+// GpetLineArtFlatness -----------------------------------------------------------------------
+
+GpetLineArtFlatness::GpetLineArtFlatness() : GpetProfileItem(kTypeID, 204741, 203683, true, true) {}
+
+void GpetLineArtFlatness::SetDefaults()
+{
+    SetParameter(kComparison, GValue(0L));
+    SetParameter(kThreshold, GValue(0.0));
+    SetParameter(kFixOn, GValue(false));
+}
+
+long GpetLineArtFlatness::GetFlatnessOperator() const
+{
+    return GetLongParameter(kComparison) != 0 ? GOVSelectFlatness::kBelow : GOVSelectFlatness::kAbove;
+}
+
+void GpetLineArtFlatness::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
+{
+    const double threshold = GpetPageReal(*this, kThreshold);
+    VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
+    auto* check = new GOVCheckFlatness(threshold, GetFlatnessOperator());
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetLineArtFlatness::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
+{
+    if (!GetBoolParameter(kFixOn)) return;
+    const double threshold = GpetPageReal(*this, kThreshold);
+    VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
+    auto* change = new GOVChangeFlatness(threshold);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetLineArtFlatness::ImportFromLegacyProfile(GmProfile& profile)
+{
+    // Two older checks map onto this item: flatness above (23007) and below (23009) a value.
+    struct LegacyCheck {
+        long check, value, fix, comparison;
+    };
+    static const LegacyCheck checks[] = {{23007, 23008, 23202, 0}, {23009, 23010, 23203, 1}};
+    const bool sectionOn = GpetLegacyNumber(profile, kLegacyLineArtSection) != 0;
+    for (const LegacyCheck& c : checks) {
+        if (!sectionOn || GpetLegacyNumber(profile, c.check) == 0) continue;
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, c.check, true)));
+        SetParameter(kThreshold, GValue(profile.GetString(c.value).GetReal()));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, c.fix) != 0));
+        SetParameter(kComparison, GValue(c.comparison));
+        profile.Remove(c.check);
+        return 2;
+    }
+    for (long key : {23007L, 23008L, 23202L, 23009L, 23010L, 23203L}) profile.Remove(key);
+    return 0;
+}
+
+bool GpetLineArtFlatness::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    return GetLongParameter(kComparison) == other.GetLongParameter(kComparison) &&
+           GpetPageReal(*this, kThreshold) == GpetPageReal(other, kThreshold);
+}
+
+bool GpetLineArtFlatness::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
+{
+    const long comparison = GetLongParameter(kComparison);
+    if (comparison != other.GetLongParameter(kComparison)) return false;
+    const double mine = GpetPageReal(*this, kThreshold), theirs = GpetPageReal(other, kThreshold);
+    // Comparison 0 flags flatness above the threshold, so a lower threshold flags more.
+    return comparison == 0 ? mine < theirs : mine > theirs;
+}
+
+void GpetLineArtFlatness::WriteParameters(GOPDFDict& dict)
+{
+    GpetPagePutParameters(*this, dict, {kComparison, kThreshold, kFixOn});
+}
+
+void GpetLineArtFlatness::ReadParameters(const GOPDFDict& dict)
+{
+    GpetPageParameterReader read(*this, dict);
+    read.Long(kComparison);
+    read.Double(kThreshold);
+    read.Bool(kFixOn);
+}
+
+void GpetLineArtFlatness::DescribeSettings(GpetItemSummary& summary)
+{
+    GpetPageLine(summary.checkLines, 202570);
+    GpetPageLine(summary.checkLines, GetLongParameter(kComparison) != 0 ? 202572 : 202571);
+    const GString threshold(GpetPageReal(*this, kThreshold));
+    summary.checkLines.Add(GLngString(0, {threshold}));
+    if (GetBoolParameter(kFixOn)) {
+        GLngString fix(202558);
+        fix.AddLngString(GLngString(0, {threshold}));
+        summary.fixLines.Add(fix);
+    }
+}

@@ -35,3 +35,26 @@ public:
     void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };
+
+// Type 103: paths whose flatness is above (comparison 0) or below (comparison 1) a threshold;
+// the fix sets their flatness to the threshold.
+class GpetLineArtFlatness : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 103;
+    enum Key : long { kComparison = 23004, kThreshold = 23005, kFixOn = 23007 };
+    GpetLineArtFlatness();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The flatness operator of the visitors: 1 (below) for comparison not 0, else 2 (above).
+    long GetFlatnessOperator() const;
+};

@@ -32,6 +32,7 @@ void GpetRegisterPageItems()
         Register<GpetPageBoxLayout>();
         Register<GpetLineArtNodes>();
         Register<GpetLineArtInvisible>();
+        Register<GpetLineArtFlatness>();
         return true;
     }();
     (void)registered;

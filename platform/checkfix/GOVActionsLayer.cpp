@@ -104,6 +104,9 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckPathLength);
     GOActionRegistry::AddVisitor(new GOVCheckInvisible);
     GOActionRegistry::AddVisitor(new GOVRemoveInvisible);
+    GOActionRegistry::AddVisitor(new GOVSelectFlatness);
+    GOActionRegistry::AddVisitor(new GOVCheckFlatness);
+    GOActionRegistry::AddVisitor(new GOVChangeFlatness);
     GOActionRegistry::AddVisitor(new GOVCheckNumSeparations);
     GOActionRegistry::AddVisitor(new GOVSelectSpotColor);
     GOActionRegistry::AddVisitor(new GOVCheckSpotByName);
@@ -298,6 +301,11 @@ void GOVRegisterCheckfixStrings() {
         {kStrInvisiblePath, "Path is invisible"},
         {kStrTitleRemoveInvisible, "Remove invisible paths"},
         {kStrInvisiblePathRemoved, "Invisible path removed"},
+        {kStrTitleSelectFlatness, "Select paths by flatness"},
+        {kStrTitleCheckFlatness, "Check flatness"},
+        {kStrFlatnessFound, "Path flatness outside the limit"},
+        {kStrTitleChangeFlatness, "Set flatness"},
+        {kStrFlatnessChanged, "Flatness set"},
         {kStrNumSeparationsFails, "Number of separations does not meet the condition"},
         {kStrTitleCheckNumSeparations, "Check number of separations"},
         {kStrTitleSelectSpotColor, "Select by spot colour"},

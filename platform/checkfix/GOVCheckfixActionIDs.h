@@ -139,4 +139,7 @@ enum GOVCheckfixActionIDs : long {
     kGOVActionCheckPathLength = 1821,
     kGOVActionCheckInvisible = 1822,
     kGOVActionRemoveInvisible = 1823,
+    kGOVActionSelectFlatness = 1824,
+    kGOVActionCheckFlatness = 1825,
+    kGOVActionChangeFlatness = 1826,
 };

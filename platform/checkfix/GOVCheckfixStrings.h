@@ -257,6 +257,11 @@ enum GOVCheckfixStringIDs : int32_t {
     kStrInvisiblePath = 1822001,
     kStrTitleRemoveInvisible = 1823100,
     kStrInvisiblePathRemoved = 1823001,
+    kStrTitleSelectFlatness = 1824100,
+    kStrTitleCheckFlatness = 1825100,
+    kStrFlatnessFound = 1825001,
+    kStrTitleChangeFlatness = 1826100,
+    kStrFlatnessChanged = 1826001,
 };
 
 // Registers the texts in the string pool (once).

@@ -115,3 +115,92 @@ void GOVRemoveInvisible::RunPage(GOVRunScope& scope)
         if (scope.RemoveContentObject(i)) GOVChangeLogger::GetInstance()->LogChange(*this, before, GRect());
     }
 }
+
+bool GOVFlatnessMatches(const GOPathBase& path, double threshold, long op)
+{
+    const double flatness = path.GetGraphicState().GetLineState()->flatness;
+    return op == GOVSelectFlatness::kBelow ? flatness < threshold : flatness > threshold;
+}
+
+GOVSelectFlatness::GOVSelectFlatness(double threshold, long op)
+    : GOVDefaultSelect(kGOVActionSelectFlatness, 1, kStrTitleSelectFlatness), fThreshold(threshold), fOperator(op)
+{
+}
+
+bool GOVSelectFlatness::Select(GOContentObject& object)
+{
+    auto* path = dynamic_cast<GOPath*>(&object);
+    return path && GOVFlatnessMatches(*path, fThreshold, fOperator);
+}
+
+void GOVSelectFlatness::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutReal(1, fThreshold);
+    s.GetDict().PutInteger(2, fOperator);
+}
+
+void GOVSelectFlatness::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetReal(1, fThreshold);
+    s.GetDict().GetInteger(2, fOperator);
+}
+
+GOVCheckFlatness::GOVCheckFlatness(double threshold, long op)
+    : GOVDefaultCheck(kGOVActionCheckFlatness, 1, kStrTitleCheckFlatness), fThreshold(threshold), fOperator(op)
+{
+}
+
+void GOVCheckFlatness::LogConfiguration()
+{
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFlatnessFound)) c->AddVariableName("Flatness");
+}
+
+void GOVCheckFlatness::Visit(GOPath& path)
+{
+    if (!GOVFlatnessMatches(path, fThreshold, fOperator)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Flatness", GrValue(path.GetGraphicState().GetLineState()->flatness));
+    LogCurrentObject(values);
+}
+
+void GOVCheckFlatness::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutReal(1, fThreshold);
+    s.GetDict().PutInteger(2, fOperator);
+}
+
+void GOVCheckFlatness::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetReal(1, fThreshold);
+    s.GetDict().GetInteger(2, fOperator);
+}
+
+GOVChangeFlatness::GOVChangeFlatness(double flatness)
+    : GOVDefaultChange(kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness), fFlatness(flatness)
+{
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeFlatness::LogConfiguration()
+{
+    NewLoggingConfiguration(kStrFlatnessChanged);
+}
+
+void GOVChangeFlatness::Visit(GOPath& path)
+{
+    if (path.GetGraphicState().GetLineState()->flatness == fFlatness) return;
+    path.EditGraphicState().EditLineState().flatness = fFlatness;
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    LogCurrentObject();
+}
+
+void GOVChangeFlatness::SaveSelf(GOVisitorSettings& s) const
+{
+    s.GetDict().PutReal(1, fFlatness);
+}
+
+void GOVChangeFlatness::LoadSelf(const GOVisitorSettings& s)
+{
+    s.GetDict().GetReal(1, fFlatness);
+}

@@ -58,3 +58,64 @@ public:
     void LogConfiguration() override;
     void RunPage(GOVRunScope& scope) override;
 };
+
+// Flatness of painted paths (the tolerance the curves are drawn with, "i" operator).
+// FlatnessOperator 1 selects paths whose flatness is below the threshold, 2 those above it.
+bool GOVFlatnessMatches(const GOPathBase& path, double threshold, long op);
+
+class GOVSelectFlatness : public GOVDefaultSelect {
+public:
+    enum FlatnessOperator : long { kBelow = 1, kAbove = 2 };
+    GOVSelectFlatness(double threshold = 0, long op = kAbove);
+    GOV_DECLARE_CLONE(GOVSelectFlatness)
+
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    double fThreshold;
+    long fOperator;
+};
+
+// Reports painted paths whose flatness is below or above the threshold; each finding logs
+// "Flatness".
+class GOVCheckFlatness : public GOVDefaultCheck {
+public:
+    GOVCheckFlatness(double threshold = 0, long op = GOVSelectFlatness::kAbove);
+    GOV_DECLARE_CLONE(GOVCheckFlatness)
+
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOPath& path) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    double fThreshold;
+    long fOperator;
+};
+
+// Sets the flatness of the selected painted paths to the given value.
+class GOVChangeFlatness : public GOVDefaultChange {
+public:
+    explicit GOVChangeFlatness(double flatness = 1);
+    using GOVDefaultChange::Visit;
+    GOV_DECLARE_CLONE(GOVChangeFlatness)
+
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOPath& path) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    double fFlatness;
+};

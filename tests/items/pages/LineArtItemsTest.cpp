@@ -2,12 +2,14 @@
 // stored parameters, older profiles, strictness, summaries, and their checks over PDFs.
 #include <cstdlib>
 #include <memory>
+#include <regex>
 
 #include "../document/ScopedLegacyKeys.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetLineArtItems.h"
+#include "GpetPageItemSupport.h"
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
@@ -269,6 +271,151 @@ TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem)
         ASSERT_EQ(after.size(), before.size());
         EXPECT_EQ(DifferingBytes(before, after), 0u);
     }
+}
+
+TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile)
+{
+    const Strings check = {"Select paths by flatness", "Check flatness"};
+    const Strings fixing = {"Select paths by flatness", "Set flatness"};
+    struct Case {
+        const char* name;
+        long comparison;
+        bool fix;
+        long op;
+    } cases[] = {{"above, no fix", 0, false, 2}, {"below, fix", 1, true, 1}, {"other comparison counts as below", 7, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = NewItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(2.5)}, {23007, GValue(c.fix)}});
+        GpetVisitorList checkList, fixList;
+        item->CreateCheckVisitors(nullptr, checkList);
+        item->CreateFixVisitors(nullptr, true, fixList);
+        EXPECT_EQ(Describe(checkList), check);
+        EXPECT_EQ(Describe(fixList), c.fix ? fixing : Strings());
+        EXPECT_EQ(item->GetFlatnessOperator(), c.op);
+        EXPECT_EQ(item->GetCheckSelectionGroup(), -1);
+        EXPECT_EQ(item->GetFixSelectionGroup(), -1);
+    }
+
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(3.0)}, {23007, GValue(true)}}));
+    Strings compiled = CompiledSequence(profile);
+    const Strings expected = {"Select paths by flatness", "Set flatness", "Select paths by flatness", "Check flatness"};
+    if (compiled.size() > expected.size()) compiled.resize(expected.size());
+    EXPECT_EQ(compiled, expected);
+}
+
+TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport)
+{
+    GmProfile store;
+    auto item = NewItem<GpetLineArtFlatness>({{23004, GValue(1L)}, {23005, GValue(0.5)}, {23007, GValue(true)}});
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    item->Save(settings);
+    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SameItemParameters(*back, *item));
+
+    struct Strict {
+        long cmpA;
+        double a;
+        long cmpB;
+        double b;
+        bool equal, stricter;
+    } strict[] = {
+        {0, 0.5, 0, 0.6, false, true}, {0, 0.5, 0, 0.5, true, false}, {0, 0.6, 0, 0.5, false, false},
+        {0, 0.5, 1, 0.6, false, false}, {1, 0.6, 1, 0.5, false, true}, {1, 0.5, 1, 0.6, false, false},
+    };
+    for (const auto& c : strict) {
+        SCOPED_TRACE(std::to_string(c.cmpA) + "/" + std::to_string(c.a) + " vs " + std::to_string(c.cmpB) + "/" + std::to_string(c.b));
+        auto a = NewItem<GpetLineArtFlatness>({{23004, GValue(c.cmpA)}, {23005, GValue(c.a)}});
+        auto b = NewItem<GpetLineArtFlatness>({{23004, GValue(c.cmpB)}, {23005, GValue(c.b)}, {23007, GValue(true)}});
+        EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
+        EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
+    }
+
+    GpetItemSummary summary;
+    item->DescribeSettings(summary);
+    EXPECT_EQ(Ids(summary.checkLines), (std::vector<long>{202570, 202572, 0}));
+    EXPECT_EQ(Ids(summary.fixLines), std::vector<long>{202558});
+
+    ScopedLegacyKeys legacyKeys;
+    const long keys[] = {23007, 23008, 23202, 23009, 23010, 23203};
+    GmProfile legacy;
+    const std::pair<long, const char*> values[] = {{1020, "1"}, {23007, "1"}, {23008, "2.5"}, {23202, "1"},
+                                                   {23009, "1"}, {23010, "0.25"}, {23203, "0"},
+                                                   {23009 + ScopedLegacyKeys::kErrorOffset, "1"}};
+    for (const auto& v : values) legacy.Put(v.first, GString(v.second));
+    GpetLineArtFlatness imported;
+    imported.SetDefaults();
+    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
+    EXPECT_EQ(imported.GetLongParameter(23004), 0);
+    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 23005), 2.5);
+    EXPECT_TRUE(imported.GetBoolParameter(23007));
+    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
+    EXPECT_EQ(imported.GetLongParameter(23004), 1);
+    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 23005), 0.25);
+    EXPECT_FALSE(imported.GetBoolParameter(23007));
+    EXPECT_EQ(imported.GetLongParameter(100004), 1);
+    EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 0);
+    for (long key : keys) EXPECT_FALSE(legacy.Has(key)) << key;
+
+    GmProfile off;
+    for (const auto& v : values) off.Put(v.first, GString(v.second));
+    off.Put(1020, GString("0"));
+    GpetLineArtFlatness none;
+    none.SetDefaults();
+    EXPECT_EQ(none.ImportFromLegacyProfile(off), 0);
+    for (long key : keys) EXPECT_FALSE(off.Has(key)) << key;
+}
+
+// Curved paths drawn with flatness 0.5, 5, 20 and the default 1.
+std::string FlatnessPdf(const std::string& path)
+{
+    PdfBuilder pdf;
+    pdf.AddPage("/MediaBox [0 0 600 600]",
+                "q 0.5 i 10 10 m 100 200 200 0 300 100 c S Q\n"
+                "q 5 i 10 110 m 100 300 200 100 300 200 c S Q\n"
+                "q 20 i 10 210 m 100 400 200 200 300 300 c f Q\n"
+                "10 310 m 100 500 200 300 300 400 c S\n");
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
+
+TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold)
+{
+    const std::string input = FlatnessPdf(TempPath("flatness.pdf"));
+    struct Case {
+        long comparison;
+        double threshold;
+        size_t found;
+    } cases[] = {{0, 4, 2}, {0, 20, 0}, {0, 0.25, 4}, {1, 1, 1}, {1, 30, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.comparison) + " " + std::to_string(c.threshold));
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(false);
+        profile.Add(*NewItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(c.threshold)}}));
+        EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrFlatnessFound), c.found);
+    }
+
+    const std::string output = TempPath("flatness-fixed.pdf");
+    ItemTestProfile fixing;
+    fixing.AddFixingSwitch(true);
+    fixing.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(4.0)}, {23007, GValue(true)}}));
+    EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrFlatnessChanged), 2u);
+    EXPECT_TRUE(QpdfCheckPasses(output));
+    ItemTestProfile recheck;
+    recheck.AddFixingSwitch(false);
+    recheck.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));
+    EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrFlatnessFound), 0u);
+    // The saved content sets the new flatness and no longer the old ones.
+    const std::string content = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " -").output;
+    auto sets = [&](const char* value) {
+        return std::regex_search(content, std::regex(std::string("(^|\\s)") + value + " i\\b"));
+    };
+    EXPECT_TRUE(sets("4"));
+    EXPECT_TRUE(sets("0\\.5"));
+    EXPECT_FALSE(sets("20"));
+    EXPECT_FALSE(sets("5"));
 }
 
 }  // namespace
