@@ -10,10 +10,14 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVRunScope.h"
+#include "GAArray.h"
+#include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
 using T = GOColorSpaceResource;
+
+enum SettingsKey : long { kKeyColorSet = 1, kKeyChoice = 2, kKeyComponents = 3, kKeyFirstName = 100 };
 
 // Half a percent: colours written with two decimals still match their tint.
 constexpr double kTolerance = 0.005;
@@ -128,6 +132,35 @@ GString GOVColorSetData::Describe(const GOColorSpec& color)
     return color.GetColorSpace() ? GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true) : GString();
 }
 
+void GOVColorSetData::Save(GOVisitorSettings& settings) const
+{
+    GOPDFDict& d = settings.GetDict();
+    d.PutBoolean(kKeyColorSet, fColorSet);
+    d.PutInteger(kKeyChoice, fChoice);
+    std::vector<double> components;
+    for (size_t i = 0; i < fColors.GetSize(); ++i) {
+        for (int c = 0; c < 4; ++c) components.push_back(fColors[i].GetComponent(c));
+        // A named tint keeps its name under its own key; the key is absent for tints without one.
+        if (fColors[i].HasColorantName()) d.PutStringBytes(kKeyFirstName + long(i), fColors[i].GetColorantName());
+    }
+    d.Put(kKeyComponents, GAArray::FromReals(d.GetDoc(), components));
+}
+
+void GOVColorSetData::Load(const GOVisitorSettings& settings)
+{
+    const GOPDFDict& d = settings.GetDict();
+    d.GetBoolean(kKeyColorSet, fColorSet);
+    d.GetInteger(kKeyChoice, fChoice);
+    const std::vector<double> components = d.GetRealsValue(kKeyComponents);
+    fColors = GTable<XASnapColor>();
+    for (size_t i = 0; i + 3 < components.size(); i += 4) {
+        XASnapColor tint(components[i], components[i + 1], components[i + 2], components[i + 3]);
+        GBuffer name;
+        if (d.GetStringBytes(kKeyFirstName + long(i / 4), name)) tint.SetColorantName(name);
+        fColors.Add(tint);
+    }
+}
+
 // Check ---------------------------------------------------------------------------------
 
 GOVCheckColorSet::GOVCheckColorSet()
@@ -181,14 +214,31 @@ void GOVChangeColorSet::LogConfiguration()
     }
 }
 
-void GOVChangeColorSet::Visit(GOContentObject& object)
+GOVColorSetData GOVChangeColorSet::Data() const
 {
-    auto* element = dynamic_cast<GOElement*>(&object);
-    if (!element) return;
     GOVColorSetData data;
     data.fColorSet = fColorSet;
     data.fColors = fColors;
     data.fChoice = fChoice;
+    return data;
+}
+
+void GOVChangeColorSet::SaveSelf(GOVisitorSettings& settings) const { Data().Save(settings); }
+
+void GOVChangeColorSet::LoadSelf(const GOVisitorSettings& settings)
+{
+    GOVColorSetData data = Data();
+    data.Load(settings);
+    fColorSet = data.fColorSet;
+    fColors = data.fColors;
+    fChoice = data.fChoice;
+}
+
+void GOVChangeColorSet::Visit(GOContentObject& object)
+{
+    auto* element = dynamic_cast<GOElement*>(&object);
+    if (!element) return;
+    const GOVColorSetData data = Data();
     bool fill = false, stroke = false;
     GOVPaintedColors(*element, fill, stroke);
     const GOGraphicState& state = element->GetGraphicState();

@@ -7,6 +7,7 @@
 
 class GOColorSpec;
 class GOElement;
+class GOVisitorSettings;
 
 // What the colour-set check and change compare colours with: a list of CMYK tints, some of
 // them bound to a spot colour name.
@@ -36,6 +37,10 @@ struct GOVColorSetData {
     bool Replacement(const GOColorSpec& color, GOColorSpec& out) const;
     // A short text for a colour ("C 20 M 0 Y 0 K 0", "Separation PANTONE 123 C").
     static GString Describe(const GOColorSpec& color);
+
+    // The settings in a visitor's own dictionary keys.
+    void Save(GOVisitorSettings& settings) const;
+    void Load(const GOVisitorSettings& settings);
 };
 
 // Reports the content objects that paint with a colour off the list, logging "Color".
@@ -52,6 +57,10 @@ public:
 
     // The settings the profile item fills in directly.
     std::unique_ptr<GOVColorSetData> fData;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override { fData->Save(settings); }
+    void LoadSelf(const GOVisitorSettings& settings) override { fData->Load(settings); }
 };
 
 // Replaces the colours off the list of the selected content objects as the choice says,
@@ -69,4 +78,11 @@ public:
     bool fColorSet = false;
     GTable<XASnapColor> fColors;
     long fChoice = -1;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    GOVColorSetData Data() const;
 };
