@@ -158,9 +158,9 @@ GString GLngString::GetText() const
         // An unknown id still says which message it was.
         text = GString("Message %1").SubstituteParams(GString(static_cast<long>(fID)));
         for (const GString& p : fParams) text += GString(": ") + p;
-        return text;
+    } else {
+        text = text.SubstituteParams(fParams);
     }
-    text = text.SubstituteParams(fParams);
     for (const GLngString& next : fFollowing) text += GString(" ") + next.GetText();
     return text;
 }

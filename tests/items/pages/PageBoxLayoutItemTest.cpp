@@ -183,6 +183,10 @@ TEST_F(PageBoxLayoutItem, SummaryLinesByModeCropRuleAndFix)
             Ids following;
             for (const auto& next : summary.fixLines[0].GetFollowing()) following.push_back(next.GetID());
             EXPECT_EQ(following, c.firstFixFollowing);
+            // The line reads as its own text followed by the texts appended to it.
+            std::string expected = GLngString(summary.fixLines[0].GetID()).GetText().GetUTF8();
+            for (int32_t id : c.firstFixFollowing) expected += " " + GLngString(id).GetText().GetUTF8();
+            EXPECT_EQ(summary.fixLines[0].GetText().GetUTF8(), expected);
         }
     }
 }
