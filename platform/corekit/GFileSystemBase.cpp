@@ -161,6 +161,38 @@ GPathName GFileSystemBase::CreateUniqueFolder(const GPathName& pattern)
     throw GException(kGErrUniqueFile, std::vector<GString>{PathText(full)});
 }
 
+GPathName GFileSystemBase::CreateFileBeside(const GPathName& target, int* fdOut)
+{
+    fs::path folder = target.Path().parent_path();
+    if (folder.empty()) folder = ".";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path candidate = folder / (".~" + RandomRun(6));
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (fdOut) *fdOut = fd;
+            else ::close(fd);
+            return GPathName(candidate);
+        }
+        if (errno != EEXIST) break;
+    }
+    throw GException(kGErrUniqueFile, std::vector<GString>{PathText(target)});
+}
+
+void GFileSystemBase::ReplaceFile(const GPathName& written, const GPathName& target)
+{
+    if (::rename(written.GetNativePath().c_str(), target.GetNativePath().c_str()) != 0) {
+        ::unlink(written.GetNativePath().c_str());
+        throw GException(kGErrFileWrite, std::vector<GString>{PathText(target)});
+    }
+}
+
+bool GFileSystemBase::NameIsFile(const GPathName& name, const GPathName& file)
+{
+    struct stat a {}, b {};
+    if (::lstat(name.GetNativePath().c_str(), &a) != 0 || ::stat(file.GetNativePath().c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool GFileSystemBase::TryFileExists(const GPathName& path)
 {
     std::error_code ec;

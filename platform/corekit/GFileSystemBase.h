@@ -41,6 +41,20 @@ public:
     // the name is free. A relative pattern is made in the library temporary folder (-2).
     static GPathName CreateUniqueFile(const GPathName& pattern);
     static GPathName CreateUniqueFolder(const GPathName& pattern);
+    // Writing a file in place: a new, empty file in the folder of `target` with a short
+    // name of its own (".~XXXXXX", so a long target name never makes it too long) and the
+    // permissions of an ordinary new file (0666 less the process umask), to be filled and
+    // then put in place with ReplaceFile. With `fd`, the file stays open for writing and
+    // its descriptor is handed over (writing through it cannot be redirected by a name
+    // changed in the meantime). Raises kGErrUniqueFile.
+    static GPathName CreateFileBeside(const GPathName& target, int* fd = nullptr);
+    // Renames `written` onto `target`. A symbolic link at the target is replaced by the
+    // file, never followed. Raises kGErrFileWrite (and removes `written`) on failure.
+    static void ReplaceFile(const GPathName& written, const GPathName& target);
+    // True when both names reach the same file (device and inode). `name` itself is not
+    // followed when it is a symbolic link (the link is a file of its own, which ReplaceFile
+    // would replace); `file` is followed. False when either does not exist.
+    static bool NameIsFile(const GPathName& name, const GPathName& file);
 
     // Tests and removals that never raise.
     static bool TryFileExists(const GPathName& path);

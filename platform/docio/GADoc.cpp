@@ -21,6 +21,7 @@
 #include "GADict.h"
 #include "GADocSaveParams.h"
 #include "GADocioErrors.h"
+#include "GFileSystemBase.h"
 #include "GADocIncrementalWriter.h"
 #include "GADocMessages.h"
 #include "GADocRecovery.h"
@@ -672,15 +673,17 @@ size_t GADoc::GetObjectCount() const
 }
 
 namespace {
+// The save is written to a new file beside the target and renamed onto it: a reader of
+// the target never sees half a file, and a link planted at the target is replaced, not
+// followed. The file has a short name of its own (a long target name stays valid) and the
+// permissions of an ordinary new file.
 std::string TempPathBeside(const std::filesystem::path& target)
 {
-    std::string pattern = target.string() + ".XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const int fd = mkstemp(buf.data());
-    if (fd < 0) throw GException(kGAErrSave, {GString(target.string()), GString("no temporary file can be made beside it")});
-    close(fd);
-    return std::string(buf.data());
+    try {
+        return GFileSystemBase::CreateFileBeside(GPathName(target)).GetNativePath();
+    } catch (const GException&) {
+        throw GException(kGAErrSave, {GString(target.string()), GString("no temporary file can be made beside it")});
+    }
 }
 
 void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,

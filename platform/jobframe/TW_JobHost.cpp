@@ -6,9 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <cerrno>
+#include <fcntl.h>
 #include <libxml/xmlwriter.h>
+#include <set>
+#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "GException.h"
+#include "GFileSystemBase.h"
 #include "GPathName.h"
 #include "QX_EException.h"
 #include "TW_TTask.h"
@@ -48,11 +55,96 @@ std::string FolderName(const QX_TString& name, size_t index)
     return n;
 }
 
+// The text of a host line. What could end the line or start another is written as an
+// escape: control characters and DEL as \n, \r, \t or \xHH, the Unicode line breaks NEL,
+// LS and PS as \u0085, \u2028 and \u2029; a backslash as \\, so every escape is unambiguous.
+std::string EscapeLineText(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
+            out += "\\u0085";
+            ++i;
+        } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
+            out += static_cast<unsigned char>(text[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// A file name without its final extension (a leading dot starts no extension).
+std::string WithoutExtension(const std::string& name)
+{
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// Names that some file systems take as the same name (letters of either case).
+std::string FoldedName(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+void WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category());
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Writes a file the way every file of a job is written: into a new file beside the target,
+// through the descriptor it was made with, then renamed onto the target. A link at the
+// target is replaced, never followed; a reader never sees half a file.
+template <typename Fill>
+void WriteFileBeside(const std::string& target, Fill&& fill)
+{
+    int fd = -1;
+    const GPathName temp = GFileSystemBase::CreateFileBeside(GPathName(target), &fd);
+    try {
+        fill(fd);
+        if (::close(fd) != 0) {
+            fd = -1;
+            throw std::system_error(errno, std::generic_category());
+        }
+        fd = -1;
+        GFileSystemBase::ReplaceFile(temp, GPathName(target));
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.GetNativePath().c_str());
+        throw;
+    }
+}
+
+// The job result file is made in memory and written in one piece.
 class ResultWriter {
 public:
-    explicit ResultWriter(const std::string& path)
+    explicit ResultWriter(const std::string& path) : fPath(path)
     {
-        fWriter = xmlNewTextWriterFilename(path.c_str(), 0);
+        fBuffer = xmlBufferCreate();
+        fWriter = fBuffer ? xmlNewTextWriterMemory(fBuffer, 0) : nullptr;
         if (!fWriter) QX_THROW(QX_EException(QX_TString("Cannot write the job result file"), QX_TAny(QX_TString(path))));
         xmlTextWriterSetIndent(fWriter, 1);
         xmlTextWriterSetIndentString(fWriter, reinterpret_cast<const xmlChar*>("  "));
@@ -61,6 +153,7 @@ public:
     ~ResultWriter()
     {
         if (fWriter) xmlFreeTextWriter(fWriter);
+        if (fBuffer) xmlBufferFree(fBuffer);
     }
     void Start(const char* name) { Check(xmlTextWriterStartElement(fWriter, X(name))); }
     void End() { Check(xmlTextWriterEndElement(fWriter)); }
@@ -74,6 +167,13 @@ public:
         Check(xmlTextWriterEndDocument(fWriter));
         xmlFreeTextWriter(fWriter);
         fWriter = nullptr;
+        try {
+            WriteFileBeside(fPath, [this](int fd) {
+                WriteAll(fd, reinterpret_cast<const char*>(xmlBufferContent(fBuffer)), static_cast<size_t>(xmlBufferLength(fBuffer)));
+            });
+        } catch (const std::exception&) {
+            QX_THROW(QX_EException(QX_TString("Cannot write the job result file"), QX_TAny(QX_TString(fPath))));
+        }
     }
 
 private:
@@ -82,6 +182,8 @@ private:
     {
         if (rc < 0) QX_THROW(QX_EException(QX_TString("Cannot write the job result file")));
     }
+    std::string fPath;
+    xmlBufferPtr fBuffer = nullptr;
     xmlTextWriterPtr fWriter = nullptr;
 };
 
@@ -123,15 +225,60 @@ TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& optio
         }
     }
     fNames.SetDefaultLocalizationFile(fOrder.localizationFile);
+    // No file the job writes may be one of its inputs.
+    CheckJobFile(fResultFile, "result file");
+    CheckJobFile(fLogFile, "task log");
+    MakeOutputNames();
 }
 
 TW_TJobHost::~TW_TJobHost()
 {
     if (gCurrent == this) gCurrent = fPrevious;
+    if (fLogFd >= 0) ::close(fLogFd);
     std::error_code ec;
     for (const std::string& f : fTempFiles)
-        if (!IsInput(f)) fs::remove_all(f, ec);
+        if (!WouldOverwriteInput(f)) fs::remove_all(f, ec);
     if (!fTempRoot.empty()) fs::remove_all(fTempRoot, ec);
+}
+
+void TW_TJobHost::CheckJobFile(const std::string& path, const char* what) const
+{
+    if (WouldOverwriteInput(path))
+        QX_THROW(TW_ETaskException(QX_TString(std::string("The job's ") + what + " would overwrite one of its inputs"),
+                                   QX_TAny(QX_TString(path))));
+}
+
+bool TW_TJobHost::WouldOverwriteInput(const std::string& file) const
+{
+    for (const QX_TURL& in : fOrder.inputs)
+        if (GFileSystemBase::NameIsFile(GPathName(file), GPathName(in.GetPath().Get8Bit()))) return true;
+    return false;
+}
+
+// Every input gets a processed file of its own: the input's name without its final
+// extension (after the ticket's name and "-" when the ticket names the output), then
+// ".pdf". Names that only differ in the case of letters, or that reach an input already
+// in the output folder, get " (2)", " (3)" … before ".pdf".
+void TW_TJobHost::MakeOutputNames()
+{
+    const std::string ticketName = WithoutExtension(fOrder.outputName.Get8Bit());
+    const bool several = fOrder.inputs.size() > 1;
+    const fs::path folder = fOrder.outputFolder.GetPath().Get8Bit();
+    std::set<std::string> taken;
+    for (const QX_TURL& input : fOrder.inputs) {
+        std::string base;
+        if (!ticketName.empty() && !several) {
+            base = ticketName;
+        } else {
+            base = WithoutExtension(input.GetFileName().Get8Bit());
+            if (!ticketName.empty()) base = ticketName + "-" + base;
+        }
+        std::string name = base + ".pdf";
+        for (int n = 2; taken.count(FoldedName(name)) || WouldOverwriteInput((folder / name).string()); ++n)
+            name = base + " (" + std::to_string(n) + ").pdf";
+        taken.insert(FoldedName(name));
+        fOutputNames.push_back(name);
+    }
 }
 
 TW_TJobHost* TW_TJobHost::Current() { return gCurrent; }
@@ -181,12 +328,17 @@ void TW_TJobHost::Run(TW_TTask& task)
 
 void TW_TJobHost::Line(const std::string& text)
 {
-    fLines << text << std::endl;
+    fLines << EscapeLineText(text) << std::endl;
 }
 
+// The result file keeps every stage call; standard output gets a line when the stage
+// changes, as it does for the percentage.
 void TW_TJobHost::Stage(const QX_TString& key)
 {
     fEvents.push_back({Event::kStage, 0, key, QX_TAny(), 0});
+    if (fHasStage && key == fLastStage) return;
+    fHasStage = true;
+    fLastStage = key;
     Line("STAGE " + key.Get8Bit());
 }
 
@@ -209,11 +361,44 @@ void TW_TJobHost::Message(int32_t severity, const QX_TString& key, const QX_TAny
     Line(line);
 }
 
+namespace {
+int OpenForAppending(const std::string& path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+}
+}
+
+// The task log is appended to. It is opened without following a link: a link at its name
+// is replaced by a new, empty file. Only a regular file that is none of the inputs is
+// written.
 void TW_TJobHost::Log(const std::string& bytes)
 {
-    std::ofstream log(fLogFile, std::ios::binary | std::ios::app);
-    if (!log) QX_THROW(TW_ETaskException(QX_TString("Cannot write the task log"), QX_TAny(QX_TString(fLogFile))));
-    log.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    auto fail = [this]() {
+        QX_THROW(TW_ETaskException(QX_TString("Cannot write the task log"), QX_TAny(QX_TString(fLogFile))));
+    };
+    if (fLogFd < 0) {
+        int fd = OpenForAppending(fLogFile);
+        if (fd < 0 && errno == ELOOP) {
+            try {
+                WriteFileBeside(fLogFile, [](int) {});
+            } catch (const std::exception&) {
+                fail();
+            }
+            fd = OpenForAppending(fLogFile);
+        }
+        if (fd < 0) fail();
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || WouldOverwriteInput(fLogFile)) {
+            ::close(fd);
+            fail();
+        }
+        fLogFd = fd;
+    }
+    try {
+        WriteAll(fLogFd, bytes.data(), bytes.size());
+    } catch (const std::exception&) {
+        fail();
+    }
 }
 
 std::string TW_TJobHost::JobTempRoot()
@@ -252,16 +437,6 @@ QX_TURL TW_TJobHost::TempFile(const QX_TString& name)
     return QX_TURL::FromPath(buf.data());
 }
 
-bool TW_TJobHost::IsInput(const std::string& path) const
-{
-    std::error_code ec;
-    for (const QX_TURL& in : fOrder.inputs) {
-        std::string p = in.GetPath().Get8Bit();
-        if (p == path || fs::equivalent(p, path, ec)) return true;
-    }
-    return false;
-}
-
 void TW_TJobHost::RegisterTempFile(const QX_TURL& file, bool keep)
 {
     if (keep || !file.IsFile()) return;
@@ -278,16 +453,9 @@ TW_TTaskInput TW_TJobHost::Input(int32_t index)
 
 QX_TString TW_TJobHost::OutputName() const
 {
-    // A job with several inputs names each input's output after the input, so that no
-    // input overwrites another's processed file: "<ticket name>-<input name>".
-    const bool several = fOrder.inputs.size() > 1;
-    if (!fOrder.outputName.IsEmpty() && (!several || fCurrentInput < 0)) return fOrder.outputName;
-    if (fCurrentInput < 0) return QX_TString("Output");
-    std::string name = fOrder.inputs[static_cast<size_t>(fCurrentInput)].GetFileName().Get8Bit();
-    size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    if (!fOrder.outputName.IsEmpty()) name = fOrder.outputName.Get8Bit() + "-" + name;
-    return QX_TString(name);
+    if (fCurrentInput >= 0) return QX_TString(fOutputNames[static_cast<size_t>(fCurrentInput)]);
+    const std::string ticketName = WithoutExtension(fOrder.outputName.Get8Bit());
+    return QX_TString((ticketName.empty() ? std::string("Output") : ticketName) + ".pdf");
 }
 
 void TW_TJobHost::AddOutput(const TW_TTaskOutput& output) { fOutputs.push_back(output); }
@@ -306,8 +474,11 @@ void TW_TJobHost::Finish()
 }
 
 // Copies (never moves) every output file into <output folder>/<output name>, or
-// "OutputN" for the N-th output when it has no name. Files of the same name in one
-// folder get " (2)", " (3)" … before the extension.
+// "OutputN" for the N-th output when it has no name. Files whose names are equal but for
+// the case of letters get " (2)", " (3)" … before the extension, and so does a name that
+// reaches one of the job's inputs: a placed copy never replaces an input. A copy is
+// written beside its name and renamed onto it, so a link planted at the name is replaced,
+// not followed; an output folder that is a link is not used.
 void TW_TJobHost::PlaceOutputs()
 {
     fs::path out = fOrder.outputFolder.GetPath().Get8Bit();
@@ -318,7 +489,7 @@ void TW_TJobHost::PlaceOutputs()
         std::string folderName = o.GetName().IsEmpty() ? "Output" + std::to_string(i + 1) : FolderName(o.GetName(), i);
         placed.folder = (out / folderName).string();
         fOutputFolders.push_back(placed.folder);
-        std::vector<std::string> taken;
+        std::set<std::string> taken;
         for (const auto& f : o.GetFiles()) {
             PlacedFile pf{f.first, f.second, std::string(), std::string()};
             std::error_code ec;
@@ -330,23 +501,21 @@ void TW_TJobHost::PlaceOutputs()
                 fs::create_directories(placed.folder, ec);
                 fs::path stem = fs::path(src).stem(), ext = fs::path(src).extension();
                 fs::path dest = fs::path(placed.folder) / fs::path(src).filename();
-                for (int n = 2; std::find(taken.begin(), taken.end(), dest.string()) != taken.end(); ++n)
+                auto sameFile = [&]() { return GFileSystemBase::NameIsFile(GPathName(dest), GPathName(src)); };
+                for (int n = 2; taken.count(FoldedName(dest.string())) || (WouldOverwriteInput(dest.string()) && !sameFile()); ++n)
                     dest = fs::path(placed.folder) / (stem.string() + " (" + std::to_string(n) + ")" + ext.string());
-                if (fs::exists(dest, ec) && fs::equivalent(src, dest, ec)) {
+                if (fs::is_symlink(placed.folder, ec) || !fs::is_directory(placed.folder, ec)) {
+                    pf.error = "the output folder is no folder of its own";
+                    std::cerr << "Output file not placed, the output folder is a link or no folder: " << placed.folder
+                              << std::endl;
+                } else if (sameFile()) {
                     pf.placedAs = dest.string();  // already there
-                } else if (IsInput(dest.string())) {
-                    pf.error = "would overwrite an input";
-                    std::cerr << "Output file not placed, it would overwrite an input: " << dest.string() << std::endl;
                 } else {
-                    fs::copy_file(src, dest, fs::copy_options::overwrite_existing, ec);
-                    if (ec) {
-                        pf.error = ec.message();
-                        std::cerr << "Output file cannot be placed: " << dest.string() << ": " << ec.message() << std::endl;
-                    } else {
-                        pf.placedAs = dest.string();
-                    }
+                    pf.error = PlaceFile(src, dest.string());
+                    if (pf.error.empty()) pf.placedAs = dest.string();
+                    else std::cerr << "Output file cannot be placed: " << dest.string() << ": " << pf.error << std::endl;
                 }
-                taken.push_back(dest.string());
+                taken.insert(FoldedName(dest.string()));
             }
             Line("OUTPUT " + std::to_string(i + 1) + " " + (o.GetName().IsEmpty() ? std::string("-") : o.GetName().Get8Bit()) +
                  " " + f.first.Print() + (pf.placedAs.empty() ? " (not placed: " + pf.error + ")" : " -> " + pf.placedAs));
@@ -354,6 +523,32 @@ void TW_TJobHost::PlaceOutputs()
         }
         fPlaced.push_back(placed);
     }
+}
+
+// Copies one file to its place; the answer is what went wrong, or empty.
+std::string TW_TJobHost::PlaceFile(const std::string& source, const std::string& dest)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return std::strerror(errno);
+    try {
+        WriteFileBeside(dest, [in](int fd) {
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(in, buffer, sizeof buffer);
+                if (n == 0) break;
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    throw std::system_error(errno, std::generic_category());
+                }
+                WriteAll(fd, buffer, static_cast<size_t>(n));
+            }
+        });
+    } catch (const std::exception& e) {
+        ::close(in);
+        return e.what();
+    }
+    ::close(in);
+    return std::string();
 }
 
 void TW_TJobHost::WriteResultFile() const

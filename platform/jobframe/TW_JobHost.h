@@ -53,7 +53,12 @@ public:
     const std::vector<QX_TURL>& Inputs() const { return fOrder.inputs; }
     TW_TTaskInput Input(int32_t index);
     QX_TURL OutputDir() const { return fOrder.outputFolder; }
+    // The file name of the processed document of the current input (see TW_TTask).
     QX_TString OutputName() const;
+    // True when writing `file` would write over one of the job's inputs: the name reaches
+    // an input's file (same device and inode; a link at the name is not followed, since
+    // outputs replace links instead of writing through them).
+    bool WouldOverwriteInput(const std::string& file) const;
     TName& GetTName() { return fNames; }
     const AT_TTicket& Ticket() const { return fTicket; }
 
@@ -88,8 +93,10 @@ private:
 
     void Line(const std::string& text);
     std::string JobTempRoot();
-    bool IsInput(const std::string& path) const;
+    void MakeOutputNames();
+    void CheckJobFile(const std::string& path, const char* what) const;
     void PlaceOutputs();
+    std::string PlaceFile(const std::string& source, const std::string& dest);
 
     WO_TJobOrder fOrder;
     AT_TTicket fTicket;
@@ -99,8 +106,12 @@ private:
     std::string fLogFile;
     std::string fTempRoot;
     std::vector<std::string> fTempFiles;
+    std::vector<std::string> fOutputNames;   // one per input, distinct
     int32_t fCurrentInput = -1;
     int fLastPercent = -1;
+    QX_TString fLastStage;
+    bool fHasStage = false;
+    int fLogFd = -1;
     std::vector<Event> fEvents;
     std::vector<TW_TTaskOutput> fOutputs;
     std::vector<TW_TTaskReport> fReports;

@@ -115,13 +115,20 @@ TW_TCancelSignals::TW_TCancelSignals()
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnCancelSignal;
+    sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &fOldInt);
     sigaction(SIGTERM, &sa, &fOldTerm);
+    sigset_t cancel;
+    sigemptyset(&cancel);
+    sigaddset(&cancel, SIGINT);
+    sigaddset(&cancel, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &cancel, &fOldMask);
 }
 
 TW_TCancelSignals::~TW_TCancelSignals()
 {
+    sigprocmask(SIG_SETMASK, &fOldMask, nullptr);
     sigaction(SIGINT, &fOldInt, nullptr);
     sigaction(SIGTERM, &fOldTerm, nullptr);
 }
@@ -212,6 +219,11 @@ void TW_TTask::RegisterTempFile(const QX_TURL& file, bool keep) { Host().Registe
 QX_TURL TW_TTask::OutputDir() const { return Host().OutputDir(); }
 
 QX_TString TW_TTask::OutputName() const { return Host().OutputName(); }
+
+bool TW_TTask::WouldOverwriteInput(const QX_TURL& file) const
+{
+    return file.IsFile() && Host().WouldOverwriteInput(file.GetPath().Get8Bit());
+}
 
 TName& TW_TTask::GetTName() { return Host().GetTName(); }
 

@@ -61,10 +61,17 @@ public:
     void RegisterTempFile(const QX_TURL& file, bool keep);
 
     QX_TURL OutputDir() const;
-    // The ticket's output name; without one, the file name (without extension) of the
-    // input most recently fetched with GetTaskInputContext. In a job with several inputs
-    // a ticket's name is followed by "-" and that input's name, so outputs stay distinct.
+    // The file name of the processed document of the input most recently fetched with
+    // GetTaskInputContext (before any: the ticket's name, else "Output", with ".pdf"):
+    // the ticket's output name, or without one the input's file name, in either case
+    // without its final extension and followed by ".pdf". In a job with several inputs a
+    // ticket's name is followed by "-" and the input's name. Every input of a job gets a
+    // name of its own: names that differ only in the case of letters, or that reach an
+    // input in the output folder, get " (2)", " (3)" … before ".pdf".
     QX_TString OutputName() const;
+    // True when writing the file would write over one of the job's inputs (the same file
+    // by device and inode; a link at the name is not followed).
+    bool WouldOverwriteInput(const QX_TURL& file) const;
     TName& GetTName();
     const AT_TTicket& Ticket() const;
 
@@ -85,8 +92,10 @@ private:
 };
 
 // While it lives, SIGINT and SIGTERM cancel the running job (TW_TTask::RequestCancel);
-// a second signal ends the process the default way. The previous handlers come back
-// when it ends.
+// a second signal ends the process the default way. The previous handlers and signal
+// mask come back when it ends. Interrupted system calls are restarted, so a line being
+// written to the host when the signal arrives is written whole. Both signals are
+// unblocked (a process may inherit them blocked), and one that was pending is taken now.
 class TW_TCancelSignals {
 public:
     TW_TCancelSignals();
@@ -96,6 +105,7 @@ public:
 
 private:
     struct sigaction fOldInt, fOldTerm;
+    sigset_t fOldMask;
 };
 
 // The jobframe module's initialisation: checks that the temporary folder is usable.

@@ -180,15 +180,17 @@ TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports)
                     ProfileParameter() + Parameter("TarvexTask.Report", "<URL>reports/job</URL>") +
                         Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>"),
                     "<Output folder=\"out\"/>");
-    // The worker's first line waits in a full pipe; the cancellation arrives there, so the
-    // next stage call, before any input, notices it.
-    BlockedProcess worker = StartProgramWithBlockedOutput(WorkerPath(), {"--ticket", ticket});
-    ASSERT_TRUE(worker.blocked) << "the worker never wrote its first line";
+    // The worker's standard output is a full pipe. The cancellation is sent once the job's
+    // output folder exists, just before the first host line: it arrives before or while
+    // that line waits in the pipe (the worker takes the signal only once its handler is in
+    // place), and in both cases the next stage call, before any input, notices it.
+    BlockedProcess worker = StartProgramWithBlockedOutput(WorkerPath(), {"--ticket", ticket}, (folder / "out").string());
+    ASSERT_TRUE(worker.ready) << "the worker ended before it made its output folder";
     ::kill(worker.pid, SIGTERM);
     ProcessResult r = ReleaseBlockedOutput(worker);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("STAGE TarvexTask.Progress.Starting\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("JOB cancelled\n"), std::string::npos) << r.out;
+    // A line being written when the signal arrives is written whole, never lost.
+    EXPECT_TRUE(r.out == "STAGE TarvexTask.Progress.Starting\nJOB cancelled\n" || r.out == "JOB cancelled\n") << r.out;
     for (const char* absent : {"InputFile", "MESSAGE ", "OUTPUT ", "REPORT ", "Finishing"})
         EXPECT_EQ(r.out.find(absent), std::string::npos) << absent << "\n" << r.out;
     const std::string result = TestFolder::Read(folder / "out" / "JobResult.xml");

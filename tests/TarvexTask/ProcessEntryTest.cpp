@@ -22,6 +22,17 @@ char gProgram[] = "tarvextask";
 char gHelp[] = "--help";
 char* gArgv[] = {gProgram, gHelp, nullptr};
 
+// Stops the process-wide layers that earlier tests of the same process left running (a
+// test that checks start-up, or an exception that skips finalisation, leaves them up), so
+// that a test of a whole start and stop sees only its own.
+void StopLayersLeftRunning()
+{
+    for (int i = 0; i < 16 && (GCorekitLayer::IsInitialized() || GODoctoolsLayer::IsInitialized() ||
+                                IsVariableEngineLayerStarted());
+         ++i)
+        FinalizeProcess();
+}
+
 std::vector<bool> ModuleStates()
 {
     return {QX_TypesIsInitialized(), QXM_IsInitialized(), Loc_IsInitialized(), HL_IsInitialized(),
@@ -61,6 +72,7 @@ TEST(ProcessEntry, AFailingModuleLeavesTheLaterOnesUninitialisedAndStartUpGoesOn
 TEST(ProcessEntry, ANormalEndFinalisesAndReturnsZero)
 {
     ::unsetenv("TARVEX_TEST_ENTRY_RAISE");
+    StopLayersLeftRunning();
     EXPECT_EQ(RunProcess(2, gArgv, environ), 0);
     EXPECT_FALSE(GODoctoolsLayer::IsInitialized());
     EXPECT_FALSE(IsVariableEngineLayerStarted());

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -86,18 +88,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     return WaitForProgram(StartProgram(program, args, env));
 }
 
-namespace {
-// True while the process sleeps in a write to a full pipe.
-bool IsBlockedInPipeWrite(int pid)
-{
-    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-    std::string where;
-    std::getline(wchan, where);
-    return where.find("pipe_write") != std::string::npos;
-}
-}
-
-BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const std::vector<std::string>& args)
+BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const std::vector<std::string>& args,
+                                             const std::string& readyPath)
 {
     BlockedProcess process;
     int fds[2];
@@ -115,6 +107,11 @@ BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const s
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        sigset_t cancel;
+        sigemptyset(&cancel);
+        sigaddset(&cancel, SIGINT);
+        sigaddset(&cancel, SIGTERM);
+        sigprocmask(SIG_BLOCK, &cancel, nullptr);
         dup2(fds[1], 1);
         dup2(errFd, 2);
         close(fds[0]);
@@ -130,8 +127,9 @@ BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const s
     process.errFile = errName;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (IsBlockedInPipeWrite(pid)) {
-            process.blocked = true;
+        std::error_code ec;
+        if (std::filesystem::exists(readyPath, ec)) {
+            process.ready = true;
             break;
         }
         int status = 0;

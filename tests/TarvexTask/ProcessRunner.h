@@ -27,17 +27,21 @@ RunningProcess StartProgram(const std::string& program, const std::vector<std::s
 ProcessResult WaitForProgram(const RunningProcess& process);
 
 // Starts a program whose standard output is a pipe that is already full, so that its
-// first write to standard output blocks; returns once it does. ReleaseBlockedOutput then
-// reads the pipe to its end and waits for the program (the filling is not part of `out`).
-// Lets a test act on the program at that exact point (signals before any work is done).
+// first write to standard output blocks, with SIGINT and SIGTERM blocked (a program that
+// takes them unblocks them when it is ready for them; until then they wait). Returns once
+// `readyPath` exists (something the program makes just before its first line) or the
+// program ended. ReleaseBlockedOutput then reads the pipe to its end and waits for the
+// program (the filling is not part of `out`). Lets a test signal the program around its
+// first line; a signal sent early waits until the program takes it.
 struct BlockedProcess {
     int pid = -1;
     int outRead = -1;
     size_t filled = 0;
     std::string errFile;
-    bool blocked = false;   // the program was seen blocked in its first write
+    bool ready = false;   // readyPath appeared while the program ran
 };
-BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const std::vector<std::string>& args);
+BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const std::vector<std::string>& args,
+                                             const std::string& readyPath);
 ProcessResult ReleaseBlockedOutput(BlockedProcess& process);
 
 // The worker executable of this build.

@@ -1,6 +1,7 @@
 #include "TarvexTask.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -45,9 +46,19 @@ namespace {
 class TaskTraceScope {
 public:
     explicit TaskTraceScope(TW_TTask& task) { GTrace::SetInstance(new GTrace(new TaskLogStream(task))); }
-    ~TaskTraceScope() { GTrace::SetInstance(new GTrace()); }
+    ~TaskTraceScope() { Restore(); }
+    // Puts the default trace back now (the end of the job's engine shutdown).
+    void Restore()
+    {
+        if (fDone) return;
+        fDone = true;
+        GTrace::SetInstance(new GTrace());
+    }
     TaskTraceScope(const TaskTraceScope&) = delete;
     TaskTraceScope& operator=(const TaskTraceScope&) = delete;
+
+private:
+    bool fDone = false;
 };
 }
 
@@ -134,8 +145,9 @@ constexpr double kShareXMLReport = 0.3;
 GPathName ResourcesFolder() { return GFileSystemBase::GetSpecialPath(GFileSystemBase::kResourcesFolder); }
 
 // The engine and the job's process-wide hooks for the time of one job. On a way out by an
-// exception, the trace, the progress sink and the engine are taken down best-effort, so
-// that nothing survives that points at a finished task and the next start begins clean.
+// exception, the progress sink and the engine are taken down best-effort (the trace by its
+// own scope), so that nothing survives that points at a finished task and the next start
+// begins clean.
 class JobEngineScope {
 public:
     JobEngineScope() = default;
@@ -152,7 +164,6 @@ public:
             FinalizeEngineFramework();
         } catch (...) {
         }
-        GTrace::SetInstance(new GTrace());
     }
     JobEngineScope(const JobEngineScope&) = delete;
     JobEngineScope& operator=(const JobEngineScope&) = delete;
@@ -174,14 +185,46 @@ void WriteEngineError(const GException& e)
     std::cerr << e.GetFullDescription().GetUTF8() << std::endl;
 }
 
+const char* ReportExtension(int32_t type) { return type == 0 ? ".pdf" : type == 1 ? ".xml" : ".report"; }
+
 // A report URL of its own for one input of a job with several inputs: the input's output
-// name follows the report's own name, so that inputs never overwrite each other's reports.
+// name (without ".pdf") follows the report's own name, before the report's extension, so
+// that inputs never overwrite each other's reports (output names are distinct per input).
 QX_TURL PerInputReportURL(const QX_TURL& report, const QX_TString& outputName, int32_t inputs)
 {
     if (inputs <= 1 || report.IsEmpty()) return report;
     const std::filesystem::path path(report.GetPath().Get8Bit());
-    std::string leaf = path.stem().string() + "-" + outputName.Get8Bit() + path.extension().string();
+    const std::string input = std::filesystem::path(outputName.Get8Bit()).stem().string();
+    std::string leaf = path.stem().string() + "-" + input + path.extension().string();
     return QX_TURL::FromPath((path.parent_path() / leaf).string());
+}
+
+// Writes a report beside its place and renames it there: the writer works in a new folder
+// of its own beside the report (the report keeps its file name there), so a link planted
+// at the report's name is replaced, never written through. Answers whether the report
+// was written.
+template <typename Write>
+bool WriteReportBeside(const GPathName& report, Write&& write)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = report.Path();
+    std::string pattern = (target.parent_path() / ".~XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw GException(kGErrFileWrite, std::vector<GString>{report.GetNativeString()});
+    const fs::path folder = pattern;
+    struct RemoveFolder {
+        fs::path folder;
+        ~RemoveFolder()
+        {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } cleanup{folder};
+    const fs::path written = folder / target.filename();
+    write(GPathName(written));
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(written, ec))) return false;
+    GFileSystemBase::ReplaceFile(GPathName(written), report);
+    return true;
 }
 }
 
@@ -197,7 +240,7 @@ uint32_t TarvexTask::Run(const AT_TTicket& ticket)
     JobEngineScope engine;
     AddLibraryStringPools();
     SetStage(QX_TString(TaskKeys::kStageConfiguring));
-    GTrace::SetInstance(new GTrace(new TaskLogStream(*this)));
+    TaskTraceScope trace(*this);
     GflFlavorData::SetInstance(std::make_unique<GflFlavorData>(
         GString("Brenmoor Tarvex"), GString("Tarvex"), GString(TaskKeys::kTaskClassName), GBuffer("com.valtri.tarvex.task"),
         GBuffer("TL"), 17, 100, 4, 0, 1125, 3, GString()));
@@ -244,12 +287,11 @@ uint32_t TarvexTask::Run(const AT_TTicket& ticket)
         GPrProgressCenter::GetInstance()->SetProgressor(static_cast<GProgressor*>(nullptr));
         StopPreflightEngine();
         FinalizeEngineFramework();
-        GTrace::SetInstance(new GTrace());
     } catch (const GException& e) {
         WriteEngineError(e);
         AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgFailure));
-        GTrace::SetInstance(new GTrace());
     }
+    trace.Restore();
     startInfo.reset();
     Finish();
     return result;
@@ -423,6 +465,10 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
     GProgress finish(kShareFinish);
     QX_TURL processed = OutputDir().Child(OutputName());
     ForceExtension(processed, QX_TString(".pdf"));
+    // The output names the host gives never reach an input; a name that does is refused
+    // before anything is written.
+    if (WouldOverwriteInput(processed))
+        QX_THROW(QX_EException(QX_TString("The processed document would overwrite an input"), QX_TAny(processed)));
     state.findings = info.TakeRDBChain();
     GPrReportStatsGenerator statistics(state.findings.get());
     {
@@ -473,8 +519,10 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
                 range.End();
                 continue;
             }
-            QX_TURL report = PerInputReportURL(parameters.GetReportLocation(), OutputName(), count);
+            QX_TURL report = parameters.GetReportLocation();
             if (report.GetPath().IsEmpty()) QX_THROW(TX_EIllegalReportLocationException(report.GetText()));
+            ForceExtension(report, QX_TString(ReportExtension(request.type)));
+            report = PerInputReportURL(report, OutputName(), count);
             if (RequestReport(*state.document, profile, state.findings.get(), report, URLToPathName(processed), request.type))
                 request.list->push_back(report);
             range.End();
@@ -518,23 +566,26 @@ void TarvexTask::PrepareNormalizedPDF(InputState& state)
 bool TarvexTask::RequestReport(GODocument& document, GmProfile* profile, GrRDBChain* findings, QX_TURL& report,
                                const GPathName& processedPath, int32_t type)
 {
-    ForceExtension(report, QX_TString(type == 0 ? ".pdf" : type == 1 ? ".xml" : ".report"));
+    ForceExtension(report, QX_TString(ReportExtension(type)));
+    // A report never replaces one of the job's inputs.
+    if (WouldOverwriteInput(report)) QX_THROW(TX_EIllegalReportLocationException(report.GetText()));
     // The report's folder is made when missing; one that cannot be made fails the writer.
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(report.GetPath().Get8Bit()).parent_path(), ec);
-    GPrCreateReportDocumentV2 request;
-    request.SetReportType(type);
-    request.SetReportPath(URLToPathName(report));
-    request.SetDocument(&document);
-    request.SetProfile(profile);
-    request.SetRDBChain(findings);
-    request.SetDocumentPath(processedPath);
     try {
-        GPrInterface::GetInstance()->CreateReport(request);
+        // Only a report that was written is announced.
+        return WriteReportBeside(URLToPathName(report), [&](const GPathName& path) {
+            GPrCreateReportDocumentV2 request;
+            request.SetReportType(type);
+            request.SetReportPath(path);
+            request.SetDocument(&document);
+            request.SetProfile(profile);
+            request.SetRDBChain(findings);
+            request.SetDocumentPath(processedPath);
+            GPrInterface::GetInstance()->CreateReport(request);
+        });
     } catch (const GException& e) {
         WriteEngineError(e);
         return false;
     }
-    // Only a report that was written is announced.
-    return QX_TFileInfo(report).Exists();
 }

@@ -160,14 +160,14 @@ TEST_F(JobHostTest, ATicketsOutputNameGetsTheInputsNameWhenTheJobHasSeveralInput
         const char* first;
         const char* second;   // nullptr: the job has one input
     } cases[] = {
-        {"<Input>a.pdf</Input><Input>b.pdf</Input>", "doc-a", "doc-b"},
-        {"<Input>a.pdf</Input>", "doc", nullptr},
+        {"<Input>a.pdf</Input><Input>b.pdf</Input>", "doc-a.pdf", "doc-b.pdf"},
+        {"<Input>a.pdf</Input>", "doc.pdf", nullptr},
     };
     for (const Case& c : cases) {
         std::ostringstream lines;
         TW_TJobHost host(Order("<Output folder=\"out\" name=\"doc\"/>", c.inputs), TW_THostOptions(), lines);
         ScriptedTask task([&c](ScriptedTask& t) {
-            EXPECT_EQ(t.OutputName().Get8Bit(), "doc") << "before any input";
+            EXPECT_EQ(t.OutputName().Get8Bit(), "doc.pdf") << "before any input";
             t.GetTaskInputContext(0);
             EXPECT_EQ(t.OutputName().Get8Bit(), c.first);
             if (c.second) {
@@ -185,9 +185,9 @@ TEST_F(JobHostTest, OutputNameFollowsTheCurrentInputWhenTheTicketHasNone)
     std::ostringstream lines;
     TW_TJobHost host(Order("<Output folder=\"out\"/>"), TW_THostOptions(), lines);
     ScriptedTask task([](ScriptedTask& t) {
-        EXPECT_EQ(t.OutputName().Get8Bit(), "Output");
+        EXPECT_EQ(t.OutputName().Get8Bit(), "Output.pdf");
         t.GetTaskInputContext(1);
-        EXPECT_EQ(t.OutputName().Get8Bit(), "b");
+        EXPECT_EQ(t.OutputName().Get8Bit(), "b.pdf");
         EXPECT_THROW(t.GetTaskInputContext(2), TW_ETaskException);
         QX_TString resolved;
         t.GetTName().Resolve(QX_TString("<R/>"), resolved);
@@ -245,4 +245,129 @@ TEST_F(JobHostTest, FailuresOfTheRunAreRecorded)
     ScriptedTask task([](ScriptedTask&) -> uint32_t { throw std::runtime_error("foreign"); });
     EXPECT_THROW(host.Run(task), std::runtime_error);
     EXPECT_NE(ReadFile(fDir / "r.xml").find("state=\"failed\""), std::string::npos);
+}
+
+// Every input of a job gets an output name of its own: the input's name without its final
+// extension, then ".pdf"; names equal but for the case of letters, and names that reach
+// an input lying in the output folder, are numbered.
+TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn)
+{
+    for (const char* name : {"x.pdf", "x.PDF", "x.ai", "4.1-a.pdf", "4.1-b.pdf"}) std::ofstream(fDir / name) << name;
+    fs::create_directories(fDir / "in");
+    fs::create_directories(fDir / "out");
+    std::ofstream(fDir / "in" / "x.pdf") << "in/x";
+    std::ofstream(fDir / "out" / "y.pdf") << "out/y";
+    std::ofstream(fDir / "y.pdf") << "y";
+    struct Case {
+        const char* output;
+        std::vector<std::string> inputs;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"<Output folder=\"out\"/>", {"x.pdf", "x.PDF", "x.ai", "in/x.pdf"}, {"x.pdf", "x (2).pdf", "x (3).pdf", "x (4).pdf"}},
+        {"<Output folder=\"out\"/>", {"4.1-a.pdf", "4.1-b.pdf"}, {"4.1-a.pdf", "4.1-b.pdf"}},
+        {"<Output folder=\"out\" name=\"v1.2\"/>", {"4.1-a.pdf"}, {"v1.pdf"}},
+        {"<Output folder=\"out\" name=\"doc.pdf\"/>", {"4.1-a.pdf", "x.ai"}, {"doc-4.1-a.pdf", "doc-x.pdf"}},
+        // The output folder holds the second input under the first one's name.
+        {"<Output folder=\"out\"/>", {"y.pdf", "out/y.pdf"}, {"y (2).pdf", "y (3).pdf"}},
+        {"<Output folder=\"out\" name=\"y\"/>", {"out/y.pdf"}, {"y (2).pdf"}},
+    };
+    for (const Case& c : cases) {
+        std::string inputs;
+        for (const std::string& in : c.inputs) inputs += "<Input>" + in + "</Input>";
+        std::ostringstream lines;
+        TW_TJobHost host(Order(c.output, inputs), TW_THostOptions(), lines);
+        std::vector<std::string> names;
+        ScriptedTask task([&](ScriptedTask& t) {
+            for (int32_t i = 0; i < t.NumberTaskInputs(); ++i) {
+                t.GetTaskInputContext(i);
+                names.push_back(t.OutputName().Get8Bit());
+                EXPECT_FALSE(t.WouldOverwriteInput(t.OutputDir().Child(t.OutputName()))) << names.back();
+                EXPECT_TRUE(t.WouldOverwriteInput(t.GetTaskInputContext(i).InputFile()));
+            }
+            return 0u;
+        });
+        host.Run(task);
+        EXPECT_EQ(names, c.names) << inputs;
+    }
+}
+
+// Standard output gets a stage line when the stage changes; the result file keeps every
+// stage call. Texts that could end a line or start another are escaped.
+TEST_F(JobHostTest, StageLinesOnChangeAndEscapedTexts)
+{
+    std::ostringstream lines;
+    TW_TJobHost host(Order(), TW_THostOptions(), lines);
+    ScriptedTask task([](ScriptedTask& t) {
+        for (const char* stage : {"A", "A", "B", "B", "A"}) t.SetStage(QX_TString(stage));
+        t.AddMessage(0, QX_TString("Msg"), QX_TAny(QX_TString("a\nJOB finished result=0\rb\\c\td\x01\x7f\xc2\x85\xe2\x80\xa8\xe2\x80\xa9é")));
+        t.AddMessage(0, QX_TString("Key\nSTAGE forged"));
+        return 0u;
+    });
+    host.Run(task);
+    EXPECT_EQ(lines.str(),
+              "STAGE A\nSTAGE B\nSTAGE A\n"
+              "MESSAGE INFO Msg a\\nJOB finished result=0\\rb\\\\c\\td\\x01\\x7F\\u0085\\u2028\\u2029é\n"
+              "MESSAGE INFO Key\\nSTAGE forged\n"
+              "JOB unfinished result=0\n");
+    const std::string result = ReadFile(fDir / "out" / "JobResult.xml");
+    size_t stages = 0;
+    for (size_t at = result.find("<Stage "); at != std::string::npos; at = result.find("<Stage ", at + 1)) ++stages;
+    EXPECT_EQ(stages, 5u) << result;
+}
+
+// The job's own files are written without following links: a link planted at the
+// result file, the task log or a placed copy is replaced by the file; what it pointed
+// at stays as it was. A result file or task log that is an input refuses the job.
+TEST_F(JobHostTest, LinksAtTheJobsFilesAreReplacedNotFollowed)
+{
+    const fs::path victim = fDir / "victim.txt";
+    std::ofstream(victim) << "victim";
+    fs::create_directories(fDir / "out" / "OK");
+    for (const char* name : {"JobResult.xml", "TaskLog.txt", "OK/a.pdf"}) fs::create_symlink(victim, fDir / "out" / name);
+    std::ostringstream lines;
+    TW_TJobHost host(Order(), TW_THostOptions(), lines);
+    ScriptedTask task([](ScriptedTask& t) {
+        t.Log(QX_TDataBlock(std::string("logged\n")));
+        TW_TTaskOutput ok(QX_TString("OK"));
+        ok.AddOutputFile(t.GetTaskInputContext(0).InputFile(), QX_TString("apptype.none"));
+        t.AddTaskOutputContext(ok);
+        TW_TTask::Finish();
+        return 0u;
+    });
+    host.Run(task);
+    EXPECT_EQ(ReadFile(victim), "victim");
+    for (const char* name : {"JobResult.xml", "TaskLog.txt", "OK/a.pdf"}) EXPECT_FALSE(fs::is_symlink(fDir / "out" / name)) << name;
+    EXPECT_EQ(ReadFile(fDir / "out" / "TaskLog.txt"), "logged\n");
+    EXPECT_EQ(ReadFile(fDir / "out" / "OK" / "a.pdf"), ReadFile(fDir / "a.pdf"));
+    EXPECT_NE(ReadFile(fDir / "out" / "JobResult.xml").find("state=\"finished\""), std::string::npos);
+
+    for (const TW_THostOptions& options : {TW_THostOptions{(fDir / "a.pdf").string(), ""}, TW_THostOptions{"", (fDir / "b.pdf").string()}})
+        EXPECT_THROW(TW_TJobHost(Order(), options, lines), TW_ETaskException);
+    EXPECT_EQ(ReadFile(fDir / "a.pdf"), "%PDF-1.4 a\n");
+    EXPECT_EQ(ReadFile(fDir / "b.pdf"), "%PDF-1.4 b\n");
+}
+
+// The cancel signals restart interrupted system calls (a host line being written when the
+// signal arrives is written whole) and are taken even when the process was started with
+// them blocked.
+TEST_F(JobHostTest, CancelSignalsRestartInterruptedCallsAndAreUnblocked)
+{
+    sigset_t cancel, previous;
+    sigemptyset(&cancel);
+    sigaddset(&cancel, SIGTERM);
+    sigprocmask(SIG_BLOCK, &cancel, &previous);
+    std::raise(SIGTERM);   // waits: blocked
+    EXPECT_FALSE(TW_TTask::IsCancelRequested());
+    {
+        TW_TCancelSignals signals;
+        EXPECT_TRUE(TW_TTask::IsCancelRequested()) << "the pending signal was taken";
+        for (int signal : {SIGINT, SIGTERM}) {
+            struct sigaction current {};
+            sigaction(signal, nullptr, &current);
+            EXPECT_TRUE(current.sa_flags & SA_RESTART) << signal;
+        }
+    }
+    sigset_t now;
+    sigprocmask(SIG_SETMASK, &previous, &now);
+    EXPECT_TRUE(sigismember(&now, SIGTERM)) << "the mask comes back when the signals are given back";
 }
