@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "GCorekitLayer.h"
 #include "GFileSystemBase.h"
@@ -22,6 +24,28 @@ char gProgram[] = "tarvextask";
 char gHelp[] = "--help";
 char* gArgv[] = {gProgram, gHelp, nullptr};
 
+// Sets an environment variable for the time of a test and puts the previous state back,
+// so that later tests of the same process (and the workers they start) see the usual one.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : fName(name)
+    {
+        if (const char* old = std::getenv(name)) fOld = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedVariable()
+    {
+        if (fOld) ::setenv(fName, fOld->c_str(), 1);
+        else ::unsetenv(fName);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* fName;
+    std::optional<std::string> fOld;
+};
+
 // Stops the process-wide layers that earlier tests of the same process left running (a
 // test that checks start-up, or an exception that skips finalisation, leaves them up), so
 // that a test of a whole start and stop sees only its own.
@@ -40,11 +64,12 @@ std::vector<bool> ModuleStates()
 }
 }
 
-// Each test runs in a process of its own, so module states start cleared.
+// ctest runs each test in a process of its own, so module states start cleared; the tests
+// put back what they change, so the suite also passes run in one process.
 TEST(ProcessEntry, AFailingModuleLeavesTheLaterOnesUninitialisedAndStartUpGoesOn)
 {
-    ::setenv("QX_SERVER", "server.example.org:4000", 1);
-    ::setenv("QX_PROG_ZELKOR_V161", "/opt/worker", 1);
+    ScopedVariable server("QX_SERVER", "server.example.org:4000");
+    ScopedVariable program("QX_PROG_ZELKOR_V161", "/opt/worker");
     InitializeProcess(2, gArgv, environ);
     EXPECT_FALSE(FrameworkModulesInitialized());
     EXPECT_EQ(ModuleStates(), (std::vector<bool>{true, false, false, false, false, false, false}));
