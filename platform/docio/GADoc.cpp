@@ -209,7 +209,7 @@ bool RepairPageTree(QPDF& qpdf)
     try {
         throw;
     } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_password) throw GException(kGAErrPassword, {name});
+        if (e.getErrorCode() == qpdf_e_password) throw GException(kGAErrPassword, std::vector<GString>{name});
         if (e.getErrorCode() == qpdf_e_damaged_pdf) throw GException(kGAErrDamaged, {name, DescribeQPDFExc(e)});
         GADocioRethrow(kGAErrOpen, {name});
     } catch (...) {
@@ -452,10 +452,10 @@ void GADoc::Open(const GPathName& path, const GString& password)
 {
     const GString name = path.GetNativeString();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path.Path(), ec)) throw GException(kGErrFileNotFound, {name});
+    if (!std::filesystem::is_regular_file(path.Path(), ec)) throw GException(kGErrFileNotFound, std::vector<GString>{name});
     {
         std::ifstream in(path.Path(), std::ios::binary);
-        if (!in) throw GException(kGErrFileRead, {name});
+        if (!in) throw GException(kGErrFileRead, std::vector<GString>{name});
         std::string head(1024, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<size_t>(in.gcount()));
@@ -751,7 +751,7 @@ void GADoc::Save(const GADocSaveParams& params) const
     std::error_code ec;
     if (!d.path.IsEmpty() && std::filesystem::exists(target.Path(), ec) &&
         std::filesystem::equivalent(target.Path(), d.path.Path(), ec) && !params.GetAllowOverwriteInput())
-        throw GException(kGAErrSaveOverInput, {targetName});
+        throw GException(kGAErrSaveOverInput, std::vector<GString>{targetName});
 
     GADocWillSaveMessage willSave{*this, target};
     GSignalBase::GetSignal(GADocMessage::kWillSave).Notify(GADocMessage::kWillSave, &willSave);

@@ -332,3 +332,20 @@ TEST(JobParameterReaders, StatusTableOfCountsAndSettings)
             << (c.warnError ? c.warnError : "-");
     }
 }
+
+// An encrypted input without its password fails with a message that says so (the message
+// of the PDF layer with the file's path, not the path alone).
+TEST(JobRoutine, AnEncryptedInputWithoutItsPasswordSaysItNeedsOne)
+{
+    TestFolder folder;
+    ASSERT_EQ(RunProgram("/usr/bin/qpdf", {"--encrypt", "user", "owner", "256", "--", kNewPDF.string(),
+                                           (folder / "locked.pdf").string()})
+                  .exitCode,
+              0);
+    ProcessResult r = RunJob(folder, {"locked.pdf"}, ProfileParameter());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string expected = "Error 120002: The PDF file \"" + (folder / "locked.pdf").string() +
+                                 "\" is encrypted and the password is missing or wrong.\n";
+    EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("MESSAGE ERROR TarvexTask.Message.Failure\n"), std::string::npos) << r.out;
+}
