@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "GException.h"
 #include "GFileSystemBase.h"
@@ -75,6 +77,41 @@ TEST(GFileSystemBase, UniqueFilesFromPatterns)
     EXPECT_EQ(leaf.substr(0, 11), "SessionDoc_");
     EXPECT_TRUE(GFileSystemBase::TryFileExists(a));
     GFileSystemBase::RemoveSpecialPath(GFileSystemBase::kLibraryTempFolder);
+}
+
+// Writing in place: the new file beside a target has a short name of its own and the mode
+// of an ordinary new file; putting it in place replaces a link at the target instead of
+// writing through it; a name is the file it reaches without following a link at the name.
+TEST(GFileSystemBase, FilesBesideATargetReplaceLinksAndKeepTheUmask)
+{
+    TempDir dir;
+    const fs::path victim = dir.path / "victim";
+    std::ofstream(victim) << "victim";
+    const fs::path target = dir.path / (std::string(250, 't') + ".pdf");
+    fs::create_symlink(victim, target);
+    EXPECT_TRUE(GFileSystemBase::NameIsFile(GPathName(victim), GPathName(target)));
+    EXPECT_FALSE(GFileSystemBase::NameIsFile(GPathName(target), GPathName(victim))) << "the link is a file of its own";
+    EXPECT_FALSE(GFileSystemBase::NameIsFile(GPathName(dir.path / "missing"), GPathName(victim)));
+
+    const mode_t previous = ::umask(027);
+    int fd = -1;
+    const GPathName beside = GFileSystemBase::CreateFileBeside(GPathName(target), &fd);
+    ::umask(previous);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(beside.Path().parent_path(), dir.path);
+    EXPECT_LT(beside.Path().filename().string().size(), 10u);
+    ASSERT_EQ(::write(fd, "new", 3), 3);
+    ::close(fd);
+    EXPECT_EQ(fs::status(beside.Path()).permissions(), fs::perms(0640));
+    GFileSystemBase::ReplaceFile(beside, GPathName(target));
+    EXPECT_FALSE(fs::is_symlink(target));
+    std::ifstream t(target), v(victim);
+    std::string tText, vText;
+    t >> tText;
+    v >> vText;
+    EXPECT_EQ(tText, "new");
+    EXPECT_EQ(vText, "victim");
+    EXPECT_FALSE(fs::exists(beside.Path()));
 }
 
 TEST(GFileSystemBase, FolderContentRemovalKeepsFolder)
