@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GOVAnnotationVisitors.h"
+#include "GOVDefaultRemove.h"
 #include "GOVReportContext.h"
 #include "GOVSelectInRegion.h"
 #include "GOVSelectOperators.h"
@@ -433,9 +434,7 @@ void GpetAnnotationInPrintableArea::CreateFixVisitors(GmProfile*, bool logging, 
         move->SetPrintingArea();
         VisitorListAppendChange(list, WithLogging(logging, move));
     } else {
-        // The selection holds annotations: they go with the annotation removal (the
-        // content-object removal would leave them in place).
-        VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
+        VisitorListAppendRemove(list, WithLogging(logging, new GOVDefaultRemove(false)));
     }
 }
 

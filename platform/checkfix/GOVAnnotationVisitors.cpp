@@ -116,25 +116,6 @@ QPDFObjectHandle FindExternalAction(const GOAnnotation& annotation, long kinds)
     return QPDFObjectHandle::newNull();
 }
 
-// Drops the entries of an array that are the object.
-void RemoveFromArray(QPDFObjectHandle array, const QPDFObjGen& target)
-{
-    if (!array.isArray()) return;
-    for (int i = array.getArrayNItems() - 1; i >= 0; --i)
-        if (array.getArrayItem(i).getObjGen() == target) array.eraseItem(i);
-}
-
-// Takes a widget out of the field tree: out of its parent's /Kids, or out of the form's
-// /Fields when it is a field of its own.
-void RemoveWidgetField(QPDFObjectHandle widget, QPDFObjectHandle catalog)
-{
-    if (!widget.isIndirect()) return;
-    QPDFObjectHandle parent = widget.getKey("/Parent");
-    if (parent.isDictionary()) RemoveFromArray(parent.getKey("/Kids"), widget.getObjGen());
-    QPDFObjectHandle form = catalog.getKey("/AcroForm");
-    if (form.isDictionary()) RemoveFromArray(form.getKey("/Fields"), widget.getObjGen());
-}
-
 }  // namespace
 
 long GOVAnnotationTypeBit(const GOAnnotation& annotation)
@@ -308,43 +289,7 @@ void GOVRemoveAnnot::LogConfiguration()
 
 long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& indexes)
 {
-    if (indexes.empty()) return 0;
-    try {
-        QPDFObjectHandle pageDict = page.GetPageDict().GetHandle();
-        QPDFObjectHandle annots = pageDict.getKey("/Annots");
-        if (!annots.isArray()) return 0;
-        QPDFObjectHandle catalog = page.GetGADoc().GetCatalog().GetHandle();
-        // The objects that go: the chosen annotations and their popups.
-        std::set<QPDFObjGen> going;
-        long seen = -1;
-        for (int i = 0; i < annots.getArrayNItems(); ++i) {
-            QPDFObjectHandle a = annots.getArrayItem(i);
-            if (!a.isDictionary() || !indexes.count(++seen)) continue;
-            if (a.isIndirect()) going.insert(a.getObjGen());
-            QPDFObjectHandle popup = a.getKey("/Popup");
-            if (popup.isIndirect()) going.insert(popup.getObjGen());
-            QPDFObjectHandle subtype = a.getKey("/Subtype");
-            if (subtype.isName() && subtype.getName() == "/Widget") RemoveWidgetField(a, catalog);
-        }
-        long removed = 0;
-        seen = -1;
-        for (int i = 0; i < annots.getArrayNItems(); ++i) {
-            QPDFObjectHandle a = annots.getArrayItem(i);
-            bool chosen = false;
-            if (a.isDictionary()) chosen = indexes.count(++seen) != 0;
-            const bool goes = chosen || (a.isIndirect() && going.count(a.getObjGen()));
-            if (!goes) continue;
-            if (chosen) ++removed;
-            annots.eraseItem(i);
-            --i;
-        }
-        GOMarkChanged(pageDict);
-        return removed;
-    } catch (const GException&) {
-        throw;
-    } catch (...) {
-        GRethrowAsGException();
-    }
+    return page.RemoveAnnotations(indexes);
 }
 
 void GOVRemoveAnnot::RunPage(GOVRunScope& scope)

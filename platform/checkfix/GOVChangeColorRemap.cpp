@@ -1,5 +1,7 @@
 #include "GOVChangeColorRemap.h"
 
+#include <set>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -212,8 +214,16 @@ void GOVChangeColorRemap::Visit(GOAnnotation& annotation)
             for (const std::string& state : entry.getKeys())
                 if (entry.getKey(state).isStream()) streams.push_back(entry.getKey(state));
     }
+    // A printed annotation's normal appearance is part of the page's content as the run
+    // read it: its objects are remapped as content objects, not here.
+    std::set<QPDFObjGen> shownAsContent;
+    if (GOVRunScope* scope = GetRunScope())
+        if (GOPageContent* content = scope->GetObjects().GetPageContent())
+            for (size_t i = 0; i < content->GetAppearanceCount(); ++i)
+                shownAsContent.insert(content->GetAppearance(i)->GetStream().getObjGen());
     ChangedSpaces changed;
     for (QPDFObjectHandle stream : streams) {
+        if (stream.isIndirect() && shownAsContent.count(stream.getObjGen())) continue;
         try {
             RemapContentStream(stream, changed);
         } catch (const GException& e) {

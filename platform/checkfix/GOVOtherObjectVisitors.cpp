@@ -288,14 +288,21 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove)
             std::string key;
         };
         std::vector<Hit> hits;
+        std::vector<QPDFObjectHandle> renditions;
         WalkEntries(q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
             if (!IsActionEntry(dict, key, holder)) return;
             for (QPDFObjectHandle action : ActionsOf(key, value))
                 if (ActionType(action) == "/JavaScript") {
                     found.push_back(Text("JavaScript action in " + ObjectName(holder)));
                     hits.push_back({dict, key});
+                } else if (ActionType(action) == "/Rendition" && action.hasKey("/JS")) {
+                    // A rendition action runs its /JS script instead of (or besides) playing.
+                    found.push_back(Text("JavaScript of a rendition action in " + ObjectName(holder)));
+                    renditions.push_back(action);
                 }
         });
+        if (remove)
+            for (QPDFObjectHandle& rendition : renditions) rendition.removeKey("/JS");
         if (remove) {
             for (Hit& hit : hits) {
                 QPDFObjectHandle value = hit.dict.getKey(hit.key);

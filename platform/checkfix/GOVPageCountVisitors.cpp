@@ -63,9 +63,20 @@ bool GOVPageCountSupport::IsPageEmpty(GOPage& page, bool useBox, long boxType)
     const GOObjectType clip = GOClipPath::GetClassType();
     const GRect box = useBox ? page.GetPageBox(boxType) : GRect();
     bool empty = true;
+    // What prints is what counts: the page's content with its forms and the appearances of
+    // its printed annotations (GOPage::Accept walks them all). Content that could not be
+    // read completely may hold marks the reading missed: such a page is never empty.
+    for (const std::string& warning : page.GetContent().GetWarnings())
+        if (warning.find("damaged") != std::string::npos) return false;
     page.Accept([&](GOContentObject& object) {
         const GOObjectType type = object.GetObjectType();
         if (!type.Intersects(painting) || type.Intersects(clip)) return true;
+        // Text in the invisible render modes (3: neither fill nor stroke, 7: clip only)
+        // leaves no mark.
+        if (type.Intersects(GOText::GetClassType())) {
+            const int mode = static_cast<GOText&>(object).GetRenderMode();
+            if (mode == 3 || mode == 7) return true;
+        }
         if (useBox) {
             // Closed intervals: text of a font without widths has a box of no width and
             // still shows where it lies.

@@ -17,8 +17,10 @@ public:
     // Texts of the relations for findings ("a multiple of 4", ">= 2").
     static GString CheckRelationText(long relation, long number);
     // Whether the page has nothing that paints: no text, path, image, shading or embedded
-    // PostScript. With useBox, objects that lie wholly outside the page box of the given
-    // type (GOPage::PageBoxType) do not count. Clipping paths never paint.
+    // PostScript in its content, its forms or the appearances of its printed annotations.
+    // With useBox, objects that lie wholly outside the page box of the given type
+    // (GOPage::PageBoxType) do not count. Clipping paths and invisible text never paint; a
+    // page whose content could not be read completely is not empty.
     static bool IsPageEmpty(GOPage& page, bool useBox, long boxType);
 };
 

@@ -1,5 +1,7 @@
 #include "GOVPagePositionVisitors.h"
 
+#include <set>
+
 #include <cmath>
 #include <sstream>
 
@@ -42,7 +44,9 @@ void GOVPageGeometrySupport::TransformPage(GOPage& page, const GMatrix& m)
         const GRect stated = page.GetPageBox(type, true);
         if (!stated.IsEmpty()) page.SetPageBox(type, m.Transform(stated));
     }
-    for (GOAnnotation annotation : page.GetAnnotations()) annotation.SetRect(m.Transform(annotation.GetRect()));
+    // Annotations move with the page, their appearances turned and scaled with them.
+    std::set<QPDFObjGen> changedAppearances;
+    for (GOAnnotation annotation : page.GetAnnotations()) annotation.TransformWithAppearances(m, &changedAppearances);
     // The content keeps its own coordinates: a matrix in front of it maps them; the content
     // follows on a line of its own, so the matrix never joins a token of it.
     const GBuffer content = page.GetContentData();

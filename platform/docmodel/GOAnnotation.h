@@ -1,5 +1,8 @@
 #pragma once
 #include <memory>
+#include <set>
+
+#include <qpdf/QPDFObjGen.hh>
 
 #include "GADict.h"
 #include "GAStream.h"
@@ -46,6 +49,22 @@ public:
     GAStream GetAppearance(const char* kind = "N") const;
     void SetAppearance(const GAStream& stream, const char* kind = "N");
     GADict GetAppearanceDict() const;
+
+    // Whether the annotation prints: /F has the Print bit and neither Hidden nor NoView.
+    bool IsPrinted() const;
+    static bool IsPrinted(QPDFObjectHandle annotation);
+    // The normal appearance stream (for a state dictionary, the stream of /AS); a null
+    // handle when there is none.
+    static QPDFObjectHandle GetNormalAppearance(QPDFObjectHandle annotation);
+    // The matrix that places an appearance form of the annotation as a viewer does: the
+    // form's /BBox, through its /Matrix, mapped onto /Rect (the form's /Matrix itself comes
+    // first). False when the rectangle or the box is missing or has no area.
+    static bool GetAppearancePlacement(QPDFObjectHandle annotation, QPDFObjectHandle appearance, GMatrix& placement);
+    // Changes the annotation's rectangle to m's image of it, and the /Matrix of every
+    // appearance stream so that a viewer draws the appearances turned, scaled and moved by
+    // m with the rectangle, instead of squeezing them into it. Streams listed in done were
+    // changed already (shared by annotations of the same page); the changed ones are added.
+    void TransformWithAppearances(const GMatrix& m, std::set<QPDFObjGen>* done = nullptr);
 
 protected:
     GADict fDict;

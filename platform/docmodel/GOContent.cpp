@@ -43,6 +43,18 @@ std::vector<QPDFObjectHandle> GOContentObject::GetOptionalContent() const {
     return out;
 }
 
+GOForm* GOContentObject::GetEnclosingAppearance() const {
+    const GOContentObject* at = this;
+    for (int depth = 0; at && depth < 256; ++depth) {
+        if (auto* form = dynamic_cast<const GOForm*>(at))
+            if (form->IsAnnotationAppearance()) return const_cast<GOForm*>(form);
+        const GOContent* parent = at->GetParentContent();
+        auto* fc = dynamic_cast<const GOFormContent*>(parent);
+        at = fc ? fc->GetForm() : nullptr;
+    }
+    return nullptr;
+}
+
 GMatrix GOContentObject::GetContentToPageMatrix() const {
     return fParent ? fParent->GetToPageMatrix() : GMatrix();
 }
@@ -120,6 +132,12 @@ void GOContent::Flatten(std::vector<GOContentObject*>& out) const {
         if (auto* form = dynamic_cast<const GOForm*>(obj.get()))
             if (form->GetContent()) form->GetContent()->Flatten(out);
     }
+    if (auto* page = dynamic_cast<const GOPageContent*>(this))
+        for (size_t i = 0; i < page->GetAppearanceCount(); ++i) {
+            GOForm* form = page->GetAppearance(i);
+            out.push_back(form);
+            if (form->GetContent()) form->GetContent()->Flatten(out);
+        }
 }
 
 void GOContent::Insert(size_t index, std::unique_ptr<GOContentObject> object) {
@@ -179,6 +197,16 @@ GRect GOContent::ComputeContentBox(bool& empty) const {
 }
 
 GOPageContent::GOPageContent(QPDFObjectHandle page) : fPage(page) {}
+
+GOPageContent::GOPageContent(const GOPageContent& o) : GOContent(o), fPage(o.fPage) {
+    for (const auto& appearance : o.fAppearances) fAppearances.push_back(std::make_unique<GOForm>(*appearance));
+}
+
+GOPageContent::~GOPageContent() = default;
+
+void GOPageContent::AddAppearance(std::unique_ptr<GOForm> appearance) {
+    if (appearance) fAppearances.push_back(std::move(appearance));
+}
 
 std::unique_ptr<GOContentObject> GOPageContent::Clone() const { return std::unique_ptr<GOContentObject>(new GOPageContent(*this)); }
 

@@ -11,6 +11,7 @@
 #include "GOObjectType.h"
 
 class GOContent;
+class GOForm;
 
 // One level of marked content (BMC or BDC) around content objects. Levels form a chain
 // towards the outermost one; objects in the same sequence share the same level object.
@@ -65,6 +66,9 @@ public:
     bool GetContentBox(GRect& box) const { bool empty = true; box = ComputeContentBox(empty); return !empty; }
     // The matrix from the space of the object's content to page space.
     GMatrix GetContentToPageMatrix() const;
+    // The annotation appearance the object is drawn in (the object itself when it is one), or
+    // null for objects of the page's own content.
+    GOForm* GetEnclosingAppearance() const;
 
 protected:
     GOContentObject() = default;
@@ -134,7 +138,8 @@ public:
     GOContentObject* GetObject(size_t index) const { return index < fObjects.size() ? fObjects[index].get() : nullptr; }
     long IndexOf(const GOContentObject* object) const;
     // The objects in the page-wide numbering: each object in order, and right after a form the
-    // objects of the form's content (recursively). Findings name objects by this position.
+    // objects of the form's content (recursively); for a page, then its annotation appearances
+    // in the same way. Findings name objects by this position.
     void Flatten(std::vector<GOContentObject*>& out) const;
 
     void Insert(size_t index, std::unique_ptr<GOContentObject> object);
@@ -183,19 +188,30 @@ private:
 };
 
 // The content of a page.
+//
+// Besides the objects of its content stream, a page shows the normal appearances of its
+// printable annotations. They are kept here as forms placed at the annotations' rectangles
+// (GOForm::GetAnnotation), after the content: they are part of the page-wide numbering
+// (Flatten) but never part of the page's content stream; a changed appearance is written
+// into its own stream.
 class GOPageContent : public GOContent {
 public:
     explicit GOPageContent(QPDFObjectHandle page = QPDFObjectHandle());
+    GOPageContent(const GOPageContent& o);
+    ~GOPageContent() override;
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kPageContent); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
     std::unique_ptr<GOContentObject> Clone() const override;
     QPDFObjectHandle GetPage() const { return fPage; }
 
+    size_t GetAppearanceCount() const { return fAppearances.size(); }
+    GOForm* GetAppearance(size_t index) const { return index < fAppearances.size() ? fAppearances[index].get() : nullptr; }
+    void AddAppearance(std::unique_ptr<GOForm> appearance);
+
 private:
     mutable QPDFObjectHandle fPage;
+    std::vector<std::unique_ptr<GOForm>> fAppearances;
 };
-
-class GOForm;
 
 // The content of a form XObject, as drawn at one place.
 class GOFormContent : public GOContent {

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "GException.h"
+#include "GOAnnotation.h"
 #include "GOColor.h"
 #include "GOContentErrors.h"
 #include "GOContentOperator.h"
@@ -685,8 +686,40 @@ std::unique_ptr<GOPageContent> GOContentInterpreter::InterpretPage(QPDFObjectHan
     content->SetInitialState(GOGraphicState::GetDefault());
     auto contents = page.getKey("/Contents");
     if (contents.isStream() || contents.isArray()) Interpret(contents, resources, *content, GOGraphicState::GetDefault());
+    if (fOptions.readAppearances) ReadAppearances(page, *content);
     content->SetChanged(false);
     return content;
+}
+
+void GOContentInterpreter::ReadAppearances(QPDFObjectHandle page, GOPageContent& content) {
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    if (!annots.isArray()) return;
+    // Appearances without resources of their own use the interactive form's default
+    // resources, as viewers do for the fields' appearances.
+    QPDFObjectHandle defaults;
+    if (QPDF* owner = page.getOwningQPDF()) {
+        QPDFObjectHandle form = owner->getRoot().getKey("/AcroForm");
+        if (form.isDictionary() && form.getKey("/DR").isDictionary()) defaults = form.getKey("/DR");
+    }
+    if (!defaults.isInitialized()) defaults = QPDFObjectHandle::newDictionary();
+    long index = -1;
+    for (int i = 0; i < annots.getArrayNItems(); ++i) {
+        QPDFObjectHandle annotation = annots.getArrayItem(i);
+        if (!annotation.isDictionary()) continue;
+        ++index;  // counted as GOPage::GetAnnotations counts: dictionaries only
+        if (!GOAnnotation::IsPrinted(annotation)) continue;
+        QPDFObjectHandle appearance = GOAnnotation::GetNormalAppearance(annotation);
+        GMatrix placement;
+        if (!GOAnnotation::GetAppearancePlacement(annotation, appearance, placement)) continue;
+        GOGraphicState state = GOGraphicState::GetDefault();
+        state.SetCTM(placement);
+        auto form = std::make_unique<GOForm>(state, appearance, "AP");
+        form->SetAnnotation(annotation, index);
+        std::set<QPDFObjGen> formStack;
+        GOContentParser parser(*this, content, defaults, state, 0, formStack);
+        parser.ReadForm(*form);
+        content.AddAppearance(std::move(form));
+    }
 }
 
 void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into, const GOGraphicState& initial) {

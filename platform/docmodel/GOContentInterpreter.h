@@ -54,6 +54,7 @@ public:
     struct Options {
         int maxFormDepth = 12;   // forms nested deeper are kept without their content
         bool readForms = true;   // false: forms are kept without their content
+        bool readAppearances = true;  // the normal appearances of printable annotations
     };
 
     explicit GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache = nullptr);
@@ -74,6 +75,8 @@ public:
 private:
     friend class GOContentParser;
     void Warn(GOContent& content, const std::string& text);
+    // The normal appearances of the page's printed annotations, as forms at their rectangles.
+    void ReadAppearances(QPDFObjectHandle page, GOPageContent& content);
     // Decodes content (a stream or an array of streams) once, under the stream limits, and
     // parses it; what cannot be read is reported as a warning of the content.
     void Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into, const char* what);

@@ -308,7 +308,7 @@ private:
                 fOut += "\nEI\n";
             });
         } else if (auto* f = dynamic_cast<const GOForm*>(e)) {
-            if (f->GetContent() && f->GetContent()->IsChanged()) GOContentWriter::SaveForm(const_cast<GOForm&>(*f), fContent.GetResources());
+            if (f->GetContent() && GOContentWriter::HasChanges(*f->GetContent())) GOContentWriter::SaveForm(const_cast<GOForm&>(*f), fContent.GetResources());
             WithCTM(f->GetMatrix(), [&] { fOut += NameToken(fName("/XObject", f->GetStream(), f->GetResourceName())) + " Do\n"; });
         } else if (auto* sh = dynamic_cast<const GOShading*>(e)) {
             WithCTM(sh->GetMatrix(), [&] { fOut += NameToken(fName("/Shading", sh->GetShading(), sh->GetResourceName())) + " sh\n"; });
@@ -429,14 +429,32 @@ std::string GOContentWriter::Write(const GOContent& content) {
     }
 }
 
-void GOContentWriter::SavePage(GOPageContent& content, bool force) {
-    if (!content.IsChanged() && !force) {
-        // Forms may have changed on their own.
-        bool formChanged = false;
-        for (size_t i = 0; i < content.GetCount() && !formChanged; ++i)
-            if (auto* f = dynamic_cast<GOForm*>(content.GetObject(i))) formChanged = f->GetContent() && f->GetContent()->IsChanged();
-        if (!formChanged) return;
+bool GOContentWriter::HasChanges(const GOContent& content) {
+    if (content.IsChanged()) return true;
+    for (size_t i = 0; i < content.GetCount(); ++i)
+        if (auto* f = dynamic_cast<const GOForm*>(content.GetObject(i)))
+            if (f->GetContent() && HasChanges(*f->GetContent())) return true;
+    return false;
+}
+
+bool GOContentWriter::HasAppearanceChanges(const GOPageContent& content) {
+    for (size_t i = 0; i < content.GetAppearanceCount(); ++i) {
+        GOForm* f = content.GetAppearance(i);
+        if (f->GetContent() && HasChanges(*f->GetContent())) return true;
     }
+    return false;
+}
+
+void GOContentWriter::SavePage(GOPageContent& content, bool force) {
+    // Annotation appearances are streams of their own: each is written when it changed,
+    // never into the page's content (with the resources it was read with, so that names
+    // taken from the form's default resources stay valid).
+    for (size_t i = 0; i < content.GetAppearanceCount(); ++i) {
+        GOForm* f = content.GetAppearance(i);
+        if (f->GetContent() && HasChanges(*f->GetContent())) SaveForm(*f, f->GetContent()->GetResources());
+    }
+    // Forms (also nested ones) may have changed on their own.
+    if (!force && !HasChanges(content)) return;
     QPDFObjectHandle page = content.GetPage();
     QPDF* owner = page.getOwningQPDF();
     if (!owner) throw GOContentError(kGOErrContentWrite, "page of no document");

@@ -24,10 +24,15 @@ public:
     std::string Write(const GOContent& content);
 
     // Replaces a page's /Contents with the written content (and writes changed forms).
-    // Does nothing unless the content changed or force is set.
+    // Does nothing unless the content changed or force is set. Changed annotation
+    // appearances are written into their own streams in any case.
     static void SavePage(GOPageContent& content, bool force = false);
     // Writes a form's content into its stream.
     static void SaveForm(GOForm& form, QPDFObjectHandle parentResources);
+    // Whether the content, or the content of a form in it (at any depth), must be written.
+    static bool HasChanges(const GOContent& content);
+    // Whether an annotation appearance of the page must be written.
+    static bool HasAppearanceChanges(const GOPageContent& content);
 
 private:
     std::string Name(const char* category, QPDFObjectHandle object, const std::string& preferred);

@@ -9,7 +9,8 @@ using namespace GOContentPDF;
 GOForm::GOForm(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName)
     : GOElement(state), fStream(stream), fName(resourceName) {}
 
-GOForm::GOForm(const GOForm& o) : GOElement(o), fStream(o.fStream), fName(o.fName), fRecursive(o.fRecursive) {
+GOForm::GOForm(const GOForm& o)
+    : GOElement(o), fStream(o.fStream), fName(o.fName), fRecursive(o.fRecursive), fAnnotation(o.fAnnotation), fAnnotationIndex(o.fAnnotationIndex) {
     if (o.fContent) {
         auto copy = o.fContent->Clone();
         fContent.reset(static_cast<GOFormContent*>(copy.release()));

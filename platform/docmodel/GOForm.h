@@ -39,6 +39,14 @@ public:
     bool IsRecursive() const { return fRecursive; }
     void SetRecursive(bool r) { fRecursive = r; }
 
+    // For the normal appearance of an annotation, drawn where the annotation is: the
+    // annotation's dictionary and its index among the page's annotations (null and -1 for
+    // forms of a content stream).
+    bool IsAnnotationAppearance() const { return fAnnotationIndex >= 0; }
+    QPDFObjectHandle GetAnnotation() const { return fAnnotation; }
+    long GetAnnotationIndex() const { return fAnnotationIndex; }
+    void SetAnnotation(QPDFObjectHandle annotation, long index) { fAnnotation = annotation; fAnnotationIndex = index; }
+
 protected:
     GRect ComputeContentBox(bool& empty) const override;
     QPDFObjectHandle GetOwnOptionalContent() const override;
@@ -48,6 +56,8 @@ private:
     std::string fName;
     std::unique_ptr<GOFormContent> fContent;
     bool fRecursive = false;
+    mutable QPDFObjectHandle fAnnotation;
+    long fAnnotationIndex = -1;
 };
 
 // A shading painted with the sh operator (over the current clip).

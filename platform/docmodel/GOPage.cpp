@@ -13,6 +13,7 @@
 #include "GOContent.h"
 #include "GOContentInterpreter.h"
 #include "GOContentWriter.h"
+#include "GODocChange.h"
 #include "GOPageSignature.h"
 
 namespace {
@@ -238,6 +239,70 @@ void GOPage::RemoveAnnotation(long index)
             annots.Remove(i);
             return;
         }
+    }
+}
+
+namespace {
+// Drops the entries of an array that are the object.
+void RemoveFromArray(QPDFObjectHandle array, const QPDFObjGen& target)
+{
+    if (!array.isArray()) return;
+    for (int i = array.getArrayNItems() - 1; i >= 0; --i)
+        if (array.getArrayItem(i).getObjGen() == target) array.eraseItem(i);
+}
+
+// Takes a widget out of the field tree: out of its parent's /Kids, or out of the form's
+// /Fields when it is a field of its own.
+void RemoveWidgetField(QPDFObjectHandle widget, QPDFObjectHandle catalog)
+{
+    if (!widget.isIndirect()) return;
+    QPDFObjectHandle parent = widget.getKey("/Parent");
+    if (parent.isDictionary()) RemoveFromArray(parent.getKey("/Kids"), widget.getObjGen());
+    QPDFObjectHandle form = catalog.getKey("/AcroForm");
+    if (form.isDictionary()) RemoveFromArray(form.getKey("/Fields"), widget.getObjGen());
+}
+}  // namespace
+
+long GOPage::RemoveAnnotations(const std::set<long>& indexes)
+{
+    if (indexes.empty()) return 0;
+    try {
+        QPDFObjectHandle pageDict = fPage.GetHandle();
+        QPDFObjectHandle annots = pageDict.getKey("/Annots");
+        if (!annots.isArray()) return 0;
+        QPDFObjectHandle catalog = GetGADoc().GetCatalog().GetHandle();
+        // The objects that go: the chosen annotations and their popups.
+        std::set<QPDFObjGen> going;
+        long seen = -1;
+        for (int i = 0; i < annots.getArrayNItems(); ++i) {
+            QPDFObjectHandle a = annots.getArrayItem(i);
+            if (!a.isDictionary() || !indexes.count(++seen)) continue;
+            if (a.isIndirect()) going.insert(a.getObjGen());
+            QPDFObjectHandle popup = a.getKey("/Popup");
+            if (popup.isIndirect()) going.insert(popup.getObjGen());
+            QPDFObjectHandle subtype = a.getKey("/Subtype");
+            if (subtype.isName() && subtype.getName() == "/Widget") RemoveWidgetField(a, catalog);
+        }
+        long removed = 0;
+        seen = -1;
+        for (int i = 0; i < annots.getArrayNItems(); ++i) {
+            QPDFObjectHandle a = annots.getArrayItem(i);
+            bool chosen = false;
+            if (a.isDictionary()) chosen = indexes.count(++seen) != 0;
+            const bool goes = chosen || (a.isIndirect() && going.count(a.getObjGen()));
+            if (!goes) continue;
+            if (chosen) ++removed;
+            annots.eraseItem(i);
+            --i;
+        }
+        GOMarkChanged(pageDict);
+        // The read content holds the appearances of the annotations as they were.
+        ClearCaches();
+        return removed;
+    } catch (const GException&) {
+        throw;
+    } catch (...) {
+        GRethrowAsGException();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "GADict.h"
@@ -71,6 +72,9 @@ public:
     // Appends the annotation's dictionary (made indirect) to /Annots and sets its /P.
     void AddAnnotation(const GOAnnotation& annotation);
     void RemoveAnnotation(long index);
+    // Removes the annotations of the indexes (as GetAnnotations counts them) from /Annots,
+    // with their popups; a widget also leaves the field tree. Returns how many went.
+    long RemoveAnnotations(const std::set<long>& indexes);
 
     // The content streams in order, and their concatenated decoded data.
     std::vector<GAStream> GetContentStreams() const;

@@ -1,7 +1,11 @@
 #include "GOVDefaultRemove.h"
 
+#include <set>
+
 #include "GOContent.h"
+#include "GOAnnotation.h"
 #include "GOForm.h"
+#include "GOPage.h"
 #include "GOVDocModelAccess.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
@@ -23,6 +27,7 @@ void GOVDefaultRemove::RunPage(GOVRunScope& scope) {
     GOVScopeObjects& objects = scope.GetObjects();
     const GOVScopeExtent extent = objects.GetExtent();
     const GOVObjectSet selected = scope.GetState().GetCurrent();
+    RemoveSelectedAnnotations(scope);
     // Ascending, in the numbering of the page as it was when the visitor started; a
     // selected form takes its content with it, so objects inside it are passed over.
     long coveredUntil = -1;
@@ -61,6 +66,38 @@ void GOVDefaultRemove::RunPage(GOVRunScope& scope) {
         const long at = objects.FindContentObject(fc->GetForm());
         if (at >= 0 && scope.RemoveContentObject(at))
             ++fRemoved;
+    }
+}
+
+void GOVDefaultRemove::RemoveSelectedAnnotations(GOVRunScope& scope) {
+    GOPage* page = scope.GetPage();
+    if (!page)
+        return;
+    const GOVScopeExtent extent = scope.GetObjects().GetExtent();
+    const GOVObjectSet selected = scope.GetState().GetCurrent();
+    std::set<long> indexes;
+    for (long i = 0; i < extent.numAnnotations; ++i) {
+        if (!selected.ContainsAnnotation(i))
+            continue;
+        GOAnnotation* annotation = scope.GetObjects().GetAnnotation(i);
+        if (!annotation)
+            continue;
+        indexes.insert(i);
+        scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
+        GrNamedValues values;
+        const GName subtype = annotation->GetSubType();
+        GrSetNamedValue(values, "AnnotationType", GrValue(subtype.IsEmpty() ? GString("(none)") : GString(subtype.GetString())));
+        LogCurrentObject(values);
+        const GRect rect = annotation->GetRect();
+        if (fBBoxLogging)
+            GOVBBoxLogger::GetInstance()->LogBBoxes(rect, GRect());
+        GOVChangeLogger::GetInstance()->LogChange(*this, rect, GRect());
+    }
+    scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
+    const long removed = page->RemoveAnnotations(indexes);
+    if (removed > 0) {
+        fRemoved += removed;
+        scope.MarkChanged();
     }
 }
 

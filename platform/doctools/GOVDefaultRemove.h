@@ -2,8 +2,9 @@
 #include "GOVFamilies.h"
 
 // Removes the selected content objects from their page (a selected form goes with its
-// content). With removeEmptyForms, a form whose content is left empty by the removal is
-// removed as well. Each removal goes to the change logger and the bounding-box logger
+// content) and the selected annotations (with their popups; widgets leave the field tree).
+// With removeEmptyForms, a form whose content is left empty by the removal is removed as
+// well. Each removal goes to the change logger and the bounding-box logger
 // (unless bounding-box logging is off) and, with logging on, becomes a finding (category
 // "Fix") naming the object as it was.
 class GOVDefaultRemove : public GOVDefaultRemoveBase {
@@ -12,6 +13,7 @@ public:
     GOV_DECLARE_CLONE(GOVDefaultRemove)
 
     bool WantsContent() const override { return true; }
+    bool WantsAnnotations() const override { return true; }
     void RunPage(GOVRunScope& scope) override;
     void LogConfiguration() override;
     void SetEnableBBoxLogging(bool on) { fBBoxLogging = on; }
@@ -23,6 +25,8 @@ protected:
     void LoadSelf(const GOVisitorSettings& settings) override;
 
 private:
+    void RemoveSelectedAnnotations(GOVRunScope& scope);
+
     bool fRemoveEmptyForms;
     bool fBBoxLogging = true;
     long fRemoved = 0;

@@ -138,7 +138,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
 
 void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
     GOPageContent* content = page.GetPageContent();
-    if (!content || !(changed || content->IsChanged()))
+    if (!content || !(changed || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content)))
         return;
     try {
         GOContentWriter::SavePage(*content, changed);
@@ -148,11 +148,5 @@ void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
 }
 
 void GOVDocModelAccess::FlattenContent(const GOContent& content, std::vector<GOContentObject*>& out) {
-    for (size_t i = 0; i < content.GetCount(); ++i) {
-        GOContentObject* o = content.GetObject(i);
-        out.push_back(o);
-        if (auto* form = dynamic_cast<GOForm*>(o))
-            if (form->GetContent())
-                FlattenContent(*form->GetContent(), out);
-    }
+    content.Flatten(out);
 }

@@ -18,7 +18,10 @@ class GOPageContent;
 //
 // The content objects of a page are numbered in a pre-order walk of its content: each
 // object of the page's content in order, and right after a form the objects of the form's
-// content (recursively). This numbering is the content position that findings carry.
+// content (recursively); then, in the same way, the normal appearances of the printed
+// annotations, each a form placed at its annotation's rectangle (GOPageContent). This
+// numbering is the content position that findings carry; a finding in an appearance also
+// names its annotation ("AnnotationIndex", "AnnotationType").
 class GOVDocModelAccess : public GOVDocumentAccess {
 public:
     explicit GOVDocModelAccess(GODocument& document);

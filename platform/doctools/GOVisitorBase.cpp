@@ -1,5 +1,6 @@
 #include "GOVisitorBase.h"
 
+#include "GOForm.h"
 #include "GOVRunScope.h"
 #include "GOVariableAttributes.h"
 #include "GStringPool.h"
@@ -198,7 +199,19 @@ GrLoggedValues* GOVisitorBase::LogCurrentObject(const GrNamedValues& values, GrR
     case GOVObjectKind::kDocument: return log(GrDocumentID());
     case GOVObjectKind::kPage: return log(GrPageID(page));
     case GOVObjectKind::kAnnotation: return log(GrAnnotationID(int32_t(ref.index)));
-    case GOVObjectKind::kContent: return log(GrContentObjectID(int32_t(ref.index)));
+    case GOVObjectKind::kContent: {
+        // An object drawn by an annotation's appearance says which annotation draws it.
+        GOContentObject* object = fRunScope ? fRunScope->GetObjects().GetContentObject(ref.index) : nullptr;
+        GOForm* appearance = object ? object->GetEnclosingAppearance() : nullptr;
+        if (!appearance)
+            return log(GrContentObjectID(int32_t(ref.index)));
+        GrNamedValues withAnnotation = values;
+        QPDFObjectHandle subtype = appearance->GetAnnotation().getKey("/Subtype");
+        GrSetNamedValue(withAnnotation, "AnnotationIndex", GrValue(long(appearance->GetAnnotationIndex())));
+        GrSetNamedValue(withAnnotation, "AnnotationType", GrValue(GString(subtype.isName() ? subtype.getName().substr(1).c_str() : "")));
+        return configuration ? GrLog(configuration, GrContentObjectID(int32_t(ref.index)), page, bbox, withAnnotation)
+                             : GrLog(GrContentObjectID(int32_t(ref.index)), page, bbox, withAnnotation);
+    }
     }
     return nullptr;
 }

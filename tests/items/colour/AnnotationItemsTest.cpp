@@ -108,7 +108,7 @@ TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters)
          {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Move annotations against a page box"}},
         {"printable area remove", 6, {{30039, On()}, {30040, Num(0)}},
          {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
-         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Remove annotations"}},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Remove selected objects"}},
         {"printable area kind 5 moves", 6, {{30039, On()}, {30040, Num(5)}},
          {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
          {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Move annotations against a page box"}},
@@ -463,6 +463,7 @@ TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported)
     const RunCase cases[] = {
         {"not printed made to print", 123, {{0, Num(1)}, {1, On()}, {2, Num(1)}}, kStrAnnotPrintSetting, 0},
         {"moved out of the printing area", 6, {{30039, On()}}, kStrAnnotationInArea, 0},
+        {"removed from the printing area", 6, {{30039, On()}, {30040, Num(0)}}, kStrAnnotationInArea, 0},
         {"moved out of the lower region", 121, {{28001, On()}, {28003, On()}, {28015, On()}}, kStrAnnotationType, 0},
     };
     int n = 0;

@@ -13,6 +13,7 @@
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <regex>
@@ -406,3 +407,64 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
 }
 
 }  // namespace
+
+TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints)
+{
+    // Each page holds one kind of mark; whether it prints decides whether the page stays.
+    PdfBuilder pdf;
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const std::string media = "/MediaBox [0 0 400 400] ";
+    auto square = [&](const std::string& flags) {
+        const int ap = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 0 0 RG 4 w 2 2 96 96 re S");
+        return pdf.AddObject("<< /Type /Annot /Subtype /Square " + flags + " /Rect [100 100 200 200] /AP << /N " +
+                             std::to_string(ap) + " 0 R >> >>");
+    };
+    struct Case {
+        const char* what;
+        bool prints;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, bool prints, const std::string& entries, const std::string& content) {
+        pdf.AddPage(media + entries, content);
+        cases.push_back({what, prints});
+    };
+    add("text", true, res, "BT /F1 24 Tf 100 200 Td (Keep) Tj ET");
+    add("printed square annotation", true, "/Annots [" + std::to_string(square("/F 4")) + " 0 R]", "");
+    add("hidden square annotation", false, "/Annots [" + std::to_string(square("/F 6")) + " 0 R]", "");
+    const int inner = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 400]", "0 0 1 rg 50 50 100 100 re f");
+    const int outer = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 400] /Resources << /XObject << /Fi " +
+                                        std::to_string(inner) + " 0 R >> >>",
+                                    "q /Fi Do Q");
+    add("drawing in a nested form", true, "/Resources << /XObject << /Fo " + std::to_string(outer) + " 0 R >> >>", "q /Fo Do Q");
+    add("invisible text", false, res, "BT 3 Tr /F1 24 Tf 100 200 Td (Hidden) Tj ET");
+    add("malformed hex string", true, res, "BT /F1 24 Tf 100 200 Td <4G6> Tj ET");
+    add("nothing", false, "", "");
+    const std::string input = TempPath("printing-marks.pdf");
+    ASSERT_TRUE(pdf.WriteTo(input));
+    const long printing = long(std::count_if(cases.begin(), cases.end(), [](const Case& c) { return c.prints; }));
+
+    ItemTestProfile profile;
+    profile.AddFixingSwitch(true);
+    profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(true)}}));
+    const std::string output = TempPath("printing-marks-removed.pdf");
+    const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
+    EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), cases.size() - size_t(printing));
+    // The page with the malformed string keeps its damage: qpdf warns about it alone.
+    const std::string checked = ToolOutput("qpdf --check", output);
+    EXPECT_EQ(checked.find("ERROR"), std::string::npos) << checked;
+    EXPECT_EQ(PdfInfoPages(output), printing);
+    // The pages left are those that print: each remaining page renders something.
+    for (long page = 1; page <= PdfInfoPages(output); ++page) {
+        const std::string p = std::to_string(page);
+        const std::string out = RunTestCommand("pdftoppm -r 50 -gray -f " + p + " -l " + p + " -singlefile " + ShellQuote(output) +
+                                               " " + ShellQuote(TempPath("mark")) + " && cat " + ShellQuote(TempPath("mark.pgm"))).output;
+        const size_t header = out.find("255\n");
+        ASSERT_NE(header, std::string::npos);
+        EXPECT_NE(out.find_first_not_of('\xff', header + 4), std::string::npos) << "page " << page << " is blank";
+    }
+
+    ItemTestProfile checkOnly;
+    checkOnly.Add(*NewItem<GpetEmptyPage>({}));
+    EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), cases.size() - size_t(printing));
+}

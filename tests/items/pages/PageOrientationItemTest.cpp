@@ -1,5 +1,6 @@
 // The page orientation item: its visitors, stored parameters, older profiles and summaries,
 // and its check and fix over PDFs judged by pdfinfo, pdftotext and qpdf.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -225,3 +226,58 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned)
 }
 
 }  // namespace
+
+TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWithTheirRectangles)
+{
+    // A stamp and a filled text field on a page shown turned by 90 degrees; their appearances
+    // have no /Matrix and boxes the size of their rectangles.
+    PdfBuilder pdf;
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::string fontRes = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+    const int stampAp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 40] " + fontRes,
+                                      "0 0 1 RG 2 w 1 1 198 38 re S BT /F1 20 Tf 10 12 Td (STAMP TEXT) Tj ET");
+    const int stamp = pdf.AddObject("<< /Type /Annot /Subtype /Stamp /F 4 /Rect [50 100 250 140] /AP << /N " +
+                                    std::to_string(stampAp) + " 0 R >> >>");
+    const int fieldAp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 150 24] " + fontRes,
+                                      "/Tx BMC BT /F1 12 Tf 2 7 Td (FIELD VALUE) Tj ET EMC");
+    const int field = pdf.AddObject("<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /V (FIELD VALUE) /F 4 /Rect [50 300 200 324] /AP << /N " +
+                                    std::to_string(fieldAp) + " 0 R >> >>");
+    pdf.SetCatalogEntries("/AcroForm << /Fields [" + std::to_string(field) + " 0 R] >>");
+    pdf.AddPage("/MediaBox [0 0 300 400] /Rotate 90 " + fontRes + " /Annots [" + std::to_string(stamp) + " 0 R " +
+                    std::to_string(field) + " 0 R]",
+                "BT /F1 18 Tf 40 60 Td (Ninety) Tj ET");
+    const std::string input = TempPath("rotated-annotations.pdf");
+    ASSERT_TRUE(pdf.WriteTo(input));
+
+    GODocument document{GPathName(input)};
+    GOVTable table;
+    table.Append(new GOVChangeApplyPageRotation);
+    GrReportDatabase database;
+    {
+        GOVDocModelAccess access(document);
+        GOVRun run(table, access, GOVScope(), &database);
+        run.Execute();
+    }
+    const std::string output = TempPath("rotated-annotations-applied.pdf");
+    document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_EQ(Shape(output, 1), "400 x 300 0");
+    const std::string text = RunTestCommand("pdftotext -layout " + ShellQuote(output) + " - 2>&1").output;
+    for (const char* words : {"STAMP TEXT", "FIELD VALUE", "Ninety"}) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    for (const char* word : {"STAMP", "TEXT", "FIELD", "VALUE", "Ninety"}) {
+        EXPECT_NE(WordPlace(output, word), "not found") << word;
+        EXPECT_EQ(WordPlace(output, word), WordPlace(input, word)) << word;
+    }
+    // The page looks as it did (rendered at 50 dpi, grey levels compared pixel by pixel).
+    auto render = [&](const std::string& pdfPath) {
+        const std::string base = pdfPath + ".r";
+        RunTestCommand("pdftoppm -r 50 -gray -singlefile " + ShellQuote(pdfPath) + " " + ShellQuote(base));
+        return PdfBuilder::ReadFile(base + ".pgm");
+    };
+    const std::string a = render(input), b = render(output);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    double difference = 0;
+    for (size_t i = 0; i < a.size(); ++i) difference += std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i])));
+    EXPECT_LT(difference / double(a.size()), 1.0);
+}
