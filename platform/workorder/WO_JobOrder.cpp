@@ -10,6 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "GlxParseSupport.h"
 #include "QX_TScalars.h"
 
 QX_DEFINE_CLASS(WO_ETicketException, QX_EException)
@@ -240,9 +241,9 @@ WO_TJobOrder WO_ParseTicket(const std::string& xml, const std::string& baseFolde
 {
     TicketReader reader(baseFolder, name);
     if (xml.size() > kMaxTicketSize) reader.Fail(nullptr, "is larger than 16 MB");
-    // No network, no external entities, no DTD loading: a ticket is plain data.
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), name.c_str(), nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // No network, no external entities, no DTD loading, entities expanded within
+    // libxml2's bounds: a ticket is plain data.
+    xmlDocPtr doc = GlxParseSupport::ParseMemoryQuietly(xml.data(), xml.size(), name.c_str());
     if (!doc) {
         const xmlError* err = xmlGetLastError();
         std::string why = err && err->message ? TicketReader::Trim(err->message) : std::string("unknown error");

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "HostileXml.h"
+#include "LimitedChild.h"
 #include "Loc.h"
 
 namespace fs = std::filesystem;
@@ -35,5 +37,32 @@ TEST(Loc, DatabasesByFileAndByNameInTheLocaleFolder)
     EXPECT_EQ(loc.Translate(QX_TString("k"), QX_TString("names"), QX_TString("fr")).Get8Bit(), "");
     EXPECT_EQ(loc.Translate(QX_TString("missing"), QX_TString("names"), QX_TString("de")).Get8Bit(), "");
     loc.Reset();
+    fs::remove_all(dir);
+}
+
+TEST(Loc, EntityExpansionAndExternalEntitiesStayWithinBounds)
+{
+    char pattern[] = "/tmp/loc_testXXXXXX";
+    fs::path dir = mkdtemp(pattern);
+    std::ofstream(dir / "secret.txt") << "SECRET";
+    for (const HostileXml& doc : HostileXmlDocuments("Localization", "database=\"h\" language=\"de\"",
+                                                     "<String key=\"k\">", "</String>", (dir / "secret.txt").string())) {
+        std::ofstream(dir / "hostile.xml", std::ios::trunc) << doc.xml;
+        // 0: refused; 1: read, holding nothing from outside and no expansion; 2: read, but not so.
+        const LimitedChildResult r = RunInLimitedChild(
+            [&] {
+                Loc& loc = Loc::Instance();
+                loc.Reset();
+                if (!loc.AddDatabase(QX_TString((dir / "hostile.xml").string()), QX_TString("de"))) return 0;
+                const std::string text = loc.Translate(QX_TString("k"), QX_TString("h"), QX_TString("de")).Get8Bit();
+                return text.find("SECRET") == std::string::npos && text.size() < 1024 ? 1 : 2;
+            },
+            size_t(1) << 30, 120);
+        ASSERT_TRUE(r.exited) << doc.name << ": ended by signal " << r.signal;
+        if (doc.expect == HostileXml::kRefused) EXPECT_EQ(r.exitCode, 0) << doc.name;
+        if (doc.expect == HostileXml::kHarmless) EXPECT_LE(r.exitCode, 1) << doc.name;
+        if (doc.expect == HostileXml::kAccepted) EXPECT_EQ(r.exitCode, 1) << doc.name;
+        EXPECT_LT(r.peakMiB, 256) << doc.name;
+    }
     fs::remove_all(dir);
 }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostileXml.h"
+#include "LimitedChild.h"
 #include "QX_TScalars.h"
 #include "WO_JobOrder.h"
 
@@ -138,6 +140,42 @@ TEST_F(TicketTest, ExternalEntitiesAreNotExpanded)
                       "</Parameter></Parameters></Ticket>";
     WO_TJobOrder o = WO_ParseTicket(xml, fDir.string(), "ticket.xml");
     EXPECT_EQ(QX_DYNAMIC_CAST(QX_TString, o.parameters.Get("k")).Get8Bit().find("SECRET"), std::string::npos);
+}
+
+TEST_F(TicketTest, EntityExpansionAndExternalEntitiesStayWithinBounds)
+{
+    std::ofstream(fDir / "secret.txt") << "SECRET";
+    for (const HostileXml& doc :
+         HostileXmlDocuments("Ticket", "taskType=\"TARVEXTASK\"",
+                             "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",
+                             "</String></Parameter></Parameters>", (fDir / "secret.txt").string())) {
+        // 0: refused; 1: read, holding nothing from outside and no expansion; 2: read, but not so.
+        const LimitedChildResult r = RunInLimitedChild(
+            [&] {
+                try {
+                    WO_TJobOrder o = WO_ParseTicket(doc.xml, fDir.string(), "ticket.xml");
+                    const std::string text = QX_DYNAMIC_CAST(QX_TString, o.parameters.Get("k")).Get8Bit();
+                    return text.find("SECRET") == std::string::npos && text.size() < 1024 ? 1 : 2;
+                } catch (const WO_ETicketException&) {
+                    return 0;
+                }
+            },
+            size_t(1) << 30, 120);
+        ASSERT_TRUE(r.exited) << doc.name << ": ended by signal " << r.signal;
+        if (doc.expect == HostileXml::kRefused) EXPECT_EQ(r.exitCode, 0) << doc.name;
+        if (doc.expect == HostileXml::kHarmless) EXPECT_LE(r.exitCode, 1) << doc.name;
+        if (doc.expect == HostileXml::kAccepted) EXPECT_EQ(r.exitCode, 1) << doc.name;
+        EXPECT_LT(r.peakMiB, 256) << doc.name;
+    }
+    // The refusal names the reason and the line.
+    try {
+        WO_ParseTicket(HostileXmlDocuments("Ticket", "taskType=\"T\"", "<Output folder=\"o\"/>", "", "/none")[0].xml,
+                       fDir.string(), "ticket.xml");
+        ADD_FAILURE() << "billion laughs accepted";
+    } catch (const WO_ETicketException& e) {
+        EXPECT_NE(e.GetText().Get8Bit().find("line "), std::string::npos) << e.Print();
+        EXPECT_NE(e.GetText().Get8Bit().find("not well-formed XML"), std::string::npos) << e.Print();
+    }
 }
 
 TEST_F(TicketTest, UnreadableFilesAreRefused)
