@@ -188,7 +188,7 @@ public:
             } else if (Is(n, "Output")) {
                 if (!HasAttr(n, "folder")) Fail(n, "<Output> needs a folder attribute");
                 order.outputFolder = Location(n, Attr(n, "folder"));
-                if (!order.outputFolder.IsFile()) Fail(n, "the output folder must be a local folder");
+                if (!order.outputFolder.IsLocalFile()) Fail(n, "the output folder must be a local folder");
                 order.outputName = QX_TString(Attr(n, "name"));
                 if (order.outputName.Get8Bit().find('/') != std::string::npos)
                     Fail(n, "the output name must be a file name, not a path");
@@ -223,7 +223,7 @@ public:
 
     void CheckInput(xmlNodePtr node, const QX_TURL& url) const
     {
-        if (!url.IsFile()) Fail(node, "the input \"" + url.Print() + "\" is not a local file");
+        if (!url.IsLocalFile()) Fail(node, "the input \"" + url.Print() + "\" is not a local file");
         std::string path = url.GetPath().Get8Bit();
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) Fail(node, "the input file \"" + path + "\" does not exist");

@@ -116,6 +116,22 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
         {"illegal certify mode", {"good.pdf", "good.pdf"},
          ProfileParameter() + Parameter("TarvexTask.Certified.Certify", "<String>SOMETIMES</String>"),
          "TarvexTask.Message.Failure", "Illegal Certified mode"},
+        // Locations are files of this machine: another scheme or host is refused, never
+        // read as the local path with the host dropped.
+        {"profile on another host", {"good.pdf", "good.pdf"},
+         Parameter("TarvexTask.Profile", "<URL>file://otherhost" + kProfile.string() + "</URL>"),
+         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"profile over HTTP", {"good.pdf", "good.pdf"},
+         Parameter("TarvexTask.Profile", "<URL>http://localhost" + kProfile.string() + "</URL>"),
+         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"action list over FTP", {"good.pdf", "good.pdf"},
+         Parameter("TarvexTask.Actions", "<List><URL>ftp://otherhost/actions.kfa</URL></List>"),
+         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"report over HTTP", {"good.pdf", "good.pdf"},
+         ProfileParameter() + Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
+             Parameter("TarvexTask.Report.Type", "<String>XML</String>") +
+             Parameter("TarvexTask.Report", "<String>http://otherhost" + (folder / "report").string() + "</String>"),
+         "TarvexTask.Message.BadReportLocation", "Invalid report location: "},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder / "out");
@@ -133,6 +149,7 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
         if (!fs::exists(failed)) continue;
         EXPECT_EQ(TestFolder::Read(failed), TestFolder::Read(folder / c.inputs[0])) << c.name;
         EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << c.name;
+        EXPECT_FALSE(fs::exists(folder / "report.xml")) << c.name;
     }
     // A hook word that is not at the start of the name does nothing.
     fs::remove_all(folder / "out");

@@ -113,7 +113,13 @@ void TarvexTask::ForceExtension(QX_TURL& url, const QX_TString& extension)
     if (current.IsEmpty() || current.CompareWith(extension, true) != 0) url.SetExtension(extension);
 }
 
-GPathName TarvexTask::URLToPathName(const QX_TURL& url) { return GPathName(url.GetPath().Get8Bit()); }
+GPathName TarvexTask::URLToPathName(const QX_TURL& url)
+{
+    // The path of a URL of another scheme or host is not the file it names.
+    if (!url.IsEmpty() && !url.IsLocalFile())
+        QX_THROW(QX_EException(QX_TString("Not a file of this machine: " + url.Print())));
+    return GPathName(url.GetPath().Get8Bit());
+}
 
 GPathName TarvexTask::TextToPathName(const QX_TString& text) { return GPathName(text.Get8Bit()); }
 

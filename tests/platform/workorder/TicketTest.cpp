@@ -102,6 +102,11 @@ TEST_F(TicketTest, MalformedTicketsAreRefusedWithAReason)
         {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>.</Input></Inputs></Ticket>", "is not a file"},
         {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>http://h/a.pdf</Input></Inputs></Ticket>",
          "not a local file"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>file://otherhost" + (fDir / "a.pdf").string() +
+             "</Input></Inputs></Ticket>",
+         "not a local file"},
+        {"<Ticket taskType=\"T\"><Output folder=\"http://h/o\"/></Ticket>", "must be a local folder"},
+        {"<Ticket taskType=\"T\"><Output folder=\"file://otherhost/tmp/o\"/></Ticket>", "must be a local folder"},
         {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Int32>12x</Int32></Parameter></Parameters></Ticket>",
          "not a 32-bit integer"},
         {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Int32>2147483648</Int32></Parameter></Parameters></Ticket>",
