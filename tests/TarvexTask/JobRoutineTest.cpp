@@ -12,6 +12,7 @@
 #include "GpetProfileUtilities.h"
 #include "JobParameters.h"
 #include "ProcessRunner.h"
+#include "QXM_TServer.h"
 #include "QX_EException.h"
 #include "TName.h"
 #include "TaskExceptions.h"
@@ -288,6 +289,58 @@ TEST(JobRoutine, MultipleInputsNeverOverwriteEachOthersOutputs)
                   std::string::npos)
             << r.out;
     }
+}
+
+namespace {
+// A one-page PDF whose page draws an 2 x 2 grey image whose samples lie in another file.
+std::string PDFWithExternalImage(const std::string& imageFile)
+{
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im0 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /F (" +
+            imageFile + ") /Length 0 >>\nstream\n\nendstream",
+        "<< /Length 24 >>\nstream\nq 50 0 0 50 0 0 cm /Im0 Do Q\nendstream",
+    };
+    std::string pdf = "%PDF-1.6\n";
+    std::string xref = "xref\n0 6\n0000000000 65535 f \n";
+    for (int i = 0; i < 5; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
+        xref += line;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t start = pdf.size();
+    return pdf + xref + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+}
+}
+
+TEST(JobRoutine, ANormalizedPDFWhoseReferenceIsRefusedFailsItsInput)
+{
+    // The host's file server says every input is a normalized PDF.
+    QXM_TServer server([](const std::string&, const std::string& method, const QX_TAny&) -> QX_TAny {
+        if (method == "TrueType") return QX_TAny(QX_TString("PDFSC"));
+        QX_THROW(QX_EException(QX_TString("no such method")));
+    });
+    TestFolder folder;
+    folder.Write("links/pixels.raw", std::string("\x00\x40\x80\xff", 4));
+    folder.Write("beside.raw", "SECRET");   // another sender's file in the hot folder
+    folder.Write("good.pdf", PDFWithExternalImage("links/pixels.raw"));
+    folder.Write("bad.pdf", PDFWithExternalImage("beside.raw"));
+    const ProcessResult r = RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {"bad.pdf", "good.pdf"},
+                                                                              ProfileParameter(), "<Output folder=\"out\"/>")},
+                                       {{"QX_SERVER", server.GetAddress()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const size_t second = r.out.find("InputFile", r.out.find("InputFile") + 1);
+    const size_t failure = r.out.find("MESSAGE ERROR TarvexTask.Message.Failure");
+    EXPECT_LT(failure, second) << r.out;
+    EXPECT_NE(r.err.find("beside the document"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(folder / "out" / "Error" / "bad.pdf")) << r.out;
+    // The good one is prepared, its image embedded.
+    EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.PreparedPDF good.pdf", second), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out;
 }
 
 TEST(JobParameterReaders, AbsentWrongTypeEmptyAndRunenameValues)

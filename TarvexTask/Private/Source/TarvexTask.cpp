@@ -559,8 +559,15 @@ void TarvexTask::PrepareNormalizedPDF(InputState& state)
         preparation.SetEmbedExternalGraphics(true);
         preparation.SetErrorReporter(&errors);
         preparation.SetStatusReporter(&status);
-        if (!preparation.Execute(CVS_TFileSpec(state.input.GetPath().Get8Bit()), CVS_TFileSpec(prepared.GetPath().Get8Bit())))
+        if (!preparation.Execute(CVS_TFileSpec(state.input.GetPath().Get8Bit()), CVS_TFileSpec(prepared.GetPath().Get8Bit()))) {
+            // A reference the preparation refused (outside the document's own folders, too
+            // large, or a PDF beyond an input's limits) fails the input: preflighting the
+            // document without the content it refers to would pass what was never checked.
+            if (preparation.GetRefusedCount() > 0)
+                QX_THROW(QX_EException(QX_TString("The normalized PDF refers to content that is refused: " +
+                                                  preparation.GetFirstRefusal())));
             return;
+        }
         RegisterTempFile(prepared, false);
         state.document = std::make_unique<GODocument>(URLToPathName(prepared));
         AddMessage(TaskKeys::kSeverityInfo, QX_TString(TaskKeys::kMsgPreparedPDF), QX_TAny(state.input.GetFileName()));
