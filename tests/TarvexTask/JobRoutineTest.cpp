@@ -295,25 +295,17 @@ namespace {
 // A one-page PDF whose page draws an 2 x 2 grey image whose samples lie in another file.
 std::string PDFWithExternalImage(const std::string& imageFile)
 {
-    const std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im0 4 0 R >> >> "
-        "/Contents 5 0 R >>",
-        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /F (" +
-            imageFile + ") /Length 0 >>\nstream\n\nendstream",
-        "<< /Length 24 >>\nstream\nq 50 0 0 50 0 0 cm /Im0 Do Q\nendstream",
-    };
-    std::string pdf = "%PDF-1.6\n";
-    std::string xref = "xref\n0 6\n0000000000 65535 f \n";
-    for (int i = 0; i < 5; ++i) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
-        xref += line;
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t start = pdf.size();
-    return pdf + xref + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+    return PDFOfObjects(
+        {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im0 4 0 R >> >> "
+            "/Contents 5 0 R >>",
+            "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /F (" +
+                imageFile + ") /Length 0 >>\nstream\n\nendstream",
+            "<< /Length 24 >>\nstream\nq 50 0 0 50 0 0 cm /Im0 Do Q\nendstream",
+        },
+        "1.6");
 }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "LimitedChild.h"
+
 struct HostileXml {
     enum Expect {
         kRefused,     // the reader refuses the document
@@ -50,4 +52,18 @@ inline std::vector<HostileXml> HostileXmlDocuments(const std::string& root, cons
                     HostileXml::kHarmless});
     docs.push_back({"bare DOCTYPE", document("", ""), HostileXml::kAccepted});
     return docs;
+}
+
+// What is wrong with how a reader treated a document, or "" when nothing is. The reader
+// ran in a limited child whose exit code says: 0 refused; 1 read, holding nothing from
+// outside the document and no expansion; anything else read, but not so.
+inline std::string HostileXmlVerdict(const HostileXml& doc, const LimitedChildResult& r)
+{
+    const std::string name = doc.name;
+    if (!r.exited) return name + ": ended by signal " + std::to_string(r.signal);
+    if (r.peakMiB >= 256) return name + ": used " + std::to_string(r.peakMiB) + " MiB";
+    if (doc.expect == HostileXml::kRefused && r.exitCode != 0) return name + ": not refused";
+    if (doc.expect == HostileXml::kHarmless && r.exitCode > 1) return name + ": read with outside content";
+    if (doc.expect == HostileXml::kAccepted && r.exitCode != 1) return name + ": not read as plain XML";
+    return "";
 }

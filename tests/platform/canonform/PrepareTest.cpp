@@ -80,6 +80,22 @@ void WriteNormalizedPDF(const fs::path& path, const std::string& imageFile, cons
     AddPageAndWrite(pdf, resources, "q 50 0 0 50 0 0 cm /Im0 Do Q /Fm0 Do", path);
 }
 
+// A preparation that reports its errors to a collector of its own.
+struct Preparation {
+    Preparation(bool images, bool graphics)
+    {
+        prepare.SetEmbedExternalImages(images);
+        prepare.SetEmbedExternalGraphics(graphics);
+        prepare.SetErrorReporter(&errors);
+    }
+    bool Execute(const fs::path& source, const fs::path& target)
+    {
+        return prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()));
+    }
+    PDFNormalize::Prepare prepare;
+    CollectingErrors errors;
+};
+
 class PrepareTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,13 +117,9 @@ TEST_F(PrepareTest, ExternalImagesAndReferencedPagesAreEmbedded)
     const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
     WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
     const std::string before = Shell("md5sum < " + source.string());
-    PDFNormalize::Prepare prepare;
-    prepare.SetEmbedExternalImages(true);
-    prepare.SetEmbedExternalGraphics(true);
-    CollectingErrors errors;
-    prepare.SetErrorReporter(&errors);
-    ASSERT_TRUE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()))) << errors.texts;
-    EXPECT_EQ(prepare.GetEmbeddedCount(), 2);
+    Preparation run(true, true);
+    ASSERT_TRUE(run.Execute(source, target)) << run.errors.texts;
+    EXPECT_EQ(run.prepare.GetEmbeddedCount(), 2);
     EXPECT_EQ(Shell("md5sum < " + source.string()), before);
     EXPECT_NE(Shell("qpdf --check " + target.string() + " 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
     EXPECT_NE(Shell("pdftotext " + target.string() + " -").find("Referenced page"), std::string::npos);
@@ -181,14 +193,10 @@ TEST_F(PrepareTest, OnlyFilesInAFolderBelowTheDocumentAndWithinTheLimitsAreEmbed
     };
     for (const Case& c : cases) {
         WriteNormalizedPDF(source, c.image, c.page);
-        PDFNormalize::Prepare prepare;
-        prepare.SetEmbedExternalImages(true);
-        prepare.SetEmbedExternalGraphics(true);
-        CollectingErrors errors;
-        prepare.SetErrorReporter(&errors);
-        EXPECT_FALSE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()))) << c.image;
-        EXPECT_EQ(prepare.GetRefusedCount(), 1) << c.image << " " << c.page << ": " << errors.texts;
-        EXPECT_NE(prepare.GetFirstRefusal().find(c.reason), std::string::npos) << prepare.GetFirstRefusal();
+        Preparation run(true, true);
+        EXPECT_FALSE(run.Execute(source, target)) << c.image;
+        EXPECT_EQ(run.prepare.GetRefusedCount(), 1) << c.image << " " << c.page << ": " << run.errors.texts;
+        EXPECT_NE(run.prepare.GetFirstRefusal().find(c.reason), std::string::npos) << run.prepare.GetFirstRefusal();
         EXPECT_FALSE(fs::exists(target));
     }
 }
@@ -203,17 +211,14 @@ TEST_F(PrepareTest, AReferencedPDFHasTheLimitsOfAnInput)
         tight.probe = probe;
         tight.maxObjects = 3;
         GADocOpenProbe::SetLimits(tight);
-        PDFNormalize::Prepare prepare;
-        prepare.SetEmbedExternalGraphics(true);
-        CollectingErrors errors;
-        prepare.SetErrorReporter(&errors);
-        EXPECT_FALSE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string())));
-        EXPECT_EQ(prepare.GetRefusedCount(), 1) << errors.texts;
+        Preparation run(false, true);
+        EXPECT_FALSE(run.Execute(source, target));
+        EXPECT_EQ(run.prepare.GetRefusedCount(), 1) << run.errors.texts;
         // A referenced file that is no PDF is refused too.
         WriteNormalizedPDF(source, "links/pixels.raw", "links/pixels.raw");
         GADocOpenProbe::SetLimits(saved);
-        EXPECT_FALSE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string())));
-        EXPECT_EQ(prepare.GetRefusedCount(), 1) << errors.texts;
+        EXPECT_FALSE(run.Execute(source, target));
+        EXPECT_EQ(run.prepare.GetRefusedCount(), 1) << run.errors.texts;
         WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
     }
     GADocOpenProbe::SetLimits(saved);
@@ -237,12 +242,8 @@ TEST_F(PrepareTest, AReferenceThePagesDoNotDrawIsNotFilledIn)
     }
     fs::rename(fDir / "with-hidden.pdf", source);
     std::ofstream(fDir / "job" / "links" / "hidden.raw", std::ios::binary) << "HIDDEN";
-    PDFNormalize::Prepare prepare;
-    prepare.SetEmbedExternalImages(true);
-    prepare.SetEmbedExternalGraphics(true);
-    CollectingErrors errors;
-    prepare.SetErrorReporter(&errors);
-    ASSERT_TRUE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()))) << errors.texts;
-    EXPECT_EQ(prepare.GetEmbeddedCount(), 2);
+    Preparation run(true, true);
+    ASSERT_TRUE(run.Execute(source, target)) << run.errors.texts;
+    EXPECT_EQ(run.prepare.GetEmbeddedCount(), 2);
     EXPECT_EQ(Shell("qpdf --qdf --object-streams=disable " + target.string() + " - | grep -c HIDDEN"), "0\n");
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "HostileXml.h"
-#include "LimitedChild.h"
 #include "Loc.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +47,6 @@ TEST(Loc, EntityExpansionAndExternalEntitiesStayWithinBounds)
     for (const HostileXml& doc : HostileXmlDocuments("Localization", "database=\"h\" language=\"de\"",
                                                      "<String key=\"k\">", "</String>", (dir / "secret.txt").string())) {
         std::ofstream(dir / "hostile.xml", std::ios::trunc) << doc.xml;
-        // 0: refused; 1: read, holding nothing from outside and no expansion; 2: read, but not so.
         const LimitedChildResult r = RunInLimitedChild(
             [&] {
                 Loc& loc = Loc::Instance();
@@ -58,11 +56,7 @@ TEST(Loc, EntityExpansionAndExternalEntitiesStayWithinBounds)
                 return text.find("SECRET") == std::string::npos && text.size() < 1024 ? 1 : 2;
             },
             size_t(1) << 30, 120);
-        ASSERT_TRUE(r.exited) << doc.name << ": ended by signal " << r.signal;
-        if (doc.expect == HostileXml::kRefused) EXPECT_EQ(r.exitCode, 0) << doc.name;
-        if (doc.expect == HostileXml::kHarmless) EXPECT_LE(r.exitCode, 1) << doc.name;
-        if (doc.expect == HostileXml::kAccepted) EXPECT_EQ(r.exitCode, 1) << doc.name;
-        EXPECT_LT(r.peakMiB, 256) << doc.name;
+        EXPECT_EQ(HostileXmlVerdict(doc, r), "");
     }
     fs::remove_all(dir);
 }

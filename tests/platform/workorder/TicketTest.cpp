@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "HostileXml.h"
-#include "LimitedChild.h"
 #include "QX_TScalars.h"
 #include "WO_JobOrder.h"
 
@@ -154,7 +153,6 @@ TEST_F(TicketTest, EntityExpansionAndExternalEntitiesStayWithinBounds)
          HostileXmlDocuments("Ticket", "taskType=\"TARVEXTASK\"",
                              "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",
                              "</String></Parameter></Parameters>", (fDir / "secret.txt").string())) {
-        // 0: refused; 1: read, holding nothing from outside and no expansion; 2: read, but not so.
         const LimitedChildResult r = RunInLimitedChild(
             [&] {
                 try {
@@ -166,11 +164,7 @@ TEST_F(TicketTest, EntityExpansionAndExternalEntitiesStayWithinBounds)
                 }
             },
             size_t(1) << 30, 120);
-        ASSERT_TRUE(r.exited) << doc.name << ": ended by signal " << r.signal;
-        if (doc.expect == HostileXml::kRefused) EXPECT_EQ(r.exitCode, 0) << doc.name;
-        if (doc.expect == HostileXml::kHarmless) EXPECT_LE(r.exitCode, 1) << doc.name;
-        if (doc.expect == HostileXml::kAccepted) EXPECT_EQ(r.exitCode, 1) << doc.name;
-        EXPECT_LT(r.peakMiB, 256) << doc.name;
+        EXPECT_EQ(HostileXmlVerdict(doc, r), "");
     }
     // The refusal names the reason and the line.
     try {
