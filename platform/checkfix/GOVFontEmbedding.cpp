@@ -25,7 +25,7 @@
 
 namespace {
 
-const GOFontResource* FontOfText(GOContentObject& object)
+GOFontResource* FontOfText(GOContentObject& object)
 {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     return text ? text->GetFont().get() : nullptr;
@@ -190,7 +190,7 @@ void GOVUnEmbedFont::LogConfiguration()
 
 void GOVUnEmbedFont::Visit(GOContentObject& object)
 {
-    const GOFontResource* font = FontOfText(object);
+    GOFontResource* font = FontOfText(object);
     if (!font || !font->IsEmbedded()) return;
     QPDFObjectHandle dict = font->GetHandle();
     if (!fDone.insert(dict.getObjGen()).second) return;
@@ -216,6 +216,9 @@ void GOVUnEmbedFont::Visit(GOContentObject& object)
     dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
     font->GetGAObject().GetDoc().SetDirty();
+    // The visitors after this one (the checks of the same run among them) see the font as
+    // it is now, not as it was read before the change.
+    font->Reload();
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     LogCurrentObject(values);
 }
@@ -305,7 +308,7 @@ void GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font, const std::str
 
 void GOVChangeEmbedFont::Visit(GOContentObject& object)
 {
-    const GOFontResource* font = FontOfText(object);
+    GOFontResource* font = FontOfText(object);
     if (!font) return;
     bool wanted = !font->IsEmbedded();
     if (fMode == kSubsetToComplete) wanted = font->IsEmbedded() && font->IsSubset();
@@ -344,6 +347,9 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object)
         Fail(*font, e.GetDescription());
         return;
     }
+    // The visitors after this one (the checks of the same run among them) see the font as
+    // it is now, not as it was read before the change.
+    font->Reload();
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(GString(name)));
