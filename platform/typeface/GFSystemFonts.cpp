@@ -110,6 +110,38 @@ bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
     return ok;
 }
 
+std::vector<GFSystemFonts::Match> GFSystemFonts::FindFaces(const std::string& postScriptName) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::vector<Match> faces;
+    FcConfig* config = Config();
+    if (!config || postScriptName.empty()) return faces;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postScriptName.c_str()));
+    FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, nullptr);
+    FcFontSet* fs = FcFontList(config, pat, os);
+    for (int i = 0; fs && i < fs->nfont; ++i) {
+        FcPattern* f = fs->fonts[i];
+        Match face;
+        face.path = GetString(f, FC_FILE);
+        int idx = 0;
+        FcPatternGetInteger(f, FC_INDEX, 0, &idx);
+        face.faceIndex = idx;
+        face.postScriptName = GetString(f, FC_POSTSCRIPT_NAME);
+        face.family = GetString(f, FC_FAMILY);
+        face.style = GetString(f, FC_STYLE);
+        face.exact = true;
+        if (!face.path.empty()) faces.push_back(face);
+    }
+    if (fs) FcFontSetDestroy(fs);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    // The list's order follows fontconfig's cache; sort so that the choice is the same on every machine.
+    std::sort(faces.begin(), faces.end(), [](const Match& a, const Match& b) {
+        return a.path != b.path ? a.path < b.path : a.faceIndex < b.faceIndex;
+    });
+    return faces;
+}
+
 std::vector<std::string> GFSystemFonts::ListPostScriptNames() {
     std::lock_guard<std::mutex> lock(gMutex);
     std::vector<std::string> names;

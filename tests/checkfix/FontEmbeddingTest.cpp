@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "GException.h"
+#include "GFSystemFonts.h"
 #include "GODocument.h"
 #include "GOFontResource.h"
 #include "GOVActor.h"
@@ -243,6 +244,75 @@ TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason)
         EXPECT_NE(e.GetDescription().GetUTF8().find("cannot be read"), std::string::npos) << e.GetDescription().GetUTF8();
     }
     EXPECT_FALSE(fonts.Get(GAKey("F1")).GetHandle().hasKey("/FontDescriptor"));   // untouched
+}
+
+// The embedding fix over one non-embedded simple font: the program form it chooses must be
+// one the document's version allows and whose type fits the font dictionary, so that
+// readers take the program for what it is and the version stays what the input (or a
+// version fix before this one) says.
+TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
+{
+    if (!HasTestTool("pdffonts") || !HasTestTool("pdftotext") || !HasTestTool("qpdf"))
+        GTEST_SKIP() << "poppler-utils or qpdf missing";
+    struct Case {
+        const char* name;
+        std::string fontDict;
+        std::string version;
+        const char* pdffontsType;   // the type pdffonts reads from the embedded program
+        const char* writtenVersion;
+        bool substitute;            // the program has another name than the font
+    } cases[] = {
+        {"Type 1 standard font in a PDF 1.3 file", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding", "1.3",
+         "Type 1", "1.3", true},
+        {"TrueType dictionary of a standard font", "/Subtype /TrueType /BaseFont /Courier /Encoding /WinAnsiEncoding", "1.4",
+         "Type 1", "1.4", true},
+        {"TrueType dictionary of an installed TrueType font",
+         "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126", "1.4",
+         "TrueType", "1.4", false},
+        {"Type 1 font of its own name in a PDF 1.7 file", "/Subtype /Type1 /BaseFont /NimbusRoman-Bold", "1.7", "Type 1",
+         "1.7", false},
+    };
+    for (const Case& c : cases) {
+        GFSystemFonts::Match match;
+        const std::string base = c.fontDict.substr(c.fontDict.find("/BaseFont /") + 11);
+        const std::string fontName = base.substr(0, base.find(' '));
+        if (fontName == "DejaVuSans" && !GFSystemFonts::Find("DejaVuSans", match, true)) {
+            ADD_FAILURE() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+            continue;
+        }
+        PdfBuilder pdf;
+        pdf.SetVersion(c.version);
+        std::string widths;
+        if (fontName == "DejaVuSans")   // a font without standard metrics brings its own widths
+            for (int code = 32; code <= 126; ++code) widths += " 600";
+        const int font = pdf.AddObject("<< /Type /Font " + c.fontDict + (widths.empty() ? "" : " /Widths [" + widths + "]") + " >>");
+        pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 20 Tf 20 100 Td (Embedded text) Tj ET");
+        const std::string in = ::testing::TempDir() + "form-in.pdf", out = ::testing::TempDir() + "form-out.pdf";
+        ASSERT_TRUE(pdf.WriteTo(in));
+        GOVTable fix;
+        fix.Append(new GOVSelectFontEmbedded(false));
+        auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false);
+        change->SetLogging(true);
+        fix.Append(change);
+        const auto found = Run(in, fix, out);
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        const GrValue* substitute = found[0]->GetValue("SubstituteFont");
+        EXPECT_EQ(substitute != nullptr, c.substitute) << c.name;
+        if (substitute) EXPECT_NE(substitute->GetString().GetUTF8(), fontName) << c.name;
+
+        const auto rows = PdfFonts(out);
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        EXPECT_TRUE(rows[0].embedded) << c.name;
+        EXPECT_EQ(rows[0].type, c.pdffontsType) << c.name;
+        EXPECT_EQ(PdfBuilder::ReadFile(out).substr(0, 8), std::string("%PDF-") + c.writtenVersion) << c.name;
+        EXPECT_TRUE(QpdfCheckPasses(out)) << c.name;
+        // Poppler takes the program as the dictionary says ("Mismatch between font type and
+        // embedded font file" otherwise) and still reads the text.
+        const std::string text = RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>&1").output;
+        EXPECT_EQ(text.find("Mismatch"), std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find("Embedded text"), std::string::npos) << c.name << ": " << text;
+    }
 }
 
 }  // namespace
