@@ -6,13 +6,16 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 
+#include "GFSystemFonts.h"
 #include "GOVisitorSettings.h"
 #include "GmProfileFile.h"
 #include "GpetColourItems.h"
 #include "GpetDocumentItems.h"
 #include "GpetFontEmbeddingItems.h"
 #include "GpetItemIdentities.h"
+#include "GpetPDFVersionCheck.h"
 #include "GpetPageItems.h"
 #include "GpetProfileItem.h"
 #include "GpetProfileItemManager.h"
@@ -33,9 +36,15 @@ void RegisterItems()
     GpetRegisterPageItems();
 }
 
+// An item of the type with its defaults, reporting as an error, and the given parameters.
+struct ItemSetting {
+    long type;
+    std::vector<std::pair<long, GValue>> parameters;
+};
+
 // Writes a current-format profile file: the default items with fixing switched on or off,
-// and the given item.
-void WriteProfile(const fs::path& path, GpetProfileItem& item, bool fixing)
+// and the given items.
+void WriteProfile(const fs::path& path, const std::vector<ItemSetting>& items, bool fixing)
 {
     GmProfileFile file(GPathName(path), true);
     GmProfile* profile = file.GetProfile();
@@ -46,12 +55,19 @@ void WriteProfile(const fs::path& path, GpetProfileItem& item, bool fixing)
     ASSERT_TRUE(general.GetSize() == 1 && general.GetDict(0, dict));
     dict.PutBoolean(GAKey(long(kGpetParamFixingEnabled)), fixing);
     dict.PutBoolean(GAKey(long(kGpetParamLogFixes)), true);
-    GOVisitorSettings settings{GOPDFDict(profile->GetDoc())};
-    item.Save(settings);
-    const long category = GpetGetItemCategory(item.GetID());
-    profile->SetCategoryState(category, true);
-    GAArray items = profile->GetProblemsInCategory(category, true);
-    profile->PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
+    for (const ItemSetting& setting : items) {
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(setting.type));
+        ASSERT_TRUE(item) << setting.type;
+        item->SetDefaults();
+        item->SetParameter(kGpetKeySeverity, GValue(1L));
+        for (const auto& p : setting.parameters) item->SetParameter(p.first, p.second);
+        GOVisitorSettings settings{GOPDFDict(profile->GetDoc())};
+        item->Save(settings);
+        const long category = GpetGetItemCategory(item->GetID());
+        profile->SetCategoryState(category, true);
+        GAArray stored = profile->GetProblemsInCategory(category, true);
+        profile->PutProblemsInCategory(category, static_cast<long>(stored.GetSize()), settings.GetDict());
+    }
     ASSERT_TRUE(file.Save());
 }
 
@@ -97,10 +113,11 @@ JobOutcome RunJob(const fs::path& folder, const std::vector<std::string>& inputs
     return outcome;
 }
 
-// A page that shows text in the given font dictionary.
-std::string TextPdf(const std::string& fontDict, const std::string& version = "1.4")
+// A page that shows text in the given font dictionary (added to builder when given).
+std::string TextPdf(const std::string& fontDict, const std::string& version = "1.4", PdfBuilder* builder = nullptr)
 {
-    PdfBuilder pdf;
+    PdfBuilder own;
+    PdfBuilder& pdf = builder ? *builder : own;
     pdf.SetVersion(version);
     const int font = pdf.AddObject(fontDict);
     pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
@@ -108,28 +125,124 @@ std::string TextPdf(const std::string& fontDict, const std::string& version = "1
     return pdf.Build();
 }
 
+// A page that shows text in a font whose program is embedded: fontDict holds the font's
+// own entries, fileKey the descriptor's key for the program's stream with its entries.
+std::string EmbeddedTextPdf(const std::string& fontDict, const std::string& fontName, const std::string& fileKey,
+                            const std::string& streamEntries, const std::string& program, const std::string& version = "1.4")
+{
+    PdfBuilder pdf;
+    pdf.SetVersion(version);
+    const int file = pdf.AddStream(streamEntries, program);
+    const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + fontName +
+                                         " /Flags 32 /FontBBox [-200 -250 1200 950] /ItalicAngle 0 /Ascent 900 /Descent -250"
+                                         " /CapHeight 700 /StemV 80 " + fileKey + " " + std::to_string(file) + " 0 R >>");
+    std::string widths;
+    for (int code = 32; code <= 126; ++code) widths += " 600";
+    return TextPdf("<< /Type /Font " + fontDict + " /BaseFont /" + fontName +
+                       " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126 /Widths [" + widths + "] /FontDescriptor " +
+                       std::to_string(descriptor) + " 0 R >>",
+                   version, &pdf);
+}
+
+// The bytes of an installed font file of that PostScript name ("" when none is installed).
+std::string InstalledProgram(const std::string& postScriptName, const std::string& extension)
+{
+    for (const GFSystemFonts::Match& face : GFSystemFonts::FindFaces(postScriptName))
+        if (fs::path(face.path).extension() == extension) return TestFolder::Read(face.path);
+    return std::string();
+}
+
 }  // namespace
 
-TEST(FixedInputRouting, EmbeddedFontsRouteByTheRecheck)
+// pdffonts' emb column for each font of the file.
+std::vector<bool> FontsEmbedded(const fs::path& path)
+{
+    const ProcessResult r = RunProgram("/usr/bin/pdffonts", {path.string()});
+    std::vector<bool> out;
+    const std::regex row(R"((yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, row)) out.push_back(m[1] == "yes");
+    }
+    return out;
+}
+
+// Each fix that claims success (fixes logged, no failure) leaves its input routed by what the
+// processed document still shows: a second job that only checks the saved document with the
+// same profile routes it to the same output.
+TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved)
 {
     RegisterItems();
-    TestFolder folder;
-    folder.Write("helvetica.pdf", TextPdf("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-    std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(GpetFontNotEmbedded::kTypeID));
-    ASSERT_TRUE(item);
-    item->SetDefaults();
-    item->SetParameter(kGpetKeySeverity, GValue(1L));   // an error
-    item->SetParameter(GpetFontNotEmbedded::kFixOn, GValue(true));
-    WriteProfile(folder / "fix.kfp", *item, true);
-    WriteProfile(folder / "check.kfp", *item, false);
-    const JobOutcome fixed = RunJob(folder.Path(), {"helvetica.pdf"}, folder / "fix.kfp", "fixed");
-    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    EXPECT_GT(fixed.fixes, 0) << fixed.process.out;
-    EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
-    ASSERT_EQ(fixed.routes.size(), 1u) << fixed.process.out;
-    const std::string saved = (folder / "fixed" / fixed.routes.begin()->second / fixed.routes.begin()->first).string();
-    fs::copy_file(saved, folder / "again.pdf");
-    const JobOutcome recheck = RunJob(folder.Path(), {"again.pdf"}, folder / "check.kfp", "recheck");
-    ASSERT_EQ(recheck.routes.size(), 1u) << recheck.process.out;
-    EXPECT_EQ(fixed.routes.begin()->second, recheck.routes.begin()->second) << fixed.process.out << recheck.process.out;
+    const GValue on(true);
+    const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    const std::string trueTypeCourier = "<< /Type /Font /Subtype /TrueType /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+    const std::string dejaVu = InstalledProgram("DejaVuSans", ".ttf");
+    const std::string nimbusOpenType = InstalledProgram("NimbusSans-Regular", ".otf");
+    ASSERT_FALSE(dejaVu.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    ASSERT_FALSE(nimbusOpenType.empty()) << "Nimbus Sans is not installed (fonts-urw-base35)";
+    const std::string trueTypeLength = "/Length1 " + std::to_string(dejaVu.size());
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<ItemSetting> items;
+        const char* header;   // the saved file's version, when the case fixes it
+    } cases[] = {
+        {"font embedding", TextPdf(helvetica), {{GpetFontNotEmbedded::kTypeID, {{GpetFontNotEmbedded::kFixOn, on}}}}, nullptr},
+        {"font embedding into a TrueType dictionary", TextPdf(trueTypeCourier),
+         {{GpetFontNotEmbedded::kTypeID, {{GpetFontNotEmbedded::kFixOn, on}}}}, nullptr},
+        {"font embedding with the version fixed to 1.3 in a PDF 1.3 file", TextPdf(helvetica, "1.3"),
+         {{GpetFontNotEmbedded::kTypeID, {{GpetFontNotEmbedded::kFixOn, on}}},
+          {GpetPDFVersionCheck::kTypeID,
+           {{GpetPDFVersionCheck::kOperator1, GValue(4L)},   // report versions above 1.3
+            {GpetPDFVersionCheck::kVersion1, GValue(1L)},
+            {GpetPDFVersionCheck::kFixOn, on},
+            {GpetPDFVersionCheck::kFixVersion, GValue(1L)}}}},
+         "%PDF-1.3"},
+        {"version fix to 1.3 of a PDF 1.6 file", TextPdf(helvetica, "1.6"),
+         {{GpetPDFVersionCheck::kTypeID,
+           {{GpetPDFVersionCheck::kOperator1, GValue(4L)},
+            {GpetPDFVersionCheck::kVersion1, GValue(1L)},
+            {GpetPDFVersionCheck::kFixOn, on},
+            {GpetPDFVersionCheck::kFixVersion, GValue(1L)}}}},
+         "%PDF-1.3"},
+        {"complete program for a subset", EmbeddedTextPdf("/Subtype /TrueType", "ABCDEF+DejaVuSans", "/FontFile2", trueTypeLength, dejaVu),
+         {{GpetFontsEmbeddedCompletely::kTypeID, {{GpetFontsEmbeddedCompletely::kFixOn, on}}}}, nullptr},
+        {"program of a font a viewer can emulate taken out",
+         EmbeddedTextPdf("/Subtype /TrueType", "DejaVuSans", "/FontFile2", trueTypeLength, dejaVu),
+         {{GpetFontsEmbeddedAcrobatFont::kTypeID, {{GpetFontsEmbeddedAcrobatFont::kFixOn, on}}}}, nullptr},
+        {"OpenType program taken out",
+         EmbeddedTextPdf("/Subtype /Type1", "NimbusSans-Regular", "/FontFile3", "/Subtype /OpenType", nimbusOpenType, "1.6"),
+         {{GpetFontEmbeddedOpenType::kTypeID, {{GpetFontEmbeddedOpenType::kFixOn, on}}}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        TestFolder folder;
+        folder.Write("in.pdf", c.input);
+        WriteProfile(folder / "fix.kfp", c.items, true);
+        WriteProfile(folder / "check.kfp", c.items, false);
+        const JobOutcome before = RunJob(folder.Path(), {"in.pdf"}, folder / "check.kfp", "before");
+        EXPECT_GT(before.errors, 0) << c.name << before.process.out;   // the fix has something to do
+        const JobOutcome fixed = RunJob(folder.Path(), {"in.pdf"}, folder / "fix.kfp", "fixed");
+        ASSERT_EQ(fixed.process.exitCode, 0) << c.name << fixed.process.err;
+        EXPECT_GT(fixed.fixes, 0) << c.name << fixed.process.out;
+        EXPECT_EQ(fixed.failures, 0) << c.name << fixed.process.out;
+        ASSERT_EQ(fixed.routes.size(), 1u) << c.name << fixed.process.out;
+        const fs::path saved = folder / "fixed" / fixed.routes.begin()->second / fixed.routes.begin()->first;
+        EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", saved.string()}).exitCode, 0) << c.name;
+        const bool embeds = c.items[0].type == GpetFontNotEmbedded::kTypeID || c.items[0].type == GpetFontsEmbeddedCompletely::kTypeID;
+        const bool unembeds = c.items[0].type == GpetFontsEmbeddedAcrobatFont::kTypeID || c.items[0].type == GpetFontEmbeddedOpenType::kTypeID;
+        for (bool embedded : FontsEmbedded(saved)) {
+            if (embeds) EXPECT_TRUE(embedded) << c.name;
+            if (unembeds) EXPECT_FALSE(embedded) << c.name;
+        }
+        if (c.header) EXPECT_EQ(TestFolder::Read(saved).substr(0, 8), c.header) << c.name;
+        fs::copy_file(saved, folder / "again.pdf");
+        const JobOutcome recheck = RunJob(folder.Path(), {"again.pdf"}, folder / "check.kfp", "recheck");
+        ASSERT_EQ(recheck.routes.size(), 1u) << c.name << recheck.process.out;
+        EXPECT_EQ(recheck.errors, 0) << c.name << recheck.process.out;
+        EXPECT_EQ(fixed.routes.begin()->second, recheck.routes.begin()->second)
+            << c.name << fixed.process.out << recheck.process.out;
+        EXPECT_EQ(fixed.errors, recheck.errors) << c.name;
+    }
 }
