@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "GException.h"
+#include "GFFontProgram.h"
 #include "GFSystemFonts.h"
 #include "GODocument.h"
 #include "GOFontResource.h"
@@ -24,6 +26,7 @@
 #include "ProcessSupport.h"
 #include "FixRunSupport.h"
 #include "SamplePdf.h"
+#include "TrueTypeBuilder.h"
 
 namespace {
 
@@ -313,6 +316,63 @@ TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
         EXPECT_EQ(text.find("Mismatch"), std::string::npos) << c.name << ": " << text;
         EXPECT_NE(text.find("Embedded text"), std::string::npos) << c.name << ": " << text;
     }
+}
+
+// Taking out the programs of fonts a viewer can emulate: only fonts whose glyphs a viewer's
+// substitute has lose their program. A barcode font marked Nonsymbolic with WinAnsiEncoding
+// (the substitute would show letters where the font draws bars) and a font whose encoding
+// names glyphs outside the Latin set keep theirs.
+TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms)
+{
+    if (!HasTestTool("pdffonts") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    GFSystemFonts::Match dejaVu;
+    ASSERT_TRUE(GFSystemFonts::Find("DejaVuSans", dejaVu, true)) << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    const std::string letters = PdfBuilder::ReadFile(dejaVu.path);
+    TrueTypeBuilder barcode("Bars39");
+    barcode.SetBarsForAll();
+    const std::string bars = barcode.Build();
+    // The program is a TrueType program FreeType reads, with a glyph for each printable character.
+    ASSERT_EQ(GFFontProgram::Open(GBuffer(bars))->GetNumGlyphs(), 96);
+
+    PdfBuilder pdf;
+    std::string widths;
+    for (int code = 32; code <= 126; ++code) widths += " 600";
+    auto addFont = [&](const std::string& name, const std::string& program, const std::string& encoding) {
+        const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+        const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + name +
+                                             " /Flags 32 /FontBBox [0 -250 1000 900] /ItalicAngle 0 /Ascent 900"
+                                             " /Descent -250 /CapHeight 700 /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
+        return pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /Encoding " + encoding +
+                             " /FirstChar 32 /LastChar 126 /Widths [" + widths + "] /FontDescriptor " +
+                             std::to_string(descriptor) + " 0 R >>");
+    };
+    const int f1 = addFont("Bars39", bars, "/WinAnsiEncoding");
+    const int f2 = addFont("DejaVuSans", letters, "/WinAnsiEncoding");
+    const int f3 = addFont("ABCDEF+DejaVuSans", letters, "<< /BaseEncoding /WinAnsiEncoding /Differences [65 /uni0627] >>");
+    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(f1) + " 0 R /F2 " + std::to_string(f2) +
+                    " 0 R /F3 " + std::to_string(f3) + " 0 R >> >>",
+                "BT /F1 30 Tf 20 150 Td (CODE39) Tj /F2 20 Tf 0 -50 Td (Plain text) Tj /F3 20 Tf 0 -50 Td (A letter) Tj ET");
+    const std::string in = ::testing::TempDir() + "emulation-in.pdf", out = ::testing::TempDir() + "emulation-out.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+    ASSERT_EQ(PdfFonts(in).size(), 3u);
+
+    GOVTable check;   // what item 98 reports
+    check.Append(new GOVSelectFontCanBeEmulated);
+    check.Append(new GOVCheckFontEmbedded(false, false));
+    std::set<std::string> reported;
+    for (const auto* v : Run(in, check)) reported.insert(v->GetValue("FontName")->GetString().GetUTF8());
+    EXPECT_EQ(reported, std::set<std::string>{"DejaVuSans"});
+
+    GOVTable unembed;   // and what its fix takes out
+    unembed.Append(new GOVSelectFontCanBeEmulated);
+    auto* change = new GOVUnEmbedFont(true);
+    change->SetLogging(true);
+    unembed.Append(change);
+    Run(in, unembed, out);
+    std::map<std::string, bool> embedded;
+    for (const FontRow& row : PdfFonts(out)) embedded[row.name] = row.embedded;
+    EXPECT_EQ(embedded, (std::map<std::string, bool>{{"Bars39", true}, {"DejaVuSans", false}, {"ABCDEF+DejaVuSans", true}}));
+    EXPECT_TRUE(QpdfCheckPasses(out));
 }
 
 }  // namespace
