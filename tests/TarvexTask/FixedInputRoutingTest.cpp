@@ -3,6 +3,8 @@
 // document with the same profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
 #include <map>
 #include <memory>
 #include <regex>
@@ -21,7 +23,9 @@
 #include "GpetProfileItemManager.h"
 #include "GpetProfileUtilities.h"
 #include "GpetVisitorList.h"
+#include "ColourKindsPdf.h"
 #include "PdfBuilder.h"
+#include "SRGBProfileBytes.h"
 #include "ProcessRunner.h"
 #include "TaskTestSupport.h"
 
@@ -245,4 +249,156 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved)
             << c.name << fixed.process.out << recheck.process.out;
         EXPECT_EQ(fixed.errors, recheck.errors) << c.name;
     }
+}
+
+namespace {
+
+// What one input of a job came to: its output and its counts.
+struct InputOutcome {
+    std::string route;
+    int errors = 0, failures = 0, fixes = 0;
+};
+
+// The outcome of each input of a job with several inputs, by its output file's name (the
+// output name "p", "-" and the input's name).
+std::map<std::string, InputOutcome> PerInput(const ProcessResult& job)
+{
+    std::map<std::string, InputOutcome> inputs;
+    std::istringstream lines(job.out);
+    std::string line;
+    InputOutcome* current = nullptr;
+    const std::regex input("MESSAGE INFO TarvexTask\\.Message\\.InputFile (\\S+)");
+    const std::regex count("MESSAGE INFO TarvexTask\\.Message\\.(NrErrors|NrCritialFailures|NrNonCriticalFailures|NrFixes) (\\d+)");
+    const std::regex output("OUTPUT \\d+ (\\S+) \\S+ -> (\\S+)");
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, input)) {
+            current = &inputs["p-" + fs::path(m[1].str()).filename().string()];
+        } else if (current && std::regex_search(line, m, count)) {
+            const int n = std::stoi(m[2]);
+            if (m[1] == "NrErrors") current->errors += n;
+            else if (m[1] == "NrFixes") current->fixes += n;
+            else current->failures += n;
+        } else if (std::regex_search(line, m, output)) {
+            inputs[fs::path(m[2].str()).filename().string()].route = m[1];
+        }
+    }
+    return inputs;
+}
+
+// The boolean parameter that switches the item's fix on: the first one that is off by
+// default and makes the item create fix visitors.
+bool FindFixSwitch(long type, long& key)
+{
+    std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
+    if (!item || !item->GetHasFix()) return false;
+    item->SetDefaults();
+    std::vector<long> candidates;
+    for (const auto& entry : item->GetParameters())
+        if (entry.second.GetType() == GValue::kBool && !entry.second.GetBool()) candidates.push_back(entry.first);
+    std::sort(candidates.begin(), candidates.end());
+    for (long candidate : candidates) {
+        std::unique_ptr<GpetProfileItem> probe(GetProfileItemManager()->CreateItem(type));
+        probe->SetDefaults();
+        probe->SetParameter(candidate, GValue(true));
+        GpetVisitorList list;
+        probe->CreateFixVisitors(nullptr, true, list);
+        const bool fixes = VisitorListGetCount(list) > 0;
+        if (fixes) {
+            key = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every item fix with its defaults, over inputs of several kinds (fonts that are not
+// embedded, colours of every kind with images and an annotation, a large image): wherever a
+// fix claims success (fixes logged, no failure), the input goes where a second job that only
+// checks the saved document sends it.
+TEST(FixedInputRouting, EveryItemFixThatSucceedsRoutesLikeTheRecheck)
+{
+    RegisterItems();
+    TestFolder folder;
+    folder.Write("text.pdf", TextPdf("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>", "1.3"));
+    ASSERT_TRUE(WriteColourKindsPdf((folder / "colours.pdf").string(), SRGBProfileBytes()));
+    {
+        PdfBuilder pdf;
+        std::string pixels;
+        for (int i = 0; i < 200 * 200; ++i) pixels += std::string{char(i % 251), char(i % 241), char(i % 239)};
+        const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 200 /Height 200 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
+        pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
+                    "q 72 0 0 72 20 20 cm /Im1 Do Q");
+        folder.Write("image.pdf", pdf.Build());
+    }
+    const std::vector<std::string> inputs = {"text.pdf", "colours.pdf", "image.pdf"};
+    struct ItemCase {
+        std::string name;
+        long type = 0, key = 0;
+        std::vector<std::string> problems;
+        int judged = 0;
+    };
+    std::vector<ItemCase> items;
+    for (const GpetItemIdentity& identity : GpetGetItemIdentities()) {
+        ItemCase c;
+        c.name = identity.className;
+        c.type = identity.typeId;
+        if (!FindFixSwitch(identity.typeId, c.key)) continue;
+        WriteProfile(folder / (c.name + "-fix.kfp"), {{c.type, {{c.key, GValue(true)}}}}, true);
+        WriteProfile(folder / (c.name + "-check.kfp"), {{c.type, {}}}, false);
+        items.push_back(c);
+    }
+    ASSERT_GT(items.size(), 20u);
+    // One fixing job and one re-checking job per item; a few items at a time.
+    auto judge = [&](ItemCase& c) {
+        const fs::path item = folder / c.name;
+        fs::create_directories(item / "again");
+        std::vector<std::string> paths;
+        for (const std::string& input : inputs) paths.push_back((folder / input).string());
+        const JobOutcome fixed = RunJob(item, paths, folder / (c.name + "-fix.kfp"), "fixed");
+        if (fixed.process.exitCode != 0) {
+            c.problems.push_back("the fixing job ended with " + std::to_string(fixed.process.exitCode));
+            return;
+        }
+        const auto fixedInputs = PerInput(fixed.process);
+        std::vector<std::string> saved;
+        for (const auto& entry : fixedInputs) {
+            const fs::path file = item / "fixed" / entry.second.route / entry.first;
+            const fs::path copy = item / "again" / entry.first.substr(2);   // "p-" taken off: the same output names
+            std::error_code error;
+            fs::copy_file(file, copy, error);
+            if (error) c.problems.push_back("no saved file " + file.string());
+            else saved.push_back(copy.string());
+        }
+        bool claimed = false;
+        for (const auto& entry : fixedInputs) claimed = claimed || (entry.second.fixes > 0 && entry.second.failures == 0);
+        if (!claimed) return;   // nothing to judge: the fix found nothing to do here
+        const auto recheck = PerInput(RunJob(item, saved, folder / (c.name + "-check.kfp"), "recheck").process);
+        for (const auto& entry : fixedInputs) {
+            const InputOutcome& f = entry.second;
+            if (f.fixes == 0 || f.failures > 0 || f.route == "TarvexFailed") continue;
+            ++c.judged;
+            const auto again = recheck.find(entry.first);
+            if (again == recheck.end()) c.problems.push_back(entry.first + " was not re-checked");
+            else if (again->second.route != f.route)
+                c.problems.push_back(entry.first + " went to " + f.route + " with " + std::to_string(f.errors) +
+                                     " errors after the fix; the re-check sends it to " + again->second.route + " with " +
+                                     std::to_string(again->second.errors));
+        }
+    };
+    const size_t parallel = 4;
+    for (size_t first = 0; first < items.size(); first += parallel) {
+        std::vector<std::future<void>> running;
+        for (size_t i = first; i < std::min(items.size(), first + parallel); ++i)
+            running.push_back(std::async(std::launch::async, judge, std::ref(items[i])));
+        for (auto& r : running) r.get();
+    }
+    int judged = 0;
+    for (const ItemCase& c : items) {
+        judged += c.judged;
+        for (const std::string& problem : c.problems) ADD_FAILURE() << c.name << ": " << problem;
+    }
+    EXPECT_GT(judged, 10);
 }
