@@ -56,6 +56,17 @@ protected:
     }
     void TearDown() override { StopPreflightEngine(); }
 
+    // A configuration with a current-format profile of the default items.
+    GPrConfig* CreateConfigWithDefaultProfile()
+    {
+        GPrConfig* config = manager->CreateConfig();
+        GmAcquiredProfile profile;
+        profile.GetProfile()->SetVersion(4, 0);
+        AddDefaultProfileItems(profile.GetProfile());
+        config->GetPreflight().SetProfile(*profile.GetProfile());
+        return config;
+    }
+
     int32_t ProcessExpectingError(GPrProcessInfo& info)
     {
         try {
@@ -285,11 +296,7 @@ TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFai
 TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument)
 {
     const std::string path = FivePagePDF(scratch.Path());
-    GPrConfig* config = manager->CreateConfig();
-    GmAcquiredProfile profile;
-    profile.GetProfile()->SetVersion(4, 0);
-    AddDefaultProfileItems(profile.GetProfile());
-    config->GetPreflight().SetProfile(*profile.GetProfile());
+    GPrConfig* config = CreateConfigWithDefaultProfile();
     manager->SetCurrentConfig(config);
     struct Case {
         int32_t mode;
@@ -327,11 +334,7 @@ TEST_F(EngineRun, ACertifyingRunReportsTheStepsOfItsCertificateUpdate)
         std::vector<double>& fractions;
     };
     const std::string path = FivePagePDF(scratch.Path());
-    GPrConfig* config = manager->CreateConfig();
-    GmAcquiredProfile profile;
-    profile.GetProfile()->SetVersion(4, 0);
-    AddDefaultProfileItems(profile.GetProfile());
-    config->GetPreflight().SetProfile(*profile.GetProfile());
+    GPrConfig* config = CreateConfigWithDefaultProfile();
     config->GetPreflight().GetCertifiedWFParams().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
     manager->SetCurrentConfig(config);
     std::vector<double> fractions;

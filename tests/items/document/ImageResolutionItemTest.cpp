@@ -192,6 +192,25 @@ TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems)
     EXPECT_EQ(third.ImportFromLegacyProfile(legacy), 0);   // the loop ends
 }
 
+// Runs the visitors of the list over the file (saving it when an output is given) and
+// answers the string ids of what they logged.
+std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path, const std::string& saveTo = std::string())
+{
+    GOVTable table;
+    table.Append(VisitorListRelease(list));
+    GODocument doc{GPathName(path)};
+    GrReportDatabase db;
+    {
+        GOVDocModelAccess access(doc);
+        GOVRun r(table, access, GOVScope(), &db);
+        r.Execute();
+    }
+    if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < db.GetNumLogs(); ++i) ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
+    return ids;
+}
+
 TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheCheck)
 {
     if (!HasTestTool("pdfimages") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
@@ -211,24 +230,11 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
 
     using K = GpetImagesResolution;
     GpetImagesResolution item = Item({{K::kLimit, GValue(450L)}, {K::kFixOn, GValue(true)}, {K::kTarget, GValue(300L)}});
-    auto run = [](GpetVisitorList& list, const std::string& path, const std::string& saveTo) {
-        GOVTable table;
-        table.Append(VisitorListRelease(list));
-        GODocument doc{GPathName(path)};
-        GrReportDatabase db;
-        {
-            GOVDocModelAccess access(doc);
-            GOVRun r(table, access, GOVScope(), &db);
-            r.Execute();
-        }
-        if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
-        return db.GetNumLogs();
-    };
     GpetVisitorList checks, fixes, again;
     item.CreateCheckVisitors(nullptr, checks);
-    EXPECT_EQ(run(checks, in, ""), 1u);
+    EXPECT_EQ(RunList(checks, in).size(), 1u);
     item.CreateFixVisitors(nullptr, true, fixes);
-    EXPECT_EQ(run(fixes, in, out), 1u);
+    EXPECT_EQ(RunList(fixes, in, out).size(), 1u);
     std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(out)).output);
     std::string line;
     std::getline(lines, line);
@@ -237,14 +243,14 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
     EXPECT_NE(line.find(" 300   300 "), std::string::npos) << line;
     EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
     item.CreateCheckVisitors(nullptr, again);
-    EXPECT_EQ(run(again, out, ""), 0u);
+    EXPECT_EQ(RunList(again, out).size(), 0u);
 
     // A target of 0 is passed on and refused by the change, which leaves the image alone.
     GpetImagesResolution zero = Item({{K::kFixOn, GValue(true)}, {K::kTarget, GValue(0L)}});
     GpetVisitorList zeroFix;
     zero.CreateFixVisitors(nullptr, false, zeroFix);
     const std::string zeroOut = ::testing::TempDir() + "item-image-zero.pdf";
-    EXPECT_EQ(run(zeroFix, in, zeroOut), 1u);
+    EXPECT_EQ(RunList(zeroFix, in, zeroOut).size(), 1u);
     EXPECT_NE(RunTestCommand("pdfimages -list " + ShellQuote(zeroOut)).output.find(" 500   500 "), std::string::npos);
 }
 
@@ -278,27 +284,11 @@ TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports)
     using K = GpetImagesResolution;
     GpetImagesResolution item = Item({{K::kMode, GValue(2L)}, {K::kRangeLow, GValue(150L)}, {K::kRangeHigh, GValue(450L)},
                                       {K::kFixOn, GValue(true)}, {K::kTarget, GValue(300L)}});
-    // The ids each list logs over the file (saved when an output is given).
-    auto run = [](GpetVisitorList& list, const std::string& path, const std::string& saveTo) {
-        GOVTable table;
-        table.Append(VisitorListRelease(list));
-        GODocument doc{GPathName(path)};
-        GrReportDatabase db;
-        {
-            GOVDocModelAccess access(doc);
-            GOVRun r(table, access, GOVScope(), &db);
-            r.Execute();
-        }
-        if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
-        std::vector<int32_t> ids;
-        for (size_t i = 0; i < db.GetNumLogs(); ++i) ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
-        return ids;
-    };
     GpetVisitorList checks, fixes;
     item.CreateCheckVisitors(nullptr, checks);
     item.CreateFixVisitors(nullptr, true, fixes);
-    const size_t reported = run(checks, in, "").size();
-    const std::vector<int32_t> changes = run(fixes, in, out);
+    const size_t reported = RunList(checks, in).size();
+    const std::vector<int32_t> changes = RunList(fixes, in, out);
     const size_t resampled = size_t(std::count(changes.begin(), changes.end(), int32_t(kStrImageResampled)));
     EXPECT_EQ(changes.size(), resampled) << "no failures";
     EXPECT_EQ(reported, 3u);
