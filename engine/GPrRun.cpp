@@ -85,12 +85,19 @@ GPrRun::~GPrRun()
 
 GRange GPrRun::ResolvePageRange(const GRange& requested, long pageCount)
 {
-    if (requested.IsEmpty()) return GRange();
+    const int64_t lastPage = int64_t(pageCount) - 1;
+    if (requested.IsEmpty()) return requested.Resolve(lastPage);
+    // A sequence open to the end runs to the last page when it starts within the document:
+    // one that reaches the largest page number, or one that GRange itself keeps open (a
+    // negative count, as "3-" reads). Resolve closes it. Every other sequence is taken as it
+    // stands and must lie within the document; so must an open one that starts past the last
+    // page, which Resolve would silently drop (and the run would then cover every page).
     GRange resolved;
     for (size_t i = 0; i < requested.GetNumSequences(); ++i) {
         int64_t first = 0, count = 0;
         requested.GetSequence(i, first, count);
-        if (first < pageCount && (count < 0 || first + count == kOpenEnd)) resolved.AddSequence(first, pageCount - first);
+        const bool open = count < 0 || first + count == kOpenEnd;
+        if (first < pageCount && open) resolved.AddRange(GRange(first, -1).Resolve(lastPage));
         else resolved.AddSequence(first, count);
     }
     for (size_t i = 0; i < resolved.GetNumSequences(); ++i) {
@@ -314,7 +321,9 @@ void GPrRun::Process(bool certify)
     // so that later runs and verification see how the document's preflight went.
     GADoc doc = fDocument->GetGADoc();
     if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
-    if (!StoreRunDatabasesInCertificate(doc, *fChain)) return;
+    if (!StoreRunDatabaseInCertificate(doc, *fChain)) return;
+    GProgress result(0.25);
+    TakeCertificateSignOffDatabase(doc, *fChain);
     GPrReportStatsGenerator statistics(fChain.get());
     statistics.Generate();
     GBuffer id;
