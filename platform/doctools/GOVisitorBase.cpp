@@ -1,12 +1,19 @@
 #include "GOVisitorBase.h"
 
+#include "GException.h"
+#include "GOAnnotation.h"
+#include "GOContent.h"
+#include "GODocument.h"
 #include "GOForm.h"
+#include "GOPage.h"
+#include "GOPageSignature.h"
 #include "GOVRunScope.h"
 #include "GOVariableAttributes.h"
 #include "GStringPool.h"
 #include "GrLoggedValues.h"
 #include "GrReportCustomiser.h"
 #include "GrObjectID.h"
+#include "GrReportDatabase.h"
 
 GOVisitorBase::GOVisitorBase(long id, long version, long titleStringID, long descriptionStringID)
     : fID(id), fVersion(version), fTitleStringID(titleStringID), fDescriptionStringID(descriptionStringID) {}
@@ -180,6 +187,35 @@ void GOVisitorBase::RunDocumentEnd(GOVRunScope& scope) {
 
 // Logging ------------------------------------------------------------------------------
 
+namespace {
+// Keeps, with the findings of the document, the signature of the page as it is when its
+// first content object is logged: findings name content objects by their position in the
+// page's content, and a later change of the page (a fix that removes or inserts objects)
+// moves those positions. The reports match the kept signature against the page as it is
+// then to find each logged object again. A page keeps the first signature taken, so
+// that every position logged before a later change stays valid.
+void KeepPageSignature(GrReportDatabase* database, GOVRunScope& scope, long pageIndex)
+{
+    GODocument* document = scope.GetDocument();
+    GOPage* page = scope.GetPage();
+    GOPageContent* content = scope.GetObjects().GetPageContent();
+    if (!database || !document || !page || !content || pageIndex < 0) return;
+    try {
+        GrRDBSliceDoc* slice = database->GetRDBSliceDoc(document->GetGADoc());
+        if (!slice) return;
+        if (const GrRDBSlicePage* kept = slice->FindSliceForPage(int32_t(pageIndex)))
+            if (!kept->GetLinkedPageSignature().IsEmpty()) return;
+        std::vector<GRect> annotations;
+        for (const GOAnnotation& annotation : page->GetAnnotations()) annotations.push_back(annotation.GetRect());
+        slice->GetOrCreateSliceForPage(int32_t(pageIndex)).SetLinkedPageSignature(GOPageSignature(*content, annotations).Serialize());
+    } catch (const GAbortException&) {
+        throw;
+    } catch (const GException&) {
+        // Without a signature the reports do not place the page's content objects.
+    }
+}
+}  // namespace
+
 GrLoggedValues* GOVisitorBase::LogCurrentObject(const GrNamedValues& values, GrRecordConfiguration* configuration) {
     if (!GetLogging() || !IsLoggingStarted())
         return nullptr;
@@ -200,6 +236,7 @@ GrLoggedValues* GOVisitorBase::LogCurrentObject(const GrNamedValues& values, GrR
     case GOVObjectKind::kPage: return log(GrPageID(page));
     case GOVObjectKind::kAnnotation: return log(GrAnnotationID(int32_t(ref.index)));
     case GOVObjectKind::kContent: {
+        if (fRunScope) KeepPageSignature(GetLoggingDatabase(), *fRunScope, ref.pageIndex);
         // An object drawn by an annotation's appearance says which annotation draws it.
         GOContentObject* object = fRunScope ? fRunScope->GetObjects().GetContentObject(ref.index) : nullptr;
         GOForm* appearance = object ? object->GetEnclosingAppearance() : nullptr;
