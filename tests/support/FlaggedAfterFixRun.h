@@ -24,9 +24,9 @@
 
 namespace FlaggedAfterFixRun {
 
-// One page: three paths that paint nothing, then a text in a font that is not embedded
+// One page: three filled squares that paint nothing (fill alpha 0), then a text in a font that is not embedded
 // ("Hello World" at 72,700) and an image at 72,500 (100 x 100, 16 x 16 samples: below
-// 150 ppi). The checks flag the text and the image; the fix then takes the three paths out
+// 150 ppi). The checks flag the text and the image; the fix then takes the three squares out
 // of the content, in front of both, so every flagged object moves by three positions.
 inline bool WriteInput(const std::string& path)
 {
@@ -35,9 +35,9 @@ inline bool WriteInput(const std::string& path)
     const int image = b.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB "
                                   "/BitsPerComponent 8",
                                   std::string(16 * 16 * 3, '\x80'));
-    b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helv) + " 0 R >> /XObject << /Im1 " +
-                  std::to_string(image) + " 0 R >> >>",
-              "10 10 50 50 re n\n300 300 20 20 re n\n400 400 5 5 re n\n"
+    b.AddPage("/MediaBox [0 0 612 792] /Resources << /ExtGState << /GS0 << /ca 0 /CA 0 >> >> /Font << /F1 " +
+                  std::to_string(helv) + " 0 R >> /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
+              "q /GS0 gs 10 10 50 50 re f 300 300 20 20 re f 400 400 5 5 re f Q\n"
               "BT /F1 12 Tf 72 700 Td (Hello World) Tj ET\nq 100 0 0 100 72 500 cm /Im1 Do Q\n");
     return b.WriteTo(path);
 }
