@@ -7,11 +7,9 @@
 #include <sstream>
 
 #include "FlaggedAfterFixRun.h"
-#include "GFResourceFolders.h"
-#include "GOVActionsLayer.h"
-#include "GrReportStrings.h"
 #include "GrXMLReportGeneratorV1.h"
 #include "PdfBuilderTestDir.h"
+#include "ReportTestSupport.h"
 
 namespace {
 
@@ -20,11 +18,9 @@ protected:
     void SetUp() override
     {
         PdfBuilderTestDir::SetUp();
-        for (const char* tool : {"xmllint", "pdftotext", "pdfimages"})
-            if (!HasTestTool(tool)) GTEST_SKIP() << tool << " missing";
-        AddReportStrings();
-        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-        GOVActionsLayer::Initialize();
+        const std::string missing = MissingRealFileReportTool();
+        if (!missing.empty()) GTEST_SKIP() << missing << " missing";
+        StartRealFileReports();
         ASSERT_TRUE(FlaggedAfterFixRun::WriteInput(Path("input.pdf")));
         fDoc = std::make_unique<GODocument>(GPathName(Path("input.pdf")));
         FlaggedAfterFixRun::CheckThenFix(*fDoc, fDatabase);
