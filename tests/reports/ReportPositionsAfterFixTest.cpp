@@ -47,6 +47,40 @@ protected:
         EXPECT_EQ(lint.exitCode, 0) << lint.output;
         return xml;
     }
+    // Saves and reports the document; the text's and the image's Locations must be their
+    // boxes on the saved page, as poppler reads it.
+    void ExpectLocatedOnTheSavedPage(const std::string& leaf)
+    {
+        const std::string xml = SaveAndReport(leaf);
+        // The fix took the three squares out: the text is the first object of the saved page.
+        EXPECT_EQ(FlaggedAfterFixRun::KindAt(fSaved, 0, 0), "text");
+
+        const auto words = WordBoxes();
+        ASSERT_EQ(words.size(), 2u);
+        const std::string text = kTextLocation;
+        EXPECT_EQ(XPath(xml, "string(" + text + "/@page)"), "0");
+        EXPECT_NEAR(std::stod(XPath(xml, "string(" + text + "/@minX)")), words[0][0], 1.0);
+        EXPECT_NEAR(std::stod(XPath(xml, "string(" + text + "/@maxX)")), words[1][2], 1.0);
+        // Text boxes run from descent to ascent; poppler's from its own font box: a point or two.
+        EXPECT_NEAR(std::stod(XPath(xml, "string(" + text + "/@minY)")), words[0][1], 2.5);
+        EXPECT_NEAR(std::stod(XPath(xml, "string(" + text + "/@maxY)")), words[0][3], 2.5);
+
+        // The image: on the page pdfimages names, where its matrix puts it.
+        std::istringstream rows(RunTestCommand("pdfimages -list " + ShellQuote(fSaved)).output);
+        std::string line;
+        std::getline(rows, line);
+        std::getline(rows, line);
+        ASSERT_TRUE(std::getline(rows, line));
+        int imagePage = 0;
+        std::istringstream(line) >> imagePage;
+        const std::string image = kImageLocation;
+        EXPECT_EQ(XPath(xml, "string(" + image + "/@page)"), std::to_string(imagePage - 1));
+        EXPECT_EQ(XPath(xml, "string(" + image + "/@minX)"), "72");
+        EXPECT_EQ(XPath(xml, "string(" + image + "/@minY)"), "500");
+        EXPECT_EQ(XPath(xml, "string(" + image + "/@maxX)"), "172");
+        EXPECT_EQ(XPath(xml, "string(" + image + "/@maxY)"), "600");
+    }
+
     static std::string XPath(const std::string& path, const std::string& expression)
     {
         std::string out =
@@ -75,36 +109,21 @@ protected:
     std::string fSaved;
 };
 
+// The checks before the fix and, as profiles compile them, the fix (which logs the
+// objects it removes) before the checks: either way the findings land on the saved page's
+// objects.
 TEST_F(ReportPositionsAfterFix, FlaggedObjectsAreLocatedWhereTheSavedPageHasThem)
 {
-    const std::string xml = SaveAndReport("fixed");
-    // The fix took the three paths out: the text is the first object of the saved page.
-    EXPECT_EQ(FlaggedAfterFixRun::KindAt(fSaved, 0, 0), "text");
+    ExpectLocatedOnTheSavedPage("checked-then-fixed");
+}
 
-    const auto words = WordBoxes();
-    ASSERT_EQ(words.size(), 2u);
-    const std::string text = kTextLocation;
-    EXPECT_EQ(XPath(xml, "string(" + text + "/@page)"), "0");
-    EXPECT_NEAR(std::stod(XPath(xml, "string(" + text + "/@minX)")), words[0][0], 1.0);
-    EXPECT_NEAR(std::stod(XPath(xml, "string(" + text + "/@maxX)")), words[1][2], 1.0);
-    // Text boxes run from descent to ascent; poppler's from its own font box: a point or two.
-    EXPECT_NEAR(std::stod(XPath(xml, "string(" + text + "/@minY)")), words[0][1], 2.5);
-    EXPECT_NEAR(std::stod(XPath(xml, "string(" + text + "/@maxY)")), words[0][3], 2.5);
-
-    // The image: on the page pdfimages names, where its matrix puts it.
-    std::istringstream rows(RunTestCommand("pdfimages -list " + ShellQuote(fSaved)).output);
-    std::string line;
-    std::getline(rows, line);
-    std::getline(rows, line);
-    ASSERT_TRUE(std::getline(rows, line));
-    int imagePage = 0;
-    std::istringstream(line) >> imagePage;
-    const std::string image = kImageLocation;
-    EXPECT_EQ(XPath(xml, "string(" + image + "/@page)"), std::to_string(imagePage - 1));
-    EXPECT_EQ(XPath(xml, "string(" + image + "/@minX)"), "72");
-    EXPECT_EQ(XPath(xml, "string(" + image + "/@minY)"), "500");
-    EXPECT_EQ(XPath(xml, "string(" + image + "/@maxX)"), "172");
-    EXPECT_EQ(XPath(xml, "string(" + image + "/@maxY)"), "600");
+TEST_F(ReportPositionsAfterFix, FindingsLoggedAfterTheFixRenumberedThePageAreLocatedToo)
+{
+    ASSERT_TRUE(FlaggedAfterFixRun::WriteInput(Path("fix-first.pdf")));
+    fDoc = std::make_unique<GODocument>(GPathName(Path("fix-first.pdf")));
+    fDatabase.Clear();
+    FlaggedAfterFixRun::FixThenCheck(*fDoc, fDatabase);
+    ExpectLocatedOnTheSavedPage("fixed-then-checked");
 }
 
 TEST_F(ReportPositionsAfterFix, AnObjectThatNoLongerMatchesGetsThePageOnly)

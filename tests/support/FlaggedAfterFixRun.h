@@ -65,6 +65,25 @@ inline void CheckThenFix(GODocument& document, GrReportDatabase& database)
     database.FinishLogging(GRange());
 }
 
+// The order a profile compiles: the fix first (it logs each square it removes, then takes it
+// out), then the checks, which log the text and the image at their new positions.
+inline void FixThenCheck(GODocument& document, GrReportDatabase& database)
+{
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVRemoveInvisible);
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectFontEmbedded(false));
+    table.Append(new GOVCheckFontEmbedded(true, false));
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
+    table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
+    GOVDocModelAccess access(document);
+    GOVRun run(table, access, GOVScope(), &database);
+    run.Execute();
+    database.FinishLogging(GRange());
+}
+
 // Moves the text of the first page 400 points down in the document (not saved): the page
 // then differs from the one the findings were logged on beyond what can be matched.
 inline void MoveTheText(GODocument& document)
