@@ -42,46 +42,56 @@ inline bool WriteInput(const std::string& path)
     return b.WriteTo(path);
 }
 
-// Checks first (fonts not embedded, image resolution), then the fix that removes the
-// paths; the findings go into the database and the changed page is written back.
-inline void CheckThenFix(GODocument& document, GrReportDatabase& database)
+// The checks: fonts that are not embedded, images below 150 ppi. Each finding names its
+// check, as the findings of a profile's items do.
+inline void AppendChecks(GOVTable& table)
 {
-    GOVTable table;
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVSelectFontEmbedded(false));
     auto* fonts = new GOVCheckFontEmbedded(true, false);
-    fonts->SetLoggingActionID(fonts->GetID());   // as a profile's item does: the finding names its check
+    fonts->SetLoggingActionID(fonts->GetID());
     table.Append(fonts);
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
     auto* images = new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150);
     images->SetLoggingActionID(images->GetID());
     table.Append(images);
+}
+
+// The fix: it logs each square that paints nothing and takes it out of the content.
+inline void AppendFix(GOVTable& table)
+{
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVRemoveInvisible);
+}
+
+// Runs the table over the document: the findings go into the database and the changed
+// pages are written back.
+inline void Run(GOVTable& table, GODocument& document, GrReportDatabase& database)
+{
     GOVDocModelAccess access(document);
     GOVRun run(table, access, GOVScope(), &database);
     run.Execute();
     database.FinishLogging(GRange());
 }
 
-// The order a profile compiles: the fix first (it logs each square it removes, then takes it
-// out), then the checks, which log the text and the image at their new positions.
+// Checks first, then the fix.
+inline void CheckThenFix(GODocument& document, GrReportDatabase& database)
+{
+    GOVTable table;
+    AppendChecks(table);
+    AppendFix(table);
+    Run(table, document, database);
+}
+
+// The order a profile compiles: the fix first (its findings name the squares before they
+// go), then the checks, which meet the text and the image at their new positions.
 inline void FixThenCheck(GODocument& document, GrReportDatabase& database)
 {
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
-    table.Append(new GOVRemoveInvisible);
-    table.Append(new GOVSelectOperator(1));
-    table.Append(new GOVSelectFontEmbedded(false));
-    table.Append(new GOVCheckFontEmbedded(true, false));
-    table.Append(new GOVSelectOperator(1));
-    table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
-    table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
-    GOVDocModelAccess access(document);
-    GOVRun run(table, access, GOVScope(), &database);
-    run.Execute();
-    database.FinishLogging(GRange());
+    AppendFix(table);
+    AppendChecks(table);
+    Run(table, document, database);
 }
 
 // Moves the text of the first page 400 points down in the document (not saved): the page
