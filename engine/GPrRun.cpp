@@ -6,6 +6,7 @@
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVActor.h"
+#include "GOVChangeLoggerCertify.h"
 #include "GOVTable.h"
 #include "GPrConfig.h"
 #include "GpetVariableBinding.h"
@@ -308,7 +309,16 @@ void GPrRun::Process(bool certify)
             GProgress pages(0.85);
             GOVActor* actor = GOVActor::GetInstance();
             if (!actor) throw GDCException(2201);
+            // The fixes' changes are collected for this document's edit history only: what
+            // an earlier run left is not this run's.
+            GOVChangeLoggerCertify* changes = GOVChangeLoggerCertify::GetCertifyInstance();
+            if (changes) changes->ClearRecords();
             actor->Act(fTable->visitors, *fDocument, scope, database);
+            // A certified document records in its active session what the fixes changed.
+            if (changes) {
+                GADoc changed = fDocument->GetGADoc();
+                changes->WriteEditLog(changed);
+            }
         }
         SetPhase(-2);
         SetPhase(-6);
