@@ -26,6 +26,7 @@
 #include "GADocMessages.h"
 #include "GADocRecovery.h"
 #include "GADocOpenProbe.h"
+#include "GADocSaveCheck.h"
 #include "GAObject.h"
 #include "GAPDFFile.h"
 
@@ -38,6 +39,7 @@ struct GADocData {
     bool dirty = false;
     bool repaired = false;
     bool ownerAuthorized = false;
+    std::string openPassword;  // the password the document was read with
     std::vector<GString> warnings;
     GBuffer minimumVersion;
     GBuffer forcedVersion;  // exactly the header written on a full save, when not empty
@@ -463,7 +465,9 @@ void GADoc::Open(const GPathName& path, const GString& password)
     }
     const std::string pw = password.GetUTF8();
     const bool probed = ProbeBeforeOpen(name, [&] { return ReadFileData(path, pw, name); });
-    Adopt(ReadFileData(path, pw, name, probed));
+    auto data = ReadFileData(path, pw, name, probed);
+    data->openPassword = pw;
+    Adopt(std::move(data));
 }
 
 void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, const GString& password)
@@ -471,7 +475,9 @@ void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, con
     if (!HasPDFHeader(bytes.Str().substr(0, 1024))) throw GException(kGAErrNotPDF, {description, GString("no PDF header")});
     const std::string pw = password.GetUTF8();
     ProbeBeforeOpen(description, [&] { return ReadMemoryData(bytes, pw, description); });
-    Adopt(ReadMemoryData(bytes, pw, description));
+    auto data = ReadMemoryData(bytes, pw, description);
+    data->openPassword = pw;
+    Adopt(std::move(data));
 }
 
 void GADoc::Close()
@@ -686,6 +692,25 @@ std::string TempPathBeside(const std::filesystem::path& target)
     }
 }
 
+// The writer copies the encryption of the document from its encryption dictionary, taking
+// the key length from /Length. Where /Length is missing or odd (readers fall back to a
+// default or round it), the copy would get another key than the data were read with and
+// its streams would no longer decrypt: give the dictionary the length of the key the
+// document was really read with.
+void MendEncryptionKeyLength(QPDF& q)
+{
+    int R = 0, P = 0, V = 0;
+    QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
+    if (!q.isEncrypted(R, P, V, stream, string, file) || V < 2) return;
+    QPDFObjectHandle encrypt = q.getTrailer().getKey("/Encrypt");
+    if (!encrypt.isDictionary()) return;
+    const long long bits = static_cast<long long>(q.getEncryptionKey().size()) * 8;
+    if (bits == 0) return;
+    QPDFObjectHandle length = encrypt.getKey("/Length");
+    if (length.isInteger() && length.getIntValue() == bits) return;
+    encrypt.replaceKey("/Length", QPDFObjectHandle::newInteger(bits));
+}
+
 void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,
                      const GBuffer& forcedVersion, bool encryptedOutput, long objectStreamsOnSave)
 {
@@ -757,6 +782,7 @@ void GADoc::Save(const GADocSaveParams& params) const
     GSignalBase::GetSignal(GADocMessage::kWillSave).Notify(GADocMessage::kWillSave, &willSave);
     GADocDidSaveMessage didSave{*this, target, 0};
     std::string temp;
+    std::string readPassword;
     try {
         temp = TempPathBeside(target.Path());
         std::map<QPDFObjGen, int64_t> offsets;
@@ -771,15 +797,20 @@ void GADoc::Save(const GADocSaveParams& params) const
             for (const auto& [og, offset] : writer.GetOffsets()) offsets[og] = offset;
         } else {
             QPDFWriter w(*d.qpdf, temp.c_str());
-            const bool encryptedOutput =
-                params.HasNewEncryption() || (d.qpdf->isEncrypted() && !params.GetRemoveSecurity());
+            const bool keepsEncryption = d.qpdf->isEncrypted() && !params.GetRemoveSecurity() && !params.HasNewEncryption();
+            const bool encryptedOutput = params.HasNewEncryption() || keepsEncryption;
+            if (keepsEncryption) MendEncryptionKeyLength(*d.qpdf);
             ConfigureWriter(w, params, d.minimumVersion, d.forcedVersion, encryptedOutput, d.objectStreamsOnSave);
             w.write();
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }
+        // The file must read back as well as the document does before it replaces the target.
+        readPassword = params.HasNewEncryption() ? params.GetNewUserPassword().GetUTF8()
+            : params.GetRemoveSecurity() ? std::string() : d.openPassword;
+        GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8());
         std::filesystem::rename(temp, target.Path());
         d.savedPath = target;
-        d.savedPassword = params.HasNewEncryption() ? params.GetNewUserPassword().GetUTF8() : std::string();
+        d.savedPassword = readPassword;
         d.savedOffsets = std::move(offsets);
         d.renumbered = std::move(renumbered);
         d.offsetsResolved = incremental;
