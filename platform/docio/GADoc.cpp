@@ -327,7 +327,9 @@ std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::
 static void FinishOpen(GADocData& data)
 {
     const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
-    if (data.qpdf->getObjectCount() > limits.maxObjects)
+    // The objects the cross-reference data name (the library's object count is the highest
+    // object number, which a single object can make as large as it likes).
+    if (data.qpdf->getXRefTable().size() > limits.maxObjects)
         throw GException(kGAErrOpenLimit, {data.description, GString(std::to_string(limits.maxObjects) + " objects")});
     data.CollectWarnings();
     try {
