@@ -26,6 +26,7 @@
 #include "GADocMessages.h"
 #include "GADocRecovery.h"
 #include "GADocOpenProbe.h"
+#include "GADocOutputRewriter.h"
 #include "GADocSaveCheck.h"
 #include "GAObject.h"
 #include "GAPDFFile.h"
@@ -44,6 +45,8 @@ struct GADocData {
     GBuffer minimumVersion;
     GBuffer forcedVersion;  // exactly the header written on a full save, when not empty
     long objectStreamsOnSave = 0;  // GADocSaveParams::ObjectStreams for saves that preserve them
+    bool binaryHeaderComment = true;  // the input marks itself binary after its header
+    bool asciiOnSave = false;         // a fix asked for a 7-bit file
     long id = 0;
     // The file of the last save, and where its objects begin (resolved on first request).
     GPathName savedPath;
@@ -457,10 +460,10 @@ void GADoc::Open(const GPathName& path, const GString& password)
     const GString name = path.GetNativeString();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path.Path(), ec)) throw GException(kGErrFileNotFound, std::vector<GString>{name});
+    std::string head(1024, '\0');
     {
         std::ifstream in(path.Path(), std::ios::binary);
         if (!in) throw GException(kGErrFileRead, std::vector<GString>{name});
-        std::string head(1024, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<size_t>(in.gcount()));
         if (!HasPDFHeader(head)) throw GException(kGAErrNotPDF, {name, GString("no PDF header")});
@@ -469,6 +472,7 @@ void GADoc::Open(const GPathName& path, const GString& password)
     const bool probed = ProbeBeforeOpen(name, [&] { return ReadFileData(path, pw, name); });
     auto data = ReadFileData(path, pw, name, probed);
     data->openPassword = pw;
+    data->binaryHeaderComment = GAHasBinaryHeaderComment(head);
     Adopt(std::move(data));
 }
 
@@ -479,6 +483,7 @@ void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, con
     ProbeBeforeOpen(description, [&] { return ReadMemoryData(bytes, pw, description); });
     auto data = ReadMemoryData(bytes, pw, description);
     data->openPassword = pw;
+    data->binaryHeaderComment = GAHasBinaryHeaderComment(bytes.Str().substr(0, 1024));
     Adopt(std::move(data));
 }
 
@@ -661,6 +666,16 @@ void GADoc::SetObjectStreamsOnSave(long mode) const
 
 long GADoc::GetObjectStreamsOnSave() const { return Data().objectStreamsOnSave; }
 
+void GADoc::SetASCIIOnSave(bool ascii) const
+{
+    GADocData& d = Data();
+    if (d.asciiOnSave == ascii) return;
+    d.asciiOnSave = ascii;
+    d.dirty = true;
+}
+
+bool GADoc::GetASCIIOnSave() const { return Data().asciiOnSave; }
+
 GAObject GADoc::GetObject(int objNum, int genNum) const
 {
     return GADocioGuard([&] { return GAObject(*this, Data().qpdf->getObjectByID(objNum, genNum)); });
@@ -713,6 +728,72 @@ void MendEncryptionKeyLength(QPDF& q)
     encrypt.replaceKey("/Length", QPDFObjectHandle::newInteger(bits));
 }
 
+// With the compression kept, streams without a filter whose data are still those of the
+// input stay without one (the writer would compress them): what the run did not change
+// keeps its form. Streams a change replaced or added get Flate as before. The input is
+// read a second time to compare; when it cannot be, everything is compressed as before.
+// Restores the streams' own setting when it goes.
+class KeepUnchangedStreams {
+public:
+    KeepUnchangedStreams(const GADocData& d, const GADocSaveParams& p)
+    {
+        if (p.GetCompression() != GADocSaveParams::kCompressionPreserve) return;
+        std::vector<QPDFObjectHandle> candidates;
+        for (auto& h : d.qpdf->getAllObjects())
+            if (h.isStream() && h.getFilterOnWrite() && !HasFilter(h)) candidates.push_back(h);
+        if (candidates.empty() || (d.path.IsEmpty() && !d.memory)) return;
+        try {
+            QPDF input;
+            input.setSuppressWarnings(true);
+            const char* password = d.openPassword.empty() ? nullptr : d.openPassword.c_str();
+            if (d.memory) input.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), password);
+            else input.processFile(d.path.GetNativePath().c_str(), password);
+            for (auto& h : candidates) {
+                QPDFObjectHandle original = input.getObjectByObjGen(h.getObjGen());
+                if (!original.isStream() || HasFilter(original)) continue;
+                const auto before = original.getRawStreamData();
+                const auto now = h.getRawStreamData();
+                if (before->getSize() == now->getSize() &&
+                    std::memcmp(before->getBuffer(), now->getBuffer(), now->getSize()) == 0) {
+                    h.setFilterOnWrite(false);
+                    fKept.push_back(h);
+                }
+            }
+        } catch (...) {
+            // The input cannot be compared: the writer compresses as it always did.
+        }
+    }
+    ~KeepUnchangedStreams()
+    {
+        for (auto& h : fKept) h.setFilterOnWrite(true);
+    }
+
+private:
+    static bool HasFilter(QPDFObjectHandle stream)
+    {
+        QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+        return !filter.isNull() && !(filter.isArray() && filter.getArrayNItems() == 0);
+    }
+    std::vector<QPDFObjectHandle> fKept;
+};
+
+// Turns the written file into 7-bit text where the writer would not (its header comment,
+// high bytes of strings), when the input had no binary mark or a fix asked for ASCII.
+void RewriteAsText(const std::string& file)
+{
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) throw std::runtime_error("the written file cannot be read again");
+    }
+    if (!GARewriteAsTextOutput(bytes)) return;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("the written file cannot be rewritten");
+}
+
 void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,
                      const GBuffer& forcedVersion, bool encryptedOutput, long objectStreamsOnSave)
 {
@@ -733,7 +814,8 @@ void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& min
         w.setDecodeLevel(qpdf_dl_generalized);
         break;
     default:
-        // Streams that have filters pass unchanged; streams without any get Flate.
+        // Streams pass as they are; only streams whose data were replaced without a filter
+        // get Flate (see KeepUnchangedStreams).
         w.setCompressStreams(true);
         w.setDecodeLevel(qpdf_dl_none);
         break;
@@ -803,7 +885,11 @@ void GADoc::Save(const GADocSaveParams& params) const
             const bool encryptedOutput = params.HasNewEncryption() || keepsEncryption;
             if (keepsEncryption) MendEncryptionKeyLength(*d.qpdf);
             ConfigureWriter(w, params, d.minimumVersion, d.forcedVersion, encryptedOutput, d.objectStreamsOnSave);
-            w.write();
+            {
+                KeepUnchangedStreams keep(d, params);
+                w.write();
+            }
+            if (d.asciiOnSave || !d.binaryHeaderComment) RewriteAsText(temp);
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }
         // The file must read back as well as the document does before it replaces the target.

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "DocioTestSupport.h"
+#include "GADocOutputRewriter.h"
 #include "GADocSaveCheck.h"
 #include "ParamCaseName.h"
 
@@ -147,4 +148,126 @@ TEST_F(DocioTest, AWrittenFileWhoseStreamsNoLongerDecodeIsRefused)
     ExpectGException([&] { GACheckSavedFile(doc.GetQPDF(), Path("missing.pdf"), "", {}, Path("target.pdf")); },
                      kGAErrSave);
     GACheckSavedFile(doc.GetQPDF(), Path("in.pdf"), "", {}, Path("target.pdf"));
+}
+
+namespace {
+size_t HighBytes(const std::string& bytes, size_t from = 0)
+{
+    return static_cast<size_t>(std::count_if(bytes.begin() + static_cast<long>(std::min(from, bytes.size())), bytes.end(),
+                                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
+
+std::string PdfInfoTitle(const std::string& path)
+{
+    const std::string out = RunTestCommand("pdfinfo " + ShellQuote(path) + " 2>/dev/null").output;
+    std::smatch m;
+    return std::regex_search(out, m, std::regex("(^|\n)Title: +([^\n]*)")) ? std::string(m[2]) : std::string();
+}
+
+// The builder's file with a 7-bit comment in place of its binary one (same length).
+bool WriteWithoutBinaryMark(const PdfBuilder& b, const std::string& path)
+{
+    std::string bytes = b.Build();
+    const size_t line = bytes.find('\n') + 1;
+    if (bytes.compare(line, 6, "%\xE2\xE3\xCF\xD3\n") != 0) return false;
+    bytes.replace(line, 6, "%text\n");
+    return PdfBuilder::WriteFile(path, bytes);
+}
+
+// A 7-bit file apart from the strings: no binary comment, an unfiltered content stream, an
+// information title and an outline title holding a byte above 127, and one binary stream
+// whose data hold "(" and high bytes (they must pass untouched).
+PdfBuilder TextFormSource()
+{
+    PdfBuilder b;
+    b.SetRootPagesEntries("/MediaBox [0 0 612 792]");
+    const std::string binary = std::string("(\xff\xfe) \\\x80 stream\nendstream ") + std::string(40, '\xe9');
+    const int data = b.AddStream("/Type /EmbeddedFile", binary);
+    const int page = b.AddPage("/Resources << >> /Extra " + std::to_string(data) + " 0 R", "0 0 1 rg 100 100 200 200 re f");
+    const int outlines = b.ReserveObject();
+    const int item = b.AddObject("<< /Title (Is\355s \\\351 (nested \xe4)) /Parent " + std::to_string(outlines) +
+                                 " 0 R /Dest [" + std::to_string(page) + " 0 R /Fit] >>");
+    b.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(item) + " 0 R /Last " + std::to_string(item) +
+                              " 0 R /Count 1 >>");
+    b.SetCatalogEntries("/Outlines " + std::to_string(outlines) + " 0 R");
+    b.SetInfoEntries("/Title (Is\355s)");
+    return b;
+}
+}
+
+TEST_F(DocioTest, ASaveKeepsTheFormOfWhatTheRunDidNotChange)
+{
+    ASSERT_TRUE(WriteWithoutBinaryMark(TextFormSource(), Path("in.pdf")));
+    ASSERT_TRUE(QpdfCheck(Path("in.pdf")));
+    GADoc doc{GPathName(Path("in.pdf"))};
+    const std::vector<std::string> streams = DecodableStreams(doc);
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("out.pdf"))));
+    const std::string out = PdfBuilder::ReadFile(Path("out.pdf"));
+    EXPECT_TRUE(QpdfCheck(Path("out.pdf")));
+    // No binary comment was added and the content stream was not compressed.
+    EXPECT_EQ(out.compare(0, 9, "%PDF-1.4\n"), 0);
+    EXPECT_EQ(HighBytes(out.substr(0, 20)), 0u) << out.substr(0, 20);
+    EXPECT_NE(out.find("0 0 1 rg 100 100 200 200 re f"), std::string::npos);
+    EXPECT_EQ(out.find("/FlateDecode"), std::string::npos);
+    // Strings keep their values; their high bytes are written as octal escapes. The only
+    // high bytes left are the binary stream's data.
+    EXPECT_EQ(HighBytes(out), 43u);
+    EXPECT_EQ(PdfInfoTitle(Path("out.pdf")), "Is\xc3\xads");
+    GADoc saved{GPathName(Path("out.pdf"))};
+    EXPECT_EQ(DecodableStreams(saved), streams);
+    const std::string outline = RunTestCommand("qpdf --json --json-key=outlines " + ShellQuote(Path("out.pdf"))).output;
+    EXPECT_NE(outline.find("Is\xc3\xads \xc3\xa9 (nested \xc3\xa4)"), std::string::npos) << outline;
+
+    // Data a change replaced without a filter are compressed.
+    GADoc changed{GPathName(Path("in.pdf"))};
+    GAStream content(changed.GetObject(changed.GetCatalog().Get("Pages").GetHandle().getKey("/Kids").getArrayItem(0).getKey("/Contents").getObjectID()));
+    content.SetData(GBuffer(std::string("1 0 0 rg 0 0 300 300 re f")));
+    changed.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("changed.pdf"))));
+    EXPECT_TRUE(QpdfCheck(Path("changed.pdf")));
+    EXPECT_NE(PdfBuilder::ReadFile(Path("changed.pdf")).find("/FlateDecode"), std::string::npos);
+}
+
+TEST_F(DocioTest, AFileMarkedBinaryKeepsItsMarkUnlessASCIIIsAskedFor)
+{
+    ASSERT_TRUE(TextFormSource().WriteTo(Path("plain.pdf")));
+    auto r = RunTestCommand("qpdf --compress-streams=n " + ShellQuote(Path("plain.pdf")) + " " + ShellQuote(Path("in.pdf")) + " 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    GADoc doc{GPathName(Path("in.pdf"))};
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("binary.pdf"))));
+    const std::string binary = PdfBuilder::ReadFile(Path("binary.pdf"));
+    EXPECT_EQ(binary.compare(0, 10, "%PDF-1.4\n%"), 0);
+    EXPECT_GT(HighBytes(binary.substr(0, 20)), 0u);
+
+    doc.SetASCIIOnSave(true);
+    EXPECT_TRUE(doc.IsDirty());
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("ascii.pdf"))));
+    const std::string ascii = PdfBuilder::ReadFile(Path("ascii.pdf"));
+    EXPECT_TRUE(QpdfCheck(Path("ascii.pdf")));
+    EXPECT_EQ(HighBytes(ascii.substr(0, 20)), 0u) << ascii.substr(0, 20);
+    EXPECT_EQ(HighBytes(ascii), 43u);   // only the binary stream's data
+    EXPECT_EQ(PdfInfoTitle(Path("ascii.pdf")), "Is\xc3\xads");
+    GADoc saved{GPathName(Path("ascii.pdf"))};
+    EXPECT_EQ(DecodableStreams(saved), DecodableStreams(doc));
+}
+
+TEST_F(DocioTest, TheTextRewriteLeavesFilesOfOtherShapesAlone)
+{
+    // A cross-reference stream cannot be rewritten: the bytes stay as they are.
+    ASSERT_TRUE(TextFormSource().WriteTo(Path("plain.pdf")));
+    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(Path("plain.pdf")) + " " +
+                             ShellQuote(Path("objstm.pdf"))).exitCode, 0);
+    std::string bytes = PdfBuilder::ReadFile(Path("objstm.pdf"));
+    const std::string before = bytes;
+    EXPECT_FALSE(GARewriteAsTextOutput(bytes));
+    EXPECT_EQ(bytes, before);
+    std::string notPDF = "hello";
+    EXPECT_FALSE(GARewriteAsTextOutput(notPDF));
+    // A stream whose length is a reference cannot be skipped safely.
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 10 10]", "0 0 m");
+    std::string indirect = b.Build();
+    const size_t at = indirect.find("/Length ");
+    ASSERT_NE(at, std::string::npos);
+    indirect.replace(at, 8, "/Length 1 0 R %");
+    EXPECT_FALSE(GARewriteAsTextOutput(indirect));
 }
