@@ -535,7 +535,10 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
         }
         reports.End();
     }
-    const int32_t errors = statistics.GetNumErrors();
+    // A critical failure (a page whose content could not be read, a fix that could not be
+    // done) leaves the document checked only in part: it weighs and routes as an error, as
+    // it gives the document the error status in its preflight result.
+    const int32_t errors = statistics.GetNumErrors() + statistics.GetNumCriticalFailures();
     const int32_t warnings = statistics.GetNumWarnings();
     state.status = parameters.GetInputStatus(errors, warnings);
     if (errors > 0) routes.error.push_back(processed);
