@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 #include "GmActionList.h"
@@ -85,6 +86,40 @@ TEST(JobRoutine, StatusFollowsTheSettingsAndRoutingTheRawCounts)
             << c.name;
         EXPECT_EQ(r.out.find("MESSAGE INFO TarvexTask.Message.LogError ") != std::string::npos, error) << c.name;
     }
+}
+
+TEST(JobRoutine, APageWhoseContentCannotBeDecodedRoutesTheInputAsAnError)
+{
+    // PDF 1.6 (no version finding) with one page whose content stream claims Flate but is not.
+    const std::string garbage = "this is not deflated data at all";
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Filter /FlateDecode /Length " + std::to_string(garbage.size()) + " >>\nstream\n" + garbage + "\nendstream",
+    };
+    std::string pdf = "%PDF-1.6\n";
+    std::string xref = "xref\n0 5\n0000000000 65535 f \n";
+    for (size_t i = 0; i < 4; ++i) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+        xref += entry;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t start = pdf.size();
+    pdf += xref + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+    TestFolder folder;
+    folder.Write("in.pdf", pdf);
+    // qpdf cannot decode the page's content either.
+    EXPECT_NE(RunProgram("/usr/bin/qpdf", {"--check", (folder / "in.pdf").string()}).exitCode, 0);
+
+    ProcessResult r = RunJob(folder, {"in.pdf"}, ProfileParameter());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.NrCritialFailures 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.LogCriticalFailure Page content could not be read"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "in.pdf")) << r.out;
 }
 
 TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
