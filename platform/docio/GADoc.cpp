@@ -728,19 +728,28 @@ void MendEncryptionKeyLength(QPDF& q)
     encrypt.replaceKey("/Length", QPDFObjectHandle::newInteger(bits));
 }
 
-// With the compression kept, streams without a filter whose data are still those of the
-// input stay without one (the writer would compress them): what the run did not change
-// keeps its form. Streams a change replaced or added get Flate as before. The input is
-// read a second time to compare; when it cannot be, everything is compressed as before.
-// Restores the streams' own setting when it goes.
+// With the compression kept, the writer must not filter streams anew: streams that have
+// filters pass with their bytes as they are (the writer would decode stacked filters in
+// full, outside the decoding limits, and compress them again), and streams without a filter
+// whose data are still those of the input stay without one. Streams a change replaced or
+// added without a filter get Flate as before. The input is read a second time to compare;
+// when it cannot be, unfiltered streams are compressed as before. Restores the streams' own
+// setting when it goes.
 class KeepUnchangedStreams {
 public:
     KeepUnchangedStreams(const GADocData& d, const GADocSaveParams& p)
     {
         if (p.GetCompression() != GADocSaveParams::kCompressionPreserve) return;
         std::vector<QPDFObjectHandle> candidates;
-        for (auto& h : d.qpdf->getAllObjects())
-            if (h.isStream() && h.getFilterOnWrite() && !HasFilter(h)) candidates.push_back(h);
+        for (auto& h : d.qpdf->getAllObjects()) {
+            if (!h.isStream() || !h.getFilterOnWrite()) continue;
+            if (HasFilter(h)) {
+                h.setFilterOnWrite(false);
+                fKept.push_back(h);
+            } else {
+                candidates.push_back(h);
+            }
+        }
         if (candidates.empty() || (d.path.IsEmpty() && !d.memory)) return;
         try {
             QPDF input;

@@ -6,6 +6,7 @@
 #include "DocioTestSupport.h"
 #include "GADocOutputRewriter.h"
 #include "GADocSaveCheck.h"
+#include "HostilePdfs.h"
 #include "ParamCaseName.h"
 
 namespace {
@@ -270,4 +271,18 @@ TEST_F(DocioTest, TheTextRewriteLeavesFilesOfOtherShapesAlone)
     ASSERT_NE(at, std::string::npos);
     indirect.replace(at, 8, "/Length 1 0 R %");
     EXPECT_FALSE(GARewriteAsTextOutput(indirect));
+}
+
+TEST_F(DocioTest, StreamsWithFiltersAreWrittenWithTheirBytesAsTheyAre)
+{
+    // Stacked Flate filters (decoding to 80 MiB, past the expansion limit): the writer must
+    // neither decode them outside the limits nor write anything that then fails to decode.
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("stacked.pdf"), HostilePdfs::DecompressionBomb()));
+    GADoc doc{GPathName(Path("stacked.pdf"))};
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("out.pdf"))));
+    const std::string before = PdfBuilder::ReadFile(Path("stacked.pdf"));
+    const std::string after = PdfBuilder::ReadFile(Path("out.pdf"));
+    EXPECT_NE(after.find("/Filter [ /FlateDecode /FlateDecode ]"), std::string::npos);
+    EXPECT_LT(after.size(), before.size() + 1024);
+    EXPECT_TRUE(QpdfCheck(Path("out.pdf")));
 }
