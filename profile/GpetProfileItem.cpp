@@ -1,5 +1,8 @@
 #include "GpetProfileItem.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "GAArray.h"
 #include "GException.h"
 #include "GOVariableAttributes.h"
@@ -21,6 +24,23 @@ GpetProfileItem::GpetProfileItem(long typeId, long titleStringId, long descripti
       fReportCustomiser(std::make_unique<GrReportCustomiser>())
 {
     fParameters.Set(kGpetKeySeverity, GValue(0L));
+}
+
+namespace {
+
+const GpetItemIdentity& IdentityOf(long typeId)
+{
+    const GpetItemIdentity* identity = GpetFindItemIdentity(typeId);
+    if (!identity) throw std::logic_error("no item identity for type " + std::to_string(typeId));
+    return *identity;
+}
+
+}  // namespace
+
+GpetProfileItem::GpetProfileItem(long typeId)
+    : GpetProfileItem(typeId, IdentityOf(typeId).titleStringId, IdentityOf(typeId).descriptionStringId,
+                      IdentityOf(typeId).hasFix, IdentityOf(typeId).flagB)
+{
 }
 
 GpetProfileItem::GpetProfileItem(const GpetProfileItem& other)

@@ -43,6 +43,9 @@ enum GpetSelectionGroup : long {
 class GpetProfileItem : public GOVisitorIdentity {
 public:
     GpetProfileItem(long typeId, long titleStringId, long descriptionStringId, bool hasFix, bool flagB);
+    // Takes the title, description and flags from the type's row in the item table, so that an
+    // item's identity is written in one place. Raises std::logic_error for a type without row.
+    explicit GpetProfileItem(long typeId);
     GpetProfileItem(const GpetProfileItem& other);
     GpetProfileItem& operator=(const GpetProfileItem&) = delete;
     ~GpetProfileItem() override;

@@ -9,7 +9,7 @@
 const char* const kGpetSavedSelectionPrefix = "QVZL:SavedRestrictionSelection_";
 
 GpetRestriction::GpetRestriction()
-    : GpetProfileItem(kGpetItemRestriction, 206001, 0, false, false)
+    : GpetProfileItem(kGpetItemRestriction)
 {
 }
 

@@ -102,7 +102,7 @@ void GetBools(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_lis
 
 // GpetAnnotationsTextType -----------------------------------------------------------------
 
-GpetAnnotationsTextType::GpetAnnotationsTextType() : GpetProfileItem(kTypeID, 204739, 203841, true, true) {}
+GpetAnnotationsTextType::GpetAnnotationsTextType() : GpetProfileItem(kTypeID) {}
 
 void GpetAnnotationsTextType::SetDefaults()
 {
@@ -222,7 +222,7 @@ void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary)
 
 // GpetAnnotationsOtherType ----------------------------------------------------------------
 
-GpetAnnotationsOtherType::GpetAnnotationsOtherType() : GpetProfileItem(kTypeID, 204740, 203841, true, true) {}
+GpetAnnotationsOtherType::GpetAnnotationsOtherType() : GpetProfileItem(kTypeID) {}
 
 void GpetAnnotationsOtherType::SetDefaults()
 {
@@ -294,7 +294,7 @@ void GpetAnnotationsOtherType::DescribeSettings(GpetItemSummary& summary)
 
 // GpetAnnotationsPrintSetting -------------------------------------------------------------
 
-GpetAnnotationsPrintSetting::GpetAnnotationsPrintSetting() : GpetProfileItem(kTypeID, 204738, 203842, true, true) {}
+GpetAnnotationsPrintSetting::GpetAnnotationsPrintSetting() : GpetProfileItem(kTypeID) {}
 
 void GpetAnnotationsPrintSetting::SetDefaults()
 {
@@ -373,7 +373,7 @@ void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary)
 
 // GpetAnnotationsHyperlink ----------------------------------------------------------------
 
-GpetAnnotationsHyperlink::GpetAnnotationsHyperlink() : GpetProfileItem(kTypeID, 204748, 203843, true, true) {}
+GpetAnnotationsHyperlink::GpetAnnotationsHyperlink() : GpetProfileItem(kTypeID) {}
 
 void GpetAnnotationsHyperlink::SetDefaults() { SetParameter(kLinkRemove, GValue(false)); }
 
@@ -407,7 +407,7 @@ void GpetAnnotationsHyperlink::DescribeSettings(GpetItemSummary& summary)
 
 // GpetAnnotationInPrintableArea -------------------------------------------------------------
 
-GpetAnnotationInPrintableArea::GpetAnnotationInPrintableArea() : GpetProfileItem(kTypeID, 204616, 203888, true, true) {}
+GpetAnnotationInPrintableArea::GpetAnnotationInPrintableArea() : GpetProfileItem(kTypeID) {}
 
 void GpetAnnotationInPrintableArea::SetDefaults()
 {

@@ -10,7 +10,7 @@ namespace {
 enum : long { kSide = 3007, kFixOn = 3015 };
 }  // namespace
 
-GpetBinding::GpetBinding() : GpetProfileItem(kTypeID, 204614, 203416, true, true) {}
+GpetBinding::GpetBinding() : GpetProfileItem(kTypeID) {}
 
 void GpetBinding::SetDefaults()
 {

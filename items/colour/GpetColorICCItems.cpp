@@ -47,7 +47,7 @@ void ReadFix(GpetProfileItem& item, const GOPDFDict& dict, long key)
 
 // GpetColorICCBased -------------------------------------------------------------------------
 
-GpetColorICCBased::GpetColorICCBased() : GpetProfileItem(kTypeID, 204664, 203573, true, true) {}
+GpetColorICCBased::GpetColorICCBased() : GpetProfileItem(kTypeID) {}
 
 void GpetColorICCBased::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
 {
@@ -94,7 +94,7 @@ void GpetColorICCBased::DescribeSettings(GpetItemSummary& summary)
 
 // GpetColorICCDefaultColorSpaces ------------------------------------------------------------
 
-GpetColorICCDefaultColorSpaces::GpetColorICCDefaultColorSpaces() : GpetProfileItem(kTypeID, 204666, 203804, true, true) {}
+GpetColorICCDefaultColorSpaces::GpetColorICCDefaultColorSpaces() : GpetProfileItem(kTypeID) {}
 
 void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
 {

@@ -54,7 +54,7 @@ struct ColourManagement {
 }  // namespace
 
 GpetColorICCTagItem::GpetColorICCTagItem(const Traits& traits)
-    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, true, true), fTraits(&traits)
+    : GpetProfileItem(traits.typeId), fTraits(&traits)
 {
 }
 

@@ -15,7 +15,7 @@
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
 
-GpetColorImpureGray::GpetColorImpureGray() : GpetProfileItem(kTypeID, 204651, 203577, true, true) {}
+GpetColorImpureGray::GpetColorImpureGray() : GpetProfileItem(kTypeID) {}
 
 void GpetColorImpureGray::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {

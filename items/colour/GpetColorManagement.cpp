@@ -129,7 +129,7 @@ const long kWrittenBools2[] = {K::kBlackPointCompensation, K::kTextOverrideSourc
 long LegacyInt(const GmProfile& profile, long key) { return long(profile.GetString(key).GetInt32()); }
 }  // namespace
 
-GpetColorManagement::GpetColorManagement() : GpetProfileItem(kTypeID, 205002, 0, true, true) {}
+GpetColorManagement::GpetColorManagement() : GpetProfileItem(kTypeID) {}
 
 bool GpetColorManagement::Converts(const GpetProfileItem& item)
 {

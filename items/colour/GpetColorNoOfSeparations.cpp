@@ -55,7 +55,7 @@ bool AllIn(const std::vector<GString>& a, const std::vector<GString>& b)
 const long kBoolKeys[] = {K::kSpotsOnly, K::kIgnoreCase, K::kUseNames};
 }  // namespace
 
-GpetColorNoOfSeparations::GpetColorNoOfSeparations() : GpetProfileItem(kTypeID, 204719, 203763, false, true) {}
+GpetColorNoOfSeparations::GpetColorNoOfSeparations() : GpetProfileItem(kTypeID) {}
 
 GTable<GBuffer> GpetColorNoOfSeparations::GetNamesTable() const
 {

@@ -12,7 +12,7 @@
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
 
-GpetColorRGB::GpetColorRGB() : GpetProfileItem(kTypeID, 204650, 203570, true, true) {}
+GpetColorRGB::GpetColorRGB() : GpetProfileItem(kTypeID) {}
 
 long GpetColorRGB::GetCheckSelectionGroup() const
 {

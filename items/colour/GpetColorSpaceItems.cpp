@@ -63,7 +63,7 @@ void AppendAcceptedSpacesFix(bool logging, GpetVisitorList& list,
 }  // namespace
 
 GpetColorKindItem::GpetColorKindItem(const Traits& traits)
-    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, traits.hasFix, true), fTraits(&traits)
+    : GpetProfileItem(traits.typeId), fTraits(&traits)
 {
 }
 

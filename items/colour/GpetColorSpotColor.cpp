@@ -10,7 +10,7 @@
 #include "GpetSpotRegion.h"
 #include "GpetVisitorList.h"
 
-GpetColorSpotColor::GpetColorSpotColor() : GpetProfileItem(kTypeID, 204657, 203760, true, true) {}
+GpetColorSpotColor::GpetColorSpotColor() : GpetProfileItem(kTypeID) {}
 
 void GpetColorSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {

@@ -56,7 +56,7 @@ GAKey TintKey(size_t index, long offset) { return GAKey(long(GpetColorWrongTint:
 const GpetColorWrongTint& AsTint(const GpetProfileItem& item) { return static_cast<const GpetColorWrongTint&>(item); }
 }  // namespace
 
-GpetColorWrongTint::GpetColorWrongTint() : GpetProfileItem(kTypeID, 204667, 203890, true, true) {}
+GpetColorWrongTint::GpetColorWrongTint() : GpetProfileItem(kTypeID) {}
 
 GpetColorWrongTint::GpetColorWrongTint(const GpetColorWrongTint& other) : GpetProfileItem(other)
 {

@@ -32,7 +32,7 @@ GLngString TextLine(const GString& text) { return GLngString(0, {text}); }
 
 // Spot colours used ----------------------------------------------------------------------
 
-GpetColorSpotColorAll::GpetColorSpotColorAll() : GpetProfileItem(kTypeID, 204658, 203761, true, true) {}
+GpetColorSpotColorAll::GpetColorSpotColorAll() : GpetProfileItem(kTypeID) {}
 
 long GpetColorSpotColorAll::ReportContext(long regionCode)
 {
@@ -114,7 +114,7 @@ void GpetColorSpotColorAll::DescribeSettings(GpetItemSummary& summary)
 
 // Named spot colour ----------------------------------------------------------------------
 
-GpetColorWrongSpotColor::GpetColorWrongSpotColor() : GpetProfileItem(kTypeID, 204665, 203890, true, false) {}
+GpetColorWrongSpotColor::GpetColorWrongSpotColor() : GpetProfileItem(kTypeID) {}
 
 long GpetColorWrongSpotColor::RemapCode() const
 {

@@ -8,7 +8,7 @@
 
 using namespace GpetImageItems;
 
-GpetImagesAlternateImages::GpetImagesAlternateImages() : GpetProfileItem(kTypeID, 204717, 203594, true, true) {}
+GpetImagesAlternateImages::GpetImagesAlternateImages() : GpetProfileItem(kTypeID) {}
 
 long GpetImagesAlternateImages::KeepType(long setting)
 {

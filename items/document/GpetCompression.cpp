@@ -10,7 +10,7 @@
 
 // GpetCompressionOptimal --------------------------------------------------------------------
 
-GpetCompressionOptimal::GpetCompressionOptimal() : GpetProfileItem(kTypeID, 204601, 203411, true, true) {}
+GpetCompressionOptimal::GpetCompressionOptimal() : GpetProfileItem(kTypeID) {}
 
 void GpetCompressionOptimal::SetDefaults()
 {
@@ -87,7 +87,7 @@ void GpetCompressionOptimal::DescribeSettings(GpetItemSummary& summary)
 
 // GpetCompressedObjects ---------------------------------------------------------------------
 
-GpetCompressedObjects::GpetCompressedObjects() : GpetProfileItem(kTypeID, 204609, 203900, true, true) {}
+GpetCompressedObjects::GpetCompressedObjects() : GpetProfileItem(kTypeID) {}
 
 void GpetCompressedObjects::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
 

@@ -44,7 +44,7 @@ const GpetDocumentInfoItem::Traits* GpetDocumentInfoItem::FindTraits(long typeId
 }
 
 GpetDocumentInfoItem::GpetDocumentInfoItem(const Traits& traits)
-    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, true, true), fTraits(traits)
+    : GpetProfileItem(traits.typeId), fTraits(traits)
 {
 }
 

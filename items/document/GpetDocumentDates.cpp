@@ -7,7 +7,7 @@
 #include "GpetItemSummaryTexts.h"
 #include "GpetVisitorList.h"
 
-GpetDocumentInfoDate::GpetDocumentInfoDate() : GpetProfileItem(kTypeID, 204628, 203436, true, true) {}
+GpetDocumentInfoDate::GpetDocumentInfoDate() : GpetProfileItem(kTypeID) {}
 
 void GpetDocumentInfoDate::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
 

@@ -6,7 +6,7 @@
 #include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
 
-GpetDocumentEncoding::GpetDocumentEncoding() : GpetProfileItem(kTypeID, 204602, 203412, true, true) {}
+GpetDocumentEncoding::GpetDocumentEncoding() : GpetProfileItem(kTypeID) {}
 
 void GpetDocumentEncoding::SetDefaults()
 {

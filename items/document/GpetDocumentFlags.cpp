@@ -12,7 +12,7 @@ const GpetDocumentFlagTraits kFastWebView{16, 204607, 203414, 2, 3010, 200250};
 }  // namespace
 
 GpetDocumentFlagItem::GpetDocumentFlagItem(const GpetDocumentFlagTraits& traits)
-    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, false, true), fTraits(traits)
+    : GpetProfileItem(traits.typeId), fTraits(traits)
 {
 }
 

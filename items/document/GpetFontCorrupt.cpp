@@ -5,7 +5,7 @@
 #include "GpetFontItemSupport.h"
 #include "GpetVisitorList.h"
 
-GpetFontCorrupt::GpetFontCorrupt() : GpetProfileItem(kTypeID, 206103, 206102, false, true) {}
+GpetFontCorrupt::GpetFontCorrupt() : GpetProfileItem(kTypeID) {}
 
 void GpetFontCorrupt::SetDefaults() { SetParameter(kMissingCharacters, GValue(true)); }
 

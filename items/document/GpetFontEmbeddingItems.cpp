@@ -69,7 +69,7 @@ void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id)
 
 // GpetFontNotEmbedded ---------------------------------------------------------------------------
 
-GpetFontNotEmbedded::GpetFontNotEmbedded() : GpetProfileItem(kTypeID, 204690, 203525, true, true) {}
+GpetFontNotEmbedded::GpetFontNotEmbedded() : GpetProfileItem(kTypeID) {}
 
 void GpetFontNotEmbedded::SetDefaults()
 {
@@ -178,7 +178,7 @@ void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary)
 
 // GpetFontEmbeddedOpenType ----------------------------------------------------------------------
 
-GpetFontEmbeddedOpenType::GpetFontEmbeddedOpenType() : GpetProfileItem(kTypeID, 204691, 203536, true, true) {}
+GpetFontEmbeddedOpenType::GpetFontEmbeddedOpenType() : GpetProfileItem(kTypeID) {}
 
 void GpetFontEmbeddedOpenType::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
 
@@ -210,7 +210,7 @@ void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary)
 
 // GpetFontsEmbeddedCompletely -------------------------------------------------------------------
 
-GpetFontsEmbeddedCompletely::GpetFontsEmbeddedCompletely() : GpetProfileItem(kTypeID, 204703, 203524, true, true) {}
+GpetFontsEmbeddedCompletely::GpetFontsEmbeddedCompletely() : GpetProfileItem(kTypeID) {}
 
 void GpetFontsEmbeddedCompletely::SetDefaults()
 {
@@ -273,7 +273,7 @@ void GpetFontsEmbeddedCompletely::DescribeSettings(GpetItemSummary& summary)
 
 // GpetFontsEmbeddedAcrobatFont ------------------------------------------------------------------
 
-GpetFontsEmbeddedAcrobatFont::GpetFontsEmbeddedAcrobatFont() : GpetProfileItem(kTypeID, 204705, 203520, true, true) {}
+GpetFontsEmbeddedAcrobatFont::GpetFontsEmbeddedAcrobatFont() : GpetProfileItem(kTypeID) {}
 
 void GpetFontsEmbeddedAcrobatFont::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
 
@@ -306,7 +306,7 @@ void GpetFontsEmbeddedAcrobatFont::DescribeSettings(GpetItemSummary& summary)
 
 // GpetFontsEmbeddedForComposite -----------------------------------------------------------------
 
-GpetFontsEmbeddedForComposite::GpetFontsEmbeddedForComposite() : GpetProfileItem(kTypeID, 204704, 203526, false, true) {}
+GpetFontsEmbeddedForComposite::GpetFontsEmbeddedForComposite() : GpetProfileItem(kTypeID) {}
 
 void GpetFontsEmbeddedForComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {

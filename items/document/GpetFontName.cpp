@@ -17,7 +17,7 @@ constexpr long kLegacyCheckKey = 19000;   // + 2i; the font name is the key afte
 constexpr long kLegacyFixKey = 19200;     // + 2i; the substitute name is the key after it
 }  // namespace
 
-GpetFontName::GpetFontName() : GpetProfileItem(kTypeID, 204692, 203508, true, false) {}
+GpetFontName::GpetFontName() : GpetProfileItem(kTypeID) {}
 
 void GpetFontName::SetDefaults()
 {

@@ -5,7 +5,7 @@
 #include "GpetVisitorList.h"
 
 GpetFontStyleItem::GpetFontStyleItem(long typeId, long titleId, long descriptionId, long style, long summaryLine, long legacyCheck)
-    : GpetProfileItem(typeId, titleId, descriptionId, false, true), fStyle(style), fSummaryLine(summaryLine), fLegacyCheck(legacyCheck)
+    : GpetProfileItem(typeId), fStyle(style), fSummaryLine(summaryLine), fLegacyCheck(legacyCheck)
 {
 }
 

@@ -20,7 +20,7 @@ GpetFontTrueType::GpetFontTrueType()
 }
 
 GpetFontTrueType::GpetFontTrueType(long typeId, long titleId, long descriptionId, const Traits& traits)
-    : GpetProfileItem(typeId, titleId, descriptionId, false, true), fTraits(traits)
+    : GpetProfileItem(typeId), fTraits(traits)
 {
 }
 
@@ -87,7 +87,7 @@ void GpetFontTrueType::DescribeSettings(GpetItemSummary& summary)
 
 GpetFontFixedKindItem::GpetFontFixedKindItem(long typeId, long titleId, long descriptionId, long fontType, long legacyCheck,
                                              long summaryLine)
-    : GpetProfileItem(typeId, titleId, descriptionId, false, true),
+    : GpetProfileItem(typeId),
       fFontType(fontType),
       fLegacyCheck(legacyCheck),
       fSummaryLine(summaryLine)
@@ -118,7 +118,7 @@ void GpetFontFixedKindItem::DescribeSettings(GpetItemSummary& summary) { GpetAdd
 
 // GpetFontComposite ------------------------------------------------------------------------
 
-GpetFontComposite::GpetFontComposite() : GpetProfileItem(kTypeID, 204686, 203504, false, true) {}
+GpetFontComposite::GpetFontComposite() : GpetProfileItem(kTypeID) {}
 
 void GpetFontComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {

@@ -6,7 +6,7 @@
 #include "GpetFontItemSupport.h"
 #include "GpetVisitorList.h"
 
-GpetFontFromVendor::GpetFontFromVendor() : GpetProfileItem(kTypeID, 204687, 203505, false, true) {}
+GpetFontFromVendor::GpetFontFromVendor() : GpetProfileItem(kTypeID) {}
 
 void GpetFontFromVendor::SetDefaults()
 {

@@ -22,7 +22,7 @@ bool CategoryHasItems(GmProfile& profile, long category)
 }
 }
 
-GpetGeneral::GpetGeneral() : GpetProfileItem(kTypeID, 200100, 0, true, true) {}
+GpetGeneral::GpetGeneral() : GpetProfileItem(kTypeID) {}
 
 void GpetGeneral::SetDefaults()
 {

@@ -11,7 +11,7 @@ using namespace GpetImageItems;
 
 // GpetImages16BitsPerChannel --------------------------------------------------------------------
 
-GpetImages16BitsPerChannel::GpetImages16BitsPerChannel() : GpetProfileItem(kTypeID, 204722, 203595, false, true) {}
+GpetImages16BitsPerChannel::GpetImages16BitsPerChannel() : GpetProfileItem(kTypeID) {}
 
 void GpetImages16BitsPerChannel::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {
@@ -29,7 +29,7 @@ void GpetImages16BitsPerChannel::DescribeSettings(GpetItemSummary& summary) { Ad
 
 // GpetImagesFlipped -----------------------------------------------------------------------------
 
-GpetImagesFlipped::GpetImagesFlipped() : GpetProfileItem(kTypeID, 204725, 203612, false, true) {}
+GpetImagesFlipped::GpetImagesFlipped() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {

@@ -123,7 +123,7 @@ GAFilter GpetImageEncodingFilter(GmProfile* profile)
 
 // GpetImagesColorGrayCmpr ------------------------------------------------------------------------
 
-GpetImagesColorGrayCmpr::GpetImagesColorGrayCmpr() : GpetProfileItem(kTypeID, 204720, 203620, true, true) {}
+GpetImagesColorGrayCmpr::GpetImagesColorGrayCmpr() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesColorGrayCmpr::SetDefaults()
 {
@@ -238,7 +238,7 @@ long GpetImagesColorGrayCmpr::ImportFromLegacyProfile(GmProfile& profile)
 
 // GpetImagesBlackWhiteCmpr -----------------------------------------------------------------------
 
-GpetImagesBlackWhiteCmpr::GpetImagesBlackWhiteCmpr() : GpetProfileItem(kTypeID, 204721, 203620, true, true) {}
+GpetImagesBlackWhiteCmpr::GpetImagesBlackWhiteCmpr() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesBlackWhiteCmpr::SetDefaults()
 {
@@ -329,7 +329,7 @@ long GpetImagesBlackWhiteCmpr::ImportFromLegacyProfile(GmProfile& profile)
 
 // GpetImageJPEGCompRatio -------------------------------------------------------------------------
 
-GpetImageJPEGCompRatio::GpetImageJPEGCompRatio() : GpetProfileItem(kTypeID, 204713, 203630, false, true) {}
+GpetImageJPEGCompRatio::GpetImageJPEGCompRatio() : GpetProfileItem(kTypeID) {}
 
 void GpetImageJPEGCompRatio::SetDefaults() { SetParameter(kThreshold, GValue(0.0)); }
 

@@ -53,7 +53,7 @@ void DescribeOption(GpetItemSummary& summary, long first, bool on, std::initiali
 
 // GpetImagesRotatedImage -------------------------------------------------------------------------
 
-GpetImagesRotatedImage::GpetImagesRotatedImage() : GpetProfileItem(kTypeID, 204723, 203610, false, true) {}
+GpetImagesRotatedImage::GpetImagesRotatedImage() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesRotatedImage::SetDefaults()
 {
@@ -110,7 +110,7 @@ long GpetImagesRotatedImage::ImportFromLegacyProfile(GmProfile& profile)
 
 // GpetImagesScaled -------------------------------------------------------------------------------
 
-GpetImagesScaled::GpetImagesScaled() : GpetProfileItem(kTypeID, 204729, 203613, false, true) {}
+GpetImagesScaled::GpetImagesScaled() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesScaled::SetDefaults()
 {
@@ -162,7 +162,7 @@ long GpetImagesScaled::ImportFromLegacyProfile(GmProfile& profile)
 
 // GpetImagesSkewed -------------------------------------------------------------------------------
 
-GpetImagesSkewed::GpetImagesSkewed() : GpetProfileItem(kTypeID, 204727, 203611, false, true) {}
+GpetImagesSkewed::GpetImagesSkewed() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {

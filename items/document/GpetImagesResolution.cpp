@@ -27,7 +27,7 @@ void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id)
 bool IsUpperMode(long mode) { return mode == 0 || mode == 3; }
 }  // namespace
 
-GpetImagesResolution::GpetImagesResolution() : GpetProfileItem(kTypeID, 204745, 203599, true, false) {}
+GpetImagesResolution::GpetImagesResolution() : GpetProfileItem(kTypeID) {}
 
 long GpetImagesResolution::ResampleMethod(long setting)
 {

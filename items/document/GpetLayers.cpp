@@ -6,7 +6,7 @@
 #include "GpetItemSeverity.h"
 #include "GpetVisitorList.h"
 
-GpetLayers::GpetLayers() : GpetProfileItem(kTypeID, 204728, 203902, false, true) {}
+GpetLayers::GpetLayers() : GpetProfileItem(kTypeID) {}
 
 void GpetLayers::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {

@@ -25,7 +25,7 @@ long OpiTypeFor(long setting)
 
 // GpetImagesOPI ---------------------------------------------------------------------------
 
-GpetImagesOPI::GpetImagesOPI() : GpetProfileItem(kTypeID, 204714, 203655, true, true) {}
+GpetImagesOPI::GpetImagesOPI() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesOPI::SetDefaults() { SetParameter(kRemoveOPI, GValue(false)); }
 
@@ -64,7 +64,7 @@ void GpetImagesOPI::DescribeSettings(GpetItemSummary& summary)
 
 // GpetImagesIncompatibleOPI ----------------------------------------------------------------
 
-GpetImagesIncompatibleOPI::GpetImagesIncompatibleOPI() : GpetProfileItem(kTypeID, 204726, 203656, false, true) {}
+GpetImagesIncompatibleOPI::GpetImagesIncompatibleOPI() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesIncompatibleOPI::SetDefaults() { SetParameter(kOpiType, GValue(0L)); }
 
@@ -107,7 +107,7 @@ void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary)
 
 // GpetImagesOPIMissing ---------------------------------------------------------------------
 
-GpetImagesOPIMissing::GpetImagesOPIMissing() : GpetProfileItem(kTypeID, 204724, 203657, false, true) {}
+GpetImagesOPIMissing::GpetImagesOPIMissing() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesOPIMissing::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 {

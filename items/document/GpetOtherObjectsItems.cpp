@@ -24,7 +24,7 @@ const GpetOtherObjectsTraits kMarkedContent{131, 204737, 203850, 29005, 29005, 2
 }  // namespace
 
 GpetOtherObjectsItem::GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits)
-    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, true, true), fTraits(traits)
+    : GpetProfileItem(traits.typeId), fTraits(traits)
 {
 }
 

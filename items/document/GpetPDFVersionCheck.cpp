@@ -25,7 +25,7 @@ const std::pair<long, long> kLegacyKeys[] = {{3001, 3000}, {3002, 3001}, {3003, 
                                              {3005, 3004}, {3006, 3005}, {31208, 3012}, {31209, 3013}};
 }  // namespace
 
-GpetPDFVersionCheck::GpetPDFVersionCheck() : GpetProfileItem(kTypeID, 204605, 203410, true, true) {}
+GpetPDFVersionCheck::GpetPDFVersionCheck() : GpetProfileItem(kTypeID) {}
 
 long GpetPDFVersionCheck::VersionValue(long setting, long numbering)
 {

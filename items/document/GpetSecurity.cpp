@@ -15,7 +15,7 @@ const GpetSecurityTraits kEditingAnnotations{24, 204629, 203469, 3053, 0, 6, 501
 }  // namespace
 
 GpetSecurityPermissionItem::GpetSecurityPermissionItem(const GpetSecurityTraits& traits)
-    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, false, true), fTraits(traits)
+    : GpetProfileItem(traits.typeId), fTraits(traits)
 {
 }
 

@@ -24,7 +24,7 @@ GOVSelectType* NewPathSelection()
 
 // GpetLineArtNodes --------------------------------------------------------------------------
 
-GpetLineArtNodes::GpetLineArtNodes() : GpetProfileItem(kTypeID, 204708, 203682, false, true) {}
+GpetLineArtNodes::GpetLineArtNodes() : GpetProfileItem(kTypeID) {}
 
 void GpetLineArtNodes::SetDefaults()
 {
@@ -73,7 +73,7 @@ void GpetLineArtNodes::DescribeSettings(GpetItemSummary& summary)
 
 // GpetLineArtInvisible ----------------------------------------------------------------------
 
-GpetLineArtInvisible::GpetLineArtInvisible() : GpetProfileItem(kTypeID, 204707, 203685, true, true) {}
+GpetLineArtInvisible::GpetLineArtInvisible() : GpetProfileItem(kTypeID) {}
 
 void GpetLineArtInvisible::SetDefaults()
 {
@@ -121,7 +121,7 @@ void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary)
 
 // GpetLineArtFlatness -----------------------------------------------------------------------
 
-GpetLineArtFlatness::GpetLineArtFlatness() : GpetProfileItem(kTypeID, 204741, 203683, true, true) {}
+GpetLineArtFlatness::GpetLineArtFlatness() : GpetProfileItem(kTypeID) {}
 
 void GpetLineArtFlatness::SetDefaults()
 {

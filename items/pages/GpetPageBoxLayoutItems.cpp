@@ -16,7 +16,7 @@ const long kOrderKeys[] = {GpetPageBoxLayout::kOrder1, GpetPageBoxLayout::kOrder
                            GpetPageBoxLayout::kOrder4, GpetPageBoxLayout::kOrder5};
 }  // namespace
 
-GpetPageBoxLayout::GpetPageBoxLayout() : GpetProfileItem(kTypeID, 204638, 203473, true, true) {}
+GpetPageBoxLayout::GpetPageBoxLayout() : GpetProfileItem(kTypeID) {}
 
 void GpetPageBoxLayout::SetDefaults()
 {

@@ -18,7 +18,7 @@ constexpr long kOrientationBox = 4;
 
 // GpetDifferentPageOrientations -------------------------------------------------------------
 
-GpetDifferentPageOrientations::GpetDifferentPageOrientations() : GpetProfileItem(kTypeID, 204641, 203701, true, true) {}
+GpetDifferentPageOrientations::GpetDifferentPageOrientations() : GpetProfileItem(kTypeID) {}
 
 void GpetDifferentPageOrientations::SetDefaults()
 {
@@ -94,7 +94,7 @@ void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary)
 
 // GpetDifferentPageSize ---------------------------------------------------------------------
 
-GpetDifferentPageSize::GpetDifferentPageSize() : GpetProfileItem(kTypeID, 204608, 203700, true, true) {}
+GpetDifferentPageSize::GpetDifferentPageSize() : GpetProfileItem(kTypeID) {}
 
 void GpetDifferentPageSize::SetDefaults()
 {

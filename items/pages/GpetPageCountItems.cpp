@@ -41,7 +41,7 @@ bool Divisible(long a, long b)
 
 // GpetEmptyPage -----------------------------------------------------------------------------
 
-GpetEmptyPage::GpetEmptyPage() : GpetProfileItem(kTypeID, 204643, 203480, true, true) {}
+GpetEmptyPage::GpetEmptyPage() : GpetProfileItem(kTypeID) {}
 
 void GpetEmptyPage::SetDefaults()
 {
@@ -118,7 +118,7 @@ void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary)
 
 // GpetNumberOfPages -------------------------------------------------------------------------
 
-GpetNumberOfPages::GpetNumberOfPages() : GpetProfileItem(kTypeID, 204644, 203481, true, true) {}
+GpetNumberOfPages::GpetNumberOfPages() : GpetProfileItem(kTypeID) {}
 
 void GpetNumberOfPages::SetDefaults()
 {

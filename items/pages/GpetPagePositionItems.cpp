@@ -10,7 +10,7 @@
 
 // GpetPositionMediaBox ----------------------------------------------------------------------
 
-GpetPositionMediaBox::GpetPositionMediaBox() : GpetProfileItem(kTypeID, 204639, 0, true, true) {}
+GpetPositionMediaBox::GpetPositionMediaBox() : GpetProfileItem(kTypeID) {}
 
 void GpetPositionMediaBox::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
 
@@ -51,7 +51,7 @@ void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary)
 
 // GpetScaledPage ----------------------------------------------------------------------------
 
-GpetScaledPage::GpetScaledPage() : GpetProfileItem(kTypeID, 204610, 203950, true, true) {}
+GpetScaledPage::GpetScaledPage() : GpetProfileItem(kTypeID) {}
 
 void GpetScaledPage::SetDefaults()
 {

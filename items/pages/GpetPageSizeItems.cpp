@@ -9,7 +9,7 @@
 #include "GpetPageItemSupport.h"
 #include "GpetVisitorList.h"
 
-GpetPageSize::GpetPageSize() : GpetProfileItem(kTypeID, 204637, 203702, true, true) {}
+GpetPageSize::GpetPageSize() : GpetProfileItem(kTypeID) {}
 
 void GpetPageSize::SetDefaults()
 {
@@ -125,7 +125,7 @@ const GpetPageFitTraits kRows{40, 204645, 203704, 6016, 6017, 6035, 6031, false,
 }  // namespace
 
 GpetPageSizeFitItem::GpetPageSizeFitItem(const GpetPageFitTraits& traits)
-    : GpetProfileItem(traits.typeId, traits.titleId, traits.descriptionId, true, true), fTraits(traits)
+    : GpetProfileItem(traits.typeId), fTraits(traits)
 {
 }
 

@@ -15,7 +15,7 @@ const long kLengthKeys[] = {GpetPageSafeTypeZone::kLength1, GpetPageSafeTypeZone
                             GpetPageSafeTypeZone::kLength3, GpetPageSafeTypeZone::kLength4};
 }  // namespace
 
-GpetPageSafeTypeZone::GpetPageSafeTypeZone() : GpetProfileItem(kTypeID, 204647, 203483, false, true) {}
+GpetPageSafeTypeZone::GpetPageSafeTypeZone() : GpetProfileItem(kTypeID) {}
 
 void GpetPageSafeTypeZone::SetDefaults()
 {
