@@ -7,6 +7,7 @@
 #include "ProcessRunner.h"
 #include "QXM_TServer.h"
 #include "TaskTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -162,7 +163,7 @@ TEST(WorkerProcess, TicketsWhoseEntitiesExplodeAreRefusedWithinAGigabyte)
 {
     // Under an address-space limit of 1 GiB: an expansion without bound would end the
     // worker with an allocation failure instead of the ticket's error line.
-    if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    RequireTools("prlimit");
     TestFolder folder;
     for (const HostileXml& doc : HostileXmlDocuments("Ticket", "taskType=\"TARVEXTASK\"",
                                                      "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",

@@ -21,6 +21,7 @@
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,7 @@ protected:
     GADoc SaveAndReopen(const GADoc& d, const char* leaf)
     {
         GADoc again = SaveAndOpenAgain(d, scratch.Path() / leaf);
-        EXPECT_TRUE(QpdfCheckPasses(scratch.Path() / leaf));
+        EXPECT_TRUE(QpdfCheck(scratch.Path() / leaf));
         return again;
     }
     // A findings database file with the sample findings.

@@ -16,6 +16,7 @@
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ protected:
     void SetUp() override
     {
         FixRunTest::SetUp();
-        if (!HasTestTool("pdffonts") || !HasTestTool("qpdf") || !HasTestTool("pdftotext"))
-            GTEST_SKIP() << "poppler-utils or qpdf missing";
+        RequireTools("pdffonts", "qpdf", "pdftotext");
     }
 
     // A form with an empty page content: a filled text field whose appearance uses the
@@ -79,7 +79,7 @@ protected:
 TEST_F(AnnotationAppearances, FontsOfFieldAppearancesAreReportedAndEmbedded)
 {
     const std::string input = MakeForm("form-fonts.pdf");
-    ASSERT_TRUE(QpdfCheckPasses(input)) << RunTestCommand("qpdf --check " + ShellQuote(input)).output;
+    ASSERT_TRUE(QpdfCheck(input));
     const auto before = EmbeddedByName(input);
     ASSERT_EQ(before.size(), 2u) << RunTestCommand("pdffonts " + ShellQuote(input)).output;
     for (const auto& font : before) EXPECT_FALSE(font.second) << font.first;
@@ -102,7 +102,7 @@ TEST_F(AnnotationAppearances, FontsOfFieldAppearancesAreReportedAndEmbedded)
     fix.Append(new GOVSelectOperator(3));
     fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false));
     Run(input, fix, output);
-    EXPECT_TRUE(QpdfCheckPasses(output)) << RunTestCommand("qpdf --check " + ShellQuote(output)).output;
+    EXPECT_TRUE(QpdfCheck(output));
     const auto after = EmbeddedByName(output);
     EXPECT_EQ(after.size(), 2u) << RunTestCommand("pdffonts " + ShellQuote(output)).output;
     for (const auto& font : after) EXPECT_TRUE(font.second) << font.first;
@@ -175,7 +175,7 @@ TEST_F(AnnotationAppearances, JavaScriptInEveryKindOfActionIsReportedAndRemoved)
         GOVTable fix;
         fix.Append(new GOVChangeRemoveJavascript);
         Run(path, fix, output);
-        EXPECT_TRUE(QpdfCheckPasses(output));
+        EXPECT_TRUE(QpdfCheck(output));
         EXPECT_TRUE(Run(output, check).empty());
         // No script is left anywhere in the file (qpdf's view of every object).
         const std::string json = RunTestCommand("qpdf --json --json-key=objects " + ShellQuote(output)).output;

@@ -30,6 +30,7 @@
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 using T = GOColorSpaceResource;
@@ -179,7 +180,7 @@ protected:
     void SetUp() override
     {
         FixRunTest::SetUp();
-        if (!HasTestTool("qpdf") || !HasTestTool("pdftoppm")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+        RequireTools("qpdf", "pdftoppm");
         fPath = MakeColorPdf(::testing::TempDir() + "remap-colors.pdf");
         fBefore = ReadColors(fPath);
         ASSERT_EQ(fBefore.rects.size(), size_t(kNumRects));
@@ -195,7 +196,7 @@ protected:
         FillRemapTable(table, entries, state);
         std::vector<int32_t> ids;
         fLogged = Run(fPath, table, out, &ids);
-        EXPECT_TRUE(QpdfCheckPasses(out)) << out;
+        EXPECT_TRUE(QpdfCheck(out)) << out;
         after = ReadColors(out);
         size_t changes = 0, failed = 0;
         for (int32_t id : ids) (id == 1521001 ? changes : failed) += 1;
@@ -436,7 +437,7 @@ TEST_F(ColorRemap, FormsAndImagesOfSeveralPagesAreRemappedOnce)
     FillRemapTable(table, entries);
     const std::string out = ::testing::TempDir() + "remap-shared-out.pdf";
     EXPECT_EQ(Run(fPath, table, out).size(), 2u);  // the form's rectangle and the image, on page 1
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     GODocument doc{GPathName(out)};
     for (long page = 0; page < 2; ++page) {
         doc.GetPage(page)->Accept([&](GOContentObject& object) {
@@ -473,7 +474,7 @@ TEST_F(ColorRemap, AnnotationAppearancesAreRemapped)
     FillRemapTable(table, entries);
     const std::string out = ::testing::TempDir() + "remap-annots-out.pdf";
     EXPECT_EQ(Run(fPath, table, out).size(), 3u);  // the page's rectangle and both annotations
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     GODocument doc{GPathName(out)};
     const std::vector<GOAnnotation> annotations = doc.GetPage(0)->GetAnnotations();
     ASSERT_EQ(annotations.size(), 2u);

@@ -23,6 +23,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
+#include "OutsideJudges.h"
 
 namespace {
 using T = GOColorSpaceResource;
@@ -129,13 +130,13 @@ TEST_F(ColorTypeVisitors, OnlyPaintedColoursCountUnlessAsked)
 
 TEST_F(ColorTypeVisitors, NChannelBecomesDeviceNAndLooksTheSame)
 {
-    if (!HasTestTool("qpdf") || !HasTestTool("pdftoppm")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+    RequireTools("qpdf", "pdftoppm");
     const std::string out = ::testing::TempDir() + "colour-kinds-devicen.pdf";
     GOVTable table;
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVChangeRemoveNChannel(6));
     EXPECT_EQ(Run(fPath, table, out).size(), 1u);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Count(out, GOVCheckColorType::kScopeContent, GOVCheckColorType::kNChannel), 0u);
     // Still DeviceN with both colorants, now without the NChannel subtype.
     const std::string objects = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " - 2>/dev/null").output;
@@ -153,13 +154,13 @@ TEST_F(ColorTypeVisitors, NChannelBecomesDeviceNAndLooksTheSame)
 
 TEST_F(ColorTypeVisitors, ICCSelectionPicksTaggedRGBObjectsForConversion)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     const std::string out = ::testing::TempDir() + "colour-kinds-icc-converted.pdf";
     GOVTable table;
     table.Append(new GOVSelectByICCTagSubType(1, 4, 1));
     table.Append(new GOVChangeConvertColor(T::eDeviceCMYK, GOVChangeColorRemap::kConvertContentColors));
     EXPECT_EQ(Run(fPath, table, out).size(), 1u);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     const auto before = Spaces(fPath), after = Spaces(out);
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) {
@@ -176,13 +177,13 @@ TEST_F(ColorTypeVisitors, ICCSelectionPicksTaggedRGBObjectsForConversion)
 
 TEST_F(ColorTypeVisitors, ConvertColorTakesEveryProcessAndCIEColourButKeepsSpots)
 {
-    if (!HasTestTool("qpdf") || !HasTestTool("pdftoppm")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+    RequireTools("qpdf", "pdftoppm");
     const std::string out = ::testing::TempDir() + "colour-kinds-cmyk.pdf";
     GOVTable table;
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVChangeConvertColor(T::eDeviceCMYK, GOVChangeColorRemap::kConvertContentAndImages));
     Run(fPath, table, out);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     for (long kind : {GOVCheckColorType::kRGB, GOVCheckColorType::kGray, GOVCheckColorType::kCalGray,
                       GOVCheckColorType::kCalRGB, GOVCheckColorType::kLab, GOVCheckColorType::kICCBased})
         EXPECT_EQ(Count(out, GOVCheckColorType::kScopeContent, kind), 0u) << kind;
@@ -332,7 +333,7 @@ std::string WriteDamagedColourPdf(const std::string& path)
 
 TEST_F(ColorTypeVisitors, DamagedColourObjectsAreJudgedOneByOne)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     const std::string damaged = WriteDamagedColourPdf(::testing::TempDir() + "colour-damaged.pdf");
     const std::string before = PdfBuilder::Fingerprint(damaged);
     for (long kind = 0; kind <= GOVCheckColorType::kNChannel; ++kind) {
@@ -348,7 +349,7 @@ TEST_F(ColorTypeVisitors, DamagedColourObjectsAreJudgedOneByOne)
     table.Append(new GOVChangeRemoveNChannel(6));
     table.Append(new GOVChangeConvertColor(T::eDeviceCMYK, GOVChangeColorRemap::kConvertContentAndImages));
     EXPECT_NO_THROW(Run(damaged, table, out));
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(PdfBuilder::Fingerprint(damaged), before);   // the input is never changed
 }
 

@@ -25,6 +25,7 @@
 #include "PdfBuilder.h"
 #include "SRGBProfileBytes.h"
 #include "TestRGBProfiles.h"
+#include "OutsideJudges.h"
 
 namespace {
 using E = GCColorManipulationEnums;
@@ -273,7 +274,7 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt)
         std::vector<int32_t> ids;
         Run(path, table, out, &ids);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagRemoved)), 2);
-        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_TRUE(QpdfCheck(out));
         EXPECT_LT(RenderDifference(path, out), 3.0);   // sRGB and device RGB render alike
 
         GOVTable check;
@@ -292,7 +293,7 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt)
         std::vector<int32_t> ids;
         Run(path, table, out, &ids);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagChanged)), 2);
-        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_TRUE(QpdfCheck(out));
         EXPECT_GT(RenderDifference(path, out), 10.0);   // the same values read as much lighter colour
 
         // Against the linear profile as reference, nothing is left to report; against sRGB both are.
@@ -330,7 +331,7 @@ TEST_F(DefaultColourFixes, GivenSpaceBecomesTheDefaultAndDeviceColourCountsAsICC
     std::vector<int32_t> ids;
     Run(path, table, out, &ids);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrDefaultColorsChanged)), 1);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_LT(RenderDifference(path, out), 3.0);   // an sRGB default leaves device RGB looking the same
 
     // The RGB rectangle is now ICC-based colour through the default space; the CMYK one is not.
@@ -350,7 +351,7 @@ TEST_F(DefaultColourFixes, GivenSpaceBecomesTheDefaultAndDeviceColourCountsAsICC
     remove.Append(new GOVChangeDefaultColors);
     const std::string back = ::testing::TempDir() + "defaults-removed.pdf";
     Run(out, remove, back);
-    EXPECT_TRUE(QpdfCheckPasses(back));
+    EXPECT_TRUE(QpdfCheck(back));
     GOVTable checkAgain;
     checkAgain.Append(new GOVSelectOperator(1));
     checkAgain.Append(new GOVCheckDefaultColors);

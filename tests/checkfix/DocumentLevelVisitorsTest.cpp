@@ -18,6 +18,7 @@
 #include "GrReportDatabase.h"
 #include "ProcessSupport.h"
 #include "SamplePdf.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ protected:
     void SetUp() override
     {
         CheckfixFileTest::SetUp();
-        if (!HasTestTool("gs") || !HasTestTool("pdfinfo") || !HasTestTool("qpdf"))
-            GTEST_SKIP() << "ghostscript, poppler-utils or qpdf missing";
+        RequireTools("gs", "pdfinfo", "qpdf");
     }
 
     void Open(const std::string& path)
@@ -148,7 +148,7 @@ TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgai
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].values->GetValue("OldValue")->GetString(), GString("Quarterly Report 2026"));
     const std::string out = Save("docinfofix-out.pdf");
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(PdfInfoField(out, "Title"), "Final Report \xC3\xA9t\xC3\xA9");
     EXPECT_EQ(PdfInfoField(out, "Producer"), "Unknown");
     EXPECT_EQ(PdfInfoField(out, "Author"), "Ann Example");
@@ -219,7 +219,7 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo)
     ASSERT_EQ(Run(fix).size(), 1u);
     const std::string out = Save("version15.pdf");
     EXPECT_EQ(PdfInfoField(out, "PDF version"), "1.5");
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     Open(out);
     GOVTable again;
     again.Append(new GOVSelectOperator(1));
@@ -257,7 +257,7 @@ TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget)
         EXPECT_EQ(found[0].stringID, 1413001);
         const std::string out = Save("version-lowered.pdf");
         EXPECT_EQ(PdfInfoField(out, "PDF version"), target);
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+        EXPECT_TRUE(QpdfCheck(out));
         if (c.minor < 5) {
             EXPECT_EQ(RunTestCommand("qpdf --show-xref " + ShellQuote(out) + " | grep -c ': compressed'").output, "0\n");
         }

@@ -27,6 +27,7 @@
 #include "PdfBuilder.h"
 #include "SamplePdf.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -78,8 +79,7 @@ protected:
 };
 
 TEST_F(FindingsOnRealPdf, FontCheckFindsTheTextObjectsOfFontsThatAreNotEmbedded) {
-    if (!HasTestTool("pdffonts") || !HasTestTool("pdftotext"))
-        GTEST_SKIP() << "poppler-utils missing";
+    RequireTools("pdffonts", "pdftotext");
     GOVTable table;
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVSelectFontEmbedded(false));
@@ -141,8 +141,7 @@ TEST_F(FindingsOnRealPdf, FontCheckFindsTheTextObjectsOfFontsThatAreNotEmbedded)
 }
 
 TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
-    if (!HasTestTool("pdfimages"))
-        GTEST_SKIP() << "poppler-utils missing";
+    RequireTools("pdfimages");
     GOVTable table;
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVSetReportContext(4309741L));

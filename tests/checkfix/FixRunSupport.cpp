@@ -34,11 +34,6 @@ std::vector<const GrLoggedValues*> FixRunTest::Run(const std::string& path, GOVT
     return out;
 }
 
-bool QpdfCheckPasses(const std::string& path)
-{
-    return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
-}
-
 double RenderDifference(const std::string& a, const std::string& b, int resolution)
 {
     auto render = [resolution](const std::string& pdf) {

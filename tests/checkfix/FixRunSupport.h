@@ -1,4 +1,5 @@
 #pragma once
+#include "OutsideJudges.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,5 @@ protected:
     std::unique_ptr<GrReportDatabase> fDatabase;
 };
 
-// Whether qpdf --check accepts the file.
-bool QpdfCheckPasses(const std::string& path);
 // Mean absolute difference (0..255) of grey renderings of the first pages at a low resolution.
 double RenderDifference(const std::string& a, const std::string& b, int resolution = 30);

@@ -27,6 +27,7 @@
 #include "FixRunSupport.h"
 #include "SamplePdf.h"
 #include "TrueTypeBuilder.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ protected:
     void SetUp() override
     {
         FixRunTest::SetUp();
-        if (!HasTestTool("gs") || !HasTestTool("pdffonts") || !HasTestTool("qpdf") || !HasTestTool("pdftoppm"))
-            GTEST_SKIP() << "ghostscript, poppler-utils or qpdf missing";
+        RequireTools("gs", "pdffonts", "qpdf", "pdftoppm");
         // Three standard fonts left out by ghostscript, one font embedded as a subset.
         const std::string dir = ::testing::TempDir();
         std::ofstream(dir + "fonts.ps") << "%!PS\n"
@@ -135,7 +135,7 @@ TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded)
     const auto rows = PdfFonts(out);
     ASSERT_EQ(rows.size(), 4u);
     for (const FontRow& row : rows) EXPECT_TRUE(row.embedded) << row.name;
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_LT(RenderDifference(fPath, out), 2.0);
     // The text is still the text.
     EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(out) + " -").output.find("Courier bold"), std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded)
     unembed.Append(new GOVUnEmbedFont(true));
     Run(out, unembed, back);
     for (const FontRow& row : PdfFonts(back)) EXPECT_FALSE(row.embedded) << row.name;
-    EXPECT_TRUE(QpdfCheckPasses(back));
+    EXPECT_TRUE(QpdfCheck(back));
     EXPECT_LT(RenderDifference(fPath, back), 2.0);
 }
 
@@ -177,7 +177,7 @@ TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms)
         EXPECT_FALSE(row.subset);
     }
     EXPECT_TRUE(found);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_LT(RenderDifference(fPath, out), 2.0);
 
     // Making subsets is not available: each complete font is a failure and stays as it is.
@@ -223,7 +223,7 @@ TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEm
     EXPECT_FALSE(embedded["Courier"]);
     EXPECT_TRUE(embedded["Helvetica"]);
     EXPECT_TRUE(embedded["Times-Roman"]);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
 }
 
 TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason)
@@ -255,8 +255,7 @@ TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason)
 // version fix before this one) says.
 TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
 {
-    if (!HasTestTool("pdffonts") || !HasTestTool("pdftotext") || !HasTestTool("qpdf"))
-        GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdffonts", "pdftotext", "qpdf");
     struct Case {
         const char* name;
         std::string fontDict;
@@ -309,7 +308,7 @@ TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
         EXPECT_TRUE(rows[0].embedded) << c.name;
         EXPECT_EQ(rows[0].type, c.pdffontsType) << c.name;
         EXPECT_EQ(PdfBuilder::ReadFile(out).substr(0, 8), std::string("%PDF-") + c.writtenVersion) << c.name;
-        EXPECT_TRUE(QpdfCheckPasses(out)) << c.name;
+        EXPECT_TRUE(QpdfCheck(out)) << c.name;
         // Poppler takes the program as the dictionary says ("Mismatch between font type and
         // embedded font file" otherwise) and still reads the text.
         const std::string text = RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>&1").output;
@@ -324,7 +323,7 @@ TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
 // names glyphs outside the Latin set keep theirs.
 TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms)
 {
-    if (!HasTestTool("pdffonts") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdffonts", "qpdf");
     GFSystemFonts::Match dejaVu;
     ASSERT_TRUE(GFSystemFonts::Find("DejaVuSans", dejaVu, true)) << "DejaVu Sans is not installed (fonts-dejavu-core)";
     const std::string letters = PdfBuilder::ReadFile(dejaVu.path);
@@ -372,7 +371,7 @@ TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms)
     std::map<std::string, bool> embedded;
     for (const FontRow& row : PdfFonts(out)) embedded[row.name] = row.embedded;
     EXPECT_EQ(embedded, (std::map<std::string, bool>{{"Bars39", true}, {"DejaVuSans", false}, {"ABCDEF+DejaVuSans", true}}));
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "ProcessSupport.h"
 #include "FixRunSupport.h"
 #include "SamplePdf.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ protected:
     void SetUp() override
     {
         FixRunTest::SetUp();
-        if (!HasTestTool("pdfimages") || !HasTestTool("qpdf") || !HasTestTool("pdftoppm"))
-            GTEST_SKIP() << "poppler-utils or qpdf missing";
+        RequireTools("pdfimages", "qpdf", "pdftoppm");
         // Page 1: RGB 400x400 Flate drawn 72 pt (400 ppi), grey 100x100 drawn 144 pt (50 ppi),
         // a 1-bit 800x800 drawn 72 pt (800 ppi), and a Flate image whose data are broken.
         // Page 2: an RGB image that becomes DCT, 600x300 drawn 144 x 72 pt (300 ppi).
@@ -167,7 +167,7 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1305001), 3);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1305002), 1);
 
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     const auto before = PdfImages(fPath), after = PdfImages(out);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {

@@ -19,6 +19,7 @@
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
 #include "XAOpiInfo.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(OPICallbackVisitors, ChangeWritesBackWhatTheCallbackDecided)
         GFunctor<GOCallbackChangeOPI>::SetFunctor(new ChangeByFunction(c.callback));
         const std::string out = ::testing::TempDir() + "opi-changed.pdf";
         const auto found = RunOne<GOVChangeOpiInfo>(out);
-        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_TRUE(QpdfCheck(out));
         EXPECT_EQ(OpiEntries(out), c.expected);
         EXPECT_EQ(found.size(), c.findings);
     }

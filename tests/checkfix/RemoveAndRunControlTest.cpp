@@ -28,6 +28,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SamplePdf.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ protected:
 };
 
 TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) {
-    if (!HasTestTool("qpdf") || !HasTestTool("pdftotext") || !HasTestTool("pdfimages"))
-        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    RequireTools("qpdf", "pdftotext", "pdfimages");
     const std::string out = ::testing::TempDir() + "/removed-text.pdf";
     GrReportDatabase db;
     {
@@ -80,7 +80,7 @@ TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) 
         EXPECT_EQ(remove->GetNumRemoved(), 2);
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
     }
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " > /dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     const std::string text = RunTestCommand("pdftotext " + ShellQuote(out) + " -").output;
     EXPECT_EQ(text.find("Hello"), std::string::npos) << text;
     EXPECT_EQ(text.find("Second"), std::string::npos) << text;
@@ -113,8 +113,7 @@ TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) 
 }
 
 TEST_F(RunControl, RemovingAnImageInsideAFormRewritesTheForm) {
-    if (!HasTestTool("qpdf") || !HasTestTool("pdfimages"))
-        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    RequireTools("qpdf", "pdfimages");
     struct Case {
         bool removeEmptyForms;
         long removed;
@@ -137,7 +136,7 @@ TEST_F(RunControl, RemovingAnImageInsideAFormRewritesTheForm) {
         }
         // Later visitors of the same run see the page as it is now.
         EXPECT_EQ(forms, c.removeEmptyForms ? 0 : 1);
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " > /dev/null 2>&1; echo $?").output, "0\n");
+        EXPECT_TRUE(QpdfCheck(out));
         const std::string images = RunTestCommand("pdfimages -list " + ShellQuote(out)).output;
         EXPECT_EQ(images.find("rgb"), std::string::npos) << images;
         EXPECT_EQ(images.find("gray"), std::string::npos) << images;
@@ -157,8 +156,7 @@ public:
 };
 
 TEST_F(RunControl, ATextChangeIsWrittenBackIntoTheSavedFile) {
-    if (!HasTestTool("qpdf") || !HasTestTool("pdftotext"))
-        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    RequireTools("qpdf", "pdftotext");
     const std::string out = ::testing::TempDir() + "/doubled-text.pdf";
     {
         GODocument doc{GPathName(fPath)};
@@ -168,7 +166,7 @@ TEST_F(RunControl, ATextChangeIsWrittenBackIntoTheSavedFile) {
         GOVActor::GetInstance()->Act(table, doc, GOVScope());
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
     }
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " > /dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     // "Hello World" at 12 pt spans 62 pt; at 24 pt twice that.
     const std::string html = RunTestCommand("pdftotext -bbox -f 1 -l 1 " + ShellQuote(out) + " -").output;
     std::smatch m;

@@ -10,6 +10,7 @@
 #include "GcwCertifyWorkflowInterface.h"
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -71,6 +72,6 @@ TEST_F(RemoveCertification, TheSavedDocumentIsNoLongerCertifiedAndTheRunSaysSo)
             EXPECT_EQ(found[0]->GetPageIndex(), -1) << "the finding names the document";
         }
         EXPECT_FALSE(IsCertified(out));
-        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_TRUE(QpdfCheck(out));
     }
 }

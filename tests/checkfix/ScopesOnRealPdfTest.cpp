@@ -19,6 +19,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SamplePdf.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -89,8 +90,7 @@ TEST_F(Scopes, AnnotationsAreSelectedWithTheirRectangles) {
 }
 
 TEST_F(Scopes, PageInformAgreesWithPdfinfo) {
-    if (!HasTestTool("pdfinfo"))
-        GTEST_SKIP() << "poppler-utils missing";
+    RequireTools("pdfinfo");
     PdfBuilder b;
     b.SetRootPagesEntries("/MediaBox [0 0 600 800]");   // inherited by both pages
     b.AddPage("");

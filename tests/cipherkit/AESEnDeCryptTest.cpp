@@ -7,6 +7,7 @@
 #include "GCipherkitLayer.h"
 #include "GException.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 const GBuffer kKey("0123456789abcdef");
@@ -68,7 +69,7 @@ TEST(GAESEnDeCrypt, RejectsBadArguments)
 
 TEST(GAESEnDeCrypt, AgreesWithOpensslCommandLine)
 {
-    if (!HasTestTool("openssl")) GTEST_SKIP() << "openssl not installed";
+    RequireTools("openssl");
     GCipherkitLayer::Initialize();
     GBuffer plain = Sample(1000);
     auto dir = std::filesystem::temp_directory_path();

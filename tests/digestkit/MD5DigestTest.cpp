@@ -5,6 +5,7 @@
 
 #include "GMD5Digest.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 std::string Hex(const GBuffer& b) { return GHexEncode(b, true).Str(); }
@@ -28,7 +29,7 @@ TEST(GMD5Digest, IncrementalEqualsWholeAndIsReusable)
 
 TEST(GMD5Digest, AgreesWithOpensslOnBinaryData)
 {
-    if (!HasTestTool("openssl")) GTEST_SKIP() << "openssl not installed";
+    RequireTools("openssl");
     std::string data;
     for (int i = 0; i < 3000; ++i) data.push_back(static_cast<char>((i * 37) & 0xFF));
     auto path = std::filesystem::temp_directory_path() / "digestkit_md5_input.bin";

@@ -11,6 +11,7 @@
 #include "GOMarkedContent.h"
 #include "GOPath.h"
 #include "GOText.h"
+#include "OutsideJudges.h"
 
 namespace {
 // A page with something of every kind of content object.
@@ -169,7 +170,8 @@ TEST_F(ContentTest, DocumentMadeByGhostscriptSurvivesRewriting) {
         "20 150 moveto (Preflight text) show\n0.2 setgray 20 20 moveto 280 20 lineto 150 120 lineto closepath fill\n"
         "/Helvetica-Bold findfont 12 scalefont setfont 1 0 0 setrgbcolor 30 100 moveto (Second line) show\nshowpage\n";
     const std::string original = ContentBuilder::TempFile("gs-original.pdf");
-    if (!PdfBuilder::PostScriptToPDF(ps, original)) GTEST_SKIP() << "ghostscript not available";
+    RequireTools("gs");
+    ASSERT_TRUE(PdfBuilder::PostScriptToPDF(ps, original)) << "ghostscript failed";
     auto q = OpenFile(original);
     auto c = Interpret(*q);
     EXPECT_GE(All<GOText>(*c).size(), 2u);

@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "GOAnnotation.h"
+#include "OutsideJudges.h"
 
 namespace {
 const char* const kTwoPagePS =
@@ -54,7 +55,8 @@ TEST_F(DocumentTest, PagesAreReleasedWhenNobodyHoldsThem)
 // A page copied into another document renders as the original.
 TEST_F(DocumentTest, PageCopyBetweenDocumentsRendersTheSame)
 {
-    if (!PdfBuilder::PostScriptToPDF(kTwoPagePS, Path("gs.pdf"))) GTEST_SKIP() << "ghostscript failed";
+    RequireTools("gs");
+    ASSERT_TRUE(PdfBuilder::PostScriptToPDF(kTwoPagePS, Path("gs.pdf"))) << "ghostscript failed";
     GODocument source{GPathName(Path("gs.pdf"))};
     GODocument target(true);
     target.InsertPage(-1, GRect(0, 0, 50, 50));

@@ -6,6 +6,7 @@
 #include "GOFontFactory.h"
 #include "GOFontResource.h"
 #include "GOText.h"
+#include "OutsideJudges.h"
 
 namespace {
 std::string SaveTo(QPDF& q, const std::string& leaf) {
@@ -53,7 +54,7 @@ TEST_F(ContentTest, NewFontsAreWrittenAndReadByOthers) {
     AddLine(*c, foreign, GString("Foreign Courier"), 100);
     GOContentWriter::SavePage(*c);
     const std::string path = SaveTo(*q, "new-fonts.pdf");
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode, 0);
+    EXPECT_TRUE(QpdfCheck(path));
     const std::string text = RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output;
     for (const char* line : {"Standard Times", "System simple", "Foreign Courier"}) EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_NE(text.find(polish.GetUTF8()), std::string::npos) << text;
@@ -98,7 +99,7 @@ TEST_F(ContentTest, DirectForeignFontsAreCopiedWithTheirParts) {
     AddLine(*c, font, GString("Copied over"), 50);
     GOContentWriter::SavePage(*c);
     const std::string path = SaveTo(*q, "direct-foreign.pdf");
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode, 0);
+    EXPECT_TRUE(QpdfCheck(path));
     EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output.find("Copied over"), std::string::npos);
     auto q2 = OpenFile(path);
     auto c2 = Interpret(*q2);

@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 const char* const kBoxNames[] = {"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox"};
@@ -97,7 +98,8 @@ TEST_F(DocumentTest, BoxesOfGhostscriptOutput)
 {
     const std::string ps = "%!PS\n<< /PageSize [400 300] >> setpagedevice 0 0 1 setrgbcolor 10 10 100 100 rectfill showpage\n"
                            "<< /PageSize [200 500] >> setpagedevice 1 0 0 setrgbcolor 20 20 50 50 rectfill showpage\n";
-    if (!PdfBuilder::PostScriptToPDF(ps, Path("gs.pdf"))) GTEST_SKIP() << "ghostscript failed";
+    RequireTools("gs");
+    ASSERT_TRUE(PdfBuilder::PostScriptToPDF(ps, Path("gs.pdf"))) << "ghostscript failed";
     int count = 0;
     const auto info = PdfInfoBoxes(Path("gs.pdf"), &count);
     GODocument doc{GPathName(Path("gs.pdf"))};

@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "ContentTestSupport.h"
+#include "OutsideJudges.h"
 #include "GOFontResource.h"
 #include "GOText.h"
 
@@ -102,10 +103,11 @@ TEST_F(ContentTest, GlyphPositionsAgreeWithPdfToText) {
 
 TEST_F(ContentTest, GlyphPositionsOfGhostscriptOutput) {
     const std::string path = ContentBuilder::TempFile("text-gs.pdf");
-    if (!PdfBuilder::PostScriptToPDF("%!PS\n<< /PageSize [400 200] >> setpagedevice\n/NimbusSans-Regular findfont 16 scalefont setfont "
+    RequireTools("gs");
+    ASSERT_TRUE(PdfBuilder::PostScriptToPDF("%!PS\n<< /PageSize [400 200] >> setpagedevice\n/NimbusSans-Regular findfont 16 scalefont setfont "
                                      "20 150 moveto (Embedded program) show\n/NimbusRoman-Bold findfont 24 scalefont setfont 30 90 moveto (Bold Serif) show showpage\n",
                                      path))
-        GTEST_SKIP() << "ghostscript not available";
+        << "ghostscript failed";
     auto q = OpenFile(path);
     auto c = Interpret(*q);
     ExpectSameWords(path, *c, 200);

@@ -12,6 +12,7 @@
 #include "GmProfileFile.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
     GPathName Path(const char* leaf) const { return GPathName(fFolder / leaf); }
     static void ExpectQpdfCheck(const GPathName& path)
     {
-        if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf not installed";
+        RequireTools("qpdf");
         GTestCommandResult r = RunTestCommand("qpdf --check " + ShellQuote(path.GetNativePath()) + " 2>&1");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("No syntax or stream encoding errors"), std::string::npos) << r.output;
@@ -143,7 +144,8 @@ TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything)
     EXPECT_EQ(back.GetType()->GetUserID(), 2);
 
     // An embedded list, taken out of the file by an outside tool, is an action-list file.
-    if (HasTestTool("qpdf")) {
+    RequireTools("qpdf");
+    {
         GPathName nested = Path("nested.tvxactions");
         int objNum = back.GetProfile()->GetActionListStream(1, 0).GetObjNum();
         GTestCommandResult r = RunTestCommand("qpdf --show-object=" + std::to_string(objNum) + " --filtered-stream-data " +
@@ -156,7 +158,8 @@ TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything)
     }
 
     // An outside reader finds the store in the catalog.
-    if (HasTestTool("qpdf")) {
+    RequireTools("qpdf");
+    {
         GTestCommandResult r = RunTestCommand("qpdf --json " + ShellQuote(path.GetNativePath()));
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_NE(r.output.find("/TarvexProfile"), std::string::npos);

@@ -16,6 +16,7 @@
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,7 @@ protected:
     GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf)
     {
         GADoc again = SaveAndOpenAgain(doc, scratch.Path() / leaf);
-        EXPECT_TRUE(QpdfCheckPasses(scratch.Path() / leaf));
+        EXPECT_TRUE(QpdfCheck(scratch.Path() / leaf));
         return again;
     }
     EngineTempDir scratch;

@@ -25,6 +25,7 @@
 #include "GsmPreflightData.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -60,9 +61,7 @@ protected:
     {
         fs::path out = scratch.Path() / leaf;
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-        if (HasTestTool("qpdf")) {
-            EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
-        }
+        EXPECT_TRUE(QpdfCheck(out.string()));
         return GADoc(GPathName(out));
     }
     EngineTempDir scratch;

@@ -13,6 +13,7 @@
 #include "GcwCertifyWorkflowInterface.h"
 #include "GcwDocumentSessions.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -118,8 +119,9 @@ TEST_F(CertificationSave, ActiveSessionTakesCommentAndHistorySettingAndTheFileSt
 
     fs::path out = scratch.Path() / "certified.pdf";
     doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-    if (HasTestTool("qpdf")) {
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    RequireTools("qpdf");
+    {
+        EXPECT_TRUE(QpdfCheck(out.string()));
         std::string json = RunTestCommand("qpdf --json " + ShellQuote(out.string())).output;
         EXPECT_NE(json.find("QVZL:Sealmark"), std::string::npos);
         EXPECT_NE(json.find("run 5"), std::string::npos);

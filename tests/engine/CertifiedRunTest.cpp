@@ -37,6 +37,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -137,8 +138,7 @@ protected:
 
     void ExpectQpdfAccepts(const fs::path& file)
     {
-        if (!HasTestTool("qpdf")) return;
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(file.string()) + " >/dev/null 2>&1; echo $?").output, "0\n")
+        EXPECT_TRUE(QpdfCheck(file.string()))
             << file;
     }
 

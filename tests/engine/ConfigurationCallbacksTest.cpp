@@ -46,6 +46,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -392,9 +393,7 @@ TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification)
 
     const fs::path output = scratch.Path() / "processed.pdf";
     GPrInterface::GetInstance()->SaveDocument(document, GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
-    if (HasTestTool("qpdf")) {
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(output.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
-    }
+    EXPECT_TRUE(QpdfCheck(output.string()));
     GODocument saved{GPathName(output)};
     EXPECT_FALSE(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(saved.GetGADoc()));
 }
@@ -435,8 +434,9 @@ TEST_F(ConfigurationCallbacks, InstalledOpiCallbacksTakePartInARun)
 
     const fs::path output = scratch.Path() / "opi-out.pdf";
     GPrInterface::GetInstance()->SaveDocument(document, GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
-    if (HasTestTool("qpdf")) {
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(output.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    RequireTools("qpdf");
+    {
+        EXPECT_TRUE(QpdfCheck(output.string()));
         EXPECT_NE(RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output.string()) + " - | grep -a -c '/moved/scan.tif'").output,
                   "0\n");
     }

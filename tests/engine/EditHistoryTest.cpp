@@ -23,6 +23,7 @@
 #include "GpetProfileUtilities.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -89,8 +90,7 @@ protected:
         GPrInterface::GetInstance()->Process(info);
         const fs::path out = scratch.Path() / ("processed-" + input.filename().string());
         GPrInterface::GetInstance()->SaveDocument(document, GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-        if (HasTestTool("qpdf"))
-            EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out.string()) + " >/dev/null 2>&1; echo $?").output, "0\n") << out;
+        EXPECT_TRUE(QpdfCheck(out.string())) << out;
         return out;
     }
 

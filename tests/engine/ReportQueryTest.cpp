@@ -18,6 +18,7 @@
 #include "FlaggedAfterFixRun.h"
 #include "GFResourceFolders.h"
 #include "GOVFontVisitors.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -257,7 +258,8 @@ TEST_F(ReportQueryAfterFix, FlaggedObjectsAreNamedByTheirPlaceInTheSavedFile)
     EXPECT_EQ(objects[0].GetPageIndex(), 0);
     // The position is that of the text in the saved page (the removed paths stood before it).
     EXPECT_EQ(FlaggedAfterFixRun::KindAt(saved, 0, objects[0].GetObjectIndex()), "text");
-    if (HasTestTool("pdftotext")) {
+    RequireTools("pdftotext");
+    {
         const std::string html = RunTestCommand("pdftotext -bbox " + ShellQuote(saved) + " -").output;
         std::smatch m;
         ASSERT_TRUE(std::regex_search(html, m, std::regex(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Hello)re")));

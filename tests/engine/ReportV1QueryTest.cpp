@@ -22,6 +22,7 @@
 #include "ProfileBuilder.h"
 #include "SavedPdfCheck.h"
 #include "V1FindingsBuilder.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(ReportV1Query, CountsOfOlderFindings)
 {
-    EXPECT_TRUE(QpdfCheckPasses(path));
+    EXPECT_TRUE(QpdfCheck(path));
     GPrReportStats stats;
     stats.SetCounts(9, 9, 9, 9, 9, 9);
     GPrReportDatabaseAccess::GetReportStatsV1(document.get(), stats);
@@ -233,7 +234,7 @@ TEST_F(ReportV1Extraction, CertificateWithOlderFindingsGivesTheFileAndNoChain)
     data.SetPreflightResult(id, 3, GString());
     const auto certifiedPath = scratch.Path() / "certified.pdf";
     GADoc saved = SaveAndOpenAgain(doc, certifiedPath);
-    EXPECT_TRUE(QpdfCheckPasses(certifiedPath));
+    EXPECT_TRUE(QpdfCheck(certifiedPath));
 
     GODocument certified(saved, false);
     GPrExtractPreflightReport report;
@@ -244,7 +245,7 @@ TEST_F(ReportV1Extraction, CertificateWithOlderFindingsGivesTheFileAndNoChain)
     ASSERT_FALSE(report.GetFile().IsEmpty());
 
     // The extracted file is the older findings: a query over it reads them.
-    EXPECT_TRUE(QpdfCheckPasses(report.GetFile().GetNativePath()));
+    EXPECT_TRUE(QpdfCheck(report.GetFile().GetNativePath()));
     GODocument extracted(report.GetFile());
     GPrReportStats stats;
     GPrReportDatabaseAccess::GetReportStatsV1(&extracted, stats);

@@ -21,6 +21,7 @@
 #include "ProcessSupport.h"
 #include "ProfileBuilder.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +87,7 @@ protected:
     void Save(const GADoc& doc, const fs::path& path, long mode)
     {
         doc.Save(GADocSaveParams(mode, GPathName(path)));
-        EXPECT_TRUE(QpdfCheckPasses(path));
+        EXPECT_TRUE(QpdfCheck(path));
     }
     size_t SnapshotFilesLeft()
     {

@@ -15,6 +15,7 @@
 #include "GrValueFileInfo.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::string InfoField(const std::string& output, const std::string& key)
 
 void ExpectQpdfCheck(const std::string& path)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf not installed";
+    RequireTools("qpdf");
     GTestCommandResult r = RunTestCommand("qpdf --check " + ShellQuote(path) + " 2>&1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
@@ -101,7 +102,8 @@ TEST(FindingsPdf, DatabasesSavedIntoAPdfReadBackTheSame)
     // The decoded stream is the database file itself, also as an outside tool decodes it.
     GAStream stream(priv.Get("ReportDatabase"));
     EXPECT_EQ(stream.GetDecodedData(GAStream::kDecodeGeneralized), chain.GetPreflightRDB(false)->Save());
-    if (HasTestTool("qpdf")) {
+    RequireTools("qpdf");
+    {
         std::string extracted = (folder / "extracted.rdb").string();
         GTestCommandResult r = RunTestCommand("qpdf --show-object=" + std::to_string(stream.GetObjNum()) +
                                               " --filtered-stream-data " + ShellQuote(output) + " > " + ShellQuote(extracted));
@@ -158,7 +160,8 @@ TEST(FindingsPdf, FileInformationOfADocument)
     GODocument model(doc, false);
     EXPECT_TRUE(GrValueFileInfo(model, GRange()) == all);
 
-    if (HasTestTool("pdfinfo")) {
+    RequireTools("pdfinfo");
+    {
         GTestCommandResult r = RunTestCommand("pdfinfo " + ShellQuote(input));
         EXPECT_EQ(InfoField(r.output, "Pages"), "2") << r.output;
         EXPECT_EQ(InfoField(r.output, "PDF version"), "1." + std::to_string(all.fMinor)) << r.output;

@@ -14,6 +14,7 @@
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 using R = GOVColorRemapData;
@@ -110,9 +111,7 @@ TEST(AddColorRemapFix, TheAppendedFixRemapsARealFile)
         EXPECT_EQ(db.GetNumLogs(), 1u);
         document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
     }
-    if (HasTestTool("qpdf")) {
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null; echo $?").output, "0\n");
-    }
+    EXPECT_TRUE(QpdfCheck(out));
     GODocument saved{GPathName(out)};
     std::vector<GOColorSpaceResource::ColorSpaceType> fills;
     saved.GetPage(0)->Accept([&](GOContentObject& object) {

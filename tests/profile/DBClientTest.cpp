@@ -9,6 +9,7 @@
 #include "GpetDBClient.h"
 #include "GpetProfileUtilities.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ TEST(DBClient, RecognisesProfileFilesOnly)
         ASSERT_TRUE(file.Save());
     }
     std::ofstream(TestPath("client_text.pdf")) << "not a PDF at all";
-    if (HasTestTool("qpdf")) {
-        const GTestCommandResult check = RunTestCommand("qpdf --check " + ShellQuote(TestPath("client_profile.pdf")));
-        EXPECT_EQ(check.exitCode, 0) << check.output;
-    }
+    EXPECT_TRUE(QpdfCheck(TestPath("client_profile.pdf")));
 
     GpetDBClient client;
     std::unique_ptr<GfmFile> out;

@@ -18,6 +18,7 @@
 #include "PdfBuilderTestDir.h"
 #include "SavedPdfCheck.h"
 #include "V1FindingsBuilder.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(LibMessagesInterpreterTest, OlderFindingsSavedInAPDFAreReadBack)
     V1FindingsBuilder(doc).Finding(kCheckID, Name::kError, kFontText, 4, 0, 2).SystemRecord(9, 1).SingleError(kImageText);
     const std::string path = Path("older-findings.pdf");
     doc.Save(GADocSaveParams(0, GPathName(path), 0, 0));
-    EXPECT_TRUE(QpdfCheckPasses(path));
+    EXPECT_TRUE(QpdfCheck(path));
     // The current findings' reader does not take older findings for its own.
     EXPECT_FALSE(ExtractReportDatabaseFromPDF(GPathName(path), GPathName(Path("out.rdb")), GName("ReportDatabase")));
 

@@ -19,6 +19,7 @@
 #include "PdfBuilder.h"
 #include "PdfBuilderTestDir.h"
 #include "ReportTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ protected:
     void SetUp() override
     {
         PdfBuilderTestDir::SetUp();
-        const std::string missing = MissingRealFileReportTool();
-        if (!missing.empty()) GTEST_SKIP() << missing << " missing";
+        RequireTools("xmllint", "pdftotext", "pdfimages");
         StartRealFileReports();
         GOVActor::SetInstance(new GOVDefaultActor);
         fPdf = Path("input.pdf");

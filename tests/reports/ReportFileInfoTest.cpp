@@ -9,6 +9,7 @@
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
 #include "XAReportFileInfo.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TEST_F(ReportFileInfoTest, DescribesTheDocumentAsPdfinfoSeesIt)
     GODocument document{GPathName(path)};
     const XAReportFileInfo info(document);
     EXPECT_EQ(info.GetDIPath(), GString(path));
-    if (HasTestTool("pdfinfo")) {
+    RequireTools("pdfinfo");
+    {
         EXPECT_EQ(info.GetTitle().GetUTF8(), PdfInfoValue(path, "Title"));
         EXPECT_EQ(info.GetProducer().GetUTF8(), PdfInfoValue(path, "Producer"));
         EXPECT_EQ(info.GetAuthor().GetUTF8(), PdfInfoValue(path, "Author"));
@@ -71,7 +73,7 @@ TEST_F(ReportFileInfoTest, DescribesTheDocumentAsPdfinfoSeesIt)
 
 TEST_F(ReportFileInfoTest, EncryptionAndLinearizationAreRecognised)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    RequireTools("qpdf");
     const std::string path = Described();
     const struct {
         const char* name;
@@ -114,7 +116,7 @@ TEST_F(ReportFileInfoTest, KeptInAReportPdfAndReadBack)
     const std::string path = Path("report.pdf");
     report.Save(GADocSaveParams(0, GPathName(path), 0, 0));
     report.Close();
-    EXPECT_TRUE(QpdfCheckPasses(path));
+    EXPECT_TRUE(QpdfCheck(path));
 
     GADoc saved{GPathName(path)};
     GADict savedPrivate;

@@ -10,6 +10,7 @@
 #include "GrXMLReportGeneratorV1.h"
 #include "PdfBuilderTestDir.h"
 #include "ReportTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ protected:
     void SetUp() override
     {
         PdfBuilderTestDir::SetUp();
-        const std::string missing = MissingRealFileReportTool();
-        if (!missing.empty()) GTEST_SKIP() << missing << " missing";
+        RequireTools("xmllint", "pdftotext", "pdfimages");
         StartRealFileReports();
         ASSERT_TRUE(FlaggedAfterFixRun::WriteInput(Path("input.pdf")));
         fDoc = std::make_unique<GODocument>(GPathName(Path("input.pdf")));

@@ -8,6 +8,7 @@
 #include "GOVActionsLayer.h"
 #include "GrReportStrings.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 // A generator that only sorts and counts, as the engine's statistics generator does.
 class CountingGenerator : public GrReportGenerator {
@@ -29,15 +30,6 @@ inline std::vector<std::string> SortedMessages(const GrReportGenerator& g)
     std::vector<std::string> texts;
     for (const GrReportItem* item : g.GetSortedItems()) texts.push_back(item->GetString().GetUTF8());
     return texts;
-}
-
-// Reports over real files: the first of the outside tools that judge them (xmllint,
-// pdftotext, pdfimages) that is missing, or an empty text when all are there.
-inline std::string MissingRealFileReportTool()
-{
-    for (const char* tool : {"xmllint", "pdftotext", "pdfimages"})
-        if (!HasTestTool(tool)) return tool;
-    return std::string();
 }
 
 // What runs of real checks and their reports need: the report strings, the metrics of the

@@ -13,6 +13,7 @@
 #include "PdfBuilder.h"
 #include "PdfBuilderTestDir.h"
 #include "ReportTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
     {
         PdfBuilderTestDir::SetUp();
         AddReportStrings();
-        if (!HasTestTool("xmllint")) GTEST_SKIP() << "xmllint missing";
+        RequireTools("xmllint");
     }
 
     // xmllint's verdict on the file against its inline type definition.
@@ -251,7 +252,7 @@ TEST_F(XMLReportTest, CountsAreWrittenWithEveryDigit)
 // decimal points: the locale is made from the system's sources into the test's folder.
 TEST_F(XMLReportTest, NumbersIgnoreTheProcessLocale)
 {
-    if (!HasTestTool("localedef")) GTEST_SKIP() << "localedef missing";
+    RequireTools("localedef");
     const std::string locales = Path("locales");
     std::filesystem::create_directories(locales);
     const auto made = RunTestCommand("localedef -i de_DE -f ISO-8859-1 " + ShellQuote(locales + "/de_DE") + " 2>&1");

@@ -11,6 +11,7 @@
 #include "GcwtLayer.h"
 #include "IccTestSupport.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace fs = std::filesystem;
 
@@ -64,9 +65,7 @@ TEST(DocumentSessions, ToolsExistOnlyForCertifiedDocumentsAndTheFileStaysValid)
     ScratchFolder dir("sealmark");
     fs::path out = dir.Path() / "c.pdf";
     doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-    if (HasTestTool("qpdf")) {
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out.string()) + " >/dev/null 2>&1; echo $?").output, "0\n");
-    }
+    EXPECT_TRUE(QpdfCheck(out.string()));
     GADoc again{GPathName(out)};
     GcwSessionManager reread(again);
     EXPECT_EQ(reread.GetFileMappingAction(), 0);

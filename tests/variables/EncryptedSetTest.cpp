@@ -3,6 +3,7 @@
 #include "GMD5Digest.h"
 #include "ProcessSupport.h"
 #include "VariablesTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 class EncryptedSetTest : public VariableLayerTest {
@@ -155,7 +156,7 @@ TEST_F(EncryptedSetTest, PasswordWithoutEncryptionIsWrittenPlain)
 
 TEST_F(EncryptedSetTest, OpensslCommandLineDecryptsTheDocument)
 {
-    if (!HasTestTool("openssl") || !HasTestTool("xxd") || !HasTestTool("xmllint")) GTEST_SKIP() << "tools missing";
+    RequireTools("openssl", "xxd", "xmllint");
     GvVariableSet set;
     Fill(set);
     set.WriteToFile(GPathName(folder.File("enc.xml")));

@@ -5,6 +5,7 @@
 #include "GvOperatorLibrary.h"
 #include "ProcessSupport.h"
 #include "VariablesTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 struct ScriptCase {
@@ -141,7 +142,7 @@ TEST_F(OperatorLibraryTest, ScriptOperatorsMatchTheirTables)
 
 TEST_F(OperatorLibraryTest, ScriptOperatorsAgreeWithNode)
 {
-    if (!HasTestTool("node")) GTEST_SKIP() << "node not installed";
+    RequireTools("node");
     std::string script;
     for (const char* f : {"BeginsWith", "Contains", "EndsWith", "MatchRegExp", "MultipleOf", "AND", "OR", "Invert", "IF",
                           "First", "ToLowerCase", "ToUpperCase", "SubstringAfter", "SubstringBefore", "SearchRegExp", "Multiply"})

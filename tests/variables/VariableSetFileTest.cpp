@@ -5,6 +5,7 @@
 #include "GvOperatorLibrary.h"
 #include "ProcessSupport.h"
 #include "VariablesTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 class VariableSetFileTest : public VariableLayerTest {
@@ -109,7 +110,7 @@ TEST_F(VariableSetFileTest, EmptySetWritesOnlyTheHeader)
     EXPECT_TRUE(read->IsValid());
     EXPECT_EQ(read->GetName().GetUTF8(), "Empty");
     EXPECT_EQ(read->GetVariableCount(), 0u);
-    if (!HasTestTool("xmllint")) GTEST_SKIP() << "xmllint not installed";
+    RequireTools("xmllint");
     EXPECT_EQ(RunTestCommand("xmllint --noout " + ShellQuote(folder.File("set.xml"))).exitCode, 0);
     EXPECT_EQ(XPath("set.xml", "count(/*/*)"), "2");   // Version and Name
     EXPECT_EQ(XPath("set.xml", "string(/*[local-name()='VariableSet']/*[local-name()='Version'])"), "1");
@@ -174,7 +175,7 @@ TEST_F(VariableSetFileTest, RewriteKeepsUnknownOperatorDataAndSharing)
     ASSERT_EQ(children.size(), 4u);
     EXPECT_EQ(children[0], children[1]);
 
-    if (!HasTestTool("xmllint")) GTEST_SKIP() << "xmllint not installed";
+    RequireTools("xmllint");
     EXPECT_EQ(RunTestCommand("xmllint --noout " + ShellQuote(folder.File("out.xml"))).exitCode, 0);
     // The unknown operator's data is the same document fragment before and after.
     const std::string dataPath = "//*[local-name()='Operator'][*[local-name()='OperatorType']='com.example.operator.future']"
@@ -204,7 +205,7 @@ TEST_F(VariableSetFileTest, OperatorsSharedBetweenVariablesAreWrittenForEach)
     EXPECT_EQ(read->GetVariable(GString("C"))->graph->GetRoot(), nullptr);
     const std::string text = ReadWholeFile(folder.File("set.xml"));
     EXPECT_EQ(text.find("DefaultUnit"), std::string::npos);
-    if (!HasTestTool("xmllint")) GTEST_SKIP() << "xmllint not installed";
+    RequireTools("xmllint");
     EXPECT_EQ(XPath("set.xml", "count(//*[local-name()='Operator'])"), "2");
     EXPECT_EQ(XPath("set.xml", "count(//*[local-name()='Variable'][3]/*[local-name()='OperatorID'])"), "0");
     EXPECT_EQ(XPath("set.xml", "string(//*[local-name()='Variable'][1]/*[5])"), "1");   // OperatorID after SourceVersion

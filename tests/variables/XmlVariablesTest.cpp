@@ -5,6 +5,7 @@
 #include "GvxXmlVariables.h"
 #include "ProcessSupport.h"
 #include "VariablesTestSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 const char kTicket[] = R"XML(<?xml version="1.0"?>
@@ -138,7 +139,7 @@ TEST_F(XmlVariablesTest, ExternalEntitiesAreNotRead)
 
 TEST_F(XmlVariablesTest, AgreesWithXmllint)
 {
-    if (!HasTestTool("xmllint")) GTEST_SKIP() << "xmllint not installed";
+    RequireTools("xmllint");
     WriteWholeFile(folder.File("job.xml"), kTicket);
     SetXmlVariableSourcePath(engine, kGvxExternalXml, GPathName(folder.File("job.xml")));
     struct Case {
@@ -187,7 +188,7 @@ TEST_F(XmlVariablesTest, DefinitionHelpers)
 
 TEST_F(XmlVariablesTest, DocumentXmpFromARealPdfAgreesWithPdfinfo)
 {
-    if (!HasTestTool("gs") || !HasTestTool("pdfinfo")) GTEST_SKIP() << "ghostscript or poppler tools missing";
+    RequireTools("gs", "pdfinfo");
     const std::string dir = folder.path.string();
     WriteWholeFile(folder.File("doc.ps"), "%!PS\n[ /Title (Quarterly Report 7) /Author (Ann Example) /DOCINFO pdfmark\nshowpage\n");
     ASSERT_EQ(RunTestCommand("cd " + ShellQuote(dir) + " && gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=doc.pdf doc.ps"

@@ -23,6 +23,7 @@
 #include "../document/DocumentItemRun.h"
 #include "../document/ItemVisitorText.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -288,9 +289,7 @@ TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash)
     EXPECT_EQ(CountFindings(ids, kStrExternalLink), 0u);
     EXPECT_EQ(CountFindings(ids, kStrAnnotationRemoved), 1u);   // the annotation without a subtype
     EXPECT_EQ(CountFindings(ids, kStrAnnotationType), 1u);      // the note
-    if (HasTestTool("qpdf")) {
-        EXPECT_TRUE(QpdfAccepts(output));
-    }
+    EXPECT_TRUE(QpdfCheck(output));
 }
 
 TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)
@@ -429,7 +428,7 @@ TEST_F(AnnotationItems, ChecksReportTheAnnotationsOfTheirKind)
 
 TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     const std::string input = MakeAnnotatedPdf("annotation-items-fix-in.pdf");
     struct Case {
         const char* name;
@@ -458,7 +457,7 @@ TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid)
 
 TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     const std::string input = MakeAnnotatedPdf("annotation-items-change-in.pdf");
     const RunCase cases[] = {
         {"not printed made to print", 123, {{0, Num(1)}, {1, On()}, {2, Num(1)}}, kStrAnnotPrintSetting, 0},

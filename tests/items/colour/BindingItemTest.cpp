@@ -22,6 +22,7 @@
 #include "../document/DocumentItemRun.h"
 #include "../document/ItemVisitorText.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(BindingItem, SummaryLinesOnlyForKnownSides)
 
 TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     struct Case {
         const char* name;
         std::string direction;   // of the input ("" none: left)
@@ -189,7 +190,7 @@ TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther)
         const std::string shown = ViewerPreferences(output);
         if (c.savedDirection.empty()) EXPECT_EQ(shown, "");
         else EXPECT_NE(shown.find("/" + c.savedDirection), std::string::npos) << shown;
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(output) + " >/dev/null 2>&1").exitCode, 0);
+        EXPECT_TRUE(QpdfCheck(output));
     }
 }
 

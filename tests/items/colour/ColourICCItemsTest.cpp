@@ -29,6 +29,7 @@
 #include "SRGBProfileBytes.h"
 #include "../document/DocumentItemRun.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "OutsideJudges.h"
 
 namespace {
 using Strings = std::vector<std::string>;
@@ -220,7 +221,7 @@ TEST_F(ColourICCItemsOnFiles, FixesRemoveDefaultSpacesAndConvertTaggedColour)
     EXPECT_EQ(CountFindings(ids, int32_t(kStrDefaultColorsChanged)), 1u);
     EXPECT_EQ(CountFindings(ids, int32_t(GOVCheckColorType::MessageID(GOVCheckColorType::kICCBased))), 0u);
     EXPECT_EQ(CountFindings(ids, int32_t(kStrDefaultColorsUsed)), 0u);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
 
     QPDF pdf;
     pdf.processFile(out.c_str());
@@ -247,7 +248,7 @@ TEST_F(ColourICCItemsOnFiles, DamagedDefaultSpaceIsNoCrash)
     const std::string out = ::testing::TempDir() + "icc-damaged-fixed.pdf";
     const std::vector<int32_t> ids = RunItems(0, true, 0, true, out);
     EXPECT_EQ(CountFindings(ids, int32_t(kStrDefaultColorsChanged)), 1u);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
 }
 
 }  // namespace

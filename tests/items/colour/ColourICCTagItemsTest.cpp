@@ -37,6 +37,7 @@
 #include "SavedPdfCheck.h"
 #include "SRGBProfileBytes.h"
 #include "TestRGBProfiles.h"
+#include "OutsideJudges.h"
 
 namespace {
 using Strings = std::vector<std::string>;
@@ -294,7 +295,7 @@ TEST_F(ICCTagItemsOnFiles, TaggedItemsFindAndRemoveTags)
         const std::vector<int32_t> ids = RunItem(*item, false, fPath, out);
         EXPECT_EQ(CountFindings(ids, kStrICCTagRemoved), c.found);
         EXPECT_EQ(CountFindings(ids, kStrICCTagged), 0u);
-        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_TRUE(QpdfCheck(out));
         item->SetParameter(c.fixKey, GValue(false));
         EXPECT_EQ(CountFindings(RunItem(*item, false, out), kStrICCTagged), 0u);
     }
@@ -316,7 +317,7 @@ TEST_F(ICCTagItemsOnFiles, TextItemRetagsWithTheColourManagementProfile)
     const std::vector<int32_t> ids = RunItem(item, true, fPath, out);
     EXPECT_EQ(CountFindings(ids, kStrICCTagChanged), 1u);
     EXPECT_EQ(CountFindings(ids, kStrICCTagNotReference), 0u);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
 
     // The saved file holds the other profile, and the image keeps its sRGB tag.
     QPDF pdf;
@@ -371,7 +372,7 @@ TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure)
     const std::vector<int32_t> ids = RunItem(item, false, path, out);
     EXPECT_EQ(CountFindings(ids, kStrICCTagNotRemoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrICCTagRemoved), 0u);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
 }
 
 }  // namespace
@@ -412,7 +413,7 @@ TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing)
             continue;
         }
         if (file.first == "good.pdf") {
-            EXPECT_TRUE(QpdfCheckPasses(out));
+            EXPECT_TRUE(QpdfCheck(out));
         }
     }
 }

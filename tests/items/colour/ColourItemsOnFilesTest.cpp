@@ -27,6 +27,7 @@
 #include "ParamCaseName.h"
 #include "ProcessSupport.h"
 #include "SRGBProfileBytes.h"
+#include "OutsideJudges.h"
 
 namespace {
 using T = GOColorSpaceResource;
@@ -64,7 +65,7 @@ std::vector<Fill> FillColors(const std::string& path)
     return out;
 }
 
-bool QpdfCheckPasses(const std::string& path)
+bool QpdfCheck(const std::string& path)
 {
     return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
 }
@@ -135,7 +136,7 @@ class ColourItemFixes : public ColourItemsOnFiles, public ::testing::WithParamIn
 
 TEST_P(ColourItemFixes, FixLeavesNothingForTheCheckAndTheFileStaysValid)
 {
-    if (!HasTestTool("qpdf") || !HasTestTool("pdftoppm")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+    RequireTools("qpdf", "pdftoppm");
     const FixCase& c = GetParam();
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
     ASSERT_TRUE(item);
@@ -146,7 +147,7 @@ TEST_P(ColourItemFixes, FixLeavesNothingForTheCheckAndTheFileStaysValid)
 
     const std::string out = ::testing::TempDir() + "colour-items-" + c.name + ".pdf";
     Run(*item, true, fPath, out);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Run(*item, false, out).size(), 0u);
     // The page still renders.
     const std::string render = ::testing::TempDir() + "colour-items-render";
@@ -174,7 +175,7 @@ TEST_F(ColourItemsOnFiles, ImpureBlackBecomesBlackInkAndOtherCMYKStays)
 
 TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOff)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     // Colour management on for the run: the item's own level turns it off for its remaps.
     GCColorManipulation::GetInstance().SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn,
                                                           GCColorManipulationEnums::kCategoryBoth);
@@ -184,7 +185,7 @@ TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOf
     EXPECT_EQ(Run(item, false, fPath).size(), 3u);
     const std::string out = ::testing::TempDir() + "colour-items-impure-grey.pdf";
     Run(item, true, fPath, out);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelCMMEnabled(GCColorManipulationEnums::kCategoryContent),
               GCColorManipulationEnums::kStateOn);
     const auto before = FillColors(fPath), after = FillColors(out);
@@ -250,7 +251,7 @@ namespace {
 
 TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     GpetColorRGB item;
     item.SetDefaults();
     item.SetParameter(GpetColorRGB::kICCOption, GValue(true));
@@ -258,7 +259,7 @@ TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB)
     item.SetParameter(GpetColorRGB::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "colour-items-rgb-icc.pdf";
     Run(item, true, fPath, out);
-    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Run(item, false, out).size(), 0u);
     const auto after = FillColors(out);
     EXPECT_EQ(after.at(kCKICCRGB).type, T::eDeviceCMYK);

@@ -32,6 +32,7 @@
 #include "TestRGBProfiles.h"
 #include "GpetVisitorList.h"
 #include "../document/DocumentItemRun.h"
+#include "OutsideJudges.h"
 
 namespace {
 using K = GpetColorManagement;
@@ -360,7 +361,7 @@ TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert)
         rgb->SetParameter(11003, GValue(true));
         profile.Add(*rgb);
         RunItemProfile(profile, path, out);
-        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_TRUE(QpdfCheck(out));
         const auto fills = CMYKFills(out);
         EXPECT_EQ(fills.size(), 1u);
         return fills.empty() ? std::vector<double>() : fills[0];

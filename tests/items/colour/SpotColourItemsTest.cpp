@@ -31,6 +31,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -625,16 +626,12 @@ protected:
             if (id / 1000 == group) ids.push_back(id);
         return ids;
     }
-    static bool QpdfCheckPasses(const std::string& path)
-    {
-        return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
-    }
     std::string fPath;
 };
 
 TEST_F(SpotItemsOnFiles, SpotColourFixTurnsRealSpotsIntoCMYKAndKeepsAllNoneAndProcess)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     auto item = Make<Spot>();
     const auto before = Run(item, false, fPath);
     EXPECT_EQ(before.size(), 5u) << "every separation is spot colour to the check";
@@ -646,7 +643,7 @@ TEST_F(SpotItemsOnFiles, SpotColourFixTurnsRealSpotsIntoCMYKAndKeepsAllNoneAndPr
     item.SetParameter(Spot::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "spot-items-fixed.pdf";
     Run(item, true, fPath, out);
-    ASSERT_TRUE(QpdfCheckPasses(out));
+    ASSERT_TRUE(QpdfCheck(out));
     const Strings spaces = FillSpaces(out);
     ASSERT_EQ(spaces.size(), size_t(kSpotCount));
     EXPECT_EQ(spaces[kGold], "CMYK");
@@ -702,7 +699,8 @@ TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds)
         EXPECT_EQ(Run(item, false, fPath, "", group).size(), c.findings) << c.name;
     }
     // Ghostscript's separation device makes the same six plates.
-    if (HasTestTool("gs")) {
+    RequireTools("gs");
+    {
         const std::string plates = ::testing::TempDir() + "spot-count-plates";
         RunTestCommand("rm -rf " + ShellQuote(plates) + " && mkdir -p " + ShellQuote(plates));
         RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" + ShellQuote(plates + "/p.tif") + " " +
@@ -732,7 +730,7 @@ std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string
 
 TEST_F(SpotItemsOnFiles, SpotColoursUsedAreReportedAndRemappedInTheRegion)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     const int32_t group = kGOVActionCheckSpotByName;
     auto anywhere = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(7L)}});   // region code 1: inside
     EXPECT_EQ(Run(anywhere, false, fPath, "", group).size(), 1u) << "Gold; Silver lies off the page";
@@ -744,7 +742,7 @@ TEST_F(SpotItemsOnFiles, SpotColoursUsedAreReportedAndRemappedInTheRegion)
     outside.SetParameter(SpotAll::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "spot-all-fixed.pdf";
     Run(outside, true, fPath, out, group);
-    ASSERT_TRUE(QpdfCheckPasses(out));
+    ASSERT_TRUE(QpdfCheck(out));
     const Strings spaces = FillSpaces(out), before = FillSpaces(fPath);
     ASSERT_EQ(spaces.size(), size_t(kSpotCount));
     EXPECT_EQ(spaces[kSilverOff], "CMYK");
@@ -754,7 +752,7 @@ TEST_F(SpotItemsOnFiles, SpotColoursUsedAreReportedAndRemappedInTheRegion)
 
 TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     const int32_t group = kGOVActionCheckSpotByName;
     auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))}});
     EXPECT_EQ(Run(item, false, fPath, "", group).size(), 1u);
@@ -781,7 +779,7 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
         for (long k = 0; k < 4; ++k) item.SetParameter(Named::kCyan + k, GValue(10.0 * double(k + 1)));
         const std::string out = ::testing::TempDir() + "spot-named-" + c.name + ".pdf";
         Run(item, true, fPath, out, group);
-        ASSERT_TRUE(QpdfCheckPasses(out)) << c.name;
+        ASSERT_TRUE(QpdfCheck(out)) << c.name;
         const auto after = Fills(out);
         ASSERT_EQ(after.size(), before.size()) << c.name;
         EXPECT_EQ(after[kGold].first, c.space) << c.name;
@@ -795,7 +793,8 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
         EXPECT_EQ(Run(recheck, false, out, "", group).size(), 0u) << c.name;
     }
     // The renamed colorant prints on its own plate with the new name.
-    if (HasTestTool("gs")) {
+    RequireTools("gs");
+    {
         const std::string out = ::testing::TempDir() + "spot-named-Renamed.pdf";
         const std::string plates = ::testing::TempDir() + "spot-plates";
         RunTestCommand("rm -rf " + ShellQuote(plates) + " && mkdir -p " + ShellQuote(plates));
@@ -809,7 +808,7 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
 
 TEST_F(SpotItemsOnFiles, DamagedSeparationsAreNoCrash)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     // Separations without a name or tint transform, a DeviceN without colorants, a colour
     // space that is a number, and a sound Gold square last.
     PdfBuilder pdf;
@@ -831,7 +830,7 @@ TEST_F(SpotItemsOnFiles, DamagedSeparationsAreNoCrash)
         const std::string out = ::testing::TempDir() + "spot-damaged-" + std::to_string(item->GetID()) + ".pdf";
         std::vector<int32_t> found;
         EXPECT_NO_THROW(found = Run(*item, true, path, out, -1)) << item->GetID();
-        EXPECT_TRUE(QpdfCheckPasses(out)) << item->GetID();
+        EXPECT_TRUE(QpdfCheck(out)) << item->GetID();
         EXPECT_EQ(PdfBuilder::Fingerprint(path), fingerprint) << "the input stays as it was";
     }
     // The sound Gold square is still found and counted.

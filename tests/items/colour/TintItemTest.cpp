@@ -27,6 +27,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -370,7 +371,7 @@ TEST_F(TintItemOnFiles, CheckReportsColoursOnOrOffTheList)
 
 TEST_F(TintItemOnFiles, FixReplacesColoursOffTheList)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     using Fill = std::pair<std::string, std::vector<double>>;
     const auto before = Fills(fPath);
     ASSERT_EQ(before.size(), size_t(kTintObjects));
@@ -390,7 +391,7 @@ TEST_F(TintItemOnFiles, FixReplacesColoursOffTheList)
                          {{Tint::kColorSet, GValue(c.colorSet)}, {Tint::kChoice, GValue(c.choice)}, {Tint::kFixOn, GValue(true)}});
         const std::string out = ::testing::TempDir() + "tint-item-" + c.name + ".pdf";
         Run(*item, true, fPath, out);
-        ASSERT_TRUE(QpdfCheckPasses(out)) << c.name;
+        ASSERT_TRUE(QpdfCheck(out)) << c.name;
         auto expected = before;
         for (const auto& change : c.changed) expected[size_t(change.first)] = change.second;
         const auto after = Fills(out);

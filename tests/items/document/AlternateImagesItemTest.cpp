@@ -8,6 +8,7 @@
 #include "ImageItemsTestSupport.h"
 #include "PdfBuilder.h"
 #include "ScopedLegacyKeys.h"
+#include "OutsideJudges.h"
 
 namespace {
 using namespace imageitems;
@@ -137,7 +138,7 @@ size_t AlternatesLeft(const std::string& path)
 
 TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture)
 {
-    if (!HasTestTool("pdfimages") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdfimages", "qpdf");
     const std::string path = AlternatesPdf();
     for (bool every : {false, true}) {
         GpetVisitorList checks;

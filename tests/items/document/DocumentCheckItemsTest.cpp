@@ -27,6 +27,7 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -370,8 +371,7 @@ protected:
     void SetUp() override
     {
         DocumentCheckItems::SetUp();
-        if (!HasTestTool("gs") || !HasTestTool("pdfinfo") || !HasTestTool("qpdf"))
-            GTEST_SKIP() << "ghostscript, poppler-utils or qpdf missing";
+        RequireTools("gs", "pdfinfo", "qpdf");
     }
 };
 
@@ -415,7 +415,7 @@ TEST_F(DocumentCheckItemsOnFiles, InfoItemsReportAndFixWhatPdfinfoShows)
     EXPECT_EQ(PdfInfoField(out, "Author"), "Bob");
     EXPECT_EQ(PdfInfoField(out, "Producer"), "Unknown");
     EXPECT_EQ(PdfInfoField(out, "Creator"), "Writer");
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Count(Run(checks, out), 1401001), 0u);   // the fixed file passes the same checks
 }
 
@@ -440,7 +440,7 @@ TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfo
     const auto fixed = Run(fixes, in, out);
     EXPECT_EQ(Count(fixed, 1413001), 1u);
     EXPECT_EQ(PdfInfoField(out, "PDF version"), "1.5");
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Count(Run(checks, out), 1411001), 0u);
 
     // A fix version outside the known ones is refused and logged; the file keeps its version.
@@ -469,7 +469,7 @@ TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfo
     EXPECT_EQ(Count(lowered, 1413001), 1u);
     EXPECT_EQ(Count(lowered, 1413002), 0u);
     EXPECT_EQ(PdfInfoField(lowOut, "PDF version"), "1.4");
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(lowOut) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(lowOut));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "HostilePdfs.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -116,8 +117,7 @@ class DocumentPropertyFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HasTestTool("qpdf") || !HasTestTool("pdfinfo") || !HasTestTool("pdftotext"))
-            GTEST_SKIP() << "qpdf or poppler-utils missing";
+        RequireTools("qpdf", "pdfinfo", "pdftotext");
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         SetProfileItemManager(nullptr);

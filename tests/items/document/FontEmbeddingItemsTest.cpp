@@ -26,6 +26,7 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -166,8 +167,7 @@ TEST_F(FontEmbeddingItems, NotEmbeddedStrictnessByExemptions)
 
 TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoFonts)
 {
-    if (!HasTestTool("gs") || !HasTestTool("pdffonts") || !HasTestTool("qpdf"))
-        GTEST_SKIP() << "ghostscript, poppler-utils or qpdf missing";
+    RequireTools("gs", "pdffonts", "qpdf");
     const std::string dir = ::testing::TempDir();
     std::ofstream(dir + "items-fonts.ps") << "%!PS\n"
         "/Helvetica findfont 20 scalefont setfont 72 700 moveto (Hello World) show\n"
@@ -228,7 +228,7 @@ TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoF
         document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
     }
     for (const auto& font : Embedded(out)) EXPECT_TRUE(font.second) << font.first;
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(run(checks, out, ""), 0u);
 }
 

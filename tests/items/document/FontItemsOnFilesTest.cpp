@@ -34,6 +34,7 @@
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class FontItemsOnFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HasTestTool("pdffonts") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+        RequireTools("pdffonts", "qpdf");
         if (!std::ifstream(kTrueTypeFile)) GTEST_SKIP() << "DejaVu fonts missing";
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
         GOVActionsLayer::Initialize();
@@ -263,7 +264,7 @@ TEST_F(FontItemsOnFiles, ArtificialStylesAndMissingCharacters)
 
 TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
 {
-    if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
+    RequireTools("gs");
     const std::string dir = ::testing::TempDir();
     const std::string ps = dir + "font-name.ps", in = dir + "font-name.pdf", out = dir + "font-name-fixed.pdf";
     std::ofstream(ps) << "%!PS\n"
@@ -292,7 +293,7 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
     ASSERT_EQ(after.count("DejaVuSans"), 1u);
     EXPECT_EQ(after.at("DejaVuSans").type, "TrueType");
     EXPECT_TRUE(after.at("DejaVuSans").embedded);
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>/dev/null").output.find("Sans text"), std::string::npos);
 
     // The name check no longer finds the old font; an empty substitute is a failure and
@@ -317,7 +318,7 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
     const auto namedFonts = PdfFonts(namedOut);
     ASSERT_EQ(namedFonts.count("NoSuchFont-Regular"), 1u);
     EXPECT_FALSE(namedFonts.at("NoSuchFont-Regular").embedded);
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(namedOut) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(namedOut));
 
     item.SetParameter(GpetFontName::kSubstitute, GValue(GString()));
     GpetVisitorList empty;
@@ -333,7 +334,7 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
 
 TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFound)
 {
-    if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
+    RequireTools("gs");
     const std::string dir = ::testing::TempDir();
     const std::string ps = dir + "font-subset.ps", in = dir + "font-subset.pdf";
     std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Hello) show\n"
@@ -393,7 +394,7 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
 
 TEST_F(FontItemsOnFiles, GhostscriptTextPaintedBoldOutlinedOrSlantedIsArtificial)
 {
-    if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
+    RequireTools("gs");
     const std::string dir = ::testing::TempDir();
     const std::string ps = dir + "font-styles.ps", in = dir + "font-styles.pdf";
     std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 24 scalefont setfont 1 setlinewidth\n"
@@ -456,7 +457,7 @@ TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix)
     table.Append(VisitorListRelease(fix));
     const std::string out = ContentBuilder::TempFile("font-damaged-fixed.pdf");
     EXPECT_NO_THROW(Run(table, path, out));
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     const auto fonts = PdfFonts(out);
     ASSERT_EQ(fonts.count("DejaVuSans"), 1u);
     EXPECT_TRUE(fonts.at("DejaVuSans").embedded);

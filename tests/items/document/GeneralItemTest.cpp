@@ -28,6 +28,7 @@
 #include "PdfBuilder.h"
 #include "PdfBuilderTestDir.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 GOPDFDict Written(GpetGeneral& item, GmProfile& profile)
@@ -207,7 +208,7 @@ protected:
 
 TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler)
 {
-    if (!HasTestTool("gs") || !HasTestTool("pdffonts")) GTEST_SKIP() << "ghostscript or poppler-utils missing";
+    RequireTools("gs", "pdffonts");
     const std::string ps = Path("sample.ps");
     {
         std::ofstream out(ps);

@@ -19,6 +19,7 @@
 #include "ImageItemsTestSupport.h"
 #include "PdfBuilder.h"
 #include "ScopedLegacyKeys.h"
+#include "OutsideJudges.h"
 
 namespace {
 using namespace imageitems;
@@ -456,8 +457,6 @@ std::vector<std::string> Encodings(const std::string& path)
     return out;
 }
 
-bool HasTools() { return HasTestTool("pdfimages") && HasTestTool("qpdf") && HasTestTool("pdftoppm"); }
-
 TEST_F(ImageCompressionItems, ChecksReportTheImagesByTheirFilters)
 {
     const std::string path = CompressionPdf("image-compression-check");
@@ -482,7 +481,7 @@ TEST_F(ImageCompressionItems, ChecksReportTheImagesByTheirFilters)
 
 TEST_F(ImageCompressionItems, FixesRecompressAsPdfimagesShowsAndKeepThePicture)
 {
-    if (!HasTools()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdfimages", "qpdf", "pdftoppm");
     const std::string path = CompressionPdf("image-compression");
     ASSERT_EQ(Encodings(path), std::vector<std::string>({"image", "image", "image"}));
     const std::vector<unsigned char> before = Render(path);
@@ -532,7 +531,7 @@ TEST_F(ImageCompressionItems, FixesRecompressAsPdfimagesShowsAndKeepThePicture)
 
 TEST_F(ImageCompressionItems, ASCIIDocumentsGetASCII85OverTheNewCompression)
 {
-    if (!HasTools()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdfimages", "qpdf", "pdftoppm");
     const std::string path = CompressionPdf("image-compression-ascii");
     const std::string out = path + "-fixed.pdf";
     ItemProfile profile;
@@ -555,7 +554,7 @@ TEST_F(ImageCompressionItems, ASCIIDocumentsGetASCII85OverTheNewCompression)
 
 TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix)
 {
-    if (!HasTools()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdfimages", "qpdf", "pdftoppm");
     const std::string path = CompressionPdf("image-compression-damaged", true);
     const std::string out = path + "-jpeg.pdf";
     GpetVisitorList fix;
@@ -579,7 +578,7 @@ TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix)
 
 TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyWere)
 {
-    if (!HasTools()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdfimages", "qpdf", "pdftoppm");
     PdfBuilder pdf;
     const std::string common = "/Type /XObject /Subtype /Image /Width 8 /Height 8 ";
     const int deep = pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 16", std::string(128, '\x55'));
@@ -616,7 +615,7 @@ TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyW
 
 TEST_F(ImageCompressionItems, IndexedImagesTakeOnlyLosslessFilters)
 {
-    if (!HasTools()) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdfimages", "qpdf", "pdftoppm");
     std::string indices;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) indices += char((x / 4 + y / 4) % 4);

@@ -25,6 +25,7 @@
 #include "GrReportDatabase.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path, con
 
 TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheCheck)
 {
-    if (!HasTestTool("pdfimages") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdfimages", "qpdf");
     std::string raw(size_t(500 * 500 * 3), '\0');
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = char((i * 7) % 251);
     uLongf size = compressBound(uLong(raw.size()));
@@ -241,7 +242,7 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
     std::getline(lines, line);
     std::getline(lines, line);
     EXPECT_NE(line.find(" 300   300 "), std::string::npos) << line;
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
     item.CreateCheckVisitors(nullptr, again);
     EXPECT_EQ(RunList(again, out).size(), 0u);
 
@@ -256,7 +257,7 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
 
 TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports)
 {
-    if (!HasTestTool("pdfimages") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    RequireTools("pdfimages", "qpdf");
     // Four RGB images, each placed in one square inch: 200x200 px (200 ppi, inside the range),
     // 300x149 px (reported, too low vertically), 600x600 px (reported, too high) and
     // 900x200 px (reported, too high horizontally only).
@@ -293,7 +294,7 @@ TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports)
     EXPECT_EQ(changes.size(), resampled) << "no failures";
     EXPECT_EQ(reported, 3u);
     EXPECT_EQ(resampled, 2u);
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+    EXPECT_TRUE(QpdfCheck(out));
 
     // pdfimages -list: width and height of each image, in page order.
     std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(out)).output);

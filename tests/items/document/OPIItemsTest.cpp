@@ -20,6 +20,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "ScopedLegacyKeys.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST_F(OPIItems, FixRemovesTheOpiInformationAndTheFileStaysValid)
 {
     const std::string input = MakeOpiPdf(std::string(TARVEX_BINARY_DIR) + "/opi-items-fix-in.pdf");
     const std::string output = std::string(TARVEX_BINARY_DIR) + "/opi-items-fix-out.pdf";
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     ASSERT_EQ(CountOpiStreams(input), 3);
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
@@ -246,7 +247,7 @@ TEST_F(OPIItems, FixRemovesTheOpiInformationAndTheFileStaysValid)
     EXPECT_EQ(CountFindings(ids, kStrOPIInfoRemoved), 3u);
     EXPECT_EQ(CountFindings(ids, kStrOPIType), 0u);
     EXPECT_EQ(CountOpiStreams(output), 0);
-    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(output) + " >/dev/null 2>&1").exitCode, 0);
+    EXPECT_TRUE(QpdfCheck(output));
 }
 
 }  // namespace

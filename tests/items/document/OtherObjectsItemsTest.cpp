@@ -18,6 +18,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "ScopedLegacyKeys.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem)
 {
-    if (!HasTestTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    RequireTools("qpdf");
     const std::string input = MakeObjectsPdf("other-objects-in.pdf");
     ASSERT_EQ(RunTestCommand("qpdf --check " + ShellQuote(input) + " >/dev/null 2>&1").exitCode, 0) << "test file";
     const std::string before = QpdfText(input);
@@ -278,7 +279,7 @@ TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem)
         const auto ids = RunItemProfile(fix, input, output);
         EXPECT_GE(CountFindings(ids, c.fixId), 1u);
         EXPECT_EQ(CountFindings(ids, c.checkId), 0u);   // the check after the fix finds nothing
-        EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(output) + " >/dev/null 2>&1").exitCode, 0);
+        EXPECT_TRUE(QpdfCheck(output));
         const std::string after = QpdfText(output);
         for (const std::string& s : c.gone) EXPECT_FALSE(Contains(after, s)) << s;
         for (const std::string& s : c.kept) EXPECT_TRUE(Contains(after, s)) << s;

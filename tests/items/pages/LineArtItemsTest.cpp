@@ -13,6 +13,7 @@
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -260,11 +261,12 @@ TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem)
     fixing.AddFixingSwitch(true);
     fixing.Add(*NewItem<GpetLineArtInvisible>({{23008, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrInvisiblePathRemoved), 2u);
-    EXPECT_TRUE(QpdfCheckPasses(output));
+    EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrInvisiblePath), 0u);
 
     // The visible drawing is untouched: the page looks the same.
-    if (HasTestTool("pdftoppm")) {
+    RequireTools("pdftoppm");
+    {
         const std::string before = Rendered(input);
         const std::string after = Rendered(output);
         ASSERT_FALSE(before.empty());
@@ -402,7 +404,7 @@ TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold)
     fixing.AddFixingSwitch(true);
     fixing.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(4.0)}, {23007, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrFlatnessChanged), 2u);
-    EXPECT_TRUE(QpdfCheckPasses(output));
+    EXPECT_TRUE(QpdfCheck(output));
     ItemTestProfile recheck;
     recheck.AddFixingSwitch(false);
     recheck.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));

@@ -13,6 +13,7 @@
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ protected:
     void SetUp() override
     {
         PageBoxLayoutItem::SetUp();
-        if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+        RequireTools("pdfinfo", "qpdf");
     }
 
     // pdfinfo's box of a page as four numbers.
@@ -243,7 +244,7 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged)
     const Ids ids = RunItemProfile(fix, input, output);
     EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutChanged), 3u);
     EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutBroken), 0u);
-    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_TRUE(QpdfCheck(output));
 
     struct Expect {
         int page;
@@ -280,7 +281,7 @@ TEST_F(PageBoxLayoutOnFiles, BrokenBoxesGiveAFindingNotACrash)
     fix.AddFixingSwitch(true);
     fix.Add(*NewItem({{6000, GValue(0L)}, {6004, GValue(true)}}));
     RunItemProfile(fix, input, output);
-    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Box(output, 1, "TrimBox"), (std::vector<double>{0, 0, 300, 300}));
 }
 

@@ -12,6 +12,7 @@
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 #include <algorithm>
 #include <functional>
@@ -298,8 +299,7 @@ protected:
     void SetUp() override
     {
         PageCountItems::SetUp();
-        if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext"))
-            GTEST_SKIP() << "poppler-utils or qpdf missing";
+        RequireTools("pdfinfo", "qpdf", "pdftotext");
     }
 
     // Pages with text "Page 1", nothing, "Page 3", a mark outside the trim box, "Page 5".
@@ -339,7 +339,7 @@ TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee)
         const std::string output = TempPath(std::string("empty-removed-") + (c.useBox ? "trim" : "page") + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), c.found);
-        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        EXPECT_TRUE(QpdfCheck(output));
         EXPECT_EQ(PdfInfoPages(output), c.pagesAfter);
         const std::string text = RunTestCommand("pdftotext -layout " + ShellQuote(output) + " - 2>&1").output;
         for (const char* page : {"Page 1", "Page 3", "Page 5"}) EXPECT_NE(text.find(page), std::string::npos) << page;
@@ -364,7 +364,7 @@ TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure)
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageNotRemoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), 1u);
     EXPECT_EQ(PdfInfoPages(output), 1);
-    EXPECT_TRUE(QpdfCheckPasses(output));
+    EXPECT_TRUE(QpdfCheck(output));
 }
 
 TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
@@ -391,7 +391,7 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
         const std::string output = TempPath("count-fixed.pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(PdfInfoPages(output), c.pagesAfter);
-        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        EXPECT_TRUE(QpdfCheck(output));
         EXPECT_EQ(CountFindings(ids, kStrPagesAdded), c.pagesAfter > 5 ? 1u : 0u);
         if (c.pagesAfter > 5) {
             // The added pages take the size of the last page.

@@ -9,6 +9,7 @@
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ template <class Item> void AddWithFix(ItemTestProfile& profile, std::initializer
 
 TEST_F(PageItemsRobustness, BrokenPagesDoNotStopTheRunAndTheSavedFileStaysValid)
 {
-    if (!HasTestTool("qpdf") || !HasTestTool("pdfinfo")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+    RequireTools("qpdf", "pdfinfo");
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 300 400]", "0 0 1 rg 10 10 50 50 re f");
     pdf.AddPage("/MediaBox [0 0 (wide) 400]", "0 0 1 rg 10 10 50 50 re f");     // a box that is no box

@@ -17,6 +17,7 @@
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -124,8 +125,7 @@ protected:
     void SetUp() override
     {
         PageOrientationItem::SetUp();
-        if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext"))
-            GTEST_SKIP() << "poppler-utils or qpdf missing";
+        RequireTools("pdfinfo", "qpdf", "pdftotext");
     }
 
     // One page per entry: the media box size, the rotation and a word on it.
@@ -180,7 +180,7 @@ TEST_F(PageOrientationOnFiles, ApplyingTheRotationKeepsThePageAsShown)
     }
     const std::string output = TempPath("rotations-applied.pdf");
     document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
-    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Shape(output, 1), "400 x 300 0");
     EXPECT_EQ(Shape(output, 2), "300 x 400 0");
     EXPECT_EQ(Shape(output, 3), "400 x 300 0");
@@ -217,7 +217,7 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned)
         const std::string output = TempPath("orientations-fixed-" + std::to_string(c.mode) + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrPageOrientationChanged), c.turned);
-        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        EXPECT_TRUE(QpdfCheck(output));
         for (int page = 1; page <= 4; ++page) EXPECT_EQ(Shape(output, page), c.shapes[page - 1]) << page;
         const std::string text = RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output;
         for (const char* word : {"First", "Wide", "Turned", "Square"}) EXPECT_NE(text.find(word), std::string::npos) << word;
@@ -260,7 +260,7 @@ TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWith
     }
     const std::string output = TempPath("rotated-annotations-applied.pdf");
     document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
-    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Shape(output, 1), "400 x 300 0");
     const std::string text = RunTestCommand("pdftotext -layout " + ShellQuote(output) + " - 2>&1").output;
     for (const char* words : {"STAMP TEXT", "FIELD VALUE", "Ninety"}) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;

@@ -13,6 +13,7 @@
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -150,8 +151,7 @@ protected:
     void SetUp() override
     {
         PagePositionItems::SetUp();
-        if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext"))
-            GTEST_SKIP() << "poppler-utils or qpdf missing";
+        RequireTools("pdfinfo", "qpdf", "pdftotext");
     }
 
     // Page 1: media box off the origin with a trim box, a word and a link; page 2 at the
@@ -205,7 +205,7 @@ TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsCo
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrMediaBoxMoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrMediaBoxOffOrigin), 0u);
-    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Box(output, 1, "MediaBox"), "0.00     0.00   400.00   400.00");
     EXPECT_EQ(Box(output, 1, "TrimBox"), "10.00    10.00   390.00   390.00");
     EXPECT_EQ(Box(output, 2, "MediaBox"), Box(input, 2, "MediaBox"));
@@ -240,7 +240,7 @@ TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved)
         profile.Add(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(c.mode)}}));
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrScalingRemoved), 1u);
-        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        EXPECT_TRUE(QpdfCheck(output));
         EXPECT_EQ(Box(output, 3, "MediaBox"), c.mediaBox);
         const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " - 2>&1").output;
         EXPECT_EQ(qdf.find("/UserUnit"), std::string::npos);

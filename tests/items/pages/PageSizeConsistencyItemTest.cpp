@@ -15,6 +15,7 @@
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -224,8 +225,7 @@ protected:
     void SetUp() override
     {
         PageSizeConsistencyItem::SetUp();
-        if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext"))
-            GTEST_SKIP() << "poppler-utils or qpdf missing";
+        RequireTools("pdfinfo", "qpdf", "pdftotext");
     }
 
     static std::string Size(const std::string& path, int page)
@@ -276,7 +276,7 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
         const std::string output = TempPath("sizes-fixed-" + std::to_string(n++) + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrPageBoxResized), c.changed);
-        EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+        EXPECT_TRUE(QpdfCheck(output));
         for (int page = 1; page <= 3; ++page) EXPECT_EQ(Size(output, page), c.sizes[page - 1]) << page;
         const std::string text = RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output;
         for (const char* word : {"Alpha", "Bravo", "Charlie"}) EXPECT_NE(text.find(word), std::string::npos) << word;

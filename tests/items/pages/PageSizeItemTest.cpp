@@ -15,6 +15,7 @@
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 #include "SavedPdfCheck.h"
+#include "OutsideJudges.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary)
 
 TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows)
 {
-    if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf") || !HasTestTool("pdftotext")) GTEST_SKIP() << "tools missing";
+    RequireTools("pdfinfo", "qpdf", "pdftotext");
     PdfBuilder pdf;
     const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
@@ -177,7 +178,7 @@ TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows)
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     // The fix works with at most 0.25: the page a point off is resized too.
     EXPECT_EQ(CountFindings(ids, kStrPageBoxResized), 2u);
-    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_TRUE(QpdfCheck(output));
     const std::string info = ToolOutput("pdfinfo -f 1 -l 3", output);
     for (int page = 1; page <= 3; ++page)
         EXPECT_TRUE(std::regex_search(info, std::regex("Page +" + std::to_string(page) + " size: +595 x 842"))) << info;
@@ -284,7 +285,7 @@ TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe)
 
 TEST_F(PageSizeItem, PagesOffTheColumnGridAreReportedAndFitted)
 {
-    if (!HasTestTool("pdfinfo") || !HasTestTool("qpdf")) GTEST_SKIP() << "tools missing";
+    RequireTools("pdfinfo", "qpdf");
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 320 400]", "0 0 1 rg 10 10 50 50 re f");  // three columns of 100, gaps of 10
     pdf.AddPage("/MediaBox [0 0 300 400]", "0 0 1 rg 10 10 50 50 re f");
@@ -301,7 +302,7 @@ TEST_F(PageSizeItem, PagesOffTheColumnGridAreReportedAndFitted)
     profile.Add(*NewFit<GpetPageSizeFitToColumns>(100, 10, true));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrPageFittedToGrid), 1u);
-    EXPECT_TRUE(QpdfCheckPasses(output)) << ToolOutput("qpdf --check", output);
+    EXPECT_TRUE(QpdfCheck(output));
     const std::string info = ToolOutput("pdfinfo -f 1 -l 3", output);
     for (const char* size : {"Page +1 size: +320 x 400", "Page +2 size: +320 x 400", "Page +3 size: +100 x 400"})
         EXPECT_TRUE(std::regex_search(info, std::regex(size))) << size << "\n" << info;
