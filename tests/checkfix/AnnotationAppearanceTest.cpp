@@ -23,14 +23,8 @@ namespace {
 // pdffonts' rows: name and whether the font is embedded.
 std::map<std::string, bool> EmbeddedByName(const std::string& path)
 {
-    std::istringstream lines(RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output);
-    std::string line;
     std::map<std::string, bool> rows;
-    const std::regex row(R"(^(\S+)\s+(.+?)\s{2,}(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
-    while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, row)) rows[m[1]] = m[4] == "yes";
-    }
+    for (const PdfFontsEntry& font : PdfFontsList(path)) rows[font.name] = font.embedded;
     return rows;
 }
 

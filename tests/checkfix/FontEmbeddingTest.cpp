@@ -41,14 +41,8 @@ struct FontRow {
 // The rows of pdffonts.
 std::vector<FontRow> PdfFonts(const std::string& path)
 {
-    std::istringstream lines(RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output);
-    std::string line;
     std::vector<FontRow> rows;
-    const std::regex row(R"(^(\S+)\s+(.+?)\s{2,}(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
-    while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, row)) rows.push_back({m[1], m[2], m[4] == "yes", m[5] == "yes"});
-    }
+    for (const PdfFontsEntry& font : PdfFontsList(path)) rows.push_back({font.name, font.type, font.embedded, font.subset});
     return rows;
 }
 

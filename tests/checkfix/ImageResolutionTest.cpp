@@ -61,18 +61,10 @@ struct ImageRow {
 // The rows of pdfimages -list.
 std::vector<ImageRow> PdfImages(const std::string& path)
 {
-    std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(path) + " 2>/dev/null").output);
-    std::string line;
     std::vector<ImageRow> rows;
-    std::getline(lines, line);
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::istringstream f(line);
-        ImageRow r;
-        std::string num, type, color, comp, interp, object, id;
-        f >> r.page >> num >> type >> r.width >> r.height >> color >> comp >> r.bpc >> r.enc >> interp >> object >> id >> r.xppi >> r.yppi;
-        if (type == "image") rows.push_back(r);
-    }
+    for (const PdfImagesListEntry& image : PdfImagesList(path))
+        if (image.type == "image")
+            rows.push_back({image.page, image.width, image.height, image.enc, image.bpc, double(image.xPpi), double(image.yPpi)});
     return rows;
 }
 

@@ -29,16 +29,6 @@ protected:
         EXPECT_TRUE(b.WriteTo(path));
         return path;
     }
-    // The value of one line of pdfinfo ("Title:  Brochure" -> "Brochure").
-    static std::string PdfInfoValue(const std::string& file, const std::string& label)
-    {
-        const std::string output = "\n" + RunTestCommand("pdfinfo " + ShellQuote(file)).output;
-        const size_t at = output.find("\n" + label + ":");
-        if (at == std::string::npos) return std::string();
-        const size_t start = output.find_first_not_of(' ', at + label.size() + 2);
-        const size_t end = output.find('\n', start);
-        return output.substr(start, end - start);
-    }
 };
 
 TEST_F(ReportFileInfoTest, DescribesTheDocumentAsPdfinfoSeesIt)

@@ -1,6 +1,7 @@
 #include "OutsideJudges.h"
 
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
 #include "ProcessSupport.h"
@@ -44,10 +45,19 @@ std::vector<PdfImagesListEntry> PdfImagesList(const std::filesystem::path& file)
         }
         std::istringstream fields(line);
         PdfImagesListEntry e;
-        int generation = 0;
-        if (fields >> e.page >> e.num >> e.type >> e.width >> e.height >> e.color >> e.components >> e.bpc >> e.enc >>
-            e.interp >> e.object >> generation >> e.xPpi >> e.yPpi)
-            entries.push_back(e);
+        std::string object;
+        if (!(fields >> e.page >> e.num >> e.type >> e.width >> e.height >> e.color >> e.components >> e.bpc >> e.enc >>
+              e.interp >> object))
+            continue;
+        // An inline image has one "[inline]" column in place of object number and generation.
+        if (object == "[inline]") {
+            e.object = -1;
+        } else {
+            int generation = 0;
+            e.object = std::atoi(object.c_str());
+            fields >> generation;
+        }
+        if (fields >> e.xPpi >> e.yPpi) entries.push_back(e);
     }
     return entries;
 }
@@ -57,34 +67,13 @@ std::vector<PdfFontsEntry> PdfFontsList(const std::filesystem::path& file)
     std::vector<PdfFontsEntry> entries;
     std::istringstream lines(RunTestCommand("pdffonts " + ShellQuote(file.string()) + " 2>/dev/null").output);
     std::string line;
-    std::string rule;
+    // name, type (may hold spaces), encoding, emb, sub, uni, object number and generation; a
+    // long name pushes the columns right, so the row is split by its fields, not by columns.
+    const std::regex row(R"(^(\S+)\s+(.+?)\s{2,}(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
     while (std::getline(lines, line)) {
-        if (rule.empty()) {
-            if (line.rfind("----", 0) == 0) rule = line;
-            continue;
-        }
-        // The rule's dash runs give the columns: name, type, encoding, emb, sub, uni, object ID.
-        std::vector<std::pair<size_t, size_t>> columns;
-        for (size_t i = 0; i < rule.size();) {
-            size_t end = rule.find(' ', i);
-            if (end == std::string::npos) end = rule.size();
-            columns.emplace_back(i, end - i);
-            i = end + 1;
-        }
-        if (columns.size() < 6) break;
-        auto column = [&line, &columns](size_t n) {
-            std::string text = columns[n].first < line.size() ? line.substr(columns[n].first, columns[n].second) : "";
-            const size_t last = text.find_last_not_of(' ');
-            return last == std::string::npos ? std::string() : text.substr(text.find_first_not_of(' '), last + 1 - text.find_first_not_of(' '));
-        };
-        PdfFontsEntry e;
-        e.name = column(0);
-        e.type = column(1);
-        e.encoding = column(2);
-        e.embedded = column(3) == "yes";
-        e.subset = column(4) == "yes";
-        e.unicode = column(5) == "yes";
-        entries.push_back(e);
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) continue;
+        entries.push_back({m[1], m[2], m[3], m[4] == "yes", m[5] == "yes", m[6] == "yes"});
     }
     return entries;
 }

@@ -43,7 +43,7 @@ struct PdfImagesListEntry {
     int bpc = 0;
     std::string enc;     // image, jpeg, jpx, jbig2, ccitt
     std::string interp;
-    int object = 0;
+    int object = 0;      // -1 for an inline image
     int xPpi = 0;
     int yPpi = 0;
 };

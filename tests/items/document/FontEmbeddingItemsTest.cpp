@@ -42,14 +42,8 @@ std::vector<std::string> Titles(GpetVisitorList& list)
 // pdffonts' name and emb columns.
 std::map<std::string, bool> Embedded(const std::string& path)
 {
-    std::istringstream lines(RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output);
     std::map<std::string, bool> out;
-    std::string line;
-    const std::regex row(R"(^(\S+)\s+.+?\s{2,}\S+\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
-    while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, row)) out[m[1]] = m[2] == "yes";
-    }
+    for (const PdfFontsEntry& font : PdfFontsList(path)) out[font.name] = font.embedded;
     return out;
 }
 

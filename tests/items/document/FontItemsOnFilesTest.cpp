@@ -48,14 +48,8 @@ struct PdfFont {
 };
 std::map<std::string, PdfFont> PdfFonts(const std::string& path)
 {
-    std::istringstream lines(RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output);
     std::map<std::string, PdfFont> out;
-    std::string line;
-    const std::regex row(R"(^(\S+)\s+(.+?)\s{2,}\S+\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
-    while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, row)) out[m[1]] = {m[2], m[3] == "yes"};
-    }
+    for (const PdfFontsEntry& font : PdfFontsList(path)) out[font.name] = {font.type, font.embedded};
     return out;
 }
 

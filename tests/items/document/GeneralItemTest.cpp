@@ -286,17 +286,11 @@ TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler)
     ourBoxes.erase(std::unique(ourBoxes.begin(), ourBoxes.end()), ourBoxes.end());
     std::vector<std::string> popplerBoxes;
     for (int page = 1; page <= 2; ++page) {
-        std::istringstream info(RunTestCommand("pdfinfo -box -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
-                                               ShellQuote(pdf)).output);
-        while (std::getline(info, line)) {
-            if (line.find("MediaBox:") == std::string::npos) continue;
-            std::istringstream fields(line.substr(line.find("MediaBox:") + 9));
-            double x0, y0, x1, y1;
-            fields >> x0 >> y0 >> x1 >> y1;
-            std::ostringstream text;
-            text << page << ": " << x1 - x0 << "x" << y1 - y0;
-            popplerBoxes.push_back(text.str());
-        }
+        PdfInfoBox media;
+        if (!PdfInfoPageBox(pdf, page, "MediaBox", media)) continue;
+        std::ostringstream text;
+        text << page << ": " << media.urx - media.llx << "x" << media.ury - media.lly;
+        popplerBoxes.push_back(text.str());
     }
     EXPECT_EQ(ourBoxes, popplerBoxes);
     const std::string pages = RunTestCommand("pdfinfo " + ShellQuote(pdf) + " | sed -n 's/^Pages: *//p'").output;
