@@ -61,10 +61,10 @@ void ApplyICCProfile(int32_t colorType, const GPathName& path, bool source, int3
     GPrExceptionLocation(path).Run([&] {
         GCICCProfileRef profile;
         if (!path.IsEmpty()) {
-            if (!GFileSystemBase::TryFileExists(path)) throw GDCException(2018);
+            if (!GFileSystemBase::TryFileExists(path)) throw GDCException(kDCErrorFileMissing);
             profile = GCICCProfileCache::GetInstance().GetProfile(path);
-            if (!profile->IsValid()) throw GDCException(2014);
-            if (profile->GetICCColorSpace() != colorType) throw GDCException(2015);
+            if (!profile->IsValid()) throw GDCException(kDCErrorNotAnICCProfile);
+            if (profile->GetICCColorSpace() != colorType) throw GDCException(kDCErrorWrongICCColorSpace);
         }
         colour.SetLevelICCProfile(colorType, profile, source, category);
         colour.SetLevelICCProfileState(colorType, source, E::kStateOn, category);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "GContainers.h"
+#include "GDCErrorIDs.h"
 #include "GException.h"
 #include "GPathName.h"
 #include "GStringPool.h"

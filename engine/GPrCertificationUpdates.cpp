@@ -16,7 +16,7 @@ GPrCertifiedWFParams& CurrentCertificationParams()
 {
     GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
     GPrConfig* config = manager ? manager->GetCurrentConfig() : nullptr;
-    if (!config) throw GDCException(2215);
+    if (!config) throw GDCException(kDCErrorNoCurrentConfiguration);
     return config->GetPreflight().GetCertifiedWFParams();
 }
 
@@ -31,7 +31,7 @@ void PrepareCertificationForSave(GADoc& doc)
     if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
     GPrCertifiedWFParams& params = CurrentCertificationParams();
     GcwtCertifiedDocumentTool* tool = GcwtCertifiedDocumentToolManager::GetInstance().GetTool(doc);
-    if (!tool) throw GDCException(8012);
+    if (!tool) throw GDCException(kDCErrorBadCertificationData);
     GcwSessionManager& sessions = tool->GetSessionManager();
     if (std::unique_ptr<GcwActiveSession> active = sessions.GetActiveSession()) active->SetComment(params.GetComment());
     switch (params.GetFileMappingAction()) {
@@ -73,7 +73,7 @@ void ExtractReportDatabaseFile(GADoc& doc, GPathName& out, int32_t& version)
     version = data.FindPreflightCertificate(id) ? data.ExtractReportDatabase(id, out) : 0;
     if (version == 0) {
         GFileSystemBase::TryToRemoveFile(out);
-        throw GDCException(3403);
+        throw GDCException(kDCErrorNoReportDatabase);
     }
 }
 

@@ -34,7 +34,7 @@ void GPrConfig::CopyFrom(const GPrConfig& other)
 
 void GPrConfig::CheckNotLocked() const
 {
-    if (fLocked) throw GDCException(2216);
+    if (fLocked) throw GDCException(kDCErrorConfigurationLocked);
 }
 
 void GPrConfig::ClearProfileAndActionLists()

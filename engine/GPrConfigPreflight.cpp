@@ -83,7 +83,7 @@ bool GPrConfigPreflight::IsCurrentConfig() const { return fCurrent; }
 
 void GPrConfigPreflight::CheckNotLocked() const
 {
-    if (fLocked) throw GDCException(2216);
+    if (fLocked) throw GDCException(kDCErrorConfigurationLocked);
 }
 
 void GPrConfigPreflight::SetUnits(int32_t unit)
@@ -99,7 +99,7 @@ void GPrConfigPreflight::SetLanguage(const GString& language)
     if (GPrInterface* facade = GPrInterface::GetInstance()) facade->EnsureLanguageFiles();
     std::vector<GBuffer> available = GStringPool::GetInstance().GetAvailableLanguages();
     GBuffer code(language.GetUTF8());
-    if (std::find(available.begin(), available.end(), code) == available.end()) throw GDCException(2213);
+    if (std::find(available.begin(), available.end(), code) == available.end()) throw GDCException(kDCErrorLanguageNotAvailable);
     fLanguage = language;
     if (IsCurrentConfig()) GStringPool::GetInstance().SetLanguage(code);
 }

@@ -97,7 +97,7 @@ void DeleteVisitors(GTable<GOVisitorBase*>& visitors)
 
 void GPrConfigurationErrors::Add(int32_t id)
 {
-    if (fIds && fCapacity >= 0 && fCount == fCapacity) throw GDCException(2204);
+    if (fIds && fCapacity >= 0 && fCount == fCapacity) throw GDCException(kDCErrorIdArrayFull);
     if (fIds) fIds[fCount] = id;
     ++fCount;
 }
@@ -195,10 +195,10 @@ bool GPrConfigPreflight::AddFile(const GPathName& file)
 {
     CheckNotLocked();
     if (file.IsEmpty() || !std::filesystem::path(file.GetNativePath()).is_absolute() || !GFileSystemBase::TryFileExists(file))
-        throw GDCException(2018);
+        throw GDCException(kDCErrorFileMissing);
     if (SetProfileFile(file)) return true;
     if (AddActionListFile(file)) return true;
-    throw GDCException(2201);
+    throw GDCException(kDCErrorBadInput);
 }
 
 void GPrConfigPreflight::RemoveByKind(int32_t kind)
@@ -206,7 +206,7 @@ void GPrConfigPreflight::RemoveByKind(int32_t kind)
     CheckNotLocked();
     if (kind == 1) RemoveAllActionLists();
     else if (kind == 2) RemoveProfile();
-    else throw GDCException(2211);
+    else throw GDCException(kDCErrorBadRemoveKind);
 }
 
 void GPrConfigPreflight::RemoveAllActionLists()
@@ -306,8 +306,8 @@ void GPrConfigPreflight::GetActionSummary(bool& hasWork, bool& changesDocument, 
 void GPrConfigPreflight::SetVariableSetFile(const GPathName& file)
 {
     CheckNotLocked();
-    if (file.IsEmpty() || !GFileSystemBase::TryFileExists(file)) throw GDCException(2018);
-    if (!ReadVariableSet(file)) throw GDCException(3501);
+    if (file.IsEmpty() || !GFileSystemBase::TryFileExists(file)) throw GDCException(kDCErrorFileMissing);
+    if (!ReadVariableSet(file)) throw GDCException(kDCErrorNotAVariableSet);
     fVariableSetFile = file;
     fVariableSetChanged = true;
     if (fCurrent) ApplyVariableSetFile();

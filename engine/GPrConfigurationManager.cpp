@@ -53,7 +53,7 @@ void GPrConfigurationManager::DeleteConfig(GPrConfig* config)
 {
     // Only configurations of this manager are destroyed here; anything else is not ours.
     if (!config || !Owns(config)) return;
-    if (config->IsLocked()) throw GDCException(3601);
+    if (config->IsLocked()) throw GDCException(kDCErrorConfigurationInUse);
     fConfigs.erase(config);
     if (fCurrent == config) fCurrent = nullptr;
     delete config;
@@ -61,9 +61,9 @@ void GPrConfigurationManager::DeleteConfig(GPrConfig* config)
 
 void GPrConfigurationManager::SetCurrentConfig(GPrConfig* config)
 {
-    if (!config || !Owns(config)) throw GDCException(2201);
+    if (!config || !Owns(config)) throw GDCException(kDCErrorBadInput);
     if (config == fCurrent) return;
-    if ((fCurrent && fCurrent->IsLocked()) || config->IsLocked()) throw GDCException(2216);
+    if ((fCurrent && fCurrent->IsLocked()) || config->IsLocked()) throw GDCException(kDCErrorConfigurationLocked);
     if (fCurrent) fCurrent->Deactivate();
     fCurrent = config;
     config->Activate();

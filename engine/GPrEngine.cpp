@@ -336,7 +336,7 @@ void CreateEngineFacade()
     try {
         s.facade = std::make_unique<GPrInterface>();
     } catch (const GException&) {
-        throw GDCException(2006);
+        throw GDCException(kDCErrorFacadeNotCreated);
     }
 }
 
@@ -345,11 +345,11 @@ void SetUpColorDefaults()
     EngineState& s = State();
     GPathName xyz = GFileSystemBase::GetSpecialPath(kGPrPathXYZProfile);
     GPrExceptionLocation(xyz).Run([&] {
-        if (xyz.IsEmpty() || !GFileSystemBase::TryFileExists(xyz)) throw GDCException(2013);
-        if (!GFileSupportBase::FileIsOfType(xyz, GTypeEnums::kICCProfile)) throw GDCException(2014);
+        if (xyz.IsEmpty() || !GFileSystemBase::TryFileExists(xyz)) throw GDCException(kDCErrorNoXYZProfile);
+        if (!GFileSupportBase::FileIsOfType(xyz, GTypeEnums::kICCProfile)) throw GDCException(kDCErrorNotAnICCProfile);
         GCICCProfileRef profile = GCICCProfileCache::GetInstance().GetProfile(xyz);
-        if (!profile->IsValid()) throw GDCException(2014);
-        if (profile->GetICCColorSpace() != GCColorManipulationEnums::kColorXYZ) throw GDCException(2015);
+        if (!profile->IsValid()) throw GDCException(kDCErrorNotAnICCProfile);
+        if (profile->GetICCColorSpace() != GCColorManipulationEnums::kColorXYZ) throw GDCException(kDCErrorWrongICCColorSpace);
         GCColorManipulation::GetInstance().SetXYZICCProfile(profile);
     });
 

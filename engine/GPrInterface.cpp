@@ -27,9 +27,9 @@ GPrInterface* GPrInterface::GetInstance() { return GetEngineFacade(); }
 
 GFFileManager& GPrInterface::GetEngineFontManager(uint32_t offset)
 {
-    if (!AreEngineFontManagersPushed()) throw GDCException(2002);
+    if (!AreEngineFontManagersPushed()) throw GDCException(kDCErrorNoFontManager);
     GFFileManager* manager = GOFontFileManager::GetInstance().Get(GetFontBaseIndex() + offset);
-    if (!manager) throw GDCException(2002);
+    if (!manager) throw GDCException(kDCErrorNoFontManager);
     return *manager;
 }
 

@@ -51,8 +51,8 @@ void GPrInterface::Process(GPrProcessInfo& info)
         EnsureLanguageFiles();
         GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
         config = manager ? manager->GetCurrentConfig() : nullptr;
-        if (!config) throw GDCException(2215);
-        if (config->IsLocked()) throw GDCException(3601);
+        if (!config) throw GDCException(kDCErrorNoCurrentConfiguration);
+        if (config->IsLocked()) throw GDCException(kDCErrorConfigurationInUse);
         resources.End();
     }
     {

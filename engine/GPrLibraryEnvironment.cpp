@@ -77,9 +77,9 @@ void SetUpLibraryTempFolder(const GPathName& tempLocation, const GString& applic
 
     if (!TryUseFolder(chosen)) {
         GetLibraryStatus().AddWarning(kGPrWarnTempFolder);
-        if (chosen == fallback) throw GDCException(2008);
+        if (chosen == fallback) throw GDCException(kDCErrorTemporaryFolderUnusable);
         chosen = fallback;
-        if (!TryUseFolder(chosen)) throw GDCException(2008);
+        if (!TryUseFolder(chosen)) throw GDCException(kDCErrorTemporaryFolderUnusable);
     }
     GFileSystemBase::SetSpecialPath(kGPrPathLibraryTemp, chosen);
     gEnteredTemp = chosen;

@@ -52,7 +52,7 @@ void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request)
         GString layoutName;
         toolID = GrReportToolManager::GetToolIDForLayout(request.GetLayoutPath(), layoutName);
         tool = GrReportToolManager::GetInstance()->GetTool(toolID);
-        if (!tool) throw GDCException(3402);
+        if (!tool) throw GDCException(kDCErrorReportNotCreated);
         choice.End();
     }
     GrCreateReportInfo info;
@@ -64,7 +64,7 @@ void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request)
     info.SetDocumentPath(request.GetDocumentPath());
     info.SetLinkBasePath(request.GetLinkBasePath());
     if (GODocument* document = request.GetDocument()) {
-        if (toolID == GrReportToolManager::kAnnotatedReportTool && document->GetGADoc().IsDirty()) throw GDCException(2220);
+        if (toolID == GrReportToolManager::kAnnotatedReportTool && document->GetGADoc().IsDirty()) throw GDCException(kDCErrorDocumentNotSaved);
         info.SetDocument(document);
     } else if (request.GetInputFilePath().IsEmpty()) {
         GrReportDatabase* database = request.GetRDBChain() ? request.GetRDBChain()->GetPreflightRDB(false) : nullptr;
@@ -81,7 +81,7 @@ void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request)
     std::unique_ptr<GODocument> report;
     int32_t result = -1;
     tool->Run(report, info, result);
-    if (result != 0 || !report || !GFileSystemBase::TryFileExists(request.GetReportPath())) throw GDCException(3402);
+    if (result != 0 || !report || !GFileSystemBase::TryFileExists(request.GetReportPath())) throw GDCException(kDCErrorReportNotCreated);
     running.End();
     range.End();
 }
@@ -122,8 +122,8 @@ void GPrInterface::CreateTableTextReport(GPrCreateReportDocumentV1& request)
     EnsureFontMetrics();
     EnsureLanguageFiles();
     SetPhase(-7);
-    if (!request.GetDocument()) throw GDCException(2201);
-    if (!GFileSystemBase::TryFileExists(request.GetFindingsDocumentPath())) throw GDCException(3403);
+    if (!request.GetDocument()) throw GDCException(kDCErrorBadInput);
+    if (!GFileSystemBase::TryFileExists(request.GetFindingsDocumentPath())) throw GDCException(kDCErrorNoReportDatabase);
     // The table-text writer of older findings databases.
-    throw GDCException(3402);
+    throw GDCException(kDCErrorReportNotCreated);
 }

@@ -41,7 +41,7 @@ std::unique_ptr<GPrReportV1Query> GPrReportDatabaseAccess::CreateReportV1Query(G
 
 void GPrReportDatabaseAccess::GetReportStatsV1(GODocument* document, GPrReportStats& stats)
 {
-    if (!document) throw GDCException(2201, G_CODE_LOCATION);
+    if (!document) throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
     GOInterpreteDBtoLibMessages interpreter;
     GODBInterpreter::SetInstance(&interpreter);
     // The interpreter is current only while the counts are taken, whatever happens.
@@ -50,7 +50,7 @@ void GPrReportDatabaseAccess::GetReportStatsV1(GODocument* document, GPrReportSt
     try {
         database = std::make_unique<XAReportDatabase>(document->GetGADoc(), false, false);
     } catch (const GException&) {
-        throw GDCException(2201, G_CODE_LOCATION);
+        throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
     }
     interpreter.AttachDatabase(database.release());
     const auto count = [&](bool (GOInterpreteDBtoLibMessages::*has)(int32_t)) {
@@ -97,7 +97,7 @@ void GPrReportDatabaseAccess::CreateMessageReport(std::unique_ptr<GrRDBChain>& o
 void GPrReportDatabaseAccess::UpdateReportDocumentLinks(const GPrReportLinkInfo& info)
 {
     GODocument* document = info.GetDocument();
-    if (info.GetReportFile().IsEmpty() || !document) throw GDCException(2201, G_CODE_LOCATION);
+    if (info.GetReportFile().IsEmpty() || !document) throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
     const GString relative = GPathName(document->GetPathName().GetRelativePathFrom(info.GetReportLocation().GetBranch()))
                                  .GetDIPathString();
     GODocument report(info.GetReportFile());
@@ -106,7 +106,7 @@ void GPrReportDatabaseAccess::UpdateReportDocumentLinks(const GPrReportLinkInfo&
     fileInfo.SetRelativeDIPath(relative);
     const GAObject fileInfoObject = fileInfo.ToGAObject(reportDoc);
     GADict privateDict;
-    if (!reportDoc.GetCatalog().GetDict("QVZL:Brenmoor", privateDict)) throw GDCException(3401, G_CODE_LOCATION);
+    if (!reportDoc.GetCatalog().GetDict("QVZL:Brenmoor", privateDict)) throw GDCException(kDCErrorReportNoPrivateDict, G_CODE_LOCATION);
     privateDict.Put("FileInfo", fileInfoObject);
     const GBuffer target = relative.GetBuffer();
     for (long p = report.GetNumPages() - 1; p >= 0; --p) {
@@ -125,7 +125,7 @@ void GPrReportDatabaseAccess::ExtractReportDatabase(GPrExtractPreflightReport& r
 {
     SetPhase(kGPrPhaseReadingReportDatabase);
     GProgress progress(1.0);
-    if (!report.GetDocument()) throw GDCException(2201);
+    if (!report.GetDocument()) throw GDCException(kDCErrorBadInput);
     GADoc doc = report.GetDocument()->GetGADoc();
     GPathName file;
     int32_t version = 0;

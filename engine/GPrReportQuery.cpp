@@ -117,7 +117,7 @@ void GPrReportV2Query::GetObject(int32_t index, GPrErrorWarningFixInfo& info)
 
 void GPrReportV2Query::GetObjects(GTable<GPrErrorWarningFixInfo>& infos)
 {
-    if (!fCurrent) throw GDCException(3410, G_CODE_LOCATION);
+    if (!fCurrent) throw GDCException(kDCErrorQueryNoCurrentFinding, G_CODE_LOCATION);
     // Every object of the finding shares one match per page.
     GrPageObjectLocator pages(fDocument, fSlice);
     for (size_t i = 0; i < fCurrent->GetNumObjects(); ++i) {
@@ -129,8 +129,8 @@ void GPrReportV2Query::GetObjects(GTable<GPrErrorWarningFixInfo>& infos)
 
 void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info, GrPageObjectLocator& pages)
 {
-    if (!fCurrent) throw GDCException(3410, G_CODE_LOCATION);
-    if (index < 0 || static_cast<size_t>(index) >= fCurrent->GetNumObjects()) throw GDCException(2201, G_CODE_LOCATION);
+    if (!fCurrent) throw GDCException(kDCErrorQueryNoCurrentFinding, G_CODE_LOCATION);
+    if (index < 0 || static_cast<size_t>(index) >= fCurrent->GetNumObjects()) throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
     info.SetKind(fCurrentKind);
     info.SetActionID(static_cast<int32_t>(fCurrent->GetActionID()));
     info.SetText(fCurrent->GetString(-1));
@@ -164,13 +164,13 @@ GPrReportV1Query::GPrReportV1Query(GODocument* document)
 {
     GODBInterpreter::SetInstance(fInterpreter.get());
     try {
-        if (!document) throw GDCException(2201, G_CODE_LOCATION);
+        if (!document) throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
         if (!fInterpreter->AttachDatabase(new XAReportDatabase(document->GetGADoc(), false, false)))
-            throw GDCException(2201, G_CODE_LOCATION);
+            throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
     } catch (const GException&) {
         // No readable older findings: the interpreter must not stay current.
         GODBInterpreter::SetInstance(nullptr);
-        throw GDCException(2201, G_CODE_LOCATION);
+        throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
     }
 }
 
@@ -182,7 +182,7 @@ GPrReportV1Query::~GPrReportV1Query()
 
 void GPrReportV1Query::RequireInterpreter() const
 {
-    if (!fInterpreter) throw GDCException(3409, G_CODE_LOCATION);
+    if (!fInterpreter) throw GDCException(kDCErrorQueryNotInitialised, G_CODE_LOCATION);
 }
 
 void GPrReportV1Query::ConvertSummary(const GOErrorWarningInfoSummary& from, GPrErrorWarningFixInfoSummary& to)
@@ -233,21 +233,21 @@ void GPrReportV1Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summ
 bool GPrReportV1Query::GetSignOff(int32_t, GPrErrorWarningFixInfoSummary&)
 {
     RequireInterpreter();
-    throw GDCException(3412, G_CODE_LOCATION);
+    throw GDCException(kDCErrorQueryNoSignOff, G_CODE_LOCATION);
 }
 
 bool GPrReportV1Query::GetFailure(int32_t, GPrErrorWarningFixInfoSummary&)
 {
     RequireInterpreter();
-    throw GDCException(3407, G_CODE_LOCATION);
+    throw GDCException(kDCErrorQueryNoFailure, G_CODE_LOCATION);
 }
 
 bool GPrReportV1Query::GetNonCriticalFailure(int32_t, GPrErrorWarningFixInfoSummary&)
 {
     RequireInterpreter();
-    throw GDCException(3413, G_CODE_LOCATION);
+    throw GDCException(kDCErrorQueryNoNonCriticalFailure, G_CODE_LOCATION);
 }
 
-void GPrReportV1Query::GetObject(int32_t, GPrErrorWarningFixInfo&) { throw GDCException(3411, G_CODE_LOCATION); }
+void GPrReportV1Query::GetObject(int32_t, GPrErrorWarningFixInfo&) { throw GDCException(kDCErrorQueryNeedsVersion2, G_CODE_LOCATION); }
 
-void GPrReportV1Query::GetObjects(GTable<GPrErrorWarningFixInfo>&) { throw GDCException(3411, G_CODE_LOCATION); }
+void GPrReportV1Query::GetObjects(GTable<GPrErrorWarningFixInfo>&) { throw GDCException(kDCErrorQueryNeedsVersion2, G_CODE_LOCATION); }

@@ -104,7 +104,7 @@ GRange GPrRun::ResolvePageRange(const GRange& requested, long pageCount)
     for (size_t i = 0; i < resolved.GetNumSequences(); ++i) {
         int64_t first = 0, count = 0;
         resolved.GetSequence(i, first, count);
-        if (first < 0 || count <= 0 || first + count > pageCount) throw GDCException(3602);
+        if (first < 0 || count <= 0 || first + count > pageCount) throw GDCException(kDCErrorPageRangeOutsideDocument);
     }
     return resolved;
 }
@@ -285,7 +285,7 @@ void GPrRun::TakeFindingsFromCertificate()
         GPrReportDatabaseAccess::ExtractReportDatabase(report);
         std::unique_ptr<GrRDBChain> extracted = report.TakeRDBChain();
         // Only a current findings database can stand for a run.
-        if (!extracted || !extracted->GetPreflightRDB(false)) throw GDCException(3403);
+        if (!extracted || !extracted->GetPreflightRDB(false)) throw GDCException(kDCErrorNoReportDatabase);
         fInfo.SetRDBChain(nullptr);
         fChain = std::move(extracted);
     } catch (const GDCException&) {
@@ -293,7 +293,7 @@ void GPrRun::TakeFindingsFromCertificate()
     } catch (const GAbortException&) {
         throw;
     } catch (const GException&) {
-        throw GDCException(3403);
+        throw GDCException(kDCErrorNoReportDatabase);
     }
 }
 
@@ -308,7 +308,7 @@ void GPrRun::Process(bool certify)
         {
             GProgress pages(0.85);
             GOVActor* actor = GOVActor::GetInstance();
-            if (!actor) throw GDCException(2201);
+            if (!actor) throw GDCException(kDCErrorBadInput);
             // The fixes' changes are collected for this document's edit history only: what
             // an earlier run left is not this run's.
             GOVChangeLoggerCertify* changes = GOVChangeLoggerCertify::GetCertifyInstance();
@@ -370,7 +370,7 @@ void GPrRun::Execute()
         {
             GProgress preparation(0.02);
             fDocument = fInfo.GetDocument();
-            if (!fDocument) throw GDCException(2201);
+            if (!fDocument) throw GDCException(kDCErrorBadInput);
             GPrInterface::CheckTestHooks(GString("Brenmoor"), fDocument->GetPathName());
             CheckConfiguration();
             try {

@@ -4,6 +4,6 @@
 #include "GsmPreflightData.h"
 
 void GPrSMClient::GetCertificateType(GcwCertificateType& type) { type = MakePreflightCertificateType(); }
-void GPrSMClient::EditCertificate(const GBuffer&) { throw GDCException(9999); }
-void GPrSMClient::ShowCertificate(const GBuffer&) { throw GDCException(9999); }
-void GPrSMClient::VerifyCertificate(const GBuffer&) { throw GDCException(9999); }
+void GPrSMClient::EditCertificate(const GBuffer&) { throw GDCException(kDCErrorNotImplemented); }
+void GPrSMClient::ShowCertificate(const GBuffer&) { throw GDCException(kDCErrorNotImplemented); }
+void GPrSMClient::VerifyCertificate(const GBuffer&) { throw GDCException(kDCErrorNotImplemented); }

@@ -17,21 +17,16 @@
 #include "GsmProfileStatuses.h"
 
 namespace {
-constexpr int32_t kNotCertified = 5005;
-constexpr int32_t kBadSessionIndex = 5003;
-constexpr int32_t kBadEditLogIndex = 5004;
-constexpr int32_t kBadCertificationData = 8012;
-constexpr int32_t kNoDocument = 2201;
 constexpr int32_t kPreflightStatusUnreadable = 7;
 
 // The certified document's tool; 5005 when not certified, 8012 when there is no tool.
 GcwtCertifiedDocumentTool& ToolOf(GODocument* document)
 {
-    if (!document) throw GDCException(kNoDocument);
+    if (!document) throw GDCException(kDCErrorBadInput);
     const GADoc doc = document->GetGADoc();
-    if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) throw GDCException(kNotCertified);
+    if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) throw GDCException(kDCErrorNotCertified);
     GcwtCertifiedDocumentTool* tool = GcwtCertifiedDocumentToolManager::GetInstance().GetTool(doc);
-    if (!tool) throw GDCException(kBadCertificationData);
+    if (!tool) throw GDCException(kDCErrorBadCertificationData);
     return *tool;
 }
 
@@ -44,9 +39,9 @@ std::vector<std::unique_ptr<GcwtDocumentSession>> SessionsOf(GcwtCertifiedDocume
 
 GcwSession& SessionAt(const std::vector<std::unique_ptr<GcwtDocumentSession>>& sessions, int32_t index)
 {
-    if (index < 0 || index >= static_cast<int32_t>(sessions.size())) throw GDCException(kBadSessionIndex);
+    if (index < 0 || index >= static_cast<int32_t>(sessions.size())) throw GDCException(kDCErrorBadSessionIndex);
     GcwSession* session = sessions[index]->GetSession();
-    if (!session) throw GDCException(kBadCertificationData);
+    if (!session) throw GDCException(kDCErrorBadCertificationData);
     return *session;
 }
 
@@ -54,7 +49,7 @@ GcwSession& SessionAt(const std::vector<std::unique_ptr<GcwtDocumentSession>>& s
 std::unique_ptr<GcwEditLog> EditLogOf(const GcwSession& session, int32_t recordIndex, GcwEditLogRecord& record)
 {
     std::unique_ptr<GcwEditLog> log = session.GetEditLog();
-    if (!log || !log->GetRecordByIndex(recordIndex, record)) throw GDCException(kBadEditLogIndex);
+    if (!log || !log->GetRecordByIndex(recordIndex, record)) throw GDCException(kDCErrorBadEditLogIndex);
     return log;
 }
 
@@ -186,7 +181,7 @@ void GPrSessionQueries::GetSessionInfo(GPrSessionInfo& info)
     case GcwHistorySession::cSessionType: info.SetSessionKind(GPrSessionInfo::kHistory); break;
     case GcwActiveSession::cSessionType: info.SetSessionKind(GPrSessionInfo::kActive); break;
     case GcwSessionUnknown::cSessionType: info.SetSessionKind(GPrSessionInfo::kUnknown); break;
-    default: throw GDCException(kBadCertificationData);
+    default: throw GDCException(kDCErrorBadCertificationData);
     }
     info.SetOperator(session.GetOperator());
     info.SetSystemInfo(session.GetSystemInfo());
@@ -207,7 +202,7 @@ void GPrSessionQueries::GetEditLogInfo(GPrEditLogInfo& info)
     GcwEditLogRecord record;
     std::unique_ptr<GcwEditLog> log = EditLogOf(session, info.GetRecordIndex(), record);
     GcwApplicationInfo application;
-    if (!log->GetApplicationInfoByIndex(info.GetRecordIndex(), application)) throw GDCException(kBadCertificationData);
+    if (!log->GetApplicationInfoByIndex(info.GetRecordIndex(), application)) throw GDCException(kDCErrorBadCertificationData);
     info.SetPageRange(record.GetPageRange());
     info.SetShortApplicationName(application.GetShortName());
     info.SetLongApplicationName(application.GetLongName());

@@ -98,13 +98,13 @@ void BuildTable(GOVTable& table, int visitors) {
     for (int i = 0; int(table.GetCount()) < visitors; ++i) {
         const int step = i % 10;
         switch (step) {
-        case 0: table.Append(new GOVSelectOperator(1)); break;
+        case 0: table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll)); break;
         case 1: table.Append(new GOVSelectType(GOText::GetClassType())); break;
         case 2: table.Append(new GOVCheckFontEmbedded(false, false)); break;   // finds nothing: none is embedded
         case 3: table.Append(new GOVSelectType(GOImageInterface::GetClassType())); break;
         case 4: table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150)); break;
         case 5: table.Append(new GOVSelectFontEmbedded(false)); break;
-        case 6: table.Append(new GOVSelectOperator(4)); break;
+        case 6: table.Append(new GOVSelectOperator(GOVSelectOperator::kIntersection)); break;
         case 7: table.Append(new GOVSetReportContext(4309740L)); break;
         case 8: table.Append(new GOVCheckImageResolution(2, GOVCheckImageResolution::kAbove, 10000)); break;
         case 9: table.Append(new GOVResetReportContext); break;

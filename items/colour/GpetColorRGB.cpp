@@ -30,7 +30,7 @@ void GpetColorRGB::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     auto* annotations = new GOVCheckColorType(GOVCheckColorType::kScopeAnnotations, GOVCheckColorType::kRGB, true, true);
     GpetApplySeverity(*this, *annotations);
     annotations->SetSpecialColorRangeIncludesICC(icc);
-    if (icc) VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    if (icc) VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     VisitorListAppendCheck(list, content);
     VisitorListAppendCheck(list, annotations);
 }
@@ -40,7 +40,7 @@ void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     const bool fix = GetBoolParameter(kFixOn), icc = GetBoolParameter(kICCOption);
     GTable<GOVColorRemapData*> table;
     if (fix) GpetRemap::SpaceToSpace(table, GOVColorRemapData::kDeviceRGB, GOVColorRemapData::kDeviceCMYK);
-    if (fix && icc) VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    if (fix && icc) VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     AddColorRemapFix(table, list, logging);
     if (!fix || !icc) return;
     auto appendConvert = [&](long kinds, long excluded, long rgbOnly, GOVChangeColorRemap::ConvertState state) {

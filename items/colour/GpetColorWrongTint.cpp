@@ -107,10 +107,10 @@ GTable<XASnapColor> GpetColorWrongTint::CopyTints() const
 void GpetColorWrongTint::AppendSelection(GpetVisitorList& list) const
 {
     if (GetBoolParameter(kSelectAll)) {
-        VisitorListAppendSelect(list, new GOVSelectOperator(1));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     } else {
         VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
-        VisitorListAppendSelect(list, new GOVSelectOperator(5));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
     }
 }
 

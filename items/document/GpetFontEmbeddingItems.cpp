@@ -86,19 +86,19 @@ void GpetFontNotEmbedded::AppendSelection(GpetVisitorList& list) const
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(false));
     if (GetBoolParameter(kExemptStandard14)) {
         VisitorListAppendSelect(list, new GOVSelectFontStandard14);
-        VisitorListAppendSelect(list, new GOVSelectOperator(5));
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     }
     if (GetBoolParameter(kExemptEmulatable)) {
         VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
-        VisitorListAppendSelect(list, new GOVSelectOperator(5));
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     }
     if (GetBoolParameter(kUseRegion)) {
         long mode = 1;
         ConvertRegionRelation(GetLongParameter(kRegionRelation), mode);
         VisitorListAppendSelect(list, new GOVSelectInRegion(mode, true, true, false, true));
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     }
 }
 
@@ -113,7 +113,7 @@ void GpetFontNotEmbedded::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     if (!GetBoolParameter(kFixOn)) return;
     AppendSelection(list);
     VisitorListAppendSelect(list, new GOVSelectParentContentObject);
-    VisitorListAppendSelect(list, new GOVSelectOperator(3));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     const long mode = GetLongParameter(kFixForm) != 0 ? GOVChangeEmbedFont::kEmbedSubset : GOVChangeEmbedFont::kEmbed;
     VisitorListAppendChange(list, WithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
 }
@@ -232,17 +232,17 @@ void GpetFontsEmbeddedCompletely::CreateFixVisitors(GmProfile*, bool logging, Gp
     // Form 0 requires subsets: complete programs are the ones to change.
     long mode = GOVChangeEmbedFont::kCompleteToSubset;
     if (GetLongParameter(kRequiredForm) == 0) {
-        VisitorListAppendSelect(list, new GOVSelectOperator(5));
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     } else {
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
         VisitorListAppendSelect(list, new GOVSelectFontType(GOVSelectFontType::kComposite));
-        VisitorListAppendSelect(list, new GOVSelectOperator(5));
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
         mode = GOVChangeEmbedFont::kSubsetToComplete;
     }
     VisitorListAppendSelect(list, new GOVSelectParentContentObject);
-    VisitorListAppendSelect(list, new GOVSelectOperator(3));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     VisitorListAppendChange(list, WithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
 }
 
@@ -312,7 +312,7 @@ void GpetFontsEmbeddedForComposite::CreateCheckVisitors(GmProfile*, GpetVisitorL
 {
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
     VisitorListAppendSelect(list, new GOVSelectFontType(GOVSelectFontType::kComposite));
-    VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontComplSubset(true, true)));
 }
 

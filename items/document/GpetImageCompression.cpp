@@ -99,7 +99,7 @@ void SelectColorAndGray(GpetVisitorList& list)
 {
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kColor));
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kGray));
-    VisitorListAppendSelect(list, new GOVSelectOperator(3));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
 }
 
 const long kJPEGQuality[] = {100, 75, 50, 25, 5, 100};
@@ -163,11 +163,11 @@ void GpetImagesColorGrayCmpr::CreateFixVisitors(GmProfile* profile, bool logging
     collected.Add(new GOVSelectImageByFilterType(mask, false));
     if (uncompressed) {
         collected.Add(new GOVSelectImageByFilterType(0, false));
-        collected.Add(new GOVSelectOperator(3));
+        collected.Add(new GOVSelectOperator(GOVSelectOperator::kUnion));
         collected.Add(new GOVSelectImageByFilterType(kUncompressedColorMask, false));
-        collected.Add(new GOVSelectOperator(3));
+        collected.Add(new GOVSelectOperator(GOVSelectOperator::kUnion));
     }
-    collected.Add(new GOVSelectOperator(4));
+    collected.Add(new GOVSelectOperator(GOVSelectOperator::kIntersection));
     const GAFilter encoding = GpetImageEncodingFilter(profile);
     const GAFilter filter = FixFilter(GetLongParameter(kFixCompression), GetLongParameter(kFixQuality));
     auto* change = new GOVChangeImageCompression(filter, filter, GAFilter(), GAFilter(), encoding, true, true, false, false);
@@ -267,15 +267,15 @@ void GpetImagesBlackWhiteCmpr::CreateFixVisitors(GmProfile* profile, bool loggin
     VisitorListAppendSelect(list, new GOVSelectImageByFilterType(mask, false));
     if (uncompressed) {
         VisitorListAppendSelect(list, new GOVSelectImageByFilterType(0, false));
-        VisitorListAppendSelect(list, new GOVSelectOperator(3));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     }
-    VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
     GOObjectType paths = GOPath::GetClassType();
     paths |= GOSubPath::GetClassType();
     VisitorListAppendSelect(list, new GOVSelectType(paths));
-    VisitorListAppendSelect(list, new GOVSelectOperator(3));
-    VisitorListAppendSelect(list, new GOVSelectOperator(3));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     const GAFilter filter = GetLongParameter(kFixCompression) == 0
                                 ? GAFilter(GAFlateFilter(1, 1, 1, 8))
                                 : GAFilter(GACCITTFilter(0, false, false, 1728, 0, true, false, 0));

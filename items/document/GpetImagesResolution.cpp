@@ -73,17 +73,17 @@ void GpetImagesResolution::CreateCheckVisitors(GmProfile*, GpetVisitorList& list
     GpetApplySeverity(*this, *check);
     GpetVisitorList local;
     VisitorListAppendCheck(local, check);
-    VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     if (GetBoolParameter(kSizeExclusion)) {
         VisitorListAppendSelect(list, new GOVSelectByImageSize(GetLongParameter(kSize), 1));
-        VisitorListAppendSelect(list, new GOVSelectOperator(5));
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     }
     const long single = GetLongParameter(kSinglePageImage);
     if (single == 1 || single == 2) {
         VisitorListAppendSelect(list, new GOVSelectSingleImagePageImage);
-        if (single == 2) VisitorListAppendSelect(list, new GOVSelectOperator(5));
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        if (single == 2) VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     }
     VisitorListAppendCheckClones(list, local);
 }
@@ -112,14 +112,14 @@ void GpetImagesResolution::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
     if (kind == 0) {
         VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
         VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kOneBit));
-        VisitorListAppendSelect(list, new GOVSelectOperator(5));
-        VisitorListAppendSelect(list, new GOVSelectOperator(4));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
         VisitorListAppendSelect(list, new GOVSelectType(shapesAndText));
-        VisitorListAppendSelect(list, new GOVSelectOperator(3));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     } else if (kind == 1) {
         VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kOneBit));
         VisitorListAppendSelect(list, new GOVSelectType(shapesAndText));
-        VisitorListAppendSelect(list, new GOVSelectOperator(3));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     }
     VisitorListAppendFixClones(list, local);
 }

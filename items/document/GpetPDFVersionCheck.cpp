@@ -96,7 +96,7 @@ void GpetPDFVersionCheck::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     VisitorListAppendSelect(list, new GOVSelectByPDFVersion(version1, GComparatorBase::InvertOperator(operator1)));
     if (GetBoolParameter(kUseCondition2)) {
         VisitorListAppendSelect(list, new GOVSelectByPDFVersion(version2, GComparatorBase::InvertOperator(operator2)));
-        VisitorListAppendSelect(list, new GOVSelectOperator(3));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     }
     // A fix version outside the known versions reaches the change, which refuses it and logs
     // the failure instead of writing a header that readers reject.

@@ -132,7 +132,7 @@ void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, 
     }
     default: return;
     }
-    VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }

@@ -146,10 +146,10 @@ void GpetNumberOfPages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
 {
     if (!GetBoolParameter(kFixOn)) return;
     const long condition = GetLongParameter(kCondition);
-    VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     VisitorListAppendSelect(list, new GOVSelectPages(condition >= 0 && condition <= 8 ? condition + 1 : 3,
                                                      GetLongParameter(kNumber)));
-    VisitorListAppendSelect(list, new GOVSelectOperator(4));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     auto* add = new GOVAddPages(GetLongParameter(kFixMode) == 1 ? 2 : 1, GetLongParameter(kFixNumber));
     add->SetLogging(logging);
     VisitorListAppendAdd(list, add);
