@@ -1,5 +1,7 @@
 #include "GPrCertificationUpdates.h"
 
+#include "GProgress.h"
+
 #include "GDCException.h"
 #include "GPrConfigurationManager.h"
 #include "GFileSystemBase.h"
@@ -83,17 +85,31 @@ bool ExtractSignOffDatabaseFile(GADoc& doc, GPathName& out)
     return data.FindPreflightCertificate(id) && data.ExtractSignOffDatabase(id, out) == 2;
 }
 
-bool StoreRunDatabasesInCertificate(GADoc& doc, GrRDBChain& chain)
+bool StoreRunDatabaseInCertificate(GADoc& doc, GrRDBChain& chain)
 {
+    GPathName database;
+    {
+        GProgress file(0.5);
+        database = chain.GetPreflightRDBFilePath();
+    }
     GsmPreflightData& data = PreflightDataOf(doc);
     GBuffer id;
     if (!data.FindPreflightCertificate(id)) return false;
-    const GPathName database = chain.GetPreflightRDBFilePath();
+    GProgress store(0.25);
     data.StoreReportDatabase(id, database, 2);
+    return true;
+}
+
+void TakeCertificateSignOffDatabase(GADoc& doc, GrRDBChain& chain)
+{
     GPathName signOff;
-    if (ExtractSignOffDatabaseFile(doc, signOff)) {
-        chain.SetSignOffRDB(signOff);
-    }
+    if (ExtractSignOffDatabaseFile(doc, signOff)) chain.SetSignOffRDB(signOff);
     GFileSystemBase::TryToRemoveFile(signOff);
+}
+
+bool StoreRunDatabasesInCertificate(GADoc& doc, GrRDBChain& chain)
+{
+    if (!StoreRunDatabaseInCertificate(doc, chain)) return false;
+    TakeCertificateSignOffDatabase(doc, chain);
     return true;
 }

@@ -38,3 +38,8 @@ bool ExtractSignOffDatabaseFile(GADoc& doc, GPathName& out);
 // False, with nothing changed, when the document has no preflight certificate. The caller
 // then records the result (GsmPreflightData::SetPreflightResult).
 bool StoreRunDatabasesInCertificate(GADoc& doc, GrRDBChain& chain);
+// The two steps of StoreRunDatabasesInCertificate, each with its share of the progress: the
+// preflight database stored in the certificate (half of the share for writing its file, a
+// quarter for storing it; false when there is no certificate), then the sign-off database.
+bool StoreRunDatabaseInCertificate(GADoc& doc, GrRDBChain& chain);
+void TakeCertificateSignOffDatabase(GADoc& doc, GrRDBChain& chain);

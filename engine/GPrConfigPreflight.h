@@ -199,6 +199,8 @@ private:
     // visitors when their callbacks are installed.
     void AppendStandardVisitors(GOVTable& table);
     void ComputeTableResults();
+    // Compiles the cached table (runs without variables) and notes what it was built for.
+    void RebuildCachedTable();
     int32_t CreateAllActionListVisitors(GpetVariableContext* context, GTable<GOVisitorBase*>& visitors);
 
     struct ActionListEntry {

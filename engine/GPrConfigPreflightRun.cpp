@@ -28,6 +28,7 @@
 #include "GpetProfileCompiler.h"
 #include "GpetProfileUtilities.h"
 #include "GpetProfileVariables.h"
+#include "GpetVariableBinding.h"
 #include "GvVariableEngine.h"
 #include "GvVariableSet.h"
 
@@ -66,8 +67,11 @@ void UpdateIfVersion2(GmAcquiredProfile* holder)
     if (profile->GetMajorVersion() == 2) GpetUpdateVersion2Profile(*profile);
 }
 
-bool FileChangedSince(const GPathName& file, const GDateTime& stamp, bool valid)
+// A file whose re-read raised leaves no acquired object behind: it counts as unchanged, so
+// that a broken file is not read again on every check and run.
+bool FileChangedSince(const GPathName& file, const GDateTime& stamp, bool acquired, bool valid)
 {
+    if (!acquired) return false;
     if (!valid || !GFileSystemBase::TryFileExists(file)) return true;
     return stamp < GFileSystemBase::GetModificationDateTime(file);
 }
@@ -244,14 +248,14 @@ GTable<GmActionList*> GPrConfigPreflight::GetActionLists() const
 bool GPrConfigPreflight::IsProfileFileChanged() const
 {
     if (fProfileFile.IsEmpty() || !fHasProfileHolder) return false;
-    return FileChangedSince(fProfileFile, fProfileStamp, fProfile && fProfile->IsValid());
+    return FileChangedSince(fProfileFile, fProfileStamp, fProfile != nullptr, fProfile && fProfile->IsValid());
 }
 
 bool GPrConfigPreflight::IsActionListFileChanged(size_t index) const
 {
     const ActionListEntry& entry = fActionLists.at(index);
     if (entry.file.IsEmpty()) return false;
-    return FileChangedSince(entry.file, entry.stamp, entry.list && entry.list->IsValid());
+    return FileChangedSince(entry.file, entry.stamp, entry.list != nullptr, entry.list && entry.list->IsValid());
 }
 
 namespace {
@@ -364,8 +368,9 @@ int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* con
         long result = entry.list && entry.list->IsValid()
                           ? CreateActionListVisitors(*entry.list->GetActionList(), context, own)
                           : 1;
-        // Flags that still let an action be used do not fail the list.
-        if ((result & ~long(kGpetActionSoftMask)) != 0) {
+        // Any flag fails the list, also one that would still let its action be used: a job
+        // never runs a list that was written by a newer version or lost a setting.
+        if (result != 0) {
             DeleteVisitors(own);
             DeleteVisitors(visitors);
             return result == kGpetActionVariablesFailed ? 3504 : 3201;
@@ -422,13 +427,20 @@ int32_t GPrConfigPreflight::RebuildVisitors(GpetVariableContext* context, GOVTab
     return CompileVisitors(context, table, profileOut);
 }
 
+void GPrConfigPreflight::RebuildCachedTable()
+{
+    // A configuration without variables still compiles with a variable context of its own
+    // (no variable set), so that whatever asks for one gets it.
+    GpetScopedVariableContext context(false);
+    fCachedTable.Clear();
+    fCachedResult = CompileVisitors(context.Get(), fCachedTable, nullptr);
+    fCachedCallbacks = InstalledCallbacks().Bits();
+}
+
 int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* profileOut)
 {
-    if (fActionListsChanged || fProfileChanged || fInvalidated || fCachedCallbacks != InstalledCallbacks().Bits()) {
-        fCachedTable.Clear();
-        fCachedResult = CompileVisitors(nullptr, fCachedTable, nullptr);
-        fCachedCallbacks = InstalledCallbacks().Bits();
-    }
+    if (fActionListsChanged || fProfileChanged || fInvalidated || fCachedCallbacks != InstalledCallbacks().Bits())
+        RebuildCachedTable();
     // A table whose compilation failed is never run, also when the check compiled it.
     const int32_t result = fCachedResult;
     if (result == 0) table.Append(fCachedTable);
@@ -475,7 +487,7 @@ int32_t GPrConfigPreflight::CheckActionListSyntax()
         if (!entry.list || !entry.list->IsValid()) return 3201;
         GTable<GOVisitorBase*> visitors;
         const long flags = InstantiateActions(*entry.list->GetActionList(), visitors);
-        if ((flags & ~long(kGpetActionSoftMask)) != 0) {
+        if (flags != 0) {
             DeleteVisitors(visitors);
             return 3201;
         }
@@ -503,9 +515,7 @@ void GPrConfigPreflight::ComputeTableResults()
         else if (result != 0) fSyntaxError = true;
         return;
     }
-    fCachedTable.Clear();
-    fCachedResult = CompileVisitors(nullptr, fCachedTable, nullptr);
-    fCachedCallbacks = InstalledCallbacks().Bits();
+    RebuildCachedTable();
     if (fCachedResult != 0) fSyntaxError = true;
     GOVTable copy(fCachedTable);
     if (copy.IsEmpty()) fTableEmpty = true;
@@ -535,7 +545,7 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
                                && (IsUnrunnableOlderProfile(profile) || !IsProfileSupported(profile, false, true));
         fActionListInvalid = false;
         for (const ActionListEntry& entry : fActionLists)
-            if (!entry.list || !entry.list->IsValid()) {
+            if (!entry.list || !entry.list->IsValid() || !IsActionListValid(*entry.list->GetActionList())) {
                 fActionListInvalid = true;
                 break;
             }

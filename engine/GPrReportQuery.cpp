@@ -1,12 +1,11 @@
 #include "GPrReportQuery.h"
 
-#include <cmath>
-
 #include "GDCException.h"
 #include "GODocument.h"
 #include "GOPage.h"
 #include "GOInterpreteDBtoLibMessages.h"
 #include "GPrReportStatsGenerator.h"
+#include "GrPageObjectLocator.h"
 #include "GrObjectID.h"
 #include "GrRDBChain.h"
 #include "GrReportDatabase.h"
@@ -109,19 +108,26 @@ int32_t GPrReportV2Query::GetNumNonCriticalFailures() { return fGenerator->GetNu
 
 int32_t GPrReportV2Query::GetNumSignOffs() { return fGenerator->GetNumSignOffs(); }
 
-void GPrReportV2Query::GetObject(int32_t index, GPrErrorWarningFixInfo& info) { Locate(index, info); }
+void GPrReportV2Query::GetObject(int32_t index, GPrErrorWarningFixInfo& info)
+{
+    // A single object gets a fresh page match.
+    GrPageObjectLocator pages(fDocument, fSlice);
+    Locate(index, info, pages);
+}
 
 void GPrReportV2Query::GetObjects(GTable<GPrErrorWarningFixInfo>& infos)
 {
     if (!fCurrent) throw GDCException(3410, G_CODE_LOCATION);
+    // Every object of the finding shares one match per page.
+    GrPageObjectLocator pages(fDocument, fSlice);
     for (size_t i = 0; i < fCurrent->GetNumObjects(); ++i) {
         GPrErrorWarningFixInfo info;
-        Locate(static_cast<int32_t>(i), info);
+        Locate(static_cast<int32_t>(i), info, pages);
         infos.Add(info);
     }
 }
 
-void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info)
+void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info, GrPageObjectLocator& pages)
 {
     if (!fCurrent) throw GDCException(3410, G_CODE_LOCATION);
     if (index < 0 || static_cast<size_t>(index) >= fCurrent->GetNumObjects()) throw GDCException(2201, G_CODE_LOCATION);
@@ -136,17 +142,13 @@ void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info)
     if (fDocument && page >= 0 && page < fDocument->GetNumPages() && id) {
         if (id->GetType() == GrObjectID::eUnique) id = &static_cast<const GrUniqueObjectID*>(id)->GetObjectID();
         if (id->GetType() == GrObjectID::eContentObject) {
-            // The object by its position in the page's content, with the box the check
-            // measured on the page.
-            const GrLoggedValues* values = fCurrent->GetObjectValues(static_cast<size_t>(index));
-            const int32_t recorded = static_cast<const GrContentObjectID*>(id)->GetObjectIndex();
-            if (recorded >= 0 && values && values->HasBBox()) {
-                const GRect& box = values->GetBBox();
-                if (std::isfinite(box.left) && std::isfinite(box.right) && std::isfinite(box.bottom) &&
-                    std::isfinite(box.top)) {
-                    info.SetObjectIndex(recorded);
-                    rect = box;
-                }
+            // The logged object found again on the page as it is now; an object that
+            // matches nothing keeps index -1 and no rectangle.
+            long present = -1;
+            GRect box;
+            if (pages.LocateContentObject(page, static_cast<const GrContentObjectID*>(id)->GetObjectIndex(), present, box)) {
+                info.SetObjectIndex(static_cast<int32_t>(present));
+                rect = box;
             }
         } else if (id->GetType() == GrObjectID::eRect) {
             rect = static_cast<const GrRectID*>(id)->GetRect();

@@ -14,6 +14,7 @@ class GODocument;
 class GOErrorWarningInfoSummary;
 class GOInterpreteDBtoLibMessages;
 class GPrReportStatsGenerator;
+class GrPageObjectLocator;
 class GrRDBChain;
 class GrRDBSliceDoc;
 class GrReportItem;
@@ -147,9 +148,10 @@ public:
 // (non-critical failure); objects without a finding read 3410, an object index out of
 // range 2201.
 //
-// Objects are located on the document's pages by what their findings recorded: content
-// objects by their position in the page's content and the box the check measured,
-// rectangles as given.
+// Objects are located on the document's pages as they are now: a content object by
+// matching the signature the findings kept of its page against the page (so that a fix
+// that moved objects in the content does not shift the finding onto another object), and
+// it gets the present object's index and box; a rectangle as given.
 class GPrReportV2Query : public GPrReportQuery {
 public:
     GPrReportV2Query(GrRDBChain* chain, GODocument* document);
@@ -171,7 +173,7 @@ private:
     enum Kind : int32_t { kError = 0, kWarning = 1, kFix = 2, kSignOff = 3, kFailure = 4, kNonCriticalFailure = 5 };
     bool Select(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary);
     void SelectOrRaise(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID);
-    void Locate(int32_t index, GPrErrorWarningFixInfo& info);
+    void Locate(int32_t index, GPrErrorWarningFixInfo& info, GrPageObjectLocator& pages);
 
     std::unique_ptr<GPrReportStatsGenerator> fGenerator;
     const GrReportItem* fCurrent = nullptr;

@@ -6,6 +6,7 @@
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVActor.h"
+#include "GOVChangeLoggerCertify.h"
 #include "GOVTable.h"
 #include "GPrConfig.h"
 #include "GpetVariableBinding.h"
@@ -85,12 +86,19 @@ GPrRun::~GPrRun()
 
 GRange GPrRun::ResolvePageRange(const GRange& requested, long pageCount)
 {
-    if (requested.IsEmpty()) return GRange();
+    const int64_t lastPage = int64_t(pageCount) - 1;
+    if (requested.IsEmpty()) return requested.Resolve(lastPage);
+    // A sequence open to the end runs to the last page when it starts within the document:
+    // one that reaches the largest page number, or one that GRange itself keeps open (a
+    // negative count, as "3-" reads). Resolve closes it. Every other sequence is taken as it
+    // stands and must lie within the document; so must an open one that starts past the last
+    // page, which Resolve would silently drop (and the run would then cover every page).
     GRange resolved;
     for (size_t i = 0; i < requested.GetNumSequences(); ++i) {
         int64_t first = 0, count = 0;
         requested.GetSequence(i, first, count);
-        if (first < pageCount && (count < 0 || first + count == kOpenEnd)) resolved.AddSequence(first, pageCount - first);
+        const bool open = count < 0 || first + count == kOpenEnd;
+        if (first < pageCount && open) resolved.AddRange(GRange(first, -1).Resolve(lastPage));
         else resolved.AddSequence(first, count);
     }
     for (size_t i = 0; i < resolved.GetNumSequences(); ++i) {
@@ -301,7 +309,16 @@ void GPrRun::Process(bool certify)
             GProgress pages(0.85);
             GOVActor* actor = GOVActor::GetInstance();
             if (!actor) throw GDCException(2201);
+            // The fixes' changes are collected for this document's edit history only: what
+            // an earlier run left is not this run's.
+            GOVChangeLoggerCertify* changes = GOVChangeLoggerCertify::GetCertifyInstance();
+            if (changes) changes->ClearRecords();
             actor->Act(fTable->visitors, *fDocument, scope, database);
+            // A certified document records in its active session what the fixes changed.
+            if (changes) {
+                GADoc changed = fDocument->GetGADoc();
+                changes->WriteEditLog(changed);
+            }
         }
         SetPhase(-2);
         SetPhase(-6);
@@ -314,7 +331,9 @@ void GPrRun::Process(bool certify)
     // so that later runs and verification see how the document's preflight went.
     GADoc doc = fDocument->GetGADoc();
     if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
-    if (!StoreRunDatabasesInCertificate(doc, *fChain)) return;
+    if (!StoreRunDatabaseInCertificate(doc, *fChain)) return;
+    GProgress result(0.25);
+    TakeCertificateSignOffDatabase(doc, *fChain);
     GPrReportStatsGenerator statistics(fChain.get());
     statistics.Generate();
     GBuffer id;

@@ -222,11 +222,10 @@ bool GpetProfileCompiler::RestrictionTakesPart(long category, long restrictionId
 {
     GTable<long> ids;
     fWorkingProfile->GetCategoryRestrictions(category, ids);
-    if (ids.IsEmpty()) {
-        if (restrictionId != -1) return false;
-        auto it = fCategoryOn.find(category);
-        return it != fCategoryOn.end() && it->second;
-    }
+    // Without restrictions the item's own category state decides, as the profile stores it:
+    // the categories the compiler always visits (colour management, general, restrictions)
+    // still leave out the items of a category the user turned off.
+    if (ids.IsEmpty()) return restrictionId == -1 && fWorkingProfile->IsCategoryOn(category);
     if (ids.Find(restrictionId) < 0) return false;
     return fWorkingProfile->IsCategoryRestrictionEnabled(category, restrictionId);
 }

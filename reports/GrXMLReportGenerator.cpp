@@ -13,6 +13,7 @@
 #include "GlxErrorSupport.h"
 #include "GrLimitedReportDatabase.h"
 #include "GrObjectID.h"
+#include "GrReportDatabase.h"
 #include "GrReportItem.h"
 #include "GrReportNumbers.h"
 #include "GrValueFileInfo.h"
@@ -68,7 +69,7 @@ GrXMLReportGenerator::GrXMLReportGenerator(GrReportDatabase* database, const GAD
 
 GrXMLReportGenerator::~GrXMLReportGenerator()
 {
-    fPageCache.clear();
+    fPageCache.reset();
     fDocument.reset();
 }
 
@@ -340,19 +341,14 @@ void GrXMLReportGenerator::WriteAnyLocation(const GrReportItem& item, int32_t ob
 
 GrXMLReportGenerator::PageInfo& GrXMLReportGenerator::GetPageInfo(int32_t pageIndex)
 {
-    auto found = fPageCache.find(pageIndex);
-    if (found != fPageCache.end()) return found->second;
-    PageInfo& info = fPageCache[pageIndex];
-    try {
-        if (pageIndex >= 0 && pageIndex < fDocument->GetNumPages()) {
-            info.page = fDocument->GetPage(pageIndex);
-            info.obtained = info.page != nullptr;
-        }
-    } catch (const GException&) {
-        // A page that cannot be read is located by its number only.
-        info.obtained = false;
+    if (!fPageCache) {
+        // The findings slice of the processed document: it keeps the signatures of the
+        // pages as they were when the findings were logged.
+        GrReportDatabase* database = GetDatabase();
+        const GrRDBSliceDoc* slice = database && fDocument ? database->GetRDBSliceDoc(fDocument->GetGADoc(), false) : nullptr;
+        fPageCache = std::make_unique<GrPageObjectLocator>(fDocument.get(), slice);
     }
-    return info;
+    return fPageCache->GetPageInfo(pageIndex);
 }
 
 void GrXMLReportGenerator::WriteObjectLocation(const GrReportItem& item, int32_t objectIndex)
@@ -363,7 +359,7 @@ void GrXMLReportGenerator::WriteObjectLocation(const GrReportItem& item, int32_t
     fWriter.StartElement("Location");
     GRect box;
     const GrObjectID* id = item.GetObjectID(static_cast<size_t>(objectIndex));
-    if (info.obtained && id && GetObjectBounds(info, item, objectIndex, *id, box)) {
+    if (info.page && id && GetObjectBounds(info, pageIndex, *id, box)) {
         WriteCoordinateAttribute("maxX", box.right);
         WriteCoordinateAttribute("maxY", box.top);
         WriteCoordinateAttribute("minX", box.left);
@@ -373,8 +369,7 @@ void GrXMLReportGenerator::WriteObjectLocation(const GrReportItem& item, int32_t
     fWriter.EndElement();
 }
 
-bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, const GrReportItem& item, int32_t objectIndex,
-                                           const GrObjectID& objectID, GRect& box) const
+bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, int32_t pageIndex, const GrObjectID& objectID, GRect& box)
 {
     const GrObjectID* id = &objectID;
     if (id->GetType() == GrObjectID::eUnique) id = &static_cast<const GrUniqueObjectID*>(id)->GetObjectID();
@@ -382,13 +377,11 @@ bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, const GrReportItem& i
     try {
         switch (id->GetType()) {
         case GrObjectID::eContentObject: {
-            // The bounding box the checking visitor measured on the page when it logged
-            // the object (page space).
-            const GrLoggedValues* values = item.GetObjectValues(static_cast<size_t>(objectIndex));
-            if (values && values->HasBBox()) {
-                box = values->GetBBox();
-                found = true;
-            }
+            // The logged object found again on the page as it is now (a fix may have
+            // moved it in the content); without a match there is no box.
+            long present = -1;
+            found = fPageCache->LocateContentObject(pageIndex, static_cast<const GrContentObjectID*>(id)->GetObjectIndex(),
+                                                    present, box);
             break;
         }
         case GrObjectID::eAnnotation: {
@@ -415,6 +408,8 @@ bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, const GrReportItem& i
         case GrObjectID::eRectList: found = static_cast<const GrRectListID*>(id)->GetBounds(box); break;
         default: break;
         }
+    } catch (const GAbortException&) {
+        throw;
     } catch (const GException&) {
         found = false;
     }

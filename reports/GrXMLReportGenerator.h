@@ -10,6 +10,7 @@
 #include "GlxWriter.h"
 #include "GrReportGenerator.h"
 #include "GrReportGeneratorColor.h"
+#include "GrPageObjectLocator.h"
 
 class GODocument;
 class GOPage;
@@ -82,13 +83,11 @@ protected:
     std::vector<int32_t> fPendingColorLocations;
 
 private:
-    struct PageInfo {
-        std::shared_ptr<GOPage> page;
-        bool obtained = false;
-    };
+    using PageInfo = GrPageObjectLocator::PageInfo;
+    // The page's information from the page cache: the page and, when the findings kept
+    // the page's signature, its match against the page as it is now.
     PageInfo& GetPageInfo(int32_t pageIndex);
-    bool GetObjectBounds(PageInfo& info, const GrReportItem& item, int32_t objectIndex, const GrObjectID& id,
-                         GRect& box) const;
+    bool GetObjectBounds(PageInfo& info, int32_t pageIndex, const GrObjectID& id, GRect& box);
     void WriteEntry(const GrReportItem& item);
     void WriteMessageEntry(const GrReportItem& item);
 
@@ -98,5 +97,5 @@ private:
     std::unique_ptr<GODocument> fDocument;
     GlxWriter fWriter;
     GBuffer fLanguage;
-    std::map<int32_t, PageInfo> fPageCache;
+    std::unique_ptr<GrPageObjectLocator> fPageCache;
 };

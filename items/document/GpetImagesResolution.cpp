@@ -92,8 +92,14 @@ void GpetImagesResolution::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
 {
     if (!GetBoolParameter(kFixOn)) return;
     const long mode = GetLongParameter(kMode);
-    const long threshold = IsUpperMode(mode) ? GetLongParameter(kLimit) : mode == 2 ? GetLongParameter(kRangeLow) : 0;
-    // The change refuses a target of 0 or below itself, logging it, before any resampling.
+    // The fix only reduces images, and only those its check reports: above the upper limit,
+    // or above the high end of the range (the low end would reduce images inside the range,
+    // which the check accepts). Images below a lower limit cannot be brought up to it by
+    // reducing anything, so a lower-limit item makes no fix.
+    if (mode == 1 || mode == 4) return;
+    const long threshold = IsUpperMode(mode) ? GetLongParameter(kLimit) : mode == 2 ? GetLongParameter(kRangeHigh) : 0;
+    // The change refuses a target of 0 or below itself, logging it, before any resampling,
+    // and never enlarges a direction of an image.
     auto* change = new GOVChangeImageResolution(ResampleMethod(GetLongParameter(kMethod)), double(GetLongParameter(kTarget)),
                                                 true, double(threshold));
     change->SetLogging(logging);

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -15,6 +17,8 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include "GADocOpenProbe.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,8 +27,14 @@ struct EmbedError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The file a file specification names (a string, or a dictionary with /UF or /F), which
-// must lie in the base folder or below it.
+// Caps of what a document may pull in: each referenced file, and all of them together.
+constexpr uintmax_t kMaxReferencedFileBytes = 128u << 20;
+constexpr uintmax_t kMaxEmbeddedBytes = 512u << 20;
+
+// The file a file specification names (a string, or a dictionary with /UF or /F). It must
+// lie in a folder below the document's folder, reached without symbolic links, and not in
+// the document's folder itself: in a shared hot folder that folder holds the files of other
+// senders, and a document must not pull them in.
 fs::path ReferencedFile(QPDFObjectHandle spec, const fs::path& base)
 {
     std::string name;
@@ -35,32 +45,125 @@ fs::path ReferencedFile(QPDFObjectHandle spec, const fs::path& base)
         else if (spec.getKey("/F").isString()) name = spec.getKey("/F").getUTF8Value();
     }
     if (name.empty()) throw EmbedError("a file specification names no file");
-    fs::path p(name);
-    if (p.is_relative()) p = base / p;
+    if (name.find('\0') != std::string::npos) throw EmbedError("a file specification holds a NUL character");
     std::error_code ec;
-    fs::path real = fs::weakly_canonical(p, ec);
-    fs::path root = fs::weakly_canonical(base, ec);
-    auto rel = real.lexically_relative(root);
-    if (ec || rel.empty() || *rel.begin() == "..")
+    const fs::path root = fs::absolute(base, ec).lexically_normal();
+    fs::path p(name);
+    if (p.is_relative()) p = root / p;
+    p = p.lexically_normal();
+    const fs::path rel = p.lexically_relative(root);
+    if (ec || rel.empty() || *rel.begin() == ".." || rel.is_absolute())
         throw EmbedError("the referenced file \"" + name + "\" lies outside the document's folder");
-    if (!fs::is_regular_file(real, ec)) throw EmbedError("the referenced file \"" + name + "\" does not exist");
-    return real;
+    if (std::distance(rel.begin(), rel.end()) < 2)
+        throw EmbedError("the referenced file \"" + name +
+                         "\" lies beside the document; referenced files belong in a folder below it");
+    fs::path walked = root;
+    for (const fs::path& part : rel) {
+        walked /= part;
+        const fs::file_status status = fs::symlink_status(walked, ec);
+        if (ec || !fs::exists(status)) throw EmbedError("the referenced file \"" + name + "\" does not exist");
+        if (fs::is_symlink(status)) throw EmbedError("the referenced file \"" + name + "\" is reached through a link");
+    }
+    if (!fs::is_regular_file(walked, ec)) throw EmbedError("the referenced file \"" + name + "\" is not a file");
+    const uintmax_t size = fs::file_size(walked, ec);
+    if (ec || size > kMaxReferencedFileBytes)
+        throw EmbedError("the referenced file \"" + name + "\" is larger than " +
+                         std::to_string(kMaxReferencedFileBytes >> 20) + " MB");
+    return walked;
 }
 
-std::string ReadAll(const fs::path& path)
+// The image and form XObjects the pages draw, also through forms and annotation
+// appearances: the only streams whose references are embedded.
+std::set<QPDFObjGen> XObjectsInUse(QPDF& pdf)
 {
+    std::set<QPDFObjGen> used;
+    std::vector<QPDFObjectHandle> pending;
+    auto addResources = [&](QPDFObjectHandle resources) {
+        if (!resources.isDictionary()) return;
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        if (!xobjects.isDictionary()) return;
+        for (const std::string& key : xobjects.getKeys()) pending.push_back(xobjects.getKey(key));
+    };
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        addResources(page.getAttribute("/Resources", false));
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (!annots.isArray()) continue;
+        for (QPDFObjectHandle annot : annots.aitems()) {
+            if (!annot.isDictionary() || !annot.getKey("/AP").isDictionary()) continue;
+            QPDFObjectHandle normal = annot.getKey("/AP").getKey("/N");
+            if (normal.isStream()) pending.push_back(normal);
+            else if (normal.isDictionary())
+                for (const std::string& key : normal.getKeys()) pending.push_back(normal.getKey(key));
+        }
+    }
+    while (!pending.empty()) {
+        QPDFObjectHandle x = pending.back();
+        pending.pop_back();
+        if (!x.isStream() || !x.isIndirect() || !used.insert(x.getObjGen()).second) continue;
+        if (x.getDict().getKey("/Subtype").isNameAndEquals("/Form")) addResources(x.getDict().getKey("/Resources"));
+    }
+    return used;
+}
+
+std::string ReadAll(const fs::path& path, uintmax_t& budget)
+{
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > budget)
+        throw EmbedError("the referenced files are larger than " + std::to_string(kMaxEmbeddedBytes >> 20) +
+                         " MB together");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw EmbedError("the referenced file \"" + path.string() + "\" cannot be read");
     std::ostringstream data;
     data << in.rdbuf();
-    return data.str();
+    std::string bytes = data.str();
+    budget -= std::min<uintmax_t>(budget, bytes.size());
+    return bytes;
+}
+
+// A referenced PDF, opened with the limits and the isolation of an input: read completely
+// in a child process first, and refused when that child crashes, runs out of time or
+// memory, or the document has more objects or pages than an input may have.
+std::shared_ptr<QPDF> OpenReferencedPDF(const fs::path& file)
+{
+    const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
+    auto open = [&] {
+        auto pdf = std::make_shared<QPDF>();
+        pdf->setSuppressWarnings(true);
+        pdf->processFile(file.string().c_str());
+        if (pdf->getObjectCount() > limits.maxObjects ||
+            QPDFPageDocumentHelper(*pdf).getAllPages().size() > limits.maxPages)
+            throw EmbedError("the referenced PDF \"" + file.filename().string() + "\" is larger than an input may be");
+        return pdf;
+    };
+    if (limits.probe) {
+        std::string detail;
+        const GADocOpenProbe::Result result = GADocOpenProbe::Run(
+            [&] {
+                std::shared_ptr<QPDF> pdf = open();
+                for (QPDFObjectHandle o : pdf->getAllObjects()) (void)o.getTypeCode();
+            },
+            detail);
+        if (result != GADocOpenProbe::kPassed && result != GADocOpenProbe::kPassedWithRepairs &&
+            result != GADocOpenProbe::kFailedCleanly)
+            throw EmbedError("the referenced PDF \"" + file.filename().string() +
+                             "\" cannot be read within the limits of an input" +
+                             (detail.empty() ? std::string() : " (" + detail + ")"));
+    }
+    try {
+        return open();
+    } catch (const EmbedError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EmbedError("the referenced PDF \"" + file.filename().string() + "\" cannot be read: " + e.what());
+    }
 }
 
 // Moves a stream's external data into the stream.
-void EmbedExternalStream(QPDFObjectHandle stream, const fs::path& base)
+void EmbedExternalStream(QPDFObjectHandle stream, const fs::path& base, uintmax_t& budget)
 {
     QPDFObjectHandle dict = stream.getDict();
-    const std::string data = ReadAll(ReferencedFile(dict.getKey("/F"), base));
+    const std::string data = ReadAll(ReferencedFile(dict.getKey("/F"), base), budget);
     QPDFObjectHandle filter = dict.getKey("/FFilter");
     QPDFObjectHandle parms = dict.getKey("/FDecodeParms");
     stream.replaceStreamData(data, filter.isNull() ? QPDFObjectHandle::newNull() : filter,
@@ -79,11 +182,7 @@ void EmbedReferencedPage(QPDF& pdf, QPDFObjectHandle form, const fs::path& base,
     QPDFObjectHandle ref = form.getDict().getKey("/Ref");
     const fs::path file = ReferencedFile(ref.getKey("/F"), base);
     std::shared_ptr<QPDF>& other = opened[file.string()];
-    if (!other) {
-        other = std::make_shared<QPDF>();
-        other->setSuppressWarnings(true);
-        other->processFile(file.string().c_str());
-    }
+    if (!other) other = OpenReferencedPDF(file);
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*other).getAllPages();
     QPDFObjectHandle pageKey = ref.getKey("/Page");
     if (!pageKey.isInteger()) throw EmbedError("a reference XObject names its page by label, which is not supported");
@@ -122,6 +221,8 @@ void PDFNormalize::Prepare::Status(const std::string& text, int percent)
 bool PDFNormalize::Prepare::Execute(const CVS_TFileSpec& source, const CVS_TFileSpec& target)
 {
     fEmbedded = 0;
+    fRefused = 0;
+    fFirstRefusal.clear();
     const fs::path src = source.GetNativePath();
     const fs::path base = src.parent_path().empty() ? fs::path(".") : src.parent_path();
     std::error_code ec;
@@ -135,22 +236,31 @@ bool PDFNormalize::Prepare::Execute(const CVS_TFileSpec& source, const CVS_TFile
         pdf.processFile(src.string().c_str());
         Status("Preparing " + src.filename().string(), 0);
         std::map<std::string, std::shared_ptr<QPDF>> opened;
+        const std::set<QPDFObjGen> used = XObjectsInUse(pdf);
+        uintmax_t budget = kMaxEmbeddedBytes;
         bool ok = true;
         for (QPDFObjectHandle obj : pdf.getAllObjects()) {
             if (!obj.isStream()) continue;
             QPDFObjectHandle dict = obj.getDict();
             const bool isImage = dict.getKey("/Subtype").isNameAndEquals("/Image");
+            const bool isForm = dict.getKey("/Subtype").isNameAndEquals("/Form");
+            const bool external = dict.hasKey("/F");
+            const bool reference = isForm && dict.getKey("/Ref").isDictionary();
+            // Only what the pages draw is embedded; a reference elsewhere stays a mere name.
+            if ((!external && !reference) || !(isImage || isForm) || !used.count(obj.getObjGen())) continue;
             try {
-                if (dict.hasKey("/F") && (isImage ? fEmbedImages : fEmbedGraphics)) {
-                    EmbedExternalStream(obj, base);
+                if (external && (isImage ? fEmbedImages : fEmbedGraphics)) {
+                    EmbedExternalStream(obj, base, budget);
                     ++fEmbedded;
                 }
-                if (fEmbedGraphics && dict.getKey("/Subtype").isNameAndEquals("/Form") && dict.getKey("/Ref").isDictionary()) {
+                if (fEmbedGraphics && reference) {
                     EmbedReferencedPage(pdf, obj, base, opened);
                     ++fEmbedded;
                 }
             } catch (const EmbedError& e) {
-                Error("Object " + std::to_string(obj.getObjectID()) + ": " + e.what());
+                const std::string text = "Object " + std::to_string(obj.getObjectID()) + ": " + e.what();
+                if (fRefused++ == 0) fFirstRefusal = text;
+                Error(text);
                 ok = false;
             }
         }

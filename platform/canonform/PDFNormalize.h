@@ -14,10 +14,12 @@ public:
     // - external graphics: other streams with external data, and reference XObjects (a
     //   form with /Ref naming a page of another PDF), whose content becomes that page,
     //   fitted into the form's bounding box.
-    // Referenced files must lie in the source's folder or below it: a document cannot pull
-    // in other files of the machine. Errors go to the error reporter; Execute returns false
-    // (and writes nothing) when the source cannot be read, a reference cannot be embedded
-    // or the copy cannot be written.
+    // Only the images and forms that the pages draw are filled in. Referenced files must
+    // lie in a folder below the source's folder (not beside the source, where a shared hot
+    // folder keeps other senders' files), be reached without symbolic links and stay within
+    // a size cap; referenced PDFs are opened with the limits and isolation of inputs.
+    // Errors go to the error reporter; Execute returns false (and writes nothing) when the
+    // source cannot be read, a reference is refused or the copy cannot be written.
     class Prepare {
     public:
         void SetEmbedExternalImages(bool embed) { fEmbedImages = embed; }
@@ -27,6 +29,9 @@ public:
         bool Execute(const CVS_TFileSpec& source, const CVS_TFileSpec& target);
         // Number of streams and reference XObjects embedded by the last Execute.
         int GetEmbeddedCount() const { return fEmbedded; }
+        // Number of references the last Execute refused, and the text of the first.
+        int GetRefusedCount() const { return fRefused; }
+        const std::string& GetFirstRefusal() const { return fFirstRefusal; }
 
     private:
         void Error(const std::string& text);
@@ -37,5 +42,7 @@ public:
         HL_TErrorReporter* fErrors = nullptr;
         HL_TStatusReporter* fStatus = nullptr;
         int fEmbedded = 0;
+        int fRefused = 0;
+        std::string fFirstRefusal;
     };
 };

@@ -235,16 +235,39 @@ void GOVChangeColorRemap::Visit(GOAnnotation& annotation)
     LogChanged(changed);
 }
 
+namespace {
+// Gives a content object (image or shading) the colour space its dictionary now names, after
+// a conversion changed it; an object whose space cannot be read keeps the one it has.
+template <class Object> void RereadColorSpace(Object& object, QPDFObjectHandle resource)
+{
+    QPDFObjectHandle dict = resource.isStream() ? resource.getDict() : resource;
+    if (!dict.isDictionary() || !dict.hasKey("/ColorSpace")) return;
+    try {
+        object.SetColorSpace(GOColorSpaceResource::Create(dict.getKey("/ColorSpace")));
+    } catch (const GException&) {
+    }
+}
+}  // namespace
+
 void GOVChangeColorRemap::RemapObject(GOContentObject& object, ChangedSpaces& changed)
 {
     if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
         if (!image->IsImageMask() && fState == kConvertContentAndImages) {
-            if (auto* xobject = dynamic_cast<GOImageXObject*>(image)) RemapImage(*xobject, changed);
-            else if (image->GetColorSpace() && fImageConverter->RemapImageSpace(fEntries, image->GetColorSpace()))
+            if (auto* xobject = dynamic_cast<GOImageXObject*>(image)) {
+                RemapImage(*xobject, changed);
+                // The visitors after this one (the checks of the same run among them) see the
+                // image's colour space as it is now, also where the image is placed again.
+                if (fDoneImages.count(xobject->GetStream().getObjGen())) RereadColorSpace(*xobject, xobject->GetStream());
+            } else if (image->GetColorSpace() && fImageConverter->RemapImageSpace(fEntries, image->GetColorSpace()))
                 Fail(GString("inline images are not converted"));
         }
     }
-    if (auto* shading = dynamic_cast<GOShading*>(&object)) RemapShading(shading->GetShading(), changed);
+    if (auto* shading = dynamic_cast<GOShading*>(&object)) {
+        RemapShading(shading->GetShading(), changed);
+        // The visitors after this one (the checks of the same run among them) see the
+        // shading's colour space as it is now.
+        RereadColorSpace(*shading, shading->GetShading());
+    }
     if (auto* element = dynamic_cast<GOElement*>(&object)) RemapElement(*element, changed);
 }
 

@@ -5,6 +5,7 @@
 #include <lcms2.h>
 #include <qpdf/QPDF.hh>
 
+#include "GAStreamLimits.h"
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
@@ -17,14 +18,16 @@ std::string Description(QPDFObjectHandle stream)
 {
     std::string text;
     try {
-        auto data = stream.getStreamData(qpdf_dl_generalized);
-        cmsHPROFILE profile = cmsOpenProfileFromMem(data->getBuffer(), cmsUInt32Number(data->getSize()));
+        // Decoded under the stream limits: stacked filters could expand without bound.
+        std::string data;
+        if (!GADecodeStreamBounded(stream, qpdf_dl_generalized, data)) return text;
+        cmsHPROFILE profile = cmsOpenProfileFromMem(data.data(), cmsUInt32Number(data.size()));
         if (!profile) return text;
         char buffer[256] = {0};
         if (cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", buffer, sizeof buffer) > 0) text = buffer;
         cmsCloseProfile(profile);
     } catch (const std::exception&) {
-        // Undecodable data: counted, without a description.
+        // Undecodable data, or data past the limits: counted, without a description.
     }
     return text;
 }

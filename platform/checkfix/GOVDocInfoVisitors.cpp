@@ -151,6 +151,11 @@ bool GOVSelectByDocInfo::Select(GODocument& document)
     if (c.operation == GOVDocInfoSupport::kAll) return true;
     const GString value = GOVDocInfoSupport::GetText(document, c.infoType, c.location);
     if (c.missing && value.IsEmpty()) return true;
+    // A fix whose condition names no text at all ("contains one of" an empty list) is a fix
+    // the user wants done: it selects every document, as "contains none of" an empty list
+    // does, instead of none, which would leave the fix without effect and without a word.
+    if (c.operation == GOVDocInfoSupport::kSelectContainsAny && GTextListCondition(c.text, c.ignoreCase).IsEmpty())
+        return true;
     // Selection operations 4 and 5 are check operations 3 and 4.
     const long check = c.operation == GOVDocInfoSupport::kSelectContainsAny    ? long(GOVDocInfoSupport::kContainsAny)
                        : c.operation == GOVDocInfoSupport::kSelectContainsNone ? long(GOVDocInfoSupport::kContainsNone)

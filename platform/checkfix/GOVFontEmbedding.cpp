@@ -1,5 +1,7 @@
 #include "GOVFontEmbedding.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +11,7 @@
 #include "GADoc.h"
 #include "GException.h"
 #include "GFFontProgram.h"
+#include "GFSimpleEncoding.h"
 #include "GFSystemFonts.h"
 #include "GOContent.h"
 #include "GOFontResource.h"
@@ -25,7 +28,7 @@
 
 namespace {
 
-const GOFontResource* FontOfText(GOContentObject& object)
+GOFontResource* FontOfText(GOContentObject& object)
 {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     return text ? text->GetFont().get() : nullptr;
@@ -127,13 +130,24 @@ void RemovePrograms(QPDFObjectHandle descriptor)
     for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) descriptor.removeKey(key);
 }
 
-// The simple font's widths from its metrics, when it has none of its own.
-void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict)
+// The simple font's widths from its metrics, when it has none of its own: a standard font's
+// metrics, otherwise the advances of the program's glyphs that the encoding names.
+void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFontProgram& program)
 {
     if (font.HasWidths()) return;
     const int first = 32, last = 255;
+    const bool standardMetrics = font.IsStandard14();
+    const auto encoding = font.GetSimpleEncoding();
     QPDFObjectHandle widths = QPDFObjectHandle::newArray();
-    for (int code = first; code <= last; ++code) widths.appendItem(QPDFObjectHandle::newReal(font.GetWidth(uint32_t(code)), 3));
+    for (int code = first; code <= last; ++code) {
+        double width = font.GetWidth(uint32_t(code));
+        if (!standardMetrics && encoding) {
+            const std::string& glyphName = encoding->GetGlyphName(code);
+            const unsigned glyph = glyphName.empty() ? 0 : program.GetGlyphByName(glyphName);
+            width = glyph ? std::max(0.0, program.GetAdvance(glyph)) : 0;
+        }
+        widths.appendItem(QPDFObjectHandle::newReal(width, 3));
+    }
     dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(first));
     dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(last));
     dict.replaceKey("/Widths", widths);
@@ -190,7 +204,7 @@ void GOVUnEmbedFont::LogConfiguration()
 
 void GOVUnEmbedFont::Visit(GOContentObject& object)
 {
-    const GOFontResource* font = FontOfText(object);
+    GOFontResource* font = FontOfText(object);
     if (!font || !font->IsEmbedded()) return;
     QPDFObjectHandle dict = font->GetHandle();
     if (!fDone.insert(dict.getObjGen()).second) return;
@@ -216,6 +230,9 @@ void GOVUnEmbedFont::Visit(GOContentObject& object)
     dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
     font->GetGAObject().GetDoc().SetDirty();
+    // The visitors after this one (the checks of the same run among them) see the font as
+    // it is now, not as it was read before the change.
+    font->Reload();
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     LogCurrentObject(values);
 }
@@ -246,6 +263,8 @@ void GOVChangeEmbedFont::LogConfiguration()
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontEmbeddedNow)) {
         c->AddVariableName("FontName");
         c->AddVariableName("FontFile");
+        c->AddVariableName("ProgramType");
+        c->AddVariableName("SubstituteFont");
     }
 }
 
@@ -257,55 +276,231 @@ void GOVChangeEmbedFont::Fail(const GOFontResource& font, const GString& reason)
     GOVLogFixFailure(*this, fFailure, kStrFontNotEmbeddedFailure, values);
 }
 
-void GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex)
+namespace {
+
+// The forms in which a program goes into a simple font, with the PDF version each needs and
+// the font subtype its program type asks for.
+enum class ProgramForm { kType1, kTrueType, kType1C, kOpenType };
+
+const char* FormName(ProgramForm form)
 {
-    const std::string data = ReadFile(path);
-    std::shared_ptr<GFFontProgram> program;
-    try {
-        program = GFFontProgram::Open(GBuffer(data), faceIndex);
-    } catch (const GException&) {
-        throw GException(kGErrBadFormat, std::vector<GString>{GString("the font program cannot be read: " + path)});
+    switch (form) {
+    case ProgramForm::kType1: return "Type 1";
+    case ProgramForm::kTrueType: return "TrueType";
+    case ProgramForm::kType1C: return "Type 1C";
+    default: return "OpenType";
     }
-    QPDFObjectHandle dict = font.GetHandle();
-    std::string key;
-    QPDFObjectHandle stream;
-    std::string minimumVersion;
+}
+
+double FormVersion(ProgramForm form)
+{
+    switch (form) {
+    case ProgramForm::kType1: return 1.0;
+    case ProgramForm::kTrueType: return 1.1;
+    case ProgramForm::kType1C: return 1.2;
+    default: return 1.6;
+    }
+}
+
+// A Type 1 font dictionary takes Type 1 and CFF programs, a TrueType one TrueType programs.
+// OpenType programs here always hold CFF outlines (TrueType outlines go in as TrueType).
+bool FormIsTrueType(ProgramForm form) { return form == ProgramForm::kTrueType; }
+
+struct ProgramCandidate {
+    ProgramForm form;
+    std::string data;
+    long lengths[3] = {0, 0, 0};
+    const GFSystemFonts::Match* face = nullptr;
+};
+
+uint32_t BigEndian(const std::string& data, size_t at, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(data[at + size_t(i)]);
+    return value;
+}
+
+// The "CFF " table of an OpenType file: the bare CFF program (empty when there is none).
+std::string CFFTable(const std::string& otf)
+{
+    if (otf.size() < 12) return std::string();
+    const size_t tables = BigEndian(otf, 4, 2);
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = 12 + i * 16;
+        if (record + 16 > otf.size()) break;
+        if (otf.compare(record, 4, "CFF ") != 0) continue;
+        const size_t offset = BigEndian(otf, record + 8, 4), length = BigEndian(otf, record + 12, 4);
+        if (offset > otf.size() || length > otf.size() - offset) return std::string();
+        return otf.substr(offset, length);
+    }
+    return std::string();
+}
+
+// The forms a font file can be embedded in; none when it is of no form that is embedded.
+void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidate>& out)
+{
+    const std::string data = ReadFile(face.path);
+    ProgramCandidate c;
+    c.face = &face;
     if (data.compare(0, 4, "OTTO") == 0) {
-        key = "/FontFile3";
-        stream = NewStream(font, data);
-        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
-        minimumVersion = "1.6";
+        // The CFF program alone is a Type 1C program, which PDF 1.2 readers already take
+        // and which fits a Type 1 font dictionary; the whole file needs PDF 1.6.
+        std::string cff = CFFTable(data);
+        if (!cff.empty()) {
+            try {
+                if (!GFFontProgram::Open(GBuffer(cff))->IsCIDKeyed()) {
+                    c.form = ProgramForm::kType1C;
+                    c.data = std::move(cff);
+                    out.push_back(c);
+                }
+            } catch (const GException&) {
+                // Not a CFF program FreeType can read: only the whole file is offered.
+            }
+        }
+        c.form = ProgramForm::kOpenType;
+        c.data = data;
+        out.push_back(c);
     } else if (data.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0) {
-        key = "/FontFile2";
-        stream = NewStream(font, data);
-        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(long(data.size())));
-        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/TrueType"));
+        c.form = ProgramForm::kTrueType;
+        c.data = data;
+        c.lengths[0] = long(data.size());
+        out.push_back(c);
     } else {
         std::string joined;
-        long lengths[3];
-        if (!SplitPFB(data, joined, lengths) && !SplitPFA(data, joined, lengths))
-            throw GException(kGErrBadFormat, std::vector<GString>{GString("the font file is of a form that is not embedded: " + path)});
-        key = "/FontFile";
-        stream = NewStream(font, joined);
-        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(lengths[0]));
-        stream.getDict().replaceKey("/Length2", QPDFObjectHandle::newInteger(lengths[1]));
-        stream.getDict().replaceKey("/Length3", QPDFObjectHandle::newInteger(lengths[2]));
+        if (SplitPFB(data, joined, c.lengths) || SplitPFA(data, joined, c.lengths)) {
+            c.form = ProgramForm::kType1;
+            c.data = std::move(joined);
+            out.push_back(c);
+        }
     }
-    EnsureWidths(font, dict);
+}
+
+// The version the document is written with so far (the header, or what earlier fixes set).
+double DocumentVersion(const GOFontResource& font)
+{
+    return font.GetGAObject().GetDoc().GetPDFVersion().GetReal();
+}
+
+// The best of the candidates for the font: first one the document's version already allows
+// (so that the embedding never overrides a version another fix set or checks), then one
+// whose program type fits the font's dictionary, then Type 1 before Type 1C before OpenType.
+const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates)
+{
+    const double version = DocumentVersion(font);
+    const bool trueTypeDict = font.GetType() == GOFontResource::eTrueType;
+    const ProgramCandidate* best = nullptr;
+    int bestRank = 0;
+    for (const ProgramCandidate& c : candidates) {
+        const int rank = (FormVersion(c.form) > version + 1e-9 ? 100 : 0) + (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) +
+                         int(c.form);
+        if (!best || rank < bestRank) {
+            best = &c;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font,
+                                                              const std::vector<GFSystemFonts::Match>& faces)
+{
+    std::vector<ProgramCandidate> candidates;
+    std::string unreadable;
+    for (const GFSystemFonts::Match& face : faces) {
+        try {
+            GFFontProgram::Open(GBuffer(ReadFile(face.path)), face.faceIndex);
+        } catch (const GException&) {
+            unreadable = face.path;
+            continue;
+        }
+        AddCandidates(face, candidates);
+    }
+    if (candidates.empty()) {
+        if (!unreadable.empty())
+            throw GException(kGErrBadFormat, std::vector<GString>{GString("the font program cannot be read: " + unreadable)});
+        throw GException(kGErrBadFormat, std::vector<GString>{GString("the font file is of a form that is not embedded: " +
+                                                                      (faces.empty() ? std::string() : faces.front().path))});
+    }
+    const ProgramCandidate& chosen = *Choose(font, candidates);
+    // The program read by FreeType gives a missing descriptor its metrics.
+    std::shared_ptr<GFFontProgram> program = GFFontProgram::Open(GBuffer(chosen.data), chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex);
+
+    QPDFObjectHandle dict = font.GetHandle();
+    std::string key;
+    QPDFObjectHandle stream = NewStream(font, chosen.data);
+    switch (chosen.form) {
+    case ProgramForm::kType1:
+        key = "/FontFile";
+        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(chosen.lengths[0]));
+        stream.getDict().replaceKey("/Length2", QPDFObjectHandle::newInteger(chosen.lengths[1]));
+        stream.getDict().replaceKey("/Length3", QPDFObjectHandle::newInteger(chosen.lengths[2]));
+        break;
+    case ProgramForm::kTrueType:
+        key = "/FontFile2";
+        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(chosen.lengths[0]));
+        break;
+    case ProgramForm::kType1C:
+        key = "/FontFile3";
+        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1C"));
+        break;
+    case ProgramForm::kOpenType:
+        key = "/FontFile3";
+        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+        break;
+    }
+    EnsureWidths(font, dict, *program);
     QPDFObjectHandle descriptor = EnsureDescriptor(font, dict, *program);
     RemovePrograms(descriptor);
     descriptor.replaceKey(key, stream);
+    // The dictionary's subtype follows the program's type, so that readers take the program
+    // for what it is: TrueType programs make TrueType fonts, the others Type 1 fonts.
+    if (FormIsTrueType(chosen.form)) {
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/TrueType"));
+    } else if (font.GetType() == GOFontResource::eTrueType) {
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+    }
     const std::string name = "/" + PlainName(font);
     dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
     GADoc doc = font.GetGAObject().GetDoc();
-    if (!minimumVersion.empty()) doc.SetMinimumPDFVersion(GBuffer(minimumVersion));
+    if (FormVersion(chosen.form) > DocumentVersion(font) + 1e-9) {
+        char version[8];
+        std::snprintf(version, sizeof version, "%.1f", FormVersion(chosen.form));
+        doc.SetMinimumPDFVersion(GBuffer(std::string(version)));
+    }
     doc.SetDirty();
+    Embedded embedded;
+    embedded.path = chosen.face->path;
+    embedded.postScriptName = program->GetPostScriptName();
+    if (embedded.postScriptName.empty()) embedded.postScriptName = chosen.face->postScriptName;
+    embedded.form = FormName(chosen.form);
+    return embedded;
+}
+
+GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font, const std::string& path,
+                                                              long faceIndex)
+{
+    GFSystemFonts::Match face;
+    face.path = path;
+    face.faceIndex = faceIndex;
+    return EmbedProgram(font, std::vector<GFSystemFonts::Match>{face});
+}
+
+// The installed files of the matched font, the matched one among them.
+static std::vector<GFSystemFonts::Match> FacesOf(const GFSystemFonts::Match& match)
+{
+    std::vector<GFSystemFonts::Match> faces = GFSystemFonts::FindFaces(match.postScriptName);
+    bool listed = false;
+    for (const auto& face : faces) listed = listed || (face.path == match.path && face.faceIndex == match.faceIndex);
+    if (!listed) faces.insert(faces.begin(), match);
+    return faces;
 }
 
 void GOVChangeEmbedFont::Visit(GOContentObject& object)
 {
-    const GOFontResource* font = FontOfText(object);
+    GOFontResource* font = FontOfText(object);
     if (!font) return;
     bool wanted = !font->IsEmbedded();
     if (fMode == kSubsetToComplete) wanted = font->IsEmbedded() && font->IsSubset();
@@ -338,16 +533,24 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object)
         Fail(*font, GString("no installed font of that name"));
         return;
     }
+    Embedded embedded;
     try {
-        EmbedProgram(*font, match.path, match.faceIndex);
+        embedded = EmbedProgram(*font, FacesOf(match));
     } catch (const GException& e) {
         Fail(*font, e.GetDescription());
         return;
     }
+    // The visitors after this one (the checks of the same run among them) see the font as
+    // it is now, not as it was read before the change.
+    font->Reload();
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(GString(name)));
-    GrSetNamedValue(values, "FontFile", GrValue(GString(match.path)));
+    GrSetNamedValue(values, "FontFile", GrValue(GString(embedded.path)));
+    GrSetNamedValue(values, "ProgramType", GrValue(GString(embedded.form)));
+    // A program of another name (a metric-compatible equivalent of a standard font, or what
+    // fontconfig offered) is said to be a substitute.
+    if (embedded.postScriptName != name) GrSetNamedValue(values, "SubstituteFont", GrValue(GString(embedded.postScriptName)));
     LogCurrentObject(values);
 }
 

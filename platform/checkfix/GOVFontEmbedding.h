@@ -3,6 +3,7 @@
 
 #include <qpdf/QPDFObjGen.hh>
 
+#include "GFSystemFonts.h"
 #include "GOVFamilies.h"
 
 class GOFontResource;
@@ -42,10 +43,16 @@ private:
 //          reader accepts where a subset is asked for),
 //   mode 2 replace subset programs by the complete program of the same font,
 //   mode 4 replace complete programs by subsets: not available, logged as a failure.
-// The program goes in as it is installed: TrueType as FontFile2 (the font becomes a
-// TrueType font), OpenType with CFF outlines as FontFile3/OpenType (the document becomes at
-// least PDF 1.6), Type 1 (PFB, or clear text with a binary or hexadecimal encrypted part) as
-// FontFile. A font without widths gets them from its metrics,
+// A font is often installed in several forms; the program goes in as one of them: Type 1
+// (PFB, or clear text with a binary or hexadecimal encrypted part) as FontFile, TrueType as
+// FontFile2, the CFF program of an OpenType file as FontFile3/Type1C (PDF 1.2), or the whole
+// OpenType file as FontFile3/OpenType (PDF 1.6). The form chosen is first one that the
+// document's version already allows (so that an embedding does not override the version
+// another fix set), then one whose type fits the font dictionary; the dictionary's subtype
+// follows the program (TrueType programs make TrueType fonts, the others Type 1 fonts), and
+// the version is raised only when no allowed form is installed. The finding names the
+// program's type and, when the program has another name than the font, the substitute's
+// name. A font without widths gets them from its metrics,
 // so that the text keeps its layout; a font without a descriptor gets one from the program.
 // With systemFonts false nothing is looked up (every font is a failure). With
 // anySubstitute, a font of another name that fontconfig offers may be embedded; otherwise
@@ -63,9 +70,18 @@ public:
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
 
-    // Embeds a font program file into the font dictionary; raises GException with the reason
-    // when it cannot. Exposed for tests and other fixes.
-    static void EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex);
+    // What was embedded: the file, the program's PostScript name and its form ("Type 1",
+    // "TrueType", "Type 1C", "OpenType").
+    struct Embedded {
+        std::string path;
+        std::string postScriptName;
+        std::string form;
+    };
+    // Embeds the best form of the given installed files of one font into the font dictionary
+    // (see above); raises GException with the reason when it cannot, leaving the font as it
+    // was. Exposed for tests and other fixes.
+    static Embedded EmbedProgram(const GOFontResource& font, const std::vector<GFSystemFonts::Match>& faces);
+    static Embedded EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex);
 
 protected:
     void SaveSelf(GOVisitorSettings& settings) const override;

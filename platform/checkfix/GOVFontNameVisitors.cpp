@@ -20,7 +20,7 @@
 
 namespace {
 
-const GOFontResource* FontOf(GOContentObject& object)
+GOFontResource* FontOf(GOContentObject& object)
 {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     return text ? text->GetFont().get() : nullptr;
@@ -127,7 +127,7 @@ void GOVChangeSubstituteFont::Fail(const GOFontResource& font, const GString& re
 
 void GOVChangeSubstituteFont::Visit(GOContentObject& object)
 {
-    const GOFontResource* font = FontOf(object);
+    GOFontResource* font = FontOf(object);
     if (!font) return;
     const GBuffer* substitute = fTable.Get(GBuffer(font->GetFontName(true).GetUTF8()));
     if (!substitute) return;
@@ -176,9 +176,12 @@ void GOVChangeSubstituteFont::Visit(GOContentObject& object)
         descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
     }
     font->GetGAObject().GetDoc().SetDirty();
+    const GString oldName = font->GetFontName();
+    // The visitors after this one see the substitute, not the font as it was read.
+    font->Reload();
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
-    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    GrSetNamedValue(values, "FontName", GrValue(oldName));
     GrSetNamedValue(values, "Substitute", GrValue(GString(newName)));
     GrSetNamedValue(values, "FontFile", GrValue(GString(file)));
     LogCurrentObject(values);

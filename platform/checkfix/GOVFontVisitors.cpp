@@ -1,7 +1,15 @@
 #include "GOVFontVisitors.h"
 
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "GFFontProgram.h"
+#include "GFSimpleEncoding.h"
 #include "GOFontResource.h"
 #include "GOText.h"
+#include "GOutline.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVisitorSettings.h"
@@ -125,6 +133,101 @@ bool GOVSelectFontStandard14::Select(GOContentObject& object) {
 GOVSelectFontCanBeEmulated::GOVSelectFontCanBeEmulated()
     : GOVDefaultSelect(kGOVActionSelectFontCanBeEmulated, 1, kStrTitleFontSelection) {}
 
+namespace {
+
+// The glyph names of the standard Latin character set: what the substitute fonts of viewers
+// have (the names of the standard, WinAnsi and MacRoman encodings).
+const std::set<std::string>& LatinGlyphNames() {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all;
+        for (auto base : {GFSimpleEncoding::eStandard, GFSimpleEncoding::eWinAnsi, GFSimpleEncoding::eMacRoman}) {
+            const GFSimpleEncoding encoding(base);
+            for (int code = 0; code < 256; ++code) {
+                const std::string& name = encoding.GetGlyphName(code);
+                if (!name.empty() && name != ".notdef") all.insert(name);
+            }
+        }
+        return all;
+    }();
+    return names;
+}
+
+// The encoding names only glyphs of the Latin set: a standard Latin base encoding, and
+// differences (or a built-in encoding) within the set.
+bool EncodingNamesLatinGlyphs(const GFSimpleEncoding& encoding) {
+    const auto base = encoding.GetBase();
+    if (base != GFSimpleEncoding::eStandard && base != GFSimpleEncoding::eWinAnsi && base != GFSimpleEncoding::eMacRoman &&
+        base != GFSimpleEncoding::eNone)
+        return false;
+    for (const auto& difference : encoding.GetDifferences())
+        if (difference.second != ".notdef" && !LatinGlyphNames().count(difference.second)) return false;
+    return true;
+}
+
+// A glyph name that says nothing of the character ("glyph12", "g12", "gid12", "index12").
+bool IsAnonymousGlyphName(const std::string& name) {
+    size_t digits = name.find_first_of("0123456789");
+    if (digits == std::string::npos || name.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+    const std::string prefix = name.substr(0, digits);
+    return prefix == "glyph" || prefix == "g" || prefix == "gid" || prefix == "index" || prefix == "cid";
+}
+
+// The character of a "uniXXXX" or "uXXXX[XX]" glyph name, or 0.
+char32_t UnicodeOfGlyphName(const std::string& name) {
+    size_t start = name.compare(0, 3, "uni") == 0 ? 3 : name.compare(0, 1, "u") == 0 ? 1 : std::string::npos;
+    if (start == std::string::npos || name.size() < start + 4 || name.size() > start + 6) return 0;
+    if (name.find_first_not_of("0123456789ABCDEF", start) != std::string::npos) return 0;
+    return char32_t(std::stoul(name.substr(start), nullptr, 16));
+}
+
+// Whether a glyph outline is made only of horizontal and vertical straight strokes.
+bool IsRectilinear(const GOutline& outline) {
+    GPoint last;
+    for (const auto& node : outline.GetNodes()) {
+        if (node.type == GOutline::eCurveTo) return false;
+        if (node.type == GOutline::eLineTo && std::fabs(node.p[0].x - last.x) > 0.5 && std::fabs(node.p[0].y - last.y) > 0.5)
+            return false;
+        if (node.type != GOutline::eClose) last = node.p[0];
+    }
+    return true;
+}
+
+// Whether an embedded program draws the characters its encoding names, so that a substitute
+// with those glyphs shows the same text. It does not when the program names its glyphs as
+// other characters (symbols, letters of other scripts), when it has no glyph for the letters
+// and digits the encoding names, or when all of these glyphs are made only of horizontal and
+// vertical strokes (bars and blocks, as barcode fonts draw them; every text font draws some
+// of its letters and digits with curves or slants).
+bool ProgramDrawsTheNamedCharacters(const GOFontResource& font, const GFSimpleEncoding& encoding) {
+    auto program = font.GetFontProgram();
+    if (!program) return false;
+    int examined = 0, named = 0, shaped = 0;
+    for (int code = 0; code < 256; ++code) {
+        const std::string& name = encoding.GetGlyphName(code);
+        if (name.empty() || name == ".notdef" || (font.HasWidths() && font.GetWidth(uint32_t(code)) <= 0)) continue;
+        const bool letterOrDigit = (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) ||
+                                   name == "zero" || name == "one" || name == "two" || name == "three" || name == "four" ||
+                                   name == "five" || name == "six" || name == "seven" || name == "eight" || name == "nine";
+        if (letterOrDigit) ++named;
+        const unsigned glyph = font.GetGlyph(uint32_t(code), 1);
+        if (!glyph) continue;
+        const std::string programName = program->GetGlyphName(glyph);
+        if (!programName.empty() && programName != name && programName != ".notdef" && !IsAnonymousGlyphName(programName)) {
+            const char32_t unicode = UnicodeOfGlyphName(programName);
+            if (unicode ? unicode != encoding.GetUnicode(code) : !LatinGlyphNames().count(programName)) return false;
+        }
+        if (!letterOrDigit) continue;
+        GOutline outline;
+        if (!font.GetGlyphOutline(uint32_t(code), 1, outline) || outline.IsEmpty()) continue;
+        ++examined;
+        if (!IsRectilinear(outline)) ++shaped;
+    }
+    if (named > 0 && examined == 0) return false;
+    return examined == 0 || shaped > 0;
+}
+
+}  // namespace
+
 bool GOVSelectFontCanBeEmulated::CanBeEmulated(const GOFontResource& font) {
     const auto type = font.GetType();
     if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType)
@@ -134,12 +237,27 @@ bool GOVSelectFontCanBeEmulated::CanBeEmulated(const GOFontResource& font) {
     const std::string name = font.GetFontName(true).GetUTF8();
     if (name == "Symbol" || name == "ZapfDingbats")
         return false;
-    return font.HasWidths() || GOVSelectFontStandard14::IsStandard14Name(name);
+    const bool standard = GOVSelectFontStandard14::IsStandard14Name(name);
+    if (!font.HasWidths() && !standard)
+        return false;
+    // A viewer substitutes by glyph name: the Latin glyphs of its standard fonts, or of the
+    // substitute it makes with the font's widths. A non-standard font must be marked as one
+    // of Latin text; its program, when embedded, must draw the characters it names.
+    const auto encoding = font.GetSimpleEncoding();
+    if (!encoding || !EncodingNamesLatinGlyphs(*encoding)) return false;
+    if (standard) return true;
+    if (!(font.GetFlags() & GOFontResource::eNonSymbolic)) return false;
+    return !font.IsEmbedded() || ProgramDrawsTheNamedCharacters(font, *encoding);
 }
 
 bool GOVSelectFontCanBeEmulated::Select(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
-    return font && CanBeEmulated(*font);
+    if (!font) return false;
+    const QPDFObjectHandle dict = font->GetHandle();
+    if (!dict.isIndirect()) return CanBeEmulated(*font);
+    const auto known = fJudged.find(dict.getObjGen());
+    if (known != fJudged.end()) return known->second;
+    return fJudged[dict.getObjGen()] = CanBeEmulated(*font);
 }
 
 GOVSelectFontSubsetted::GOVSelectFontSubsetted()

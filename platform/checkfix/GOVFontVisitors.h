@@ -1,4 +1,8 @@
 #pragma once
+#include <map>
+
+#include <qpdf/QPDFObjGen.hh>
+
 #include "GOVFamilies.h"
 
 class GOFontResource;
@@ -65,16 +69,25 @@ public:
 };
 
 // Selects the text objects whose font a viewer can emulate without its program: simple
-// Type 1, multiple master or TrueType fonts that are not symbolic and whose widths are known
-// (their own /Widths, or a standard font's metrics). Type 3 and composite fonts cannot be
-// emulated.
+// Type 1, multiple master or TrueType fonts that are not symbolic, whose widths are known
+// (their own /Widths, or a standard font's metrics) and whose encoding names only glyphs of
+// the standard Latin set that viewers' substitutes have. A standard font (Symbol and
+// ZapfDingbats aside) qualifies by its name; another font must carry the Nonsymbolic flag
+// and, when embedded, its program must draw the characters it names (not glyphs of other
+// characters, and not bars or blocks as barcode fonts draw them). Type 3 and composite fonts
+// cannot be emulated.
 class GOVSelectFontCanBeEmulated : public GOVDefaultSelect {
 public:
     GOVSelectFontCanBeEmulated();
     GOV_DECLARE_CLONE(GOVSelectFontCanBeEmulated)
     bool WantsContent() const override { return true; }
+    void StartProcessing() override { fJudged.clear(); }
     bool Select(GOContentObject& object) override;
     static bool CanBeEmulated(const GOFontResource& font);
+
+private:
+    // The answers for the font dictionaries met in this run (a font's program is judged once).
+    std::map<QPDFObjGen, bool> fJudged;
 };
 
 // Selects the text objects whose font is embedded as a subset (a "ABCDEF+" name tag).

@@ -142,11 +142,11 @@ void GOVSelectSingleImagePageImage::ApplySelection(GOVRunScope& scope)
 
 // GOVChangeImageResolution --------------------------------------------------------------------
 
-GOVChangeImageResolution::GOVChangeImageResolution(long method, double target, bool enlarge, double threshold)
+GOVChangeImageResolution::GOVChangeImageResolution(long method, double target, bool reduceOnly, double threshold)
     : GOVDefaultChange(kGOVActionChangeImageResolution, 1, kStrTitleChangeImageResolution),
       fMethod(method),
       fTarget(target),
-      fEnlarge(enlarge),
+      fReduceOnly(reduceOnly),
       fThreshold(threshold)
 {
     SetReportCategory(GrReportCategory::eFix);
@@ -191,7 +191,7 @@ void GOVChangeImageResolution::Visit(GOContentObject& object)
     const long width = image->GetWidth(), height = image->GetHeight();
     long newWidth = std::max(1L, long(std::lround(double(width) * fTarget / xppi)));
     long newHeight = std::max(1L, long(std::lround(double(height) * fTarget / yppi)));
-    if (!fEnlarge) {
+    if (fReduceOnly) {
         newWidth = std::min(newWidth, width);
         newHeight = std::min(newHeight, height);
     }
@@ -267,7 +267,7 @@ void GOVChangeImageResolution::SaveSelf(GOVisitorSettings& s) const
 {
     s.GetDict().PutInteger(1, fMethod);
     s.GetDict().PutReal(2, fTarget);
-    s.GetDict().PutBoolean(3, fEnlarge);
+    s.GetDict().PutBoolean(3, fReduceOnly);
     s.GetDict().PutReal(4, fThreshold);
 }
 
@@ -275,6 +275,6 @@ void GOVChangeImageResolution::LoadSelf(const GOVisitorSettings& s)
 {
     s.GetDict().GetInteger(1, fMethod);
     s.GetDict().GetReal(2, fTarget);
-    s.GetDict().GetBoolean(3, fEnlarge);
+    s.GetDict().GetBoolean(3, fReduceOnly);
     s.GetDict().GetReal(4, fThreshold);
 }

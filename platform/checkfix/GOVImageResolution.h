@@ -65,8 +65,10 @@ public:
 // Resamples the selected images (image XObjects; other selected objects are passed over)
 // to the target resolution in pixels per inch, as placed on the page. Only images whose
 // resolution (the higher of x and y) is above the threshold are resampled; with threshold
-// 0 every selected image is. With enlarge, images below the target are enlarged to it
-// (at most sixteenfold per direction); otherwise only reduced. The samples are decoded,
+// 0 every selected image is. With reduceOnly, each direction is only ever reduced: one whose
+// resolution is at or below the target keeps its pixels (enlarging adds no detail, only
+// size), so an image is never made larger. Without it, directions below the target are
+// enlarged to it (at most sixteenfold per direction). The samples are decoded,
 // resampled by the method (GImageResampler::ResampleMethod; indexed and 1-bit images always
 // take the nearest sample or a threshold of the average) and encoded again with the
 // image's own kind of filter: DCT as DCT, JPEG 2000 as JPEG 2000, the general filters as
@@ -76,7 +78,7 @@ public:
 // is left as it was. Changes log "OldSize", "NewSize", "OldResolution" and "NewResolution".
 class GOVChangeImageResolution : public GOVDefaultChange {
 public:
-    GOVChangeImageResolution(long method = 2, double target = 300, bool enlarge = true, double threshold = 0);
+    GOVChangeImageResolution(long method = 2, double target = 300, bool reduceOnly = true, double threshold = 0);
     GOV_DECLARE_CLONE(GOVChangeImageResolution)
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
@@ -91,7 +93,7 @@ private:
 
     long fMethod;
     double fTarget;
-    bool fEnlarge;
+    bool fReduceOnly;
     double fThreshold;
     std::set<QPDFObjGen> fDone;
     GrRecordConfiguration* fFailure = nullptr;

@@ -332,6 +332,8 @@ void GOVChangeDocumentEncoding::Visit(GODocument& document)
         Fail(0, GString("the data of an encrypted document stay binary"));
         return;
     }
+    // The file itself is written as 7-bit text too (header, strings), or no longer has to be.
+    doc.SetASCIIOnSave(fEncoding == kToASCII);
     long changed = 0;
     GOVStreamSupport::ForEachStream(
         doc,

@@ -26,6 +26,8 @@
 #include "GADocMessages.h"
 #include "GADocRecovery.h"
 #include "GADocOpenProbe.h"
+#include "GADocOutputRewriter.h"
+#include "GADocSaveCheck.h"
 #include "GAObject.h"
 #include "GAPDFFile.h"
 
@@ -38,10 +40,13 @@ struct GADocData {
     bool dirty = false;
     bool repaired = false;
     bool ownerAuthorized = false;
+    std::string openPassword;  // the password the document was read with
     std::vector<GString> warnings;
     GBuffer minimumVersion;
     GBuffer forcedVersion;  // exactly the header written on a full save, when not empty
     long objectStreamsOnSave = 0;  // GADocSaveParams::ObjectStreams for saves that preserve them
+    bool binaryHeaderComment = true;  // the input marks itself binary after its header
+    bool asciiOnSave = false;         // a fix asked for a 7-bit file
     long id = 0;
     // The file of the last save, and where its objects begin (resolved on first request).
     GPathName savedPath;
@@ -325,7 +330,9 @@ std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::
 static void FinishOpen(GADocData& data)
 {
     const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
-    if (data.qpdf->getObjectCount() > limits.maxObjects)
+    // The objects the cross-reference data name (the library's object count is the highest
+    // object number, which a single object can make as large as it likes).
+    if (data.qpdf->getXRefTable().size() > limits.maxObjects)
         throw GException(kGAErrOpenLimit, {data.description, GString(std::to_string(limits.maxObjects) + " objects")});
     data.CollectWarnings();
     try {
@@ -453,17 +460,20 @@ void GADoc::Open(const GPathName& path, const GString& password)
     const GString name = path.GetNativeString();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path.Path(), ec)) throw GException(kGErrFileNotFound, std::vector<GString>{name});
+    std::string head(1024, '\0');
     {
         std::ifstream in(path.Path(), std::ios::binary);
         if (!in) throw GException(kGErrFileRead, std::vector<GString>{name});
-        std::string head(1024, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<size_t>(in.gcount()));
         if (!HasPDFHeader(head)) throw GException(kGAErrNotPDF, {name, GString("no PDF header")});
     }
     const std::string pw = password.GetUTF8();
     const bool probed = ProbeBeforeOpen(name, [&] { return ReadFileData(path, pw, name); });
-    Adopt(ReadFileData(path, pw, name, probed));
+    auto data = ReadFileData(path, pw, name, probed);
+    data->openPassword = pw;
+    data->binaryHeaderComment = GAHasBinaryHeaderComment(head);
+    Adopt(std::move(data));
 }
 
 void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, const GString& password)
@@ -471,7 +481,10 @@ void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, con
     if (!HasPDFHeader(bytes.Str().substr(0, 1024))) throw GException(kGAErrNotPDF, {description, GString("no PDF header")});
     const std::string pw = password.GetUTF8();
     ProbeBeforeOpen(description, [&] { return ReadMemoryData(bytes, pw, description); });
-    Adopt(ReadMemoryData(bytes, pw, description));
+    auto data = ReadMemoryData(bytes, pw, description);
+    data->openPassword = pw;
+    data->binaryHeaderComment = GAHasBinaryHeaderComment(bytes.Str().substr(0, 1024));
+    Adopt(std::move(data));
 }
 
 void GADoc::Close()
@@ -653,6 +666,16 @@ void GADoc::SetObjectStreamsOnSave(long mode) const
 
 long GADoc::GetObjectStreamsOnSave() const { return Data().objectStreamsOnSave; }
 
+void GADoc::SetASCIIOnSave(bool ascii) const
+{
+    GADocData& d = Data();
+    if (d.asciiOnSave == ascii) return;
+    d.asciiOnSave = ascii;
+    d.dirty = true;
+}
+
+bool GADoc::GetASCIIOnSave() const { return Data().asciiOnSave; }
+
 GAObject GADoc::GetObject(int objNum, int genNum) const
 {
     return GADocioGuard([&] { return GAObject(*this, Data().qpdf->getObjectByID(objNum, genNum)); });
@@ -686,6 +709,100 @@ std::string TempPathBeside(const std::filesystem::path& target)
     }
 }
 
+// The writer copies the encryption of the document from its encryption dictionary, taking
+// the key length from /Length. Where /Length is missing or odd (readers fall back to a
+// default or round it), the copy would get another key than the data were read with and
+// its streams would no longer decrypt: give the dictionary the length of the key the
+// document was really read with.
+void MendEncryptionKeyLength(QPDF& q)
+{
+    int R = 0, P = 0, V = 0;
+    QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
+    if (!q.isEncrypted(R, P, V, stream, string, file) || V < 2) return;
+    QPDFObjectHandle encrypt = q.getTrailer().getKey("/Encrypt");
+    if (!encrypt.isDictionary()) return;
+    const long long bits = static_cast<long long>(q.getEncryptionKey().size()) * 8;
+    if (bits == 0) return;
+    QPDFObjectHandle length = encrypt.getKey("/Length");
+    if (length.isInteger() && length.getIntValue() == bits) return;
+    encrypt.replaceKey("/Length", QPDFObjectHandle::newInteger(bits));
+}
+
+// With the compression kept, the writer must not filter streams anew: streams that have
+// filters pass with their bytes as they are (the writer would decode stacked filters in
+// full, outside the decoding limits, and compress them again), and streams without a filter
+// whose data are still those of the input stay without one. Streams a change replaced or
+// added without a filter get Flate as before. The input is read a second time to compare;
+// when it cannot be, unfiltered streams are compressed as before. Restores the streams' own
+// setting when it goes.
+class KeepUnchangedStreams {
+public:
+    KeepUnchangedStreams(const GADocData& d, const GADocSaveParams& p)
+    {
+        if (p.GetCompression() != GADocSaveParams::kCompressionPreserve) return;
+        std::vector<QPDFObjectHandle> candidates;
+        for (auto& h : d.qpdf->getAllObjects()) {
+            if (!h.isStream() || !h.getFilterOnWrite()) continue;
+            if (HasFilter(h)) {
+                h.setFilterOnWrite(false);
+                fKept.push_back(h);
+            } else {
+                candidates.push_back(h);
+            }
+        }
+        if (candidates.empty() || (d.path.IsEmpty() && !d.memory)) return;
+        try {
+            QPDF input;
+            input.setSuppressWarnings(true);
+            const char* password = d.openPassword.empty() ? nullptr : d.openPassword.c_str();
+            if (d.memory) input.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), password);
+            else input.processFile(d.path.GetNativePath().c_str(), password);
+            for (auto& h : candidates) {
+                QPDFObjectHandle original = input.getObjectByObjGen(h.getObjGen());
+                if (!original.isStream() || HasFilter(original)) continue;
+                const auto before = original.getRawStreamData();
+                const auto now = h.getRawStreamData();
+                if (before->getSize() == now->getSize() &&
+                    std::memcmp(before->getBuffer(), now->getBuffer(), now->getSize()) == 0) {
+                    h.setFilterOnWrite(false);
+                    fKept.push_back(h);
+                }
+            }
+        } catch (...) {
+            // The input cannot be compared: the writer compresses as it always did.
+        }
+    }
+    ~KeepUnchangedStreams()
+    {
+        for (auto& h : fKept) h.setFilterOnWrite(true);
+    }
+
+private:
+    static bool HasFilter(QPDFObjectHandle stream)
+    {
+        QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+        return !filter.isNull() && !(filter.isArray() && filter.getArrayNItems() == 0);
+    }
+    std::vector<QPDFObjectHandle> fKept;
+};
+
+// Turns the written file into 7-bit text where the writer would not (its header comment,
+// high bytes of strings), when the input had no binary mark or a fix asked for ASCII.
+void RewriteAsText(const std::string& file)
+{
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) throw std::runtime_error("the written file cannot be read again");
+    }
+    if (!GARewriteAsTextOutput(bytes)) return;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("the written file cannot be rewritten");
+}
+
 void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,
                      const GBuffer& forcedVersion, bool encryptedOutput, long objectStreamsOnSave)
 {
@@ -706,7 +823,8 @@ void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& min
         w.setDecodeLevel(qpdf_dl_generalized);
         break;
     default:
-        // Streams that have filters pass unchanged; streams without any get Flate.
+        // Streams pass as they are; only streams whose data were replaced without a filter
+        // get Flate (see KeepUnchangedStreams).
         w.setCompressStreams(true);
         w.setDecodeLevel(qpdf_dl_none);
         break;
@@ -757,6 +875,7 @@ void GADoc::Save(const GADocSaveParams& params) const
     GSignalBase::GetSignal(GADocMessage::kWillSave).Notify(GADocMessage::kWillSave, &willSave);
     GADocDidSaveMessage didSave{*this, target, 0};
     std::string temp;
+    std::string readPassword;
     try {
         temp = TempPathBeside(target.Path());
         std::map<QPDFObjGen, int64_t> offsets;
@@ -771,15 +890,24 @@ void GADoc::Save(const GADocSaveParams& params) const
             for (const auto& [og, offset] : writer.GetOffsets()) offsets[og] = offset;
         } else {
             QPDFWriter w(*d.qpdf, temp.c_str());
-            const bool encryptedOutput =
-                params.HasNewEncryption() || (d.qpdf->isEncrypted() && !params.GetRemoveSecurity());
+            const bool keepsEncryption = d.qpdf->isEncrypted() && !params.GetRemoveSecurity() && !params.HasNewEncryption();
+            const bool encryptedOutput = params.HasNewEncryption() || keepsEncryption;
+            if (keepsEncryption) MendEncryptionKeyLength(*d.qpdf);
             ConfigureWriter(w, params, d.minimumVersion, d.forcedVersion, encryptedOutput, d.objectStreamsOnSave);
-            w.write();
+            {
+                KeepUnchangedStreams keep(d, params);
+                w.write();
+            }
+            if (d.asciiOnSave || !d.binaryHeaderComment) RewriteAsText(temp);
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }
+        // The file must read back as well as the document does before it replaces the target.
+        readPassword = params.HasNewEncryption() ? params.GetNewUserPassword().GetUTF8()
+            : params.GetRemoveSecurity() ? std::string() : d.openPassword;
+        GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8());
         std::filesystem::rename(temp, target.Path());
         d.savedPath = target;
-        d.savedPassword = params.HasNewEncryption() ? params.GetNewUserPassword().GetUTF8() : std::string();
+        d.savedPassword = readPassword;
         d.savedOffsets = std::move(offsets);
         d.renumbered = std::move(renumbered);
         d.offsetsResolved = incremental;

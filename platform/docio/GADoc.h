@@ -104,6 +104,12 @@ public:
     // for another mode still win.
     void SetObjectStreamsOnSave(long mode) const;
     long GetObjectStreamsOnSave() const;
+    // A full save writes a 7-bit file where the PDF library would not: no comment of binary
+    // bytes after the header, and bytes above 127 in literal strings as octal escapes.
+    // (Stream data and object streams are the caller's to make 7-bit.) Without it, a full
+    // save still leaves the comment out when the input had none.
+    void SetASCIIOnSave(bool ascii) const;
+    bool GetASCIIOnSave() const;
 
     // The indirect object of that number (the PDF null when there is none).
     GAObject GetObject(int objNum, int genNum = 0) const;

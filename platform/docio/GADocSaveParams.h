@@ -36,8 +36,10 @@ private:
 // Save mode: 0 and 1 write the whole document anew; 2 (incremental) keeps the bytes of
 // the opened file as they are and appends the document's objects as an update section.
 // Object streams: 0 keep as the input had them, 1 write none, 2 generate them.
-// Stream compression: 0 keep streams as they are, 1 compress uncompressed streams with
-// Flate, 2 write streams without their general-purpose filters (images keep theirs).
+// Stream compression: 0 keep streams as they are (only data replaced without a filter get
+// Flate), 1 compress uncompressed streams with Flate, 2 write streams without their
+// general-purpose filters (images keep theirs). A full save adds no binary comment after
+// the header where the input had none (see also GADoc::SetASCIIOnSave).
 //
 // The file is written to a temporary file beside the target and then moved over it, so a
 // failed save leaves an existing target untouched. A target that is the document's own

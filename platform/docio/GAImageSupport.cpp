@@ -225,7 +225,12 @@ GAImageSamples GAImageSupport::DecodeJPX(const GBuffer& data)
     if (!opj_read_header(stream.get(), codec.get(), &raw)) JPXError(error);
     std::unique_ptr<opj_image_t, ImageDeleter> image(raw);
     const long width = static_cast<long>(image->x1 - image->x0), height = static_cast<long>(image->y1 - image->y0);
-    if (!CheckedDimensions(width, height, static_cast<int>(image->numcomps), 8)) JPXError("image size out of range");
+    // The decoder holds every sample as a 32-bit integer, and the 8-bit result comes on top:
+    // the limit applies to what decoding really takes.
+    const uint64_t samples = static_cast<uint64_t>(std::max(width, 0L)) * static_cast<uint64_t>(std::max(height, 0L)) * image->numcomps;
+    if (!CheckedDimensions(width, height, static_cast<int>(image->numcomps), 8) ||
+        samples * (sizeof(OPJ_INT32) + 1) > kMaxSampleBytes)
+        JPXError("image size out of range");
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) JPXError(error);
 
     GAImageSamples result;

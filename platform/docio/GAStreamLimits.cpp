@@ -84,9 +84,10 @@ GAStreamLimitExceeded::GAStreamLimitExceeded(uint64_t limit)
 {
 }
 
-bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string& out)
+namespace {
+bool DecodeInto(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out)
 {
-    BoundedSink sink(stream, &out);
+    BoundedSink sink(stream, out);
     bool ok = false;
     try {
         ok = stream.pipeStreamData(&sink, nullptr, 0, level, false, false);
@@ -96,6 +97,17 @@ bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e l
     }
     sink.ThrowIfOverflowed();
     return ok;
+}
+}
+
+bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string& out)
+{
+    return DecodeInto(stream, level, &out);
+}
+
+bool GADecodeStreamCounted(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
+{
+    return DecodeInto(stream, level, nullptr);
 }
 
 void GACheckDecodedSize(QPDFObjectHandle streamOrArray, qpdf_stream_decode_level_e level)

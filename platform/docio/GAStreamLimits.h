@@ -31,6 +31,9 @@ private:
 // Decodes a stream's data at the level under the limits into out; false when a filter
 // failed (what was decoded stays in out). Raises GAStreamLimitExceeded past the limits.
 bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string& out);
+// Decodes a stream's data at the level under the limits, counting them without keeping
+// them; false when a filter failed. Raises GAStreamLimitExceeded past the limits.
+bool GADecodeStreamCounted(QPDFObjectHandle stream, qpdf_stream_decode_level_e level);
 // The same for a stream (or an array of streams, as page contents) whose decoded data are
 // only counted, never kept: raises GAStreamLimitExceeded when they would pass the limits.
 void GACheckDecodedSize(QPDFObjectHandle streamOrArray, qpdf_stream_decode_level_e level);

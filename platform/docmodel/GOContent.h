@@ -172,6 +172,10 @@ public:
     // Warnings of the interpretation (unknown operators, unbalanced q/Q, ...).
     const std::vector<std::string>& GetWarnings() const { return fWarnings; }
     void AddWarning(const std::string& w) { if (fWarnings.size() < 1000) fWarnings.push_back(w); }
+    // What made the content's data unreadable (a stream of it or of a form it draws could
+    // not be decoded), empty when they were read; the first such problem is kept.
+    const std::string& GetDamage() const { return fDamage; }
+    void NoteDamage(const std::string& what) { if (fDamage.empty()) fDamage = what; }
 
 protected:
     GOContent() = default;
@@ -185,6 +189,7 @@ private:
     GMatrix fToPage;
     GOGraphicState fInitialState;
     std::vector<std::string> fWarnings;
+    std::string fDamage;
 };
 
 // The content of a page.

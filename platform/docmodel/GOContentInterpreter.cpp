@@ -313,6 +313,7 @@ public:
             fFormStack.erase(og);
         }
         for (const auto& w : content->GetWarnings()) fContent.AddWarning(w);
+        if (!content->GetDamage().empty()) fContent.NoteDamage(content->GetDamage());
         content->SetChanged(false);
         form.SetContent(std::move(content));
     }
@@ -755,9 +756,13 @@ void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandl
         }
     } catch (const std::exception& e) {
         Warn(into, std::string(what) + " damaged: " + e.what());
+        into.NoteDamage(std::string(what) + ": " + e.what());
         return;
     }
-    if (!complete || (owner && owner->numWarnings() > warningsBefore)) Warn(into, std::string(what) + " damaged: a stream could not be read completely");
+    if (!complete || (owner && owner->numWarnings() > warningsBefore)) {
+        Warn(into, std::string(what) + " damaged: a stream could not be read completely");
+        into.NoteDamage(std::string(what) + ": a stream could not be decoded");
+    }
     if (data.empty()) return;
     if (!fScratch) {
         fScratch = std::make_shared<QPDF>();

@@ -295,6 +295,11 @@ void GOFontResource::ReadSimpleEncoding() {
     }
 }
 
+void GOFontResource::Reload() {
+    std::shared_ptr<GOFontResource> fresh = Create(fDict);
+    *this = std::move(*fresh);
+}
+
 GString GOFontResource::GetFontName(bool stripSubsetTag) const {
     return GString(stripSubsetTag && fSubset ? fBaseFont.substr(7) : fBaseFont);
 }
@@ -396,7 +401,7 @@ const GEncoding& GOFontResource::GetEncoding() const {
 }
 
 std::shared_ptr<GFFontProgram> GOFontResource::GetFontProgram() const {
-    std::call_once(fProgramOnce, [this] {
+    std::call_once(*fProgramOnce, [this] {
         if (!fEmbedded || fType == eType3) return;
         const std::string data = StreamData(fFontFile);
         if (data.empty()) return;

@@ -106,8 +106,14 @@ public:
 
     bool IsEqual(const GOFontResource& o) const;
 
+    // Reads the font dictionary again, after a fix changed it (embedded or removed its
+    // program, gave it widths or a descriptor). Every text object that shares this font then
+    // sees the font as the document now has it, also later in the same run.
+    void Reload();
+
 protected:
     GOFontResource() = default;
+    GOFontResource& operator=(GOFontResource&&) = default;
 
 private:
     double LookUpWidth(uint32_t code) const;
@@ -139,7 +145,8 @@ private:
     std::shared_ptr<const GFCMap> fToUnicode;
     std::unique_ptr<GEncoding> fCompositeEncoding;
 
-    mutable std::once_flag fProgramOnce;
+    // Held apart so that a reloaded font starts with a program that is not read yet.
+    mutable std::shared_ptr<std::once_flag> fProgramOnce = std::make_shared<std::once_flag>();
     mutable std::shared_ptr<GFFontProgram> fProgram;
     mutable std::unordered_map<uint32_t, double> fProgramWidths;
     // Widths of the one-byte codes once looked up.

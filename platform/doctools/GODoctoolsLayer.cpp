@@ -33,6 +33,7 @@ void RegisterEngineActions() {
 void RegisterStrings() {
     static const GStringPoolEntry kTexts[] = {
         {kGOVStrObjectRemoved, "Object removed"},
+        {kGOVStrPageNotRead, "Page content could not be read; the page was not checked completely"},
         {kGOVStrTitleDefaultRemove, "Remove selected objects"},
     };
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));

@@ -4,8 +4,12 @@
 #include <mutex>
 
 #include "GException.h"
+#include "GOContent.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
+#include "GOVSelectOperators.h"
+#include "GrDefaultLogging.h"
+#include "GrObjectID.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
 #include "GProgress.h"
@@ -58,6 +62,18 @@ template <class Step> void RunStep(Step&& step) {
 }
 }  // namespace
 
+void GOVRun::LogPageNotRead(long pageIndex, const std::string& reason) {
+    if (!fPagesNotRead.insert(pageIndex).second)
+        return;
+    GrDefaultLogging logging(true, GrWarningLevel::eError, GrReportCategory::eAnticipatedFailure);
+    logging.SetContextStringID(kGOVStrPageNotRead);
+    logging.StartLogging();
+    GrNamedValues values;
+    GrSetNamedValue(values, "Reason", GrValue(GString(reason)));
+    logging.GrLog(GrPageID(int32_t(pageIndex)), int32_t(pageIndex), nullptr, values);
+    logging.StopLogging();
+}
+
 void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
     std::unique_ptr<GOVScopeObjects> docObjects = fAccess.OpenDocumentScope();
     fDocumentState.SetExtent(docObjects->GetExtent());
@@ -104,9 +120,13 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             } catch (const GException& e) {
                 // A page that cannot be opened is reported and left out.
                 GOErrorReporter::GetInstance()->ReportError(e);
+                LogPageNotRead(pageIndex, e.GetDescription().GetUTF8());
                 continue;
             }
             ++fPageOpens;
+            if (const GOPageContent* content = pageObjects->GetPageContent())
+                if (!content->GetDamage().empty())
+                    LogPageNotRead(pageIndex, content->GetDamage());
             GOVSelectionState& state = fPageStates[pageIndex];
             state.SetExtent(pageObjects->GetExtent());
             GOVRunScope pageScope(*pageObjects, state, fDatabase);

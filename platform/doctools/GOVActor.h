@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "GOVSelectionState.h"
@@ -54,6 +56,11 @@ private:
 //   next visitor; an abort ends the run (every started visitor is still stopped).
 // - Findings go into the database given to the run (GrLocation's current database while
 //   the run lasts); each visitor's findings carry the report context in force in its scope.
+// - A page that cannot be opened, or whose content (or the content of a form it draws)
+//   cannot be decoded, was not checked as it prints: the run logs a critical failure for
+//   that page (report category 14 at error level, kGOVStrPageNotRead with the reason, once
+//   per page and run), so that it counts and routes as an error; the problem also goes to
+//   the error reporter.
 class GOVRun {
 public:
     GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope, GrReportDatabase* database);
@@ -73,6 +80,7 @@ private:
     void BuildSegments();
     void RunSegment(const Segment& segment, bool keepPageStates);
     std::vector<long> PagesInScope() const;
+    void LogPageNotRead(long pageIndex, const std::string& reason);
 
     GOVTable& fTable;
     GOVDocumentAccess& fAccess;
@@ -82,6 +90,7 @@ private:
     GOVSelectionState fDocumentState;
     std::map<long, GOVSelectionState> fPageStates;
     long fPageOpens = 0;
+    std::set<long> fPagesNotRead;
 };
 
 // The process's actor: runs visitor tables over documents. The system installs a

@@ -148,5 +148,20 @@ void GOVSelectionState::RemapContents(const std::vector<long>& oldToNew, const G
         e.second = remap(e.second);
     if (fLastAdded.GetExtent() == fExtent)
         fLastAdded = remap(fLastAdded);
+    if (fFindingsNumbering) {
+        std::vector<long> toFindings(size_t(std::max(extent.numContents, 0L)), -1);
+        for (size_t from = 0; from < oldToNew.size(); ++from) {
+            const long to = oldToNew[from];
+            if (to < 0 || size_t(to) >= toFindings.size()) continue;
+            toFindings[size_t(to)] = fFindingsIdentity ? long(from) : (from < fToFindings.size() ? fToFindings[from] : -1);
+        }
+        fToFindings = std::move(toFindings);
+        fFindingsIdentity = false;
+    }
     fExtent = extent;
+}
+
+long GOVSelectionState::ToFindingsIndex(long index) const {
+    if (!fFindingsNumbering || fFindingsIdentity) return index;
+    return index >= 0 && size_t(index) < fToFindings.size() ? fToFindings[size_t(index)] : -1;
 }

@@ -102,6 +102,14 @@ public:
 
     GOVObjectSet Universe() const { return GOVObjectSet::All(fExtent); }
 
+    // The numbering in which findings name the page's content objects: the page's numbering
+    // when the findings kept its signature (the reports match that signature against the
+    // page as it ends up). Renumberings after that are carried into it, so that an object
+    // keeps the position it had then; an object put in afterwards has none (-1).
+    bool HasFindingsNumbering() const { return fFindingsNumbering; }
+    void StartFindingsNumbering() { fFindingsNumbering = true; fToFindings.clear(); fFindingsIdentity = true; }
+    long ToFindingsIndex(long index) const;
+
 private:
     GOVObjectSet Fit(const GOVObjectSet& set) const;
 
@@ -110,4 +118,7 @@ private:
     std::map<GString, GOVObjectSet> fSaved;
     GOVObjectSet fLastAdded;
     std::vector<int32_t> fContexts;
+    bool fFindingsNumbering = false;
+    bool fFindingsIdentity = true;
+    std::vector<long> fToFindings;   // present position -> findings position (unless identity)
 };

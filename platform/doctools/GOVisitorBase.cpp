@@ -1,12 +1,19 @@
 #include "GOVisitorBase.h"
 
+#include "GException.h"
+#include "GOAnnotation.h"
+#include "GOContent.h"
+#include "GODocument.h"
 #include "GOForm.h"
+#include "GOPage.h"
+#include "GOPageSignature.h"
 #include "GOVRunScope.h"
 #include "GOVariableAttributes.h"
 #include "GStringPool.h"
 #include "GrLoggedValues.h"
 #include "GrReportCustomiser.h"
 #include "GrObjectID.h"
+#include "GrReportDatabase.h"
 
 GOVisitorBase::GOVisitorBase(long id, long version, long titleStringID, long descriptionStringID)
     : fID(id), fVersion(version), fTitleStringID(titleStringID), fDescriptionStringID(descriptionStringID) {}
@@ -180,6 +187,42 @@ void GOVisitorBase::RunDocumentEnd(GOVRunScope& scope) {
 
 // Logging ------------------------------------------------------------------------------
 
+namespace {
+// Findings name content objects by their position in the page's content, and a later change
+// of the page (a fix that removes or inserts objects) moves those positions. So the findings
+// keep the signature of the page as it is when its first content object is logged, the
+// positions logged are those of that moment (the page's selection state carries later
+// renumberings back to it), and the reports match the kept signature against the page as
+// it ends up to find each logged object again. Answers the position to log.
+long FindingsPosition(GrReportDatabase* database, GOVRunScope& scope, long pageIndex, long index)
+{
+    GOVSelectionState& state = scope.GetState();
+    if (!state.HasFindingsNumbering()) {
+        state.StartFindingsNumbering();
+        GODocument* document = scope.GetDocument();
+        GOPage* page = scope.GetPage();
+        GOPageContent* content = scope.GetObjects().GetPageContent();
+        if (database && document && page && content && pageIndex >= 0) {
+            try {
+                GrRDBSliceDoc* slice = database->GetRDBSliceDoc(document->GetGADoc());
+                const GrRDBSlicePage* kept = slice ? slice->FindSliceForPage(int32_t(pageIndex)) : nullptr;
+                if (slice && (!kept || kept->GetLinkedPageSignature().IsEmpty())) {
+                    std::vector<GRect> annotations;
+                    for (const GOAnnotation& annotation : page->GetAnnotations()) annotations.push_back(annotation.GetRect());
+                    slice->GetOrCreateSliceForPage(int32_t(pageIndex))
+                        .SetLinkedPageSignature(GOPageSignature(*content, annotations).Serialize());
+                }
+            } catch (const GAbortException&) {
+                throw;
+            } catch (const GException&) {
+                // Without a signature the reports do not place the page's content objects.
+            }
+        }
+    }
+    return state.ToFindingsIndex(index);
+}
+}  // namespace
+
 GrLoggedValues* GOVisitorBase::LogCurrentObject(const GrNamedValues& values, GrRecordConfiguration* configuration) {
     if (!GetLogging() || !IsLoggingStarted())
         return nullptr;
@@ -200,17 +243,18 @@ GrLoggedValues* GOVisitorBase::LogCurrentObject(const GrNamedValues& values, GrR
     case GOVObjectKind::kPage: return log(GrPageID(page));
     case GOVObjectKind::kAnnotation: return log(GrAnnotationID(int32_t(ref.index)));
     case GOVObjectKind::kContent: {
+        const long position = fRunScope ? FindingsPosition(GetLoggingDatabase(), *fRunScope, ref.pageIndex, ref.index) : ref.index;
+        const GrContentObjectID id(static_cast<int32_t>(position));
         // An object drawn by an annotation's appearance says which annotation draws it.
         GOContentObject* object = fRunScope ? fRunScope->GetObjects().GetContentObject(ref.index) : nullptr;
         GOForm* appearance = object ? object->GetEnclosingAppearance() : nullptr;
         if (!appearance)
-            return log(GrContentObjectID(int32_t(ref.index)));
+            return log(id);
         GrNamedValues withAnnotation = values;
         QPDFObjectHandle subtype = appearance->GetAnnotation().getKey("/Subtype");
         GrSetNamedValue(withAnnotation, "AnnotationIndex", GrValue(long(appearance->GetAnnotationIndex())));
         GrSetNamedValue(withAnnotation, "AnnotationType", GrValue(GString(subtype.isName() ? subtype.getName().substr(1).c_str() : "")));
-        return configuration ? GrLog(configuration, GrContentObjectID(int32_t(ref.index)), page, bbox, withAnnotation)
-                             : GrLog(GrContentObjectID(int32_t(ref.index)), page, bbox, withAnnotation);
+        return configuration ? GrLog(configuration, id, page, bbox, withAnnotation) : GrLog(id, page, bbox, withAnnotation);
     }
     }
     return nullptr;

@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "GlxParseSupport.h"
 #include "QX_TScalars.h"
 #include "WidePath.h"
 
@@ -87,7 +88,8 @@ bool Loc::AddDatabase(const QX_TString& fileOrName, const QX_TString& language)
 
 bool Loc::LoadFile(const std::string& path, const std::string& fallbackName, const std::string& language)
 {
-    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // Localisation files may come with a job: parsed like every other outside XML.
+    xmlDocPtr doc = GlxParseSupport::ParseFileQuietly(GPathName(path));
     if (!doc) {
         if (DebugOn()) std::cerr << "Loc: cannot read \"" << path << "\"" << std::endl;
         return false;

@@ -41,9 +41,10 @@ QX_TAny QXM_TClient::Call(const QX_TString& method, const QX_TAny& argument)
     if (!QXM_Transport::ParseLoopbackAddress(fAddress.Get8Bit(), port))
         QX_THROW(QXM_EException(QX_TString("Only loopback server addresses (127.0.0.1:PORT) are supported"),
                                 QX_TAny(fAddress)));
+    const QXM_Transport::Deadline deadline = std::chrono::steady_clock::now() + fCallTimeout;
     SocketCloser socket{QXM_Transport::Connect(port)};
-    QXM_Transport::WriteFrame(socket.fd, QXM_Transport::PackCall(fServer, method, argument));
-    return QXM_Transport::UnpackAnswer(QXM_Transport::ReadFrame(socket.fd));
+    QXM_Transport::WriteFrame(socket.fd, QXM_Transport::PackCall(fServer, method, argument), deadline);
+    return QXM_Transport::UnpackAnswer(QXM_Transport::ReadFrame(socket.fd, deadline));
 }
 
 QX_TAny QXM_TClient::CallLocal(const QX_TString& method, const QX_TAny& argument) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -26,12 +27,17 @@ public:
     const QX_TString& GetAddress() const { return fAddress; }
     const QX_TString& GetServer() const { return fServer; }
 
+    // A call to a server is over within this time (30 seconds unless set): connecting,
+    // sending and the whole answer; a server that is slower raises QXM_EException.
+    void SetCallTimeout(std::chrono::milliseconds timeout) { fCallTimeout = timeout; }
+
     QX_TAny Call(const QX_TString& method, const QX_TAny& argument);
 
 private:
     QX_TAny CallLocal(const QX_TString& method, const QX_TAny& argument) const;
     QX_TString fAddress;
     QX_TString fServer;
+    std::chrono::milliseconds fCallTimeout{30000};
 };
 
 // The local answers, also usable by a server that serves them over the transport.

@@ -47,8 +47,11 @@ void QXM_TServer::Serve()
         }
         timeval tv{30, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        // A caller that trickles its call holds the server for 30 seconds at most.
+        const QXM_Transport::Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         try {
-            const std::string payload = QXM_Transport::ReadFrame(fd);
+            const std::string payload = QXM_Transport::ReadFrame(fd, deadline);
             QX_TUnpacker unpacker(payload);
             std::unique_ptr<QX_TObject> object = unpacker.GetObject();
             const QX_TDict& call = QX_DYNAMIC_CAST(QX_TDict, *object);
@@ -59,7 +62,7 @@ void QXM_TServer::Serve()
             } catch (const QX_EException& e) {
                 answer = QXM_Transport::PackException(e);
             }
-            QXM_Transport::WriteFrame(fd, answer);
+            QXM_Transport::WriteFrame(fd, answer, deadline);
         } catch (const QX_EException&) {
             // A broken call ends its connection; the server goes on.
         }

@@ -1,9 +1,12 @@
 #include "QXM_Transport.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -12,9 +15,26 @@
 
 namespace QXM_Transport {
 namespace {
-void SendAll(int socket, const char* data, size_t size)
+// Waits until the socket is ready for `events` or the deadline passes (which raises).
+void AwaitReady(int socket, short events, Deadline deadline)
+{
+    if (deadline == kNoDeadline) return;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            QX_THROW(QXM_EException(QX_TString("The server did not complete the call within its time limit")));
+        pollfd p{socket, events, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+        if (n > 0) return;
+        if (n < 0 && errno != EINTR)
+            QX_THROW(QXM_EException(QX_TString(std::string("Cannot wait for the server: ") + std::strerror(errno))));
+    }
+}
+
+void SendAll(int socket, const char* data, size_t size, Deadline deadline)
 {
     while (size > 0) {
+        AwaitReady(socket, POLLOUT, deadline);
         ssize_t n = ::send(socket, data, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) QX_THROW(QXM_EException(QX_TString(std::string("Cannot send to the server: ") + std::strerror(errno))));
@@ -23,9 +43,10 @@ void SendAll(int socket, const char* data, size_t size)
     }
 }
 
-void ReceiveAll(int socket, char* data, size_t size)
+void ReceiveAll(int socket, char* data, size_t size, Deadline deadline)
 {
     while (size > 0) {
+        AwaitReady(socket, POLLIN, deadline);
         ssize_t n = ::recv(socket, data, size, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) QX_THROW(QXM_EException(QX_TString("The connection closed before the whole message arrived")));
@@ -36,22 +57,22 @@ void ReceiveAll(int socket, char* data, size_t size)
 }
 }
 
-void WriteFrame(int socket, const std::string& payload)
+void WriteFrame(int socket, const std::string& payload, Deadline deadline)
 {
     if (payload.size() > kMaxFrame) QX_THROW(QXM_EException(QX_TString("The message is too large to send")));
     uint32_t size = htonl(static_cast<uint32_t>(payload.size()));
-    SendAll(socket, reinterpret_cast<const char*>(&size), sizeof size);
-    SendAll(socket, payload.data(), payload.size());
+    SendAll(socket, reinterpret_cast<const char*>(&size), sizeof size, deadline);
+    SendAll(socket, payload.data(), payload.size(), deadline);
 }
 
-std::string ReadFrame(int socket)
+std::string ReadFrame(int socket, Deadline deadline)
 {
     uint32_t size = 0;
-    ReceiveAll(socket, reinterpret_cast<char*>(&size), sizeof size);
+    ReceiveAll(socket, reinterpret_cast<char*>(&size), sizeof size, deadline);
     size = ntohl(size);
     if (size > kMaxFrame) QX_THROW(QXM_EException(QX_TString("The server sent a message that is too large")));
     std::string payload(size, '\0');
-    if (size) ReceiveAll(socket, &payload[0], size);
+    if (size) ReceiveAll(socket, &payload[0], size, deadline);
     return payload;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -13,9 +14,16 @@
 namespace QXM_Transport {
 constexpr uint32_t kMaxFrame = 64u * 1024u * 1024u;
 
-// Reads and writes whole frames on a connected socket; failures raise QXM_EException.
-void WriteFrame(int socket, const std::string& payload);
-std::string ReadFrame(int socket);
+// The moment by which a transfer must be over; kNoDeadline: none but the socket's own
+// timeout for each transfer.
+using Deadline = std::chrono::steady_clock::time_point;
+constexpr Deadline kNoDeadline = Deadline::max();
+
+// Reads and writes whole frames on a connected socket; failures raise QXM_EException, also
+// when the deadline passes before the whole frame went through (a peer that trickles its
+// bytes cannot hold the caller longer).
+void WriteFrame(int socket, const std::string& payload, Deadline deadline = kNoDeadline);
+std::string ReadFrame(int socket, Deadline deadline = kNoDeadline);
 
 // A loopback address "127.0.0.1:PORT" or "localhost:PORT". False for anything else (the
 // middleware talks only to servers on this machine).

@@ -1,5 +1,7 @@
 #include "QX_TContainers.h"
 
+#include <unordered_map>
+
 #include "QX_EException.h"
 
 QX_DEFINE_CLASS(QX_TDict, QX_TObject)
@@ -65,9 +67,16 @@ void QX_TDict::Unpack(QX_TUnpacker& unpacker)
 {
     fEntries.clear();
     int32_t count = unpacker.GetInt32();
+    // Packed data comes from outside (a server's answer): the keys are indexed while they
+    // are read, so that a dictionary of many keys costs linear time, not quadratic. A key
+    // that comes again replaces the value of its first place, as Set does.
+    std::unordered_map<std::u16string, size_t> places;
     for (int32_t i = 0; i < count; ++i) {
         QX_TString key(unpacker.GetBytes());
-        Set(key, QX_TAny(unpacker.GetObject()));
+        QX_TAny value(unpacker.GetObject());
+        auto place = places.emplace(key.Get16Bit(), fEntries.size());
+        if (place.second) fEntries.emplace_back(std::move(key), std::move(value));
+        else fEntries[place.first->second].second = std::move(value);
     }
 }
 

@@ -123,6 +123,19 @@ void QX_TURL::SetPath(const std::string& path)
 
 bool QX_TURL::IsFile() const { return fText.Get8Bit().rfind(kFileScheme, 0) == 0; }
 
+bool QX_TURL::IsLocalFile() const
+{
+    if (!IsFile()) return false;
+    const std::string text = fText.Get8Bit();
+    const size_t hostStart = std::string(kFileScheme).size();
+    const std::string host = text.substr(hostStart, text.find('/', hostStart) - hostStart);
+    return host.empty() || host == "localhost";
+}
+
+bool QX_TURL::IsURLText(const QX_TString& text) { return HasScheme(text.Get8Bit()); }
+
+std::string QX_TURL::EncodePathText(const std::string& text) { return PercentEncodePath(text); }
+
 QX_TString QX_TURL::GetPath() const { return QX_TString(PercentDecode(PathPart(fText.Get8Bit()))); }
 
 QX_TString QX_TURL::GetFileName() const

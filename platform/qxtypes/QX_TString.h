@@ -48,10 +48,16 @@ public:
     // file path (made absolute against the current folder).
     explicit QX_TURL(const QX_TString& text);
     static QX_TURL FromPath(const std::string& nativePath);
+    // Whether a text is taken as a URL (it starts with a scheme) rather than as a path.
+    static bool IsURLText(const QX_TString& text);
+    // A text percent-encoded for the path of a URL ('/' is kept).
+    static std::string EncodePathText(const std::string& text);
 
     const QX_TString& GetText() const { return fText; }
     bool IsEmpty() const { return fText.IsEmpty(); }
     bool IsFile() const;
+    // A file of this machine: a file URL without a host, or with the host "localhost".
+    bool IsLocalFile() const;
     // The path part, percent-decoded (for a file URL its native path).
     QX_TString GetPath() const;
     // The last component of the path, and its extension with the dot ("" when none).

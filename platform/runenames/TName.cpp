@@ -17,6 +17,17 @@ bool ReadReference(const std::u16string& text, size_t pos, std::u16string& name,
     end = close + 2;
     return true;
 }
+
+// A Runename's value made one component of a path.
+std::u16string PathComponent(const std::u16string& value)
+{
+    if (value == u".") return u"_";
+    if (value == u"..") return u"__";
+    std::u16string out = value;
+    for (char16_t& c : out)
+        if (c == u'/' || c == u'\\' || c == u'\0') c = u'_';
+    return out;
+}
 }
 
 void TName::Add(const TN_TNameInfo& info)
@@ -67,7 +78,9 @@ QX_TList TName::GetTNames() const
     return list;
 }
 
-void TName::Resolve(const QX_TString& text, QX_TString& result) const
+void TName::Resolve(const QX_TString& text, QX_TString& result) const { Substitute(text, result, ValueUse::kText); }
+
+void TName::Substitute(const QX_TString& text, QX_TString& result, ValueUse use) const
 {
     const std::u16string& in = text.Get16Bit();
     std::u16string out;
@@ -90,7 +103,13 @@ void TName::Resolve(const QX_TString& text, QX_TString& result) const
         if (!info) QX_THROW(TN_EResolveException(QX_TString("Unknown Runename"), QX_TAny(QX_TString(name))));
         if (!info->hasValue)
             QX_THROW(TN_EResolveException(QX_TString("The Runename has no value in this job"), QX_TAny(QX_TString(name))));
-        out += info->value.Get16Bit();
+        if (use == ValueUse::kText) {
+            out += info->value.Get16Bit();
+        } else {
+            const std::u16string component = PathComponent(info->value.Get16Bit());
+            if (use == ValueUse::kPathComponent) out += component;
+            else out += QX_TString(QX_TURL::EncodePathText(QX_TString(component).Get8Bit())).Get16Bit();
+        }
         pos = end;
     }
     result = QX_TString(out);
@@ -98,21 +117,27 @@ void TName::Resolve(const QX_TString& text, QX_TString& result) const
 
 void TName::Resolve(const QX_TString& text, QX_TURL& result) const
 {
-    QX_TString resolved;
-    Resolve(text, resolved);
-    result = QX_TURL(resolved);
+    // Whether the text is a URL or a path is decided by the text as written, never by
+    // what a value brings.
+    if (QX_TURL::IsURLText(text)) {
+        Resolve(QX_TURL(text), result);
+        return;
+    }
+    QX_TString path;
+    Substitute(text, path, ValueUse::kPathComponent);
+    result = path.IsEmpty() ? QX_TURL() : QX_TURL::FromPath(path.Get8Bit());
 }
 
 void TName::Resolve(const QX_TURL& url, QX_TURL& result) const
 {
-    if (url.IsFile()) {
+    if (url.IsLocalFile()) {
         QX_TString path;
-        Resolve(url.GetPath(), path);
+        Substitute(url.GetPath(), path, ValueUse::kPathComponent);
         result = QX_TURL::FromPath(path.Get8Bit());
         return;
     }
     QX_TString text;
-    Resolve(url.GetText(), text);
+    Substitute(url.GetText(), text, ValueUse::kURLComponent);
     result = QX_TURL(text);
 }
 

@@ -44,6 +44,9 @@ public:
     // Text to text, text to URL (the resolved text as a URL or a file path) and URL to URL.
     // A reference to an unknown Runename, or to one without a value, raises
     // TN_EResolveException.
+    // In a location each value is one component of the path, so that a value can never
+    // lead out of the folder the text names: '/', '\\' and NUL in a value become '_', and
+    // a value "." or ".." becomes "_" or "__". In a URL the value is percent-encoded.
     void Resolve(const QX_TString& text, QX_TString& result) const;
     void Resolve(const QX_TString& text, QX_TURL& result) const;
     void Resolve(const QX_TURL& url, QX_TURL& result) const;
@@ -58,6 +61,10 @@ public:
     QX_TString GetDescription(const QX_TString& name) const;
 
 private:
+    // How a value enters the resolved text: as it is, as a path component, or as a path
+    // component encoded for a URL.
+    enum class ValueUse { kText, kPathComponent, kURLComponent };
+    void Substitute(const QX_TString& text, QX_TString& result, ValueUse use) const;
     const TN_TNameInfo& Require(const QX_TString& name) const;
     std::vector<TN_TNameInfo> fNames;
     QX_TString fDefaultLocalizationFile;

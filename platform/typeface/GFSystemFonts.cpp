@@ -38,6 +38,17 @@ std::string GetString(FcPattern* p, const char* object) {
     return "";
 }
 
+// The file, face and names of a font fontconfig listed or matched.
+void FillMatch(FcPattern* font, GFSystemFonts::Match& out) {
+    out.path = GetString(font, FC_FILE);
+    int idx = 0;
+    FcPatternGetInteger(font, FC_INDEX, 0, &idx);
+    out.faceIndex = idx;
+    out.postScriptName = GetString(font, FC_POSTSCRIPT_NAME);
+    out.family = GetString(font, FC_FAMILY);
+    out.style = GetString(font, FC_STYLE);
+}
+
 std::string Normalise(std::string s) {
     s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '-' || c == ',' || c == '_'; }), s.end());
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -60,13 +71,7 @@ bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
             FcPattern* f = fs->fonts[i];
             const std::string ps = GetString(f, FC_POSTSCRIPT_NAME), full = GetString(f, FC_FULLNAME);
             if (Normalise(ps) == wanted || (!full.empty() && Normalise(full) == wanted)) {
-                out.path = GetString(f, FC_FILE);
-                int idx = 0;
-                FcPatternGetInteger(f, FC_INDEX, 0, &idx);
-                out.faceIndex = idx;
-                out.postScriptName = ps;
-                out.family = GetString(f, FC_FAMILY);
-                out.style = GetString(f, FC_STYLE);
+                FillMatch(f, out);
                 out.exact = true;
                 found = true;
             }
@@ -95,19 +100,39 @@ bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
     FcPattern* match = FcFontMatch(config, pat, &result);
     bool ok = false;
     if (match && result == FcResultMatch) {
-        out.path = GetString(match, FC_FILE);
-        int idx = 0;
-        FcPatternGetInteger(match, FC_INDEX, 0, &idx);
-        out.faceIndex = idx;
-        out.postScriptName = GetString(match, FC_POSTSCRIPT_NAME);
-        out.family = GetString(match, FC_FAMILY);
-        out.style = GetString(match, FC_STYLE);
+        FillMatch(match, out);
         out.exact = Normalise(out.family) == Normalise(family);
         ok = !out.path.empty();
     }
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pat);
     return ok;
+}
+
+std::vector<GFSystemFonts::Match> GFSystemFonts::FindFaces(const std::string& postScriptName) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::vector<Match> faces;
+    FcConfig* config = Config();
+    if (!config || postScriptName.empty()) return faces;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postScriptName.c_str()));
+    FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, nullptr);
+    FcFontSet* fs = FcFontList(config, pat, os);
+    for (int i = 0; fs && i < fs->nfont; ++i) {
+        FcPattern* f = fs->fonts[i];
+        Match face;
+        FillMatch(f, face);
+        face.exact = true;
+        if (!face.path.empty()) faces.push_back(face);
+    }
+    if (fs) FcFontSetDestroy(fs);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    // The list's order follows fontconfig's cache; sort so that the choice is the same on every machine.
+    std::sort(faces.begin(), faces.end(), [](const Match& a, const Match& b) {
+        return a.path != b.path ? a.path < b.path : a.faceIndex < b.faceIndex;
+    });
+    return faces;
 }
 
 std::vector<std::string> GFSystemFonts::ListPostScriptNames() {

@@ -16,6 +16,9 @@ public:
     // The best installed font for a name ("Arial-BoldMT", "DejaVu Sans", "Helvetica,Bold").
     // With exactOnly, only a font whose PostScript, full or family name equals the request counts.
     static bool Find(const std::string& name, Match& out, bool exactOnly = false);
+    // Every installed file of the font with this PostScript name (the same font is often
+    // installed in several forms: Type 1, OpenType, TrueType), in fontconfig's order.
+    static std::vector<Match> FindFaces(const std::string& postScriptName);
     // PostScript names of the installed fonts (for listings and tests).
     static std::vector<std::string> ListPostScriptNames();
     // Loads fontconfig's configuration and font list now rather than at the first look-up;

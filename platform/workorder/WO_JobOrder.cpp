@@ -10,6 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "GlxParseSupport.h"
 #include "QX_TScalars.h"
 
 QX_DEFINE_CLASS(WO_ETicketException, QX_EException)
@@ -187,7 +188,7 @@ public:
             } else if (Is(n, "Output")) {
                 if (!HasAttr(n, "folder")) Fail(n, "<Output> needs a folder attribute");
                 order.outputFolder = Location(n, Attr(n, "folder"));
-                if (!order.outputFolder.IsFile()) Fail(n, "the output folder must be a local folder");
+                if (!order.outputFolder.IsLocalFile()) Fail(n, "the output folder must be a local folder");
                 order.outputName = QX_TString(Attr(n, "name"));
                 if (order.outputName.Get8Bit().find('/') != std::string::npos)
                     Fail(n, "the output name must be a file name, not a path");
@@ -222,7 +223,7 @@ public:
 
     void CheckInput(xmlNodePtr node, const QX_TURL& url) const
     {
-        if (!url.IsFile()) Fail(node, "the input \"" + url.Print() + "\" is not a local file");
+        if (!url.IsLocalFile()) Fail(node, "the input \"" + url.Print() + "\" is not a local file");
         std::string path = url.GetPath().Get8Bit();
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) Fail(node, "the input file \"" + path + "\" does not exist");
@@ -240,9 +241,9 @@ WO_TJobOrder WO_ParseTicket(const std::string& xml, const std::string& baseFolde
 {
     TicketReader reader(baseFolder, name);
     if (xml.size() > kMaxTicketSize) reader.Fail(nullptr, "is larger than 16 MB");
-    // No network, no external entities, no DTD loading: a ticket is plain data.
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), name.c_str(), nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // No network, no external entities, no DTD loading, entities expanded within
+    // libxml2's bounds: a ticket is plain data.
+    xmlDocPtr doc = GlxParseSupport::ParseMemoryQuietly(xml.data(), xml.size(), name.c_str());
     if (!doc) {
         const xmlError* err = xmlGetLastError();
         std::string why = err && err->message ? TicketReader::Trim(err->message) : std::string("unknown error");

@@ -9,6 +9,9 @@
 #include <libxml/parserInternals.h>
 
 namespace {
+// Entities are substituted by the parser, which bounds their expansion (without
+// XML_PARSE_HUGE): an entity reference kept in the tree would be expanded again by every
+// reader of the text, without any bound.
 constexpr int kSafeOptions = XML_PARSE_NOENT | XML_PARSE_NONET;
 
 // Refuses every external entity, DTD or schema that a document asks for.
@@ -25,25 +28,46 @@ public:
 private:
     xmlExternalEntityLoader fPrevious;
 };
+
+xmlDocPtr ParseMemory(const char* data, size_t size, const char* name, int options)
+{
+    if (size > static_cast<size_t>(INT_MAX)) return nullptr;
+    ExternalEntityGuard guard;
+    return xmlReadMemory(data, static_cast<int>(size), name, nullptr, options);
+}
+
+// The file's bytes, read here rather than by libxml2, whose file opening goes through the
+// entity loader that the parse refuses; false when it cannot be read.
+bool ReadFile(const GPathName& path, std::string& bytes)
+{
+    std::ifstream in(path.Path(), std::ios::binary);
+    if (!in) {
+        xmlResetLastError();
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
 }
 
 xmlDocPtr GlxParseSupport::ParseFileSafely(const GPathName& path)
 {
-    // The file is read here rather than by libxml2, whose file opening goes through the
-    // entity loader that the parse refuses.
-    std::ifstream in(path.Path(), std::ios::binary);
-    if (!in) {
-        xmlResetLastError();
-        return nullptr;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
-    return ParseMemorySafely(bytes.data(), bytes.size());
+    std::string bytes;
+    return ReadFile(path, bytes) ? ParseMemorySafely(bytes.data(), bytes.size()) : nullptr;
+}
+
+xmlDocPtr GlxParseSupport::ParseFileQuietly(const GPathName& path)
+{
+    std::string bytes;
+    return ReadFile(path, bytes) ? ParseMemoryQuietly(bytes.data(), bytes.size(), path.GetNativePath().c_str()) : nullptr;
 }
 
 xmlDocPtr GlxParseSupport::ParseMemorySafely(const char* data, size_t size)
 {
-    if (size > static_cast<size_t>(INT_MAX)) return nullptr;
-    ExternalEntityGuard guard;
-    return xmlReadMemory(data, static_cast<int>(size), nullptr, nullptr, kSafeOptions);
+    return ParseMemory(data, size, nullptr, kSafeOptions);
+}
+
+xmlDocPtr GlxParseSupport::ParseMemoryQuietly(const char* data, size_t size, const char* name)
+{
+    return ParseMemory(data, size, name, kSafeOptions | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
 }

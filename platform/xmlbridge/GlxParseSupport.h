@@ -11,4 +11,8 @@ public:
     // well-formed; libxml2's last error then says why.
     static xmlDocPtr ParseFileSafely(const GPathName& path);
     static xmlDocPtr ParseMemorySafely(const char* data, size_t size);
+    // The same parse without libxml2's messages on standard error: the caller tells the
+    // user what is wrong from libxml2's last error (line numbers counted in `name`).
+    static xmlDocPtr ParseMemoryQuietly(const char* data, size_t size, const char* name);
+    static xmlDocPtr ParseFileQuietly(const GPathName& path);
 };

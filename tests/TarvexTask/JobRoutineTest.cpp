@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 #include "GmActionList.h"
@@ -12,6 +13,7 @@
 #include "GpetProfileUtilities.h"
 #include "JobParameters.h"
 #include "ProcessRunner.h"
+#include "QXM_TServer.h"
 #include "QX_EException.h"
 #include "TName.h"
 #include "TaskExceptions.h"
@@ -86,6 +88,40 @@ TEST(JobRoutine, StatusFollowsTheSettingsAndRoutingTheRawCounts)
     }
 }
 
+TEST(JobRoutine, APageWhoseContentCannotBeDecodedRoutesTheInputAsAnError)
+{
+    // PDF 1.6 (no version finding) with one page whose content stream claims Flate but is not.
+    const std::string garbage = "this is not deflated data at all";
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Filter /FlateDecode /Length " + std::to_string(garbage.size()) + " >>\nstream\n" + garbage + "\nendstream",
+    };
+    std::string pdf = "%PDF-1.6\n";
+    std::string xref = "xref\n0 5\n0000000000 65535 f \n";
+    for (size_t i = 0; i < 4; ++i) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+        xref += entry;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t start = pdf.size();
+    pdf += xref + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+    TestFolder folder;
+    folder.Write("in.pdf", pdf);
+    // qpdf cannot decode the page's content either.
+    EXPECT_NE(RunProgram("/usr/bin/qpdf", {"--check", (folder / "in.pdf").string()}).exitCode, 0);
+
+    ProcessResult r = RunJob(folder, {"in.pdf"}, ProfileParameter());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.NrCritialFailures 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.LogCriticalFailure Page content could not be read"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "in.pdf")) << r.out;
+}
+
 TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
 {
     TestFolder folder;
@@ -116,6 +152,22 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
         {"illegal certify mode", {"good.pdf", "good.pdf"},
          ProfileParameter() + Parameter("TarvexTask.Certified.Certify", "<String>SOMETIMES</String>"),
          "TarvexTask.Message.Failure", "Illegal Certified mode"},
+        // Locations are files of this machine: another scheme or host is refused, never
+        // read as the local path with the host dropped.
+        {"profile on another host", {"good.pdf", "good.pdf"},
+         Parameter("TarvexTask.Profile", "<URL>file://otherhost" + kProfile.string() + "</URL>"),
+         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"profile over HTTP", {"good.pdf", "good.pdf"},
+         Parameter("TarvexTask.Profile", "<URL>http://localhost" + kProfile.string() + "</URL>"),
+         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"action list over FTP", {"good.pdf", "good.pdf"},
+         Parameter("TarvexTask.Actions", "<List><URL>ftp://otherhost/actions.kfa</URL></List>"),
+         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"report over HTTP", {"good.pdf", "good.pdf"},
+         ProfileParameter() + Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
+             Parameter("TarvexTask.Report.Type", "<String>XML</String>") +
+             Parameter("TarvexTask.Report", "<String>http://otherhost" + (folder / "report").string() + "</String>"),
+         "TarvexTask.Message.BadReportLocation", "Invalid report location: "},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder / "out");
@@ -133,6 +185,7 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
         if (!fs::exists(failed)) continue;
         EXPECT_EQ(TestFolder::Read(failed), TestFolder::Read(folder / c.inputs[0])) << c.name;
         EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << c.name;
+        EXPECT_FALSE(fs::exists(folder / "report.xml")) << c.name;
     }
     // A hook word that is not at the start of the name does nothing.
     fs::remove_all(folder / "out");
@@ -271,6 +324,50 @@ TEST(JobRoutine, MultipleInputsNeverOverwriteEachOthersOutputs)
                   std::string::npos)
             << r.out;
     }
+}
+
+namespace {
+// A one-page PDF whose page draws an 2 x 2 grey image whose samples lie in another file.
+std::string PDFWithExternalImage(const std::string& imageFile)
+{
+    return PDFOfObjects(
+        {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im0 4 0 R >> >> "
+            "/Contents 5 0 R >>",
+            "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /F (" +
+                imageFile + ") /Length 0 >>\nstream\n\nendstream",
+            "<< /Length 24 >>\nstream\nq 50 0 0 50 0 0 cm /Im0 Do Q\nendstream",
+        },
+        "1.6");
+}
+}
+
+TEST(JobRoutine, ANormalizedPDFWhoseReferenceIsRefusedFailsItsInput)
+{
+    // The host's file server says every input is a normalized PDF.
+    QXM_TServer server([](const std::string&, const std::string& method, const QX_TAny&) -> QX_TAny {
+        if (method == "TrueType") return QX_TAny(QX_TString("PDFSC"));
+        QX_THROW(QX_EException(QX_TString("no such method")));
+    });
+    TestFolder folder;
+    folder.Write("links/pixels.raw", std::string("\x00\x40\x80\xff", 4));
+    folder.Write("beside.raw", "SECRET");   // another sender's file in the hot folder
+    folder.Write("good.pdf", PDFWithExternalImage("links/pixels.raw"));
+    folder.Write("bad.pdf", PDFWithExternalImage("beside.raw"));
+    const ProcessResult r = RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {"bad.pdf", "good.pdf"},
+                                                                              ProfileParameter(), "<Output folder=\"out\"/>")},
+                                       {{"QX_SERVER", server.GetAddress()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const size_t second = r.out.find("InputFile", r.out.find("InputFile") + 1);
+    const size_t failure = r.out.find("MESSAGE ERROR TarvexTask.Message.Failure");
+    EXPECT_LT(failure, second) << r.out;
+    EXPECT_NE(r.err.find("beside the document"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(folder / "out" / "Error" / "bad.pdf")) << r.out;
+    // The good one is prepared, its image embedded.
+    EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.PreparedPDF good.pdf", second), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out;
 }
 
 TEST(JobParameterReaders, AbsentWrongTypeEmptyAndRunenameValues)

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "TW_JobHost.h"
 #include "TW_TTask.h"
@@ -47,25 +48,31 @@ private:
     std::filesystem::path fPath;
 };
 
-// A small but complete PDF: one empty page, with a valid cross-reference table.
-inline std::string MinimalPDF()
+// A PDF of the given objects (numbered from 1, the first the catalog), with a valid
+// cross-reference table.
+inline std::string PDFOfObjects(const std::vector<std::string>& objects, const std::string& version = "1.4")
 {
-    std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-    };
-    std::string pdf = "%PDF-1.4\n";
-    std::string xref = "xref\n0 4\n0000000000 65535 f \n";
-    for (int i = 0; i < 3; ++i) {
+    std::string pdf = "%PDF-" + version + "\n";
+    std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t i = 0; i < objects.size(); ++i) {
         char line[32];
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
         xref += line;
         pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     size_t start = pdf.size();
-    pdf += xref + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
-    return pdf;
+    return pdf + xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(start) + "\n%%EOF\n";
+}
+
+// A small but complete PDF: one empty page, with a valid cross-reference table.
+inline std::string MinimalPDF()
+{
+    return PDFOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+    });
 }
 
 // A task whose run operation does nothing, for binding to a job host.

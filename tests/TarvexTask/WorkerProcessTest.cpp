@@ -3,6 +3,7 @@
 #include <csignal>
 #include <future>
 
+#include "HostileXml.h"
 #include "ProcessRunner.h"
 #include "QXM_TServer.h"
 #include "TaskTestSupport.h"
@@ -155,6 +156,25 @@ TEST(WorkerProcess, MalformedTicketsEndWithOneErrorLine)
     ProcessResult usage = RunProgram(WorkerPath(), {"--frobnicate"});
     EXPECT_EQ(usage.exitCode, 1);
     EXPECT_EQ(usage.ErrLines().size(), 1u) << usage.err;
+}
+
+TEST(WorkerProcess, TicketsWhoseEntitiesExplodeAreRefusedWithinAGigabyte)
+{
+    // Under an address-space limit of 1 GiB: an expansion without bound would end the
+    // worker with an allocation failure instead of the ticket's error line.
+    if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    TestFolder folder;
+    for (const HostileXml& doc : HostileXmlDocuments("Ticket", "taskType=\"TARVEXTASK\"",
+                                                     "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",
+                                                     "</String></Parameter></Parameters>", "/etc/hostname")) {
+        if (doc.expect != HostileXml::kRefused) continue;
+        folder.Write("job.xml", doc.xml);
+        ProcessResult r = RunProgram("/usr/bin/prlimit", {"--as=1073741824", WorkerPath(), "--ticket",
+                                                          (folder / "job.xml").string()});
+        EXPECT_EQ(r.exitCode, 1) << doc.name;
+        EXPECT_EQ(r.ErrLines().size(), 1u) << doc.name << ": " << r.err;
+        EXPECT_NE(r.err.find("not well-formed XML"), std::string::npos) << doc.name << ": " << r.err;
+    }
 }
 
 TEST(WorkerProcess, AnExceptionAtTheEntryPrintsExactlyOneLine)

@@ -122,11 +122,13 @@ TEST_F(DocumentLevelVisitors, InfoChecksAgreeWithPdfinfo)
         table.Append(new GOVCheckInfoString(c.infoType, c.operation, false, GString(c.list), 0, false));
         const auto found = Run(table);
         EXPECT_EQ(found.size(), c.reported ? 1u : 0u) << c.infoType << " " << c.operation << " '" << c.list << "'";
-        // Each selection picks exactly what its check reports.
+        // Each selection picks exactly what its check reports, except that "contains one of"
+        // no text at all selects every document: a fix with that condition is always done.
+        const bool selected = c.reported || (c.operation == 3 && std::string(c.list).empty());
         GOVTable select;
         select.Append(new GOVSelectByDocInfo(c.infoType, c.operation + 1, GString(c.list), false, 0, false));
         select.Append(new GOVCheckInfoString(c.infoType, 3, false, GString(","), 0, false));
-        EXPECT_EQ(Run(select).size(), c.reported ? 1u : 0u) << "selection " << c.infoType << " " << c.list;
+        EXPECT_EQ(Run(select).size(), selected ? 1u : 0u) << "selection " << c.infoType << " " << c.list;
     }
 }
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "GException.h"
+#include "GFFontProgram.h"
+#include "GFSystemFonts.h"
 #include "GODocument.h"
 #include "GOFontResource.h"
 #include "GOVActor.h"
@@ -23,6 +26,7 @@
 #include "ProcessSupport.h"
 #include "FixRunSupport.h"
 #include "SamplePdf.h"
+#include "TrueTypeBuilder.h"
 
 namespace {
 
@@ -243,6 +247,132 @@ TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason)
         EXPECT_NE(e.GetDescription().GetUTF8().find("cannot be read"), std::string::npos) << e.GetDescription().GetUTF8();
     }
     EXPECT_FALSE(fonts.Get(GAKey("F1")).GetHandle().hasKey("/FontDescriptor"));   // untouched
+}
+
+// The embedding fix over one non-embedded simple font: the program form it chooses must be
+// one the document's version allows and whose type fits the font dictionary, so that
+// readers take the program for what it is and the version stays what the input (or a
+// version fix before this one) says.
+TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
+{
+    if (!HasTestTool("pdffonts") || !HasTestTool("pdftotext") || !HasTestTool("qpdf"))
+        GTEST_SKIP() << "poppler-utils or qpdf missing";
+    struct Case {
+        const char* name;
+        std::string fontDict;
+        std::string version;
+        const char* pdffontsType;   // the type pdffonts reads from the embedded program
+        const char* writtenVersion;
+        bool substitute;            // the program has another name than the font
+    } cases[] = {
+        {"Type 1 standard font in a PDF 1.3 file", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding", "1.3",
+         "Type 1", "1.3", true},
+        {"TrueType dictionary of a standard font", "/Subtype /TrueType /BaseFont /Courier /Encoding /WinAnsiEncoding", "1.4",
+         "Type 1", "1.4", true},
+        {"TrueType dictionary of an installed TrueType font",
+         "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126", "1.4",
+         "TrueType", "1.4", false},
+        {"Type 1 font of its own name in a PDF 1.7 file", "/Subtype /Type1 /BaseFont /NimbusRoman-Bold", "1.7", "Type 1",
+         "1.7", false},
+    };
+    for (const Case& c : cases) {
+        GFSystemFonts::Match match;
+        const std::string base = c.fontDict.substr(c.fontDict.find("/BaseFont /") + 11);
+        const std::string fontName = base.substr(0, base.find(' '));
+        if (fontName == "DejaVuSans" && !GFSystemFonts::Find("DejaVuSans", match, true)) {
+            ADD_FAILURE() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+            continue;
+        }
+        PdfBuilder pdf;
+        pdf.SetVersion(c.version);
+        std::string widths;
+        if (fontName == "DejaVuSans")   // a font without standard metrics brings its own widths
+            for (int code = 32; code <= 126; ++code) widths += " 600";
+        const int font = pdf.AddObject("<< /Type /Font " + c.fontDict + (widths.empty() ? "" : " /Widths [" + widths + "]") + " >>");
+        pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 20 Tf 20 100 Td (Embedded text) Tj ET");
+        const std::string in = ::testing::TempDir() + "form-in.pdf", out = ::testing::TempDir() + "form-out.pdf";
+        ASSERT_TRUE(pdf.WriteTo(in));
+        GOVTable fix;
+        fix.Append(new GOVSelectFontEmbedded(false));
+        auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false);
+        change->SetLogging(true);
+        fix.Append(change);
+        const auto found = Run(in, fix, out);
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        const GrValue* substitute = found[0]->GetValue("SubstituteFont");
+        EXPECT_EQ(substitute != nullptr, c.substitute) << c.name;
+        if (substitute) EXPECT_NE(substitute->GetString().GetUTF8(), fontName) << c.name;
+
+        const auto rows = PdfFonts(out);
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        EXPECT_TRUE(rows[0].embedded) << c.name;
+        EXPECT_EQ(rows[0].type, c.pdffontsType) << c.name;
+        EXPECT_EQ(PdfBuilder::ReadFile(out).substr(0, 8), std::string("%PDF-") + c.writtenVersion) << c.name;
+        EXPECT_TRUE(QpdfCheckPasses(out)) << c.name;
+        // Poppler takes the program as the dictionary says ("Mismatch between font type and
+        // embedded font file" otherwise) and still reads the text.
+        const std::string text = RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>&1").output;
+        EXPECT_EQ(text.find("Mismatch"), std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find("Embedded text"), std::string::npos) << c.name << ": " << text;
+    }
+}
+
+// Taking out the programs of fonts a viewer can emulate: only fonts whose glyphs a viewer's
+// substitute has lose their program. A barcode font marked Nonsymbolic with WinAnsiEncoding
+// (the substitute would show letters where the font draws bars) and a font whose encoding
+// names glyphs outside the Latin set keep theirs.
+TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms)
+{
+    if (!HasTestTool("pdffonts") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    GFSystemFonts::Match dejaVu;
+    ASSERT_TRUE(GFSystemFonts::Find("DejaVuSans", dejaVu, true)) << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    const std::string letters = PdfBuilder::ReadFile(dejaVu.path);
+    TrueTypeBuilder barcode("Bars39");
+    barcode.SetBarsForAll();
+    const std::string bars = barcode.Build();
+    // The program is a TrueType program FreeType reads, with a glyph for each printable character.
+    ASSERT_EQ(GFFontProgram::Open(GBuffer(bars))->GetNumGlyphs(), 96);
+
+    PdfBuilder pdf;
+    std::string widths;
+    for (int code = 32; code <= 126; ++code) widths += " 600";
+    auto addFont = [&](const std::string& name, const std::string& program, const std::string& encoding) {
+        const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+        const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + name +
+                                             " /Flags 32 /FontBBox [0 -250 1000 900] /ItalicAngle 0 /Ascent 900"
+                                             " /Descent -250 /CapHeight 700 /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
+        return pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /Encoding " + encoding +
+                             " /FirstChar 32 /LastChar 126 /Widths [" + widths + "] /FontDescriptor " +
+                             std::to_string(descriptor) + " 0 R >>");
+    };
+    const int f1 = addFont("Bars39", bars, "/WinAnsiEncoding");
+    const int f2 = addFont("DejaVuSans", letters, "/WinAnsiEncoding");
+    const int f3 = addFont("ABCDEF+DejaVuSans", letters, "<< /BaseEncoding /WinAnsiEncoding /Differences [65 /uni0627] >>");
+    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(f1) + " 0 R /F2 " + std::to_string(f2) +
+                    " 0 R /F3 " + std::to_string(f3) + " 0 R >> >>",
+                "BT /F1 30 Tf 20 150 Td (CODE39) Tj /F2 20 Tf 0 -50 Td (Plain text) Tj /F3 20 Tf 0 -50 Td (A letter) Tj ET");
+    const std::string in = ::testing::TempDir() + "emulation-in.pdf", out = ::testing::TempDir() + "emulation-out.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+    ASSERT_EQ(PdfFonts(in).size(), 3u);
+
+    GOVTable check;   // what item 98 reports
+    check.Append(new GOVSelectFontCanBeEmulated);
+    check.Append(new GOVCheckFontEmbedded(false, false));
+    std::set<std::string> reported;
+    for (const auto* v : Run(in, check)) reported.insert(v->GetValue("FontName")->GetString().GetUTF8());
+    EXPECT_EQ(reported, std::set<std::string>{"DejaVuSans"});
+
+    GOVTable unembed;   // and what its fix takes out
+    unembed.Append(new GOVSelectFontCanBeEmulated);
+    auto* change = new GOVUnEmbedFont(true);
+    change->SetLogging(true);
+    unembed.Append(change);
+    Run(in, unembed, out);
+    std::map<std::string, bool> embedded;
+    for (const FontRow& row : PdfFonts(out)) embedded[row.name] = row.embedded;
+    EXPECT_EQ(embedded, (std::map<std::string, bool>{{"Bars39", true}, {"DejaVuSans", false}, {"ABCDEF+DejaVuSans", true}}));
+    EXPECT_TRUE(QpdfCheckPasses(out));
 }
 
 }  // namespace

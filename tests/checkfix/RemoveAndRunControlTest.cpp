@@ -99,8 +99,11 @@ TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) 
         } else if (e.values->GetValue("EffectiveResolution")) {
             ++lowRes;
             EXPECT_EQ(e.values->GetPageIndex(), 0);
-            // The text before it is gone: the image is now the first object of the page.
-            EXPECT_EQ(static_cast<const GrContentObjectID&>(e.values->GetObjectID()).GetObjectIndex(), 0);
+            // The findings of a page name its objects in the numbering the page had when
+            // its first object was logged (the removal of the text, which stood before the
+            // image): the image keeps position 1 there, although it is now the page's first
+            // object. The page's kept signature maps it to that place for the reports.
+            EXPECT_EQ(static_cast<const GrContentObjectID&>(e.values->GetObjectID()).GetObjectIndex(), 1);
         } else {
             ADD_FAILURE() << "unexpected finding";
         }

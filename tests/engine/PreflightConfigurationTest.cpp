@@ -13,6 +13,8 @@
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
+#include "GOVisitorBase.h"
+#include "GmActionList.h"
 #include "GPrConfigurationManager.h"
 #include "GPrEngine.h"
 #include "GmProfileFile.h"
@@ -194,4 +196,38 @@ TEST_F(PreflightConfiguration, ClearingDropsProfileAndActionListsUnlessLocked)
     config->ClearProfileAndActionLists();
     EXPECT_EQ(Preflight().GetNumActionLists(), 0u);
     EXPECT_EQ(Preflight().GetProfile(), nullptr);
+}
+
+TEST_F(PreflightConfiguration, AnActionListWithAnyFlagIsInvalidAndNeverRuns)
+{
+    // A flag that would still let its action be used (a newer version wrote it) fails the list
+    // as well as an action this build does not know: the check reports the list as invalid,
+    // then the table it could not compile (left empty), and a run gets no visitors.
+    GOVActionsLayer::Initialize();
+    struct Case {
+        const char* name;
+        bool newer;
+        std::vector<long> actions;
+    } cases[] = {
+        {"written by a newer version", true, {GOVCheckFontEmbedded().GetID()}},
+        {"an unknown action", false, {GOVCheckFontEmbedded().GetID(), 987654}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preflight().RemoveAllActionLists();
+        GmAcquiredActionList list;
+        ProfileBuilder::FillActionList(*list.GetActionList(), GString(c.name), c.actions);
+        if (c.newer) {
+            GADict dict;
+            ASSERT_TRUE(list.GetActionList()->GetActionDict(0, dict));
+            dict.PutInteger(GOVisitorBase::kKeyVersions, 7);
+        }
+        Preflight().AddActionList(*list.GetActionList());
+        EXPECT_EQ(Check(), (std::vector<int32_t>{3201, 3603, 3604}));
+        GOVTable table;
+        GTable<GOVisitorBase*> none;
+        EXPECT_EQ(Preflight().BuildRunVisitorTable(table, false, none, nullptr, nullptr), 3201);
+        EXPECT_EQ(table.GetCount(), 0u);
+    }
+    GOVActionsLayer::Finalize();
 }

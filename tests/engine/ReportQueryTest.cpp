@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <regex>
 
 #include "GADocSaveParams.h"
 #include "GDCException.h"
@@ -14,6 +15,9 @@
 #include "GrValueFileInfo.h"
 #include "PdfBuilder.h"
 #include "PdfBuilderTestDir.h"
+#include "FlaggedAfterFixRun.h"
+#include "GFResourceFolders.h"
+#include "GOVFontVisitors.h"
 
 namespace {
 
@@ -118,8 +122,10 @@ TEST_F(ReportQueryTest, ObjectsAreLocatedOnTheirPages)
     GPrErrorWarningFixInfo info;
     query.GetObject(0, info);
     EXPECT_EQ(info.GetPageIndex(), 2);
-    EXPECT_EQ(info.GetObjectIndex(), 9);
-    EXPECT_EQ(info.GetRect(), GRect(20, 20, 25, 30));
+    // The findings kept no signature of the page: the logged position cannot be found
+    // again on the page, so the object is not placed (not on whatever stands there now).
+    EXPECT_EQ(info.GetObjectIndex(), -1);
+    EXPECT_TRUE(info.GetRect().IsEmpty());
     EXPECT_EQ(info.GetText().GetUTF8(), "error 2");
 
     // Without a box the object keeps index -1 and an empty rectangle; so without a document.
@@ -196,4 +202,86 @@ TEST_F(ReportQueryTest, ReportLinksPointAtTheDocument)
     EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::UpdateReportDocumentLinks(info); }), 2201);
 }
 
-} // namespace
+// A run whose fix moved the flagged objects in the content: the query names them by their
+// position and box in the saved file.
+class ReportQueryAfterFix : public PdfBuilderTestDir {
+protected:
+    void SetUp() override
+    {
+        PdfBuilderTestDir::SetUp();
+        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+        ASSERT_TRUE(FlaggedAfterFixRun::WriteInput(Path("input.pdf")));
+        document = std::make_unique<GODocument>(GPathName(Path("input.pdf")));
+        FlaggedAfterFixRun::CheckThenFix(*document, *chain.GetPreflightRDB(true));
+    }
+    // The objects of the font check's finding (an error or a warning, as the check's
+    // level makes it), which becomes the current finding.
+    GTable<GPrErrorWarningFixInfo> FontObjects(GPrReportV2Query& query)
+    {
+        const long fontCheck = GOVCheckFontEmbedded().GetID();
+        GPrErrorWarningFixInfoSummary s;
+        GTable<GPrErrorWarningFixInfo> objects;
+        for (int kind = 0; kind < 2; ++kind)
+            for (int i = 0;; ++i) {
+                try {
+                    if (kind == 0) query.GetError(i, s);
+                    else query.GetWarning(i, s);
+                } catch (const GDCException&) {
+                    break;
+                }
+                if (s.GetActionID() == fontCheck) {
+                    // The finding stays the query's current one.
+                    query.GetObjects(objects);
+                    return objects;
+                }
+            }
+        return objects;
+    }
+    void Save(const std::string& file)
+    {
+        document->Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(file)));
+        std::string qpdf;
+        EXPECT_TRUE(QpdfCheck(file, &qpdf)) << qpdf;
+    }
+    GrRDBChain chain;
+    std::unique_ptr<GODocument> document;
+};
+
+TEST_F(ReportQueryAfterFix, FlaggedObjectsAreNamedByTheirPlaceInTheSavedFile)
+{
+    const std::string saved = Path("fixed.pdf");
+    Save(saved);
+    GPrReportV2Query query(&chain, document.get());
+    GTable<GPrErrorWarningFixInfo> objects = FontObjects(query);
+    ASSERT_EQ(objects.GetSize(), 1u);
+    EXPECT_EQ(objects[0].GetPageIndex(), 0);
+    // The position is that of the text in the saved page (the removed paths stood before it).
+    EXPECT_EQ(FlaggedAfterFixRun::KindAt(saved, 0, objects[0].GetObjectIndex()), "text");
+    if (HasTestTool("pdftotext")) {
+        const std::string html = RunTestCommand("pdftotext -bbox " + ShellQuote(saved) + " -").output;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(html, m, std::regex(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Hello)re")));
+        EXPECT_NEAR(objects[0].GetRect().left, std::stod(m[1]), 1.0);
+        EXPECT_NEAR(objects[0].GetRect().top, 792 - std::stod(m[2]), 2.5);
+        EXPECT_NEAR(objects[0].GetRect().bottom, 792 - std::stod(m[3]), 2.5);
+    }
+    // One object alone is located the same way.
+    GPrErrorWarningFixInfo one;
+    query.GetObject(0, one);
+    EXPECT_EQ(one.GetObjectIndex(), objects[0].GetObjectIndex());
+    EXPECT_EQ(one.GetRect(), objects[0].GetRect());
+}
+
+TEST_F(ReportQueryAfterFix, AnObjectThatNoLongerMatchesKeepsNoIndexAndNoRectangle)
+{
+    FlaggedAfterFixRun::MoveTheText(*document);
+    Save(Path("moved.pdf"));
+    GPrReportV2Query query(&chain, document.get());
+    GTable<GPrErrorWarningFixInfo> objects = FontObjects(query);
+    ASSERT_EQ(objects.GetSize(), 1u);
+    EXPECT_EQ(objects[0].GetPageIndex(), 0);
+    EXPECT_EQ(objects[0].GetObjectIndex(), -1);
+    EXPECT_TRUE(objects[0].GetRect().IsEmpty());
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The engine run, the facade's test hooks and the statistics of a run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "EngineTestSupport.h"
@@ -55,6 +56,17 @@ protected:
     }
     void TearDown() override { StopPreflightEngine(); }
 
+    // A configuration with a current-format profile of the default items.
+    GPrConfig* CreateConfigWithDefaultProfile()
+    {
+        GPrConfig* config = manager->CreateConfig();
+        GmAcquiredProfile profile;
+        profile.GetProfile()->SetVersion(4, 0);
+        AddDefaultProfileItems(profile.GetProfile());
+        config->GetPreflight().SetProfile(*profile.GetProfile());
+        return config;
+    }
+
     int32_t ProcessExpectingError(GPrProcessInfo& info)
     {
         try {
@@ -83,6 +95,9 @@ TEST(EngineRunPages, OpenEndedRangesRunToTheLastPageAndRangesOutsideFail)
         {"pages 2 and 3", GRange(1, 2), "2-3"},
         {"pages 7 and 8", GRange(6, 2), nullptr},
         {"last page and one more", GRange(4, 2), nullptr},
+        {"open from past the last page", GRange(6, -1), nullptr},
+        {"to the end from past the last page", GRange(5, 2147483647 - 5), nullptr},
+        {"open from the last page", GRange(4, -1), "5"},
     };
     for (const Case& c : cases) {
         if (!c.expected) {
@@ -281,11 +296,7 @@ TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFai
 TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument)
 {
     const std::string path = FivePagePDF(scratch.Path());
-    GPrConfig* config = manager->CreateConfig();
-    GmAcquiredProfile profile;
-    profile.GetProfile()->SetVersion(4, 0);
-    AddDefaultProfileItems(profile.GetProfile());
-    config->GetPreflight().SetProfile(*profile.GetProfile());
+    GPrConfig* config = CreateConfigWithDefaultProfile();
     manager->SetCurrentConfig(config);
     struct Case {
         int32_t mode;
@@ -304,6 +315,50 @@ TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument)
         EXPECT_EQ(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc), c.certifiedAfter) << c.mode;
         EXPECT_EQ(info.GetSealmarkWorkflowInfo() != nullptr, c.workflowRecord) << c.mode;
     }
+    manager->DeleteConfig(config);
+}
+
+TEST_F(EngineRun, ACertifyingRunReportsTheStepsOfItsCertificateUpdate)
+{
+    // Mode 0 on an uncertified document certifies it, so the run stores its findings in the
+    // certificate after processing. That last share of the processing (0.15) is reported in
+    // its steps: writing the database file (half), storing it (a quarter), then the sign-off
+    // database and the result (a quarter).
+    struct Recorder : GPrProgressor {
+        explicit Recorder(std::vector<double>& out) : fractions(out) {}
+        bool Progress(double fraction, int32_t, int32_t, int32_t) override
+        {
+            fractions.push_back(fraction);
+            return false;
+        }
+        std::vector<double>& fractions;
+    };
+    const std::string path = FivePagePDF(scratch.Path());
+    GPrConfig* config = CreateConfigWithDefaultProfile();
+    config->GetPreflight().GetCertifiedWFParams().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
+    manager->SetCurrentConfig(config);
+    std::vector<double> fractions;
+    GPrProgressCenter::GetInstance()->SetProgressor(std::make_unique<Recorder>(fractions));
+    {
+        GODocument document{GPathName(path)};
+        GPrProcessInfo info;
+        info.SetDocument(&document);
+        GPrInterface::GetInstance()->Process(info);
+        EXPECT_TRUE(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(document.GetGADoc()));
+    }
+    GPrProgressCenter::GetInstance()->SetProgressor(std::unique_ptr<GPrProgressor>());
+    // The process: resources 0.1, then the run 0.9 of which preparation 0.02 and certification
+    // 0.03 come before the processing share 0.9; its first 0.85 are the visitors.
+    const double processingStart = 0.1 + 0.9 * (0.02 + 0.03);
+    const double processingSize = 0.9 * 0.9;
+    const double updateStart = processingStart + processingSize * 0.85, updateSize = processingSize * 0.15;
+    auto reported = [&](double fraction) {
+        for (double f : fractions)
+            if (std::abs(f - fraction) < 1e-6) return true;
+        return false;
+    };
+    EXPECT_TRUE(reported(updateStart + updateSize * 0.5));
+    EXPECT_TRUE(reported(updateStart + updateSize * 0.75));
     manager->DeleteConfig(config);
 }
 

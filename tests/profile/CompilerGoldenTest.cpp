@@ -130,6 +130,34 @@ TEST_F(CompilerGolden, OffCategoryContributesNothing)
     EXPECT_EQ(Describe(table), (Labels{"C101", "Op1", "InformPages", "InformFilters", "C141"}));
 }
 
+TEST_F(CompilerGolden, ColourManagementAndGeneralCategoriesStoredOffRunNoItems)
+{
+    // Categories 114 and 115 are always visited, but an item takes part only when its own
+    // category is on as the profile stores it. Fixing still follows the general item.
+    struct Case {
+        const char* name;
+        bool colourOn, generalOn;
+        Labels expected;
+    } cases[] = {
+        {"BothOn", true, true, {"S140", "Op1", "F42", "Op1", "C42", "Op1", "InformPages", "InformFilters", "C141"}},
+        {"ColourOff", false, true, {"Op1", "F42", "Op1", "C42", "Op1", "InformPages", "InformFilters", "C141"}},
+        {"GeneralOff", true, false, {"S140", "Op1", "F42", "Op1", "C42", "Op1", "InformPages", "InformFilters"}},
+        {"BothOff", false, false, {"Op1", "F42", "Op1", "C42", "Op1", "InformPages", "InformFilters"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProfile profile;
+        profile.AddGeneral(true, true);
+        profile.AddItem(140);
+        profile.AddItem(42);
+        profile.SetCategory(114, c.colourOn);
+        profile.SetCategory(115, c.generalOn);
+        GOVTable table;
+        ASSERT_EQ(Compile(profile, table), 0);
+        EXPECT_EQ(Describe(table), c.expected);
+    }
+}
+
 TEST_F(CompilerGolden, PreSelectionIsEmittedOncePerGroupAndRestrictionAcrossTypes)
 {
     // 101 (category 108) and 42 (category 102) are next to each other in the execution order

@@ -28,11 +28,9 @@ protected:
     void SetUp() override
     {
         PdfBuilderTestDir::SetUp();
-        for (const char* tool : {"xmllint", "pdftotext", "pdfimages"})
-            if (!HasTestTool(tool)) GTEST_SKIP() << tool << " missing";
-        AddReportStrings();
-        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-        GOVActionsLayer::Initialize();
+        const std::string missing = MissingRealFileReportTool();
+        if (!missing.empty()) GTEST_SKIP() << missing << " missing";
+        StartRealFileReports();
         GOVActor::SetInstance(new GOVDefaultActor);
         fPdf = Path("input.pdf");
         PdfBuilder b;

@@ -4,7 +4,10 @@
 #include "FindingsBuilder.h"
 #include "GrReportGenerator.h"
 #include "GrReportItem.h"
+#include "GFResourceFolders.h"
+#include "GOVActionsLayer.h"
 #include "GrReportStrings.h"
+#include "ProcessSupport.h"
 
 // A generator that only sorts and counts, as the engine's statistics generator does.
 class CountingGenerator : public GrReportGenerator {
@@ -26,4 +29,22 @@ inline std::vector<std::string> SortedMessages(const GrReportGenerator& g)
     std::vector<std::string> texts;
     for (const GrReportItem* item : g.GetSortedItems()) texts.push_back(item->GetString().GetUTF8());
     return texts;
+}
+
+// Reports over real files: the first of the outside tools that judge them (xmllint,
+// pdftotext, pdfimages) that is missing, or an empty text when all are there.
+inline std::string MissingRealFileReportTool()
+{
+    for (const char* tool : {"xmllint", "pdftotext", "pdfimages"})
+        if (!HasTestTool(tool)) return tool;
+    return std::string();
+}
+
+// What runs of real checks and their reports need: the report strings, the metrics of the
+// standard fonts and the actions layer (stopped again with GOVActionsLayer::Finalize).
+inline void StartRealFileReports()
+{
+    AddReportStrings();
+    GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+    GOVActionsLayer::Initialize();
 }

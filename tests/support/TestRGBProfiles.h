@@ -1,9 +1,12 @@
 #pragma once
 #include <lcms2.h>
 
+#include "FixedDateICCProfile.h"
+
 // RGB ICC profiles made by the colour engine for tests (header only, for tests that link the
 // colour library): sRGB primaries with a plain gamma curve, optionally with a description.
-// The caller owns the handle.
+// Their header carries a fixed date, so the same call always gives the same bytes. The
+// caller owns the handle.
 inline cmsHPROFILE MakeGammaRGBProfile(double gamma, const char* description = nullptr)
 {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
@@ -17,5 +20,5 @@ inline cmsHPROFILE MakeGammaRGBProfile(double gamma, const char* description = n
         cmsWriteTag(handle, cmsSigProfileDescriptionTag, text);
         cmsMLUfree(text);
     }
-    return handle;
+    return WithFixedICCCreationDate(handle);
 }

@@ -23,7 +23,15 @@
 namespace {
 const QX_TAny kNoValue;
 
-GPathName PathOf(const QX_TURL& url) { return GPathName(url.GetPath().Get8Bit()); }
+// Only files of this machine are opened or written: the path of a URL of another scheme,
+// or of a file URL with a host, is not the file the URL names.
+bool IsLocalLocation(const QX_TURL& url) { return url.IsEmpty() || url.IsLocalFile(); }
+
+GPathName PathOf(const QX_TURL& url)
+{
+    if (!IsLocalLocation(url)) QX_THROW(QX_EException(QX_TString("Not a file of this machine: " + url.Print())));
+    return GPathName(url.GetPath().Get8Bit());
+}
 }
 
 JobParameters::JobParameters(TW_TTask& task) : JobParameters(task.Ticket().GetParameters(), task.GetTName(), &task) {}
@@ -113,7 +121,11 @@ bool JobParameters::WantsXMLReport() const
 QX_TURL JobParameters::GetReportLocation() const
 {
     try {
-        return GetParameterLocation("TarvexTask.Report");
+        const QX_TURL location = GetParameterLocation("TarvexTask.Report");
+        if (!IsLocalLocation(location))
+            QX_THROW(TX_EIllegalReportLocationException(location.GetText(),
+                                                        QX_TAny(QX_TString("reports are written to files of this machine only"))));
+        return location;
     } catch (const TX_ERNResolveException& e) {
         const QX_TAny* value = Find("TarvexTask.Report");
         QX_THROW(TX_EIllegalReportLocationException(QX_TString(value ? value->Print() : std::string()), QX_TAny(e)));
@@ -179,7 +191,7 @@ std::vector<QX_TURL> JobParameters::GetVerificationProfiles() const
         }
     }
     if (!resolved) QX_THROW(TX_EVerificationProfileDoesNotExistException(QX_TString(key), QX_TAny(text)));
-    if (!QX_TFileInfo(location).Exists())
+    if (!IsLocalLocation(location) || !QX_TFileInfo(location).Exists())
         QX_THROW(TX_EVerificationProfileDoesNotExistException(QX_TString(key), QX_TAny(location)));
     return {location};
 }
@@ -193,6 +205,8 @@ std::unique_ptr<GmProfileFile> JobParameters::OpenProfileFile() const
         QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.Profile"), QX_TAny(location)));
     }
     if (location.IsEmpty()) return nullptr;
+    if (!IsLocalLocation(location))
+        QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.Profile"), QX_TAny(location)));
     return std::make_unique<GmProfileFile>(PathOf(location));
 }
 
@@ -219,6 +233,8 @@ bool JobParameters::AddActionLists(GPrConfig& config) const
     const std::vector<QX_TAny> locations = GetActionListLocations();
     for (const QX_TAny& value : locations) {
         const QX_TURL location = ResolveParameterLocation(value, "TarvexTask.ActionList");
+        if (location.IsEmpty() || !IsLocalLocation(location))
+            QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.ActionList"), QX_TAny(location)));
         GmActionListFile file(PathOf(location));
         if (!file.IsValid() || !file.GetActionList())
             QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.ActionList"), QX_TAny(location)));

@@ -113,7 +113,13 @@ void TarvexTask::ForceExtension(QX_TURL& url, const QX_TString& extension)
     if (current.IsEmpty() || current.CompareWith(extension, true) != 0) url.SetExtension(extension);
 }
 
-GPathName TarvexTask::URLToPathName(const QX_TURL& url) { return GPathName(url.GetPath().Get8Bit()); }
+GPathName TarvexTask::URLToPathName(const QX_TURL& url)
+{
+    // The path of a URL of another scheme or host is not the file it names.
+    if (!url.IsEmpty() && !url.IsLocalFile())
+        QX_THROW(QX_EException(QX_TString("Not a file of this machine: " + url.Print())));
+    return GPathName(url.GetPath().Get8Bit());
+}
 
 GPathName TarvexTask::TextToPathName(const QX_TString& text) { return GPathName(text.Get8Bit()); }
 
@@ -529,7 +535,10 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
         }
         reports.End();
     }
-    const int32_t errors = statistics.GetNumErrors();
+    // A critical failure (a page whose content could not be read, a fix that could not be
+    // done) leaves the document checked only in part: it weighs and routes as an error, as
+    // it gives the document the error status in its preflight result.
+    const int32_t errors = statistics.GetNumErrors() + statistics.GetNumCriticalFailures();
     const int32_t warnings = statistics.GetNumWarnings();
     state.status = parameters.GetInputStatus(errors, warnings);
     if (errors > 0) routes.error.push_back(processed);
@@ -553,8 +562,15 @@ void TarvexTask::PrepareNormalizedPDF(InputState& state)
         preparation.SetEmbedExternalGraphics(true);
         preparation.SetErrorReporter(&errors);
         preparation.SetStatusReporter(&status);
-        if (!preparation.Execute(CVS_TFileSpec(state.input.GetPath().Get8Bit()), CVS_TFileSpec(prepared.GetPath().Get8Bit())))
+        if (!preparation.Execute(CVS_TFileSpec(state.input.GetPath().Get8Bit()), CVS_TFileSpec(prepared.GetPath().Get8Bit()))) {
+            // A reference the preparation refused (outside the document's own folders, too
+            // large, or a PDF beyond an input's limits) fails the input: preflighting the
+            // document without the content it refers to would pass what was never checked.
+            if (preparation.GetRefusedCount() > 0)
+                QX_THROW(QX_EException(QX_TString("The normalized PDF refers to content that is refused: " +
+                                                  preparation.GetFirstRefusal())));
             return;
+        }
         RegisterTempFile(prepared, false);
         state.document = std::make_unique<GODocument>(URLToPathName(prepared));
         AddMessage(TaskKeys::kSeverityInfo, QX_TString(TaskKeys::kMsgPreparedPDF), QX_TAny(state.input.GetFileName()));

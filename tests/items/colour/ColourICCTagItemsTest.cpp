@@ -262,6 +262,22 @@ protected:
     std::string fPath;
 };
 
+TEST(TestICCProfiles, ProfilesMadeForTestsDoNotDependOnTheClock)
+{
+    // The files of these tests hold profiles made when the file was written, and the tests
+    // compare them with profiles made later: the header date must not be the time of making.
+    auto year = [](cmsHPROFILE handle) {
+        struct tm made = {};
+        const bool known = handle && cmsGetHeaderCreationDateTime(handle, &made);
+        if (handle) cmsCloseProfile(handle);
+        return known ? made.tm_year + 1900 : -1;
+    };
+    const std::string srgb = SRGBProfileBytes();
+    EXPECT_EQ(year(MakeOtherRGB()), 2024);
+    EXPECT_EQ(year(cmsOpenProfileFromMem(srgb.data(), cmsUInt32Number(srgb.size()))), 2024);
+    EXPECT_EQ(Bytes(MakeOtherRGB()), Bytes(MakeOtherRGB()));
+}
+
 TEST_F(ICCTagItemsOnFiles, TaggedItemsFindAndRemoveTags)
 {
     struct Case {

@@ -9,6 +9,7 @@
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
+#include "GOVCheckfixStrings.h"
 #include "GOVDocModelAccess.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
@@ -180,6 +181,39 @@ TEST_F(DocumentCheckItems, FixOnWithFixingEnabledLeavesTheCheckOutExceptForThePr
             item->CreateCheckVisitors(&profile.Get(), checks);
             EXPECT_EQ(VisitorListGetCount(checks), type == 31 || !fixing ? 1 : 0) << type << " " << fixing;
         }
+    }
+}
+
+TEST_F(DocumentCheckItems, AnInfoFixWithDefaultSettingsSetsTheEntry)
+{
+    // Fix on with the default rule ("contains one of") and no texts: the check is left out and
+    // the fix writes its value into every document, as pdfinfo shows; texts given narrow it.
+    const std::string in = MakePdf("info-defaults", "1.4", "/Title (Old title) /Author (Old author)");
+    struct Case {
+        long type;
+        const char* field;
+        const char* texts;
+        bool changed;
+    } cases[] = {
+        {27, "Title", "", true},   {28, "Subject", "", true},   {29, "Author", "", true},
+        {30, "Keywords", "", true}, {32, "Creator", "", true}, {27, "Title", "Draft", false},
+        {27, "Title", "Draft, Old", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.texts + "'");
+        const auto* traits = GpetDocumentInfoItem::FindTraits(c.type);
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
+        item->SetParameter(traits->fixKey, GValue(true));
+        item->SetParameter(traits->textKey, GValue(GString(c.texts)));
+        item->SetParameter(traits->newValueKey, GValue(GString("Set by the fix")));
+        ItemProfile profile;
+        profile.AddFixingSwitch(true);
+        profile.Add(*item);
+        const std::string out = ::testing::TempDir() + "info-defaults-" + std::to_string(c.type) + ".pdf";
+        const auto found = Run(profile, in, out);
+        EXPECT_EQ(Count(found, kStrDocumentInfoChanged), c.changed ? 1u : 0u);
+        if (c.changed) EXPECT_EQ(PdfInfoField(out, c.field), "Set by the fix");
+        else EXPECT_NE(PdfInfoField(out, c.field), "Set by the fix");
     }
 }
 

@@ -248,6 +248,53 @@ TEST_F(DocumentPropertyFiles, BinaryDocumentsAreMadeASCIIAndBack)
     EXPECT_LT(PdfBuilder::ReadFile(back).size(), PdfBuilder::ReadFile(ascii).size());
 }
 
+// Bytes of the whole file that are not 7-bit text.
+static size_t HighBytes(const std::string& path)
+{
+    const std::string bytes = PdfBuilder::ReadFile(path);
+    return size_t(std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
+
+TEST_F(DocumentPropertyFiles, AnASCIIFileStaysASCIIThroughTheSave)
+{
+    // Only 7-bit bytes: no binary comment after the header, the form's data unfiltered.
+    const std::string in = MakeFile("ascii_kept", "", kContent);
+    std::string bytes = PdfBuilder::ReadFile(in);
+    const size_t comment = bytes.find('\n') + 1;
+    ASSERT_EQ(bytes.compare(comment, 6, "%\xE2\xE3\xCF\xD3\n"), 0);
+    bytes.replace(comment, 6, "%text\n");
+    ASSERT_TRUE(PdfBuilder::WriteFile(in, bytes));
+    ASSERT_EQ(HighBytes(in), 0u);
+    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    const std::string out = Temp("ascii_kept_out.pdf");
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, in, out), kStrDocDataFormat), 0u);
+    // The save neither compressed the streams nor marked the file binary.
+    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_EQ(HighBytes(out), 0u);
+    EXPECT_EQ(Tool("grep -c FlateDecode " + ShellQuote(out)), "0\n");
+    EXPECT_EQ(Text(out), Text(in));
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, out), kStrDocDataFormat), 0u);
+}
+
+TEST_F(DocumentPropertyFiles, TheASCIIFixWritesStringsAndTheHeaderAs7BitText)
+{
+    // Flate data in an object stream, and an information title with a byte above 127.
+    const std::string plain = MakeFile("ascii_strings_plain", "", kContent, "", "/Title (Is\355s) /Subject (\351t\351)");
+    const std::string in = Temp("ascii_strings_in.pdf");
+    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
+                             " >/dev/null 2>&1; echo $?").output, "0\n");
+    auto toASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    const std::string out = Temp("ascii_strings_out.pdf");
+    EXPECT_EQ(CountFindings(RunItemProfile(*toASCII, in, out), kStrDocumentEncodingChanged), 1u);
+    EXPECT_TRUE(QpdfChecks(out));
+    EXPECT_EQ(HighBytes(out), 0u);   // also no binary comment on the second line
+    EXPECT_EQ(PdfInfoField(out, "Title"), "Is\xc3\xads");
+    EXPECT_EQ(PdfInfoField(out, "Subject"), "\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(Text(out), Text(in));
+    auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, out), kStrDocDataFormat), 0u);
+}
+
 TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksFor)
 {
     const std::string in = MakeFile("runlength_ascii_in", "/Filter /RunLengthDecode", RunLength(kContent));

@@ -2,12 +2,14 @@
 // check and fix over a real file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <zlib.h>
 
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
+#include "GOVCheckfixStrings.h"
 #include "GOVDocModelAccess.h"
 #include "GOVImageResolution.h"
 #include "GOVImageVisitors.h"
@@ -190,6 +192,25 @@ TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems)
     EXPECT_EQ(third.ImportFromLegacyProfile(legacy), 0);   // the loop ends
 }
 
+// Runs the visitors of the list over the file (saving it when an output is given) and
+// answers the string ids of what they logged.
+std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path, const std::string& saveTo = std::string())
+{
+    GOVTable table;
+    table.Append(VisitorListRelease(list));
+    GODocument doc{GPathName(path)};
+    GrReportDatabase db;
+    {
+        GOVDocModelAccess access(doc);
+        GOVRun r(table, access, GOVScope(), &db);
+        r.Execute();
+    }
+    if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < db.GetNumLogs(); ++i) ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
+    return ids;
+}
+
 TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheCheck)
 {
     if (!HasTestTool("pdfimages") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
@@ -209,24 +230,11 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
 
     using K = GpetImagesResolution;
     GpetImagesResolution item = Item({{K::kLimit, GValue(450L)}, {K::kFixOn, GValue(true)}, {K::kTarget, GValue(300L)}});
-    auto run = [](GpetVisitorList& list, const std::string& path, const std::string& saveTo) {
-        GOVTable table;
-        table.Append(VisitorListRelease(list));
-        GODocument doc{GPathName(path)};
-        GrReportDatabase db;
-        {
-            GOVDocModelAccess access(doc);
-            GOVRun r(table, access, GOVScope(), &db);
-            r.Execute();
-        }
-        if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
-        return db.GetNumLogs();
-    };
     GpetVisitorList checks, fixes, again;
     item.CreateCheckVisitors(nullptr, checks);
-    EXPECT_EQ(run(checks, in, ""), 1u);
+    EXPECT_EQ(RunList(checks, in).size(), 1u);
     item.CreateFixVisitors(nullptr, true, fixes);
-    EXPECT_EQ(run(fixes, in, out), 1u);
+    EXPECT_EQ(RunList(fixes, in, out).size(), 1u);
     std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(out)).output);
     std::string line;
     std::getline(lines, line);
@@ -235,15 +243,79 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
     EXPECT_NE(line.find(" 300   300 "), std::string::npos) << line;
     EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
     item.CreateCheckVisitors(nullptr, again);
-    EXPECT_EQ(run(again, out, ""), 0u);
+    EXPECT_EQ(RunList(again, out).size(), 0u);
 
     // A target of 0 is passed on and refused by the change, which leaves the image alone.
     GpetImagesResolution zero = Item({{K::kFixOn, GValue(true)}, {K::kTarget, GValue(0L)}});
     GpetVisitorList zeroFix;
     zero.CreateFixVisitors(nullptr, false, zeroFix);
     const std::string zeroOut = ::testing::TempDir() + "item-image-zero.pdf";
-    EXPECT_EQ(run(zeroFix, in, zeroOut), 1u);
+    EXPECT_EQ(RunList(zeroFix, in, zeroOut).size(), 1u);
     EXPECT_NE(RunTestCommand("pdfimages -list " + ShellQuote(zeroOut)).output.find(" 500   500 "), std::string::npos);
+}
+
+TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports)
+{
+    if (!HasTestTool("pdfimages") || !HasTestTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+    // Four RGB images, each placed in one square inch: 200x200 px (200 ppi, inside the range),
+    // 300x149 px (reported, too low vertically), 600x600 px (reported, too high) and
+    // 900x200 px (reported, too high horizontally only).
+    const std::pair<int, int> sizes[] = {{200, 200}, {300, 149}, {600, 600}, {900, 200}};
+    PdfBuilder pdf;
+    std::string resources, content;
+    for (size_t n = 0; n < 4; ++n) {
+        const int w = sizes[n].first, h = sizes[n].second;
+        std::string raw(size_t(w) * size_t(h) * 3, '\0');
+        for (size_t i = 0; i < raw.size(); ++i) raw[i] = char((i * 7 + n) % 251);
+        uLongf size = compressBound(uLong(raw.size()));
+        std::string packed(size, '\0');
+        compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+        packed.resize(size);
+        const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
+                                            std::to_string(h) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                                        packed);
+        resources += "/I" + std::to_string(n) + " " + std::to_string(image) + " 0 R ";
+        content += "q 72 0 0 72 " + std::to_string(10 + 80 * n) + " 10 cm /I" + std::to_string(n) + " Do Q ";
+    }
+    pdf.AddPage("/MediaBox [0 0 400 100] /Resources << /XObject << " + resources + ">> >>", content);
+    const std::string in = ::testing::TempDir() + "item-range.pdf", out = ::testing::TempDir() + "item-range-fixed.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+
+    using K = GpetImagesResolution;
+    GpetImagesResolution item = Item({{K::kMode, GValue(2L)}, {K::kRangeLow, GValue(150L)}, {K::kRangeHigh, GValue(450L)},
+                                      {K::kFixOn, GValue(true)}, {K::kTarget, GValue(300L)}});
+    GpetVisitorList checks, fixes;
+    item.CreateCheckVisitors(nullptr, checks);
+    item.CreateFixVisitors(nullptr, true, fixes);
+    const size_t reported = RunList(checks, in).size();
+    const std::vector<int32_t> changes = RunList(fixes, in, out);
+    const size_t resampled = size_t(std::count(changes.begin(), changes.end(), int32_t(kStrImageResampled)));
+    EXPECT_EQ(changes.size(), resampled) << "no failures";
+    EXPECT_EQ(reported, 3u);
+    EXPECT_EQ(resampled, 2u);
+    EXPECT_EQ(RunTestCommand("qpdf --check " + ShellQuote(out) + " >/dev/null 2>&1; echo $?").output, "0\n");
+
+    // pdfimages -list: width and height of each image, in page order.
+    std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(out)).output);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    std::vector<std::pair<int, int>> after;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type;
+        int w = 0, h = 0;
+        if (fields >> page >> num >> type >> w >> h) after.emplace_back(w, h);
+    }
+    const std::vector<std::pair<int, int>> expected = {{200, 200}, {300, 149}, {300, 300}, {300, 200}};
+    EXPECT_EQ(after, expected);
+
+    // A lower limit cannot be reached by reducing images: such an item makes no fix.
+    for (long mode : {1L, 4L}) {
+        GpetVisitorList lower;
+        Item({{K::kMode, GValue(mode)}, {K::kFixOn, GValue(true)}}).CreateFixVisitors(nullptr, true, lower);
+        EXPECT_EQ(VisitorListGetCount(lower), 0) << mode;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "GADocOpenProbe.h"
 #include "PDFNormalize.h"
 #include "ProcessSupport.h"
 
@@ -79,6 +80,22 @@ void WriteNormalizedPDF(const fs::path& path, const std::string& imageFile, cons
     AddPageAndWrite(pdf, resources, "q 50 0 0 50 0 0 cm /Im0 Do Q /Fm0 Do", path);
 }
 
+// A preparation that reports its errors to a collector of its own.
+struct Preparation {
+    Preparation(bool images, bool graphics)
+    {
+        prepare.SetEmbedExternalImages(images);
+        prepare.SetEmbedExternalGraphics(graphics);
+        prepare.SetErrorReporter(&errors);
+    }
+    bool Execute(const fs::path& source, const fs::path& target)
+    {
+        return prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()));
+    }
+    PDFNormalize::Prepare prepare;
+    CollectingErrors errors;
+};
+
 class PrepareTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,13 +117,9 @@ TEST_F(PrepareTest, ExternalImagesAndReferencedPagesAreEmbedded)
     const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
     WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
     const std::string before = Shell("md5sum < " + source.string());
-    PDFNormalize::Prepare prepare;
-    prepare.SetEmbedExternalImages(true);
-    prepare.SetEmbedExternalGraphics(true);
-    CollectingErrors errors;
-    prepare.SetErrorReporter(&errors);
-    ASSERT_TRUE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()))) << errors.texts;
-    EXPECT_EQ(prepare.GetEmbeddedCount(), 2);
+    Preparation run(true, true);
+    ASSERT_TRUE(run.Execute(source, target)) << run.errors.texts;
+    EXPECT_EQ(run.prepare.GetEmbeddedCount(), 2);
     EXPECT_EQ(Shell("md5sum < " + source.string()), before);
     EXPECT_NE(Shell("qpdf --check " + target.string() + " 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
     EXPECT_NE(Shell("pdftotext " + target.string() + " -").find("Referenced page"), std::string::npos);
@@ -154,4 +167,83 @@ TEST_F(PrepareTest, WithoutEmbeddingTheCopyKeepsItsReferencesAndBrokenInputsFail
     EXPECT_FALSE(prepare.Execute(CVS_TFileSpec((fDir / "broken.pdf").string()), CVS_TFileSpec(target.string() + "2")));
     EXPECT_EQ(errors.GetErrorCount(), 1);
     EXPECT_FALSE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(source.string())));
+}
+
+TEST_F(PrepareTest, OnlyFilesInAFolderBelowTheDocumentAndWithinTheLimitsAreEmbedded)
+{
+    const fs::path job = fDir / "job", source = job / "normalized.pdf", target = fDir / "prepared.pdf";
+    // Beside the document, a shared hot folder holds other senders' files.
+    std::ofstream(job / "beside.raw", std::ios::binary) << std::string("\x05\x06\x07\x08", 4);
+    WriteTextPDF(job / "other.pdf", "Another sender's page");
+    fs::create_symlink("../beside.raw", job / "links" / "alias.raw");
+    fs::create_symlink("../other.pdf", job / "links" / "alias.pdf");
+    { std::ofstream(job / "links" / "big.raw", std::ios::binary); }
+    fs::resize_file(job / "links" / "big.raw", (128u << 20) + 1);
+    struct Case {
+        const char* image;
+        const char* page;
+        const char* reason;
+    } cases[] = {
+        {"beside.raw", "links/page.pdf", "beside the document"},
+        {"links/pixels.raw", "other.pdf", "beside the document"},
+        {"links/../beside.raw", "links/page.pdf", "beside the document"},
+        {"links/alias.raw", "links/page.pdf", "through a link"},
+        {"links/pixels.raw", "links/alias.pdf", "through a link"},
+        {"links/big.raw", "links/page.pdf", "larger than"},
+    };
+    for (const Case& c : cases) {
+        WriteNormalizedPDF(source, c.image, c.page);
+        Preparation run(true, true);
+        EXPECT_FALSE(run.Execute(source, target)) << c.image;
+        EXPECT_EQ(run.prepare.GetRefusedCount(), 1) << c.image << " " << c.page << ": " << run.errors.texts;
+        EXPECT_NE(run.prepare.GetFirstRefusal().find(c.reason), std::string::npos) << run.prepare.GetFirstRefusal();
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+TEST_F(PrepareTest, AReferencedPDFHasTheLimitsOfAnInput)
+{
+    const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
+    WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
+    const GADocOpenLimits saved = GADocOpenProbe::GetLimits();
+    for (bool probe : {true, false}) {
+        GADocOpenLimits tight = saved;
+        tight.probe = probe;
+        tight.maxObjects = 3;
+        GADocOpenProbe::SetLimits(tight);
+        Preparation run(false, true);
+        EXPECT_FALSE(run.Execute(source, target));
+        EXPECT_EQ(run.prepare.GetRefusedCount(), 1) << run.errors.texts;
+        // A referenced file that is no PDF is refused too.
+        WriteNormalizedPDF(source, "links/pixels.raw", "links/pixels.raw");
+        GADocOpenProbe::SetLimits(saved);
+        EXPECT_FALSE(run.Execute(source, target));
+        EXPECT_EQ(run.prepare.GetRefusedCount(), 1) << run.errors.texts;
+        WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
+    }
+    GADocOpenProbe::SetLimits(saved);
+}
+
+TEST_F(PrepareTest, AReferenceThePagesDoNotDrawIsNotFilledIn)
+{
+    // An image with external data that no page draws, hung from the catalog.
+    const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
+    WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
+    {
+        QPDF pdf;
+        pdf.processFile(source.c_str());
+        QPDFObjectHandle hidden = QPDFObjectHandle::newStream(&pdf, "");
+        hidden.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        hidden.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        hidden.getDict().replaceKey("/F", QPDFObjectHandle::newString("links/hidden.raw"));
+        pdf.getRoot().replaceKey("/Hidden", pdf.makeIndirectObject(hidden));
+        QPDFWriter w(pdf, (fDir / "with-hidden.pdf").c_str());
+        w.write();
+    }
+    fs::rename(fDir / "with-hidden.pdf", source);
+    std::ofstream(fDir / "job" / "links" / "hidden.raw", std::ios::binary) << "HIDDEN";
+    Preparation run(true, true);
+    ASSERT_TRUE(run.Execute(source, target)) << run.errors.texts;
+    EXPECT_EQ(run.prepare.GetEmbeddedCount(), 2);
+    EXPECT_EQ(Shell("qpdf --qdf --object-streams=disable " + target.string() + " - | grep -c HIDDEN"), "0\n");
 }

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "GFileSystemBase.h"
+#include "LimitedChild.h"
 #include "QXM_Exceptions.h"
 #include "QXM_TClient.h"
 #include "QXM_TServer.h"
@@ -156,4 +163,100 @@ TEST(QXMiddlewareModule, RefusesAServerAddressItCannotReach)
     EXPECT_TRUE(__QX_INITIALIZATION_FUNCTION_qxmiddleware__());
     ::unsetenv("QX_SERVER");
     EXPECT_TRUE(__QX_INITIALIZATION_FUNCTION_qxmiddleware__());
+}
+
+namespace {
+// A fake host server on 127.0.0.1 that reads one call and then trickles an answer that
+// claims a megabyte, one byte every 20 ms, for at most about ten seconds.
+class TricklingServer {
+public:
+    TricklingServer()
+    {
+        fListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::getsockname(fListen, reinterpret_cast<sockaddr*>(&addr), &len) == 0 && ::listen(fListen, 1) == 0)
+            fPort = ntohs(addr.sin_port);
+        fThread = std::thread([this] { Serve(); });
+    }
+    ~TricklingServer()
+    {
+        ::shutdown(fListen, SHUT_RDWR);
+        fThread.join();
+        ::close(fListen);
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(fPort); }
+
+private:
+    void Serve()
+    {
+        const int fd = ::accept(fListen, nullptr, nullptr);
+        if (fd < 0) return;
+        try {
+            QXM_Transport::ReadFrame(fd);
+            const uint32_t size = htonl(1u << 20);
+            if (::send(fd, &size, sizeof size, MSG_NOSIGNAL) == sizeof size) {
+                for (int i = 0; i < 500; ++i) {
+                    if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+        } catch (const QX_EException&) {
+        }
+        ::close(fd);
+    }
+    int fListen = -1;
+    uint16_t fPort = 0;
+    std::thread fThread;
+};
+}
+
+TEST(LoopbackTransport, ACallEndsAtItsDeadlineWhenTheServerTricklesItsAnswer)
+{
+    TricklingServer server;
+    QXM_TClient client = Client(server.Address(), "FileServer");
+    client.SetCallTimeout(std::chrono::milliseconds(300));
+    try {
+        client.Call(QX_TString("TrueType"), QX_TAny(QX_TURL::FromPath("/x.pdf")));
+        FAIL() << "a trickled answer was taken";
+    } catch (const QXM_EException& e) {
+        EXPECT_NE(e.GetText().Get8Bit().find("time limit"), std::string::npos) << e.Print();
+    }
+}
+
+TEST(LoopbackTransport, AnAnswerOfManyKeysUnpacksInLinearTime)
+{
+    // An answer {"R": {k0: -, k1: -, ..., k499999: -, k0: 7}} written in the packed form by
+    // hand (setting half a million keys one by one would itself be slow): a quadratic
+    // unpacking takes many minutes, and the child is ended after two. The key that comes
+    // again keeps its first place and takes the later value.
+    const int32_t count = 500000;
+    QX_TPacker packer;
+    packer.PutBytes(QX_TDict().GetClassName());
+    packer.PutInt32(1);
+    packer.PutBytes("R");
+    packer.PutBytes(QX_TDict().GetClassName());
+    packer.PutInt32(count + 1);
+    for (int32_t i = 0; i < count; ++i) {
+        packer.PutBytes("k" + std::to_string(i));
+        packer.PutObject(nullptr);
+    }
+    packer.PutBytes("k0");
+    const QX_TInt32 seven(7);
+    packer.PutObject(&seven);
+    const std::string payload = packer.GetData();
+    const LimitedChildResult r = RunInLimitedChild(
+        [&] {
+            const QX_TAny answer = QXM_Transport::UnpackAnswer(payload);
+            const QX_TDict& dict = QX_DYNAMIC_CAST(QX_TDict, answer);
+            if (dict.Count() != static_cast<size_t>(count)) return 1;
+            if (dict.Entries().front().first != QX_TString("k0") || dict.Entries().front().second.Print() != "7") return 2;
+            return dict.Entries().back().first == QX_TString("k499999") ? 0 : 3;
+        },
+        size_t(4) << 30, 120);
+    EXPECT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.exitCode, 0);
 }

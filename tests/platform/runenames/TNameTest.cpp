@@ -64,6 +64,50 @@ TEST(TName, ResolvesLocations)
     EXPECT_EQ(again.GetPath().Get8Bit(), "/out/42/r.xml");
 }
 
+TEST(TName, AValueIsOnePathComponentOfALocation)
+{
+    TName names;
+    struct Case {
+        std::string value;
+        const char* text;     // written in the job: a path or a URL
+        const char* path;     // the resolved location's path
+    } cases[] = {
+        {"../../../escaped", "/jobs/reports/<C/>", "/jobs/reports/.._.._.._escaped"},
+        {"../../../escaped", "file:///jobs/reports/<C/>.xml", "/jobs/reports/.._.._.._escaped.xml"},
+        {"..", "/jobs/reports/<C/>/r.xml", "/jobs/reports/__/r.xml"},
+        {".", "/jobs/reports/<C/>/r.xml", "/jobs/reports/_/r.xml"},
+        {"/etc/passwd", "/jobs/<C/>", "/jobs/_etc_passwd"},
+        {"a\\..\\b", "/jobs/<C/>", "/jobs/a_.._b"},
+        {std::string("a\0b", 3), "/jobs/<C/>", "/jobs/a_b"},
+        {"%2e%2e%2fx", "file:///jobs/<C/>/r", "/jobs/%2e%2e%2fx/r"},
+        {"x?y#z", "file:///jobs/<C/>/r", "/jobs/x?y#z/r"},
+        {"...", "/jobs/<C/>", "/jobs/..."},
+        {"A.C.M.E. Print", "/jobs/<C/>/<C/>.pdf", "/jobs/A.C.M.E. Print/A.C.M.E. Print.pdf"},
+    };
+    for (const Case& c : cases) {
+        names.SetValue(QX_TString("C"), QX_TString(c.value));
+        QX_TURL fromText, fromURL;
+        names.Resolve(QX_TString(c.text), fromText);
+        EXPECT_TRUE(fromText.IsLocalFile()) << c.text << " " << fromText.Print();
+        EXPECT_EQ(fromText.GetPath().Get8Bit(), c.path) << c.value;
+        names.Resolve(QX_TURL(QX_TString(c.text)), fromURL);
+        EXPECT_EQ(fromURL.GetPath().Get8Bit(), c.path) << c.value;
+    }
+    // A text keeps the value as it is.
+    names.SetValue(QX_TString("C"), QX_TString("../x/y"));
+    QX_TString text;
+    names.Resolve(QX_TString("<C/>"), text);
+    EXPECT_EQ(text.Get8Bit(), "../x/y");
+    // A value cannot make a path a URL, nor take the host of a URL.
+    names.SetValue(QX_TString("C"), QX_TString("http:"));
+    QX_TURL url;
+    names.Resolve(QX_TString("<C/>//host/x"), url);
+    EXPECT_TRUE(url.IsLocalFile()) << url.Print();
+    names.SetValue(QX_TString("C"), QX_TString("evil.example/x"));
+    names.Resolve(QX_TString("http://<C/>/r"), url);
+    EXPECT_EQ(url.Print(), "http://evil.example_x/r");
+}
+
 TEST(TName, NamesInOrderAndTheirTexts)
 {
     TName names = MakeNames();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostileXml.h"
 #include "QX_TScalars.h"
 #include "WO_JobOrder.h"
 
@@ -100,6 +101,11 @@ TEST_F(TicketTest, MalformedTicketsAreRefusedWithAReason)
         {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>.</Input></Inputs></Ticket>", "is not a file"},
         {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>http://h/a.pdf</Input></Inputs></Ticket>",
          "not a local file"},
+        {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Inputs><Input>file://otherhost" + (fDir / "a.pdf").string() +
+             "</Input></Inputs></Ticket>",
+         "not a local file"},
+        {"<Ticket taskType=\"T\"><Output folder=\"http://h/o\"/></Ticket>", "must be a local folder"},
+        {"<Ticket taskType=\"T\"><Output folder=\"file://otherhost/tmp/o\"/></Ticket>", "must be a local folder"},
         {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Int32>12x</Int32></Parameter></Parameters></Ticket>",
          "not a 32-bit integer"},
         {"<Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><Int32>2147483648</Int32></Parameter></Parameters></Ticket>",
@@ -138,6 +144,37 @@ TEST_F(TicketTest, ExternalEntitiesAreNotExpanded)
                       "</Parameter></Parameters></Ticket>";
     WO_TJobOrder o = WO_ParseTicket(xml, fDir.string(), "ticket.xml");
     EXPECT_EQ(QX_DYNAMIC_CAST(QX_TString, o.parameters.Get("k")).Get8Bit().find("SECRET"), std::string::npos);
+}
+
+TEST_F(TicketTest, EntityExpansionAndExternalEntitiesStayWithinBounds)
+{
+    std::ofstream(fDir / "secret.txt") << "SECRET";
+    for (const HostileXml& doc :
+         HostileXmlDocuments("Ticket", "taskType=\"TARVEXTASK\"",
+                             "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",
+                             "</String></Parameter></Parameters>", (fDir / "secret.txt").string())) {
+        const LimitedChildResult r = RunInLimitedChild(
+            [&] {
+                try {
+                    WO_TJobOrder o = WO_ParseTicket(doc.xml, fDir.string(), "ticket.xml");
+                    const std::string text = QX_DYNAMIC_CAST(QX_TString, o.parameters.Get("k")).Get8Bit();
+                    return text.find("SECRET") == std::string::npos && text.size() < 1024 ? 1 : 2;
+                } catch (const WO_ETicketException&) {
+                    return 0;
+                }
+            },
+            size_t(1) << 30, 120);
+        EXPECT_EQ(HostileXmlVerdict(doc, r), "");
+    }
+    // The refusal names the reason and the line.
+    try {
+        WO_ParseTicket(HostileXmlDocuments("Ticket", "taskType=\"T\"", "<Output folder=\"o\"/>", "", "/none")[0].xml,
+                       fDir.string(), "ticket.xml");
+        ADD_FAILURE() << "billion laughs accepted";
+    } catch (const WO_ETicketException& e) {
+        EXPECT_NE(e.GetText().Get8Bit().find("line "), std::string::npos) << e.Print();
+        EXPECT_NE(e.GetText().Get8Bit().find("not well-formed XML"), std::string::npos) << e.Print();
+    }
 }
 
 TEST_F(TicketTest, UnreadableFilesAreRefused)

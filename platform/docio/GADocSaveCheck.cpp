@@ -1,0 +1,51 @@
+#include "GADocSaveCheck.h"
+
+#include <qpdf/QPDF.hh>
+
+#include "GADocioErrors.h"
+#include "GAStreamLimits.h"
+
+namespace {
+// True when the stream's data decode at the general level (Flate, LZW, ASCII layers);
+// also true when the data pass the stream limits, which are not this check's to judge.
+bool Decodes(QPDFObjectHandle stream)
+{
+    try {
+        return GADecodeStreamCounted(stream, qpdf_dl_generalized);
+    } catch (const GAStreamLimitExceeded&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+[[noreturn]] void Refuse(const std::string& target, const std::string& reason)
+{
+    throw GException(kGAErrSave, {GString(target), GString("the written file does not read back as the document does: " + reason)});
+}
+}
+
+void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
+                      const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName)
+{
+    QPDF saved;
+    saved.setSuppressWarnings(true);
+    try {
+        saved.processFile(file.c_str(), password.empty() ? nullptr : password.c_str());
+        for (auto& object : saved.getAllObjects()) (void)object.getTypeCode();
+    } catch (const std::exception& e) {
+        Refuse(targetName, e.what());
+    }
+    // The file's object numbers back to the document's.
+    std::map<QPDFObjGen, QPDFObjGen> source;
+    for (const auto& [ours, theirs] : written)
+        if (theirs.getObj() != 0) source.emplace(theirs, ours);
+    for (auto& object : saved.getAllObjects()) {
+        if (!object.isStream() || Decodes(object)) continue;
+        auto it = source.find(object.getObjGen());
+        const QPDFObjGen ours = it == source.end() ? object.getObjGen() : it->second;
+        QPDFObjectHandle original = document.getObjectByObjGen(ours);
+        if (original.isStream() && Decodes(original))
+            Refuse(targetName, "the data of object " + std::to_string(object.getObjectID()) + " no longer decode");
+    }
+}

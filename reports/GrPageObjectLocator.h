@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "GGeometry.h"
+#include "GOPageSignature.h"
+
+class GODocument;
+class GOPage;
+class GOPageContent;
+class GrRDBSliceDoc;
+
+// Finds the content objects that findings logged on a page of a processed document again,
+// on the page as it is now. Findings name a content object by its position in the page's
+// content when it was logged; the findings keep the page's signature of that moment
+// (GrRDBSlicePage::GetLinkedPageSignature). The locator computes the present signature of
+// each page once, matches the kept one against it and caches the result, so that all
+// findings on a page share one match.
+//
+// A page without a kept signature, or one whose signature cannot be computed or read,
+// is not obtained: its content objects are not placed. A logged object that matches no
+// present object is not placed either, rather than placed on whatever object now stands
+// at its old position.
+class GrPageObjectLocator {
+public:
+    struct PageInfo {
+        std::shared_ptr<GOPage> page;        // null when the page does not exist or cannot be read
+        bool obtained = false;               // the signature was computed and matched
+        std::unique_ptr<GOPageContent> content;   // the content the present signature refers to
+        GOPageSignature signature;           // the page as it is now
+        std::multimap<long, long> indexMap;  // logged position -> present positions
+    };
+
+    // document and slice may be null (nothing is then located).
+    GrPageObjectLocator(GODocument* document, const GrRDBSliceDoc* slice);
+    ~GrPageObjectLocator();
+    GrPageObjectLocator(const GrPageObjectLocator&) = delete;
+    GrPageObjectLocator& operator=(const GrPageObjectLocator&) = delete;
+
+    // The page's information, made on first use (never null; for a page index outside the
+    // document the page is null and nothing is obtained).
+    PageInfo& GetPageInfo(int32_t pageIndex);
+
+    // The present position and box (page space) of the content object logged at
+    // recordedIndex on the page: of the present objects matched to it, in map order, the
+    // first painted element (text, path, clip path, clip text, image, form, shading) or
+    // annotation. False when there is none or its box cannot be computed.
+    bool LocateContentObject(int32_t pageIndex, int32_t recordedIndex, long& presentIndex, GRect& box);
+
+private:
+    GODocument* fDocument;
+    const GrRDBSliceDoc* fSlice;
+    std::map<int32_t, PageInfo> fPages;
+};

@@ -1,0 +1,288 @@
+// Saved documents read back as well as their inputs: encrypted inputs of every kind keep
+// decrypting, and a written file that would not is refused.
+#include <algorithm>
+#include <regex>
+
+#include "DocioTestSupport.h"
+#include "GADocOutputRewriter.h"
+#include "GADocSaveCheck.h"
+#include "HostilePdfs.h"
+#include "ParamCaseName.h"
+
+namespace {
+// Two pages, one content stream compressed, and a title with a byte above 127.
+PdfBuilder EncryptionSource()
+{
+    PdfBuilder b;
+    b.SetRootPagesEntries("/MediaBox [0 0 612 792]");
+    b.AddPage("", "0 0 1 rg 100 100 200 200 re f");
+    b.AddPage("", "1 0 0 rg 50 50 100 100 re f");
+    // "q 0 g 10 10 m 20 20 l S Q" compressed with zlib.
+    const unsigned char flate[] = {0x78, 0x9c, 0x2b, 0x54, 0x30, 0x50, 0x48, 0x57, 0x30, 0x34, 0x00, 0xa1, 0x5c, 0x05,
+                                   0x23, 0x03, 0x10, 0xca, 0x51, 0x08, 0x56, 0x08, 0x04, 0x00, 0x44, 0xdd, 0x05, 0x4c};
+    const int form = b.AddStream("/Filter /FlateDecode /Type /XObject /Subtype /Form /BBox [0 0 50 50]",
+                                 std::string(reinterpret_cast<const char*>(flate), sizeof flate));
+    b.AddPage("/Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>", "/Fm1 Do");
+    b.SetInfoEntries("/Title (Is\355s en titel)");
+    return b;
+}
+
+struct EncryptionCase {
+    std::string name;
+    std::string qpdfArgs;   // between "--encrypt" and "--"
+    std::string password;   // opens the file
+    std::string length;     // replaces the encryption dictionary's "/Length N": "" keeps it, "drop" removes it
+    std::string revision;   // "R = n" of qpdf --show-encryption
+};
+
+void PrintTo(const EncryptionCase& c, std::ostream* os) { *os << c.name; }
+
+std::string ShowEncryption(const std::string& path, const std::string& password)
+{
+    return RunTestCommand("qpdf --show-encryption --password=" + ShellQuote(password) + " " + ShellQuote(path) + " 2>&1").output;
+}
+
+// Rewrites the /Length of the encryption dictionary in place (same byte count, so the
+// cross-reference table stays right).
+bool EditEncryptionLength(const std::string& path, const std::string& length)
+{
+    std::string bytes = PdfBuilder::ReadFile(path);
+    const size_t dict = bytes.find("/Filter /Standard");
+    if (dict == std::string::npos) return false;
+    std::smatch m;
+    const std::string tail = bytes.substr(dict);
+    if (!std::regex_search(tail, m, std::regex("/Length \\d+"))) return false;
+    const size_t at = dict + static_cast<size_t>(m.position(0));
+    std::string replacement = length == "drop" ? std::string() : "/Length " + length;
+    if (replacement.size() > static_cast<size_t>(m.length(0))) return false;
+    replacement.resize(static_cast<size_t>(m.length(0)), ' ');
+    bytes.replace(at, replacement.size(), replacement);
+    return PdfBuilder::WriteFile(path, bytes);
+}
+
+// The decoded data of every stream of the document that decodes.
+std::vector<std::string> DecodableStreams(const GADoc& doc)
+{
+    std::vector<std::string> result;
+    for (const GAObject& o : doc.GetAllObjects()) {
+        if (!o.IsStream()) continue;
+        try {
+            result.push_back(GAStream(o).GetDecodedData(GAStream::kDecodeGeneralized).Str());
+        } catch (const GException&) {
+        }
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+class EncryptedSaveTest : public DocioTest, public ::testing::WithParamInterface<EncryptionCase> {
+};
+}
+
+TEST_P(EncryptedSaveTest, TheSavedFileKeepsItsEncryptionAndEveryStreamDecodes)
+{
+    const EncryptionCase& c = GetParam();
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
+    const std::string input = Path("in.pdf");
+    auto r = RunTestCommand("qpdf --allow-weak-crypto --encrypt " + c.qpdfArgs + " -- " + ShellQuote(Path("plain.pdf")) + " " +
+                            ShellQuote(input) + " 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    if (!c.length.empty()) {
+        ASSERT_TRUE(EditEncryptionLength(input, c.length));
+    }
+    // The input is readable: qpdf finds nothing wrong with it.
+    r = RunTestCommand("qpdf --check --password=" + ShellQuote(c.password) + " " + ShellQuote(input) + " 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_NE(ShowEncryption(input, c.password).find(c.revision), std::string::npos);
+
+    GADoc doc{GPathName(input), GString(c.password)};
+    const std::vector<std::string> decodable = DecodableStreams(doc);
+    ASSERT_GE(decodable.size(), 4u);
+    const std::string output = Path("out.pdf");
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(output)));
+
+    r = RunTestCommand("qpdf --check --password=" + ShellQuote(c.password) + " " + ShellQuote(output) + " 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(ShowEncryption(output, c.password).find(c.revision), std::string::npos) << ShowEncryption(output, c.password);
+    // Every stream the input could decode decodes to the same data in the saved file.
+    GADoc saved{GPathName(output), GString(c.password)};
+    EXPECT_EQ(DecodableStreams(saved), decodable);
+    GString title;
+    EXPECT_TRUE(saved.GetInfo().GetText("Title", title));
+    EXPECT_EQ(title.GetUTF8(), "Is\xc3\xads en titel");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EncryptedSaveTest,
+    ::testing::Values(EncryptionCase{"R2 RC4 40", "u o 40", "u", "", "R = 2"},
+                      EncryptionCase{"R2 RC4 40 without Length", "u o 40", "u", "drop", "R = 2"},
+                      EncryptionCase{"R3 RC4 128", "u o 128 --use-aes=n", "u", "", "R = 3"},
+                      EncryptionCase{"R3 RC4 128 without Length", "u o 128 --use-aes=n", "u", "drop", "R = 3"},
+                      EncryptionCase{"R3 RC4 128 with Length 127", "u o 128 --use-aes=n", "u", "127", "R = 3"},
+                      EncryptionCase{"R3 RC4 128 with Length in bytes", "u o 128 --use-aes=n", "u", "16", "R = 3"},
+                      EncryptionCase{"R3 empty user password without Length", "'' o 128 --use-aes=n", "", "drop", "R = 3"},
+                      EncryptionCase{"R3 opened with the owner password, no Length", "u o 128 --use-aes=n", "o", "drop", "R = 3"},
+                      EncryptionCase{"R4 RC4 128 without Length", "u o 128 --use-aes=n --cleartext-metadata", "u", "drop", "R = 4"},
+                      EncryptionCase{"R4 AES 128", "u o 128 --use-aes=y", "u", "", "R = 4"},
+                      EncryptionCase{"R4 AES 128 without Length", "u o 128 --use-aes=y", "u", "drop", "R = 4"},
+                      EncryptionCase{"R4 AES 128 with Length in bytes", "u o 128 --use-aes=y", "u", "16", "R = 4"},
+                      EncryptionCase{"R5 AES 256 without Length", "u o 256 --force-R5", "u", "drop", "R = 5"},
+                      EncryptionCase{"R6 AES 256", "u o 256", "u", "", "R = 6"},
+                      EncryptionCase{"R6 AES 256 without Length", "u o 256", "u", "drop", "R = 6"},
+                      EncryptionCase{"R6 empty user password with Length 128", "'' o 256", "", "128", "R = 6"}),
+    ParamCaseName());
+
+TEST_F(DocioTest, AWrittenFileWhoseStreamsNoLongerDecodeIsRefused)
+{
+    // A stream that decodes in the document but fails in the written file (here: the
+    // input's own bytes with the compressed stream damaged) must fail the save.
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("in.pdf")));
+    GADoc doc{GPathName(Path("in.pdf"))};
+    std::string bytes = PdfBuilder::ReadFile(Path("in.pdf"));
+    const size_t at = bytes.find(std::string("\x78\x9c", 2));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = static_cast<char>(0xff);
+    bytes[at + 3] = static_cast<char>(0xff);
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("damaged.pdf"), bytes));
+    ExpectGException(
+        [&] { GACheckSavedFile(doc.GetQPDF(), Path("damaged.pdf"), "", {}, Path("target.pdf")); }, kGAErrSave);
+    ExpectGException([&] { GACheckSavedFile(doc.GetQPDF(), Path("missing.pdf"), "", {}, Path("target.pdf")); },
+                     kGAErrSave);
+    GACheckSavedFile(doc.GetQPDF(), Path("in.pdf"), "", {}, Path("target.pdf"));
+}
+
+namespace {
+size_t HighBytes(const std::string& bytes, size_t from = 0)
+{
+    return static_cast<size_t>(std::count_if(bytes.begin() + static_cast<long>(std::min(from, bytes.size())), bytes.end(),
+                                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
+
+std::string PdfInfoTitle(const std::string& path)
+{
+    const std::string out = RunTestCommand("pdfinfo " + ShellQuote(path) + " 2>/dev/null").output;
+    std::smatch m;
+    return std::regex_search(out, m, std::regex("(^|\n)Title: +([^\n]*)")) ? std::string(m[2]) : std::string();
+}
+
+// The builder's file with a 7-bit comment in place of its binary one (same length).
+bool WriteWithoutBinaryMark(const PdfBuilder& b, const std::string& path)
+{
+    std::string bytes = b.Build();
+    const size_t line = bytes.find('\n') + 1;
+    if (bytes.compare(line, 6, "%\xE2\xE3\xCF\xD3\n") != 0) return false;
+    bytes.replace(line, 6, "%text\n");
+    return PdfBuilder::WriteFile(path, bytes);
+}
+
+// A 7-bit file apart from the strings: no binary comment, an unfiltered content stream, an
+// information title and an outline title holding a byte above 127, and one binary stream
+// whose data hold "(" and high bytes (they must pass untouched).
+PdfBuilder TextFormSource()
+{
+    PdfBuilder b;
+    b.SetRootPagesEntries("/MediaBox [0 0 612 792]");
+    const std::string binary = std::string("(\xff\xfe) \\\x80 stream\nendstream ") + std::string(40, '\xe9');
+    const int data = b.AddStream("/Type /EmbeddedFile", binary);
+    const int page = b.AddPage("/Resources << >> /Extra " + std::to_string(data) + " 0 R", "0 0 1 rg 100 100 200 200 re f");
+    const int outlines = b.ReserveObject();
+    const int item = b.AddObject("<< /Title (Is\355s \\\351 (nested \xe4)) /Parent " + std::to_string(outlines) +
+                                 " 0 R /Dest [" + std::to_string(page) + " 0 R /Fit] >>");
+    b.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(item) + " 0 R /Last " + std::to_string(item) +
+                              " 0 R /Count 1 >>");
+    b.SetCatalogEntries("/Outlines " + std::to_string(outlines) + " 0 R");
+    b.SetInfoEntries("/Title (Is\355s)");
+    return b;
+}
+}
+
+TEST_F(DocioTest, ASaveKeepsTheFormOfWhatTheRunDidNotChange)
+{
+    ASSERT_TRUE(WriteWithoutBinaryMark(TextFormSource(), Path("in.pdf")));
+    ASSERT_TRUE(QpdfCheck(Path("in.pdf")));
+    GADoc doc{GPathName(Path("in.pdf"))};
+    const std::vector<std::string> streams = DecodableStreams(doc);
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("out.pdf"))));
+    const std::string out = PdfBuilder::ReadFile(Path("out.pdf"));
+    EXPECT_TRUE(QpdfCheck(Path("out.pdf")));
+    // No binary comment was added and the content stream was not compressed.
+    EXPECT_EQ(out.compare(0, 9, "%PDF-1.4\n"), 0);
+    EXPECT_EQ(HighBytes(out.substr(0, 20)), 0u) << out.substr(0, 20);
+    EXPECT_NE(out.find("0 0 1 rg 100 100 200 200 re f"), std::string::npos);
+    EXPECT_EQ(out.find("/FlateDecode"), std::string::npos);
+    // Strings keep their values; their high bytes are written as octal escapes. The only
+    // high bytes left are the binary stream's data.
+    EXPECT_EQ(HighBytes(out), 43u);
+    EXPECT_EQ(PdfInfoTitle(Path("out.pdf")), "Is\xc3\xads");
+    GADoc saved{GPathName(Path("out.pdf"))};
+    EXPECT_EQ(DecodableStreams(saved), streams);
+    const std::string outline = RunTestCommand("qpdf --json --json-key=outlines " + ShellQuote(Path("out.pdf"))).output;
+    EXPECT_NE(outline.find("Is\xc3\xads \xc3\xa9 (nested \xc3\xa4)"), std::string::npos) << outline;
+
+    // Data a change replaced without a filter are compressed.
+    GADoc changed{GPathName(Path("in.pdf"))};
+    GAStream content(changed.GetObject(changed.GetCatalog().Get("Pages").GetHandle().getKey("/Kids").getArrayItem(0).getKey("/Contents").getObjectID()));
+    content.SetData(GBuffer(std::string("1 0 0 rg 0 0 300 300 re f")));
+    changed.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("changed.pdf"))));
+    EXPECT_TRUE(QpdfCheck(Path("changed.pdf")));
+    EXPECT_NE(PdfBuilder::ReadFile(Path("changed.pdf")).find("/FlateDecode"), std::string::npos);
+}
+
+TEST_F(DocioTest, AFileMarkedBinaryKeepsItsMarkUnlessASCIIIsAskedFor)
+{
+    ASSERT_TRUE(TextFormSource().WriteTo(Path("plain.pdf")));
+    auto r = RunTestCommand("qpdf --compress-streams=n " + ShellQuote(Path("plain.pdf")) + " " + ShellQuote(Path("in.pdf")) + " 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    GADoc doc{GPathName(Path("in.pdf"))};
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("binary.pdf"))));
+    const std::string binary = PdfBuilder::ReadFile(Path("binary.pdf"));
+    EXPECT_EQ(binary.compare(0, 10, "%PDF-1.4\n%"), 0);
+    EXPECT_GT(HighBytes(binary.substr(0, 20)), 0u);
+
+    doc.SetASCIIOnSave(true);
+    EXPECT_TRUE(doc.IsDirty());
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("ascii.pdf"))));
+    const std::string ascii = PdfBuilder::ReadFile(Path("ascii.pdf"));
+    EXPECT_TRUE(QpdfCheck(Path("ascii.pdf")));
+    EXPECT_EQ(HighBytes(ascii.substr(0, 20)), 0u) << ascii.substr(0, 20);
+    EXPECT_EQ(HighBytes(ascii), 43u);   // only the binary stream's data
+    EXPECT_EQ(PdfInfoTitle(Path("ascii.pdf")), "Is\xc3\xads");
+    GADoc saved{GPathName(Path("ascii.pdf"))};
+    EXPECT_EQ(DecodableStreams(saved), DecodableStreams(doc));
+}
+
+TEST_F(DocioTest, TheTextRewriteLeavesFilesOfOtherShapesAlone)
+{
+    // A cross-reference stream cannot be rewritten: the bytes stay as they are.
+    ASSERT_TRUE(TextFormSource().WriteTo(Path("plain.pdf")));
+    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(Path("plain.pdf")) + " " +
+                             ShellQuote(Path("objstm.pdf"))).exitCode, 0);
+    std::string bytes = PdfBuilder::ReadFile(Path("objstm.pdf"));
+    const std::string before = bytes;
+    EXPECT_FALSE(GARewriteAsTextOutput(bytes));
+    EXPECT_EQ(bytes, before);
+    std::string notPDF = "hello";
+    EXPECT_FALSE(GARewriteAsTextOutput(notPDF));
+    // A stream whose length is a reference cannot be skipped safely.
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 10 10]", "0 0 m");
+    std::string indirect = b.Build();
+    const size_t at = indirect.find("/Length ");
+    ASSERT_NE(at, std::string::npos);
+    indirect.replace(at, 8, "/Length 1 0 R %");
+    EXPECT_FALSE(GARewriteAsTextOutput(indirect));
+}
+
+TEST_F(DocioTest, StreamsWithFiltersAreWrittenWithTheirBytesAsTheyAre)
+{
+    // Stacked Flate filters (decoding to 80 MiB, past the expansion limit): the writer must
+    // neither decode them outside the limits nor write anything that then fails to decode.
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("stacked.pdf"), HostilePdfs::DecompressionBomb()));
+    GADoc doc{GPathName(Path("stacked.pdf"))};
+    doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("out.pdf"))));
+    const std::string before = PdfBuilder::ReadFile(Path("stacked.pdf"));
+    const std::string after = PdfBuilder::ReadFile(Path("out.pdf"));
+    EXPECT_NE(after.find("/Filter [ /FlateDecode /FlateDecode ]"), std::string::npos);
+    EXPECT_LT(after.size(), before.size() + 1024);
+    EXPECT_TRUE(QpdfCheck(Path("out.pdf")));
+}

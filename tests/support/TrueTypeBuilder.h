@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Writes a small TrueType program for tests: one glyph for each of the printable ASCII
+// characters (U+0020..U+007E, reached through a Unicode cmap), each glyph made of the given
+// rectangles, in a 1000-unit em. With bars, the font draws a barcode-like pattern instead of
+// letters, as barcode fonts do.
+class TrueTypeBuilder {
+public:
+    struct Box {
+        int left, bottom, right, top;
+    };
+    // The PostScript name goes into the name table.
+    explicit TrueTypeBuilder(std::string postScriptName, int advance = 600);
+    // The rectangles of the glyph of a character (none: an empty glyph).
+    void SetGlyph(char c, std::vector<Box> boxes);
+    // Every printable character but the space gets bars of its own pattern.
+    void SetBarsForAll();
+    std::string Build() const;
+
+private:
+    std::string fName;
+    int fAdvance;
+    std::vector<std::vector<Box>> fGlyphs;   // index = character - 0x20
+};
