@@ -49,14 +49,31 @@ function(tarvex_pch_donor name)
   endif()
   target_precompile_headers(${name} PRIVATE ${TARVEX_PCH_HEADERS} ${ARG_HEADERS})
   if(ARG_EXECUTABLES)
-    # Executables take the compiler's default position-independent code, so must the header.
+    # A header compiled for executables states -fPIE itself, as its users do: the compiler's
+    # built-in default differs between a header and a source.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE -fPIE)
   endif()
 endfunction()
 function(tarvex_pch target donor)
   if(TARVEX_PCH)
     target_precompile_headers(${target} REUSE_FROM ${donor})
   endif()
+endfunction()
+
+# Qt's meta-object compiler runs only for targets whose sources declare Qt objects; for all
+# others it would add a scan and an empty compile per target.
+function(tarvex_automoc target)
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src ${srcs})
+    if(src MATCHES "\\.(h|hpp|cpp)$" AND EXISTS ${src})
+      file(STRINGS ${src} qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+      if(qobject)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # tarvex_library(NAME <target> [DEPS <targets...>] [SOURCES <extra...>])
@@ -71,7 +88,7 @@ function(tarvex_library)
   if(ARG_DEPS)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   endif()
-  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON)
+  tarvex_automoc(${ARG_NAME})
 endfunction()
 
 # tarvex_test(NAME <target> LABEL <label> [DEPS <targets...>])
@@ -83,8 +100,9 @@ function(tarvex_test)
   tarvex_pch_donor(tarvex_pch_test EXECUTABLES HEADERS <gtest/gtest.h> LIBS GTest::gtest)
   tarvex_pch(${ARG_NAME} tarvex_pch_test)
   set_target_properties(${ARG_NAME} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${ARG_NAME} PRIVATE -fPIE)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON)
+  tarvex_automoc(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
     TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TARVEX_BINARY_DIR="${CMAKE_BINARY_DIR}"
