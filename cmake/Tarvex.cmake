@@ -17,17 +17,78 @@ function(tarvex_add_subdirs)
   endforeach()
 endfunction()
 
+# Libraries are shared by default: the test executables then link in seconds instead of
+# each carrying a copy of every library (TARVEX_SHARED_LIBS=OFF gives static ones).
+option(TARVEX_SHARED_LIBS "Build the project's libraries as shared libraries" ON)
+if(TARVEX_SHARED_LIBS)
+  set(TARVEX_LIBRARY_TYPE SHARED)
+else()
+  set(TARVEX_LIBRARY_TYPE STATIC)
+endif()
+
+# Precompiled headers: the standard library headers that nearly every source parses are
+# compiled once (and GoogleTest once more for the tests), and every target reuses that one
+# header. Only headers that declare nothing outside namespace std (and testing) belong here,
+# so that the precompiled header never changes what a name means in a source.
+option(TARVEX_PCH "Precompile the heavy outside headers once for all targets" ON)
+set(TARVEX_PCH_HEADERS
+  <algorithm> <cstdint> <cstring> <filesystem> <fstream> <functional> <iostream> <map>
+  <memory> <regex> <set> <sstream> <string> <unordered_map> <utility> <vector>)
+# tarvex_pch_donor(<name> [EXECUTABLES] [HEADERS <extra...>] [LIBS <targets...>]): the target
+# that compiles a precompiled header (for libraries, or with EXECUTABLES for executables),
+# made once on first use.
+function(tarvex_pch_donor name)
+  cmake_parse_arguments(ARG "EXECUTABLES" "" "HEADERS;LIBS" ${ARGN})
+  if(NOT TARVEX_PCH OR TARGET ${name})
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/${name}.cpp "// donor of a shared precompiled header\n")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  if(ARG_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${TARVEX_PCH_HEADERS} ${ARG_HEADERS})
+  if(ARG_EXECUTABLES)
+    # A header compiled for executables states -fPIE itself, as its users do: the compiler's
+    # built-in default differs between a header and a source.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE -fPIE)
+  endif()
+endfunction()
+function(tarvex_pch target donor)
+  if(TARVEX_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
+# Qt's meta-object compiler runs only for targets whose sources declare Qt objects; for all
+# others it would add a scan and an empty compile per target.
+function(tarvex_automoc target)
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src ${srcs})
+    if(src MATCHES "\\.(h|hpp|cpp)$" AND EXISTS ${src})
+      file(STRINGS ${src} qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+      if(qobject)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # tarvex_library(NAME <target> [DEPS <targets...>] [SOURCES <extra...>])
-# A static library of every .cpp/.h in the calling folder; the folder is its public include path.
+# A library of every .cpp/.h in the calling folder; the folder is its public include path.
 function(tarvex_library)
   cmake_parse_arguments(ARG "" "NAME" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${ARG_NAME} STATIC ${srcs} ${ARG_SOURCES})
+  add_library(${ARG_NAME} ${TARVEX_LIBRARY_TYPE} ${srcs} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  tarvex_pch_donor(tarvex_pch_lib)
+  tarvex_pch(${ARG_NAME} tarvex_pch_lib)
   if(ARG_DEPS)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   endif()
-  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON)
+  tarvex_automoc(${ARG_NAME})
 endfunction()
 
 # tarvex_test(NAME <target> LABEL <label> [DEPS <targets...>])
@@ -36,8 +97,12 @@ function(tarvex_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${ARG_NAME} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestTempDir.cpp)
+  tarvex_pch_donor(tarvex_pch_test EXECUTABLES HEADERS <gtest/gtest.h> LIBS GTest::gtest)
+  tarvex_pch(${ARG_NAME} tarvex_pch_test)
+  set_target_properties(${ARG_NAME} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${ARG_NAME} PRIVATE -fPIE)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON)
+  tarvex_automoc(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
     TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TARVEX_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     explicit GException(int32_t id) : fID(id) {}
     GException(int32_t id, const GString& description, const GString& fullDescription = GString());
     GException(int32_t id, std::vector<GString> params);
+    // A braced list is always a parameter list, also with one element: without this, a
+    // one-element list would pick the description constructor and lose the id's text.
+    GException(int32_t id, std::initializer_list<GString> params) : GException(id, std::vector<GString>(params)) {}
     ~GException() override = default;
 
     int32_t GetExceptionID() const { return fID; }

@@ -54,3 +54,13 @@ TEST(GException, PooledTextWithParameters)
     ASSERT_EQ(back.GetParams().size(), 2u);
     EXPECT_EQ(back.GetParams()[1].GetUTF8(), "b");
 }
+
+TEST(GException, ABracedListOfOneTextIsAParameterNotTheDescription)
+{
+    GException one(kGErrFileNotFound, {GString("/x.pdf")});
+    EXPECT_EQ(one.GetDescription().GetUTF8(), "The file \"/x.pdf\" does not exist.");
+    ASSERT_EQ(one.GetParams().size(), 1u);
+    GException described(kGErrFileNotFound, GString("own text"));
+    EXPECT_EQ(described.GetDescription().GetUTF8(), "own text");
+    EXPECT_TRUE(described.GetParams().empty());
+}
