@@ -34,11 +34,10 @@ option(TARVEX_PCH "Precompile the heavy outside headers once for all targets" ON
 set(TARVEX_PCH_HEADERS
   <algorithm> <cstdint> <cstring> <filesystem> <fstream> <functional> <iostream> <map>
   <memory> <regex> <set> <sstream> <string> <unordered_map> <utility> <vector>)
-# tarvex_pch_donor(<name> [EXECUTABLES] [HEADERS <extra...>] [LIBS <targets...>]): the target
-# that compiles a precompiled header (for libraries, or with EXECUTABLES for executables),
-# made once on first use.
+# tarvex_pch_donor(<name> [HEADERS <extra...>] [LIBS <targets...>]): the target that compiles
+# a precompiled header (as position-independent code), made once on first use.
 function(tarvex_pch_donor name)
-  cmake_parse_arguments(ARG "EXECUTABLES" "" "HEADERS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
   if(NOT TARVEX_PCH OR TARGET ${name})
     return()
   endif()
@@ -48,12 +47,6 @@ function(tarvex_pch_donor name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   endif()
   target_precompile_headers(${name} PRIVATE ${TARVEX_PCH_HEADERS} ${ARG_HEADERS})
-  if(ARG_EXECUTABLES)
-    # A header compiled for executables states -fPIE itself, as its users do: the compiler's
-    # built-in default differs between a header and a source.
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${name} PRIVATE -fPIE)
-  endif()
 endfunction()
 function(tarvex_pch target donor)
   if(TARVEX_PCH)
@@ -97,10 +90,12 @@ function(tarvex_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${ARG_NAME} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestTempDir.cpp)
-  tarvex_pch_donor(tarvex_pch_test EXECUTABLES HEADERS <gtest/gtest.h> LIBS GTest::gtest)
+  tarvex_pch_donor(tarvex_pch_test HEADERS <gtest/gtest.h> LIBS GTest::gtest)
   tarvex_pch(${ARG_NAME} tarvex_pch_test)
+  # Tests compile as position-independent code like the libraries (Qt asks its users for
+  # -fPIC anyway), so that one precompiled header fits every test source.
   set_target_properties(${ARG_NAME} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(${ARG_NAME} PRIVATE -fPIE)
+  target_compile_options(${ARG_NAME} PRIVATE -fPIC)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   tarvex_automoc(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
