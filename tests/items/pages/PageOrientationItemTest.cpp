@@ -164,22 +164,29 @@ protected:
             return std::string(m[1]) + " " + std::string(m[2]) + " " + std::string(m[3]) + " " + std::string(m[4]);
         return "not found";
     }
+
+    // Runs the apply-rotation fix over the input and saves the result under the name.
+    std::string ApplyRotation(const std::string& input, const std::string& name)
+    {
+        GODocument document{GPathName(input)};
+        GOVTable table;
+        table.Append(new GOVChangeApplyPageRotation);
+        GrReportDatabase database;
+        {
+            GOVDocModelAccess access(document);
+            GOVRun run(table, access, GOVScope(), &database);
+            run.Execute();
+        }
+        const std::string output = TempPath(name);
+        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+        return output;
+    }
 };
 
 TEST_F(PageOrientationOnFiles, ApplyingTheRotationKeepsThePageAsShown)
 {
     const std::string input = MakePages("rotations.pdf", {{300, 400, 90, "Ninety"}, {300, 400, 180, "Half"}, {300, 400, 270, "Three"}});
-    GODocument document{GPathName(input)};
-    GOVTable table;
-    table.Append(new GOVChangeApplyPageRotation);
-    GrReportDatabase database;
-    {
-        GOVDocModelAccess access(document);
-        GOVRun run(table, access, GOVScope(), &database);
-        run.Execute();
-    }
-    const std::string output = TempPath("rotations-applied.pdf");
-    document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+    const std::string output = ApplyRotation(input, "rotations-applied.pdf");
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Shape(output, 1), "400 x 300 0");
     EXPECT_EQ(Shape(output, 2), "300 x 400 0");
@@ -249,17 +256,7 @@ TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWith
     const std::string input = TempPath("rotated-annotations.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
-    GODocument document{GPathName(input)};
-    GOVTable table;
-    table.Append(new GOVChangeApplyPageRotation);
-    GrReportDatabase database;
-    {
-        GOVDocModelAccess access(document);
-        GOVRun run(table, access, GOVScope(), &database);
-        run.Execute();
-    }
-    const std::string output = TempPath("rotated-annotations-applied.pdf");
-    document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+    const std::string output = ApplyRotation(input, "rotated-annotations-applied.pdf");
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Shape(output, 1), "400 x 300 0");
     const std::string text = RunTestCommand("pdftotext -layout " + ShellQuote(output) + " - 2>&1").output;
