@@ -17,22 +17,23 @@ const GStringPoolEntry kCertificationStrings[] = {
     {1600025, "This certificate was created in a newer version of the software. It cannot be read."},
     {1600030, "Certified Preflight Profile Changed"},
     {1600040, "Not a Preflight Profile"},
-    {1600041, "There are problems reading the selected Preflight Profile. It cannot be used as a Certified "
-              "Preflight Profile."},
+    {1600041,
+     "There are problems reading the selected Preflight Profile. It cannot be used as a Certified "
+     "Preflight Profile."},
     {1600042, "Cannot select this Preflight Profile"},
-    {1600043, "This Preflight Profile contains Variable Names. To use it as a Certified Preflight Profile, you must "
-              "run it from the Brenmoor Processing panel of Tarvex Pro. It cannot be selected from the Sealmark "
-              "Panel."},
+    {1600043,
+     "This Preflight Profile contains Variable Names. To use it as a Certified Preflight Profile, you must "
+     "run it from the Brenmoor Processing panel of Tarvex Pro. It cannot be selected from the Sealmark "
+     "Panel."},
 };
 
 const GStringPoolEntry kServiceStrings[] = {
     {1610001, "The online certification service cannot be reached."},
     {1610002, "The online certification service refused the login."},
 };
-}
+}  // namespace
 
-bool InitializeCertificationLayer()
-{
+bool InitializeCertificationLayer() {
     if (gCertificationStarts++ > 0) return true;
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kCertificationStrings,
                                           sizeof kCertificationStrings / sizeof kCertificationStrings[0]);
@@ -44,42 +45,42 @@ bool InitializeCertificationLayer()
     return true;
 }
 
-void FinalizeCertificationLayer()
-{
+void FinalizeCertificationLayer() {
     if (gCertificationStarts == 0) return;
     if (--gCertificationStarts > 0) return;
     SetPreflightDataManager(nullptr);
     FinalizeProfileItemLayer();
 }
 
-int32_t GetCertificationLayerStartCount() { return gCertificationStarts; }
+int32_t GetCertificationLayerStartCount() {
+    return gCertificationStarts;
+}
 
-bool InitializeSealmarkServiceLayer()
-{
+bool InitializeSealmarkServiceLayer() {
     if (gServiceStarts++ > 0) return true;
     InitializeNetworkLayer(0);
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kServiceStrings, sizeof kServiceStrings / sizeof kServiceStrings[0]);
+    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kServiceStrings,
+                                          sizeof kServiceStrings / sizeof kServiceStrings[0]);
     return true;
 }
 
-void FinalizeSealmarkServiceLayer()
-{
+void FinalizeSealmarkServiceLayer() {
     if (gServiceStarts == 0) return;
     if (--gServiceStarts > 0) return;
     FinalizeNetworkLayer();
 }
 
-int32_t GetSealmarkServiceLayerStartCount() { return gServiceStarts; }
+int32_t GetSealmarkServiceLayerStartCount() {
+    return gServiceStarts;
+}
 
-GsmSealmarkServiceSettings& GetSealmarkServiceSettings()
-{
+GsmSealmarkServiceSettings& GetSealmarkServiceSettings() {
     static GsmSealmarkServiceSettings settings;
     return settings;
 }
 
 void SetSealmarkServiceConnection(GsmSealmarkServiceSettings& settings, const GBuffer& host, int32_t port,
-                                  const GBuffer& serverUser, const GBuffer& serverPassword, int32_t timeout)
-{
+                                  const GBuffer& serverUser, const GBuffer& serverPassword, int32_t timeout) {
     settings.host = host;
     settings.port = port;
     settings.serverUser = serverUser;
@@ -87,7 +88,6 @@ void SetSealmarkServiceConnection(GsmSealmarkServiceSettings& settings, const GB
     settings.timeout = timeout;
 }
 
-void SetSealmarkServiceUserEmail(GsmSealmarkServiceSettings& settings, const GString& email)
-{
+void SetSealmarkServiceUserEmail(GsmSealmarkServiceSettings& settings, const GString& email) {
     settings.userEmail = email;
 }

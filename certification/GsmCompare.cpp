@@ -9,8 +9,7 @@ namespace {
 
 // A list condition's entries after stripping; empty entries are noted and dropped.
 struct ListEntries {
-    explicit ListEntries(const GString& text)
-    {
+    explicit ListEntries(const GString& text) {
         GTable<GString> pieces = GStringSupport::SeparatedStringToStringTable(text);
         StripListEntries(pieces);
         for (const GString& piece : pieces) {
@@ -25,16 +24,14 @@ struct ListEntries {
 };
 
 // Every entry of `outer` contains some entry of `inner`.
-bool EveryEntryContainsOneOf(const ListEntries& outer, const ListEntries& inner)
-{
+bool EveryEntryContainsOneOf(const ListEntries& outer, const ListEntries& inner) {
     for (const GString& entry : outer.entries)
         if (!TextContainsAnyListEntry(inner.entries, entry)) return false;
     return true;
 }
 
 // Mode 0 compares with the lists as given, mode 1 with them exchanged.
-GsmListComparison CompareMirrored(const ListEntries& f, const ListEntries& s)
-{
+GsmListComparison CompareMirrored(const ListEntries& f, const ListEntries& s) {
     GsmListComparison result;
     if (s.hasEmpty && !f.hasEmpty) return {false, false};
     if (!EveryEntryContainsOneOf(s, f)) return {false, false};
@@ -50,15 +47,13 @@ constexpr long kColorManagementCategory = 114;
 constexpr long kColorManagementType = 140;
 
 // The ICC key set an item converts with: 9300..9307, 9400..9407 or none (0).
-long ConversionKeySet(const GpetProfileItem& item)
-{
+long ConversionKeySet(const GpetProfileItem& item) {
     if (item.GetBoolParameter(9295) && item.GetBoolParameter(9298)) return 9300;
     if (item.GetBoolParameter(9398)) return 9400;
     return 0;
 }
 
-bool NamesEqual(const GpetProfileItem& a, long keysA, const GpetProfileItem& b, long keysB)
-{
+bool NamesEqual(const GpetProfileItem& a, long keysA, const GpetProfileItem& b, long keysB) {
     for (long i = 0; i < 8; ++i) {
         GString nameA, nameB;
         a.GetICCProfileName(keysA + i, nameA);
@@ -72,11 +67,8 @@ struct AnnotationItems {
     explicit AnnotationItems(GmProfile* profile)
         : textTypes(FindProfileItems(111, 121, profile)),
           otherTypes(FindProfileItems(111, 122, profile)),
-          formFields(FindProfileItems(112, 126, profile))
-    {
-    }
-    bool EachOnce() const
-    {
+          formFields(FindProfileItems(112, 126, profile)) {}
+    bool EachOnce() const {
         auto once = [](const GpetOwnedItems& owned) { return owned.items.GetSize() == 1 && owned.items[0]; };
         return once(textTypes) && once(otherTypes) && once(formFields);
     }
@@ -87,27 +79,25 @@ struct AnnotationItems {
 
 }  // namespace
 
-void StripListEntries(GTable<GString>& entries) { GStringSupport::StripEntries(entries); }
+void StripListEntries(GTable<GString>& entries) {
+    GStringSupport::StripEntries(entries);
+}
 
-bool TextContainsAnyListEntry(const GTable<GString>& entries, const GString& text)
-{
+bool TextContainsAnyListEntry(const GTable<GString>& entries, const GString& text) {
     for (const GString& entry : entries)
         if (text.Find(entry) >= 0) return true;
     return false;
 }
 
-GsmListComparison CompareTextListsMode0(const GString& first, const GString& second)
-{
+GsmListComparison CompareTextListsMode0(const GString& first, const GString& second) {
     return CompareMirrored(ListEntries(first), ListEntries(second));
 }
 
-GsmListComparison CompareTextListsMode1(const GString& first, const GString& second)
-{
+GsmListComparison CompareTextListsMode1(const GString& first, const GString& second) {
     return CompareMirrored(ListEntries(second), ListEntries(first));
 }
 
-GsmListComparison CompareTextListsMixed(const GString& first, const GString& second)
-{
+GsmListComparison CompareTextListsMixed(const GString& first, const GString& second) {
     const ListEntries f(first), s(second);
     GsmListComparison result;
     result.equal = false;
@@ -116,22 +106,19 @@ GsmListComparison CompareTextListsMixed(const GString& first, const GString& sec
     return result;
 }
 
-bool IsTextListConditionEquivalent(const GString& listA, const GString& listB, long modeA, long modeB)
-{
+bool IsTextListConditionEquivalent(const GString& listA, const GString& listB, long modeA, long modeB) {
     if (modeA != modeB) return false;
     return modeA != 0 ? CompareTextListsMode1(listA, listB).equal : CompareTextListsMode0(listA, listB).equal;
 }
 
-bool IsTextListConditionAtLeastAsStrict(const GString& listA, const GString& listB, long modeA, long modeB)
-{
+bool IsTextListConditionAtLeastAsStrict(const GString& listA, const GString& listB, long modeA, long modeB) {
     if (modeB != 0 && modeA == 0) return false;
     if (modeB != 0 && modeA != 0) return CompareTextListsMode1(listA, listB).strict;
     if (modeA != 0) return CompareTextListsMixed(listA, listB).strict;
     return CompareTextListsMode0(listA, listB).strict;
 }
 
-void IntConditionToRange(long value, long op, GRange& range)
-{
+void IntConditionToRange(long value, long op, GRange& range) {
     const int64_t v = value;
     auto add = [&](int64_t from, int64_t to) {
         from = std::max(from, kGsmLowerBound);
@@ -139,21 +126,31 @@ void IntConditionToRange(long value, long op, GRange& range)
         if (from <= to) range.AddSequence(from, to - from + 1);
     };
     switch (op) {
-    case 0: add(kGsmLowerBound, v - 1); break;
-    case 1: add(kGsmLowerBound, v); break;
-    case 2: add(v, v); break;
-    case 3:
-        add(kGsmLowerBound, v - 1);
-        add(v + 1, kGsmUpperBound);
-        break;
-    case 4: add(v + 1, kGsmUpperBound); break;
-    case 5: add(v, kGsmUpperBound); break;
-    default: break;
+        case 0:
+            add(kGsmLowerBound, v - 1);
+            break;
+        case 1:
+            add(kGsmLowerBound, v);
+            break;
+        case 2:
+            add(v, v);
+            break;
+        case 3:
+            add(kGsmLowerBound, v - 1);
+            add(v + 1, kGsmUpperBound);
+            break;
+        case 4:
+            add(v + 1, kGsmUpperBound);
+            break;
+        case 5:
+            add(v, kGsmUpperBound);
+            break;
+        default:
+            break;
     }
 }
 
-int GsmCompareConditionSets(const GRange& b, const GRange& a)
-{
+int GsmCompareConditionSets(const GRange& b, const GRange& a) {
     if (a == b) return 1;
     for (size_t i = 0; i < b.GetNumSequences(); ++i) {
         int64_t first = 0, count = 0;
@@ -171,24 +168,21 @@ int GsmCompareConditionSets(const GRange& b, const GRange& a)
     return 0;
 }
 
-bool IsIntConditionEquivalent(long valueA, long valueB, long opA, long opB)
-{
+bool IsIntConditionEquivalent(long valueA, long valueB, long opA, long opB) {
     GRange a, b;
     IntConditionToRange(valueA, opA, a);
     IntConditionToRange(valueB, opB, b);
     return GsmCompareConditionSets(b, a) == 1;
 }
 
-bool IsIntConditionAtLeastAsStrict(long valueA, long valueB, long opA, long opB)
-{
+bool IsIntConditionAtLeastAsStrict(long valueA, long valueB, long opA, long opB) {
     GRange a, b;
     IntConditionToRange(valueA, opA, a);
     IntConditionToRange(valueB, opB, b);
     return GsmCompareConditionSets(b, a) != 2;
 }
 
-bool ColorManagementProfilesMatch(long mode, GmProfile* profileA, GmProfile* profileB)
-{
+bool ColorManagementProfilesMatch(long mode, GmProfile* profileA, GmProfile* profileB) {
     GpetOwnedItems itemsA(FindProfileItems(kColorManagementCategory, kColorManagementType, profileA));
     GpetOwnedItems itemsB(FindProfileItems(kColorManagementCategory, kColorManagementType, profileB));
     if (itemsA.items.IsEmpty() || itemsB.items.IsEmpty() || !itemsA.items[0] || !itemsB.items[0]) return false;
@@ -209,8 +203,7 @@ bool ColorManagementProfilesMatch(long mode, GmProfile* profileA, GmProfile* pro
     return NamesEqual(b, setB, a, setA);
 }
 
-bool IsPrintableAreaAnnotationSetup(GmProfile* profile)
-{
+bool IsPrintableAreaAnnotationSetup(GmProfile* profile) {
     AnnotationItems items(profile);
     if (!items.EachOnce() || !profile->IsCategoryOn(111) || !profile->IsCategoryOn(112)) return false;
     const GpetProfileItem& text = *items.textTypes.items[0];
@@ -223,8 +216,7 @@ bool IsPrintableAreaAnnotationSetup(GmProfile* profile)
     return true;
 }
 
-long GetPrintableAreaAnnotationSeverity(GmProfile* profile)
-{
+long GetPrintableAreaAnnotationSeverity(GmProfile* profile) {
     AnnotationItems items(profile);
     if (!items.EachOnce()) return 1;
     for (const GpetOwnedItems* owned : {&items.textTypes, &items.otherTypes, &items.formFields})

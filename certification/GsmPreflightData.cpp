@@ -29,7 +29,9 @@ const char* const kProfileTempPattern = "tmpCertificateProfile_XXXXXXX.tmp";
 constexpr int32_t kProfileChangedMessage = 1600030;
 constexpr int32_t kCertificateEditingZones = 0x40000;
 
-GcwCertifyWorkflowInterface& Workflow() { return GcwCertifyWorkflowInterface::GetInstance(); }
+GcwCertifyWorkflowInterface& Workflow() {
+    return GcwCertifyWorkflowInterface::GetInstance();
+}
 
 // Removes a temporary file when the scope ends, also after a failure.
 struct TempFile {
@@ -38,22 +40,19 @@ struct TempFile {
     GPathName path;
 };
 
-GBuffer ReadFileBytes(const GPathName& path)
-{
+GBuffer ReadFileBytes(const GPathName& path) {
     GFileInStream in(path);
     return in.ReadAll();
 }
 
-void WriteFileBytes(const GPathName& path, const GBuffer& bytes)
-{
+void WriteFileBytes(const GPathName& path, const GBuffer& bytes) {
     GFileOutStream out(path);
     out.Write(bytes.GetData(), bytes.GetSize());
 }
 
 // The editing zones that a profile's fixes may touch: selections pass the zones of the
 // selections they combine on; checks that report errors add the zones of what they check.
-int32_t ComputeEditingZones(GmProfile* profile)
-{
+int32_t ComputeEditingZones(GmProfile* profile) {
     GOVTable table;
     {
         GpetScopedVariableContext context(false);
@@ -82,55 +81,50 @@ int32_t ComputeEditingZones(GmProfile* profile)
     return static_cast<int32_t>(result);
 }
 
-GsmPreflightDataMgr*& InstalledManager()
-{
+GsmPreflightDataMgr*& InstalledManager() {
     static GsmPreflightDataMgr* manager = nullptr;
     return manager;
 }
 }  // namespace
 
-GcwCertificateType MakePreflightCertificateType()
-{
+GcwCertificateType MakePreflightCertificateType() {
     const GBuffer version(kTypeVersion);
     GString title = GLngString(1600010, {GString(kTypeVersion)}).GetText();
     if (title.IsEmpty()) title = GString("Brenmoor Preflight Certificate v") + GString(kTypeVersion);
     return GcwCertificateType(GBuffer(kTypeID), version, title, 2);
 }
 
-const GcwCertificateType* GetPreflightCertificateTypeHandle()
-{
+const GcwCertificateType* GetPreflightCertificateTypeHandle() {
     if (const GcwCertificateType* handle = Workflow().GetCertificateTypeHandle(GBuffer(kTypeID))) return handle;
     Workflow().RegisterCertificateType(MakePreflightCertificateType());
     return Workflow().GetCertificateTypeHandle(GBuffer(kTypeID));
 }
 
-bool IsPreflightCertificate(const GADoc& doc, const GBuffer& certificateID)
-{
+bool IsPreflightCertificate(const GADoc& doc, const GBuffer& certificateID) {
     GcwCertificateType type;
     return Workflow().GetCertificateType(doc, certificateID, type) && type.GetTypeID() == kTypeID &&
            type.GetTypeVersionMajor() == 1;
 }
 
-bool IsLegacyCertificate(const GADoc& doc, const GBuffer& certificateID)
-{
+bool IsLegacyCertificate(const GADoc& doc, const GBuffer& certificateID) {
     GBuffer value;
     return Workflow().GetDataItem(doc, certificateID, GName(kGsmItemLegacy), value) && value == "true";
 }
 
 // ---------------------------------------------------------------------------------------
 
-GsmPreflightData::GsmPreflightData(const GADoc& doc) : fDoc(doc) { Register(GBuffer(kTypeID)); }
+GsmPreflightData::GsmPreflightData(const GADoc& doc) : fDoc(doc) {
+    Register(GBuffer(kTypeID));
+}
 
 GsmPreflightData::~GsmPreflightData() = default;
 
-void GsmPreflightData::ReceiveCertificateMessage(const GcwClientMessageAboutSingleCertificate& message)
-{
+void GsmPreflightData::ReceiveCertificateMessage(const GcwClientMessageAboutSingleCertificate& message) {
     const int32_t kind = message.GetMessageKind();
     if ((kind == 1 || kind == 2) && message.GetDoc() == fDoc) DropCachedProfile(message.GetCertificateID());
 }
 
-void GsmPreflightData::GetPreflightCertificateIDs(std::vector<GBuffer>& out) const
-{
+void GsmPreflightData::GetPreflightCertificateIDs(std::vector<GBuffer>& out) const {
     std::vector<GBuffer> all;
     Workflow().GetCertificateIDs(fDoc, all);
     out.clear();
@@ -138,8 +132,7 @@ void GsmPreflightData::GetPreflightCertificateIDs(std::vector<GBuffer>& out) con
         if (IsPreflightCertificate(fDoc, id)) out.push_back(id);
 }
 
-bool GsmPreflightData::FindPreflightCertificate(GBuffer& outID) const
-{
+bool GsmPreflightData::FindPreflightCertificate(GBuffer& outID) const {
     std::vector<GBuffer> ids;
     GetPreflightCertificateIDs(ids);
     if (ids.empty()) return false;
@@ -152,10 +145,11 @@ bool GsmPreflightData::FindPreflightCertificate(GBuffer& outID) const
     return true;
 }
 
-bool GsmPreflightData::GetActiveCertificate(GBuffer& outID) const { return Workflow().GetActiveCertificate(fDoc, outID); }
+bool GsmPreflightData::GetActiveCertificate(GBuffer& outID) const {
+    return Workflow().GetActiveCertificate(fDoc, outID);
+}
 
-int32_t GsmPreflightData::GetCertificateStatus(const GBuffer& certificateID)
-{
+int32_t GsmPreflightData::GetCertificateStatus(const GBuffer& certificateID) {
     int32_t validity = -1, result = 0;
     bool flag = false;
     Workflow().GetCertificateState(fDoc, certificateID, validity, flag, result);
@@ -164,25 +158,28 @@ int32_t GsmPreflightData::GetCertificateStatus(const GBuffer& certificateID)
     if (validity != 1) return kGsmNoUsableCertificate;
     if (flag) return kGsmNotPreflighted;
     switch (result) {
-    case 0: return GetCachedProfile(certificateID) ? kGsmNotPreflighted : kGsmNoUsableCertificate;
-    case 1: return kGsmPreflightedErrors;
-    case 2: return kGsmPreflightedWarnings;
-    case 3:
-    case 4: return kGsmPreflightedClean;
-    default: return kGsmNoUsableCertificate;
+        case 0:
+            return GetCachedProfile(certificateID) ? kGsmNotPreflighted : kGsmNoUsableCertificate;
+        case 1:
+            return kGsmPreflightedErrors;
+        case 2:
+            return kGsmPreflightedWarnings;
+        case 3:
+        case 4:
+            return kGsmPreflightedClean;
+        default:
+            return kGsmNoUsableCertificate;
     }
 }
 
-int32_t GsmPreflightData::GetPreflightCertificateStatus()
-{
+int32_t GsmPreflightData::GetPreflightCertificateStatus() {
     if (!Workflow().IsDocumentCertified(fDoc)) return kGsmNotCertified;
     GBuffer id;
     if (!FindPreflightCertificate(id)) return kGsmNoUsableCertificate;
     return GetCertificateStatus(id);
 }
 
-int32_t GsmPreflightData::GetCertificationStatus()
-{
+int32_t GsmPreflightData::GetCertificationStatus() {
     if (!Workflow().IsDocumentCertified(fDoc)) return kGsmNotCertified;
     GBuffer id;
     if (FindPreflightCertificate(id)) return GetCertificateStatus(id);
@@ -190,20 +187,17 @@ int32_t GsmPreflightData::GetCertificationStatus()
     return kGsmNoUsableCertificate;
 }
 
-bool GsmPreflightData::IsPreflighted(const GBuffer& certificateID)
-{
+bool GsmPreflightData::IsPreflighted(const GBuffer& certificateID) {
     const int32_t status = GetCertificateStatus(certificateID);
     return status >= kGsmPreflightedErrors && status <= kGsmPreflightedClean;
 }
 
-GmProfile* GsmPreflightData::GetCertificateProfile()
-{
+GmProfile* GsmPreflightData::GetCertificateProfile() {
     GBuffer id;
     return FindPreflightCertificate(id) ? GetCachedProfile(id) : nullptr;
 }
 
-GmProfile* GsmPreflightData::GetCachedProfile(const GBuffer& certificateID)
-{
+GmProfile* GsmPreflightData::GetCachedProfile(const GBuffer& certificateID) {
     auto found = fProfileCache.find(certificateID);
     if (found != fProfileCache.end()) return found->second ? found->second->GetProfile() : nullptr;
     std::unique_ptr<GmAcquiredProfile> profile;
@@ -222,10 +216,11 @@ GmProfile* GsmPreflightData::GetCachedProfile(const GBuffer& certificateID)
     return result ? result->GetProfile() : nullptr;
 }
 
-void GsmPreflightData::DropCachedProfile(const GBuffer& certificateID) { fProfileCache.erase(certificateID); }
+void GsmPreflightData::DropCachedProfile(const GBuffer& certificateID) {
+    fProfileCache.erase(certificateID);
+}
 
-bool GsmPreflightData::CreatePreflightCertificate(GBuffer& outID)
-{
+bool GsmPreflightData::CreatePreflightCertificate(GBuffer& outID) {
     fCreatingCertificate = 1;
     bool created = false;
     try {
@@ -238,13 +233,11 @@ bool GsmPreflightData::CreatePreflightCertificate(GBuffer& outID)
     return created;
 }
 
-bool GsmPreflightData::EnsurePreflightCertificate(GBuffer& outID)
-{
+bool GsmPreflightData::EnsurePreflightCertificate(GBuffer& outID) {
     return FindPreflightCertificate(outID) || CreatePreflightCertificate(outID);
 }
 
-int32_t GsmPreflightData::SetCertificateProfile(GmProfile* profile)
-{
+int32_t GsmPreflightData::SetCertificateProfile(GmProfile* profile) {
     GBuffer id;
     if (!FindPreflightCertificate(id)) {
         if (!profile) return 0;
@@ -254,21 +247,18 @@ int32_t GsmPreflightData::SetCertificateProfile(GmProfile* profile)
     return WriteCertificateProfile(id, profile);
 }
 
-int32_t GsmPreflightData::ReplaceCertificateProfile(const GBuffer& certificateID, GmProfile* profile)
-{
+int32_t GsmPreflightData::ReplaceCertificateProfile(const GBuffer& certificateID, GmProfile* profile) {
     DropCachedProfile(certificateID);
     return WriteCertificateProfile(certificateID, profile);
 }
 
-int32_t GsmPreflightData::SetCertificateProfileFile(const GPathName& path)
-{
+int32_t GsmPreflightData::SetCertificateProfileFile(const GPathName& path) {
     GBuffer id;
     if (!EnsurePreflightCertificate(id)) return 1;
     return StoreProfileFileInCertificate(id, path);
 }
 
-int32_t GsmPreflightData::StoreProfileFileInCertificate(const GBuffer& certificateID, const GPathName& path)
-{
+int32_t GsmPreflightData::StoreProfileFileInCertificate(const GBuffer& certificateID, const GPathName& path) {
     if (path.IsEmpty()) {
         DropCachedProfile(certificateID);
         return WriteCertificateProfile(certificateID, nullptr);
@@ -279,8 +269,7 @@ int32_t GsmPreflightData::StoreProfileFileInCertificate(const GBuffer& certifica
     return WriteCertificateProfile(certificateID, acquired.GetProfile());
 }
 
-int32_t GsmPreflightData::WriteCertificateProfile(const GBuffer& certificateID, GmProfile* profile)
-{
+int32_t GsmPreflightData::WriteCertificateProfile(const GBuffer& certificateID, GmProfile* profile) {
     if (!IsPreflightCertificate(fDoc, certificateID)) return 1;
     if (profile && !profile->IsValid()) return 2;
     if (profile && ProfileUsesVariables(profile)) return 3;
@@ -316,22 +305,27 @@ int32_t GsmPreflightData::WriteCertificateProfile(const GBuffer& certificateID, 
     return 0;
 }
 
-void GsmPreflightData::SetPreflightResult(const GBuffer& certificateID, int32_t kind, const GString& summary)
-{
+void GsmPreflightData::SetPreflightResult(const GBuffer& certificateID, int32_t kind, const GString& summary) {
     if (!IsPreflightCertificate(fDoc, certificateID)) return;
     uint8_t result = 0;
     switch (kind) {
-    case 3: result = 1; break;
-    case 4: result = 2; break;
-    case 5: result = 3; break;
-    default: break;
+        case 3:
+            result = 1;
+            break;
+        case 4:
+            result = 2;
+            break;
+        case 5:
+            result = 3;
+            break;
+        default:
+            break;
     }
     Workflow().SetPreflightResult(fDoc, certificateID, result);
     Workflow().SetResultSummary(fDoc, certificateID, summary);
 }
 
-void GsmPreflightData::StoreReportDatabase(const GBuffer& certificateID, const GPathName& path, int32_t version)
-{
+void GsmPreflightData::StoreReportDatabase(const GBuffer& certificateID, const GPathName& path, int32_t version) {
     if (!IsPreflightCertificate(fDoc, certificateID)) return;
     const char* item = version == 1 ? kGsmItemReportDatabase1 : kGsmItemReportDatabase2;
     const char* other = version == 1 ? kGsmItemReportDatabase2 : kGsmItemReportDatabase1;
@@ -342,32 +336,28 @@ void GsmPreflightData::StoreReportDatabase(const GBuffer& certificateID, const G
     Workflow().RemoveDataItem(fDoc, certificateID, GName(other));
 }
 
-bool GsmPreflightData::ExtractItem(const GBuffer& certificateID, const char* item, const GPathName& path)
-{
+bool GsmPreflightData::ExtractItem(const GBuffer& certificateID, const char* item, const GPathName& path) {
     GBuffer bytes;
     if (!Workflow().GetDataItem(fDoc, certificateID, GName(item), bytes)) return false;
     WriteFileBytes(path, bytes);
     return true;
 }
 
-int32_t GsmPreflightData::ExtractReportDatabase(const GBuffer& certificateID, const GPathName& path)
-{
+int32_t GsmPreflightData::ExtractReportDatabase(const GBuffer& certificateID, const GPathName& path) {
     if (!IsPreflightCertificate(fDoc, certificateID) || !IsPreflighted(certificateID)) return 0;
     if (ExtractItem(certificateID, kGsmItemReportDatabase2, path)) return 2;
     if (ExtractItem(certificateID, kGsmItemReportDatabase1, path)) return 1;
     return 0;
 }
 
-int32_t GsmPreflightData::GetReportDatabaseVersion(const GBuffer& certificateID)
-{
+int32_t GsmPreflightData::GetReportDatabaseVersion(const GBuffer& certificateID) {
     if (!IsPreflightCertificate(fDoc, certificateID) || !IsPreflighted(certificateID)) return 0;
     if (Workflow().HasDataItem(fDoc, certificateID, GName(kGsmItemReportDatabase2))) return 2;
     if (Workflow().HasDataItem(fDoc, certificateID, GName(kGsmItemReportDatabase1))) return 1;
     return 0;
 }
 
-void GsmPreflightData::StoreSignOffDatabase(const GBuffer& certificateID, const GPathName& path)
-{
+void GsmPreflightData::StoreSignOffDatabase(const GBuffer& certificateID, const GPathName& path) {
     if (!IsPreflightCertificate(fDoc, certificateID)) return;
     if (path.IsEmpty())
         Workflow().RemoveDataItem(fDoc, certificateID, GName(kGsmItemSignOffDatabase2));
@@ -376,8 +366,7 @@ void GsmPreflightData::StoreSignOffDatabase(const GBuffer& certificateID, const 
                                          std::make_unique<GFileInStream>(path));
 }
 
-int32_t GsmPreflightData::ExtractSignOffDatabase(const GBuffer& certificateID, const GPathName& path)
-{
+int32_t GsmPreflightData::ExtractSignOffDatabase(const GBuffer& certificateID, const GPathName& path) {
     if (!IsPreflightCertificate(fDoc, certificateID) || !IsPreflighted(certificateID)) return 0;
     return ExtractItem(certificateID, kGsmItemSignOffDatabase2, path) ? 2 : 0;
 }
@@ -387,29 +376,32 @@ int32_t GsmPreflightData::ExtractSignOffDatabase(const GBuffer& certificateID, c
 GsmPreflightDataMgr::GsmPreflightDataMgr() = default;
 GsmPreflightDataMgr::~GsmPreflightDataMgr() = default;
 
-GsmPreflightDataMgr& GsmPreflightDataMgr::GetInstance()
-{
+GsmPreflightDataMgr& GsmPreflightDataMgr::GetInstance() {
     if (!InstalledManager()) SetPreflightDataManager(std::make_unique<GsmPreflightDataMgr>());
     return *InstalledManager();
 }
 
-GsmPreflightData* GsmPreflightDataMgr::GetPreflightData(const GADoc& doc)
-{
+GsmPreflightData* GsmPreflightDataMgr::GetPreflightData(const GADoc& doc) {
     for (auto it = fData.begin(); it != fData.end();) {
-        if (!it->first.IsValid()) it = fData.erase(it);
-        else ++it;
+        if (!it->first.IsValid())
+            it = fData.erase(it);
+        else
+            ++it;
     }
     std::unique_ptr<GsmPreflightData>& data = fData[doc];
     if (!data) data = std::make_unique<GsmPreflightData>(doc);
     return data.get();
 }
 
-void GsmPreflightDataMgr::DocumentClosed(const GADoc& doc) { fData.erase(doc); }
+void GsmPreflightDataMgr::DocumentClosed(const GADoc& doc) {
+    fData.erase(doc);
+}
 
-GsmPreflightDataMgr* GetPreflightDataManager() { return InstalledManager(); }
+GsmPreflightDataMgr* GetPreflightDataManager() {
+    return InstalledManager();
+}
 
-void SetPreflightDataManager(std::unique_ptr<GsmPreflightDataMgr> manager)
-{
+void SetPreflightDataManager(std::unique_ptr<GsmPreflightDataMgr> manager) {
     GsmPreflightDataMgr* previous = InstalledManager();
     InstalledManager() = manager.release();
     delete previous;

@@ -17,11 +17,11 @@ class GmAcquiredProfile;
 // The preflight certificate: the program's own certificate type in certified documents.
 // It holds the certified profile and the outcome and findings of the last preflight in data
 // items of these names.
-extern const char* const kGsmItemProfile;          // "PDFProfile"
-extern const char* const kGsmItemReportDatabase1;  // "ReportDatabase1"
-extern const char* const kGsmItemReportDatabase2;  // "ReportDatabase2"
-extern const char* const kGsmItemSignOffDatabase2; // "SignOffDatabase2"
-extern const char* const kGsmItemLegacy;           // "Legacy"
+extern const char* const kGsmItemProfile;           // "PDFProfile"
+extern const char* const kGsmItemReportDatabase1;   // "ReportDatabase1"
+extern const char* const kGsmItemReportDatabase2;   // "ReportDatabase2"
+extern const char* const kGsmItemSignOffDatabase2;  // "SignOffDatabase2"
+extern const char* const kGsmItemLegacy;            // "Legacy"
 
 // Type "com.brenmoor.preflight", version "1.0", the title text 1600010, class 2.
 GcwCertificateType MakePreflightCertificateType();
@@ -34,7 +34,7 @@ bool IsLegacyCertificate(const GADoc& doc, const GBuffer& certificateID);
 enum GsmCertificationStatus : int32_t {
     kGsmNotCertified = 0,
     kGsmNoUsableCertificate = 1,
-    kGsmNotPreflighted = 2,        // a profile may be set, no preflight result yet
+    kGsmNotPreflighted = 2,  // a profile may be set, no preflight result yet
     kGsmPreflightedErrors = 3,
     kGsmPreflightedWarnings = 4,
     kGsmPreflightedClean = 5,

@@ -31,19 +31,19 @@ constexpr size_t kBlockSize = 4096;
 
 using ItemList = std::vector<std::unique_ptr<GpetProfileItem>>;
 
-long SeverityOf(const GpetProfileItem* item)
-{
+long SeverityOf(const GpetProfileItem* item) {
     if (!item) return 0;
     const GValue* value = item->GetParameter(kSeverityKey);
     return value && value->GetType() == GValue::kLong ? static_cast<long>(value->GetLong()) : 0;
 }
 
-long RestrictionOf(const GpetProfileItem* item) { return item ? item->GetRestrictionID() : -1; }
+long RestrictionOf(const GpetProfileItem* item) {
+    return item ? item->GetRestrictionID() : -1;
+}
 
 // The category's items of one type; for a profile of major version 4 without the items of
 // the restrictions that the category lists but does not enable.
-ItemList ItemsOf(long category, long typeId, GmProfile* profile)
-{
+ItemList ItemsOf(long category, long typeId, GmProfile* profile) {
     GpetOwnedItems found(FindProfileItems(category, typeId, profile));
     ItemList items;
     for (GpetProfileItem*& item : found.items) {
@@ -65,8 +65,7 @@ ItemList ItemsOf(long category, long typeId, GmProfile* profile)
 
 // The profile's restriction items whose restricting action list exists, each with the MD5
 // digest of that list's bytes.
-std::vector<std::pair<GBuffer, long>> RestrictionDigests(GmProfile* profile)
-{
+std::vector<std::pair<GBuffer, long>> RestrictionDigests(GmProfile* profile) {
     std::vector<std::pair<GBuffer, long>> digests;
     GpetOwnedItems found(FindProfileItems(kRestrictionCategory, kRestrictionType, profile));
     const long lists = profile->GetNumberOfActionLists(kRestrictingListsSection);
@@ -83,8 +82,7 @@ std::vector<std::pair<GBuffer, long>> RestrictionDigests(GmProfile* profile)
 }
 
 // The indices of the profile's enabled embedded action lists.
-std::vector<long> EnabledEmbeddedLists(GmProfile* profile)
-{
+std::vector<long> EnabledEmbeddedLists(GmProfile* profile) {
     long major = 0;
     long minor = 0;
     profile->GetVersion(major, minor);
@@ -93,7 +91,8 @@ std::vector<long> EnabledEmbeddedLists(GmProfile* profile)
     if (!(major == 3 && minor == 0)) profile->GetActionListEnabling(kEmbeddedListsSection, enabling);
     std::vector<long> enabled;
     for (long index = 0; index < count; ++index) {
-        if (!(major == 3 && minor == 0) && (static_cast<size_t>(index) >= enabling.GetSize() || !enabling.Items()[index]))
+        if (!(major == 3 && minor == 0) &&
+            (static_cast<size_t>(index) >= enabling.GetSize() || !enabling.Items()[index]))
             continue;
         // An unrestricted list (-1) stays enabled; a restricted one follows its restriction.
         if (major == 4 &&
@@ -106,8 +105,7 @@ std::vector<long> EnabledEmbeddedLists(GmProfile* profile)
 }
 
 // Whether two files hold the same bytes, read and compared block by block.
-bool SameFileContent(const GPathName& first, const GPathName& second)
-{
+bool SameFileContent(const GPathName& first, const GPathName& second) {
     std::ifstream a(first.GetNativePath(), std::ios::binary);
     std::ifstream b(second.GetNativePath(), std::ios::binary);
     if (!a || !b) return false;
@@ -124,24 +122,21 @@ bool SameFileContent(const GPathName& first, const GPathName& second)
     }
 }
 
-bool HasItems(GmProfile* profile, long category)
-{
+bool HasItems(GmProfile* profile, long category) {
     const GAArray items = profile->GetProblemsInCategory(category, false);
     return items.IsValid() && items.GetSize() > 0;
 }
 
 // Whether a candidate item of severity sa may stand for a reference item of severity sb:
 // 1 is the strongest, then 2, then 0.
-bool SeverityCovers(long sa, long sb)
-{
+bool SeverityCovers(long sa, long sb) {
     return sa == sb || sa == 1 || (sa == 2 && sb != 1) || (sa == 0 && sb != 1 && sb != 2);
 }
 
-} // namespace
+}  // namespace
 
 GsmProfileComparison::GsmProfileComparison(const GmProfile& candidate, const GmProfile& reference)
-    : fCandidateCopy(std::make_unique<GmAcquiredProfile>()), fReferenceCopy(std::make_unique<GmAcquiredProfile>())
-{
+    : fCandidateCopy(std::make_unique<GmAcquiredProfile>()), fReferenceCopy(std::make_unique<GmAcquiredProfile>()) {
     fCandidateProfile = fCandidateCopy->GetProfile();
     fReferenceProfile = fReferenceCopy->GetProfile();
     fCandidateProfile->CopyFrom(candidate);
@@ -150,8 +145,7 @@ GsmProfileComparison::GsmProfileComparison(const GmProfile& candidate, const GmP
 
 GsmProfileComparison::~GsmProfileComparison() = default;
 
-void GsmProfileComparison::Run()
-{
+void GsmProfileComparison::Run() {
     if (!fCandidateProfile->IsValid() || !fReferenceProfile->IsValid()) return ClearBoth();
     const long major = fCandidateProfile->GetMajorVersion();
     if (major != fReferenceProfile->GetMajorVersion()) return ClearBoth();
@@ -171,16 +165,14 @@ void GsmProfileComparison::Run()
     CompareItemProfiles();
 }
 
-void GsmProfileComparison::CompareItemProfiles()
-{
+void GsmProfileComparison::CompareItemProfiles() {
     BuildRestrictionMap();
     for (long category = kFirstComparedCategory; category <= kLastComparedCategory; ++category)
         if (!CompareCategory(category)) return;
     CompareEmbeddedActionLists();
 }
 
-void GsmProfileComparison::BuildRestrictionMap()
-{
+void GsmProfileComparison::BuildRestrictionMap() {
     fRestrictionMap[-1] = -1;
     std::map<GBuffer, long> byDigest;
     for (const auto& [digest, id] : RestrictionDigests(fReferenceProfile)) byDigest[digest] = id;
@@ -190,8 +182,7 @@ void GsmProfileComparison::BuildRestrictionMap()
     }
 }
 
-bool GsmProfileComparison::CompareCategory(long category)
-{
+bool GsmProfileComparison::CompareCategory(long category) {
     const bool candidateOn = fCandidateProfile->IsCategoryOn(category);
     const bool referenceOn = fReferenceProfile->IsCategoryOn(category);
     if (!candidateOn && !referenceOn) return true;
@@ -209,8 +200,7 @@ bool GsmProfileComparison::CompareCategory(long category)
     return fEqual || fAtLeastAsStrict;
 }
 
-void GsmProfileComparison::CompareItemType(long category, long typeId)
-{
+void GsmProfileComparison::CompareItemType(long category, long typeId) {
     ItemList candidates = ItemsOf(category, typeId, fCandidateProfile);
     ItemList references = ItemsOf(category, typeId, fReferenceProfile);
     const size_t e = candidates.size();
@@ -286,8 +276,7 @@ void GsmProfileComparison::CompareItemType(long category, long typeId)
         testCoverage();
 }
 
-void GsmProfileComparison::CompareEmbeddedActionLists()
-{
+void GsmProfileComparison::CompareEmbeddedActionLists() {
     const bool candidateOn = fCandidateProfile->IsCategoryOn(kEmbeddedListsCategory);
     const bool referenceOn = fReferenceProfile->IsCategoryOn(kEmbeddedListsCategory);
     const std::vector<long> candidateLists = EnabledEmbeddedLists(fCandidateProfile);
@@ -318,16 +307,17 @@ void GsmProfileComparison::CompareEmbeddedActionLists()
     }
 }
 
-std::unique_ptr<GsmProfileComparison> ConstructProfileComparison(const GmProfile& candidate, const GmProfile& reference)
-{
+std::unique_ptr<GsmProfileComparison> ConstructProfileComparison(const GmProfile& candidate,
+                                                                 const GmProfile& reference) {
     return std::make_unique<GsmProfileComparison>(candidate, reference);
 }
 
-void RunProfileComparison(GsmProfileComparison& comparison) { comparison.Run(); }
+void RunProfileComparison(GsmProfileComparison& comparison) {
+    comparison.Run();
+}
 
 void CompareProfileStrictness(const GmProfile& candidate, const GmProfile& reference, bool& equal,
-                              bool& atLeastAsStrict)
-{
+                              bool& atLeastAsStrict) {
     std::unique_ptr<GsmProfileComparison> comparison = ConstructProfileComparison(candidate, reference);
     RunProfileComparison(*comparison);
     equal = comparison->IsEqual();

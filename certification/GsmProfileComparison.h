@@ -51,7 +51,8 @@ private:
 };
 
 // A new comparison of copies of both profiles, both results true and an empty map.
-std::unique_ptr<GsmProfileComparison> ConstructProfileComparison(const GmProfile& candidate, const GmProfile& reference);
+std::unique_ptr<GsmProfileComparison> ConstructProfileComparison(const GmProfile& candidate,
+                                                                 const GmProfile& reference);
 void RunProfileComparison(GsmProfileComparison& comparison);
 
 // One comparison run to its end: the candidate equals the reference, and the candidate is at

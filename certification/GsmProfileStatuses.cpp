@@ -18,16 +18,21 @@ constexpr int32_t kStatusInvalidDocumentProfile = 6;
 // The working entry of a request: firstFlag wants equality, secondFlag wants strictness,
 // thirdFlag has a namesake; status1 is the equality status, status2 the strictness status,
 // text the profile's name.
-bool WantsSomething(const ProfileStatusEntry& entry) { return entry.firstFlag || entry.secondFlag; }
+bool WantsSomething(const ProfileStatusEntry& entry) {
+    return entry.firstFlag || entry.secondFlag;
+}
 
-bool IsValidProfile(GmProfile* profile) { return profile && profile->IsValid(); }
+bool IsValidProfile(GmProfile* profile) {
+    return profile && profile->IsValid();
+}
 
-void SetStatuses(ProfileStatusEntry& entry, long status) { entry.status1 = entry.status2 = status; }
+void SetStatuses(ProfileStatusEntry& entry, long status) {
+    entry.status1 = entry.status2 = status;
+}
 
 // Compares the document profile (candidate) with the entry's configured profile (reference);
 // true when the configured profile was read.
-bool EvaluateEntry(ProfileStatusEntry& entry, GmProfile* documentProfile)
-{
+bool EvaluateEntry(ProfileStatusEntry& entry, GmProfile* documentProfile) {
     if (!IsValidProfile(documentProfile)) {
         SetStatuses(entry, kStatusInvalidDocumentProfile);
         return false;
@@ -54,8 +59,7 @@ bool EvaluateEntry(ProfileStatusEntry& entry, GmProfile* documentProfile)
 // Pools the wants flags of profiles with the same name and evaluates again the entries whose
 // flags grew. Only profiles that were read have a name: a missing or unreadable file is no
 // namesake of an unnamed profile.
-void PoolNamesakes(std::vector<ProfileStatusEntry>& entries, std::vector<bool>& read, GmProfile* documentProfile)
-{
+void PoolNamesakes(std::vector<ProfileStatusEntry>& entries, std::vector<bool>& read, GmProfile* documentProfile) {
     for (size_t i = 0; i < entries.size(); ++i) {
         ProfileStatusEntry& entry = entries[i];
         if (!WantsSomething(entry) || !read[i]) continue;
@@ -70,13 +74,13 @@ void PoolNamesakes(std::vector<ProfileStatusEntry>& entries, std::vector<bool>& 
             entry.firstFlag = entry.firstFlag || other.firstFlag;
             entry.secondFlag = entry.secondFlag || other.secondFlag;
         }
-        if (entry.firstFlag != wantedEqual || entry.secondFlag != wantedStrict) read[i] = EvaluateEntry(entry, documentProfile);
+        if (entry.firstFlag != wantedEqual || entry.secondFlag != wantedStrict)
+            read[i] = EvaluateEntry(entry, documentProfile);
     }
 }
 
 // Marks results that depend on which of several profiles of one name was meant.
-void MarkConflicts(std::vector<ProfileStatusEntry>& entries, const std::vector<bool>& read)
-{
+void MarkConflicts(std::vector<ProfileStatusEntry>& entries, const std::vector<bool>& read) {
     const std::vector<ProfileStatusEntry> before = entries;
     for (size_t i = 0; i < entries.size(); ++i) {
         ProfileStatusEntry& entry = entries[i];
@@ -93,21 +97,18 @@ void MarkConflicts(std::vector<ProfileStatusEntry>& entries, const std::vector<b
     }
 }
 
-int32_t ResultStatus(const ProfileStatusEntry& entry)
-{
+int32_t ResultStatus(const ProfileStatusEntry& entry) {
     if (entry.secondFlag)
-        return static_cast<int32_t>(entry.status1 == kStatusEqual || entry.status1 == kStatusEqualAmbiguous
-                                        ? entry.status1
-                                        : entry.status2);
+        return static_cast<int32_t>(
+            entry.status1 == kStatusEqual || entry.status1 == kStatusEqualAmbiguous ? entry.status1 : entry.status2);
     if (entry.firstFlag) return static_cast<int32_t>(entry.status1);
     return kStatusNotEvaluated;
 }
 
-} // namespace
+}  // namespace
 
 void CompareProfileStatuses(GmProfile* candidate, GmProfile* reference, int32_t& equalityStatus,
-                            int32_t& strictnessStatus)
-{
+                            int32_t& strictnessStatus) {
     bool equal = false;
     bool strict = false;
     if (candidate && reference) CompareProfileStrictness(*candidate, *reference, equal, strict);
@@ -116,8 +117,7 @@ void CompareProfileStatuses(GmProfile* candidate, GmProfile* reference, int32_t&
 }
 
 void EvaluateProfileStatuses(const std::vector<ProfileStatusRequest>& requests, GmProfile* documentProfile,
-                             std::vector<ProfileStatusResult>& results)
-{
+                             std::vector<ProfileStatusResult>& results) {
     results.clear();
     std::vector<ProfileStatusEntry> entries;
     entries.reserve(requests.size());
@@ -132,12 +132,12 @@ void EvaluateProfileStatuses(const std::vector<ProfileStatusRequest>& requests, 
     }
     PoolNamesakes(entries, read, documentProfile);
     MarkConflicts(entries, read);
-    for (const ProfileStatusEntry& entry : entries) results.push_back(ProfileStatusResult{entry.text, ResultStatus(entry)});
+    for (const ProfileStatusEntry& entry : entries)
+        results.push_back(ProfileStatusResult{entry.text, ResultStatus(entry)});
 }
 
 int32_t SummarizeProfileStatuses(const std::vector<ProfileStatusRequest>& requests, GmProfile* documentProfile,
-                                 GTable<GString>& names)
-{
+                                 GTable<GString>& names) {
     std::vector<ProfileStatusResult> results;
     EvaluateProfileStatuses(requests, documentProfile, results);
     names.Clear();
@@ -157,8 +157,9 @@ int32_t SummarizeProfileStatuses(const std::vector<ProfileStatusRequest>& reques
     if (code == kStatusNotMet) return code;
     const bool withStricter = code == kStatusStricter || code == kStatusStricterAmbiguous;
     for (const ProfileStatusResult& result : results) {
-        const bool makesIt = result.status == kStatusEqual || result.status == kStatusEqualAmbiguous ||
-                             (withStricter && (result.status == kStatusStricter || result.status == kStatusStricterAmbiguous));
+        const bool makesIt =
+            result.status == kStatusEqual || result.status == kStatusEqualAmbiguous ||
+            (withStricter && (result.status == kStatusStricter || result.status == kStatusStricterAmbiguous));
         if (makesIt) names.Add(result.profileName);
     }
     return code;

@@ -28,7 +28,7 @@ struct ProfileStatusRequest {
 //   5 not evaluated (nothing asked, or the file is no readable profile)
 //   6 the document's profile is not valid
 struct ProfileStatusResult {
-    GString profileName;   // as stored in the profile file; empty when unreadable
+    GString profileName;  // as stored in the profile file; empty when unreadable
     int32_t status = 5;
 };
 

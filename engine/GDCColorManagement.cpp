@@ -8,24 +8,26 @@
 
 using E = GCColorManipulationEnums;
 
-GPathName GDCICCProfiles::GetProfile(int32_t colorType) const
-{
+GPathName GDCICCProfiles::GetProfile(int32_t colorType) const {
     switch (colorType) {
-    case E::kColorGray: return fGray;
-    case E::kColorRGB: return fRGB;
-    case E::kColorCMYK: return fCMYK;
-    case E::kColorLab: return fLab;
-    default: return GPathName();
+        case E::kColorGray:
+            return fGray;
+        case E::kColorRGB:
+            return fRGB;
+        case E::kColorCMYK:
+            return fCMYK;
+        case E::kColorLab:
+            return fLab;
+        default:
+            return GPathName();
     }
 }
 
-GDCColorManagement::GDCColorManagement(const GDCColorManagement& other)
-{
+GDCColorManagement::GDCColorManagement(const GDCColorManagement& other) {
     *this = other;
 }
 
-GDCColorManagement& GDCColorManagement::operator=(const GDCColorManagement& other)
-{
+GDCColorManagement& GDCColorManagement::operator=(const GDCColorManagement& other) {
     if (this == &other) return *this;
     fEnabled = other.fEnabled;
     fSource = other.fSource ? other.fSource->Clone() : nullptr;
@@ -37,26 +39,22 @@ GDCColorManagement& GDCColorManagement::operator=(const GDCColorManagement& othe
     return *this;
 }
 
-GDCICCProfiles* GDCColorManagement::GetSourceProfiles()
-{
+GDCICCProfiles* GDCColorManagement::GetSourceProfiles() {
     if (!fSource) fSource = std::make_unique<GDCICCProfiles>();
     return fSource.get();
 }
 
-GDCICCProfiles* GDCColorManagement::GetTargetProfiles()
-{
+GDCICCProfiles* GDCColorManagement::GetTargetProfiles() {
     if (!fTarget) fTarget = std::make_unique<GDCICCProfiles>();
     return fTarget.get();
 }
 
-void GDCColorManagement::SetRenderingIntent(int32_t intent)
-{
+void GDCColorManagement::SetRenderingIntent(int32_t intent) {
     if (intent == E::kIntentObject) GetLibraryStatus().AddWarning(kGPrWarnRenderingIntent);
     fIntent = intent;
 }
 
-void ApplyICCProfile(int32_t colorType, const GPathName& path, bool source, int32_t category)
-{
+void ApplyICCProfile(int32_t colorType, const GPathName& path, bool source, int32_t category) {
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
     GPrExceptionLocation(path).Run([&] {
         GCICCProfileRef profile;
@@ -71,8 +69,7 @@ void ApplyICCProfile(int32_t colorType, const GPathName& path, bool source, int3
     });
 }
 
-void ApplyColorManagement(GDCColorManagement* setting, int32_t category)
-{
+void ApplyColorManagement(GDCColorManagement* setting, int32_t category) {
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
     if (!setting || !setting->IsEnabled()) {
         colour.SetLevelCMMEnabled(E::kStateOff, category);

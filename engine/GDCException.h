@@ -22,7 +22,10 @@ public:
     // The description, followed by the file the operation worked on (when known).
     GString GetFullDescription() const override;
     // The file the failing operation was working on (see GPrExceptionLocation).
-    void SetLocationPath(const GPathName& path) { fLocationPath = path; fWhat.clear(); }
+    void SetLocationPath(const GPathName& path) {
+        fLocationPath = path;
+        fWhat.clear();
+    }
     const GPathName& GetLocationPath() const { return fLocationPath; }
 
     GException* Clone() const override { return new GDCException(*this); }
@@ -62,8 +65,8 @@ private:
 class GPrExceptionLocation {
 public:
     explicit GPrExceptionLocation(const GPathName& path) : fPath(path) {}
-    template <class F> auto Run(F&& f) -> decltype(f())
-    {
+    template <class F>
+    auto Run(F&& f) -> decltype(f()) {
         try {
             return f();
         } catch (GDCException& e) {

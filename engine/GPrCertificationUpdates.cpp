@@ -12,22 +12,19 @@
 #include "GsmPreflightData.h"
 
 namespace {
-GPrCertifiedWFParams& CurrentCertificationParams()
-{
+GPrCertifiedWFParams& CurrentCertificationParams() {
     GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
     GPrConfig* config = manager ? manager->GetCurrentConfig() : nullptr;
     if (!config) throw GDCException(kDCErrorNoCurrentConfiguration);
     return config->GetPreflight().GetCertifiedWFParams();
 }
 
-GsmPreflightData& PreflightDataOf(const GADoc& doc)
-{
+GsmPreflightData& PreflightDataOf(const GADoc& doc) {
     return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
 }
-}
+}  // namespace
 
-void PrepareCertificationForSave(GADoc& doc)
-{
+void PrepareCertificationForSave(GADoc& doc) {
     if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
     GPrCertifiedWFParams& params = CurrentCertificationParams();
     GcwtCertifiedDocumentTool* tool = GcwtCertifiedDocumentToolManager::GetInstance().GetTool(doc);
@@ -35,14 +32,18 @@ void PrepareCertificationForSave(GADoc& doc)
     GcwSessionManager& sessions = tool->GetSessionManager();
     if (std::unique_ptr<GcwActiveSession> active = sessions.GetActiveSession()) active->SetComment(params.GetComment());
     switch (params.GetFileMappingAction()) {
-    case GPrCertifiedWFParams::kKeepHistory: sessions.SetFileMappingAction(1); break;
-    case GPrCertifiedWFParams::kDropHistory: sessions.SetFileMappingAction(0); break;
-    default: break;
+        case GPrCertifiedWFParams::kKeepHistory:
+            sessions.SetFileMappingAction(1);
+            break;
+        case GPrCertifiedWFParams::kDropHistory:
+            sessions.SetFileMappingAction(0);
+            break;
+        default:
+            break;
     }
 }
 
-void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profileRun)
-{
+void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profileRun) {
     GcwCertifyWorkflowInterface& workflow = GcwCertifyWorkflowInterface::GetInstance();
     const bool certified = workflow.IsDocumentCertified(doc);
     const GPrCertifiedWFParams& params = CurrentCertificationParams();
@@ -59,14 +60,12 @@ void UpdateCertificationAfterRun(GADoc& doc, bool resultReused, GmProfile* profi
     PreflightDataOf(doc).SetCertificateProfile(profileRun);
 }
 
-void MakeSavedDatabaseFile(GPathName& out)
-{
+void MakeSavedDatabaseFile(GPathName& out) {
     // A relative pattern is made in the library's temporary folder.
     out = GFileSystemBase::CreateUniqueFile(GPathName(GString("SavedDB.rdb")));
 }
 
-void ExtractReportDatabaseFile(GADoc& doc, GPathName& out, int32_t& version)
-{
+void ExtractReportDatabaseFile(GADoc& doc, GPathName& out, int32_t& version) {
     MakeSavedDatabaseFile(out);
     GsmPreflightData& data = PreflightDataOf(doc);
     GBuffer id;
@@ -77,16 +76,14 @@ void ExtractReportDatabaseFile(GADoc& doc, GPathName& out, int32_t& version)
     }
 }
 
-bool ExtractSignOffDatabaseFile(GADoc& doc, GPathName& out)
-{
+bool ExtractSignOffDatabaseFile(GADoc& doc, GPathName& out) {
     MakeSavedDatabaseFile(out);
     GsmPreflightData& data = PreflightDataOf(doc);
     GBuffer id;
     return data.FindPreflightCertificate(id) && data.ExtractSignOffDatabase(id, out) == 2;
 }
 
-bool StoreRunDatabaseInCertificate(GADoc& doc, GrRDBChain& chain)
-{
+bool StoreRunDatabaseInCertificate(GADoc& doc, GrRDBChain& chain) {
     GPathName database;
     {
         GProgress file(0.5);
@@ -100,15 +97,13 @@ bool StoreRunDatabaseInCertificate(GADoc& doc, GrRDBChain& chain)
     return true;
 }
 
-void TakeCertificateSignOffDatabase(GADoc& doc, GrRDBChain& chain)
-{
+void TakeCertificateSignOffDatabase(GADoc& doc, GrRDBChain& chain) {
     GPathName signOff;
     if (ExtractSignOffDatabaseFile(doc, signOff)) chain.SetSignOffRDB(signOff);
     GFileSystemBase::TryToRemoveFile(signOff);
 }
 
-bool StoreRunDatabasesInCertificate(GADoc& doc, GrRDBChain& chain)
-{
+bool StoreRunDatabasesInCertificate(GADoc& doc, GrRDBChain& chain) {
     if (!StoreRunDatabaseInCertificate(doc, chain)) return false;
     TakeCertificateSignOffDatabase(doc, chain);
     return true;

@@ -12,7 +12,9 @@ public:
     enum HistoryAction : int32_t { kKeepHistory = 0, kDropHistory = 1 };
 
     virtual ~GPrCertifiedWFParams() = default;
-    virtual std::unique_ptr<GPrCertifiedWFParams> Clone() const { return std::make_unique<GPrCertifiedWFParams>(*this); }
+    virtual std::unique_ptr<GPrCertifiedWFParams> Clone() const {
+        return std::make_unique<GPrCertifiedWFParams>(*this);
+    }
 
     void SetCertifyMode(int32_t mode) { fCertifyMode = mode; }
     int32_t GetCertifyMode() const { return fCertifyMode; }
@@ -26,8 +28,7 @@ public:
     // Leave the certification unchanged.
     void Reset() { *this = GPrCertifiedWFParams(); }
     // Make the document uncertified.
-    void ResetToUncertify()
-    {
+    void ResetToUncertify() {
         Reset();
         fCertifyMode = kMakeUncertified;
     }

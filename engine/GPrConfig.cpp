@@ -10,16 +10,16 @@ using E = GCColorManipulationEnums;
 
 GPrConfig::GPrConfig() : fPreflight(this) {}
 
-GPrConfig::GPrConfig(const GPrConfig& other) : fPreflight(this) { CopyFrom(other); }
+GPrConfig::GPrConfig(const GPrConfig& other) : fPreflight(this) {
+    CopyFrom(other);
+}
 
-GPrConfig& GPrConfig::operator=(const GPrConfig& other)
-{
+GPrConfig& GPrConfig::operator=(const GPrConfig& other) {
     if (this != &other) CopyFrom(other);
     return *this;
 }
 
-void GPrConfig::CopyFrom(const GPrConfig& other)
-{
+void GPrConfig::CopyFrom(const GPrConfig& other) {
     fLocked = other.fLocked;
     fFontPaths = other.fFontPaths;
     fFontServiceKey = other.fFontServiceKey;
@@ -32,19 +32,16 @@ void GPrConfig::CopyFrom(const GPrConfig& other)
     fPreflight.fOwner = this;
 }
 
-void GPrConfig::CheckNotLocked() const
-{
+void GPrConfig::CheckNotLocked() const {
     if (fLocked) throw GDCException(kDCErrorConfigurationLocked);
 }
 
-void GPrConfig::ClearProfileAndActionLists()
-{
+void GPrConfig::ClearProfileAndActionLists() {
     CheckNotLocked();
     fPreflight.RemoveProfileAndActionLists();
 }
 
-void GPrConfig::AddFontPath(const GPathName& folder)
-{
+void GPrConfig::AddFontPath(const GPathName& folder) {
     CheckNotLocked();
     if (folder.IsEmpty() || !folder.Path().is_absolute() || !GFileSystemBase::TryFolderExists(folder)) {
         GDCException e(2020);
@@ -56,16 +53,14 @@ void GPrConfig::AddFontPath(const GPathName& folder)
         if (GPrInterface* facade = GPrInterface::GetInstance()) facade->AddUserFontFolder(folder);
 }
 
-void GPrConfig::RemoveFontPath(const GPathName& folder)
-{
+void GPrConfig::RemoveFontPath(const GPathName& folder) {
     CheckNotLocked();
     fFontPaths.Remove(folder);
     if (IsCurrent())
         if (GPrInterface* facade = GPrInterface::GetInstance()) facade->RemoveUserFontFolder(folder);
 }
 
-void GPrConfig::RemoveAllFontPaths()
-{
+void GPrConfig::RemoveAllFontPaths() {
     CheckNotLocked();
     if (IsCurrent())
         if (GPrInterface* facade = GPrInterface::GetInstance())
@@ -73,16 +68,14 @@ void GPrConfig::RemoveAllFontPaths()
     fFontPaths.Clear();
 }
 
-void GPrConfig::SetFontServiceKey(const GString& key)
-{
+void GPrConfig::SetFontServiceKey(const GString& key) {
     CheckNotLocked();
     fFontServiceKey = key;
     if (IsCurrent())
         if (GPrInterface* facade = GPrInterface::GetInstance()) facade->SetFontServiceKey(key);
 }
 
-void GPrConfig::SetColorManagement(int32_t category, const GDCColorManagement& setting)
-{
+void GPrConfig::SetColorManagement(int32_t category, const GDCColorManagement& setting) {
     CheckNotLocked();
     for (int32_t c : {E::kCategoryContent, E::kCategoryImages}) {
         if (category != c && category != E::kCategoryBoth) continue;
@@ -92,28 +85,24 @@ void GPrConfig::SetColorManagement(int32_t category, const GDCColorManagement& s
     fColorSettingsChanged = true;
 }
 
-GDCColorManagement* GPrConfig::GetColorManagement(int32_t category) const
-{
+GDCColorManagement* GPrConfig::GetColorManagement(int32_t category) const {
     if (category != E::kCategoryContent && category != E::kCategoryImages) return nullptr;
     return fColor[category].get();
 }
 
-void GPrConfig::SetColorEngineType(int32_t type)
-{
+void GPrConfig::SetColorEngineType(int32_t type) {
     CheckNotLocked();
     fEngineType = type;
     if (IsCurrent()) GCColorManipulation::GetInstance().SetLevelEngineType(type);
 }
 
-void GPrConfig::SetBlackPointCompensation(bool on)
-{
+void GPrConfig::SetBlackPointCompensation(bool on) {
     CheckNotLocked();
     fBlackPoint = on;
     if (IsCurrent()) GCColorManipulation::GetInstance().SetLevelBlackPointCompensation(on);
 }
 
-void GPrConfig::ActivateColor()
-{
+void GPrConfig::ActivateColor() {
     ApplyColorManagement(fColor[0].get(), E::kCategoryContent);
     ApplyColorManagement(fColor[1].get(), E::kCategoryImages);
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
@@ -122,15 +111,13 @@ void GPrConfig::ActivateColor()
     colour.SetLevelBlackPointCompensation(fBlackPoint);
 }
 
-void GPrConfig::DeactivateColor()
-{
+void GPrConfig::DeactivateColor() {
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
     colour.SetLevelCMMEnabled(E::kStateOff, E::kCategoryContent);
     colour.SetLevelCMMEnabled(E::kStateOff, E::kCategoryImages);
 }
 
-bool GPrConfig::CheckICCProfiles(bool source, GDCColorManagement& setting) const
-{
+bool GPrConfig::CheckICCProfiles(bool source, GDCColorManagement& setting) const {
     if (!source && setting.IsTargetSameAsSource()) return true;
     GDCICCProfiles* set = source ? setting.GetSourceProfiles() : setting.GetTargetProfiles();
     for (int32_t type : {E::kColorRGB, E::kColorCMYK, E::kColorGray, E::kColorLab}) {
@@ -140,8 +127,7 @@ bool GPrConfig::CheckICCProfiles(bool source, GDCColorManagement& setting) const
     return true;
 }
 
-bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVariables* missing)
-{
+bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVariables* missing) {
     GPrConfigurationErrors errors(ids, count);
     for (const GPathName& folder : fFontPaths)
         if (!GFileSystemBase::TryFolderExists(folder)) {
@@ -151,7 +137,8 @@ bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVaria
     if (fColorSettingsChanged) {
         fColorCheckFailed = false;
         for (auto& setting : fColor)
-            if (setting && setting->IsEnabled() && (!CheckICCProfiles(true, *setting) || !CheckICCProfiles(false, *setting)))
+            if (setting && setting->IsEnabled() &&
+                (!CheckICCProfiles(true, *setting) || !CheckICCProfiles(false, *setting)))
                 fColorCheckFailed = true;
         fColorSettingsChanged = false;
     }
@@ -161,8 +148,7 @@ bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVaria
     return count == 0;
 }
 
-void GPrConfig::Activate()
-{
+void GPrConfig::Activate() {
     CheckNotLocked();
     ActivateColor();
     if (GPrInterface* facade = GPrInterface::GetInstance()) {
@@ -173,8 +159,7 @@ void GPrConfig::Activate()
     OnActivated();
 }
 
-void GPrConfig::Deactivate()
-{
+void GPrConfig::Deactivate() {
     fPreflight.Deactivate();
     DeactivateColor();
     if (GPrInterface* facade = GPrInterface::GetInstance()) {
@@ -183,14 +168,12 @@ void GPrConfig::Deactivate()
     }
 }
 
-void GPrConfig::Lock()
-{
+void GPrConfig::Lock() {
     fLocked = true;
     fPreflight.SetLocked(true);
 }
 
-void GPrConfig::Unlock()
-{
+void GPrConfig::Unlock() {
     fLocked = false;
     fPreflight.SetLocked(false);
 }

@@ -21,11 +21,10 @@ namespace {
 // Credentials and addresses of the online certification service come from the preferences.
 constexpr const char* kServiceSection = "SealmarkService";
 
-GBuffer ServicePreference(const char* key)
-{
+GBuffer ServicePreference(const char* key) {
     return GPreferences::GetBuffer(GPreferences::kAnyModule, GBuffer(kServiceSection), GBuffer(key));
 }
-}
+}  // namespace
 
 GPrConfigPreflight::GPrConfigPreflight(GPrConfig* owner)
     : fOwner(owner),
@@ -33,20 +32,17 @@ GPrConfigPreflight::GPrConfigPreflight(GPrConfig* owner)
       fSealmarkHost(ServicePreference("Host")),
       fSealmarkServerUser(ServicePreference("ServerUser")),
       fSealmarkServerPassword(ServicePreference("ServerPassword")),
-      fTempFolder(GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp))
-{
+      fTempFolder(GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp)) {
     fRegistration.SetText(0, GStringPool::GetInstance().GetString(GBuffer(GStringPool::cNeutral), 2000000));
     GcwCoreLayer::SetSystemInfo(GcwDefaultSystemInfo::GetDefaultSystemInfo());
 }
 
-GPrConfigPreflight::GPrConfigPreflight(const GPrConfigPreflight& other) : fOwner(nullptr)
-{
+GPrConfigPreflight::GPrConfigPreflight(const GPrConfigPreflight& other) : fOwner(nullptr) {
     CopySettings(other);
     CopyRunState(other);
 }
 
-GPrConfigPreflight& GPrConfigPreflight::operator=(const GPrConfigPreflight& other)
-{
+GPrConfigPreflight& GPrConfigPreflight::operator=(const GPrConfigPreflight& other) {
     if (this != &other) {
         CopySettings(other);
         CopyRunState(other);
@@ -54,8 +50,7 @@ GPrConfigPreflight& GPrConfigPreflight::operator=(const GPrConfigPreflight& othe
     return *this;
 }
 
-void GPrConfigPreflight::CopySettings(const GPrConfigPreflight& other)
-{
+void GPrConfigPreflight::CopySettings(const GPrConfigPreflight& other) {
     fCurrent = false;
     fLocked = other.fLocked;
     fUnits = other.fUnits;
@@ -79,33 +74,32 @@ void GPrConfigPreflight::CopySettings(const GPrConfigPreflight& other)
     fInvalidated = true;
 }
 
-bool GPrConfigPreflight::IsCurrentConfig() const { return fCurrent; }
+bool GPrConfigPreflight::IsCurrentConfig() const {
+    return fCurrent;
+}
 
-void GPrConfigPreflight::CheckNotLocked() const
-{
+void GPrConfigPreflight::CheckNotLocked() const {
     if (fLocked) throw GDCException(kDCErrorConfigurationLocked);
 }
 
-void GPrConfigPreflight::SetUnits(int32_t unit)
-{
+void GPrConfigPreflight::SetUnits(int32_t unit) {
     CheckNotLocked();
     fUnits = unit;
     if (IsCurrentConfig()) GUnitSupport::SetDefaultUnitCode(unit);
 }
 
-void GPrConfigPreflight::SetLanguage(const GString& language)
-{
+void GPrConfigPreflight::SetLanguage(const GString& language) {
     CheckNotLocked();
     if (GPrInterface* facade = GPrInterface::GetInstance()) facade->EnsureLanguageFiles();
     std::vector<GBuffer> available = GStringPool::GetInstance().GetAvailableLanguages();
     GBuffer code(language.GetUTF8());
-    if (std::find(available.begin(), available.end(), code) == available.end()) throw GDCException(kDCErrorLanguageNotAvailable);
+    if (std::find(available.begin(), available.end(), code) == available.end())
+        throw GDCException(kDCErrorLanguageNotAvailable);
     fLanguage = language;
     if (IsCurrentConfig()) GStringPool::GetInstance().SetLanguage(code);
 }
 
-void GPrConfigPreflight::SetTempFolder(const GPathName& folder)
-{
+void GPrConfigPreflight::SetTempFolder(const GPathName& folder) {
     CheckNotLocked();
     if (folder.IsEmpty()) {
         fTempFolder = GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp);
@@ -122,15 +116,13 @@ void GPrConfigPreflight::SetTempFolder(const GPathName& folder)
     fTempFolder = folder;
 }
 
-void GPrConfigPreflight::SetReportHelpURLTemplate(const GString& urlTemplate)
-{
+void GPrConfigPreflight::SetReportHelpURLTemplate(const GString& urlTemplate) {
     CheckNotLocked();
     fHelpURLTemplate = urlTemplate;
     if (IsCurrentConfig()) SetWebHelpURLTemplate(urlTemplate);
 }
 
-void GPrConfigPreflight::SetReportLayoutFile(const GPathName& file)
-{
+void GPrConfigPreflight::SetReportLayoutFile(const GPathName& file) {
     CheckNotLocked();
     if (file.IsEmpty() || !GFileSystemBase::TryFileExists(file)) {
         GDCException e(2018);
@@ -141,164 +133,150 @@ void GPrConfigPreflight::SetReportLayoutFile(const GPathName& file)
     if (IsCurrentConfig()) SetDefaultReportLayout(file);
 }
 
-void GPrConfigPreflight::SetMaxReportItems(int32_t count)
-{
+void GPrConfigPreflight::SetMaxReportItems(int32_t count) {
     CheckNotLocked();
     fMaxReportItems = count;
     if (IsCurrentConfig()) ApplyMaxReportItems();
 }
 
-void GPrConfigPreflight::ApplyMaxReportItems()
-{
+void GPrConfigPreflight::ApplyMaxReportItems() {
     // The engine framework's in-memory application preferences; without them nothing is kept.
     if (!GPreferences::GetPrefModule(-3)) return;
     if (fMaxReportItems < 0) {
         GPreferences::Remove(-3, GBuffer(kReportPrefSection), GBuffer(kMaxReportItemsKey));
     } else {
-        GPreferences::Set(-3, GBuffer(kReportPrefSection), GBuffer(kMaxReportItemsKey), static_cast<long>(fMaxReportItems));
+        GPreferences::Set(-3, GBuffer(kReportPrefSection), GBuffer(kMaxReportItemsKey),
+                          static_cast<long>(fMaxReportItems));
     }
 }
 
-void GPrConfigPreflight::SetOperatorInfo(const GcwPersonalInfo& info)
-{
+void GPrConfigPreflight::SetOperatorInfo(const GcwPersonalInfo& info) {
     CheckNotLocked();
     fOperator = info;
     if (IsCurrentConfig()) ApplyOperatorInfo();
 }
 
-void GPrConfigPreflight::SetSystemInfo(const GcwSystemInfo& info)
-{
+void GPrConfigPreflight::SetSystemInfo(const GcwSystemInfo& info) {
     CheckNotLocked();
     fSystem = info;
     if (IsCurrentConfig()) ApplySystemInfo();
 }
 
-void GPrConfigPreflight::ApplyOperatorInfo() { GcwCoreLayer::SetOperatorInfo(fOperator); }
-void GPrConfigPreflight::ApplySystemInfo() { GcwCoreLayer::SetSystemInfo(fSystem); }
+void GPrConfigPreflight::ApplyOperatorInfo() {
+    GcwCoreLayer::SetOperatorInfo(fOperator);
+}
+void GPrConfigPreflight::ApplySystemInfo() {
+    GcwCoreLayer::SetSystemInfo(fSystem);
+}
 
-void GPrConfigPreflight::SetRegistrationInfo(const GcwRegistrationInfo& info)
-{
+void GPrConfigPreflight::SetRegistrationInfo(const GcwRegistrationInfo& info) {
     CheckNotLocked();
     fRegistration = info;
     if (IsCurrentConfig()) ApplyRegistrationInfo();
 }
 
-#define G_REGISTRATION_SETTER(Name, index)           \
-    void GPrConfigPreflight::Name(const GString& text) \
-    {                                                \
-        CheckNotLocked();                            \
-        fRegistration.SetText(index, text);          \
-        if (IsCurrentConfig()) ApplyRegistrationInfo(); \
+#define G_REGISTRATION_SETTER(Name, index)               \
+    void GPrConfigPreflight::Name(const GString& text) { \
+        CheckNotLocked();                                \
+        fRegistration.SetText(index, text);              \
+        if (IsCurrentConfig()) ApplyRegistrationInfo();  \
     }
 G_REGISTRATION_SETTER(SetRegistrationText1, 1)
 G_REGISTRATION_SETTER(SetRegistrationText2, 2)
 G_REGISTRATION_SETTER(SetRegistrationText3, 3)
 #undef G_REGISTRATION_SETTER
 
-void GPrConfigPreflight::ApplyRegistrationInfo()
-{
+void GPrConfigPreflight::ApplyRegistrationInfo() {
     if (!IsCurrentConfig()) return;
     GPrInterface* facade = GPrInterface::GetInstance();
-    GcwCertifyWorkflowInterface::GetInstance().SetRegistrationInfo(fRegistration, facade ? facade->GetWorkflowID() : -1);
+    GcwCertifyWorkflowInterface::GetInstance().SetRegistrationInfo(fRegistration,
+                                                                   facade ? facade->GetWorkflowID() : -1);
 }
 
-void GPrConfigPreflight::SetCertifiedWFParams(std::unique_ptr<GPrCertifiedWFParams> params)
-{
+void GPrConfigPreflight::SetCertifiedWFParams(std::unique_ptr<GPrCertifiedWFParams> params) {
     CheckNotLocked();
     fCertifiedWFParams = std::move(params);
 }
 
-GPrCertifiedWFParams& GPrConfigPreflight::GetCertifiedWFParams()
-{
+GPrCertifiedWFParams& GPrConfigPreflight::GetCertifiedWFParams() {
     if (!fCertifiedWFParams) fCertifiedWFParams = std::make_unique<GPrCertifiedWFParams>();
     return *fCertifiedWFParams;
 }
 
-void GPrConfigPreflight::ResetCertifiedWFParams()
-{
+void GPrConfigPreflight::ResetCertifiedWFParams() {
     CheckNotLocked();
     GetCertifiedWFParams().Reset();
 }
 
-void GPrConfigPreflight::ResetCertifiedWFParamsToUncertify()
-{
+void GPrConfigPreflight::ResetCertifiedWFParamsToUncertify() {
     CheckNotLocked();
     GetCertifiedWFParams().ResetToUncertify();
 }
 
-void GPrConfigPreflight::SetSealmarkHost(const GString& host)
-{
+void GPrConfigPreflight::SetSealmarkHost(const GString& host) {
     CheckNotLocked();
     fSealmarkHost = GBuffer(host.GetUTF8());
     if (IsCurrentConfig()) ApplyConnection();
 }
 
-void GPrConfigPreflight::SetSealmarkPort(int32_t port)
-{
+void GPrConfigPreflight::SetSealmarkPort(int32_t port) {
     CheckNotLocked();
     fSealmarkPort = port < 1 ? 21 : port;
     if (IsCurrentConfig()) ApplyConnection();
 }
 
-void GPrConfigPreflight::SetSealmarkServerUser(const GString& user)
-{
+void GPrConfigPreflight::SetSealmarkServerUser(const GString& user) {
     CheckNotLocked();
     fSealmarkServerUser = GBuffer(user.GetUTF8());
     if (IsCurrentConfig()) ApplyConnection();
 }
 
-void GPrConfigPreflight::SetSealmarkServerPassword(const GString& password)
-{
+void GPrConfigPreflight::SetSealmarkServerPassword(const GString& password) {
     CheckNotLocked();
     fSealmarkServerPassword = GBuffer(password.GetUTF8());
     if (IsCurrentConfig()) ApplyConnection();
 }
 
-void GPrConfigPreflight::SetSealmarkTimeout(int32_t seconds)
-{
+void GPrConfigPreflight::SetSealmarkTimeout(int32_t seconds) {
     CheckNotLocked();
     fSealmarkTimeout = seconds < 1 ? 3 : seconds;
     if (IsCurrentConfig()) ApplyConnection();
 }
 
-void GPrConfigPreflight::SetSealmarkUserName(const GString& name)
-{
+void GPrConfigPreflight::SetSealmarkUserName(const GString& name) {
     CheckNotLocked();
     fSealmarkUserName = name;
     if (IsCurrentConfig()) GetSealmarkServiceSettings().userName = name;
 }
 
-void GPrConfigPreflight::SetSealmarkUserEmail(const GString& email)
-{
+void GPrConfigPreflight::SetSealmarkUserEmail(const GString& email) {
     CheckNotLocked();
     fSealmarkUserEmail = email;
     if (IsCurrentConfig()) SetSealmarkServiceUserEmail(GetSealmarkServiceSettings(), email);
 }
 
-void GPrConfigPreflight::ApplyConnection()
-{
+void GPrConfigPreflight::ApplyConnection() {
     SetSealmarkServiceConnection(GetSealmarkServiceSettings(), fSealmarkHost, fSealmarkPort, fSealmarkServerUser,
                                  fSealmarkServerPassword, fSealmarkTimeout);
 }
 
-void GPrConfigPreflight::ApplySealmarkSettings()
-{
+void GPrConfigPreflight::ApplySealmarkSettings() {
     CheckNotLocked();
     ApplyConnection();
     GetSealmarkServiceSettings().userName = fSealmarkUserName;
     SetSealmarkServiceUserEmail(GetSealmarkServiceSettings(), fSealmarkUserEmail);
 }
 
-void GPrConfigPreflight::ApplyVariableSetFile()
-{
+void GPrConfigPreflight::ApplyVariableSetFile() {
     GvAppliedVariableSet* applied = GvAppliedVariableSet::GetInstance();
     if (!applied) return;
-    if (fVariableSetFile.IsEmpty()) applied->Clear();
-    else applied->SetFilePath(fVariableSetFile);
+    if (fVariableSetFile.IsEmpty())
+        applied->Clear();
+    else
+        applied->SetFilePath(fVariableSetFile);
 }
 
-void GPrConfigPreflight::Activate()
-{
+void GPrConfigPreflight::Activate() {
     fCurrent = true;
     ApplyOperatorInfo();
     ApplySystemInfo();

@@ -129,7 +129,7 @@ public:
     void Deactivate() { fCurrent = false; }
     void SetLocked(bool locked) { fLocked = locked; }
 
-        // --- What a run executes: profile, action lists, variable set, visitor table, checks.
+    // --- What a run executes: profile, action lists, variable set, visitor table, checks.
 
     // Copies the profile (a version-2 profile is brought up to date in the copy).
     void SetProfile(const GmProfile& profile);

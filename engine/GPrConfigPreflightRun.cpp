@@ -43,8 +43,7 @@ struct HostCallbacks {
     int32_t Bits() const { return (opiCheck ? 1 : 0) | (opiChange ? 2 : 0) | (colourChange ? 4 : 0); }
 };
 
-HostCallbacks InstalledCallbacks()
-{
+HostCallbacks InstalledCallbacks() {
     HostCallbacks callbacks;
     callbacks.opiCheck = GFunctor<GOCallbackCheckOPI>::GetFunctor() != nullptr;
     callbacks.opiChange = GFunctor<GOCallbackChangeOPI>::GetFunctor() != nullptr;
@@ -54,14 +53,12 @@ HostCallbacks InstalledCallbacks()
 
 // A profile of an older major version that this build has no builder for: it is reported
 // as a profile version the engine does not know.
-bool IsUnrunnableOlderProfile(GmProfile* profile)
-{
+bool IsUnrunnableOlderProfile(GmProfile* profile) {
     return profile && profile->GetMajorVersion() < 3 && profile->GetMajorVersion() > 0 && !GpetHasLegacySupport();
 }
 
 // Profiles of major version 2 are brought up to the latest version-2 keys when taken.
-void UpdateIfVersion2(GmAcquiredProfile* holder)
-{
+void UpdateIfVersion2(GmAcquiredProfile* holder) {
     if (!holder || !holder->IsValid()) return;
     GmProfile* profile = holder->GetProfile();
     if (profile->GetMajorVersion() == 2) GpetUpdateVersion2Profile(*profile);
@@ -69,16 +66,14 @@ void UpdateIfVersion2(GmAcquiredProfile* holder)
 
 // A file whose re-read raised leaves no acquired object behind: it counts as unchanged, so
 // that a broken file is not read again on every check and run.
-bool FileChangedSince(const GPathName& file, const GDateTime& stamp, bool acquired, bool valid)
-{
+bool FileChangedSince(const GPathName& file, const GDateTime& stamp, bool acquired, bool valid) {
     if (!acquired) return false;
     if (!valid || !GFileSystemBase::TryFileExists(file)) return true;
     return stamp < GFileSystemBase::GetModificationDateTime(file);
 }
 
 // A variable set read from a file; null when the file is not one.
-std::unique_ptr<GvVariableSetFile> ReadVariableSet(const GPathName& file)
-{
+std::unique_ptr<GvVariableSetFile> ReadVariableSet(const GPathName& file) {
     try {
         auto set = std::make_unique<GvVariableSetFile>(file);
         if (set->IsValid()) return set;
@@ -88,15 +83,13 @@ std::unique_ptr<GvVariableSetFile> ReadVariableSet(const GPathName& file)
     return nullptr;
 }
 
-void DeleteVisitors(GTable<GOVisitorBase*>& visitors)
-{
+void DeleteVisitors(GTable<GOVisitorBase*>& visitors) {
     for (size_t i = visitors.GetSize(); i-- > 0;) delete visitors[i];
     visitors.Clear();
 }
-}
+}  // namespace
 
-void GPrConfigurationErrors::Add(int32_t id)
-{
+void GPrConfigurationErrors::Add(int32_t id) {
     if (fIds && fCapacity >= 0 && fCount == fCapacity) throw GDCException(kDCErrorIdArrayFull);
     if (fIds) fIds[fCount] = id;
     ++fCount;
@@ -104,8 +97,7 @@ void GPrConfigurationErrors::Add(int32_t id)
 
 GPrConfigPreflight::~GPrConfigPreflight() = default;
 
-void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other)
-{
+void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other) {
     fProfile.reset();
     fHasProfileHolder = false;
     fProfileFile = GPathName();
@@ -130,8 +122,7 @@ void GPrConfigPreflight::CopyRunState(const GPrConfigPreflight& other)
     fVariableNames.Clear();
 }
 
-void GPrConfigPreflight::ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file)
-{
+void GPrConfigPreflight::ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profile, const GPathName& file) {
     fProfile = std::move(profile);
     fHasProfileHolder = true;
     fProfileStamp = GDateTime(true);
@@ -141,15 +132,13 @@ void GPrConfigPreflight::ReplaceProfile(std::unique_ptr<GmAcquiredProfile> profi
     fNamesDirty = true;
 }
 
-void GPrConfigPreflight::SetProfile(const GmProfile& profile)
-{
+void GPrConfigPreflight::SetProfile(const GmProfile& profile) {
     auto holder = std::make_unique<GmAcquiredProfile>();
     holder->GetProfile()->CopyFrom(profile);
     ReplaceProfile(std::move(holder), GPathName());
 }
 
-bool GPrConfigPreflight::SetProfileFile(const GPathName& file)
-{
+bool GPrConfigPreflight::SetProfileFile(const GPathName& file) {
     if (fLocked) return false;
     std::unique_ptr<GmAcquiredProfile> holder;
     try {
@@ -162,8 +151,7 @@ bool GPrConfigPreflight::SetProfileFile(const GPathName& file)
     return true;
 }
 
-void GPrConfigPreflight::AddActionList(const GmActionList& list)
-{
+void GPrConfigPreflight::AddActionList(const GmActionList& list) {
     ActionListEntry entry;
     entry.list = std::make_unique<GmAcquiredActionList>();
     entry.list->GetActionList()->CopyFrom(list);
@@ -173,8 +161,7 @@ void GPrConfigPreflight::AddActionList(const GmActionList& list)
     fNamesDirty = true;
 }
 
-bool GPrConfigPreflight::AddActionListFile(const GPathName& file)
-{
+bool GPrConfigPreflight::AddActionListFile(const GPathName& file) {
     if (fLocked) return false;
     ActionListEntry entry;
     try {
@@ -191,34 +178,34 @@ bool GPrConfigPreflight::AddActionListFile(const GPathName& file)
     return true;
 }
 
-bool GPrConfigPreflight::AddFile(const GPathName& file)
-{
+bool GPrConfigPreflight::AddFile(const GPathName& file) {
     CheckNotLocked();
-    if (file.IsEmpty() || !std::filesystem::path(file.GetNativePath()).is_absolute() || !GFileSystemBase::TryFileExists(file))
+    if (file.IsEmpty() || !std::filesystem::path(file.GetNativePath()).is_absolute() ||
+        !GFileSystemBase::TryFileExists(file))
         throw GDCException(kDCErrorFileMissing);
     if (SetProfileFile(file)) return true;
     if (AddActionListFile(file)) return true;
     throw GDCException(kDCErrorBadInput);
 }
 
-void GPrConfigPreflight::RemoveByKind(int32_t kind)
-{
+void GPrConfigPreflight::RemoveByKind(int32_t kind) {
     CheckNotLocked();
-    if (kind == 1) RemoveAllActionLists();
-    else if (kind == 2) RemoveProfile();
-    else throw GDCException(kDCErrorBadRemoveKind);
+    if (kind == 1)
+        RemoveAllActionLists();
+    else if (kind == 2)
+        RemoveProfile();
+    else
+        throw GDCException(kDCErrorBadRemoveKind);
 }
 
-void GPrConfigPreflight::RemoveAllActionLists()
-{
+void GPrConfigPreflight::RemoveAllActionLists() {
     CheckNotLocked();
     while (!fActionLists.empty()) fActionLists.pop_back();
     fActionListsChanged = true;
     fNamesDirty = true;
 }
 
-void GPrConfigPreflight::RemoveProfile()
-{
+void GPrConfigPreflight::RemoveProfile() {
     CheckNotLocked();
     fProfile.reset();
     fHasProfileHolder = false;
@@ -227,32 +214,27 @@ void GPrConfigPreflight::RemoveProfile()
     fNamesDirty = true;
 }
 
-void GPrConfigPreflight::RemoveProfileAndActionLists()
-{
+void GPrConfigPreflight::RemoveProfileAndActionLists() {
     RemoveProfile();
     RemoveAllActionLists();
 }
 
-GmProfile* GPrConfigPreflight::GetProfile() const
-{
+GmProfile* GPrConfigPreflight::GetProfile() const {
     return fProfile && fProfile->IsValid() ? fProfile->GetProfile() : nullptr;
 }
 
-GTable<GmActionList*> GPrConfigPreflight::GetActionLists() const
-{
+GTable<GmActionList*> GPrConfigPreflight::GetActionLists() const {
     GTable<GmActionList*> lists;
     for (const ActionListEntry& entry : fActionLists) lists.Append(entry.list ? entry.list->GetActionList() : nullptr);
     return lists;
 }
 
-bool GPrConfigPreflight::IsProfileFileChanged() const
-{
+bool GPrConfigPreflight::IsProfileFileChanged() const {
     if (fProfileFile.IsEmpty() || !fHasProfileHolder) return false;
     return FileChangedSince(fProfileFile, fProfileStamp, fProfile != nullptr, fProfile && fProfile->IsValid());
 }
 
-bool GPrConfigPreflight::IsActionListFileChanged(size_t index) const
-{
+bool GPrConfigPreflight::IsActionListFileChanged(size_t index) const {
     const ActionListEntry& entry = fActionLists.at(index);
     if (entry.file.IsEmpty()) return false;
     return FileChangedSince(entry.file, entry.stamp, entry.list != nullptr, entry.list && entry.list->IsValid());
@@ -260,18 +242,17 @@ bool GPrConfigPreflight::IsActionListFileChanged(size_t index) const
 
 namespace {
 // A re-read file: its acquired object, valid or not (an unreadable file gives an invalid one).
-template <class Acquired> std::unique_ptr<Acquired> Reacquire(const GPathName& file)
-{
+template <class Acquired>
+std::unique_ptr<Acquired> Reacquire(const GPathName& file) {
     try {
         return std::make_unique<Acquired>(file);
     } catch (const GException&) {
         return nullptr;
     }
 }
-}
+}  // namespace
 
-void GPrConfigPreflight::ReloadChangedFiles()
-{
+void GPrConfigPreflight::ReloadChangedFiles() {
     if (IsProfileFileChanged()) ReplaceProfile(Reacquire<GmAcquiredProfile>(fProfileFile), fProfileFile);
     for (size_t i = 0; i < fActionLists.size(); ++i) {
         if (!IsActionListFileChanged(i)) continue;
@@ -282,8 +263,7 @@ void GPrConfigPreflight::ReloadChangedFiles()
     }
 }
 
-void GPrConfigPreflight::GetActionSummary(bool& hasWork, bool& changesDocument, bool* containsAction2101)
-{
+void GPrConfigPreflight::GetActionSummary(bool& hasWork, bool& changesDocument, bool* containsAction2101) {
     const HostCallbacks callbacks = InstalledCallbacks();
     hasWork = !fActionLists.empty() || callbacks.Any();
     // Only a change callback changes the document; the check callback does not.
@@ -296,15 +276,16 @@ void GPrConfigPreflight::GetActionSummary(bool& hasWork, bool& changesDocument, 
         InstantiateActions(*entry.list->GetActionList(), visitors);
         for (GOVisitorBase* visitor : visitors) {
             const long type = visitor->GetType();
-            if (type == GOVisitorBase::kChange || type == 5 || type == 6) changesDocument = true;
-            else if (containsAction2101 && visitor->GetID() == 2101) *containsAction2101 = true;
+            if (type == GOVisitorBase::kChange || type == 5 || type == 6)
+                changesDocument = true;
+            else if (containsAction2101 && visitor->GetID() == 2101)
+                *containsAction2101 = true;
         }
         DeleteVisitors(visitors);
     }
 }
 
-void GPrConfigPreflight::SetVariableSetFile(const GPathName& file)
-{
+void GPrConfigPreflight::SetVariableSetFile(const GPathName& file) {
     CheckNotLocked();
     if (file.IsEmpty() || !GFileSystemBase::TryFileExists(file)) throw GDCException(kDCErrorFileMissing);
     if (!ReadVariableSet(file)) throw GDCException(kDCErrorNotAVariableSet);
@@ -313,16 +294,14 @@ void GPrConfigPreflight::SetVariableSetFile(const GPathName& file)
     if (fCurrent) ApplyVariableSetFile();
 }
 
-void GPrConfigPreflight::ClearVariableSetFile()
-{
+void GPrConfigPreflight::ClearVariableSetFile() {
     CheckNotLocked();
     fVariableSetFile = GPathName();
     fVariableSetChanged = true;
     if (fCurrent) ApplyVariableSetFile();
 }
 
-void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out)
-{
+void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out) {
     if (fNamesDirty) {
         fVariableNames.Clear();
         auto add = [this](const GString& name) {
@@ -354,15 +333,14 @@ void GPrConfigPreflight::CollectVariableNames(GTable<GString>& out)
     out = fVariableNames;
 }
 
-bool GPrConfigPreflight::UsesVariables()
-{
+bool GPrConfigPreflight::UsesVariables() {
     GTable<GString> names;
     CollectVariableNames(names);
     return !names.IsEmpty();
 }
 
-int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* context, GTable<GOVisitorBase*>& visitors)
-{
+int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* context,
+                                                        GTable<GOVisitorBase*>& visitors) {
     for (const ActionListEntry& entry : fActionLists) {
         GTable<GOVisitorBase*> own;
         long result = entry.list && entry.list->IsValid()
@@ -380,8 +358,7 @@ int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* con
     return 0;
 }
 
-int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut)
-{
+int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut) {
     ++fCompileCount;
     if (!fActionLists.empty()) {
         GTable<GOVisitorBase*> visitors;
@@ -395,11 +372,17 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
         GOVTable compiled;
         const long result = BuildVisitorTable(compiled, profile, context, profileOut);
         switch (result) {
-        case 0: table.Append(compiled); return 0;
-        case 1: return 3208;
-        case 3: return 3504;
-        case 4: return 3606;
-        default: return 3604;
+            case 0:
+                table.Append(compiled);
+                return 0;
+            case 1:
+                return 3208;
+            case 3:
+                return 3504;
+            case 4:
+                return 3606;
+            default:
+                return 3604;
         }
     }
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
@@ -412,23 +395,20 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
     return 0;
 }
 
-void GPrConfigPreflight::AppendStandardVisitors(GOVTable& table)
-{
+void GPrConfigPreflight::AppendStandardVisitors(GOVTable& table) {
     const HostCallbacks callbacks = InstalledCallbacks();
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     if (callbacks.opiChange) table.Append(new GOVChangeOpiInfo);
     if (callbacks.opiCheck) table.Append(new GOVCheckCallbackOPI);
 }
 
-int32_t GPrConfigPreflight::RebuildVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut)
-{
+int32_t GPrConfigPreflight::RebuildVisitors(GpetVariableContext* context, GOVTable& table, GmProfile* profileOut) {
     fCachedTable.Clear();
     fCachedResult = 0;
     return CompileVisitors(context, table, profileOut);
 }
 
-void GPrConfigPreflight::RebuildCachedTable()
-{
+void GPrConfigPreflight::RebuildCachedTable() {
     // A configuration without variables still compiles with a variable context of its own
     // (no variable set), so that whatever asks for one gets it.
     GpetScopedVariableContext context(false);
@@ -437,8 +417,7 @@ void GPrConfigPreflight::RebuildCachedTable()
     fCachedCallbacks = InstalledCallbacks().Bits();
 }
 
-int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* profileOut)
-{
+int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* profileOut) {
     if (fActionListsChanged || fProfileChanged || fInvalidated || fCachedCallbacks != InstalledCallbacks().Bits())
         RebuildCachedTable();
     // A table whose compilation failed is never run, also when the check compiled it.
@@ -452,9 +431,9 @@ int32_t GPrConfigPreflight::AppendCachedVisitors(GOVTable& table, GmProfile* pro
     return result;
 }
 
-int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentCertified, GTable<GOVisitorBase*>& preVisitors,
-                                                 GpetVariableContext* context, GmProfile* profileOut)
-{
+int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentCertified,
+                                                 GTable<GOVisitorBase*>& preVisitors, GpetVariableContext* context,
+                                                 GmProfile* profileOut) {
     // A certified document in the mode "make uncertified" loses its certification in the
     // run's certification step; the removal visitor makes sure the saved document carries
     // none and that the findings say the certification stopped.
@@ -480,8 +459,7 @@ int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentC
     return result;
 }
 
-int32_t GPrConfigPreflight::CheckActionListSyntax()
-{
+int32_t GPrConfigPreflight::CheckActionListSyntax() {
     GOVTable local;
     for (const ActionListEntry& entry : fActionLists) {
         if (!entry.list || !entry.list->IsValid()) return 3201;
@@ -506,13 +484,14 @@ int32_t GPrConfigPreflight::CheckActionListSyntax()
     return 0;
 }
 
-void GPrConfigPreflight::ComputeTableResults()
-{
+void GPrConfigPreflight::ComputeTableResults() {
     fTableEmpty = fSyntaxError = false;
     if (UsesVariables()) {
         const int32_t result = CheckActionListSyntax();
-        if (result == 3201) fActionListInvalid = true;
-        else if (result != 0) fSyntaxError = true;
+        if (result == 3201)
+            fActionListInvalid = true;
+        else if (result != 0)
+            fSyntaxError = true;
         return;
     }
     RebuildCachedTable();
@@ -524,8 +503,7 @@ void GPrConfigPreflight::ComputeTableResults()
     if (copy.CheckSyntax(message, position, true) != 0) fSyntaxError = true;
 }
 
-void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrMissingVariables* missing)
-{
+void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrMissingVariables* missing) {
     if (GPrInterface* facade = GPrInterface::GetInstance()) {
         facade->EnsureCMapFonts();
         facade->EnsureFontMetrics();
@@ -533,7 +511,8 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
     ReloadChangedFiles();
     // A host that installs or removes a callback changes what there is to run.
     const HostCallbacks callbacks = InstalledCallbacks();
-    const bool structureChanged = fActionListsChanged || fProfileChanged || fInvalidated || fCheckedCallbacks != callbacks.Bits();
+    const bool structureChanged =
+        fActionListsChanged || fProfileChanged || fInvalidated || fCheckedCallbacks != callbacks.Bits();
     if (structureChanged) {
         fCheckedCallbacks = callbacks.Bits();
         // Any installed callback gives a run something to do, the OPI check callback too.
@@ -541,8 +520,8 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         fNothingToRun = !callbacks.opiChange && !callbacks.colourChange && !fHasProfileHolder && fActionLists.empty();
         GmProfile* profile = GetProfile();
         fProfileInvalid = fHasProfileHolder && (!profile || !profile->IsValid());
-        fProfileNotSupported = profile && !fProfileInvalid
-                               && (IsUnrunnableOlderProfile(profile) || !IsProfileSupported(profile, false, true));
+        fProfileNotSupported = profile && !fProfileInvalid &&
+                               (IsUnrunnableOlderProfile(profile) || !IsProfileSupported(profile, false, true));
         fActionListInvalid = false;
         for (const ActionListEntry& entry : fActionLists)
             if (!entry.list || !entry.list->IsValid() || !IsActionListValid(*entry.list->GetActionList())) {
@@ -577,16 +556,15 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         fInvalidated = false;
     }
     const std::pair<bool, int32_t> results[] = {
-        {fNothingToRun, 3605},     {fProfileInvalid, 3204},   {fProfileNotSupported, 3606},
+        {fNothingToRun, 3605},      {fProfileInvalid, 3204},     {fProfileNotSupported, 3606},
         {fActionListInvalid, 3201}, {fVariableSetInvalid, 3501}, {fNoVariableSet, 3502},
-        {fVariablesMissing, 3503},  {fTableEmpty, 3603},       {fSyntaxError, 3604}};
+        {fVariablesMissing, 3503},  {fTableEmpty, 3603},         {fSyntaxError, 3604}};
     for (const auto& result : results)
         if (result.first) errors.Add(result.second);
     if (fVariablesMissing && missing && missing != &fMissingVariables) *missing = fMissingVariables;
 }
 
-void GPrConfigPreflight::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVariables* missing)
-{
+void GPrConfigPreflight::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVariables* missing) {
     GPrConfigurationErrors errors(ids, count);
     CheckConfiguration(errors, missing);
     count = errors.GetCount();

@@ -3,54 +3,48 @@
 #include "GDCException.h"
 
 namespace {
-GPrConfigurationManager*& Instance()
-{
+GPrConfigurationManager*& Instance() {
     static GPrConfigurationManager* instance = nullptr;
     return instance;
 }
-}
+}  // namespace
 
-void GPrConfigurationManager::CreateInstance()
-{
+void GPrConfigurationManager::CreateInstance() {
     if (!Instance()) Instance() = new GPrConfigurationManager;
 }
 
-void GPrConfigurationManager::DestroyInstance()
-{
+void GPrConfigurationManager::DestroyInstance() {
     delete Instance();
     Instance() = nullptr;
 }
 
-GPrConfigurationManager* GPrConfigurationManager::GetInstance() { return Instance(); }
+GPrConfigurationManager* GPrConfigurationManager::GetInstance() {
+    return Instance();
+}
 
-GPrConfigurationManager::~GPrConfigurationManager()
-{
+GPrConfigurationManager::~GPrConfigurationManager() {
     for (GPrConfig* config : fConfigs) delete config;
     fConfigs.clear();
     fCurrent = nullptr;
 }
 
-GPrConfig* GPrConfigurationManager::CreateConfig()
-{
+GPrConfig* GPrConfigurationManager::CreateConfig() {
     auto config = std::make_unique<GPrConfig>();
     fConfigs.insert(config.get());
     return config.release();
 }
 
-GPrConfig* GPrConfigurationManager::CreateConfigCopy(const GPrConfig& source)
-{
+GPrConfig* GPrConfigurationManager::CreateConfigCopy(const GPrConfig& source) {
     std::unique_ptr<GPrConfig> config = source.Clone();
     fConfigs.insert(config.get());
     return config.release();
 }
 
-bool GPrConfigurationManager::Owns(const GPrConfig* config) const
-{
+bool GPrConfigurationManager::Owns(const GPrConfig* config) const {
     return fConfigs.count(const_cast<GPrConfig*>(config)) != 0;
 }
 
-void GPrConfigurationManager::DeleteConfig(GPrConfig* config)
-{
+void GPrConfigurationManager::DeleteConfig(GPrConfig* config) {
     // Only configurations of this manager are destroyed here; anything else is not ours.
     if (!config || !Owns(config)) return;
     if (config->IsLocked()) throw GDCException(kDCErrorConfigurationInUse);
@@ -59,8 +53,7 @@ void GPrConfigurationManager::DeleteConfig(GPrConfig* config)
     delete config;
 }
 
-void GPrConfigurationManager::SetCurrentConfig(GPrConfig* config)
-{
+void GPrConfigurationManager::SetCurrentConfig(GPrConfig* config) {
     if (!config || !Owns(config)) throw GDCException(kDCErrorBadInput);
     if (config == fCurrent) return;
     if ((fCurrent && fCurrent->IsLocked()) || config->IsLocked()) throw GDCException(kDCErrorConfigurationLocked);
@@ -69,7 +62,6 @@ void GPrConfigurationManager::SetCurrentConfig(GPrConfig* config)
     config->Activate();
 }
 
-void GPrConfigurationManager::MarkAllConfigsChanged()
-{
+void GPrConfigurationManager::MarkAllConfigsChanged() {
     for (GPrConfig* config : fConfigs) config->GetPreflight().MarkInvalidated();
 }

@@ -51,9 +51,13 @@ public:
     int32_t GetMaxNumReportItems() const { return fMaxItems; }
     void SetMaxNumOccurrences(int32_t count) { fMaxOccurrences = count; }
     int32_t GetMaxNumOccurrences() const { return fMaxOccurrences; }
-    void SetDocumentPasswordProvider(std::unique_ptr<GrPasswordProvider> provider) { fDocumentPassword = std::move(provider); }
+    void SetDocumentPasswordProvider(std::unique_ptr<GrPasswordProvider> provider) {
+        fDocumentPassword = std::move(provider);
+    }
     GrPasswordProvider* GetDocumentPasswordProvider() const { return fDocumentPassword.get(); }
-    void SetReportPasswordProvider(std::unique_ptr<GrPasswordProvider> provider) { fReportPassword = std::move(provider); }
+    void SetReportPasswordProvider(std::unique_ptr<GrPasswordProvider> provider) {
+        fReportPassword = std::move(provider);
+    }
     GrPasswordProvider* GetReportPasswordProvider() const { return fReportPassword.get(); }
 
 private:

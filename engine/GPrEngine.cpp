@@ -51,7 +51,7 @@ public:
 // Library steps of the engine start, in start order. The stop undoes the completed ones in
 // the reverse of the order the engine's libraries require.
 enum LibraryStep : unsigned {
-    kStepEnvironment,        // temporary folder and preset folders entered
+    kStepEnvironment,  // temporary folder and preset folders entered
     kStepInkworks,
     kStepDocio,
     kStepTypeface,
@@ -69,7 +69,7 @@ enum LibraryStep : unsigned {
 struct EngineState {
     bool frameworkStarted = false;
     bool librariesStep[kNumLibrarySteps] = {};
-    bool librariesStarted = false;   // every library step completed
+    bool librariesStarted = false;  // every library step completed
     bool configurationManager = false;
     bool progressCenter = false;
     bool colourLevelPushed = false;
@@ -79,21 +79,18 @@ struct EngineState {
     GPathName defaultReportLayout;
 };
 
-EngineState& State()
-{
+EngineState& State() {
     static EngineState state;
     return state;
 }
 
-GString ApplicationFileName(GPrInitializeInfo& info)
-{
+GString ApplicationFileName(GPrInitializeInfo& info) {
     return GPathName::CreateValidFileName(info.GetProductInfo()->GetApplicationName(), -1, GString("_"));
 }
 
 GString gApplicationFileName;
 
-bool AnyEngineStep()
-{
+bool AnyEngineStep() {
     EngineState& s = State();
     for (bool step : s.librariesStep)
         if (step) return true;
@@ -102,8 +99,8 @@ bool AnyEngineStep()
 
 // Runs one stop action; a GException there is recorded and does not keep the rest of the
 // stop from running.
-template <class F> void StopQuietly(F&& f)
-{
+template <class F>
+void StopQuietly(F&& f) {
     try {
         f();
     } catch (const GException& e) {
@@ -111,10 +108,9 @@ template <class F> void StopQuietly(F&& f)
     } catch (...) {
     }
 }
-}
+}  // namespace
 
-bool InitializeEngineFramework()
-{
+bool InitializeEngineFramework() {
     EngineState& s = State();
     if (s.frameworkStarted) return true;
     GBasekitLayer::Initialize();
@@ -124,33 +120,44 @@ bool InitializeEngineFramework()
     return true;
 }
 
-bool IsEngineFrameworkInitialized() { return State().frameworkStarted; }
+bool IsEngineFrameworkInitialized() {
+    return State().frameworkStarted;
+}
 
-void FinalizeEngineFramework()
-{
+void FinalizeEngineFramework() {
     EngineState& s = State();
     if (!s.frameworkStarted) return;
     GBasekitLayer::Finalize();
     s.frameworkStarted = false;
 }
 
-GPrInterface* GetEngineFacade() { return State().facade.get(); }
-uint32_t GetFontBaseIndex() { return State().fontBaseIndex; }
-bool AreEngineFontManagersPushed() { return State().fontManagersPushed == 3; }
-bool IsPreflightEngineStarted() { return AnyEngineStep(); }
+GPrInterface* GetEngineFacade() {
+    return State().facade.get();
+}
+uint32_t GetFontBaseIndex() {
+    return State().fontBaseIndex;
+}
+bool AreEngineFontManagersPushed() {
+    return State().fontManagersPushed == 3;
+}
+bool IsPreflightEngineStarted() {
+    return AnyEngineStep();
+}
 
-GString GetFontInfoBaseName()
-{
+GString GetFontInfoBaseName() {
     const GflFlavorData& flavor = GflFlavorData::GetInstance();
     return gApplicationFileName + GString("FontInfo_") + GString(flavor.GetProductCode().Str()) +
            GString(static_cast<long>(flavor.GetMajorVersion()));
 }
 
-void SetDefaultReportLayout(const GPathName& path) { State().defaultReportLayout = path; }
-GPathName GetDefaultReportLayout() { return State().defaultReportLayout; }
+void SetDefaultReportLayout(const GPathName& path) {
+    State().defaultReportLayout = path;
+}
+GPathName GetDefaultReportLayout() {
+    return State().defaultReportLayout;
+}
 
-void EnterEngineResourcePaths(GPrInitializeInfo& info)
-{
+void EnterEngineResourcePaths(GPrInitializeInfo& info) {
     GPrResourceLocation& location = *info.GetResourceLocation();
     EnterLibraryResourcePaths(info.GetProgramFolder(), location.GetResourcesFolder(), location.GetLanguageFolder(),
                               location.GetXYZICCProfile());
@@ -173,25 +180,31 @@ void EnterEngineResourcePaths(GPrInitializeInfo& info)
         GFileSystemBase::SetSpecialPath(path, folder);
     };
 
-    requireFolder(choose(location.GetCMapFolder(), true, kGPrWarnCMapFolder, resources.Child("CMap")), kGPrPathCMap, 2010);
-    requireFolder(choose(location.GetFontMetricsFolder(), true, kGPrWarnFontMetricsFolder, resources.Child("FontMetrics")),
-                  kGPrPathFontMetrics, 2011);
+    requireFolder(choose(location.GetCMapFolder(), true, kGPrWarnCMapFolder, resources.Child("CMap")), kGPrPathCMap,
+                  2010);
+    requireFolder(
+        choose(location.GetFontMetricsFolder(), true, kGPrWarnFontMetricsFolder, resources.Child("FontMetrics")),
+        kGPrPathFontMetrics, 2011);
 
     GPathName layout = location.GetReportLayoutFile();
     if (layout.IsEmpty() || !GFileSystemBase::TryFileExists(layout)) {
         if (!layout.IsEmpty()) status.AddWarning(kGPrWarnReportLayoutFile);
-        layout = resources.Child("ReportTemplates").Child("TarvexLibrary").Child("Default").Child("LibraryReportDefault.prefs");
+        layout = resources.Child("ReportTemplates")
+                     .Child("TarvexLibrary")
+                     .Child("Default")
+                     .Child("LibraryReportDefault.prefs");
         if (!GFileSystemBase::TryFileExists(layout))
             layout = resources.Child("Report Templates").Child("Default").Child("ServerReportDefault.prefs");
     }
-    if (GFileSystemBase::TryFileExists(layout)) GFileSystemBase::SetSpecialPath(kGPrPathReportLayout, layout);
-    else status.AddWarning(kGPrWarnNoReportLayout);
+    if (GFileSystemBase::TryFileExists(layout))
+        GFileSystemBase::SetSpecialPath(kGPrPathReportLayout, layout);
+    else
+        status.AddWarning(kGPrWarnNoReportLayout);
 
     requireFolder(choose(location.GetXMLFolder(), true, kGPrWarnXMLFolder, resources.Child("xml")), kGPrPathXML, 2022);
 }
 
-void StartEngineLibraries(GPrInitializeInfo& info)
-{
+void StartEngineLibraries(GPrInitializeInfo& info) {
     EngineState& s = State();
     GPrProductInfo& product = *info.GetProductInfo();
 
@@ -241,7 +254,8 @@ void StartEngineLibraries(GPrInitializeInfo& info)
 
     GPathName alternateFonts = info.GetResourceLocation()->GetAlternateFontList();
     if (alternateFonts.IsEmpty()) {
-        GPathName fallback = GFileSystemBase::GetSpecialPath(kGPrPathResources).Child("AlternateFonts").Child("AlternateFont.rep");
+        GPathName fallback =
+            GFileSystemBase::GetSpecialPath(kGPrPathResources).Child("AlternateFonts").Child("AlternateFont.rep");
         if (GFileSystemBase::TryFileExists(fallback)) alternateFonts = fallback;
     }
     SetReportFontRepositoryPath(alternateFonts);
@@ -271,8 +285,7 @@ void StartEngineLibraries(GPrInitializeInfo& info)
     s.librariesStarted = true;
 }
 
-void StopEngineLibraries()
-{
+void StopEngineLibraries() {
     EngineState& s = State();
     bool* step = s.librariesStep;
     if (step[kStepXmlVariables]) StopQuietly([] { FinalizeXmlVariableLayer(); });
@@ -291,7 +304,8 @@ void StopEngineLibraries()
     if (step[kStepXMLReportLayer]) StopQuietly([] { FinalizeXMLReportLayer(); });
     if (step[kStepSealtools]) StopQuietly([] { GcwtLayer::Finalize(); });
     if (step[kStepReportLayer]) StopQuietly([] { FinalizeReportLayer(); });
-    for (; s.fontManagersPushed > 0; --s.fontManagersPushed) StopQuietly([] { GOFontFileManager::GetInstance().Pop(); });
+    for (; s.fontManagersPushed > 0; --s.fontManagersPushed)
+        StopQuietly([] { GOFontFileManager::GetInstance().Pop(); });
     if (step[kStepDocmodel]) StopQuietly([] { GODocmodelLayer::Finalize(); });
     if (step[kStepTypeface]) StopQuietly([] { GFTypefaceLayer::Finalize(); });
     if (step[kStepDocio]) StopQuietly([] { GADocioLayer::Finalize(); });
@@ -302,35 +316,30 @@ void StopEngineLibraries()
     s.librariesStarted = false;
 }
 
-void CreateConfigurationManagerStep()
-{
+void CreateConfigurationManagerStep() {
     GPrConfigurationManager::CreateInstance();
     State().configurationManager = true;
 }
 
-void DestroyConfigurationManagerStep()
-{
+void DestroyConfigurationManagerStep() {
     if (!State().configurationManager) return;
     GPrConfigurationManager::DestroyInstance();
     State().configurationManager = false;
 }
 
-void InstallProgressCenterStep()
-{
+void InstallProgressCenterStep() {
     InstallProgressCenter();
     State().progressCenter = true;
 }
 
-void RemoveProgressCenterStep()
-{
+void RemoveProgressCenterStep() {
     if (!State().progressCenter) return;
     RemoveProgressCenter();
     GProgressCenter::SetInstance(new GDefaultProgressCenter);
     State().progressCenter = false;
 }
 
-void CreateEngineFacade()
-{
+void CreateEngineFacade() {
     EngineState& s = State();
     if (s.facade) return;
     try {
@@ -340,8 +349,7 @@ void CreateEngineFacade()
     }
 }
 
-void SetUpColorDefaults()
-{
+void SetUpColorDefaults() {
     EngineState& s = State();
     GPathName xyz = GFileSystemBase::GetSpecialPath(kGPrPathXYZProfile);
     GPrExceptionLocation(xyz).Run([&] {
@@ -349,7 +357,8 @@ void SetUpColorDefaults()
         if (!GFileSupportBase::FileIsOfType(xyz, GTypeEnums::kICCProfile)) throw GDCException(kDCErrorNotAnICCProfile);
         GCICCProfileRef profile = GCICCProfileCache::GetInstance().GetProfile(xyz);
         if (!profile->IsValid()) throw GDCException(kDCErrorNotAnICCProfile);
-        if (profile->GetICCColorSpace() != GCColorManipulationEnums::kColorXYZ) throw GDCException(kDCErrorWrongICCColorSpace);
+        if (profile->GetICCColorSpace() != GCColorManipulationEnums::kColorXYZ)
+            throw GDCException(kDCErrorWrongICCColorSpace);
         GCColorManipulation::GetInstance().SetXYZICCProfile(profile);
     });
 
@@ -357,7 +366,8 @@ void SetUpColorDefaults()
     colour.PushLevel();
     s.colourLevelPushed = true;
     std::vector<int32_t> engines = colour.GetAvailableEngineTypes();
-    for (int32_t drop : {int32_t(GCColorManipulationEnums::kEngineNoConversion), int32_t(GCColorManipulationEnums::kEngineDefault)}) {
+    for (int32_t drop :
+         {int32_t(GCColorManipulationEnums::kEngineNoConversion), int32_t(GCColorManipulationEnums::kEngineDefault)}) {
         auto it = std::find(engines.begin(), engines.end(), drop);
         if (it != engines.end()) engines.erase(it);
     }
@@ -366,8 +376,7 @@ void SetUpColorDefaults()
     colour.SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kCategoryImages);
 }
 
-void DeleteEngineFacade()
-{
+void DeleteEngineFacade() {
     EngineState& s = State();
     if (s.colourLevelPushed) {
         GCColorManipulation::GetInstance().PopLevel();
@@ -376,8 +385,7 @@ void DeleteEngineFacade()
     s.facade.reset();
 }
 
-void EmptyLibraryTempFolder()
-{
+void EmptyLibraryTempFolder() {
     EngineState& s = State();
     if (!s.librariesStep[kStepEnvironment]) return;
     try {
@@ -388,12 +396,15 @@ void EmptyLibraryTempFolder()
     s.librariesStep[kStepEnvironment] = false;
 }
 
-void RemoveAllEngineSpecialPaths() { GFileSystemBase::RemoveAllSpecialPaths(); }
+void RemoveAllEngineSpecialPaths() {
+    GFileSystemBase::RemoveAllSpecialPaths();
+}
 
-void SetDefaultFileTypeToDefault() { GFileType::SetDefault(GFileType::GetFromUserID(GFileType::kDefault)); }
+void SetDefaultFileTypeToDefault() {
+    GFileType::SetDefault(GFileType::GetFromUserID(GFileType::kDefault));
+}
 
-void StartPreflightEngine(GPrInitializeInfo& info)
-{
+void StartPreflightEngine(GPrInitializeInfo& info) {
     if (AnyEngineStep()) {
         GetLibraryStatus().AddWarning(1012);
         return;
@@ -421,8 +432,7 @@ void StartPreflightEngine(GPrInitializeInfo& info)
     }
 }
 
-void StopPreflightEngine()
-{
+void StopPreflightEngine() {
     StopQuietly([] { DeleteEngineFacade(); });
     StopQuietly([] { DestroyConfigurationManagerStep(); });
     StopEngineLibraries();

@@ -1,13 +1,11 @@
 #include "GPrInitializeInfo.h"
 
-GPrResourceLocation* GPrInitializeInfo::GetResourceLocation()
-{
+GPrResourceLocation* GPrInitializeInfo::GetResourceLocation() {
     if (!fResourceLocation) fResourceLocation = std::make_unique<GPrResourceLocation>();
     return fResourceLocation.get();
 }
 
-GPrProductInfo* GPrInitializeInfo::GetProductInfo()
-{
+GPrProductInfo* GPrInitializeInfo::GetProductInfo() {
     if (!fProductInfo) fProductInfo = std::make_unique<GPrProductInfo>();
     return fProductInfo.get();
 }

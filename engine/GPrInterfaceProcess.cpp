@@ -14,8 +14,7 @@
 
 namespace {
 // The unsigned decimal number at the start of text; 0 without digits.
-uint32_t LeadingNumber(const std::string& text)
-{
+uint32_t LeadingNumber(const std::string& text) {
     uint64_t n = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;
@@ -24,10 +23,9 @@ uint32_t LeadingNumber(const std::string& text)
     }
     return static_cast<uint32_t>(n);
 }
-}
+}  // namespace
 
-void GPrInterface::CheckTestHooks(const GString& word, const GPathName& path)
-{
+void GPrInterface::CheckTestHooks(const GString& word, const GPathName& path) {
     const std::string leaf = path.GetLeafWithoutExtension().GetUTF8();
     const std::string errorPrefix = word.GetUTF8() + "TestError";
     const std::string exitPrefix = word.GetUTF8() + "TestExit";
@@ -38,8 +36,7 @@ void GPrInterface::CheckTestHooks(const GString& word, const GPathName& path)
     }
 }
 
-void GPrInterface::Process(GPrProcessInfo& info)
-{
+void GPrInterface::Process(GPrProcessInfo& info) {
     GPrProgressResetGuard reset;
     GProgress whole(1.0);
     if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetPhase(-1);
@@ -64,8 +61,7 @@ void GPrInterface::Process(GPrProcessInfo& info)
     whole.End();
 }
 
-void GPrInterface::SaveDocument(GODocument& document, const GADocSaveParams& params)
-{
+void GPrInterface::SaveDocument(GODocument& document, const GADocSaveParams& params) {
     GADoc doc = document.GetGADoc();
     PrepareCertificationForSave(doc);
     CheckTestHooks(GString("BrenmoorSavePdf"), params.GetPathName());

@@ -5,31 +5,27 @@
 
 #include <cstdlib>
 
-long GPrLibraryStatus::GetLastMessageID() const
-{
+long GPrLibraryStatus::GetLastMessageID() const {
     if (!fErrors.IsEmpty()) return fErrors.Last();
     if (!fWarnings.IsEmpty()) return fWarnings.Last();
     return 0;
 }
 
-void GPrLibraryStatus::SetMessages(const GException& e)
-{
+void GPrLibraryStatus::SetMessages(const GException& e) {
     fMessage = e.GetFullDescription();
     GStringPool::TempLanguageForcer english(GBuffer("enUS"));
     fEnglishMessage = e.GetFullDescription();
 }
 
-void GPrLibraryStatus::Clear()
-{
+void GPrLibraryStatus::Clear() {
     fMessage.Clear();
     fEnglishMessage.Clear();
     fErrors.Clear();
     fWarnings.Clear();
 }
 
-GPrLibraryStatus& GetLibraryStatus()
-{
-    static GPrLibraryStatus* status = new GPrLibraryStatus;   // lives until the process ends
+GPrLibraryStatus& GetLibraryStatus() {
+    static GPrLibraryStatus* status = new GPrLibraryStatus;  // lives until the process ends
     return *status;
 }
 
@@ -40,8 +36,7 @@ namespace {
 GPathName gBaseTemp;
 GPathName gEnteredTemp;
 
-GPathName BaseTempFolder()
-{
+GPathName BaseTempFolder() {
     GPathName current = GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp);
     if (!current.IsEmpty() && current != gEnteredTemp) gBaseTemp = current;
     if (gBaseTemp.IsEmpty()) return GFileSystemBase::GetSpecialPath(GFileSystemBase::kSystemTempFolder);
@@ -50,8 +45,7 @@ GPathName BaseTempFolder()
 
 // Creates the folder when missing and proves it writable with a test file. A GException in
 // either step fails the test; a false result of creating or removing the test file does not.
-bool TryUseFolder(const GPathName& folder)
-{
+bool TryUseFolder(const GPathName& folder) {
     try {
         if (!GFileSystemBase::TryFolderExists(folder)) GFileSystemBase::CreateFolder(folder);
         GPathName probe = folder.Child(kGPrWriteTestFileName);
@@ -65,11 +59,10 @@ bool TryUseFolder(const GPathName& folder)
         return false;
     }
 }
-}
+}  // namespace
 
 void SetUpLibraryTempFolder(const GPathName& tempLocation, const GString& applicationName,
-                            const GString& tempFolderName)
-{
+                            const GString& tempFolderName) {
     GPathName fallback = BaseTempFolder();
     if (!applicationName.IsEmpty()) fallback = fallback.Child(applicationName);
     fallback = fallback.Child(tempFolderName);
@@ -85,23 +78,24 @@ void SetUpLibraryTempFolder(const GPathName& tempLocation, const GString& applic
     gEnteredTemp = chosen;
 }
 
-GPathName GetPreferencesRoot()
-{
+GPathName GetPreferencesRoot() {
     GPathName root = GFileSystemBase::GetSpecialPath(kGPrPathPreferencesRoot);
     if (!root.IsEmpty()) return root;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    if (config && *config) root = GPathName(config);
-    else if (home && *home) root = GPathName(home).Child(".config");
-    else root = GFileSystemBase::GetSpecialPath(GFileSystemBase::kSystemTempFolder);
+    if (config && *config)
+        root = GPathName(config);
+    else if (home && *home)
+        root = GPathName(home).Child(".config");
+    else
+        root = GFileSystemBase::GetSpecialPath(GFileSystemBase::kSystemTempFolder);
     root = root.Child("TarvexTask");
     GFileSystemBase::SetSpecialPath(kGPrPathPreferencesRoot, root);
     return root;
 }
 
 bool InitializeLibraryEnvironment(const GPathName& tempLocation, const GString& applicationName,
-                                  const GString& tempFolderName)
-{
+                                  const GString& tempFolderName) {
     SetUpLibraryTempFolder(tempLocation, applicationName, tempFolderName);
 
     GPathName resources = GFileSystemBase::GetSpecialPath(kGPrPathResources);
@@ -117,8 +111,7 @@ bool InitializeLibraryEnvironment(const GPathName& tempLocation, const GString& 
 }
 
 void EnterLibraryResourcePaths(const GPathName& programFolder, const GPathName& resourcesFolder,
-                               const GPathName& languageFolder, const GPathName& xyzProfile)
-{
+                               const GPathName& languageFolder, const GPathName& xyzProfile) {
     GPrLibraryStatus& status = GetLibraryStatus();
 
     GPathName resources = resourcesFolder;

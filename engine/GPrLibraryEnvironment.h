@@ -9,8 +9,8 @@
 
 // Special paths the engine enters (corekit's numbered table of well-known folders and files).
 enum GPrSpecialPaths : int32_t {
-    kGPrPathLibraryTemp = -2,       // the library's temporary folder
-    kGPrPathPreferencesRoot = -4,   // the preferences root (corekit's own)
+    kGPrPathLibraryTemp = -2,      // the library's temporary folder
+    kGPrPathPreferencesRoot = -4,  // the preferences root (corekit's own)
     kGPrPathCMap = 7,
     kGPrPathResources = 11,
     kGPrPathResourceProfiles = 17,

@@ -6,33 +6,39 @@
 
 GPrProcessInfo::GPrProcessInfo() = default;
 
-GPrProcessInfo::~GPrProcessInfo() { SetSealmarkWorkflowInfo(nullptr); }
-
-void GPrProcessInfo::SetRDBChain(std::unique_ptr<GrRDBChain> chain)
-{
-    if (chain.get() != fChain.get()) fChain = std::move(chain);
-    else chain.release();   // the same chain: it stays held once
+GPrProcessInfo::~GPrProcessInfo() {
+    SetSealmarkWorkflowInfo(nullptr);
 }
 
-std::unique_ptr<GrRDBChain> GPrProcessInfo::TakeRDBChain() { return std::move(fChain); }
-
-void GPrProcessInfo::SetProfileCopy(std::unique_ptr<GmAcquiredProfile> profile)
-{
-    if (profile.get() != fProfileCopy.get()) fProfileCopy = std::move(profile);
-    else profile.release();
+void GPrProcessInfo::SetRDBChain(std::unique_ptr<GrRDBChain> chain) {
+    if (chain.get() != fChain.get())
+        fChain = std::move(chain);
+    else
+        chain.release();  // the same chain: it stays held once
 }
 
-std::unique_ptr<GmAcquiredProfile> GPrProcessInfo::TakeProfileCopy() { return std::move(fProfileCopy); }
+std::unique_ptr<GrRDBChain> GPrProcessInfo::TakeRDBChain() {
+    return std::move(fChain);
+}
 
-void GPrProcessInfo::SetSealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info)
-{
+void GPrProcessInfo::SetProfileCopy(std::unique_ptr<GmAcquiredProfile> profile) {
+    if (profile.get() != fProfileCopy.get())
+        fProfileCopy = std::move(profile);
+    else
+        profile.release();
+}
+
+std::unique_ptr<GmAcquiredProfile> GPrProcessInfo::TakeProfileCopy() {
+    return std::move(fProfileCopy);
+}
+
+void GPrProcessInfo::SetSealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info) {
     if (info == fWorkflowInfo) return;
     if (fWorkflowInfo) DestroySealmarkWorkflowInfo(fWorkflowInfo);
     fWorkflowInfo = info;
 }
 
-GrSealmarkWorkflowInfo* GPrProcessInfo::TakeSealmarkWorkflowInfo()
-{
+GrSealmarkWorkflowInfo* GPrProcessInfo::TakeSealmarkWorkflowInfo() {
     GrSealmarkWorkflowInfo* info = fWorkflowInfo;
     fWorkflowInfo = nullptr;
     return info;

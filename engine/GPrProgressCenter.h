@@ -10,7 +10,7 @@
 struct GPrVisitLocation {
     bool hasDocument = false;
     bool hasPage = false;
-    uint32_t pageIndex = 0;   // 0-based
+    uint32_t pageIndex = 0;  // 0-based
     uint32_t pageCount = 0;
 };
 

@@ -17,16 +17,16 @@
 #include "GProgress.h"
 
 namespace {
-void SetPhase(int32_t phase)
-{
+void SetPhase(int32_t phase) {
     if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetPhase(phase);
 }
+}  // namespace
+
+GPathName GPrCreateReportDocumentV2::GetLayoutPath() const {
+    return fLayout.IsEmpty() ? GetDefaultReportLayout() : fLayout;
 }
 
-GPathName GPrCreateReportDocumentV2::GetLayoutPath() const { return fLayout.IsEmpty() ? GetDefaultReportLayout() : fLayout; }
-
-void GPrInterface::CreateReport(GPrCreateReportDocumentV2& request)
-{
+void GPrInterface::CreateReport(GPrCreateReportDocumentV2& request) {
     CheckTestHooks(GString("BrenmoorSaveReport"), request.GetReportPath());
     GPrProgressResetGuard reset;
     GProgress whole(1.0);
@@ -34,15 +34,19 @@ void GPrInterface::CreateReport(GPrCreateReportDocumentV2& request)
     EnsureFontMetrics();
     EnsureLanguageFiles();
     switch (request.GetReportType()) {
-    case 0: CreateLayoutReport(request); break;
-    case 1: CreateXMLReport(request); break;
-    default: break;
+        case 0:
+            CreateLayoutReport(request);
+            break;
+        case 1:
+            CreateXMLReport(request);
+            break;
+        default:
+            break;
     }
     whole.End();
 }
 
-void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request)
-{
+void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request) {
     SetPhase(-7);
     GProgress range(1.0);
     int32_t toolID = GrReportToolManager::kNoTool;
@@ -64,7 +68,8 @@ void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request)
     info.SetDocumentPath(request.GetDocumentPath());
     info.SetLinkBasePath(request.GetLinkBasePath());
     if (GODocument* document = request.GetDocument()) {
-        if (toolID == GrReportToolManager::kAnnotatedReportTool && document->GetGADoc().IsDirty()) throw GDCException(kDCErrorDocumentNotSaved);
+        if (toolID == GrReportToolManager::kAnnotatedReportTool && document->GetGADoc().IsDirty())
+            throw GDCException(kDCErrorDocumentNotSaved);
         info.SetDocument(document);
     } else if (request.GetInputFilePath().IsEmpty()) {
         GrReportDatabase* database = request.GetRDBChain() ? request.GetRDBChain()->GetPreflightRDB(false) : nullptr;
@@ -81,13 +86,13 @@ void GPrInterface::CreateLayoutReport(GPrCreateReportDocumentV2& request)
     std::unique_ptr<GODocument> report;
     int32_t result = -1;
     tool->Run(report, info, result);
-    if (result != 0 || !report || !GFileSystemBase::TryFileExists(request.GetReportPath())) throw GDCException(kDCErrorReportNotCreated);
+    if (result != 0 || !report || !GFileSystemBase::TryFileExists(request.GetReportPath()))
+        throw GDCException(kDCErrorReportNotCreated);
     running.End();
     range.End();
 }
 
-void GPrInterface::CreateXMLReport(GPrCreateReportDocumentV2& request)
-{
+void GPrInterface::CreateXMLReport(GPrCreateReportDocumentV2& request) {
     SetPhase(-8);
     GODocument scratch(true);
     std::unique_ptr<GrXMLReportGenerator> writer;
@@ -115,15 +120,15 @@ void GPrInterface::CreateXMLReport(GPrCreateReportDocumentV2& request)
     writing.End();
 }
 
-void GPrInterface::CreateTableTextReport(GPrCreateReportDocumentV1& request)
-{
+void GPrInterface::CreateTableTextReport(GPrCreateReportDocumentV1& request) {
     GProgress whole(1.0);
     EnsureCMapFonts();
     EnsureFontMetrics();
     EnsureLanguageFiles();
     SetPhase(-7);
     if (!request.GetDocument()) throw GDCException(kDCErrorBadInput);
-    if (!GFileSystemBase::TryFileExists(request.GetFindingsDocumentPath())) throw GDCException(kDCErrorNoReportDatabase);
+    if (!GFileSystemBase::TryFileExists(request.GetFindingsDocumentPath()))
+        throw GDCException(kDCErrorNoReportDatabase);
     // The table-text writer of older findings databases.
     throw GDCException(kDCErrorReportNotCreated);
 }

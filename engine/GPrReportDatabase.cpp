@@ -22,25 +22,22 @@
 
 namespace {
 
-void SetPhase(int32_t phase)
-{
+void SetPhase(int32_t phase) {
     if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetPhase(phase);
 }
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<GPrReportV2Query> GPrReportDatabaseAccess::CreateReportV2Query(GrRDBChain* chain, GODocument* document)
-{
+std::unique_ptr<GPrReportV2Query> GPrReportDatabaseAccess::CreateReportV2Query(GrRDBChain* chain,
+                                                                               GODocument* document) {
     return std::make_unique<GPrReportV2Query>(chain, document);
 }
 
-std::unique_ptr<GPrReportV1Query> GPrReportDatabaseAccess::CreateReportV1Query(GODocument* document)
-{
+std::unique_ptr<GPrReportV1Query> GPrReportDatabaseAccess::CreateReportV1Query(GODocument* document) {
     return std::make_unique<GPrReportV1Query>(document);
 }
 
-void GPrReportDatabaseAccess::GetReportStatsV1(GODocument* document, GPrReportStats& stats)
-{
+void GPrReportDatabaseAccess::GetReportStatsV1(GODocument* document, GPrReportStats& stats) {
     if (!document) throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
     GOInterpreteDBtoLibMessages interpreter;
     GODBInterpreter::SetInstance(&interpreter);
@@ -65,8 +62,7 @@ void GPrReportDatabaseAccess::GetReportStatsV1(GODocument* document, GPrReportSt
     stats.SetCounts(errors, warnings, fixes, 0, 0, 0);
 }
 
-void GPrReportDatabaseAccess::GetReportStats(GrRDBChain* chain, GPrReportStats& stats)
-{
+void GPrReportDatabaseAccess::GetReportStats(GrRDBChain* chain, GPrReportStats& stats) {
     SetPhase(kGPrPhaseReadingReportDatabase);
     GPrReportStatsGenerator generator(chain);
     generator.Generate();
@@ -76,8 +72,7 @@ void GPrReportDatabaseAccess::GetReportStats(GrRDBChain* chain, GPrReportStats& 
 }
 
 void GPrReportDatabaseAccess::CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id,
-                                                  int32_t category, int32_t type)
-{
+                                                  int32_t category, int32_t type) {
     GPrExceptionLocation(path).Run([&] {
         SetPhase(kGPrPhaseProcessingReport);
         GProgress progress(1.0);
@@ -87,26 +82,27 @@ void GPrReportDatabaseAccess::CreateMessageReport(std::unique_ptr<GrRDBChain>& o
         GrLocation::Scope current(database);
         GrRecordConfiguration* configuration = database->GetConfigMgr().GetNewConfiguration(type, false);
         configuration->GetContext().SetStringID(GDCException::kMessageBase + id);
-        configuration->LogConstant(GrRecordConstants::cCategory, GrValue(GrReportCategory::CategoryTypeToName(category)));
+        configuration->LogConstant(GrRecordConstants::cCategory,
+                                   GrValue(GrReportCategory::CategoryTypeToName(category)));
         configuration->LogConstant(GrRecordConstants::cActionID, GrValue(-1));
         database->GetRecord(*configuration).Log(GrRecord::cInstances, GrValue(0L), GrAnyObjectID(0));
         database->FinishLogging(GRange());
     });
 }
 
-void GPrReportDatabaseAccess::UpdateReportDocumentLinks(const GPrReportLinkInfo& info)
-{
+void GPrReportDatabaseAccess::UpdateReportDocumentLinks(const GPrReportLinkInfo& info) {
     GODocument* document = info.GetDocument();
     if (info.GetReportFile().IsEmpty() || !document) throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
-    const GString relative = GPathName(document->GetPathName().GetRelativePathFrom(info.GetReportLocation().GetBranch()))
-                                 .GetDIPathString();
+    const GString relative =
+        GPathName(document->GetPathName().GetRelativePathFrom(info.GetReportLocation().GetBranch())).GetDIPathString();
     GODocument report(info.GetReportFile());
     GADoc reportDoc = report.GetGADoc();
     GrValueFileInfo fileInfo(*document, GRange());
     fileInfo.SetRelativeDIPath(relative);
     const GAObject fileInfoObject = fileInfo.ToGAObject(reportDoc);
     GADict privateDict;
-    if (!reportDoc.GetCatalog().GetDict("QVZL:Brenmoor", privateDict)) throw GDCException(kDCErrorReportNoPrivateDict, G_CODE_LOCATION);
+    if (!reportDoc.GetCatalog().GetDict("QVZL:Brenmoor", privateDict))
+        throw GDCException(kDCErrorReportNoPrivateDict, G_CODE_LOCATION);
     privateDict.Put("FileInfo", fileInfoObject);
     const GBuffer target = relative.GetBuffer();
     for (long p = report.GetNumPages() - 1; p >= 0; --p) {
@@ -121,8 +117,7 @@ void GPrReportDatabaseAccess::UpdateReportDocumentLinks(const GPrReportLinkInfo&
     report.Save(params);
 }
 
-void GPrReportDatabaseAccess::ExtractReportDatabase(GPrExtractPreflightReport& report)
-{
+void GPrReportDatabaseAccess::ExtractReportDatabase(GPrExtractPreflightReport& report) {
     SetPhase(kGPrPhaseReadingReportDatabase);
     GProgress progress(1.0);
     if (!report.GetDocument()) throw GDCException(kDCErrorBadInput);

@@ -16,25 +16,24 @@
 GPrExtractPreflightReport::GPrExtractPreflightReport() = default;
 GPrExtractPreflightReport::~GPrExtractPreflightReport() = default;
 
-void GPrExtractPreflightReport::SetFile(const GPathName& file)
-{
+void GPrExtractPreflightReport::SetFile(const GPathName& file) {
     fFile = file;
     fKind = 1;
 }
 
-void GPrExtractPreflightReport::SetRDBChain(std::unique_ptr<GrRDBChain> chain)
-{
+void GPrExtractPreflightReport::SetRDBChain(std::unique_ptr<GrRDBChain> chain) {
     fChain = std::move(chain);
     fKind = 2;
 }
 
-std::unique_ptr<GrRDBChain> GPrExtractPreflightReport::TakeRDBChain() { return std::move(fChain); }
+std::unique_ptr<GrRDBChain> GPrExtractPreflightReport::TakeRDBChain() {
+    return std::move(fChain);
+}
 
 // --- GPrReportV2Query ---
 
 GPrReportV2Query::GPrReportV2Query(GrRDBChain* chain, GODocument* document)
-    : fGenerator(std::make_unique<GPrReportStatsGenerator>(chain)), fDocument(document)
-{
+    : fGenerator(std::make_unique<GPrReportStatsGenerator>(chain)), fDocument(document) {
     fGenerator->Generate();
     if (fDocument && chain)
         if (GrReportDatabase* database = chain->GetUpdatedRDB(false))
@@ -43,8 +42,7 @@ GPrReportV2Query::GPrReportV2Query(GrRDBChain* chain, GODocument* document)
 
 GPrReportV2Query::~GPrReportV2Query() = default;
 
-bool GPrReportV2Query::Select(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+bool GPrReportV2Query::Select(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     fCurrent = fGenerator->GetItem(kind, index);
     if (!fCurrent) return false;
     fCurrentKind = kind;
@@ -66,57 +64,53 @@ bool GPrReportV2Query::Select(int32_t kind, int32_t index, GPrErrorWarningFixInf
     return true;
 }
 
-void GPrReportV2Query::SelectOrRaise(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID)
-{
+void GPrReportV2Query::SelectOrRaise(int32_t kind, int32_t index, GPrErrorWarningFixInfoSummary& summary,
+                                     int32_t errorID) {
     if (!Select(kind, index, summary)) throw GDCException(errorID, G_CODE_LOCATION);
 }
 
-void GPrReportV2Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+void GPrReportV2Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     SelectOrRaise(kError, index, summary, 3404);
 }
 
-void GPrReportV2Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+void GPrReportV2Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     SelectOrRaise(kWarning, index, summary, 3405);
 }
 
-void GPrReportV2Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+void GPrReportV2Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     SelectOrRaise(kFix, index, summary, 3406);
 }
 
-bool GPrReportV2Query::GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+bool GPrReportV2Query::GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     SelectOrRaise(kSignOff, index, summary, 3412);
     return true;
 }
 
-bool GPrReportV2Query::GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+bool GPrReportV2Query::GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     SelectOrRaise(kFailure, index, summary, 3407);
     return true;
 }
 
-bool GPrReportV2Query::GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+bool GPrReportV2Query::GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     SelectOrRaise(kNonCriticalFailure, index, summary, 3413);
     return true;
 }
 
-int32_t GPrReportV2Query::GetNumNonCriticalFailures() { return fGenerator->GetNumNonCriticalFailures(); }
+int32_t GPrReportV2Query::GetNumNonCriticalFailures() {
+    return fGenerator->GetNumNonCriticalFailures();
+}
 
-int32_t GPrReportV2Query::GetNumSignOffs() { return fGenerator->GetNumSignOffs(); }
+int32_t GPrReportV2Query::GetNumSignOffs() {
+    return fGenerator->GetNumSignOffs();
+}
 
-void GPrReportV2Query::GetObject(int32_t index, GPrErrorWarningFixInfo& info)
-{
+void GPrReportV2Query::GetObject(int32_t index, GPrErrorWarningFixInfo& info) {
     // A single object gets a fresh page match.
     GrPageObjectLocator pages(fDocument, fSlice);
     Locate(index, info, pages);
 }
 
-void GPrReportV2Query::GetObjects(GTable<GPrErrorWarningFixInfo>& infos)
-{
+void GPrReportV2Query::GetObjects(GTable<GPrErrorWarningFixInfo>& infos) {
     if (!fCurrent) throw GDCException(kDCErrorQueryNoCurrentFinding, G_CODE_LOCATION);
     // Every object of the finding shares one match per page.
     GrPageObjectLocator pages(fDocument, fSlice);
@@ -127,10 +121,10 @@ void GPrReportV2Query::GetObjects(GTable<GPrErrorWarningFixInfo>& infos)
     }
 }
 
-void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info, GrPageObjectLocator& pages)
-{
+void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info, GrPageObjectLocator& pages) {
     if (!fCurrent) throw GDCException(kDCErrorQueryNoCurrentFinding, G_CODE_LOCATION);
-    if (index < 0 || static_cast<size_t>(index) >= fCurrent->GetNumObjects()) throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
+    if (index < 0 || static_cast<size_t>(index) >= fCurrent->GetNumObjects())
+        throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
     info.SetKind(fCurrentKind);
     info.SetActionID(static_cast<int32_t>(fCurrent->GetActionID()));
     info.SetText(fCurrent->GetString(-1));
@@ -146,7 +140,8 @@ void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info, GrPag
             // matches nothing keeps index -1 and no rectangle.
             long present = -1;
             GRect box;
-            if (pages.LocateContentObject(page, static_cast<const GrContentObjectID*>(id)->GetObjectIndex(), present, box)) {
+            if (pages.LocateContentObject(page, static_cast<const GrContentObjectID*>(id)->GetObjectIndex(), present,
+                                          box)) {
                 info.SetObjectIndex(static_cast<int32_t>(present));
                 rect = box;
             }
@@ -160,8 +155,7 @@ void GPrReportV2Query::Locate(int32_t index, GPrErrorWarningFixInfo& info, GrPag
 // --- GPrReportV1Query ---
 
 GPrReportV1Query::GPrReportV1Query(GODocument* document)
-    : fInterpreter(std::make_unique<GOInterpreteDBtoLibMessages>())
-{
+    : fInterpreter(std::make_unique<GOInterpreteDBtoLibMessages>()) {
     GODBInterpreter::SetInstance(fInterpreter.get());
     try {
         if (!document) throw GDCException(kDCErrorBadInput, G_CODE_LOCATION);
@@ -174,24 +168,28 @@ GPrReportV1Query::GPrReportV1Query(GODocument* document)
     }
 }
 
-GPrReportV1Query::~GPrReportV1Query()
-{
+GPrReportV1Query::~GPrReportV1Query() {
     if (fInterpreter) fInterpreter->DetachDatabase();
     GODBInterpreter::SetInstance(nullptr);
 }
 
-void GPrReportV1Query::RequireInterpreter() const
-{
+void GPrReportV1Query::RequireInterpreter() const {
     if (!fInterpreter) throw GDCException(kDCErrorQueryNotInitialised, G_CODE_LOCATION);
 }
 
-void GPrReportV1Query::ConvertSummary(const GOErrorWarningInfoSummary& from, GPrErrorWarningFixInfoSummary& to)
-{
+void GPrReportV1Query::ConvertSummary(const GOErrorWarningInfoSummary& from, GPrErrorWarningFixInfoSummary& to) {
     switch (from.GetSeverity()) {
-    case GODBInterpreter::kWarning: to.SetKind(1); break;
-    case GODBInterpreter::kFix: to.SetKind(2); break;
-    case GODBInterpreter::kError: to.SetKind(0); break;
-    default: break;
+        case GODBInterpreter::kWarning:
+            to.SetKind(1);
+            break;
+        case GODBInterpreter::kFix:
+            to.SetKind(2);
+            break;
+        case GODBInterpreter::kError:
+            to.SetKind(0);
+            break;
+        default:
+            break;
     }
     to.SetActionID(from.GetActionID());
     to.SetText(from.GetText());
@@ -199,55 +197,58 @@ void GPrReportV1Query::ConvertSummary(const GOErrorWarningInfoSummary& from, GPr
     to.SetNumObjects(from.GetObjectCount());
 }
 
-void GPrReportV1Query::Ask(Question question, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID)
-{
+void GPrReportV1Query::Ask(Question question, int32_t index, GPrErrorWarningFixInfoSummary& summary, int32_t errorID) {
     RequireInterpreter();
     GODBInterpreter::SwapInstance(fInterpreter.get());
     GOErrorWarningInfoSummary message;
     bool found = false;
     switch (question) {
-    case kAskError: found = fInterpreter->GetError(message, index); break;
-    case kAskWarning: found = fInterpreter->GetWarning(message, index); break;
-    case kAskFix: found = fInterpreter->GetFix(message, index); break;
+        case kAskError:
+            found = fInterpreter->GetError(message, index);
+            break;
+        case kAskWarning:
+            found = fInterpreter->GetWarning(message, index);
+            break;
+        case kAskFix:
+            found = fInterpreter->GetFix(message, index);
+            break;
     }
     if (!found) throw GDCException(errorID, G_CODE_LOCATION);
     ConvertSummary(message, summary);
     GODBInterpreter::SwapInstance(nullptr);
 }
 
-void GPrReportV1Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+void GPrReportV1Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     Ask(kAskError, index, summary, 3404);
 }
 
-void GPrReportV1Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+void GPrReportV1Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     Ask(kAskWarning, index, summary, 3405);
 }
 
-void GPrReportV1Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary)
-{
+void GPrReportV1Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
     Ask(kAskFix, index, summary, 3406);
 }
 
-bool GPrReportV1Query::GetSignOff(int32_t, GPrErrorWarningFixInfoSummary&)
-{
+bool GPrReportV1Query::GetSignOff(int32_t, GPrErrorWarningFixInfoSummary&) {
     RequireInterpreter();
     throw GDCException(kDCErrorQueryNoSignOff, G_CODE_LOCATION);
 }
 
-bool GPrReportV1Query::GetFailure(int32_t, GPrErrorWarningFixInfoSummary&)
-{
+bool GPrReportV1Query::GetFailure(int32_t, GPrErrorWarningFixInfoSummary&) {
     RequireInterpreter();
     throw GDCException(kDCErrorQueryNoFailure, G_CODE_LOCATION);
 }
 
-bool GPrReportV1Query::GetNonCriticalFailure(int32_t, GPrErrorWarningFixInfoSummary&)
-{
+bool GPrReportV1Query::GetNonCriticalFailure(int32_t, GPrErrorWarningFixInfoSummary&) {
     RequireInterpreter();
     throw GDCException(kDCErrorQueryNoNonCriticalFailure, G_CODE_LOCATION);
 }
 
-void GPrReportV1Query::GetObject(int32_t, GPrErrorWarningFixInfo&) { throw GDCException(kDCErrorQueryNeedsVersion2, G_CODE_LOCATION); }
+void GPrReportV1Query::GetObject(int32_t, GPrErrorWarningFixInfo&) {
+    throw GDCException(kDCErrorQueryNeedsVersion2, G_CODE_LOCATION);
+}
 
-void GPrReportV1Query::GetObjects(GTable<GPrErrorWarningFixInfo>&) { throw GDCException(kDCErrorQueryNeedsVersion2, G_CODE_LOCATION); }
+void GPrReportV1Query::GetObjects(GTable<GPrErrorWarningFixInfo>&) {
+    throw GDCException(kDCErrorQueryNeedsVersion2, G_CODE_LOCATION);
+}

@@ -81,8 +81,7 @@ class GPrReportStats {
 public:
     virtual ~GPrReportStats() = default;
     void SetCounts(int32_t errors, int32_t warnings, int32_t fixes, int32_t signOffs, int32_t criticalFailures,
-                   int32_t nonCriticalFailures)
-    {
+                   int32_t nonCriticalFailures) {
         fErrors = errors;
         fWarnings = warnings;
         fFixes = fixes;

@@ -49,43 +49,51 @@ const char* const kLineNotStrict = "the certificate's profile is less strict.";
 const char* const kLineNotVersion2 = "the certificate holds no current findings.";
 
 // Library message ids the configuration check logs with their own text.
-bool HasOwnCheckMessage(int32_t id)
-{
+bool HasOwnCheckMessage(int32_t id) {
     switch (id) {
-    case 3201: case 3204: case 3501: case 3502: case 3503: case 3603: case 3604: case 3605: case 3606: case 3608: case 3609:
-        return true;
-    default:
-        return false;
+        case 3201:
+        case 3204:
+        case 3501:
+        case 3502:
+        case 3503:
+        case 3603:
+        case 3604:
+        case 3605:
+        case 3606:
+        case 3608:
+        case 3609:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool HasOwnBuildMessage(int32_t id) { return id == 3201 || id == 3208 || id == 3504 || id == 3604 || id == 3606; }
+bool HasOwnBuildMessage(int32_t id) {
+    return id == 3201 || id == 3208 || id == 3504 || id == 3604 || id == 3606;
+}
 
 // The progress phase of the engine's progress centre, when it is installed.
-void SetPhase(int32_t phase)
-{
+void SetPhase(int32_t phase) {
     if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetPhase(phase);
 }
-}
+}  // namespace
 
 struct GPrRun::Table {
     GOVTable visitors;
 };
 
-GPrRun::GPrRun(GPrConfig& config, GPrProcessInfo& info) : fConfig(config), fInfo(info), fTable(std::make_unique<Table>())
-{
+GPrRun::GPrRun(GPrConfig& config, GPrProcessInfo& info)
+    : fConfig(config), fInfo(info), fTable(std::make_unique<Table>()) {
     fConfig.Lock();
 }
 
-GPrRun::~GPrRun()
-{
+GPrRun::~GPrRun() {
     fConfig.Unlock();
     // A chain the run still holds goes back to the process information.
     if (fChain) fInfo.SetRDBChain(std::move(fChain));
 }
 
-GRange GPrRun::ResolvePageRange(const GRange& requested, long pageCount)
-{
+GRange GPrRun::ResolvePageRange(const GRange& requested, long pageCount) {
     const int64_t lastPage = int64_t(pageCount) - 1;
     if (requested.IsEmpty()) return requested.Resolve(lastPage);
     // A sequence open to the end runs to the last page when it starts within the document:
@@ -98,8 +106,10 @@ GRange GPrRun::ResolvePageRange(const GRange& requested, long pageCount)
         int64_t first = 0, count = 0;
         requested.GetSequence(i, first, count);
         const bool open = count < 0 || first + count == kOpenEnd;
-        if (first < pageCount && open) resolved.AddRange(GRange(first, -1).Resolve(lastPage));
-        else resolved.AddSequence(first, count);
+        if (first < pageCount && open)
+            resolved.AddRange(GRange(first, -1).Resolve(lastPage));
+        else
+            resolved.AddSequence(first, count);
     }
     for (size_t i = 0; i < resolved.GetNumSequences(); ++i) {
         int64_t first = 0, count = 0;
@@ -109,8 +119,7 @@ GRange GPrRun::ResolvePageRange(const GRange& requested, long pageCount)
     return resolved;
 }
 
-void GPrRun::LogLibraryMessage(GrRDBChain& chain, GODocument* document, int32_t messageID)
-{
+void GPrRun::LogLibraryMessage(GrRDBChain& chain, GODocument* document, int32_t messageID) {
     GrReportDatabase* database = chain.GetPreflightRDB(true);
     GrLocation::Scope scope(database);
     GrRecordConfiguration* configuration = database->GetConfigMgr().GetNewConfiguration(3, false);
@@ -126,23 +135,20 @@ void GPrRun::LogLibraryMessage(GrRDBChain& chain, GODocument* document, int32_t 
     database->FinishLogging(GRange());
 }
 
-bool GPrRun::Differs(const DecisionInput& in)
-{
+bool GPrRun::Differs(const DecisionInput& in) {
     return in.store && !in.same && (in.profileExists || in.certificateHasProfile);
 }
 
-GPrRun::Decision GPrRun::Decide(const DecisionInput& in)
-{
+GPrRun::Decision GPrRun::Decide(const DecisionInput& in) {
     Decision d;
     const bool haveReport = in.preflighted && in.version2;
     d.reuse = in.whole && (in.strict || (in.equal && in.statusOK)) && haveReport && !in.hasWork && !Differs(in);
-    d.certify = in.mode != 2 && in.whole && !d.reuse && in.supported &&
-                (in.certified ? (in.store || in.same) : in.mode == 0);
+    d.certify =
+        in.mode != 2 && in.whole && !d.reuse && in.supported && (in.certified ? (in.store || in.same) : in.mode == 0);
     return d;
 }
 
-void GPrRun::ReadCertificate(const GADoc& doc, GmProfile* configured, DecisionInput& in)
-{
+void GPrRun::ReadCertificate(const GADoc& doc, GmProfile* configured, DecisionInput& in) {
     in.strict = in.equal = in.same = in.statusOK = in.preflighted = in.version2 = false;
     in.certificateHasProfile = false;
     if (!doc.IsValid() || !GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) return;
@@ -159,8 +165,7 @@ void GPrRun::ReadCertificate(const GADoc& doc, GmProfile* configured, DecisionIn
     in.version2 = data.FindPreflightCertificate(id) && data.GetReportDatabaseVersion(id) == 2;
 }
 
-GString GPrRun::GetActionLine(const DecisionInput& in, const Decision& decision)
-{
+GString GPrRun::GetActionLine(const DecisionInput& in, const Decision& decision) {
     if (!in.certified) return in.mode == 0 ? GString(kLineNotCertified) : GString();
     if (decision.reuse) {
         std::string line = kLineReuse;
@@ -177,29 +182,27 @@ GString GPrRun::GetActionLine(const DecisionInput& in, const Decision& decision)
     return GString(std::string(kLinePreflight) + " " + reason);
 }
 
-bool GPrRun::CoversWholeDocument(const GRange& pages, long pageCount)
-{
+bool GPrRun::CoversWholeDocument(const GRange& pages, long pageCount) {
     if (pages.GetNumSequences() == 0) return true;
     for (long page = 0; page < pageCount; ++page)
         if (!pages.IsInRange(page)) return false;
     return true;
 }
 
-void GPrRun::CheckConfiguration()
-{
+void GPrRun::CheckConfiguration() {
     int32_t count = 0;
     GPrMissingVariables missing(5);
     if (fConfig.CheckConfiguration(nullptr, count, &missing)) return;
     std::vector<int32_t> ids(static_cast<size_t>(count));
     fConfig.CheckConfiguration(ids.data(), count, &missing);
-    for (int32_t id : ids) LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + (HasOwnCheckMessage(id) ? id : 1));
+    for (int32_t id : ids)
+        LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + (HasOwnCheckMessage(id) ? id : 1));
     const int32_t first = ids.front();
     if (first >= 3501 && first <= 3600 && !missing.IsEmpty()) throw GPrVariableException(first, missing);
     throw GDCException(first);
 }
 
-void GPrRun::BuildTable(bool certified)
-{
+void GPrRun::BuildTable(bool certified) {
     GTable<GOVisitorBase*> preVisitors;
     fProfileRun = std::make_unique<GmAcquiredProfile>();
     GmAcquiredProfile* profile = fProfileRun.get();
@@ -210,8 +213,8 @@ void GPrRun::BuildTable(bool certified)
     GpetVariableContext* context = variables.Get();
     if (!fConfig.GetPreflight().GetVariableSetFile().IsEmpty() && context->engine)
         SetXmlVariableSourcePath(*context->engine, kGvxExternalXml, fInfo.GetExternalXMLFile());
-    const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors, context,
-                                                                       profile->GetProfile());
+    const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors,
+                                                                       context, profile->GetProfile());
     if (result == 0) return;
     LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + (HasOwnBuildMessage(result) ? result : 1));
     // Variables that could not be evaluated name themselves and their reason.
@@ -231,8 +234,7 @@ void GPrRun::BuildTable(bool certified)
     throw GDCException(result);
 }
 
-void GPrRun::PrepareCertification(bool certified)
-{
+void GPrRun::PrepareCertification(bool certified) {
     GPrConfigPreflight& preflight = fConfig.GetPreflight();
     GmProfile* configured = preflight.GetProfile();
     if (configured) {
@@ -255,8 +257,7 @@ void GPrRun::PrepareCertification(bool certified)
     fInfo.SetSealmarkWorkflowInfo(record.release());
 }
 
-GPrRun::Decision GPrRun::DecideForDocument(bool certified)
-{
+GPrRun::Decision GPrRun::DecideForDocument(bool certified) {
     GPrConfigPreflight& preflight = fConfig.GetPreflight();
     GPrCertifiedWFParams& params = preflight.GetCertifiedWFParams();
     GmProfile* configured = preflight.GetProfile();
@@ -277,8 +278,7 @@ GPrRun::Decision GPrRun::DecideForDocument(bool certified)
     return decision;
 }
 
-void GPrRun::TakeFindingsFromCertificate()
-{
+void GPrRun::TakeFindingsFromCertificate() {
     try {
         GPrExtractPreflightReport report;
         report.SetDocument(fDocument);
@@ -297,8 +297,7 @@ void GPrRun::TakeFindingsFromCertificate()
     }
 }
 
-void GPrRun::Process(bool certify)
-{
+void GPrRun::Process(bool certify) {
     GOVScope scope(fPages.IsEmpty() ? GOVScope::kWholeDocument : GOVScope::kPageRange, fPages);
     GrReportDatabase* database = fChain->GetPreflightRDB(true);
     {
@@ -342,8 +341,7 @@ void GPrRun::Process(bool certify)
         data->SetPreflightResult(id, GetPreflightDocumentStatus(statistics), FormatReportResultSummary(statistics));
 }
 
-void GPrRun::FinishWorkflowRecord(bool certifiedAfter)
-{
+void GPrRun::FinishWorkflowRecord(bool certifiedAfter) {
     GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo();
     if (!record) return;
     const GADoc doc = fDocument->GetGADoc();
@@ -359,8 +357,7 @@ void GPrRun::FinishWorkflowRecord(bool certifiedAfter)
     SetOutgoingPreflightStatus(*record, ok);
 }
 
-void GPrRun::Execute()
-{
+void GPrRun::Execute() {
     // The findings database goes back to the process information when the run ends, also
     // by an exception (the destructor).
     fChain = fInfo.TakeRDBChain();
@@ -379,7 +376,8 @@ void GPrRun::Execute()
                 LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + 3602);
                 throw;
             }
-            certified = fDocument->IsValid() && GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(fDocument->GetGADoc());
+            certified = fDocument->IsValid() &&
+                        GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(fDocument->GetGADoc());
             BuildTable(certified);
         }
 
@@ -403,7 +401,8 @@ void GPrRun::Execute()
         if (!decision.reuse) {
             // The outgoing preflight status can be set once when the run certifies, never
             // otherwise.
-            if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo()) record->outgoingStatusLocked = !decision.certify;
+            if (GrSealmarkWorkflowInfo* record = fInfo.GetSealmarkWorkflowInfo())
+                record->outgoingStatusLocked = !decision.certify;
             GProgress processing(0.9);
             Process(decision.certify);
         }

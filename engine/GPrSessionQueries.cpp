@@ -20,8 +20,7 @@ namespace {
 constexpr int32_t kPreflightStatusUnreadable = 7;
 
 // The certified document's tool; 5005 when not certified, 8012 when there is no tool.
-GcwtCertifiedDocumentTool& ToolOf(GODocument* document)
-{
+GcwtCertifiedDocumentTool& ToolOf(GODocument* document) {
     if (!document) throw GDCException(kDCErrorBadInput);
     const GADoc doc = document->GetGADoc();
     if (!GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc)) throw GDCException(kDCErrorNotCertified);
@@ -30,15 +29,13 @@ GcwtCertifiedDocumentTool& ToolOf(GODocument* document)
     return *tool;
 }
 
-std::vector<std::unique_ptr<GcwtDocumentSession>> SessionsOf(GcwtCertifiedDocumentTool& tool)
-{
+std::vector<std::unique_ptr<GcwtDocumentSession>> SessionsOf(GcwtCertifiedDocumentTool& tool) {
     std::vector<std::unique_ptr<GcwtDocumentSession>> sessions;
     GcwtDocumentSessions(tool).GetDocumentSessions(sessions);
     return sessions;
 }
 
-GcwSession& SessionAt(const std::vector<std::unique_ptr<GcwtDocumentSession>>& sessions, int32_t index)
-{
+GcwSession& SessionAt(const std::vector<std::unique_ptr<GcwtDocumentSession>>& sessions, int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(sessions.size())) throw GDCException(kDCErrorBadSessionIndex);
     GcwSession* session = sessions[index]->GetSession();
     if (!session) throw GDCException(kDCErrorBadCertificationData);
@@ -46,33 +43,31 @@ GcwSession& SessionAt(const std::vector<std::unique_ptr<GcwtDocumentSession>>& s
 }
 
 // The edit log of a session and the record at an index (5004 when there is none).
-std::unique_ptr<GcwEditLog> EditLogOf(const GcwSession& session, int32_t recordIndex, GcwEditLogRecord& record)
-{
+std::unique_ptr<GcwEditLog> EditLogOf(const GcwSession& session, int32_t recordIndex, GcwEditLogRecord& record) {
     std::unique_ptr<GcwEditLog> log = session.GetEditLog();
     if (!log || !log->GetRecordByIndex(recordIndex, record)) throw GDCException(kDCErrorBadEditLogIndex);
     return log;
 }
 
-void MarkNotEvaluated(GPrSessionInfo& info)
-{
-    for (const auto& item : info.GetProfileStatus()->GetItems()) item->SetStatus(GPrProfileStatusItem::kStatusNotEvaluated);
+void MarkNotEvaluated(GPrSessionInfo& info) {
+    for (const auto& item : info.GetProfileStatus()->GetItems())
+        item->SetStatus(GPrProfileStatusItem::kStatusNotEvaluated);
 }
 
 // Each profile-status item's profile is compared with the certified profile; item k takes
 // status k of the evaluation (0..6, see EvaluateProfileStatuses).
-void EvaluateProfileItems(GPrSessionInfo& info, GmProfile& certified)
-{
+void EvaluateProfileItems(GPrSessionInfo& info, GmProfile& certified) {
     const auto& items = info.GetProfileStatus()->GetItems();
     std::vector<ProfileStatusRequest> requests;
-    for (const auto& item : items) requests.push_back(ProfileStatusRequest{item->GetProfilePath(), item->GetCompareMode()});
+    for (const auto& item : items)
+        requests.push_back(ProfileStatusRequest{item->GetProfilePath(), item->GetCompareMode()});
     std::vector<ProfileStatusResult> results;
     EvaluateProfileStatuses(requests, &certified, results);
     for (size_t k = 0; k < items.size() && k < results.size(); ++k) items[k]->SetStatus(results[k].status);
 }
 
 // The certificate of a document (the processed one or a snapshot); false: not evaluated.
-bool EvaluateCertificate(const GADoc& doc, GPrSessionInfo& info)
-{
+bool EvaluateCertificate(const GADoc& doc, GPrSessionInfo& info) {
     GsmPreflightData& data = *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
     info.SetPreflightStatus(data.GetCertificationStatus());
     GmProfile* profile = data.GetCertificateProfile();
@@ -86,28 +81,32 @@ bool EvaluateCertificate(const GADoc& doc, GPrSessionInfo& info)
     return true;
 }
 
-void ReadLegacyInformation(const GcwSession& session, GPrSessionInfo& info)
-{
+void ReadLegacyInformation(const GcwSession& session, GPrSessionInfo& info) {
     GString text;
     int32_t state = -1;
     if (!GcwLegacyPreflight::GetInfo(session.GetDict(), text, state)) return;
     info.SetProfileName(text);
     switch (state) {
-    case 0: info.SetPreflightStatus(2); break;
-    case 1: info.SetPreflightStatus(5); break;
-    case 2: info.SetPreflightStatus(3); break;
-    default: break;
+        case 0:
+            info.SetPreflightStatus(2);
+            break;
+        case 1:
+            info.SetPreflightStatus(5);
+            break;
+        case 2:
+            info.SetPreflightStatus(3);
+            break;
+        default:
+            break;
     }
 }
 
 // Evaluates a session of a snapshot; the file and the opened snapshot go in every case.
-bool EvaluateSnapshot(const GcwtDocumentSession& entry, GPrSessionInfo& info)
-{
+bool EvaluateSnapshot(const GcwtDocumentSession& entry, GPrSessionInfo& info) {
     struct Cleanup {
         GPathName file;
         GADoc doc;
-        ~Cleanup()
-        {
+        ~Cleanup() {
             if (doc.IsValid()) {
                 if (GsmPreflightDataMgr* manager = GetPreflightDataManager()) manager->DocumentClosed(doc);
                 doc.Close();
@@ -121,17 +120,21 @@ bool EvaluateSnapshot(const GcwtDocumentSession& entry, GPrSessionInfo& info)
         return false;
     }
     switch (entry.CreateSnapshot(cleanup.file)) {
-    case GcwtDocumentSession::kSnapshotUnreadable: info.SetPreflightStatus(kPreflightStatusUnreadable); return false;
-    case GcwtDocumentSession::kSnapshotLegacy: ReadLegacyInformation(*entry.GetSession(), info); return false;
-    case GcwtDocumentSession::kSnapshotMade:
-        cleanup.doc.Open(cleanup.file);
-        return EvaluateCertificate(cleanup.doc, info);
-    default: return false;
+        case GcwtDocumentSession::kSnapshotUnreadable:
+            info.SetPreflightStatus(kPreflightStatusUnreadable);
+            return false;
+        case GcwtDocumentSession::kSnapshotLegacy:
+            ReadLegacyInformation(*entry.GetSession(), info);
+            return false;
+        case GcwtDocumentSession::kSnapshotMade:
+            cleanup.doc.Open(cleanup.file);
+            return EvaluateCertificate(cleanup.doc, info);
+        default:
+            return false;
     }
 }
 
-void EvaluateSession(GPrSessionInfo& info)
-{
+void EvaluateSession(GPrSessionInfo& info) {
     info.SetPreflightStatus(-1);
     info.SetProfileCompared(false);
     info.SetProfileName(GString());
@@ -167,21 +170,26 @@ void EvaluateSession(GPrSessionInfo& info)
 }
 }  // namespace
 
-int32_t GPrSessionQueries::GetNumSessions(GODocument* document)
-{
+int32_t GPrSessionQueries::GetNumSessions(GODocument* document) {
     return static_cast<int32_t>(ToolOf(document).GetSessionManager().GetCount());
 }
 
-void GPrSessionQueries::GetSessionInfo(GPrSessionInfo& info)
-{
+void GPrSessionQueries::GetSessionInfo(GPrSessionInfo& info) {
     GcwtCertifiedDocumentTool& tool = ToolOf(info.GetDocument());
     std::vector<std::unique_ptr<GcwtDocumentSession>> sessions = SessionsOf(tool);
     GcwSession& session = SessionAt(sessions, info.GetSessionIndex());
     switch (session.GetSessionType()) {
-    case GcwHistorySession::cSessionType: info.SetSessionKind(GPrSessionInfo::kHistory); break;
-    case GcwActiveSession::cSessionType: info.SetSessionKind(GPrSessionInfo::kActive); break;
-    case GcwSessionUnknown::cSessionType: info.SetSessionKind(GPrSessionInfo::kUnknown); break;
-    default: throw GDCException(kDCErrorBadCertificationData);
+        case GcwHistorySession::cSessionType:
+            info.SetSessionKind(GPrSessionInfo::kHistory);
+            break;
+        case GcwActiveSession::cSessionType:
+            info.SetSessionKind(GPrSessionInfo::kActive);
+            break;
+        case GcwSessionUnknown::cSessionType:
+            info.SetSessionKind(GPrSessionInfo::kUnknown);
+            break;
+        default:
+            throw GDCException(kDCErrorBadCertificationData);
     }
     info.SetOperator(session.GetOperator());
     info.SetSystemInfo(session.GetSystemInfo());
@@ -194,23 +202,22 @@ void GPrSessionQueries::GetSessionInfo(GPrSessionInfo& info)
     info.SetNumEditLogRecords(static_cast<int32_t>(session.GetNumEditLogRecords()));
 }
 
-void GPrSessionQueries::GetEditLogInfo(GPrEditLogInfo& info)
-{
+void GPrSessionQueries::GetEditLogInfo(GPrEditLogInfo& info) {
     GcwtCertifiedDocumentTool& tool = ToolOf(info.GetDocument());
     std::vector<std::unique_ptr<GcwtDocumentSession>> sessions = SessionsOf(tool);
     const GcwSession& session = SessionAt(sessions, info.GetSessionIndex());
     GcwEditLogRecord record;
     std::unique_ptr<GcwEditLog> log = EditLogOf(session, info.GetRecordIndex(), record);
     GcwApplicationInfo application;
-    if (!log->GetApplicationInfoByIndex(info.GetRecordIndex(), application)) throw GDCException(kDCErrorBadCertificationData);
+    if (!log->GetApplicationInfoByIndex(info.GetRecordIndex(), application))
+        throw GDCException(kDCErrorBadCertificationData);
     info.SetPageRange(record.GetPageRange());
     info.SetShortApplicationName(application.GetShortName());
     info.SetLongApplicationName(application.GetLongName());
     info.SetDescription(record.GetDescription(GStringPool::GetInstance().GetLanguage()));
 }
 
-void GPrSessionQueries::GetEditLogRectangles(GPrEditLogDetails& details)
-{
+void GPrSessionQueries::GetEditLogRectangles(GPrEditLogDetails& details) {
     GcwtCertifiedDocumentTool& tool = ToolOf(details.GetDocument());
     std::vector<std::unique_ptr<GcwtDocumentSession>> sessions = SessionsOf(tool);
     const GcwSession& session = SessionAt(sessions, details.GetSessionIndex());

@@ -1,7 +1,6 @@
 #include "GPrSessionRecords.h"
 
-GPrProfileStatus* GPrSessionInfo::GetProfileStatus()
-{
+GPrProfileStatus* GPrSessionInfo::GetProfileStatus() {
     if (!fProfileStatus) fProfileStatus = std::make_unique<GPrProfileStatus>();
     return fProfileStatus.get();
 }

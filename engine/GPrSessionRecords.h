@@ -36,9 +36,8 @@ private:
 // The profiles a session query compares; owns its items.
 class GPrProfileStatus {
 public:
-    virtual ~GPrProfileStatus()
-    {
-        while (!fItems.empty()) fItems.pop_back();   // last first
+    virtual ~GPrProfileStatus() {
+        while (!fItems.empty()) fItems.pop_back();  // last first
     }
     void AddItem(std::unique_ptr<GPrProfileStatusItem> item) { fItems.push_back(std::move(item)); }
     const std::vector<std::unique_ptr<GPrProfileStatusItem>>& GetItems() const { return fItems; }
@@ -67,10 +66,22 @@ public:
     void SetSystemInfo(const GcwSystemInfo& s) { fSystem = s; }
     const GcwSystemInfo& GetSystemInfo() const { return fSystem; }
     // The session's two time stamps; a getter copies the time only when it has one.
-    void SetFirstTime(const GDateTime& t) { fFirstTime = t; fHasFirstTime = true; }
-    void SetSecondTime(const GDateTime& t) { fSecondTime = t; fHasSecondTime = true; }
-    bool GetFirstTime(GDateTime& t) const { if (fHasFirstTime) t = fFirstTime; return fHasFirstTime; }
-    bool GetSecondTime(GDateTime& t) const { if (fHasSecondTime) t = fSecondTime; return fHasSecondTime; }
+    void SetFirstTime(const GDateTime& t) {
+        fFirstTime = t;
+        fHasFirstTime = true;
+    }
+    void SetSecondTime(const GDateTime& t) {
+        fSecondTime = t;
+        fHasSecondTime = true;
+    }
+    bool GetFirstTime(GDateTime& t) const {
+        if (fHasFirstTime) t = fFirstTime;
+        return fHasFirstTime;
+    }
+    bool GetSecondTime(GDateTime& t) const {
+        if (fHasSecondTime) t = fSecondTime;
+        return fHasSecondTime;
+    }
     void SetSessionStatus(int32_t s) { fSessionStatus = s; }
     int32_t GetSessionStatus() const { return fSessionStatus; }
     void SetPreflightStatus(int32_t s) { fPreflightStatus = s; }

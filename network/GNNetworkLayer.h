@@ -38,7 +38,7 @@ private:
 constexpr const char* kNetworkLibraryFileName = "libnetcomponents.so";
 
 enum GNNetworkErrors : int32_t {
-    kGNErrLoadLibrary = 10111147,   // %1 path
+    kGNErrLoadLibrary = 10111147,  // %1 path
 };
 
 void SetNetworkLibraryPath(const GPathName& path);

@@ -20,20 +20,20 @@ const char* const kExportActionListKey = "AllowedToExportActionListWithoutPasswo
 const char* const kRemoveTabsKey = "AllowedToRemoveRestrictionTabsThatAreNotEmpty";
 const char* const kUpgradeKey = "AllowedUpgradeToV4Profile";
 
-GBuffer StateText(long state)
-{
-    return state == kGmtStateAllowed ? GBuffer("true") : state == kGmtStateNotAllowed ? GBuffer("false") : GBuffer("ask");
+GBuffer StateText(long state) {
+    return state == kGmtStateAllowed      ? GBuffer("true")
+           : state == kGmtStateNotAllowed ? GBuffer("false")
+                                          : GBuffer("ask");
 }
 
 }  // namespace
 
-bool GmtActionDBClient::IsActionListType(const GFileType* type)
-{
+bool GmtActionDBClient::IsActionListType(const GFileType* type) {
     return type && type == GFileType::GetFromUserID(GFileType::kActionList);
 }
 
-const GFileType* GmtActionDBClient::OpenFile(const GPathName& path, const GFileType* type, std::unique_ptr<GfmFile>& outFile)
-{
+const GFileType* GmtActionDBClient::OpenFile(const GPathName& path, const GFileType* type,
+                                             std::unique_ptr<GfmFile>& outFile) {
     if (!IsActionListType(type) || !GFileSupportBase::FileIsOfType(path, GTypeEnums::kPDF)) return nullptr;
     try {
         auto file = std::make_unique<GmActionListFile>(path, false);
@@ -52,8 +52,7 @@ const GFileType* GmtActionDBClient::OpenFile(const GPathName& path, const GFileT
     }
 }
 
-std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::CreateNewFile(const GFileType* type)
-{
+std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::CreateNewFile(const GFileType* type) {
     if (!IsActionListType(type)) return nullptr;
     try {
         auto acquired = std::make_unique<GmAcquiredActionList>();
@@ -71,8 +70,7 @@ std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::CreateNewFile(const GFileTyp
     }
 }
 
-std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::AcquireFile(const GPathName& path, const GFileType* type)
-{
+std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::AcquireFile(const GPathName& path, const GFileType* type) {
     if (!IsActionListType(type)) return nullptr;
     try {
         auto acquired = std::make_unique<GmAcquiredActionList>(path);
@@ -83,8 +81,7 @@ std::unique_ptr<GfmAcquiredFile> GmtActionDBClient::AcquireFile(const GPathName&
     }
 }
 
-long GetControlPanelState(const GBuffer& key)
-{
+long GetControlPanelState(const GBuffer& key) {
     GBuffer value;
     try {
         GPreferences::Get(kControlPanelModule, GBuffer(kControlPanelSection), key, value);
@@ -96,25 +93,39 @@ long GetControlPanelState(const GBuffer& key)
     return kGmtStateAsk;
 }
 
-void SetControlPanelState(const GBuffer& key, long state)
-{
+void SetControlPanelState(const GBuffer& key, long state) {
     GPreferences::Set(kControlPanelModule, GBuffer(kControlPanelSection), key, StateText(state));
     GBasicSignals::SendPreferencesChanged();
 }
 
-void ResetControlPanelStates()
-{
+void ResetControlPanelStates() {
     GfmtPreferences::ResetAllMessages();
     for (const char* key : {kExportProfileKey, kExportActionListKey, kRemoveTabsKey, kUpgradeKey})
         GPreferences::Set(kControlPanelModule, GBuffer(kControlPanelSection), GBuffer(key), GBuffer("ask"));
     GBasicSignals::SendPreferencesChanged();
 }
 
-long GetExportProfileWithoutPasswordState() { return GetControlPanelState(GBuffer(kExportProfileKey)); }
-long GetExportActionListWithoutPasswordState() { return GetControlPanelState(GBuffer(kExportActionListKey)); }
-long GetRemoveNonEmptyRestrictionTabsState() { return GetControlPanelState(GBuffer(kRemoveTabsKey)); }
-long GetUpgradeToV4ProfileState() { return GetControlPanelState(GBuffer(kUpgradeKey)); }
-void SetExportProfileWithoutPasswordState(long state) { SetControlPanelState(GBuffer(kExportProfileKey), state); }
-void SetExportActionListWithoutPasswordState(long state) { SetControlPanelState(GBuffer(kExportActionListKey), state); }
-void SetRemoveNonEmptyRestrictionTabsState(long state) { SetControlPanelState(GBuffer(kRemoveTabsKey), state); }
-void SetUpgradeToV4ProfileState(long state) { SetControlPanelState(GBuffer(kUpgradeKey), state); }
+long GetExportProfileWithoutPasswordState() {
+    return GetControlPanelState(GBuffer(kExportProfileKey));
+}
+long GetExportActionListWithoutPasswordState() {
+    return GetControlPanelState(GBuffer(kExportActionListKey));
+}
+long GetRemoveNonEmptyRestrictionTabsState() {
+    return GetControlPanelState(GBuffer(kRemoveTabsKey));
+}
+long GetUpgradeToV4ProfileState() {
+    return GetControlPanelState(GBuffer(kUpgradeKey));
+}
+void SetExportProfileWithoutPasswordState(long state) {
+    SetControlPanelState(GBuffer(kExportProfileKey), state);
+}
+void SetExportActionListWithoutPasswordState(long state) {
+    SetControlPanelState(GBuffer(kExportActionListKey), state);
+}
+void SetRemoveNonEmptyRestrictionTabsState(long state) {
+    SetControlPanelState(GBuffer(kRemoveTabsKey), state);
+}
+void SetUpgradeToV4ProfileState(long state) {
+    SetControlPanelState(GBuffer(kUpgradeKey), state);
+}

@@ -6,8 +6,7 @@
 
 namespace {
 
-std::unique_ptr<GmtActionListEditorToolMgr>& Instance()
-{
+std::unique_ptr<GmtActionListEditorToolMgr>& Instance() {
     static std::unique_ptr<GmtActionListEditorToolMgr> manager;
     return manager;
 }
@@ -18,46 +17,38 @@ const GStringPoolEntry kEditorToolTexts[] = {
 
 }  // namespace
 
-void GmtActionListEditorToolMgr::RegisterEditorTool(void* tool)
-{
+void GmtActionListEditorToolMgr::RegisterEditorTool(void* tool) {
     fTools.Add(tool);
     Notify(0);
 }
 
-void GmtActionListEditorToolMgr::UnregisterEditorTool(void* tool)
-{
+void GmtActionListEditorToolMgr::UnregisterEditorTool(void* tool) {
     const long at = fTools.Find(tool);
     if (at >= 0) fTools.RemoveAt(static_cast<size_t>(at));
     Notify(0);
 }
 
-void CreateEditorToolManager()
-{
+void CreateEditorToolManager() {
     Instance() = std::make_unique<GmtActionListEditorToolMgr>();
 }
 
-void DeleteEditorToolManager()
-{
+void DeleteEditorToolManager() {
     Instance().reset();
 }
 
-GmtActionListEditorToolMgr* GetEditorToolManager()
-{
+GmtActionListEditorToolMgr* GetEditorToolManager() {
     return Instance().get();
 }
 
-void RegisterEditorToolTexts()
-{
+void RegisterEditorToolTexts() {
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kEditorToolTexts,
                                           sizeof(kEditorToolTexts) / sizeof(kEditorToolTexts[0]), false);
 }
 
-GString GmtSimpleException::GetDescription() const
-{
+GString GmtSimpleException::GetDescription() const {
     return GStringPool::GetInstance().GetString(GetExceptionID());
 }
 
-GString GmtSimpleException::GetFullDescription() const
-{
+GString GmtSimpleException::GetFullDescription() const {
     return GStringPool::GetInstance().GetString(GetExceptionID());
 }

@@ -14,8 +14,7 @@ namespace {
 constexpr long kStreamOffset = 20;
 
 // Profiles by their ICC data, so that equal data share one profile object while it is used.
-std::shared_ptr<GCICCProfile> SharedProfileOf(const GAStream& stream)
-{
+std::shared_ptr<GCICCProfile> SharedProfileOf(const GAStream& stream) {
     static std::mutex lock;
     static std::map<std::string, std::weak_ptr<GCICCProfile>> profiles;
     GBuffer data;
@@ -34,8 +33,7 @@ std::shared_ptr<GCICCProfile> SharedProfileOf(const GAStream& stream)
 
 }  // namespace
 
-void WriteLegacyICCProfile(GmProfile& profile, long key, const std::shared_ptr<GCICCProfile>& icc)
-{
+void WriteLegacyICCProfile(GmProfile& profile, long key, const std::shared_ptr<GCICCProfile>& icc) {
     GAObject stream = icc && icc->IsValid() ? GpetMakeICCStream(profile.GetDoc(), *icc) : GAObject();
     if (!stream.IsStream()) {
         profile.Put(key, GString());
@@ -46,14 +44,12 @@ void WriteLegacyICCProfile(GmProfile& profile, long key, const std::shared_ptr<G
     profile.Put(key + kStreamOffset, stream);
 }
 
-void CopyLegacyICCProfile(GmProfile& profile, long from, long to)
-{
+void CopyLegacyICCProfile(GmProfile& profile, long from, long to) {
     profile.Put(to, profile.GetString(from));
     if (profile.Has(from + kStreamOffset)) profile.Put(to + kStreamOffset, profile.Get(from + kStreamOffset));
 }
 
-bool ReadLegacyICCStream(const GmProfile& profile, long key, GAStream& out)
-{
+bool ReadLegacyICCStream(const GmProfile& profile, long key, GAStream& out) {
     if (profile.GetString(key).IsEmpty()) return false;
     GAObject object = profile.Get(key + kStreamOffset);
     if (!object.IsStream()) return false;
@@ -61,15 +57,13 @@ bool ReadLegacyICCStream(const GmProfile& profile, long key, GAStream& out)
     return true;
 }
 
-std::shared_ptr<GCICCProfile> LoadLegacyICCProfile(const GmProfile& profile, long key)
-{
+std::shared_ptr<GCICCProfile> LoadLegacyICCProfile(const GmProfile& profile, long key) {
     GAStream stream;
     if (!ReadLegacyICCStream(profile, key, stream)) return nullptr;
     return SharedProfileOf(stream);
 }
 
-bool GetLegacyICCProfile(const GmProfile& profile, long key, std::shared_ptr<GCICCProfile>& out)
-{
+bool GetLegacyICCProfile(const GmProfile& profile, long key, std::shared_ptr<GCICCProfile>& out) {
     out = LoadLegacyICCProfile(profile, key);
     return out != nullptr;
 }

@@ -18,56 +18,57 @@
 
 namespace {
 
-bool IsUsed(long flags)
-{
+bool IsUsed(long flags) {
     return (flags & ~static_cast<long>(kGpetActionSoftMask)) == 0;
 }
 
-bool IsCosmeticGroup(const GOVisitorBase* visitor)
-{
+bool IsCosmeticGroup(const GOVisitorBase* visitor) {
     return visitor && visitor->GetID() == kGpetActionCosmeticGroup;
 }
 
-long UnknownActionFlags(long id, const GOPDFDict& dict)
-{
+long UnknownActionFlags(long id, const GOPDFDict& dict) {
     if (id == 1006 || id == 1211 || id == 2093) return kGpetActionRetired;
     long flags = GOActionRegistry::IsActionIDFilteredOut(id) ? static_cast<long>(kGpetActionFilteredOut) : 0L;
     long kind = -1;
     dict.GetInteger(GOVisitorBase::kKeyFallbackKind, kind);
     switch (kind) {
-    case 1: return flags | kGpetActionUnknownKind1;
-    case 2: return flags | kGpetActionUnknownKind2;
-    case 3: return flags | kGpetActionUnknownKind3;
-    case 4: return flags | kGpetActionUnknownKind4;
-    case 5: return flags | kGpetActionUnknownKind5;
-    case 6: return flags | kGpetActionUnknownKind6;
-    default: return flags | kGpetActionUnknown;
+        case 1:
+            return flags | kGpetActionUnknownKind1;
+        case 2:
+            return flags | kGpetActionUnknownKind2;
+        case 3:
+            return flags | kGpetActionUnknownKind3;
+        case 4:
+            return flags | kGpetActionUnknownKind4;
+        case 5:
+            return flags | kGpetActionUnknownKind5;
+        case 6:
+            return flags | kGpetActionUnknownKind6;
+        default:
+            return flags | kGpetActionUnknown;
     }
 }
 
 // The bound attribute names of a visitor.
-GSet<GName> BoundNames(const GOVisitorBase& visitor)
-{
+GSet<GName> BoundNames(const GOVisitorBase& visitor) {
     GSet<GName> names;
-    if (const GOVariableAttributesDict* bindings = visitor.GetVariableAttributes()) bindings->GetAllAttributeNames(names);
+    if (const GOVariableAttributesDict* bindings = visitor.GetVariableAttributes())
+        bindings->GetAllAttributeNames(names);
     return names;
 }
 
-bool HasBindings(const GOVisitorBase& visitor)
-{
+bool HasBindings(const GOVisitorBase& visitor) {
     return visitor.GetVariableAttributes() && visitor.GetVariableAttributes()->HasAttributes();
 }
 
-void DeleteAll(GTable<GOVisitorBase*>& visitors)
-{
+void DeleteAll(GTable<GOVisitorBase*>& visitors) {
     for (GOVisitorBase* visitor : visitors) delete visitor;
     visitors.Clear();
 }
 
 // Fills the node with at most limit elements taken from the front of the sequence; a group
 // first takes its own children.
-void FillNode(GmtActionTreeNode* node, unsigned long limit, const GTable<GOVisitorBase*>& sequence, size_t& next)
-{
+void FillNode(GmtActionTreeNode* node, unsigned long limit, const GTable<GOVisitorBase*>& sequence, size_t& next) {
     for (unsigned long taken = 0; taken < limit && next < sequence.GetSize(); ++taken) {
         GOVisitorBase* visitor = sequence[next++];
         GmtActionTreeNode* child = node->AddChild(visitor);
@@ -83,25 +84,21 @@ void FillNode(GmtActionTreeNode* node, unsigned long limit, const GTable<GOVisit
 
 // ---- action tree ----
 
-GmtActionTreeNode::~GmtActionTreeNode()
-{
+GmtActionTreeNode::~GmtActionTreeNode() {
     for (GmtActionTreeNode* child : children) delete child;
 }
 
-GmtActionTreeNode* GmtActionTreeNode::AddChild(GOVisitorBase* childVisitor)
-{
+GmtActionTreeNode* GmtActionTreeNode::AddChild(GOVisitorBase* childVisitor) {
     auto* child = new GmtActionTreeNode(this, childVisitor);
     children.Add(child);
     return child;
 }
 
-GmtActionTreeIterator::GmtActionTreeIterator(GmtActionTreeNode* root)
-{
+GmtActionTreeIterator::GmtActionTreeIterator(GmtActionTreeNode* root) {
     if (root) fStack.Add(root);
 }
 
-GmtActionTreeNode* GmtActionTreeIterator::Next()
-{
+GmtActionTreeNode* GmtActionTreeIterator::Next() {
     if (fStack.IsEmpty()) return nullptr;
     GmtActionTreeNode* node = fStack.Last();
     fStack.RemoveAt(fStack.GetSize() - 1);
@@ -109,8 +106,7 @@ GmtActionTreeNode* GmtActionTreeIterator::Next()
     return node;
 }
 
-void DeleteActionTreeVisitors(GmtActionTreeNode* root)
-{
+void DeleteActionTreeVisitors(GmtActionTreeNode* root) {
     if (!root) return;
     GmtActionTreeIterator it(root);
     while (GmtActionTreeNode* node = it.Next()) {
@@ -121,15 +117,13 @@ void DeleteActionTreeVisitors(GmtActionTreeNode* root)
     root->children.Clear();
 }
 
-void GetActionTreeVisitors(GmtActionTreeNode* root, GTable<GOVisitorBase*>& visitors)
-{
+void GetActionTreeVisitors(GmtActionTreeNode* root, GTable<GOVisitorBase*>& visitors) {
     GmtActionTreeIterator it(root);
     while (GmtActionTreeNode* node = it.Next())
         if (node != root && node->visitor) visitors.Add(node->visitor);
 }
 
-void SetActionTreeSharedData(GmtActionTreeNode* root, GOVisitorSharedData* data)
-{
+void SetActionTreeSharedData(GmtActionTreeNode* root, GOVisitorSharedData* data) {
     GmtActionTreeIterator it(root);
     while (GmtActionTreeNode* node = it.Next())
         if (node->visitor) node->visitor->SetSharedData(data);
@@ -137,8 +131,7 @@ void SetActionTreeSharedData(GmtActionTreeNode* root, GOVisitorSharedData* data)
 
 // ---- instantiation ----
 
-long InstantiateAction(GRepository* repository, const GADict& stored, GOVisitorBase*& out)
-{
+long InstantiateAction(GRepository* repository, const GADict& stored, GOVisitorBase*& out) {
     delete out;
     out = nullptr;
     GOPDFDict dict(stored);
@@ -176,8 +169,7 @@ long InstantiateAction(GRepository* repository, const GADict& stored, GOVisitorB
     return flags;
 }
 
-long InstantiateAction(const GmActionList& list, long index, GOVisitorBase*& out)
-{
+long InstantiateAction(const GmActionList& list, long index, GOVisitorBase*& out) {
     GADict dict;
     if (!list.GetActionDict(index, dict)) {
         delete out;
@@ -191,8 +183,7 @@ namespace {
 
 // One stored dictionary made into a visitor; a dictionary that cannot even be read counts
 // as unreadable settings without a visitor.
-long InstantiateGuarded(GRepository* repository, const GADict& dict, GOVisitorBase*& out)
-{
+long InstantiateGuarded(GRepository* repository, const GADict& dict, GOVisitorBase*& out) {
     try {
         return InstantiateAction(repository, dict, out);
     } catch (const GException&) {
@@ -204,8 +195,7 @@ long InstantiateGuarded(GRepository* repository, const GADict& dict, GOVisitorBa
 
 // Action or cosmetic i of the list made into a visitor; a missing dictionary counts as an
 // unknown action.
-long InstantiateStored(const GmActionList& list, bool cosmetic, long index, GOVisitorBase*& visitor)
-{
+long InstantiateStored(const GmActionList& list, bool cosmetic, long index, GOVisitorBase*& visitor) {
     GADict dict;
     const bool found = cosmetic ? list.GetCosmeticsDict(index, dict) : list.GetActionDict(index, dict);
     return found ? InstantiateGuarded(list.GetRepository(), dict, visitor) : static_cast<long>(kGpetActionUnknown);
@@ -213,8 +203,7 @@ long InstantiateStored(const GmActionList& list, bool cosmetic, long index, GOVi
 
 }  // namespace
 
-long InstantiateActions(const GmActionList& list, GTable<GOVisitorBase*>& visitors)
-{
+long InstantiateActions(const GmActionList& list, GTable<GOVisitorBase*>& visitors) {
     long combined = 0;
     for (long i = 0; i < list.GetNumActions(); ++i) {
         GOVisitorBase* visitor = nullptr;
@@ -228,8 +217,7 @@ long InstantiateActions(const GmActionList& list, GTable<GOVisitorBase*>& visito
     return combined;
 }
 
-long InstantiateActionList(const GmActionList& list, GmtActionTreeNode* root, bool* groupPlaced)
-{
+long InstantiateActionList(const GmActionList& list, GmtActionTreeNode* root, bool* groupPlaced) {
     if (groupPlaced) *groupPlaced = false;
     GTable<GOVisitorBase*> sequence;
     const long actionFlags = InstantiateActions(list, sequence);
@@ -260,31 +248,28 @@ long InstantiateActionList(const GmActionList& list, GmtActionTreeNode* root, bo
     return actionFlags | cosmeticFlags;
 }
 
-long AppendActionListVisitors(GmtActionTreeNode* root, GOVTable& table)
-{
+long AppendActionListVisitors(GmtActionTreeNode* root, GOVTable& table) {
     GTable<GOVisitorBase*> visitors;
     GetActionTreeVisitors(root, visitors);
     for (GOVisitorBase* visitor : visitors) table.Append(visitor->CreateClone());
     return static_cast<long>(visitors.GetSize());
 }
 
-long GetActionListFlags(const GmActionList& list)
-{
+long GetActionListFlags(const GmActionList& list) {
     GmtActionTree tree;
     return InstantiateActionList(list, tree.GetRoot());
 }
 
-bool IsActionListValid(const GmActionList& list)
-{
+bool IsActionListValid(const GmActionList& list) {
     return GetActionListFlags(list) == 0;
 }
 
-void WriteActionTree(GmtActionTreeNode* root, GmActionList& list)
-{
+void WriteActionTree(GmtActionTreeNode* root, GmActionList& list) {
     GmtActionTreeIterator groups(root);
     while (GmtActionTreeNode* node = groups.Next()) {
         if (node->visitor && node->visitor->GetType() == GOVisitorBase::kCosmetic && IsCosmeticGroup(node->visitor))
-            static_cast<GOVCosmeticGroup*>(node->visitor)->SetNumberOfChildren(static_cast<long>(node->children.GetSize()));
+            static_cast<GOVCosmeticGroup*>(node->visitor)
+                ->SetNumberOfChildren(static_cast<long>(node->children.GetSize()));
     }
     GTable<GOVisitorBase*> visitors;
     GetActionTreeVisitors(root, visitors);
@@ -295,7 +280,8 @@ void WriteActionTree(GmtActionTreeNode* root, GmActionList& list)
         GOVisitorBase* visitor = visitors[i];
         GADict dict;
         if (visitor->GetType() == GOVisitorBase::kCosmetic) {
-            if (IsCosmeticGroup(visitor)) static_cast<GOVCosmeticGroup*>(visitor)->SetLocationInActionList(static_cast<long>(i));
+            if (IsCosmeticGroup(visitor))
+                static_cast<GOVCosmeticGroup*>(visitor)->SetLocationInActionList(static_cast<long>(i));
             list.AddCosmeticsDict(list.NewDict());
             list.GetCosmeticsDict(list.GetNumCosmetics() - 1, dict);
         } else {
@@ -310,8 +296,7 @@ void WriteActionTree(GmtActionTreeNode* root, GmActionList& list)
 
 // ---- variables ----
 
-bool ApplyVariableValues(GpetVariableContext* context, GOVisitorBase& visitor)
-{
+bool ApplyVariableValues(GpetVariableContext* context, GOVisitorBase& visitor) {
     const GSet<GName> names = BoundNames(visitor);
     if (names.empty()) return true;
     if (!context) return false;
@@ -332,8 +317,7 @@ bool ApplyVariableValues(GpetVariableContext* context, GOVisitorBase& visitor)
     return true;
 }
 
-long ResolveActionListVariables(GpetVariableContext* context, GmActionList& list)
-{
+long ResolveActionListVariables(GpetVariableContext* context, GmActionList& list) {
     GmtActionTree tree;
     if (InstantiateActionList(list, tree.GetRoot()) != 0) return kGpetResolveInstantiationFlags;
 
@@ -355,37 +339,38 @@ long ResolveActionListVariables(GpetVariableContext* context, GmActionList& list
     return kGpetResolveApplied;
 }
 
-long CreateActionListVisitors(const GmActionList& list, GpetVariableContext* context, GTable<GOVisitorBase*>& visitors)
-{
+long CreateActionListVisitors(const GmActionList& list, GpetVariableContext* context,
+                              GTable<GOVisitorBase*>& visitors) {
     GmAcquiredActionList copy;
     GmActionList* own = copy.GetActionList();
     if (!own) return kGpetActionUnreadable;
     own->CopyFrom(list);
     const long resolved = ResolveActionListVariables(context, *own);
     switch (resolved) {
-    case kGpetResolveNoVariables:
-    case kGpetResolveApplied:
-    case kGpetResolveInstantiationFlags: {
-        GTable<GOVisitorBase*> made;
-        const long flags = InstantiateActions(*own, made);
-        // A list whose instantiation raised a flag is not resolved; an action of it that
-        // still holds a binding would run with its stored setting instead of the value.
-        for (GOVisitorBase* visitor : made) {
-            if (HasBindings(*visitor)) {
-                DeleteAll(made);
-                return kGpetActionVariablesFailed;
+        case kGpetResolveNoVariables:
+        case kGpetResolveApplied:
+        case kGpetResolveInstantiationFlags: {
+            GTable<GOVisitorBase*> made;
+            const long flags = InstantiateActions(*own, made);
+            // A list whose instantiation raised a flag is not resolved; an action of it that
+            // still holds a binding would run with its stored setting instead of the value.
+            for (GOVisitorBase* visitor : made) {
+                if (HasBindings(*visitor)) {
+                    DeleteAll(made);
+                    return kGpetActionVariablesFailed;
+                }
             }
+            for (GOVisitorBase* visitor : made) visitors.Add(visitor);
+            return flags;
         }
-        for (GOVisitorBase* visitor : made) visitors.Add(visitor);
-        return flags;
-    }
-    case kGpetResolveFailed: return kGpetActionVariablesFailed;
-    default: return kGpetActionUnreadable;
+        case kGpetResolveFailed:
+            return kGpetActionVariablesFailed;
+        default:
+            return kGpetActionUnreadable;
     }
 }
 
-void CollectActionListVariables(const GmActionList& list, GTable<GOVariableAttribute>& out)
-{
+void CollectActionListVariables(const GmActionList& list, GTable<GOVariableAttribute>& out) {
     GTable<GOVisitorBase*> visitors;
     InstantiateActions(list, visitors);
     for (GOVisitorBase* visitor : visitors) {
@@ -396,8 +381,7 @@ void CollectActionListVariables(const GmActionList& list, GTable<GOVariableAttri
     DeleteAll(visitors);
 }
 
-bool ActionListUsesVariables(const GmActionList& list)
-{
+bool ActionListUsesVariables(const GmActionList& list) {
     GTable<GOVariableAttribute> found;
     CollectActionListVariables(list, found);
     return !found.IsEmpty();
@@ -405,27 +389,39 @@ bool ActionListUsesVariables(const GmActionList& list)
 
 // ---- summaries and placement ----
 
-void SummarizeVisitors(const GTable<GOVisitorBase*>& visitors, GmtActionListSummary& summary)
-{
+void SummarizeVisitors(const GTable<GOVisitorBase*>& visitors, GmtActionListSummary& summary) {
     summary = GmtActionListSummary();
     for (const GOVisitorBase* visitor : visitors) {
         switch (visitor->GetType()) {
-        case GOVisitorBase::kChange: summary.hasChange = true; break;
-        case GOVisitorBase::kCheck: summary.hasCheck = true; break;
-        case GOVisitorBase::kInform: summary.hasInform = true; break;
-        case GOVisitorBase::kAdd: summary.hasType5 = true; break;
-        case GOVisitorBase::kRemove: summary.hasType6 = true; break;
-        case GOVisitorBase::kSettings: summary.hasSettings = true; break;
-        case GOVisitorBase::kSelect: {
-            summary.hasSelect = true;
-            const long removed = visitor->GetRemovedPreviousSelections();
-            if (removed == -1)
-                summary.selectionBalance = 0;
-            else
-                summary.selectionBalance += 1 - removed;
-            break;
-        }
-        default: break;
+            case GOVisitorBase::kChange:
+                summary.hasChange = true;
+                break;
+            case GOVisitorBase::kCheck:
+                summary.hasCheck = true;
+                break;
+            case GOVisitorBase::kInform:
+                summary.hasInform = true;
+                break;
+            case GOVisitorBase::kAdd:
+                summary.hasType5 = true;
+                break;
+            case GOVisitorBase::kRemove:
+                summary.hasType6 = true;
+                break;
+            case GOVisitorBase::kSettings:
+                summary.hasSettings = true;
+                break;
+            case GOVisitorBase::kSelect: {
+                summary.hasSelect = true;
+                const long removed = visitor->GetRemovedPreviousSelections();
+                if (removed == -1)
+                    summary.selectionBalance = 0;
+                else
+                    summary.selectionBalance += 1 - removed;
+                break;
+            }
+            default:
+                break;
         }
         if (visitor->GetID() == kGpetActionRemovesSealmarkInfo)
             summary.removesSealmarkInfo = true;
@@ -434,64 +430,60 @@ void SummarizeVisitors(const GTable<GOVisitorBase*>& visitors, GmtActionListSumm
     }
 }
 
-void SummarizeActionList(const GmActionList& list, GmtActionListSummary& summary)
-{
+void SummarizeActionList(const GmActionList& list, GmtActionListSummary& summary) {
     GTable<GOVisitorBase*> visitors;
     InstantiateActions(list, visitors);
     SummarizeVisitors(visitors, summary);
     DeleteAll(visitors);
 }
 
-bool SummaryChangesDocument(const GmtActionListSummary& summary)
-{
+bool SummaryChangesDocument(const GmtActionListSummary& summary) {
     return summary.hasChange || summary.hasType5 || summary.hasType6 || summary.removesSealmarkInfo;
 }
 
-long GetSelectionBalance(const GTable<GOVisitorBase*>& visitors)
-{
+long GetSelectionBalance(const GTable<GOVisitorBase*>& visitors) {
     GmtActionListSummary summary;
     SummarizeVisitors(visitors, summary);
     return summary.selectionBalance;
 }
 
-long GetRestrictingListCode(const GmtActionListSummary& s)
-{
-    if (s.hasType6 || s.hasChange || s.hasCheck || s.hasAction2095 || s.hasInform || s.hasType5 || s.hasSettings
-        || s.removesSealmarkInfo)
+long GetRestrictingListCode(const GmtActionListSummary& s) {
+    if (s.hasType6 || s.hasChange || s.hasCheck || s.hasAction2095 || s.hasInform || s.hasType5 || s.hasSettings ||
+        s.removesSealmarkInfo)
         return kGpetPlacementNotOnlySelects;
     if (!s.hasSelect) return kGpetPlacementNoSelect;
     if (s.selectionBalance < 1) return kGpetPlacementAddsNoSelection;
     return kGpetPlacementOK;
 }
 
-long CheckActionListPlacement(long kind, const GmActionList& list)
-{
+long CheckActionListPlacement(long kind, const GmActionList& list) {
     if (!IsActionListValid(list)) return kGpetPlacementNewerOrInvalid;
     GmtActionListSummary s;
     SummarizeActionList(list, s);
     switch (kind) {
-    case kGpetPlaceChanges:
-        if (s.hasCheck) return kGpetPlacementChecksInChanges;
-        if (s.hasInform) return kGpetPlacementInformsInChanges;
-        if (s.removesSealmarkInfo) return kGpetPlacementRemovesSealmark;
-        return kGpetPlacementOK;
-    case kGpetPlaceChecks:
-        return (s.hasChange || s.hasType5 || s.hasType6) ? kGpetPlacementChangesInChecks : kGpetPlacementOK;
-    case kGpetPlaceRestricting: return GetRestrictingListCode(s);
-    default: return kGpetPlacementNewerOrInvalid;
+        case kGpetPlaceChanges:
+            if (s.hasCheck) return kGpetPlacementChecksInChanges;
+            if (s.hasInform) return kGpetPlacementInformsInChanges;
+            if (s.removesSealmarkInfo) return kGpetPlacementRemovesSealmark;
+            return kGpetPlacementOK;
+        case kGpetPlaceChecks:
+            return (s.hasChange || s.hasType5 || s.hasType6) ? kGpetPlacementChangesInChecks : kGpetPlacementOK;
+        case kGpetPlaceRestricting:
+            return GetRestrictingListCode(s);
+        default:
+            return kGpetPlacementNewerOrInvalid;
     }
 }
 
-void GetPlacementMessage(long code, GString& message)
-{
+void GetPlacementMessage(long code, GString& message) {
     message = GString();
-    static const int32_t kTexts[] = {0, 0, 11022034, 11022030, 11022031, 11022032, 11022033, 11022036, 11022035, 11022037};
+    static const int32_t kTexts[] = {0,        0,        11022034, 11022030, 11022031,
+                                     11022032, 11022033, 11022036, 11022035, 11022037};
     if (code < 2 || code > 9) return;
     message = GStringPool::GetInstance().GetString(kTexts[code]);
 }
 
-bool CombineRestrictingSelections(GTable<GOVisitorBase*>& visitors)
-{
+bool CombineRestrictingSelections(GTable<GOVisitorBase*>& visitors) {
     const long n = GetSelectionBalance(visitors);
     if (n < 1) return false;
     if (n == 1) return true;

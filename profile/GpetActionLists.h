@@ -18,8 +18,8 @@ struct GpetVariableContext;
 
 // Instantiation flags of an action (combined with OR over a list).
 enum GpetActionFlags : long {
-    kGpetActionNewer = 1,             // written by a newer version; loaded and used
-    kGpetActionUnreadable = 2,        // settings unreadable; used with its defaults
+    kGpetActionNewer = 1,       // written by a newer version; loaded and used
+    kGpetActionUnreadable = 2,  // settings unreadable; used with its defaults
     kGpetActionUnknownKind1 = 4,
     kGpetActionUnknownKind4 = 8,
     kGpetActionUnknownKind5 = 16,
@@ -27,11 +27,11 @@ enum GpetActionFlags : long {
     kGpetActionUnknownKind2 = 64,
     kGpetActionUnknownKind3 = 128,
     kGpetActionUnknown = 256,
-    kGpetActionRetired = 512,         // ids 1006, 1211, 2093
+    kGpetActionRetired = 512,  // ids 1006, 1211, 2093
     kGpetActionFilteredOut = 1024,
-    kGpetActionBadBinding = 2048,     // a binding names an attribute the action lacks; removed
+    kGpetActionBadBinding = 2048,  // a binding names an attribute the action lacks; removed
     kGpetActionVariablesFailed = 4096,
-    kGpetActionSoftMask = 0x803,      // flags that still let the action be used
+    kGpetActionSoftMask = 0x803,  // flags that still let the action be used
 };
 
 // Action ids with a fixed meaning for action lists.
@@ -49,14 +49,14 @@ enum GpetPlacementKind : long { kGpetPlaceChanges = 0, kGpetPlaceChecks = 1, kGp
 // Placement codes and their messages (texts of the action-tools layer).
 enum GpetPlacementCode : long {
     kGpetPlacementOK = 0,
-    kGpetPlacementNewerOrInvalid = 2,     // 11022034
-    kGpetPlacementChecksInChanges = 3,    // 11022030
-    kGpetPlacementInformsInChanges = 4,   // 11022031
-    kGpetPlacementChangesInChecks = 5,    // 11022032
-    kGpetPlacementRemovesSealmark = 6,    // 11022033
-    kGpetPlacementNoSelect = 7,           // 11022036
-    kGpetPlacementNotOnlySelects = 8,     // 11022035
-    kGpetPlacementAddsNoSelection = 9,    // 11022037
+    kGpetPlacementNewerOrInvalid = 2,    // 11022034
+    kGpetPlacementChecksInChanges = 3,   // 11022030
+    kGpetPlacementInformsInChanges = 4,  // 11022031
+    kGpetPlacementChangesInChecks = 5,   // 11022032
+    kGpetPlacementRemovesSealmark = 6,   // 11022033
+    kGpetPlacementNoSelect = 7,          // 11022036
+    kGpetPlacementNotOnlySelects = 8,    // 11022035
+    kGpetPlacementAddsNoSelection = 9,   // 11022037
 };
 
 // Results of ResolveActionListVariables.
@@ -78,7 +78,7 @@ struct GmtActionListSummary {
     bool hasSettings = false;
     bool removesSealmarkInfo = false;  // action 2101
     bool hasAction2095 = false;
-    long selectionBalance = 0;         // selections the list leaves on the selection stack
+    long selectionBalance = 0;  // selections the list leaves on the selection stack
 };
 
 // One node of an action tree: the root holds no visitor; cosmetic groups hold the actions
@@ -86,7 +86,8 @@ struct GmtActionListSummary {
 // DeleteActionTreeVisitors).
 struct GmtActionTreeNode {
     GmtActionTreeNode() = default;
-    GmtActionTreeNode(GmtActionTreeNode* parentNode, GOVisitorBase* nodeVisitor) : parent(parentNode), visitor(nodeVisitor) {}
+    GmtActionTreeNode(GmtActionTreeNode* parentNode, GOVisitorBase* nodeVisitor)
+        : parent(parentNode), visitor(nodeVisitor) {}
     ~GmtActionTreeNode();
     GmtActionTreeNode(const GmtActionTreeNode&) = delete;
     GmtActionTreeNode& operator=(const GmtActionTreeNode&) = delete;

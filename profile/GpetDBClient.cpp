@@ -6,13 +6,12 @@
 #include "GmProfileFile.h"
 #include "GpetProfileUtilities.h"
 
-bool GpetDBClient::IsProfileType(const GFileType* type)
-{
+bool GpetDBClient::IsProfileType(const GFileType* type) {
     return type && type == GFileType::GetFromUserID(GFileType::kProfile);
 }
 
-const GFileType* GpetDBClient::OpenFile(const GPathName& path, const GFileType* type, std::unique_ptr<GfmFile>& outFile)
-{
+const GFileType* GpetDBClient::OpenFile(const GPathName& path, const GFileType* type,
+                                        std::unique_ptr<GfmFile>& outFile) {
     if (!IsProfileType(type) || !GFileSupportBase::FileIsOfType(path, GTypeEnums::kPDF)) return nullptr;
     try {
         auto file = std::make_unique<GmProfileFile>(path, false);
@@ -25,8 +24,7 @@ const GFileType* GpetDBClient::OpenFile(const GPathName& path, const GFileType* 
     }
 }
 
-std::unique_ptr<GfmAcquiredFile> GpetDBClient::CreateNewFile(const GFileType* type)
-{
+std::unique_ptr<GfmAcquiredFile> GpetDBClient::CreateNewFile(const GFileType* type) {
     if (!IsProfileType(type)) return nullptr;
     try {
         auto acquired = std::make_unique<GmAcquiredProfile>();
@@ -38,8 +36,7 @@ std::unique_ptr<GfmAcquiredFile> GpetDBClient::CreateNewFile(const GFileType* ty
     }
 }
 
-std::unique_ptr<GfmAcquiredFile> GpetDBClient::AcquireFile(const GPathName& path, const GFileType* type)
-{
+std::unique_ptr<GfmAcquiredFile> GpetDBClient::AcquireFile(const GPathName& path, const GFileType* type) {
     if (!IsProfileType(type)) return nullptr;
     try {
         auto acquired = std::make_unique<GmAcquiredProfile>(path);

@@ -21,8 +21,7 @@ const char* const kVariablesKey = "Variables";
 const char* const kEnabledAttribute = "Enabled";
 constexpr int32_t kTextConfigurationErrors = 11022020;
 
-GString ConfigurationErrorText(const GString& listName)
-{
+GString ConfigurationErrorText(const GString& listName) {
     GString text = GStringPool::GetInstance().GetString(kTextConfigurationErrors);
     text.Replace(GString("%1"), listName);
     return text;
@@ -31,29 +30,22 @@ GString ConfigurationErrorText(const GString& listName)
 }  // namespace
 
 GpetEmbeddedActionListsTool::GpetEmbeddedActionListsTool(long kind, const GmProfile* profile)
-    : fProfile(profile), fEditableProfile(nullptr), fKind(kind), fSection(SectionOfKind(kind))
-{
-}
+    : fProfile(profile), fEditableProfile(nullptr), fKind(kind), fSection(SectionOfKind(kind)) {}
 
 GpetEmbeddedActionListsTool::GpetEmbeddedActionListsTool(long kind, GmProfile* profile)
-    : fProfile(profile), fEditableProfile(profile), fKind(kind), fSection(SectionOfKind(kind))
-{
-}
+    : fProfile(profile), fEditableProfile(profile), fKind(kind), fSection(SectionOfKind(kind)) {}
 
 GpetEmbeddedActionListsTool::~GpetEmbeddedActionListsTool() = default;
 
-long GpetEmbeddedActionListsTool::SectionOfKind(long kind)
-{
+long GpetEmbeddedActionListsTool::SectionOfKind(long kind) {
     return kind == 1 ? 1 : kind == 2 ? 2 : 0;
 }
 
-long GpetEmbeddedActionListsTool::Count() const
-{
+long GpetEmbeddedActionListsTool::Count() const {
     return fProfile ? fProfile->GetNumberOfActionLists(fSection) : 0;
 }
 
-const GTable<GString>& GpetEmbeddedActionListsTool::GetNames()
-{
+const GTable<GString>& GpetEmbeddedActionListsTool::GetNames() {
     if (static_cast<long>(fNames.GetSize()) != Count()) {
         fNames.Clear();
         if (fProfile) fProfile->GetActionListNames(fSection, fNames);
@@ -61,8 +53,7 @@ const GTable<GString>& GpetEmbeddedActionListsTool::GetNames()
     return fNames;
 }
 
-const GTable<bool>& GpetEmbeddedActionListsTool::GetEnabling()
-{
+const GTable<bool>& GpetEmbeddedActionListsTool::GetEnabling() {
     if (!fEnablingCached || static_cast<long>(fEnabling.GetSize()) != Count()) {
         fEnabling.Clear();
         if (fProfile) fProfile->GetActionListEnabling(fSection, fEnabling);
@@ -71,44 +62,38 @@ const GTable<bool>& GpetEmbeddedActionListsTool::GetEnabling()
     return fEnabling;
 }
 
-GTable<long>* GpetEmbeddedActionListsTool::GetRestrictions() const
-{
+GTable<long>* GpetEmbeddedActionListsTool::GetRestrictions() const {
     auto* ids = new GTable<long>;
     for (long i = 0; i < Count(); ++i) ids->Add(fProfile->GetActionListRestriction(fSection, i));
     return ids;
 }
 
-GTable<long>* GpetEmbeddedActionListsTool::GetListsWithRestriction(long restriction) const
-{
+GTable<long>* GpetEmbeddedActionListsTool::GetListsWithRestriction(long restriction) const {
     auto* indices = new GTable<long>;
     for (long i = 0; i < Count(); ++i)
         if (fProfile->GetActionListRestriction(fSection, i) == restriction) indices->Add(i);
     return indices;
 }
 
-void GpetEmbeddedActionListsTool::Invalidate()
-{
+void GpetEmbeddedActionListsTool::Invalidate() {
     fNames.Clear();
     fEnabling.Clear();
     fEnablingCached = false;
     fValidation = kNotValidated;
 }
 
-void GpetEmbeddedActionListsTool::Changed()
-{
+void GpetEmbeddedActionListsTool::Changed() {
     Invalidate();
     Notify(0);
 }
 
-void GpetEmbeddedActionListsTool::EnableList(long index, bool enabled)
-{
+void GpetEmbeddedActionListsTool::EnableList(long index, bool enabled) {
     if (!fEditableProfile) return;
     fEditableProfile->EnableActionList(fSection, index, enabled);
     Changed();
 }
 
-void GpetEmbeddedActionListsTool::MoveListUp(long index)
-{
+void GpetEmbeddedActionListsTool::MoveListUp(long index) {
     if (!fEditableProfile || index < 0 || index >= Count()) return;
     const long restriction = fProfile->GetActionListRestriction(fSection, index);
     for (long other = index - 1; other >= 0; --other) {
@@ -119,8 +104,7 @@ void GpetEmbeddedActionListsTool::MoveListUp(long index)
     }
 }
 
-void GpetEmbeddedActionListsTool::MoveListDown(long index)
-{
+void GpetEmbeddedActionListsTool::MoveListDown(long index) {
     if (!fEditableProfile || index < 0 || index >= Count()) return;
     const long restriction = fProfile->GetActionListRestriction(fSection, index);
     for (long other = index + 1; other < Count(); ++other) {
@@ -131,29 +115,25 @@ void GpetEmbeddedActionListsTool::MoveListDown(long index)
     }
 }
 
-void GpetEmbeddedActionListsTool::DeleteList(long index)
-{
+void GpetEmbeddedActionListsTool::DeleteList(long index) {
     if (!fEditableProfile || index < 0 || index >= Count()) return;
     fEditableProfile->DeleteActionList(fSection, index);
     Changed();
 }
 
-void GpetEmbeddedActionListsTool::AppendList(const GPathName& path, long restriction)
-{
+void GpetEmbeddedActionListsTool::AppendList(const GPathName& path, long restriction) {
     if (!fEditableProfile) return;
     fEditableProfile->AppendActionList(fSection, path, restriction);
     Changed();
 }
 
-long GpetEmbeddedActionListsTool::CheckPlacement(const GPathName& path) const
-{
+long GpetEmbeddedActionListsTool::CheckPlacement(const GPathName& path) const {
     GmAcquiredActionList acquired(path);
     if (!acquired.IsValid() || !acquired.GetActionList()) return 1;
     return CheckActionListPlacement(fKind, *acquired.GetActionList());
 }
 
-long GpetEmbeddedActionListsTool::ReplaceList(long index, const GPathName& path)
-{
+long GpetEmbeddedActionListsTool::ReplaceList(long index, const GPathName& path) {
     const long code = CheckPlacement(path);
     if (code != 0) return code;
     if (!fEditableProfile || index < 0 || index >= Count()) return 1;
@@ -168,8 +148,7 @@ long GpetEmbeddedActionListsTool::ReplaceList(long index, const GPathName& path)
     return 0;
 }
 
-void GpetEmbeddedActionListsTool::ExportList(long index, const GPathName& destination)
-{
+void GpetEmbeddedActionListsTool::ExportList(long index, const GPathName& destination) {
     if (!fEditableProfile || index < 0 || index >= Count()) return;
     GPathName stored;
     if (!fEditableProfile->GetActionList(fSection, index, stored)) return;
@@ -177,36 +156,33 @@ void GpetEmbeddedActionListsTool::ExportList(long index, const GPathName& destin
     GfmFile::SetFileTypeOfPath(destination, GFileType::GetFromUserID(GFileType::kActionList));
 }
 
-bool GpetEmbeddedActionListsTool::FindEnabledVariable(long index, GString& name) const
-{
+bool GpetEmbeddedActionListsTool::FindEnabledVariable(long index, GString& name) const {
     name = GString();
     if (!fProfile) return false;
     GAStream stream = fProfile->GetActionListStream(fSection, index);
     if (!stream.IsValid() || !stream.IsStream()) return false;
-    const GOVariableAttributesDict bindings = GOVariableAttributesDict::FromGAObject(stream.GetDict().Get(kVariablesKey));
+    const GOVariableAttributesDict bindings =
+        GOVariableAttributesDict::FromGAObject(stream.GetDict().Get(kVariablesKey));
     const GOVariableAttribute* binding = bindings.GetAttribute(GName(kEnabledAttribute));
     if (!binding || binding->IsEmpty()) return false;
     name = binding->GetVariableName();
     return true;
 }
 
-GString GpetEmbeddedActionListsTool::GetEnabledVariable(long index) const
-{
+GString GpetEmbeddedActionListsTool::GetEnabledVariable(long index) const {
     GString name;
     FindEnabledVariable(index, name);
     return name;
 }
 
-bool GpetEmbeddedActionListsTool::AnyListHasEnabledVariable() const
-{
+bool GpetEmbeddedActionListsTool::AnyListHasEnabledVariable() const {
     GString name;
     for (long i = 0; i < Count(); ++i)
         if (FindEnabledVariable(i, name)) return true;
     return false;
 }
 
-void GpetEmbeddedActionListsTool::SetEnabledVariable(long index, const GString& name)
-{
+void GpetEmbeddedActionListsTool::SetEnabledVariable(long index, const GString& name) {
     if (!fEditableProfile) return;
     GAStream stream = fEditableProfile->GetActionListStream(fSection, index);
     if (stream.IsValid() && stream.IsStream()) {
@@ -224,16 +200,15 @@ void GpetEmbeddedActionListsTool::SetEnabledVariable(long index, const GString& 
     Notify(0);
 }
 
-void GpetEmbeddedActionListsTool::ReplaceRestriction(long oldId, long newId)
-{
+void GpetEmbeddedActionListsTool::ReplaceRestriction(long oldId, long newId) {
     if (!fEditableProfile) return;
     for (long i = 0; i < Count(); ++i)
-        if (fProfile->GetActionListRestriction(fSection, i) == oldId) fEditableProfile->SetActionListRestriction(fSection, i, newId);
+        if (fProfile->GetActionListRestriction(fSection, i) == oldId)
+            fEditableProfile->SetActionListRestriction(fSection, i, newId);
     Notify(0);
 }
 
-bool GpetEmbeddedActionListsTool::Validate(GString& message)
-{
+bool GpetEmbeddedActionListsTool::Validate(GString& message) {
     if (fValidation != kNotValidated) {
         message = fMessage;
         return fValidation == kValid;
@@ -260,8 +235,8 @@ bool GpetEmbeddedActionListsTool::Validate(GString& message)
             return false;
         }
         long appended = AppendActionListVisitors(tree.GetRoot(), table);
-        if (fSection == 2 && table.GetCount() > 0
-            && table.GetVisitors().Last()->GetID() == kGpetActionDroppedInRestrictingValidation) {
+        if (fSection == 2 && table.GetCount() > 0 &&
+            table.GetVisitors().Last()->GetID() == kGpetActionDroppedInRestrictingValidation) {
             table.RemoveAt(table.GetCount() - 1);
             --appended;
         }

@@ -6,8 +6,7 @@
 #include "GCICCProfile.h"
 #include "GException.h"
 
-GAObject GpetMakeICCStream(const GADoc& doc, const GCICCProfile& profile)
-{
+GAObject GpetMakeICCStream(const GADoc& doc, const GCICCProfile& profile) {
     auto handle = static_cast<cmsHPROFILE>(profile.GetHandle());
     cmsUInt32Number size = 0;
     if (!handle || !cmsSaveProfileToMem(handle, nullptr, &size) || size == 0) return GAObject();
@@ -17,8 +16,7 @@ GAObject GpetMakeICCStream(const GADoc& doc, const GCICCProfile& profile)
     return GAStream(doc, GBuffer(std::move(bytes)));
 }
 
-std::shared_ptr<GCICCProfile> GpetReadICCStream(const GAObject& object)
-{
+std::shared_ptr<GCICCProfile> GpetReadICCStream(const GAObject& object) {
     if (!object.IsStream()) return nullptr;
     GBuffer data;
     try {

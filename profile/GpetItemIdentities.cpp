@@ -150,22 +150,14 @@ const std::vector<GpetItemIdentity> kItems = {
 };
 
 const std::vector<GpetFixIdentity> kFixes = {
-    {0, "GpetFixImageCompression", 204570, true},
-    {1, "GpetFix1BitImageCompression", 204571, true},
-    {2, "GpetFixDefaultColorSpace", 204697, true},
-    {3, "GpetFixICCProfile", 204695, true},
-    {4, "GpetFixPDFVersion", 204696, true},
-    {5, "GpetFixPageScaling", 204694, true},
-    {6, "GpetFixTransferCurves", 204693, true},
-    {7, "GpetFixDocumentTitle", 204702, true},
-    {8, "GpetFixConvertColor", 204700, true},
-    {9, "GpetFixRemoveTransparency", 204698, true},
-    {10, "GpetFixSetTrimBox", 204701, true},
-    {11, "GpetFixTrappedFlag", 204699, true},
-    {12, "GpetFixViewerPreferences", 204715, true},
-    {13, "GpetFixXMPFileIdentifier", 204716, true},
-    {14, "GpetFixPDFAOutputIntent", 204695, true},
-    {15, "GpetFixRemoveObjectMetadata", 204751, true},
+    {0, "GpetFixImageCompression", 204570, true},   {1, "GpetFix1BitImageCompression", 204571, true},
+    {2, "GpetFixDefaultColorSpace", 204697, true},  {3, "GpetFixICCProfile", 204695, true},
+    {4, "GpetFixPDFVersion", 204696, true},         {5, "GpetFixPageScaling", 204694, true},
+    {6, "GpetFixTransferCurves", 204693, true},     {7, "GpetFixDocumentTitle", 204702, true},
+    {8, "GpetFixConvertColor", 204700, true},       {9, "GpetFixRemoveTransparency", 204698, true},
+    {10, "GpetFixSetTrimBox", 204701, true},        {11, "GpetFixTrappedFlag", 204699, true},
+    {12, "GpetFixViewerPreferences", 204715, true}, {13, "GpetFixXMPFileIdentifier", 204716, true},
+    {14, "GpetFixPDFAOutputIntent", 204695, true},  {15, "GpetFixRemoveObjectMetadata", 204751, true},
 };
 
 const std::map<long, std::vector<long>> kCategoryOrder = {
@@ -219,12 +211,9 @@ const std::vector<std::pair<long, std::vector<long>>> kExecutionRuns = {
 };
 
 const std::map<long, std::vector<long>> kPDFXFixes = {
-    {0, {0, 1, 6, 5, 3, 4, 7, 9, 8, 10, 11}},
-    {1, {0, 1, 6, 5, 3, 2, 7, 9, 10, 11}},
-    {2, {0, 1, 6, 3, 5, 7, 9, 8, 10, 11, 12}},
-    {3, {0, 1, 6, 5, 3, 2, 7, 9, 10, 11, 12}},
-    {4, {0, 1, 6, 3, 2, 7, 10, 11, 12, 13, 15}},
-    {5, {0, 1, 6, 2, 7, 10, 11, 12, 13, 15}},
+    {0, {0, 1, 6, 5, 3, 4, 7, 9, 8, 10, 11}},    {1, {0, 1, 6, 5, 3, 2, 7, 9, 10, 11}},
+    {2, {0, 1, 6, 3, 5, 7, 9, 8, 10, 11, 12}},   {3, {0, 1, 6, 5, 3, 2, 7, 9, 10, 11, 12}},
+    {4, {0, 1, 6, 3, 2, 7, 10, 11, 12, 13, 15}}, {5, {0, 1, 6, 2, 7, 10, 11, 12, 13, 15}},
 };
 
 const std::map<long, std::vector<long>> kPDFAFixes = {
@@ -237,38 +226,32 @@ const std::vector<long> kNone;
 
 }  // namespace
 
-const GpetItemIdentity* GpetFindItemIdentity(long typeId)
-{
+const GpetItemIdentity* GpetFindItemIdentity(long typeId) {
     for (const auto& item : kItems)
         if (item.typeId == typeId) return &item;
     return nullptr;
 }
 
-const std::vector<GpetItemIdentity>& GpetGetItemIdentities()
-{
+const std::vector<GpetItemIdentity>& GpetGetItemIdentities() {
     return kItems;
 }
 
-const GpetFixIdentity* GpetFindFixIdentity(long kind)
-{
+const GpetFixIdentity* GpetFindFixIdentity(long kind) {
     if (kind < 0 || kind >= static_cast<long>(kFixes.size())) return nullptr;
     return &kFixes[static_cast<size_t>(kind)];
 }
 
-long GpetGetItemCategory(long typeId)
-{
+long GpetGetItemCategory(long typeId) {
     const GpetItemIdentity* identity = GpetFindItemIdentity(typeId);
     return identity ? identity->category : kGpetCategoryNone;
 }
 
-const std::vector<long>& GpetGetCategoryItemOrder(long category)
-{
+const std::vector<long>& GpetGetCategoryItemOrder(long category) {
     auto it = kCategoryOrder.find(category);
     return it == kCategoryOrder.end() ? kNone : it->second;
 }
 
-const std::vector<GpetCategoryTypePair>& GpetGetExecutionOrder()
-{
+const std::vector<GpetCategoryTypePair>& GpetGetExecutionOrder() {
     static const std::vector<GpetCategoryTypePair> order = [] {
         std::vector<GpetCategoryTypePair> pairs;
         for (const auto& run : kExecutionRuns)
@@ -278,8 +261,7 @@ const std::vector<GpetCategoryTypePair>& GpetGetExecutionOrder()
     return order;
 }
 
-const std::vector<long>& GpetGetOfferedFixKinds(long versionCode, bool isPDFX)
-{
+const std::vector<long>& GpetGetOfferedFixKinds(long versionCode, bool isPDFX) {
     const auto& table = isPDFX ? kPDFXFixes : kPDFAFixes;
     auto it = table.find(versionCode);
     return it == table.end() ? kNone : it->second;

@@ -11,8 +11,8 @@
 
 // Categories of a profile's item arrays.
 enum GpetCategory : long {
-    kGpetCategoryStandards = 100,      // PDF standards and output
-    kGpetCategoryDocument = 101,       // document, security and information fields
+    kGpetCategoryStandards = 100,  // PDF standards and output
+    kGpetCategoryDocument = 101,   // document, security and information fields
     kGpetCategoryPages = 102,
     kGpetCategoryColour = 103,
     kGpetCategoryRendering = 104,
@@ -28,7 +28,7 @@ enum GpetCategory : long {
     kGpetCategoryColourManagement = 114,
     kGpetCategoryGeneral = 115,
     kGpetCategoryRestrictions = 116,
-    kGpetCategoryNone = 117,           // the answer for a type that belongs nowhere
+    kGpetCategoryNone = 117,  // the answer for a type that belongs nowhere
     kGpetFirstCategory = 100,
     kGpetLastCategory = 116,
 };
@@ -41,7 +41,7 @@ enum GpetItemType : long {
     kGpetItemColourManagement = 140,
     kGpetItemGeneral = 141,
     kGpetItemRestriction = 143,
-    kGpetClosingItemType = 145,        // the type of the execution order's closing pair
+    kGpetClosingItemType = 145,  // the type of the execution order's closing pair
 };
 
 // Keys of the item dictionary and parameters that the framework reads.
@@ -52,9 +52,9 @@ enum GpetItemKey : long {
     kGpetKeyVariableAttributes = 100008,
     kGpetKeyReportOverrides = 100009,
     kGpetKeyRestriction = 100010,
-    kGpetParamFixingEnabled = 2000,    // general item: fixes run
-    kGpetParamLogFixes = 2001,         // general item: fixes record what they changed
-    kGpetParamASCIIRequired = 3006,    // document encoding item: 1 = ASCII streams required
+    kGpetParamFixingEnabled = 2000,  // general item: fixes run
+    kGpetParamLogFixes = 2001,       // general item: fixes record what they changed
+    kGpetParamASCIIRequired = 3006,  // document encoding item: 1 = ASCII streams required
 };
 
 // One item type: its category, class and the identity its constructor gives the item base.

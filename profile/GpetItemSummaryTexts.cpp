@@ -9,23 +9,20 @@
 
 namespace {
 
-GLngString InRange(long value, long first, long last, int32_t base)
-{
+GLngString InRange(long value, long first, long last, int32_t base) {
     if (value < first || value > last) return GLngString();
     return GLngString(static_cast<int32_t>(base + value - first));
 }
 
 // A line made of a text followed by another (the second as a parameter of the first).
-GLngString Followed(int32_t id, const GLngString& next)
-{
+GLngString Followed(int32_t id, const GLngString& next) {
     GLngString line(id);
     line.AddParam(next.GetText());
     return line;
 }
 
 // A line that is given text.
-GLngString TextLine(const GString& text)
-{
+GLngString TextLine(const GString& text) {
     GLngString line(0);
     line.AddParam(text);
     return line;
@@ -33,35 +30,41 @@ GLngString TextLine(const GString& text)
 
 }  // namespace
 
-GLngString GetObjectScopeText(long scope) { return InRange(scope, 0, 2, 201601); }
-GLngString GetRenderingIntentText(long intent) { return InRange(intent, 0, 3, 201670); }
-GLngString GetComparisonOperatorText(long comparison) { return InRange(comparison, 0, 5, 200501); }
-GLngString GetSpotSuffixText(long suffix) { return InRange(suffix, 0, 8, 201576); }
-GLngString GetPageBoxText(long box) { return InRange(box, 0, 4, 200661); }
+GLngString GetObjectScopeText(long scope) {
+    return InRange(scope, 0, 2, 201601);
+}
+GLngString GetRenderingIntentText(long intent) {
+    return InRange(intent, 0, 3, 201670);
+}
+GLngString GetComparisonOperatorText(long comparison) {
+    return InRange(comparison, 0, 5, 200501);
+}
+GLngString GetSpotSuffixText(long suffix) {
+    return InRange(suffix, 0, 8, 201576);
+}
+GLngString GetPageBoxText(long box) {
+    return InRange(box, 0, 4, 200661);
+}
 
-GLngString GetRegionRelationText(long relation)
-{
+GLngString GetRegionRelationText(long relation) {
     static const int32_t kTexts[] = {200513, 200514, 200517, 200515, 200516};
     if (relation < 1 || relation > 5) return GLngString();
     return GLngString(kTexts[relation - 1]);
 }
 
-GLngString GetPDFVersionText(long version, bool flag)
-{
+GLngString GetPDFVersionText(long version, bool flag) {
     if (version < 0 || version > 5) version = 0;
     return GLngString(static_cast<int32_t>((flag ? 11020300 : 11020250) + version));
 }
 
-void DescribeObjectScopeItem(long titleId, long scope, bool hasFix, long fixTextId, GpetItemSummary& summary)
-{
+void DescribeObjectScopeItem(long titleId, long scope, bool hasFix, long fixTextId, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
     summary.checkLines.Add(GetObjectScopeText(scope));
     if (hasFix) summary.fixLines.Add(Followed(static_cast<int32_t>(fixTextId), GetObjectScopeText(scope)));
 }
 
 void DescribeRenderingIntentRule(long titleId, long ruleKind, long intent, bool hasFix, long fallbackTargetIntent,
-                                 long kind0TargetIntent, GpetItemSummary& summary)
-{
+                                 long kind0TargetIntent, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
     if (ruleKind == 0) summary.checkLines.Add(GLngString(201619));
     if (ruleKind == 1) summary.checkLines.Add(GLngString(201620));
@@ -72,23 +75,20 @@ void DescribeRenderingIntentRule(long titleId, long ruleKind, long intent, bool 
     }
 }
 
-void DescribeFontTypeItem(long titleId, bool first, bool second, GpetItemSummary& summary)
-{
+void DescribeFontTypeItem(long titleId, bool first, bool second, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
     if (first) summary.checkLines.Add(GLngString(200821));
     if (second) summary.checkLines.Add(GLngString(200822));
 }
 
-void DescribePermissionItem(long titleId, long mode, GpetItemSummary& summary)
-{
+void DescribePermissionItem(long titleId, long mode, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
     if (mode == 0) summary.checkLines.Add(GLngString(200426));
     if (mode == 1) summary.checkLines.Add(GLngString(200427));
 }
 
 void DescribeDocumentInfoItem(long titleId, long rule, const GString& valueText, bool hasFix, long fixTextId,
-                              const GString& newValueText, GpetItemSummary& summary)
-{
+                              const GString& newValueText, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
     if (rule == 0) summary.checkLines.Add(GLngString(200311));
     if (rule == 1) summary.checkLines.Add(GLngString(200312));
@@ -99,48 +99,85 @@ void DescribeDocumentInfoItem(long titleId, long rule, const GString& valueText,
     }
 }
 
-long ResolveColorManagementICCKey(GmProfile* profile, long key)
-{
+long ResolveColorManagementICCKey(GmProfile* profile, long key) {
     GpetOwnedItems items(FindProfileItems(kGpetCategoryColourManagement, kGpetItemColourManagement, profile));
     if (items.items.GetCount() != 1 || !items.items[0]) return key;
     const GpetProfileItem& item = *items.items[0];
     if (item.GetBoolParameter(9295)) {
         switch (key) {
-        case 9398: key = 9298; break;
-        case 9400: key = 9300; break;
-        case 9401: key = 9301; break;
-        case 9402: key = 9302; break;
-        case 9403: key = 9303; break;
-        case 9404: key = 9304; break;
-        case 9405: key = 9305; break;
-        case 9406: key = 9306; break;
-        case 9407: key = 9307; break;
-        case 9410: key = 9310; break;
-        default: break;
+            case 9398:
+                key = 9298;
+                break;
+            case 9400:
+                key = 9300;
+                break;
+            case 9401:
+                key = 9301;
+                break;
+            case 9402:
+                key = 9302;
+                break;
+            case 9403:
+                key = 9303;
+                break;
+            case 9404:
+                key = 9304;
+                break;
+            case 9405:
+                key = 9305;
+                break;
+            case 9406:
+                key = 9306;
+                break;
+            case 9407:
+                key = 9307;
+                break;
+            case 9410:
+                key = 9310;
+                break;
+            default:
+                break;
         }
     } else if (item.GetBoolParameter(9399)) {
         switch (key) {
-        case 9401: key = 9400; break;
-        case 9403: key = 9402; break;
-        case 9405: key = 9404; break;
-        case 9407: key = 9406; break;
-        default: break;
+            case 9401:
+                key = 9400;
+                break;
+            case 9403:
+                key = 9402;
+                break;
+            case 9405:
+                key = 9404;
+                break;
+            case 9407:
+                key = 9406;
+                break;
+            default:
+                break;
         }
     }
     if (item.GetBoolParameter(9299)) {
         switch (key) {
-        case 9301: key = 9300; break;
-        case 9303: key = 9302; break;
-        case 9305: key = 9304; break;
-        case 9307: key = 9306; break;
-        default: break;
+            case 9301:
+                key = 9300;
+                break;
+            case 9303:
+                key = 9302;
+                break;
+            case 9305:
+                key = 9304;
+                break;
+            case 9307:
+                key = 9306;
+                break;
+            default:
+                break;
         }
     }
     return key;
 }
 
-void AddColorRemapFix(GTable<GOVColorRemapData*>& entries, GpetVisitorList& list, bool logging)
-{
+void AddColorRemapFix(GTable<GOVColorRemapData*>& entries, GpetVisitorList& list, bool logging) {
     if (entries.IsEmpty()) return;
     auto* end = new GOVColorRemapData;
     end->SetFrom(GOVColorRemapData::kFromEnd);

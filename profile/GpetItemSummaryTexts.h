@@ -8,12 +8,12 @@ class GpetVisitorList;
 struct GpetItemSummary;
 
 // Texts of item settings (a value outside the listed ones gives an empty text, id 0).
-GLngString GetObjectScopeText(long scope);                 // 0..2 -> 201601..201603
-GLngString GetRenderingIntentText(long intent);            // 0..3 -> 201670..201673
-GLngString GetComparisonOperatorText(long comparison);     // 0..5 -> 200501..200506
-GLngString GetRegionRelationText(long relation);           // 1..5 -> 200513, 200514, 200517, 200515, 200516
-GLngString GetSpotSuffixText(long suffix);                 // 0..8 -> 201576..201584
-GLngString GetPageBoxText(long box);                       // 0..4 -> 200661..200665
+GLngString GetObjectScopeText(long scope);              // 0..2 -> 201601..201603
+GLngString GetRenderingIntentText(long intent);         // 0..3 -> 201670..201673
+GLngString GetComparisonOperatorText(long comparison);  // 0..5 -> 200501..200506
+GLngString GetRegionRelationText(long relation);        // 1..5 -> 200513, 200514, 200517, 200515, 200516
+GLngString GetSpotSuffixText(long suffix);              // 0..8 -> 201576..201584
+GLngString GetPageBoxText(long box);                    // 0..4 -> 200661..200665
 // Version 0..5 -> 11020250 + version (11020300 + version with the flag); others as 0.
 GLngString GetPDFVersionText(long version, bool flag);
 

@@ -4,69 +4,58 @@
 
 namespace {
 
-GpetLegacyServices& Services()
-{
+GpetLegacyServices& Services() {
     static GpetLegacyServices services;
     return services;
 }
 
-[[noreturn]] void RaiseUnavailable()
-{
+[[noreturn]] void RaiseUnavailable() {
     throw GException(kGErrBadArgument, GString("Profiles of major versions 1 and 2 are not supported by this build"));
 }
 
 }  // namespace
 
-void GpetSetLegacyServices(const GpetLegacyServices& services)
-{
+void GpetSetLegacyServices(const GpetLegacyServices& services) {
     Services() = services;
 }
 
-const GpetLegacyServices& GpetGetLegacyServices()
-{
+const GpetLegacyServices& GpetGetLegacyServices() {
     return Services();
 }
 
-long GpetBuildLegacyVisitorTable(GOVTable& table, GmProfile* profile)
-{
+long GpetBuildLegacyVisitorTable(GOVTable& table, GmProfile* profile) {
     if (!profile) return 2;
     const auto& services = Services();
     return services.buildLegacyVisitorTable ? services.buildLegacyVisitorTable(table, profile) : 1;
 }
 
-bool GpetCheckLegacyProfileSyntax(GmProfile* profile, bool checkSyntax)
-{
+bool GpetCheckLegacyProfileSyntax(GmProfile* profile, bool checkSyntax) {
     const auto& services = Services();
     return services.checkLegacyProfileSyntax && services.checkLegacyProfileSyntax(profile, checkSyntax);
 }
 
-bool GpetLegacyProfileAllowsBinaryStreams(GmProfile* profile)
-{
+bool GpetLegacyProfileAllowsBinaryStreams(GmProfile* profile) {
     const auto& services = Services();
     return services.legacyProfileAllowsBinaryStreams ? services.legacyProfileAllowsBinaryStreams(profile) : true;
 }
 
-long GpetGetLegacyErrorKey(long key)
-{
+long GpetGetLegacyErrorKey(long key) {
     const auto& services = Services();
     if (!services.getLegacyErrorKey) RaiseUnavailable();
     return services.getLegacyErrorKey(key);
 }
 
-long GpetGetLegacySignOffKey(long key)
-{
+long GpetGetLegacySignOffKey(long key) {
     const auto& services = Services();
     if (!services.getLegacySignOffKey) RaiseUnavailable();
     return services.getLegacySignOffKey(key);
 }
 
-void GpetUpdateVersion2Profile(GmProfile& profile)
-{
+void GpetUpdateVersion2Profile(GmProfile& profile) {
     const auto& services = Services();
     if (services.updateVersion2Profile) services.updateVersion2Profile(profile);
 }
 
-bool GpetHasLegacySupport()
-{
+bool GpetHasLegacySupport() {
     return Services().buildLegacyVisitorTable != nullptr;
 }

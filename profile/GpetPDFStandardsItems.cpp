@@ -11,8 +11,7 @@ namespace {
 
 const char* const kFixesKey = "Fixes";
 
-void DeleteAll(GTable<GpetPDFStandardsFixesItem*>& fixes)
-{
+void DeleteAll(GTable<GpetPDFStandardsFixesItem*>& fixes) {
     for (GpetPDFStandardsFixesItem* fix : fixes) delete fix;
     fixes.Clear();
 }
@@ -23,34 +22,26 @@ GpetPDFStandardsFixesItem::GpetPDFStandardsFixesItem(long kind, long titleString
                                                      bool hasFix, long versionCode, bool isPDFX)
     : GpetProfileItem(kind, titleStringId, descriptionStringId, hasFix, true),
       fVersionCode(versionCode),
-      fIsPDFX(isPDFX)
-{
-}
+      fIsPDFX(isPDFX) {}
 
 GpetPDFStandardsProblemItem::GpetPDFStandardsProblemItem(long typeId, long titleStringId, long descriptionStringId,
                                                          bool isPDFX, bool hasFix, bool flagB)
-    : GpetProfileItem(typeId, titleStringId, descriptionStringId, hasFix, flagB), fIsPDFX(isPDFX)
-{
-}
+    : GpetProfileItem(typeId, titleStringId, descriptionStringId, hasFix, flagB), fIsPDFX(isPDFX) {}
 
 GpetPDFStandardsProblemItem::GpetPDFStandardsProblemItem(const GpetPDFStandardsProblemItem& other)
-    : GpetProfileItem(other), GSubject(), fIsPDFX(other.fIsPDFX)
-{
+    : GpetProfileItem(other), GSubject(), fIsPDFX(other.fIsPDFX) {
     for (const GpetPDFStandardsFixesItem* fix : other.fFixes) fFixes.Add(fix->Clone());
 }
 
-GpetPDFStandardsProblemItem::~GpetPDFStandardsProblemItem()
-{
+GpetPDFStandardsProblemItem::~GpetPDFStandardsProblemItem() {
     DeleteFixes();
 }
 
-void GpetPDFStandardsProblemItem::DeleteFixes()
-{
+void GpetPDFStandardsProblemItem::DeleteFixes() {
     DeleteAll(fFixes);
 }
 
-void GpetPDFStandardsProblemItem::Save(GOVisitorSettings& settings) const
-{
+void GpetPDFStandardsProblemItem::Save(GOVisitorSettings& settings) const {
     GpetProfileItem::Save(settings);
     GOPDFDict& dict = settings.GetDict();
     GAArray fixes(dict.GetDoc());
@@ -65,8 +56,7 @@ void GpetPDFStandardsProblemItem::Save(GOVisitorSettings& settings) const
     dict.Put(kFixesKey, fixes);
 }
 
-void GpetPDFStandardsProblemItem::Load(const GOVisitorSettings& settings)
-{
+void GpetPDFStandardsProblemItem::Load(const GOVisitorSettings& settings) {
     GpetProfileItem::Load(settings);
     DeleteFixes();
     GAArray fixes;
@@ -81,8 +71,7 @@ void GpetPDFStandardsProblemItem::Load(const GOVisitorSettings& settings)
     }
 }
 
-void GpetPDFStandardsProblemItem::GetOfferedFixes(GTable<GpetPDFStandardsFixesItem*>& out) const
-{
+void GpetPDFStandardsProblemItem::GetOfferedFixes(GTable<GpetPDFStandardsFixesItem*>& out) const {
     const long version = GetStandardVersion();
     if (IsPDFX())
         GetProfileItemManager()->GetPDFXFixes(version, out);
@@ -90,8 +79,7 @@ void GpetPDFStandardsProblemItem::GetOfferedFixes(GTable<GpetPDFStandardsFixesIt
         GetProfileItemManager()->GetPDFAFixes(version, out);
 }
 
-long GpetPDFStandardsProblemItem::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetPDFStandardsProblemItem::ImportFromLegacyProfile(GmProfile& profile) {
     const long result = ImportLegacyStandardSettings(profile);
     DeleteFixes();
     if (result == 1) {
@@ -105,13 +93,15 @@ long GpetPDFStandardsProblemItem::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-void GpetPDFStandardsProblemItem::AddFix(long kind)
-{
+void GpetPDFStandardsProblemItem::AddFix(long kind) {
     GTable<GpetPDFStandardsFixesItem*> offered;
     GetOfferedFixes(offered);
     bool isOffered = false;
     for (const GpetPDFStandardsFixesItem* fix : offered)
-        if (fix->GetID() == kind) { isOffered = true; break; }
+        if (fix->GetID() == kind) {
+            isOffered = true;
+            break;
+        }
     DeleteAll(offered);
     if (!isOffered) return;
     if (GpetPDFStandardsFixesItem* fix = GetProfileItemManager()->CreateFix(kind, GetStandardVersion(), IsPDFX())) {
@@ -120,30 +110,26 @@ void GpetPDFStandardsProblemItem::AddFix(long kind)
     }
 }
 
-void GpetPDFStandardsProblemItem::SetFixes(const GTable<GpetPDFStandardsFixesItem*>& fixes)
-{
+void GpetPDFStandardsProblemItem::SetFixes(const GTable<GpetPDFStandardsFixesItem*>& fixes) {
     if (&fixes == &fFixes) return;
     DeleteFixes();
     for (GpetPDFStandardsFixesItem* fix : fixes) fFixes.Add(fix);
 }
 
-GpetPDFStandardsFixesItem* GpetPDFStandardsProblemItem::FindFix(long kind) const
-{
+GpetPDFStandardsFixesItem* GpetPDFStandardsProblemItem::FindFix(long kind) const {
     for (GpetPDFStandardsFixesItem* fix : fFixes)
         if (fix->GetID() == kind) return fix;
     return nullptr;
 }
 
-void GpetPDFStandardsProblemItem::RemoveFixAt(long index)
-{
+void GpetPDFStandardsProblemItem::RemoveFixAt(long index) {
     if (index < 0 || index >= static_cast<long>(fFixes.GetCount())) return;
     delete fFixes[static_cast<size_t>(index)];
     fFixes.RemoveAt(static_cast<size_t>(index));
     Notify(kFixRemoved);
 }
 
-void GpetPDFStandardsProblemItem::RemoveFix(long kind)
-{
+void GpetPDFStandardsProblemItem::RemoveFix(long kind) {
     for (size_t i = 0; i < fFixes.GetCount(); ++i) {
         if (fFixes[i]->GetID() == kind) {
             delete fFixes[i];
@@ -153,8 +139,7 @@ void GpetPDFStandardsProblemItem::RemoveFix(long kind)
     }
 }
 
-bool GpetPDFStandardsProblemItem::AreStoredFixesReadable(const GOPDFDict& dict) const
-{
+bool GpetPDFStandardsProblemItem::AreStoredFixesReadable(const GOPDFDict& dict) const {
     GAObject stored = dict.Get(kFixesKey);
     if (!stored.IsArray()) return stored.IsNull();
     GAArray fixes(stored);

@@ -6,8 +6,8 @@
 // fix kind; it knows the standard version and whether the standard is a PDF/X one.
 class GpetPDFStandardsFixesItem : public GpetProfileItem {
 public:
-    GpetPDFStandardsFixesItem(long kind, long titleStringId, long descriptionStringId, bool hasFix,
-                              long versionCode, bool isPDFX);
+    GpetPDFStandardsFixesItem(long kind, long titleStringId, long descriptionStringId, bool hasFix, long versionCode,
+                              bool isPDFX);
     GpetPDFStandardsFixesItem(const GpetPDFStandardsFixesItem& other) = default;
 
     // A new copy of the fix item.
@@ -31,8 +31,8 @@ class GpetPDFStandardsProblemItem : public GpetProfileItem, public GSubject {
 public:
     enum Message : int32_t { kFixAdded = 0, kFixRemoved = 1 };
 
-    GpetPDFStandardsProblemItem(long typeId, long titleStringId, long descriptionStringId, bool isPDFX,
-                                bool hasFix, bool flagB);
+    GpetPDFStandardsProblemItem(long typeId, long titleStringId, long descriptionStringId, bool isPDFX, bool hasFix,
+                                bool flagB);
     GpetPDFStandardsProblemItem(const GpetPDFStandardsProblemItem& other);
     ~GpetPDFStandardsProblemItem() override;
 

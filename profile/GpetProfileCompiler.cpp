@@ -23,16 +23,14 @@ namespace {
 
 enum : long { kSectionChanges = 0, kSectionChecks = 1, kSectionRestricting = 2 };
 
-void DeleteVisitors(GTable<GOVisitorBase*>& visitors)
-{
+void DeleteVisitors(GTable<GOVisitorBase*>& visitors) {
     for (GOVisitorBase* visitor : visitors) delete visitor;
     visitors.Clear();
 }
 
 }  // namespace
 
-long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext* context, GmProfile* outProfile)
-{
+long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext* context, GmProfile* outProfile) {
     if (!profile) return kGpetBuildBadVersion;
     long major = 0, minor = 0;
     profile->GetVersion(major, minor);
@@ -53,18 +51,14 @@ long BuildVisitorTable(GOVTable& table, GmProfile* profile, GpetVariableContext*
 }
 
 GpetProfileCompiler::GpetProfileCompiler(GmProfile* profile, GpetVariableContext* context)
-    : fProfile(profile), fVariableContext(context)
-{
-}
+    : fProfile(profile), fVariableContext(context) {}
 
-GpetProfileCompiler::~GpetProfileCompiler()
-{
+GpetProfileCompiler::~GpetProfileCompiler() {
     DeleteItemMap();
     for (auto& entry : fRestrictionSelections) DestroyRestrictionSelection(*entry.second);
 }
 
-bool GpetProfileCompiler::PrepareWorkingProfile()
-{
+bool GpetProfileCompiler::PrepareWorkingProfile() {
     if (fWorkingProfile) return true;
     auto copy = std::make_unique<GmProfile>();
     try {
@@ -78,8 +72,7 @@ bool GpetProfileCompiler::PrepareWorkingProfile()
     return true;
 }
 
-bool GpetProfileCompiler::CopyCompiledProfile(GmProfile& out)
-{
+bool GpetProfileCompiler::CopyCompiledProfile(GmProfile& out) {
     PrepareWorkingProfile();
     out.CopyFrom(fWorkingProfile ? *fWorkingProfile : *fProfile);
     out.SetLastChangedDate(fProfile->GetLastChangedDate());
@@ -87,16 +80,14 @@ bool GpetProfileCompiler::CopyCompiledProfile(GmProfile& out)
 }
 
 void GpetProfileCompiler::GetItemMapEntry(long category, long typeId, GTable<GpetProfileItem*>& working,
-                                          GTable<GpetProfileItem*>& source) const
-{
+                                          GTable<GpetProfileItem*>& source) const {
     auto it = fItemMap.find(ItemKey(category, typeId));
     if (it == fItemMap.end()) return;
     working = it->second.working;
     source = it->second.source;
 }
 
-long GpetProfileCompiler::Build(GOVTable& table)
-{
+long GpetProfileCompiler::Build(GOVTable& table) {
     if (!PrepareWorkingProfile()) return kGpetBuildWorkingCopyFailed;
     const bool supported = IsProfileSupported(fWorkingProfile, false, true);
     // A restriction that cannot be made ready fails the compilation only when a run uses it
@@ -110,8 +101,7 @@ long GpetProfileCompiler::Build(GOVTable& table)
     return main != 0 ? main : informs;
 }
 
-void GpetProfileCompiler::FillItemMap()
-{
+void GpetProfileCompiler::FillItemMap() {
     auto add = [this](long category, long type) {
         ItemTables& tables = fItemMap[ItemKey(category, type)];
         if (!tables.working.IsEmpty() || !tables.source.IsEmpty()) return;
@@ -123,8 +113,7 @@ void GpetProfileCompiler::FillItemMap()
     add(kGpetCategoryColourManagement, kGpetItemColourManagement);
 }
 
-void GpetProfileCompiler::DeleteItemMap()
-{
+void GpetProfileCompiler::DeleteItemMap() {
     for (auto& entry : fItemMap) {
         for (GpetProfileItem* item : entry.second.working) delete item;
         for (GpetProfileItem* item : entry.second.source) delete item;
@@ -135,8 +124,7 @@ void GpetProfileCompiler::DeleteItemMap()
 // ---------------------------------------------------------------------------------------
 // Restrictions
 
-bool GpetProfileCompiler::BuildRestrictionSelections()
-{
+bool GpetProfileCompiler::BuildRestrictionSelections() {
     bool allReady = true;
     GpetOwnedItems restrictions(FindProfileItems(kGpetCategoryRestrictions, kGpetItemRestriction, fWorkingProfile));
     for (GpetProfileItem* item : restrictions.items) {
@@ -154,8 +142,8 @@ bool GpetProfileCompiler::BuildRestrictionSelections()
             GTable<GOVisitorBase*> visitors;
             const long index = restriction->GetActionListIndex();
             GmActionList* list = index >= 0 ? fWorkingProfile->GetActionList(kSectionRestricting, index) : nullptr;
-            if (list && fWorkingProfile->IsActionListUsable(kSectionRestricting, index)
-                && CreateActionListVisitors(*list, fVariableContext, visitors) == 0) {
+            if (list && fWorkingProfile->IsActionListUsable(kSectionRestricting, index) &&
+                CreateActionListVisitors(*list, fVariableContext, visitors) == 0) {
                 if (CombineRestrictingSelections(visitors) && !visitors.IsEmpty()) {
                     // The save comes after the selections are combined, so that a later
                     // restore brings back the combined selection the first use made.
@@ -183,8 +171,7 @@ bool GpetProfileCompiler::BuildRestrictionSelections()
     return allReady;
 }
 
-GString GpetProfileCompiler::NameSavedSelection(GTable<GOVisitorBase*>& visitors)
-{
+GString GpetProfileCompiler::NameSavedSelection(GTable<GOVisitorBase*>& visitors) {
     if (visitors.IsEmpty()) return GString();
     auto* save = dynamic_cast<GOVSelectSave*>(visitors.Last());
     if (!save) return GString();
@@ -199,8 +186,7 @@ GString GpetProfileCompiler::NameSavedSelection(GTable<GOVisitorBase*>& visitors
     return GString();
 }
 
-GpetRestrictionSelection* GpetProfileCompiler::FindRestriction(long restrictionId)
-{
+GpetRestrictionSelection* GpetProfileCompiler::FindRestriction(long restrictionId) {
     if (restrictionId == -1) return nullptr;
     auto it = fRestrictionSelections.find(restrictionId);
     if (it == fRestrictionSelections.end() || it->second->selection.visitors.IsEmpty()) {
@@ -211,15 +197,13 @@ GpetRestrictionSelection* GpetProfileCompiler::FindRestriction(long restrictionI
     return it->second.get();
 }
 
-void GpetProfileCompiler::ApplyRestrictionTo(long restrictionId, GpetVisitorList& list)
-{
+void GpetProfileCompiler::ApplyRestrictionTo(long restrictionId, GpetVisitorList& list) {
     // A list without visitors uses no restriction, so a broken one does not matter to it.
     if (restrictionId == -1 || list.visitors.IsEmpty()) return;
     if (GpetRestrictionSelection* restriction = FindRestriction(restrictionId)) ApplyRestriction(list, *restriction);
 }
 
-bool GpetProfileCompiler::RestrictionTakesPart(long category, long restrictionId) const
-{
+bool GpetProfileCompiler::RestrictionTakesPart(long category, long restrictionId) const {
     GTable<long> ids;
     fWorkingProfile->GetCategoryRestrictions(category, ids);
     // Without restrictions the item's own category state decides, as the profile stores it:
@@ -233,8 +217,7 @@ bool GpetProfileCompiler::RestrictionTakesPart(long category, long restrictionId
 // ---------------------------------------------------------------------------------------
 // Main pass
 
-long GpetProfileCompiler::CompileItems(GOVTable& table)
-{
+long GpetProfileCompiler::CompileItems(GOVTable& table) {
     VisitorListClear(fFixList);
     VisitorListClear(fCheckList);
     VisitorListClear(fFinalFixList);
@@ -285,8 +268,7 @@ long GpetProfileCompiler::CompileItems(GOVTable& table)
     return failed ? kGpetBuildUnsupported : kGpetBuildOK;
 }
 
-bool GpetProfileCompiler::AddEmbeddedLists(long section, bool fixingEnabled, bool logFixes)
-{
+bool GpetProfileCompiler::AddEmbeddedLists(long section, bool fixingEnabled, bool logFixes) {
     const bool changes = section == kSectionChanges;
     GTable<long> restrictions;
     fWorkingProfile->GetCategoryRestrictions(kGpetCategoryEmbeddedLists, restrictions);
@@ -331,31 +313,26 @@ bool GpetProfileCompiler::AddEmbeddedLists(long section, bool fixingEnabled, boo
     return ok;
 }
 
-void GpetProfileCompiler::AddItemFixes(long category, long type, bool fixingEnabled, bool logging)
-{
+void GpetProfileCompiler::AddItemFixes(long category, long type, bool fixingEnabled, bool logging) {
     if (!fixingEnabled) return;
     AddItemRun(Run::kFix, category, type, logging);
 }
 
-void GpetProfileCompiler::AddItemChecks(long category, long type)
-{
+void GpetProfileCompiler::AddItemChecks(long category, long type) {
     AddItemRun(Run::kCheck, category, type, false);
 }
 
-void GpetProfileCompiler::AddItemFinalFixes(long category, long type, bool fixingEnabled, bool logging)
-{
+void GpetProfileCompiler::AddItemFinalFixes(long category, long type, bool fixingEnabled, bool logging) {
     if (!fixingEnabled) return;
     AddItemRun(Run::kFinalFix, category, type, logging);
 }
 
-void GpetProfileCompiler::AddItemFinalChecks(long category, long type, bool fixingEnabled)
-{
+void GpetProfileCompiler::AddItemFinalChecks(long category, long type, bool fixingEnabled) {
     if (!fixingEnabled) return;
     AddItemRun(Run::kFinalCheck, category, type, false);
 }
 
-void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool logging)
-{
+void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool logging) {
     auto on = fCategoryOn.find(category);
     if (on == fCategoryOn.end() || !on->second) return;
     auto entry = fItemMap.find(ItemKey(category, type));
@@ -375,15 +352,23 @@ void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool log
             if (ids.Find(restriction) < 0 && !(ids.IsEmpty() && restriction == -1)) fRestrictionFailed = true;
             continue;
         }
-        const bool variablesUsed = source && source->GetVariableAttributes()
-                                   && source->GetVariableAttributes()->HasAttributes();
+        const bool variablesUsed =
+            source && source->GetVariableAttributes() && source->GetVariableAttributes()->HasAttributes();
 
         GpetVisitorList list;
         switch (run) {
-        case Run::kFix: item->CreateFixVisitors(fWorkingProfile, logging, list); break;
-        case Run::kCheck: item->CreateCheckVisitors(fWorkingProfile, list); break;
-        case Run::kFinalFix: item->CreateFinalFixVisitors(fWorkingProfile, logging, list); break;
-        case Run::kFinalCheck: item->CreateFinalCheckVisitors(fWorkingProfile, list); break;
+            case Run::kFix:
+                item->CreateFixVisitors(fWorkingProfile, logging, list);
+                break;
+            case Run::kCheck:
+                item->CreateCheckVisitors(fWorkingProfile, list);
+                break;
+            case Run::kFinalFix:
+                item->CreateFinalFixVisitors(fWorkingProfile, logging, list);
+                break;
+            case Run::kFinalCheck:
+                item->CreateFinalCheckVisitors(fWorkingProfile, list);
+                break;
         }
         if (run == Run::kFix || run == Run::kCheck) {
             if (list.visitors.IsEmpty()) continue;
@@ -403,24 +388,30 @@ void GpetProfileCompiler::AddItemRun(Run run, long category, long type, bool log
         ApplyRestrictionTo(restriction, list);
         ApplyItemReportOverrides(list, *item, variablesUsed);
         switch (run) {
-        case Run::kFix: VisitorListAppendFixClones(fFixList, list); break;
-        case Run::kCheck: VisitorListAppendCheckClones(fCheckList, list); break;
-        case Run::kFinalFix: VisitorListAppendFixClones(fFinalFixList, list); break;
-        case Run::kFinalCheck: VisitorListAppendCheckClones(fFinalCheckList, list); break;
+            case Run::kFix:
+                VisitorListAppendFixClones(fFixList, list);
+                break;
+            case Run::kCheck:
+                VisitorListAppendCheckClones(fCheckList, list);
+                break;
+            case Run::kFinalFix:
+                VisitorListAppendFixClones(fFinalFixList, list);
+                break;
+            case Run::kFinalCheck:
+                VisitorListAppendCheckClones(fFinalCheckList, list);
+                break;
         }
     }
 }
 
-void GpetProfileCompiler::ApplyItemReportOverrides(GpetVisitorList& list, GpetProfileItem& item, bool variablesUsed)
-{
+void GpetProfileCompiler::ApplyItemReportOverrides(GpetVisitorList& list, GpetProfileItem& item, bool variablesUsed) {
     GpetApplyReportOverrides(list, item, variablesUsed);
 }
 
 // ---------------------------------------------------------------------------------------
 // Inform pass
 
-long GpetProfileCompiler::AddInforms(GOVTable& table)
-{
+long GpetProfileCompiler::AddInforms(GOVTable& table) {
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     auto* pages = new GOVInformPages();
     pages->SetLogging(true);

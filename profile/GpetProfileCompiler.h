@@ -17,9 +17,9 @@ struct GpetVariableContext;
 // Results of BuildVisitorTable.
 enum GpetBuildResult : long {
     kGpetBuildOK = 0,
-    kGpetBuildUnsupported = 1,       // the profile cannot be run by this build, or a list failed
-    kGpetBuildWorkingCopyFailed = 3, // the profile's variables could not be applied
-    kGpetBuildBadVersion = 4,        // major version 0 or less, or above 4
+    kGpetBuildUnsupported = 1,        // the profile cannot be run by this build, or a list failed
+    kGpetBuildWorkingCopyFailed = 3,  // the profile's variables could not be applied
+    kGpetBuildBadVersion = 4,         // major version 0 or less, or above 4
 };
 
 // Compiles a profile of the item-based formats (major versions 3 and 4) into the visitor

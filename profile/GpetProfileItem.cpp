@@ -21,15 +21,13 @@ GpetProfileItem::GpetProfileItem(long typeId, long titleStringId, long descripti
       fTitleStringId(titleStringId),
       fHasFix(hasFix),
       fFlagB(flagB),
-      fReportCustomiser(std::make_unique<GrReportCustomiser>())
-{
+      fReportCustomiser(std::make_unique<GrReportCustomiser>()) {
     fParameters.Set(kGpetKeySeverity, GValue(0L));
 }
 
 namespace {
 
-const GpetItemIdentity& IdentityOf(long typeId)
-{
+const GpetItemIdentity& IdentityOf(long typeId) {
     const GpetItemIdentity* identity = GpetFindItemIdentity(typeId);
     if (!identity) throw std::logic_error("no item identity for type " + std::to_string(typeId));
     return *identity;
@@ -39,9 +37,7 @@ const GpetItemIdentity& IdentityOf(long typeId)
 
 GpetProfileItem::GpetProfileItem(long typeId)
     : GpetProfileItem(typeId, IdentityOf(typeId).titleStringId, IdentityOf(typeId).descriptionStringId,
-                      IdentityOf(typeId).hasFix, IdentityOf(typeId).flagB)
-{
-}
+                      IdentityOf(typeId).hasFix, IdentityOf(typeId).flagB) {}
 
 GpetProfileItem::GpetProfileItem(const GpetProfileItem& other)
     : GOVisitorIdentity(other),
@@ -54,35 +50,30 @@ GpetProfileItem::GpetProfileItem(const GpetProfileItem& other)
       fHasFix(other.fHasFix),
       fFlagB(other.fFlagB),
       fRestrictionId(other.fRestrictionId),
-      fReportCustomiser(std::make_unique<GrReportCustomiser>(*other.fReportCustomiser))
-{
+      fReportCustomiser(std::make_unique<GrReportCustomiser>(*other.fReportCustomiser)) {
     if (other.fVariableAttributes)
         fVariableAttributes = std::make_unique<GOVariableAttributesDict>(*other.fVariableAttributes);
 }
 
 GpetProfileItem::~GpetProfileItem() = default;
 
-void GpetProfileItem::GetTitle(GString& title) const
-{
+void GpetProfileItem::GetTitle(GString& title) const {
     title = GStringPool::GetInstance().GetString(static_cast<int32_t>(fTitleStringId));
 }
 
-void GpetProfileItem::GetDescription(GString& description) const
-{
+void GpetProfileItem::GetDescription(GString& description) const {
     description = fDescriptionStringId
-        ? GStringPool::GetInstance().GetString(static_cast<int32_t>(fDescriptionStringId))
-        : GString();
+                      ? GStringPool::GetInstance().GetString(static_cast<int32_t>(fDescriptionStringId))
+                      : GString();
 }
 
-long GpetProfileItem::GetLatestReadableVersion(const GOPDFDict& dict) const
-{
+long GpetProfileItem::GetLatestReadableVersion(const GOPDFDict& dict) const {
     long version = 1;
     dict.GetInteger(kGpetKeyItemVersion, version);
     return version;
 }
 
-void GpetProfileItem::Save(GOVisitorSettings& settings) const
-{
+void GpetProfileItem::Save(GOVisitorSettings& settings) const {
     GOPDFDict& dict = settings.GetDict();
     dict.PutInteger(kGpetKeyTypeID, GetID());
     dict.PutInteger(kGpetKeyItemVersion, GetVersion());
@@ -101,16 +92,17 @@ void GpetProfileItem::Save(GOVisitorSettings& settings) const
     const_cast<GpetProfileItem*>(this)->WriteParameters(own);
 }
 
-void GpetProfileItem::Load(const GOVisitorSettings& settings)
-{
+void GpetProfileItem::Load(const GOVisitorSettings& settings) {
     const GOPDFDict& dict = settings.GetDict();
-    if (!dict.IsValid() || !dict.IsDict()) throw GException(kGErrBadFormat, GString("The item settings are not a dictionary"));
+    if (!dict.IsValid() || !dict.IsDict())
+        throw GException(kGErrBadFormat, GString("The item settings are not a dictionary"));
     long severity = 0;
     if (dict.GetInteger(kGpetKeySeverity, severity)) SetParameter(kGpetKeySeverity, GValue(severity));
     GAObject bindings = dict.Get(kGpetKeyVariableAttributes);
     if (!bindings.IsNull()) {
         // A stored null means no bindings; anything else is read as the attributes' object form.
-        fVariableAttributes = std::make_unique<GOVariableAttributesDict>(GOVariableAttributesDict::FromGAObject(bindings));
+        fVariableAttributes =
+            std::make_unique<GOVariableAttributesDict>(GOVariableAttributesDict::FromGAObject(bindings));
     }
     GAObject overrides = dict.Get(kGpetKeyReportOverrides);
     if (!overrides.IsNull()) fReportCustomiser->FromGAObject(overrides);
@@ -119,62 +111,59 @@ void GpetProfileItem::Load(const GOVisitorSettings& settings)
     ReadParameters(dict);
 }
 
-GValue* GpetProfileItem::GetParameter(long key)
-{
+GValue* GpetProfileItem::GetParameter(long key) {
     return fParameters.Get(key);
 }
 
-const GValue* GpetProfileItem::GetParameter(long key) const
-{
+const GValue* GpetProfileItem::GetParameter(long key) const {
     return fParameters.Get(key);
 }
 
-void GpetProfileItem::SetParameter(long key, const GValue& value)
-{
+void GpetProfileItem::SetParameter(long key, const GValue& value) {
     fParameters.Set(key, value);
 }
 
-bool GpetProfileItem::HasParameter(long key) const
-{
+bool GpetProfileItem::HasParameter(long key) const {
     return fParameters.Has(key);
 }
 
-GString GpetProfileItem::GetStringParameter(long key) const
-{
+GString GpetProfileItem::GetStringParameter(long key) const {
     const GValue* value = fParameters.Get(key);
     return value && value->GetType() == GValue::kString ? value->GetString() : GString();
 }
 
-bool GpetProfileItem::GetBoolParameter(long key, bool fallback) const
-{
+bool GpetProfileItem::GetBoolParameter(long key, bool fallback) const {
     const GValue* value = fParameters.Get(key);
     if (!value) return fallback;
     switch (value->GetType()) {
-    case GValue::kBool: return value->GetBool();
-    case GValue::kLong: return value->GetLong() != 0;
-    default: return fallback;
+        case GValue::kBool:
+            return value->GetBool();
+        case GValue::kLong:
+            return value->GetLong() != 0;
+        default:
+            return fallback;
     }
 }
 
-long GpetProfileItem::GetLongParameter(long key, long fallback) const
-{
+long GpetProfileItem::GetLongParameter(long key, long fallback) const {
     const GValue* value = fParameters.Get(key);
     if (!value) return fallback;
     switch (value->GetType()) {
-    case GValue::kLong: return static_cast<long>(value->GetLong());
-    case GValue::kBool: return value->GetBool() ? 1 : 0;
-    default: return fallback;
+        case GValue::kLong:
+            return static_cast<long>(value->GetLong());
+        case GValue::kBool:
+            return value->GetBool() ? 1 : 0;
+        default:
+            return fallback;
     }
 }
 
-GOVariableAttributesDict* GpetProfileItem::GetOrCreateVariableAttributes()
-{
+GOVariableAttributesDict* GpetProfileItem::GetOrCreateVariableAttributes() {
     if (!fVariableAttributes) fVariableAttributes = std::make_unique<GOVariableAttributesDict>();
     return fVariableAttributes.get();
 }
 
-bool GpetProfileItem::VariableAttributesMatchParameters() const
-{
+bool GpetProfileItem::VariableAttributesMatchParameters() const {
     if (!fVariableAttributes) return true;
     GSet<GName> names;
     fVariableAttributes->GetAllAttributeNames(names);
@@ -185,8 +174,7 @@ bool GpetProfileItem::VariableAttributesMatchParameters() const
     return true;
 }
 
-void GpetProfileItem::SetICCProfile(long key, const GpetICCProfileRef& profile, const GString& name)
-{
+void GpetProfileItem::SetICCProfile(long key, const GpetICCProfileRef& profile, const GString& name) {
     if (profile) {
         fICCNames.Set(key, name.IsEmpty() ? profile->GetDescription() : name);
         fICCProfiles.Set(key, profile);
@@ -196,31 +184,26 @@ void GpetProfileItem::SetICCProfile(long key, const GpetICCProfileRef& profile, 
     }
 }
 
-bool GpetProfileItem::GetICCProfile(long key, GpetICCProfileRef& out) const
-{
+bool GpetProfileItem::GetICCProfile(long key, GpetICCProfileRef& out) const {
     const GpetICCProfileRef* profile = fICCProfiles.Get(key);
     if (!profile) return false;
     out = *profile;
     return true;
 }
 
-GpetICCProfileRef GpetProfileItem::GetICCProfile(long key) const
-{
+GpetICCProfileRef GpetProfileItem::GetICCProfile(long key) const {
     return fICCProfiles.GetOr(key, GpetICCProfileRef());
 }
 
-void GpetProfileItem::GetICCProfileName(long key, GString& out) const
-{
+void GpetProfileItem::GetICCProfileName(long key, GString& out) const {
     if (const GString* name = fICCNames.Get(key)) out = *name;
 }
 
-bool GpetProfileItem::HasICCProfileName(long key) const
-{
+bool GpetProfileItem::HasICCProfileName(long key) const {
     return fICCNames.Has(key);
 }
 
-void GpetProfileItem::WriteICCProfiles(GOPDFDict& dict) const
-{
+void GpetProfileItem::WriteICCProfiles(GOPDFDict& dict) const {
     for (const auto& entry : fICCNames) {
         GADict iccEntry(dict.GetDoc());
         iccEntry.PutText("ICCName", entry.second);
@@ -236,8 +219,7 @@ void GpetProfileItem::WriteICCProfiles(GOPDFDict& dict) const
     }
 }
 
-void GpetProfileItem::ReadICCProfile(const GOPDFDict& dict, long key)
-{
+void GpetProfileItem::ReadICCProfile(const GOPDFDict& dict, long key) {
     GADict iccEntry;
     if (!dict.GetDict(key, iccEntry)) return;
     GString name;
@@ -251,8 +233,7 @@ void GpetProfileItem::ReadICCProfile(const GOPDFDict& dict, long key)
         fICCProfiles.Remove(key);
 }
 
-long GpetProfileItem::ImportLegacySeverity(GmProfile& profile, long checkKey, bool removeKeys)
-{
+long GpetProfileItem::ImportLegacySeverity(GmProfile& profile, long checkKey, bool removeKeys) {
     const long errorKey = GpetGetLegacyErrorKey(checkKey);
     const long signOffKey = GpetGetLegacySignOffKey(checkKey);
     long result = 0;
@@ -269,29 +250,34 @@ long GpetProfileItem::ImportLegacySeverity(GmProfile& profile, long checkKey, bo
     return result;
 }
 
-void GpetProfileItem::GetSeverityLevel(GrWarningLevel& level, bool& signOffAllowed) const
-{
+void GpetProfileItem::GetSeverityLevel(GrWarningLevel& level, bool& signOffAllowed) const {
     level = GrWarningLevel::eInfo;
     signOffAllowed = false;
     const GValue* severity = fParameters.Get(kGpetKeySeverity);
     if (!severity || severity->GetType() != GValue::kLong) return;
     switch (severity->GetLong()) {
-    case 0: level = GrWarningLevel::eWarning; break;
-    case 1: level = GrWarningLevel::eError; break;
-    case 2: level = GrWarningLevel::eError; signOffAllowed = true; break;
-    default: break;
+        case 0:
+            level = GrWarningLevel::eWarning;
+            break;
+        case 1:
+            level = GrWarningLevel::eError;
+            break;
+        case 2:
+            level = GrWarningLevel::eError;
+            signOffAllowed = true;
+            break;
+        default:
+            break;
     }
 }
 
-void GpetProfileItem::GetSummary(GpetItemSummary& summary)
-{
+void GpetProfileItem::GetSummary(GpetItemSummary& summary) {
     const long severity = GetLongParameter(kGpetKeySeverity, 1);
     summary.severityText = GLngString(severity == 0 ? 200298 : severity == 2 ? 200297 : 200299);
     DescribeSettings(summary);
 }
 
-bool GpetProfileItem::IsFixingEnabled(GmProfile* profile)
-{
+bool GpetProfileItem::IsFixingEnabled(GmProfile* profile) {
     GpetOwnedItems general(FindProfileItems(kGpetCategoryGeneral, kGpetItemGeneral, profile));
     if (general.items.GetCount() != 1 || !general.items[0]) return false;
     return general.items[0]->GetBoolParameter(kGpetParamFixingEnabled, false);

@@ -29,10 +29,10 @@ struct GpetItemSummary {
 // Pre-selection groups of an item's check and fix visitors.
 enum GpetSelectionGroup : long {
     kGpetGroupNone = -1,
-    kGpetGroupAll = 0,        // a new selection of everything
-    kGpetGroupText = 1,       // the text objects
-    kGpetGroupTextBase = 2,   // the text-base objects
-    kGpetGroupImages = 3,     // the image objects
+    kGpetGroupAll = 0,       // a new selection of everything
+    kGpetGroupText = 1,      // the text objects
+    kGpetGroupTextBase = 2,  // the text-base objects
+    kGpetGroupImages = 3,    // the image objects
 };
 
 // The base of every profile item: one preflight check of a profile with its settings and,
@@ -78,9 +78,12 @@ public:
     // Takes the item's settings from an older profile's keys; 0 when nothing was imported.
     virtual long ImportFromLegacyProfile(GmProfile& profile) { return 0; }
     virtual bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                                     const GmProfile& otherProfile) { return false; }
-    virtual bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
-                           const GmProfile& otherProfile) { return true; }
+                                     const GmProfile& otherProfile) {
+        return false;
+    }
+    virtual bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) {
+        return true;
+    }
     virtual void WriteParameters(GOPDFDict& dict) = 0;
     virtual void ReadParameters(const GOPDFDict& dict) = 0;
     virtual void DescribeSettings(GpetItemSummary& summary) = 0;

@@ -21,27 +21,23 @@ struct GpetClassRegistry {
     GDict<long, GpetFixCreator> fixes;
 };
 
-GpetClassRegistry& Registry()
-{
+GpetClassRegistry& Registry() {
     static GpetClassRegistry registry;
     return registry;
 }
 
-GpetProfileItemManager*& ManagerSlot()
-{
+GpetProfileItemManager*& ManagerSlot() {
     static GpetProfileItemManager* manager = nullptr;
     return manager;
 }
 
-GpetProfileItem* CreateRestriction()
-{
+GpetProfileItem* CreateRestriction() {
     return new GpetRestriction();
 }
 
 }  // namespace
 
-GpetProfileItemManager::GpetProfileItemManager()
-{
+GpetProfileItemManager::GpetProfileItemManager() {
     // The restriction item belongs to the framework itself.
     fItemCreators.Set(kGpetItemRestriction, &CreateRestriction);
     for (const auto& entry : Registry().items) fItemCreators.Set(entry.first, entry.second);
@@ -50,33 +46,27 @@ GpetProfileItemManager::GpetProfileItemManager()
 
 GpetProfileItemManager::~GpetProfileItemManager() = default;
 
-void GpetProfileItemManager::RegisterItemClass(long typeId, GpetItemCreator creator)
-{
+void GpetProfileItemManager::RegisterItemClass(long typeId, GpetItemCreator creator) {
     if (GpetFindItemIdentity(typeId) && creator) fItemCreators.Set(typeId, creator);
 }
 
-void GpetProfileItemManager::RegisterFixClass(long kind, GpetFixCreator creator)
-{
+void GpetProfileItemManager::RegisterFixClass(long kind, GpetFixCreator creator) {
     if (GpetFindFixIdentity(kind) && creator) fFixCreators.Set(kind, creator);
 }
 
-bool GpetProfileItemManager::IsKnownItemType(long typeId) const
-{
+bool GpetProfileItemManager::IsKnownItemType(long typeId) const {
     return GpetFindItemIdentity(typeId) != nullptr;
 }
 
-bool GpetProfileItemManager::IsItemTypeAvailable(long typeId) const
-{
+bool GpetProfileItemManager::IsItemTypeAvailable(long typeId) const {
     return IsKnownItemType(typeId) && fItemCreators.Has(typeId);
 }
 
-bool GpetProfileItemManager::IsFixKindAvailable(long kind) const
-{
+bool GpetProfileItemManager::IsFixKindAvailable(long kind) const {
     return GpetFindFixIdentity(kind) && fFixCreators.Has(kind);
 }
 
-GpetProfileItem* GpetProfileItemManager::CreateItem(long typeId)
-{
+GpetProfileItem* GpetProfileItemManager::CreateItem(long typeId) {
     if (!IsItemTypeAvailable(typeId)) return nullptr;
     std::unique_ptr<GpetProfileItem> item((*fItemCreators.Get(typeId))());
     if (!item) return nullptr;
@@ -84,8 +74,7 @@ GpetProfileItem* GpetProfileItemManager::CreateItem(long typeId)
     return item.release();
 }
 
-GpetProfileItem* GpetProfileItemManager::CreateFromDict(const GOVisitorSettings& settings)
-{
+GpetProfileItem* GpetProfileItemManager::CreateFromDict(const GOVisitorSettings& settings) {
     const GOPDFDict& dict = settings.GetDict();
     long typeId = -1;
     if (!dict.IsValid() || !dict.IsDict() || !dict.GetInteger(kGpetKeyTypeID, typeId)) return nullptr;
@@ -100,39 +89,35 @@ GpetProfileItem* GpetProfileItemManager::CreateFromDict(const GOVisitorSettings&
     return item.release();
 }
 
-long GpetProfileItemManager::GetCategory(long typeId) const
-{
+long GpetProfileItemManager::GetCategory(long typeId) const {
     return GpetGetItemCategory(typeId);
 }
 
-void GpetProfileItemManager::GetCategoryItems(long category, GTable<GpetProfileItem*>& out)
-{
+void GpetProfileItemManager::GetCategoryItems(long category, GTable<GpetProfileItem*>& out) {
     for (long typeId : GpetGetCategoryItemOrder(category))
         if (GpetProfileItem* item = CreateItem(typeId)) out.Add(item);
 }
 
-void GpetProfileItemManager::AddPreSelection(long group, GpetVisitorList& list)
-{
+void GpetProfileItemManager::AddPreSelection(long group, GpetVisitorList& list) {
     switch (group) {
-    case kGpetGroupAll:
-        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-        break;
-    case kGpetGroupText:
-        VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
-        break;
-    case kGpetGroupTextBase:
-        VisitorListAppendSelect(list, new GOVSelectType(GOTextBase::GetClassType()));
-        break;
-    case kGpetGroupImages:
-        VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
-        break;
-    default:
-        break;
+        case kGpetGroupAll:
+            VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+            break;
+        case kGpetGroupText:
+            VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
+            break;
+        case kGpetGroupTextBase:
+            VisitorListAppendSelect(list, new GOVSelectType(GOTextBase::GetClassType()));
+            break;
+        case kGpetGroupImages:
+            VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
+            break;
+        default:
+            break;
     }
 }
 
-GpetPDFStandardsFixesItem* GpetProfileItemManager::CreateFix(long kind, long versionCode, bool isPDFX)
-{
+GpetPDFStandardsFixesItem* GpetProfileItemManager::CreateFix(long kind, long versionCode, bool isPDFX) {
     if (!IsFixKindAvailable(kind)) return nullptr;
     std::unique_ptr<GpetPDFStandardsFixesItem> fix((*fFixCreators.Get(kind))(versionCode, isPDFX));
     if (!fix) return nullptr;
@@ -141,8 +126,7 @@ GpetPDFStandardsFixesItem* GpetProfileItemManager::CreateFix(long kind, long ver
 }
 
 GpetPDFStandardsFixesItem* GpetProfileItemManager::CreateFixFromDict(const GOVisitorSettings& settings,
-                                                                     long versionCode, bool isPDFX)
-{
+                                                                     long versionCode, bool isPDFX) {
     const GOPDFDict& dict = settings.GetDict();
     long kind = -1;
     if (!dict.IsValid() || !dict.IsDict() || !dict.GetInteger(kGpetKeyTypeID, kind)) return nullptr;
@@ -156,46 +140,39 @@ GpetPDFStandardsFixesItem* GpetProfileItemManager::CreateFixFromDict(const GOVis
     return fix.release();
 }
 
-void GpetProfileItemManager::GetFixes(long versionCode, bool isPDFX, GTable<GpetPDFStandardsFixesItem*>& out)
-{
+void GpetProfileItemManager::GetFixes(long versionCode, bool isPDFX, GTable<GpetPDFStandardsFixesItem*>& out) {
     for (long kind : GpetGetOfferedFixKinds(versionCode, isPDFX))
         if (GpetPDFStandardsFixesItem* fix = CreateFix(kind, versionCode, isPDFX)) out.Add(fix);
 }
 
-void GpetProfileItemManager::GetPDFXFixes(const long& versionCode, GTable<GpetPDFStandardsFixesItem*>& out)
-{
+void GpetProfileItemManager::GetPDFXFixes(const long& versionCode, GTable<GpetPDFStandardsFixesItem*>& out) {
     GetFixes(versionCode, true, out);
 }
 
-void GpetProfileItemManager::GetPDFAFixes(const long& versionCode, GTable<GpetPDFStandardsFixesItem*>& out)
-{
+void GpetProfileItemManager::GetPDFAFixes(const long& versionCode, GTable<GpetPDFStandardsFixesItem*>& out) {
     GetFixes(versionCode, false, out);
 }
 
-GpetProfileItemManager* GetProfileItemManager()
-{
+GpetProfileItemManager* GetProfileItemManager() {
     GpetProfileItemManager*& manager = ManagerSlot();
     if (!manager) manager = new GpetProfileItemManager();
     return manager;
 }
 
-void SetProfileItemManager(GpetProfileItemManager* manager)
-{
+void SetProfileItemManager(GpetProfileItemManager* manager) {
     GpetProfileItemManager*& slot = ManagerSlot();
     if (slot == manager) return;
     delete slot;
     slot = manager;
 }
 
-void GpetRegisterItemClass(long typeId, GpetItemCreator creator)
-{
+void GpetRegisterItemClass(long typeId, GpetItemCreator creator) {
     if (!GpetFindItemIdentity(typeId) || !creator) return;
     Registry().items.Set(typeId, creator);
     if (GpetProfileItemManager* manager = ManagerSlot()) manager->RegisterItemClass(typeId, creator);
 }
 
-void GpetRegisterFixClass(long kind, GpetFixCreator creator)
-{
+void GpetRegisterFixClass(long kind, GpetFixCreator creator) {
     if (!GpetFindFixIdentity(kind) || !creator) return;
     Registry().fixes.Set(kind, creator);
     if (GpetProfileItemManager* manager = ManagerSlot()) manager->RegisterFixClass(kind, creator);

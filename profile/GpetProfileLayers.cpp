@@ -19,14 +19,12 @@ long gProfileItemCount = 0;
 long gActionToolsCount = 0;
 int32_t gFixesDisabled = 0;
 
-GDict<long, long>& RegionRelationTable()
-{
+GDict<long, long>& RegionRelationTable() {
     static GDict<long, long> table;
     return table;
 }
 
-GDict<long, long>& IndexTable()
-{
+GDict<long, long>& IndexTable() {
     static GDict<long, long> table;
     return table;
 }
@@ -60,13 +58,12 @@ const GStringPoolEntry kActionToolsTexts[] = {
     {11022037, "The Restricting Action List must add a selection to the selection stack."},
 };
 
-template <size_t N> void AddTexts(const GStringPoolEntry (&entries)[N])
-{
+template <size_t N>
+void AddTexts(const GStringPoolEntry (&entries)[N]) {
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", entries, N, false);
 }
 
-void FillTextTables()
-{
+void FillTextTables() {
     const std::pair<long, long> relations[] = {{1, 200513}, {2, 200514}, {3, 200517}, {4, 200515}, {5, 200516}};
     for (const auto& [mode, text] : relations) RegionRelationTable().Set(mode, text);
     for (long i = 0; i <= 8; ++i) IndexTable().Set(i, 4309534 + i);
@@ -74,8 +71,7 @@ void FillTextTables()
 
 }  // namespace
 
-bool InitializeProfileItemLayer()
-{
+bool InitializeProfileItemLayer() {
     if (++gProfileItemCount != 1) return true;
     InitializeActionToolsLayer();
     AddTexts(kProfileItemTexts);
@@ -83,16 +79,14 @@ bool InitializeProfileItemLayer()
     return true;
 }
 
-void FinalizeProfileItemLayer()
-{
+void FinalizeProfileItemLayer() {
     if (gProfileItemCount <= 0) return;
     if (--gProfileItemCount != 0) return;
     SetProfileItemManager(nullptr);
     FinalizeActionToolsLayer();
 }
 
-void InitializeActionToolsLayer()
-{
+void InitializeActionToolsLayer() {
     if (++gActionToolsCount != 1) return;
     GfmtToolsLayer::Initialize();
     GmEditengineLayer::Initialize(3, 0);
@@ -100,15 +94,14 @@ void InitializeActionToolsLayer()
     InitializeVariableEngineLayer();
     GrFindingsdbLayer::Initialize();
     FillTextTables();
-    GfmFileBaseFactory::GetInstance()->SetClient(GFileType::GetFromUserID(GFileType::kActionList), new GmtActionDBClient,
-                                                 true);
+    GfmFileBaseFactory::GetInstance()->SetClient(GFileType::GetFromUserID(GFileType::kActionList),
+                                                 new GmtActionDBClient, true);
     AddTexts(kActionToolsTexts);
     RegisterEditorToolTexts();
     CreateEditorToolManager();
 }
 
-void FinalizeActionToolsLayer()
-{
+void FinalizeActionToolsLayer() {
     if (gActionToolsCount <= 0) return;
     if (--gActionToolsCount != 0) return;
     DeleteEditorToolManager();
@@ -121,34 +114,37 @@ void FinalizeActionToolsLayer()
     GfmtToolsLayer::Finalize();
 }
 
-long GetProfileItemLayerCount() { return gProfileItemCount; }
-long GetActionToolsLayerCount() { return gActionToolsCount; }
+long GetProfileItemLayerCount() {
+    return gProfileItemCount;
+}
+long GetActionToolsLayerCount() {
+    return gActionToolsCount;
+}
 
-int32_t AreFixesDisabled() { return gFixesDisabled; }
-void SetFixesDisabled(int32_t disabled) { gFixesDisabled = disabled; }
+int32_t AreFixesDisabled() {
+    return gFixesDisabled;
+}
+void SetFixesDisabled(int32_t disabled) {
+    gFixesDisabled = disabled;
+}
 
-void ReloadProfileItemTexts()
-{
+void ReloadProfileItemTexts() {
     AddTexts(kProfileItemTexts);
 }
 
-void ResetProfileItemManager()
-{
+void ResetProfileItemManager() {
     SetProfileItemManager(nullptr);
 }
 
-GString GetTableText(const GDict<long, long>& table, long key)
-{
+GString GetTableText(const GDict<long, long>& table, long key) {
     const long* id = table.Get(key);
     return id ? GStringPool::GetInstance().GetString(static_cast<int32_t>(*id)) : GString();
 }
 
-GString GetRegionRelationTableText(long mode)
-{
+GString GetRegionRelationTableText(long mode) {
     return GetTableText(RegionRelationTable(), mode);
 }
 
-GString GetIndexTableText(long index)
-{
+GString GetIndexTableText(long index) {
     return GetTableText(IndexTable(), index);
 }

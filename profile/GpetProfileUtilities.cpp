@@ -27,8 +27,7 @@ constexpr long kHighestMinorOfVersion4 = 0;
 // The entry of a stored category that holds its item array (see GmProfile).
 const char* const kItemsKey = "Items";
 
-long MajorVersion(GmProfile* profile, long* minorOut = nullptr)
-{
+long MajorVersion(GmProfile* profile, long* minorOut = nullptr) {
     long major = 0, minor = 0;
     if (profile) profile->GetVersion(major, minor);
     if (minorOut) *minorOut = minor;
@@ -36,15 +35,13 @@ long MajorVersion(GmProfile* profile, long* minorOut = nullptr)
 }
 
 // The type id of an element of a category's array; false when it is no item dictionary.
-bool ElementType(const GAArray& array, size_t index, GADict& dict, long& type)
-{
+bool ElementType(const GAArray& array, size_t index, GADict& dict, long& type) {
     return array.GetDict(index, dict) && dict.GetInteger(kGpetKeyTypeID, type);
 }
 
 // Every integer key of an item-based profile that holds a category (a dictionary), also
 // outside the categories this build knows.
-std::set<long> StoredCategories(GmProfile* profile)
-{
+std::set<long> StoredCategories(GmProfile* profile) {
     std::set<long> categories;
     for (long key : profile->GetKeys())
         if (profile->Get(key).IsDict()) categories.insert(key);
@@ -53,13 +50,11 @@ std::set<long> StoredCategories(GmProfile* profile)
 
 }  // namespace
 
-GpetOwnedItems::~GpetOwnedItems()
-{
+GpetOwnedItems::~GpetOwnedItems() {
     for (GpetProfileItem* item : items) delete item;
 }
 
-GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile)
-{
+GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile* profile) {
     GTable<GpetProfileItem*> found;
     if (!profile) return found;
     GAArray array = profile->GetProblemsInCategory(category, false);
@@ -74,8 +69,7 @@ GTable<GpetProfileItem*> FindProfileItems(long category, long typeId, GmProfile*
     return found;
 }
 
-long FindItemIndex(long category, long typeId, long n, GmProfile* profile)
-{
+long FindItemIndex(long category, long typeId, long n, GmProfile* profile) {
     if (!profile || n < 0) return -1;
     GAArray array = profile->GetProblemsInCategory(category, false);
     if (!array.IsValid() || !array.IsArray()) return -1;
@@ -88,8 +82,7 @@ long FindItemIndex(long category, long typeId, long n, GmProfile* profile)
     return -1;
 }
 
-void AddDefaultProfileItems(GmProfile* profile)
-{
+void AddDefaultProfileItems(GmProfile* profile) {
     if (!profile) return;
     profile->SetCategoryState(kGpetCategoryGeneral, true);
     profile->SetCategoryState(kGpetCategoryColourManagement, true);
@@ -105,28 +98,24 @@ void AddDefaultProfileItems(GmProfile* profile)
     }
 }
 
-bool IsItemBasedProfile(GmProfile* profile)
-{
+bool IsItemBasedProfile(GmProfile* profile) {
     const long major = MajorVersion(profile);
     return major == 3 || major == 4;
 }
 
-bool ConvertToCurrentFormat(GmProfile* profile)
-{
+bool ConvertToCurrentFormat(GmProfile* profile) {
     // Older profiles are compiled by their own builders; bringing them up to the item
     // format is not part of the job path.
     return IsItemBasedProfile(profile);
 }
 
-bool HasStandardsRestrictions(GmProfile* profile)
-{
+bool HasStandardsRestrictions(GmProfile* profile) {
     GTable<long> ids;
     profile->GetCategoryRestrictions(kGpetCategoryStandards, ids);
     return !ids.IsEmpty() && !(ids.GetCount() == 1 && ids[0] == -1);
 }
 
-bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions)
-{
+bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStandardsRestrictions) {
     if (!profile) return false;
     long minor = 0;
     const long major = MajorVersion(profile, &minor);
@@ -164,8 +153,7 @@ bool IsProfileSupported(GmProfile* profile, bool allCategories, bool rejectStand
     return remaining.empty();
 }
 
-long CheckProfileSyntax(GmProfile* profile, bool checkSyntax)
-{
+long CheckProfileSyntax(GmProfile* profile, bool checkSyntax) {
     const long major = MajorVersion(profile);
     if (major <= 0 || major > 4) return 0;
     if (major < 3) return GpetCheckLegacyProfileSyntax(profile, checkSyntax) ? 2 : 0;
@@ -179,8 +167,7 @@ long CheckProfileSyntax(GmProfile* profile, bool checkSyntax)
     return table.CheckSyntax(message, index, true) == 0 ? 2 : 0;
 }
 
-long ProfileModifiesDocument(GmProfile* profile)
-{
+long ProfileModifiesDocument(GmProfile* profile) {
     const long major = MajorVersion(profile);
     if (major <= 0 || major > 4) return 0;
     if (major < 3) {
@@ -229,8 +216,7 @@ long ProfileModifiesDocument(GmProfile* profile)
     return 0;
 }
 
-bool ProfileAllowsBinaryStreams(GmProfile* profile)
-{
+bool ProfileAllowsBinaryStreams(GmProfile* profile) {
     const long major = MajorVersion(profile);
     if (major <= 0) return true;
     if (major < 3) return GpetLegacyProfileAllowsBinaryStreams(profile);
@@ -240,19 +226,15 @@ bool ProfileAllowsBinaryStreams(GmProfile* profile)
     return items.items[0]->GetLongParameter(kGpetParamASCIIRequired, 0) != 1;
 }
 
-void ConvertRegionRelation(long setting, long& mode)
-{
+void ConvertRegionRelation(long setting, long& mode) {
     static const long kModes[] = {1, 2, 4, 5, 3};
     if (setting >= 0 && setting <= 4) mode = kModes[setting];
 }
 
-void ConvertRegionRelationBack(long mode, long& setting)
-{
+void ConvertRegionRelationBack(long mode, long& setting) {
     static const long kSettings[] = {-1, 0, 1, 4, 2, 3};
     if (mode >= 1 && mode <= 5) setting = kSettings[mode];
 }
 
 ProfileStatusEntry::ProfileStatusEntry(const GString& pathText, bool first, bool second)
-    : path(pathText), firstFlag(first), secondFlag(second)
-{
-}
+    : path(pathText), firstFlag(first), secondFlag(second) {}

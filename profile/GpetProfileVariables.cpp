@@ -25,8 +25,7 @@ namespace {
 const char* const kVariablesKey = "Variables";
 const char* const kEnabledAttribute = "Enabled";
 
-long Major(GmProfile* profile)
-{
+long Major(GmProfile* profile) {
     long major = 0, minor = 0;
     profile->GetVersion(major, minor);
     return major;
@@ -34,8 +33,8 @@ long Major(GmProfile* profile)
 
 // Calls f(category, index, array, item) for every item of the categories that are on
 // (dictionaries that give no item are skipped).
-template <class F> void ForEachItem(GmProfile& profile, F&& f)
-{
+template <class F>
+void ForEachItem(GmProfile& profile, F&& f) {
     GpetProfileItemManager* manager = GetProfileItemManager();
     for (long category = kGpetFirstCategory; category <= kGpetLastCategory; ++category) {
         if (!profile.IsCategoryOn(category)) continue;
@@ -50,8 +49,7 @@ template <class F> void ForEachItem(GmProfile& profile, F&& f)
     }
 }
 
-void AppendBindings(const GOVariableAttributesDict* bindings, GTable<GOVariableAttribute>& out)
-{
+void AppendBindings(const GOVariableAttributesDict* bindings, GTable<GOVariableAttribute>& out) {
     if (!bindings) return;
     GSet<GName> names;
     bindings->GetAllAttributeNames(names);
@@ -60,8 +58,7 @@ void AppendBindings(const GOVariableAttributesDict* bindings, GTable<GOVariableA
 }
 
 // The variable bound to "Enabled" in an object-form attribute set, or an empty binding.
-GOVariableAttribute EnabledVariable(const GAObject& object)
-{
+GOVariableAttribute EnabledVariable(const GAObject& object) {
     if (!object.IsDict()) return GOVariableAttribute();
     GOVariableAttributesDict bindings = GOVariableAttributesDict::FromGAObject(object);
     const GOVariableAttribute* binding = bindings.GetAttribute(GName(kEnabledAttribute));
@@ -70,27 +67,23 @@ GOVariableAttribute EnabledVariable(const GAObject& object)
 
 }  // namespace
 
-bool HasCategoryRestriction(GmProfile* profile, long category, long id)
-{
+bool HasCategoryRestriction(GmProfile* profile, long category, long id) {
     if (Major(profile) < 4) return false;
     GTable<long> ids;
     profile->GetCategoryRestrictions(category, ids);
     return ids.Find(id) >= 0;
 }
 
-bool IsRestrictionEnabledOrAbsent(GmProfile* profile, long category, long id)
-{
+bool IsRestrictionEnabledOrAbsent(GmProfile* profile, long category, long id) {
     return HasCategoryRestriction(profile, category, id) ? profile->IsCategoryRestrictionEnabled(category, id) : true;
 }
 
-GOVariableAttribute GetRestrictionVariable(GmProfile* profile, long category, long id)
-{
+GOVariableAttribute GetRestrictionVariable(GmProfile* profile, long category, long id) {
     if (!HasCategoryRestriction(profile, category, id)) return GOVariableAttribute();
     return EnabledVariable(profile->GetCategoryRestrictionData(category, id, kVariablesKey));
 }
 
-void CollectEmbeddedListVariables(GmProfile* profile, long section, GTable<GOVariableAttribute>& out)
-{
+void CollectEmbeddedListVariables(GmProfile* profile, long section, GTable<GOVariableAttribute>& out) {
     GpetEmbeddedActionListsTool tool(GetSectionKind(section), profile);
     const bool version4 = Major(profile) >= 4;
     const long count = profile->GetNumberOfActionLists(section);
@@ -98,10 +91,12 @@ void CollectEmbeddedListVariables(GmProfile* profile, long section, GTable<GOVar
         const bool enabled = profile->GetActionListEnabled(section, i);
         const GOVariableAttribute enabledVariable(tool.GetEnabledVariable(i));
         const long restriction = profile->GetActionListRestriction(section, i);
-        const bool restrictionEnabled = !version4 || IsRestrictionEnabledOrAbsent(profile, kGpetCategoryEmbeddedLists, restriction);
+        const bool restrictionEnabled =
+            !version4 || IsRestrictionEnabledOrAbsent(profile, kGpetCategoryEmbeddedLists, restriction);
         const GOVariableAttribute restrictionVariable =
             version4 ? GetRestrictionVariable(profile, kGpetCategoryEmbeddedLists, restriction) : GOVariableAttribute();
-        if (!(enabled || !enabledVariable.IsEmpty()) || !(restrictionEnabled || !restrictionVariable.IsEmpty())) continue;
+        if (!(enabled || !enabledVariable.IsEmpty()) || !(restrictionEnabled || !restrictionVariable.IsEmpty()))
+            continue;
         GmActionList* list = profile->GetActionList(section, i);
         if (list && profile->IsActionListUsable(section, i)) CollectActionListVariables(*list, out);
         if (!enabledVariable.IsEmpty()) out.Add(enabledVariable);
@@ -109,8 +104,7 @@ void CollectEmbeddedListVariables(GmProfile* profile, long section, GTable<GOVar
     }
 }
 
-void CollectRestrictingListVariables(GmProfile* profile, GTable<GOVariableAttribute>& out)
-{
+void CollectRestrictingListVariables(GmProfile* profile, GTable<GOVariableAttribute>& out) {
     const long restricting = profile->GetNumberOfActionLists(2);
     for (long i = 0; i < restricting; ++i) {
         GmActionList* list = profile->GetActionList(2, i);
@@ -118,20 +112,18 @@ void CollectRestrictingListVariables(GmProfile* profile, GTable<GOVariableAttrib
     }
 }
 
-long GetSectionKind(long section)
-{
+long GetSectionKind(long section) {
     return section == 0 ? 0 : section == 2 ? 2 : 1;
 }
 
-void CollectItemVariables(const GpetProfileItem& item, GTable<GOVariableAttribute>& out)
-{
+void CollectItemVariables(const GpetProfileItem& item, GTable<GOVariableAttribute>& out) {
     AppendBindings(item.GetVariableAttributes(), out);
     if (auto* standards = dynamic_cast<const GpetPDFStandardsProblemItem*>(&item))
-        for (const GpetPDFStandardsFixesItem* fix : standards->GetFixes()) AppendBindings(fix->GetVariableAttributes(), out);
+        for (const GpetPDFStandardsFixesItem* fix : standards->GetFixes())
+            AppendBindings(fix->GetVariableAttributes(), out);
 }
 
-void CollectProfileVariables(GmProfile* profile, GTable<GOVariableAttribute>& out)
-{
+void CollectProfileVariables(GmProfile* profile, GTable<GOVariableAttribute>& out) {
     if (!profile || Major(profile) < 3) return;
     const bool version4 = Major(profile) >= 4;
     ForEachItem(*profile, [&](long category, size_t, GAArray&, GpetProfileItem& item) {
@@ -151,22 +143,19 @@ void CollectProfileVariables(GmProfile* profile, GTable<GOVariableAttribute>& ou
     CollectRestrictingListVariables(profile, out);
 }
 
-GTable<GOVariableAttribute>* GetProfileVariables(GmProfile* profile)
-{
+GTable<GOVariableAttribute>* GetProfileVariables(GmProfile* profile) {
     auto* found = new GTable<GOVariableAttribute>;
     CollectProfileVariables(profile, *found);
     return found;
 }
 
-bool ProfileUsesVariables(GmProfile* profile)
-{
+bool ProfileUsesVariables(GmProfile* profile) {
     GTable<GOVariableAttribute> found;
     CollectProfileVariables(profile, found);
     return !found.IsEmpty();
 }
 
-long ApplyItemVariables(GpetVariableContext* context, GpetProfileItem& item)
-{
+long ApplyItemVariables(GpetVariableContext* context, GpetProfileItem& item) {
     long answer = 0;
     if (GOVariableAttributesDict* bindings = item.GetVariableAttributes()) {
         GSet<GName> names;
@@ -195,8 +184,7 @@ long ApplyItemVariables(GpetVariableContext* context, GpetProfileItem& item)
     return answer;
 }
 
-long ApplyRestrictionVariable(GpetVariableContext* context, GmProfile* profile, long category, long id)
-{
+long ApplyRestrictionVariable(GpetVariableContext* context, GmProfile* profile, long category, long id) {
     const GOVariableAttribute variable = GetRestrictionVariable(profile, category, id);
     if (variable.IsEmpty()) return 0;
     if (!context) return 2;
@@ -208,8 +196,7 @@ long ApplyRestrictionVariable(GpetVariableContext* context, GmProfile* profile, 
     return 1;
 }
 
-long ApplyActionListVariable(GpetVariableContext* context, GmProfile* profile, long section, long index)
-{
+long ApplyActionListVariable(GpetVariableContext* context, GmProfile* profile, long section, long index) {
     if (section == 2) return 0;
     GpetEmbeddedActionListsTool tool(GetSectionKind(section), profile);
     const GString variable = tool.GetEnabledVariable(index);
@@ -224,8 +211,7 @@ long ApplyActionListVariable(GpetVariableContext* context, GmProfile* profile, l
 }
 
 long ReplaceActionListWithoutVariables(GpetVariableContext* context, GmProfile* profile, long section, long index,
-                                       long restriction, GmActionList& list, const GPathName& file)
-{
+                                       long restriction, GmActionList& list, const GPathName& file) {
     GmActionListFile written(file, true);
     GmActionList* copy = written.GetActionList();
     if (!copy) return kGpetResolveFailed;
@@ -251,8 +237,7 @@ struct RewriteFile {
 
 }  // namespace
 
-bool ResolveEmbeddedActionLists(GpetVariableContext* context, GmProfile* profile, long section)
-{
+bool ResolveEmbeddedActionLists(GpetVariableContext* context, GmProfile* profile, long section) {
     const long count = profile->GetNumberOfActionLists(section);
     if (count == 0) return true;
     RewriteFile file;
@@ -266,15 +251,14 @@ bool ResolveEmbeddedActionLists(GpetVariableContext* context, GmProfile* profile
         if (!profile->GetActionListEnabled(section, i)) continue;
         GmActionList* list = profile->GetActionList(section, i);
         if (!list || !profile->IsActionListUsable(section, i)) continue;
-        if (ReplaceActionListWithoutVariables(context, profile, section, i, restriction, *list, file.path)
-            == kGpetResolveFailed)
+        if (ReplaceActionListWithoutVariables(context, profile, section, i, restriction, *list, file.path) ==
+            kGpetResolveFailed)
             ok = false;
     }
     return ok;
 }
 
-bool ResolveRestrictingActionLists(GpetVariableContext* context, GmProfile* profile)
-{
+bool ResolveRestrictingActionLists(GpetVariableContext* context, GmProfile* profile) {
     const long count = profile->GetNumberOfActionLists(2);
     if (count == 0) return true;
     RewriteFile file;
@@ -288,8 +272,7 @@ bool ResolveRestrictingActionLists(GpetVariableContext* context, GmProfile* prof
     return ok;
 }
 
-bool ApplyProfileVariables(GpetVariableContext* context, GmProfile& profile)
-{
+bool ApplyProfileVariables(GpetVariableContext* context, GmProfile& profile) {
     if (Major(&profile) < 3) return true;
     std::unique_ptr<GTable<GOVariableAttribute>> variables(GetProfileVariables(&profile));
     if (variables->IsEmpty()) return true;

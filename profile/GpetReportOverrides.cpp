@@ -5,8 +5,7 @@
 #include "GpetVisitorList.h"
 #include "GrReportCustomiser.h"
 
-void GpetApplyReportOverrides(GpetVisitorList& list, const GpetProfileItem& item, bool variablesUsed)
-{
+void GpetApplyReportOverrides(GpetVisitorList& list, const GpetProfileItem& item, bool variablesUsed) {
     const GrReportCustomiser* overrides = item.GetReportCustomiser();
     if (!overrides || !overrides->HasOverrideStrings()) return;
     for (GOVisitorBase* visitor : list.visitors) {

@@ -8,29 +8,23 @@
 
 const char* const kGpetSavedSelectionPrefix = "QVZL:SavedRestrictionSelection_";
 
-GpetRestriction::GpetRestriction()
-    : GpetProfileItem(kGpetItemRestriction)
-{
-}
+GpetRestriction::GpetRestriction() : GpetProfileItem(kGpetItemRestriction) {}
 
-void GpetRestriction::SetDefaults()
-{
+void GpetRestriction::SetDefaults() {
     SetParameter(kParamName, GValue(GString()));
     SetParameter(kParamRestrictionID, GValue(0L));
     SetParameter(kParamActionListIndex, GValue(-1L));
     SetParameter(kParamSaveSelection, GValue(false));
 }
 
-void GpetRestriction::WriteParameters(GOPDFDict& dict)
-{
+void GpetRestriction::WriteParameters(GOPDFDict& dict) {
     dict.PutText(kParamName, GetName());
     dict.PutInteger(kParamRestrictionID, GetRestrictionID());
     dict.PutInteger(kParamActionListIndex, GetActionListIndex());
     dict.PutInteger(kParamSaveSelection, GetSaveSelection() ? 1 : 0);
 }
 
-void GpetRestriction::ReadParameters(const GOPDFDict& dict)
-{
+void GpetRestriction::ReadParameters(const GOPDFDict& dict) {
     GString name;
     if (dict.GetText(kParamName, name)) SetName(name);
     long number = 0;
@@ -43,26 +37,31 @@ void GpetRestriction::ReadParameters(const GOPDFDict& dict)
         SetSaveSelection(flag);
 }
 
-void GpetRestriction::SetName(const GString& name) { SetParameter(kParamName, GValue(name)); }
-void GpetRestriction::SetRestrictionID(long id) { SetParameter(kParamRestrictionID, GValue(id)); }
-void GpetRestriction::SetActionListIndex(long index) { SetParameter(kParamActionListIndex, GValue(index)); }
-void GpetRestriction::SetSaveSelection(bool save) { SetParameter(kParamSaveSelection, GValue(save)); }
+void GpetRestriction::SetName(const GString& name) {
+    SetParameter(kParamName, GValue(name));
+}
+void GpetRestriction::SetRestrictionID(long id) {
+    SetParameter(kParamRestrictionID, GValue(id));
+}
+void GpetRestriction::SetActionListIndex(long index) {
+    SetParameter(kParamActionListIndex, GValue(index));
+}
+void GpetRestriction::SetSaveSelection(bool save) {
+    SetParameter(kParamSaveSelection, GValue(save));
+}
 
-void GpetRestriction::AdjustActionListIndex(long removedIndex)
-{
+void GpetRestriction::AdjustActionListIndex(long removedIndex) {
     const long index = GetActionListIndex();
     if (index > 0 && removedIndex < index) SetActionListIndex(index - 1);
 }
 
-void DestroyRestrictionSelection(GpetRestrictionSelection& restriction)
-{
+void DestroyRestrictionSelection(GpetRestrictionSelection& restriction) {
     VisitorListClear(restriction.selection);
     restriction.contextName = GString();
     restriction.savedSelectionName = GString();
 }
 
-void InsertRestrictionSelection(GpetVisitorList& list, long position, GpetRestrictionSelection& restriction)
-{
+void InsertRestrictionSelection(GpetVisitorList& list, long position, GpetRestrictionSelection& restriction) {
     size_t at = static_cast<size_t>(position);
     if (restriction.savedSelectionName.IsEmpty() || !restriction.used) {
         // The first use selects (and, for a saved restriction, runs the save that keeps it).
@@ -75,8 +74,7 @@ void InsertRestrictionSelection(GpetVisitorList& list, long position, GpetRestri
     list.visitors.Insert(at, new GOVSelectOperator(GOVSelectOperator::kIntersection));
 }
 
-void ApplyRestriction(GpetVisitorList& list, GpetRestrictionSelection& restriction)
-{
+void ApplyRestriction(GpetVisitorList& list, GpetRestrictionSelection& restriction) {
     if (restriction.selection.visitors.IsEmpty() || list.visitors.IsEmpty()) return;
     auto typeAt = [&list](size_t i) { return list.visitors[i]->GetType(); };
     long previous = typeAt(0);

@@ -31,39 +31,39 @@ const int32_t kFileInfoActionIDs[] = {1208, 1213};
 
 // One more than a stored number, without running past the largest one (stored data may
 // hold anything).
-int32_t PlusOne(int32_t value) { return value < INT32_MAX ? value + 1 : value; }
+int32_t PlusOne(int32_t value) {
+    return value < INT32_MAX ? value + 1 : value;
+}
 
-GString PoolText(int32_t id) { return GStringPool::GetInstance().GetString(id); }
+GString PoolText(int32_t id) {
+    return GStringPool::GetInstance().GetString(id);
+}
 
-GString Substituted(int32_t id, const GString& p1, const GString& p2)
-{
+GString Substituted(int32_t id, const GString& p1, const GString& p2) {
     GString text = PoolText(id);
     text.SubstituteParams(p1, p2);
     return text;
 }
 
-GString Substituted(int32_t id, const GString& p1, const GString& p2, const GString& p3)
-{
+GString Substituted(int32_t id, const GString& p1, const GString& p2, const GString& p3) {
     GString text = PoolText(id);
     text.SubstituteParams(p1, p2, p3);
     return text;
 }
 
-GString Substituted(int32_t id, const GString& p1)
-{
+GString Substituted(int32_t id, const GString& p1) {
     GString text = PoolText(id);
     text.SubstituteParams(p1);
     return text;
 }
 
-} // namespace
+}  // namespace
 
 GOInterpreteDBtoLibMessages::GOInterpreteDBtoLibMessages() = default;
 
 GOInterpreteDBtoLibMessages::~GOInterpreteDBtoLibMessages() = default;
 
-bool GOInterpreteDBtoLibMessages::AttachDatabase(XAReportDatabase* database)
-{
+bool GOInterpreteDBtoLibMessages::AttachDatabase(XAReportDatabase* database) {
     fDatabase.reset(database);
     fCurrentMessage.reset();
     if (!fPendingActionIDs) fPendingActionIDs = std::make_unique<GTable<int32_t>>();
@@ -77,15 +77,13 @@ bool GOInterpreteDBtoLibMessages::AttachDatabase(XAReportDatabase* database)
     return true;
 }
 
-void GOInterpreteDBtoLibMessages::DetachDatabase()
-{
+void GOInterpreteDBtoLibMessages::DetachDatabase() {
     fDatabase.reset();
     fCurrentMessage.reset();
     fAttached = false;
 }
 
-bool GOInterpreteDBtoLibMessages::InterpretUntil(MessageList& list, int32_t index)
-{
+bool GOInterpreteDBtoLibMessages::InterpretUntil(MessageList& list, int32_t index) {
     if (index < 0) return false;
     const auto holds = [&] { return static_cast<size_t>(index) < list.size(); };
     if (holds()) return true;
@@ -103,8 +101,7 @@ bool GOInterpreteDBtoLibMessages::InterpretUntil(MessageList& list, int32_t inde
     return holds();
 }
 
-bool GOInterpreteDBtoLibMessages::InterpretAction(XAReportDatabase& database, int32_t actionID)
-{
+bool GOInterpreteDBtoLibMessages::InterpretAction(XAReportDatabase& database, int32_t actionID) {
     fEntryCounter = 0;
     std::unique_ptr<GOVisitorBase> action(GOActionRegistry::GetActionWithID(actionID));
     if (!action) return InterpretRecordsWithoutAction(database, actionID);
@@ -113,8 +110,7 @@ bool GOInterpreteDBtoLibMessages::InterpretAction(XAReportDatabase& database, in
     return AskActionToReport(database, *action);
 }
 
-bool GOInterpreteDBtoLibMessages::AskActionToReport(XAReportDatabase& database, GOVisitorBase& action)
-{
+bool GOInterpreteDBtoLibMessages::AskActionToReport(XAReportDatabase& database, GOVisitorBase& action) {
     try {
         fCurrentActionID = static_cast<int32_t>(action.GetID());
         XAReportRecord record(database, fCurrentActionID);
@@ -136,8 +132,7 @@ bool GOInterpreteDBtoLibMessages::AskActionToReport(XAReportDatabase& database, 
     }
 }
 
-bool GOInterpreteDBtoLibMessages::InterpretRecordsWithoutAction(XAReportDatabase& database, int32_t id)
-{
+bool GOInterpreteDBtoLibMessages::InterpretRecordsWithoutAction(XAReportDatabase& database, int32_t id) {
     fCurrentActionID = id;
     XAReportRecord record(database, id);
     bool result = true;
@@ -160,15 +155,13 @@ bool GOInterpreteDBtoLibMessages::InterpretRecordsWithoutAction(XAReportDatabase
 }
 
 void GOInterpreteDBtoLibMessages::WriteRecordMessage(ReportSeverity severity, int32_t stringID,
-                                                     const XAReportRecord& record)
-{
+                                                     const XAReportRecord& record) {
     int32_t count = 0;
     record.Get(XAReportName::kOccurences, count);
     WriteErrorRowCount(severity, PoolText(stringID), count, kNoObjects);
 }
 
-void GOInterpreteDBtoLibMessages::WriteProblemListRows(XAReportRecord& record)
-{
+void GOInterpreteDBtoLibMessages::WriteProblemListRows(XAReportRecord& record) {
     const int32_t entries = record.GetNumEntries(kRecordProblemList);
     for (int32_t i = 0; i < entries; ++i) {
         if (!record.Set(kRecordProblemList, i)) continue;
@@ -184,7 +177,8 @@ void GOInterpreteDBtoLibMessages::WriteProblemListRows(XAReportRecord& record)
         }
         XAReportName kind;
         const ReportSeverity severity =
-            record.Get(XAReportName::kActionType, kind) && kind == XAReportName(XAReportName::kError) ? kError : kWarning;
+            record.Get(XAReportName::kActionType, kind) && kind == XAReportName(XAReportName::kError) ? kError
+                                                                                                      : kWarning;
         int32_t count = 0;
         record.Get(XAReportName::kOccurences, count);
         XAReportReference reference;
@@ -215,8 +209,7 @@ void GOInterpreteDBtoLibMessages::WriteProblemListRows(XAReportRecord& record)
     }
 }
 
-void GOInterpreteDBtoLibMessages::WriteSingleErrorString(const XAReportDatabase& database)
-{
+void GOInterpreteDBtoLibMessages::WriteSingleErrorString(const XAReportDatabase& database) {
     long stringID = 0;
     if (!database.GetDatabaseDict().Get(kSingleErrorString).IsInteger()) return;
     database.GetDatabaseDict().GetInteger(kSingleErrorString, stringID);
@@ -226,8 +219,7 @@ void GOInterpreteDBtoLibMessages::WriteSingleErrorString(const XAReportDatabase&
     fCurrentActionID = -1;
 }
 
-bool GOInterpreteDBtoLibMessages::InterpretDatabase(XAReportDatabase& database)
-{
+bool GOInterpreteDBtoLibMessages::InterpretDatabase(XAReportDatabase& database) {
     bool ok = true;
     const GTable<int32_t> ids = database.GetActionIDs();
     for (const int32_t id : ids) ok = InterpretAction(database, id) && ok;
@@ -235,8 +227,7 @@ bool GOInterpreteDBtoLibMessages::InterpretDatabase(XAReportDatabase& database)
     return ok;
 }
 
-bool GOInterpreteDBtoLibMessages::GetMessage(MessageList& list, GOErrorWarningInfoSummary& summary, int32_t index)
-{
+bool GOInterpreteDBtoLibMessages::GetMessage(MessageList& list, GOErrorWarningInfoSummary& summary, int32_t index) {
     if (!InterpretUntil(list, index)) {
         fCurrentMessage.reset();
         return false;
@@ -254,8 +245,7 @@ bool GOInterpreteDBtoLibMessages::GetMessage(MessageList& list, GOErrorWarningIn
     return true;
 }
 
-bool GOInterpreteDBtoLibMessages::GetMessageOccurrence(GOErrorWarningInfo& info, int32_t n)
-{
+bool GOInterpreteDBtoLibMessages::GetMessageOccurrence(GOErrorWarningInfo& info, int32_t n) {
     if (!fCurrentMessage || fCurrentMessage->GetActionID() <= 1000 || !fDatabase) return false;
     const XAReportRecord record(*fDatabase, fCurrentMessage->GetActionID(), fCurrentMessage->GetEntryIndex());
     GOReportRecordBase occurrence;
@@ -286,8 +276,7 @@ bool GOInterpreteDBtoLibMessages::GetMessageOccurrence(GOErrorWarningInfo& info,
 }
 
 bool GOInterpreteDBtoLibMessages::CollectMessages(XAReportDatabase* database, GTable<XAReportData>& errors,
-                                                   GTable<XAReportData>& warnings, GTable<XAReportData>& fixes)
-{
+                                                  GTable<XAReportData>& warnings, GTable<XAReportData>& fixes) {
     errors.Clear();
     warnings.Clear();
     fixes.Clear();
@@ -302,8 +291,7 @@ bool GOInterpreteDBtoLibMessages::CollectMessages(XAReportDatabase* database, GT
     return ok;
 }
 
-void GOInterpreteDBtoLibMessages::GetFileInfoFilters(XAReportDatabase* database, GOFileInfoFiltersPages& filter)
-{
+void GOInterpreteDBtoLibMessages::GetFileInfoFilters(XAReportDatabase* database, GOFileInfoFiltersPages& filter) {
     std::unique_ptr<XAReportDatabase> owned(database);
     fPageFilter = std::make_unique<GOFileInfoFiltersPages>();
     if (owned)
@@ -315,36 +303,36 @@ void GOInterpreteDBtoLibMessages::GetFileInfoFilters(XAReportDatabase* database,
     fPageFilter.reset();
 }
 
-void GOInterpreteDBtoLibMessages::RegisterLibMessageStringPools()
-{
+void GOInterpreteDBtoLibMessages::RegisterLibMessageStringPools() {
     // The same tables the report layer registers for the table-text report (the link texts
     // are the layer's own).
     AddTableReportStringTables();
     gLibMessagePoolsRegistered = true;
 }
 
-void GOInterpreteDBtoLibMessages::UnregisterLibMessageStringPools() { gLibMessagePoolsRegistered = false; }
+void GOInterpreteDBtoLibMessages::UnregisterLibMessageStringPools() {
+    gLibMessagePoolsRegistered = false;
+}
 
-bool GOInterpreteDBtoLibMessages::AreLibMessageStringPoolsRegistered() { return gLibMessagePoolsRegistered; }
+bool GOInterpreteDBtoLibMessages::AreLibMessageStringPoolsRegistered() {
+    return gLibMessagePoolsRegistered;
+}
 
 // --- rows ---
 
-void GOInterpreteDBtoLibMessages::WriteDocInfoPageRange(const GString&, const GRange& pages)
-{
+void GOInterpreteDBtoLibMessages::WriteDocInfoPageRange(const GString&, const GRange& pages) {
     if (!fPageFilter) return;
     fPageFilter->SetPageRange(pages);
     fPageFilter->SetPageInfoKnown(true);
 }
 
-void GOInterpreteDBtoLibMessages::WriteDocInfoNumber(const GString&, int32_t value)
-{
+void GOInterpreteDBtoLibMessages::WriteDocInfoNumber(const GString&, int32_t value) {
     if (!fPageFilter) return;
     fPageFilter->SetPageCount(value);
     fPageFilter->SetPageInfoKnown(true);
 }
 
-void GOInterpreteDBtoLibMessages::WriteDocInfoText(int32_t labelID, int32_t valueID)
-{
+void GOInterpreteDBtoLibMessages::WriteDocInfoText(int32_t labelID, int32_t valueID) {
     if (!fPageFilter) return;
     if (labelID == kLabelFilterA || labelID == kLabelFilterB) {
         if (valueID != kValueNoFilter) fPageFilter->AddFilter(valueID);
@@ -359,8 +347,7 @@ void GOInterpreteDBtoLibMessages::WriteDocInfoText(int32_t labelID, int32_t valu
 void GOInterpreteDBtoLibMessages::WriteColorString(int32_t, GString) {}
 
 void GOInterpreteDBtoLibMessages::AddRow(ReportSeverity severity, const GString& text, bool hasCount, int32_t count,
-                                         int32_t page, const GRect& rect, ObjectCountEnum kind)
-{
+                                         int32_t page, const GRect& rect, ObjectCountEnum kind) {
     if (fAttached) {
         GOErrorWarningInfo info;
         info.SetSeverity(severity);
@@ -384,49 +371,42 @@ void GOInterpreteDBtoLibMessages::AddRow(ReportSeverity severity, const GString&
 }
 
 void GOInterpreteDBtoLibMessages::WriteErrorRowCount(ReportSeverity severity, const GString& text, int32_t count,
-                                                     ObjectCountEnum kind)
-{
+                                                     ObjectCountEnum kind) {
     AddRow(severity, text, true, count, -1, GRect(), kind);
 }
 
-void GOInterpreteDBtoLibMessages::WriteErrorRowText(ReportSeverity severity, const GString& text, ObjectCountEnum kind)
-{
+void GOInterpreteDBtoLibMessages::WriteErrorRowText(ReportSeverity severity, const GString& text,
+                                                    ObjectCountEnum kind) {
     AddRow(severity, text, false, 0, -1, GRect(), kind);
 }
 
 void GOInterpreteDBtoLibMessages::WriteErrorRowAt(ReportSeverity severity, const GString& text, int32_t, int32_t page,
-                                                  const GRect& rect, ObjectCountEnum kind)
-{
+                                                  const GRect& rect, ObjectCountEnum kind) {
     AddRow(severity, text, false, 0, page, rect, kind);
 }
 
 void GOInterpreteDBtoLibMessages::WriteErrorRowCountAt(ReportSeverity severity, const GString& text, int32_t count,
-                                                       int32_t, int32_t page, const GRect& rect, ObjectCountEnum kind)
-{
+                                                       int32_t, int32_t page, const GRect& rect, ObjectCountEnum kind) {
     AddRow(severity, text, true, count, page, rect, kind);
 }
 
 void GOInterpreteDBtoLibMessages::WriteErrorRowCountPlain(ReportSeverity severity, const GString& text, int32_t count,
-                                                          ObjectCountEnum kind)
-{
+                                                          ObjectCountEnum kind) {
     AddRow(severity, text, true, count, -1, GRect(), kind);
 }
 
 void GOInterpreteDBtoLibMessages::WriteErrorRowCountAtPlain(ReportSeverity severity, const GString& text, int32_t count,
                                                             int32_t, int32_t page, const GRect& rect,
-                                                            ObjectCountEnum kind)
-{
+                                                            ObjectCountEnum kind) {
     AddRow(severity, text, true, count, page, rect, kind);
 }
 
 void GOInterpreteDBtoLibMessages::WriteErrorRowPair(ReportSeverity severity, const GString& textA, const GString& textB,
-                                                    ObjectCountEnum kind)
-{
+                                                    ObjectCountEnum kind) {
     AddRow(severity, textA + GString(" ") + textB, false, 0, -1, GRect(), kind);
 }
 
 void GOInterpreteDBtoLibMessages::WriteErrorRowPairCount(ReportSeverity severity, const GString& textA,
-                                                         const GString& textB, int32_t count, ObjectCountEnum kind)
-{
+                                                         const GString& textB, int32_t count, ObjectCountEnum kind) {
     AddRow(severity, textA + GString(" ") + textB, true, count, -1, GRect(), kind);
 }

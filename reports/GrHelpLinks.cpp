@@ -253,43 +253,41 @@ const HelpTopic kHelpTopics[] = {
     {4850, "CheckValtriBarcodeValue"},
 };
 
-std::unique_ptr<std::map<int32_t, GBuffer>>& Table()
-{
+std::unique_ptr<std::map<int32_t, GBuffer>>& Table() {
     static std::unique_ptr<std::map<int32_t, GBuffer>> table;
     return table;
 }
 
-GBuffer& LiveHelpHost()
-{
+GBuffer& LiveHelpHost() {
     static GBuffer host("https://livehelp.tarvex.invalid");
     return host;
 }
 
-} // namespace
+}  // namespace
 
-void BuildHelpTopicTable()
-{
+void BuildHelpTopicTable() {
     auto table = std::make_unique<std::map<int32_t, GBuffer>>();
     for (const HelpTopic& t : kHelpTopics) (*table)[t.actionID] = GBuffer(t.topic);
     Table() = std::move(table);
 }
 
-void EnsureHelpTopicTable()
-{
+void EnsureHelpTopicTable() {
     if (!Table()) BuildHelpTopicTable();
 }
 
-size_t GetHelpTopicCount()
-{
+size_t GetHelpTopicCount() {
     EnsureHelpTopicTable();
     return Table()->size();
 }
 
-void SetLiveHelpHost(const GBuffer& host) { LiveHelpHost() = host; }
-GBuffer GetLiveHelpHost() { return LiveHelpHost(); }
+void SetLiveHelpHost(const GBuffer& host) {
+    LiveHelpHost() = host;
+}
+GBuffer GetLiveHelpHost() {
+    return LiveHelpHost();
+}
 
-void GetLiveHelpURL(const GBuffer& product, GBuffer& url)
-{
+void GetLiveHelpURL(const GBuffer& product, GBuffer& url) {
     const GflFlavorData& flavor = GflFlavorData::GetInstance();
     std::string text = LiveHelpHost().Str() + "/livehelp/livehelp.php?param=%1&language=%2";
     text += "&product=" + product.Str();
@@ -299,8 +297,7 @@ void GetLiveHelpURL(const GBuffer& product, GBuffer& url)
     url = GBuffer(text);
 }
 
-bool GetWebHelpURLForAction(const GString& urlTemplate, int32_t actionID, GString& topic, GString& url)
-{
+bool GetWebHelpURLForAction(const GString& urlTemplate, int32_t actionID, GString& topic, GString& url) {
     EnsureHelpTopicTable();
     auto found = Table()->find(actionID);
     if (found == Table()->end()) return false;

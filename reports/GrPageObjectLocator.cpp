@@ -11,18 +11,17 @@
 #include "GrReportDatabase.h"
 
 namespace {
-bool IsFiniteBox(const GRect& box)
-{
+bool IsFiniteBox(const GRect& box) {
     return std::isfinite(box.left) && std::isfinite(box.bottom) && std::isfinite(box.right) && std::isfinite(box.top);
 }
 }  // namespace
 
-GrPageObjectLocator::GrPageObjectLocator(GODocument* document, const GrRDBSliceDoc* slice) : fDocument(document), fSlice(slice) {}
+GrPageObjectLocator::GrPageObjectLocator(GODocument* document, const GrRDBSliceDoc* slice)
+    : fDocument(document), fSlice(slice) {}
 
 GrPageObjectLocator::~GrPageObjectLocator() = default;
 
-GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageIndex)
-{
+GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageIndex) {
     auto found = fPages.find(pageIndex);
     if (found != fPages.end()) return found->second;
     PageInfo& info = fPages[pageIndex];
@@ -49,8 +48,8 @@ GrPageObjectLocator::PageInfo& GrPageObjectLocator::GetPageInfo(int32_t pageInde
     return info;
 }
 
-bool GrPageObjectLocator::LocateContentObject(int32_t pageIndex, int32_t recordedIndex, long& presentIndex, GRect& box)
-{
+bool GrPageObjectLocator::LocateContentObject(int32_t pageIndex, int32_t recordedIndex, long& presentIndex,
+                                              GRect& box) {
     PageInfo& info = GetPageInfo(pageIndex);
     if (!info.obtained || recordedIndex < 0) return false;
     const auto range = info.indexMap.equal_range(recordedIndex);

@@ -25,11 +25,11 @@ class GrRDBSliceDoc;
 class GrPageObjectLocator {
 public:
     struct PageInfo {
-        std::shared_ptr<GOPage> page;        // null when the page does not exist or cannot be read
-        bool obtained = false;               // the signature was computed and matched
-        std::unique_ptr<GOPageContent> content;   // the content the present signature refers to
-        GOPageSignature signature;           // the page as it is now
-        std::multimap<long, long> indexMap;  // logged position -> present positions
+        std::shared_ptr<GOPage> page;            // null when the page does not exist or cannot be read
+        bool obtained = false;                   // the signature was computed and matched
+        std::unique_ptr<GOPageContent> content;  // the content the present signature refers to
+        GOPageSignature signature;               // the page as it is now
+        std::multimap<long, long> indexMap;      // logged position -> present positions
     };
 
     // document and slice may be null (nothing is then located).

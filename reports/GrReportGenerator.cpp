@@ -13,19 +13,17 @@
 #include "GrSealmarkWorkflowInfo.h"
 
 GrReportGenerator::GrReportGenerator(GrRDBChain* chain)
-    : fChain(chain), fDatabase(chain ? chain->GetUpdatedRDB(false) : nullptr),
-      fItemTableIndex(GDictUtil::GetAllocation(5)), fLimitedDatabase(std::make_unique<GrLimitedReportDatabase>())
-{
-}
+    : fChain(chain),
+      fDatabase(chain ? chain->GetUpdatedRDB(false) : nullptr),
+      fItemTableIndex(GDictUtil::GetAllocation(5)),
+      fLimitedDatabase(std::make_unique<GrLimitedReportDatabase>()) {}
 
 GrReportGenerator::GrReportGenerator(GrReportDatabase* database)
-    : fDatabase(database), fItemTableIndex(GDictUtil::GetAllocation(5)),
-      fLimitedDatabase(std::make_unique<GrLimitedReportDatabase>())
-{
-}
+    : fDatabase(database),
+      fItemTableIndex(GDictUtil::GetAllocation(5)),
+      fLimitedDatabase(std::make_unique<GrLimitedReportDatabase>()) {}
 
-GrReportGenerator::~GrReportGenerator()
-{
+GrReportGenerator::~GrReportGenerator() {
     for (auto& table : fItemTables)
         for (auto it = table.second.rbegin(); it != table.second.rend(); ++it) delete *it;
     fItemTables.clear();
@@ -34,60 +32,61 @@ GrReportGenerator::~GrReportGenerator()
     DestroySealmarkWorkflowInfo(fWorkflowInfo);
 }
 
-int32_t GrReportGenerator::GetCategoryCount(int32_t category) const
-{
+int32_t GrReportGenerator::GetCategoryCount(int32_t category) const {
     if (category < 0 || category >= GrReportCategory::kNumCategories) return 0;
     return fStatistics.perCategory[category];
 }
 
-void GrReportGenerator::SetProfile(std::unique_ptr<GmProfile> profile) { fProfile = std::move(profile); }
+void GrReportGenerator::SetProfile(std::unique_ptr<GmProfile> profile) {
+    fProfile = std::move(profile);
+}
 
-void GrReportGenerator::SetSealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info)
-{
+void GrReportGenerator::SetSealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info) {
     if (info == fWorkflowInfo) return;
     DestroySealmarkWorkflowInfo(fWorkflowInfo);
     fWorkflowInfo = info;
 }
 
-void GrReportGenerator::SetMaxNumReportItems(int32_t limit) { fLimitedDatabase->SetAllReportItemLimits(limit); }
+void GrReportGenerator::SetMaxNumReportItems(int32_t limit) {
+    fLimitedDatabase->SetAllReportItemLimits(limit);
+}
 
-std::vector<GrReportItem*>& GrReportGenerator::GetItemsForConfiguration(GrRecordConfiguration* configuration)
-{
+std::vector<GrReportItem*>& GrReportGenerator::GetItemsForConfiguration(GrRecordConfiguration* configuration) {
     if (const size_t* index = fItemTableIndex.Get(configuration)) return fItemTables[*index].second;
     fItemTableIndex.Set(configuration, fItemTables.size());
     fItemTables.emplace_back(configuration, std::vector<GrReportItem*>());
     return fItemTables.back().second;
 }
 
-bool GrReportGenerator::IsPreflightOK() const { return fStatistics.errors + fStatistics.criticalFailures == 0; }
+bool GrReportGenerator::IsPreflightOK() const {
+    return fStatistics.errors + fStatistics.criticalFailures == 0;
+}
 
-bool GrReportGenerator::HasNoErrorsOrWarnings() const
-{
+bool GrReportGenerator::HasNoErrorsOrWarnings() const {
     return fStatistics.warnings + fStatistics.errors + fStatistics.criticalFailures == 0;
 }
 
-void GrReportGenerator::Generate()
-{
+void GrReportGenerator::Generate() {
     GProgress progress(1.0);
     if (fDatabase) {
         GProgress reading(0.05);
         fStatistics.Reset();
         GrRDBIterator iterator(fDatabase);
         while (iterator.Next())
-            AddLoggedValues(iterator.GetCurrentConfiguration(), iterator.GetCurrentLogs(), iterator.GetCurrentPageIndex(),
-                            iterator.GetFirstBBox());
+            AddLoggedValues(iterator.GetCurrentConfiguration(), iterator.GetCurrentLogs(),
+                            iterator.GetCurrentPageIndex(), iterator.GetFirstBBox());
     }
     GProgress writing(0.95);
     WriteReport();
 }
 
 void GrReportGenerator::AddLoggedValues(GrRecordConfiguration* configuration, const GTable<GrLoggedValues*>& logs,
-                                        int32_t pageIndex, const GRect& bbox)
-{
+                                        int32_t pageIndex, const GRect& bbox) {
     for (GrLoggedValues* values : logs) {
         std::vector<GrReportItem*>& items = GetItemsForConfiguration(configuration);
         bool accepted = false;
-        for (auto it = items.rbegin(); it != items.rend() && !accepted; ++it) accepted = (*it)->TryAdd(values, pageIndex);
+        for (auto it = items.rbegin(); it != items.rend() && !accepted; ++it)
+            accepted = (*it)->TryAdd(values, pageIndex);
         if (accepted) continue;
 
         std::unique_ptr<GrReportItem> item = std::make_unique<GrReportItem>(configuration, bbox);
@@ -106,60 +105,70 @@ void GrReportGenerator::AddLoggedValues(GrRecordConfiguration* configuration, co
     }
 }
 
-int32_t GrReportGenerator::GetCountFor(const GrReportItem& item) const
-{
+int32_t GrReportGenerator::GetCountFor(const GrReportItem& item) const {
     const int32_t category = item.GetReportCategory();
     const int32_t level = item.GetWarningLevel()->GetType();
     switch (category) {
-    case GrReportCategory::eFix: return fStatistics.fixes;
-    case GrReportCategory::eCheck:
-        if (level == GrWarningLevel::eWarning) return fStatistics.warnings;
-        if (level == GrWarningLevel::eError) return fStatistics.errors;
-        break;
-    case GrReportCategory::eAnticipatedFailure: return fStatistics.criticalFailures;
-    case GrReportCategory::eFailure:
-        if (level == GrWarningLevel::eWarning) return fStatistics.nonCriticalFailures;
-        if (level == GrWarningLevel::eError) return fStatistics.criticalFailures;
-        break;
-    case GrReportCategory::eSignOff: return fStatistics.signOffs;
-    default: break;
+        case GrReportCategory::eFix:
+            return fStatistics.fixes;
+        case GrReportCategory::eCheck:
+            if (level == GrWarningLevel::eWarning) return fStatistics.warnings;
+            if (level == GrWarningLevel::eError) return fStatistics.errors;
+            break;
+        case GrReportCategory::eAnticipatedFailure:
+            return fStatistics.criticalFailures;
+        case GrReportCategory::eFailure:
+            if (level == GrWarningLevel::eWarning) return fStatistics.nonCriticalFailures;
+            if (level == GrWarningLevel::eError) return fStatistics.criticalFailures;
+            break;
+        case GrReportCategory::eSignOff:
+            return fStatistics.signOffs;
+        default:
+            break;
     }
     return GetCategoryCount(category);
 }
 
-void GrReportGenerator::Add(const GrReportItem& item)
-{
+void GrReportGenerator::Add(const GrReportItem& item) {
     const int32_t category = item.GetReportCategory();
     const int32_t level = item.GetWarningLevel()->GetType();
     if (category >= 0 && category < GrReportCategory::kNumCategories) ++fStatistics.perCategory[category];
     switch (category) {
-    case GrReportCategory::eFix: ++fStatistics.fixes; break;
-    case GrReportCategory::eSignOff: ++fStatistics.signOffs; break;
-    case GrReportCategory::eAnticipatedFailure: ++fStatistics.criticalFailures; break;
-    case GrReportCategory::eFailure:
-        if (level == GrWarningLevel::eWarning) ++fStatistics.nonCriticalFailures;
-        else if (level == GrWarningLevel::eError) ++fStatistics.criticalFailures;
-        break;
-    case GrReportCategory::eCheck:
-        if (level == GrWarningLevel::eWarning) {
-            ++fStatistics.warnings;
-        } else if (level == GrWarningLevel::eError) {
-            ++fStatistics.errors;
-            const GrGroupInstances instances = item.GetInstances();
-            const int32_t occurrence = instances.GetOccurrenceType();
-            if (occurrence & GrGroupInstances::eNotOnPage) fStatistics.errorsInDocument = true;
-            if (occurrence & (GrGroupInstances::eOnOnePage | GrGroupInstances::eOnSeveralPages)) {
-                fStatistics.errorsOnPages = true;
-                fStatistics.errorPages.AddRange(instances.GetActualPages());
+        case GrReportCategory::eFix:
+            ++fStatistics.fixes;
+            break;
+        case GrReportCategory::eSignOff:
+            ++fStatistics.signOffs;
+            break;
+        case GrReportCategory::eAnticipatedFailure:
+            ++fStatistics.criticalFailures;
+            break;
+        case GrReportCategory::eFailure:
+            if (level == GrWarningLevel::eWarning)
+                ++fStatistics.nonCriticalFailures;
+            else if (level == GrWarningLevel::eError)
+                ++fStatistics.criticalFailures;
+            break;
+        case GrReportCategory::eCheck:
+            if (level == GrWarningLevel::eWarning) {
+                ++fStatistics.warnings;
+            } else if (level == GrWarningLevel::eError) {
+                ++fStatistics.errors;
+                const GrGroupInstances instances = item.GetInstances();
+                const int32_t occurrence = instances.GetOccurrenceType();
+                if (occurrence & GrGroupInstances::eNotOnPage) fStatistics.errorsInDocument = true;
+                if (occurrence & (GrGroupInstances::eOnOnePage | GrGroupInstances::eOnSeveralPages)) {
+                    fStatistics.errorsOnPages = true;
+                    fStatistics.errorPages.AddRange(instances.GetActualPages());
+                }
             }
-        }
-        break;
-    default: break;
+            break;
+        default:
+            break;
     }
 }
 
-void GrReportGenerator::SortItems()
-{
+void GrReportGenerator::SortItems() {
     fStatistics.Reset();
     for (const auto& table : fItemTables)
         for (GrReportItem* item : table.second) {

@@ -26,9 +26,9 @@ struct GrReportStatistics {
     int32_t fixes = 0;                // category 2
     int32_t signOffs = 0;             // category 16
     int32_t perCategory[GrReportCategory::kNumCategories] = {};
-    bool errorsInDocument = false;    // some error occurred off the pages
-    bool errorsOnPages = false;       // some error occurred on a page
-    GRange errorPages;                // the pages (numbers from 1) errors occurred on
+    bool errorsInDocument = false;  // some error occurred off the pages
+    bool errorsOnPages = false;     // some error occurred on a page
+    GRange errorPages;              // the pages (numbers from 1) errors occurred on
 
     void Reset() { *this = GrReportStatistics(); }
 };

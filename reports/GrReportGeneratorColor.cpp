@@ -41,12 +41,13 @@ enum : int32_t {
     kInvalidICCSpace = 45151,
 };
 
-GString Label(int32_t id) { return GStringPool::GetInstance().GetString(id); }
+GString Label(int32_t id) {
+    return GStringPool::GetInstance().GetString(id);
+}
 
-} // namespace
+}  // namespace
 
-GString GrReportGeneratorColor::FormatNumberList(const std::vector<double>& numbers, int32_t decimals)
-{
+GString GrReportGeneratorColor::FormatNumberList(const std::vector<double>& numbers, int32_t decimals) {
     GString text("[");
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (i) text += GString(", ");
@@ -55,8 +56,7 @@ GString GrReportGeneratorColor::FormatNumberList(const std::vector<double>& numb
     return text + GString("]");
 }
 
-void GrReportGeneratorColor::CollectColorSpacePageRanges(const std::vector<GrReportItem*>& items)
-{
+void GrReportGeneratorColor::CollectColorSpacePageRanges(const std::vector<GrReportItem*>& items) {
     for (const GrReportItem* item : items) {
         if (item->GetReportCategory() != GrReportCategory::eColorSpacePageRange) continue;
         int32_t validity = 0;
@@ -74,8 +74,7 @@ void GrReportGeneratorColor::CollectColorSpacePageRanges(const std::vector<GrRep
     }
 }
 
-bool GrReportGeneratorColor::GetColorSpacePageRange(const GrValueColorSpace& space, GString& text) const
-{
+bool GrReportGeneratorColor::GetColorSpacePageRange(const GrValueColorSpace& space, GString& text) const {
     for (const auto& entry : fPageRanges)
         if (entry.first == space) {
             text = entry.second;
@@ -84,8 +83,7 @@ bool GrReportGeneratorColor::GetColorSpacePageRange(const GrValueColorSpace& spa
     return false;
 }
 
-void GrReportGeneratorColor::WriteColorInfo(const GrReportItem& item)
-{
+void GrReportGeneratorColor::WriteColorInfo(const GrReportItem& item) {
     for (size_t i = 0; i < item.GetNumObjects(); ++i) {
         int32_t validity = 0;
         const GrValue* value = item.GetValue(GName("ColorSpace"), static_cast<int32_t>(i), validity);
@@ -100,73 +98,81 @@ void GrReportGeneratorColor::WriteColorInfo(const GrReportItem& item)
     }
 }
 
-void GrReportGeneratorColor::WriteColorSpace(const GrValueColorSpace& space, const GrReportItem& item, int32_t objectIndex)
-{
+void GrReportGeneratorColor::WriteColorSpace(const GrValueColorSpace& space, const GrReportItem& item,
+                                             int32_t objectIndex) {
     SetColorSpaceName(GString(space.family.Str()));
     BeginColorSpace(item, objectIndex);
     GString pages;
-    if (!GetColorSpacePageRange(space, pages)) pages = GString(static_cast<long>(item.GetObjectPageIdx(objectIndex) + 1));
+    if (!GetColorSpacePageRange(space, pages))
+        pages = GString(static_cast<long>(item.GetObjectPageIdx(objectIndex) + 1));
     SetPageRange(pages);
     const GString base(space.alternateFamily.Str());
     switch (space.familyCode) {
-    case kIndexed:
-        AddRow(Label(kBaseSpace), base);
-        AddRow(Label(kRange), GString(static_cast<long>(space.hiVal)));
-        break;
-    case kSeparation:
-        AddSwatchRow(Label(kName), space.name, space);
-        AddRow(Label(kAlternateSpace), base);
-        break;
-    case kDeviceN: WriteDeviceNRows(space); break;
-    case kCalRGB:
-        AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
-        AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
-        AddRow(Label(kGamma), FormatNumberList(space.gamma, 2));
-        AddRow(Label(kMatrix), FormatNumberList(space.matrix, 4));
-        break;
-    case kLab:
-        AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
-        AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
-        AddRow(Label(kRange), FormatNumberList(space.range, 2));
-        break;
-    case kCalGray:
-        AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
-        AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
-        AddRow(Label(kGamma), space.gamma.empty() ? GString() : GrReportNumbers::Fixed(space.gamma.front(), 2));
-        break;
-    case kICCBased:
-        AddRow(Label(kRange), FormatNumberList(space.range, 2));
-        if (!space.name.IsEmpty()) {
-            AddRow(Label(kICCName), space.name);
-            AddRow(Label(kICCSpace), base);
-        } else {
-            AddLabelRow(Label(kInvalidICCSpace));
-        }
-        break;
-    case kShadingPattern:
-        AddRow(Label(kPatternType), Label(kSmoothShading));
-        AddRow(Label(kBaseSpace), base);
-        break;
-    case kColoredPattern: AddRow(Label(kPatternType), Label(kColoredTile)); break;
-    case kUncoloredPattern:
-        AddRow(Label(kPatternType), Label(kUncoloredTile));
-        AddRow(Label(kBaseSpace), base);
-        break;
-    default: break;
+        case kIndexed:
+            AddRow(Label(kBaseSpace), base);
+            AddRow(Label(kRange), GString(static_cast<long>(space.hiVal)));
+            break;
+        case kSeparation:
+            AddSwatchRow(Label(kName), space.name, space);
+            AddRow(Label(kAlternateSpace), base);
+            break;
+        case kDeviceN:
+            WriteDeviceNRows(space);
+            break;
+        case kCalRGB:
+            AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
+            AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
+            AddRow(Label(kGamma), FormatNumberList(space.gamma, 2));
+            AddRow(Label(kMatrix), FormatNumberList(space.matrix, 4));
+            break;
+        case kLab:
+            AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
+            AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
+            AddRow(Label(kRange), FormatNumberList(space.range, 2));
+            break;
+        case kCalGray:
+            AddRow(Label(kWhitePoint), FormatNumberList(space.whitePoint, 4));
+            AddRow(Label(kBlackPoint), FormatNumberList(space.blackPoint, 4));
+            AddRow(Label(kGamma), space.gamma.empty() ? GString() : GrReportNumbers::Fixed(space.gamma.front(), 2));
+            break;
+        case kICCBased:
+            AddRow(Label(kRange), FormatNumberList(space.range, 2));
+            if (!space.name.IsEmpty()) {
+                AddRow(Label(kICCName), space.name);
+                AddRow(Label(kICCSpace), base);
+            } else {
+                AddLabelRow(Label(kInvalidICCSpace));
+            }
+            break;
+        case kShadingPattern:
+            AddRow(Label(kPatternType), Label(kSmoothShading));
+            AddRow(Label(kBaseSpace), base);
+            break;
+        case kColoredPattern:
+            AddRow(Label(kPatternType), Label(kColoredTile));
+            break;
+        case kUncoloredPattern:
+            AddRow(Label(kPatternType), Label(kUncoloredTile));
+            AddRow(Label(kBaseSpace), base);
+            break;
+        default:
+            break;
     }
     EndColorSpace(item);
 }
 
-void GrReportGeneratorColor::WriteDeviceNRows(const GrValueColorSpace& space)
-{
+void GrReportGeneratorColor::WriteDeviceNRows(const GrValueColorSpace& space) {
     std::vector<GString> names;
     size_t none = 0;
     for (const GString& c : space.colorants) {
-        if (c == GString("None")) ++none;
-        else names.push_back(c);
+        if (c == GString("None"))
+            ++none;
+        else
+            names.push_back(c);
     }
     AddRow(Label(kSeparations), GString(static_cast<long>(names.size())));
-    for (size_t r = 0; r < names.size(); ++r) AddRow(GetRowLabel(static_cast<int32_t>(r), Label(kSeparationNames)), names[r]);
+    for (size_t r = 0; r < names.size(); ++r)
+        AddRow(GetRowLabel(static_cast<int32_t>(r), Label(kSeparationNames)), names[r]);
     AddRow(Label(kAlternateSpace), GString(space.alternateFamily.Str()));
     if (none > 0) AddRow(Label(kNoneChannels), GString(static_cast<long>(none)));
 }

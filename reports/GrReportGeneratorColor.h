@@ -37,8 +37,7 @@ protected:
     virtual void SetPageRange(const GString& /*text*/) {}
     virtual void AddLabelRow(const GString& /*label*/) {}
     virtual void AddRow(const GString& /*label*/, const GString& /*value*/) {}
-    virtual void AddSwatchRow(const GString& label, const GString& value, const GrValueColorSpace& /*space*/)
-    {
+    virtual void AddSwatchRow(const GString& label, const GString& value, const GrValueColorSpace& /*space*/) {
         AddRow(label, value);
     }
     virtual GString GetRowLabel(int32_t rowIndex, const GString& label) { return rowIndex == 0 ? label : GString(); }

@@ -13,14 +13,12 @@ const int32_t kCategoryRank[GrReportCategory::kNumCategories] = {
 
 // Category 3 and 15 share a rank; their weight decides: critical failures, errors,
 // non-critical failures, warnings.
-int32_t MixedRank(int32_t category, int32_t level)
-{
+int32_t MixedRank(int32_t category, int32_t level) {
     if (category == GrReportCategory::eFailure) return level == GrWarningLevel::eError ? 1 : 3;
     return level == GrWarningLevel::eError ? 2 : 4;
 }
 
-bool HasReportNote(const GrReportItem* item)
-{
+bool HasReportNote(const GrReportItem* item) {
     for (size_t i = 0; i < item->GetNumObjects(); ++i) {
         const GrObjectID* id = item->GetObjectID(i);
         if (id && id->GetType() == GrObjectID::eReport) return true;
@@ -28,28 +26,31 @@ bool HasReportNote(const GrReportItem* item)
     return false;
 }
 
-} // namespace
+}  // namespace
 
-int32_t GetReportCategoryOrder(int32_t category)
-{
+int32_t GetReportCategoryOrder(int32_t category) {
     if (category < 0 || category >= GrReportCategory::kNumCategories) return -1;
     return kCategoryRank[category];
 }
 
-int32_t GetWarningLevelOrder(int32_t level)
-{
+int32_t GetWarningLevelOrder(int32_t level) {
     switch (level) {
-    case 3: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    case 1: return 3;
-    case 0: return 4;
-    default: return -1;
+        case 3:
+            return 0;
+        case 2:
+            return 1;
+        case 4:
+            return 2;
+        case 1:
+            return 3;
+        case 0:
+            return 4;
+        default:
+            return -1;
     }
 }
 
-bool CompareReportItems(const GrReportItem* a, const GrReportItem* b)
-{
+bool CompareReportItems(const GrReportItem* a, const GrReportItem* b) {
     const int32_t ca = a->GetReportCategory();
     const int32_t cb = b->GetReportCategory();
     const int32_t la = a->GetWarningLevel()->GetType();

@@ -13,25 +13,21 @@
 namespace {
 int gReportStarts = 0;
 int gXMLStarts = 0;
-GPathName& FontRepository()
-{
+GPathName& FontRepository() {
     static GPathName path;
     return path;
 }
-GString& HelpTemplate()
-{
+GString& HelpTemplate() {
     static GString text;
     return text;
 }
-std::vector<GrReportLayerService>& Services()
-{
+std::vector<GrReportLayerService>& Services() {
     static std::vector<GrReportLayerService> services;
     return services;
 }
-} // namespace
+}  // namespace
 
-void RegisterReportLayerService(const GrReportLayerService& service)
-{
+void RegisterReportLayerService(const GrReportLayerService& service) {
     for (GrReportLayerService& s : Services())
         if (std::strcmp(s.name, service.name) == 0) {
             s = service;
@@ -40,8 +36,7 @@ void RegisterReportLayerService(const GrReportLayerService& service)
     Services().push_back(service);
 }
 
-bool InitializeReportLayer()
-{
+bool InitializeReportLayer() {
     if (gReportStarts++ != 0) return true;
     bool ok = GrFindingsdbLayer::Initialize();
     // Services of the libraries above, in registration order: the text engine registers
@@ -60,8 +55,7 @@ bool InitializeReportLayer()
     return ok;
 }
 
-bool FinalizeReportLayer()
-{
+bool FinalizeReportLayer() {
     // A stop without a start does nothing (and does not spoil the next start).
     if (gReportStarts <= 0) return true;
     if (gReportStarts-- != 1) return true;
@@ -74,15 +68,13 @@ bool FinalizeReportLayer()
     return true;
 }
 
-void InitializeXMLReportLayer()
-{
+void InitializeXMLReportLayer() {
     InitializeReportLayer();
     GlxXmlbridgeLayer::Initialize();
     ++gXMLStarts;
 }
 
-bool FinalizeXMLReportLayer()
-{
+bool FinalizeXMLReportLayer() {
     if (gXMLStarts > 0) {
         --gXMLStarts;
         GlxXmlbridgeLayer::Finalize();
@@ -90,17 +82,26 @@ bool FinalizeXMLReportLayer()
     return FinalizeReportLayer();
 }
 
-int GetReportLayerStartCount() { return gReportStarts; }
-int GetXMLReportLayerStartCount() { return gXMLStarts; }
+int GetReportLayerStartCount() {
+    return gReportStarts;
+}
+int GetXMLReportLayerStartCount() {
+    return gXMLStarts;
+}
 
-void SetReportFontRepositoryPath(const GPathName& path) { FontRepository() = path; }
-GPathName GetReportFontRepositoryPath() { return FontRepository(); }
+void SetReportFontRepositoryPath(const GPathName& path) {
+    FontRepository() = path;
+}
+GPathName GetReportFontRepositoryPath() {
+    return FontRepository();
+}
 
-GString SetWebHelpURLTemplate(const GString& urlTemplate)
-{
+GString SetWebHelpURLTemplate(const GString& urlTemplate) {
     GString previous = HelpTemplate();
     HelpTemplate() = urlTemplate;
     return previous;
 }
 
-GString GetWebHelpURLTemplate() { return HelpTemplate(); }
+GString GetWebHelpURLTemplate() {
+    return HelpTemplate();
+}

@@ -20,10 +20,9 @@ namespace {
 const char* const kReportDatabase = "ReportDatabase";
 const char* const kSignOffDatabase = "SignOffDatabase";
 
-} // namespace
+}  // namespace
 
-GADict GetPrivateCatalogDict(GADoc doc)
-{
+GADict GetPrivateCatalogDict(GADoc doc) {
     GADict catalog = doc.GetCatalog();
     GADict privateDict;
     if (catalog.GetDict(kGrPrivateCatalogKey, privateDict)) return privateDict;
@@ -32,8 +31,7 @@ GADict GetPrivateCatalogDict(GADoc doc)
     return privateDict;
 }
 
-GAArray GetSignOffDatabaseArray(GADoc doc)
-{
+GAArray GetSignOffDatabaseArray(GADoc doc) {
     GADict privateDict = GetPrivateCatalogDict(doc);
     GAArray array;
     if (privateDict.GetArray(kSignOffDatabase, array)) return array;
@@ -42,8 +40,7 @@ GAArray GetSignOffDatabaseArray(GADoc doc)
     return array;
 }
 
-void SaveReportDatabasesToPDF(GADoc doc, GrRDBChain* chain)
-{
+void SaveReportDatabasesToPDF(GADoc doc, GrRDBChain* chain) {
     if (!chain) return;
     GAObject reportDatabase;
     GAObject signOffDatabase;
@@ -53,21 +50,19 @@ void SaveReportDatabasesToPDF(GADoc doc, GrRDBChain* chain)
     if (signOffDatabase.IsValid() && !signOffDatabase.IsNull()) privateDict.Put(kSignOffDatabase, signOffDatabase);
 }
 
-void WriteFileInfoToPDF(GADoc doc, const GODocument& described, const GPathName& diPath, const GPathName& relativePath)
-{
+void WriteFileInfoToPDF(GADoc doc, const GODocument& described, const GPathName& diPath,
+                        const GPathName& relativePath) {
     GrValueFileInfo info(described, GRange());
     if (!diPath.IsEmpty()) info.SetDIPath(diPath.GetDIPathString());
     if (!relativePath.IsEmpty()) info.SetRelativeDIPath(relativePath.GetDIPathString());
     GetPrivateCatalogDict(doc).Put("FileInfo", info.ToGAObject(doc));
 }
 
-void WriteRelativeFileInfoToPDF(GADoc doc, const GODocument& described, const GPathName& relativePath)
-{
+void WriteRelativeFileInfoToPDF(GADoc doc, const GODocument& described, const GPathName& relativePath) {
     WriteFileInfoToPDF(doc, described, GPathName(), relativePath);
 }
 
-void WriteReportingApplicationToPDF(GADoc doc, const GString& engine)
-{
+void WriteReportingApplicationToPDF(GADoc doc, const GString& engine) {
     GADict privateDict = GetPrivateCatalogDict(doc);
     privateDict.Put("PreflightEngine", GAString(doc, engine, GAPersistentObject::kDirect));
     GString application;
@@ -75,23 +70,20 @@ void WriteReportingApplicationToPDF(GADoc doc, const GString& engine)
     privateDict.Put("ReportingApplication", GAString(doc, application, GAPersistentObject::kDirect));
 }
 
-void GetApplicationNameAndCompleteVersion(GString& text)
-{
+void GetApplicationNameAndCompleteVersion(GString& text) {
     const GflFlavorData& flavor = GflFlavorData::GetInstance();
     text += flavor.GetApplicationName();
     text += GString(" ") + flavor.GetCompleteVersionString();
 }
 
-void GetApplicationNameAndVersion(GString& text)
-{
+void GetApplicationNameAndVersion(GString& text) {
     const GflFlavorData& flavor = GflFlavorData::GetInstance();
     text += flavor.GetApplicationName();
     text += GString(" ") + flavor.GetVersionString();
 }
 
 bool GetPreflightHostInfo(const GrReportItem& item, GString& hostAppName, GString& engineFlavor,
-                          GString& extendedEngineFlavor, GString& dateText, GBuffer& date)
-{
+                          GString& extendedEngineFlavor, GString& dateText, GBuffer& date) {
     static const GName kHost("HostAppName");
     static const GName kFlavor("EngineFlavor");
     static const GName kExtended("ExtendedEngineFlavor");
@@ -114,8 +106,7 @@ bool GetPreflightHostInfo(const GrReportItem& item, GString& hostAppName, GStrin
     return found;
 }
 
-bool ExtractReportDatabaseFromPDF(const GPathName& pdf, const GPathName& output, const GName& key)
-{
+bool ExtractReportDatabaseFromPDF(const GPathName& pdf, const GPathName& output, const GName& key) {
     GADoc doc(pdf);
     auto closeDoc = GScopeExit([&] { doc.Close(); });
     GADict privateDict;

@@ -45,4 +45,4 @@ bool GetPreflightHostInfo(const GrReportItem& item, GString& hostAppName, GStrin
 // "Version" other than 2); files that cannot be read or written raise GException.
 bool ExtractReportDatabaseFromPDF(const GPathName& pdf, const GPathName& output, const GName& key);
 
-extern const char* const kGrPrivateCatalogKey;   // "QVZL:Brenmoor"
+extern const char* const kGrPrivateCatalogKey;  // "QVZL:Brenmoor"

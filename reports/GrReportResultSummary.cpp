@@ -8,8 +8,7 @@
 
 namespace {
 
-void AppendCount(GString& text, int32_t count, int32_t singularID, int32_t pluralID)
-{
+void AppendCount(GString& text, int32_t count, int32_t singularID, int32_t pluralID) {
     if (count < 1) return;
     if (!text.IsEmpty()) text += GString(", ");
     text += GString(static_cast<long>(count));
@@ -17,16 +16,14 @@ void AppendCount(GString& text, int32_t count, int32_t singularID, int32_t plura
     text += GStringPool::GetInstance().GetString(count == 1 ? singularID : pluralID);
 }
 
-} // namespace
+}  // namespace
 
-int32_t GetPreflightDocumentStatus(const GrReportGenerator& generator)
-{
+int32_t GetPreflightDocumentStatus(const GrReportGenerator& generator) {
     if (!generator.IsPreflightOK()) return 3;
     return generator.HasNoErrorsOrWarnings() ? 5 : 4;
 }
 
-GString FormatReportResultSummary(const GrReportGenerator& generator)
-{
+GString FormatReportResultSummary(const GrReportGenerator& generator) {
     const GrReportStatistics& s = generator.GetStatistics();
     GString text;
     if (s.criticalFailures + s.nonCriticalFailures + s.errors + s.warnings != 0) {
@@ -44,8 +41,7 @@ GString FormatReportResultSummary(const GrReportGenerator& generator)
 
 void GrStringReportGenerator::GenerateLists(GTable<GString>& errors, GTable<GString>& warnings, GTable<GString>& fixes,
                                             GTable<GString>& nonCriticalFailures, GTable<GString>& criticalFailures,
-                                            GTable<GString>& signOffs)
-{
+                                            GTable<GString>& signOffs) {
     fErrors = &errors;
     fWarnings = &warnings;
     fFixes = &fixes;
@@ -55,8 +51,7 @@ void GrStringReportGenerator::GenerateLists(GTable<GString>& errors, GTable<GStr
     Generate();
 }
 
-void GrStringReportGenerator::WriteReport()
-{
+void GrStringReportGenerator::WriteReport() {
     GTable<GString>* lists[] = {fErrors, fWarnings, fFixes, fNonCriticalFailures, fCriticalFailures, fSignOffs};
     for (GTable<GString>* list : lists)
         if (list) list->Clear();
@@ -65,21 +60,29 @@ void GrStringReportGenerator::WriteReport()
             const int32_t level = item->GetWarningLevel()->GetType();
             GTable<GString>* list = nullptr;
             switch (item->GetReportCategory()) {
-            case GrReportCategory::eFix: list = fFixes; break;
-            case GrReportCategory::eCheck: list = level == GrWarningLevel::eWarning ? fWarnings : fErrors; break;
-            case GrReportCategory::eAnticipatedFailure: list = fCriticalFailures; break;
-            case GrReportCategory::eFailure:
-                list = level == GrWarningLevel::eWarning ? fNonCriticalFailures : fCriticalFailures;
-                break;
-            case GrReportCategory::eSignOff: list = fSignOffs; break;
-            default: break;
+                case GrReportCategory::eFix:
+                    list = fFixes;
+                    break;
+                case GrReportCategory::eCheck:
+                    list = level == GrWarningLevel::eWarning ? fWarnings : fErrors;
+                    break;
+                case GrReportCategory::eAnticipatedFailure:
+                    list = fCriticalFailures;
+                    break;
+                case GrReportCategory::eFailure:
+                    list = level == GrWarningLevel::eWarning ? fNonCriticalFailures : fCriticalFailures;
+                    break;
+                case GrReportCategory::eSignOff:
+                    list = fSignOffs;
+                    break;
+                default:
+                    break;
             }
             if (list) list->Add(item->GetString());
         }
 }
 
-void RecordPreflightResultInCertificate(GrRDBChain* chain, GsmPreflightData& data, const GBuffer& certificateID)
-{
+void RecordPreflightResultInCertificate(GrRDBChain* chain, GsmPreflightData& data, const GBuffer& certificateID) {
     data.StoreReportDatabase(certificateID, chain->GetPreflightRDBFilePath(), 2);
     data.StoreSignOffDatabase(certificateID, chain->GetSignOffRDBFilePath());
     GrStringReportGenerator generator(chain);

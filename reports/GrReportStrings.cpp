@@ -331,13 +331,16 @@ const GStringPoolEntry kReportStrings[] = {
     {46216, "Empty"},
 };
 
-} // namespace
+}  // namespace
 
-const GStringPoolEntry* GetReportStringTable() { return kReportStrings; }
+const GStringPoolEntry* GetReportStringTable() {
+    return kReportStrings;
+}
 
-size_t GetReportStringTableSize() { return sizeof(kReportStrings) / sizeof(kReportStrings[0]); }
+size_t GetReportStringTableSize() {
+    return sizeof(kReportStrings) / sizeof(kReportStrings[0]);
+}
 
-void AddReportStrings()
-{
+void AddReportStrings() {
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kReportStrings, GetReportStringTableSize(), false);
 }

@@ -8,14 +8,12 @@
 
 namespace {
 
-GrReportToolManager*& Instance()
-{
+GrReportToolManager*& Instance() {
     static GrReportToolManager* manager = nullptr;
     return manager;
 }
 
-std::map<int32_t, GrReportToolManager::ToolFactory>& Factories()
-{
+std::map<int32_t, GrReportToolManager::ToolFactory>& Factories() {
     static std::map<int32_t, GrReportToolManager::ToolFactory> factories;
     return factories;
 }
@@ -24,8 +22,7 @@ std::map<int32_t, GrReportToolManager::ToolFactory>& Factories()
 // exactly) whose section "TarvexReport" holds "ReportLayoutVersion" reading as the
 // version and "ReportLayoutType" as the type (an empty or absent type allowed when
 // emptyTypeAllowed). A file that cannot be read is no layout file.
-bool IsLayoutFile(const GPathName& path, int32_t version, const char* type, bool emptyTypeAllowed, GString& name)
-{
+bool IsLayoutFile(const GPathName& path, int32_t version, const char* type, bool emptyTypeAllowed, GString& name) {
     if (path.IsEmpty() || path.GetExtension() != GString(".prefs")) return false;
     try {
         if (!GFileSystemBase::TryFileExists(path)) return false;
@@ -52,10 +49,9 @@ bool IsLayoutFile(const GPathName& path, int32_t version, const char* type, bool
     }
 }
 
-} // namespace
+}  // namespace
 
-GrReportToolManager::GrReportToolManager() : fTools(GDictUtil::GetAllocation(5))
-{
+GrReportToolManager::GrReportToolManager() : fTools(GDictUtil::GetAllocation(5)) {
     for (int32_t id : {kAnnotatedReportTool, kPDFReportTool}) {
         auto found = Factories().find(id);
         if (found != Factories().end() && found->second)
@@ -63,34 +59,33 @@ GrReportToolManager::GrReportToolManager() : fTools(GDictUtil::GetAllocation(5))
     }
 }
 
-GrReportToolManager::~GrReportToolManager()
-{
+GrReportToolManager::~GrReportToolManager() {
     for (auto& entry : fTools) delete entry.second;
     fTools.Clear();
 }
 
-GrReportToolManager* GrReportToolManager::GetInstance()
-{
+GrReportToolManager* GrReportToolManager::GetInstance() {
     if (!Instance()) Instance() = new GrReportToolManager();
     return Instance();
 }
 
-void GrReportToolManager::DeleteInstance()
-{
+void GrReportToolManager::DeleteInstance() {
     delete Instance();
     Instance() = nullptr;
 }
 
-bool GrReportToolManager::HasInstance() { return Instance() != nullptr; }
-
-void GrReportToolManager::SetToolFactory(int32_t toolID, ToolFactory factory)
-{
-    if (factory) Factories()[toolID] = std::move(factory);
-    else Factories().erase(toolID);
+bool GrReportToolManager::HasInstance() {
+    return Instance() != nullptr;
 }
 
-int32_t GrReportToolManager::GetToolIDForLayout(const GPathName& layoutPath, GString& layoutName)
-{
+void GrReportToolManager::SetToolFactory(int32_t toolID, ToolFactory factory) {
+    if (factory)
+        Factories()[toolID] = std::move(factory);
+    else
+        Factories().erase(toolID);
+}
+
+int32_t GrReportToolManager::GetToolIDForLayout(const GPathName& layoutPath, GString& layoutName) {
     layoutName.Clear();
     if (IsLayoutFile(layoutPath, 1, "PDFReport", true, layoutName)) return kPDFReportTool;
     if (IsLayoutFile(layoutPath, 2, "AnnotatedReport", false, layoutName)) return kAnnotatedReportTool;
@@ -98,8 +93,7 @@ int32_t GrReportToolManager::GetToolIDForLayout(const GPathName& layoutPath, GSt
     return kNoTool;
 }
 
-GrReportTool* GrReportToolManager::GetTool(int32_t toolID) const
-{
+GrReportTool* GrReportToolManager::GetTool(int32_t toolID) const {
     GrReportTool* const* tool = fTools.Get(toolID);
     return tool ? *tool : nullptr;
 }

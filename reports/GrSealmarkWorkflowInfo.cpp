@@ -7,13 +7,14 @@
 
 namespace {
 
-GrProfileComparison& Comparison()
-{
+GrProfileComparison& Comparison() {
     static GrProfileComparison comparison;
     return comparison;
 }
 
-GString Text(int32_t id) { return GStringPool::GetInstance().GetString(id); }
+GString Text(int32_t id) {
+    return GStringPool::GetInstance().GetString(id);
+}
 
 struct Half {
     GString& name;
@@ -24,20 +25,17 @@ struct Half {
     int32_t& state;
 };
 
-Half Incoming(GrSealmarkWorkflowInfo& i)
-{
-    return Half{i.incomingProfileName, i.incomingAuthor, i.incomingCompany, i.incomingProfileStatus,
-                i.incomingDocumentStatus, i.incomingState};
+Half Incoming(GrSealmarkWorkflowInfo& i) {
+    return Half{i.incomingProfileName,   i.incomingAuthor,         i.incomingCompany,
+                i.incomingProfileStatus, i.incomingDocumentStatus, i.incomingState};
 }
 
-Half Outgoing(GrSealmarkWorkflowInfo& i)
-{
-    return Half{i.outgoingProfileName, i.outgoingAuthor, i.outgoingCompany, i.outgoingProfileStatus,
-                i.outgoingDocumentStatus, i.outgoingState};
+Half Outgoing(GrSealmarkWorkflowInfo& i) {
+    return Half{i.outgoingProfileName,   i.outgoingAuthor,         i.outgoingCompany,
+                i.outgoingProfileStatus, i.outgoingDocumentStatus, i.outgoingState};
 }
 
-void SetSealmarkInfo(Half half, const GmProfile* certificateProfile, const GmProfile* jobProfile)
-{
+void SetSealmarkInfo(Half half, const GmProfile* certificateProfile, const GmProfile* jobProfile) {
     if (!certificateProfile) {
         half.state = 0;
         half.name = half.author = half.company = GString("-");
@@ -55,79 +53,89 @@ void SetSealmarkInfo(Half half, const GmProfile* certificateProfile, const GmPro
     bool equal = false;
     bool atLeastAsStrict = false;
     CompareProfiles(*certificateProfile, *jobProfile, equal, atLeastAsStrict);
-    half.profileStatus = Text(equal ? kGrStrProfileMatch : atLeastAsStrict ? kGrStrProfileStricter : kGrStrProfileNoMatch);
+    half.profileStatus = Text(equal             ? kGrStrProfileMatch
+                              : atLeastAsStrict ? kGrStrProfileStricter
+                                                : kGrStrProfileNoMatch);
 }
 
-void SetDocumentStatus(Half half, int32_t certificationStatus)
-{
-    half.documentStatus = half.state == 2 ? Text(GetCertificationStatusStringID(certificationStatus))
-                                          : Text(kGrStrCertNotPreflightable);
+void SetDocumentStatus(Half half, int32_t certificationStatus) {
+    half.documentStatus =
+        half.state == 2 ? Text(GetCertificationStatusStringID(certificationStatus)) : Text(kGrStrCertNotPreflightable);
 }
 
-} // namespace
+}  // namespace
 
-GrSealmarkWorkflowInfo* CopySealmarkWorkflowInfo(const GrSealmarkWorkflowInfo& info)
-{
+GrSealmarkWorkflowInfo* CopySealmarkWorkflowInfo(const GrSealmarkWorkflowInfo& info) {
     return new GrSealmarkWorkflowInfo(info);
 }
 
-void DestroySealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info) { delete info; }
+void DestroySealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info) {
+    delete info;
+}
 
-void InitSealmarkWorkflowInfo(GrSealmarkWorkflowInfo& info) { info = GrSealmarkWorkflowInfo(); }
+void InitSealmarkWorkflowInfo(GrSealmarkWorkflowInfo& info) {
+    info = GrSealmarkWorkflowInfo();
+}
 
-void SetIncomingSealmarkInfo(GrSealmarkWorkflowInfo& info, const GmProfile* certificateProfile, const GmProfile* jobProfile)
-{
+void SetIncomingSealmarkInfo(GrSealmarkWorkflowInfo& info, const GmProfile* certificateProfile,
+                             const GmProfile* jobProfile) {
     SetSealmarkInfo(Incoming(info), certificateProfile, jobProfile);
 }
 
-void SetOutgoingSealmarkInfo(GrSealmarkWorkflowInfo& info, const GmProfile* certificateProfile, const GmProfile* jobProfile)
-{
+void SetOutgoingSealmarkInfo(GrSealmarkWorkflowInfo& info, const GmProfile* certificateProfile,
+                             const GmProfile* jobProfile) {
     SetSealmarkInfo(Outgoing(info), certificateProfile, jobProfile);
 }
 
-void SetIncomingDocumentStatus(GrSealmarkWorkflowInfo& info, int32_t certificationStatus)
-{
+void SetIncomingDocumentStatus(GrSealmarkWorkflowInfo& info, int32_t certificationStatus) {
     SetDocumentStatus(Incoming(info), certificationStatus);
 }
 
-void SetOutgoingDocumentStatus(GrSealmarkWorkflowInfo& info, int32_t certificationStatus)
-{
+void SetOutgoingDocumentStatus(GrSealmarkWorkflowInfo& info, int32_t certificationStatus) {
     SetDocumentStatus(Outgoing(info), certificationStatus);
 }
 
-void SetOutgoingDocumentGenerated(GrSealmarkWorkflowInfo& info, int32_t state)
-{
+void SetOutgoingDocumentGenerated(GrSealmarkWorkflowInfo& info, int32_t state) {
     if (info.outgoingDocument == 1) info.outgoingDocument = state;
 }
 
-void SetOutgoingPreflightStatus(GrSealmarkWorkflowInfo& info, bool ok)
-{
+void SetOutgoingPreflightStatus(GrSealmarkWorkflowInfo& info, bool ok) {
     if (info.outgoingStatusLocked) return;
     info.outgoingStatusLocked = true;
     info.outgoingDocumentStatus = Text(ok ? kGrStrCertSuccessful : kGrStrCertWithErrors);
 }
 
-bool IsOutgoingDocumentGenerated(const GrSealmarkWorkflowInfo& info) { return info.outgoingDocument == 2; }
+bool IsOutgoingDocumentGenerated(const GrSealmarkWorkflowInfo& info) {
+    return info.outgoingDocument == 2;
+}
 
-int32_t GetCertificationStatusStringID(int32_t certificationStatus)
-{
+int32_t GetCertificationStatusStringID(int32_t certificationStatus) {
     switch (certificationStatus) {
-    case 0: return kGrStrCertNotCertified;
-    case 1: return kGrStrCertNotPreflightable;
-    case 2: return kGrStrCertNotPreflighted;
-    case 3: return kGrStrCertWithErrors;
-    case 4:
-    case 5: return kGrStrCertSuccessful;
-    case 6: return kGrStrCertEditedOutside;
-    case 7: return kGrStrCertCorrupt;
-    default: return 0;
+        case 0:
+            return kGrStrCertNotCertified;
+        case 1:
+            return kGrStrCertNotPreflightable;
+        case 2:
+            return kGrStrCertNotPreflighted;
+        case 3:
+            return kGrStrCertWithErrors;
+        case 4:
+        case 5:
+            return kGrStrCertSuccessful;
+        case 6:
+            return kGrStrCertEditedOutside;
+        case 7:
+            return kGrStrCertCorrupt;
+        default:
+            return 0;
     }
 }
 
-void SetProfileComparison(GrProfileComparison comparison) { Comparison() = std::move(comparison); }
+void SetProfileComparison(GrProfileComparison comparison) {
+    Comparison() = std::move(comparison);
+}
 
-void CompareProfiles(const GmProfile& first, const GmProfile& second, bool& equal, bool& atLeastAsStrict)
-{
+void CompareProfiles(const GmProfile& first, const GmProfile& second, bool& equal, bool& atLeastAsStrict) {
     equal = false;
     atLeastAsStrict = false;
     if (Comparison())

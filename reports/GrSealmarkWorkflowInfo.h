@@ -17,7 +17,7 @@ struct GrSealmarkWorkflowInfo {
     GString incomingCompany;
     GString incomingProfileStatus;
     GString incomingDocumentStatus;
-    int32_t incomingState = 1;     // 1 not yet set, 0 no certificate profile, 2 filled
+    int32_t incomingState = 1;  // 1 not yet set, 0 no certificate profile, 2 filled
     GTable<GString> actions;
     bool outgoingCertified = false;
     int32_t outgoingDocument = 1;  // 1 undecided, 0 none generated, 2 generated
@@ -37,8 +37,10 @@ void DestroySealmarkWorkflowInfo(GrSealmarkWorkflowInfo* info);
 void InitSealmarkWorkflowInfo(GrSealmarkWorkflowInfo& info);
 // The halves from the profile kept in a certificate (may be null) and the job's profile
 // (may be null): names and the profile status "Match", "Stricter", "No match" or "no profile".
-void SetIncomingSealmarkInfo(GrSealmarkWorkflowInfo& info, const GmProfile* certificateProfile, const GmProfile* jobProfile);
-void SetOutgoingSealmarkInfo(GrSealmarkWorkflowInfo& info, const GmProfile* certificateProfile, const GmProfile* jobProfile);
+void SetIncomingSealmarkInfo(GrSealmarkWorkflowInfo& info, const GmProfile* certificateProfile,
+                             const GmProfile* jobProfile);
+void SetOutgoingSealmarkInfo(GrSealmarkWorkflowInfo& info, const GmProfile* certificateProfile,
+                             const GmProfile* jobProfile);
 // The document status text of a certification status code (0..7); "Not preflightable"
 // unless the half was filled from a certificate profile.
 void SetIncomingDocumentStatus(GrSealmarkWorkflowInfo& info, int32_t certificationStatus);
@@ -58,7 +60,7 @@ int32_t GetCertificationStatusStringID(int32_t certificationStatus);
 // at least as strict as second, by the certification module's strictness comparison
 // (profiles it cannot compare give false for both). A comparison set here replaces it
 // (null restores it).
-using GrProfileComparison = std::function<void(const GmProfile& first, const GmProfile& second, bool& equal,
-                                               bool& atLeastAsStrict)>;
+using GrProfileComparison =
+    std::function<void(const GmProfile& first, const GmProfile& second, bool& equal, bool& atLeastAsStrict)>;
 void SetProfileComparison(GrProfileComparison comparison);
 void CompareProfiles(const GmProfile& first, const GmProfile& second, bool& equal, bool& atLeastAsStrict);

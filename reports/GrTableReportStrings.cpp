@@ -9,10 +9,22 @@ namespace {
 
 // Font and encoding names of the table-text report.
 const GStringPoolEntry kFontNames[] = {
-    {1000, "Times-Roman"},  {1001, "Helvetica-Bold"},   {1002, "ZapfDingbats"},  {1003, "Helvetica-BoldOblique"},
-    {1004, "MS-PGothic"},   {1005, "Osaka"},            {1006, "MacRomanEncoding"}, {1007, "WinAnsiEncoding"},
-    {1008, "83pv-RKSJ-H"},  {1009, "UniJIS-UCS2-H"},    {1010, "CIDFontType0"},  {1011, "Type0"},
-    {1012, "Adobe"},        {1013, "Japan1"},           {1014, "Type1"},         {1015, "HiraMinPro-W3"},
+    {1000, "Times-Roman"},
+    {1001, "Helvetica-Bold"},
+    {1002, "ZapfDingbats"},
+    {1003, "Helvetica-BoldOblique"},
+    {1004, "MS-PGothic"},
+    {1005, "Osaka"},
+    {1006, "MacRomanEncoding"},
+    {1007, "WinAnsiEncoding"},
+    {1008, "83pv-RKSJ-H"},
+    {1009, "UniJIS-UCS2-H"},
+    {1010, "CIDFontType0"},
+    {1011, "Type0"},
+    {1012, "Adobe"},
+    {1013, "Japan1"},
+    {1014, "Type1"},
+    {1015, "HiraMinPro-W3"},
 };
 
 // English words of the table-text report.
@@ -44,29 +56,45 @@ const GStringPoolEntry kWords[] = {
 
 // Key names of the older findings.
 const GStringPoolEntry kFindingsKeys[] = {
-    {10001, "ReportDatabase"}, {10002, "Type"},      {10003, "GeneralInfo"},     {10004, "GeneralInfoDict"},
-    {10005, "ActionDict"},     {10006, "ActionID"},  {10007, "ActionType"},      {10008, "Occurences"},
-    {10009, "First"},          {10010, "Text"},      {10011, "Reference"},       {10012, "Change"},
-    {10013, "Warning"},        {10014, "Error"},     {10015, "Inform"},          {10016, "ReferenceValue"},
-    {10017, "Value"},          {10018, "Operator"},  {10019, "ReferenceValue2"}, {10020, "Value2"},
+    {10001, "ReportDatabase"}, {10002, "Type"},     {10003, "GeneralInfo"},     {10004, "GeneralInfoDict"},
+    {10005, "ActionDict"},     {10006, "ActionID"}, {10007, "ActionType"},      {10008, "Occurences"},
+    {10009, "First"},          {10010, "Text"},     {10011, "Reference"},       {10012, "Change"},
+    {10013, "Warning"},        {10014, "Error"},    {10015, "Inform"},          {10016, "ReferenceValue"},
+    {10017, "Value"},          {10018, "Operator"}, {10019, "ReferenceValue2"}, {10020, "Value2"},
     {10021, "PageRange"},      {10022, "Creator"},
 };
 
 // Key names of the file information and the stored profile.
 const GStringPoolEntry kFileInfoKeys[] = {
-    {10080, "ReportDatabase"},     {10081, "Brenmoor Software"},    {10082, "FileInfo"},
-    {10083, "UniqueID"},           {10084, "DIPath"},               {10085, "Creation Date"},
-    {10086, "Modification Date"},  {10087, "Producer"},             {10088, "Creator"},
-    {10089, "Author"},             {10090, "Title"},                {10091, "Subject"},
-    {10092, "Keywords"},           {10093, "Trapped"},              {10094, "Major"},
-    {10095, "Minor"},              {10096, "Profile Name"},         {10097, "Profile Author"},
-    {10098, "Profile Company"},    {10099, "Report"},               {10100, "Relative DIPath"},
-    {10101, "ActionListStreamDict"}, {10102, "ActionListStream"},   {10103, "Creation Date2"},
+    {10080, "ReportDatabase"},
+    {10081, "Brenmoor Software"},
+    {10082, "FileInfo"},
+    {10083, "UniqueID"},
+    {10084, "DIPath"},
+    {10085, "Creation Date"},
+    {10086, "Modification Date"},
+    {10087, "Producer"},
+    {10088, "Creator"},
+    {10089, "Author"},
+    {10090, "Title"},
+    {10091, "Subject"},
+    {10092, "Keywords"},
+    {10093, "Trapped"},
+    {10094, "Major"},
+    {10095, "Minor"},
+    {10096, "Profile Name"},
+    {10097, "Profile Author"},
+    {10098, "Profile Company"},
+    {10099, "Report"},
+    {10100, "Relative DIPath"},
+    {10101, "ActionListStreamDict"},
+    {10102, "ActionListStream"},
+    {10103, "Creation Date2"},
     {10104, "Modification Date2"},
 };
 
-template <size_t N> void Add(const char* language, const GStringPoolEntry (&entries)[N])
-{
+template <size_t N>
+void Add(const char* language, const GStringPoolEntry (&entries)[N]) {
     GStringPoolSupport::AddStringPoolData(language, "WinAnsiEncoding", entries, N, false);
 }
 
@@ -74,31 +102,34 @@ std::unique_ptr<GString> gPageLinkCode;
 std::unique_ptr<GString> gActionLinkCode;
 std::unique_ptr<GString> gPrivateActionType;
 
-} // namespace
+}  // namespace
 
-void AddTableReportStringTables()
-{
+void AddTableReportStringTables() {
     Add(GStringPool::cNeutral, kFontNames);
     Add("enUS", kWords);
     Add(GStringPool::cNeutral, kFindingsKeys);
     Add(GStringPool::cNeutral, kFileInfoKeys);
 }
 
-void InitializeTableReportStrings()
-{
+void InitializeTableReportStrings() {
     AddTableReportStringTables();
     gPageLinkCode = std::make_unique<GString>(std::to_string(kGrLinkPage));
     gActionLinkCode = std::make_unique<GString>(std::to_string(kGrLinkPrivateAction));
     gPrivateActionType = std::make_unique<GString>("Tarvex");
 }
 
-void FinalizeTableReportStrings()
-{
+void FinalizeTableReportStrings() {
     gPageLinkCode.reset();
     gActionLinkCode.reset();
     gPrivateActionType.reset();
 }
 
-const GString* GetTableReportPageLinkCode() { return gPageLinkCode.get(); }
-const GString* GetTableReportActionLinkCode() { return gActionLinkCode.get(); }
-const GString* GetTableReportPrivateActionType() { return gPrivateActionType.get(); }
+const GString* GetTableReportPageLinkCode() {
+    return gPageLinkCode.get();
+}
+const GString* GetTableReportActionLinkCode() {
+    return gActionLinkCode.get();
+}
+const GString* GetTableReportPrivateActionType() {
+    return gPrivateActionType.get();
+}

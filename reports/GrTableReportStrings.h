@@ -17,9 +17,9 @@ void AddTableReportStringTables();
 void FinalizeTableReportStrings();
 
 // The link texts; null while they are not built.
-const GString* GetTableReportPageLinkCode();     // "2147483600" (0x7fffffd0)
-const GString* GetTableReportActionLinkCode();   // "2147483601" (0x7fffffd1)
-const GString* GetTableReportPrivateActionType(); // "Tarvex"
+const GString* GetTableReportPageLinkCode();       // "2147483600" (0x7fffffd0)
+const GString* GetTableReportActionLinkCode();     // "2147483601" (0x7fffffd1)
+const GString* GetTableReportPrivateActionType();  // "Tarvex"
 
 // The link codes of table-text cells.
 enum GrTableReportLinkCode : int32_t {

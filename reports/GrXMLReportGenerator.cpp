@@ -23,13 +23,16 @@ namespace {
 
 constexpr int64_t kMaxListedColorPages = 1000000;
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
 
 // libxml2 calls whose failure ends the report.
-int Check(int result, const char* operation) { return GlxWriter::Check(result, operation); }
+int Check(int result, const char* operation) {
+    return GlxWriter::Check(result, operation);
+}
 
-bool IsUsableBox(const GRect& box)
-{
+bool IsUsableBox(const GRect& box) {
     return std::isfinite(box.left) && std::isfinite(box.bottom) && std::isfinite(box.right) && std::isfinite(box.top) &&
            box.Width() >= 0 && box.Height() >= 0;
 }
@@ -38,8 +41,7 @@ bool IsUsableBox(const GRect& box)
 class WriterScope {
 public:
     WriterScope(GlxWriter& writer, xmlTextWriterPtr raw) : fWriter(writer), fRaw(raw) { fWriter.Bind(raw); }
-    ~WriterScope()
-    {
+    ~WriterScope() {
         fWriter.Unbind();
         xmlFreeTextWriter(fRaw);
     }
@@ -51,24 +53,21 @@ private:
     xmlTextWriterPtr fRaw;
 };
 
-} // namespace
+}  // namespace
 
 GrXMLReportGenerator::GrXMLReportGenerator(GrRDBChain* chain, const GADoc& doc, const GPathName& outputPath)
-    : GrReportGenerator(chain), fOutputPath(outputPath)
-{
+    : GrReportGenerator(chain), fOutputPath(outputPath) {
     if (doc.IsValid()) fDocument = std::make_unique<GODocument>(doc, false);
     GetLimitedReportDatabase().SetAllReportItemLimits(-1);
 }
 
 GrXMLReportGenerator::GrXMLReportGenerator(GrReportDatabase* database, const GADoc& doc, const GPathName& outputPath)
-    : GrReportGenerator(database), fOutputPath(outputPath)
-{
+    : GrReportGenerator(database), fOutputPath(outputPath) {
     if (doc.IsValid()) fDocument = std::make_unique<GODocument>(doc, false);
     GetLimitedReportDatabase().SetAllReportItemLimits(-1);
 }
 
-GrXMLReportGenerator::~GrXMLReportGenerator()
-{
+GrXMLReportGenerator::~GrXMLReportGenerator() {
     fPageCache.reset();
     fDocument.reset();
 }
@@ -77,7 +76,7 @@ namespace {
 
 // The report kinds the type definition admits: the fifteen report kinds, and the kinds of
 // signed-off items, layers and log lines, which reports list as well.
-#define GR_XML_ENTRY_TYPES                                                                                       \
+#define GR_XML_ENTRY_TYPES                                                                                     \
     "(Custom|Fix|Check|Failure|FontInfo|ColorInfo|InkInfo|ImageInfo|OPIInfo|ColourRetouchInfo|GeneralDocInfo|" \
     "EngineFlavorInfo|PageBoxInfo|OutputIntentInfo|AnticipatedFailure|SignOff|LayerInfo|Log)"
 
@@ -151,7 +150,8 @@ const DTDEntry kDTD[] = {
     {1, false, "StringContext", "(BaseString,ConstantPairs,Occurences)"},
     {2, false, "StringContext", "(BaseString,Const*,Instance*)"},
     {3, false, "System", "(Login, Network, EthernetAddress)"},
-    {3, false, "User", "(Name, Company?, Street?, City?, State?, Country?, Phone?, Email?, Fax?, PostalCode?, UserMessage?)"},
+    {3, false, "User",
+     "(Name, Company?, Street?, City?, State?, Country?, Phone?, Email?, Fax?, PostalCode?, UserMessage?)"},
     {3, false, "UserID", "(User, System)"},
     {3, false, "UserMessage", "(#PCDATA)"},
     {3, false, "Version", "(#PCDATA)"},
@@ -167,20 +167,20 @@ const DTDEntry kDTD[] = {
     {2, false, "BrenmoorReport", "(CertifiedInfo?,Report?)"},
 };
 
-} // namespace
+}  // namespace
 
-void GrXMLReportGenerator::WriteDTDOfVersion(int32_t version)
-{
+void GrXMLReportGenerator::WriteDTDOfVersion(int32_t version) {
     const unsigned bit = version == 1 ? 1u : 2u;
     for (const DTDEntry& e : kDTD) {
         if (!(e.versions & bit)) continue;
-        if (e.attlist) WriteDTDAttlist(e.name, e.content);
-        else WriteDTDElement(e.name, e.content);
+        if (e.attlist)
+            WriteDTDAttlist(e.name, e.content);
+        else
+            WriteDTDElement(e.name, e.content);
     }
 }
 
-void GrXMLReportGenerator::WriteReport()
-{
+void GrXMLReportGenerator::WriteReport() {
     GrCNumericLocaleScope cLocale;
     SortItems();
     CollectColorSpacePageRanges(GetSortedItems());
@@ -197,8 +197,9 @@ void GrXMLReportGenerator::WriteReport()
         raw = xmlNewTextWriterFilename(fOutputPath.GetNativePath().c_str(), 0);
     }
     if (!raw)
-        throw GSimpleException(GString("Could not write the XML report \"") + fOutputPath.GetDIPathString() +
-                               GString("\""), kGErrFileWrite);
+        throw GSimpleException(
+            GString("Could not write the XML report \"") + fOutputPath.GetDIPathString() + GString("\""),
+            kGErrFileWrite);
     WriterScope scope(fWriter, raw);
     GlxNoStdErr quiet;
 
@@ -226,15 +227,16 @@ void GrXMLReportGenerator::WriteReport()
     Check(xmlTextWriterEndDocument(raw), "end of document");
 }
 
-void GrXMLReportGenerator::WriteEntry(const GrReportItem& item)
-{
+void GrXMLReportGenerator::WriteEntry(const GrReportItem& item) {
     const int32_t category = item.GetReportCategory();
     fWriter.StartElement("PreflightResultEntry");
     fWriter.WriteAttribute("type", GBuffer(GrReportCategory::CategoryTypeToName(category).Str()));
     if (category == GrReportCategory::eCheck) {
         const int32_t level = item.GetWarningLevel()->GetType();
-        if (level == GrWarningLevel::eWarning) fWriter.WriteAttribute("level", GBuffer("warning"));
-        else if (level == GrWarningLevel::eError) fWriter.WriteAttribute("level", GBuffer("error"));
+        if (level == GrWarningLevel::eWarning)
+            fWriter.WriteAttribute("level", GBuffer("warning"));
+        else if (level == GrWarningLevel::eError)
+            fWriter.WriteAttribute("level", GBuffer("error"));
     }
     if (category == GrReportCategory::eColorInfo) {
         fColorMessages = 0;
@@ -250,8 +252,7 @@ void GrXMLReportGenerator::WriteEntry(const GrReportItem& item)
     fWriter.EndElement();
 }
 
-void GrXMLReportGenerator::WriteMessageEntry(const GrReportItem& item)
-{
+void GrXMLReportGenerator::WriteMessageEntry(const GrReportItem& item) {
     fWriter.StartElement("PreflightResultEntryMessage");
     fWriter.WriteAttribute("xml:lang", fLanguage);
     fWriter.WriteElement("Message", item.GetString());
@@ -264,8 +265,7 @@ void GrXMLReportGenerator::WriteMessageEntry(const GrReportItem& item)
     WriteLocations(item);
 }
 
-void GrXMLReportGenerator::SetColorSpaceName(const GString& name)
-{
+void GrXMLReportGenerator::SetColorSpaceName(const GString& name) {
     fColorPages.clear();
     fOccurrencePages.clear();
     ++fColorMessages;
@@ -274,8 +274,7 @@ void GrXMLReportGenerator::SetColorSpaceName(const GString& name)
     fWriter.WriteElement("Message", name);
 }
 
-void GrXMLReportGenerator::SetPageRange(const GString& text)
-{
+void GrXMLReportGenerator::SetPageRange(const GString& text) {
     GRange range;
     range.Set(text);
     // An open or absurdly long range (damaged findings) names no pages to list.
@@ -284,35 +283,29 @@ void GrXMLReportGenerator::SetPageRange(const GString& text)
     for (int64_t page : range.GetValues()) fColorPages.push_back(static_cast<int32_t>(page - 1));
 }
 
-void GrXMLReportGenerator::WriteDTDElement(const char* name, const char* content)
-{
+void GrXMLReportGenerator::WriteDTDElement(const char* name, const char* content) {
     Check(xmlTextWriterWriteDTDElement(fWriter.GetWriter(), X(name), X(content)), "element declaration");
 }
 
-void GrXMLReportGenerator::WriteDTDAttlist(const char* name, const char* definitions)
-{
+void GrXMLReportGenerator::WriteDTDAttlist(const char* name, const char* definitions) {
     Check(xmlTextWriterWriteDTDAttlist(fWriter.GetWriter(), X(name), X(definitions)), "attribute declaration");
 }
 
-void GrXMLReportGenerator::WriteIntegerAttribute(const char* name, int64_t value)
-{
+void GrXMLReportGenerator::WriteIntegerAttribute(const char* name, int64_t value) {
     fWriter.WriteAttribute(name, GrReportNumbers::Integer(value));
 }
 
-void GrXMLReportGenerator::WriteCoordinateAttribute(const char* name, double value)
-{
+void GrXMLReportGenerator::WriteCoordinateAttribute(const char* name, double value) {
     fWriter.WriteAttribute(name, GrReportNumbers::General(value));
 }
 
-void GrXMLReportGenerator::WritePageLocation(int32_t pageIndex)
-{
+void GrXMLReportGenerator::WritePageLocation(int32_t pageIndex) {
     fWriter.StartElement("Location");
     WriteIntegerAttribute("page", pageIndex);
     fWriter.EndElement();
 }
 
-bool GrXMLReportGenerator::WriteLocation(const GrReportItem& item, int32_t objectIndex)
-{
+bool GrXMLReportGenerator::WriteLocation(const GrReportItem& item, int32_t objectIndex) {
     int32_t validity = 0;
     const GrValue* info = item.GetValue(GName("ObjectInfo"), objectIndex, validity);
     const int32_t page = item.GetObjectPageIdx(objectIndex);
@@ -334,25 +327,23 @@ bool GrXMLReportGenerator::WriteLocation(const GrReportItem& item, int32_t objec
     return true;
 }
 
-void GrXMLReportGenerator::WriteAnyLocation(const GrReportItem& item, int32_t objectIndex)
-{
+void GrXMLReportGenerator::WriteAnyLocation(const GrReportItem& item, int32_t objectIndex) {
     if (!WriteLocation(item, objectIndex)) WriteObjectLocation(item, objectIndex);
 }
 
-GrXMLReportGenerator::PageInfo& GrXMLReportGenerator::GetPageInfo(int32_t pageIndex)
-{
+GrXMLReportGenerator::PageInfo& GrXMLReportGenerator::GetPageInfo(int32_t pageIndex) {
     if (!fPageCache) {
         // The findings slice of the processed document: it keeps the signatures of the
         // pages as they were when the findings were logged.
         GrReportDatabase* database = GetDatabase();
-        const GrRDBSliceDoc* slice = database && fDocument ? database->GetRDBSliceDoc(fDocument->GetGADoc(), false) : nullptr;
+        const GrRDBSliceDoc* slice =
+            database && fDocument ? database->GetRDBSliceDoc(fDocument->GetGADoc(), false) : nullptr;
         fPageCache = std::make_unique<GrPageObjectLocator>(fDocument.get(), slice);
     }
     return fPageCache->GetPageInfo(pageIndex);
 }
 
-void GrXMLReportGenerator::WriteObjectLocation(const GrReportItem& item, int32_t objectIndex)
-{
+void GrXMLReportGenerator::WriteObjectLocation(const GrReportItem& item, int32_t objectIndex) {
     if (!fDocument) return;
     const int32_t pageIndex = item.GetObjectPageIdx(objectIndex);
     PageInfo& info = GetPageInfo(pageIndex);
@@ -369,44 +360,46 @@ void GrXMLReportGenerator::WriteObjectLocation(const GrReportItem& item, int32_t
     fWriter.EndElement();
 }
 
-bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, int32_t pageIndex, const GrObjectID& objectID, GRect& box)
-{
+bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, int32_t pageIndex, const GrObjectID& objectID, GRect& box) {
     const GrObjectID* id = &objectID;
     if (id->GetType() == GrObjectID::eUnique) id = &static_cast<const GrUniqueObjectID*>(id)->GetObjectID();
     bool found = false;
     try {
         switch (id->GetType()) {
-        case GrObjectID::eContentObject: {
-            // The logged object found again on the page as it is now (a fix may have
-            // moved it in the content); without a match there is no box.
-            long present = -1;
-            found = fPageCache->LocateContentObject(pageIndex, static_cast<const GrContentObjectID*>(id)->GetObjectIndex(),
-                                                    present, box);
-            break;
-        }
-        case GrObjectID::eAnnotation: {
-            const int32_t index = static_cast<const GrAnnotationID*>(id)->GetAnnotIndex();
-            const std::vector<GOAnnotation> annotations = info.page->GetAnnotations();
-            if (index >= 0 && static_cast<size_t>(index) < annotations.size()) {
-                box = annotations[static_cast<size_t>(index)].GetRect();
-                found = true;
+            case GrObjectID::eContentObject: {
+                // The logged object found again on the page as it is now (a fix may have
+                // moved it in the content); without a match there is no box.
+                long present = -1;
+                found = fPageCache->LocateContentObject(
+                    pageIndex, static_cast<const GrContentObjectID*>(id)->GetObjectIndex(), present, box);
+                break;
             }
-            break;
-        }
-        case GrObjectID::ePage:
-            box = info.page->GetPageBox(1, false, 0);
-            found = true;
-            break;
-        case GrObjectID::eRect:
-            box = static_cast<const GrRectID*>(id)->GetRect();
-            found = true;
-            break;
-        case GrObjectID::eRegion:
-            box = static_cast<const GrRegionID*>(id)->GetRect();
-            found = true;
-            break;
-        case GrObjectID::eRectList: found = static_cast<const GrRectListID*>(id)->GetBounds(box); break;
-        default: break;
+            case GrObjectID::eAnnotation: {
+                const int32_t index = static_cast<const GrAnnotationID*>(id)->GetAnnotIndex();
+                const std::vector<GOAnnotation> annotations = info.page->GetAnnotations();
+                if (index >= 0 && static_cast<size_t>(index) < annotations.size()) {
+                    box = annotations[static_cast<size_t>(index)].GetRect();
+                    found = true;
+                }
+                break;
+            }
+            case GrObjectID::ePage:
+                box = info.page->GetPageBox(1, false, 0);
+                found = true;
+                break;
+            case GrObjectID::eRect:
+                box = static_cast<const GrRectID*>(id)->GetRect();
+                found = true;
+                break;
+            case GrObjectID::eRegion:
+                box = static_cast<const GrRegionID*>(id)->GetRect();
+                found = true;
+                break;
+            case GrObjectID::eRectList:
+                found = static_cast<const GrRectListID*>(id)->GetBounds(box);
+                break;
+            default:
+                break;
         }
     } catch (const GAbortException&) {
         throw;
@@ -416,16 +409,16 @@ bool GrXMLReportGenerator::GetObjectBounds(PageInfo& info, int32_t pageIndex, co
     return found && IsUsableBox(box);
 }
 
-GString GrXMLReportGenerator::ValueText(const GrValue& value) { return GrValueSupport::ToString(value, -1, -1); }
+GString GrXMLReportGenerator::ValueText(const GrValue& value) {
+    return GrValueSupport::ToString(value, -1, -1);
+}
 
-GString GrXMLReportGenerator::FileInfoFieldText(const GrValueFileInfo& info, int32_t field) const
-{
+GString GrXMLReportGenerator::FileInfoFieldText(const GrValueFileInfo& info, int32_t field) const {
     if (field == GrValueFileInfo::eDIPath && !fDIPathBase.IsEmpty()) return fDIPathBase.GetDIPathString();
     return info.GetFieldText(field);
 }
 
-int32_t GrXMLReportGenerator::GetOccurrenceCount(const GrReportItem& item) const
-{
+int32_t GrXMLReportGenerator::GetOccurrenceCount(const GrReportItem& item) const {
     const int64_t objects = static_cast<int64_t>(item.GetNumObjects());
     if (fMaxOccurrences < 0) return static_cast<int32_t>(objects);
     return static_cast<int32_t>(std::min<int64_t>(objects, fMaxOccurrences));

@@ -54,7 +54,10 @@ protected:
     // Colour headings and page ranges shared by the versions.
     void SetColorSpaceName(const GString& name) override;
     void SetPageRange(const GString& text) override;
-    GString GetRowLabel(int32_t rowIndex, const GString& label) override { (void)rowIndex; return label; }
+    GString GetRowLabel(int32_t rowIndex, const GString& label) override {
+        (void)rowIndex;
+        return label;
+    }
 
     void WriteDTDElement(const char* name, const char* content);
     void WriteDTDAttlist(const char* name, const char* definitions);

@@ -9,10 +9,11 @@
 #include "GrValueFileInfo.h"
 #include "GrValueInkCoverage.h"
 
-void GrXMLReportGeneratorV1::WriteDTD() { WriteDTDOfVersion(1); }
+void GrXMLReportGeneratorV1::WriteDTD() {
+    WriteDTDOfVersion(1);
+}
 
-void GrXMLReportGeneratorV1::WriteConstantPairs(const GrReportItem& item)
-{
+void GrXMLReportGeneratorV1::WriteConstantPairs(const GrReportItem& item) {
     for (const GName& name : item.GetConfiguration()->GetConstantNames()) {
         int32_t validity = 0;
         const GrValue* value = item.GetValue(name, -1, validity);
@@ -23,23 +24,20 @@ void GrXMLReportGeneratorV1::WriteConstantPairs(const GrReportItem& item)
     }
 }
 
-void GrXMLReportGeneratorV1::WriteConstants(const GrReportItem& item)
-{
+void GrXMLReportGeneratorV1::WriteConstants(const GrReportItem& item) {
     Writer().StartElement("ConstantPairs");
     WriteConstantPairs(item);
     Writer().EndElement();
 }
 
-void GrXMLReportGeneratorV1::WriteVarPair(const char* name, const GString& value)
-{
+void GrXMLReportGeneratorV1::WriteVarPair(const char* name, const GString& value) {
     Writer().StartElement("VarPair");
     Writer().WriteElement("VarName", GString(name));
     Writer().WriteElement("VarValue", value);
     Writer().EndElement();
 }
 
-void GrXMLReportGeneratorV1::WriteValue(const GrValue* value)
-{
+void GrXMLReportGeneratorV1::WriteValue(const GrValue* value) {
     if (!value) {
         // A variable this object has no value for: an empty value keeps the pair valid.
         Writer().WriteElement("VarValue", GString());
@@ -72,8 +70,7 @@ void GrXMLReportGeneratorV1::WriteValue(const GrValue* value)
     }
 }
 
-void GrXMLReportGeneratorV1::WriteOccurrences(const GrReportItem& item)
-{
+void GrXMLReportGeneratorV1::WriteOccurrences(const GrReportItem& item) {
     const int32_t n = GetOccurrenceCount(item);
     fOccurrencePages.clear();
     const GTable<GName> names = item.GetConfiguration()->GetVariableNames();
@@ -97,8 +94,7 @@ void GrXMLReportGeneratorV1::WriteOccurrences(const GrReportItem& item)
     Writer().EndElement();
 }
 
-void GrXMLReportGeneratorV1::WriteLocations(const GrReportItem& /*item*/)
-{
+void GrXMLReportGeneratorV1::WriteLocations(const GrReportItem& /*item*/) {
     std::vector<int32_t> pages = fOccurrencePages;
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
@@ -106,35 +102,34 @@ void GrXMLReportGeneratorV1::WriteLocations(const GrReportItem& /*item*/)
         if (page != -1) WritePageLocation(page);
 }
 
-void GrXMLReportGeneratorV1::BeginColorSpace(const GrReportItem& item, int32_t /*objectIndex*/)
-{
+void GrXMLReportGeneratorV1::BeginColorSpace(const GrReportItem& item, int32_t /*objectIndex*/) {
     Writer().StartElement("StringContext");
     Writer().WriteElement("BaseString", item.GetContextString());
     Writer().StartElement("ConstantPairs");
 }
 
-void GrXMLReportGeneratorV1::AddRow(const GString& label, const GString& value)
-{
+void GrXMLReportGeneratorV1::AddRow(const GString& label, const GString& value) {
     Writer().StartElement("ConstantPair");
     Writer().WriteElement("ConstantName", label);
     Writer().WriteElement("ConstantValue", value);
     Writer().EndElement();
 }
 
-void GrXMLReportGeneratorV1::AddLabelRow(const GString& label) { AddRow(label, GString()); }
-
-void GrXMLReportGeneratorV1::EndColorSpace(const GrReportItem& item)
-{
-    WriteConstantPairs(item);
-    Writer().EndElement();   // ConstantPairs
-    WriteOccurrences(item);
-    Writer().EndElement();   // StringContext
-    Writer().EndElement();   // PreflightResultEntryMessage
+void GrXMLReportGeneratorV1::AddLabelRow(const GString& label) {
+    AddRow(label, GString());
 }
 
-void GrXMLReportGeneratorV1::EndObject(const GrReportItem& /*item*/)
-{
+void GrXMLReportGeneratorV1::EndColorSpace(const GrReportItem& item) {
+    WriteConstantPairs(item);
+    Writer().EndElement();  // ConstantPairs
+    WriteOccurrences(item);
+    Writer().EndElement();  // StringContext
+    Writer().EndElement();  // PreflightResultEntryMessage
+}
+
+void GrXMLReportGeneratorV1::EndObject(const GrReportItem& /*item*/) {
     size_t n = fColorPages.size();
     if (GetMaxNumOccurrences() >= 0) n = std::min(n, static_cast<size_t>(GetMaxNumOccurrences()));
-    fPendingColorLocations.insert(fPendingColorLocations.end(), fColorPages.begin(), fColorPages.begin() + static_cast<long>(n));
+    fPendingColorLocations.insert(fPendingColorLocations.end(), fColorPages.begin(),
+                                  fColorPages.begin() + static_cast<long>(n));
 }

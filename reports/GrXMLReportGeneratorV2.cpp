@@ -11,14 +11,17 @@
 
 namespace {
 
-bool IsInstancesName(const GName& name) { return std::string(name.Str()).compare(0, 9, "Instances") == 0; }
+bool IsInstancesName(const GName& name) {
+    return std::string(name.Str()).compare(0, 9, "Instances") == 0;
+}
 
-} // namespace
+}  // namespace
 
-void GrXMLReportGeneratorV2::WriteDTD() { WriteDTDOfVersion(2); }
+void GrXMLReportGeneratorV2::WriteDTD() {
+    WriteDTDOfVersion(2);
+}
 
-void GrXMLReportGeneratorV2::WriteConstants(const GrReportItem& item)
-{
+void GrXMLReportGeneratorV2::WriteConstants(const GrReportItem& item) {
     for (const GName& name : item.GetConfiguration()->GetConstantNames()) {
         int32_t validity = 0;
         const GrValue* value = item.GetValue(name, -1, validity);
@@ -29,16 +32,14 @@ void GrXMLReportGeneratorV2::WriteConstants(const GrReportItem& item)
     }
 }
 
-void GrXMLReportGeneratorV2::WriteVar(const char* name, const GString& text)
-{
+void GrXMLReportGeneratorV2::WriteVar(const char* name, const GString& text) {
     Writer().StartElement("Var");
     Writer().WriteAttribute("name", GString(name));
     Writer().WriteText(text);
     Writer().EndElement();
 }
 
-void GrXMLReportGeneratorV2::WriteOccurrences(const GrReportItem& item)
-{
+void GrXMLReportGeneratorV2::WriteOccurrences(const GrReportItem& item) {
     const int32_t n = GetOccurrenceCount(item);
     std::vector<GName> names;
     for (const GName& name : item.GetConfiguration()->GetVariableNames())
@@ -53,8 +54,10 @@ void GrXMLReportGeneratorV2::WriteOccurrences(const GrReportItem& item)
             tuple.push_back(item.GetValue(name, j, validity));
         }
         auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == tuple; });
-        if (found == groups.end()) groups.emplace_back(std::move(tuple), std::vector<int32_t>{j});
-        else found->second.push_back(j);
+        if (found == groups.end())
+            groups.emplace_back(std::move(tuple), std::vector<int32_t>{j});
+        else
+            found->second.push_back(j);
     }
 
     for (const auto& group : groups) {
@@ -88,36 +91,32 @@ void GrXMLReportGeneratorV2::WriteOccurrences(const GrReportItem& item)
     }
 }
 
-void GrXMLReportGeneratorV2::BeginColorSpace(const GrReportItem& item, int32_t /*objectIndex*/)
-{
+void GrXMLReportGeneratorV2::BeginColorSpace(const GrReportItem& item, int32_t /*objectIndex*/) {
     Writer().StartElement("StringContext");
     Writer().WriteElement("BaseString", item.GetContextString());
 }
 
-void GrXMLReportGeneratorV2::AddRow(const GString& label, const GString& value)
-{
+void GrXMLReportGeneratorV2::AddRow(const GString& label, const GString& value) {
     Writer().StartElement("Const");
     Writer().WriteAttribute("name", label);
     Writer().WriteText(value);
     Writer().EndElement();
 }
 
-void GrXMLReportGeneratorV2::AddLabelRow(const GString& label)
-{
+void GrXMLReportGeneratorV2::AddLabelRow(const GString& label) {
     Writer().StartElement("Const");
     Writer().WriteAttribute("name", label);
     Writer().EndElement();
 }
 
-void GrXMLReportGeneratorV2::EndColorSpace(const GrReportItem& item)
-{
+void GrXMLReportGeneratorV2::EndColorSpace(const GrReportItem& item) {
     WriteConstants(item);
     WriteOccurrences(item);
     size_t n = fColorPages.size();
     if (GetMaxNumOccurrences() >= 0) n = std::min(n, static_cast<size_t>(GetMaxNumOccurrences()));
     Writer().StartElement("Instance");
     for (size_t k = 0; k < n; ++k) WritePageLocation(fColorPages[k]);
-    Writer().EndElement();   // Instance
-    Writer().EndElement();   // StringContext
-    Writer().EndElement();   // PreflightResultEntryMessage
+    Writer().EndElement();  // Instance
+    Writer().EndElement();  // StringContext
+    Writer().EndElement();  // PreflightResultEntryMessage
 }

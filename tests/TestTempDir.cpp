@@ -14,8 +14,7 @@ struct ProcessTempDir {
     std::string path;
     pid_t owner = 0;
 
-    ProcessTempDir()
-    {
+    ProcessTempDir() {
         const char* base = getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarvex-test-XXXXXX";
         if (!mkdtemp(pattern.data())) return;
@@ -24,8 +23,7 @@ struct ProcessTempDir {
         setenv("TMPDIR", path.c_str(), 1);
         setenv("TEST_TMPDIR", path.c_str(), 1);
     }
-    ~ProcessTempDir()
-    {
+    ~ProcessTempDir() {
         // A forked child that ends through exit() must not remove its parent's folder.
         if (path.empty() || getpid() != owner) return;
         std::error_code ec;
@@ -33,4 +31,4 @@ struct ProcessTempDir {
     }
 };
 const ProcessTempDir gProcessTempDir;
-}
+}  // namespace

@@ -13,12 +13,17 @@ const GName kGvFailOperatorID("com.brenmoor.operator.fail");
 const GName kGvInRangeOperatorID("com.brenmoor.operator.inrange");
 const GName kGvVariableOperatorID("com.brenmoor.operator.variable");
 
-GName GvOperatorFail::GetID() const { return kGvFailOperatorID; }
-GName GvOperatorInRange::GetID() const { return kGvInRangeOperatorID; }
-GName GvOperatorVariable::GetID() const { return kGvVariableOperatorID; }
+GName GvOperatorFail::GetID() const {
+    return kGvFailOperatorID;
+}
+GName GvOperatorInRange::GetID() const {
+    return kGvInRangeOperatorID;
+}
+GName GvOperatorVariable::GetID() const {
+    return kGvVariableOperatorID;
+}
 
-void GvOperatorFail::Evaluate(QVariant&, GvEnvironment* environment, GvArguments* arguments)
-{
+void GvOperatorFail::Evaluate(QVariant&, GvEnvironment* environment, GvArguments* arguments) {
     const int n = arguments->GetCount();
     if (n == 0) {
         auto* variables = dynamic_cast<GvEnvironmentVariable*>(environment);
@@ -33,8 +38,7 @@ void GvOperatorFail::Evaluate(QVariant&, GvEnvironment* environment, GvArguments
     throw GvException(kGvMsgPlainText, message);
 }
 
-bool ParseRangeText(const QVariant& value, double& lower, double& upper)
-{
+bool ParseRangeText(const QVariant& value, double& lower, double& upper) {
     QString text = value.toString();
     text.remove(QChar(' '));
     if (text.size() < 2 || !text.startsWith(QChar('[')) || !text.endsWith(QChar(']'))) return false;
@@ -49,15 +53,13 @@ bool ParseRangeText(const QVariant& value, double& lower, double& upper)
     return true;
 }
 
-QVariant FormatRangeText(double a, double b)
-{
+QVariant FormatRangeText(double a, double b) {
     if (a > b) std::swap(a, b);
-    return QVariant(QStringLiteral("[") + QString::number(a, 'g', 6) + QStringLiteral(",") + QString::number(b, 'g', 6) +
-                    QStringLiteral("]"));
+    return QVariant(QStringLiteral("[") + QString::number(a, 'g', 6) + QStringLiteral(",") +
+                    QString::number(b, 'g', 6) + QStringLiteral("]"));
 }
 
-void GvOperatorInRange::Evaluate(QVariant& out, GvEnvironment*, GvArguments* arguments)
-{
+void GvOperatorInRange::Evaluate(QVariant& out, GvEnvironment*, GvArguments* arguments) {
     const int n = arguments->GetCount();
     out = false;
     if (n < 2) return;
@@ -71,21 +73,19 @@ void GvOperatorInRange::Evaluate(QVariant& out, GvEnvironment*, GvArguments* arg
     }
 }
 
-void GvOperatorVariable::Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments)
-{
+void GvOperatorVariable::Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments) {
     auto* variables = dynamic_cast<GvEnvironmentVariable*>(environment);
     if (!variables) throw GvException(kGvMsgUnknownEnvironment, GString(kGvVariableEnvironmentID.Str()));
     const GString name = arguments->GetCount() > 0 ? QStringToGString(arguments->GetAt(0).toString(), true) : GString();
     out = variables->EvaluateVariable(name);
 }
 
-QString GvOperatorDataChecker::Check(const QVariant&, const GvVariable& variable)
-{
+QString GvOperatorDataChecker::Check(const QVariant&, const GvVariable& variable) {
     const GvOperatorGraph& graph = *variable.graph;
     GvOperatorList roots;
     graph.GetRoots(roots);
     bool supported = true;
-    std::set<GvOperator*> visited;   // each operator once, so a damaged graph cannot loop
+    std::set<GvOperator*> visited;  // each operator once, so a damaged graph cannot loop
     std::vector<GvOperatorPtr> pending(roots.begin(), roots.end());
     while (!pending.empty()) {
         GvOperatorPtr op = pending.back();

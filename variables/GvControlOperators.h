@@ -41,6 +41,6 @@ public:
 bool ParseRangeText(const QVariant& value, double& lower, double& upper);
 QVariant FormatRangeText(double a, double b);
 
-extern const GName kGvFailOperatorID;       // "com.brenmoor.operator.fail"
-extern const GName kGvInRangeOperatorID;    // "com.brenmoor.operator.inrange"
-extern const GName kGvVariableOperatorID;   // "com.brenmoor.operator.variable"
+extern const GName kGvFailOperatorID;      // "com.brenmoor.operator.fail"
+extern const GName kGvInRangeOperatorID;   // "com.brenmoor.operator.inrange"
+extern const GName kGvVariableOperatorID;  // "com.brenmoor.operator.variable"

@@ -18,8 +18,7 @@
 // ---------------------------------------------------------------------------------------------
 // Environment set
 
-GvEnvironment& GvEnvironmentSet::Get(const GName& id)
-{
+GvEnvironment& GvEnvironmentSet::Get(const GName& id) {
     auto it = fEnvironments.find(id);
     if (it != fEnvironments.end()) return *it->second;
     std::unique_ptr<GvEnvironment> created = CreateVariableEnvironment(id);
@@ -29,8 +28,7 @@ GvEnvironment& GvEnvironmentSet::Get(const GName& id)
     return *shared;
 }
 
-void GvEnvironmentSet::Add(std::unique_ptr<GvEnvironment> environment)
-{
+void GvEnvironmentSet::Add(std::unique_ptr<GvEnvironment> environment) {
     if (!environment) return;
     const GName id = environment->GetID();
     fEnvironments[id] = std::shared_ptr<GvEnvironment>(std::move(environment));
@@ -39,13 +37,11 @@ void GvEnvironmentSet::Add(std::unique_ptr<GvEnvironment> environment)
 // ---------------------------------------------------------------------------------------------
 // Variable environment
 
-std::unique_ptr<GvEnvironment> GvEnvironmentVariable::Clone() const
-{
+std::unique_ptr<GvEnvironment> GvEnvironmentVariable::Clone() const {
     return std::make_unique<GvEnvironmentVariable>(fEngine, fEnvironments, fCache);
 }
 
-QVariant GvEnvironmentVariable::EvaluateVariable(const GString& name)
-{
+QVariant GvEnvironmentVariable::EvaluateVariable(const GString& name) {
     auto cached = fCache->values.find(name);
     if (cached != fCache->values.end()) return cached->second;
     try {
@@ -80,8 +76,7 @@ public:
 
     int GetCount() override { return static_cast<int>(fChildren.size()); }
 
-    QVariant GetAt(int index) override
-    {
+    QVariant GetAt(int index) override {
         if (index < 0 || static_cast<size_t>(index) >= fChildren.size()) return QVariant();
         const GvOperatorPtr& child = fChildren[static_cast<size_t>(index)];
         if (!child) return QVariant();
@@ -97,8 +92,7 @@ private:
     GvOperatorList fChildren;
 };
 
-QVariant GvOperatorEngine::EvaluateGraph(GvEnvironmentSet& environments, const GvOperatorGraph& graph)
-{
+QVariant GvOperatorEngine::EvaluateGraph(GvEnvironmentSet& environments, const GvOperatorGraph& graph) {
     ResultCache cache;
     GvOperatorPtr root = graph.GetRoot();
     if (!root) return QVariant();
@@ -106,8 +100,7 @@ QVariant GvOperatorEngine::EvaluateGraph(GvEnvironmentSet& environments, const G
 }
 
 QVariant GvOperatorEngine::EvaluateOperator(GvEnvironmentSet& environments, const GvOperatorGraph& graph,
-                                            ResultCache& cache, const GvOperatorPtr& op)
-{
+                                            ResultCache& cache, const GvOperatorPtr& op) {
     // A graph read from a damaged file may lead back to an operator still being evaluated.
     if (cache.inProgress.count(op.get())) throw GvException(kGvMsgGraphHasCycle);
     // Each level of operators costs stack (a script operator a whole script engine): a
@@ -146,26 +139,28 @@ const QString kGvExceptionPrefix = QStringLiteral("GvException: ");
 
 struct ScriptCall {
     GvArguments* arguments;
-    std::exception_ptr foreign;   // an exception of another kind, carried past the script engine
+    std::exception_ptr foreign;  // an exception of another kind, carried past the script engine
 };
 
-QScriptValue ToScriptValue(QScriptEngine* engine, const QVariant& value)
-{
+QScriptValue ToScriptValue(QScriptEngine* engine, const QVariant& value) {
     switch (static_cast<int>(value.type())) {
-    case QMetaType::UnknownType: return QScriptValue(QScriptValue::UndefinedValue);
-    case QMetaType::Bool: return QScriptValue(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double: return QScriptValue(value.toDouble());
-    default: return QScriptValue(engine, value.toString());
+        case QMetaType::UnknownType:
+            return QScriptValue(QScriptValue::UndefinedValue);
+        case QMetaType::Bool:
+            return QScriptValue(value.toBool());
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return QScriptValue(value.toDouble());
+        default:
+            return QScriptValue(engine, value.toString());
     }
 }
 
 // Turns what a native function met into a script exception, or carries it past the script.
-QScriptValue HandleNativeFailure(QScriptContext* context, QScriptEngine* engine, ScriptCall* call)
-{
+QScriptValue HandleNativeFailure(QScriptContext* context, QScriptEngine* engine, ScriptCall* call) {
     try {
         throw;
     } catch (const GvException& e) {
@@ -178,8 +173,7 @@ QScriptValue HandleNativeFailure(QScriptContext* context, QScriptEngine* engine,
     }
 }
 
-QScriptValue ScriptCount(QScriptContext* context, QScriptEngine* engine, void* data)
-{
+QScriptValue ScriptCount(QScriptContext* context, QScriptEngine* engine, void* data) {
     auto* call = static_cast<ScriptCall*>(data);
     try {
         return QScriptValue(call->arguments->GetCount());
@@ -188,8 +182,7 @@ QScriptValue ScriptCount(QScriptContext* context, QScriptEngine* engine, void* d
     }
 }
 
-QScriptValue ScriptAt(QScriptContext* context, QScriptEngine* engine, void* data)
-{
+QScriptValue ScriptAt(QScriptContext* context, QScriptEngine* engine, void* data) {
     auto* call = static_cast<ScriptCall*>(data);
     try {
         const int index = context->argument(0).toInt32();
@@ -199,18 +192,16 @@ QScriptValue ScriptAt(QScriptContext* context, QScriptEngine* engine, void* data
     }
 }
 
-[[noreturn]] void RaiseScriptError(const QString& text)
-{
+[[noreturn]] void RaiseScriptError(const QString& text) {
     if (text.startsWith(kGvExceptionPrefix)) {
         GLngString message;
         if (message.FromString(QStringToGString(text.mid(kGvExceptionPrefix.size()), true))) throw GvException(message);
     }
     throw GvException(kGvMsgJavascriptError, text);
 }
-}
+}  // namespace
 
-QVariant EvaluateJavascriptFunction(const GString& source, const GString& functionName, GvArguments& arguments)
-{
+QVariant EvaluateJavascriptFunction(const GString& source, const GString& functionName, GvArguments& arguments) {
     QScriptEngine engine;
     const QString name = GStringToQString(functionName);
     GSignalBase::GetSignal(kGvJavascriptPrepareSignal).Notify(kGvJavascriptPrepareSignal, &engine);

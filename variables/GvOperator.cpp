@@ -10,11 +10,12 @@ const GName kGvVariableEnvironmentID("com.brenmoor.environment.variable");
 const GName kGvConstantOperatorID("com.brenmoor.operator.constant");
 
 namespace {
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
 
 // "prefix:name" for namespaced nodes, else the name.
-std::string QualifiedName(const xmlChar* name, const xmlNs* ns)
-{
+std::string QualifiedName(const xmlChar* name, const xmlNs* ns) {
     std::string out;
     if (ns && ns->prefix) {
         out = reinterpret_cast<const char*>(ns->prefix);
@@ -23,19 +24,21 @@ std::string QualifiedName(const xmlChar* name, const xmlNs* ns)
     out += name ? reinterpret_cast<const char*>(name) : "";
     return out;
 }
-}
+}  // namespace
 
-GvOperator::~GvOperator()
-{
+GvOperator::~GvOperator() {
     if (fSavedData) xmlFreeDoc(fSavedData);
 }
 
-GName GvOperator::GetEnvironmentID() const { return kGvDefaultEnvironmentID; }
+GName GvOperator::GetEnvironmentID() const {
+    return kGvDefaultEnvironmentID;
+}
 
-void GvOperator::WriteData(xmlTextWriterPtr, int& version) { version = 1; }
+void GvOperator::WriteData(xmlTextWriterPtr, int& version) {
+    version = 1;
+}
 
-bool GvOperator::ReadDataFromNode(xmlNode* element, int version)
-{
+bool GvOperator::ReadDataFromNode(xmlNode* element, int version) {
     if (fSavedData) {
         xmlFreeDoc(fSavedData);
         fSavedData = nullptr;
@@ -58,19 +61,16 @@ bool GvOperator::ReadDataFromNode(xmlNode* element, int version)
     return fDataSupported;
 }
 
-void GvOperator::SetChanged()
-{
+void GvOperator::SetChanged() {
     fChanged = true;
     fDataSupported = true;
 }
 
-void GvOperator::CheckWriteResult(int result) const
-{
+void GvOperator::CheckWriteResult(int result) const {
     if (result < 0) throw GvException(kGvMsgOperatorSaveError, GString(GetID().Str()));
 }
 
-void GvOperator::WriteDataToWriter(xmlTextWriterPtr writer, int& version)
-{
+void GvOperator::WriteDataToWriter(xmlTextWriterPtr writer, int& version) {
     if (!HasUnchangedData()) {
         WriteData(writer, version);
         return;
@@ -82,8 +82,7 @@ void GvOperator::WriteDataToWriter(xmlTextWriterPtr writer, int& version)
     CheckWriteResult(xmlTextWriterSetIndentString(writer, X("")));
 }
 
-void GvOperator::WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* element, bool top) const
-{
+void GvOperator::WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* element, bool top) const {
     // Namespace declarations first, so that prefixed names below stay bound. On the kept
     // element itself they are those its file declared further up; the default namespace is
     // then the writer's own and is not repeated.
@@ -94,29 +93,29 @@ void GvOperator::WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* elemen
     }
     for (const xmlAttr* a = element->properties; a; a = a->next) {
         xmlChar* value = xmlNodeListGetString(element->doc, a->children, 1);
-        int result = xmlTextWriterWriteAttribute(writer, X(QualifiedName(a->name, a->ns).c_str()),
-                                                 value ? value : X(""));
+        int result =
+            xmlTextWriterWriteAttribute(writer, X(QualifiedName(a->name, a->ns).c_str()), value ? value : X(""));
         if (value) xmlFree(value);
         CheckWriteResult(result);
     }
     for (const xmlNode* child = element->children; child; child = child->next) {
         switch (child->type) {
-        case XML_ELEMENT_NODE:
-            CheckWriteResult(xmlTextWriterStartElement(writer, X(QualifiedName(child->name, child->ns).c_str())));
-            WriteNodeContent(writer, child, false);
-            CheckWriteResult(xmlTextWriterEndElement(writer));
-            break;
-        case XML_TEXT_NODE:
-            CheckWriteResult(xmlTextWriterWriteString(writer, child->content ? child->content : X("")));
-            break;
-        case XML_CDATA_SECTION_NODE:
-            CheckWriteResult(xmlTextWriterWriteCDATA(writer, child->content ? child->content : X("")));
-            break;
-        case XML_COMMENT_NODE:
-            CheckWriteResult(xmlTextWriterWriteComment(writer, child->content ? child->content : X("")));
-            break;
-        default:
-            throw GvException(kGvMsgOperatorSaveError, GString(GetID().Str()));
+            case XML_ELEMENT_NODE:
+                CheckWriteResult(xmlTextWriterStartElement(writer, X(QualifiedName(child->name, child->ns).c_str())));
+                WriteNodeContent(writer, child, false);
+                CheckWriteResult(xmlTextWriterEndElement(writer));
+                break;
+            case XML_TEXT_NODE:
+                CheckWriteResult(xmlTextWriterWriteString(writer, child->content ? child->content : X("")));
+                break;
+            case XML_CDATA_SECTION_NODE:
+                CheckWriteResult(xmlTextWriterWriteCDATA(writer, child->content ? child->content : X("")));
+                break;
+            case XML_COMMENT_NODE:
+                CheckWriteResult(xmlTextWriterWriteComment(writer, child->content ? child->content : X("")));
+                break;
+            default:
+                throw GvException(kGvMsgOperatorSaveError, GString(GetID().Str()));
         }
     }
 }

@@ -40,7 +40,10 @@ public:
     virtual void WriteData(xmlTextWriterPtr writer, int& version);
     // Reads the data from the children of the element (null: defaults only); answers
     // whether data of that version is understood.
-    virtual bool ReadData(xmlNode* element, int version) { (void)element; return version == 1; }
+    virtual bool ReadData(xmlNode* element, int version) {
+        (void)element;
+        return version == 1;
+    }
 
     // Keeps a copy of the element (when given), stores the version and reads the data.
     bool ReadDataFromNode(xmlNode* element, int version);
@@ -58,7 +61,7 @@ public:
 private:
     void WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* element, bool top) const;
 
-    xmlDocPtr fSavedData = nullptr;   // a document whose root is the copy of the data element
+    xmlDocPtr fSavedData = nullptr;  // a document whose root is the copy of the data element
     int fDataVersion = 1;
     bool fChanged = false;
     bool fDataSupported = true;
@@ -67,7 +70,7 @@ private:
 using GvOperatorPtr = std::shared_ptr<GvOperator>;
 
 // Well-known ids.
-extern const GName kGvDefaultEnvironmentID;      // "com.brenmoor.environment.default"
-extern const GName kGvJavascriptEnvironmentID;   // "com.brenmoor.environment.javascript"
-extern const GName kGvVariableEnvironmentID;     // "com.brenmoor.environment.variable"
-extern const GName kGvConstantOperatorID;        // "com.brenmoor.operator.constant"
+extern const GName kGvDefaultEnvironmentID;     // "com.brenmoor.environment.default"
+extern const GName kGvJavascriptEnvironmentID;  // "com.brenmoor.environment.javascript"
+extern const GName kGvVariableEnvironmentID;    // "com.brenmoor.environment.variable"
+extern const GName kGvConstantOperatorID;       // "com.brenmoor.operator.constant"

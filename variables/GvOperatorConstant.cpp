@@ -4,7 +4,9 @@
 #include "GvQtBridge.h"
 
 namespace {
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
 
 // Ends an element when the scope is left; the result is not looked at.
 class ElementEnder {
@@ -13,37 +15,37 @@ public:
     ~ElementEnder() { xmlTextWriterEndElement(fWriter); }
     ElementEnder(const ElementEnder&) = delete;
     ElementEnder& operator=(const ElementEnder&) = delete;
+
 private:
     xmlTextWriterPtr fWriter;
 };
 
-QString ReadQText(const xmlNode* node, bool trim) { return GStringToQString(GlxTreeSupport::ReadText(node, trim)); }
+QString ReadQText(const xmlNode* node, bool trim) {
+    return GStringToQString(GlxTreeSupport::ReadText(node, trim));
 }
+}  // namespace
 
-bool IsNumericVariant(const QVariant& value)
-{
+bool IsNumericVariant(const QVariant& value) {
     switch (static_cast<int>(value.type())) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
     }
 }
 
-GBuffer GetConstantValueTypeName(const QVariant& value)
-{
+GBuffer GetConstantValueTypeName(const QVariant& value) {
     if (!value.isValid()) return GBuffer();
     if (value.type() == QVariant::Bool) return GBuffer("Boolean");
     if (IsNumericVariant(value)) return GBuffer("Number");
     return GBuffer("String");
 }
 
-QVariant MakeConstantValue(const QString& text, const QString& typeName)
-{
+QVariant MakeConstantValue(const QString& text, const QString& typeName) {
     if (typeName == QLatin1String("Boolean")) return QVariant(text.trimmed().toLower() == QLatin1String("true"));
     if (typeName == QLatin1String("Number")) return QVariant(text.trimmed().toDouble());
     if (!typeName.isEmpty()) return QVariant(text);
@@ -59,33 +61,33 @@ QVariant MakeConstantValue(const QString& text, const QString& typeName)
 
 GvOperatorConstant::GvOperatorConstant(const QVariant& value, bool allowKeyboardInput, bool allowPredefined,
                                        const QList<Item>& predefined)
-    : fValue(value), fAllowKeyboardInput(allowKeyboardInput), fAllowPredefined(allowPredefined),
-      fPredefined(predefined)
-{
+    : fValue(value),
+      fAllowKeyboardInput(allowKeyboardInput),
+      fAllowPredefined(allowPredefined),
+      fPredefined(predefined) {}
+
+GName GvOperatorConstant::GetID() const {
+    return kGvConstantOperatorID;
 }
 
-GName GvOperatorConstant::GetID() const { return kGvConstantOperatorID; }
+void GvOperatorConstant::Evaluate(QVariant& out, GvEnvironment*, GvArguments*) {
+    out = fValue;
+}
 
-void GvOperatorConstant::Evaluate(QVariant& out, GvEnvironment*, GvArguments*) { out = fValue; }
-
-std::unique_ptr<GvOperator> GvOperatorConstant::Clone() const
-{
+std::unique_ptr<GvOperator> GvOperatorConstant::Clone() const {
     return std::make_unique<GvOperatorConstant>(fValue, true, false);
 }
 
-bool GvOperatorConstant::HasData() const
-{
+bool GvOperatorConstant::HasData() const {
     return !(fValue.isNull() && fAllowKeyboardInput && !fAllowPredefined && fPredefined.isEmpty());
 }
 
-void GvOperatorConstant::WriteTextElement(xmlTextWriterPtr writer, const char* name, const QString& text)
-{
+void GvOperatorConstant::WriteTextElement(xmlTextWriterPtr writer, const char* name, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     CheckWriteResult(xmlTextWriterWriteElement(writer, X(name), X(utf8.constData())));
 }
 
-void GvOperatorConstant::WriteData(xmlTextWriterPtr writer, int& version)
-{
+void GvOperatorConstant::WriteData(xmlTextWriterPtr writer, int& version) {
     if (!fValue.isNull()) {
         const QString text = fValue.toString();
         if (!text.isEmpty()) WriteTextElement(writer, "Value", text);
@@ -102,8 +104,7 @@ void GvOperatorConstant::WriteData(xmlTextWriterPtr writer, int& version)
     WritePredefined(writer);
 }
 
-void GvOperatorConstant::WritePredefined(xmlTextWriterPtr writer)
-{
+void GvOperatorConstant::WritePredefined(xmlTextWriterPtr writer) {
     if (fPredefined.isEmpty()) return;
     CheckWriteResult(xmlTextWriterStartElement(writer, X("Predefined")));
     ElementEnder endPredefined(writer);
@@ -118,8 +119,7 @@ void GvOperatorConstant::WritePredefined(xmlTextWriterPtr writer)
     }
 }
 
-bool GvOperatorConstant::ReadData(xmlNode* element, int version)
-{
+bool GvOperatorConstant::ReadData(xmlNode* element, int version) {
     fValue = QVariant();
     fAllowKeyboardInput = true;
     fAllowPredefined = false;
@@ -142,9 +142,12 @@ bool GvOperatorConstant::ReadData(xmlNode* element, int version)
                     if (!GlxTreeSupport::IsElement(item, "Item")) continue;
                     QString itemText, itemType, label;
                     for (xmlNode* part = item->children; part; part = part->next) {
-                        if (GlxTreeSupport::IsElement(part, "Value")) itemText = ReadQText(part, false);
-                        else if (GlxTreeSupport::IsElement(part, "ValueType")) itemType = ReadQText(part, true);
-                        else if (GlxTreeSupport::IsElement(part, "Label")) label = ReadQText(part, false);
+                        if (GlxTreeSupport::IsElement(part, "Value"))
+                            itemText = ReadQText(part, false);
+                        else if (GlxTreeSupport::IsElement(part, "ValueType"))
+                            itemType = ReadQText(part, true);
+                        else if (GlxTreeSupport::IsElement(part, "Label"))
+                            label = ReadQText(part, false);
                     }
                     fPredefined.append(Item{MakeConstantValue(itemText, itemType), label});
                 }

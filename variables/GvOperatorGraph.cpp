@@ -7,66 +7,57 @@
 #include "GvException.h"
 
 namespace {
-const GvOperatorList& EmptyList()
-{
+const GvOperatorList& EmptyList() {
     static const GvOperatorList* empty = new GvOperatorList;
     return *empty;
 }
-}
+}  // namespace
 
 GvOperatorGraph::GvOperatorGraph() = default;
 
-GvOperatorGraph::GvOperatorGraph(const GvOperatorGraph& other) : QObject(nullptr), fEntries(other.fEntries), fIndex(other.fIndex)
-{
-}
+GvOperatorGraph::GvOperatorGraph(const GvOperatorGraph& other)
+    : QObject(nullptr), fEntries(other.fEntries), fIndex(other.fIndex) {}
 
 GvOperatorGraph::~GvOperatorGraph() = default;
 
-void GvOperatorGraph::Assign(const GvOperatorGraph& other)
-{
+void GvOperatorGraph::Assign(const GvOperatorGraph& other) {
     if (&other == this) return;
     fEntries = other.fEntries;
     fIndex = other.fIndex;
     NotifyChanged();
 }
 
-long GvOperatorGraph::Find(const GvOperatorPtr& op) const
-{
+long GvOperatorGraph::Find(const GvOperatorPtr& op) const {
     if (!op) return -1;
     auto it = fIndex.find(op.get());
     return it == fIndex.end() ? -1 : static_cast<long>(it->second);
 }
 
-void GvOperatorGraph::Reindex()
-{
+void GvOperatorGraph::Reindex() {
     fIndex.clear();
     for (size_t i = 0; i < fEntries.size(); ++i) fIndex[fEntries[i].op.get()] = i;
 }
 
-bool GvOperatorGraph::Enter(const GvOperatorPtr& op)
-{
+bool GvOperatorGraph::Enter(const GvOperatorPtr& op) {
     if (!op || Find(op) >= 0) return false;
     fIndex[op.get()] = fEntries.size();
     fEntries.push_back(Entry{op, {}});
     return true;
 }
 
-GvOperatorList* GvOperatorGraph::ChildrenOf(const GvOperatorPtr& op)
-{
+GvOperatorList* GvOperatorGraph::ChildrenOf(const GvOperatorPtr& op) {
     long i = Find(op);
     return i < 0 ? nullptr : &fEntries[static_cast<size_t>(i)].children;
 }
 
-void GvOperatorGraph::RemoveEntry(const GvOperatorPtr& op)
-{
+void GvOperatorGraph::RemoveEntry(const GvOperatorPtr& op) {
     long i = Find(op);
     if (i < 0) return;
     fEntries.erase(fEntries.begin() + i);
     Reindex();
 }
 
-void GvOperatorGraph::NotifyChanged()
-{
+void GvOperatorGraph::NotifyChanged() {
     if (fBlockCount > 0) {
         fPendingChange = true;
         return;
@@ -75,10 +66,11 @@ void GvOperatorGraph::NotifyChanged()
     emit Changed();
 }
 
-void GvOperatorGraph::BlockUpdates() { ++fBlockCount; }
+void GvOperatorGraph::BlockUpdates() {
+    ++fBlockCount;
+}
 
-void GvOperatorGraph::UnblockUpdates()
-{
+void GvOperatorGraph::UnblockUpdates() {
     if (fBlockCount == 0) return;
     if (--fBlockCount == 0 && fPendingChange) {
         fPendingChange = false;
@@ -86,21 +78,18 @@ void GvOperatorGraph::UnblockUpdates()
     }
 }
 
-void GvOperatorGraph::AddOperator(const GvOperatorPtr& op)
-{
+void GvOperatorGraph::AddOperator(const GvOperatorPtr& op) {
     if (Enter(op)) NotifyChanged();
 }
 
-void GvOperatorGraph::AddChild(const GvOperatorPtr& parent, const GvOperatorPtr& child)
-{
+void GvOperatorGraph::AddChild(const GvOperatorPtr& parent, const GvOperatorPtr& child) {
     if (!parent) return;
     Enter(parent);
     ChildrenOf(parent)->push_back(child);
     NotifyChanged();
 }
 
-void GvOperatorGraph::InsertChild(const GvOperatorPtr& parent, int index, const GvOperatorPtr& child)
-{
+void GvOperatorGraph::InsertChild(const GvOperatorPtr& parent, int index, const GvOperatorPtr& child) {
     if (!parent) return;
     Enter(parent);
     GvOperatorList& list = *ChildrenOf(parent);
@@ -109,8 +98,7 @@ void GvOperatorGraph::InsertChild(const GvOperatorPtr& parent, int index, const 
     NotifyChanged();
 }
 
-void GvOperatorGraph::SetChild(const GvOperatorPtr& parent, int index, const GvOperatorPtr& child)
-{
+void GvOperatorGraph::SetChild(const GvOperatorPtr& parent, int index, const GvOperatorPtr& child) {
     if (!child) {
         RemoveChild(parent, index);
         return;
@@ -129,8 +117,7 @@ void GvOperatorGraph::SetChild(const GvOperatorPtr& parent, int index, const GvO
     }
 }
 
-void GvOperatorGraph::RemoveChild(const GvOperatorPtr& parent, int index)
-{
+void GvOperatorGraph::RemoveChild(const GvOperatorPtr& parent, int index) {
     GvOperatorList* list = ChildrenOf(parent);
     if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return;
     GvOperatorPtr removed = (*list)[static_cast<size_t>(index)];
@@ -139,8 +126,7 @@ void GvOperatorGraph::RemoveChild(const GvOperatorPtr& parent, int index)
     NotifyChanged();
 }
 
-void GvOperatorGraph::PruneOperator(const GvOperatorPtr& op)
-{
+void GvOperatorGraph::PruneOperator(const GvOperatorPtr& op) {
     if (!op || IsReferenced(op)) return;
     GvOperatorList children;
     if (GvOperatorList* list = ChildrenOf(op)) children = *list;
@@ -148,8 +134,7 @@ void GvOperatorGraph::PruneOperator(const GvOperatorPtr& op)
     for (const GvOperatorPtr& child : children) PruneOperator(child);
 }
 
-bool GvOperatorGraph::RemoveAllReferences(const GvOperatorPtr& op)
-{
+bool GvOperatorGraph::RemoveAllReferences(const GvOperatorPtr& op) {
     bool removed = false;
     for (Entry& e : fEntries) {
         for (size_t i = e.children.size(); i-- > 0;) {
@@ -162,8 +147,7 @@ bool GvOperatorGraph::RemoveAllReferences(const GvOperatorPtr& op)
     return removed;
 }
 
-void GvOperatorGraph::RemoveOperator(const GvOperatorPtr& op)
-{
+void GvOperatorGraph::RemoveOperator(const GvOperatorPtr& op) {
     if (!op) return;
     bool changed = false;
     GvOperatorList children;
@@ -177,13 +161,11 @@ void GvOperatorGraph::RemoveOperator(const GvOperatorPtr& op)
     if (changed) NotifyChanged();
 }
 
-void GvOperatorGraph::RemoveReferences(const GvOperatorPtr& op)
-{
+void GvOperatorGraph::RemoveReferences(const GvOperatorPtr& op) {
     if (op && RemoveAllReferences(op)) NotifyChanged();
 }
 
-void GvOperatorGraph::ReplaceOperator(const GvOperatorPtr& oldOp, const GvOperatorPtr& newOp)
-{
+void GvOperatorGraph::ReplaceOperator(const GvOperatorPtr& oldOp, const GvOperatorPtr& newOp) {
     if (!newOp) {
         RemoveOperator(oldOp);
         return;
@@ -208,8 +190,7 @@ void GvOperatorGraph::ReplaceOperator(const GvOperatorPtr& oldOp, const GvOperat
     if (changed) NotifyChanged();
 }
 
-void GvOperatorGraph::InsertParent(const GvOperatorPosition& position, const GvOperatorPtr& op)
-{
+void GvOperatorGraph::InsertParent(const GvOperatorPosition& position, const GvOperatorPtr& op) {
     if (!op) return;
     UpdateBlock block(*this);
     const GvOperatorList* list = ChildrenOf(position.parent);
@@ -218,8 +199,7 @@ void GvOperatorGraph::InsertParent(const GvOperatorPosition& position, const GvO
     SetChild(position.parent, position.index, op);
 }
 
-void GvOperatorGraph::MergeIntoParent(const GvOperatorPosition& position, const GvOperatorPtr& op)
-{
+void GvOperatorGraph::MergeIntoParent(const GvOperatorPosition& position, const GvOperatorPtr& op) {
     const GvOperatorPtr& p = position.parent;
     const int i = position.index;
     GvOperatorList* list = ChildrenOf(p);
@@ -253,16 +233,14 @@ void GvOperatorGraph::MergeIntoParent(const GvOperatorPosition& position, const 
     NotifyChanged();
 }
 
-void GvOperatorGraph::Clear()
-{
+void GvOperatorGraph::Clear() {
     if (fEntries.empty()) return;
     fEntries.clear();
     fIndex.clear();
     NotifyChanged();
 }
 
-GvOperatorPtr GvOperatorGraph::CopySubtree(const GvOperatorPtr& op)
-{
+GvOperatorPtr GvOperatorGraph::CopySubtree(const GvOperatorPtr& op) {
     UpdateBlock block(*this);
     // An operator is mapped before its children are copied, so a cycle in a damaged graph
     // is copied as a cycle instead of being followed without end.
@@ -286,8 +264,7 @@ GvOperatorPtr GvOperatorGraph::CopySubtree(const GvOperatorPtr& op)
     return copy(op);
 }
 
-GvOperatorPtr GvOperatorGraph::GetRoot() const
-{
+GvOperatorPtr GvOperatorGraph::GetRoot() const {
     std::set<GvOperator*> children;
     for (const Entry& e : fEntries)
         for (const GvOperatorPtr& c : e.children)
@@ -301,8 +278,7 @@ GvOperatorPtr GvOperatorGraph::GetRoot() const
     return root;
 }
 
-void GvOperatorGraph::GetRoots(GvOperatorList& out) const
-{
+void GvOperatorGraph::GetRoots(GvOperatorList& out) const {
     std::set<GvOperator*> children;
     for (const Entry& e : fEntries)
         for (const GvOperatorPtr& c : e.children)
@@ -312,8 +288,7 @@ void GvOperatorGraph::GetRoots(GvOperatorList& out) const
         if (!children.count(e.op.get())) out.push_back(e.op);
 }
 
-void GvOperatorGraph::MakeTree()
-{
+void GvOperatorGraph::MakeTree() {
     GvOperatorPtr root = GetRoot();
     if (!root) return;
     bool changed = false;
@@ -344,41 +319,38 @@ void GvOperatorGraph::MakeTree()
     struct NotifyAtEnd {
         GvOperatorGraph* graph;
         bool& changed;
-        ~NotifyAtEnd() { if (changed) graph->NotifyChanged(); }
+        ~NotifyAtEnd() {
+            if (changed) graph->NotifyChanged();
+        }
     } notify{this, changed};
     walk(root);
 }
 
-const GvOperatorList& GvOperatorGraph::GetChildren(const GvOperatorPtr& op) const
-{
+const GvOperatorList& GvOperatorGraph::GetChildren(const GvOperatorPtr& op) const {
     long i = Find(op);
     return i < 0 ? EmptyList() : fEntries[static_cast<size_t>(i)].children;
 }
 
-GvOperatorPtr GvOperatorGraph::GetChild(const GvOperatorPtr& parent, int index) const
-{
+GvOperatorPtr GvOperatorGraph::GetChild(const GvOperatorPtr& parent, int index) const {
     const GvOperatorList& list = GetChildren(parent);
     if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
     return list[static_cast<size_t>(index)];
 }
 
-void GvOperatorGraph::GetParents(const GvOperatorPtr& op, GvOperatorSet& out) const
-{
+void GvOperatorGraph::GetParents(const GvOperatorPtr& op, GvOperatorSet& out) const {
     out.clear();
     if (!op) return;
     for (const Entry& e : fEntries)
         if (std::find(e.children.begin(), e.children.end(), op) != e.children.end()) out.insert(e.op);
 }
 
-GvOperatorPtr GvOperatorGraph::GetParent(const GvOperatorPtr& op) const
-{
+GvOperatorPtr GvOperatorGraph::GetParent(const GvOperatorPtr& op) const {
     GvOperatorSet parents;
     GetParents(op, parents);
     return parents.size() == 1 ? *parents.begin() : nullptr;
 }
 
-GvOperatorPosition GvOperatorGraph::GetPosition(const GvOperatorPtr& op) const
-{
+GvOperatorPosition GvOperatorGraph::GetPosition(const GvOperatorPtr& op) const {
     GvOperatorPtr parent = GetParent(op);
     if (!parent) return GvOperatorPosition();
     const GvOperatorList& list = GetChildren(parent);
@@ -386,16 +358,14 @@ GvOperatorPosition GvOperatorGraph::GetPosition(const GvOperatorPtr& op) const
     return GvOperatorPosition(parent, static_cast<int>(std::find(list.begin(), list.end(), op) - list.begin()));
 }
 
-bool GvOperatorGraph::IsReferenced(const GvOperatorPtr& op) const
-{
+bool GvOperatorGraph::IsReferenced(const GvOperatorPtr& op) const {
     if (!op) return false;
     for (const Entry& e : fEntries)
         if (std::find(e.children.begin(), e.children.end(), op) != e.children.end()) return true;
     return false;
 }
 
-GvOperatorList GvOperatorGraph::GetOperators() const
-{
+GvOperatorList GvOperatorGraph::GetOperators() const {
     GvOperatorList out;
     for (const Entry& e : fEntries) out.push_back(e.op);
     return out;

@@ -56,7 +56,9 @@ public:
     void GetRoots(GvOperatorList& out) const;
     const GvOperatorList& GetChildren(const GvOperatorPtr& op) const;
     GvOperatorPtr GetChild(const GvOperatorPtr& parent, int index) const;
-    GvOperatorPtr GetChild(const GvOperatorPosition& position) const { return GetChild(position.parent, position.index); }
+    GvOperatorPtr GetChild(const GvOperatorPosition& position) const {
+        return GetChild(position.parent, position.index);
+    }
     void GetParents(const GvOperatorPtr& op, GvOperatorSet& out) const;
     GvOperatorPtr GetParent(const GvOperatorPtr& op) const;
     GvOperatorPosition GetPosition(const GvOperatorPtr& op) const;
@@ -74,6 +76,7 @@ public:
         ~UpdateBlock() { fGraph.UnblockUpdates(); }
         UpdateBlock(const UpdateBlock&) = delete;
         UpdateBlock& operator=(const UpdateBlock&) = delete;
+
     private:
         GvOperatorGraph& fGraph;
     };
@@ -97,7 +100,7 @@ private:
     void Reindex();
 
     std::vector<Entry> fEntries;
-    std::unordered_map<GvOperator*, size_t> fIndex;   // operator -> its entry
+    std::unordered_map<GvOperator*, size_t> fIndex;  // operator -> its entry
     int fBlockCount = 0;
     bool fPendingChange = false;
 };

@@ -36,15 +36,14 @@ const GName kSubstringAfter("com.brenmoor.operator.substring.after");
 const GName kSubstringBefore("com.brenmoor.operator.substring.before");
 const GName kSearchRegExp("com.brenmoor.operator.searchregexp");
 const GName kMultiply("com.brenmoor.operator.multiply");
-}
+}  // namespace GvOperatorIds
 
 using namespace GvOperatorIds;
 
 namespace {
 // The script operators' sources. Each defines one global function that reads its
 // arguments through a.count() and a.at(i) only, left to right, stopping once the result is known.
-const std::map<std::string, const char*>& ScriptSources()
-{
+const std::map<std::string, const char*>& ScriptSources() {
     static const std::map<std::string, const char*> sources{
         {"BeginsWith", R"JS(function BeginsWith(a) {
     var n = a.count();
@@ -182,13 +181,12 @@ const std::map<std::string, const char*>& ScriptSources()
     return sources;
 }
 
-std::unique_ptr<GvOperator> MakeScriptOperator(const GName& id, const char* functionName)
-{
-    return std::make_unique<GvOperatorJavascript>(id, GString(functionName), GetBuiltInScriptSource(GString(functionName)));
+std::unique_ptr<GvOperator> MakeScriptOperator(const GName& id, const char* functionName) {
+    return std::make_unique<GvOperatorJavascript>(id, GString(functionName),
+                                                  GetBuiltInScriptSource(GString(functionName)));
 }
 
-QString JoinArgumentTexts(GvArguments& arguments, int first)
-{
+QString JoinArgumentTexts(GvArguments& arguments, int first) {
     QStringList texts;
     for (int i = first; i < arguments.GetCount(); ++i) texts.append(arguments.GetAt(i).toString());
     return texts.join(QChar(' '));
@@ -197,8 +195,7 @@ QString JoinArgumentTexts(GvArguments& arguments, int first)
 class Equals : public GvOperator {
 public:
     GName GetID() const override { return kEquals; }
-    void Evaluate(QVariant& out, GvEnvironment*, GvArguments* a) override
-    {
+    void Evaluate(QVariant& out, GvEnvironment*, GvArguments* a) override {
         const int n = a->GetCount();
         if (n < 2) {
             out = true;
@@ -210,8 +207,9 @@ public:
         const double firstNumber = first.toDouble();
         for (int i = 1; i < n; ++i) {
             const QVariant v = a->GetAt(i);
-            const bool equal = (firstNumeric || IsNumericVariant(v)) ? GMathLib::AreEqual(firstNumber, v.toDouble(), 0.001, 0)
-                                                                     : firstText == v.toString().toLower();
+            const bool equal = (firstNumeric || IsNumericVariant(v))
+                                   ? GMathLib::AreEqual(firstNumber, v.toDouble(), 0.001, 0)
+                                   : firstText == v.toString().toLower();
             if (!equal) {
                 out = false;
                 return;
@@ -227,8 +225,7 @@ class Comparison : public GvOperator {
 public:
     explicit Comparison(bool greater) : fGreater(greater) {}
     GName GetID() const override { return fGreater ? kGreaterThan : kLessThan; }
-    void Evaluate(QVariant& out, GvEnvironment*, GvArguments* a) override
-    {
+    void Evaluate(QVariant& out, GvEnvironment*, GvArguments* a) override {
         const int n = a->GetCount();
         out = true;
         if (n < 2) return;
@@ -253,8 +250,7 @@ public:
     explicit Whitespace(const GName& id) : fId(id) {}
     GName GetID() const override { return fId; }
     std::unique_ptr<GvOperator> Clone() const override { return std::make_unique<Whitespace>(fId); }
-    void Evaluate(QVariant& out, GvEnvironment*, GvArguments* a) override
-    {
+    void Evaluate(QVariant& out, GvEnvironment*, GvArguments* a) override {
         const QString joined = JoinArgumentTexts(*a, 0);
         if (fId == kTrimLeading) {
             int i = 0;
@@ -286,8 +282,7 @@ class Substring : public GvOperator {
 public:
     GName GetID() const override { return kSubstring; }
     std::unique_ptr<GvOperator> Clone() const override { return std::make_unique<Substring>(); }
-    void Evaluate(QVariant& out, GvEnvironment*, GvArguments* a) override
-    {
+    void Evaluate(QVariant& out, GvEnvironment*, GvArguments* a) override {
         if (a->GetCount() < 2) {
             out = QString();
             return;
@@ -312,26 +307,22 @@ struct Alias {
     const char* alias;
     const GName* current;
 };
-}
+}  // namespace
 
-GString GetBuiltInScriptSource(const GString& functionName)
-{
+GString GetBuiltInScriptSource(const GString& functionName) {
     auto it = ScriptSources().find(functionName.GetUTF8());
     return it == ScriptSources().end() ? GString() : GString(it->second);
 }
 
-void GvOperatorJavascript::Evaluate(QVariant& out, GvEnvironment*, GvArguments* arguments)
-{
+void GvOperatorJavascript::Evaluate(QVariant& out, GvEnvironment*, GvArguments* arguments) {
     out = EvaluateJavascriptFunction(fSource, fFunctionName, *arguments);
 }
 
-void GvOperatorUnknown::Evaluate(QVariant&, GvEnvironment*, GvArguments*)
-{
+void GvOperatorUnknown::Evaluate(QVariant&, GvEnvironment*, GvArguments*) {
     throw GvException(kGvMsgUnknownOperator, GString(fOperatorId.Str()));
 }
 
-void RegisterBuiltInOperators()
-{
+void RegisterBuiltInOperators() {
     RegisterVariableOperator(MakeScriptOperator(kBeginsWith, "BeginsWith"));
     RegisterVariableOperator(MakeScriptOperator(kContains, "Contains"));
     RegisterVariableOperator(MakeScriptOperator(kEndsWith, "EndsWith"));
@@ -384,30 +375,82 @@ void RegisterBuiltInOperators()
     }
 }
 
-GvOperatorPtr CreateSharedVariableOperator(const GName& id) { return GvOperatorPtr(CreateVariableOperator(id)); }
+GvOperatorPtr CreateSharedVariableOperator(const GName& id) {
+    return GvOperatorPtr(CreateVariableOperator(id));
+}
 
-GvOperatorPtr CreateBeginsWithOperator() { return CreateSharedVariableOperator(kBeginsWith); }
-GvOperatorPtr CreateContainsOperator() { return CreateSharedVariableOperator(kContains); }
-GvOperatorPtr CreateEndsWithOperator() { return CreateSharedVariableOperator(kEndsWith); }
-GvOperatorPtr CreateEqualsOperator() { return CreateSharedVariableOperator(kEquals); }
-GvOperatorPtr CreateGreaterThanOperator() { return CreateSharedVariableOperator(kGreaterThan); }
-GvOperatorPtr CreateLessThanOperator() { return CreateSharedVariableOperator(kLessThan); }
-GvOperatorPtr CreateMatchRegExpOperator() { return CreateSharedVariableOperator(kMatchRegExp); }
-GvOperatorPtr CreateMultipleOfOperator() { return CreateSharedVariableOperator(kMultipleOf); }
-GvOperatorPtr CreateAndOperator() { return CreateSharedVariableOperator(kAnd); }
-GvOperatorPtr CreateOrOperator() { return CreateSharedVariableOperator(kOr); }
-GvOperatorPtr CreateNotOperator() { return CreateSharedVariableOperator(kNot); }
-GvOperatorPtr CreateIfOperator() { return CreateSharedVariableOperator(kIf); }
-GvOperatorPtr CreateFirstOperator() { return CreateSharedVariableOperator(kFirst); }
-GvOperatorPtr CreateToLowerCaseOperator() { return CreateSharedVariableOperator(kToLowerCase); }
-GvOperatorPtr CreateToUpperCaseOperator() { return CreateSharedVariableOperator(kToUpperCase); }
-GvOperatorPtr CreateTrimLeadingWhitespaceOperator() { return CreateSharedVariableOperator(kTrimLeading); }
-GvOperatorPtr CreateTrimTrailingWhitespaceOperator() { return CreateSharedVariableOperator(kTrimTrailing); }
-GvOperatorPtr CreateTrimWhitespaceOperator() { return CreateSharedVariableOperator(kTrim); }
-GvOperatorPtr CreateSimplifyWhitespaceOperator() { return CreateSharedVariableOperator(kSimplify); }
-GvOperatorPtr CreateNormalizeWhitespaceOperator() { return CreateSharedVariableOperator(kNormalize); }
-GvOperatorPtr CreateSubstringOperator() { return CreateSharedVariableOperator(kSubstring); }
-GvOperatorPtr CreateSubstringAfterOperator() { return CreateSharedVariableOperator(kSubstringAfter); }
-GvOperatorPtr CreateSubstringBeforeOperator() { return CreateSharedVariableOperator(kSubstringBefore); }
-GvOperatorPtr CreateSearchRegExpOperator() { return CreateSharedVariableOperator(kSearchRegExp); }
-GvOperatorPtr CreateMultiplyOperator() { return CreateSharedVariableOperator(kMultiply); }
+GvOperatorPtr CreateBeginsWithOperator() {
+    return CreateSharedVariableOperator(kBeginsWith);
+}
+GvOperatorPtr CreateContainsOperator() {
+    return CreateSharedVariableOperator(kContains);
+}
+GvOperatorPtr CreateEndsWithOperator() {
+    return CreateSharedVariableOperator(kEndsWith);
+}
+GvOperatorPtr CreateEqualsOperator() {
+    return CreateSharedVariableOperator(kEquals);
+}
+GvOperatorPtr CreateGreaterThanOperator() {
+    return CreateSharedVariableOperator(kGreaterThan);
+}
+GvOperatorPtr CreateLessThanOperator() {
+    return CreateSharedVariableOperator(kLessThan);
+}
+GvOperatorPtr CreateMatchRegExpOperator() {
+    return CreateSharedVariableOperator(kMatchRegExp);
+}
+GvOperatorPtr CreateMultipleOfOperator() {
+    return CreateSharedVariableOperator(kMultipleOf);
+}
+GvOperatorPtr CreateAndOperator() {
+    return CreateSharedVariableOperator(kAnd);
+}
+GvOperatorPtr CreateOrOperator() {
+    return CreateSharedVariableOperator(kOr);
+}
+GvOperatorPtr CreateNotOperator() {
+    return CreateSharedVariableOperator(kNot);
+}
+GvOperatorPtr CreateIfOperator() {
+    return CreateSharedVariableOperator(kIf);
+}
+GvOperatorPtr CreateFirstOperator() {
+    return CreateSharedVariableOperator(kFirst);
+}
+GvOperatorPtr CreateToLowerCaseOperator() {
+    return CreateSharedVariableOperator(kToLowerCase);
+}
+GvOperatorPtr CreateToUpperCaseOperator() {
+    return CreateSharedVariableOperator(kToUpperCase);
+}
+GvOperatorPtr CreateTrimLeadingWhitespaceOperator() {
+    return CreateSharedVariableOperator(kTrimLeading);
+}
+GvOperatorPtr CreateTrimTrailingWhitespaceOperator() {
+    return CreateSharedVariableOperator(kTrimTrailing);
+}
+GvOperatorPtr CreateTrimWhitespaceOperator() {
+    return CreateSharedVariableOperator(kTrim);
+}
+GvOperatorPtr CreateSimplifyWhitespaceOperator() {
+    return CreateSharedVariableOperator(kSimplify);
+}
+GvOperatorPtr CreateNormalizeWhitespaceOperator() {
+    return CreateSharedVariableOperator(kNormalize);
+}
+GvOperatorPtr CreateSubstringOperator() {
+    return CreateSharedVariableOperator(kSubstring);
+}
+GvOperatorPtr CreateSubstringAfterOperator() {
+    return CreateSharedVariableOperator(kSubstringAfter);
+}
+GvOperatorPtr CreateSubstringBeforeOperator() {
+    return CreateSharedVariableOperator(kSubstringBefore);
+}
+GvOperatorPtr CreateSearchRegExpOperator() {
+    return CreateSharedVariableOperator(kSearchRegExp);
+}
+GvOperatorPtr CreateMultiplyOperator() {
+    return CreateSharedVariableOperator(kMultiply);
+}

@@ -12,8 +12,7 @@ public:
     GName GetID() const override { return fOperatorId; }
     GName GetEnvironmentID() const override { return kGvJavascriptEnvironmentID; }
     void Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments) override;
-    std::unique_ptr<GvOperator> Clone() const override
-    {
+    std::unique_ptr<GvOperator> Clone() const override {
         return std::make_unique<GvOperatorJavascript>(fOperatorId, fFunctionName, fSource);
     }
     const GString& GetFunctionName() const { return fFunctionName; }
@@ -77,7 +76,7 @@ GString GetBuiltInScriptSource(const GString& functionName);
 
 // Ids of the built-in operators.
 namespace GvOperatorIds {
-extern const GName kBeginsWith, kContains, kEndsWith, kEquals, kGreaterThan, kLessThan, kMatchRegExp, kMultipleOf,
-    kAnd, kOr, kNot, kIf, kFirst, kToLowerCase, kToUpperCase, kTrimLeading, kTrimTrailing, kTrim, kSimplify,
-    kNormalize, kSubstring, kSubstringAfter, kSubstringBefore, kSearchRegExp, kMultiply;
+extern const GName kBeginsWith, kContains, kEndsWith, kEquals, kGreaterThan, kLessThan, kMatchRegExp, kMultipleOf, kAnd,
+    kOr, kNot, kIf, kFirst, kToLowerCase, kToUpperCase, kTrimLeading, kTrimTrailing, kTrim, kSimplify, kNormalize,
+    kSubstring, kSubstringAfter, kSubstringBefore, kSearchRegExp, kMultiply;
 }

@@ -11,51 +11,49 @@ namespace {
 GvAppliedVariableSet* gAppliedSet = nullptr;
 // The acquired file answered while a set is held directly: an empty set.
 GvAcquiredVariableSetFile* gEmptyAcquiredFile = nullptr;
-}
+}  // namespace
 
-void CreateAppliedVariableSet()
-{
+void CreateAppliedVariableSet() {
     if (gAppliedSet) return;
     gAppliedSet = new GvAppliedVariableSet;
     gEmptyAcquiredFile = new GvAcquiredVariableSetFile(GPathName(), false);
 }
 
-void DestroyAppliedVariableSet()
-{
+void DestroyAppliedVariableSet() {
     delete gAppliedSet;
     gAppliedSet = nullptr;
     delete gEmptyAcquiredFile;
     gEmptyAcquiredFile = nullptr;
 }
 
-GvAppliedVariableSet* GvAppliedVariableSet::GetInstance() { return gAppliedSet; }
+GvAppliedVariableSet* GvAppliedVariableSet::GetInstance() {
+    return gAppliedSet;
+}
 
-GvAppliedVariableSet::~GvAppliedVariableSet() { SetFilePath(GPathName()); }
+GvAppliedVariableSet::~GvAppliedVariableSet() {
+    SetFilePath(GPathName());
+}
 
-void GvAppliedVariableSet::StopObserving()
-{
+void GvAppliedVariableSet::StopObserving() {
     if (fObservedDatabase) fObservedDatabase->Detach(this);
     fObservedDatabase = nullptr;
 }
 
-void GvAppliedVariableSet::SetFilePath(const GPathName& path)
-{
+void GvAppliedVariableSet::SetFilePath(const GPathName& path) {
     StopObserving();
     fAcquiredFile.reset();
     fDirectSet.reset();
     fFilePath = path;
 }
 
-void GvAppliedVariableSet::SetVariableSet(std::unique_ptr<GvVariableSet> set)
-{
+void GvAppliedVariableSet::SetVariableSet(std::unique_ptr<GvVariableSet> set) {
     StopObserving();
     fAcquiredFile.reset();
     fDirectSet = std::move(set);
     fFilePath = GPathName();
 }
 
-GvAcquiredVariableSetFile* GvAppliedVariableSet::GetAcquiredFile()
-{
+GvAcquiredVariableSetFile* GvAppliedVariableSet::GetAcquiredFile() {
     if (fDirectSet) return gEmptyAcquiredFile;
     if (fAcquiredFile && !fObservedDatabase) {
         try {
@@ -84,15 +82,13 @@ GvAcquiredVariableSetFile* GvAppliedVariableSet::GetAcquiredFile()
     return fAcquiredFile.get();
 }
 
-GvVariableSet* GvAppliedVariableSet::GetVariableSet()
-{
+GvVariableSet* GvAppliedVariableSet::GetVariableSet() {
     if (fDirectSet) return fDirectSet.get();
     GvAcquiredVariableSetFile* file = GetAcquiredFile();
     return file ? &file->GetTypedFile().GetTypedPreset() : nullptr;
 }
 
-void GvAppliedVariableSet::Update(GSubject*, int32_t message, void*)
-{
+void GvAppliedVariableSet::Update(GSubject*, int32_t message, void*) {
     if (message != GfmFileDatabase::kMessageFilesChanged) return;
     StopObserving();
     fAcquiredFile.reset();
@@ -106,8 +102,7 @@ GvVariableEngine::GvVariableEngine(GvVariableSet* set) : fVariableSet(set) {}
 
 GvVariableEngine::~GvVariableEngine() = default;
 
-GvVariableSet& GvVariableEngine::GetVariableSet() const
-{
+GvVariableSet& GvVariableEngine::GetVariableSet() const {
     if (fVariableSet) return *fVariableSet;
     if (fUseAppliedSet && GvAppliedVariableSet::GetInstance()) {
         if (GvVariableSet* set = GvAppliedVariableSet::GetInstance()->GetVariableSet()) return *set;
@@ -115,21 +110,18 @@ GvVariableSet& GvVariableEngine::GetVariableSet() const
     throw GvException(kGvMsgNoAppliedSet);
 }
 
-bool GvVariableEngine::HasVariableSet() const
-{
+bool GvVariableEngine::HasVariableSet() const {
     if (fVariableSet) return true;
     return fUseAppliedSet && GvAppliedVariableSet::GetInstance() &&
            GvAppliedVariableSet::GetInstance()->GetVariableSet() != nullptr;
 }
 
-void GvVariableEngine::SetVariableSet(GvVariableSet* set)
-{
+void GvVariableEngine::SetVariableSet(GvVariableSet* set) {
     fVariableSet = set;
     ClearValueCache();
 }
 
-GvEnvironmentSet& GvVariableEngine::GetEnvironmentSet()
-{
+GvEnvironmentSet& GvVariableEngine::GetEnvironmentSet() {
     if (!fEnvironmentSet) {
         fEnvironmentSet = std::make_unique<GvEnvironmentSet>();
         fEnvironmentSet->Add(std::make_unique<GvEnvironmentVariable>(this, fEnvironmentSet.get(), &fValueCache));
@@ -137,16 +129,16 @@ GvEnvironmentSet& GvVariableEngine::GetEnvironmentSet()
     return *fEnvironmentSet;
 }
 
-GvEnvironment& GvVariableEngine::GetEnvironment(const GName& id) { return GetEnvironmentSet().Get(id); }
+GvEnvironment& GvVariableEngine::GetEnvironment(const GName& id) {
+    return GetEnvironmentSet().Get(id);
+}
 
-QVariant GvVariableEngine::EvaluateVariable(const GString& name)
-{
+QVariant GvVariableEngine::EvaluateVariable(const GString& name) {
     auto& environment = static_cast<GvEnvironmentVariable&>(GetEnvironmentSet().Get(kGvVariableEnvironmentID));
     return environment.EvaluateVariable(name);
 }
 
-void GvVariableEngine::SetVariableValue(const GString& name, const QVariant& value)
-{
+void GvVariableEngine::SetVariableValue(const GString& name, const QVariant& value) {
     QVariant stored = value;
     if (HasVariableSet()) {
         if (GvVariablePtr variable = GetVariableSet().GetVariable(name))
@@ -156,10 +148,11 @@ void GvVariableEngine::SetVariableValue(const GString& name, const QVariant& val
     fValueCache.errors.erase(name);
 }
 
-void GvVariableEngine::ForgetVariableValue(const GString& name)
-{
+void GvVariableEngine::ForgetVariableValue(const GString& name) {
     fValueCache.values.erase(name);
     fValueCache.errors.erase(name);
 }
 
-void GvVariableEngine::ClearValueCache() { fValueCache = GvVariableValueCache(); }
+void GvVariableEngine::ClearValueCache() {
+    fValueCache = GvVariableValueCache();
+}

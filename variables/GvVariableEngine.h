@@ -87,11 +87,9 @@ private:
     GvVariableValueCache fValueCache;
 };
 
-inline std::unordered_map<GString, QVariant, GStringHash>& GetCachedVariableValues(GvVariableValueCache& cache)
-{
+inline std::unordered_map<GString, QVariant, GStringHash>& GetCachedVariableValues(GvVariableValueCache& cache) {
     return cache.values;
 }
-inline std::unordered_map<GString, GLngString, GStringHash>& GetCachedVariableErrors(GvVariableValueCache& cache)
-{
+inline std::unordered_map<GString, GLngString, GStringHash>& GetCachedVariableErrors(GvVariableValueCache& cache) {
     return cache.errors;
 }

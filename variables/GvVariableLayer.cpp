@@ -31,8 +31,7 @@ struct CheckerRegistry {
     std::vector<std::shared_ptr<GvVariableChecker>> general;
     std::map<GName, std::shared_ptr<std::vector<std::shared_ptr<GvVariableChecker>>>> byType;
 };
-CheckerRegistry& Checkers()
-{
+CheckerRegistry& Checkers() {
     static auto* registry = new CheckerRegistry;
     return *registry;
 }
@@ -89,12 +88,13 @@ static_assert(sizeof kVariableMessages / sizeof kVariableMessages[0] == 38, "the
 
 using VariableSetFile = GxfXmlPresetFile<GvVariableSet>;
 using VariableSetClient = GfmFileBaseFactoryClientT<VariableSetFile, GfmAcquiredFileT<VariableSetFile>>;
+}  // namespace
+
+bool IsVariableEngineLayerStarted() {
+    return gStartCount > 0;
 }
 
-bool IsVariableEngineLayerStarted() { return gStartCount > 0; }
-
-void InitializeVariableEngineLayer()
-{
+void InitializeVariableEngineLayer() {
     if (gStartCount++ > 0) return;
     if (!QCoreApplication::instance()) {
         new QCoreApplication(gApplicationArgc, gApplicationArgv);
@@ -110,7 +110,7 @@ void InitializeVariableEngineLayer()
     RegisterBuiltInOperators();
     CreateAppliedVariableSet();
     GfmFileBaseFactory::GetInstance()->SetClient(GFileType::GetFromUserID(GFileType::kVariableSet),
-                                                  new VariableSetClient(false), true);
+                                                 new VariableSetClient(false), true);
     RegisterVariableEnvironment(std::make_unique<GvEnvironmentDefault>());
     RegisterVariableEnvironment(std::make_unique<GvEnvironmentJavascript>());
     RegisterVariableOperator(std::make_unique<GvOperatorConstant>());
@@ -122,8 +122,7 @@ void InitializeVariableEngineLayer()
                                           sizeof kVariableMessages / sizeof kVariableMessages[0]);
 }
 
-void FinalizeVariableEngineLayer()
-{
+void FinalizeVariableEngineLayer() {
     // An unmatched stop leaves the count at 0.
     if (gStartCount == 0 || --gStartCount > 0) return;
     DestroyAppliedVariableSet();
@@ -143,58 +142,53 @@ void FinalizeVariableEngineLayer()
 
 // ---------------------------------------------------------------------------------------------
 
-void GvEnvironmentRegistry::Register(std::unique_ptr<GvEnvironment> prototype)
-{
+void GvEnvironmentRegistry::Register(std::unique_ptr<GvEnvironment> prototype) {
     if (!prototype) return;
     const GName id = prototype->GetID();
     fPrototypes[id] = std::move(prototype);
 }
 
-std::unique_ptr<GvEnvironment> GvEnvironmentRegistry::Create(const GName& id) const
-{
+std::unique_ptr<GvEnvironment> GvEnvironmentRegistry::Create(const GName& id) const {
     auto it = fPrototypes.find(id);
     return it == fPrototypes.end() ? nullptr : it->second->Clone();
 }
 
-void GvOperatorRegistry::Register(const GName& id, std::unique_ptr<GvOperator> prototype)
-{
+void GvOperatorRegistry::Register(const GName& id, std::unique_ptr<GvOperator> prototype) {
     if (prototype) fPrototypes[id] = std::move(prototype);
 }
 
-std::unique_ptr<GvOperator> GvOperatorRegistry::Create(const GName& id) const
-{
+std::unique_ptr<GvOperator> GvOperatorRegistry::Create(const GName& id) const {
     auto it = fPrototypes.find(id);
     return it == fPrototypes.end() ? nullptr : it->second->Clone();
 }
 
-GvEnvironmentRegistry* GetVariableEnvironmentRegistry() { return gEnvironmentRegistry; }
+GvEnvironmentRegistry* GetVariableEnvironmentRegistry() {
+    return gEnvironmentRegistry;
+}
 
-void RegisterVariableEnvironment(std::unique_ptr<GvEnvironment> prototype)
-{
+void RegisterVariableEnvironment(std::unique_ptr<GvEnvironment> prototype) {
     if (gEnvironmentRegistry) gEnvironmentRegistry->Register(std::move(prototype));
 }
 
-std::unique_ptr<GvEnvironment> CreateVariableEnvironment(const GName& id)
-{
+std::unique_ptr<GvEnvironment> CreateVariableEnvironment(const GName& id) {
     return gEnvironmentRegistry ? gEnvironmentRegistry->Create(id) : nullptr;
 }
 
-GvOperatorRegistry* GetVariableOperatorRegistry() { return gOperatorRegistry; }
+GvOperatorRegistry* GetVariableOperatorRegistry() {
+    return gOperatorRegistry;
+}
 
-void RegisterVariableOperator(std::unique_ptr<GvOperator> prototype)
-{
+void RegisterVariableOperator(std::unique_ptr<GvOperator> prototype) {
     if (!prototype) return;
     const GName id = prototype->GetID();
     RegisterVariableOperatorAs(id, std::move(prototype));
 }
 
-void RegisterVariableOperatorAs(const GName& id, std::unique_ptr<GvOperator> prototype)
-{
+void RegisterVariableOperatorAs(const GName& id, std::unique_ptr<GvOperator> prototype) {
     if (gOperatorRegistry) gOperatorRegistry->Register(id, std::move(prototype));
 }
 
-std::unique_ptr<GvOperator> CreateVariableOperator(const GName& id)
-{
+std::unique_ptr<GvOperator> CreateVariableOperator(const GName& id) {
     std::unique_ptr<GvOperator> op = gOperatorRegistry ? gOperatorRegistry->Create(id) : nullptr;
     if (!op) op = std::make_unique<GvOperatorUnknown>(id);
     return op;
@@ -202,8 +196,7 @@ std::unique_ptr<GvOperator> CreateVariableOperator(const GName& id)
 
 // ---------------------------------------------------------------------------------------------
 
-void RegisterVariableChecker(const GName& type, std::shared_ptr<GvVariableChecker> checker)
-{
+void RegisterVariableChecker(const GName& type, std::shared_ptr<GvVariableChecker> checker) {
     if (type.IsEmpty()) {
         RegisterGeneralVariableChecker(std::move(checker));
         return;
@@ -213,18 +206,15 @@ void RegisterVariableChecker(const GName& type, std::shared_ptr<GvVariableChecke
     list->push_back(std::move(checker));
 }
 
-void RegisterGeneralVariableChecker(std::shared_ptr<GvVariableChecker> checker)
-{
+void RegisterGeneralVariableChecker(std::shared_ptr<GvVariableChecker> checker) {
     Checkers().general.push_back(std::move(checker));
 }
 
-void RegisterDummyVariableChecker(const GName& type)
-{
+void RegisterDummyVariableChecker(const GName& type) {
     RegisterVariableChecker(type, std::make_shared<GvVariableCheckerDummy>());
 }
 
-QString CheckVariable(const QVariant& context, const GvVariable& variable)
-{
+QString CheckVariable(const QVariant& context, const GvVariable& variable) {
     auto it = Checkers().byType.find(variable.sourceType);
     if (it == Checkers().byType.end()) {
         const int32_t* nameId = GetVariableSourceTypeNameId(variable.sourceType);
@@ -238,14 +228,15 @@ QString CheckVariable(const QVariant& context, const GvVariable& variable)
     QString message;
     for (const auto& checker : *it->second) {
         if (!message.isEmpty()) break;
-        if (checker->GetMaxSupportedVersion() < variable.sourceVersion) message = GetPoolQString(kGvMsgNewerSettings);
-        else message = checker->Check(context, variable);
+        if (checker->GetMaxSupportedVersion() < variable.sourceVersion)
+            message = GetPoolQString(kGvMsgNewerSettings);
+        else
+            message = checker->Check(context, variable);
     }
     return message;
 }
 
-int GetMaxSupportedVariableVersion(const GName& type)
-{
+int GetMaxSupportedVariableVersion(const GName& type) {
     auto it = Checkers().byType.find(type);
     if (it == Checkers().byType.end() || it->second->empty()) return -1;
     int lowest = it->second->front()->GetMaxSupportedVersion();

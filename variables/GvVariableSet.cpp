@@ -12,63 +12,68 @@
 #include "GvVariableLayer.h"
 
 namespace {
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
 
 const char kNamespaceUri[] = "http://www.brenmoor.com/2012/BrenmoorVariableSet";
 
-GString Trimmed(GString s) { return s.Trim(); }
+GString Trimmed(GString s) {
+    return s.Trim();
+}
 
-void CheckWrite(int result)
-{
+void CheckWrite(int result) {
     if (result < 0) throw GCustomException(kGxfMsgWriteError);
 }
 
-void WriteTextElement(xmlTextWriterPtr writer, const char* name, const std::string& text)
-{
+void WriteTextElement(xmlTextWriterPtr writer, const char* name, const std::string& text) {
     CheckWrite(xmlTextWriterWriteElement(writer, X(name), X(text.c_str())));
 }
-}
+}  // namespace
 
-GString GetDefaultVariableUnit() { return GString(GUnitSupport::GetSymbolForUnitCode(0).Str()); }
+GString GetDefaultVariableUnit() {
+    return GString(GUnitSupport::GetSymbolForUnitCode(0).Str());
+}
 
 GvVariable::GvVariable()
-    : sourceType(kGvSourceTypeInline), defaultUnit(GetDefaultVariableUnit()), graph(std::make_shared<GvOperatorGraph>())
-{
-}
+    : sourceType(kGvSourceTypeInline),
+      defaultUnit(GetDefaultVariableUnit()),
+      graph(std::make_shared<GvOperatorGraph>()) {}
 
 GvVariable::GvVariable(const GvVariable& other)
-    : name(other.name), userReadableNames(other.userReadableNames), descriptions(other.descriptions),
-      sourceType(other.sourceType), sourceVersion(other.sourceVersion), resultType(other.resultType),
-      defaultUnit(other.defaultUnit), graph(std::make_shared<GvOperatorGraph>(*other.graph))
-{
-}
+    : name(other.name),
+      userReadableNames(other.userReadableNames),
+      descriptions(other.descriptions),
+      sourceType(other.sourceType),
+      sourceVersion(other.sourceVersion),
+      resultType(other.resultType),
+      defaultUnit(other.defaultUnit),
+      graph(std::make_shared<GvOperatorGraph>(*other.graph)) {}
 
 // ---------------------------------------------------------------------------------------------
 
 GvVariableSet::GvVariableSet() : GxfXmlPreset(GString("VariableSet"), GString(kNamespaceUri), 2) {}
 
-GvVariableSet::~GvVariableSet()
-{
+GvVariableSet::~GvVariableSet() {
     for (const auto& entry : fVariables) Disconnect(*entry.second);
 }
 
-const GFileType* GvVariableSet::GetType() const { return GFileType::GetFromUserID(GFileType::kVariableSet); }
+const GFileType* GvVariableSet::GetType() const {
+    return GFileType::GetFromUserID(GFileType::kVariableSet);
+}
 
-GvVariablePtr GvVariableSet::GetVariable(const GString& name) const
-{
+GvVariablePtr GvVariableSet::GetVariable(const GString& name) const {
     auto it = fVariables.find(name);
     return it == fVariables.end() ? nullptr : it->second;
 }
 
-GvVariable& GvVariableSet::GetVariableRef(const GString& name) const
-{
+GvVariable& GvVariableSet::GetVariableRef(const GString& name) const {
     auto it = fVariables.find(name);
     if (it == fVariables.end()) throw GvException(kGvMsgNoSuchVariable, GetName(), name);
     return *it->second;
 }
 
-void GvVariableSet::GetVariableNames(int resultType, std::vector<GString>& out) const
-{
+void GvVariableSet::GetVariableNames(int resultType, std::vector<GString>& out) const {
     out.clear();
     for (const GString& name : fNames) {
         int type = fVariables.at(name)->resultType;
@@ -76,8 +81,7 @@ void GvVariableSet::GetVariableNames(int resultType, std::vector<GString>& out) 
     }
 }
 
-GString GvVariableSet::MakeUniqueName(const GString& name) const
-{
+GString GvVariableSet::MakeUniqueName(const GString& name) const {
     if (!HasVariable(name)) return name;
     for (long n = 2;; ++n) {
         GString candidate = name + GString(" ") + GString(n);
@@ -85,25 +89,21 @@ GString GvVariableSet::MakeUniqueName(const GString& name) const
     }
 }
 
-void GvVariableSet::Connect(const GvVariable& variable)
-{
+void GvVariableSet::Connect(const GvVariable& variable) {
     connect(variable.graph.get(), &GvOperatorGraph::Changed, this, &GvVariableSet::GraphChanged);
 }
 
-void GvVariableSet::Disconnect(const GvVariable& variable)
-{
+void GvVariableSet::Disconnect(const GvVariable& variable) {
     disconnect(variable.graph.get(), &GvOperatorGraph::Changed, this, &GvVariableSet::GraphChanged);
 }
 
-void GvVariableSet::AppendVariable(const GvVariablePtr& variable)
-{
+void GvVariableSet::AppendVariable(const GvVariablePtr& variable) {
     fNames.push_back(variable->name);
     fVariables[variable->name] = variable;
     Connect(*variable);
 }
 
-void GvVariableSet::AddVariable(GString& name, const GName& sourceType, int resultType)
-{
+void GvVariableSet::AddVariable(GString& name, const GName& sourceType, int resultType) {
     GString trimmed = Trimmed(name);
     if (trimmed.IsEmpty()) trimmed = GStringPool::GetInstance().GetString(kGvMsgNewVariable);
     name = MakeUniqueName(trimmed);
@@ -116,8 +116,7 @@ void GvVariableSet::AddVariable(GString& name, const GName& sourceType, int resu
     SetChanged(true);
 }
 
-void GvVariableSet::CopyVariable(const GString& source, GString& name)
-{
+void GvVariableSet::CopyVariable(const GString& source, GString& name) {
     const GvVariable& original = GetVariableRef(source);
     GString trimmed = Trimmed(name);
     if (trimmed.IsEmpty()) trimmed = source + GString(" ") + GStringPool::GetInstance().GetString(kGvMsgCopy);
@@ -129,8 +128,7 @@ void GvVariableSet::CopyVariable(const GString& source, GString& name)
     SetChanged(true);
 }
 
-void GvVariableSet::RenameVariable(const GString& oldName, GString& newName)
-{
+void GvVariableSet::RenameVariable(const GString& oldName, GString& newName) {
     const GString oldTrimmed = Trimmed(oldName);
     GvVariable& variable = GetVariableRef(oldTrimmed);
     GString target = Trimmed(newName);
@@ -147,8 +145,7 @@ void GvVariableSet::RenameVariable(const GString& oldName, GString& newName)
     SetChanged(true);
 }
 
-void GvVariableSet::RemoveVariable(const GString& name)
-{
+void GvVariableSet::RemoveVariable(const GString& name) {
     auto it = fVariables.find(name);
     if (it != fVariables.end()) {
         Disconnect(*it->second);
@@ -159,40 +156,35 @@ void GvVariableSet::RemoveVariable(const GString& name)
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableUserReadableName(const GString& name, const GString& text)
-{
+void GvVariableSet::SetVariableUserReadableName(const GString& name, const GString& text) {
     GvVariable& variable = GetVariableRef(name);
     if (variable.userReadableNames.GetText() == text) return;
     variable.userReadableNames.SetText(text);
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableUserReadableName(const GString& name, const GvLocalizedStrings& list)
-{
+void GvVariableSet::SetVariableUserReadableName(const GString& name, const GvLocalizedStrings& list) {
     GvVariable& variable = GetVariableRef(name);
     if (variable.userReadableNames == list) return;
     variable.userReadableNames = list;
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableDescription(const GString& name, const GString& text)
-{
+void GvVariableSet::SetVariableDescription(const GString& name, const GString& text) {
     GvVariable& variable = GetVariableRef(name);
     if (variable.descriptions.GetText() == text) return;
     variable.descriptions.SetText(text);
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableDescription(const GString& name, const GvLocalizedStrings& list)
-{
+void GvVariableSet::SetVariableDescription(const GString& name, const GvLocalizedStrings& list) {
     GvVariable& variable = GetVariableRef(name);
     if (variable.descriptions == list) return;
     variable.descriptions = list;
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableResultType(const GString& name, int type)
-{
+void GvVariableSet::SetVariableResultType(const GString& name, int type) {
     GvVariable& variable = GetVariableRef(name);
     if (variable.resultType == type) return;
     variable.resultType = type;
@@ -200,8 +192,7 @@ void GvVariableSet::SetVariableResultType(const GString& name, int type)
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableDefaultUnit(const GString& name, const GString& unit)
-{
+void GvVariableSet::SetVariableDefaultUnit(const GString& name, const GString& unit) {
     GvVariable& variable = GetVariableRef(name);
     if (variable.defaultUnit == unit) return;
     variable.defaultUnit = unit;
@@ -209,8 +200,7 @@ void GvVariableSet::SetVariableDefaultUnit(const GString& name, const GString& u
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableSourceVersion(const GString& name, int version)
-{
+void GvVariableSet::SetVariableSourceVersion(const GString& name, int version) {
     GvVariable& variable = GetVariableRef(name);
     if (variable.sourceVersion == version) return;
     variable.sourceVersion = version;
@@ -218,8 +208,7 @@ void GvVariableSet::SetVariableSourceVersion(const GString& name, int version)
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableSourceType(const GString& name, const GName& type)
-{
+void GvVariableSet::SetVariableSourceType(const GString& name, const GName& type) {
     GvVariable& variable = GetVariableRef(name);
     if (variable.sourceType == type) return;
     Disconnect(variable);
@@ -231,8 +220,7 @@ void GvVariableSet::SetVariableSourceType(const GString& name, const GName& type
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableGraph(const GString& name, const std::shared_ptr<GvOperatorGraph>& graph)
-{
+void GvVariableSet::SetVariableGraph(const GString& name, const std::shared_ptr<GvOperatorGraph>& graph) {
     GvVariable& variable = GetVariableRef(name);
     if (!graph || variable.graph == graph) return;
     Disconnect(variable);
@@ -242,42 +230,36 @@ void GvVariableSet::SetVariableGraph(const GString& name, const std::shared_ptr<
     SetChanged(true);
 }
 
-void GvVariableSet::SetVariableConstantValue(const GString& name, const QVariant& value)
-{
+void GvVariableSet::SetVariableConstantValue(const GString& name, const QVariant& value) {
     auto graph = std::make_shared<GvOperatorGraph>();
     graph->AddOperator(std::make_shared<GvOperatorConstant>(value, true, false));
     SetVariableGraph(name, graph);
 }
 
-void GvVariableSet::SetChanged(bool changed)
-{
+void GvVariableSet::SetChanged(bool changed) {
     if (changed == HasChanged()) return;
     GxfXmlPreset::SetChanged(changed);
     emit HasChangedChanged(changed);
 }
 
-void GvVariableSet::SetEncrypted(bool encrypted)
-{
+void GvVariableSet::SetEncrypted(bool encrypted) {
     if (fEncrypted == encrypted) return;
     fEncrypted = encrypted;
     SetChanged(true);
 }
 
-void GvVariableSet::SetPassword(const GString& password)
-{
+void GvVariableSet::SetPassword(const GString& password) {
     if (HasPassword() && HashVariableSetPassword(password, fPasswordSalt) == fPasswordHash) return;
     fPasswordSalt = NewPasswordSalt();
     fPasswordHash = HashVariableSetPassword(password, fPasswordSalt);
     SetChanged(true);
 }
 
-bool GvVariableSet::CheckPassword(const GString& password) const
-{
+bool GvVariableSet::CheckPassword(const GString& password) const {
     return HasPassword() && HashVariableSetPassword(password, fPasswordSalt) == fPasswordHash;
 }
 
-void GvVariableSet::GraphChanged()
-{
+void GvVariableSet::GraphChanged() {
     bool any = false;
     for (const auto& entry : fVariables) {
         if (entry.second->graph.get() == sender()) {
@@ -291,8 +273,7 @@ void GvVariableSet::GraphChanged()
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-void GvVariableSet::BeginRead(xmlDocPtr)
-{
+void GvVariableSet::BeginRead(xmlDocPtr) {
     for (const auto& entry : fVariables) Disconnect(*entry.second);
     fNames.clear();
     fVariables.clear();
@@ -302,8 +283,7 @@ void GvVariableSet::BeginRead(xmlDocPtr)
     fRead = ReadState();
 }
 
-void GvVariableSet::ReadContents(xmlNode* node)
-{
+void GvVariableSet::ReadContents(xmlNode* node) {
     if (!node || node->type != XML_ELEMENT_NODE) return;
     if (GlxTreeSupport::IsElement(node, "Encrypted")) {
         ReadEncryptedElement(node);
@@ -314,8 +294,7 @@ void GvVariableSet::ReadContents(xmlNode* node)
     }
 }
 
-void GvVariableSet::ReadVariableElement(xmlNode* element)
-{
+void GvVariableSet::ReadVariableElement(xmlNode* element) {
     if (element->type != XML_ELEMENT_NODE) return;
     auto variable = std::make_shared<GvVariable>();
     long rootId = -1;
@@ -345,8 +324,7 @@ void GvVariableSet::ReadVariableElement(xmlNode* element)
     fRead.variables.push_back(ReadVariable{variable, rootId});
 }
 
-void GvVariableSet::ReadOperatorElement(xmlNode* element)
-{
+void GvVariableSet::ReadOperatorElement(xmlNode* element) {
     if (element->type != XML_ELEMENT_NODE) return;
     GName type("");
     long id = -1;
@@ -362,12 +340,13 @@ void GvVariableSet::ReadOperatorElement(xmlNode* element)
         } else if (GlxTreeSupport::IsElement(child, "OperatorData")) {
             data = child;
         } else if (GlxTreeSupport::IsElement(child, "Value") || GlxTreeSupport::IsElement(child, "ValueType")) {
-            data = element;   // older layout: the constant's data directly in the operator
+            data = element;  // older layout: the constant's data directly in the operator
         } else if (GlxTreeSupport::IsElement(child, "OperatorVersion")) {
             version = GlxTreeSupport::ReadText(child, true).GetInt32();
         } else if (GlxTreeSupport::IsElement(child, "Children")) {
             for (xmlNode* c = child->children; c; c = c->next)
-                if (GlxTreeSupport::IsElement(c, "OperatorID")) children.push_back(GlxTreeSupport::ReadText(c, true).GetInt32());
+                if (GlxTreeSupport::IsElement(c, "OperatorID"))
+                    children.push_back(GlxTreeSupport::ReadText(c, true).GetInt32());
         }
     }
     if (id < 0) return;
@@ -377,8 +356,7 @@ void GvVariableSet::ReadOperatorElement(xmlNode* element)
     fRead.children[id] = children;
 }
 
-void GvVariableSet::AddOperatorTreeFromIds(long id, GvOperatorGraph& graph, std::map<long, bool>& visited)
-{
+void GvVariableSet::AddOperatorTreeFromIds(long id, GvOperatorGraph& graph, std::map<long, bool>& visited) {
     // Depth first without recursion, so that a very deep graph in a crafted file cannot
     // exhaust the stack.
     std::vector<long> pending{id};
@@ -399,8 +377,7 @@ void GvVariableSet::AddOperatorTreeFromIds(long id, GvOperatorGraph& graph, std:
     }
 }
 
-void GvVariableSet::LinkReadVariables()
-{
+void GvVariableSet::LinkReadVariables() {
     for (const ReadVariable& read : fRead.variables) {
         if (HasVariable(read.variable->name)) continue;
         std::map<long, bool> visited;
@@ -410,11 +387,12 @@ void GvVariableSet::LinkReadVariables()
     }
 }
 
-void GvVariableSet::EndRead()
-{
+void GvVariableSet::EndRead() {
     try {
-        if (fRead.ciphertext) ParseDecryptedDocument();
-        else LinkReadVariables();
+        if (fRead.ciphertext)
+            ParseDecryptedDocument();
+        else
+            LinkReadVariables();
     } catch (...) {
         fRead = ReadState();
         throw;
@@ -426,19 +404,18 @@ void GvVariableSet::EndRead()
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void GvVariableSet::BeginWrite(xmlTextWriterPtr)
-{
+void GvVariableSet::BeginWrite(xmlTextWriterPtr) {
     SetVersion(WritesEncrypted() ? 2 : 1);
 }
 
-void GvVariableSet::WriteContents(xmlTextWriterPtr writer)
-{
-    if (WritesEncrypted()) WriteEncryptedContents(writer);
-    else WritePlainContents(writer);
+void GvVariableSet::WriteContents(xmlTextWriterPtr writer) {
+    if (WritesEncrypted())
+        WriteEncryptedContents(writer);
+    else
+        WritePlainContents(writer);
 }
 
-void GvVariableSet::WritePlainContents(xmlTextWriterPtr writer)
-{
+void GvVariableSet::WritePlainContents(xmlTextWriterPtr writer) {
     struct Written {
         GvOperatorPtr op;
         std::vector<long> children;
@@ -514,8 +491,7 @@ void GvVariableSet::WritePlainContents(xmlTextWriterPtr writer)
     CheckWrite(xmlTextWriterEndElement(writer));
 }
 
-void GvVariableSet::TakeContentsOf(GvVariableSet& other)
-{
+void GvVariableSet::TakeContentsOf(GvVariableSet& other) {
     SetLocalizedName(other.GetLocalizedName());
     SetLocalizedDescription(other.GetLocalizedDescription());
     fNames = other.fNames;

@@ -153,17 +153,20 @@ GBuffer MaskWithDigest(const GBuffer& value, const GBuffer& data);
 GBuffer DigestOfConcatenation(const GBuffer& a, const GBuffer& b);
 GBuffer DeriveVariableSetKey(const GBuffer& hash, const GBuffer& salt);
 // AES streams over a source with the key of the hash and salt.
-std::unique_ptr<GInStream> CreateEncryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash, const GBuffer& salt);
-std::unique_ptr<GInStream> CreateDecryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash, const GBuffer& salt);
+std::unique_ptr<GInStream> CreateEncryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash,
+                                                  const GBuffer& salt);
+std::unique_ptr<GInStream> CreateDecryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash,
+                                                  const GBuffer& salt);
 // MD5 of the prefix and everything the stream yields; the stream is reset before and after.
 GBuffer ComputeEncryptedCheck(const GBuffer& prefix, GInStream& stream);
 // The 64-byte header (new random fields, masked hash and salt, check) followed by the ciphertext.
-std::unique_ptr<GInStream> BuildEncryptedStream(const GBuffer& hash, const GBuffer& salt, std::unique_ptr<GInStream> ciphertext);
+std::unique_ptr<GInStream> BuildEncryptedStream(const GBuffer& hash, const GBuffer& salt,
+                                                std::unique_ptr<GInStream> ciphertext);
 // Splits and verifies the bytes of an "Encrypted" element; false (and empty outputs) when not sound.
 bool ReadEncryptedHeader(const GBuffer& bytes, GBuffer& hash, GBuffer& salt, GBuffer& ciphertext);
 // The 16-byte sequence mixed into the key of encrypted sets. It is a setting: taken from
 // SetVariableSetKeySequence when given, else from the preference "VariableSets" /
 // "EncryptionKeySequence" (32 hex digits) when present, else the built-in default.
 GBuffer GetVariableSetKeySequence();
-void SetVariableSetKeySequence(const GBuffer& sequence);   // empty: back to preference/default
+void SetVariableSetKeySequence(const GBuffer& sequence);  // empty: back to preference/default
 GBuffer GetDefaultVariableSetKeySequence();

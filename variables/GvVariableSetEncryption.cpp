@@ -21,19 +21,20 @@ namespace {
 constexpr size_t kRandomPrefixSize = 11;
 constexpr size_t kRandomSuffixSize = 5;
 constexpr size_t kDigestSize = 16;
-constexpr size_t kHeaderSize = kRandomPrefixSize + 3 * kDigestSize + kRandomSuffixSize;   // 64
+constexpr size_t kHeaderSize = kRandomPrefixSize + 3 * kDigestSize + kRandomSuffixSize;  // 64
 
 std::mutex gKeyLock;
 GBuffer gKeySequenceOverride;
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
 
 // Frees a libxml2 text writer and its memory buffer.
 struct MemoryWriter {
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlTextWriterPtr writer = nullptr;
-    MemoryWriter()
-    {
+    MemoryWriter() {
         if (!buffer) throw GException(kGErrOutOfMemory);
         writer = xmlNewTextWriterMemory(buffer, 0);
         if (!writer) {
@@ -41,30 +42,27 @@ struct MemoryWriter {
             throw GException(kGErrOutOfMemory);
         }
     }
-    ~MemoryWriter()
-    {
+    ~MemoryWriter() {
         if (writer) xmlFreeTextWriter(writer);
         xmlBufferFree(buffer);
     }
     // Ends the writer so that the buffer holds everything written.
-    GBuffer Finish()
-    {
+    GBuffer Finish() {
         xmlFreeTextWriter(writer);
         writer = nullptr;
-        return GBuffer(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<size_t>(xmlBufferLength(buffer)));
+        return GBuffer(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                       static_cast<size_t>(xmlBufferLength(buffer)));
     }
     MemoryWriter(const MemoryWriter&) = delete;
     MemoryWriter& operator=(const MemoryWriter&) = delete;
 };
 
-void CheckWrite(int result)
-{
+void CheckWrite(int result) {
     if (result < 0) throw GCustomException(kGxfMsgWriteError);
 }
-}
+}  // namespace
 
-GBuffer GetDefaultVariableSetKeySequence()
-{
+GBuffer GetDefaultVariableSetKeySequence() {
     // Built byte by byte at run time.
     GBuffer sequence;
     unsigned value = 0x6B;
@@ -75,14 +73,12 @@ GBuffer GetDefaultVariableSetKeySequence()
     return sequence;
 }
 
-void SetVariableSetKeySequence(const GBuffer& sequence)
-{
+void SetVariableSetKeySequence(const GBuffer& sequence) {
     std::lock_guard<std::mutex> guard(gKeyLock);
     gKeySequenceOverride = sequence;
 }
 
-GBuffer GetVariableSetKeySequence()
-{
+GBuffer GetVariableSetKeySequence() {
     {
         std::lock_guard<std::mutex> guard(gKeyLock);
         if (!gKeySequenceOverride.IsEmpty()) return gKeySequenceOverride;
@@ -95,45 +91,49 @@ GBuffer GetVariableSetKeySequence()
     return GetDefaultVariableSetKeySequence();
 }
 
-GBuffer RandomBytes(size_t count) { return GSecureRandom::Bytes(count); }
+GBuffer RandomBytes(size_t count) {
+    return GSecureRandom::Bytes(count);
+}
 
-GBuffer NewPasswordSalt() { return RandomBytes(kDigestSize); }
+GBuffer NewPasswordSalt() {
+    return RandomBytes(kDigestSize);
+}
 
-GBuffer DigestOfConcatenation(const GBuffer& a, const GBuffer& b) { return GMD5Digest::DigestToBuffer(a + b); }
+GBuffer DigestOfConcatenation(const GBuffer& a, const GBuffer& b) {
+    return GMD5Digest::DigestToBuffer(a + b);
+}
 
-GBuffer HashVariableSetPassword(const GString& password, const GBuffer& salt)
-{
+GBuffer HashVariableSetPassword(const GString& password, const GBuffer& salt) {
     return DigestOfConcatenation(GMD5Digest::DigestToBuffer(password.GetBuffer()), salt);
 }
 
-GBuffer XorBuffers(const GBuffer& value, const GBuffer& mask)
-{
+GBuffer XorBuffers(const GBuffer& value, const GBuffer& mask) {
     GBuffer out = value;
     for (size_t i = 0; i < out.GetSize() && i < mask.GetSize(); ++i) out[i] = static_cast<char>(out[i] ^ mask[i]);
     return out;
 }
 
-GBuffer MaskWithDigest(const GBuffer& value, const GBuffer& data) { return XorBuffers(value, GMD5Digest::DigestToBuffer(data)); }
+GBuffer MaskWithDigest(const GBuffer& value, const GBuffer& data) {
+    return XorBuffers(value, GMD5Digest::DigestToBuffer(data));
+}
 
-GBuffer DeriveVariableSetKey(const GBuffer& hash, const GBuffer& salt)
-{
+GBuffer DeriveVariableSetKey(const GBuffer& hash, const GBuffer& salt) {
     return DigestOfConcatenation(GMD5Digest::DigestToBuffer(hash + salt), GetVariableSetKeySequence());
 }
 
-std::unique_ptr<GInStream> CreateEncryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash, const GBuffer& salt)
-{
+std::unique_ptr<GInStream> CreateEncryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash,
+                                                  const GBuffer& salt) {
     return std::make_unique<GAESEnDeCrypt>(std::move(source), DeriveVariableSetKey(hash, salt), GAESEnDeCrypt::kEncrypt,
                                            GAESEnDeCrypt::kModeCBC);
 }
 
-std::unique_ptr<GInStream> CreateDecryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash, const GBuffer& salt)
-{
+std::unique_ptr<GInStream> CreateDecryptingStream(std::unique_ptr<GInStream> source, const GBuffer& hash,
+                                                  const GBuffer& salt) {
     return std::make_unique<GAESEnDeCrypt>(std::move(source), DeriveVariableSetKey(hash, salt), GAESEnDeCrypt::kDecrypt,
                                            GAESEnDeCrypt::kModeCBC);
 }
 
-GBuffer ComputeEncryptedCheck(const GBuffer& prefix, GInStream& stream)
-{
+GBuffer ComputeEncryptedCheck(const GBuffer& prefix, GInStream& stream) {
     GMD5Digest digest;
     digest.Update(prefix);
     stream.Reset();
@@ -147,9 +147,9 @@ namespace {
 // The header bytes, then everything a stream yields.
 class HeaderThenStream : public GInStream {
 public:
-    HeaderThenStream(GBuffer header, std::unique_ptr<GInStream> rest) : fHeader(std::move(header)), fRest(std::move(rest)) {}
-    size_t Read(void* data, size_t size) override
-    {
+    HeaderThenStream(GBuffer header, std::unique_ptr<GInStream> rest)
+        : fHeader(std::move(header)), fRest(std::move(rest)) {}
+    size_t Read(void* data, size_t size) override {
         size_t done = 0;
         if (fPos < fHeader.GetSize()) {
             done = std::min(size, fHeader.GetSize() - fPos);
@@ -159,8 +159,7 @@ public:
         if (done < size) done += fRest->Read(static_cast<char*>(data) + done, size - done);
         return done;
     }
-    bool Reset() override
-    {
+    bool Reset() override {
         fPos = 0;
         return fRest->Reset();
     }
@@ -171,10 +170,10 @@ private:
     std::unique_ptr<GInStream> fRest;
     size_t fPos = 0;
 };
-}
+}  // namespace
 
-std::unique_ptr<GInStream> BuildEncryptedStream(const GBuffer& hash, const GBuffer& salt, std::unique_ptr<GInStream> ciphertext)
-{
+std::unique_ptr<GInStream> BuildEncryptedStream(const GBuffer& hash, const GBuffer& salt,
+                                                std::unique_ptr<GInStream> ciphertext) {
     const GBuffer r = RandomBytes(kRandomPrefixSize);
     const GBuffer o = RandomBytes(kRandomSuffixSize);
     const GBuffer check = ComputeEncryptedCheck(r + hash + salt + o, *ciphertext);
@@ -182,8 +181,7 @@ std::unique_ptr<GInStream> BuildEncryptedStream(const GBuffer& hash, const GBuff
     return std::make_unique<HeaderThenStream>(std::move(header), std::move(ciphertext));
 }
 
-bool ReadEncryptedHeader(const GBuffer& bytes, GBuffer& hash, GBuffer& salt, GBuffer& ciphertext)
-{
+bool ReadEncryptedHeader(const GBuffer& bytes, GBuffer& hash, GBuffer& salt, GBuffer& ciphertext) {
     hash.Clear();
     salt.Clear();
     ciphertext.Clear();
@@ -209,8 +207,7 @@ bool ReadEncryptedHeader(const GBuffer& bytes, GBuffer& hash, GBuffer& salt, GBu
     return true;
 }
 
-void GvVariableSet::WriteEncryptedContents(xmlTextWriterPtr writer)
-{
+void GvVariableSet::WriteEncryptedContents(xmlTextWriterPtr writer) {
     // The plain document, written by a temporary set over the same variable records.
     GBuffer plain;
     {
@@ -233,10 +230,10 @@ void GvVariableSet::WriteEncryptedContents(xmlTextWriterPtr writer)
     CheckWrite(xmlTextWriterWriteElement(writer, X("Encrypted"), X(hex.Str().c_str())));
 }
 
-void GvVariableSet::ReadEncryptedElement(xmlNode* element)
-{
+void GvVariableSet::ReadEncryptedElement(xmlNode* element) {
     GBuffer bytes, hash, salt, ciphertext;
-    if (!GHexDecode(GlxTreeSupport::ReadTextUTF8(element, false), bytes) || !ReadEncryptedHeader(bytes, hash, salt, ciphertext)) {
+    if (!GHexDecode(GlxTreeSupport::ReadTextUTF8(element, false), bytes) ||
+        !ReadEncryptedHeader(bytes, hash, salt, ciphertext)) {
         SetInvalid();
         return;
     }
@@ -246,12 +243,12 @@ void GvVariableSet::ReadEncryptedElement(xmlNode* element)
     fRead.ciphertext = std::make_unique<GBuffer>(std::move(ciphertext));
 }
 
-void GvVariableSet::ParseDecryptedDocument()
-{
+void GvVariableSet::ParseDecryptedDocument() {
     GBuffer plain;
     try {
-        plain = CreateDecryptingStream(std::make_unique<GMemoryInStream>(*fRead.ciphertext), fPasswordHash, fPasswordSalt)
-                    ->ReadAll();
+        plain =
+            CreateDecryptingStream(std::make_unique<GMemoryInStream>(*fRead.ciphertext), fPasswordHash, fPasswordSalt)
+                ->ReadAll();
     } catch (const GException&) {
         // Another key sequence or damaged data: the set cannot be read.
         SetInvalid();

@@ -23,15 +23,13 @@ const GName kGvSourceTypeScriptExpression("com.brenmoor.variabletype.pellix.scri
 namespace {
 const char* const kResultTypeNames[] = {"Number", "Length", "String", "Boolean", "Variant"};
 
-const QRegExp& LengthExpression()
-{
+const QRegExp& LengthExpression() {
     static const QRegExp expression(QStringLiteral("^ *([0-9,\\.\\,\\-e\\+]+) *([a-z]+) *$"), Qt::CaseInsensitive);
     return expression;
 }
 
 // Splits a length text into number and unit; false when it is no such text.
-bool MatchLength(const QString& text, QString& number, QString& unit)
-{
+bool MatchLength(const QString& text, QString& number, QString& unit) {
     QRegExp expression = LengthExpression();
     if (!expression.exactMatch(text)) return false;
     number = expression.cap(1);
@@ -39,36 +37,31 @@ bool MatchLength(const QString& text, QString& number, QString& unit)
     return !number.isEmpty() && !unit.isEmpty();
 }
 
-int32_t UnitCodeOrThrow(const GBuffer& symbol, const GString& shown)
-{
+int32_t UnitCodeOrThrow(const GBuffer& symbol, const GString& shown) {
     int32_t code = GUnitSupport::GetUnitCodeForSymbol(symbol);
     if (code < 0) throw GvException(kGvMsgUnsupportedUnit, shown);
     return code;
 }
-}
+}  // namespace
 
-GBuffer GetResultTypeName(int resultType)
-{
+GBuffer GetResultTypeName(int resultType) {
     if (resultType < 0 || resultType > 4) return GBuffer();
     return GBuffer(kResultTypeNames[resultType]);
 }
 
-int GetResultTypeFromName(const GBuffer& name)
-{
+int GetResultTypeFromName(const GBuffer& name) {
     for (int i = 0; i < 5; ++i)
         if (name == kResultTypeNames[i]) return i;
     return -1;
 }
 
-const std::vector<int>& GetSelectableResultTypes()
-{
+const std::vector<int>& GetSelectableResultTypes() {
     static const std::vector<int> types{GvVariableTypes::kNumber, GvVariableTypes::kLength, GvVariableTypes::kString,
                                         GvVariableTypes::kBoolean};
     return types;
 }
 
-const int32_t* GetVariableSourceTypeNameId(const GName& sourceType)
-{
+const int32_t* GetVariableSourceTypeNameId(const GName& sourceType) {
     static const std::map<GName, int32_t> names{{kGvSourceTypeExternalXml, kGvMsgTypeJobTicket},
                                                 {kGvSourceTypeTextWithVariables, kGvMsgTypeTextWithVariables},
                                                 {kGvSourceTypeScriptExpression, kGvMsgTypeScriptExpression}};
@@ -76,8 +69,7 @@ const int32_t* GetVariableSourceTypeNameId(const GName& sourceType)
     return it == names.end() ? nullptr : &it->second;
 }
 
-QVariant MakeNumberVariant(double x)
-{
+QVariant MakeNumberVariant(double x) {
     // Only finite values inside the 64-bit range are tested for a fractional part, so that
     // NaN, infinities and huge values never reach an integer conversion.
     constexpr double kTwo63 = 9223372036854775808.0;
@@ -89,15 +81,13 @@ QVariant MakeNumberVariant(double x)
     return QVariant(whole);
 }
 
-QVariant ConvertToNumber(const QVariant& value)
-{
+QVariant ConvertToNumber(const QVariant& value) {
     if (IsNumericVariant(value)) return value;
     if (value.type() == QVariant::String) return MakeNumberVariant(QStringToGBuffer(value.toString()).GetReal());
     return MakeNumberVariant(value.toDouble());
 }
 
-QVariant ConvertVariableLength(const QVariant& input, const GString& defaultUnit)
-{
+QVariant ConvertVariableLength(const QVariant& input, const GString& defaultUnit) {
     int32_t unit = 0;
     if (!defaultUnit.IsEmpty()) unit = UnitCodeOrThrow(defaultUnit.GetBuffer(), defaultUnit);
     QVariant value = input;
@@ -119,8 +109,7 @@ QVariant ConvertVariableLength(const QVariant& input, const GString& defaultUnit
     return QVariant(ConvertToNumber(value).toDouble() * GUnitSupport::GetFactorForUnitCode(unit));
 }
 
-bool IsVariableLength(const QVariant& value)
-{
+bool IsVariableLength(const QVariant& value) {
     if (value.type() != QVariant::String) return false;
     const QString text = value.toString();
     bool whole = false;
@@ -133,19 +122,22 @@ bool IsVariableLength(const QVariant& value)
     return ok;
 }
 
-QVariant ConvertToResultType(const QVariant& value, int resultType)
-{
+QVariant ConvertToResultType(const QVariant& value, int resultType) {
     switch (resultType) {
-    case GvVariableTypes::kNumber: return ConvertToNumber(value);
-    case GvVariableTypes::kLength: return ConvertVariableLength(value, GString());
-    case GvVariableTypes::kString: return QVariant(value.toString());
-    case GvVariableTypes::kBoolean: return QVariant(value.toBool());
-    default: return value;
+        case GvVariableTypes::kNumber:
+            return ConvertToNumber(value);
+        case GvVariableTypes::kLength:
+            return ConvertVariableLength(value, GString());
+        case GvVariableTypes::kString:
+            return QVariant(value.toString());
+        case GvVariableTypes::kBoolean:
+            return QVariant(value.toBool());
+        default:
+            return value;
     }
 }
 
-QVariant ConvertToResultType(const QVariant& value, const GvVariable& variable)
-{
+QVariant ConvertToResultType(const QVariant& value, const GvVariable& variable) {
     if (variable.resultType == GvVariableTypes::kLength) return ConvertVariableLength(value, variable.defaultUnit);
     return ConvertToResultType(value, variable.resultType);
 }

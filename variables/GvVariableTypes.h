@@ -21,13 +21,13 @@ public:
 Q_DECLARE_METATYPE(GvVariableTypes::Result)
 
 // Source type ids.
-extern const GName kGvSourceTypeInvalid;        // "com.brenmoor.variabletype.invalid"
-extern const GName kGvSourceTypeInline;         // "com.brenmoor.variabletype.inline"
-extern const GName kGvSourceTypeRuleBased;      // "com.brenmoor.variabletype.rulebased"
-extern const GName kGvSourceTypeExternalXml;    // "com.brenmoor.variabletype.externalxml"
-extern const GName kGvSourceTypeDocumentXmp;    // "com.brenmoor.variabletype.documentxmp"
-extern const GName kGvSourceTypeTextWithVariables;   // "com.brenmoor.variabletype.pellix.textwithvariables"
-extern const GName kGvSourceTypeScriptExpression;    // "com.brenmoor.variabletype.pellix.scriptexpression"
+extern const GName kGvSourceTypeInvalid;            // "com.brenmoor.variabletype.invalid"
+extern const GName kGvSourceTypeInline;             // "com.brenmoor.variabletype.inline"
+extern const GName kGvSourceTypeRuleBased;          // "com.brenmoor.variabletype.rulebased"
+extern const GName kGvSourceTypeExternalXml;        // "com.brenmoor.variabletype.externalxml"
+extern const GName kGvSourceTypeDocumentXmp;        // "com.brenmoor.variabletype.documentxmp"
+extern const GName kGvSourceTypeTextWithVariables;  // "com.brenmoor.variabletype.pellix.textwithvariables"
+extern const GName kGvSourceTypeScriptExpression;   // "com.brenmoor.variabletype.pellix.scriptexpression"
 
 // "Number", "Length", "String", "Boolean", "Variant"; empty for any other value.
 GBuffer GetResultTypeName(int resultType);

@@ -8,22 +8,26 @@
 #include "GvQtBridge.h"
 
 namespace {
-const GvOperatorConstant* AsConstant(const GvOperatorPtr& op) { return dynamic_cast<const GvOperatorConstant*>(op.get()); }
-
-GvOperatorPtr ParameterConstant(const QString& text) { return std::make_shared<GvOperatorConstant>(QVariant(text), true, false); }
+const GvOperatorConstant* AsConstant(const GvOperatorPtr& op) {
+    return dynamic_cast<const GvOperatorConstant*>(op.get());
 }
 
-GvxTransformTool::GvxTransformTool(QObject* parent) : QObject(parent) { Reset(); }
+GvOperatorPtr ParameterConstant(const QString& text) {
+    return std::make_shared<GvOperatorConstant>(QVariant(text), true, false);
+}
+}  // namespace
+
+GvxTransformTool::GvxTransformTool(QObject* parent) : QObject(parent) {
+    Reset();
+}
 
 GvxTransformTool::GvxTransformTool(std::shared_ptr<GvOperatorGraph> graph, QObject* parent)
-    : QObject(parent), fGraph(std::move(graph))
-{
+    : QObject(parent), fGraph(std::move(graph)) {
     Reset();
     ReadGraph();
 }
 
-void GvxTransformTool::Reset()
-{
+void GvxTransformTool::Reset() {
     fPosition = GvOperatorPosition();
     fTrimLeading = fTrimTrailing = fNormalize = false;
     fCase = kUnchanged;
@@ -33,8 +37,7 @@ void GvxTransformTool::Reset()
     fSearch.clear();
 }
 
-void GvxTransformTool::ReadGraph()
-{
+void GvxTransformTool::ReadGraph() {
     Reset();
     if (!fGraph) return;
     GvOperatorPtr op = fGraph->GetRoot();
@@ -59,40 +62,40 @@ void GvxTransformTool::ReadGraph()
             if (const GvOperatorConstant* c = AsConstant(fGraph->GetChild(op, 0))) fSegment = c->GetValue().toString();
             fPosition = GvOperatorPosition(op, 1);
         } else if ((id == GvOperatorIds::kSubstringAfter || id == GvOperatorIds::kSubstringBefore ||
-                    id == GvOperatorIds::kSearchRegExp) && fGraph->GetChildren(op).size() == 2) {
+                    id == GvOperatorIds::kSearchRegExp) &&
+                   fGraph->GetChildren(op).size() == 2) {
             if (const GvOperatorConstant* c = AsConstant(fGraph->GetChild(op, 0))) {
-                QString& target = id == GvOperatorIds::kSubstringAfter ? fAfter
+                QString& target = id == GvOperatorIds::kSubstringAfter    ? fAfter
                                   : id == GvOperatorIds::kSubstringBefore ? fBefore
                                                                           : fSearch;
                 target = c->GetValue().toString();
             }
             fPosition = GvOperatorPosition(op, 1);
         } else {
-            break;   // any other operator is the source
+            break;  // any other operator is the source
         }
         op = fGraph->GetChild(fPosition);
     }
 }
 
-GvOperatorPtr GvxTransformTool::GetSourceOperator() const
-{
+GvOperatorPtr GvxTransformTool::GetSourceOperator() const {
     if (!fGraph) return nullptr;
     if (fPosition.parent) return fGraph->GetChild(fPosition);
     return fGraph->GetRoot();
 }
 
-void GvxTransformTool::SetSourceOperator(const GvOperatorPtr& op)
-{
+void GvxTransformTool::SetSourceOperator(const GvOperatorPtr& op) {
     if (!fGraph) return;
     GvOperatorGraph::UpdateBlock block(*fGraph);
     if (GvOperatorPtr current = GetSourceOperator()) fGraph->RemoveOperator(current);
     if (!op) return;
-    if (fPosition.parent) fGraph->SetChild(fPosition.parent, fPosition.index, op);
-    else fGraph->AddOperator(op);
+    if (fPosition.parent)
+        fGraph->SetChild(fPosition.parent, fPosition.index, op);
+    else
+        fGraph->AddOperator(op);
 }
 
-void GvxTransformTool::WriteGraph()
-{
+void GvxTransformTool::WriteGraph() {
     if (!fGraph) return;
     GvOperatorGraph::UpdateBlock block(*fGraph);
     GvOperatorPtr source = GetSourceOperator();
@@ -135,65 +138,57 @@ void GvxTransformTool::WriteGraph()
     if (placeholder) fGraph->RemoveOperator(source);
 }
 
-QString GvxTransformTool::Validate() const
-{
-    if (!fSegment.isEmpty() && GRange().Set(QStringToGString(fSegment, true)) != 0) return GetPoolQString(kGvxMsgBadSegment);
+QString GvxTransformTool::Validate() const {
+    if (!fSegment.isEmpty() && GRange().Set(QStringToGString(fSegment, true)) != 0)
+        return GetPoolQString(kGvxMsgBadSegment);
     if (!fSearch.isEmpty() && !QRegExp(fSearch, Qt::CaseSensitive, QRegExp::RegExp).isValid())
         return GetPoolQString(kGvxMsgBadSearch);
     return QString();
 }
 
-void GvxTransformTool::SetTrimLeadingWhitespace(bool on)
-{
+void GvxTransformTool::SetTrimLeadingWhitespace(bool on) {
     if (fTrimLeading == on) return;
     fTrimLeading = on;
     WriteGraph();
 }
 
-void GvxTransformTool::SetTrimTrailingWhitespace(bool on)
-{
+void GvxTransformTool::SetTrimTrailingWhitespace(bool on) {
     if (fTrimTrailing == on) return;
     fTrimTrailing = on;
     WriteGraph();
 }
 
-void GvxTransformTool::SetNormalizeWhitespace(bool on)
-{
+void GvxTransformTool::SetNormalizeWhitespace(bool on) {
     if (fNormalize == on) return;
     fNormalize = on;
     WriteGraph();
 }
 
-void GvxTransformTool::SetCaseTransform(GvxTransformTool::CaseTransform value)
-{
+void GvxTransformTool::SetCaseTransform(GvxTransformTool::CaseTransform value) {
     if (fCase == value) return;
     fCase = value;
     WriteGraph();
 }
 
-void GvxTransformTool::SetAfter(const QString& text)
-{
+void GvxTransformTool::SetAfter(const QString& text) {
     if (fAfter == text) return;
     fAfter = text;
     WriteGraph();
 }
 
-void GvxTransformTool::SetBefore(const QString& text)
-{
+void GvxTransformTool::SetBefore(const QString& text) {
     if (fBefore == text) return;
     fBefore = text;
     WriteGraph();
 }
 
-void GvxTransformTool::SetSegment(const QString& text)
-{
+void GvxTransformTool::SetSegment(const QString& text) {
     if (fSegment == text) return;
     fSegment = text;
     WriteGraph();
 }
 
-void GvxTransformTool::SetSearch(const QString& text)
-{
+void GvxTransformTool::SetSearch(const QString& text) {
     if (fSearch == text) return;
     fSearch = text;
     WriteGraph();

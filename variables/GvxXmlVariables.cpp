@@ -50,52 +50,55 @@ const GStringPoolEntry kXmlVariableTexts[] = {
     {4500780, "Before:"},
     {4500781, "Segment:"},
     {4500782, "Search:"},
-    {4500800, "Merge all adjacent whitespace into a single space character.\n"
-              "This action will also replace all whitespace characters by a space character."},
+    {4500800,
+     "Merge all adjacent whitespace into a single space character.\n"
+     "This action will also replace all whitespace characters by a space character."},
     {4500801, "Result is everything starting after the first occurrence of the specified string (case insensitive)."},
     {4500802, "Result is everything before the last occurrence of the specified string (case insensitive)."},
     {4500803, "The substring between and including the characters indicated by the indices"},
-    {4500804, "If the original string matches the specified regular expression (case sensitive),\n"
-              "the result is the part of the string that matches the expression.\n"
-              "\n"
-              "Captures are supported, if any are present, the captures will be returned instead\n"
-              "of the full substring. If there is more than one capture, a space is inserted in between.\n"
-              "\n"
-              "Examples for input \"somestringt(est)\":\n"
-              "ring           \t-> ring\n"
-              "RING           \t-> \n"
-              "r.*gt          \t-> ringt\n"
-              "a              \t-> \n"
-              "some(.*)gt     \t-> strin\n"
-              "(.*)string(.*) \t-> some t(est)\n"
-              "t\\(.*          \t-> t(est)"},
+    {4500804,
+     "If the original string matches the specified regular expression (case sensitive),\n"
+     "the result is the part of the string that matches the expression.\n"
+     "\n"
+     "Captures are supported, if any are present, the captures will be returned instead\n"
+     "of the full substring. If there is more than one capture, a space is inserted in between.\n"
+     "\n"
+     "Examples for input \"somestringt(est)\":\n"
+     "ring           \t-> ring\n"
+     "RING           \t-> \n"
+     "r.*gt          \t-> ringt\n"
+     "a              \t-> \n"
+     "some(.*)gt     \t-> strin\n"
+     "(.*)string(.*) \t-> some t(est)\n"
+     "t\\(.*          \t-> t(est)"},
 };
 static_assert(sizeof kXmlVariableTexts / sizeof kXmlVariableTexts[0] == 30, "the XML variable layer has 30 texts");
 
-QString KeyOfSource(int source)
-{
+QString KeyOfSource(int source) {
     if (source == kGvxExternalXml) return kGvxExternalXmlKey;
     if (source == kGvxDocumentXmp) return kGvxDocumentXmpKey;
     return QString();
 }
 
-[[noreturn]] void ThrowXmlParseError()
-{
+[[noreturn]] void ThrowXmlParseError() {
     const GString message = GlxErrorSupport::GetLastError();
     if (message.IsEmpty()) throw GvException(kGvMsgXmlParseError);
     throw GvException(kGvMsgXmlParseErrorWithText, message);
 }
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
 
 // The parsed file or null. The file is outside input (a job ticket): internal entities are
 // substituted, external entities and DTDs are never loaded, nothing comes from the network.
-xmlDocPtr ParseXmlFile(const GPathName& path) { return GlxParseSupport::ParseFileSafely(path); }
+xmlDocPtr ParseXmlFile(const GPathName& path) {
+    return GlxParseSupport::ParseFileSafely(path);
+}
 
 // Registers the namespaces of the document's elements with the context; a default
 // namespace gets the prefix "dn" in the document itself.
-void RegisterDocumentNamespaces(xmlDocPtr document, xmlXPathContextPtr context)
-{
+void RegisterDocumentNamespaces(xmlDocPtr document, xmlXPathContextPtr context) {
     std::set<std::string> seen;
     std::vector<xmlNode*> pending;
     if (xmlNode* root = xmlDocGetRootElement(document)) pending.push_back(root);
@@ -116,21 +119,22 @@ void RegisterDocumentNamespaces(xmlDocPtr document, xmlXPathContextPtr context)
     }
 }
 
-QString Utf8(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString(); }
+QString Utf8(const xmlChar* text) {
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
 
 // Frees an XPath result when the scope is left.
 struct XPathResult {
     xmlXPathObjectPtr object;
-    ~XPathResult()
-    {
+    ~XPathResult() {
         if (object) xmlXPathFreeObject(object);
     }
 };
-}
+}  // namespace
 
-QString GetXmlNodeText(const xmlNode* node)
-{
-    QString text = (node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE) ? QString() : Utf8(node->content);
+QString GetXmlNodeText(const xmlNode* node) {
+    QString text =
+        (node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE) ? QString() : Utf8(node->content);
     for (const xmlNode* child = node->children; child; child = child->next) {
         if (child->type != XML_TEXT_NODE || !child->content || !*child->content) continue;
         if (!text.isEmpty()) text += QChar(' ');
@@ -141,8 +145,7 @@ QString GetXmlNodeText(const xmlNode* node)
 
 // ---------------------------------------------------------------------------------------------
 
-GvxEnvironment::~GvxEnvironment()
-{
+GvxEnvironment::~GvxEnvironment() {
     for (auto& entry : fDocuments) {
         xmlDocPtr document = entry.second->doc;
         xmlXPathFreeContext(entry.second);
@@ -150,16 +153,16 @@ GvxEnvironment::~GvxEnvironment()
     }
 }
 
-GName GvxEnvironment::GetID() const { return kGvxEnvironmentID; }
+GName GvxEnvironment::GetID() const {
+    return kGvxEnvironmentID;
+}
 
-GPathName GvxEnvironment::GetSourcePath(const QString& key) const
-{
+GPathName GvxEnvironment::GetSourcePath(const QString& key) const {
     auto it = fSourcePaths.find(key);
     return it == fSourcePaths.end() ? GPathName() : it->second;
 }
 
-xmlXPathContextPtr GvxEnvironment::GetXPathContext(const QString& key)
-{
+xmlXPathContextPtr GvxEnvironment::GetXPathContext(const QString& key) {
     const GPathName path = GetSourcePath(key);
     const bool external = key == kGvxExternalXmlKey, xmp = key == kGvxDocumentXmpKey;
     if (path.IsEmpty()) {
@@ -186,8 +189,7 @@ xmlXPathContextPtr GvxEnvironment::GetXPathContext(const QString& key)
     return context;
 }
 
-void GvxEnvironment::EvaluateXPath(QVariant& out, GvArguments* arguments)
-{
+void GvxEnvironment::EvaluateXPath(QVariant& out, GvArguments* arguments) {
     GlxNoStdErr silence;
     GlxErrorSupport::ResetLastError();
     if (!arguments || arguments->GetCount() != 2) throw GvException(kGvMsgXmlParameterCount);
@@ -196,10 +198,17 @@ void GvxEnvironment::EvaluateXPath(QVariant& out, GvArguments* arguments)
     XPathResult result{xmlXPathEvalExpression(X(expression.constData()), context)};
     if (!result.object) ThrowXmlParseError();
     switch (result.object->type) {
-    case XPATH_BOOLEAN: out = QVariant(result.object->boolval != 0); return;
-    case XPATH_NUMBER: out = QVariant(result.object->floatval); return;
-    case XPATH_STRING: out = QVariant(Utf8(result.object->stringval)); return;
-    default: break;
+        case XPATH_BOOLEAN:
+            out = QVariant(result.object->boolval != 0);
+            return;
+        case XPATH_NUMBER:
+            out = QVariant(result.object->floatval);
+            return;
+        case XPATH_STRING:
+            out = QVariant(Utf8(result.object->stringval));
+            return;
+        default:
+            break;
     }
     const xmlNodeSet* nodes = result.object->nodesetval;
     if (!nodes || nodes->nodeNr == 0) throw GvException(kGvMsgXPathNoValue);
@@ -207,12 +216,15 @@ void GvxEnvironment::EvaluateXPath(QVariant& out, GvArguments* arguments)
     out = QVariant(GetXmlNodeText(nodes->nodeTab[0]));
 }
 
-GName GvxOperator::GetID() const { return kGvxOperatorID; }
+GName GvxOperator::GetID() const {
+    return kGvxOperatorID;
+}
 
-GName GvxOperator::GetEnvironmentID() const { return kGvxEnvironmentID; }
+GName GvxOperator::GetEnvironmentID() const {
+    return kGvxEnvironmentID;
+}
 
-void GvxOperator::Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments)
-{
+void GvxOperator::Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments) {
     auto* xml = dynamic_cast<GvxEnvironment*>(environment);
     if (!xml) throw GvException(kGvMsgUnknownEnvironment, GString(kGvxEnvironmentID.Str()));
     xml->EvaluateXPath(out, arguments);
@@ -220,8 +232,7 @@ void GvxOperator::Evaluate(QVariant& out, GvEnvironment* environment, GvArgument
 
 // ---------------------------------------------------------------------------------------------
 
-void InitializeXmlVariableLayer()
-{
+void InitializeXmlVariableLayer() {
     if (gXmlLayerCount++ > 0) return;
     InitializeVariableEngineLayer();
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kXmlVariableTexts,
@@ -230,40 +241,37 @@ void InitializeXmlVariableLayer()
     RegisterVariableOperator(std::make_unique<GvxOperator>());
 }
 
-void FinalizeXmlVariableLayer()
-{
+void FinalizeXmlVariableLayer() {
     if (gXmlLayerCount == 0 || --gXmlLayerCount > 0) return;
     FinalizeVariableEngineLayer();
 }
 
-GvxEnvironment& GetXmlEnvironment(GvVariableEngine& engine)
-{
+GvxEnvironment& GetXmlEnvironment(GvVariableEngine& engine) {
     auto* xml = dynamic_cast<GvxEnvironment*>(&engine.GetEnvironment(kGvxEnvironmentID));
     if (!xml) throw GvException(kGvMsgUnknownEnvironment, GString(kGvxEnvironmentID.Str()));
     return *xml;
 }
 
-void SetXmlVariableSourcePath(GvVariableEngine& engine, int source, const GPathName& path)
-{
+void SetXmlVariableSourcePath(GvVariableEngine& engine, int source, const GPathName& path) {
     GetXmlEnvironment(engine).SetSourcePath(KeyOfSource(source), path);
 }
 
-GPathName GetXmlVariableSourcePath(GvVariableEngine& engine, int source)
-{
+GPathName GetXmlVariableSourcePath(GvVariableEngine& engine, int source) {
     return GetXmlEnvironment(engine).GetSourcePath(KeyOfSource(source));
 }
 
-int GetXmlVariableSource(const GvVariable& variable)
-{
+int GetXmlVariableSource(const GvVariable& variable) {
     if (variable.sourceType == kGvSourceTypeExternalXml) return kGvxExternalXml;
     if (variable.sourceType == kGvSourceTypeDocumentXmp) return kGvxDocumentXmp;
     return kGvxNoSource;
 }
 
-QString GetXmlVariableSourceKey(const GvVariable& variable) { return KeyOfSource(GetXmlVariableSource(variable)); }
+QString GetXmlVariableSourceKey(const GvVariable& variable) {
+    return KeyOfSource(GetXmlVariableSource(variable));
+}
 
-void SetXmlVariableDefinition(const std::shared_ptr<GvOperatorGraph>& graph, const QString& sourceKey, const QString& xpath)
-{
+void SetXmlVariableDefinition(const std::shared_ptr<GvOperatorGraph>& graph, const QString& sourceKey,
+                              const QString& xpath) {
     if (!graph) return;
     GvOperatorGraph::UpdateBlock block(*graph);
     GvxTransformTool tool(graph);
@@ -273,8 +281,7 @@ void SetXmlVariableDefinition(const std::shared_ptr<GvOperatorGraph>& graph, con
     graph->AddChild(op, std::make_shared<GvOperatorConstant>(QVariant(xpath), true, false));
 }
 
-QString GetXmlVariableXPath(const std::shared_ptr<GvOperatorGraph>& graph)
-{
+QString GetXmlVariableXPath(const std::shared_ptr<GvOperatorGraph>& graph) {
     GvxTransformTool tool(graph);
     GvOperatorPtr source = tool.GetSourceOperator();
     if (!source || source->GetID() != kGvxOperatorID || !graph) return QString();
@@ -284,8 +291,7 @@ QString GetXmlVariableXPath(const std::shared_ptr<GvOperatorGraph>& graph)
     return constant ? constant->GetValue().toString() : QString();
 }
 
-QString CheckXmlVariableDefinition(const GvVariable& variable)
-{
+QString CheckXmlVariableDefinition(const GvVariable& variable) {
     const QString key = GetXmlVariableSourceKey(variable);
     if (key.isEmpty()) return GetPoolQString(kGvxMsgNotSupported);
     GvxTransformTool tool(variable.graph);

@@ -32,7 +32,7 @@ private:
     xmlXPathContextPtr GetXPathContext(const QString& key);
 
     std::map<QString, GPathName> fSourcePaths;
-    std::map<GPathName, xmlXPathContextPtr> fDocuments;   // each context owns its document
+    std::map<GPathName, xmlXPathContextPtr> fDocuments;  // each context owns its document
 };
 
 // Reads a value from an XML source: child 0 the source key, child 1 the XPath expression.
@@ -59,7 +59,8 @@ int GetXmlVariableSource(const GvVariable& variable);
 QString GetXmlVariableSourceKey(const GvVariable& variable);
 
 // Building, reading and checking the definition of an XML variable.
-void SetXmlVariableDefinition(const std::shared_ptr<GvOperatorGraph>& graph, const QString& sourceKey, const QString& xpath);
+void SetXmlVariableDefinition(const std::shared_ptr<GvOperatorGraph>& graph, const QString& sourceKey,
+                              const QString& xpath);
 QString GetXmlVariableXPath(const std::shared_ptr<GvOperatorGraph>& graph);
 QString CheckXmlVariableDefinition(const GvVariable& variable);
 

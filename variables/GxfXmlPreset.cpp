@@ -9,7 +9,9 @@
 #include "GlxTreeSupport.h"
 
 namespace {
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
 
 int gPresetLayerCount = 0;
 
@@ -20,64 +22,57 @@ const GStringPoolEntry kPresetMessages[] = {
     {kGxfMsgWriteFileError, "Unexpected error while writing XML file at path '%1'."},
 };
 
-[[noreturn]] void ThrowWriteError(int32_t descriptionId, const GString& param)
-{
+[[noreturn]] void ThrowWriteError(int32_t descriptionId, const GString& param) {
     GCustomException e(kGxfMsgWriteError);
     e.SetDescription(GLngString(descriptionId, {param}).GetText());
     throw e;
 }
 
 // Major version from "maj[.min]"; minor > 0 reported through hasMinor.
-int ParseVersionText(const GString& text, bool& newerMinor)
-{
+int ParseVersionText(const GString& text, bool& newerMinor) {
     newerMinor = false;
     long dot = text.Find(u'.');
     GString major = dot < 0 ? text : text.SubString(0, static_cast<size_t>(dot));
     if (dot >= 0 && text.SubString(static_cast<size_t>(dot) + 1).GetInt32() > 0) newerMinor = true;
     return major.GetInt32();
 }
-}
+}  // namespace
 
 GxfXmlPreset::GxfXmlPreset(const GString& rootElementName, const GString& namespaceUri, int maxVersion)
-    : fRootElementName(rootElementName.GetBuffer()), fNamespaceUri(namespaceUri.GetBuffer()), fMaxVersion(maxVersion),
-      fVersion(maxVersion), fReadVersion(maxVersion)
-{
-}
+    : fRootElementName(rootElementName.GetBuffer()),
+      fNamespaceUri(namespaceUri.GetBuffer()),
+      fMaxVersion(maxVersion),
+      fVersion(maxVersion),
+      fReadVersion(maxVersion) {}
 
-void GxfXmlPreset::SetName(const GString& name)
-{
+void GxfXmlPreset::SetName(const GString& name) {
     if (name == fName.GetText()) return;
     fName.SetText(name);
     SetChanged(true);
 }
 
-void GxfXmlPreset::SetDescription(const GString& description)
-{
+void GxfXmlPreset::SetDescription(const GString& description) {
     if (description == fDescription.GetText()) return;
     fDescription.SetText(description);
     SetChanged(true);
 }
 
-void GxfXmlPreset::SetVersion(int version)
-{
+void GxfXmlPreset::SetVersion(int version) {
     fVersion = version;
     SetChanged(true);
 }
 
-bool GxfXmlPreset::GetUnknownSettings(std::vector<GString>& out) const
-{
+bool GxfXmlPreset::GetUnknownSettings(std::vector<GString>& out) const {
     out = fUnknownSettings;
     return IsFullyUnderstood();
 }
 
-void GxfXmlPreset::AddUnknownSetting(const GString& name)
-{
+void GxfXmlPreset::AddUnknownSetting(const GString& name) {
     fFullyUnderstood = false;
     if (!name.IsEmpty()) fUnknownSettings.push_back(name);
 }
 
-void GxfXmlPreset::ReadLocalizedID(xmlNode* node, GvLocalizedStrings& target, bool& idAccepted)
-{
+void GxfXmlPreset::ReadLocalizedID(xmlNode* node, GvLocalizedStrings& target, bool& idAccepted) {
     int32_t id = GlxTreeSupport::ReadText(node, true).GetInt32();
     if (id <= 1) return;
     target.Clear();
@@ -85,8 +80,7 @@ void GxfXmlPreset::ReadLocalizedID(xmlNode* node, GvLocalizedStrings& target, bo
     idAccepted = true;
 }
 
-void GxfXmlPreset::ReadXml(xmlDocPtr document)
-{
+void GxfXmlPreset::ReadXml(xmlDocPtr document) {
     BeginRead(document);
     GScopeExit endRead([this] {
         fCurrentDocument = nullptr;
@@ -133,8 +127,7 @@ void GxfXmlPreset::ReadXml(xmlDocPtr document)
     if (fReadVersion == 0) fValid = false;
 }
 
-void GxfXmlPreset::WriteXml(xmlTextWriterPtr writer)
-{
+void GxfXmlPreset::WriteXml(xmlTextWriterPtr writer) {
     BeginWrite(writer);
     GScopeExit endWrite([this] { EndWrite(); });
     const GString rootName(fRootElementName.Str());
@@ -150,8 +143,7 @@ void GxfXmlPreset::WriteXml(xmlTextWriterPtr writer)
     check(xmlTextWriterEndElement(writer));
 }
 
-void GxfXmlPreset::WriteToFile(const GPathName& path)
-{
+void GxfXmlPreset::WriteToFile(const GPathName& path) {
     const GString native = path.GetNativeString();
     xmlTextWriterPtr writer = xmlNewTextWriterFilename(path.GetNativePath().c_str(), 0);
     if (!writer) ThrowWriteError(kGxfMsgWriteFileError, native);
@@ -163,8 +155,7 @@ void GxfXmlPreset::WriteToFile(const GPathName& path)
     if (xmlTextWriterEndDocument(writer) < 0) ThrowWriteError(kGxfMsgWriteFileError, native);
 }
 
-void ReadXmlPresetFile(const GPathName& path, GxfXmlPreset& preset)
-{
+void ReadXmlPresetFile(const GPathName& path, GxfXmlPreset& preset) {
     xmlDocPtr document = GlxParseSupport::ParseFileSafely(path);
     GScopeExit freeDocument([document] {
         if (document) xmlFreeDoc(document);
@@ -172,8 +163,7 @@ void ReadXmlPresetFile(const GPathName& path, GxfXmlPreset& preset)
     preset.ReadXml(document);
 }
 
-bool GxfCreateFolderOf(const GPathName& path)
-{
+bool GxfCreateFolderOf(const GPathName& path) {
     GPathName folder = path.GetBranch();
     if (folder.IsEmpty() || GFileSystemBase::TryFolderExists(folder)) return true;
     try {
@@ -184,21 +174,18 @@ bool GxfCreateFolderOf(const GPathName& path)
     }
 }
 
-void RegisterXmlPresetMessages()
-{
+void RegisterXmlPresetMessages() {
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kPresetMessages,
                                           sizeof kPresetMessages / sizeof kPresetMessages[0]);
 }
 
-void InitializeXmlPresetLayer()
-{
+void InitializeXmlPresetLayer() {
     if (gPresetLayerCount++ > 0) return;
     GfmLayer::Initialize();
     RegisterXmlPresetMessages();
 }
 
-void FinalizeXmlPresetLayer()
-{
+void FinalizeXmlPresetLayer() {
     if (gPresetLayerCount == 0 || --gPresetLayerCount > 0) return;
     GfmLayer::Finalize();
 }

@@ -100,10 +100,10 @@ public:
 };
 
 // A preset-store file holding one preset of type T (a GxfXmlPreset with a default constructor).
-template <class T> class GxfXmlPresetFile : public GfmFile, public GxfXmlPresetFileReaderWriter {
+template <class T>
+class GxfXmlPresetFile : public GfmFile, public GxfXmlPresetFileReaderWriter {
 public:
-    explicit GxfXmlPresetFile(const GPathName& path, bool read = true) : GfmFile(path), fPreset(std::make_unique<T>())
-    {
+    explicit GxfXmlPresetFile(const GPathName& path, bool read = true) : GfmFile(path), fPreset(std::make_unique<T>()) {
         if (read) ReadPreset(path);
     }
     GfmFileProperties* GetFileProperties() override { return fPreset.get(); }
@@ -124,8 +124,8 @@ private:
 // Creates the folder of a path when it is missing; false when it cannot.
 bool GxfCreateFolderOf(const GPathName& path);
 
-template <class T> bool GxfXmlPresetFile<T>::Save()
-{
+template <class T>
+bool GxfXmlPresetFile<T>::Save() {
     if (!fPreset->IsValid()) return false;
     try {
         if (!GxfCreateFolderOf(GetPath())) return false;

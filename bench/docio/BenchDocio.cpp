@@ -28,20 +28,17 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
+double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-long PeakRSSKiB()
-{
+long PeakRSSKiB() {
     struct rusage u;
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
 
-std::string Jpeg(int size, int seed)
-{
+std::string Jpeg(int size, int seed) {
     std::string pixels;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -57,13 +54,12 @@ std::string Jpeg(int size, int seed)
     return out;
 }
 
-void Generate(const std::string& path, int pages)
-{
+void Generate(const std::string& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle helv = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
     const std::string jpeg = Jpeg(64, 7);
     for (int p = 0; p < pages; ++p) {
         std::string pixels(48 * 48 * 3, char(p % 251));
@@ -87,8 +83,8 @@ void Generate(const std::string& path, int pages)
             content += "q 0.1 0.5 0.2 0.0 k " + std::to_string(60 + 45 * r) + " 300 40 30 re f Q\n";
         content += "q 1 0 0 RG 2 w 72 280 m 300 200 l 540 280 l S Q\n";
         content += "q 96 0 0 96 100 100 cm /Im1 Do Q q 64 0 0 64 300 100 cm /Im2 Do Q\n";
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            "<< /Type /Page /MediaBox [0 0 612 792] /TrimBox [10 10 602 782] >>"));
+        QPDFObjectHandle page = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /TrimBox [10 10 602 782] >>"));
         QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
         resources.getKey("/Font").replaceKey("/F1", helv);
         resources.getKey("/XObject").replaceKey("/Im1", flateImage);
@@ -104,8 +100,7 @@ void Generate(const std::string& path, int pages)
 }
 
 // Opens the file and touches everything a preflight run reads at the document level.
-size_t Walk(const std::string& path, size_t& bytes)
-{
+size_t Walk(const std::string& path, size_t& bytes) {
     GODocument doc{GPathName(path)};
     size_t objects = 0;
     bytes = 0;
@@ -123,22 +118,26 @@ size_t Walk(const std::string& path, size_t& bytes)
     }
     return objects + (area < 0 ? 1 : 0);
 }
-}
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int pages = 2000;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc) pages = std::atoi(argv[++i]);
-        else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
+        if (a == "--pages" && i + 1 < argc)
+            pages = std::atoi(argv[++i]);
+        else if (a == "--keep" && i + 1 < argc)
+            keep = argv[++i];
         else {
             std::cout << "bench_docio [--pages N] [--keep FILE]\n";
             return a == "--help" ? 0 : 2;
         }
     }
-    const std::string path = keep.empty() ? (std::filesystem::temp_directory_path() / ("bench-docio-" + std::to_string(getpid()) + ".pdf")).string() : keep;
+    const std::string path =
+        keep.empty()
+            ? (std::filesystem::temp_directory_path() / ("bench-docio-" + std::to_string(getpid()) + ".pdf")).string()
+            : keep;
     try {
         // The file is made in a child process, so that the peak memory below is the walk's own.
         const pid_t child = fork();

@@ -31,7 +31,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 long PeakRSSKiB() {
     struct rusage u;
@@ -44,10 +46,12 @@ void Generate(const std::string& path, int pages) {
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
     auto font = [&pdf](const char* name) {
-        return pdf.makeIndirectObject(QPDFObjectHandle::parse(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + name + " /Encoding /WinAnsiEncoding >>"));
+        return pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + name + " /Encoding /WinAnsiEncoding >>"));
     };
     QPDFObjectHandle helv = font("Helvetica"), times = font("Times-Roman"), courier = font("Courier-Bold");
-    QPDFObjectHandle logo = QPDFObjectHandle::newStream(&pdf, "q 0 0 1 rg 0 0 20 20 re f 1 0 0 RG 2 w 0 0 m 20 20 l S Q");
+    QPDFObjectHandle logo =
+        QPDFObjectHandle::newStream(&pdf, "q 0 0 1 rg 0 0 20 20 re f 1 0 0 RG 2 w 0 0 m 20 20 l S Q");
     logo.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     logo.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     logo.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 20 20]"));
@@ -65,15 +69,17 @@ void Generate(const std::string& path, int pages) {
         d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
         std::string content;
         for (int line = 0; line < 30; ++line)
-            content += "BT /F" + std::to_string(1 + line % 3) + " 10 Tf 72 " + std::to_string(740 - 12 * line) + " Td [(Page " + std::to_string(p + 1) +
-                       " line " + std::to_string(line) + ") -250 (of the generated benchmark document)] TJ ET\n";
+            content += "BT /F" + std::to_string(1 + line % 3) + " 10 Tf 72 " + std::to_string(740 - 12 * line) +
+                       " Td [(Page " + std::to_string(p + 1) + " line " + std::to_string(line) +
+                       ") -250 (of the generated benchmark document)] TJ ET\n";
         content += "q 50 50 500 300 re W n\n";
         for (int r = 0; r < 20; ++r)
             content += "q 0.1 0.5 0.2 0.0 k " + std::to_string(60 + 22 * r) + " 300 20 30 re f Q\n";
         content += "q 1 0 0 RG 2 w 72 280 m 150 320 200 240 300 200 c 540 280 l S Q Q\n";
         content += "q 96 0 0 96 100 100 cm /Im1 Do Q q 1 0 0 1 400 100 cm /Logo Do Q\n";
         content += "q 40 0 0 40 500 100 cm BI /W 8 /H 8 /CS /G /BPC 8 ID " + inlineData + " EI Q\n";
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        QPDFObjectHandle page =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
         QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
         resources.getKey("/Font").replaceKey("/F1", helv);
         resources.getKey("/Font").replaceKey("/F2", times);
@@ -153,10 +159,11 @@ int Interpret(const std::string& path) {
     }
     auto w1 = Clock::now();
     std::filesystem::remove(path + ".rewritten.pdf");
-    std::printf("%.6f %zu %.0f %ld %ld %ld %.6f\n", Seconds(i0, i1), objects, checksum, rssStart, rssTenth, rssEnd, Seconds(w0, w1));
+    std::printf("%.6f %zu %.0f %ld %ld %ld %.6f\n", Seconds(i0, i1), objects, checksum, rssStart, rssTenth, rssEnd,
+                Seconds(w0, w1));
     return 0;
 }
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     int pages = 2000;
@@ -165,21 +172,26 @@ int main(int argc, char** argv) {
     if (!root || !*root) GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc) pages = std::atoi(argv[++i]);
-        else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
-        else if (a == "--interpret" && i + 1 < argc) return Interpret(argv[++i]);
+        if (a == "--pages" && i + 1 < argc)
+            pages = std::atoi(argv[++i]);
+        else if (a == "--keep" && i + 1 < argc)
+            keep = argv[++i];
+        else if (a == "--interpret" && i + 1 < argc)
+            return Interpret(argv[++i]);
         else {
             std::cout << "usage: bench_docmodel [--pages N] [--keep FILE]\n";
             return a == "--help" ? 0 : 2;
         }
     }
     if (pages < 10) pages = 10;
-    const std::string path = keep.empty() ? (std::filesystem::temp_directory_path() / "bench_docmodel.pdf").string() : keep;
+    const std::string path =
+        keep.empty() ? (std::filesystem::temp_directory_path() / "bench_docmodel.pdf").string() : keep;
 
     auto t0 = Clock::now();
     Generate(path, pages);
     auto t1 = Clock::now();
-    std::cout << "generated " << pages << " pages, " << std::filesystem::file_size(path) / 1024 << " KiB in " << Seconds(t0, t1) << " s\n";
+    std::cout << "generated " << pages << " pages, " << std::filesystem::file_size(path) / 1024 << " KiB in "
+              << Seconds(t0, t1) << " s\n";
 
     auto q0 = Clock::now();
     const int rc = std::system(("qpdf --check '" + path + "' >/dev/null 2>&1").c_str());
@@ -193,7 +205,9 @@ int main(int argc, char** argv) {
     double seconds = 0, checksum = 0, writeSeconds = 0;
     size_t objects = 0;
     long rssStart = 0, rssTenth = 0, rssEnd = 0;
-    const int got = child ? std::fscanf(child, "%lf %zu %lf %ld %ld %ld %lf", &seconds, &objects, &checksum, &rssStart, &rssTenth, &rssEnd, &writeSeconds) : 0;
+    const int got = child ? std::fscanf(child, "%lf %zu %lf %ld %ld %ld %lf", &seconds, &objects, &checksum, &rssStart,
+                                        &rssTenth, &rssEnd, &writeSeconds)
+                          : 0;
     if (child) pclose(child);
     auto i1 = Clock::now();
     if (got != 7) {
@@ -203,10 +217,12 @@ int main(int argc, char** argv) {
     const double wall = Seconds(i0, i1) - writeSeconds;
 
     std::printf("qpdf --check (process):       %.3f s\n", qpdfSeconds);
-    std::printf("interpret all pages (process): %.3f s, of which interpretation %.3f s (%zu objects, checksum %.0f)\n", wall, seconds, objects, checksum);
+    std::printf("interpret all pages (process): %.3f s, of which interpretation %.3f s (%zu objects, checksum %.0f)\n",
+                wall, seconds, objects, checksum);
     std::printf("ratio:                        %.2f (goal <= 1.50)\n", qpdfSeconds > 0 ? wall / qpdfSeconds : 0.0);
-    std::printf("peak RSS of the interpretation: at start %ld KiB, after 1/10 of the pages %ld KiB, after all %ld KiB (growth over the last 9/10: %ld KiB)\n",
-                rssStart, rssTenth, rssEnd, rssEnd - rssTenth);
+    std::printf(
+        "peak RSS of the interpretation: at start %ld KiB, after 1/10 of the pages %ld KiB, after all %ld KiB (growth over the last 9/10: %ld KiB)\n",
+        rssStart, rssTenth, rssEnd, rssEnd - rssTenth);
     std::printf("for information: read, write back and save every page: %.3f s\n", writeSeconds);
     if (keep.empty()) std::filesystem::remove(path);
     return 0;

@@ -53,10 +53,10 @@ void Generate(const std::string& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-    QPDFObjectHandle times = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle helv = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle times = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"));
     for (int p = 0; p < pages; ++p) {
         std::string pixels(32 * 32 * 3, char(p % 251));
         QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
@@ -76,7 +76,7 @@ void Generate(const std::string& path, int pages) {
         for (int r = 0; r < 6; ++r)
             content += "q 0.2 0.4 0.6 rg " + std::to_string(72 + 60 * r) + " 300 50 40 re f Q\n";
         content += "q 0 0 0 RG 1 w 72 280 m 540 280 l S Q\n";
-        const int size = (p % 10 == 0) ? 400 : 10;   // 32 px over 400 pt: 5.8 ppi; over 10 pt: 230 ppi
+        const int size = (p % 10 == 0) ? 400 : 10;  // 32 px over 400 pt: 5.8 ppi; over 10 pt: 230 ppi
         content += "q " + std::to_string(size) + " 0 0 " + std::to_string(size) + " 100 100 cm /Im1 Do Q\n";
 
         QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
@@ -98,16 +98,36 @@ void BuildTable(GOVTable& table, int visitors) {
     for (int i = 0; int(table.GetCount()) < visitors; ++i) {
         const int step = i % 10;
         switch (step) {
-        case 0: table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll)); break;
-        case 1: table.Append(new GOVSelectType(GOText::GetClassType())); break;
-        case 2: table.Append(new GOVCheckFontEmbedded(false, false)); break;   // finds nothing: none is embedded
-        case 3: table.Append(new GOVSelectType(GOImageInterface::GetClassType())); break;
-        case 4: table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150)); break;
-        case 5: table.Append(new GOVSelectFontEmbedded(false)); break;
-        case 6: table.Append(new GOVSelectOperator(GOVSelectOperator::kIntersection)); break;
-        case 7: table.Append(new GOVSetReportContext(4309740L)); break;
-        case 8: table.Append(new GOVCheckImageResolution(2, GOVCheckImageResolution::kAbove, 10000)); break;
-        case 9: table.Append(new GOVResetReportContext); break;
+            case 0:
+                table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+                break;
+            case 1:
+                table.Append(new GOVSelectType(GOText::GetClassType()));
+                break;
+            case 2:
+                table.Append(new GOVCheckFontEmbedded(false, false));
+                break;  // finds nothing: none is embedded
+            case 3:
+                table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
+                break;
+            case 4:
+                table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
+                break;
+            case 5:
+                table.Append(new GOVSelectFontEmbedded(false));
+                break;
+            case 6:
+                table.Append(new GOVSelectOperator(GOVSelectOperator::kIntersection));
+                break;
+            case 7:
+                table.Append(new GOVSetReportContext(4309740L));
+                break;
+            case 8:
+                table.Append(new GOVCheckImageResolution(2, GOVCheckImageResolution::kAbove, 10000));
+                break;
+            case 9:
+                table.Append(new GOVResetReportContext);
+                break;
         }
     }
 }
@@ -160,15 +180,15 @@ int main(int argc, char** argv) {
     }
     auto t3 = Clock::now();
     GOVActionsLayer::Finalize();
-    if (keep.empty())
-        std::remove(path.c_str());
+    if (keep.empty()) std::remove(path.c_str());
 
     const double qpdfTime = Seconds(t1, t2);
     const double runTime = Seconds(t2, t3);
     std::cout << "pages " << pages << ", visitors " << visitors << ", segments " << segments << "\n"
               << "generate        " << Seconds(t0, t1) << " s\n"
               << "qpdf --check    " << qpdfTime << " s (status " << qpdfStatus << ")\n"
-              << "table run       " << runTime << " s, pages parsed " << interpreted << ", findings " << findings << "\n"
+              << "table run       " << runTime << " s, pages parsed " << interpreted << ", findings " << findings
+              << "\n"
               << "ratio run/check " << (qpdfTime > 0 ? runTime / qpdfTime : 0) << "\n"
               << "peak RSS        " << PeakRSSKiB() / 1024 << " MiB\n";
     const bool ok = qpdfStatus == 0 && interpreted == pages && segments == 1 &&

@@ -33,18 +33,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using E = GCColorManipulationEnums;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
-std::vector<double> Colour(size_t i)
-{
+std::vector<double> Colour(size_t i) {
     return {double(i % 97) / 96.0, double(i / 97 % 89) / 88.0, double(i / 8633 % 83) / 82.0};
 }
 
 // What conversion cost when every colour got a transform of its own.
-double FreshTransformPerColour(size_t count, double& checksum)
-{
-    cmsHPROFILE rgb = cmsOpenProfileFromFile(GCDefaultProfileNames::GetDefaultProfilePath(E::kColorRGB).GetNativePath().c_str(), "r");
-    cmsHPROFILE cmyk = cmsOpenProfileFromFile(GCDefaultProfileNames::GetDefaultProfilePath(E::kColorCMYK).GetNativePath().c_str(), "r");
+double FreshTransformPerColour(size_t count, double& checksum) {
+    cmsHPROFILE rgb =
+        cmsOpenProfileFromFile(GCDefaultProfileNames::GetDefaultProfilePath(E::kColorRGB).GetNativePath().c_str(), "r");
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(
+        GCDefaultProfileNames::GetDefaultProfilePath(E::kColorCMYK).GetNativePath().c_str(), "r");
     if (!rgb || !cmyk) {
         std::cerr << "the default profiles cannot be read\n";
         std::exit(2);
@@ -63,29 +65,29 @@ double FreshTransformPerColour(size_t count, double& checksum)
     return seconds;
 }
 
-double ConvertColours(size_t count, double& checksum)
-{
+double ConvertColours(size_t count, double& checksum) {
     const GCColorManipulation& cm = GCColorManipulation::GetInstance();
     const Clock::time_point start = Clock::now();
     for (size_t i = 0; i < count; ++i) checksum += cm.ConvertColor(E::kColorRGB, Colour(i), E::kColorCMYK)[0];
     return Seconds(start);
 }
 
-void Report(const char* what, double seconds, size_t count)
-{
+void Report(const char* what, double seconds, size_t count) {
     std::printf("%-44s %10.3f s  %10.2f us per colour\n", what, seconds, seconds * 1e6 / double(count));
 }
-}
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     size_t colours = 100000, fresh = 2000;
     int threads = 4;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--colours" && i + 1 < argc) colours = size_t(std::atol(argv[++i]));
-        else if (a == "--fresh" && i + 1 < argc) fresh = size_t(std::atol(argv[++i]));
-        else if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
+        if (a == "--colours" && i + 1 < argc)
+            colours = size_t(std::atol(argv[++i]));
+        else if (a == "--fresh" && i + 1 < argc)
+            fresh = size_t(std::atol(argv[++i]));
+        else if (a == "--threads" && i + 1 < argc)
+            threads = std::atoi(argv[++i]);
         else {
             std::cerr << "bench_inkworks [--colours N] [--fresh N] [--threads N]\n";
             return a == "--help" ? 0 : 2;
@@ -104,7 +106,7 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.3f s\n", ("  scaled up to " + std::to_string(colours) + " colours").c_str(),
                 before * double(colours) / double(fresh));
 
-    ConvertColours(1, checksum);   // the transform is built once
+    ConvertColours(1, checksum);  // the transform is built once
     const double after = ConvertColours(colours, checksum);
     Report("ConvertColor, transform from the cache", after, colours);
 
@@ -129,8 +131,9 @@ int main(int argc, char** argv)
     for (double s : sums) checksum += s;
 
     const double speedup = (before / double(fresh)) / (after / double(colours));
-    std::printf("speed-up of ConvertColor per colour: %.1fx (goal: at least 10x)   [checksum %.3f, %zu transforms built]\n",
-                speedup, checksum + exact[0] + whole[0], size_t(GCColorTransformCache::GetInstance().GetBuildCount()));
+    std::printf(
+        "speed-up of ConvertColor per colour: %.1fx (goal: at least 10x)   [checksum %.3f, %zu transforms built]\n",
+        speedup, checksum + exact[0] + whole[0], size_t(GCColorTransformCache::GetInstance().GetBuildCount()));
     cm.Reset();
     GCInkworksLayer::Finalize();
     return speedup >= 10.0 ? 0 : 1;

@@ -34,8 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 // Runs a program and waits for it; returns the wall time and fills the child's peak
 // resident size (KiB) and exit status.
-double RunTimed(const std::vector<std::string>& args, long& peakKiB, int& status)
-{
+double RunTimed(const std::vector<std::string>& args, long& peakKiB, int& status) {
     const Clock::time_point start = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -53,8 +52,7 @@ double RunTimed(const std::vector<std::string>& args, long& peakKiB, int& status
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string ImageData(int page)
-{
+std::string ImageData(int page) {
     std::string data;
     for (int i = 0; i < 32 * 32; ++i) {
         data += static_cast<char>((i + page) & 0xff);
@@ -64,8 +62,7 @@ std::string ImageData(int page)
     return data;
 }
 
-void WriteDocument(const fs::path& path, int pages)
-{
+void WriteDocument(const fs::path& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
@@ -77,9 +74,10 @@ void WriteDocument(const fs::path& path, int pages)
         QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, ImageData(p));
         image.replaceDict(QPDFObjectHandle::parse(
             "<< /Type /XObject /Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
-        std::string content = "q 0.2 0.4 0.6 rg 50 50 200 100 re f Q\n"
-                              "q 1 0 0 RG 2 w 40 700 m 500 700 l S Q\n"
-                              "q 120 0 0 120 300 300 cm /Im1 Do Q\n";
+        std::string content =
+            "q 0.2 0.4 0.6 rg 50 50 200 100 re f Q\n"
+            "q 1 0 0 RG 2 w 40 700 m 500 700 l S Q\n"
+            "q 120 0 0 120 300 300 cm /Im1 Do Q\n";
         for (int line = 0; line < 20; ++line)
             content += "BT /" + std::string(line % 2 ? "F2" : "F1") + " 11 Tf 60 " + std::to_string(650 - line * 14) +
                        " Td (Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
@@ -93,8 +91,8 @@ void WriteDocument(const fs::path& path, int pages)
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         xobjects.replaceKey("/Im1", image);
         resources.replaceKey("/XObject", xobjects);
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            "<< /Type /Page /MediaBox [0 0 595 842] /TrimBox [10 10 585 832] >>"));
+        QPDFObjectHandle page = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /TrimBox [10 10 585 832] >>"));
         page.replaceKey("/Resources", resources);
         page.replaceKey("/Contents", contents);
         helper.addPage(QPDFPageObjectHelper(page), false);
@@ -104,8 +102,7 @@ void WriteDocument(const fs::path& path, int pages)
     writer.write();
 }
 
-void WriteProfile(const fs::path& path)
-{
+void WriteProfile(const fs::path& path) {
     GpetRegisterDocumentItems();
     GmProfileFile file(GPathName(path), true);
     GmProfile* profile = file.GetProfile();
@@ -115,30 +112,33 @@ void WriteProfile(const fs::path& path)
     if (!file.Save()) throw std::runtime_error("cannot write the profile");
 }
 
-void WriteTicket(const fs::path& path, const fs::path& input, const fs::path& profile)
-{
+void WriteTicket(const fs::path& path, const fs::path& input, const fs::path& profile) {
     std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Bench\" alternate=\"\"/>"
-                           "<Inputs><Input>" << input.string() << "</Input></Inputs><Output folder=\"out\"/>"
-                           "<Parameters><Parameter key=\"TarvexTask.Profile\"><URL>" << profile.string()
-                        << "</URL></Parameter></Parameters></Ticket>\n";
+                           "<Inputs><Input>"
+                        << input.string()
+                        << "</Input></Inputs><Output folder=\"out\"/>"
+                           "<Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
+                        << profile.string() << "</URL></Parameter></Parameters></Ticket>\n";
 }
-}
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int pages = 500;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc) pages = std::atoi(argv[++i]);
-        else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
+        if (a == "--pages" && i + 1 < argc)
+            pages = std::atoi(argv[++i]);
+        else if (a == "--keep" && i + 1 < argc)
+            keep = argv[++i];
         else {
             std::cout << "bench_job [--pages N] [--keep FOLDER]\n";
             return a == "--help" ? 0 : 2;
         }
     }
-    fs::path folder = keep.empty() ? fs::temp_directory_path() / ("bench_job_" + std::to_string(getpid())) : fs::path(keep);
+    fs::path folder =
+        keep.empty() ? fs::temp_directory_path() / ("bench_job_" + std::to_string(getpid())) : fs::path(keep);
     fs::create_directories(folder);
     const fs::path input = folder / "document.pdf";
     const fs::path profile = folder / "inventories.kfp";

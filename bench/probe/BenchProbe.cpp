@@ -34,8 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Runs the worker on the ticket with the probe setting; the wall time, or -1 on failure.
-double RunWorker(const fs::path& ticket, const char* probe)
-{
+double RunWorker(const fs::path& ticket, const char* probe) {
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -49,13 +48,12 @@ double RunWorker(const fs::path& ticket, const char* probe)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Generate(const fs::path& path, int pages)
-{
+void Generate(const fs::path& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
     for (int p = 0; p < pages; ++p) {
         std::string pixels;
         for (int i = 0; i < 96 * 96; ++i) {
@@ -72,12 +70,13 @@ void Generate(const fs::path& path, int pages)
         image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
         std::string content;
         for (int line = 0; line < 30; ++line)
-            content += "BT /F1 9 Tf 72 " + std::to_string(750 - 11 * line) + " Td (Page " + std::to_string(p + 1) + " line " +
-                       std::to_string(line) + ": text of the generated document for the open probe) Tj ET\n";
+            content += "BT /F1 9 Tf 72 " + std::to_string(750 - 11 * line) + " Td (Page " + std::to_string(p + 1) +
+                       " line " + std::to_string(line) + ": text of the generated document for the open probe) Tj ET\n";
         for (int r = 0; r < 20; ++r)
             content += "q 0.2 0.4 0.1 0 k " + std::to_string(40 + 25 * r) + " 300 20 20 re f Q\n";
         content += "q 200 0 0 200 200 50 cm /Im0 Do Q\n";
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        QPDFObjectHandle page =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
         QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
         resources.getKey("/Font").replaceKey("/F1", font);
         resources.getKey("/XObject").replaceKey("/Im0", image);
@@ -91,8 +90,7 @@ void Generate(const fs::path& path, int pages)
     writer.write();
 }
 
-void WriteJob(const fs::path& folder, const fs::path& input)
-{
+void WriteJob(const fs::path& folder, const fs::path& input) {
     // The general item with every inventory on: the job reads every page's content.
     GpetRegisterDocumentItems();
     GmProfileFile file(GPathName(folder / "profile.kfp"), true);
@@ -100,29 +98,33 @@ void WriteJob(const fs::path& folder, const fs::path& input)
     file.GetProfile()->SetName(GString("Probe benchmark"));
     AddDefaultProfileItems(file.GetProfile());
     if (!file.Save()) throw std::runtime_error("cannot write the profile");
-    std::ofstream(folder / "job.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                         "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Bench\" alternate=\"\"/><Inputs><Input>"
-                                      << input.string()
-                                      << "</Input></Inputs><Output folder=\"out\"/><Parameters><Parameter key=\"TarvexTask.Profile\">"
-                                         "<URL>profile.kfp</URL></Parameter></Parameters></Ticket>\n";
+    std::ofstream(folder / "job.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Bench\" alternate=\"\"/><Inputs><Input>"
+        << input.string()
+        << "</Input></Inputs><Output folder=\"out\"/><Parameters><Parameter key=\"TarvexTask.Profile\">"
+           "<URL>profile.kfp</URL></Parameter></Parameters></Ticket>\n";
 }
-}
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int pages = 1500, runs = 3;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc) pages = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--keep" && i + 1 < argc) keep = argv[++i];
+        if (a == "--pages" && i + 1 < argc)
+            pages = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--keep" && i + 1 < argc)
+            keep = argv[++i];
         else {
             std::cout << "bench_probe [--pages N] [--runs N] [--keep FOLDER]\n";
             return a == "--help" ? 0 : 2;
         }
     }
-    fs::path folder = keep.empty() ? fs::temp_directory_path() / ("bench-probe-" + std::to_string(getpid())) : fs::path(keep);
+    fs::path folder =
+        keep.empty() ? fs::temp_directory_path() / ("bench-probe-" + std::to_string(getpid())) : fs::path(keep);
     int status = 0;
     try {
         fs::create_directories(folder);

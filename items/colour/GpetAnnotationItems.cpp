@@ -33,7 +33,7 @@ enum : long {
 };
 // Other type: the flags with their type bits, in the order the mask is built.
 const std::pair<long, long> kOtherFlags[] = {
-    {28006, 0x100000c}, {28007, 0x8000}, {28008, 0x20000}, {28009, 0x2000},
+    {28006, 0x100000c}, {28007, 0x8000},   {28008, 0x20000},    {28009, 0x2000},
     {28012, 0x800000},  {28013, 0x400000}, {28010, 0x40000000},
 };
 // The other-type flags in stored order (also the order of comparison).
@@ -48,29 +48,29 @@ enum : long { kAreaFixOn = 30039, kAreaFixKind = 30040 };
 constexpr long kPrintableAreaMask = 0x4fff7fff;
 constexpr long kPrintableAreaRegion = 4;
 
-template <class Visitor> Visitor* WithSeverity(const GpetProfileItem& item, Visitor* check)
-{
+template <class Visitor>
+Visitor* WithSeverity(const GpetProfileItem& item, Visitor* check) {
     GpetApplySeverity(item, *check);
     return check;
 }
 
-template <class Visitor> Visitor* WithLogging(bool logging, Visitor* fix)
-{
+template <class Visitor>
+Visitor* WithLogging(bool logging, Visitor* fix) {
     fix->SetLogging(logging);
     return fix;
 }
 
 // Flags of this item that the other item has too; false at the first flag the other item
 // has and this one lacks.
-template <class Keys> bool HasEveryFlagOf(const GpetProfileItem& self, const GpetProfileItem& other, const Keys& keys)
-{
+template <class Keys>
+bool HasEveryFlagOf(const GpetProfileItem& self, const GpetProfileItem& other, const Keys& keys) {
     for (long key : keys)
         if (other.GetBoolParameter(key) && !self.GetBoolParameter(key)) return false;
     return true;
 }
 
-template <class Keys> bool SameFlags(const GpetProfileItem& self, const GpetProfileItem& other, const Keys& keys)
-{
+template <class Keys>
+bool SameFlags(const GpetProfileItem& self, const GpetProfileItem& other, const Keys& keys) {
     for (long key : keys)
         if (other.GetBoolParameter(key) != self.GetBoolParameter(key)) return false;
     return true;
@@ -79,23 +79,21 @@ template <class Keys> bool SameFlags(const GpetProfileItem& self, const GpetProf
 // Imports an annotation check of an older profile: its keys, each an integer into the
 // parameter (bool parameters: non-zero is true).
 long ImportAnnotationCheck(GpetProfileItem& item, GmProfile& profile, long checkKey,
-                           const std::vector<std::pair<long, long>>& keys, std::initializer_list<long> removeKeys)
-{
+                           const std::vector<std::pair<long, long>>& keys, std::initializer_list<long> removeKeys) {
     return GpetImportDocumentLegacyCheck(item, profile, kAnnotationSection, checkKey, removeKeys, [&] {
         for (const auto& k : keys) {
             const long value = GpetLegacyNumber(profile, k.first);
             const GValue* current = item.GetParameters().Get(k.second);
-            item.SetParameter(k.second, current && current->GetType() == GValue::kBool ? GValue(value != 0) : GValue(value));
+            item.SetParameter(k.second,
+                              current && current->GetType() == GValue::kBool ? GValue(value != 0) : GValue(value));
         }
     });
 }
 
-void PutBools(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys)
-{
+void PutBools(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys) {
     for (long key : keys) GpetPutBoolParameter(item, dict, key);
 }
-void GetBools(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<long> keys)
-{
+void GetBools(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<long> keys) {
     for (long key : keys) GpetGetBoolParameter(item, dict, key);
 }
 }  // namespace
@@ -104,8 +102,7 @@ void GetBools(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_lis
 
 GpetAnnotationsTextType::GpetAnnotationsTextType() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationsTextType::SetDefaults()
-{
+void GpetAnnotationsTextType::SetDefaults() {
     for (long key : {kNotes, kComments, kFreeText, kInRegion}) SetParameter(key, GValue(false));
     SetParameter(kSide, GValue(0L));
     SetParameter(kRegion, GValue(0L));
@@ -113,8 +110,7 @@ void GpetAnnotationsTextType::SetDefaults()
     SetParameter(kTextMove, GValue(false));
 }
 
-long GpetAnnotationsTextType::GetTypeMask() const
-{
+long GpetAnnotationsTextType::GetTypeMask() const {
     long mask = 0;
     if (GetBoolParameter(kNotes)) mask |= 0x1;
     if (GetBoolParameter(kComments)) mask |= 0x395ff0;
@@ -122,26 +118,24 @@ long GpetAnnotationsTextType::GetTypeMask() const
     return mask;
 }
 
-long GpetAnnotationsTextType::GetRegionCode() const
-{
+long GpetAnnotationsTextType::GetRegionCode() const {
     long code = 1;
     ConvertRegionRelation(GetLongParameter(kRegion), code);
     return code;
 }
 
-void GpetAnnotationsTextType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetAnnotationsTextType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long mask = GetTypeMask();
     if (mask == 0) return;
     if (GetBoolParameter(kInRegion))
-        VisitorListAppendSelect(list, new GOVSelectInRegion(GetRegionCode(), GetLongParameter(kSide) == 0, true, true, false));
+        VisitorListAppendSelect(
+            list, new GOVSelectInRegion(GetRegionCode(), GetLongParameter(kSide) == 0, true, true, false));
     else
         VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotationType(mask)));
 }
 
-void GpetAnnotationsTextType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetAnnotationsTextType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     const bool remove = GetBoolParameter(kTextRemove);
     const bool inRegion = GetBoolParameter(kInRegion);
     if (!remove && !(inRegion && GetBoolParameter(kTextMove))) return;
@@ -159,45 +153,46 @@ void GpetAnnotationsTextType::CreateFixVisitors(GmProfile*, bool logging, GpetVi
     if (remove)
         VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
     else
-        VisitorListAppendChange(list, WithLogging(logging, new GOVMoveObjectsInOutBox(GetRegionCode(), side != 0, true)));
+        VisitorListAppendChange(list,
+                                WithLogging(logging, new GOVMoveObjectsInOutBox(GetRegionCode(), side != 0, true)));
 }
 
-bool GpetAnnotationsTextType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetAnnotationsTextType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return HasEveryFlagOf(*this, other, std::initializer_list<long>{kNotes, kComments, kFreeText});
 }
 
-bool GpetAnnotationsTextType::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetAnnotationsTextType::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return SameFlags(*this, other, std::initializer_list<long>{kNotes, kComments, kFreeText});
 }
 
-long GpetAnnotationsTextType::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetAnnotationsTextType::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportAnnotationCheck(*this, profile, 28000,
-                                 {{28001, kNotes}, {28002, kComments}, {28003, kFreeText}, {28004, kInRegion},
-                                  {28005, kSide}, {28006, kRegion}, {28200, kTextRemove}, {28201, kTextMove}},
+                                 {{28001, kNotes},
+                                  {28002, kComments},
+                                  {28003, kFreeText},
+                                  {28004, kInRegion},
+                                  {28005, kSide},
+                                  {28006, kRegion},
+                                  {28200, kTextRemove},
+                                  {28201, kTextMove}},
                                  {28000, 28001, 28002, 28003, 28004, 28005, 28006, 28200, 28201});
 }
 
-void GpetAnnotationsTextType::WriteParameters(GOPDFDict& dict)
-{
+void GpetAnnotationsTextType::WriteParameters(GOPDFDict& dict) {
     PutBools(*this, dict, {kNotes, kComments, kFreeText, kInRegion});
     GpetPutLongParameter(*this, dict, kSide);
     GpetPutLongParameter(*this, dict, kRegion);
     PutBools(*this, dict, {kTextRemove, kTextMove});
 }
 
-void GpetAnnotationsTextType::ReadParameters(const GOPDFDict& dict)
-{
+void GpetAnnotationsTextType::ReadParameters(const GOPDFDict& dict) {
     GetBools(*this, dict, {kNotes, kComments, kFreeText, kInRegion});
     GpetGetLongParameter(*this, dict, kSide);
     GpetGetLongParameter(*this, dict, kRegion);
     GetBools(*this, dict, {kTextRemove, kTextMove});
 }
 
-void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202610));
     if (GetBoolParameter(kNotes)) summary.checkLines.Add(GLngString(202611));
     if (GetBoolParameter(kComments)) summary.checkLines.Add(GLngString(202612));
@@ -224,66 +219,62 @@ void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary)
 
 GpetAnnotationsOtherType::GpetAnnotationsOtherType() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationsOtherType::SetDefaults()
-{
+void GpetAnnotationsOtherType::SetDefaults() {
     for (long key : kOtherStoredFlags) SetParameter(key, GValue(false));
     SetParameter(kOtherRemove, GValue(false));
 }
 
-long GpetAnnotationsOtherType::GetTypeMask() const
-{
+long GpetAnnotationsOtherType::GetTypeMask() const {
     long mask = 0;
     for (const auto& flag : kOtherFlags)
         if (GetBoolParameter(flag.first)) mask |= flag.second;
     return mask;
 }
 
-void GpetAnnotationsOtherType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetAnnotationsOtherType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long mask = GetTypeMask();
     if (mask != 0) VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotationType(mask)));
 }
 
-void GpetAnnotationsOtherType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetAnnotationsOtherType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     const long mask = GetTypeMask();
     if (!GetBoolParameter(kOtherRemove) || mask == 0) return;
     VisitorListAppendSelect(list, new GOVSelectAnnotation(mask));
     VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
 }
 
-bool GpetAnnotationsOtherType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetAnnotationsOtherType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return HasEveryFlagOf(*this, other, kOtherStoredFlags);
 }
 
-bool GpetAnnotationsOtherType::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetAnnotationsOtherType::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return SameFlags(*this, other, kOtherStoredFlags);
 }
 
-long GpetAnnotationsOtherType::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetAnnotationsOtherType::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportAnnotationCheck(*this, profile, 28007,
-                                 {{28008, 28006}, {28009, 28007}, {28010, 28008}, {28011, 28009}, {34011, 28013},
-                                  {34010, 28012}, {28012, 28010}, {28202, kOtherRemove}},
+                                 {{28008, 28006},
+                                  {28009, 28007},
+                                  {28010, 28008},
+                                  {28011, 28009},
+                                  {34011, 28013},
+                                  {34010, 28012},
+                                  {28012, 28010},
+                                  {28202, kOtherRemove}},
                                  {28007, 28008, 28009, 28010, 28011, 34011, 34010, 28012, 28202});
 }
 
-void GpetAnnotationsOtherType::WriteParameters(GOPDFDict& dict)
-{
+void GpetAnnotationsOtherType::WriteParameters(GOPDFDict& dict) {
     for (long key : kOtherStoredFlags) GpetPutBoolParameter(*this, dict, key);
     GpetPutBoolParameter(*this, dict, kOtherRemove);
 }
 
-void GpetAnnotationsOtherType::ReadParameters(const GOPDFDict& dict)
-{
+void GpetAnnotationsOtherType::ReadParameters(const GOPDFDict& dict) {
     for (long key : kOtherStoredFlags) GpetGetBoolParameter(*this, dict, key);
     GpetGetBoolParameter(*this, dict, kOtherRemove);
 }
 
-void GpetAnnotationsOtherType::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetAnnotationsOtherType::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202610));
     const std::pair<long, int32_t> lines[] = {{28006, 202621}, {28007, 202622}, {28008, 202623}, {28009, 202624},
                                               {28013, 202640}, {28012, 202641}, {28010, 202625}};
@@ -296,44 +287,40 @@ void GpetAnnotationsOtherType::DescribeSettings(GpetItemSummary& summary)
 
 GpetAnnotationsPrintSetting::GpetAnnotationsPrintSetting() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationsPrintSetting::SetDefaults()
-{
+void GpetAnnotationsPrintSetting::SetDefaults() {
     SetParameter(kPrintReported, GValue(0L));
     SetParameter(kPrintFixOn, GValue(false));
     SetParameter(kPrintFixKind, GValue(0L));
 }
 
-void GpetAnnotationsPrintSetting::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetAnnotationsPrintSetting::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const bool printed = GetLongParameter(kPrintReported) == 0;
     VisitorListAppendSelect(list, new GOVSelectAnnotationByPrint(printed));
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotPrintSetting(printed)));
 }
 
-void GpetAnnotationsPrintSetting::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetAnnotationsPrintSetting::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kPrintFixOn)) return;
     const long reported = GetLongParameter(kPrintReported);
     switch (GetLongParameter(kPrintFixKind)) {
-    case 0:
-        VisitorListAppendSelect(list, new GOVSelectAnnotationByPrint(reported == 0));
-        VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
-        break;
-    case 1:
-        VisitorListAppendSelect(list, new GOVSelectAnnotationByPrint(reported == 0));
-        VisitorListAppendChange(list, WithLogging(logging, new GOVChangeAnnotPrintSetting(reported != 0)));
-        break;
-    default: break;
+        case 0:
+            VisitorListAppendSelect(list, new GOVSelectAnnotationByPrint(reported == 0));
+            VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
+            break;
+        case 1:
+            VisitorListAppendSelect(list, new GOVSelectAnnotationByPrint(reported == 0));
+            VisitorListAppendChange(list, WithLogging(logging, new GOVChangeAnnotPrintSetting(reported != 0)));
+            break;
+        default:
+            break;
     }
 }
 
-bool GpetAnnotationsPrintSetting::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetAnnotationsPrintSetting::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kPrintReported) == other.GetLongParameter(kPrintReported);
 }
 
-long GpetAnnotationsPrintSetting::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetAnnotationsPrintSetting::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, kAnnotationSection, 28013, {28013, 28014, 28203, 28204}, [&] {
         SetParameter(kPrintReported, GValue(GpetLegacyNumber(profile, 28014)));
         const bool remove = GpetLegacyNumber(profile, 28203) != 0;
@@ -344,22 +331,19 @@ long GpetAnnotationsPrintSetting::ImportFromLegacyProfile(GmProfile& profile)
     });
 }
 
-void GpetAnnotationsPrintSetting::WriteParameters(GOPDFDict& dict)
-{
+void GpetAnnotationsPrintSetting::WriteParameters(GOPDFDict& dict) {
     GpetPutLongParameter(*this, dict, kPrintReported);
     GpetPutBoolParameter(*this, dict, kPrintFixOn);
     GpetPutLongParameter(*this, dict, kPrintFixKind);
 }
 
-void GpetAnnotationsPrintSetting::ReadParameters(const GOPDFDict& dict)
-{
+void GpetAnnotationsPrintSetting::ReadParameters(const GOPDFDict& dict) {
     GpetGetLongParameter(*this, dict, kPrintReported);
     GpetGetBoolParameter(*this, dict, kPrintFixOn);
     GpetGetLongParameter(*this, dict, kPrintFixKind);
 }
 
-void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202627));
     const long reported = GetLongParameter(kPrintReported);
     if (reported == 0) summary.checkLines.Add(GLngString(202628));
@@ -375,15 +359,15 @@ void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary)
 
 GpetAnnotationsHyperlink::GpetAnnotationsHyperlink() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationsHyperlink::SetDefaults() { SetParameter(kLinkRemove, GValue(false)); }
+void GpetAnnotationsHyperlink::SetDefaults() {
+    SetParameter(kLinkRemove, GValue(false));
+}
 
-void GpetAnnotationsHyperlink::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetAnnotationsHyperlink::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckExternalLink(kExternalLinks)));
 }
 
-void GpetAnnotationsHyperlink::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetAnnotationsHyperlink::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kLinkRemove)) return;
     VisitorListAppendSelect(list, new GOVSelectExtLinkAnnot(kExternalLinks));
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(kExternalLinkContext));
@@ -391,16 +375,18 @@ void GpetAnnotationsHyperlink::CreateFixVisitors(GmProfile*, bool logging, GpetV
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }
 
-long GpetAnnotationsHyperlink::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetAnnotationsHyperlink::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportAnnotationCheck(*this, profile, 28015, {{28205, kLinkRemove}}, {28015, 28205});
 }
 
-void GpetAnnotationsHyperlink::WriteParameters(GOPDFDict& dict) { GpetPutBoolParameter(*this, dict, kLinkRemove); }
-void GpetAnnotationsHyperlink::ReadParameters(const GOPDFDict& dict) { GpetGetBoolParameter(*this, dict, kLinkRemove); }
+void GpetAnnotationsHyperlink::WriteParameters(GOPDFDict& dict) {
+    GpetPutBoolParameter(*this, dict, kLinkRemove);
+}
+void GpetAnnotationsHyperlink::ReadParameters(const GOPDFDict& dict) {
+    GpetGetBoolParameter(*this, dict, kLinkRemove);
+}
 
-void GpetAnnotationsHyperlink::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetAnnotationsHyperlink::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202632));
     if (GetBoolParameter(kLinkRemove)) summary.fixLines.Add(GLngString(202658));
 }
@@ -409,20 +395,17 @@ void GpetAnnotationsHyperlink::DescribeSettings(GpetItemSummary& summary)
 
 GpetAnnotationInPrintableArea::GpetAnnotationInPrintableArea() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationInPrintableArea::SetDefaults()
-{
+void GpetAnnotationInPrintableArea::SetDefaults() {
     SetParameter(kAreaFixOn, GValue(false));
     SetParameter(kAreaFixKind, GValue(1L));
 }
 
-void GpetAnnotationInPrintableArea::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetAnnotationInPrintableArea::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectAnnotation(kPrintableAreaMask));
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotInArea(GOVCheckAnnotInArea::kPrintingArea)));
 }
 
-void GpetAnnotationInPrintableArea::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetAnnotationInPrintableArea::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kAreaFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectAnnotation(kPrintableAreaMask));
     auto* region = new GOVSelectInRegion(kPrintableAreaRegion, true, true, true, false);
@@ -439,54 +422,49 @@ void GpetAnnotationInPrintableArea::CreateFixVisitors(GmProfile*, bool logging, 
 }
 
 namespace {
-long Severity(const GpetProfileItem& item) { return item.GetLongParameter(kSeverityKey); }
+long Severity(const GpetProfileItem& item) {
+    return item.GetLongParameter(kSeverityKey);
+}
 
 // Whether the profile makes up for the printable-area item with its annotation and
 // form-field items.
-bool HasEquivalentSetup(const GmProfile& profile)
-{
+bool HasEquivalentSetup(const GmProfile& profile) {
     auto* p = const_cast<GmProfile*>(&profile);
     return IsPrintableAreaAnnotationSetup(p) && GetPrintableAreaAnnotationSeverity(p) == 1;
 }
 }  // namespace
 
 bool GpetAnnotationInPrintableArea::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
-                                                        const GmProfile&)
-{
+                                                        const GmProfile&) {
     if (Severity(other) != 1 || Severity(*this) == 1) return true;
     return HasEquivalentSetup(thisProfile);
 }
 
 bool GpetAnnotationInPrintableArea::IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
-                                              const GmProfile& otherProfile)
-{
+                                              const GmProfile& otherProfile) {
     const bool mine = Severity(*this) == 1, theirs = Severity(other) == 1;
     if (mine == theirs) return true;
     return theirs ? HasEquivalentSetup(thisProfile) : HasEquivalentSetup(otherProfile);
 }
 
-long GpetAnnotationInPrintableArea::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetAnnotationInPrintableArea::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1028, 31018, {31018, 31211, 31212}, [&] {
         SetParameter(kAreaFixOn, GValue(GpetLegacyNumber(profile, 31211) != 0));
         SetParameter(kAreaFixKind, GValue(GpetLegacyNumber(profile, 31212)));
     });
 }
 
-void GpetAnnotationInPrintableArea::WriteParameters(GOPDFDict& dict)
-{
+void GpetAnnotationInPrintableArea::WriteParameters(GOPDFDict& dict) {
     GpetPutBoolParameter(*this, dict, kAreaFixOn);
     GpetPutLongParameter(*this, dict, kAreaFixKind);
 }
 
-void GpetAnnotationInPrintableArea::ReadParameters(const GOPDFDict& dict)
-{
+void GpetAnnotationInPrintableArea::ReadParameters(const GOPDFDict& dict) {
     GpetGetBoolParameter(*this, dict, kAreaFixOn);
     GpetGetLongParameter(*this, dict, kAreaFixKind);
 }
 
-void GpetAnnotationInPrintableArea::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetAnnotationInPrintableArea::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202851));
     if (!GetBoolParameter(kAreaFixOn)) return;
     const long kind = GetLongParameter(kAreaFixKind);

@@ -12,55 +12,47 @@ enum : long { kSide = 3007, kFixOn = 3015 };
 
 GpetBinding::GpetBinding() : GpetProfileItem(kTypeID) {}
 
-void GpetBinding::SetDefaults()
-{
+void GpetBinding::SetDefaults() {
     SetParameter(kSide, GValue(0L));
     SetParameter(kFixOn, GValue(false));
 }
 
-void GpetBinding::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetBinding::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
     auto* check = new GOVCheckBinding(CheckBindingFor(GetLongParameter(kSide)));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetBinding::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetBinding::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* fix = new GOVChangeBinding(FixBindingFor(GetLongParameter(kSide)));
     fix->SetLogging(logging);
     VisitorListAppendChange(list, fix);
 }
 
-bool GpetBinding::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetBinding::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kSide) == other.GetLongParameter(kSide);
 }
 
-long GpetBinding::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetBinding::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3012, {3012, 3013, 3202}, [&] {
         SetParameter(kSide, GValue(GpetLegacyNumber(profile, 3013)));
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3202) != 0));
     });
 }
 
-void GpetBinding::WriteParameters(GOPDFDict& dict)
-{
+void GpetBinding::WriteParameters(GOPDFDict& dict) {
     GpetPutLongParameter(*this, dict, kSide);
     GpetPutBoolParameter(*this, dict, kFixOn);
 }
 
-void GpetBinding::ReadParameters(const GOPDFDict& dict)
-{
+void GpetBinding::ReadParameters(const GOPDFDict& dict) {
     GpetGetLongParameter(*this, dict, kSide);
     GpetGetBoolParameter(*this, dict, kFixOn);
 }
 
-void GpetBinding::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetBinding::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(200252));
     const long side = GetLongParameter(kSide);
     if (side == 0) summary.checkLines.Add(GLngString(200253));

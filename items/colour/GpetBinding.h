@@ -16,8 +16,7 @@ public:
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     void SetDefaults() override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
-                   const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
     void WriteParameters(GOPDFDict& dict) override;
     void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;

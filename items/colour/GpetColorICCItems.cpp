@@ -12,8 +12,7 @@
 
 namespace {
 // The default-colour check after its selection of ICC-based colour.
-void AppendDefaultColorCheck(GrWarningLevel level, bool signOff, GpetVisitorList& list)
-{
+void AppendDefaultColorCheck(GrWarningLevel level, bool signOff, GpetVisitorList& list) {
     constexpr long kICC = GOVSelectByColorSpace::kICCBased;
     VisitorListAppendSelect(list, new GOVSelectByColorSpace(kICC, kICC, kICC));
     auto* check = new GOVCheckDefaultColors;
@@ -24,8 +23,8 @@ void AppendDefaultColorCheck(GrWarningLevel level, bool signOff, GpetVisitorList
 
 // The shared import of the two items' older settings: section, check key with its
 // severity, and the fix key.
-long ImportLegacy(GpetProfileItem& item, GmProfile& profile, long section, long checkKey, long fixKey, long fixParameter)
-{
+long ImportLegacy(GpetProfileItem& item, GmProfile& profile, long section, long checkKey, long fixKey,
+                  long fixParameter) {
     long result = 0;
     if (profile.GetString(section).GetInt32() != 0 && profile.GetString(checkKey).GetInt32() != 0) {
         item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
@@ -37,9 +36,8 @@ long ImportLegacy(GpetProfileItem& item, GmProfile& profile, long section, long 
     return result;
 }
 
-void ReadFix(GpetProfileItem& item, const GOPDFDict& dict, long key)
-{
-    bool value = false;   // a missing key reads as off
+void ReadFix(GpetProfileItem& item, const GOPDFDict& dict, long key) {
+    bool value = false;  // a missing key reads as off
     dict.GetBoolean(GAKey(key), value);
     item.SetParameter(key, GValue(value));
 }
@@ -49,8 +47,7 @@ void ReadFix(GpetProfileItem& item, const GOPDFDict& dict, long key)
 
 GpetColorICCBased::GpetColorICCBased() : GpetProfileItem(kTypeID) {}
 
-void GpetColorICCBased::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetColorICCBased::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     GrWarningLevel level;
     bool signOff = false;
     GetSeverityLevel(level, signOff);
@@ -62,11 +59,11 @@ void GpetColorICCBased::CreateCheckVisitors(GmProfile* profile, GpetVisitorList&
         VisitorListAppendCheck(list, check);
     }
     GpetOwnedItems defaults(FindProfileItems(kCategory, GpetColorICCDefaultColorSpaces::kTypeID, profile));
-    if (defaults.items.IsEmpty() && level.GetType() != GrWarningLevel::eInfo) AppendDefaultColorCheck(level, signOff, list);
+    if (defaults.items.IsEmpty() && level.GetType() != GrWarningLevel::eInfo)
+        AppendDefaultColorCheck(level, signOff, list);
 }
 
-void GpetColorICCBased::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorICCBased::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     GTable<GOVColorRemapData*> table;
     auto* entry = new GOVColorRemapData;
@@ -78,16 +75,23 @@ void GpetColorICCBased::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     AddColorRemapFix(table, list, logging);
 }
 
-void GpetColorICCBased::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+void GpetColorICCBased::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
 
-long GpetColorICCBased::ImportFromLegacyProfile(GmProfile& profile) { return ImportLegacy(*this, profile, 1008, 11003, 11203, kFixOn); }
+long GpetColorICCBased::ImportFromLegacyProfile(GmProfile& profile) {
+    return ImportLegacy(*this, profile, 1008, 11003, 11203, kFixOn);
+}
 
-void GpetColorICCBased::WriteParameters(GOPDFDict& dict) { dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn)); }
+void GpetColorICCBased::WriteParameters(GOPDFDict& dict) {
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+}
 
-void GpetColorICCBased::ReadParameters(const GOPDFDict& dict) { ReadFix(*this, dict, kFixOn); }
+void GpetColorICCBased::ReadParameters(const GOPDFDict& dict) {
+    ReadFix(*this, dict, kFixOn);
+}
 
-void GpetColorICCBased::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorICCBased::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(201413));
     if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201440));
 }
@@ -96,8 +100,7 @@ void GpetColorICCBased::DescribeSettings(GpetItemSummary& summary)
 
 GpetColorICCDefaultColorSpaces::GpetColorICCDefaultColorSpaces() : GpetProfileItem(kTypeID) {}
 
-void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     GrWarningLevel level;
     bool signOff = false;
     GetSeverityLevel(level, signOff);
@@ -110,30 +113,30 @@ void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, Gpe
     AppendDefaultColorCheck(checkLevel, signOff && otherSignOff, list);
 }
 
-void GpetColorICCDefaultColorSpaces::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorICCDefaultColorSpaces::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* change = new GOVChangeDefaultColors(nullptr, nullptr, nullptr);
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
-void GpetColorICCDefaultColorSpaces::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+void GpetColorICCDefaultColorSpaces::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
 
-long GpetColorICCDefaultColorSpaces::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorICCDefaultColorSpaces::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportLegacy(*this, profile, 1010, 35001, 35003, kFixOn);
 }
 
-void GpetColorICCDefaultColorSpaces::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorICCDefaultColorSpaces::WriteParameters(GOPDFDict& dict) {
     dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
 }
 
-void GpetColorICCDefaultColorSpaces::ReadParameters(const GOPDFDict& dict) { ReadFix(*this, dict, kFixOn); }
+void GpetColorICCDefaultColorSpaces::ReadParameters(const GOPDFDict& dict) {
+    ReadFix(*this, dict, kFixOn);
+}
 
-void GpetColorICCDefaultColorSpaces::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorICCDefaultColorSpaces::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(201718));
     if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201733));
 }

@@ -15,10 +15,14 @@
 #include "GpetVisitorList.h"
 
 namespace {
-const GpetColorICCTagItem::Traits kXText{73, 204670, 203800, false, true, 11087, 11089, kGpetGroupAll, 13000, 13001, 13200, 201710, 201730};
-const GpetColorICCTagItem::Traits kXImage{74, 204671, 203801, true, true, 11088, 11090, kGpetGroupAll, 13002, 13003, 13201, 201713, 201731};
-const GpetColorICCTagItem::Traits kTaggedText{135, 204747, 203802, false, false, 0, 11091, kGpetGroupNone, 13004, 0, 13202, 201716, 201732};
-const GpetColorICCTagItem::Traits kTaggedImage{136, 204749, 203803, true, false, 0, 11092, kGpetGroupImages, 13005, 0, 13203, 201717, 201732};
+const GpetColorICCTagItem::Traits kXText{73,    204670, 203800, false,  true,  11087, 11089, kGpetGroupAll,
+                                         13000, 13001,  13200,  201710, 201730};
+const GpetColorICCTagItem::Traits kXImage{74,    204671, 203801, true,   true,  11088, 11090, kGpetGroupAll,
+                                          13002, 13003,  13201,  201713, 201731};
+const GpetColorICCTagItem::Traits kTaggedText{135,   204747, 203802, false,  false, 0, 11091, kGpetGroupNone,
+                                              13004, 0,      13202,  201716, 201732};
+const GpetColorICCTagItem::Traits kTaggedImage{136,   204749, 203803, true,   false, 0, 11092, kGpetGroupImages,
+                                               13005, 0,      13203,  201717, 201732};
 
 // Per colour space (grey, RGB, CMYK, Lab): the colour-management keys of set 1 (target,
 // source; set 2 is 100 higher) and the colour-space code of the fix.
@@ -30,18 +34,15 @@ const SpaceKeys kSpaces[] = {{9301, 9300, 0}, {9303, 9302, 1}, {9305, 9304, 2}, 
 // The profile's one colour-management item (null unless exactly one).
 struct ColourManagement {
     explicit ColourManagement(GmProfile* profile)
-        : items(FindProfileItems(GpetColorManagement::kCategory, GpetColorManagement::kTypeID, profile)), profile(profile)
-    {
-    }
+        : items(FindProfileItems(GpetColorManagement::kCategory, GpetColorManagement::kTypeID, profile)),
+          profile(profile) {}
     const GpetProfileItem* Get() const { return items.items.GetCount() == 1 ? items.items[0] : nullptr; }
-    bool Converts(bool images) const
-    {
+    bool Converts(bool images) const {
         const long key = images ? ResolveColorManagementICCKey(profile, GpetColorManagement::kImageConvert)
                                 : long(GpetColorManagement::kTextConvert);
         return Get()->GetBoolParameter(key);
     }
-    GpetICCProfileRef Profile(const SpaceKeys& space, bool images) const
-    {
+    GpetICCProfileRef Profile(const SpaceKeys& space, bool images) const {
         const long offset = images ? 100 : 0;
         GpetICCProfileRef out;
         if (Get()->GetICCProfile(ResolveColorManagementICCKey(profile, space.target + offset), out)) return out;
@@ -53,13 +54,9 @@ struct ColourManagement {
 };
 }  // namespace
 
-GpetColorICCTagItem::GpetColorICCTagItem(const Traits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(&traits)
-{
-}
+GpetColorICCTagItem::GpetColorICCTagItem(const Traits& traits) : GpetProfileItem(traits.typeId), fTraits(&traits) {}
 
-void GpetColorICCTagItem::AppendSelection(GpetVisitorList& list) const
-{
+void GpetColorICCTagItem::AppendSelection(GpetVisitorList& list) const {
     if (fTraits->images) {
         VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
         return;
@@ -71,8 +68,7 @@ void GpetColorICCTagItem::AppendSelection(GpetVisitorList& list) const
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
 }
 
-void GpetColorICCTagItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetColorICCTagItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     GrWarningLevel level;
     bool signOff = false;
     GetSeverityLevel(level, signOff);
@@ -92,7 +88,8 @@ void GpetColorICCTagItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorLis
     if (GetLongParameter(fTraits->modeKey) == 1) {
         if (cm.Converts(fTraits->images))
             for (const SpaceKeys& space : kSpaces)
-                VisitorListAppendCheck(checks, configure(new GOVCheckICCTag(GOVCheckICCTag::kNotReference, cm.Profile(space, fTraits->images))));
+                VisitorListAppendCheck(checks, configure(new GOVCheckICCTag(GOVCheckICCTag::kNotReference,
+                                                                            cm.Profile(space, fTraits->images))));
     } else {
         VisitorListAppendCheck(checks, configure(new GOVCheckICCTag(GOVCheckICCTag::kDamaged, nullptr)));
     }
@@ -101,8 +98,7 @@ void GpetColorICCTagItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorLis
     VisitorListAppendCheckClones(list, checks);
 }
 
-void GpetColorICCTagItem::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
-{
+void GpetColorICCTagItem::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(fTraits->fixKey)) return;
     if (!fTraits->reference) {
         AppendSelection(list);
@@ -124,18 +120,17 @@ void GpetColorICCTagItem::CreateFixVisitors(GmProfile* profile, bool logging, Gp
     VisitorListAppendTable(list, fixes);
 }
 
-void GpetColorICCTagItem::SetDefaults()
-{
+void GpetColorICCTagItem::SetDefaults() {
     if (fTraits->reference) SetParameter(fTraits->modeKey, GValue(0L));
     SetParameter(fTraits->fixKey, GValue(false));
 }
 
-long GpetColorICCTagItem::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorICCTagItem::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(1010).GetInt32() != 0 && profile.GetString(fTraits->legacyCheck).GetInt32() != 0) {
         SetParameter(100004, GValue(ImportLegacySeverity(profile, fTraits->legacyCheck, true)));
-        if (fTraits->reference) SetParameter(fTraits->modeKey, GValue(long(profile.GetString(fTraits->legacyMode).GetInt32())));
+        if (fTraits->reference)
+            SetParameter(fTraits->modeKey, GValue(long(profile.GetString(fTraits->legacyMode).GetInt32())));
         SetParameter(fTraits->fixKey, GValue(profile.GetString(fTraits->legacyFix).GetInt32() != 0));
         result = 1;
     }
@@ -145,14 +140,13 @@ long GpetColorICCTagItem::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-bool GpetColorICCTagItem::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorICCTagItem::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     if (!fTraits->reference) return false;
     return other.GetLongParameter(fTraits->modeKey) == 0 && GetLongParameter(fTraits->modeKey) == 1;
 }
 
-bool GpetColorICCTagItem::IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile)
-{
+bool GpetColorICCTagItem::IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile,
+                                    const GmProfile& otherProfile) {
     if (!fTraits->reference) return true;
     const long mode = GetLongParameter(fTraits->modeKey);
     if (mode != other.GetLongParameter(fTraits->modeKey)) return false;
@@ -163,32 +157,32 @@ bool GpetColorICCTagItem::IsEqualTo(const GpetProfileItem& other, const GmProfil
                                         const_cast<GmProfile*>(&otherProfile));
 }
 
-void GpetColorICCTagItem::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorICCTagItem::WriteParameters(GOPDFDict& dict) {
     if (fTraits->reference) dict.PutInteger(GAKey(fTraits->modeKey), GetLongParameter(fTraits->modeKey));
     dict.PutBoolean(GAKey(fTraits->fixKey), GetBoolParameter(fTraits->fixKey));
 }
 
-void GpetColorICCTagItem::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorICCTagItem::ReadParameters(const GOPDFDict& dict) {
     if (fTraits->reference) {
-        long mode = 0;   // a missing key reads as mode 0
+        long mode = 0;  // a missing key reads as mode 0
         dict.GetInteger(GAKey(fTraits->modeKey), mode);
         SetParameter(fTraits->modeKey, GValue(mode));
     }
-    bool fix = false;   // a missing key reads as off
+    bool fix = false;  // a missing key reads as off
     dict.GetBoolean(GAKey(fTraits->fixKey), fix);
     SetParameter(fTraits->fixKey, GValue(fix));
 }
 
-void GpetColorICCTagItem::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorICCTagItem::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(int32_t(fTraits->checkLine)));
     if (fTraits->reference) {
         const long mode = GetLongParameter(fTraits->modeKey);
-        if (mode == 0) summary.checkLines.Add(GLngString(201711));
-        else if (mode == 1) summary.checkLines.Add(GLngString(201712));
-        else if (!fTraits->images) summary.checkLines.Add(GLngString());   // the text item keeps an empty line
+        if (mode == 0)
+            summary.checkLines.Add(GLngString(201711));
+        else if (mode == 1)
+            summary.checkLines.Add(GLngString(201712));
+        else if (!fTraits->images)
+            summary.checkLines.Add(GLngString());  // the text item keeps an empty line
     }
     if (GetBoolParameter(fTraits->fixKey)) summary.fixLines.Add(GLngString(int32_t(fTraits->fixLine)));
 }

@@ -10,12 +10,12 @@ public:
     static constexpr long kCategory = 103;
     struct Traits {
         long typeId, titleId, descriptionId;
-        bool images;                // image item (else text and line art)
-        bool reference;             // an X item: checks against the colour-management profiles
-        long modeKey;               // reference mode (X items; 0 for tagged items)
+        bool images;     // image item (else text and line art)
+        bool reference;  // an X item: checks against the colour-management profiles
+        long modeKey;    // reference mode (X items; 0 for tagged items)
         long fixKey;
         long checkGroup;
-        long legacyCheck, legacyMode, legacyFix;   // legacyMode 0 for tagged items
+        long legacyCheck, legacyMode, legacyFix;  // legacyMode 0 for tagged items
         long checkLine, fixLine;
     };
 

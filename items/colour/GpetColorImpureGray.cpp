@@ -17,16 +17,14 @@
 
 GpetColorImpureGray::GpetColorImpureGray() : GpetProfileItem(kTypeID) {}
 
-void GpetColorImpureGray::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetColorImpureGray::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kImpureGray, true, true);
     check->SetSpecialColorRangeIncludesICC(true);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     using D = GOVColorRemapData;
     VisitorListAppendSettings(list, new GOVPushCMMLevel);
@@ -42,7 +40,8 @@ void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     GpetRemap::Space(a, D::kDeviceRGB);
     GpetRemap::Space(a, D::kSeparation);
     const std::string name = "Temp Gray";
-    const auto tempGray = GOObjectFactory::CreateSeparationSpace(GAScratchDoc::GetInstance(), GBuffer(name.data(), name.size()), 0, 0, 0, 1);
+    const auto tempGray = GOObjectFactory::CreateSeparationSpace(GAScratchDoc::GetInstance(),
+                                                                 GBuffer(name.data(), name.size()), 0, 0, 0, 1);
     GpetRemap::SpecialToSpace(a, D::kImpureGray, D::kSeparation)->SetToColor(GOColorSpec(tempGray));
     GpetRemap::SpaceToSpace(a, D::kSeparation, D::kDeviceCMYK);
     AddColorRemapFix(a, list, logging);
@@ -56,10 +55,11 @@ void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     VisitorListAppendSettings(list, new GOVPopCMMLevel);
 }
 
-void GpetColorImpureGray::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+void GpetColorImpureGray::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
 
-long GpetColorImpureGray::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorImpureGray::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(1008).GetInt32() != 0 && profile.GetString(11010).GetInt32() != 0) {
         SetParameter(100004, GValue(ImportLegacySeverity(profile, 11010, true)));
@@ -71,17 +71,17 @@ long GpetColorImpureGray::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-void GpetColorImpureGray::WriteParameters(GOPDFDict& dict) { dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn)); }
+void GpetColorImpureGray::WriteParameters(GOPDFDict& dict) {
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+}
 
-void GpetColorImpureGray::ReadParameters(const GOPDFDict& dict)
-{
-    bool value = false;   // a missing key reads as off
+void GpetColorImpureGray::ReadParameters(const GOPDFDict& dict) {
+    bool value = false;  // a missing key reads as off
     dict.GetBoolean(GAKey(long(kFixOn)), value);
     SetParameter(kFixOn, GValue(value));
 }
 
-void GpetColorImpureGray::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorImpureGray::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(201460));
     if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201446));
 }

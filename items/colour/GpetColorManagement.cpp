@@ -37,11 +37,12 @@ using ProfileSetter = void (V::*)(const GSharedObject<GCICCProfile>&, V::Categor
 const ProfileSetter kSources[] = {&V::SetGraySource, &V::SetRGBSource, &V::SetCMYKSource, &V::SetLabSource};
 const ProfileSetter kTargets[] = {&V::SetGrayTarget, &V::SetRGBTarget, &V::SetCMYKTarget, &V::SetLabTarget};
 
-E::State StateOf(bool on) { return on ? E::kStateOn : E::kStateOff; }
+E::State StateOf(bool on) {
+    return on ? E::kStateOn : E::kStateOff;
+}
 
 // Hands the set's profiles to the visitor; true when at least one was handed over.
-bool AddProfiles(const GpetProfileItem& item, const SetKeys& set, bool targets, V& visitor)
-{
+bool AddProfiles(const GpetProfileItem& item, const SetKeys& set, bool targets, V& visitor) {
     bool handed = false;
     for (int i = 0; i < 4; ++i) {
         GpetICCProfileRef profile;
@@ -54,8 +55,7 @@ bool AddProfiles(const GpetProfileItem& item, const SetKeys& set, bool targets, 
 }
 
 // Sets up one set on the visitor; true when a profile was handed over.
-bool AddSet(const GpetProfileItem& item, const SetKeys& set, bool& targetsAreSources, V& visitor)
-{
+bool AddSet(const GpetProfileItem& item, const SetKeys& set, bool& targetsAreSources, V& visitor) {
     if (!item.GetBoolParameter(set.convert)) {
         visitor.SetCMM(E::kStateOff, set.categoryType);
         return false;
@@ -78,19 +78,17 @@ struct Effective {
     long intent1, engine1, intent2, engine2;
 };
 
-void KeyList(const GpetProfileItem& item, long first, long targetsAreSourcesKey, long* keys)
-{
+void KeyList(const GpetProfileItem& item, long first, long targetsAreSourcesKey, long* keys) {
     const bool same = item.GetBoolParameter(targetsAreSourcesKey);
     for (long i = 0; i < 8; ++i) keys[i] = first + (same ? i - i % 2 : i);
 }
 
-Effective EffectiveOf(const GpetProfileItem& item)
-{
+Effective EffectiveOf(const GpetProfileItem& item) {
     Effective e{};
     KeyList(item, K::kTextFirstProfile, K::kTextTargetsAreSources, e.keys1);
     e.overrideSource1 = item.GetBoolParameter(K::kTextOverrideSources);
-    e.overrideTarget1 = item.GetBoolParameter(item.GetBoolParameter(K::kTextTargetsAreSources) ? K::kTextOverrideSources
-                                                                                                 : K::kTextOverrideTargets);
+    e.overrideTarget1 = item.GetBoolParameter(
+        item.GetBoolParameter(K::kTextTargetsAreSources) ? K::kTextOverrideSources : K::kTextOverrideTargets);
     e.intent1 = item.GetLongParameter(K::kTextIntent);
     e.engine1 = item.GetLongParameter(K::kEngine);
     e.blackPoint = item.GetBoolParameter(K::kBlackPointCompensation);
@@ -103,75 +101,79 @@ Effective EffectiveOf(const GpetProfileItem& item)
     } else {
         KeyList(item, K::kImageFirstProfile, K::kImageTargetsAreSources, e.keys2);
         e.overrideSource2 = item.GetBoolParameter(K::kImageOverrideSources);
-        e.overrideTarget2 = item.GetBoolParameter(item.GetBoolParameter(K::kImageTargetsAreSources)
-                                                      ? K::kImageOverrideSources
-                                                      : K::kImageOverrideTargets);
+        e.overrideTarget2 = item.GetBoolParameter(
+            item.GetBoolParameter(K::kImageTargetsAreSources) ? K::kImageOverrideSources : K::kImageOverrideTargets);
         e.intent2 = item.GetLongParameter(K::kImageIntent);
         e.engine2 = item.GetLongParameter(K::kImageEngine);
     }
     return e;
 }
 
-GString ProfileName(const GpetProfileItem& item, long key)
-{
+GString ProfileName(const GpetProfileItem& item, long key) {
     GString name;
     item.GetICCProfileName(key, name);
     return name;
 }
 
 // Keys of the stored form: the booleans and integers in the order they are written.
-const long kWrittenBools1[] = {K::kImagesFollowText, K::kTextTargetsAreSources, K::kImageTargetsAreSources, K::kTextConvert,
-                               K::kImageConvert};
+const long kWrittenBools1[] = {K::kImagesFollowText, K::kTextTargetsAreSources, K::kImageTargetsAreSources,
+                               K::kTextConvert, K::kImageConvert};
 const long kWrittenLongs[] = {K::kTextIntent, K::kImageIntent, K::kEngine, K::kImageEngine};
 const long kWrittenBools2[] = {K::kBlackPointCompensation, K::kTextOverrideSources, K::kTextOverrideTargets,
                                K::kImageOverrideSources, K::kImageOverrideTargets};
 
-long LegacyInt(const GmProfile& profile, long key) { return long(profile.GetString(key).GetInt32()); }
+long LegacyInt(const GmProfile& profile, long key) {
+    return long(profile.GetString(key).GetInt32());
+}
 }  // namespace
 
 GpetColorManagement::GpetColorManagement() : GpetProfileItem(kTypeID) {}
 
-bool GpetColorManagement::Converts(const GpetProfileItem& item)
-{
+bool GpetColorManagement::Converts(const GpetProfileItem& item) {
     return item.GetBoolParameter(kTextConvert) ||
            (!item.GetBoolParameter(kImagesFollowText) && item.GetBoolParameter(kImageConvert));
 }
 
-long GpetColorManagement::IntentValue(long parameter)
-{
+long GpetColorManagement::IntentValue(long parameter) {
     switch (parameter) {
-    case 1: return 3;
-    case 2: return 4;
-    case 3: return 2;
-    case 4: return 1;
-    default: return 0;
+        case 1:
+            return 3;
+        case 2:
+            return 4;
+        case 3:
+            return 2;
+        case 4:
+            return 1;
+        default:
+            return 0;
     }
 }
 
-long GpetColorManagement::EngineValue(long parameter) { return parameter == 2 || parameter == 3 ? parameter : 1; }
+long GpetColorManagement::EngineValue(long parameter) {
+    return parameter == 2 || parameter == 3 ? parameter : 1;
+}
 
-void GpetColorManagement::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
-    if (!GetBoolParameter(kTextConvert) && !GetBoolParameter(ResolveColorManagementICCKey(profile, kImageConvert))) return;
+void GpetColorManagement::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
+    if (!GetBoolParameter(kTextConvert) && !GetBoolParameter(ResolveColorManagementICCKey(profile, kImageConvert)))
+        return;
     auto* check = new GOVCheckICMPresent;
     check->SetWarningLevel(int32_t(2));
     check->SetAllowSignOff(false);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetColorManagement::CreateFixVisitors(GmProfile*, bool, GpetVisitorList& list)
-{
+void GpetColorManagement::CreateFixVisitors(GmProfile*, bool, GpetVisitorList& list) {
     auto visitor = std::make_unique<V>();
     visitor->SetEngineType(E::EngineType(EngineValue(GetLongParameter(kEngine))));
     visitor->SetUseBlackPointCompensation(GetBoolParameter(kBlackPointCompensation));
     bool handed = AddSet(*this, kText, visitor->fTextTargetsAreSources, *visitor);
     visitor->fImagesFollowTextAndLineArt = GetBoolParameter(kImagesFollowText);
-    if (!visitor->fImagesFollowTextAndLineArt) handed = AddSet(*this, kImages, visitor->fImageTargetsAreSources, *visitor) || handed;
+    if (!visitor->fImagesFollowTextAndLineArt)
+        handed = AddSet(*this, kImages, visitor->fImageTargetsAreSources, *visitor) || handed;
     if (handed) VisitorListAppendSettings(list, visitor.release());
 }
 
-void GpetColorManagement::SetDefaults()
-{
+void GpetColorManagement::SetDefaults() {
     for (long key : {kImagesFollowText}) SetParameter(key, GValue(true));
     for (long key : {kTextConvert, kTextTargetsAreSources, kTextOverrideSources, kTextOverrideTargets, kImageConvert,
                      kImageTargetsAreSources, kImageOverrideSources, kImageOverrideTargets, kBlackPointCompensation})
@@ -184,8 +186,7 @@ void GpetColorManagement::SetDefaults()
     }
 }
 
-long GpetColorManagement::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorManagement::ImportFromLegacyProfile(GmProfile& profile) {
     auto readBool = [&](long key) { SetParameter(key, GValue(LegacyInt(profile, key) != 0)); };
     auto readLong = [&](long key) { SetParameter(key, GValue(LegacyInt(profile, key))); };
     auto readProfiles = [&](long first) {
@@ -203,7 +204,8 @@ long GpetColorManagement::ImportFromLegacyProfile(GmProfile& profile)
     for (long key : {kImagesFollowText, kTextConvert, kTextTargetsAreSources}) profile.Remove(key);
     for (long key = 9300; key <= 9307; ++key) profile.Remove(key);
     for (long key = 9320; key <= 9327; ++key) profile.Remove(key);
-    for (long key : {kTextIntent, kEngine, kTextOverrideSources, kTextOverrideTargets, kImageConvert, kImageTargetsAreSources})
+    for (long key :
+         {kTextIntent, kEngine, kTextOverrideSources, kTextOverrideTargets, kImageConvert, kImageTargetsAreSources})
         profile.Remove(key);
     for (long key = 9400; key <= 9407; ++key) profile.Remove(key);
     for (long key = 9420; key <= 9427; ++key) profile.Remove(key);
@@ -211,13 +213,11 @@ long GpetColorManagement::ImportFromLegacyProfile(GmProfile& profile)
     return 1;
 }
 
-bool GpetColorManagement::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorManagement::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return Converts(*this) && !Converts(other);
 }
 
-bool GpetColorManagement::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorManagement::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const bool a = Converts(*this), b = Converts(other);
     if (a != b) return false;
     if (!a) return true;
@@ -231,15 +231,13 @@ bool GpetColorManagement::IsEqualTo(const GpetProfileItem& other, const GmProfil
            x.overrideTarget2 == y.overrideTarget2 && x.intent2 == y.intent2 && x.engine2 == y.engine2;
 }
 
-void GpetColorManagement::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorManagement::WriteParameters(GOPDFDict& dict) {
     for (long key : kWrittenBools1) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
     for (long key : kWrittenLongs) dict.PutInteger(GAKey(key), GetLongParameter(key));
     for (long key : kWrittenBools2) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
 }
 
-void GpetColorManagement::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorManagement::ReadParameters(const GOPDFDict& dict) {
     // One variable of each kind for all keys: a missing key keeps what the key before left.
     bool flag = false;
     long number = 0;
@@ -257,12 +255,13 @@ void GpetColorManagement::ReadParameters(const GOPDFDict& dict)
     for (long key : kWrittenLongs) readLong(key);
     readBool(kBlackPointCompensation);
     for (long key = kImageFirstProfile; key < kImageFirstProfile + 8; ++key) ReadICCProfile(dict, key);
-    for (long key : {kTextOverrideSources, kTextOverrideTargets, kImageOverrideSources, kImageOverrideTargets}) readBool(key);
+    for (long key : {kTextOverrideSources, kTextOverrideTargets, kImageOverrideSources, kImageOverrideTargets})
+        readBool(key);
 }
 
 namespace {
-void DescribeProfiles(const GpetProfileItem& item, long first, bool targets, long overrideKey, GTable<GLngString>& lines)
-{
+void DescribeProfiles(const GpetProfileItem& item, long first, bool targets, long overrideKey,
+                      GTable<GLngString>& lines) {
     static const int32_t kLabels[] = {11010066, 11010067, 11010068, 11010069};
     for (int i = 0; i < 4; ++i) {
         const GString name = ProfileName(item, first + 2 * i + (targets ? 1 : 0));
@@ -273,19 +272,22 @@ void DescribeProfiles(const GpetProfileItem& item, long first, bool targets, lon
     if (item.GetBoolParameter(overrideKey)) lines.Add(GLngString(11010130));
 }
 
-int32_t IntentText(long intent)
-{
+int32_t IntentText(long intent) {
     switch (intent) {
-    case 0: return 11010092;
-    case 1: return 11010093;
-    case 2: return 11010094;
-    case 3: return 11010095;
-    default: return 11010096;
+        case 0:
+            return 11010092;
+        case 1:
+            return 11010093;
+        case 2:
+            return 11010094;
+        case 3:
+            return 11010095;
+        default:
+            return 11010096;
     }
 }
 
-void DescribeSet(const GpetProfileItem& item, const SetKeys& set, GTable<GLngString>& lines)
-{
+void DescribeSet(const GpetProfileItem& item, const SetKeys& set, GTable<GLngString>& lines) {
     if (!item.GetBoolParameter(set.convert)) return;
     lines.Add(GLngString(11010060));
     lines.Add(GLngString(11010064));
@@ -300,8 +302,7 @@ void DescribeSet(const GpetProfileItem& item, const SetKeys& set, GTable<GLngStr
 }
 }  // namespace
 
-void GpetColorManagement::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorManagement::DescribeSettings(GpetItemSummary& summary) {
     GTable<GLngString> lines;
     if (GetBoolParameter(kImagesFollowText)) {
         lines.Add(GLngString(11010076));

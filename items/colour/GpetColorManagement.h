@@ -14,14 +14,14 @@ public:
         kImagesFollowText = 9295,
         kTextConvert = 9298,
         kTextTargetsAreSources = 9299,
-        kTextFirstProfile = 9300,   // 9300..9307: source, target for grey, RGB, CMYK, Lab
+        kTextFirstProfile = 9300,  // 9300..9307: source, target for grey, RGB, CMYK, Lab
         kTextIntent = 9310,
         kEngine = 9311,
         kTextOverrideSources = 9312,
         kTextOverrideTargets = 9313,
         kImageConvert = 9398,
         kImageTargetsAreSources = 9399,
-        kImageFirstProfile = 9400,   // 9400..9407 as 9300..9307
+        kImageFirstProfile = 9400,  // 9400..9407 as 9300..9307
         kImageIntent = 9410,
         kImageEngine = 9411,
         kImageOverrideSources = 9412,

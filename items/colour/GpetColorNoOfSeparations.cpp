@@ -17,16 +17,14 @@ using K = GpetColorNoOfSeparations;
 
 // The relation the check is given: the negation of the item's condition (the item names
 // what is reported, the check what must hold).
-long CheckRelation(long op)
-{
+long CheckRelation(long op) {
     static const long kNegated[] = {5, 4, 3, 2, 1, 0};
     return op >= 0 && op <= 5 ? kNegated[op] : 2;
 }
 
 enum class OpKind { kUpper, kExact, kLower, kNone };
 
-OpKind KindOf(long op)
-{
+OpKind KindOf(long op) {
     if (op == 0 || op == 1) return OpKind::kUpper;
     if (op == 2 || op == 3) return OpKind::kExact;
     if (op == 4 || op == 5) return OpKind::kLower;
@@ -34,21 +32,18 @@ OpKind KindOf(long op)
 }
 
 // Whether the two operators can be compared (this item's against the other's).
-bool Compatible(long thisOp, long otherOp)
-{
+bool Compatible(long thisOp, long otherOp) {
     const OpKind kind = KindOf(otherOp);
     if (kind == OpKind::kNone || KindOf(thisOp) != kind) return false;
     return kind != OpKind::kExact || thisOp == otherOp;
 }
 
-bool Contains(const std::vector<GString>& list, const GString& text)
-{
+bool Contains(const std::vector<GString>& list, const GString& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
 // Whether every text of a is in b.
-bool AllIn(const std::vector<GString>& a, const std::vector<GString>& b)
-{
+bool AllIn(const std::vector<GString>& a, const std::vector<GString>& b) {
     return std::all_of(a.begin(), a.end(), [&](const GString& t) { return Contains(b, t); });
 }
 
@@ -57,8 +52,7 @@ const long kBoolKeys[] = {K::kSpotsOnly, K::kIgnoreCase, K::kUseNames};
 
 GpetColorNoOfSeparations::GpetColorNoOfSeparations() : GpetProfileItem(kTypeID) {}
 
-GTable<GBuffer> GpetColorNoOfSeparations::GetNamesTable() const
-{
+GTable<GBuffer> GpetColorNoOfSeparations::GetNamesTable() const {
     GTable<GBuffer> names;
     GString text = GetStringParameter(kNames);
     text.Trim();
@@ -73,8 +67,7 @@ GTable<GBuffer> GpetColorNoOfSeparations::GetNamesTable() const
     return names;
 }
 
-std::vector<GString> GpetColorNoOfSeparations::GetNameTexts() const
-{
+std::vector<GString> GpetColorNoOfSeparations::GetNameTexts() const {
     std::vector<GString> texts;
     const GString first = GetStringParameter(kNames);
     if (first.IsEmpty()) return texts;
@@ -87,19 +80,17 @@ std::vector<GString> GpetColorNoOfSeparations::GetNameTexts() const
     return texts;
 }
 
-void GpetColorNoOfSeparations::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetColorNoOfSeparations::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
-    auto* check = new GOVCheckNumSeparations(CheckRelation(GetLongParameter(kOperator)), GetLongParameter(kNumber),
-                                             GetBoolParameter(kSpotsOnly), GetBoolParameter(kProcessWhenUsed),
-                                             GetBoolParameter(kIgnoreCase), GetBoolParameter(kUseNames), GetNamesTable(),
-                                             false);
+    auto* check =
+        new GOVCheckNumSeparations(CheckRelation(GetLongParameter(kOperator)), GetLongParameter(kNumber),
+                                   GetBoolParameter(kSpotsOnly), GetBoolParameter(kProcessWhenUsed),
+                                   GetBoolParameter(kIgnoreCase), GetBoolParameter(kUseNames), GetNamesTable(), false);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetColorNoOfSeparations::SetDefaults()
-{
+void GpetColorNoOfSeparations::SetDefaults() {
     SetParameter(kOperator, GValue(4L));
     SetParameter(kNumber, GValue(0L));
     SetParameter(kSpotsOnly, GValue(false));
@@ -113,8 +104,7 @@ void GpetColorNoOfSeparations::SetDefaults()
     for (long key = kFirstContinuation; key <= kLastContinuation; ++key) SetParameter(key, GValue(GString()));
 }
 
-long GpetColorNoOfSeparations::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorNoOfSeparations::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     auto flag = [&](long key) { return GValue(profile.GetString(key).GetInt32() != 0); };
     auto number = [&](long key) { return GValue(long(profile.GetString(key).GetInt32())); };
@@ -139,8 +129,7 @@ long GpetColorNoOfSeparations::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-GpetColorNoOfSeparations::NamesOutcome GpetColorNoOfSeparations::CompareNames(const GpetProfileItem& other) const
-{
+GpetColorNoOfSeparations::NamesOutcome GpetColorNoOfSeparations::CompareNames(const GpetProfileItem& other) const {
     const bool mine = GetBoolParameter(kUseNames), theirs = other.GetBoolParameter(kUseNames);
     if (!mine && !theirs) return NamesOutcome::kPass;
     const long thisOp = GetLongParameter(kOperator), otherOp = other.GetLongParameter(kOperator);
@@ -153,18 +142,18 @@ GpetColorNoOfSeparations::NamesOutcome GpetColorNoOfSeparations::CompareNames(co
     const std::vector<GString> a = GetNameTexts();
     const std::vector<GString> b = static_cast<const GpetColorNoOfSeparations&>(other).GetNameTexts();
     switch (kind) {
-    case OpKind::kUpper:
-        if (!AllIn(b, a)) return NamesOutcome::kFail;
-        return AllIn(a, b) ? NamesOutcome::kPass : NamesOutcome::kNotEqual;
-    case OpKind::kLower:
-        if (!AllIn(a, b)) return NamesOutcome::kFail;
-        return AllIn(b, a) ? NamesOutcome::kPass : NamesOutcome::kNotEqual;
-    default: return AllIn(a, b) && AllIn(b, a) ? NamesOutcome::kPass : NamesOutcome::kFail;
+        case OpKind::kUpper:
+            if (!AllIn(b, a)) return NamesOutcome::kFail;
+            return AllIn(a, b) ? NamesOutcome::kPass : NamesOutcome::kNotEqual;
+        case OpKind::kLower:
+            if (!AllIn(a, b)) return NamesOutcome::kFail;
+            return AllIn(b, a) ? NamesOutcome::kPass : NamesOutcome::kNotEqual;
+        default:
+            return AllIn(a, b) && AllIn(b, a) ? NamesOutcome::kPass : NamesOutcome::kFail;
     }
 }
 
-bool GpetColorNoOfSeparations::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorNoOfSeparations::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     for (long key : {long(kSpotsOnly), long(kIgnoreCase), long(kProcessWhenUsed), long(kRegionOn)})
         if (GetBoolParameter(key) != other.GetBoolParameter(key)) return false;
     if (GetBoolParameter(kRegionOn) && GetLongParameter(kRegionSetting) != other.GetLongParameter(kRegionSetting))
@@ -175,33 +164,31 @@ bool GpetColorNoOfSeparations::IsAtLeastAsStrictAs(const GpetProfileItem& other,
     return CompareNames(other) != NamesOutcome::kFail;
 }
 
-bool GpetColorNoOfSeparations::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorNoOfSeparations::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     for (long key : {long(kSpotsOnly), long(kIgnoreCase), long(kProcessWhenUsed), long(kRegionOn)})
         if (GetBoolParameter(key) != other.GetBoolParameter(key)) return false;
     if (GetBoolParameter(kRegionOn) && GetLongParameter(kRegionSetting) != other.GetLongParameter(kRegionSetting))
         return false;
-    if (!IsIntConditionEquivalent(GetLongParameter(kNumber), other.GetLongParameter(kNumber), GetLongParameter(kOperator),
-                                  other.GetLongParameter(kOperator)))
+    if (!IsIntConditionEquivalent(GetLongParameter(kNumber), other.GetLongParameter(kNumber),
+                                  GetLongParameter(kOperator), other.GetLongParameter(kOperator)))
         return false;
     return CompareNames(other) == NamesOutcome::kPass;
 }
 
-void GpetColorNoOfSeparations::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorNoOfSeparations::WriteParameters(GOPDFDict& dict) {
     dict.PutInteger(GAKey(long(kOperator)), GetLongParameter(kOperator));
     dict.PutInteger(GAKey(long(kNumber)), GetLongParameter(kNumber));
     for (long key : kBoolKeys) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
     dict.PutText(GAKey(long(kNames)), GetStringParameter(kNames));
-    for (long key = kFirstContinuation; key <= kLastContinuation; ++key) dict.PutText(GAKey(key), GetStringParameter(key));
+    for (long key = kFirstContinuation; key <= kLastContinuation; ++key)
+        dict.PutText(GAKey(key), GetStringParameter(key));
     dict.PutBoolean(GAKey(long(kRegionOn)), GetBoolParameter(kRegionOn));
     dict.PutInteger(GAKey(long(kRegionSetting)), GetLongParameter(kRegionSetting));
     dict.PutBoolean(GAKey(long(kProcessWhenUsed)), GetBoolParameter(kProcessWhenUsed));
     dict.PutBoolean(GAKey(long(kStored11093)), GetBoolParameter(kStored11093));
 }
 
-void GpetColorNoOfSeparations::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorNoOfSeparations::ReadParameters(const GOPDFDict& dict) {
     // A missing key keeps the value it has (its default after SetDefaults).
     auto readLong = [&](long key) {
         long value = GetLongParameter(key);
@@ -229,8 +216,7 @@ void GpetColorNoOfSeparations::ReadParameters(const GOPDFDict& dict)
     readBool(kStored11093);
 }
 
-void GpetColorNoOfSeparations::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorNoOfSeparations::DescribeSettings(GpetItemSummary& summary) {
     GTable<GLngString>& lines = summary.checkLines;
     lines.Add(GLngString(201514));
     lines.Add(GetComparisonOperatorText(GetLongParameter(kOperator)));

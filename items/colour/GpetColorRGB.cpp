@@ -14,20 +14,21 @@
 
 GpetColorRGB::GpetColorRGB() : GpetProfileItem(kTypeID) {}
 
-long GpetColorRGB::GetCheckSelectionGroup() const
-{
+long GpetColorRGB::GetCheckSelectionGroup() const {
     return GetBoolParameter(kICCOption) ? kGpetGroupNone : kGpetGroupAll;
 }
 
-long GpetColorRGB::GetFixSelectionGroup() const { return GetCheckSelectionGroup(); }
+long GpetColorRGB::GetFixSelectionGroup() const {
+    return GetCheckSelectionGroup();
+}
 
-void GpetColorRGB::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetColorRGB::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const bool icc = GetBoolParameter(kICCOption);
     auto* content = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, true, true);
     content->SetSpecialColorRangeIncludesICC(icc);
     GpetApplySeverity(*this, *content);
-    auto* annotations = new GOVCheckColorType(GOVCheckColorType::kScopeAnnotations, GOVCheckColorType::kRGB, true, true);
+    auto* annotations =
+        new GOVCheckColorType(GOVCheckColorType::kScopeAnnotations, GOVCheckColorType::kRGB, true, true);
     GpetApplySeverity(*this, *annotations);
     annotations->SetSpecialColorRangeIncludesICC(icc);
     if (icc) VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
@@ -35,8 +36,7 @@ void GpetColorRGB::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     VisitorListAppendCheck(list, annotations);
 }
 
-void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     const bool fix = GetBoolParameter(kFixOn), icc = GetBoolParameter(kICCOption);
     GTable<GOVColorRemapData*> table;
     if (fix) GpetRemap::SpaceToSpace(table, GOVColorRemapData::kDeviceRGB, GOVColorRemapData::kDeviceCMYK);
@@ -53,15 +53,13 @@ void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     appendConvert(4, 1, 4, GOVChangeColorRemap::kConvertContentAndImages);
 }
 
-void GpetColorRGB::SetDefaults()
-{
+void GpetColorRGB::SetDefaults() {
     SetParameter(kStored11011, GValue(true));
     SetParameter(kICCOption, GValue(false));
     SetParameter(kFixOn, GValue(false));
 }
 
-long GpetColorRGB::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorRGB::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(1008).GetInt32() != 0 && profile.GetString(11000).GetInt32() != 0) {
         SetParameter(100004, GValue(ImportLegacySeverity(profile, 11000, true)));
@@ -73,25 +71,21 @@ long GpetColorRGB::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-bool GpetColorRGB::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorRGB::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // Only the ICC option takes part. The option widens the checks to ICC-based RGB, so an
     // item with it reports everything one without it reports, and more.
     return GetBoolParameter(kICCOption) && !other.GetBoolParameter(kICCOption);
 }
 
-bool GpetColorRGB::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorRGB::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return other.GetBoolParameter(kICCOption) == GetBoolParameter(kICCOption);
 }
 
-void GpetColorRGB::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorRGB::WriteParameters(GOPDFDict& dict) {
     for (long key : {kStored11011, kICCOption, kFixOn}) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
 }
 
-void GpetColorRGB::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorRGB::ReadParameters(const GOPDFDict& dict) {
     // A missing key keeps the parameter's default.
     for (long key : {kStored11011, kICCOption, kFixOn}) {
         bool value = GetBoolParameter(key);
@@ -100,8 +94,7 @@ void GpetColorRGB::ReadParameters(const GOPDFDict& dict)
     }
 }
 
-void GpetColorRGB::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorRGB::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(201471));
     if (GetBoolParameter(kICCOption)) summary.checkLines.Add(GLngString(11022025));
     if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201440));

@@ -7,8 +7,7 @@
 
 namespace GpetRemap {
 namespace {
-GOVColorRemapData* Add(GTable<GOVColorRemapData*>& table, long from)
-{
+GOVColorRemapData* Add(GTable<GOVColorRemapData*>& table, long from) {
     auto* entry = new GOVColorRemapData;
     entry->SetFrom(from);
     table.Add(entry);
@@ -16,30 +15,26 @@ GOVColorRemapData* Add(GTable<GOVColorRemapData*>& table, long from)
 }
 }  // namespace
 
-GOVColorRemapData* Space(GTable<GOVColorRemapData*>& table, long space)
-{
+GOVColorRemapData* Space(GTable<GOVColorRemapData*>& table, long space) {
     GOVColorRemapData* entry = Add(table, GOVColorRemapData::kFromColorSpace);
     entry->SetFromSpace(space);
     return entry;
 }
 
-GOVColorRemapData* SpaceToSpace(GTable<GOVColorRemapData*>& table, long space, long toSpace)
-{
+GOVColorRemapData* SpaceToSpace(GTable<GOVColorRemapData*>& table, long space, long toSpace) {
     GOVColorRemapData* entry = Space(table, space);
     entry->SetTo(GOVColorRemapData::kToColorSpace);
     entry->SetToSpace(toSpace);
     return entry;
 }
 
-GOVColorRemapData* SpaceUnchanged(GTable<GOVColorRemapData*>& table, long space)
-{
+GOVColorRemapData* SpaceUnchanged(GTable<GOVColorRemapData*>& table, long space) {
     GOVColorRemapData* entry = Space(table, space);
     entry->SetTo(GOVColorRemapData::kToUnchanged);
     return entry;
 }
 
-GOVColorRemapData* SpecialToColor(GTable<GOVColorRemapData*>& table, long special, const GOColorSpec& color)
-{
+GOVColorRemapData* SpecialToColor(GTable<GOVColorRemapData*>& table, long special, const GOColorSpec& color) {
     GOVColorRemapData* entry = Add(table, GOVColorRemapData::kFromSpecial);
     entry->SetSpecial(special);
     entry->SetSpecialColorRangeIncludesICC(true);
@@ -48,8 +43,7 @@ GOVColorRemapData* SpecialToColor(GTable<GOVColorRemapData*>& table, long specia
     return entry;
 }
 
-GOVColorRemapData* SpecialToSpace(GTable<GOVColorRemapData*>& table, long special, long toSpace)
-{
+GOVColorRemapData* SpecialToSpace(GTable<GOVColorRemapData*>& table, long special, long toSpace) {
     GOVColorRemapData* entry = Add(table, GOVColorRemapData::kFromSpecial);
     entry->SetSpecial(special);
     entry->SetSpecialColorRangeIncludesICC(true);
@@ -58,20 +52,22 @@ GOVColorRemapData* SpecialToSpace(GTable<GOVColorRemapData*>& table, long specia
     return entry;
 }
 
-GOVColorRemapData* EndToSpace(GTable<GOVColorRemapData*>& table, long toSpace)
-{
+GOVColorRemapData* EndToSpace(GTable<GOVColorRemapData*>& table, long toSpace) {
     GOVColorRemapData* entry = Add(table, GOVColorRemapData::kFromEnd);
     entry->SetTo(GOVColorRemapData::kToColorSpace);
     entry->SetToSpace(toSpace);
     return entry;
 }
 
-GOColorSpec GreyZero() { return GOColorSpec(GOObjectFactory::GetDeviceGraySpace(), GOTintValue(0)); }
-GOColorSpec CMYKBlack() { return GOColorSpec(GOObjectFactory::GetDeviceCMYKSpace(), GOCMYKValue(0, 0, 0, 1)); }
+GOColorSpec GreyZero() {
+    return GOColorSpec(GOObjectFactory::GetDeviceGraySpace(), GOTintValue(0));
+}
+GOColorSpec CMYKBlack() {
+    return GOColorSpec(GOObjectFactory::GetDeviceCMYKSpace(), GOCMYKValue(0, 0, 0, 1));
+}
 }  // namespace GpetRemap
 
-void GpetAppendColorRemap(GTable<GOVColorRemapData*>& table, GpetVisitorList& list, bool logging)
-{
+void GpetAppendColorRemap(GTable<GOVColorRemapData*>& table, GpetVisitorList& list, bool logging) {
     auto* change = new GOVChangeColorRemap(table, GOVChangeColorRemap::kConvertContentAndImages);
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);

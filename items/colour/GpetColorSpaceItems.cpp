@@ -19,28 +19,61 @@ using K = GOVCheckColorType;
 constexpr long kContent = GOVCheckColorType::kScopeContent;
 constexpr long kAnnotations = GOVCheckColorType::kScopeAnnotations;
 
-const GpetColorKindItem::Traits kCalGray{55,    204655, 203586, true,  11009, {{kContent, K::kCalGray}, {kAnnotations, K::kCalGray}},
-                                         false, 1008,   11001,  false, 11201, 201473, 201440};
-const GpetColorKindItem::Traits kCalRGB{54,    204654, 203587, true,  11004, {{kContent, K::kCalRGB}, {kAnnotations, K::kCalRGB}},
-                                        false, 1008,   11001,  false, 11201, 201472, 201440};
-const GpetColorKindItem::Traits kLab{53, 204653, 203572, true, 11005, {{kContent, K::kLab}}, false, 1008, 11002, true, 11202, 201412, 201440};
-const GpetColorKindItem::Traits kIndexed{56, 204656, 203576, false, 0, {{kContent, K::kIndexed}}, false, 1008, 11009, true, 0, 201421, 0};
-const GpetColorKindItem::Traits kPattern{68,    204663, 203575, false, 0, {{kContent, K::kPatternShading}},
-                                         false, 1008,   11008,  true,  0, 201420, 0};
-const GpetColorKindItem::Traits kNChannel{63,    204662, 203903, true,  11063, {{kContent, K::kNChannel}},
-                                          false, 1032,   34002,  true,  34200, 204101, 204102};
-const GpetColorKindItem::Traits kImpureBlack{52,   204652, 203578, true,  11008, {{kContent, K::kImpureBlack}},
-                                             true, 1008,   11011,  true,  11205, 201461, 201447};
-const GpetColorKindItem::Traits kNonCalibrated{
-    72,    204668, 203561, true, 11085, {{kContent, K::kGray}, {kContent, K::kRGB}, {kContent, K::kCMYK}, {kContent, K::kLab}, {kContent, K::kICCBased}, {kContent, K::kSeparation}},
-    false, 1007,   10001,  true, 10201, 201311, 201331};
-const GpetColorKindItem::Traits kNonGrayOrRGB{
-    71,    204669, 203560, true, 11086, {{kContent, K::kCalGray}, {kContent, K::kCalRGB}, {kContent, K::kCMYK}, {kContent, K::kLab}, {kContent, K::kICCBased}, {kContent, K::kSeparation}},
-    false, 1007,   10000,  true, 10200, 201310, 201330};
+const GpetColorKindItem::Traits kCalGray{
+    55,    204655, 203586, true,   11009, {{kContent, K::kCalGray}, {kAnnotations, K::kCalGray}}, false, 1008,
+    11001, false,  11201,  201473, 201440};
+const GpetColorKindItem::Traits kCalRGB{
+    54,    204654, 203587, true,   11004, {{kContent, K::kCalRGB}, {kAnnotations, K::kCalRGB}}, false, 1008,
+    11001, false,  11201,  201472, 201440};
+const GpetColorKindItem::Traits kLab{53,    204653, 203572, true,   11005, {{kContent, K::kLab}}, false, 1008,
+                                     11002, true,   11202,  201412, 201440};
+const GpetColorKindItem::Traits kIndexed{56,    204656, 203576, false,  0, {{kContent, K::kIndexed}}, false, 1008,
+                                         11009, true,   0,      201421, 0};
+const GpetColorKindItem::Traits kPattern{
+    68, 204663, 203575, false, 0, {{kContent, K::kPatternShading}}, false, 1008, 11008, true, 0, 201420, 0};
+const GpetColorKindItem::Traits kNChannel{63,    204662, 203903, true,   11063, {{kContent, K::kNChannel}}, false, 1032,
+                                          34002, true,   34200,  204101, 204102};
+const GpetColorKindItem::Traits kImpureBlack{
+    52, 204652, 203578, true, 11008, {{kContent, K::kImpureBlack}}, true, 1008, 11011, true, 11205, 201461, 201447};
+const GpetColorKindItem::Traits kNonCalibrated{72,
+                                               204668,
+                                               203561,
+                                               true,
+                                               11085,
+                                               {{kContent, K::kGray},
+                                                {kContent, K::kRGB},
+                                                {kContent, K::kCMYK},
+                                                {kContent, K::kLab},
+                                                {kContent, K::kICCBased},
+                                                {kContent, K::kSeparation}},
+                                               false,
+                                               1007,
+                                               10001,
+                                               true,
+                                               10201,
+                                               201311,
+                                               201331};
+const GpetColorKindItem::Traits kNonGrayOrRGB{71,
+                                              204669,
+                                              203560,
+                                              true,
+                                              11086,
+                                              {{kContent, K::kCalGray},
+                                               {kContent, K::kCalRGB},
+                                               {kContent, K::kCMYK},
+                                               {kContent, K::kLab},
+                                               {kContent, K::kICCBased},
+                                               {kContent, K::kSeparation}},
+                                              false,
+                                              1007,
+                                              10000,
+                                              true,
+                                              10200,
+                                              201310,
+                                              201330};
 
 // A remap table of one entry (source space -> target space) handed to AddColorRemapFix.
-void AppendSpaceRemap(long from, long to, bool logging, GpetVisitorList& list)
-{
+void AppendSpaceRemap(long from, long to, bool logging, GpetVisitorList& list) {
     GTable<GOVColorRemapData*> table;
     GpetRemap::SpaceToSpace(table, from, to);
     AddColorRemapFix(table, list, logging);
@@ -49,8 +82,7 @@ void AppendSpaceRemap(long from, long to, bool logging, GpetVisitorList& list)
 // then impure grey becomes grey, impure black grey 0, and the entries of the item's own
 // (what it keeps and where the rest goes) follow.
 void AppendAcceptedSpacesFix(bool logging, GpetVisitorList& list,
-                             const std::function<void(GTable<GOVColorRemapData*>&)>& acceptedSpaces)
-{
+                             const std::function<void(GTable<GOVColorRemapData*>&)>& acceptedSpaces) {
     GTable<GOVColorRemapData*> spot;
     GpetRemap::SpaceToSpace(spot, D::kSeparation, D::kDeviceCMYK);
     GpetAppendColorRemap(spot, list, logging);
@@ -62,13 +94,9 @@ void AppendAcceptedSpacesFix(bool logging, GpetVisitorList& list,
 }
 }  // namespace
 
-GpetColorKindItem::GpetColorKindItem(const Traits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(&traits)
-{
-}
+GpetColorKindItem::GpetColorKindItem(const Traits& traits) : GpetProfileItem(traits.typeId), fTraits(&traits) {}
 
-void GpetColorKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetColorKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     for (const auto& check : fTraits->checks) {
         auto* visitor = new GOVCheckColorType(check.first, check.second, true, true);
         if (fTraits->includeICC) visitor->SetSpecialColorRangeIncludesICC(true);
@@ -77,18 +105,15 @@ void GpetColorKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     }
 }
 
-void GpetColorKindItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorKindItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (IsFixOn()) AppendFix(logging, list);
 }
 
-void GpetColorKindItem::SetDefaults()
-{
+void GpetColorKindItem::SetDefaults() {
     if (fTraits->hasFix) SetParameter(fTraits->fixKey, GValue(false));
 }
 
-long GpetColorKindItem::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorKindItem::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(fTraits->legacySection).GetInt32() != 0 &&
         profile.GetString(fTraits->legacyCheck).GetInt32() != 0) {
@@ -104,40 +129,34 @@ long GpetColorKindItem::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-void GpetColorKindItem::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorKindItem::WriteParameters(GOPDFDict& dict) {
     if (fTraits->hasFix) dict.PutBoolean(GAKey(fTraits->fixKey), GetBoolParameter(fTraits->fixKey));
 }
 
-void GpetColorKindItem::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorKindItem::ReadParameters(const GOPDFDict& dict) {
     if (!fTraits->hasFix) return;
-    bool value = false;   // a missing key reads as off
+    bool value = false;  // a missing key reads as off
     dict.GetBoolean(GAKey(fTraits->fixKey), value);
     SetParameter(fTraits->fixKey, GValue(value));
 }
 
-void GpetColorKindItem::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorKindItem::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(int32_t(fTraits->checkLine)));
     if (IsFixOn()) summary.fixLines.Add(GLngString(int32_t(fTraits->fixLine)));
 }
 
 GpetColorCalGray::GpetColorCalGray() : GpetColorKindItem(kCalGray) {}
-void GpetColorCalGray::AppendFix(bool logging, GpetVisitorList& list)
-{
+void GpetColorCalGray::AppendFix(bool logging, GpetVisitorList& list) {
     AppendSpaceRemap(D::kCalGray, D::kDeviceCMYK, logging, list);
 }
 
 GpetColorCalRGB::GpetColorCalRGB() : GpetColorKindItem(kCalRGB) {}
-void GpetColorCalRGB::AppendFix(bool logging, GpetVisitorList& list)
-{
+void GpetColorCalRGB::AppendFix(bool logging, GpetVisitorList& list) {
     AppendSpaceRemap(D::kCalRGB, D::kDeviceCMYK, logging, list);
 }
 
 GpetColorLab::GpetColorLab() : GpetColorKindItem(kLab) {}
-void GpetColorLab::AppendFix(bool logging, GpetVisitorList& list)
-{
+void GpetColorLab::AppendFix(bool logging, GpetVisitorList& list) {
     AppendSpaceRemap(D::kLab, D::kDeviceCMYK, logging, list);
 }
 
@@ -146,16 +165,14 @@ GpetColorIndexed::GpetColorIndexed() : GpetColorKindItem(kIndexed) {}
 GpetColorPatternShading::GpetColorPatternShading() : GpetColorKindItem(kPattern) {}
 
 GpetColorNChannel::GpetColorNChannel() : GpetColorKindItem(kNChannel) {}
-void GpetColorNChannel::AppendFix(bool logging, GpetVisitorList& list)
-{
+void GpetColorNChannel::AppendFix(bool logging, GpetVisitorList& list) {
     auto* change = new GOVChangeRemoveNChannel(6);
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
 GpetColorImpureBlack::GpetColorImpureBlack() : GpetColorKindItem(kImpureBlack) {}
-void GpetColorImpureBlack::AppendFix(bool logging, GpetVisitorList& list)
-{
+void GpetColorImpureBlack::AppendFix(bool logging, GpetVisitorList& list) {
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
     GTable<GOVColorRemapData*> rgb;
     GpetRemap::Space(rgb, D::kDeviceRGB);
@@ -169,8 +186,7 @@ void GpetColorImpureBlack::AppendFix(bool logging, GpetVisitorList& list)
 }
 
 GpetColorNonCalibratedColorUsed::GpetColorNonCalibratedColorUsed() : GpetColorKindItem(kNonCalibrated) {}
-void GpetColorNonCalibratedColorUsed::AppendFix(bool logging, GpetVisitorList& list)
-{
+void GpetColorNonCalibratedColorUsed::AppendFix(bool logging, GpetVisitorList& list) {
     AppendAcceptedSpacesFix(logging, list, [](GTable<GOVColorRemapData*>& table) {
         GpetRemap::SpaceToSpace(table, D::kDeviceGray, D::kCalGray);
         GpetRemap::SpaceUnchanged(table, D::kCalRGB);
@@ -180,8 +196,7 @@ void GpetColorNonCalibratedColorUsed::AppendFix(bool logging, GpetVisitorList& l
 }
 
 GpetColorNonGrayOrRGBUsed::GpetColorNonGrayOrRGBUsed() : GpetColorKindItem(kNonGrayOrRGB) {}
-void GpetColorNonGrayOrRGBUsed::AppendFix(bool logging, GpetVisitorList& list)
-{
+void GpetColorNonGrayOrRGBUsed::AppendFix(bool logging, GpetVisitorList& list) {
     AppendAcceptedSpacesFix(logging, list, [](GTable<GOVColorRemapData*>& table) {
         GpetRemap::SpaceUnchanged(table, D::kDeviceRGB);
         GpetRemap::SpaceUnchanged(table, D::kDeviceGray);

@@ -20,13 +20,13 @@ public:
         long titleId;
         long descriptionId;
         bool hasFix;
-        long fixKey;                               // 0 for items without a fix
-        std::vector<std::pair<long, long>> checks; // (scope, colour kind), in order
-        bool includeICC;                           // SetSpecialColorRangeIncludesICC on the checks
+        long fixKey;                                // 0 for items without a fix
+        std::vector<std::pair<long, long>> checks;  // (scope, colour kind), in order
+        bool includeICC;                            // SetSpecialColorRangeIncludesICC on the checks
         long legacySection;
         long legacyCheck;
-        bool legacyRemove;                         // remove the check and fix keys after import
-        long legacyFix;                            // 0 for items without a fix
+        bool legacyRemove;  // remove the check and fix keys after import
+        long legacyFix;     // 0 for items without a fix
         long checkLine;
         long fixLine;
     };

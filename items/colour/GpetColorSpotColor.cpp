@@ -12,16 +12,14 @@
 
 GpetColorSpotColor::GpetColorSpotColor() : GpetProfileItem(kTypeID) {}
 
-void GpetColorSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetColorSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
     auto* check = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kSeparation, true, true);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
     // One entry, Separation to CMYK, for real spot colours only (not All, None or process
@@ -41,16 +39,14 @@ void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitor
     VisitorListAppendChange(list, change);
 }
 
-void GpetColorSpotColor::SetDefaults()
-{
+void GpetColorSpotColor::SetDefaults() {
     SetParameter(kStored11018, GValue(true));
     SetParameter(kRegionOn, GValue(false));
     SetParameter(kRegionSetting, GValue(2L));
     SetParameter(kFixOn, GValue(false));
 }
 
-long GpetColorSpotColor::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorSpotColor::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(1009).GetInt32() != 0 && profile.GetString(12000).GetInt32() != 0) {
         SetParameter(100004, GValue(ImportLegacySeverity(profile, 12000, true)));
@@ -63,28 +59,24 @@ long GpetColorSpotColor::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-bool GpetColorSpotColor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorSpotColor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // An item over the whole page reports everything a restricted one reports.
     return other.GetBoolParameter(kRegionOn) && !GetBoolParameter(kRegionOn);
 }
 
-bool GpetColorSpotColor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorSpotColor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetBoolParameter(kRegionOn) == other.GetBoolParameter(kRegionOn) &&
            GetLongParameter(kRegionSetting) == other.GetLongParameter(kRegionSetting);
 }
 
-void GpetColorSpotColor::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorSpotColor::WriteParameters(GOPDFDict& dict) {
     dict.PutBoolean(GAKey(long(kStored11018)), GetBoolParameter(kStored11018));
     dict.PutBoolean(GAKey(long(kRegionOn)), GetBoolParameter(kRegionOn));
     dict.PutInteger(GAKey(long(kRegionSetting)), GetLongParameter(kRegionSetting));
     dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
 }
 
-void GpetColorSpotColor::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorSpotColor::ReadParameters(const GOPDFDict& dict) {
     // A missing key keeps its default.
     for (long key : {long(kStored11018), long(kRegionOn), long(kFixOn)}) {
         bool value = key == kStored11018;
@@ -96,8 +88,7 @@ void GpetColorSpotColor::ReadParameters(const GOPDFDict& dict)
     SetParameter(kRegionSetting, GValue(setting));
 }
 
-void GpetColorSpotColor::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorSpotColor::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(201510));
     if (GetBoolParameter(kRegionOn)) {
         summary.checkLines.Add(GLngString(201511));

@@ -21,16 +21,14 @@ struct ComparableTint {
     double percent[4];
     std::optional<GBuffer> name;
 
-    bool operator==(const ComparableTint& o) const
-    {
+    bool operator==(const ComparableTint& o) const {
         for (int i = 0; i < 4; ++i)
             if (!GMathLib::AreEqual(percent[i], o.percent[i])) return false;
         return name == o.name;
     }
 };
 
-std::vector<ComparableTint> Comparable(const GTable<XASnapColor*>& tints)
-{
+std::vector<ComparableTint> Comparable(const GTable<XASnapColor*>& tints) {
     std::vector<ComparableTint> out;
     for (size_t i = 0; i < tints.GetSize(); ++i) {
         ComparableTint t;
@@ -42,39 +40,45 @@ std::vector<ComparableTint> Comparable(const GTable<XASnapColor*>& tints)
 }
 
 // Every tint of a is found in b.
-bool AllFound(const std::vector<ComparableTint>& a, const std::vector<ComparableTint>& b)
-{
+bool AllFound(const std::vector<ComparableTint>& a, const std::vector<ComparableTint>& b) {
     for (const ComparableTint& t : a)
         if (std::find(b.begin(), b.end(), t) == b.end()) return false;
     return true;
 }
 
-GString NameText(const XASnapColor& tint) { return GAObjectSupport::GStringFromName(tint.GetColorantName()); }
+GString NameText(const XASnapColor& tint) {
+    return GAObjectSupport::GStringFromName(tint.GetColorantName());
+}
 
-GAKey TintKey(size_t index, long offset) { return GAKey(long(GpetColorWrongTint::kFirstTint + 100 * long(index) + offset)); }
+GAKey TintKey(size_t index, long offset) {
+    return GAKey(long(GpetColorWrongTint::kFirstTint + 100 * long(index) + offset));
+}
 
-const GpetColorWrongTint& AsTint(const GpetProfileItem& item) { return static_cast<const GpetColorWrongTint&>(item); }
+const GpetColorWrongTint& AsTint(const GpetProfileItem& item) {
+    return static_cast<const GpetColorWrongTint&>(item);
+}
 }  // namespace
 
 GpetColorWrongTint::GpetColorWrongTint() : GpetProfileItem(kTypeID) {}
 
-GpetColorWrongTint::GpetColorWrongTint(const GpetColorWrongTint& other) : GpetProfileItem(other)
-{
+GpetColorWrongTint::GpetColorWrongTint(const GpetColorWrongTint& other) : GpetProfileItem(other) {
     for (size_t i = 0; i < other.fTints.GetSize(); ++i) fTints.Add(new XASnapColor(*other.fTints[i]));
 }
 
-GpetColorWrongTint::~GpetColorWrongTint() { DeleteTints(); }
+GpetColorWrongTint::~GpetColorWrongTint() {
+    DeleteTints();
+}
 
-void GpetColorWrongTint::DeleteTints()
-{
+void GpetColorWrongTint::DeleteTints() {
     for (size_t i = 0; i < fTints.GetSize(); ++i) delete fTints[i];
     fTints = GTable<XASnapColor*>();
 }
 
-void GpetColorWrongTint::AddTint() { fTints.Add(new XASnapColor); }
+void GpetColorWrongTint::AddTint() {
+    fTints.Add(new XASnapColor);
+}
 
-void GpetColorWrongTint::SetTintHasName(size_t index, bool hasName)
-{
+void GpetColorWrongTint::SetTintHasName(size_t index, bool hasName) {
     XASnapColor*& tint = fTints[index];
     if (hasName && !tint->HasColorantName()) {
         tint->SetColorantName(GBuffer());
@@ -85,14 +89,12 @@ void GpetColorWrongTint::SetTintHasName(size_t index, bool hasName)
     }
 }
 
-void GpetColorWrongTint::RemoveTint(size_t index)
-{
+void GpetColorWrongTint::RemoveTint(size_t index) {
     delete fTints[index];
     fTints.RemoveAt(index);
 }
 
-GTable<XASnapColor> GpetColorWrongTint::CopyTints() const
-{
+GTable<XASnapColor> GpetColorWrongTint::CopyTints() const {
     GTable<XASnapColor> out;
     for (size_t i = 0; i < fTints.GetSize(); ++i) {
         double c, m, y, k;
@@ -104,8 +106,7 @@ GTable<XASnapColor> GpetColorWrongTint::CopyTints() const
     return out;
 }
 
-void GpetColorWrongTint::AppendSelection(GpetVisitorList& list) const
-{
+void GpetColorWrongTint::AppendSelection(GpetVisitorList& list) const {
     if (GetBoolParameter(kSelectAll)) {
         VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     } else {
@@ -114,8 +115,7 @@ void GpetColorWrongTint::AppendSelection(GpetVisitorList& list) const
     }
 }
 
-void GpetColorWrongTint::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetColorWrongTint::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long choice = GetLongParameter(kChoice, -1);
     AppendSelection(list);
     auto* check = new GOVCheckColorSet;
@@ -126,8 +126,7 @@ void GpetColorWrongTint::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     VisitorListAppendCheck(list, check);
 }
 
-void GpetColorWrongTint::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorWrongTint::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const long choice = GetLongParameter(kChoice, -1);
     const bool selectAll = GetBoolParameter(kSelectAll);
@@ -140,8 +139,7 @@ void GpetColorWrongTint::CreateFixVisitors(GmProfile*, bool logging, GpetVisitor
     VisitorListAppendChange(list, change);
 }
 
-void GpetColorWrongTint::SetDefaults()
-{
+void GpetColorWrongTint::SetDefaults() {
     SetParameter(kColorSet, GValue(false));
     SetParameter(kFirstTint, GValue(false));
     for (long key : {long(kTintC), long(kTintM), long(kTintY), long(kTintK)}) SetParameter(key, GValue(0.0));
@@ -153,8 +151,7 @@ void GpetColorWrongTint::SetDefaults()
     DeleteTints();
 }
 
-long GpetColorWrongTint::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorWrongTint::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(1011).GetInt32() != 0 && profile.GetString(14000).GetInt32() != 0) {
         SetParameter(100004, GValue(ImportLegacySeverity(profile, 14000, true)));
@@ -164,8 +161,9 @@ long GpetColorWrongTint::ImportFromLegacyProfile(GmProfile& profile)
         SetParameter(kFixOn, GValue(profile.GetString(14200).GetInt32() != 0));
         for (long enable : {14002L, 14009L, 14016L, 14023L, 14030L}) {
             if (!profile.Has(enable) || profile.GetString(enable).GetInt32() == 0) continue;
-            auto* tint = new XASnapColor(profile.GetString(enable + 1).GetReal() / 100, profile.GetString(enable + 2).GetReal() / 100,
-                                         profile.GetString(enable + 3).GetReal() / 100, profile.GetString(enable + 4).GetReal() / 100);
+            auto* tint = new XASnapColor(
+                profile.GetString(enable + 1).GetReal() / 100, profile.GetString(enable + 2).GetReal() / 100,
+                profile.GetString(enable + 3).GetReal() / 100, profile.GetString(enable + 4).GetReal() / 100);
             if (profile.GetString(enable + 5).GetInt32() != 0)
                 tint->SetColorantName(profile.GetString(enable + 6).GetBuffer(GUTF8Encoding::GetInstance()));
             fTints.Add(tint);
@@ -177,8 +175,7 @@ long GpetColorWrongTint::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-bool GpetColorWrongTint::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorWrongTint::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     if (GetBoolParameter(kColorSet) != other.GetBoolParameter(kColorSet)) return false;
     const bool mine = GetBoolParameter(kSelectAll), theirs = other.GetBoolParameter(kSelectAll);
     if (theirs && !mine) return false;
@@ -186,17 +183,16 @@ bool GpetColorWrongTint::IsAtLeastAsStrictAs(const GpetProfileItem& other, const
     return AllFound(Comparable(fTints), Comparable(AsTint(other).fTints));
 }
 
-bool GpetColorWrongTint::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorWrongTint::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     if (GetBoolParameter(kColorSet) != other.GetBoolParameter(kColorSet)) return false;
     if (GetBoolParameter(kSelectAll) != other.GetBoolParameter(kSelectAll)) return false;
-    if (GetBoolParameter(kSelectAll) && GetLongParameter(kChoice, -1) != other.GetLongParameter(kChoice, -1)) return false;
+    if (GetBoolParameter(kSelectAll) && GetLongParameter(kChoice, -1) != other.GetLongParameter(kChoice, -1))
+        return false;
     const std::vector<ComparableTint> mine = Comparable(fTints), theirs = Comparable(AsTint(other).fTints);
     return AllFound(mine, theirs) && AllFound(theirs, mine);
 }
 
-void GpetColorWrongTint::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorWrongTint::WriteParameters(GOPDFDict& dict) {
     dict.PutBoolean(GAKey(long(kColorSet)), GetBoolParameter(kColorSet));
     for (size_t i = 0; i < fTints.GetSize(); ++i) {
         const XASnapColor& tint = *fTints[i];
@@ -212,8 +208,7 @@ void GpetColorWrongTint::WriteParameters(GOPDFDict& dict)
     dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
 }
 
-void GpetColorWrongTint::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorWrongTint::ReadParameters(const GOPDFDict& dict) {
     // A missing key keeps its default.
     SetParameter(kColorSet, GValue(dict.GetBooleanValue(GAKey(long(kColorSet)), false)));
     for (size_t i = 0; dict.GetBooleanValue(TintKey(i, 0), false); ++i) {
@@ -229,8 +224,7 @@ void GpetColorWrongTint::ReadParameters(const GOPDFDict& dict)
     SetParameter(kFixOn, GValue(dict.GetBooleanValue(GAKey(long(kFixOn)), false)));
 }
 
-void GpetColorWrongTint::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorWrongTint::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(201810));
     if (GetBoolParameter(kColorSet)) summary.checkLines.Add(GLngString(201811));
     if (GetBoolParameter(kSelectAll)) {

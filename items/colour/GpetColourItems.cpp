@@ -15,11 +15,13 @@
 #include "GpetProfileItemManager.h"
 
 namespace {
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 }  // namespace
 
-void GpetRegisterColourItems()
-{
+void GpetRegisterColourItems() {
     static const bool registered = [] {
         GpetRegisterItemClass(GpetColorCalGray::kTypeID, &Create<GpetColorCalGray>);
         GpetRegisterItemClass(GpetColorCalRGB::kTypeID, &Create<GpetColorCalRGB>);

@@ -13,66 +13,68 @@
 #include "GpetVisitorList.h"
 
 namespace {
-double DoubleParameter(const GpetProfileItem& item, long key)
-{
+double DoubleParameter(const GpetProfileItem& item, long key) {
     const GValue* value = item.GetParameter(key);
     return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
 }
 
 // A number as summary text.
-GLngString NumberLine(double value)
-{
+GLngString NumberLine(double value) {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", value);
     return GLngString(0, {GString(text)});
 }
 
-GLngString TextLine(const GString& text) { return GLngString(0, {text}); }
+GLngString TextLine(const GString& text) {
+    return GLngString(0, {text});
+}
 }  // namespace
 
 // Spot colours used ----------------------------------------------------------------------
 
 GpetColorSpotColorAll::GpetColorSpotColorAll() : GpetProfileItem(kTypeID) {}
 
-long GpetColorSpotColorAll::ReportContext(long regionCode)
-{
+long GpetColorSpotColorAll::ReportContext(long regionCode) {
     switch (regionCode) {
-    case 2: return 4309741;
-    case 4: return 4309742;
-    case 5: return 4309743;
-    case 3: return 4309744;
-    default: return 4309740;
+        case 2:
+            return 4309741;
+        case 4:
+            return 4309742;
+        case 5:
+            return 4309743;
+        case 3:
+            return 4309744;
+        default:
+            return 4309740;
     }
 }
 
-void GpetColorSpotColorAll::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetColorSpotColorAll::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long setting = GetLongParameter(kRegionSetting);
     GpetSpotRegion::AppendSelection(list, true, setting);
     auto* check = new GOVCheckSpotByName(GString(GOColorSpaceSupport::All), GOVSelectSpotColor::kExactName, false);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendSetReportContext(list, new GOVSetReportContext(ReportContext(GpetSpotRegion::RegionCode(setting))));
+    VisitorListAppendSetReportContext(list,
+                                      new GOVSetReportContext(ReportContext(GpetSpotRegion::RegionCode(setting))));
     VisitorListAppendCheck(list, check);
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }
 
-void GpetColorSpotColorAll::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorSpotColorAll::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     GpetSpotRegion::AppendSelection(list, true, GetLongParameter(kRegionSetting));
-    auto* change = new GOVChangeRemapSpot(GString("All"), GOVChangeRemapSpot::kAllToProcess, 0.0, 0.0, 0.0, 1.0, GString(), false);
+    auto* change =
+        new GOVChangeRemapSpot(GString("All"), GOVChangeRemapSpot::kAllToProcess, 0.0, 0.0, 0.0, 1.0, GString(), false);
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
-void GpetColorSpotColorAll::SetDefaults()
-{
+void GpetColorSpotColorAll::SetDefaults() {
     SetParameter(kRegionSetting, GValue(2L));
     SetParameter(kFixOn, GValue(false));
 }
 
-long GpetColorSpotColorAll::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorSpotColorAll::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(1009).GetInt32() != 0 && profile.GetString(12003).GetInt32() != 0) {
         SetParameter(100004, GValue(ImportLegacySeverity(profile, 12003, true)));
@@ -84,19 +86,16 @@ long GpetColorSpotColorAll::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-bool GpetColorSpotColorAll::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorSpotColorAll::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kRegionSetting) == other.GetLongParameter(kRegionSetting);
 }
 
-void GpetColorSpotColorAll::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorSpotColorAll::WriteParameters(GOPDFDict& dict) {
     dict.PutInteger(GAKey(long(kRegionSetting)), GetLongParameter(kRegionSetting));
     dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
 }
 
-void GpetColorSpotColorAll::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorSpotColorAll::ReadParameters(const GOPDFDict& dict) {
     bool fix = false;
     dict.GetBoolean(GAKey(long(kFixOn)), fix);
     SetParameter(kFixOn, GValue(fix));
@@ -105,8 +104,7 @@ void GpetColorSpotColorAll::ReadParameters(const GOPDFDict& dict)
     SetParameter(kRegionSetting, GValue(setting));
 }
 
-void GpetColorSpotColorAll::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorSpotColorAll::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(201520));
     summary.checkLines.Add(GetRegionRelationText(GpetSpotRegion::RegionCode(GetLongParameter(kRegionSetting))));
     if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201571));
@@ -116,21 +114,18 @@ void GpetColorSpotColorAll::DescribeSettings(GpetItemSummary& summary)
 
 GpetColorWrongSpotColor::GpetColorWrongSpotColor() : GpetProfileItem(kTypeID) {}
 
-long GpetColorWrongSpotColor::RemapCode() const
-{
+long GpetColorWrongSpotColor::RemapCode() const {
     if (GetLongParameter(kFixKind) != 1) return GOVChangeRemapSpot::kToProcess;
     return GetBoolParameter(kRename) ? GOVChangeRemapSpot::kRename : GOVChangeRemapSpot::kToCMYK;
 }
 
-void GpetColorWrongSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetColorWrongSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckSpotByName(GetStringParameter(kName), GOVSelectSpotColor::kExactName, false);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetColorWrongSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetColorWrongSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* change = new GOVChangeRemapSpot(GetStringParameter(kName), RemapCode(), DoubleParameter(*this, kCyan),
                                           DoubleParameter(*this, kMagenta), DoubleParameter(*this, kYellow),
@@ -139,8 +134,7 @@ void GpetColorWrongSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVi
     VisitorListAppendChange(list, change);
 }
 
-void GpetColorWrongSpotColor::SetDefaults()
-{
+void GpetColorWrongSpotColor::SetDefaults() {
     SetParameter(kName, GValue(GString()));
     SetParameter(kFixOn, GValue(false));
     SetParameter(kFixKind, GValue(0L));
@@ -149,8 +143,7 @@ void GpetColorWrongSpotColor::SetDefaults()
     SetParameter(kNewName, GValue(GString()));
 }
 
-long GpetColorWrongSpotColor::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetColorWrongSpotColor::ImportFromLegacyProfile(GmProfile& profile) {
     const bool section = profile.GetString(1012).GetInt32() != 0;
     for (long i = 0; i < 4 && section; ++i) {
         const long check = 15000 + 2 * i, base = 15200 + 8 * i;
@@ -174,23 +167,21 @@ long GpetColorWrongSpotColor::ImportFromLegacyProfile(GmProfile& profile)
     return 0;
 }
 
-bool GpetColorWrongSpotColor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetColorWrongSpotColor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetStringParameter(kName) == other.GetStringParameter(kName);
 }
 
-void GpetColorWrongSpotColor::WriteParameters(GOPDFDict& dict)
-{
+void GpetColorWrongSpotColor::WriteParameters(GOPDFDict& dict) {
     dict.PutText(GAKey(long(kName)), GetStringParameter(kName));
     dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
     dict.PutInteger(GAKey(long(kFixKind)), GetLongParameter(kFixKind));
-    for (long key : {long(kCyan), long(kMagenta), long(kYellow), long(kBlack)}) dict.PutReal(GAKey(key), DoubleParameter(*this, key));
+    for (long key : {long(kCyan), long(kMagenta), long(kYellow), long(kBlack)})
+        dict.PutReal(GAKey(key), DoubleParameter(*this, key));
     dict.PutText(GAKey(long(kNewName)), GetStringParameter(kNewName));
     dict.PutBoolean(GAKey(long(kRename)), GetBoolParameter(kRename));
 }
 
-void GpetColorWrongSpotColor::ReadParameters(const GOPDFDict& dict)
-{
+void GpetColorWrongSpotColor::ReadParameters(const GOPDFDict& dict) {
     // A missing key reads as false, 0, 0.0 or empty text.
     bool fix = false, rename = false;
     dict.GetBoolean(GAKey(long(kFixOn)), fix);
@@ -212,8 +203,7 @@ void GpetColorWrongSpotColor::ReadParameters(const GOPDFDict& dict)
     SetParameter(kNewName, GValue(newName));
 }
 
-void GpetColorWrongSpotColor::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetColorWrongSpotColor::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(203210));
     summary.checkLines.Add(TextLine(GetStringParameter(kName)));
     if (!GetBoolParameter(kFixOn)) return;

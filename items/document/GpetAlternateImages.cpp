@@ -10,29 +10,25 @@ using namespace GpetImageItems;
 
 GpetImagesAlternateImages::GpetImagesAlternateImages() : GpetProfileItem(kTypeID) {}
 
-long GpetImagesAlternateImages::KeepType(long setting)
-{
+long GpetImagesAlternateImages::KeepType(long setting) {
     if (setting == 0) return GOVChangeRemoveAlternates::kKeepBase;
     if (setting == 2) return GOVChangeRemoveAlternates::kKeepPrinting;
     return GOVChangeRemoveAlternates::kKeepLargest;
 }
 
-void GpetImagesAlternateImages::SetDefaults()
-{
+void GpetImagesAlternateImages::SetDefaults() {
     SetParameter(kEveryImage, GValue(false));
     SetParameter(kFixOn, GValue(false));
     SetParameter(kKeep, GValue(0L));
 }
 
-void GpetImagesAlternateImages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesAlternateImages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckImageAlternates(GetBoolParameter(kEveryImage));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetImagesAlternateImages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetImagesAlternateImages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectImageAlternates(GetBoolParameter(kEveryImage)));
     auto* change = new GOVChangeRemoveAlternates(KeepType(GetLongParameter(kKeep)));
@@ -40,43 +36,39 @@ void GpetImagesAlternateImages::CreateFixVisitors(GmProfile*, bool logging, Gpet
     VisitorListAppendChange(list, change);
 }
 
-bool GpetImagesAlternateImages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesAlternateImages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetBoolParameter(kEveryImage) && !other.GetBoolParameter(kEveryImage);
 }
 
-bool GpetImagesAlternateImages::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesAlternateImages::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetBoolParameter(kEveryImage) == other.GetBoolParameter(kEveryImage);
 }
 
-void GpetImagesAlternateImages::WriteParameters(GOPDFDict& dict)
-{
+void GpetImagesAlternateImages::WriteParameters(GOPDFDict& dict) {
     GpetPutBoolParameter(*this, dict, kEveryImage);
     GpetPutBoolParameter(*this, dict, kFixOn);
     GpetPutLongParameter(*this, dict, kKeep);
 }
 
-void GpetImagesAlternateImages::ReadParameters(const GOPDFDict& dict)
-{
+void GpetImagesAlternateImages::ReadParameters(const GOPDFDict& dict) {
     GpetGetBoolParameter(*this, dict, kEveryImage);
     GpetGetBoolParameter(*this, dict, kFixOn);
     GpetGetLongParameter(*this, dict, kKeep);
 }
 
-void GpetImagesAlternateImages::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetImagesAlternateImages::DescribeSettings(GpetItemSummary& summary) {
     AddLine(summary.checkLines, 202018);
     if (GetBoolParameter(kEveryImage)) AddLine(summary.checkLines, 202021);
     if (!GetBoolParameter(kFixOn)) return;
     AddLine(summary.fixLines, 202048);
     const long keep = GetLongParameter(kKeep);
-    if (keep >= 0 && keep <= 2) AddLine(summary.fixLines, 202049 + keep);
-    else summary.fixLines.Add(GLngString());
+    if (keep >= 0 && keep <= 2)
+        AddLine(summary.fixLines, 202049 + keep);
+    else
+        summary.fixLines.Add(GLngString());
 }
 
-long GpetImagesAlternateImages::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesAlternateImages::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1022, 25008, {25008, 31016, 25206, 25207}, [&] {
         SetParameter(kEveryImage, GValue(GpetLegacyNumber(profile, 31016) != 0));
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 25206) != 0));

@@ -12,21 +12,18 @@
 
 GpetCompressionOptimal::GpetCompressionOptimal() : GpetProfileItem(kTypeID) {}
 
-void GpetCompressionOptimal::SetDefaults()
-{
+void GpetCompressionOptimal::SetDefaults() {
     SetParameter(kCheckOption, GValue(false));
     SetParameter(kFixOn, GValue(false));
 }
 
-void GpetCompressionOptimal::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetCompressionOptimal::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckModernCompression(GetBoolParameter(kCheckOption));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetCompressionOptimal::GetFixEncoding(GmProfile* profile, bool& first, bool& second, bool& third)
-{
+void GpetCompressionOptimal::GetFixEncoding(GmProfile* profile, bool& first, bool& second, bool& third) {
     first = true, second = false, third = true;
     GTable<GpetProfileItem*> items = FindProfileItems(101, GpetDocumentEncoding::kTypeID, profile);
     if (items.GetSize() > 0 && items[0] && items[0]->GetBoolParameter(GpetDocumentEncoding::kFixOn)) {
@@ -37,8 +34,7 @@ void GpetCompressionOptimal::GetFixEncoding(GmProfile* profile, bool& first, boo
     for (GpetProfileItem* item : items) delete item;
 }
 
-void GpetCompressionOptimal::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
-{
+void GpetCompressionOptimal::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     bool first = true, second = false, third = true;
     GetFixEncoding(profile, first, second, third);
@@ -47,39 +43,33 @@ void GpetCompressionOptimal::CreateFixVisitors(GmProfile* profile, bool logging,
     VisitorListAppendChange(list, change);
 }
 
-bool GpetCompressionOptimal::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetCompressionOptimal::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     if (other.GetBoolParameter(kCheckOption)) return false;
     return GetBoolParameter(kCheckOption);
 }
 
-bool GpetCompressionOptimal::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetCompressionOptimal::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetBoolParameter(kCheckOption) == other.GetBoolParameter(kCheckOption);
 }
 
-long GpetCompressionOptimal::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetCompressionOptimal::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3007, {3007, 35000, 3200}, [&] {
         SetParameter(kCheckOption, GValue(GpetLegacyNumber(profile, 35000) != 0));
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3200) != 0));
     });
 }
 
-void GpetCompressionOptimal::WriteParameters(GOPDFDict& dict)
-{
+void GpetCompressionOptimal::WriteParameters(GOPDFDict& dict) {
     GpetPutBoolParameter(*this, dict, kCheckOption);
     GpetPutBoolParameter(*this, dict, kFixOn);
 }
 
-void GpetCompressionOptimal::ReadParameters(const GOPDFDict& dict)
-{
+void GpetCompressionOptimal::ReadParameters(const GOPDFDict& dict) {
     GpetGetBoolParameter(*this, dict, kCheckOption);
     GpetGetBoolParameter(*this, dict, kFixOn);
 }
 
-void GpetCompressionOptimal::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetCompressionOptimal::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(200245));
     if (GetBoolParameter(kCheckOption)) summary.checkLines.Add(GLngString(200293));
     if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(200280));
@@ -89,35 +79,36 @@ void GpetCompressionOptimal::DescribeSettings(GpetItemSummary& summary)
 
 GpetCompressedObjects::GpetCompressedObjects() : GpetProfileItem(kTypeID) {}
 
-void GpetCompressedObjects::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+void GpetCompressedObjects::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
 
-void GpetCompressedObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetCompressedObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckComprObjStreams(false);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetCompressedObjects::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetCompressedObjects::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* remove = new GOVRemoveComprObjStreams;
     remove->SetLogging(logging);
     VisitorListAppendRemove(list, remove);
 }
 
-long GpetCompressedObjects::ImportFromLegacyProfile(GmProfile& profile)
-{
-    return GpetImportDocumentLegacyCheck(*this, profile, 1030, 33002, {33002, 33103}, [&] {
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 33103) != 0));
-    });
+long GpetCompressedObjects::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, 1030, 33002, {33002, 33103},
+                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 33103) != 0)); });
 }
 
-void GpetCompressedObjects::WriteParameters(GOPDFDict& dict) { GpetPutBoolParameter(*this, dict, kFixOn); }
-void GpetCompressedObjects::ReadParameters(const GOPDFDict& dict) { GpetGetBoolParameter(*this, dict, kFixOn); }
+void GpetCompressedObjects::WriteParameters(GOPDFDict& dict) {
+    GpetPutBoolParameter(*this, dict, kFixOn);
+}
+void GpetCompressedObjects::ReadParameters(const GOPDFDict& dict) {
+    GpetGetBoolParameter(*this, dict, kFixOn);
+}
 
-void GpetCompressedObjects::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetCompressedObjects::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(203310));
     if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(203311));
 }

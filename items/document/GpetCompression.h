@@ -8,7 +8,7 @@
 class GpetCompressionOptimal : public GpetProfileItem {
 public:
     enum Key : long {
-        kCheckOption = 3018,   // also streams without compression
+        kCheckOption = 3018,  // also streams without compression
         kFixOn = 3011,
     };
     static constexpr long kTypeID = 10;

@@ -11,64 +11,145 @@
 namespace {
 const GpetDocumentInfoItem::Traits kTraits[] = {
     // type title   descr   info change rule  text  fix   new   default
-    {27, 204604, 203430, 1, 1, 3020, 3021, 3032, 3033, "unknown", {3033, 3032, 3021, 3020}, {3033, 3021, 3032, 3020},
-     {3032, 3020, 3021, 3033}, {4000, 4001, 4002, 4200, 4201}, 200310, 200382},
-    {28, 204627, 203430, 2, 2, 3022, 3023, 3034, 3035, "", {3035, 3034, 3023, 3022}, {3035, 3023, 3034, 3022},
-     {3034, 3022, 3023, 3035}, {4003, 4004, 4005, 4202, 4203}, 200316, 200387},
-    {29, 204626, 203430, 3, 3, 3024, 3025, 3036, 3037, "", {3024, 3025, 3036, 3037}, {3024, 3025, 3036, 3037},
-     {3024, 3025, 3036, 3037}, {4006, 4007, 4008, 4204, 4205}, 200323, 200392},
-    {30, 204630, 203430, 4, 5, 3026, 3027, 3038, 3039, "", {3026, 3027, 3038, 3039}, {3026, 3027, 3038, 3039},
-     {3026, 3027, 3038, 3039}, {4009, 4010, 4011, 4206, 4207}, 200330, 200396},
-    {31, 204623, 203434, 5, 0, 3028, 3029, 3040, 0, "", {3040, 3029, 3028, 0}, {3029, 3040, 3028, 0},
-     {3040, 3028, 3029, 0}, {4012, 4013, 4014, 4208, 0}, 200337, 200399},
-    {32, 204631, 203435, 6, 4, 3030, 3031, 3041, 3042, "", {3030, 3031, 3041, 3042}, {3030, 3031, 3041, 3042},
-     {3030, 3031, 3041, 3042}, {4015, 4016, 4017, 4209, 4210}, 200344, 200354},
+    {27,
+     204604,
+     203430,
+     1,
+     1,
+     3020,
+     3021,
+     3032,
+     3033,
+     "unknown",
+     {3033, 3032, 3021, 3020},
+     {3033, 3021, 3032, 3020},
+     {3032, 3020, 3021, 3033},
+     {4000, 4001, 4002, 4200, 4201},
+     200310,
+     200382},
+    {28,
+     204627,
+     203430,
+     2,
+     2,
+     3022,
+     3023,
+     3034,
+     3035,
+     "",
+     {3035, 3034, 3023, 3022},
+     {3035, 3023, 3034, 3022},
+     {3034, 3022, 3023, 3035},
+     {4003, 4004, 4005, 4202, 4203},
+     200316,
+     200387},
+    {29,
+     204626,
+     203430,
+     3,
+     3,
+     3024,
+     3025,
+     3036,
+     3037,
+     "",
+     {3024, 3025, 3036, 3037},
+     {3024, 3025, 3036, 3037},
+     {3024, 3025, 3036, 3037},
+     {4006, 4007, 4008, 4204, 4205},
+     200323,
+     200392},
+    {30,
+     204630,
+     203430,
+     4,
+     5,
+     3026,
+     3027,
+     3038,
+     3039,
+     "",
+     {3026, 3027, 3038, 3039},
+     {3026, 3027, 3038, 3039},
+     {3026, 3027, 3038, 3039},
+     {4009, 4010, 4011, 4206, 4207},
+     200330,
+     200396},
+    {31,
+     204623,
+     203434,
+     5,
+     0,
+     3028,
+     3029,
+     3040,
+     0,
+     "",
+     {3040, 3029, 3028, 0},
+     {3029, 3040, 3028, 0},
+     {3040, 3028, 3029, 0},
+     {4012, 4013, 4014, 4208, 0},
+     200337,
+     200399},
+    {32,
+     204631,
+     203435,
+     6,
+     4,
+     3030,
+     3031,
+     3041,
+     3042,
+     "",
+     {3030, 3031, 3041, 3042},
+     {3030, 3031, 3041, 3042},
+     {3030, 3031, 3041, 3042},
+     {4015, 4016, 4017, 4209, 4210},
+     200344,
+     200354},
 };
 
 // The producer's fix writes this into every document.
 const char* const kProducerFixValue = "Unknown";
 
-GLngString TextOnly(const GString& text)
-{
+GLngString TextOnly(const GString& text) {
     GLngString line(0);
     line.AddParam(text);
     return line;
 }
 }  // namespace
 
-const GpetDocumentInfoItem::Traits* GpetDocumentInfoItem::FindTraits(long typeId)
-{
+const GpetDocumentInfoItem::Traits* GpetDocumentInfoItem::FindTraits(long typeId) {
     for (const Traits& traits : kTraits)
         if (traits.typeId == typeId) return &traits;
     return nullptr;
 }
 
-GpetDocumentInfoItem::GpetDocumentInfoItem(const Traits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(traits)
-{
-}
+GpetDocumentInfoItem::GpetDocumentInfoItem(const Traits& traits) : GpetProfileItem(traits.typeId), fTraits(traits) {}
 
-void GpetDocumentInfoItem::SetDefaults()
-{
+void GpetDocumentInfoItem::SetDefaults() {
     for (long key : fTraits.defaultsOrder) {
-        if (key == fTraits.ruleKey) SetParameter(key, GValue(0L));
-        else if (key == fTraits.textKey) SetParameter(key, GValue(GString()));
-        else if (key == fTraits.fixKey) SetParameter(key, GValue(false));
-        else if (key != 0 && key == fTraits.newValueKey) SetParameter(key, GValue(GString(fTraits.newValueDefault)));
+        if (key == fTraits.ruleKey)
+            SetParameter(key, GValue(0L));
+        else if (key == fTraits.textKey)
+            SetParameter(key, GValue(GString()));
+        else if (key == fTraits.fixKey)
+            SetParameter(key, GValue(false));
+        else if (key != 0 && key == fTraits.newValueKey)
+            SetParameter(key, GValue(GString(fTraits.newValueDefault)));
     }
 }
 
-void GpetDocumentInfoItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetDocumentInfoItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (!IsProducer() && GetBoolParameter(fTraits.fixKey) && IsFixingEnabled(profile)) return;
     const long operation = GetLongParameter(fTraits.ruleKey) == 1 ? 4 : 3;
-    auto* check = new GOVCheckInfoString(fTraits.infoType, operation, false, GetStringParameter(fTraits.textKey), 0, false);
+    auto* check =
+        new GOVCheckInfoString(fTraits.infoType, operation, false, GetStringParameter(fTraits.textKey), 0, false);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetDocumentInfoItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetDocumentInfoItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(fTraits.fixKey)) return;
     GOVChangeDocumentInfo* change = nullptr;
     if (IsProducer()) {
@@ -84,8 +165,7 @@ void GpetDocumentInfoItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
     VisitorListAppendChange(list, change);
 }
 
-long GpetDocumentInfoItem::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetDocumentInfoItem::ImportFromLegacyProfile(GmProfile& profile) {
     const long* keys = fTraits.legacyKeys;
     long result = 0;
     if (profile.GetString(kLegacySection).GetInt32() != 0 && profile.GetString(keys[0]).GetInt32() != 0) {
@@ -101,30 +181,30 @@ long GpetDocumentInfoItem::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-bool GpetDocumentInfoItem::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
-    return IsTextListConditionAtLeastAsStrict(GetStringParameter(fTraits.textKey), other.GetStringParameter(fTraits.textKey),
-                                              GetLongParameter(fTraits.ruleKey), other.GetLongParameter(fTraits.ruleKey));
+bool GpetDocumentInfoItem::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    return IsTextListConditionAtLeastAsStrict(
+        GetStringParameter(fTraits.textKey), other.GetStringParameter(fTraits.textKey),
+        GetLongParameter(fTraits.ruleKey), other.GetLongParameter(fTraits.ruleKey));
 }
 
-bool GpetDocumentInfoItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetDocumentInfoItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return IsTextListConditionEquivalent(GetStringParameter(fTraits.textKey), other.GetStringParameter(fTraits.textKey),
                                          GetLongParameter(fTraits.ruleKey), other.GetLongParameter(fTraits.ruleKey));
 }
 
-void GpetDocumentInfoItem::WriteParameters(GOPDFDict& dict)
-{
+void GpetDocumentInfoItem::WriteParameters(GOPDFDict& dict) {
     for (long key : fTraits.writeOrder) {
         if (key == 0) continue;
-        if (key == fTraits.ruleKey) dict.PutInteger(GAKey(key), GetLongParameter(key));
-        else if (key == fTraits.fixKey) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
-        else dict.PutText(GAKey(key), GetStringParameter(key));
+        if (key == fTraits.ruleKey)
+            dict.PutInteger(GAKey(key), GetLongParameter(key));
+        else if (key == fTraits.fixKey)
+            dict.PutBoolean(GAKey(key), GetBoolParameter(key));
+        else
+            dict.PutText(GAKey(key), GetStringParameter(key));
     }
 }
 
-void GpetDocumentInfoItem::ReadParameters(const GOPDFDict& dict)
-{
+void GpetDocumentInfoItem::ReadParameters(const GOPDFDict& dict) {
     // A missing key keeps the parameter's default.
     for (long key : fTraits.readOrder) {
         if (key == 0) continue;
@@ -144,13 +224,12 @@ void GpetDocumentInfoItem::ReadParameters(const GOPDFDict& dict)
     }
 }
 
-void GpetDocumentInfoItem::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetDocumentInfoItem::DescribeSettings(GpetItemSummary& summary) {
     const long rule = GetLongParameter(fTraits.ruleKey);
     const bool fix = GetBoolParameter(fTraits.fixKey);
     if (!IsProducer()) {
-        DescribeDocumentInfoItem(fTraits.summaryTitleId, rule, GetStringParameter(fTraits.textKey), fix, fTraits.fixTextId,
-                                 GetStringParameter(fTraits.newValueKey), summary);
+        DescribeDocumentInfoItem(fTraits.summaryTitleId, rule, GetStringParameter(fTraits.textKey), fix,
+                                 fTraits.fixTextId, GetStringParameter(fTraits.newValueKey), summary);
         return;
     }
     summary.checkLines.Add(GLngString(int32_t(fTraits.summaryTitleId)));

@@ -16,12 +16,12 @@ public:
         long typeId;
         long titleId;
         long descriptionId;
-        long infoType;      // of the check and the selection
-        long changeCode;    // of the change
+        long infoType;    // of the check and the selection
+        long changeCode;  // of the change
         long ruleKey;
         long textKey;
         long fixKey;
-        long newValueKey;   // 0: none (producer)
+        long newValueKey;  // 0: none (producer)
         const char* newValueDefault;
         long defaultsOrder[4];
         long writeOrder[4];

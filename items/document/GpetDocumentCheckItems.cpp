@@ -13,11 +13,13 @@
 #include "GpetProfileItemManager.h"
 
 namespace {
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 }  // namespace
 
-void GpetRegisterDocumentCheckItems()
-{
+void GpetRegisterDocumentCheckItems() {
     static const bool registered = [] {
         GpetRegisterItemClass(GpetDocumentInfoTitle::kTypeID, &Create<GpetDocumentInfoTitle>);
         GpetRegisterItemClass(GpetDocumentInfoSubject::kTypeID, &Create<GpetDocumentInfoSubject>);

@@ -9,10 +9,11 @@
 
 GpetDocumentInfoDate::GpetDocumentInfoDate() : GpetProfileItem(kTypeID) {}
 
-void GpetDocumentInfoDate::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+void GpetDocumentInfoDate::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
 
-void GpetDocumentInfoDate::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetDocumentInfoDate::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     // A fix that will set the dates leaves nothing to report.
     if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
     auto* check = new GOVCheckDocumentDates(GOMetadataEnums::kInfoDictionary);
@@ -20,26 +21,26 @@ void GpetDocumentInfoDate::CreateCheckVisitors(GmProfile* profile, GpetVisitorLi
     VisitorListAppendCheck(list, check);
 }
 
-void GpetDocumentInfoDate::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetDocumentInfoDate::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* change = new GOVChangeDocumentDates;
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
-long GpetDocumentInfoDate::ImportFromLegacyProfile(GmProfile& profile)
-{
-    return GpetImportDocumentLegacyCheck(*this, profile, 1001, 4018, {4018, 4211}, [&] {
-        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 4211) != 0));
-    });
+long GpetDocumentInfoDate::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, 1001, 4018, {4018, 4211},
+                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 4211) != 0)); });
 }
 
-void GpetDocumentInfoDate::WriteParameters(GOPDFDict& dict) { GpetPutBoolParameter(*this, dict, kFixOn); }
-void GpetDocumentInfoDate::ReadParameters(const GOPDFDict& dict) { GpetGetBoolParameter(*this, dict, kFixOn); }
+void GpetDocumentInfoDate::WriteParameters(GOPDFDict& dict) {
+    GpetPutBoolParameter(*this, dict, kFixOn);
+}
+void GpetDocumentInfoDate::ReadParameters(const GOPDFDict& dict) {
+    GpetGetBoolParameter(*this, dict, kFixOn);
+}
 
-void GpetDocumentInfoDate::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetDocumentInfoDate::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(200351));
     if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(200355));
 }

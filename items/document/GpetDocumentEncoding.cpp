@@ -8,25 +8,23 @@
 
 GpetDocumentEncoding::GpetDocumentEncoding() : GpetProfileItem(kTypeID) {}
 
-void GpetDocumentEncoding::SetDefaults()
-{
+void GpetDocumentEncoding::SetDefaults() {
     SetParameter(kDataFormat, GValue(0L));
     SetParameter(kFixOn, GValue(false));
 }
 
-void GpetDocumentEncoding::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetDocumentEncoding::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
     // A format other than binary and ASCII asks for nothing the check could test.
     const long format = GetLongParameter(kDataFormat);
     if (format != 0 && format != 1) return;
-    auto* check = new GOVCheckDocDataFormat(format == 0 ? GOVDocDataFormatValues::kBinary : GOVDocDataFormatValues::kASCII);
+    auto* check =
+        new GOVCheckDocDataFormat(format == 0 ? GOVDocDataFormatValues::kBinary : GOVDocDataFormatValues::kASCII);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetDocumentEncoding::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetDocumentEncoding::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const long format = GetLongParameter(kDataFormat);
     if (format != 0 && format != 1) return;
@@ -39,33 +37,28 @@ void GpetDocumentEncoding::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
     VisitorListAppendChange(list, change);
 }
 
-bool GpetDocumentEncoding::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetDocumentEncoding::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kDataFormat) == other.GetLongParameter(kDataFormat);
 }
 
-long GpetDocumentEncoding::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetDocumentEncoding::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3008, {3008, 3009, 3201}, [&] {
         SetParameter(kDataFormat, GValue(GpetLegacyNumber(profile, 3009)));
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3201) != 0));
     });
 }
 
-void GpetDocumentEncoding::WriteParameters(GOPDFDict& dict)
-{
+void GpetDocumentEncoding::WriteParameters(GOPDFDict& dict) {
     GpetPutLongParameter(*this, dict, kDataFormat);
     GpetPutBoolParameter(*this, dict, kFixOn);
 }
 
-void GpetDocumentEncoding::ReadParameters(const GOPDFDict& dict)
-{
+void GpetDocumentEncoding::ReadParameters(const GOPDFDict& dict) {
     GpetGetBoolParameter(*this, dict, kFixOn);
     GpetGetLongParameter(*this, dict, kDataFormat);
 }
 
-void GpetDocumentEncoding::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetDocumentEncoding::DescribeSettings(GpetItemSummary& summary) {
     const long format = GetLongParameter(kDataFormat);
     summary.checkLines.Add(GLngString(200246));
     if (format == 0) summary.checkLines.Add(GLngString(200247));

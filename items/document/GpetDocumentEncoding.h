@@ -7,7 +7,7 @@
 class GpetDocumentEncoding : public GpetProfileItem {
 public:
     enum Key : long {
-        kDataFormat = 3006,   // 0 binary, 1 ASCII
+        kDataFormat = 3006,  // 0 binary, 1 ASCII
         kFixOn = 3014,
     };
     static constexpr long kTypeID = 12;

@@ -12,24 +12,19 @@ const GpetDocumentFlagTraits kFastWebView{16, 204607, 203414, 2, 3010, 200250};
 }  // namespace
 
 GpetDocumentFlagItem::GpetDocumentFlagItem(const GpetDocumentFlagTraits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(traits)
-{
-}
+    : GpetProfileItem(traits.typeId), fTraits(traits) {}
 
-void GpetDocumentFlagItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetDocumentFlagItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckDocumentFlags(fTraits.flag, true);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-long GpetDocumentFlagItem::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetDocumentFlagItem::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1000, fTraits.legacyCheckKey, {fTraits.legacyCheckKey});
 }
 
-void GpetDocumentFlagItem::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetDocumentFlagItem::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(int32_t(fTraits.summaryLineId)));
 }
 

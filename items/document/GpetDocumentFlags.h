@@ -7,7 +7,7 @@ struct GpetDocumentFlagTraits {
     long typeId;
     long titleId;
     long descriptionId;
-    long flag;             // the flag code of the check
+    long flag;  // the flag code of the check
     long legacyCheckKey;
     long summaryLineId;
 };

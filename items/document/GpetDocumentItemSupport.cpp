@@ -3,11 +3,12 @@
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 
-long GpetLegacyNumber(GmProfile& profile, long key) { return long(profile.GetString(key).GetInt32()); }
+long GpetLegacyNumber(GmProfile& profile, long key) {
+    return long(profile.GetString(key).GetInt32());
+}
 
 long GpetImportDocumentLegacyCheck(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey,
-                                   std::initializer_list<long> removeKeys, const std::function<void()>& take)
-{
+                                   std::initializer_list<long> removeKeys, const std::function<void()>& take) {
     long result = 0;
     if (GpetLegacyNumber(profile, sectionKey) != 0 && GpetLegacyNumber(profile, checkKey) != 0) {
         item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
@@ -18,25 +19,21 @@ long GpetImportDocumentLegacyCheck(GpetProfileItem& item, GmProfile& profile, lo
     return result;
 }
 
-void GpetPutBoolParameter(const GpetProfileItem& item, GOPDFDict& dict, long key)
-{
+void GpetPutBoolParameter(const GpetProfileItem& item, GOPDFDict& dict, long key) {
     dict.PutBoolean(GAKey(key), item.GetBoolParameter(key));
 }
 
-void GpetPutLongParameter(const GpetProfileItem& item, GOPDFDict& dict, long key)
-{
+void GpetPutLongParameter(const GpetProfileItem& item, GOPDFDict& dict, long key) {
     dict.PutInteger(GAKey(key), item.GetLongParameter(key));
 }
 
-void GpetGetBoolParameter(GpetProfileItem& item, const GOPDFDict& dict, long key)
-{
+void GpetGetBoolParameter(GpetProfileItem& item, const GOPDFDict& dict, long key) {
     bool value = item.GetBoolParameter(key);
     dict.GetBoolean(GAKey(key), value);
     item.SetParameter(key, GValue(value));
 }
 
-void GpetGetLongParameter(GpetProfileItem& item, const GOPDFDict& dict, long key)
-{
+void GpetGetLongParameter(GpetProfileItem& item, const GOPDFDict& dict, long key) {
     long value = item.GetLongParameter(key);
     dict.GetInteger(GAKey(key), value);
     item.SetParameter(key, GValue(value));

@@ -6,8 +6,7 @@
 #include "GpetGeneral.h"
 #include "GpetProfileItemManager.h"
 
-void GpetRegisterDocumentItems()
-{
+void GpetRegisterDocumentItems() {
     static const bool registered = [] {
         GpetRegisterItemClass(GpetGeneral::kTypeID, []() -> GpetProfileItem* { return new GpetGeneral; });
         GpetRegisterDocumentCheckItems();

@@ -9,11 +9,13 @@
 #include "GpetSecurity.h"
 
 namespace {
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 }  // namespace
 
-void GpetRegisterDocumentPropertyItems()
-{
+void GpetRegisterDocumentPropertyItems() {
     static const bool registered = [] {
         GpetRegisterItemClass(GpetDocumentInfoDate::kTypeID, &Create<GpetDocumentInfoDate>);
         GpetRegisterItemClass(GpetDocumentEncoding::kTypeID, &Create<GpetDocumentEncoding>);

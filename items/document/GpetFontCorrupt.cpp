@@ -7,19 +7,24 @@
 
 GpetFontCorrupt::GpetFontCorrupt() : GpetProfileItem(kTypeID) {}
 
-void GpetFontCorrupt::SetDefaults() { SetParameter(kMissingCharacters, GValue(true)); }
-
-void GpetFontCorrupt::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
-    // Off: only damaged programs are reported.
-    VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckMissingCharacters(!GetBoolParameter(kMissingCharacters))));
+void GpetFontCorrupt::SetDefaults() {
+    SetParameter(kMissingCharacters, GValue(true));
 }
 
-void GpetFontCorrupt::WriteParameters(GOPDFDict& dict) { GpetWriteBoolKeys(*this, dict, {kMissingCharacters}); }
-void GpetFontCorrupt::ReadParameters(const GOPDFDict& dict) { GpetReadBoolKeys(*this, dict, {kMissingCharacters}); }
+void GpetFontCorrupt::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    // Off: only damaged programs are reported.
+    VisitorListAppendCheck(
+        list, GpetWithItemSeverity(*this, new GOVCheckMissingCharacters(!GetBoolParameter(kMissingCharacters))));
+}
 
-void GpetFontCorrupt::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetFontCorrupt::WriteParameters(GOPDFDict& dict) {
+    GpetWriteBoolKeys(*this, dict, {kMissingCharacters});
+}
+void GpetFontCorrupt::ReadParameters(const GOPDFDict& dict) {
+    GpetReadBoolKeys(*this, dict, {kMissingCharacters});
+}
+
+void GpetFontCorrupt::DescribeSettings(GpetItemSummary& summary) {
     GpetAddSummaryLine(summary.checkLines, 206100);
     if (GetBoolParameter(kMissingCharacters)) GpetAddSummaryLine(summary.checkLines, 206101);
 }

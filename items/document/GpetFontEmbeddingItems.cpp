@@ -19,15 +19,14 @@ constexpr long kLegacySection = 1018;
 using LegacyCompanion = GpetFontLegacyCompanion;
 
 // The common import: severity from the check key, companions copied, keys removed always.
-long ImportItem(GpetProfileItem& item, GmProfile& profile, long checkKey, std::initializer_list<LegacyCompanion> companions)
-{
+long ImportItem(GpetProfileItem& item, GmProfile& profile, long checkKey,
+                std::initializer_list<LegacyCompanion> companions) {
     return GpetImportFontLegacyCheck(item, profile, kLegacySection, checkKey, companions);
 }
 
 // Parameters written and read in order: booleans as booleans, the others as integers. A
 // missing key leaves the holder's previous value, as the item's format expects.
-void WriteKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys)
-{
+void WriteKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys) {
     for (long key : keys) {
         const GValue* value = item.GetParameter(key);
         if (value && value->GetType() == GValue::kBool)
@@ -37,8 +36,7 @@ void WriteKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_li
     }
 }
 
-void ReadKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<std::pair<long, bool>> keys)
-{
+void ReadKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<std::pair<long, bool>> keys) {
     bool flag = false;
     long number = 0;
     for (const auto& key : keys) {
@@ -52,27 +50,28 @@ void ReadKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_lis
     }
 }
 
-template <class Visitor> Visitor* WithSeverity(const GpetProfileItem& item, Visitor* check)
-{
+template <class Visitor>
+Visitor* WithSeverity(const GpetProfileItem& item, Visitor* check) {
     GpetApplySeverity(item, *check);
     return check;
 }
 
-template <class Visitor> Visitor* WithLogging(bool logging, Visitor* change)
-{
+template <class Visitor>
+Visitor* WithLogging(bool logging, Visitor* change) {
     change->SetLogging(logging);
     return change;
 }
 
-void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+void Line(GTable<GLngString>& lines, long id) {
+    lines.Add(GLngString(int32_t(id)));
+}
 }  // namespace
 
 // GpetFontNotEmbedded ---------------------------------------------------------------------------
 
 GpetFontNotEmbedded::GpetFontNotEmbedded() : GpetProfileItem(kTypeID) {}
 
-void GpetFontNotEmbedded::SetDefaults()
-{
+void GpetFontNotEmbedded::SetDefaults() {
     SetParameter(kExemptStandard14, GValue(false));
     SetParameter(kExemptEmulatable, GValue(false));
     SetParameter(kUseRegion, GValue(false));
@@ -81,8 +80,7 @@ void GpetFontNotEmbedded::SetDefaults()
     SetParameter(kFixForm, GValue(0L));
 }
 
-void GpetFontNotEmbedded::AppendSelection(GpetVisitorList& list) const
-{
+void GpetFontNotEmbedded::AppendSelection(GpetVisitorList& list) const {
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(false));
     if (GetBoolParameter(kExemptStandard14)) {
         VisitorListAppendSelect(list, new GOVSelectFontStandard14);
@@ -102,14 +100,12 @@ void GpetFontNotEmbedded::AppendSelection(GpetVisitorList& list) const
     }
 }
 
-void GpetFontNotEmbedded::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontNotEmbedded::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     AppendSelection(list);
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontEmbedded(true, false)));
 }
 
-void GpetFontNotEmbedded::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetFontNotEmbedded::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     AppendSelection(list);
     VisitorListAppendSelect(list, new GOVSelectParentContentObject);
@@ -118,47 +114,52 @@ void GpetFontNotEmbedded::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     VisitorListAppendChange(list, WithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
 }
 
-long GpetFontNotEmbedded::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontNotEmbedded::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportItem(*this, profile, 21001,
-                      {{21002, kExemptStandard14, true}, {21003, kExemptEmulatable, true}, {21004, kUseRegion, true},
-                       {21005, kRegionRelation, false}, {21201, kFixOn, true}, {21202, kFixForm, false}});
+                      {{21002, kExemptStandard14, true},
+                       {21003, kExemptEmulatable, true},
+                       {21004, kUseRegion, true},
+                       {21005, kRegionRelation, false},
+                       {21201, kFixOn, true},
+                       {21202, kFixForm, false}});
 }
 
-bool GpetFontNotEmbedded::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontNotEmbedded::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     bool tighter = false;
     for (long key : {long(kExemptStandard14), long(kExemptEmulatable), long(kUseRegion)}) {
         const bool mine = GetBoolParameter(key);
         const bool theirs = other.GetBoolParameter(key);
         if (theirs && !mine) tighter = true;
         if (!theirs && mine) return false;
-        if (key == kUseRegion && mine && theirs && GetLongParameter(kRegionRelation) != other.GetLongParameter(kRegionRelation))
+        if (key == kUseRegion && mine && theirs &&
+            GetLongParameter(kRegionRelation) != other.GetLongParameter(kRegionRelation))
             return false;
     }
     return tighter;
 }
 
-bool GpetFontNotEmbedded::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontNotEmbedded::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     for (long key : {long(kExemptStandard14), long(kExemptEmulatable), long(kUseRegion)})
         if (GetBoolParameter(key) != other.GetBoolParameter(key)) return false;
-    return !GetBoolParameter(kUseRegion) || GetLongParameter(kRegionRelation) == other.GetLongParameter(kRegionRelation);
+    return !GetBoolParameter(kUseRegion) ||
+           GetLongParameter(kRegionRelation) == other.GetLongParameter(kRegionRelation);
 }
 
-void GpetFontNotEmbedded::WriteParameters(GOPDFDict& dict)
-{
+void GpetFontNotEmbedded::WriteParameters(GOPDFDict& dict) {
     WriteKeys(*this, dict, {kExemptStandard14, kExemptEmulatable, kUseRegion, kRegionRelation, kFixOn, kFixForm});
 }
 
-void GpetFontNotEmbedded::ReadParameters(const GOPDFDict& dict)
-{
-    ReadKeys(*this, dict, {{kExemptStandard14, true}, {kExemptEmulatable, true}, {kUseRegion, true},
-                           {kRegionRelation, false}, {kFixOn, true}, {kFixForm, false}});
+void GpetFontNotEmbedded::ReadParameters(const GOPDFDict& dict) {
+    ReadKeys(*this, dict,
+             {{kExemptStandard14, true},
+              {kExemptEmulatable, true},
+              {kUseRegion, true},
+              {kRegionRelation, false},
+              {kFixOn, true},
+              {kFixForm, false}});
 }
 
-void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary) {
     Line(summary.checkLines, 201012);
     if (GetBoolParameter(kExemptStandard14)) Line(summary.checkLines, 201013);
     if (GetBoolParameter(kExemptEmulatable)) Line(summary.checkLines, 201014);
@@ -180,30 +181,32 @@ void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary)
 
 GpetFontEmbeddedOpenType::GpetFontEmbeddedOpenType() : GpetProfileItem(kTypeID) {}
 
-void GpetFontEmbeddedOpenType::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+void GpetFontEmbeddedOpenType::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
 
-void GpetFontEmbeddedOpenType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontEmbeddedOpenType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckOpenTypeEmbedded(false)));
 }
 
-void GpetFontEmbeddedOpenType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetFontEmbeddedOpenType::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectOpenTypeEmbedded(true));
     VisitorListAppendChange(list, WithLogging(logging, new GOVUnEmbedFont(false)));
 }
 
-long GpetFontEmbeddedOpenType::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontEmbeddedOpenType::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportItem(*this, profile, 34009, {{34203, kFixOn, true}});
 }
 
-void GpetFontEmbeddedOpenType::WriteParameters(GOPDFDict& dict) { WriteKeys(*this, dict, {kFixOn}); }
-void GpetFontEmbeddedOpenType::ReadParameters(const GOPDFDict& dict) { ReadKeys(*this, dict, {{kFixOn, true}}); }
+void GpetFontEmbeddedOpenType::WriteParameters(GOPDFDict& dict) {
+    WriteKeys(*this, dict, {kFixOn});
+}
+void GpetFontEmbeddedOpenType::ReadParameters(const GOPDFDict& dict) {
+    ReadKeys(*this, dict, {{kFixOn, true}});
+}
 
-void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary) {
     Line(summary.checkLines, 201050);
     if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 201056);
 }
@@ -212,20 +215,18 @@ void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary)
 
 GpetFontsEmbeddedCompletely::GpetFontsEmbeddedCompletely() : GpetProfileItem(kTypeID) {}
 
-void GpetFontsEmbeddedCompletely::SetDefaults()
-{
+void GpetFontsEmbeddedCompletely::SetDefaults() {
     SetParameter(kRequiredForm, GValue(1L));
     SetParameter(kFixOn, GValue(false));
 }
 
-void GpetFontsEmbeddedCompletely::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontsEmbeddedCompletely::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
-    VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontComplSubset(GetLongParameter(kRequiredForm) == 0, false)));
+    VisitorListAppendCheck(
+        list, WithSeverity(*this, new GOVCheckFontComplSubset(GetLongParameter(kRequiredForm) == 0, false)));
 }
 
-void GpetFontsEmbeddedCompletely::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetFontsEmbeddedCompletely::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
     VisitorListAppendSelect(list, new GOVSelectFontSubsetted);
@@ -246,60 +247,61 @@ void GpetFontsEmbeddedCompletely::CreateFixVisitors(GmProfile*, bool logging, Gp
     VisitorListAppendChange(list, WithLogging(logging, new GOVChangeEmbedFont(mode, true, false)));
 }
 
-long GpetFontsEmbeddedCompletely::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontsEmbeddedCompletely::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportItem(*this, profile, 21006, {{21007, kRequiredForm, false}, {21203, kFixOn, true}});
 }
 
-bool GpetFontsEmbeddedCompletely::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontsEmbeddedCompletely::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kRequiredForm) == other.GetLongParameter(kRequiredForm);
 }
 
-void GpetFontsEmbeddedCompletely::WriteParameters(GOPDFDict& dict) { WriteKeys(*this, dict, {kRequiredForm, kFixOn}); }
-void GpetFontsEmbeddedCompletely::ReadParameters(const GOPDFDict& dict)
-{
+void GpetFontsEmbeddedCompletely::WriteParameters(GOPDFDict& dict) {
+    WriteKeys(*this, dict, {kRequiredForm, kFixOn});
+}
+void GpetFontsEmbeddedCompletely::ReadParameters(const GOPDFDict& dict) {
     ReadKeys(*this, dict, {{kRequiredForm, false}, {kFixOn, true}});
 }
 
-void GpetFontsEmbeddedCompletely::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetFontsEmbeddedCompletely::DescribeSettings(GpetItemSummary& summary) {
     Line(summary.checkLines, 201017);
     const long form = GetLongParameter(kRequiredForm);
     if (form == 0) Line(summary.checkLines, 201042);
     if (form == 1) Line(summary.checkLines, 201043);
-    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(form == 0 ? GLngString(201046) : form == 1 ? GLngString(201045) : GLngString());
+    if (GetBoolParameter(kFixOn))
+        summary.fixLines.Add(form == 0 ? GLngString(201046) : form == 1 ? GLngString(201045) : GLngString());
 }
 
 // GpetFontsEmbeddedAcrobatFont ------------------------------------------------------------------
 
 GpetFontsEmbeddedAcrobatFont::GpetFontsEmbeddedAcrobatFont() : GpetProfileItem(kTypeID) {}
 
-void GpetFontsEmbeddedAcrobatFont::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+void GpetFontsEmbeddedAcrobatFont::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
 
-void GpetFontsEmbeddedAcrobatFont::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontsEmbeddedAcrobatFont::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontEmbedded(false, false)));
 }
 
-void GpetFontsEmbeddedAcrobatFont::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetFontsEmbeddedAcrobatFont::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectFontCanBeEmulated);
     VisitorListAppendChange(list, WithLogging(logging, new GOVUnEmbedFont(true)));
 }
 
-long GpetFontsEmbeddedAcrobatFont::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontsEmbeddedAcrobatFont::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportItem(*this, profile, 21000, {{21200, kFixOn, true}});
 }
 
-void GpetFontsEmbeddedAcrobatFont::WriteParameters(GOPDFDict& dict) { WriteKeys(*this, dict, {kFixOn}); }
-void GpetFontsEmbeddedAcrobatFont::ReadParameters(const GOPDFDict& dict) { ReadKeys(*this, dict, {{kFixOn, true}}); }
+void GpetFontsEmbeddedAcrobatFont::WriteParameters(GOPDFDict& dict) {
+    WriteKeys(*this, dict, {kFixOn});
+}
+void GpetFontsEmbeddedAcrobatFont::ReadParameters(const GOPDFDict& dict) {
+    ReadKeys(*this, dict, {{kFixOn, true}});
+}
 
-void GpetFontsEmbeddedAcrobatFont::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetFontsEmbeddedAcrobatFont::DescribeSettings(GpetItemSummary& summary) {
     Line(summary.checkLines, 201010);
     if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 201056);
 }
@@ -308,17 +310,17 @@ void GpetFontsEmbeddedAcrobatFont::DescribeSettings(GpetItemSummary& summary)
 
 GpetFontsEmbeddedForComposite::GpetFontsEmbeddedForComposite() : GpetProfileItem(kTypeID) {}
 
-void GpetFontsEmbeddedForComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontsEmbeddedForComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectFontEmbedded(true));
     VisitorListAppendSelect(list, new GOVSelectFontType(GOVSelectFontType::kComposite));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckFontComplSubset(true, true)));
 }
 
-long GpetFontsEmbeddedForComposite::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontsEmbeddedForComposite::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportItem(*this, profile, 32000, {});
 }
 
-void GpetFontsEmbeddedForComposite::DescribeSettings(GpetItemSummary& summary) { Line(summary.checkLines, 201020); }
+void GpetFontsEmbeddedForComposite::DescribeSettings(GpetItemSummary& summary) {
+    Line(summary.checkLines, 201020);
+}

@@ -4,8 +4,7 @@
 #include "GmProfile.h"
 
 long GpetImportFontLegacyCheck(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey,
-                               std::initializer_list<GpetFontLegacyCompanion> companions)
-{
+                               std::initializer_list<GpetFontLegacyCompanion> companions) {
     long result = 0;
     if (profile.GetString(sectionKey).GetInt32() != 0 && profile.GetString(checkKey).GetInt32() != 0) {
         item.SetParameter(100004, GValue(item.ImportLegacySeverity(profile, checkKey, true)));
@@ -20,8 +19,7 @@ long GpetImportFontLegacyCheck(GpetProfileItem& item, GmProfile& profile, long s
     return result;
 }
 
-void GpetReadBoolKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<long> keys)
-{
+void GpetReadBoolKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<long> keys) {
     bool holder = false;
     for (long key : keys) {
         dict.GetBoolean(GAKey(key), holder);
@@ -29,15 +27,15 @@ void GpetReadBoolKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initial
     }
 }
 
-void GpetWriteBoolKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys)
-{
+void GpetWriteBoolKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys) {
     for (long key : keys) dict.PutBoolean(GAKey(key), item.GetBoolParameter(key));
 }
 
-void GpetAddSummaryLine(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+void GpetAddSummaryLine(GTable<GLngString>& lines, long id) {
+    lines.Add(GLngString(int32_t(id)));
+}
 
-void GpetAddSummaryText(GTable<GLngString>& lines, const GString& text)
-{
+void GpetAddSummaryText(GTable<GLngString>& lines, const GString& text) {
     GLngString line(0);
     line.AddParam(text);
     lines.Add(line);

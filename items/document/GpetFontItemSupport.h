@@ -34,8 +34,8 @@ void GpetAddSummaryLine(GTable<GLngString>& lines, long id);
 void GpetAddSummaryText(GTable<GLngString>& lines, const GString& text);
 
 // A newly made check visitor given the item's severity (GetSeverityLevel).
-template <class Visitor> Visitor* GpetWithItemSeverity(const GpetProfileItem& item, Visitor* check)
-{
+template <class Visitor>
+Visitor* GpetWithItemSeverity(const GpetProfileItem& item, Visitor* check) {
     GpetApplySeverity(item, *check);
     return check;
 }

@@ -8,11 +8,13 @@
 #include "GpetProfileItemManager.h"
 
 namespace {
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 }  // namespace
 
-void GpetRegisterFontItems()
-{
+void GpetRegisterFontItems() {
     static const bool registered = [] {
         GpetRegisterItemClass(GpetFontTrueType::kTypeID, &Create<GpetFontTrueType>);
         GpetRegisterItemClass(GpetFontType1::kTypeID, &Create<GpetFontType1>);

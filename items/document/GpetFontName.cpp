@@ -13,27 +13,25 @@
 namespace {
 constexpr long kLegacySection = 1016;
 constexpr long kLegacyChecks = 8;
-constexpr long kLegacyCheckKey = 19000;   // + 2i; the font name is the key after it
-constexpr long kLegacyFixKey = 19200;     // + 2i; the substitute name is the key after it
+constexpr long kLegacyCheckKey = 19000;  // + 2i; the font name is the key after it
+constexpr long kLegacyFixKey = 19200;    // + 2i; the substitute name is the key after it
 }  // namespace
 
 GpetFontName::GpetFontName() : GpetProfileItem(kTypeID) {}
 
-void GpetFontName::SetDefaults()
-{
+void GpetFontName::SetDefaults() {
     SetParameter(kFontName, GValue(GString()));
     SetParameter(kFixOn, GValue(false));
     SetParameter(kSubstitute, GValue(GString()));
 }
 
-void GpetFontName::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontName::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectType(GOTextBase::GetClassType()));
-    VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckByFontName(GetStringParameter(kFontName), false)));
+    VisitorListAppendCheck(list,
+                           GpetWithItemSeverity(*this, new GOVCheckByFontName(GetStringParameter(kFontName), false)));
 }
 
-void GpetFontName::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetFontName::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     // A table of its own for each call; the fix keeps a copy and the table goes afterwards.
     auto table = std::make_unique<GOVFontSubstitutionTable>();
@@ -45,8 +43,7 @@ void GpetFontName::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     VisitorListAppendChange(list, change);
 }
 
-long GpetFontName::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontName::ImportFromLegacyProfile(GmProfile& profile) {
     // One enabled check per call, in the order of the check keys; its check key goes, so
     // the next call finds the next one. The call that finds none clears the section's keys.
     if (profile.GetString(kLegacySection).GetInt32() != 0) {
@@ -68,20 +65,17 @@ long GpetFontName::ImportFromLegacyProfile(GmProfile& profile)
     return 0;
 }
 
-bool GpetFontName::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontName::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetStringParameter(kFontName) == other.GetStringParameter(kFontName);
 }
 
-void GpetFontName::WriteParameters(GOPDFDict& dict)
-{
+void GpetFontName::WriteParameters(GOPDFDict& dict) {
     dict.PutText(GAKey(kFontName), GetStringParameter(kFontName));
     dict.PutBoolean(GAKey(kFixOn), GetBoolParameter(kFixOn));
     dict.PutText(GAKey(kSubstitute), GetStringParameter(kSubstitute));
 }
 
-void GpetFontName::ReadParameters(const GOPDFDict& dict)
-{
+void GpetFontName::ReadParameters(const GOPDFDict& dict) {
     // One holder serves both texts: a missing key stores what the holder had.
     GString text;
     bool flag = false;
@@ -93,8 +87,7 @@ void GpetFontName::ReadParameters(const GOPDFDict& dict)
     SetParameter(kSubstitute, GValue(text));
 }
 
-void GpetFontName::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetFontName::DescribeSettings(GpetItemSummary& summary) {
     GpetAddSummaryLine(summary.checkLines, 200910);
     GpetAddSummaryText(summary.checkLines, GetStringParameter(kFontName));
     if (GetBoolParameter(kFixOn)) {

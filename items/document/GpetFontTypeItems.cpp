@@ -14,43 +14,37 @@ constexpr long kLegacySection = 1015;
 // GpetFontTrueType and GpetFontType1 -------------------------------------------------------
 
 GpetFontTrueType::GpetFontTrueType()
-    : GpetFontTrueType(kTypeID, 204674, 203500,
-                       Traits{GOVSelectFontType::kTrueType, kFirstFlag, kSecondFlag, kKept, 18000, 34004, 34005, 200810})
-{
-}
+    : GpetFontTrueType(
+          kTypeID, 204674, 203500,
+          Traits{GOVSelectFontType::kTrueType, kFirstFlag, kSecondFlag, kKept, 18000, 34004, 34005, 200810}) {}
 
 GpetFontTrueType::GpetFontTrueType(long typeId, long titleId, long descriptionId, const Traits& traits)
-    : GpetProfileItem(typeId), fTraits(traits)
-{
-}
+    : GpetProfileItem(typeId), fTraits(traits) {}
 
 GpetFontType1::GpetFontType1()
     : GpetFontTrueType(kTypeID, 204675, 203501,
-                       Traits{GOVSelectFontType::kType1, kFirstFlag, kSecondFlag, kKept, 18001, 34006, 34007, 200811})
-{
+                       Traits{GOVSelectFontType::kType1, kFirstFlag, kSecondFlag, kKept, 18001, 34006, 34007, 200811}) {
 }
 
-void GpetFontTrueType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
-    VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckFontType(fTraits.fontType, GetBoolParameter(fTraits.firstFlag),
-                                                                                  GetBoolParameter(fTraits.secondFlag))));
+void GpetFontTrueType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    VisitorListAppendCheck(
+        list, GpetWithItemSeverity(*this, new GOVCheckFontType(fTraits.fontType, GetBoolParameter(fTraits.firstFlag),
+                                                               GetBoolParameter(fTraits.secondFlag))));
 }
 
-void GpetFontTrueType::SetDefaults()
-{
+void GpetFontTrueType::SetDefaults() {
     SetParameter(fTraits.firstFlag, GValue(false));
     SetParameter(fTraits.secondFlag, GValue(false));
     SetParameter(fTraits.kept, GValue(true));
 }
 
-long GpetFontTrueType::ImportFromLegacyProfile(GmProfile& profile)
-{
-    return GpetImportFontLegacyCheck(*this, profile, kLegacySection, fTraits.legacyCheck,
-                                     {{fTraits.legacyFirst, fTraits.firstFlag, true}, {fTraits.legacySecond, fTraits.secondFlag, true}});
+long GpetFontTrueType::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportFontLegacyCheck(
+        *this, profile, kLegacySection, fTraits.legacyCheck,
+        {{fTraits.legacyFirst, fTraits.firstFlag, true}, {fTraits.legacySecond, fTraits.secondFlag, true}});
 }
 
-bool GpetFontTrueType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontTrueType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // A flag narrows the check: being off where the other has it on is tighter.
     bool tighter = false;
     for (long key : {fTraits.firstFlag, fTraits.secondFlag}) {
@@ -62,102 +56,91 @@ bool GpetFontTrueType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const G
     return tighter;
 }
 
-bool GpetFontTrueType::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontTrueType::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetBoolParameter(fTraits.firstFlag) == other.GetBoolParameter(fTraits.firstFlag) &&
            GetBoolParameter(fTraits.secondFlag) == other.GetBoolParameter(fTraits.secondFlag);
 }
 
-void GpetFontTrueType::WriteParameters(GOPDFDict& dict)
-{
+void GpetFontTrueType::WriteParameters(GOPDFDict& dict) {
     GpetWriteBoolKeys(*this, dict, {fTraits.firstFlag, fTraits.secondFlag, fTraits.kept});
 }
 
-void GpetFontTrueType::ReadParameters(const GOPDFDict& dict)
-{
+void GpetFontTrueType::ReadParameters(const GOPDFDict& dict) {
     GpetReadBoolKeys(*this, dict, {fTraits.firstFlag, fTraits.secondFlag, fTraits.kept});
 }
 
-void GpetFontTrueType::DescribeSettings(GpetItemSummary& summary)
-{
-    DescribeFontTypeItem(fTraits.summaryTitle, GetBoolParameter(fTraits.firstFlag), GetBoolParameter(fTraits.secondFlag), summary);
+void GpetFontTrueType::DescribeSettings(GpetItemSummary& summary) {
+    DescribeFontTypeItem(fTraits.summaryTitle, GetBoolParameter(fTraits.firstFlag),
+                         GetBoolParameter(fTraits.secondFlag), summary);
 }
 
 // Items of one fixed kind ------------------------------------------------------------------
 
-GpetFontFixedKindItem::GpetFontFixedKindItem(long typeId, long titleId, long descriptionId, long fontType, long legacyCheck,
-                                             long summaryLine)
-    : GpetProfileItem(typeId),
-      fFontType(fontType),
-      fLegacyCheck(legacyCheck),
-      fSummaryLine(summaryLine)
-{
-}
+GpetFontFixedKindItem::GpetFontFixedKindItem(long typeId, long titleId, long descriptionId, long fontType,
+                                             long legacyCheck, long summaryLine)
+    : GpetProfileItem(typeId), fFontType(fontType), fLegacyCheck(legacyCheck), fSummaryLine(summaryLine) {}
 
-GpetFontType3::GpetFontType3() : GpetFontFixedKindItem(kTypeID, 204676, 203502, GOVSelectFontType::kType3, 18002, 200812) {}
+GpetFontType3::GpetFontType3()
+    : GpetFontFixedKindItem(kTypeID, 204676, 203502, GOVSelectFontType::kType3, 18002, 200812) {}
 GpetFontMultipleMaster::GpetFontMultipleMaster()
-    : GpetFontFixedKindItem(kTypeID, 204677, 203503, GOVSelectFontType::kMultipleMaster, 18003, 200813)
-{
-}
+    : GpetFontFixedKindItem(kTypeID, 204677, 203503, GOVSelectFontType::kMultipleMaster, 18003, 200813) {}
 GpetFontCity::GpetFontCity() : GpetFontFixedKindItem(kTypeID, 204683, 203507, 0, 18008, 200820) {}
 
-void GpetFontFixedKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontFixedKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     if (fFontType == 0)
         VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckCityFonts()));
     else
         VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckFontType(fFontType, true, false)));
 }
 
-long GpetFontFixedKindItem::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontFixedKindItem::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportFontLegacyCheck(*this, profile, kLegacySection, fLegacyCheck, {});
 }
 
-void GpetFontFixedKindItem::DescribeSettings(GpetItemSummary& summary) { GpetAddSummaryLine(summary.checkLines, fSummaryLine); }
+void GpetFontFixedKindItem::DescribeSettings(GpetItemSummary& summary) {
+    GpetAddSummaryLine(summary.checkLines, fSummaryLine);
+}
 
 // GpetFontComposite ------------------------------------------------------------------------
 
 GpetFontComposite::GpetFontComposite() : GpetProfileItem(kTypeID) {}
 
-void GpetFontComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long kind = GetLongParameter(kKind);
-    const long code = kind == 0 ? GOVSelectFontType::kCIDFontType2
+    const long code = kind == 0   ? GOVSelectFontType::kCIDFontType2
                       : kind == 1 ? GOVSelectFontType::kCIDFontType0
                                   : GOVSelectFontType::kComposite;
     VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckFontType(code, true, false)));
 }
 
-void GpetFontComposite::SetDefaults() { SetParameter(kKind, GValue(2L)); }
+void GpetFontComposite::SetDefaults() {
+    SetParameter(kKind, GValue(2L));
+}
 
-long GpetFontComposite::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontComposite::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportFontLegacyCheck(*this, profile, kLegacySection, 18004, {{34008, kKind, false}});
 }
 
-bool GpetFontComposite::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontComposite::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // 2 reports every composite font, so it covers each narrower kind.
     return GetLongParameter(kKind) == 2 && other.GetLongParameter(kKind) != 2;
 }
 
-bool GpetFontComposite::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontComposite::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kKind) == other.GetLongParameter(kKind);
 }
 
-void GpetFontComposite::WriteParameters(GOPDFDict& dict) { dict.PutInteger(GAKey(kKind), GetLongParameter(kKind)); }
+void GpetFontComposite::WriteParameters(GOPDFDict& dict) {
+    dict.PutInteger(GAKey(kKind), GetLongParameter(kKind));
+}
 
-void GpetFontComposite::ReadParameters(const GOPDFDict& dict)
-{
+void GpetFontComposite::ReadParameters(const GOPDFDict& dict) {
     long holder = 0;
     dict.GetInteger(GAKey(kKind), holder);
     SetParameter(kKind, GValue(holder));
 }
 
-void GpetFontComposite::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetFontComposite::DescribeSettings(GpetItemSummary& summary) {
     GpetAddSummaryLine(summary.checkLines, 200814);
     const long kind = GetLongParameter(kKind);
     if (kind >= 0 && kind <= 2) GpetAddSummaryLine(summary.checkLines, 200830 + kind);

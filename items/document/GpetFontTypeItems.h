@@ -57,7 +57,8 @@ public:
 
 protected:
     // fontType 0 stands for the city-font check.
-    GpetFontFixedKindItem(long typeId, long titleId, long descriptionId, long fontType, long legacyCheck, long summaryLine);
+    GpetFontFixedKindItem(long typeId, long titleId, long descriptionId, long fontType, long legacyCheck,
+                          long summaryLine);
 
 private:
     long fFontType;

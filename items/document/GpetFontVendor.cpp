@@ -8,20 +8,18 @@
 
 GpetFontFromVendor::GpetFontFromVendor() : GpetProfileItem(kTypeID) {}
 
-void GpetFontFromVendor::SetDefaults()
-{
+void GpetFontFromVendor::SetDefaults() {
     SetParameter(kMode, GValue(0L));
     SetParameter(kVendor, GValue(GString()));
 }
 
-void GpetFontFromVendor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetFontFromVendor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const bool otherVendors = GetLongParameter(kMode) != 0;
-    VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckFontVendor(GetStringParameter(kVendor), otherVendors)));
+    VisitorListAppendCheck(
+        list, GpetWithItemSeverity(*this, new GOVCheckFontVendor(GetStringParameter(kVendor), otherVendors)));
 }
 
-long GpetFontFromVendor::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetFontFromVendor::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(1015).GetInt32() != 0 && profile.GetString(18005).GetInt32() != 0) {
         SetParameter(100004, GValue(ImportLegacySeverity(profile, 18005, true)));
@@ -33,26 +31,23 @@ long GpetFontFromVendor::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-bool GpetFontFromVendor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetFontFromVendor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // Every font not of vendor A takes in every font of another vendor B.
     return other.GetLongParameter(kMode) == 0 && GetLongParameter(kMode) != 0 &&
            GetStringParameter(kVendor) != other.GetStringParameter(kVendor);
 }
 
-bool GpetFontFromVendor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
-    return GetLongParameter(kMode) == other.GetLongParameter(kMode) && GetStringParameter(kVendor) == other.GetStringParameter(kVendor);
+bool GpetFontFromVendor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    return GetLongParameter(kMode) == other.GetLongParameter(kMode) &&
+           GetStringParameter(kVendor) == other.GetStringParameter(kVendor);
 }
 
-void GpetFontFromVendor::WriteParameters(GOPDFDict& dict)
-{
+void GpetFontFromVendor::WriteParameters(GOPDFDict& dict) {
     dict.PutInteger(GAKey(kMode), GetLongParameter(kMode));
     dict.PutText(GAKey(kVendor), GetStringParameter(kVendor));
 }
 
-void GpetFontFromVendor::ReadParameters(const GOPDFDict& dict)
-{
+void GpetFontFromVendor::ReadParameters(const GOPDFDict& dict) {
     long mode = 0;
     GString vendor;
     dict.GetInteger(GAKey(kMode), mode);
@@ -61,8 +56,7 @@ void GpetFontFromVendor::ReadParameters(const GOPDFDict& dict)
     SetParameter(kVendor, GValue(vendor));
 }
 
-void GpetFontFromVendor::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetFontFromVendor::DescribeSettings(GpetItemSummary& summary) {
     GpetAddSummaryLine(summary.checkLines, 200815);
     const long mode = GetLongParameter(kMode);
     if (mode == 0) GpetAddSummaryLine(summary.checkLines, 200816);

@@ -12,30 +12,27 @@ namespace {
 constexpr long kPagesCategory = 102;
 
 // Flags in the order they are written and read (2017 and 2018 are written only when set).
-const long kFlagOrder[] = {2000, 2010, 2001, 2002, 2003, 2004, 2005, 2008, 2009, 2017, 2018,
-                           2012, 2013, 2014, 2015, 2016, 2006, 2007, 2011};
+const long kFlagOrder[] = {2000, 2010, 2001, 2002, 2003, 2004, 2005, 2008, 2009, 2017,
+                           2018, 2012, 2013, 2014, 2015, 2016, 2006, 2007, 2011};
 
-bool CategoryHasItems(GmProfile& profile, long category)
-{
+bool CategoryHasItems(GmProfile& profile, long category) {
     GAArray problems = profile.GetProblemsInCategory(category, false);
     return problems.IsValid() && problems.GetSize() > 0;
 }
-}
+}  // namespace
 
 GpetGeneral::GpetGeneral() : GpetProfileItem(kTypeID) {}
 
-void GpetGeneral::SetDefaults()
-{
-    const std::pair<long, bool> flags[] = {
-        {2000, true},  {2010, true},  {2001, true},  {2002, true},  {2003, true},  {2004, true}, {2005, true},
-        {2008, true},  {2009, true},  {2017, false}, {2018, true},  {2012, true},  {2013, false}, {2014, true},
-        {2015, true},  {2016, true},  {2006, false}, {2007, false}, {2011, false}};
+void GpetGeneral::SetDefaults() {
+    const std::pair<long, bool> flags[] = {{2000, true}, {2010, true},  {2001, true},  {2002, true}, {2003, true},
+                                           {2004, true}, {2005, true},  {2008, true},  {2009, true}, {2017, false},
+                                           {2018, true}, {2012, true},  {2013, false}, {2014, true}, {2015, true},
+                                           {2016, true}, {2006, false}, {2007, false}, {2011, false}};
     for (const auto& flag : flags) SetParameter(flag.first, GValue(flag.second));
     SetParameter(kPageBox, GValue(2L));
 }
 
-void GpetGeneral::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetGeneral::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto append = [&](long key, GOVDefaultInform* visitor) {
         if (!GetBoolParameter(key)) {
             delete visitor;
@@ -55,13 +52,12 @@ void GpetGeneral::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     append(kLayersInventory, new GOVInformLayers);
 }
 
-long GpetGeneral::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetGeneral::ImportFromLegacyProfile(GmProfile& profile) {
     GBuffer text;
     if (profile.Get(2000, text)) SetParameter(kFixingEnabled, GValue(text.Str() != "1"));
     text = GBuffer();
     if (profile.Get(38100, text)) SetParameter(kSignOffAllowed, GValue(text.Str() != "1"));
-    const std::pair<long, long> flags[] = {{2002, 2002}, {2003, 2003}, {2004, 2004},  {2005, 2005},  {2008, 38010},
+    const std::pair<long, long> flags[] = {{2002, 2002},  {2003, 2003}, {2004, 2004},  {2005, 2005},  {2008, 38010},
                                            {2009, 38011}, {2001, 2001}, {2006, 38000}, {2007, 38001}, {2011, 38101}};
     for (const auto& flag : flags) SetParameter(flag.first, GValue(profile.GetString(flag.second).GetInt32() != 0));
     SetParameter(kPageBox, GValue(long(profile.GetString(7000).GetInt32())));
@@ -70,14 +66,13 @@ long GpetGeneral::ImportFromLegacyProfile(GmProfile& profile)
     return 1;
 }
 
-bool GpetGeneral::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile)
-{
+bool GpetGeneral::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                                      const GmProfile& otherProfile) {
     if (!thisProfile.IsCategoryOn(kPagesCategory) || !otherProfile.IsCategoryOn(kPagesCategory)) return true;
     return GetLongParameter(kPageBox) == other.GetLongParameter(kPageBox);
 }
 
-bool GpetGeneral::IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile)
-{
+bool GpetGeneral::IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) {
     const bool thisOn = thisProfile.IsCategoryOn(kPagesCategory);
     const bool otherOn = otherProfile.IsCategoryOn(kPagesCategory);
     if (thisOn && otherOn) return GetLongParameter(kPageBox) == other.GetLongParameter(kPageBox);
@@ -86,8 +81,7 @@ bool GpetGeneral::IsEqualTo(const GpetProfileItem& other, const GmProfile& thisP
     return true;
 }
 
-void GpetGeneral::WriteParameters(GOPDFDict& dict)
-{
+void GpetGeneral::WriteParameters(GOPDFDict& dict) {
     long version = 1;
     for (long key : kFlagOrder) {
         const bool value = GetBoolParameter(key);
@@ -101,8 +95,7 @@ void GpetGeneral::WriteParameters(GOPDFDict& dict)
     dict.PutInteger(GAKey(long(kItemFormatVersion)), version);
 }
 
-void GpetGeneral::ReadParameters(const GOPDFDict& dict)
-{
+void GpetGeneral::ReadParameters(const GOPDFDict& dict) {
     const long version = GetLatestReadableVersion(dict);
     for (long key : kFlagOrder) {
         bool value = false;
@@ -115,8 +108,7 @@ void GpetGeneral::ReadParameters(const GOPDFDict& dict)
     SetParameter(kPageBox, GValue(pageBox));
 }
 
-void GpetGeneral::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetGeneral::DescribeSettings(GpetItemSummary& summary) {
     auto line = [&](int32_t id) { summary.checkLines.Append(GLngString(id)); };
     const bool fixing = GetBoolParameter(kFixingEnabled);
     const bool signOff = GetBoolParameter(kSignOffAllowed);
@@ -128,7 +120,7 @@ void GpetGeneral::DescribeSettings(GpetItemSummary& summary)
         if (logging) line(200123);
     }
     const std::pair<long, int32_t> inventories[] = {{2002, 200125}, {2003, 200126}, {2004, 200127}, {2005, 200128},
-                                                     {2008, 200129}, {2009, 200130}, {2017, 200148}, {2018, 200151}};
+                                                    {2008, 200129}, {2009, 200130}, {2017, 200148}, {2018, 200151}};
     bool any = false;
     for (const auto& inventory : inventories) any = any || GetBoolParameter(inventory.first);
     if (!any) return;

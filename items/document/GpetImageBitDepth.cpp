@@ -13,26 +13,25 @@ using namespace GpetImageItems;
 
 GpetImages16BitsPerChannel::GpetImages16BitsPerChannel() : GpetProfileItem(kTypeID) {}
 
-void GpetImages16BitsPerChannel::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImages16BitsPerChannel::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckBitsPerChannel(16);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-long GpetImages16BitsPerChannel::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImages16BitsPerChannel::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1022, 33000, {33000});
 }
 
-void GpetImages16BitsPerChannel::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202020); }
+void GpetImages16BitsPerChannel::DescribeSettings(GpetItemSummary& summary) {
+    AddLine(summary.checkLines, 202020);
+}
 
 // GpetImagesFlipped -----------------------------------------------------------------------------
 
 GpetImagesFlipped::GpetImagesFlipped() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckFlipped;
     GpetApplySeverity(*this, *check);
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
@@ -40,9 +39,10 @@ void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }
 
-long GpetImagesFlipped::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesFlipped::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1021, 24004, {24004});
 }
 
-void GpetImagesFlipped::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202121); }
+void GpetImagesFlipped::DescribeSettings(GpetItemSummary& summary) {
+    AddLine(summary.checkLines, 202121);
+}

@@ -29,8 +29,8 @@ struct Flag {
 };
 
 // In the order of the checks.
-const std::vector<Flag> kColorFlags = {{26001, 0x08, 202211}, {26002, 0x20, 202212}, {26003, 0x10, 202260},
-                                       {26004, 0x40, 202219}, {26005, 0x100, 202261}};
+const std::vector<Flag> kColorFlags = {
+    {26001, 0x08, 202211}, {26002, 0x20, 202212}, {26003, 0x10, 202260}, {26004, 0x40, 202219}, {26005, 0x100, 202261}};
 const std::vector<Flag> kBlackWhiteFlags = {
     {26007, 0x80, 202216}, {26010, 0x20, 202212}, {26008, 0x04, 202217}, {26009, 0x10, 202260}, {26011, 0x40, 202219}};
 // The summary lists the flags in this order.
@@ -41,37 +41,32 @@ constexpr long kUncompressedColorMask = 0x80000003L;
 constexpr long kUncompressedBlackWhiteMask = 0x203;
 
 // Whether this item has every flag on that the other has.
-bool HasEveryFlagOf(const GpetProfileItem& mine, const GpetProfileItem& other, const std::vector<long>& keys)
-{
+bool HasEveryFlagOf(const GpetProfileItem& mine, const GpetProfileItem& other, const std::vector<long>& keys) {
     for (long key : keys)
         if (other.GetBoolParameter(key) && !mine.GetBoolParameter(key)) return false;
     return true;
 }
 
-bool SameFlags(const GpetProfileItem& a, const GpetProfileItem& b, const std::vector<long>& keys)
-{
+bool SameFlags(const GpetProfileItem& a, const GpetProfileItem& b, const std::vector<long>& keys) {
     for (long key : keys)
         if (a.GetBoolParameter(key) != b.GetBoolParameter(key)) return false;
     return true;
 }
 
-long SummaryLineOf(const std::vector<Flag>& flags, long key)
-{
+long SummaryLineOf(const std::vector<Flag>& flags, long key) {
     for (const Flag& f : flags)
         if (f.key == key) return f.line;
     return kUncompressedLine;
 }
 
 void DescribeFlags(const GpetProfileItem& item, GpetItemSummary& summary, long first, const std::vector<long>& order,
-                   const std::vector<Flag>& flags)
-{
+                   const std::vector<Flag>& flags) {
     AddLine(summary.checkLines, first);
     for (long key : order)
         if (item.GetBoolParameter(key)) AddLine(summary.checkLines, SummaryLineOf(flags, key));
 }
 
-GOVCheckImageFilters* NewFilterCheck(const GpetProfileItem& item, long mask)
-{
+GOVCheckImageFilters* NewFilterCheck(const GpetProfileItem& item, long mask) {
     auto* check = new GOVCheckImageFilters(mask, false);
     GpetApplySeverity(item, *check);
     return check;
@@ -81,8 +76,7 @@ GOVCheckImageFilters* NewFilterCheck(const GpetProfileItem& item, long mask)
 // when a check follows).
 void AppendFilterChecks(const GpetProfileItem& item, GpetVisitorList& list, const std::vector<Flag>& flags,
                         long uncompressedKey, std::initializer_list<long> uncompressedMasks,
-                        const std::function<void(GpetVisitorList&)>& selectImages)
-{
+                        const std::function<void(GpetVisitorList&)>& selectImages) {
     GpetVisitorList local;
     for (const Flag& f : flags)
         if (item.GetBoolParameter(f.key)) VisitorListAppendCheck(local, NewFilterCheck(item, f.mask));
@@ -95,8 +89,7 @@ void AppendFilterChecks(const GpetProfileItem& item, GpetVisitorList& list, cons
     VisitorListDestroy(local);
 }
 
-void SelectColorAndGray(GpetVisitorList& list)
-{
+void SelectColorAndGray(GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kColor));
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kGray));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
@@ -105,18 +98,17 @@ void SelectColorAndGray(GpetVisitorList& list)
 const long kJPEGQuality[] = {100, 75, 50, 25, 5, 100};
 const long kJPXQuality[] = {100, 75, 50, 25, 0, -1};
 
-long Quality(const long (&table)[6], long step, long otherwise)
-{
+long Quality(const long (&table)[6], long step, long otherwise) {
     return step >= 0 && step <= 5 ? table[step] : otherwise;
 }
 }  // namespace
 
-GAFilter GpetImageEncodingFilter(GmProfile* profile)
-{
+GAFilter GpetImageEncodingFilter(GmProfile* profile) {
     GpetOwnedItems found(FindProfileItems(101, GpetDocumentEncoding::kTypeID, profile));
     if (found.items.GetSize() == 0 || !found.items[0]) return GAFilter();
     const GpetProfileItem& encoding = *found.items[0];
-    if (encoding.GetBoolParameter(GpetDocumentEncoding::kFixOn) && encoding.GetLongParameter(GpetDocumentEncoding::kDataFormat) == 1)
+    if (encoding.GetBoolParameter(GpetDocumentEncoding::kFixOn) &&
+        encoding.GetLongParameter(GpetDocumentEncoding::kDataFormat) == 1)
         return GAASCII85Filter();
     return GAFilter();
 }
@@ -125,30 +117,30 @@ GAFilter GpetImageEncodingFilter(GmProfile* profile)
 
 GpetImagesColorGrayCmpr::GpetImagesColorGrayCmpr() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesColorGrayCmpr::SetDefaults()
-{
+void GpetImagesColorGrayCmpr::SetDefaults() {
     for (long key : {26001L, 26002L, 26003L, 26004L, 26005L, 26006L, 26013L}) SetParameter(key, GValue(false));
     SetParameter(kFixCompression, GValue(1L));
     SetParameter(kFixQuality, GValue(0L));
 }
 
-GAFilter GpetImagesColorGrayCmpr::FixFilter(long compression, long quality)
-{
+GAFilter GpetImagesColorGrayCmpr::FixFilter(long compression, long quality) {
     switch (compression) {
-    case 0: return GADCTFilter(GDCTEnums::kColorTransformDefault, 0, 0, 1, Quality(kJPEGQuality, quality, 100));
-    case 1: return GAFlateFilter(1, 1, 1, 8);
-    case 2: return GOVFilterQuality::GetJPXFilter(Quality(kJPXQuality, quality, -1));
-    default: return GAFilter();
+        case 0:
+            return GADCTFilter(GDCTEnums::kColorTransformDefault, 0, 0, 1, Quality(kJPEGQuality, quality, 100));
+        case 1:
+            return GAFlateFilter(1, 1, 1, 8);
+        case 2:
+            return GOVFilterQuality::GetJPXFilter(Quality(kJPXQuality, quality, -1));
+        default:
+            return GAFilter();
     }
 }
 
-void GpetImagesColorGrayCmpr::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesColorGrayCmpr::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     AppendFilterChecks(*this, list, kColorFlags, kUncompressed, {kUncompressedColorMask, 0L}, SelectColorAndGray);
 }
 
-void GpetImagesColorGrayCmpr::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
-{
+void GpetImagesColorGrayCmpr::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     bool anyFlag = false;
     long mask = 0;
@@ -170,48 +162,47 @@ void GpetImagesColorGrayCmpr::CreateFixVisitors(GmProfile* profile, bool logging
     collected.Add(new GOVSelectOperator(GOVSelectOperator::kIntersection));
     const GAFilter encoding = GpetImageEncodingFilter(profile);
     const GAFilter filter = FixFilter(GetLongParameter(kFixCompression), GetLongParameter(kFixQuality));
-    auto* change = new GOVChangeImageCompression(filter, filter, GAFilter(), GAFilter(), encoding, true, true, false, false);
+    auto* change =
+        new GOVChangeImageCompression(filter, filter, GAFilter(), GAFilter(), encoding, true, true, false, false);
     change->SetLogging(logging);
     collected.Add(change);
     SelectColorAndGray(list);
     VisitorListAppendTable(list, collected);
 }
 
-bool GpetImagesColorGrayCmpr::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesColorGrayCmpr::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return HasEveryFlagOf(*this, other, kColorSummaryOrder);
 }
 
-bool GpetImagesColorGrayCmpr::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesColorGrayCmpr::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return SameFlags(*this, other, kColorSummaryOrder);
 }
 
-void GpetImagesColorGrayCmpr::WriteParameters(GOPDFDict& dict)
-{
+void GpetImagesColorGrayCmpr::WriteParameters(GOPDFDict& dict) {
     for (long key : {26001L, 26002L, 26003L, 26004L, 26005L, 26006L, 26013L}) GpetPutBoolParameter(*this, dict, key);
     GpetPutLongParameter(*this, dict, kFixCompression);
     GpetPutLongParameter(*this, dict, kFixQuality);
 }
 
-void GpetImagesColorGrayCmpr::ReadParameters(const GOPDFDict& dict)
-{
+void GpetImagesColorGrayCmpr::ReadParameters(const GOPDFDict& dict) {
     for (long key : {26001L, 26002L, 26003L, 26004L, 26005L, 26006L, 26013L}) GpetGetBoolParameter(*this, dict, key);
     GpetGetLongParameter(*this, dict, kFixCompression);
     GpetGetLongParameter(*this, dict, kFixQuality);
 }
 
-void GpetImagesColorGrayCmpr::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetImagesColorGrayCmpr::DescribeSettings(GpetItemSummary& summary) {
     DescribeFlags(*this, summary, 202210, kColorSummaryOrder, kColorFlags);
     if (!GetBoolParameter(kFixOn)) return;
     AddLine(summary.fixLines, 202240);
     const long compression = GetLongParameter(kFixCompression), quality = GetLongParameter(kFixQuality);
     static const long kQualityLines[] = {202272, 202273, 202274, 202275, 202276};
     auto qualityLine = [&](bool withLossless) {
-        if (quality >= 0 && quality <= 4) AddLine(summary.fixLines, kQualityLines[quality]);
-        else if (withLossless && quality == 5) AddLine(summary.fixLines, 202286);
-        else summary.fixLines.Add(GLngString());
+        if (quality >= 0 && quality <= 4)
+            AddLine(summary.fixLines, kQualityLines[quality]);
+        else if (withLossless && quality == 5)
+            AddLine(summary.fixLines, 202286);
+        else
+            summary.fixLines.Add(GLngString());
     };
     if (compression == 0) {
         AddLine(summary.fixLines, 202271);
@@ -224,12 +215,12 @@ void GpetImagesColorGrayCmpr::DescribeSettings(GpetItemSummary& summary)
     }
 }
 
-long GpetImagesColorGrayCmpr::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesColorGrayCmpr::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(
         *this, profile, 1023, 26000, {26000, 26001, 26002, 26003, 26004, 33001, 26005, 26200, 26201, 26202}, [&] {
-            const std::vector<std::pair<long, long>> flags = {
-                {26001, 26001}, {26002, 26002}, {26003, 26003}, {26004, 26004}, {33001, 26005}, {26005, 26006}, {26200, 26013}};
+            const std::vector<std::pair<long, long>> flags = {{26001, 26001}, {26002, 26002}, {26003, 26003},
+                                                              {26004, 26004}, {33001, 26005}, {26005, 26006},
+                                                              {26200, 26013}};
             for (const auto& f : flags) SetParameter(f.second, GValue(GpetLegacyNumber(profile, f.first) != 0));
             SetParameter(kFixCompression, GValue(GpetLegacyNumber(profile, 26201)));
             SetParameter(kFixQuality, GValue(GpetLegacyNumber(profile, 26202)));
@@ -240,21 +231,18 @@ long GpetImagesColorGrayCmpr::ImportFromLegacyProfile(GmProfile& profile)
 
 GpetImagesBlackWhiteCmpr::GpetImagesBlackWhiteCmpr() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesBlackWhiteCmpr::SetDefaults()
-{
+void GpetImagesBlackWhiteCmpr::SetDefaults() {
     for (long key : {26007L, 26010L, 26008L, 26009L, 26011L, 26012L, 26016L}) SetParameter(key, GValue(false));
     SetParameter(kFixCompression, GValue(1L));
 }
 
-void GpetImagesBlackWhiteCmpr::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesBlackWhiteCmpr::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     AppendFilterChecks(*this, list, kBlackWhiteFlags, kUncompressed, {0L}, [](GpetVisitorList& l) {
         VisitorListAppendSelect(l, new GOVSelectImageType(GOVSelectImageType::kOneBit));
     });
 }
 
-void GpetImagesBlackWhiteCmpr::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
-{
+void GpetImagesBlackWhiteCmpr::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const GAFilter encoding = GpetImageEncodingFilter(profile);
     long mask = 0;
@@ -279,45 +267,42 @@ void GpetImagesBlackWhiteCmpr::CreateFixVisitors(GmProfile* profile, bool loggin
     const GAFilter filter = GetLongParameter(kFixCompression) == 0
                                 ? GAFilter(GAFlateFilter(1, 1, 1, 8))
                                 : GAFilter(GACCITTFilter(0, false, false, 1728, 0, true, false, 0));
-    auto* change = new GOVChangeImageCompression(GAFilter(), GAFilter(), filter, GAFilter(), encoding, false, false, true, false);
+    auto* change =
+        new GOVChangeImageCompression(GAFilter(), GAFilter(), filter, GAFilter(), encoding, false, false, true, false);
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
-bool GpetImagesBlackWhiteCmpr::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesBlackWhiteCmpr::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return HasEveryFlagOf(*this, other, kBlackWhiteSummaryOrder);
 }
 
-bool GpetImagesBlackWhiteCmpr::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesBlackWhiteCmpr::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return SameFlags(*this, other, kBlackWhiteSummaryOrder);
 }
 
-void GpetImagesBlackWhiteCmpr::WriteParameters(GOPDFDict& dict)
-{
+void GpetImagesBlackWhiteCmpr::WriteParameters(GOPDFDict& dict) {
     for (long key : {26007L, 26010L, 26008L, 26009L, 26011L, 26012L, 26016L}) GpetPutBoolParameter(*this, dict, key);
     GpetPutLongParameter(*this, dict, kFixCompression);
 }
 
-void GpetImagesBlackWhiteCmpr::ReadParameters(const GOPDFDict& dict)
-{
+void GpetImagesBlackWhiteCmpr::ReadParameters(const GOPDFDict& dict) {
     for (long key : {26007L, 26010L, 26008L, 26009L, 26011L, 26012L, 26016L}) GpetGetBoolParameter(*this, dict, key);
     GpetGetLongParameter(*this, dict, kFixCompression);
 }
 
-void GpetImagesBlackWhiteCmpr::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetImagesBlackWhiteCmpr::DescribeSettings(GpetItemSummary& summary) {
     DescribeFlags(*this, summary, 202215, kBlackWhiteSummaryOrder, kBlackWhiteFlags);
     if (!GetBoolParameter(kFixOn)) return;
     AddLine(summary.fixLines, 202240);
     const long compression = GetLongParameter(kFixCompression);
-    if (compression == 0) AddLine(summary.fixLines, 202246);
-    else if (compression == 1) AddLine(summary.fixLines, 202249);
+    if (compression == 0)
+        AddLine(summary.fixLines, 202246);
+    else if (compression == 1)
+        AddLine(summary.fixLines, 202249);
 }
 
-long GpetImagesBlackWhiteCmpr::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesBlackWhiteCmpr::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1023, 26006,
                                          {26006, 26007, 26010, 26008, 26009, 26011, 26012, 26203, 26204}, [&] {
                                              for (long key : {26007L, 26010L, 26008L, 26009L, 26011L, 26012L})
@@ -331,53 +316,49 @@ long GpetImagesBlackWhiteCmpr::ImportFromLegacyProfile(GmProfile& profile)
 
 GpetImageJPEGCompRatio::GpetImageJPEGCompRatio() : GpetProfileItem(kTypeID) {}
 
-void GpetImageJPEGCompRatio::SetDefaults() { SetParameter(kThreshold, GValue(0.0)); }
+void GpetImageJPEGCompRatio::SetDefaults() {
+    SetParameter(kThreshold, GValue(0.0));
+}
 
 namespace {
-double ThresholdOf(const GpetProfileItem& item)
-{
+double ThresholdOf(const GpetProfileItem& item) {
     const GValue* value = item.GetParameter(GpetImageJPEGCompRatio::kThreshold);
     return value ? value->GetDouble() : 0.0;
 }
 }  // namespace
 
-void GpetImageJPEGCompRatio::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImageJPEGCompRatio::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckImageCompression(GOVCheckImageCompression::kDCTImages, GComparatorBase::kLessOrEqual,
                                                ThresholdOf(*this));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-bool GpetImageJPEGCompRatio::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImageJPEGCompRatio::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return ThresholdOf(*this) < ThresholdOf(other);
 }
 
-bool GpetImageJPEGCompRatio::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImageJPEGCompRatio::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return ThresholdOf(*this) == ThresholdOf(other);
 }
 
-void GpetImageJPEGCompRatio::WriteParameters(GOPDFDict& dict) { dict.PutReal(GAKey(long(kThreshold)), ThresholdOf(*this)); }
+void GpetImageJPEGCompRatio::WriteParameters(GOPDFDict& dict) {
+    dict.PutReal(GAKey(long(kThreshold)), ThresholdOf(*this));
+}
 
-void GpetImageJPEGCompRatio::ReadParameters(const GOPDFDict& dict)
-{
+void GpetImageJPEGCompRatio::ReadParameters(const GOPDFDict& dict) {
     double value = ThresholdOf(*this);
     dict.GetReal(GAKey(long(kThreshold)), value);
     SetParameter(kThreshold, GValue(value));
 }
 
-void GpetImageJPEGCompRatio::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetImageJPEGCompRatio::DescribeSettings(GpetItemSummary& summary) {
     AddLine(summary.checkLines, 202225);
     AddLine(summary.checkLines, 202226);
     AddText(summary.checkLines, GString(ThresholdOf(*this)));
 }
 
-long GpetImageJPEGCompRatio::ImportFromLegacyProfile(GmProfile& profile)
-{
-    return GpetImportDocumentLegacyCheck(*this, profile, 1023, 26013, {26013, 26014}, [&] {
-        SetParameter(kThreshold, GValue(profile.GetString(26014).GetReal()));
-    });
+long GpetImageJPEGCompRatio::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, 1023, 26013, {26013, 26014},
+                                         [&] { SetParameter(kThreshold, GValue(profile.GetString(26014).GetReal())); });
 }

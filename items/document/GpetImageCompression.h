@@ -11,15 +11,15 @@
 class GpetImagesColorGrayCmpr : public GpetProfileItem {
 public:
     enum Key : long {
-        kJPEG = 26001,          // mask 0x08
-        kZIP = 26002,           // mask 0x20
-        kJPEG2000 = 26003,      // mask 0x10
-        kLZW = 26004,           // mask 0x40
-        kRunLength = 26005,     // mask 0x100
+        kJPEG = 26001,       // mask 0x08
+        kZIP = 26002,        // mask 0x20
+        kJPEG2000 = 26003,   // mask 0x10
+        kLZW = 26004,        // mask 0x40
+        kRunLength = 26005,  // mask 0x100
         kUncompressed = 26006,
         kFixOn = 26013,
-        kFixCompression = 26014,   // 0 JPEG, 1 ZIP, 2 JPEG 2000
-        kFixQuality = 26015,       // quality step 0..4 (5 for JPEG 2000)
+        kFixCompression = 26014,  // 0 JPEG, 1 ZIP, 2 JPEG 2000
+        kFixQuality = 26015,      // quality step 0..4 (5 for JPEG 2000)
     };
     static constexpr long kTypeID = 111;
 
@@ -52,7 +52,7 @@ public:
         kLZW = 26011,       // mask 0x40
         kUncompressed = 26012,
         kFixOn = 26016,
-        kFixCompression = 26017,   // 0 ZIP, others CCITT
+        kFixCompression = 26017,  // 0 ZIP, others CCITT
     };
     static constexpr long kTypeID = 112;
 

@@ -16,24 +16,23 @@ struct Option {
     long value;
 };
 
-Option RotationOf(const GpetProfileItem& item)
-{
+Option RotationOf(const GpetProfileItem& item) {
     const long value = item.GetLongParameter(GpetImagesRotatedImage::kOptionValue);
     return {item.GetBoolParameter(GpetImagesRotatedImage::kOptionOn) && value < 45, value};
 }
 
-Option ToleranceOf(const GpetProfileItem& item)
-{
+Option ToleranceOf(const GpetProfileItem& item) {
     const long value = item.GetLongParameter(GpetImagesScaled::kToleranceValue);
     return {item.GetBoolParameter(GpetImagesScaled::kToleranceOn) && value > 0, value};
 }
 
-bool EqualOptions(const Option& a, const Option& b) { return a.inForce == b.inForce && (!a.inForce || a.value == b.value); }
+bool EqualOptions(const Option& a, const Option& b) {
+    return a.inForce == b.inForce && (!a.inForce || a.value == b.value);
+}
 
 // Imports a flag-and-value check of an older profile; every key of the check is removed.
 long ImportOption(GpetProfileItem& item, GmProfile& profile, long checkKey, long flagKey, long valueKey, long flagParam,
-                  long valueParam)
-{
+                  long valueParam) {
     return GpetImportDocumentLegacyCheck(item, profile, 1021, checkKey, {checkKey, flagKey, valueKey}, [&] {
         item.SetParameter(flagParam, GValue(GpetLegacyNumber(profile, flagKey) != 0));
         item.SetParameter(valueParam, GValue(GpetLegacyNumber(profile, valueKey)));
@@ -41,8 +40,7 @@ long ImportOption(GpetProfileItem& item, GmProfile& profile, long checkKey, long
 }
 
 void DescribeOption(GpetItemSummary& summary, long first, bool on, std::initializer_list<long> beforeValue, long value,
-                    long afterValue)
-{
+                    long afterValue) {
     AddLine(summary.checkLines, first);
     if (!on) return;
     for (long id : beforeValue) AddLine(summary.checkLines, id);
@@ -55,14 +53,12 @@ void DescribeOption(GpetItemSummary& summary, long first, bool on, std::initiali
 
 GpetImagesRotatedImage::GpetImagesRotatedImage() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesRotatedImage::SetDefaults()
-{
+void GpetImagesRotatedImage::SetDefaults() {
     SetParameter(kOptionOn, GValue(false));
     SetParameter(kOptionValue, GValue(3L));
 }
 
-void GpetImagesRotatedImage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesRotatedImage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const bool on = GetBoolParameter(kOptionOn);
     auto* check = new GOVCheckRotated(on ? GetLongParameter(kOptionValue) : 0, on);
     GpetApplySeverity(*this, *check);
@@ -74,37 +70,32 @@ void GpetImagesRotatedImage::CreateCheckVisitors(GmProfile*, GpetVisitorList& li
     VisitorListDestroy(local);
 }
 
-bool GpetImagesRotatedImage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesRotatedImage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const Option mine = RotationOf(*this), theirs = RotationOf(other);
     if (!mine.inForce) return true;
     return theirs.inForce && mine.value > theirs.value;
 }
 
-bool GpetImagesRotatedImage::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesRotatedImage::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return EqualOptions(RotationOf(*this), RotationOf(other));
 }
 
-void GpetImagesRotatedImage::WriteParameters(GOPDFDict& dict)
-{
+void GpetImagesRotatedImage::WriteParameters(GOPDFDict& dict) {
     GpetPutBoolParameter(*this, dict, kOptionOn);
     GpetPutLongParameter(*this, dict, kOptionValue);
 }
 
-void GpetImagesRotatedImage::ReadParameters(const GOPDFDict& dict)
-{
+void GpetImagesRotatedImage::ReadParameters(const GOPDFDict& dict) {
     ReadBool(dict, *this, kOptionOn);
     ReadLong(dict, *this, kOptionValue);
 }
 
-void GpetImagesRotatedImage::DescribeSettings(GpetItemSummary& summary)
-{
-    DescribeOption(summary, 202110, GetBoolParameter(kOptionOn), {202113, 202114}, GetLongParameter(kOptionValue), 202116);
+void GpetImagesRotatedImage::DescribeSettings(GpetItemSummary& summary) {
+    DescribeOption(summary, 202110, GetBoolParameter(kOptionOn), {202113, 202114}, GetLongParameter(kOptionValue),
+                   202116);
 }
 
-long GpetImagesRotatedImage::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesRotatedImage::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportOption(*this, profile, 24000, 24001, 24002, kOptionOn, kOptionValue);
 }
 
@@ -112,51 +103,44 @@ long GpetImagesRotatedImage::ImportFromLegacyProfile(GmProfile& profile)
 
 GpetImagesScaled::GpetImagesScaled() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesScaled::SetDefaults()
-{
+void GpetImagesScaled::SetDefaults() {
     SetParameter(kToleranceOn, GValue(false));
     SetParameter(kToleranceValue, GValue(5L));
 }
 
-void GpetImagesScaled::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
-    auto* check = new GOVCheckXYScalingDifference(GetBoolParameter(kToleranceOn) ? GetLongParameter(kToleranceValue) : 0);
+void GpetImagesScaled::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    auto* check =
+        new GOVCheckXYScalingDifference(GetBoolParameter(kToleranceOn) ? GetLongParameter(kToleranceValue) : 0);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-bool GpetImagesScaled::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesScaled::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const Option mine = ToleranceOf(*this), theirs = ToleranceOf(other);
     if (!mine.inForce) return true;
     return theirs.inForce && mine.value < theirs.value;
 }
 
-bool GpetImagesScaled::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesScaled::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return EqualOptions(ToleranceOf(*this), ToleranceOf(other));
 }
 
-void GpetImagesScaled::WriteParameters(GOPDFDict& dict)
-{
+void GpetImagesScaled::WriteParameters(GOPDFDict& dict) {
     GpetPutBoolParameter(*this, dict, kToleranceOn);
     GpetPutLongParameter(*this, dict, kToleranceValue);
 }
 
-void GpetImagesScaled::ReadParameters(const GOPDFDict& dict)
-{
+void GpetImagesScaled::ReadParameters(const GOPDFDict& dict) {
     ReadBool(dict, *this, kToleranceOn);
     ReadLong(dict, *this, kToleranceValue);
 }
 
-void GpetImagesScaled::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetImagesScaled::DescribeSettings(GpetItemSummary& summary) {
     DescribeOption(summary, 202122, GetBoolParameter(kToleranceOn), {202124, 202125}, GetLongParameter(kToleranceValue),
                    202127);
 }
 
-long GpetImagesScaled::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesScaled::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportOption(*this, profile, 24005, 24006, 24007, kToleranceOn, kToleranceValue);
 }
 
@@ -164,8 +148,7 @@ long GpetImagesScaled::ImportFromLegacyProfile(GmProfile& profile)
 
 GpetImagesSkewed::GpetImagesSkewed() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckSkewed;
     GpetApplySeverity(*this, *check);
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
@@ -173,9 +156,10 @@ void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }
 
-long GpetImagesSkewed::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesSkewed::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1021, 24003, {24003});
 }
 
-void GpetImagesSkewed::DescribeSettings(GpetItemSummary& summary) { AddLine(summary.checkLines, 202120); }
+void GpetImagesSkewed::DescribeSettings(GpetItemSummary& summary) {
+    AddLine(summary.checkLines, 202120);
+}

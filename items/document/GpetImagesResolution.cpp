@@ -15,28 +15,29 @@
 #include "GpetVisitorList.h"
 
 namespace {
-GLngString Number(long value)
-{
+GLngString Number(long value) {
     GLngString line(0);
     line.AddParam(GString(std::to_string(value)));
     return line;
 }
 
-void Line(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+void Line(GTable<GLngString>& lines, long id) {
+    lines.Add(GLngString(int32_t(id)));
+}
 
-bool IsUpperMode(long mode) { return mode == 0 || mode == 3; }
+bool IsUpperMode(long mode) {
+    return mode == 0 || mode == 3;
+}
 }  // namespace
 
 GpetImagesResolution::GpetImagesResolution() : GpetProfileItem(kTypeID) {}
 
-long GpetImagesResolution::ResampleMethod(long setting)
-{
+long GpetImagesResolution::ResampleMethod(long setting) {
     static const long kMethods[] = {1, 0, 2, 3, 4};
     return setting >= 0 && setting <= 4 ? kMethods[setting] : 0;
 }
 
-void GpetImagesResolution::SetDefaults()
-{
+void GpetImagesResolution::SetDefaults() {
     SetParameter(kStored26027, GValue(true));
     SetParameter(kImageKind, GValue(0L));
     SetParameter(kMode, GValue(0L));
@@ -52,23 +53,32 @@ void GpetImagesResolution::SetDefaults()
     SetParameter(kMethod, GValue(2L));
 }
 
-void GpetImagesResolution::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesResolution::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long kind = GetLongParameter(kImageKind);
     if (kind != 0 && kind != 1) return;
     const long imageType = kind == 0 ? GOVCheckImageResolution::kColorAndGray : GOVCheckImageResolution::kOneBitImages;
     const double limit = double(GetLongParameter(kLimit));
     GOVCheckImageResolution* check = nullptr;
     switch (GetLongParameter(kMode)) {
-    case 0: check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAbove, limit); break;
-    case 1: check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kBelow, limit); break;
-    case 2:
-        check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kOutside, double(GetLongParameter(kRangeLow)),
-                                            double(GetLongParameter(kRangeHigh)));
-        break;
-    case 3: check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAtLeast, limit); break;
-    case 4: check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAtMost, limit); break;
-    default: return;
+        case 0:
+            check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAbove, limit);
+            break;
+        case 1:
+            check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kBelow, limit);
+            break;
+        case 2:
+            check =
+                new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kOutside,
+                                            double(GetLongParameter(kRangeLow)), double(GetLongParameter(kRangeHigh)));
+            break;
+        case 3:
+            check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAtLeast, limit);
+            break;
+        case 4:
+            check = new GOVCheckImageResolution(imageType, GOVCheckImageResolution::kAtMost, limit);
+            break;
+        default:
+            return;
     }
     GpetApplySeverity(*this, *check);
     GpetVisitorList local;
@@ -88,8 +98,7 @@ void GpetImagesResolution::CreateCheckVisitors(GmProfile*, GpetVisitorList& list
     VisitorListAppendCheckClones(list, local);
 }
 
-void GpetImagesResolution::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetImagesResolution::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const long mode = GetLongParameter(kMode);
     // The fix only reduces images, and only those its check reports: above the upper limit,
@@ -100,8 +109,8 @@ void GpetImagesResolution::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
     const long threshold = IsUpperMode(mode) ? GetLongParameter(kLimit) : mode == 2 ? GetLongParameter(kRangeHigh) : 0;
     // The change refuses a target of 0 or below itself, logging it, before any resampling,
     // and never enlarges a direction of an image.
-    auto* change = new GOVChangeImageResolution(ResampleMethod(GetLongParameter(kMethod)), double(GetLongParameter(kTarget)),
-                                                true, double(threshold));
+    auto* change = new GOVChangeImageResolution(ResampleMethod(GetLongParameter(kMethod)),
+                                                double(GetLongParameter(kTarget)), true, double(threshold));
     change->SetLogging(logging);
     GpetVisitorList local;
     VisitorListAppendChange(local, change);
@@ -124,8 +133,7 @@ void GpetImagesResolution::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
     VisitorListAppendFixClones(list, local);
 }
 
-bool GpetImagesResolution::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesResolution::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const long mode = GetLongParameter(kMode);
     if (GetLongParameter(kImageKind) != other.GetLongParameter(kImageKind) || mode != other.GetLongParameter(kMode))
         return false;
@@ -152,8 +160,7 @@ bool GpetImagesResolution::IsAtLeastAsStrictAs(const GpetProfileItem& other, con
     return IsUpperMode(mode) ? limit < otherLimit : (mode == 1 || mode == 4) && limit > otherLimit;
 }
 
-bool GpetImagesResolution::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesResolution::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     for (long key : {long(kImageKind), long(kSinglePageImage), long(kMode)})
         if (GetLongParameter(key) != other.GetLongParameter(key)) return false;
     if (GetLongParameter(kMode) == 2) {
@@ -168,8 +175,7 @@ bool GpetImagesResolution::IsEqualTo(const GpetProfileItem& other, const GmProfi
     return !mine || GetLongParameter(kSize) == other.GetLongParameter(kSize);
 }
 
-void GpetImagesResolution::WriteParameters(GOPDFDict& dict)
-{
+void GpetImagesResolution::WriteParameters(GOPDFDict& dict) {
     dict.PutBoolean(GAKey(long(kStored26027)), GetBoolParameter(kStored26027));
     for (long key : {long(kImageKind), long(kMode), long(kLimit), long(kRangeLow), long(kRangeHigh)})
         dict.PutInteger(GAKey(key), GetLongParameter(key));
@@ -178,7 +184,8 @@ void GpetImagesResolution::WriteParameters(GOPDFDict& dict)
     dict.PutInteger(GAKey(long(kTarget)), GetLongParameter(kTarget));
     dict.PutInteger(GAKey(long(kMethod)), GetLongParameter(kMethod));
     const long mode = GetLongParameter(kMode);
-    const bool second = GetBoolParameter(kSizeExclusion) || mode == 3 || mode == 4 || GetLongParameter(kSinglePageImage) != 0;
+    const bool second =
+        GetBoolParameter(kSizeExclusion) || mode == 3 || mode == 4 || GetLongParameter(kSinglePageImage) != 0;
     if (second) {
         dict.PutBoolean(GAKey(long(kSizeExclusion)), GetBoolParameter(kSizeExclusion));
         dict.PutInteger(GAKey(long(kSize)), GetLongParameter(kSize));
@@ -187,8 +194,7 @@ void GpetImagesResolution::WriteParameters(GOPDFDict& dict)
     dict.PutInteger(GAKey(100005L), second ? 2 : 1);
 }
 
-void GpetImagesResolution::ReadParameters(const GOPDFDict& dict)
-{
+void GpetImagesResolution::ReadParameters(const GOPDFDict& dict) {
     bool flag = false;
     long number = 0;
     auto readBool = [&](long key) {
@@ -212,28 +218,44 @@ void GpetImagesResolution::ReadParameters(const GOPDFDict& dict)
     }
 }
 
-void GpetImagesResolution::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetImagesResolution::DescribeSettings(GpetItemSummary& summary) {
     auto& check = summary.checkLines;
     Line(check, 202059);
     const long single = GetLongParameter(kSinglePageImage);
-    if (single >= 0 && single <= 2) Line(check, 202080 + single);
-    else check.Add(GLngString());
+    if (single >= 0 && single <= 2)
+        Line(check, 202080 + single);
+    else
+        check.Add(GLngString());
     const long kind = GetLongParameter(kImageKind);
-    if (kind == 0 || kind == 1) Line(check, 202060 + kind);
-    else check.Add(GLngString());
+    if (kind == 0 || kind == 1)
+        Line(check, 202060 + kind);
+    else
+        check.Add(GLngString());
     switch (GetLongParameter(kMode)) {
-    case 0: Line(check, 202062); check.Add(Number(GetLongParameter(kLimit))); break;
-    case 1: Line(check, 202063); check.Add(Number(GetLongParameter(kLimit))); break;
-    case 2:
-        Line(check, 202064);
-        check.Add(Number(GetLongParameter(kRangeLow)));
-        Line(check, 202065);
-        check.Add(Number(GetLongParameter(kRangeHigh)));
-        break;
-    case 3: Line(check, 202076); check.Add(Number(GetLongParameter(kLimit))); break;
-    case 4: Line(check, 202077); check.Add(Number(GetLongParameter(kLimit))); break;
-    default: break;
+        case 0:
+            Line(check, 202062);
+            check.Add(Number(GetLongParameter(kLimit)));
+            break;
+        case 1:
+            Line(check, 202063);
+            check.Add(Number(GetLongParameter(kLimit)));
+            break;
+        case 2:
+            Line(check, 202064);
+            check.Add(Number(GetLongParameter(kRangeLow)));
+            Line(check, 202065);
+            check.Add(Number(GetLongParameter(kRangeHigh)));
+            break;
+        case 3:
+            Line(check, 202076);
+            check.Add(Number(GetLongParameter(kLimit)));
+            break;
+        case 4:
+            Line(check, 202077);
+            check.Add(Number(GetLongParameter(kLimit)));
+            break;
+        default:
+            break;
     }
     Line(check, 202008);
     if (GetBoolParameter(kSizeExclusion)) {
@@ -249,12 +271,13 @@ void GpetImagesResolution::DescribeSettings(GpetItemSummary& summary)
     Line(fix, 202066);
     static const long kMethodTexts[] = {202043, 202067, 202068, 202069, 202070};
     const long method = GetLongParameter(kMethod);
-    if (method >= 0 && method <= 4) Line(fix, kMethodTexts[method]);
-    else fix.Add(GLngString());
+    if (method >= 0 && method <= 4)
+        Line(fix, kMethodTexts[method]);
+    else
+        fix.Add(GLngString());
 }
 
-long GpetImagesResolution::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesResolution::ImportFromLegacyProfile(GmProfile& profile) {
     if (profile.GetString(1022).GetInt32() == 0) return 0;
     struct Row {
         long check, kind;

@@ -8,16 +8,16 @@
 
 GpetLayers::GpetLayers() : GpetProfileItem(kTypeID) {}
 
-void GpetLayers::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetLayers::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckOptionalContent(false);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-long GpetLayers::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetLayers::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1031, 33003, {33003});
 }
 
-void GpetLayers::DescribeSettings(GpetItemSummary& summary) { summary.checkLines.Add(GLngString(204010)); }
+void GpetLayers::DescribeSettings(GpetItemSummary& summary) {
+    summary.checkLines.Add(GLngString(204010));
+}

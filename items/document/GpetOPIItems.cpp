@@ -12,13 +12,16 @@ namespace {
 enum : long { kRemoveOPI = 26018, kOpiType = 26019, kLegacySection = 1024 };
 
 // The OPI type the check of the incompatible-OPI item asks for; 0 for settings outside 0..2.
-long OpiTypeFor(long setting)
-{
+long OpiTypeFor(long setting) {
     switch (setting) {
-    case 0: return XAOpiInfo::kOpi13;
-    case 1: return XAOpiInfo::kOpi20;
-    case 2: return XAOpiInfo::kOpi13And20;
-    default: return 0;
+        case 0:
+            return XAOpiInfo::kOpi13;
+        case 1:
+            return XAOpiInfo::kOpi20;
+        case 2:
+            return XAOpiInfo::kOpi13And20;
+        default:
+            return 0;
     }
 }
 }  // namespace
@@ -27,10 +30,11 @@ long OpiTypeFor(long setting)
 
 GpetImagesOPI::GpetImagesOPI() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesOPI::SetDefaults() { SetParameter(kRemoveOPI, GValue(false)); }
+void GpetImagesOPI::SetDefaults() {
+    SetParameter(kRemoveOPI, GValue(false));
+}
 
-void GpetImagesOPI::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetImagesOPI::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (GetBoolParameter(kRemoveOPI) && IsFixingEnabled(profile)) return;
     auto* check = new GOVCheckOPIType(XAOpiInfo::kAnyOpi);
     GpetApplySeverity(*this, *check);
@@ -38,8 +42,7 @@ void GpetImagesOPI::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& lis
     VisitorListAppendCheck(list, check);
 }
 
-void GpetImagesOPI::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetImagesOPI::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kRemoveOPI)) return;
     VisitorListAppendSelect(list, new GOVSelectObjectsWithOPI);
     auto* change = new GOVChangeRemoveOPI;
@@ -47,17 +50,20 @@ void GpetImagesOPI::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList&
     VisitorListAppendChange(list, change);
 }
 
-long GpetImagesOPI::ImportFromLegacyProfile(GmProfile& profile)
-{
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27000, {27000, 27200},
-                                         [&] { SetParameter(kRemoveOPI, GValue(GpetLegacyNumber(profile, 27200) != 0)); });
+long GpetImagesOPI::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27000, {27000, 27200}, [&] {
+        SetParameter(kRemoveOPI, GValue(GpetLegacyNumber(profile, 27200) != 0));
+    });
 }
 
-void GpetImagesOPI::WriteParameters(GOPDFDict& dict) { GpetPutBoolParameter(*this, dict, kRemoveOPI); }
-void GpetImagesOPI::ReadParameters(const GOPDFDict& dict) { GpetGetBoolParameter(*this, dict, kRemoveOPI); }
+void GpetImagesOPI::WriteParameters(GOPDFDict& dict) {
+    GpetPutBoolParameter(*this, dict, kRemoveOPI);
+}
+void GpetImagesOPI::ReadParameters(const GOPDFDict& dict) {
+    GpetGetBoolParameter(*this, dict, kRemoveOPI);
+}
 
-void GpetImagesOPI::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetImagesOPI::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202310));
     if (GetBoolParameter(kRemoveOPI)) summary.fixLines.Add(GLngString(202330));
 }
@@ -66,10 +72,11 @@ void GpetImagesOPI::DescribeSettings(GpetItemSummary& summary)
 
 GpetImagesIncompatibleOPI::GpetImagesIncompatibleOPI() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesIncompatibleOPI::SetDefaults() { SetParameter(kOpiType, GValue(0L)); }
+void GpetImagesIncompatibleOPI::SetDefaults() {
+    SetParameter(kOpiType, GValue(0L));
+}
 
-void GpetImagesIncompatibleOPI::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesIncompatibleOPI::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long type = OpiTypeFor(GetLongParameter(kOpiType));
     if (type == 0) return;
     auto* check = new GOVCheckOPIType(type);
@@ -78,28 +85,27 @@ void GpetImagesIncompatibleOPI::CreateCheckVisitors(GmProfile*, GpetVisitorList&
     VisitorListAppendCheck(list, check);
 }
 
-bool GpetImagesIncompatibleOPI::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&,
-                                                    const GmProfile&)
-{
+bool GpetImagesIncompatibleOPI::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return other.GetLongParameter(kOpiType) == 2 && GetLongParameter(kOpiType) != 2;
 }
 
-bool GpetImagesIncompatibleOPI::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetImagesIncompatibleOPI::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kOpiType) == other.GetLongParameter(kOpiType);
 }
 
-long GpetImagesIncompatibleOPI::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesIncompatibleOPI::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27001, {27001, 27002},
                                          [&] { SetParameter(kOpiType, GValue(GpetLegacyNumber(profile, 27002))); });
 }
 
-void GpetImagesIncompatibleOPI::WriteParameters(GOPDFDict& dict) { GpetPutLongParameter(*this, dict, kOpiType); }
-void GpetImagesIncompatibleOPI::ReadParameters(const GOPDFDict& dict) { GpetGetLongParameter(*this, dict, kOpiType); }
+void GpetImagesIncompatibleOPI::WriteParameters(GOPDFDict& dict) {
+    GpetPutLongParameter(*this, dict, kOpiType);
+}
+void GpetImagesIncompatibleOPI::ReadParameters(const GOPDFDict& dict) {
+    GpetGetLongParameter(*this, dict, kOpiType);
+}
 
-void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202311));
     const long type = GetLongParameter(kOpiType);
     summary.checkLines.Add(type >= 0 && type <= 2 ? GLngString(int32_t(202340 + type)) : GLngString());
@@ -109,16 +115,16 @@ void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary)
 
 GpetImagesOPIMissing::GpetImagesOPIMissing() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesOPIMissing::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetImagesOPIMissing::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckCallbackOPI;
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-long GpetImagesOPIMissing::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetImagesOPIMissing::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27003, {27003});
 }
 
-void GpetImagesOPIMissing::DescribeSettings(GpetItemSummary& summary) { summary.checkLines.Add(GLngString(202314)); }
+void GpetImagesOPIMissing::DescribeSettings(GpetItemSummary& summary) {
+    summary.checkLines.Add(GLngString(202314));
+}

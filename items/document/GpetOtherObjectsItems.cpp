@@ -24,21 +24,19 @@ const GpetOtherObjectsTraits kMarkedContent{131, 204737, 203850, 29005, 29005, 2
 }  // namespace
 
 GpetOtherObjectsItem::GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(traits)
-{
+    : GpetProfileItem(traits.typeId), fTraits(traits) {}
+
+void GpetOtherObjectsItem::SetDefaults() {
+    SetParameter(fTraits.fixKey, GValue(false));
 }
 
-void GpetOtherObjectsItem::SetDefaults() { SetParameter(fTraits.fixKey, GValue(false)); }
-
-void GpetOtherObjectsItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetOtherObjectsItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GOVDefaultCheck* check = NewCheck();
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetOtherObjectsItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetOtherObjectsItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(fTraits.fixKey)) return;
     GOVDefaultChange* fix = NewFix();
     fix->SetLogging(logging);
@@ -47,26 +45,24 @@ void GpetOtherObjectsItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
     VisitorListAppendTable(list, table);
 }
 
-long GpetOtherObjectsItem::ImportFromLegacyProfile(GmProfile& profile)
-{
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, fTraits.legacyCheckKey,
-                                         {fTraits.legacyCheckKey, fTraits.legacyFixKey}, [&] {
-                                             SetParameter(fTraits.fixKey, GValue(GpetLegacyNumber(profile, fTraits.legacyFixKey) != 0));
-                                         });
+long GpetOtherObjectsItem::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(
+        *this, profile, kLegacySection, fTraits.legacyCheckKey, {fTraits.legacyCheckKey, fTraits.legacyFixKey},
+        [&] { SetParameter(fTraits.fixKey, GValue(GpetLegacyNumber(profile, fTraits.legacyFixKey) != 0)); });
 }
 
-void GpetOtherObjectsItem::WriteParameters(GOPDFDict& dict) { GpetPutBoolParameter(*this, dict, fTraits.fixKey); }
+void GpetOtherObjectsItem::WriteParameters(GOPDFDict& dict) {
+    GpetPutBoolParameter(*this, dict, fTraits.fixKey);
+}
 
-void GpetOtherObjectsItem::ReadParameters(const GOPDFDict& dict)
-{
+void GpetOtherObjectsItem::ReadParameters(const GOPDFDict& dict) {
     // A missing key reads as fix off.
     bool value = false;
     dict.GetBoolean(GAKey(fTraits.fixKey), value);
     SetParameter(fTraits.fixKey, GValue(value));
 }
 
-void GpetOtherObjectsItem::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetOtherObjectsItem::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(int32_t(fTraits.checkLineId)));
     if (GetBoolParameter(fTraits.fixKey)) summary.fixLines.Add(GLngString(int32_t(GetFixLineId())));
 }
@@ -74,61 +70,84 @@ void GpetOtherObjectsItem::DescribeSettings(GpetItemSummary& summary)
 // The items ---------------------------------------------------------------------------------
 
 GpetOtherObjectsJavaScript::GpetOtherObjectsJavaScript() : GpetOtherObjectsItem(kJavaScript) {}
-GOVDefaultCheck* GpetOtherObjectsJavaScript::NewCheck() const { return new GOVCheckJavascript; }
-GOVDefaultChange* GpetOtherObjectsJavaScript::NewFix() const { return new GOVChangeRemoveJavascript; }
+GOVDefaultCheck* GpetOtherObjectsJavaScript::NewCheck() const {
+    return new GOVCheckJavascript;
+}
+GOVDefaultChange* GpetOtherObjectsJavaScript::NewFix() const {
+    return new GOVChangeRemoveJavascript;
+}
 
 GpetOtherObjectsActions::GpetOtherObjectsActions() : GpetOtherObjectsItem(kActions) {}
-GOVDefaultCheck* GpetOtherObjectsActions::NewCheck() const { return new GOVCheckActions(GTable<GOActionTypes::Type>()); }
-GOVDefaultChange* GpetOtherObjectsActions::NewFix() const { return new GOVChangeRemoveActions; }
+GOVDefaultCheck* GpetOtherObjectsActions::NewCheck() const {
+    return new GOVCheckActions(GTable<GOActionTypes::Type>());
+}
+GOVDefaultChange* GpetOtherObjectsActions::NewFix() const {
+    return new GOVChangeRemoveActions;
+}
 
 GpetOtherObjectsThumbnails::GpetOtherObjectsThumbnails() : GpetOtherObjectsItem(kThumbnails) {}
-GOVDefaultCheck* GpetOtherObjectsThumbnails::NewCheck() const { return new GOVCheckMetaData(GOVSelectMetaData::kThumbnails); }
-GOVDefaultChange* GpetOtherObjectsThumbnails::NewFix() const { return new GOVChangeRemoveMetaInfo(2); }
+GOVDefaultCheck* GpetOtherObjectsThumbnails::NewCheck() const {
+    return new GOVCheckMetaData(GOVSelectMetaData::kThumbnails);
+}
+GOVDefaultChange* GpetOtherObjectsThumbnails::NewFix() const {
+    return new GOVChangeRemoveMetaInfo(2);
+}
 
 GpetOtherObjectsBookmarks::GpetOtherObjectsBookmarks() : GpetOtherObjectsItem(kBookmarks) {}
-GOVDefaultCheck* GpetOtherObjectsBookmarks::NewCheck() const { return new GOVCheckMetaData(GOVSelectMetaData::kBookmarks); }
-GOVDefaultChange* GpetOtherObjectsBookmarks::NewFix() const { return new GOVChangeRemoveMetaInfo(32); }
+GOVDefaultCheck* GpetOtherObjectsBookmarks::NewCheck() const {
+    return new GOVCheckMetaData(GOVSelectMetaData::kBookmarks);
+}
+GOVDefaultChange* GpetOtherObjectsBookmarks::NewFix() const {
+    return new GOVChangeRemoveMetaInfo(32);
+}
 
 GpetOtherObjectsArticleThreads::GpetOtherObjectsArticleThreads() : GpetOtherObjectsItem(kArticleThreads) {}
-GOVDefaultCheck* GpetOtherObjectsArticleThreads::NewCheck() const
-{
+GOVDefaultCheck* GpetOtherObjectsArticleThreads::NewCheck() const {
     return new GOVCheckMetaData(GOVSelectMetaData::kArticleThreads);
 }
-GOVDefaultChange* GpetOtherObjectsArticleThreads::NewFix() const { return new GOVChangeRemoveMetaInfo(4); }
+GOVDefaultChange* GpetOtherObjectsArticleThreads::NewFix() const {
+    return new GOVChangeRemoveMetaInfo(4);
+}
 
 GpetOtherObjectsUnusedDestinations::GpetOtherObjectsUnusedDestinations() : GpetOtherObjectsItem(kUnusedDestinations) {}
-GOVDefaultCheck* GpetOtherObjectsUnusedDestinations::NewCheck() const { return new GOVCheckUnusedDests; }
-GOVDefaultChange* GpetOtherObjectsUnusedDestinations::NewFix() const { return new GOVChangeRemoveUnusedDests; }
+GOVDefaultCheck* GpetOtherObjectsUnusedDestinations::NewCheck() const {
+    return new GOVCheckUnusedDests;
+}
+GOVDefaultChange* GpetOtherObjectsUnusedDestinations::NewFix() const {
+    return new GOVChangeRemoveUnusedDests;
+}
 
 GpetOtherObjectsMarkedContent::GpetOtherObjectsMarkedContent() : GpetOtherObjectsItem(kMarkedContent) {}
-GOVDefaultCheck* GpetOtherObjectsMarkedContent::NewCheck() const
-{
+GOVDefaultCheck* GpetOtherObjectsMarkedContent::NewCheck() const {
     return new GOVCheckMetaData(GOVSelectMetaData::kMarkedContent);
 }
-GOVDefaultChange* GpetOtherObjectsMarkedContent::NewFix() const { return new GOVRemoveMarkedContent; }
+GOVDefaultChange* GpetOtherObjectsMarkedContent::NewFix() const {
+    return new GOVRemoveMarkedContent;
+}
 
 // GpetOtherObjectsFormFields ------------------------------------------------------------------
 
 GpetOtherObjectsFormFields::GpetOtherObjectsFormFields() : GpetOtherObjectsItem(kFormFields) {}
 
-void GpetOtherObjectsFormFields::SetDefaults()
-{
+void GpetOtherObjectsFormFields::SetDefaults() {
     GpetOtherObjectsItem::SetDefaults();
     SetParameter(kFlattenKey, GValue(0L));
 }
 
-GOVDefaultCheck* GpetOtherObjectsFormFields::NewCheck() const { return new GOVCheckMetaData(GOVSelectMetaData::kFormFields); }
+GOVDefaultCheck* GpetOtherObjectsFormFields::NewCheck() const {
+    return new GOVCheckMetaData(GOVSelectMetaData::kFormFields);
+}
 
-GOVDefaultChange* GpetOtherObjectsFormFields::NewFix() const
-{
+GOVDefaultChange* GpetOtherObjectsFormFields::NewFix() const {
     if (GetLongParameter(kFlattenKey) == 1) return new GOVChangeFlattenFormFields;
     return new GOVRemoveFormFields;
 }
 
-long GpetOtherObjectsFormFields::GetFixLineId() const { return GetLongParameter(kFlattenKey) == 1 ? 202750 : 202740; }
+long GpetOtherObjectsFormFields::GetFixLineId() const {
+    return GetLongParameter(kFlattenKey) == 1 ? 202750 : 202740;
+}
 
-void GpetOtherObjectsFormFields::WriteParameters(GOPDFDict& dict)
-{
+void GpetOtherObjectsFormFields::WriteParameters(GOPDFDict& dict) {
     GpetOtherObjectsItem::WriteParameters(dict);
     GpetPutLongParameter(*this, dict, kFlattenKey);
     // Readers of the first version know only removal: the version says whether the stored
@@ -137,8 +156,7 @@ void GpetOtherObjectsFormFields::WriteParameters(GOPDFDict& dict)
     dict.PutInteger(GAKey(kItemVersionKey), newer ? 2 : 1);
 }
 
-void GpetOtherObjectsFormFields::ReadParameters(const GOPDFDict& dict)
-{
+void GpetOtherObjectsFormFields::ReadParameters(const GOPDFDict& dict) {
     GpetOtherObjectsItem::ReadParameters(dict);
     long value = 0;
     dict.GetInteger(GAKey(kFlattenKey), value);

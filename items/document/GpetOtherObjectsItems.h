@@ -11,7 +11,7 @@ struct GpetOtherObjectsTraits {
     long typeId;
     long titleId;
     long descriptionId;
-    long fixKey;           // the fix-on parameter
+    long fixKey;  // the fix-on parameter
     long legacyCheckKey;
     long legacyFixKey;
     long checkLineId;
@@ -41,15 +41,15 @@ protected:
     const GpetOtherObjectsTraits& fTraits;
 };
 
-#define GPET_OTHER_OBJECTS_ITEM(ClassName, TypeId)                   \
-    class ClassName : public GpetOtherObjectsItem {                  \
-    public:                                                          \
-        static constexpr long kTypeID = TypeId;                      \
-        ClassName();                                                 \
-                                                                     \
-    protected:                                                       \
-        GOVDefaultCheck* NewCheck() const override;                  \
-        GOVDefaultChange* NewFix() const override;                   \
+#define GPET_OTHER_OBJECTS_ITEM(ClassName, TypeId)  \
+    class ClassName : public GpetOtherObjectsItem { \
+    public:                                         \
+        static constexpr long kTypeID = TypeId;     \
+        ClassName();                                \
+                                                    \
+    protected:                                      \
+        GOVDefaultCheck* NewCheck() const override; \
+        GOVDefaultChange* NewFix() const override;  \
     };
 
 GPET_OTHER_OBJECTS_ITEM(GpetOtherObjectsJavaScript, 124)

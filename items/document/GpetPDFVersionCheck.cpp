@@ -15,33 +15,34 @@ namespace {
 const long kNumbering1[] = {6, 7, 8, 9, 11, 13};
 const long kNumbering0[] = {2, 3, 4, 10, 12, 14};
 
-bool IsVersionSetting(long setting) { return setting >= 0 && setting <= 5; }
+bool IsVersionSetting(long setting) {
+    return setting >= 0 && setting <= 5;
+}
 
 // The version ordinal of a setting (3..8), 0 for settings outside the table.
-long Ordinal(long setting) { return IsVersionSetting(setting) ? setting + 3 : 0; }
+long Ordinal(long setting) {
+    return IsVersionSetting(setting) ? setting + 3 : 0;
+}
 
 // Older profiles' keys and the parameters they feed.
-const std::pair<long, long> kLegacyKeys[] = {{3001, 3000}, {3002, 3001}, {3003, 3002}, {3004, 3003},
+const std::pair<long, long> kLegacyKeys[] = {{3001, 3000}, {3002, 3001}, {3003, 3002},  {3004, 3003},
                                              {3005, 3004}, {3006, 3005}, {31208, 3012}, {31209, 3013}};
 }  // namespace
 
 GpetPDFVersionCheck::GpetPDFVersionCheck() : GpetProfileItem(kTypeID) {}
 
-long GpetPDFVersionCheck::VersionValue(long setting, long numbering)
-{
+long GpetPDFVersionCheck::VersionValue(long setting, long numbering) {
     if (!IsVersionSetting(setting)) return numbering == 1 ? 13 : 14;
     return numbering == 1 ? kNumbering1[setting] : kNumbering0[setting];
 }
 
-long GpetPDFVersionCheck::OperatorValue(long setting)
-{
+long GpetPDFVersionCheck::OperatorValue(long setting) {
     // The profile says when to report; the check is given the relation that must hold.
     static const long kOperators[] = {5, 6, 4, 3, 2, 1};
     return setting >= 0 && setting <= 5 ? kOperators[setting] : 1;
 }
 
-void GpetPDFVersionCheck::SetDefaults()
-{
+void GpetPDFVersionCheck::SetDefaults() {
     SetParameter(kNumbering, GValue(1L));
     SetParameter(kOperator1, GValue(3L));
     SetParameter(kVersion1, GValue(1L));
@@ -52,8 +53,7 @@ void GpetPDFVersionCheck::SetDefaults()
     SetParameter(kFixVersion, GValue(1L));
 }
 
-void GpetPDFVersionCheck::GetVersionConditions(long& version1, long& operator1, long& version2, long& operator2) const
-{
+void GpetPDFVersionCheck::GetVersionConditions(long& version1, long& operator1, long& version2, long& operator2) const {
     const long numbering = GetLongParameter(kNumbering);
     version1 = VersionValue(GetLongParameter(kVersion1), numbering);
     operator1 = OperatorValue(GetLongParameter(kOperator1));
@@ -62,8 +62,7 @@ void GpetPDFVersionCheck::GetVersionConditions(long& version1, long& operator1, 
     operator2 = OperatorValue(GetLongParameter(kOperator2));
 }
 
-void GpetPDFVersionCheck::GetVersionConditionRange(const GpetProfileItem& item, GRange& range)
-{
+void GpetPDFVersionCheck::GetVersionConditionRange(const GpetProfileItem& item, GRange& range) {
     // The profile's operator settings 0..5 (less, less or equal, equal, not equal, greater,
     // greater or equal) are the integer-condition operators of the same numbers.
     auto add = [&](long setting, long op) {
@@ -75,8 +74,7 @@ void GpetPDFVersionCheck::GetVersionConditionRange(const GpetProfileItem& item, 
     if (item.GetBoolParameter(kUseCondition2)) add(item.GetLongParameter(kVersion2), item.GetLongParameter(kOperator2));
 }
 
-void GpetPDFVersionCheck::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetPDFVersionCheck::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     long version1 = 0, operator1 = 0, version2 = 0, operator2 = 0;
     GetVersionConditions(version1, operator1, version2, operator2);
     auto append = [&](long version, long op) {
@@ -88,8 +86,7 @@ void GpetPDFVersionCheck::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     if (GetBoolParameter(kUseCondition2)) append(version2, operator2);
 }
 
-void GpetPDFVersionCheck::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetPDFVersionCheck::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     long version1 = 0, operator1 = 0, version2 = 0, operator2 = 0;
     GetVersionConditions(version1, operator1, version2, operator2);
@@ -105,8 +102,7 @@ void GpetPDFVersionCheck::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     VisitorListAppendChange(list, change);
 }
 
-long GpetPDFVersionCheck::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetPDFVersionCheck::ImportFromLegacyProfile(GmProfile& profile) {
     long result = 0;
     if (profile.GetString(1000).GetInt32() != 0 && profile.GetString(3000).GetInt32() != 0) {
         SetParameter(100004, GValue(ImportLegacySeverity(profile, 3000, true)));
@@ -123,24 +119,21 @@ long GpetPDFVersionCheck::ImportFromLegacyProfile(GmProfile& profile)
     return result;
 }
 
-bool GpetPDFVersionCheck::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetPDFVersionCheck::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     GRange otherRange, thisRange;
     GetVersionConditionRange(other, otherRange);
     GetVersionConditionRange(*this, thisRange);
     return GsmCompareConditionSets(otherRange, thisRange) != 2;
 }
 
-bool GpetPDFVersionCheck::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetPDFVersionCheck::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     GRange otherRange, thisRange;
     GetVersionConditionRange(other, otherRange);
     GetVersionConditionRange(*this, thisRange);
     return GsmCompareConditionSets(otherRange, thisRange) == 1;
 }
 
-void GpetPDFVersionCheck::WriteParameters(GOPDFDict& dict)
-{
+void GpetPDFVersionCheck::WriteParameters(GOPDFDict& dict) {
     for (long key : {kNumbering, kOperator1, kVersion1}) dict.PutInteger(GAKey(key), GetLongParameter(key));
     dict.PutBoolean(GAKey(long(kUseCondition2)), GetBoolParameter(kUseCondition2));
     for (long key : {kOperator2, kVersion2}) dict.PutInteger(GAKey(key), GetLongParameter(key));
@@ -148,8 +141,7 @@ void GpetPDFVersionCheck::WriteParameters(GOPDFDict& dict)
     dict.PutInteger(GAKey(long(kFixVersion)), GetLongParameter(kFixVersion));
 }
 
-void GpetPDFVersionCheck::ReadParameters(const GOPDFDict& dict)
-{
+void GpetPDFVersionCheck::ReadParameters(const GOPDFDict& dict) {
     // A missing key keeps the parameter's default.
     for (long key : {kNumbering, kOperator1, kVersion1, kUseCondition2, kOperator2, kVersion2, kFixOn, kFixVersion}) {
         if (key == kUseCondition2 || key == kFixOn) {
@@ -164,8 +156,7 @@ void GpetPDFVersionCheck::ReadParameters(const GOPDFDict& dict)
     }
 }
 
-void GpetPDFVersionCheck::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetPDFVersionCheck::DescribeSettings(GpetItemSummary& summary) {
     const long numbering = GetLongParameter(kNumbering);
     const bool flag = numbering == 1;
     if (numbering == 0) summary.checkLines.Add(GLngString(200211));

@@ -15,39 +15,40 @@ const GpetSecurityTraits kEditingAnnotations{24, 204629, 203469, 3053, 0, 6, 501
 }  // namespace
 
 GpetSecurityPermissionItem::GpetSecurityPermissionItem(const GpetSecurityTraits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(traits)
-{
+    : GpetProfileItem(traits.typeId), fTraits(traits) {}
+
+void GpetSecurityPermissionItem::SetDefaults() {
+    SetParameter(fTraits.modeKey, GValue(fTraits.modeDefault));
 }
 
-void GpetSecurityPermissionItem::SetDefaults() { SetParameter(fTraits.modeKey, GValue(fTraits.modeDefault)); }
-
-void GpetSecurityPermissionItem::AppendCheck(GpetVisitorList& list) const
-{
+void GpetSecurityPermissionItem::AppendCheck(GpetVisitorList& list) const {
     auto* check = new GOVCheckDocPermissions(fTraits.permission, GetMode() == 1);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetSecurityPermissionItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) { AppendCheck(list); }
+void GpetSecurityPermissionItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    AppendCheck(list);
+}
 
-bool GpetSecurityPermissionItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetSecurityPermissionItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetMode() == other.GetLongParameter(fTraits.modeKey);
 }
 
-long GpetSecurityPermissionItem::ImportFromLegacyProfile(GmProfile& profile)
-{
-    return GpetImportDocumentLegacyCheck(*this, profile, 1002, fTraits.legacyCheckKey,
-                                         {fTraits.legacyCheckKey, fTraits.legacyModeKey}, [&] {
-        SetParameter(fTraits.modeKey, GValue(GpetLegacyNumber(profile, fTraits.legacyModeKey)));
-    });
+long GpetSecurityPermissionItem::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(
+        *this, profile, 1002, fTraits.legacyCheckKey, {fTraits.legacyCheckKey, fTraits.legacyModeKey},
+        [&] { SetParameter(fTraits.modeKey, GValue(GpetLegacyNumber(profile, fTraits.legacyModeKey))); });
 }
 
-void GpetSecurityPermissionItem::WriteParameters(GOPDFDict& dict) { GpetPutLongParameter(*this, dict, fTraits.modeKey); }
-void GpetSecurityPermissionItem::ReadParameters(const GOPDFDict& dict) { GpetGetLongParameter(*this, dict, fTraits.modeKey); }
+void GpetSecurityPermissionItem::WriteParameters(GOPDFDict& dict) {
+    GpetPutLongParameter(*this, dict, fTraits.modeKey);
+}
+void GpetSecurityPermissionItem::ReadParameters(const GOPDFDict& dict) {
+    GpetGetLongParameter(*this, dict, fTraits.modeKey);
+}
 
-void GpetSecurityPermissionItem::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetSecurityPermissionItem::DescribeSettings(GpetItemSummary& summary) {
     DescribePermissionItem(fTraits.summaryTitleId, GetMode(), summary);
 }
 
@@ -56,8 +57,7 @@ GpetCopyExtractContent::GpetCopyExtractContent() : GpetSecurityPermissionItem(kC
 GpetContentAccessibility::GpetContentAccessibility() : GpetSecurityPermissionItem(kContentAccessibility) {}
 GpetEditingAnnotations::GpetEditingAnnotations() : GpetSecurityPermissionItem(kEditingAnnotations) {}
 
-void GpetCopyExtractContent::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetCopyExtractContent::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long mode = GetMode();
     if (mode != 0 && mode != 1) return;
     // Built in a list of its own whose clones the item's list takes.

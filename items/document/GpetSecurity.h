@@ -10,7 +10,7 @@ struct GpetSecurityTraits {
     long descriptionId;
     long modeKey;
     long modeDefault;
-    long permission;       // the permission code of the check
+    long permission;  // the permission code of the check
     long legacyCheckKey;
     long legacyModeKey;
     long summaryTitleId;

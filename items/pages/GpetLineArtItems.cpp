@@ -14,8 +14,7 @@ namespace {
 constexpr long kLegacyLineArtSection = 1020;
 
 // The painted paths (a subpath stands for its path).
-GOVSelectType* NewPathSelection()
-{
+GOVSelectType* NewPathSelection() {
     GOObjectType types = GOPath::GetClassType();
     types |= GOSubPath::GetClassType();
     return new GOVSelectType(types);
@@ -26,46 +25,38 @@ GOVSelectType* NewPathSelection()
 
 GpetLineArtNodes::GpetLineArtNodes() : GpetProfileItem(kTypeID) {}
 
-void GpetLineArtNodes::SetDefaults()
-{
+void GpetLineArtNodes::SetDefaults() {
     SetParameter(kLimit, GValue(1000L));
 }
 
-void GpetLineArtNodes::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetLineArtNodes::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckPathLength(GetLongParameter(kLimit));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-long GpetLineArtNodes::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetLineArtNodes::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, kLegacyLineArtSection, 23005, {23005, 23006},
                                          [&] { SetParameter(kLimit, GValue(GpetLegacyNumber(profile, 23006))); });
 }
 
-bool GpetLineArtNodes::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetLineArtNodes::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kLimit) < other.GetLongParameter(kLimit);
 }
 
-bool GpetLineArtNodes::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetLineArtNodes::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kLimit) == other.GetLongParameter(kLimit);
 }
 
-void GpetLineArtNodes::WriteParameters(GOPDFDict& dict)
-{
+void GpetLineArtNodes::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {kLimit});
 }
 
-void GpetLineArtNodes::ReadParameters(const GOPDFDict& dict)
-{
+void GpetLineArtNodes::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader(*this, dict).Long(kLimit);
 }
 
-void GpetLineArtNodes::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetLineArtNodes::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202520);
     summary.checkLines.Add(GpetNumberLine(GetLongParameter(kLimit)));
     GpetPageLine(summary.checkLines, 202522);
@@ -75,21 +66,18 @@ void GpetLineArtNodes::DescribeSettings(GpetItemSummary& summary)
 
 GpetLineArtInvisible::GpetLineArtInvisible() : GpetProfileItem(kTypeID) {}
 
-void GpetLineArtInvisible::SetDefaults()
-{
+void GpetLineArtInvisible::SetDefaults() {
     SetParameter(kFixOn, GValue(false));
 }
 
-void GpetLineArtInvisible::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetLineArtInvisible::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, NewPathSelection());
     auto* check = new GOVCheckInvisible;
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetLineArtInvisible::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetLineArtInvisible::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, NewPathSelection());
     auto* remove = new GOVRemoveInvisible;
@@ -97,24 +85,20 @@ void GpetLineArtInvisible::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
     VisitorListAppendRemove(list, remove);
 }
 
-long GpetLineArtInvisible::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetLineArtInvisible::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, kLegacyLineArtSection, 23011, {23011, 23204},
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 23204) != 0)); });
 }
 
-void GpetLineArtInvisible::WriteParameters(GOPDFDict& dict)
-{
+void GpetLineArtInvisible::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {kFixOn});
 }
 
-void GpetLineArtInvisible::ReadParameters(const GOPDFDict& dict)
-{
+void GpetLineArtInvisible::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader(*this, dict).Bool(kFixOn);
 }
 
-void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202527);
     if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202562);
 }
@@ -123,20 +107,17 @@ void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary)
 
 GpetLineArtFlatness::GpetLineArtFlatness() : GpetProfileItem(kTypeID) {}
 
-void GpetLineArtFlatness::SetDefaults()
-{
+void GpetLineArtFlatness::SetDefaults() {
     SetParameter(kComparison, GValue(0L));
     SetParameter(kThreshold, GValue(0.0));
     SetParameter(kFixOn, GValue(false));
 }
 
-long GpetLineArtFlatness::GetFlatnessOperator() const
-{
+long GpetLineArtFlatness::GetFlatnessOperator() const {
     return GetLongParameter(kComparison) != 0 ? GOVSelectFlatness::kBelow : GOVSelectFlatness::kAbove;
 }
 
-void GpetLineArtFlatness::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetLineArtFlatness::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const double threshold = GpetPageReal(*this, kThreshold);
     VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
     auto* check = new GOVCheckFlatness(threshold, GetFlatnessOperator());
@@ -144,8 +125,7 @@ void GpetLineArtFlatness::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     VisitorListAppendCheck(list, check);
 }
 
-void GpetLineArtFlatness::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetLineArtFlatness::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const double threshold = GpetPageReal(*this, kThreshold);
     VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
@@ -154,8 +134,7 @@ void GpetLineArtFlatness::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     VisitorListAppendChange(list, change);
 }
 
-long GpetLineArtFlatness::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetLineArtFlatness::ImportFromLegacyProfile(GmProfile& profile) {
     // Two older checks map onto this item: flatness above (23007) and below (23009) a value.
     struct LegacyCheck {
         long check, value, fix, comparison;
@@ -175,14 +154,12 @@ long GpetLineArtFlatness::ImportFromLegacyProfile(GmProfile& profile)
     return 0;
 }
 
-bool GpetLineArtFlatness::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetLineArtFlatness::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kComparison) == other.GetLongParameter(kComparison) &&
            GpetPageReal(*this, kThreshold) == GpetPageReal(other, kThreshold);
 }
 
-bool GpetLineArtFlatness::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetLineArtFlatness::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const long comparison = GetLongParameter(kComparison);
     if (comparison != other.GetLongParameter(kComparison)) return false;
     const double mine = GpetPageReal(*this, kThreshold), theirs = GpetPageReal(other, kThreshold);
@@ -190,21 +167,18 @@ bool GpetLineArtFlatness::IsAtLeastAsStrictAs(const GpetProfileItem& other, cons
     return comparison == 0 ? mine < theirs : mine > theirs;
 }
 
-void GpetLineArtFlatness::WriteParameters(GOPDFDict& dict)
-{
+void GpetLineArtFlatness::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {kComparison, kThreshold, kFixOn});
 }
 
-void GpetLineArtFlatness::ReadParameters(const GOPDFDict& dict)
-{
+void GpetLineArtFlatness::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Long(kComparison);
     read.Double(kThreshold);
     read.Bool(kFixOn);
 }
 
-void GpetLineArtFlatness::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetLineArtFlatness::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202570);
     GpetPageLine(summary.checkLines, GetLongParameter(kComparison) != 0 ? 202572 : 202571);
     const GString threshold(GpetPageReal(*this, kThreshold));

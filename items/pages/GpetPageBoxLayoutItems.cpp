@@ -18,8 +18,7 @@ const long kOrderKeys[] = {GpetPageBoxLayout::kOrder1, GpetPageBoxLayout::kOrder
 
 GpetPageBoxLayout::GpetPageBoxLayout() : GpetProfileItem(kTypeID) {}
 
-void GpetPageBoxLayout::SetDefaults()
-{
+void GpetPageBoxLayout::SetDefaults() {
     SetParameter(kMode, GValue(1L));
     SetParameter(kFirstLength, GValue(0.0));
     SetParameter(kSecondLength, GValue(0.0));
@@ -30,24 +29,22 @@ void GpetPageBoxLayout::SetDefaults()
     SetParameter(kStoredFlag, GValue(true));
 }
 
-GpetPageBoxLayout::Layout GpetPageBoxLayout::GetLayout() const
-{
+GpetPageBoxLayout::Layout GpetPageBoxLayout::GetLayout() const {
     if (GetLongParameter(kMode) == 0)
         return {GOVPageBoxLayoutRules::eBoxesNested, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia};
-    return {GOVPageBoxLayoutRules::eBleedLayout, GpetPageReal(*this, kSecondLength), GpetPageReal(*this, kFirstLength),
-            GetLongParameter(kCropRule) == 1 ? GOVPageBoxLayoutRules::eCropIsMedia : GOVPageBoxLayoutRules::eCropIsTrim};
+    return {
+        GOVPageBoxLayoutRules::eBleedLayout, GpetPageReal(*this, kSecondLength), GpetPageReal(*this, kFirstLength),
+        GetLongParameter(kCropRule) == 1 ? GOVPageBoxLayoutRules::eCropIsMedia : GOVPageBoxLayoutRules::eCropIsTrim};
 }
 
-void GpetPageBoxLayout::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetPageBoxLayout::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const Layout l = GetLayout();
     auto* check = new GOVCheckPageBoxLayout(l.purpose, l.first, l.second, l.cropAction, 0);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetPageBoxLayout::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetPageBoxLayout::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const Layout l = GetLayout();
     auto order = std::make_unique<GTable<GOPage::PageBoxType>>();
@@ -58,8 +55,7 @@ void GpetPageBoxLayout::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     VisitorListAppendChange(list, change);
 }
 
-long GpetPageBoxLayout::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetPageBoxLayout::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(
         *this, profile, 1003, 6000, {6000, 6001, 6002, 6003, 6004, 6200, 6201, 6202, 6203, 6204, 6205}, [&] {
             SetParameter(kMode, GValue(long(profile.GetString(6001).GetInt32())));
@@ -72,8 +68,7 @@ long GpetPageBoxLayout::ImportFromLegacyProfile(GmProfile& profile)
         });
 }
 
-bool GpetPageBoxLayout::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetPageBoxLayout::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const auto* o = dynamic_cast<const GpetPageBoxLayout*>(&other);
     if (!o) return false;
     if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return false;
@@ -83,8 +78,7 @@ bool GpetPageBoxLayout::IsEqualTo(const GpetProfileItem& other, const GmProfile&
            GpetPageReal(*this, kFirstLength) == GpetPageReal(*o, kFirstLength);
 }
 
-bool GpetPageBoxLayout::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetPageBoxLayout::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const auto* o = dynamic_cast<const GpetPageBoxLayout*>(&other);
     if (!o) return false;
     if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return true;
@@ -94,14 +88,13 @@ bool GpetPageBoxLayout::IsAtLeastAsStrictAs(const GpetProfileItem& other, const 
            GpetPageReal(*this, kFirstLength) >= GpetPageReal(*o, kFirstLength);  // a NaN is never at least
 }
 
-void GpetPageBoxLayout::WriteParameters(GOPDFDict& dict)
-{
-    GpetPagePutParameters(*this, dict, {kMode, kFirstLength, kSecondLength, kCropRule, kFixOn, kOrder1, kOrder2,
-                                        kOrder3, kOrder4, kOrder5, kStoredFlag});
+void GpetPageBoxLayout::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict,
+                          {kMode, kFirstLength, kSecondLength, kCropRule, kFixOn, kOrder1, kOrder2, kOrder3, kOrder4,
+                           kOrder5, kStoredFlag});
 }
 
-void GpetPageBoxLayout::ReadParameters(const GOPDFDict& dict)
-{
+void GpetPageBoxLayout::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Long(kMode);
     read.Double(kFirstLength);
@@ -112,8 +105,7 @@ void GpetPageBoxLayout::ReadParameters(const GOPDFDict& dict)
     read.Bool(kStoredFlag);
 }
 
-void GpetPageBoxLayout::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetPageBoxLayout::DescribeSettings(GpetItemSummary& summary) {
     GTable<GLngString>& check = summary.checkLines;
     GpetPageLine(check, 203100);
     const long mode = GetLongParameter(kMode);
@@ -126,17 +118,24 @@ void GpetPageBoxLayout::DescribeSettings(GpetItemSummary& summary)
         check.Add(GpetMeasurementLine(GpetPageReal(*this, kSecondLength)));
         GpetPageLine(check, 203087);
         const long crop = GetLongParameter(kCropRule);
-        if (crop == 0) GpetPageLine(check, 203088);
-        else if (crop == 1) GpetPageLine(check, 203089);
+        if (crop == 0)
+            GpetPageLine(check, 203088);
+        else if (crop == 1)
+            GpetPageLine(check, 203089);
     }
     if (!GetBoolParameter(kFixOn)) return;
     GTable<GLngString>& fix = summary.fixLines;
     GLngString first(203098);
-    if (mode == 1) first.AddLngString(GLngString(203099));
-    else if (mode == 0) first.AddLngString(GLngString(203084));
+    if (mode == 1)
+        first.AddLngString(GLngString(203099));
+    else if (mode == 0)
+        first.AddLngString(GLngString(203084));
     fix.Add(first);
-    if (mode == 1) GpetPageLine(fix, 203085);
-    else if (mode == 0) GpetPageLine(fix, 203086);
-    else fix.Add(GLngString());
+    if (mode == 1)
+        GpetPageLine(fix, 203085);
+    else if (mode == 0)
+        GpetPageLine(fix, 203086);
+    else
+        fix.Add(GLngString());
     for (long key : kOrderKeys) fix.Add(GetRegionRelationText(GpetPageBoxTypeOfKind(GetLongParameter(key))));
 }

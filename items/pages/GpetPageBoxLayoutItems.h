@@ -7,8 +7,17 @@ class GpetPageBoxLayout : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 34;
     enum Key : long {
-        kMode = 6000, kFirstLength = 6001, kSecondLength = 6002, kCropRule = 6003, kFixOn = 6004,
-        kOrder1 = 6005, kOrder2 = 6006, kOrder3 = 6007, kOrder4 = 6008, kOrder5 = 6009, kStoredFlag = 6010
+        kMode = 6000,
+        kFirstLength = 6001,
+        kSecondLength = 6002,
+        kCropRule = 6003,
+        kFixOn = 6004,
+        kOrder1 = 6005,
+        kOrder2 = 6006,
+        kOrder3 = 6007,
+        kOrder4 = 6008,
+        kOrder5 = 6009,
+        kStoredFlag = 6010
     };
     GpetPageBoxLayout();
 

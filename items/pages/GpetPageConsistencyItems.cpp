@@ -20,30 +20,29 @@ constexpr long kOrientationBox = 4;
 
 GpetDifferentPageOrientations::GpetDifferentPageOrientations() : GpetProfileItem(kTypeID) {}
 
-void GpetDifferentPageOrientations::SetDefaults()
-{
+void GpetDifferentPageOrientations::SetDefaults() {
     SetParameter(kFixMode, GValue(2L));
     SetParameter(kFixOn, GValue(false));
 }
 
-long GpetDifferentPageOrientations::ChangeAction(long mode)
-{
+long GpetDifferentPageOrientations::ChangeAction(long mode) {
     switch (mode) {
-    case 0: return GOVChangePageOrientation::kToPortrait;
-    case 2: return GOVChangePageOrientation::kLikeFirstPage;
-    default: return GOVChangePageOrientation::kToLandscape;
+        case 0:
+            return GOVChangePageOrientation::kToPortrait;
+        case 2:
+            return GOVChangePageOrientation::kLikeFirstPage;
+        default:
+            return GOVChangePageOrientation::kToLandscape;
     }
 }
 
-void GpetDifferentPageOrientations::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetDifferentPageOrientations::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckPageOrientation(GOVCheckPageOrientation::kSameAsFirstPage, kOrientationBox);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetDifferentPageOrientations::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetDifferentPageOrientations::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* turn = new GOVChangePageOrientation(ChangeAction(GetLongParameter(kFixMode)), kOrientationBox);
     turn->fClockwise = true;
@@ -54,8 +53,7 @@ void GpetDifferentPageOrientations::CreateFixVisitors(GmProfile*, bool logging, 
     VisitorListAppendChange(list, apply);
 }
 
-long GpetDifferentPageOrientations::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetDifferentPageOrientations::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1004, 7002, {7002, 7306, 7307, 7308}, [&] {
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 7306) != 0));
         const long how = GpetLegacyNumber(profile, 7307);
@@ -67,28 +65,33 @@ long GpetDifferentPageOrientations::ImportFromLegacyProfile(GmProfile& profile)
     });
 }
 
-void GpetDifferentPageOrientations::WriteParameters(GOPDFDict& dict)
-{
+void GpetDifferentPageOrientations::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {kFixMode, kFixOn});
 }
 
-void GpetDifferentPageOrientations::ReadParameters(const GOPDFDict& dict)
-{
+void GpetDifferentPageOrientations::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Long(kFixMode);
     read.Bool(kFixOn);
 }
 
-void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200730);
     if (!GetBoolParameter(kFixOn)) return;
     GpetPageLine(summary.fixLines, 200731);
     switch (GetLongParameter(kFixMode)) {
-    case 0: GpetPageLine(summary.fixLines, 200692); break;
-    case 1: GpetPageLine(summary.fixLines, 200693); break;
-    case 2: GpetPageLine(summary.fixLines, 200732); break;
-    default: summary.fixLines.Add(GLngString()); break;
+        case 0:
+            GpetPageLine(summary.fixLines, 200692);
+            break;
+        case 1:
+            GpetPageLine(summary.fixLines, 200693);
+            break;
+        case 2:
+            GpetPageLine(summary.fixLines, 200732);
+            break;
+        default:
+            summary.fixLines.Add(GLngString());
+            break;
     }
 }
 
@@ -96,8 +99,7 @@ void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary)
 
 GpetDifferentPageSize::GpetDifferentPageSize() : GpetProfileItem(kTypeID) {}
 
-void GpetDifferentPageSize::SetDefaults()
-{
+void GpetDifferentPageSize::SetDefaults() {
     SetParameter(kFixOn, GValue(false));
     SetParameter(kFixMode, GValue(0L));
     SetParameter(kWidth, GValue(0.0));
@@ -106,15 +108,13 @@ void GpetDifferentPageSize::SetDefaults()
     SetParameter(kScaleSelector, GValue(1L));
 }
 
-void GpetDifferentPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetDifferentPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     auto* check = new GOVCheckPagesSameSize(GpetProfilePageBoxType(profile));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
-{
+void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     // The page size item's own fix takes precedence.
     if (GpetPageSizeFixIsOn(profile)) return;
     if (!GetBoolParameter(kFixOn)) return;
@@ -122,30 +122,36 @@ void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, 
     const long transform = GpetPageTransformType(GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
     GOVChangePageBox* change = nullptr;
     switch (GetLongParameter(kFixMode)) {
-    case 0: change = new GOVChangePageBox(GOVChangePageBox::kFirstPage, boxType, transform, 0.25, false, false, true); break;
-    case 1: change = new GOVChangePageBox(GOVChangePageBox::kLargestPage, boxType, transform, 0.25, false, false, true); break;
-    case 2: {
-        const GRectBase<double> size(0, 0, GpetPageReal(*this, kWidth), GpetPageReal(*this, kHeight));
-        change = new GOVChangePageBox(boxType, size, transform, false, 0.25, false, true, false, true);
-        change->fCenter = true;
-        break;
-    }
-    default: return;
+        case 0:
+            change = new GOVChangePageBox(GOVChangePageBox::kFirstPage, boxType, transform, 0.25, false, false, true);
+            break;
+        case 1:
+            change = new GOVChangePageBox(GOVChangePageBox::kLargestPage, boxType, transform, 0.25, false, false, true);
+            break;
+        case 2: {
+            const GRectBase<double> size(0, 0, GpetPageReal(*this, kWidth), GpetPageReal(*this, kHeight));
+            change = new GOVChangePageBox(boxType, size, transform, false, 0.25, false, true, false, true);
+            change->fCenter = true;
+            break;
+        }
+        default:
+            return;
     }
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
-long GpetDifferentPageSize::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetDifferentPageSize::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1004, 7001, {7001, 7300, 7303, 7304, 7301, 7302, 7305}, [&] {
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 7300) != 0));
         SetParameter(kWidth, GValue(profile.GetString(7303).GetReal()));
         SetParameter(kHeight, GValue(profile.GetString(7304).GetReal()));
         const long explicitSize = GpetLegacyNumber(profile, 7301), which = GpetLegacyNumber(profile, 7302);
-        if (explicitSize == 1) SetParameter(kFixMode, GValue(2L));
-        else if (explicitSize == 0 && (which == 0 || which == 1)) SetParameter(kFixMode, GValue(which));
+        if (explicitSize == 1)
+            SetParameter(kFixMode, GValue(2L));
+        else if (explicitSize == 0 && (which == 0 || which == 1))
+            SetParameter(kFixMode, GValue(which));
         SetParameter(kTransformBox, GValue(0L));
         SetParameter(kScaleSelector, GValue(1L));
         const long fit = GpetLegacyNumber(profile, 7305);
@@ -154,13 +160,11 @@ long GpetDifferentPageSize::ImportFromLegacyProfile(GmProfile& profile)
     });
 }
 
-void GpetDifferentPageSize::WriteParameters(GOPDFDict& dict)
-{
+void GpetDifferentPageSize::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {kFixOn, kFixMode, kWidth, kHeight, kTransformBox, kScaleSelector});
 }
 
-void GpetDifferentPageSize::ReadParameters(const GOPDFDict& dict)
-{
+void GpetDifferentPageSize::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Bool(kFixOn);
     read.Long(kScaleSelector);
@@ -170,21 +174,25 @@ void GpetDifferentPageSize::ReadParameters(const GOPDFDict& dict)
     read.Long(kTransformBox);
 }
 
-void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200703);
     if (!GetBoolParameter(kFixOn)) return;
     GpetPageLine(summary.fixLines, 200701);
     switch (GetLongParameter(kFixMode)) {
-    case 0: GpetPageLine(summary.fixLines, 200697); break;
-    case 1: GpetPageLine(summary.fixLines, 200698); break;
-    case 2:
-        GpetPageLine(summary.fixLines, 200699);
-        summary.fixLines.Add(GpetMeasurementLine(GpetPageReal(*this, kWidth)));
-        GpetPageLine(summary.fixLines, 200633);
-        summary.fixLines.Add(GpetMeasurementLine(GpetPageReal(*this, kHeight)));
-        break;
-    default: break;
+        case 0:
+            GpetPageLine(summary.fixLines, 200697);
+            break;
+        case 1:
+            GpetPageLine(summary.fixLines, 200698);
+            break;
+        case 2:
+            GpetPageLine(summary.fixLines, 200699);
+            summary.fixLines.Add(GpetMeasurementLine(GpetPageReal(*this, kWidth)));
+            GpetPageLine(summary.fixLines, 200633);
+            summary.fixLines.Add(GpetMeasurementLine(GpetPageReal(*this, kHeight)));
+            break;
+        default:
+            break;
     }
     GpetPageLine(summary.fixLines, 200660);
     if (GetLongParameter(kScaleSelector) != 0) {

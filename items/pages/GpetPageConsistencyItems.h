@@ -27,7 +27,12 @@ class GpetDifferentPageSize : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 36;
     enum Key : long {
-        kFixOn = 6018, kFixMode = 6020, kWidth = 6021, kHeight = 6022, kTransformBox = 6023, kScaleSelector = 6024
+        kFixOn = 6018,
+        kFixMode = 6020,
+        kWidth = 6021,
+        kHeight = 6022,
+        kTransformBox = 6023,
+        kScaleSelector = 6024
     };
     GpetDifferentPageSize();
 
@@ -39,5 +44,4 @@ public:
     void WriteParameters(GOPDFDict& dict) override;
     void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
-
 };

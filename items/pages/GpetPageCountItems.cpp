@@ -21,9 +21,7 @@ struct PageCountCondition {
     long number;
     explicit PageCountCondition(const GpetProfileItem& item)
         : condition(item.GetLongParameter(GpetNumberOfPages::kCondition)),
-          number(item.GetLongParameter(GpetNumberOfPages::kNumber))
-    {
-    }
+          number(item.GetLongParameter(GpetNumberOfPages::kNumber)) {}
     bool IsComparison() const { return condition >= 0 && condition <= 5; }
     bool IsParity() const { return condition == 6 || condition == 7; }
     bool IsMultiple() const { return condition == 8; }
@@ -32,8 +30,7 @@ struct PageCountCondition {
 
 // Whether the multiple-of number a is divisible by b; false where the division has no
 // answer (b = 0, or the smallest long divided by -1).
-bool Divisible(long a, long b)
-{
+bool Divisible(long a, long b) {
     if (b == 0 || (b == -1 && a == std::numeric_limits<long>::min())) return false;
     return a % b == 0;
 }
@@ -43,36 +40,31 @@ bool Divisible(long a, long b)
 
 GpetEmptyPage::GpetEmptyPage() : GpetProfileItem(kTypeID) {}
 
-void GpetEmptyPage::SetDefaults()
-{
+void GpetEmptyPage::SetDefaults() {
     SetParameter(kFixOn, GValue(false));
     SetParameter(kUseBox, GValue(false));
     SetParameter(kBoxKind, GValue(0L));
     SetParameter(kStoredFlag, GValue(true));
 }
 
-long GpetEmptyPage::GetPageBoxType() const
-{
+long GpetEmptyPage::GetPageBoxType() const {
     return GetBoolParameter(kUseBox) ? GpetPageBoxTypeOfKind(GetLongParameter(kBoxKind)) : 1;
 }
 
-void GpetEmptyPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetEmptyPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckEmptyPages(GetBoolParameter(kUseBox), GetPageBoxType());
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetEmptyPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetEmptyPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* remove = new GOVRemoveEmptyPages(GetBoolParameter(kUseBox), GetPageBoxType());
     remove->SetLogging(logging);
     VisitorListAppendRemove(list, remove);
 }
 
-long GpetEmptyPage::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetEmptyPage::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1005, 8000, {8000, 8002, 8001, 8200}, [&] {
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 8200) != 0));
         SetParameter(kUseBox, GValue(GpetLegacyNumber(profile, 8001) != 0));
@@ -80,25 +72,21 @@ long GpetEmptyPage::ImportFromLegacyProfile(GmProfile& profile)
     });
 }
 
-bool GpetEmptyPage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetEmptyPage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // Without a page box every object counts, so fewer pages are empty than with one.
     return other.GetBoolParameter(kUseBox) && !GetBoolParameter(kUseBox);
 }
 
-bool GpetEmptyPage::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetEmptyPage::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return other.GetBoolParameter(kUseBox) == GetBoolParameter(kUseBox) &&
            other.GetLongParameter(kBoxKind) == GetLongParameter(kBoxKind);
 }
 
-void GpetEmptyPage::WriteParameters(GOPDFDict& dict)
-{
+void GpetEmptyPage::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {kFixOn, kUseBox, kBoxKind, kStoredFlag});
 }
 
-void GpetEmptyPage::ReadParameters(const GOPDFDict& dict)
-{
+void GpetEmptyPage::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Bool(kFixOn);
     read.Bool(kUseBox);
@@ -106,8 +94,7 @@ void GpetEmptyPage::ReadParameters(const GOPDFDict& dict)
     read.Bool(kStoredFlag);
 }
 
-void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200510);
     if (GetBoolParameter(kUseBox)) {
         GpetPageLine(summary.checkLines, 200580);
@@ -120,8 +107,7 @@ void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary)
 
 GpetNumberOfPages::GpetNumberOfPages() : GpetProfileItem(kTypeID) {}
 
-void GpetNumberOfPages::SetDefaults()
-{
+void GpetNumberOfPages::SetDefaults() {
     SetParameter(kFixOn, GValue(false));
     SetParameter(kCondition, GValue(3L));
     SetParameter(kNumber, GValue(1L));
@@ -129,65 +115,64 @@ void GpetNumberOfPages::SetDefaults()
     SetParameter(kFixMode, GValue(0L));
 }
 
-long GpetNumberOfPages::CheckCode(long condition)
-{
+long GpetNumberOfPages::CheckCode(long condition) {
     static const long kCodes[] = {5, 6, 4, 3, 2, 1, 8, 7, 9};
     return condition >= 0 && condition <= 8 ? kCodes[condition] : 3;
 }
 
-void GpetNumberOfPages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetNumberOfPages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckNumPages(CheckCode(GetLongParameter(kCondition)), GetLongParameter(kNumber));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetNumberOfPages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetNumberOfPages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const long condition = GetLongParameter(kCondition);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    VisitorListAppendSelect(list, new GOVSelectPages(condition >= 0 && condition <= 8 ? condition + 1 : 3,
-                                                     GetLongParameter(kNumber)));
+    VisitorListAppendSelect(
+        list, new GOVSelectPages(condition >= 0 && condition <= 8 ? condition + 1 : 3, GetLongParameter(kNumber)));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     auto* add = new GOVAddPages(GetLongParameter(kFixMode) == 1 ? 2 : 1, GetLongParameter(kFixNumber));
     add->SetLogging(logging);
     VisitorListAppendAdd(list, add);
 }
 
-long GpetNumberOfPages::ImportFromLegacyProfile(GmProfile& profile)
-{
-    return GpetImportDocumentLegacyCheck(
-        *this, profile, 1005, 8003, {8003, 8201, 8006, 8004, 8005, 8007, 8008, 8202, 8203, 8204}, [&] {
-            SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 8201) != 0));
-            SetParameter(kNumber, GValue(GpetLegacyNumber(profile, 8006)));
-            switch (GpetLegacyNumber(profile, 8004)) {
-            case 0: {
-                const long comparison = GpetLegacyNumber(profile, 8005);
-                if (comparison >= 0 && comparison <= 5) SetParameter(kCondition, GValue(comparison));
-                break;
-            }
-            case 1: {
-                const long parity = GpetLegacyNumber(profile, 8007);
-                if (parity == 0) SetParameter(kCondition, GValue(6L));
-                if (parity == 1) SetParameter(kCondition, GValue(7L));
-                break;
-            }
-            case 2:
-                SetParameter(kCondition, GValue(8L));
-                SetParameter(kNumber, GValue(GpetLegacyNumber(profile, 8008)));
-                break;
-            default: break;
-            }
-            const long mode = GpetLegacyNumber(profile, 8202);
-            SetParameter(kFixMode, GValue(mode));
-            if (mode == 0) SetParameter(kFixNumber, GValue(GpetLegacyNumber(profile, 8203)));
-            if (mode == 1) SetParameter(kFixNumber, GValue(GpetLegacyNumber(profile, 8204)));
-        });
+long GpetNumberOfPages::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, 1005, 8003,
+                                         {8003, 8201, 8006, 8004, 8005, 8007, 8008, 8202, 8203, 8204}, [&] {
+                                             SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 8201) != 0));
+                                             SetParameter(kNumber, GValue(GpetLegacyNumber(profile, 8006)));
+                                             switch (GpetLegacyNumber(profile, 8004)) {
+                                                 case 0: {
+                                                     const long comparison = GpetLegacyNumber(profile, 8005);
+                                                     if (comparison >= 0 && comparison <= 5)
+                                                         SetParameter(kCondition, GValue(comparison));
+                                                     break;
+                                                 }
+                                                 case 1: {
+                                                     const long parity = GpetLegacyNumber(profile, 8007);
+                                                     if (parity == 0) SetParameter(kCondition, GValue(6L));
+                                                     if (parity == 1) SetParameter(kCondition, GValue(7L));
+                                                     break;
+                                                 }
+                                                 case 2:
+                                                     SetParameter(kCondition, GValue(8L));
+                                                     SetParameter(kNumber, GValue(GpetLegacyNumber(profile, 8008)));
+                                                     break;
+                                                 default:
+                                                     break;
+                                             }
+                                             const long mode = GpetLegacyNumber(profile, 8202);
+                                             SetParameter(kFixMode, GValue(mode));
+                                             if (mode == 0)
+                                                 SetParameter(kFixNumber, GValue(GpetLegacyNumber(profile, 8203)));
+                                             if (mode == 1)
+                                                 SetParameter(kFixNumber, GValue(GpetLegacyNumber(profile, 8204)));
+                                         });
 }
 
-bool GpetNumberOfPages::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetNumberOfPages::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const PageCountCondition t(*this), o(other);
     if (!o.IsKnown()) return false;
     if (o.IsComparison())
@@ -202,8 +187,7 @@ bool GpetNumberOfPages::IsEqualTo(const GpetProfileItem& other, const GmProfile&
     return false;
 }
 
-bool GpetNumberOfPages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetNumberOfPages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const PageCountCondition t(*this), o(other);
     if (!o.IsKnown()) return false;
     if (o.IsComparison())
@@ -218,13 +202,11 @@ bool GpetNumberOfPages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const 
     return false;
 }
 
-void GpetNumberOfPages::WriteParameters(GOPDFDict& dict)
-{
+void GpetNumberOfPages::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {kFixOn, kCondition, kNumber, kFixNumber, kFixMode});
 }
 
-void GpetNumberOfPages::ReadParameters(const GOPDFDict& dict)
-{
+void GpetNumberOfPages::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Bool(kFixOn);
     read.Long(kCondition);
@@ -233,15 +215,19 @@ void GpetNumberOfPages::ReadParameters(const GOPDFDict& dict)
     read.Long(kFixMode);
 }
 
-void GpetNumberOfPages::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetNumberOfPages::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200519);
     const long condition = GetLongParameter(kCondition);
-    if (condition >= 0 && condition <= 5) GpetPageLine(summary.checkLines, 200501 + condition);
-    else if (condition == 6) GpetPageLine(summary.checkLines, 200524);
-    else if (condition == 7) GpetPageLine(summary.checkLines, 200525);
-    else if (condition == 8) GpetPageLine(summary.checkLines, 200527);
-    else summary.checkLines.Add(GLngString());
+    if (condition >= 0 && condition <= 5)
+        GpetPageLine(summary.checkLines, 200501 + condition);
+    else if (condition == 6)
+        GpetPageLine(summary.checkLines, 200524);
+    else if (condition == 7)
+        GpetPageLine(summary.checkLines, 200525);
+    else if (condition == 8)
+        GpetPageLine(summary.checkLines, 200527);
+    else
+        summary.checkLines.Add(GLngString());
     if ((condition >= 0 && condition <= 5) || condition == 8)
         summary.checkLines.Add(GpetNumberLine(GetLongParameter(kNumber)));
     if (!GetBoolParameter(kFixOn)) return;

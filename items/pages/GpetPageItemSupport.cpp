@@ -8,94 +8,92 @@
 #include "GpetProfileItem.h"
 #include "GpetProfileUtilities.h"
 
-void GpetPageParameterReader::Bool(long key)
-{
+void GpetPageParameterReader::Bool(long key) {
     fDict.GetBoolean(GAKey(key), fBool);
     fItem.SetParameter(key, GValue(fBool));
 }
 
-void GpetPageParameterReader::Long(long key)
-{
+void GpetPageParameterReader::Long(long key) {
     fDict.GetInteger(GAKey(key), fLong);
     fItem.SetParameter(key, GValue(fLong));
 }
 
-void GpetPageParameterReader::Double(long key)
-{
+void GpetPageParameterReader::Double(long key) {
     fDict.GetReal(GAKey(key), fDouble);
     fItem.SetParameter(key, GValue(fDouble));
 }
 
-void GpetPagePutParameters(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys)
-{
+void GpetPagePutParameters(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys) {
     for (long key : keys) {
         const GValue* value = item.GetParameter(key);
         if (!value) continue;
         switch (value->GetType()) {
-        case GValue::kBool: dict.PutBoolean(GAKey(key), value->GetBool()); break;
-        case GValue::kLong: dict.PutInteger(GAKey(key), long(value->GetLong())); break;
-        case GValue::kDouble: dict.PutReal(GAKey(key), value->GetDouble()); break;
-        default: break;
+            case GValue::kBool:
+                dict.PutBoolean(GAKey(key), value->GetBool());
+                break;
+            case GValue::kLong:
+                dict.PutInteger(GAKey(key), long(value->GetLong()));
+                break;
+            case GValue::kDouble:
+                dict.PutReal(GAKey(key), value->GetDouble());
+                break;
+            default:
+                break;
         }
     }
 }
 
-long GpetPageBoxTypeOfKind(long kind)
-{
+long GpetPageBoxTypeOfKind(long kind) {
     long type = 1;
     ConvertRegionRelation(kind, type);
     return type;
 }
 
-GLngString GpetNumberLine(long value)
-{
+GLngString GpetNumberLine(long value) {
     GLngString line(0);
     line.AddParam(GString(std::to_string(value)));
     return line;
 }
 
-GString GpetMeasurementText(double value)
-{
+GString GpetMeasurementText(double value) {
     // A length in points, as the summaries write measurements.
     std::ostringstream text;
     text << value << " pt";
     return GString(text.str());
 }
 
-GLngString GpetMeasurementLine(double value)
-{
+GLngString GpetMeasurementLine(double value) {
     GLngString line(0);
     line.AddParam(GpetMeasurementText(value));
     return line;
 }
 
-long GpetProfilePageBoxType(GmProfile* profile)
-{
+long GpetProfilePageBoxType(GmProfile* profile) {
     long type = 1;
     if (!profile) return type;
     GpetOwnedItems general(FindProfileItems(kGpetCategoryGeneral, kGpetItemGeneral, profile));
-    if (general.items.GetSize() == 1 && general.items[0]) ConvertRegionRelation(general.items[0]->GetLongParameter(6011), type);
+    if (general.items.GetSize() == 1 && general.items[0])
+        ConvertRegionRelation(general.items[0]->GetLongParameter(6011), type);
     return type;
 }
 
-long GpetPageTransformType(long selector, long kind)
-{
+long GpetPageTransformType(long selector, long kind) {
     if (selector == 0) return 6;
     static const long kTypes[] = {4, 5, 2, 3, 1};
     return kind >= 0 && kind <= 4 ? kTypes[kind] : 0;
 }
 
-bool GpetPageSizeFixIsOn(GmProfile* profile)
-{
+bool GpetPageSizeFixIsOn(GmProfile* profile) {
     if (!profile) return false;
     GpetOwnedItems sizes(FindProfileItems(kGpetCategoryPages, 38, profile));
     return sizes.items.GetSize() > 0 && sizes.items[0] && sizes.items[0]->GetBoolParameter(6018);
 }
 
-void GpetPageLine(GTable<GLngString>& lines, long id) { lines.Add(GLngString(int32_t(id))); }
+void GpetPageLine(GTable<GLngString>& lines, long id) {
+    lines.Add(GLngString(int32_t(id)));
+}
 
-double GpetPageReal(const GpetProfileItem& item, long key)
-{
+double GpetPageReal(const GpetProfileItem& item, long key) {
     const GValue* value = item.GetParameter(key);
     return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
 }

@@ -10,14 +10,13 @@
 #include "GpetProfileItemManager.h"
 
 namespace {
-template <class Item> void Register()
-{
+template <class Item>
+void Register() {
     GpetRegisterItemClass(Item::kTypeID, []() -> GpetProfileItem* { return new Item; });
 }
 }  // namespace
 
-void GpetRegisterPageItems()
-{
+void GpetRegisterPageItems() {
     static const bool registered = [] {
         Register<GpetDifferentPageOrientations>();
         Register<GpetDifferentPageSize>();

@@ -12,39 +12,38 @@
 
 GpetPositionMediaBox::GpetPositionMediaBox() : GpetProfileItem(kTypeID) {}
 
-void GpetPositionMediaBox::SetDefaults() { SetParameter(kFixOn, GValue(false)); }
+void GpetPositionMediaBox::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
 
-void GpetPositionMediaBox::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetPositionMediaBox::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckMediaBoxOrigin;
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetPositionMediaBox::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetPositionMediaBox::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* change = new GOVChangeMoveBoxToOrigin;
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
-long GpetPositionMediaBox::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetPositionMediaBox::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1003, 38050, {38050, 38052},
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 38052) != 0)); });
 }
 
-void GpetPositionMediaBox::WriteParameters(GOPDFDict& dict) { GpetPagePutParameters(*this, dict, {kFixOn}); }
+void GpetPositionMediaBox::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kFixOn});
+}
 
-void GpetPositionMediaBox::ReadParameters(const GOPDFDict& dict)
-{
+void GpetPositionMediaBox::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Bool(kFixOn);
 }
 
-void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 203082);
     if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 203083);
 }
@@ -53,46 +52,42 @@ void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary)
 
 GpetScaledPage::GpetScaledPage() : GpetProfileItem(kTypeID) {}
 
-void GpetScaledPage::SetDefaults()
-{
+void GpetScaledPage::SetDefaults() {
     SetParameter(kFixOn, GValue(false));
     SetParameter(kFixMode, GValue(0L));
 }
 
-void GpetScaledPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetScaledPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     auto* check = new GOVCheckScalingFactor;
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetScaledPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void GpetScaledPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     auto* change = new GOVRemoveScalingFactor(GetLongParameter(kFixMode) == 0);
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
-long GpetScaledPage::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetScaledPage::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1033, 34003, {34003, 34201, 34202}, [&] {
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 34201) != 0));
         SetParameter(kFixMode, GValue(GpetLegacyNumber(profile, 34202)));
     });
 }
 
-void GpetScaledPage::WriteParameters(GOPDFDict& dict) { GpetPagePutParameters(*this, dict, {kFixOn, kFixMode}); }
+void GpetScaledPage::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kFixOn, kFixMode});
+}
 
-void GpetScaledPage::ReadParameters(const GOPDFDict& dict)
-{
+void GpetScaledPage::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Bool(kFixOn);
     read.Long(kFixMode);
 }
 
-void GpetScaledPage::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetScaledPage::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 204222);
     if (!GetBoolParameter(kFixOn)) return;
     const long mode = GetLongParameter(kFixMode);

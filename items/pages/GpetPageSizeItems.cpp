@@ -11,8 +11,7 @@
 
 GpetPageSize::GpetPageSize() : GpetProfileItem(kTypeID) {}
 
-void GpetPageSize::SetDefaults()
-{
+void GpetPageSize::SetDefaults() {
     SetParameter(kWidth, GValue(0.0));
     SetParameter(kHeight, GValue(0.0));
     SetParameter(kFixOn, GValue(false));
@@ -21,18 +20,18 @@ void GpetPageSize::SetDefaults()
     SetParameter(kTolerance, GValue(kDefaultTolerance));
 }
 
-double GpetPageSize::GetReal(long key) const { return GpetPageReal(*this, key); }
+double GpetPageSize::GetReal(long key) const {
+    return GpetPageReal(*this, key);
+}
 
-void GpetPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     const GRectBase<double> size(0, 0, GetReal(kWidth), GetReal(kHeight));
     auto* check = new GOVCheckPageBox(GpetProfilePageBoxType(profile), size, true, GetReal(kTolerance));
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
 
-void GpetPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
-{
+void GpetPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const long boxType = GpetProfilePageBoxType(profile);
     const double width = GetReal(kWidth), height = GetReal(kHeight);
@@ -48,8 +47,7 @@ void GpetPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisit
     VisitorListAppendChange(list, change);
 }
 
-long GpetPageSize::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetPageSize::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1004, 7003, {7003, 7004, 7005, 7309, 7310}, [&] {
         SetParameter(kWidth, GValue(profile.GetString(7004).GetReal()));
         SetParameter(kHeight, GValue(profile.GetString(7005).GetReal()));
@@ -62,8 +60,7 @@ long GpetPageSize::ImportFromLegacyProfile(GmProfile& profile)
     });
 }
 
-bool GpetPageSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetPageSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const auto* page = dynamic_cast<const GpetPageSize*>(&other);
     if (!page) return false;
     for (long key : {kWidth, kHeight, kTolerance})
@@ -71,8 +68,7 @@ bool GpetPageSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, con
     return true;
 }
 
-void GpetPageSize::WriteParameters(GOPDFDict& dict)
-{
+void GpetPageSize::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {kWidth, kHeight, kFixOn, kTransformBox, kScaleSelector});
     if (GetReal(kTolerance) == kDefaultTolerance)
         dict.PutInteger(GAKey(100005L), 1);  // format 1: the tolerance is implied
@@ -80,20 +76,20 @@ void GpetPageSize::WriteParameters(GOPDFDict& dict)
         GpetPagePutParameters(*this, dict, {kTolerance});
 }
 
-void GpetPageSize::ReadParameters(const GOPDFDict& dict)
-{
+void GpetPageSize::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Bool(kFixOn);
     read.Double(kWidth);
     read.Double(kHeight);
     read.Long(kTransformBox);
     read.Long(kScaleSelector);
-    if (GetLatestReadableVersion(dict) >= 2) read.Double(kTolerance);
-    else SetParameter(kTolerance, GValue(kDefaultTolerance));
+    if (GetLatestReadableVersion(dict) >= 2)
+        read.Double(kTolerance);
+    else
+        SetParameter(kTolerance, GValue(kDefaultTolerance));
 }
 
-void GpetPageSize::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetPageSize::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200611);
     summary.checkLines.Add(GpetMeasurementLine(GetReal(kWidth)));
     GpetPageLine(summary.checkLines, 200633);
@@ -118,32 +114,30 @@ void GpetPageSize::DescribeSettings(GpetItemSummary& summary)
 // GpetPageSizeFitItem -----------------------------------------------------------------------
 
 namespace {
-const GpetPageFitTraits kColumns{39, 204646, 203703, 6014, 6015, 6036, 6030, true, 7006, 7007, 7008, 7311,
-                                 200735, 200736, 200738};
-const GpetPageFitTraits kRows{40, 204645, 203704, 6016, 6017, 6035, 6031, false, 7009, 7010, 7011, 7312,
-                              200739, 200740, 200741};
+const GpetPageFitTraits kColumns{39,   204646, 203703, 6014, 6015,   6036,   6030,  true,
+                                 7006, 7007,   7008,   7311, 200735, 200736, 200738};
+const GpetPageFitTraits kRows{40,   204645, 203704, 6016, 6017,   6035,   6031,  false,
+                              7009, 7010,   7011,   7312, 200739, 200740, 200741};
 }  // namespace
 
 GpetPageSizeFitItem::GpetPageSizeFitItem(const GpetPageFitTraits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(traits)
-{
-}
+    : GpetProfileItem(traits.typeId), fTraits(traits) {}
 
 GpetPageSizeFitToColumns::GpetPageSizeFitToColumns() : GpetPageSizeFitItem(kColumns) {}
 GpetPageSizeFitToRows::GpetPageSizeFitToRows() : GpetPageSizeFitItem(kRows) {}
 
-double GpetPageSizeFitItem::Length(long key) const { return GpetPageReal(*this, key); }
+double GpetPageSizeFitItem::Length(long key) const {
+    return GpetPageReal(*this, key);
+}
 
-void GpetPageSizeFitItem::SetDefaults()
-{
+void GpetPageSizeFitItem::SetDefaults() {
     SetParameter(fTraits.firstKey, GValue(0.0));
     SetParameter(fTraits.secondKey, GValue(0.0));
     SetParameter(fTraits.storedFlagKey, GValue(true));
     SetParameter(fTraits.fixKey, GValue(false));
 }
 
-void GpetPageSizeFitItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list)
-{
+void GpetPageSizeFitItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     const double a = Length(fTraits.firstKey), b = Length(fTraits.secondKey);
     const long boxType = GpetProfilePageBoxType(profile);
     auto* check = fTraits.columns ? new GOVCheckPageFormat(a, b, 0.0, 0.0, true, false, boxType)
@@ -152,8 +146,7 @@ void GpetPageSizeFitItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorLis
     VisitorListAppendCheck(list, check);
 }
 
-void GpetPageSizeFitItem::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list)
-{
+void GpetPageSizeFitItem::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
     // The page size item's fix takes precedence.
     if (GpetPageSizeFixIsOn(profile)) return;
     if (!GetBoolParameter(fTraits.fixKey)) return;
@@ -165,8 +158,7 @@ void GpetPageSizeFitItem::CreateFixVisitors(GmProfile* profile, bool logging, Gp
     VisitorListAppendChange(list, change);
 }
 
-long GpetPageSizeFitItem::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetPageSizeFitItem::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(
         *this, profile, 1004, fTraits.legacyCheckKey,
         {fTraits.legacyCheckKey, fTraits.legacyFirstKey, fTraits.legacySecondKey, fTraits.legacyFixKey}, [&] {
@@ -176,21 +168,18 @@ long GpetPageSizeFitItem::ImportFromLegacyProfile(GmProfile& profile)
         });
 }
 
-bool GpetPageSizeFitItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetPageSizeFitItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const auto* fit = dynamic_cast<const GpetPageSizeFitItem*>(&other);
     if (!fit) return false;
     return Length(fTraits.firstKey) == fit->Length(fTraits.firstKey) &&
            Length(fTraits.secondKey) == fit->Length(fTraits.secondKey);
 }
 
-void GpetPageSizeFitItem::WriteParameters(GOPDFDict& dict)
-{
+void GpetPageSizeFitItem::WriteParameters(GOPDFDict& dict) {
     GpetPagePutParameters(*this, dict, {fTraits.firstKey, fTraits.secondKey, fTraits.storedFlagKey, fTraits.fixKey});
 }
 
-void GpetPageSizeFitItem::ReadParameters(const GOPDFDict& dict)
-{
+void GpetPageSizeFitItem::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Double(fTraits.firstKey);
     read.Double(fTraits.secondKey);
@@ -198,8 +187,7 @@ void GpetPageSizeFitItem::ReadParameters(const GOPDFDict& dict)
     read.Bool(fTraits.fixKey);
 }
 
-void GpetPageSizeFitItem::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetPageSizeFitItem::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, fTraits.headingId);
     GpetPageLine(summary.checkLines, fTraits.gridId);
     summary.checkLines.Add(GpetMeasurementLine(Length(fTraits.firstKey)));

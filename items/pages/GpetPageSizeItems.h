@@ -8,7 +8,12 @@ class GpetPageSize : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 38;
     enum Key : long {
-        kWidth = 6012, kHeight = 6013, kFixOn = 6018, kTransformBox = 6029, kScaleSelector = 6032, kTolerance = 6072
+        kWidth = 6012,
+        kHeight = 6013,
+        kFixOn = 6018,
+        kTransformBox = 6029,
+        kScaleSelector = 6032,
+        kTolerance = 6072
     };
     static constexpr double kDefaultTolerance = 5.0;
     // The greatest tolerance the fix works with.

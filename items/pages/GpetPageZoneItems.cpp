@@ -17,8 +17,7 @@ const long kLengthKeys[] = {GpetPageSafeTypeZone::kLength1, GpetPageSafeTypeZone
 
 GpetPageSafeTypeZone::GpetPageSafeTypeZone() : GpetProfileItem(kTypeID) {}
 
-void GpetPageSafeTypeZone::SetDefaults()
-{
+void GpetPageSafeTypeZone::SetDefaults() {
     SetParameter(kBoxKind, GValue(0L));
     SetParameter(kUseLengths, GValue(false));
     for (long key : kLengthKeys) SetParameter(key, GValue(0.0));
@@ -27,14 +26,12 @@ void GpetPageSafeTypeZone::SetDefaults()
     SetParameter(kLastFlag, GValue(false));
 }
 
-void GpetPageSafeTypeZone::GetZoneLengths(double lengths[4]) const
-{
+void GpetPageSafeTypeZone::GetZoneLengths(double lengths[4]) const {
     const bool use = GetBoolParameter(kUseLengths);
     for (int i = 0; i < 4; ++i) lengths[i] = use ? GpetPageReal(*this, kLengthKeys[i]) : 0.0;
 }
 
-void GpetPageSafeTypeZone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void GpetPageSafeTypeZone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     double l[4];
     GetZoneLengths(l);
     auto* check = new GOVCheckSafeTypeZone(GpetPageBoxTypeOfKind(GetLongParameter(kBoxKind)), l[0], l[1], l[2], l[3],
@@ -43,8 +40,7 @@ void GpetPageSafeTypeZone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list
     VisitorListAppendCheck(list, check);
 }
 
-long GpetPageSafeTypeZone::ImportFromLegacyProfile(GmProfile& profile)
-{
+long GpetPageSafeTypeZone::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(
         *this, profile, 1005, 8011, {8011, 8012, 8013, 8014, 8015, 8016, 8017, 8018, 8019}, [&] {
             SetParameter(kBoxKind, GValue(GpetLegacyNumber(profile, 8012)));
@@ -55,8 +51,7 @@ long GpetPageSafeTypeZone::ImportFromLegacyProfile(GmProfile& profile)
         });
 }
 
-bool GpetPageSafeTypeZone::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetPageSafeTypeZone::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const auto* o = dynamic_cast<const GpetPageSafeTypeZone*>(&other);
     if (!o) return false;
     if (GetLongParameter(kBoxKind) != o->GetLongParameter(kBoxKind) ||
@@ -73,8 +68,7 @@ bool GpetPageSafeTypeZone::IsEqualTo(const GpetProfileItem& other, const GmProfi
     return true;
 }
 
-bool GpetPageSafeTypeZone::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&)
-{
+bool GpetPageSafeTypeZone::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const auto* o = dynamic_cast<const GpetPageSafeTypeZone*>(&other);
     if (!o) return false;
     if (GetLongParameter(kBoxKind) != o->GetLongParameter(kBoxKind)) return false;
@@ -90,14 +84,13 @@ bool GpetPageSafeTypeZone::IsAtLeastAsStrictAs(const GpetProfileItem& other, con
     return true;
 }
 
-void GpetPageSafeTypeZone::WriteParameters(GOPDFDict& dict)
-{
-    GpetPagePutParameters(*this, dict, {kBoxKind, kUseLengths, kLength1, kLength2, kLength3, kLength4, kLengthsFlag,
-                                        kStoredFlag, kLastFlag});
+void GpetPageSafeTypeZone::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(
+        *this, dict,
+        {kBoxKind, kUseLengths, kLength1, kLength2, kLength3, kLength4, kLengthsFlag, kStoredFlag, kLastFlag});
 }
 
-void GpetPageSafeTypeZone::ReadParameters(const GOPDFDict& dict)
-{
+void GpetPageSafeTypeZone::ReadParameters(const GOPDFDict& dict) {
     GpetPageParameterReader read(*this, dict);
     read.Long(kBoxKind);
     read.Bool(kUseLengths);
@@ -107,8 +100,7 @@ void GpetPageSafeTypeZone::ReadParameters(const GOPDFDict& dict)
     read.Bool(kLastFlag);
 }
 
-void GpetPageSafeTypeZone::DescribeSettings(GpetItemSummary& summary)
-{
+void GpetPageSafeTypeZone::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200584);
     GpetPageLine(summary.checkLines, 200585);
     summary.checkLines.Add(GetRegionRelationText(GpetPageBoxTypeOfKind(GetLongParameter(kBoxKind))));

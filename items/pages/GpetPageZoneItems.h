@@ -6,8 +6,15 @@ class GpetPageSafeTypeZone : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 45;
     enum Key : long {
-        kBoxKind = 6044, kUseLengths = 6045, kLength1 = 6046, kLength2 = 6047, kLength3 = 6048, kLength4 = 6049,
-        kLengthsFlag = 6050, kStoredFlag = 6037, kLastFlag = 6051
+        kBoxKind = 6044,
+        kUseLengths = 6045,
+        kLength1 = 6046,
+        kLength2 = 6047,
+        kLength3 = 6048,
+        kLength4 = 6049,
+        kLengthsFlag = 6050,
+        kStoredFlag = 6037,
+        kLastFlag = 6051
     };
     GpetPageSafeTypeZone();
 

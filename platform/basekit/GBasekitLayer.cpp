@@ -5,8 +5,7 @@
 #include "GStringPool.h"
 
 namespace {
-std::mutex& Lock()
-{
+std::mutex& Lock() {
     static std::mutex lock;
     return lock;
 }
@@ -15,25 +14,23 @@ int gStartCount = 0;
 const GStringPoolEntry kBasekitStrings[] = {
     {110001, "The base framework extras are not started."},
 };
-}
+}  // namespace
 
-void GBasekitLayer::Initialize()
-{
+void GBasekitLayer::Initialize() {
     std::lock_guard<std::mutex> guard(Lock());
     if (gStartCount++ > 0) return;
-    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kBasekitStrings, sizeof kBasekitStrings / sizeof kBasekitStrings[0]);
+    GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kBasekitStrings,
+                                          sizeof kBasekitStrings / sizeof kBasekitStrings[0]);
 }
 
-void GBasekitLayer::Finalize()
-{
+void GBasekitLayer::Finalize() {
     std::lock_guard<std::mutex> guard(Lock());
     if (gStartCount == 0) return;
     if (--gStartCount > 0) return;
     GStringPool::GetInstance().RemoveStrings("enUS", 110001, 110001);
 }
 
-int GBasekitLayer::GetStartCount()
-{
+int GBasekitLayer::GetStartCount() {
     std::lock_guard<std::mutex> guard(Lock());
     return gStartCount;
 }

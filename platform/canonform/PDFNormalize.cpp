@@ -35,14 +35,15 @@ constexpr uintmax_t kMaxEmbeddedBytes = 512u << 20;
 // lie in a folder below the document's folder, reached without symbolic links, and not in
 // the document's folder itself: in a shared hot folder that folder holds the files of other
 // senders, and a document must not pull them in.
-fs::path ReferencedFile(QPDFObjectHandle spec, const fs::path& base)
-{
+fs::path ReferencedFile(QPDFObjectHandle spec, const fs::path& base) {
     std::string name;
     if (spec.isString()) {
         name = spec.getUTF8Value();
     } else if (spec.isDictionary()) {
-        if (spec.getKey("/UF").isString()) name = spec.getKey("/UF").getUTF8Value();
-        else if (spec.getKey("/F").isString()) name = spec.getKey("/F").getUTF8Value();
+        if (spec.getKey("/UF").isString())
+            name = spec.getKey("/UF").getUTF8Value();
+        else if (spec.getKey("/F").isString())
+            name = spec.getKey("/F").getUTF8Value();
     }
     if (name.empty()) throw EmbedError("a file specification names no file");
     if (name.find('\0') != std::string::npos) throw EmbedError("a file specification holds a NUL character");
@@ -74,8 +75,7 @@ fs::path ReferencedFile(QPDFObjectHandle spec, const fs::path& base)
 
 // The image and form XObjects the pages draw, also through forms and annotation
 // appearances: the only streams whose references are embedded.
-std::set<QPDFObjGen> XObjectsInUse(QPDF& pdf)
-{
+std::set<QPDFObjGen> XObjectsInUse(QPDF& pdf) {
     std::set<QPDFObjGen> used;
     std::vector<QPDFObjectHandle> pending;
     auto addResources = [&](QPDFObjectHandle resources) {
@@ -91,7 +91,8 @@ std::set<QPDFObjGen> XObjectsInUse(QPDF& pdf)
         for (QPDFObjectHandle annot : annots.aitems()) {
             if (!annot.isDictionary() || !annot.getKey("/AP").isDictionary()) continue;
             QPDFObjectHandle normal = annot.getKey("/AP").getKey("/N");
-            if (normal.isStream()) pending.push_back(normal);
+            if (normal.isStream())
+                pending.push_back(normal);
             else if (normal.isDictionary())
                 for (const std::string& key : normal.getKeys()) pending.push_back(normal.getKey(key));
         }
@@ -105,8 +106,7 @@ std::set<QPDFObjGen> XObjectsInUse(QPDF& pdf)
     return used;
 }
 
-std::string ReadAll(const fs::path& path, uintmax_t& budget)
-{
+std::string ReadAll(const fs::path& path, uintmax_t& budget) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
     if (ec || size > budget)
@@ -124,8 +124,7 @@ std::string ReadAll(const fs::path& path, uintmax_t& budget)
 // A referenced PDF, opened with the limits and the isolation of an input: read completely
 // in a child process first, and refused when that child crashes, runs out of time or
 // memory, or the document has more objects or pages than an input may have.
-std::shared_ptr<QPDF> OpenReferencedPDF(const fs::path& file)
-{
+std::shared_ptr<QPDF> OpenReferencedPDF(const fs::path& file) {
     const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
     auto open = [&] {
         auto pdf = std::make_shared<QPDF>();
@@ -160,8 +159,7 @@ std::shared_ptr<QPDF> OpenReferencedPDF(const fs::path& file)
 }
 
 // Moves a stream's external data into the stream.
-void EmbedExternalStream(QPDFObjectHandle stream, const fs::path& base, uintmax_t& budget)
-{
+void EmbedExternalStream(QPDFObjectHandle stream, const fs::path& base, uintmax_t& budget) {
     QPDFObjectHandle dict = stream.getDict();
     const std::string data = ReadAll(ReferencedFile(dict.getKey("/F"), base), budget);
     QPDFObjectHandle filter = dict.getKey("/FFilter");
@@ -177,8 +175,7 @@ void EmbedExternalStream(QPDFObjectHandle stream, const fs::path& base, uintmax_
 // Replaces a reference XObject's proxy content by the referenced page, fitted into the
 // form's bounding box.
 void EmbedReferencedPage(QPDF& pdf, QPDFObjectHandle form, const fs::path& base,
-                         std::map<std::string, std::shared_ptr<QPDF>>& opened)
-{
+                         std::map<std::string, std::shared_ptr<QPDF>>& opened) {
     QPDFObjectHandle ref = form.getDict().getKey("/Ref");
     const fs::path file = ReferencedFile(ref.getKey("/F"), base);
     std::shared_ptr<QPDF>& other = opened[file.string()];
@@ -188,14 +185,16 @@ void EmbedReferencedPage(QPDF& pdf, QPDFObjectHandle form, const fs::path& base,
     if (!pageKey.isInteger()) throw EmbedError("a reference XObject names its page by label, which is not supported");
     long long index = pageKey.getIntValue();
     if (index < 0 || index >= static_cast<long long>(pages.size()))
-        throw EmbedError("the referenced page " + std::to_string(index) + " does not exist in \"" + file.string() + "\"");
+        throw EmbedError("the referenced page " + std::to_string(index) + " does not exist in \"" + file.string() +
+                         "\"");
     QPDFObjectHandle imported = pdf.copyForeignObject(pages[static_cast<size_t>(index)].getFormXObjectForPage());
 
     QPDFObjectHandle bbox = form.getDict().getKey("/BBox");
     if (!bbox.isRectangle()) throw EmbedError("a reference XObject has no bounding box");
     std::vector<QPDFPageObjectHelper> own = QPDFPageDocumentHelper(pdf).getAllPages();
     if (own.empty()) throw EmbedError("the document has no pages");
-    QPDFMatrix fit = own.front().getMatrixForFormXObjectPlacement(imported, bbox.getArrayAsRectangle(), false, true, true);
+    QPDFMatrix fit =
+        own.front().getMatrixForFormXObjectPlacement(imported, bbox.getArrayAsRectangle(), false, true, true);
 
     QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
     xobjects.replaceKey("/Fx0", imported);
@@ -206,20 +205,17 @@ void EmbedReferencedPage(QPDF& pdf, QPDFObjectHandle form, const fs::path& base,
     form.replaceStreamData("q " + fit.unparse() + " cm /Fx0 Do Q\n", QPDFObjectHandle::newNull(),
                            QPDFObjectHandle::newNull());
 }
-}
+}  // namespace
 
-void PDFNormalize::Prepare::Error(const std::string& text)
-{
+void PDFNormalize::Prepare::Error(const std::string& text) {
     if (fErrors) fErrors->ReportError(text);
 }
 
-void PDFNormalize::Prepare::Status(const std::string& text, int percent)
-{
+void PDFNormalize::Prepare::Status(const std::string& text, int percent) {
     if (fStatus) fStatus->ReportStatus(text, percent);
 }
 
-bool PDFNormalize::Prepare::Execute(const CVS_TFileSpec& source, const CVS_TFileSpec& target)
-{
+bool PDFNormalize::Prepare::Execute(const CVS_TFileSpec& source, const CVS_TFileSpec& target) {
     fEmbedded = 0;
     fRefused = 0;
     fFirstRefusal.clear();

@@ -477,8 +477,7 @@ bool GOVActionsLayer::Initialize() {
 
 void GOVActionsLayer::Finalize() {
     std::lock_guard<std::mutex> guard(gLock);
-    if (gStarts == 0 || --gStarts != 0)
-        return;
+    if (gStarts == 0 || --gStarts != 0) return;
     gRegistrar.reset();
     GODoctoolsLayer::Finalize();
 }

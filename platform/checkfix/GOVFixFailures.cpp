@@ -5,8 +5,7 @@
 #include "GrWarningLevel.h"
 
 GrLoggedValues* GOVLogFixFailure(GOVisitorBase& visitor, GrRecordConfiguration*& configuration, int32_t stringID,
-                                 const GrNamedValues& values)
-{
+                                 const GrNamedValues& values) {
     if (!visitor.IsLoggingStarted()) return nullptr;
     if (!configuration) {
         const GrWarningLevel::Type level = visitor.GetWarningLevel();

@@ -7,27 +7,28 @@
 #include "GException.h"
 
 namespace {
-const EVP_CIPHER* CipherFor(size_t keySize, int mode)
-{
+const EVP_CIPHER* CipherFor(size_t keySize, int mode) {
     const bool cbc = mode == GAESEnDeCrypt::kModeCBC;
     switch (keySize) {
-    case 16: return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    case 24: return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 32: return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
-    default: return nullptr;
+        case 16:
+            return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+        case 24:
+            return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+        case 32:
+            return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+        default:
+            return nullptr;
     }
 }
 
-[[noreturn]] void ThrowBadArgument(const char* what)
-{
+[[noreturn]] void ThrowBadArgument(const char* what) {
     throw GException(kGErrBadArgument, std::vector<GString>{GString(what)});
 }
-}
+}  // namespace
 
 GAESEnDeCrypt::GAESEnDeCrypt(std::unique_ptr<GInStream> source, const GBuffer& key, int direction, int mode,
                              const GBuffer& iv)
-    : fSource(std::move(source)), fKey(key), fIV(iv), fDirection(direction), fMode(mode)
-{
+    : fSource(std::move(source)), fKey(key), fIV(iv), fDirection(direction), fMode(mode) {
     if (!fSource) ThrowBadArgument("AES stream without source");
     if (direction != kEncrypt && direction != kDecrypt) ThrowBadArgument("AES direction");
     if (mode != kModeECB && mode != kModeCBC) ThrowBadArgument("AES mode");
@@ -39,10 +40,11 @@ GAESEnDeCrypt::GAESEnDeCrypt(std::unique_ptr<GInStream> source, const GBuffer& k
     StartCipher();
 }
 
-GAESEnDeCrypt::~GAESEnDeCrypt() { EVP_CIPHER_CTX_free(fContext); }
+GAESEnDeCrypt::~GAESEnDeCrypt() {
+    EVP_CIPHER_CTX_free(fContext);
+}
 
-void GAESEnDeCrypt::StartCipher()
-{
+void GAESEnDeCrypt::StartCipher() {
     EVP_CIPHER_CTX_reset(fContext);
     const unsigned char* iv = fMode == kModeCBC ? fIV.GetBytes() : nullptr;
     if (EVP_CipherInit_ex(fContext, CipherFor(fKey.GetSize(), fMode), nullptr, fKey.GetBytes(), iv,
@@ -53,8 +55,7 @@ void GAESEnDeCrypt::StartCipher()
     fFinished = false;
 }
 
-void GAESEnDeCrypt::Fill()
-{
+void GAESEnDeCrypt::Fill() {
     // Produce more output: feed a chunk of the source, or finalise at its end.
     char in[4096];
     while (fPendingPos >= fPending.GetSize() && !fFinished) {
@@ -79,8 +80,7 @@ void GAESEnDeCrypt::Fill()
     }
 }
 
-size_t GAESEnDeCrypt::Read(void* data, size_t size)
-{
+size_t GAESEnDeCrypt::Read(void* data, size_t size) {
     size_t done = 0;
     char* out = static_cast<char*>(data);
     while (done < size) {
@@ -95,17 +95,17 @@ size_t GAESEnDeCrypt::Read(void* data, size_t size)
     return done;
 }
 
-bool GAESEnDeCrypt::Reset()
-{
+bool GAESEnDeCrypt::Reset() {
     if (!fSource->Reset()) return false;
     StartCipher();
     return true;
 }
 
-bool GAESEnDeCrypt::IsEOF() const { return fFinished && fPendingPos >= fPending.GetSize(); }
+bool GAESEnDeCrypt::IsEOF() const {
+    return fFinished && fPendingPos >= fPending.GetSize();
+}
 
-std::unique_ptr<GInStream> GAESEnDeCrypt::Clone() const
-{
+std::unique_ptr<GInStream> GAESEnDeCrypt::Clone() const {
     std::unique_ptr<GInStream> source = fSource->Clone();
     if (!source) return nullptr;
     return std::make_unique<GAESEnDeCrypt>(std::move(source), fKey, fDirection, fMode, fIV);

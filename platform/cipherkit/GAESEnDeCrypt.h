@@ -40,7 +40,7 @@ private:
     int fDirection;
     int fMode;
     evp_cipher_ctx_st* fContext = nullptr;
-    GBuffer fPending;       // output produced but not read yet
+    GBuffer fPending;  // output produced but not read yet
     size_t fPendingPos = 0;
-    bool fFinished = false; // the cipher has been finalised
+    bool fFinished = false;  // the cipher has been finalised
 };

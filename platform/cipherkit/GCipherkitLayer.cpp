@@ -6,15 +6,14 @@ namespace {
 int gStartCount = 0;
 }
 
-void GCipherkitLayer::Initialize()
-{
-    if (gStartCount++ == 0)
-        OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+void GCipherkitLayer::Initialize() {
+    if (gStartCount++ == 0) OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
 }
 
-void GCipherkitLayer::Finalize()
-{
+void GCipherkitLayer::Finalize() {
     if (gStartCount > 0) --gStartCount;
 }
 
-bool GCipherkitLayer::IsInitialized() { return gStartCount > 0; }
+bool GCipherkitLayer::IsInitialized() {
+    return gStartCount > 0;
+}

@@ -6,8 +6,7 @@
 
 #include "GException.h"
 
-GBuffer GSecureRandom::Bytes(size_t count)
-{
+GBuffer GSecureRandom::Bytes(size_t count) {
     GBuffer out;
     out.Resize(count);
     if (count > static_cast<size_t>(INT_MAX) ||

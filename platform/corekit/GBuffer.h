@@ -49,13 +49,24 @@ public:
     // Position of the first occurrence of sub at or after start, or -1.
     long FindSubBuffer(const GBuffer& sub, size_t start = 0) const;
     bool StartsWith(const GBuffer& prefix) const { return fData.compare(0, prefix.GetSize(), prefix.fData) == 0; }
-    GBuffer SubBuffer(size_t start, size_t length = std::string::npos) const { return GBuffer(fData.substr(start, length)); }
+    GBuffer SubBuffer(size_t start, size_t length = std::string::npos) const {
+        return GBuffer(fData.substr(start, length));
+    }
 
     char operator[](size_t i) const { return fData[i]; }
     char& operator[](size_t i) { return fData[i]; }
-    GBuffer& operator+=(const GBuffer& other) { fData += other.fData; return *this; }
-    GBuffer& operator+=(const char* text) { fData += text; return *this; }
-    friend GBuffer operator+(GBuffer a, const GBuffer& b) { a += b; return a; }
+    GBuffer& operator+=(const GBuffer& other) {
+        fData += other.fData;
+        return *this;
+    }
+    GBuffer& operator+=(const char* text) {
+        fData += text;
+        return *this;
+    }
+    friend GBuffer operator+(GBuffer a, const GBuffer& b) {
+        a += b;
+        return a;
+    }
     bool operator==(const GBuffer& o) const { return fData == o.fData; }
     bool operator!=(const GBuffer& o) const { return fData != o.fData; }
     bool operator<(const GBuffer& o) const { return fData < o.fData; }

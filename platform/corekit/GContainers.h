@@ -10,7 +10,8 @@
 #include "GName.h"
 
 // The base framework's containers: an ordered table, a dictionary and a set.
-template <class T> class GTable {
+template <class T>
+class GTable {
 public:
     GTable() = default;
     GTable(std::initializer_list<T> items) : fItems(items) {}
@@ -20,17 +21,17 @@ public:
     void Add(const T& item) { fItems.push_back(item); }
     void Add(T&& item) { fItems.push_back(std::move(item)); }
     void Append(const T& item) { fItems.push_back(item); }
-    void Insert(size_t index, const T& item) { fItems.insert(fItems.begin() + static_cast<long>(std::min(index, fItems.size())), item); }
+    void Insert(size_t index, const T& item) {
+        fItems.insert(fItems.begin() + static_cast<long>(std::min(index, fItems.size())), item);
+    }
     void RemoveAt(size_t index) { fItems.erase(fItems.begin() + static_cast<long>(index)); }
-    bool Remove(const T& item)
-    {
+    bool Remove(const T& item) {
         auto it = std::find(fItems.begin(), fItems.end(), item);
         if (it == fItems.end()) return false;
         fItems.erase(it);
         return true;
     }
-    long Find(const T& item) const
-    {
+    long Find(const T& item) const {
         auto it = std::find(fItems.begin(), fItems.end(), item);
         return it == fItems.end() ? -1 : static_cast<long>(it - fItems.begin());
     }
@@ -52,7 +53,8 @@ private:
 };
 
 // A dictionary that keeps the order of first insertion when iterated.
-template <class K, class V, class Hash = std::hash<K>> class GDict {
+template <class K, class V, class Hash = std::hash<K>>
+class GDict {
 public:
     GDict() = default;
     explicit GDict(size_t allocation) { fIndex.reserve(allocation); }
@@ -60,30 +62,28 @@ public:
     bool IsEmpty() const { return fEntries.empty(); }
     bool Has(const K& key) const { return fIndex.count(key) != 0; }
     // Inserts or replaces.
-    void Set(const K& key, const V& value)
-    {
+    void Set(const K& key, const V& value) {
         auto it = fIndex.find(key);
-        if (it != fIndex.end()) { fEntries[it->second].second = value; return; }
+        if (it != fIndex.end()) {
+            fEntries[it->second].second = value;
+            return;
+        }
         fIndex.emplace(key, fEntries.size());
         fEntries.emplace_back(key, value);
     }
-    V* Get(const K& key)
-    {
+    V* Get(const K& key) {
         auto it = fIndex.find(key);
         return it == fIndex.end() ? nullptr : &fEntries[it->second].second;
     }
-    const V* Get(const K& key) const
-    {
+    const V* Get(const K& key) const {
         auto it = fIndex.find(key);
         return it == fIndex.end() ? nullptr : &fEntries[it->second].second;
     }
-    V GetOr(const K& key, const V& fallback) const
-    {
+    V GetOr(const K& key, const V& fallback) const {
         const V* v = Get(key);
         return v ? *v : fallback;
     }
-    bool Remove(const K& key)
-    {
+    bool Remove(const K& key) {
         auto it = fIndex.find(key);
         if (it == fIndex.end()) return false;
         size_t pos = it->second;
@@ -93,7 +93,10 @@ public:
             if (e.second > pos) --e.second;
         return true;
     }
-    void Clear() { fEntries.clear(); fIndex.clear(); }
+    void Clear() {
+        fEntries.clear();
+        fIndex.clear();
+    }
     const std::vector<std::pair<K, V>>& Entries() const { return fEntries; }
     typename std::vector<std::pair<K, V>>::const_iterator begin() const { return fEntries.begin(); }
     typename std::vector<std::pair<K, V>>::const_iterator end() const { return fEntries.end(); }
@@ -105,7 +108,8 @@ private:
     std::unordered_map<K, size_t, Hash> fIndex;
 };
 
-template <class T> using GSet = std::set<T>;
+template <class T>
+using GSet = std::set<T>;
 
 class GDictUtil {
 public:
@@ -116,26 +120,38 @@ public:
 
 // An owning pointer slot with an explicit "owns" flag: the object is deleted at
 // destruction only when the flag is set.
-template <class T> class GHolder {
+template <class T>
+class GHolder {
 public:
     GHolder() = default;
     ~GHolder() { Reset(); }
     GHolder(const GHolder&) = delete;
     GHolder& operator=(const GHolder&) = delete;
-    void Set(T* object, bool owns) { Reset(); fObject = object; fOwns = owns; }
+    void Set(T* object, bool owns) {
+        Reset();
+        fObject = object;
+        fOwns = owns;
+    }
     T* Get() const { return fObject; }
     bool Owns() const { return fOwns; }
-    T* Release() { T* o = fObject; fObject = nullptr; fOwns = false; return o; }
-    void Reset()
-    {
+    T* Release() {
+        T* o = fObject;
+        fObject = nullptr;
+        fOwns = false;
+        return o;
+    }
+    void Reset() {
         if (fOwns) delete fObject;
         fObject = nullptr;
         fOwns = false;
     }
+
 private:
     T* fObject = nullptr;
     bool fOwns = false;
 };
 
-template <class T> using GAutoPtr = std::unique_ptr<T>;
-template <class T> using GSharedPtr = std::shared_ptr<T>;
+template <class T>
+using GAutoPtr = std::unique_ptr<T>;
+template <class T>
+using GSharedPtr = std::shared_ptr<T>;

@@ -8,15 +8,13 @@ namespace {
 int gStarts = 0;
 }
 
-void GCorekitLayer::Initialize()
-{
+void GCorekitLayer::Initialize() {
     if (gStarts++ > 0) return;
     GTrace::GetInstance();
     GProgressCenter::GetInstance();
 }
 
-void GCorekitLayer::Finalize()
-{
+void GCorekitLayer::Finalize() {
     if (gStarts == 0) return;
     if (--gStarts > 0) return;
     GPreferences::RemoveAllModules();
@@ -24,4 +22,6 @@ void GCorekitLayer::Finalize()
     GTrace::SetInstance(nullptr);
 }
 
-bool GCorekitLayer::IsInitialized() { return gStarts > 0; }
+bool GCorekitLayer::IsInitialized() {
+    return gStarts > 0;
+}

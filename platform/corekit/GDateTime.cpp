@@ -6,8 +6,7 @@
 
 namespace {
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
-{
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -16,8 +15,7 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-void CivilFromDays(int64_t z, int& y, int& m, int& d)
-{
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const unsigned doe = static_cast<unsigned>(z - era * 146097);
@@ -29,10 +27,9 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d)
     m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     y = static_cast<int>(yy + (m <= 2));
 }
-}
+}  // namespace
 
-GDateTime::GDateTime(bool now)
-{
+GDateTime::GDateTime(bool now) {
     if (!now) return;
     time_t t = std::time(nullptr);
     struct tm local;
@@ -42,8 +39,7 @@ GDateTime::GDateTime(bool now)
     fValid = true;
 }
 
-GDateTime::GDateTime(int year, int month, int day, int hour, int minute, int second, int utcOffsetMinutes)
-{
+GDateTime::GDateTime(int year, int month, int day, int hour, int minute, int second, int utcOffsetMinutes) {
     int64_t local = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
                     hour * 3600 + minute * 60 + second;
     fUtc = local - utcOffsetMinutes * 60;
@@ -51,8 +47,7 @@ GDateTime::GDateTime(int year, int month, int day, int hour, int minute, int sec
     fValid = true;
 }
 
-GDateTime GDateTime::FromUTCSeconds(int64_t seconds, int utcOffsetMinutes)
-{
+GDateTime GDateTime::FromUTCSeconds(int64_t seconds, int utcOffsetMinutes) {
     GDateTime t;
     t.fUtc = seconds;
     t.fOffset = utcOffsetMinutes;
@@ -60,8 +55,7 @@ GDateTime GDateTime::FromUTCSeconds(int64_t seconds, int utcOffsetMinutes)
     return t;
 }
 
-void GDateTime::Get(int& year, int& month, int& day, int& hour, int& minute, int& second) const
-{
+void GDateTime::Get(int& year, int& month, int& day, int& hour, int& minute, int& second) const {
     int64_t local = fUtc + fOffset * 60;
     int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
     int64_t rest = local - days * 86400;
@@ -71,8 +65,7 @@ void GDateTime::Get(int& year, int& month, int& day, int& hour, int& minute, int
     second = static_cast<int>(rest % 60);
 }
 
-GBuffer GDateTime::GetAsPDFDateTime() const
-{
+GBuffer GDateTime::GetAsPDFDateTime() const {
     int y, mo, d, h, mi, s;
     Get(y, mo, d, h, mi, s);
     char buf[64];
@@ -86,8 +79,7 @@ GBuffer GDateTime::GetAsPDFDateTime() const
     return GBuffer(buf);
 }
 
-int GDateTime::SetFromPDFDateTime(const GBuffer& text)
-{
+int GDateTime::SetFromPDFDateTime(const GBuffer& text) {
     const std::string& t = text.Str();
     size_t i = 0;
     while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) ++i;
@@ -121,8 +113,7 @@ int GDateTime::SetFromPDFDateTime(const GBuffer& text)
     return 1;
 }
 
-GString GDateTime::GetAsISO8601() const
-{
+GString GDateTime::GetAsISO8601() const {
     int y, mo, d, h, mi, s;
     Get(y, mo, d, h, mi, s);
     char buf[64];
@@ -132,8 +123,7 @@ GString GDateTime::GetAsISO8601() const
     return GString(buf);
 }
 
-int GDateTime::SetFromISO8601(const GString& text)
-{
+int GDateTime::SetFromISO8601(const GString& text) {
     int y = 0, mo = 1, d = 1, h = 0, mi = 0, s = 0, oh = 0, om = 0;
     char sign = '+';
     std::string t = text.GetUTF8();
@@ -145,8 +135,7 @@ int GDateTime::SetFromISO8601(const GString& text)
     return 1;
 }
 
-GString GDateTime::GetDateAsString(bool, const GString&, const GString&) const
-{
+GString GDateTime::GetDateAsString(bool, const GString&, const GString&) const {
     int y, mo, d, h, mi, s;
     Get(y, mo, d, h, mi, s);
     char buf[32];
@@ -154,12 +143,13 @@ GString GDateTime::GetDateAsString(bool, const GString&, const GString&) const
     return GString(buf);
 }
 
-GString GDateTime::GetTimeAsString(bool withSeconds) const
-{
+GString GDateTime::GetTimeAsString(bool withSeconds) const {
     int y, mo, d, h, mi, s;
     Get(y, mo, d, h, mi, s);
     char buf[32];
-    if (withSeconds) std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, s);
-    else std::snprintf(buf, sizeof buf, "%02d:%02d", h, mi);
+    if (withSeconds)
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, s);
+    else
+        std::snprintf(buf, sizeof buf, "%02d:%02d", h, mi);
     return GString(buf);
 }

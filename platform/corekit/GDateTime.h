@@ -26,7 +26,8 @@ public:
     GString GetAsISO8601() const;
     int SetFromISO8601(const GString& text);
     // "YYYY-MM-DD" and "HH:MM:SS" in the time's own offset (formats: empty means these defaults).
-    GString GetDateAsString(bool longForm = false, const GString& format = GString(), const GString& sep = GString()) const;
+    GString GetDateAsString(bool longForm = false, const GString& format = GString(),
+                            const GString& sep = GString()) const;
     GString GetTimeAsString(bool withSeconds = true) const;
 
     void Get(int& year, int& month, int& day, int& hour, int& minute, int& second) const;

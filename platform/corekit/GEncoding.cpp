@@ -4,14 +4,12 @@
 
 #include "GEncodingTables.inc"
 
-bool GEncoding::CanEncode(char16_t c) const
-{
+bool GEncoding::CanEncode(char16_t c) const {
     std::string out;
     return Encode(std::u16string(1, c), out);
 }
 
-const GEncoding* GEncoding::GetByName(const std::string& name)
-{
+const GEncoding* GEncoding::GetByName(const std::string& name) {
     if (name == "UTF-8" || name == "UTF8") return &GUTF8Encoding::GetInstance();
     if (name == "Platform" || name == "PlatformEncoding") return &GPlatformEncoding::GetInstance();
     if (name == "ASCII") return &GASCIIEncoding::GetInstance();
@@ -26,8 +24,7 @@ const GEncoding* GEncoding::GetByName(const std::string& name)
 
 GTableEncoding::GTableEncoding(const char* name, const char16_t* table) : fName(name), fTable(table) {}
 
-std::u16string GTableEncoding::Decode(const char* data, size_t size) const
-{
+std::u16string GTableEncoding::Decode(const char* data, size_t size) const {
     std::u16string out;
     out.reserve(size);
     for (size_t i = 0; i < size; ++i) {
@@ -37,8 +34,7 @@ std::u16string GTableEncoding::Decode(const char* data, size_t size) const
     return out;
 }
 
-int GTableEncoding::FromUnicode(char16_t c) const
-{
+int GTableEncoding::FromUnicode(char16_t c) const {
     // Most texts are ASCII: try the identity first.
     if (c < 256 && fTable[c] == c) return c;
     for (int i = 0; i < 256; ++i)
@@ -46,52 +42,50 @@ int GTableEncoding::FromUnicode(char16_t c) const
     return -1;
 }
 
-bool GTableEncoding::CanEncode(char16_t c) const { return FromUnicode(c) >= 0; }
+bool GTableEncoding::CanEncode(char16_t c) const {
+    return FromUnicode(c) >= 0;
+}
 
-bool GTableEncoding::Encode(const std::u16string& text, std::string& out) const
-{
+bool GTableEncoding::Encode(const std::u16string& text, std::string& out) const {
     bool complete = true;
     out.clear();
     out.reserve(text.size());
     for (char16_t c : text) {
         int code = FromUnicode(c);
-        if (code < 0) { complete = false; code = '?'; }
+        if (code < 0) {
+            complete = false;
+            code = '?';
+        }
         out.push_back(static_cast<char>(code));
     }
     return complete;
 }
 
-const GUTF8Encoding& GUTF8Encoding::GetInstance()
-{
+const GUTF8Encoding& GUTF8Encoding::GetInstance() {
     static const GUTF8Encoding instance;
     return instance;
 }
 
-std::u16string GUTF8Encoding::Decode(const char* data, size_t size) const
-{
+std::u16string GUTF8Encoding::Decode(const char* data, size_t size) const {
     return GUTF8ToUTF16(std::string(data, size));
 }
 
-bool GUTF8Encoding::Encode(const std::u16string& text, std::string& out) const
-{
+bool GUTF8Encoding::Encode(const std::u16string& text, std::string& out) const {
     out = GUTF16ToUTF8(text);
     return true;
 }
 
-const GPlatformEncoding& GPlatformEncoding::GetInstance()
-{
+const GPlatformEncoding& GPlatformEncoding::GetInstance() {
     static const GPlatformEncoding instance;
     return instance;
 }
 
-const GASCIIEncoding& GASCIIEncoding::GetInstance()
-{
+const GASCIIEncoding& GASCIIEncoding::GetInstance() {
     static const GASCIIEncoding instance;
     return instance;
 }
 
-std::u16string GASCIIEncoding::Decode(const char* data, size_t size) const
-{
+std::u16string GASCIIEncoding::Decode(const char* data, size_t size) const {
     std::u16string out;
     out.reserve(size);
     for (size_t i = 0; i < size; ++i) {
@@ -101,36 +95,37 @@ std::u16string GASCIIEncoding::Decode(const char* data, size_t size) const
     return out;
 }
 
-bool GASCIIEncoding::Encode(const std::u16string& text, std::string& out) const
-{
+bool GASCIIEncoding::Encode(const std::u16string& text, std::string& out) const {
     bool complete = true;
     out.clear();
     for (char16_t c : text) {
-        if (c < 0x80) out.push_back(static_cast<char>(c));
-        else { out.push_back('?'); complete = false; }
+        if (c < 0x80)
+            out.push_back(static_cast<char>(c));
+        else {
+            out.push_back('?');
+            complete = false;
+        }
     }
     return complete;
 }
 
-const GUnicodeEncoding& GUnicodeEncoding::GetInstance()
-{
+const GUnicodeEncoding& GUnicodeEncoding::GetInstance() {
     static const GUnicodeEncoding instance;
     return instance;
 }
 
-std::u16string GUnicodeEncoding::Decode(const char* data, size_t size) const
-{
+std::u16string GUnicodeEncoding::Decode(const char* data, size_t size) const {
     size_t i = 0;
     if (size >= 2 && static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF) i = 2;
     std::u16string out;
     out.reserve(size / 2);
     for (; i + 1 < size; i += 2)
-        out.push_back(static_cast<char16_t>((static_cast<unsigned char>(data[i]) << 8) | static_cast<unsigned char>(data[i + 1])));
+        out.push_back(static_cast<char16_t>((static_cast<unsigned char>(data[i]) << 8) |
+                                            static_cast<unsigned char>(data[i + 1])));
     return out;
 }
 
-bool GUnicodeEncoding::Encode(const std::u16string& text, std::string& out) const
-{
+bool GUnicodeEncoding::Encode(const std::u16string& text, std::string& out) const {
     out.clear();
     out.reserve(text.size() * 2);
     for (char16_t c : text) {
@@ -140,34 +135,28 @@ bool GUnicodeEncoding::Encode(const std::u16string& text, std::string& out) cons
     return true;
 }
 
-const GTableEncoding& GWinAnsiEncoding::GetInstance()
-{
+const GTableEncoding& GWinAnsiEncoding::GetInstance() {
     static const GTableEncoding instance("WinAnsiEncoding", kWinAnsi);
     return instance;
 }
-const GTableEncoding& GPDFDocEncoding::GetInstance()
-{
+const GTableEncoding& GPDFDocEncoding::GetInstance() {
     static const GTableEncoding instance("PDFDocEncoding", kPDFDoc);
     return instance;
 }
-const GTableEncoding& GLatin1Encoding::GetInstance()
-{
+const GTableEncoding& GLatin1Encoding::GetInstance() {
     static const GTableEncoding instance("Latin1", kLatin1);
     return instance;
 }
-const GTableEncoding& GMacRomanEncoding::GetInstance()
-{
+const GTableEncoding& GMacRomanEncoding::GetInstance() {
     static const GTableEncoding instance("MacRomanEncoding", kMacRoman);
     return instance;
 }
-const GTableEncoding& GStandardEncoding::GetInstance()
-{
+const GTableEncoding& GStandardEncoding::GetInstance() {
     static const GTableEncoding instance("StandardEncoding", kStandard);
     return instance;
 }
 
-std::u16string GUTF8ToUTF16(const std::string& s)
-{
+std::u16string GUTF8ToUTF16(const std::string& s) {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0, n = s.size();
@@ -175,8 +164,10 @@ std::u16string GUTF8ToUTF16(const std::string& s)
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
-        if (c < 0x80) { cp = c; i += 1; }
-        else if ((c & 0xE0) == 0xC0 && cont(i + 1)) {
+        if (c < 0x80) {
+            cp = c;
+            i += 1;
+        } else if ((c & 0xE0) == 0xC0 && cont(i + 1)) {
             cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
             if (cp < 0x80) cp = 0xFFFD;
             i += 2;
@@ -188,7 +179,10 @@ std::u16string GUTF8ToUTF16(const std::string& s)
             cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
             if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
             i += 4;
-        } else { cp = 0xFFFD; i += 1; }
+        } else {
+            cp = 0xFFFD;
+            i += 1;
+        }
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -200,8 +194,7 @@ std::u16string GUTF8ToUTF16(const std::string& s)
     return out;
 }
 
-std::string GUTF16ToUTF8(const std::u16string& s)
-{
+std::string GUTF16ToUTF8(const std::u16string& s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -212,7 +205,8 @@ std::string GUTF16ToUTF8(const std::u16string& s)
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        if (cp < 0x80) out.push_back(static_cast<char>(cp));
+        if (cp < 0x80)
+            out.push_back(static_cast<char>(cp));
         else if (cp < 0x800) {
             out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));

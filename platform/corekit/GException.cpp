@@ -20,36 +20,30 @@ const GStringPoolEntry kCorekitStrings[] = {
 
 // The base framework's own texts are there before any layer starts.
 struct CorekitStringsRegistrar {
-    CorekitStringsRegistrar()
-    {
+    CorekitStringsRegistrar() {
         GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kCorekitStrings,
                                               sizeof kCorekitStrings / sizeof kCorekitStrings[0]);
     }
 };
 const CorekitStringsRegistrar gRegistrar;
-}
+}  // namespace
 
 GException::GException(int32_t id, const GString& description, const GString& fullDescription)
-    : fID(id), fDescription(description), fFullDescription(fullDescription)
-{
-}
+    : fID(id), fDescription(description), fFullDescription(fullDescription) {}
 
 GException::GException(int32_t id, std::vector<GString> params) : fID(id), fParams(std::move(params)) {}
 
-GString GException::GetDescription() const
-{
+GString GException::GetDescription() const {
     if (!fDescription.IsEmpty()) return fDescription;
     return GetLngDescription().GetText();
 }
 
-GString GException::GetFullDescription() const
-{
+GString GException::GetFullDescription() const {
     if (!fFullDescription.IsEmpty()) return fFullDescription;
     return GetDescription();
 }
 
-const char* GException::what() const noexcept
-{
+const char* GException::what() const noexcept {
     try {
         if (fWhat.empty()) fWhat = GetDescription().GetUTF8();
         return fWhat.c_str();
@@ -58,8 +52,7 @@ const char* GException::what() const noexcept
     }
 }
 
-void GRethrowAsGException(int32_t id)
-{
+void GRethrowAsGException(int32_t id) {
     try {
         throw;
     } catch (const GException&) {

@@ -33,7 +33,10 @@ public:
     int32_t GetExceptionID() const { return fID; }
     int32_t GetID() const { return fID; }
     const std::vector<GString>& GetParams() const { return fParams; }
-    void AddParam(const GString& p) { fParams.push_back(p); fWhat.clear(); }
+    void AddParam(const GString& p) {
+        fParams.push_back(p);
+        fWhat.clear();
+    }
     void SetLocation(const GCodeLocation& loc) { fLocation = loc; }
     const GCodeLocation& GetLocation() const { return fLocation; }
 
@@ -41,7 +44,10 @@ public:
     virtual GString GetFullDescription() const;
     GLngString GetLngDescription() const { return GLngString(fID, fParams); }
     GLngString GetLngFullDescription() const { return GLngString(fID, fParams); }
-    void SetDescription(const GString& d) { fDescription = d; fWhat.clear(); }
+    void SetDescription(const GString& d) {
+        fDescription = d;
+        fWhat.clear();
+    }
     void SetFullDescription(const GString& d) { fFullDescription = d; }
 
     const char* what() const noexcept override;

@@ -18,18 +18,18 @@ namespace {
 struct SpecialPaths {
     std::mutex lock;
     std::map<int32_t, GPathName> paths;
-    std::atomic<uint64_t> version{0};   // counts the changes
+    std::atomic<uint64_t> version{0};  // counts the changes
 };
-SpecialPaths& Table()
-{
+SpecialPaths& Table() {
     static SpecialPaths table;
     return table;
 }
 
-GString PathText(const GPathName& p) { return p.GetNativeString(); }
+GString PathText(const GPathName& p) {
+    return p.GetNativeString();
+}
 
-std::string RandomRun(size_t n)
-{
+std::string RandomRun(size_t n) {
     static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 rng(std::random_device{}());
     static std::mutex lock;
@@ -40,8 +40,7 @@ std::string RandomRun(size_t n)
 }
 
 // Splits a leaf at its last run of 'X' (before the extension): prefix, run length, suffix.
-bool SplitPattern(const std::string& leaf, std::string& prefix, size_t& run, std::string& suffix)
-{
+bool SplitPattern(const std::string& leaf, std::string& prefix, size_t& run, std::string& suffix) {
     size_t dot = leaf.rfind('.');
     size_t end = dot == std::string::npos ? leaf.size() : dot;
     size_t start = end;
@@ -59,17 +58,15 @@ bool SplitPattern(const std::string& leaf, std::string& prefix, size_t& run, std
     return true;
 }
 
-GPathName ResolvePattern(const GPathName& pattern)
-{
+GPathName ResolvePattern(const GPathName& pattern) {
     if (pattern.Path().is_absolute()) return pattern;
     GPathName base = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
     if (base.IsEmpty()) base = GPathName(fs::temp_directory_path());
     return GPathName(base.Path() / pattern.Path());
 }
-}
+}  // namespace
 
-GPathName GFileSystemBase::GetSpecialPath(int32_t which)
-{
+GPathName GFileSystemBase::GetSpecialPath(int32_t which) {
     SpecialPaths& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.paths.find(which);
@@ -78,57 +75,54 @@ GPathName GFileSystemBase::GetSpecialPath(int32_t which)
     return GPathName();
 }
 
-GPathName GFileSystemBase::RequireSpecialPath(int32_t which)
-{
+GPathName GFileSystemBase::RequireSpecialPath(int32_t which) {
     GPathName p = GetSpecialPath(which);
     if (p.IsEmpty()) throw GException(kGErrNoSpecialPath, std::vector<GString>{GString(static_cast<long>(which))});
     return p;
 }
 
-bool GFileSystemBase::HasSpecialPath(int32_t which) { return !GetSpecialPath(which).IsEmpty(); }
+bool GFileSystemBase::HasSpecialPath(int32_t which) {
+    return !GetSpecialPath(which).IsEmpty();
+}
 
-uint64_t GFileSystemBase::GetSpecialPathsVersion() { return Table().version.load(std::memory_order_acquire); }
+uint64_t GFileSystemBase::GetSpecialPathsVersion() {
+    return Table().version.load(std::memory_order_acquire);
+}
 
-void GFileSystemBase::SetSpecialPath(int32_t which, const GPathName& path)
-{
+void GFileSystemBase::SetSpecialPath(int32_t which, const GPathName& path) {
     SpecialPaths& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.paths[which] = path;
     t.version.fetch_add(1, std::memory_order_release);
 }
 
-void GFileSystemBase::RemoveSpecialPath(int32_t which)
-{
+void GFileSystemBase::RemoveSpecialPath(int32_t which) {
     SpecialPaths& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.paths.erase(which);
     t.version.fetch_add(1, std::memory_order_release);
 }
 
-void GFileSystemBase::RemoveAllSpecialPaths()
-{
+void GFileSystemBase::RemoveAllSpecialPaths() {
     SpecialPaths& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.paths.clear();
     t.version.fetch_add(1, std::memory_order_release);
 }
 
-void GFileSystemBase::CreateFolder(const GPathName& path)
-{
+void GFileSystemBase::CreateFolder(const GPathName& path) {
     std::error_code ec;
     fs::create_directories(path.Path(), ec);
     if (!fs::is_directory(path.Path())) throw GException(kGErrFolderCreate, std::vector<GString>{PathText(path)});
 }
 
-void GFileSystemBase::CreateFile(const GPathName& path)
-{
+void GFileSystemBase::CreateFile(const GPathName& path) {
     int fd = ::open(path.GetNativePath().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0) throw GException(kGErrFileWrite, std::vector<GString>{PathText(path)});
     ::close(fd);
 }
 
-GPathName GFileSystemBase::CreateUniqueFile(const GPathName& pattern)
-{
+GPathName GFileSystemBase::CreateUniqueFile(const GPathName& pattern) {
     GPathName full = ResolvePattern(pattern);
     std::string prefix, suffix;
     size_t run = 0;
@@ -146,8 +140,7 @@ GPathName GFileSystemBase::CreateUniqueFile(const GPathName& pattern)
     throw GException(kGErrUniqueFile, std::vector<GString>{PathText(full)});
 }
 
-GPathName GFileSystemBase::CreateUniqueFolder(const GPathName& pattern)
-{
+GPathName GFileSystemBase::CreateUniqueFolder(const GPathName& pattern) {
     GPathName full = ResolvePattern(pattern);
     std::string prefix, suffix;
     size_t run = 0;
@@ -161,16 +154,17 @@ GPathName GFileSystemBase::CreateUniqueFolder(const GPathName& pattern)
     throw GException(kGErrUniqueFile, std::vector<GString>{PathText(full)});
 }
 
-GPathName GFileSystemBase::CreateFileBeside(const GPathName& target, int* fdOut)
-{
+GPathName GFileSystemBase::CreateFileBeside(const GPathName& target, int* fdOut) {
     fs::path folder = target.Path().parent_path();
     if (folder.empty()) folder = ".";
     for (int attempt = 0; attempt < 1000; ++attempt) {
         fs::path candidate = folder / (".~" + RandomRun(6));
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            if (fdOut) *fdOut = fd;
-            else ::close(fd);
+            if (fdOut)
+                *fdOut = fd;
+            else
+                ::close(fd);
             return GPathName(candidate);
         }
         if (errno != EEXIST) break;
@@ -178,42 +172,37 @@ GPathName GFileSystemBase::CreateFileBeside(const GPathName& target, int* fdOut)
     throw GException(kGErrUniqueFile, std::vector<GString>{PathText(target)});
 }
 
-void GFileSystemBase::ReplaceFile(const GPathName& written, const GPathName& target)
-{
+void GFileSystemBase::ReplaceFile(const GPathName& written, const GPathName& target) {
     if (::rename(written.GetNativePath().c_str(), target.GetNativePath().c_str()) != 0) {
         ::unlink(written.GetNativePath().c_str());
         throw GException(kGErrFileWrite, std::vector<GString>{PathText(target)});
     }
 }
 
-bool GFileSystemBase::NameIsFile(const GPathName& name, const GPathName& file)
-{
-    struct stat a {}, b {};
+bool GFileSystemBase::NameIsFile(const GPathName& name, const GPathName& file) {
+    struct stat a {
+    }, b{};
     if (::lstat(name.GetNativePath().c_str(), &a) != 0 || ::stat(file.GetNativePath().c_str(), &b) != 0) return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool GFileSystemBase::TryFileExists(const GPathName& path)
-{
+bool GFileSystemBase::TryFileExists(const GPathName& path) {
     std::error_code ec;
     return fs::is_regular_file(path.Path(), ec);
 }
 
-bool GFileSystemBase::TryFolderExists(const GPathName& path)
-{
+bool GFileSystemBase::TryFolderExists(const GPathName& path) {
     std::error_code ec;
     return fs::is_directory(path.Path(), ec);
 }
 
-bool GFileSystemBase::TryToRemoveFile(const GPathName& path)
-{
+bool GFileSystemBase::TryToRemoveFile(const GPathName& path) {
     std::error_code ec;
     return fs::remove(path.Path(), ec) && !ec;
 }
 
 namespace {
-bool RemoveContent(const fs::path& folder, int depth, int retries)
-{
+bool RemoveContent(const fs::path& folder, int depth, int retries) {
     std::error_code ec;
     bool ok = true;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
@@ -221,10 +210,15 @@ bool RemoveContent(const fs::path& folder, int depth, int retries)
         bool done = false;
         for (int attempt = 0; attempt <= std::max(0, retries) && !done; ++attempt) {
             if (entry.is_directory(e2) && !entry.is_symlink(e2)) {
-                if (depth == 0) { done = true; break; }
+                if (depth == 0) {
+                    done = true;
+                    break;
+                }
                 RemoveContent(entry.path(), depth < 0 ? -1 : depth - 1, 0);
                 done = fs::remove(entry.path(), e2);
-                if (depth > 0 && !done) { done = true; }   // a folder kept because of the depth limit
+                if (depth > 0 && !done) {
+                    done = true;
+                }  // a folder kept because of the depth limit
             } else {
                 done = fs::remove(entry.path(), e2);
             }
@@ -233,48 +227,41 @@ bool RemoveContent(const fs::path& folder, int depth, int retries)
     }
     return ok && !ec;
 }
-}
+}  // namespace
 
-bool GFileSystemBase::TryToRemoveFolderContent(const GPathName& path, int depth, int retries)
-{
+bool GFileSystemBase::TryToRemoveFolderContent(const GPathName& path, int depth, int retries) {
     if (!TryFolderExists(path)) return false;
     return RemoveContent(path.Path(), depth, retries);
 }
 
-bool GFileSystemBase::TryToRemoveFolder(const GPathName& path, int depth, int retries)
-{
+bool GFileSystemBase::TryToRemoveFolder(const GPathName& path, int depth, int retries) {
     if (!TryToRemoveFolderContent(path, depth, retries)) return false;
     std::error_code ec;
     return fs::remove(path.Path(), ec);
 }
 
-void GFileSystemBase::RemoveFile(const GPathName& path)
-{
+void GFileSystemBase::RemoveFile(const GPathName& path) {
     if (!TryToRemoveFile(path)) throw GException(kGErrFileRemove, std::vector<GString>{PathText(path)});
 }
 
-void GFileSystemBase::RemoveFolderContent(const GPathName& path, int depth, int retries)
-{
+void GFileSystemBase::RemoveFolderContent(const GPathName& path, int depth, int retries) {
     if (!TryToRemoveFolderContent(path, depth, retries))
         throw GException(kGErrFileRemove, std::vector<GString>{PathText(path)});
 }
 
-void GFileSystemBase::CopyFile(const GPathName& from, const GPathName& to, bool overwrite)
-{
+void GFileSystemBase::CopyFile(const GPathName& from, const GPathName& to, bool overwrite) {
     if (!TryFileExists(from)) throw GException(kGErrFileNotFound, std::vector<GString>{PathText(from)});
     std::error_code ec;
-    fs::copy_file(from.Path(), to.Path(),
-                  overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
+    fs::copy_file(from.Path(), to.Path(), overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none,
+                  ec);
     if (ec) throw GException(kGErrFileWrite, std::vector<GString>{PathText(to)});
 }
 
-void GFileSystemBase::CopyAndRenameFile(const GPathName& from, const GPathName& to, int flags)
-{
+void GFileSystemBase::CopyAndRenameFile(const GPathName& from, const GPathName& to, int flags) {
     CopyFile(from, to, (flags & 1) != 0);
 }
 
-void GFileSystemBase::MoveFile(const GPathName& from, const GPathName& to)
-{
+void GFileSystemBase::MoveFile(const GPathName& from, const GPathName& to) {
     std::error_code ec;
     fs::rename(from.Path(), to.Path(), ec);
     if (ec) {
@@ -283,26 +270,25 @@ void GFileSystemBase::MoveFile(const GPathName& from, const GPathName& to)
     }
 }
 
-GDateTime GFileSystemBase::GetModificationDateTime(const GPathName& path)
-{
+GDateTime GFileSystemBase::GetModificationDateTime(const GPathName& path) {
     struct stat st;
     if (::stat(path.GetNativePath().c_str(), &st) != 0)
         throw GException(kGErrFileNotFound, std::vector<GString>{PathText(path)});
     return GDateTime::FromUTCSeconds(static_cast<int64_t>(st.st_mtime));
 }
 
-int64_t GFileSystemBase::GetFileSize(const GPathName& path)
-{
+int64_t GFileSystemBase::GetFileSize(const GPathName& path) {
     std::error_code ec;
     auto size = fs::file_size(path.Path(), ec);
     if (ec) throw GException(kGErrFileNotFound, std::vector<GString>{PathText(path)});
     return static_cast<int64_t>(size);
 }
 
-bool GFileSystemBase::IsWritable(const GPathName& path) { return ::access(path.GetNativePath().c_str(), W_OK) == 0; }
+bool GFileSystemBase::IsWritable(const GPathName& path) {
+    return ::access(path.GetNativePath().c_str(), W_OK) == 0;
+}
 
-std::vector<GPathName> GFileSystemBase::GetFolderContent(const GPathName& folder)
-{
+std::vector<GPathName> GFileSystemBase::GetFolderContent(const GPathName& folder) {
     std::vector<GPathName> out;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder.Path(), ec)) out.emplace_back(entry.path());

@@ -34,8 +34,8 @@ public:
     static uint64_t GetSpecialPathsVersion();
 
     // Creating: raise GException on failure.
-    static void CreateFolder(const GPathName& path);   // with missing parents
-    static void CreateFile(const GPathName& path);     // empty; fails when it exists
+    static void CreateFolder(const GPathName& path);  // with missing parents
+    static void CreateFile(const GPathName& path);    // empty; fails when it exists
     // A new file from a pattern whose leaf holds a run of 'X' before the extension
     // ("SessionDoc_XXXXXX.pdf"); the run is replaced by random letters and digits until
     // the name is free. A relative pattern is made in the library temporary folder (-2).

@@ -5,16 +5,14 @@
 #include <mutex>
 
 namespace {
-std::mutex& TypesLock()
-{
+std::mutex& TypesLock() {
     static std::mutex lock;
     return lock;
 }
 const GFileType* gDefaultType = nullptr;
-}
+}  // namespace
 
-const GFileType* GFileType::GetFromUserID(int32_t userID)
-{
+const GFileType* GFileType::GetFromUserID(int32_t userID) {
     // Types are never destroyed: callers keep pointers to them in static tables.
     static auto* types = new std::map<int32_t, std::unique_ptr<GFileType>>;
     std::lock_guard<std::mutex> guard(TypesLock());
@@ -23,14 +21,12 @@ const GFileType* GFileType::GetFromUserID(int32_t userID)
     return slot.get();
 }
 
-void GFileType::SetDefault(const GFileType* type)
-{
+void GFileType::SetDefault(const GFileType* type) {
     std::lock_guard<std::mutex> guard(TypesLock());
     gDefaultType = type;
 }
 
-const GFileType* GFileType::GetDefault()
-{
+const GFileType* GFileType::GetDefault() {
     {
         std::lock_guard<std::mutex> guard(TypesLock());
         if (gDefaultType) return gDefaultType;
@@ -38,14 +34,19 @@ const GFileType* GFileType::GetDefault()
     return GetFromUserID(kDefault);
 }
 
-GString GFileType::GetName() const
-{
+GString GFileType::GetName() const {
     switch (fUserID) {
-    case kDefault: return GString("Files");
-    case kProfile: return GString("PDF Profiles");
-    case kActionList: return GString("Action Lists");
-    case kProfileCompareConfig: return GString("Profile Comparison Configurations");
-    case kVariableSet: return GString("Variable Sets");
-    default: return GString("File type %1").SubstituteParams(GString(static_cast<long>(fUserID)));
+        case kDefault:
+            return GString("Files");
+        case kProfile:
+            return GString("PDF Profiles");
+        case kActionList:
+            return GString("Action Lists");
+        case kProfileCompareConfig:
+            return GString("Profile Comparison Configurations");
+        case kVariableSet:
+            return GString("Variable Sets");
+        default:
+            return GString("File type %1").SubstituteParams(GString(static_cast<long>(fUserID)));
     }
 }

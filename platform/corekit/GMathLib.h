@@ -5,8 +5,7 @@
 class GMathLib {
 public:
     // Equality within a tolerance. mode 0: absolute difference; mode 1: relative to the larger magnitude.
-    static bool AreEqual(double a, double b, double tolerance = 1e-6, int mode = 0)
-    {
+    static bool AreEqual(double a, double b, double tolerance = 1e-6, int mode = 0) {
         double diff = std::fabs(a - b);
         if (mode == 1) return diff <= tolerance * std::max(std::fabs(a), std::fabs(b));
         return diff <= tolerance;

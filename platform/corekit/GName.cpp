@@ -11,19 +11,17 @@ struct NameRegistry {
     std::unordered_set<std::string> names;
 };
 
-NameRegistry& Registry()
-{
-    static NameRegistry* registry = new NameRegistry;   // never destroyed: names outlive main
+NameRegistry& Registry() {
+    static NameRegistry* registry = new NameRegistry;  // never destroyed: names outlive main
     return *registry;
 }
 
-const std::string* Intern(std::string&& text)
-{
+const std::string* Intern(std::string&& text) {
     NameRegistry& r = Registry();
     std::lock_guard<std::mutex> guard(r.lock);
     return &*r.names.insert(std::move(text)).first;
 }
-}
+}  // namespace
 
 GName::GName() : fName(Intern(std::string())) {}
 GName::GName(const char* text) : fName(Intern(std::string(text ? text : ""))) {}

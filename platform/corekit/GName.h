@@ -37,7 +37,8 @@ struct GNameHash {
 };
 
 namespace std {
-template <> struct hash<GName> {
+template <>
+struct hash<GName> {
     size_t operator()(const GName& n) const { return n.Hash(); }
 };
-}
+}  // namespace std

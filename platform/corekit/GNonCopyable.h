@@ -5,6 +5,7 @@ class GNonCopyable {
 protected:
     GNonCopyable() = default;
     ~GNonCopyable() = default;
+
 public:
     GNonCopyable(const GNonCopyable&) = delete;
     GNonCopyable& operator=(const GNonCopyable&) = delete;

@@ -34,13 +34,17 @@ public:
 
     GPathName Child(const GString& leaf) const { return GPathName(fPath / leaf.GetUTF8()); }
     GPathName Child(const char* leaf) const { return GPathName(fPath / leaf); }
-    GPathName& Append(const GString& leaf) { fPath /= leaf.GetUTF8(); return *this; }
+    GPathName& Append(const GString& leaf) {
+        fPath /= leaf.GetUTF8();
+        return *this;
+    }
     void SetExtension(const GString& extensionWithDot) { fPath.replace_extension(extensionWithDot.GetUTF8()); }
     void SetLeaf(const GString& leaf) { fPath.replace_filename(leaf.GetUTF8()); }
 
     // A file name from any text: characters that are not allowed in file names on any
     // common system are replaced; the result is cut to maxLength characters (-1: no limit).
-    static GString CreateValidFileName(const GString& name, int maxLength = -1, const GString& replacement = GString("_"));
+    static GString CreateValidFileName(const GString& name, int maxLength = -1,
+                                       const GString& replacement = GString("_"));
 
     bool operator==(const GPathName& o) const { return fPath == o.fPath; }
     bool operator!=(const GPathName& o) const { return fPath != o.fPath; }

@@ -7,14 +7,12 @@
 #include "GSignals.h"
 #include "GStream.h"
 
-bool GPrefModule::Has(const GBuffer& section, const GBuffer& key) const
-{
+bool GPrefModule::Has(const GBuffer& section, const GBuffer& key) const {
     auto s = fValues.find(section);
     return s != fValues.end() && s->second.count(key) != 0;
 }
 
-bool GPrefModule::Get(const GBuffer& section, const GBuffer& key, GBuffer& value) const
-{
+bool GPrefModule::Get(const GBuffer& section, const GBuffer& key, GBuffer& value) const {
     auto s = fValues.find(section);
     if (s == fValues.end()) return false;
     auto k = s->second.find(key);
@@ -23,14 +21,12 @@ bool GPrefModule::Get(const GBuffer& section, const GBuffer& key, GBuffer& value
     return true;
 }
 
-void GPrefModule::Set(const GBuffer& section, const GBuffer& key, const GBuffer& value)
-{
+void GPrefModule::Set(const GBuffer& section, const GBuffer& key, const GBuffer& value) {
     fValues[section][key] = value;
     fDirty = true;
 }
 
-bool GPrefModule::Remove(const GBuffer& section, const GBuffer& key)
-{
+bool GPrefModule::Remove(const GBuffer& section, const GBuffer& key) {
     auto s = fValues.find(section);
     if (s == fValues.end() || s->second.erase(key) == 0) return false;
     if (s->second.empty()) fValues.erase(s);
@@ -38,42 +34,35 @@ bool GPrefModule::Remove(const GBuffer& section, const GBuffer& key)
     return true;
 }
 
-void GPrefModule::RemoveSection(const GBuffer& section)
-{
+void GPrefModule::RemoveSection(const GBuffer& section) {
     if (fValues.erase(section)) fDirty = true;
 }
 
-std::map<GBuffer, GBuffer> GPrefModule::GetSection(const GBuffer& section) const
-{
+std::map<GBuffer, GBuffer> GPrefModule::GetSection(const GBuffer& section) const {
     auto s = fValues.find(section);
     return s == fValues.end() ? std::map<GBuffer, GBuffer>() : s->second;
 }
 
-std::vector<GBuffer> GPrefModule::GetSections() const
-{
+std::vector<GBuffer> GPrefModule::GetSections() const {
     std::vector<GBuffer> out;
     for (const auto& s : fValues) out.push_back(s.first);
     return out;
 }
 
-GPrefFileModule::GPrefFileModule(const GPathName& path, bool readNow) : fPath(path)
-{
+GPrefFileModule::GPrefFileModule(const GPathName& path, bool readNow) : fPath(path) {
     if (readNow && GFileSystemBase::TryFileExists(path)) Read();
 }
 
-void GPrefFileModule::Read()
-{
+void GPrefFileModule::Read() {
     GFileInStream in(fPath);
     GBuffer text = in.ReadAll();
     std::map<GBuffer, std::map<GBuffer, GBuffer>> values;
-    if (!Parse(text, values))
-        throw GException(kGErrBadFormat, std::vector<GString>{fPath.GetNativeString()});
+    if (!Parse(text, values)) throw GException(kGErrBadFormat, std::vector<GString>{fPath.GetNativeString()});
     fValues = std::move(values);
     fDirty = false;
 }
 
-bool GPrefFileModule::Parse(const GBuffer& text, std::map<GBuffer, std::map<GBuffer, GBuffer>>& values)
-{
+bool GPrefFileModule::Parse(const GBuffer& text, std::map<GBuffer, std::map<GBuffer, GBuffer>>& values) {
     GMemoryInStream in(text);
     GBin2TextStream reader(in);
     GBuffer line;
@@ -113,8 +102,7 @@ bool GPrefFileModule::Parse(const GBuffer& text, std::map<GBuffer, std::map<GBuf
     return false;
 }
 
-GBuffer GPrefFileModule::Format(const std::map<GBuffer, std::map<GBuffer, GBuffer>>& values)
-{
+GBuffer GPrefFileModule::Format(const std::map<GBuffer, std::map<GBuffer, GBuffer>>& values) {
     GMemoryOutStream out;
     GText2BinStream writer(out);
     writer.WriteString("#BEGINPREFS");
@@ -134,8 +122,7 @@ GBuffer GPrefFileModule::Format(const std::map<GBuffer, std::map<GBuffer, GBuffe
     return out.GetData();
 }
 
-void GPrefFileModule::FlushPrefs()
-{
+void GPrefFileModule::FlushPrefs() {
     if (!fDirty) return;
     GFileSystemBase::CreateFolder(fPath.GetBranch());
     // Write beside the file and rename, so that a failure never leaves a half-written file.
@@ -161,8 +148,7 @@ struct ModuleSlot {
 struct PrefState {
     std::map<int32_t, ModuleSlot> modules;
     bool temp = false;
-    ~PrefState()
-    {
+    ~PrefState() {
         for (auto& m : modules) {
             if (m.second.owns) delete m.second.module;
             if (m.second.realOwned) delete m.second.real;
@@ -170,37 +156,34 @@ struct PrefState {
     }
 };
 
-PrefState& State()
-{
+PrefState& State() {
     static PrefState state;
     return state;
 }
 
-void Release(ModuleSlot& slot)
-{
+void Release(ModuleSlot& slot) {
     if (slot.owns) delete slot.module;
     if (slot.realOwned) delete slot.real;
     slot = ModuleSlot();
 }
 
-std::vector<int32_t> SearchOrder()
-{
+std::vector<int32_t> SearchOrder() {
     std::vector<int32_t> order = {-1, -2, -3, -4, -5};
     for (const auto& m : State().modules)
         if (m.first < -5 || m.first > -1) order.push_back(m.first);
     return order;
 }
 
-GPrefModule* Require(int32_t id)
-{
+GPrefModule* Require(int32_t id) {
     GPrefModule* m = GPreferences::GetPrefModule(id);
-    if (!m) throw GException(kGErrBadArgument, std::vector<GString>{GString("preference module ") + GString(static_cast<long>(id))});
+    if (!m)
+        throw GException(kGErrBadArgument,
+                         std::vector<GString>{GString("preference module ") + GString(static_cast<long>(id))});
     return m;
 }
-}
+}  // namespace
 
-void GPreferences::SetDefaultModules(const GString& application, uint32_t mask)
-{
+void GPreferences::SetDefaultModules(const GString& application, uint32_t mask) {
     GPathName root = GFileSystemBase::GetSpecialPath(GFileSystemBase::kPreferencesRoot);
     const int32_t ids[4] = {-2, -3, -4, -5};
     for (int bit = 0; bit < 4; ++bit) {
@@ -210,7 +193,8 @@ void GPreferences::SetDefaultModules(const GString& application, uint32_t mask)
         if (root.IsEmpty()) {
             module = new GPrefMemoryModule;
         } else {
-            GPathName file = root.Child(application + GString(" ") + GString(static_cast<long>(-id)) + GString(".prefs"));
+            GPathName file =
+                root.Child(application + GString(" ") + GString(static_cast<long>(-id)) + GString(".prefs"));
             try {
                 module = new GPrefFileModule(file);
             } catch (const GException&) {
@@ -222,16 +206,14 @@ void GPreferences::SetDefaultModules(const GString& application, uint32_t mask)
     }
 }
 
-void GPreferences::SetPrefModule(int32_t id, GPrefModule* module, bool owns)
-{
+void GPreferences::SetPrefModule(int32_t id, GPrefModule* module, bool owns) {
     ModuleSlot& slot = State().modules[id];
     Release(slot);
     slot.module = module;
     slot.owns = owns;
 }
 
-void GPreferences::RemovePrefModule(int32_t id)
-{
+void GPreferences::RemovePrefModule(int32_t id) {
     auto& modules = State().modules;
     auto it = modules.find(id);
     if (it == modules.end()) return;
@@ -239,23 +221,20 @@ void GPreferences::RemovePrefModule(int32_t id)
     modules.erase(it);
 }
 
-GPrefModule* GPreferences::GetPrefModule(int32_t id)
-{
+GPrefModule* GPreferences::GetPrefModule(int32_t id) {
     auto& modules = State().modules;
     auto it = modules.find(id);
     return it == modules.end() ? nullptr : it->second.module;
 }
 
-void GPreferences::RemoveAllModules()
-{
+void GPreferences::RemoveAllModules() {
     auto& modules = State().modules;
     for (auto& m : modules) Release(m.second);
     modules.clear();
     State().temp = false;
 }
 
-void GPreferences::StartUsingTempModules()
-{
+void GPreferences::StartUsingTempModules() {
     PrefState& s = State();
     if (s.temp) return;
     s.temp = true;
@@ -271,14 +250,13 @@ void GPreferences::StartUsingTempModules()
     }
 }
 
-void GPreferences::EndUsingTempModules(bool keepChanges)
-{
+void GPreferences::EndUsingTempModules(bool keepChanges) {
     PrefState& s = State();
     if (!s.temp) return;
     s.temp = false;
     for (auto& m : s.modules) {
         ModuleSlot& slot = m.second;
-        if (!slot.real) continue;   // set while temporary: stays as it is
+        if (!slot.real) continue;  // set while temporary: stays as it is
         if (keepChanges && slot.module->IsDirty()) slot.real->SetAll(slot.module->GetAll());
         if (slot.owns) delete slot.module;
         slot.module = slot.real;
@@ -288,10 +266,11 @@ void GPreferences::EndUsingTempModules(bool keepChanges)
     }
 }
 
-bool GPreferences::IsUsingTempModules() { return State().temp; }
+bool GPreferences::IsUsingTempModules() {
+    return State().temp;
+}
 
-bool GPreferences::Get(int32_t module, const GBuffer& section, const GBuffer& key, GBuffer& value)
-{
+bool GPreferences::Get(int32_t module, const GBuffer& section, const GBuffer& key, GBuffer& value) {
     if (module != kAnyModule) {
         GPrefModule* m = GetPrefModule(module);
         return m && m->Get(section, key, value);
@@ -303,26 +282,22 @@ bool GPreferences::Get(int32_t module, const GBuffer& section, const GBuffer& ke
     return false;
 }
 
-bool GPreferences::Has(int32_t module, const GBuffer& section, const GBuffer& key)
-{
+bool GPreferences::Has(int32_t module, const GBuffer& section, const GBuffer& key) {
     GBuffer v;
     return Get(module, section, key, v);
 }
 
-GBuffer GPreferences::GetBuffer(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& fallback)
-{
+GBuffer GPreferences::GetBuffer(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& fallback) {
     GBuffer v;
     return Get(module, section, key, v) ? v : fallback;
 }
 
-GString GPreferences::GetString(int32_t module, const GBuffer& section, const GBuffer& key, const GString& fallback)
-{
+GString GPreferences::GetString(int32_t module, const GBuffer& section, const GBuffer& key, const GString& fallback) {
     GBuffer v;
     return Get(module, section, key, v) ? GString(v.Str()) : fallback;
 }
 
-bool GPreferences::GetBool(int32_t module, const GBuffer& section, const GBuffer& key, bool fallback)
-{
+bool GPreferences::GetBool(int32_t module, const GBuffer& section, const GBuffer& key, bool fallback) {
     GBuffer v;
     if (!Get(module, section, key, v)) return fallback;
     if (v == "true" || v == "1") return true;
@@ -330,8 +305,7 @@ bool GPreferences::GetBool(int32_t module, const GBuffer& section, const GBuffer
     return fallback;
 }
 
-int32_t GPreferences::GetInt32(int32_t module, const GBuffer& section, const GBuffer& key, int32_t fallback)
-{
+int32_t GPreferences::GetInt32(int32_t module, const GBuffer& section, const GBuffer& key, int32_t fallback) {
     GBuffer v;
     bool ok = false;
     if (!Get(module, section, key, v)) return fallback;
@@ -339,8 +313,7 @@ int32_t GPreferences::GetInt32(int32_t module, const GBuffer& section, const GBu
     return ok ? n : fallback;
 }
 
-double GPreferences::GetReal(int32_t module, const GBuffer& section, const GBuffer& key, double fallback)
-{
+double GPreferences::GetReal(int32_t module, const GBuffer& section, const GBuffer& key, double fallback) {
     GBuffer v;
     bool ok = false;
     if (!Get(module, section, key, v)) return fallback;
@@ -348,39 +321,32 @@ double GPreferences::GetReal(int32_t module, const GBuffer& section, const GBuff
     return ok ? d : fallback;
 }
 
-void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& value)
-{
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& value) {
     Require(module)->Set(section, key, value);
 }
 
-void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, const GString& value)
-{
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, const GString& value) {
     Set(module, section, key, GBuffer(value.GetUTF8()));
 }
 
-void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, bool value)
-{
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, bool value) {
     Set(module, section, key, GBuffer(value ? "true" : "false"));
 }
 
-void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, long value)
-{
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, long value) {
     Set(module, section, key, GBuffer(value));
 }
 
-void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, double value)
-{
+void GPreferences::Set(int32_t module, const GBuffer& section, const GBuffer& key, double value) {
     Set(module, section, key, GBuffer(GString(value).GetUTF8()));
 }
 
-bool GPreferences::Remove(int32_t module, const GBuffer& section, const GBuffer& key)
-{
+bool GPreferences::Remove(int32_t module, const GBuffer& section, const GBuffer& key) {
     GPrefModule* m = GetPrefModule(module);
     return m && m->Remove(section, key);
 }
 
-void GPreferences::FlushPrefs()
-{
+void GPreferences::FlushPrefs() {
     for (auto& m : State().modules)
         if (m.second.module) m.second.module->FlushPrefs();
     GBasicSignals::SendPreferencesChanged();

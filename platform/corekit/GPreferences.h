@@ -25,7 +25,10 @@ public:
     virtual void FlushPrefs() { fDirty = false; }
     // Copy of all values (for temporary modules).
     std::map<GBuffer, std::map<GBuffer, GBuffer>> GetAll() const { return fValues; }
-    void SetAll(std::map<GBuffer, std::map<GBuffer, GBuffer>> values) { fValues = std::move(values); fDirty = true; }
+    void SetAll(std::map<GBuffer, std::map<GBuffer, GBuffer>> values) {
+        fValues = std::move(values);
+        fDirty = true;
+    }
 
 protected:
     std::map<GBuffer, std::map<GBuffer, GBuffer>> fValues;
@@ -33,8 +36,7 @@ protected:
 };
 
 // Values kept in memory only.
-class GPrefMemoryModule : public GPrefModule {
-};
+class GPrefMemoryModule : public GPrefModule {};
 
 // Values kept in a ".prefs" file:
 //   #BEGINPREFS
@@ -81,8 +83,10 @@ public:
     // Lookups: module kAnyModule searches -1, -2, -3, -4, -5 and then the others in id order.
     static bool Has(int32_t module, const GBuffer& section, const GBuffer& key);
     static bool Get(int32_t module, const GBuffer& section, const GBuffer& key, GBuffer& value);
-    static GBuffer GetBuffer(int32_t module, const GBuffer& section, const GBuffer& key, const GBuffer& fallback = GBuffer());
-    static GString GetString(int32_t module, const GBuffer& section, const GBuffer& key, const GString& fallback = GString());
+    static GBuffer GetBuffer(int32_t module, const GBuffer& section, const GBuffer& key,
+                             const GBuffer& fallback = GBuffer());
+    static GString GetString(int32_t module, const GBuffer& section, const GBuffer& key,
+                             const GString& fallback = GString());
     static bool GetBool(int32_t module, const GBuffer& section, const GBuffer& key, bool fallback = false);
     static int32_t GetInt32(int32_t module, const GBuffer& section, const GBuffer& key, int32_t fallback = 0);
     static double GetReal(int32_t module, const GBuffer& section, const GBuffer& key, double fallback = 0.0);

@@ -3,37 +3,39 @@
 #include <algorithm>
 
 namespace {
-std::unique_ptr<GProgressCenter>& Instance()
-{
+std::unique_ptr<GProgressCenter>& Instance() {
     static std::unique_ptr<GProgressCenter> instance;
     return instance;
 }
-}
+}  // namespace
 
 GProgressCenter::~GProgressCenter() = default;
 
-void GProgressCenter::SetProgressor(GProgressor* progressor) { fProgressor.reset(progressor); }
+void GProgressCenter::SetProgressor(GProgressor* progressor) {
+    fProgressor.reset(progressor);
+}
 
-GProgressCenter* GProgressCenter::GetInstance()
-{
+GProgressCenter* GProgressCenter::GetInstance() {
     auto& inst = Instance();
     if (!inst) inst = std::make_unique<GDefaultProgressCenter>();
     return inst.get();
 }
 
-GProgressCenter* GProgressCenter::PeekInstance() { return Instance().get(); }
+GProgressCenter* GProgressCenter::PeekInstance() {
+    return Instance().get();
+}
 
-void GProgressCenter::SetInstance(GProgressCenter* center)
-{
+void GProgressCenter::SetInstance(GProgressCenter* center) {
     auto& inst = Instance();
     if (inst.get() == center) return;
     inst.reset(center);
 }
 
-GDefaultProgressCenter::GDefaultProgressCenter() { fStack.push_back({0.0, 1.0, 0.0}); }
+GDefaultProgressCenter::GDefaultProgressCenter() {
+    fStack.push_back({0.0, 1.0, 0.0});
+}
 
-void GDefaultProgressCenter::Start(double share)
-{
+void GDefaultProgressCenter::Start(double share) {
     Range& parent = fStack.back();
     share = std::clamp(share, 0.0, 1.0);
     double start = parent.start + parent.done * parent.size;
@@ -41,8 +43,7 @@ void GDefaultProgressCenter::Start(double share)
     fStack.push_back({start, std::max(0.0, size), 0.0});
 }
 
-void GDefaultProgressCenter::UpdateStackOnStop()
-{
+void GDefaultProgressCenter::UpdateStackOnStop() {
     if (fStack.size() <= 1) {
         fStack.front().done = 1.0;
         return;
@@ -56,33 +57,30 @@ void GDefaultProgressCenter::UpdateStackOnStop()
     }
 }
 
-void GDefaultProgressCenter::Stop()
-{
+void GDefaultProgressCenter::Stop() {
     UpdateStackOnStop();
     Notify();
 }
 
-double GDefaultProgressCenter::GetTotalProgress() const
-{
+double GDefaultProgressCenter::GetTotalProgress() const {
     const Range& top = fStack.back();
     return std::clamp(top.start + top.done * top.size, 0.0, 1.0);
 }
 
-void GDefaultProgressCenter::SetFraction(double fraction)
-{
+void GDefaultProgressCenter::SetFraction(double fraction) {
     fStack.back().done = std::clamp(fraction, 0.0, 1.0);
     Notify();
 }
 
-void GDefaultProgressCenter::Notify()
-{
+void GDefaultProgressCenter::Notify() {
     if (fProgressor) fProgressor->ValueChanged(GetTotalProgress());
 }
 
-GProgress::GProgress(double share) { GProgressCenter::GetInstance()->Start(share); }
+GProgress::GProgress(double share) {
+    GProgressCenter::GetInstance()->Start(share);
+}
 
-GProgress::~GProgress()
-{
+GProgress::~GProgress() {
     if (!fOpen) return;
     fOpen = false;
     try {
@@ -92,13 +90,11 @@ GProgress::~GProgress()
     }
 }
 
-void GProgress::SetFraction(double fraction)
-{
+void GProgress::SetFraction(double fraction) {
     if (fOpen) GProgressCenter::GetInstance()->SetFraction(fraction);
 }
 
-void GProgress::End()
-{
+void GProgress::End() {
     if (!fOpen) return;
     fOpen = false;
     GProgressCenter::GetInstance()->Stop();

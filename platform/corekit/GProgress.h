@@ -60,9 +60,9 @@ protected:
 
 private:
     struct Range {
-        double start;   // absolute position of the range's beginning
-        double size;    // absolute size of the range
-        double done;    // fraction of this range done (0..1)
+        double start;  // absolute position of the range's beginning
+        double size;   // absolute size of the range
+        double done;   // fraction of this range done (0..1)
     };
     std::vector<Range> fStack;
 };

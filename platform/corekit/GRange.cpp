@@ -4,14 +4,13 @@
 #include <limits>
 
 namespace {
-int64_t SeqEnd(int64_t first, int64_t count)   // exclusive; max for open
+int64_t SeqEnd(int64_t first, int64_t count)  // exclusive; max for open
 {
     return count < 0 ? std::numeric_limits<int64_t>::max() : first + count;
 }
-}
+}  // namespace
 
-void GRange::Normalise()
-{
+void GRange::Normalise() {
     std::sort(fSequences.begin(), fSequences.end(), [](const Seq& a, const Seq& b) { return a.first < b.first; });
     std::vector<Seq> out;
     for (const Seq& s : fSequences) {
@@ -30,20 +29,17 @@ void GRange::Normalise()
     fSequences = std::move(out);
 }
 
-void GRange::AddSequence(int64_t first, int64_t count)
-{
+void GRange::AddSequence(int64_t first, int64_t count) {
     fSequences.push_back({first, count});
     Normalise();
 }
 
-void GRange::AddRange(const GRange& other)
-{
+void GRange::AddRange(const GRange& other) {
     fSequences.insert(fSequences.end(), other.fSequences.begin(), other.fSequences.end());
     Normalise();
 }
 
-int GRange::Set(const GString& text, int offset)
-{
+int GRange::Set(const GString& text, int offset) {
     std::vector<Seq> seqs;
     std::string t = text.GetUTF8();
     std::string cleaned;
@@ -92,44 +88,41 @@ int GRange::Set(const GString& text, int offset)
     return 0;
 }
 
-GString GRange::ToString(int offset, const GString& separator, const GString& rangeSeparator) const
-{
+GString GRange::ToString(int offset, const GString& separator, const GString& rangeSeparator) const {
     GString out;
     for (size_t i = 0; i < fSequences.size(); ++i) {
         if (i) out += separator;
         const Seq& s = fSequences[i];
         out += GString(static_cast<long>(s.first + offset));
-        if (s.count < 0) out += rangeSeparator;
-        else if (s.count > 1) out += rangeSeparator + GString(static_cast<long>(s.first + s.count - 1 + offset));
+        if (s.count < 0)
+            out += rangeSeparator;
+        else if (s.count > 1)
+            out += rangeSeparator + GString(static_cast<long>(s.first + s.count - 1 + offset));
     }
     return out;
 }
 
-GString GRange::ToCompactString(size_t maxSequences) const
-{
+GString GRange::ToCompactString(size_t maxSequences) const {
     if (fSequences.size() <= maxSequences) return ToString();
     GRange head;
     head.fSequences.assign(fSequences.begin(), fSequences.begin() + static_cast<long>(maxSequences));
     return head.ToString() + GString(u",\u2026");
 }
 
-int GRange::IsInRange(int64_t value) const
-{
+int GRange::IsInRange(int64_t value) const {
     for (const Seq& s : fSequences)
         if (value >= s.first && value < SeqEnd(s.first, s.count)) return 1;
     return 0;
 }
 
-bool GRange::GetSequence(size_t index, int64_t& first, int64_t& count) const
-{
+bool GRange::GetSequence(size_t index, int64_t& first, int64_t& count) const {
     if (index >= fSequences.size()) return false;
     first = fSequences[index].first;
     count = fSequences[index].count;
     return true;
 }
 
-int64_t GRange::GetCount() const
-{
+int64_t GRange::GetCount() const {
     int64_t n = 0;
     for (const Seq& s : fSequences) {
         if (s.count < 0) return -1;
@@ -138,8 +131,7 @@ int64_t GRange::GetCount() const
     return n;
 }
 
-GRange GRange::Resolve(int64_t maximum) const
-{
+GRange GRange::Resolve(int64_t maximum) const {
     GRange out;
     for (const Seq& s : fSequences) {
         if (s.first > maximum) continue;
@@ -150,8 +142,7 @@ GRange GRange::Resolve(int64_t maximum) const
     return out;
 }
 
-std::vector<int64_t> GRange::GetValues() const
-{
+std::vector<int64_t> GRange::GetValues() const {
     std::vector<int64_t> out;
     for (const Seq& s : fSequences) {
         if (s.count < 0) break;
@@ -160,8 +151,7 @@ std::vector<int64_t> GRange::GetValues() const
     return out;
 }
 
-int GRange::PartialOrderLessThan(const GRange& other) const
-{
+int GRange::PartialOrderLessThan(const GRange& other) const {
     if (*this == other) return 0;
     if (fSequences.empty() || other.fSequences.empty()) return 2;
     int64_t thisEnd = SeqEnd(fSequences.back().first, fSequences.back().count);

@@ -18,11 +18,12 @@ public:
     // Reads text; returns 0 when valid, else an error code: 1 a character that is not allowed,
     // 2 a sequence whose end lies before its start, 3 a number out of range.
     int Set(const GString& text, int offset = 0);
-    GString ToString(int offset = 0, const GString& separator = GString(","), const GString& rangeSeparator = GString("-")) const;
+    GString ToString(int offset = 0, const GString& separator = GString(","),
+                     const GString& rangeSeparator = GString("-")) const;
     // Like ToString but writes at most maxSequences sequences followed by "…".
     GString ToCompactString(size_t maxSequences) const;
 
-    void AddSequence(int64_t first, int64_t count);   // count -1: open end
+    void AddSequence(int64_t first, int64_t count);  // count -1: open end
     void Add(int64_t value) { AddSequence(value, 1); }
     void AddRange(const GRange& other);
     void Clear() { fSequences.clear(); }
@@ -36,7 +37,7 @@ public:
     int64_t GetCount() const;
     // Open ends closed at maximum (inclusive); values above it dropped.
     GRange Resolve(int64_t maximum) const;
-    std::vector<int64_t> GetValues() const;   // only for closed ranges
+    std::vector<int64_t> GetValues() const;  // only for closed ranges
 
     // 0: equal, 1: this lies wholly before other, 2: not ordered (overlapping or interleaved),
     // 3: this lies wholly after other.

@@ -5,8 +5,7 @@
 
 #include "GException.h"
 
-size_t GInStream::Skip(size_t count)
-{
+size_t GInStream::Skip(size_t count) {
     char buf[4096];
     size_t skipped = 0;
     while (skipped < count) {
@@ -17,8 +16,7 @@ size_t GInStream::Skip(size_t count)
     return skipped;
 }
 
-void GInStream::ReadFully(void* data, size_t size)
-{
+void GInStream::ReadFully(void* data, size_t size) {
     char* p = static_cast<char*>(data);
     size_t done = 0;
     while (done < size) {
@@ -28,8 +26,7 @@ void GInStream::ReadFully(void* data, size_t size)
     }
 }
 
-GBuffer GInStream::ReadAll()
-{
+GBuffer GInStream::ReadAll() {
     std::string out;
     char buf[65536];
     for (;;) {
@@ -40,87 +37,74 @@ GBuffer GInStream::ReadAll()
     return GBuffer(std::move(out));
 }
 
-size_t GOutStream::Skip(size_t count)
-{
+size_t GOutStream::Skip(size_t count) {
     static const char zeros[256] = {};
     size_t done = 0;
     while (done < count) done += Write(zeros, std::min(sizeof zeros, count - done));
     return done;
 }
 
-size_t GMemoryInStream::Read(void* data, size_t size)
-{
+size_t GMemoryInStream::Read(void* data, size_t size) {
     size_t n = std::min(size, fData.GetSize() - std::min(fPos, fData.GetSize()));
     if (n) std::memcpy(data, fData.GetData() + fPos, n);
     fPos += n;
     return n;
 }
 
-size_t GMemoryOutStream::Write(const void* data, size_t size)
-{
+size_t GMemoryOutStream::Write(const void* data, size_t size) {
     fData.Append(static_cast<const char*>(data), size);
     return size;
 }
 
-GFileInStream::GFileInStream(const GPathName& path) : fPath(path)
-{
+GFileInStream::GFileInStream(const GPathName& path) : fPath(path) {
     fFile = std::fopen(path.GetNativePath().c_str(), "rb");
     if (!fFile)
         throw GException(errno == ENOENT ? kGErrFileNotFound : kGErrFileRead,
                          std::vector<GString>{path.GetNativeString()});
 }
 
-GFileInStream::~GFileInStream()
-{
+GFileInStream::~GFileInStream() {
     if (fFile) std::fclose(fFile);
 }
 
-size_t GFileInStream::Read(void* data, size_t size)
-{
+size_t GFileInStream::Read(void* data, size_t size) {
     size_t n = std::fread(data, 1, size, fFile);
     if (n < size && std::ferror(fFile)) throw GException(kGErrFileRead, std::vector<GString>{fPath.GetNativeString()});
     return n;
 }
 
-bool GFileInStream::Reset()
-{
+bool GFileInStream::Reset() {
     return std::fseek(fFile, 0, SEEK_SET) == 0;
 }
 
-bool GFileInStream::IsEOF() const
-{
+bool GFileInStream::IsEOF() const {
     int c = std::fgetc(fFile);
     if (c == EOF) return true;
     std::ungetc(c, fFile);
     return false;
 }
 
-GFileOutStream::GFileOutStream(const GPathName& path, bool append) : fPath(path)
-{
+GFileOutStream::GFileOutStream(const GPathName& path, bool append) : fPath(path) {
     fFile = std::fopen(path.GetNativePath().c_str(), append ? "ab" : "wb");
     if (!fFile) throw GException(kGErrFileWrite, std::vector<GString>{path.GetNativeString()});
 }
 
-GFileOutStream::~GFileOutStream()
-{
+GFileOutStream::~GFileOutStream() {
     if (fFile) std::fclose(fFile);
 }
 
-size_t GFileOutStream::Write(const void* data, size_t size)
-{
+size_t GFileOutStream::Write(const void* data, size_t size) {
     if (!fFile) throw GException(kGErrFileWrite, std::vector<GString>{fPath.GetNativeString()});
     size_t n = std::fwrite(data, 1, size, fFile);
     if (n != size) throw GException(kGErrFileWrite, std::vector<GString>{fPath.GetNativeString()});
     return n;
 }
 
-void GFileOutStream::Flush()
-{
+void GFileOutStream::Flush() {
     if (fFile) std::fflush(fFile);
 }
 
-void GFileOutStream::Close()
-{
+void GFileOutStream::Close() {
     if (fFile) {
         bool failed = std::fclose(fFile) != 0;
         fFile = nullptr;
@@ -129,12 +113,9 @@ void GFileOutStream::Close()
 }
 
 GPartialInStream::GPartialInStream(GInStream& source, size_t offset, int64_t length)
-    : fSource(source), fOffset(offset), fLength(length)
-{
-}
+    : fSource(source), fOffset(offset), fLength(length) {}
 
-size_t GPartialInStream::Read(void* data, size_t size)
-{
+size_t GPartialInStream::Read(void* data, size_t size) {
     if (!fPositioned) {
         if (fSource.Skip(fOffset) != fOffset) return 0;
         fPositioned = true;
@@ -149,22 +130,19 @@ size_t GPartialInStream::Read(void* data, size_t size)
     return n;
 }
 
-bool GPartialInStream::Reset()
-{
+bool GPartialInStream::Reset() {
     if (!fSource.Reset()) return false;
     fPos = 0;
     fPositioned = false;
     return true;
 }
 
-bool GPartialInStream::IsEOF() const
-{
+bool GPartialInStream::IsEOF() const {
     if (fLength >= 0 && fPos >= static_cast<size_t>(fLength)) return true;
     return fSource.IsEOF();
 }
 
-size_t GStreamSupport::CopyStream(GInStream& in, GOutStream& out)
-{
+size_t GStreamSupport::CopyStream(GInStream& in, GOutStream& out) {
     char buf[65536];
     size_t total = 0;
     for (;;) {
@@ -176,8 +154,7 @@ size_t GStreamSupport::CopyStream(GInStream& in, GOutStream& out)
     return total;
 }
 
-size_t GStreamSupport::CopyStream(GInStream& in, GOutStream& out, GStreamFilter& filter)
-{
+size_t GStreamSupport::CopyStream(GInStream& in, GOutStream& out, GStreamFilter& filter) {
     char buf[65536];
     size_t total = 0;
     for (;;) {
@@ -192,33 +169,41 @@ size_t GStreamSupport::CopyStream(GInStream& in, GOutStream& out, GStreamFilter&
     return total + last.GetSize();
 }
 
-void GText2BinStream::WriteQuotedString(const GBuffer& text)
-{
+void GText2BinStream::WriteQuotedString(const GBuffer& text) {
     std::string out = "\"";
     for (size_t i = 0; i < text.GetSize(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\x%02X", c);
-                out += esc;
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char esc[8];
+                    std::snprintf(esc, sizeof esc, "\\x%02X", c);
+                    out += esc;
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
         }
     }
     out += "\"";
     fOut.Write(out.data(), out.size());
 }
 
-int GBin2TextStream::Peek()
-{
+int GBin2TextStream::Peek() {
     if (fPeeked == -2) {
         unsigned char c;
         fPeeked = fIn.Read(&c, 1) == 1 ? c : -1;
@@ -226,20 +211,17 @@ int GBin2TextStream::Peek()
     return fPeeked;
 }
 
-int GBin2TextStream::Get()
-{
+int GBin2TextStream::Get() {
     int c = Peek();
     fPeeked = -2;
     return c;
 }
 
-void GBin2TextStream::SkipChars()
-{
+void GBin2TextStream::SkipChars() {
     for (int c = Peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = Peek()) Get();
 }
 
-bool GBin2TextStream::ReadQuotedString(GBuffer& out)
-{
+bool GBin2TextStream::ReadQuotedString(GBuffer& out) {
     SkipChars();
     if (Get() != '"') return false;
     std::string s;
@@ -250,23 +232,35 @@ bool GBin2TextStream::ReadQuotedString(GBuffer& out)
         if (c == '\\') {
             int e = Get();
             switch (e) {
-            case 'n': s.push_back('\n'); break;
-            case 'r': s.push_back('\r'); break;
-            case 't': s.push_back('\t'); break;
-            case 'x': {
-                int h = 0;
-                for (int k = 0; k < 2; ++k) {
-                    int d = Get();
-                    if (d >= '0' && d <= '9') h = h * 16 + (d - '0');
-                    else if (d >= 'a' && d <= 'f') h = h * 16 + (d - 'a' + 10);
-                    else if (d >= 'A' && d <= 'F') h = h * 16 + (d - 'A' + 10);
-                    else return false;
+                case 'n':
+                    s.push_back('\n');
+                    break;
+                case 'r':
+                    s.push_back('\r');
+                    break;
+                case 't':
+                    s.push_back('\t');
+                    break;
+                case 'x': {
+                    int h = 0;
+                    for (int k = 0; k < 2; ++k) {
+                        int d = Get();
+                        if (d >= '0' && d <= '9')
+                            h = h * 16 + (d - '0');
+                        else if (d >= 'a' && d <= 'f')
+                            h = h * 16 + (d - 'a' + 10);
+                        else if (d >= 'A' && d <= 'F')
+                            h = h * 16 + (d - 'A' + 10);
+                        else
+                            return false;
+                    }
+                    s.push_back(static_cast<char>(h));
+                    break;
                 }
-                s.push_back(static_cast<char>(h));
-                break;
-            }
-            case -1: return false;
-            default: s.push_back(static_cast<char>(e));
+                case -1:
+                    return false;
+                default:
+                    s.push_back(static_cast<char>(e));
             }
         } else {
             s.push_back(static_cast<char>(c));
@@ -276,8 +270,7 @@ bool GBin2TextStream::ReadQuotedString(GBuffer& out)
     return true;
 }
 
-bool GBin2TextStream::ReadLine(GBuffer& out)
-{
+bool GBin2TextStream::ReadLine(GBuffer& out) {
     if (Peek() < 0) return false;
     std::string s;
     for (int c = Get(); c >= 0 && c != '\n'; c = Get())

@@ -43,10 +43,14 @@ class GMemoryInStream : public GInStream {
 public:
     explicit GMemoryInStream(GBuffer data) : fData(std::move(data)) {}
     size_t Read(void* data, size_t size) override;
-    bool Reset() override { fPos = 0; return true; }
+    bool Reset() override {
+        fPos = 0;
+        return true;
+    }
     bool IsEOF() const override { return fPos >= fData.GetSize(); }
     std::unique_ptr<GInStream> Clone() const override { return std::make_unique<GMemoryInStream>(fData); }
     const GBuffer& GetData() const { return fData; }
+
 private:
     GBuffer fData;
     size_t fPos = 0;
@@ -56,9 +60,17 @@ class GMemoryOutStream : public GOutStream {
 public:
     size_t Write(const void* data, size_t size) override;
     using GOutStream::Write;
-    bool Reset() override { fData.Clear(); return true; }
+    bool Reset() override {
+        fData.Clear();
+        return true;
+    }
     const GBuffer& GetData() const { return fData; }
-    GBuffer TakeData() { GBuffer d = std::move(fData); fData.Clear(); return d; }
+    GBuffer TakeData() {
+        GBuffer d = std::move(fData);
+        fData.Clear();
+        return d;
+    }
+
 private:
     GBuffer fData;
 };
@@ -72,6 +84,7 @@ public:
     bool Reset() override;
     bool IsEOF() const override;
     std::unique_ptr<GInStream> Clone() const override { return std::make_unique<GFileInStream>(fPath); }
+
 private:
     GPathName fPath;
     std::FILE* fFile = nullptr;
@@ -86,6 +99,7 @@ public:
     using GOutStream::Write;
     void Flush() override;
     void Close();
+
 private:
     GPathName fPath;
     std::FILE* fFile = nullptr;
@@ -98,6 +112,7 @@ public:
     size_t Read(void* data, size_t size) override;
     bool Reset() override;
     bool IsEOF() const override;
+
 private:
     GInStream& fSource;
     size_t fOffset;
@@ -128,6 +143,7 @@ public:
     GInStreamConnector(GInStream& in, GOutStream& out) : fIn(in), fOut(out) {}
     size_t Connect() { return GStreamSupport::CopyStream(fIn, fOut); }
     size_t Connect(GStreamFilter& filter) { return GStreamSupport::CopyStream(fIn, fOut, filter); }
+
 private:
     GInStream& fIn;
     GOutStream& fOut;
@@ -141,6 +157,7 @@ public:
     void WriteQuotedString(const GBuffer& text);
     void WriteString(const GBuffer& text) { fOut.Write(text); }
     void WriteEOL() { fOut.Write("\n", 1); }
+
 private:
     GOutStream& fOut;
 };
@@ -156,6 +173,7 @@ public:
     bool ReadLine(GBuffer& out);
     int Peek();
     int Get();
+
 private:
     GInStream& fIn;
     int fPeeked = -2;

@@ -66,10 +66,19 @@ public:
     // Case-insensitive comparison (ASCII and Latin-1 letters fold).
     int CompareNoCase(const GString& other) const;
 
-    GString& Append(const GString& other) { fText += other.fText; return *this; }
-    GString& Append(char16_t c) { fText.push_back(c); return *this; }
+    GString& Append(const GString& other) {
+        fText += other.fText;
+        return *this;
+    }
+    GString& Append(char16_t c) {
+        fText.push_back(c);
+        return *this;
+    }
     GString& operator+=(const GString& other) { return Append(other); }
-    friend GString operator+(GString a, const GString& b) { a += b; return a; }
+    friend GString operator+(GString a, const GString& b) {
+        a += b;
+        return a;
+    }
     bool operator==(const GString& o) const { return fText == o.fText; }
     bool operator!=(const GString& o) const { return fText != o.fText; }
     bool operator<(const GString& o) const { return fText < o.fText; }

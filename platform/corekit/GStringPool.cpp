@@ -5,37 +5,31 @@
 #include <sstream>
 #include <system_error>
 
-GStringPool& GStringPool::GetInstance()
-{
-    static GStringPool* pool = new GStringPool;   // lives until the process ends
+GStringPool& GStringPool::GetInstance() {
+    static GStringPool* pool = new GStringPool;  // lives until the process ends
     return *pool;
 }
 
-void GStringPool::AddString(const GBuffer& language, int32_t id, const GString& text)
-{
+void GStringPool::AddString(const GBuffer& language, int32_t id, const GString& text) {
     std::lock_guard<std::mutex> guard(fLock);
     fTables[language][id] = text;
 }
 
 void GStringPool::AddStrings(const GBuffer& language, const GStringPoolEntry* entries, size_t count,
-                             const GEncoding& encoding)
-{
+                             const GEncoding& encoding) {
     std::lock_guard<std::mutex> guard(fLock);
     auto& table = fTables[language];
-    for (size_t i = 0; i < count; ++i)
-        table[entries[i].id] = GString(GBuffer(entries[i].text), encoding);
+    for (size_t i = 0; i < count; ++i) table[entries[i].id] = GString(GBuffer(entries[i].text), encoding);
 }
 
-void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId)
-{
+void GStringPool::RemoveStrings(const GBuffer& language, int32_t firstId, int32_t lastId) {
     std::lock_guard<std::mutex> guard(fLock);
     auto it = fTables.find(language);
     if (it == fTables.end()) return;
     it->second.erase(it->second.lower_bound(firstId), it->second.upper_bound(lastId));
 }
 
-GString GStringPool::GetString(const GBuffer& language, int32_t id) const
-{
+GString GStringPool::GetString(const GBuffer& language, int32_t id) const {
     std::lock_guard<std::mutex> guard(fLock);
     auto t = fTables.find(language);
     if (t != fTables.end()) {
@@ -45,30 +39,28 @@ GString GStringPool::GetString(const GBuffer& language, int32_t id) const
     return GString();
 }
 
-GString GStringPool::GetString(int32_t id) const
-{
+GString GStringPool::GetString(int32_t id) const {
     GString s = GetString(GetLanguage(), id);
     if (s.IsEmpty() && GetLanguage() != "enUS") s = GetString(GBuffer("enUS"), id);
     if (s.IsEmpty()) s = GetString(GBuffer(cNeutral), id);
     return s;
 }
 
-bool GStringPool::HasString(int32_t id) const { return !GetString(id).IsEmpty(); }
+bool GStringPool::HasString(int32_t id) const {
+    return !GetString(id).IsEmpty();
+}
 
-GBuffer GStringPool::GetLanguage() const
-{
+GBuffer GStringPool::GetLanguage() const {
     std::lock_guard<std::mutex> guard(fLock);
     return fLanguage;
 }
 
-void GStringPool::SetLanguage(const GBuffer& language)
-{
+void GStringPool::SetLanguage(const GBuffer& language) {
     std::lock_guard<std::mutex> guard(fLock);
     fLanguage = language;
 }
 
-std::vector<GBuffer> GStringPool::GetAvailableLanguages() const
-{
+std::vector<GBuffer> GStringPool::GetAvailableLanguages() const {
     std::lock_guard<std::mutex> guard(fLock);
     std::vector<GBuffer> out;
     for (const auto& t : fTables)
@@ -77,24 +69,23 @@ std::vector<GBuffer> GStringPool::GetAvailableLanguages() const
 }
 
 GStringPool::TempLanguageForcer::TempLanguageForcer(const GBuffer& language)
-    : fPrevious(GStringPool::GetInstance().GetLanguage())
-{
+    : fPrevious(GStringPool::GetInstance().GetLanguage()) {
     GStringPool::GetInstance().SetLanguage(language);
 }
 
-GStringPool::TempLanguageForcer::~TempLanguageForcer() { GStringPool::GetInstance().SetLanguage(fPrevious); }
+GStringPool::TempLanguageForcer::~TempLanguageForcer() {
+    GStringPool::GetInstance().SetLanguage(fPrevious);
+}
 
-void GStringPoolSupport::AddStringPoolData(const char* language, const char* encoding,
-                                           const GStringPoolEntry* entries, size_t count, bool)
-{
+void GStringPoolSupport::AddStringPoolData(const char* language, const char* encoding, const GStringPoolEntry* entries,
+                                           size_t count, bool) {
     const GEncoding* enc = GEncoding::GetByName(encoding ? encoding : "");
     if (!enc) enc = &GWinAnsiEncoding::GetInstance();
     GStringPool::GetInstance().AddStrings(GBuffer(language), entries, count, *enc);
 }
 
 namespace {
-std::string UnescapeLngText(const std::string& text)
-{
+std::string UnescapeLngText(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
@@ -106,11 +97,10 @@ std::string UnescapeLngText(const std::string& text)
     }
     return out;
 }
-}
+}  // namespace
 
 int GStringPoolSupport::ReadStringFiles(const GPathName& folder, const GBuffer& productCode, int32_t minVersion,
-                                        int32_t maxVersion, int32_t)
-{
+                                        int32_t maxVersion, int32_t) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(folder.Path(), ec), end; !ec && it != end; it.increment(ec))
@@ -142,15 +132,13 @@ int GStringPoolSupport::ReadStringFiles(const GPathName& folder, const GBuffer& 
     return read;
 }
 
-GBuffer GStringPoolSupport::ToIETF(const GBuffer& language)
-{
+GBuffer GStringPoolSupport::ToIETF(const GBuffer& language) {
     const std::string& s = language.Str();
     if (s.find('-') != std::string::npos || s.size() != 4) return language;
     return GBuffer(s.substr(0, 2) + "-" + s.substr(2));
 }
 
-GString GLngString::GetText() const
-{
+GString GLngString::GetText() const {
     // Id 0 with a parameter is a literal line (a name, not a message of the pools).
     if (fID == 0 && !fParams.empty()) return fParams.front();
     GString text = GStringPool::GetInstance().GetString(fID);
@@ -168,10 +156,9 @@ GString GLngString::GetText() const
 namespace {
 const char16_t kLngMark[] = u"\x01LNG";
 const char16_t kSep = 0x02;
-}
+}  // namespace
 
-GString GLngString::ToString() const
-{
+GString GLngString::ToString() const {
     std::u16string out(kLngMark);
     out += GString(static_cast<long>(fID)).GetUnicode();
     for (const GString& p : fParams) {
@@ -181,16 +168,18 @@ GString GLngString::ToString() const
     return GString(out);
 }
 
-bool GLngString::FromString(const GString& text)
-{
+bool GLngString::FromString(const GString& text) {
     const std::u16string& t = text.GetUnicode();
     std::u16string mark(kLngMark);
     if (t.compare(0, mark.size(), mark) != 0) return false;
     std::vector<std::u16string> parts;
     std::u16string cur;
     for (size_t i = mark.size(); i < t.size(); ++i) {
-        if (t[i] == kSep) { parts.push_back(cur); cur.clear(); }
-        else cur.push_back(t[i]);
+        if (t[i] == kSep) {
+            parts.push_back(cur);
+            cur.clear();
+        } else
+            cur.push_back(t[i]);
     }
     parts.push_back(cur);
     bool ok = false;

@@ -48,6 +48,7 @@ public:
         ~TempLanguageForcer();
         TempLanguageForcer(const TempLanguageForcer&) = delete;
         TempLanguageForcer& operator=(const TempLanguageForcer&) = delete;
+
     private:
         GBuffer fPrevious;
     };
@@ -62,8 +63,8 @@ private:
 class GStringPoolSupport {
 public:
     // Adds a table of texts given in the named byte encoding (as "WinAnsiEncoding").
-    static void AddStringPoolData(const char* language, const char* encoding,
-                                  const GStringPoolEntry* entries, size_t count, bool unused = false);
+    static void AddStringPoolData(const char* language, const char* encoding, const GStringPoolEntry* entries,
+                                  size_t count, bool unused = false);
     // Reads the language files ("*.lng") of a folder into the pool and returns how many were
     // read. A language file is UTF-8 text: a first line "#LNG <language> <product code>
     // <version>", then one "<id><TAB><text>" line per text (text escapes \n, \t, \\). A file is

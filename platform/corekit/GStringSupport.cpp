@@ -1,7 +1,6 @@
 #include "GStringSupport.h"
 
-GTable<GString> GStringSupport::SeparatedStringToStringTable(const GString& text, char16_t separator)
-{
+GTable<GString> GStringSupport::SeparatedStringToStringTable(const GString& text, char16_t separator) {
     GTable<GString> pieces;
     if (text.IsEmpty()) return pieces;
     size_t start = 0;
@@ -17,13 +16,11 @@ GTable<GString> GStringSupport::SeparatedStringToStringTable(const GString& text
     return pieces;
 }
 
-void GStringSupport::StripEntries(GTable<GString>& entries)
-{
+void GStringSupport::StripEntries(GTable<GString>& entries) {
     for (GString& entry : entries) entry.Trim();
 }
 
-GTextListCondition::GTextListCondition(const GString& list, bool ignoreCase) : fIgnoreCase(ignoreCase)
-{
+GTextListCondition::GTextListCondition(const GString& list, bool ignoreCase) : fIgnoreCase(ignoreCase) {
     GTable<GString> pieces = GStringSupport::SeparatedStringToStringTable(list);
     GStringSupport::StripEntries(pieces);
     for (GString& piece : pieces) {
@@ -36,8 +33,7 @@ GTextListCondition::GTextListCondition(const GString& list, bool ignoreCase) : f
     }
 }
 
-bool GTextListCondition::ContainsAny(const GString& text) const
-{
+bool GTextListCondition::ContainsAny(const GString& text) const {
     if (fHasEmpty) return true;
     GString subject = text;
     if (fIgnoreCase) subject.ToLower();

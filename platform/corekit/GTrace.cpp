@@ -1,27 +1,23 @@
 #include "GTrace.h"
 
 namespace {
-std::unique_ptr<GTrace>& Instance()
-{
+std::unique_ptr<GTrace>& Instance() {
     static std::unique_ptr<GTrace> instance;
     return instance;
 }
-}
+}  // namespace
 
-void GTrace::Write(const GString& text)
-{
+void GTrace::Write(const GString& text) {
     if (fStream) fStream->Write(GBuffer(text.GetUTF8()));
 }
 
-GTrace& GTrace::GetInstance()
-{
+GTrace& GTrace::GetInstance() {
     auto& inst = Instance();
     if (!inst) inst = std::make_unique<GTrace>();
     return *inst;
 }
 
-void GTrace::SetInstance(GTrace* trace)
-{
+void GTrace::SetInstance(GTrace* trace) {
     auto& inst = Instance();
     if (inst.get() != trace) inst.reset(trace);
 }

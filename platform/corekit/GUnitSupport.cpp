@@ -9,23 +9,28 @@ namespace {
 std::atomic<int32_t> gDefaultUnit{GUnitSupport::kPoint};
 }
 
-GBuffer GUnitSupport::GetSymbolForUnitCode(int32_t code)
-{
+GBuffer GUnitSupport::GetSymbolForUnitCode(int32_t code) {
     switch (code) {
-    case kPoint: return GBuffer("pt");
-    case kPica: return GBuffer("pc");
-    case kInch: return GBuffer("in");
-    case kCentimeter: return GBuffer("cm");
-    case kMillimeter: return GBuffer("mm");
-    default: return GBuffer();
+        case kPoint:
+            return GBuffer("pt");
+        case kPica:
+            return GBuffer("pc");
+        case kInch:
+            return GBuffer("in");
+        case kCentimeter:
+            return GBuffer("cm");
+        case kMillimeter:
+            return GBuffer("mm");
+        default:
+            return GBuffer();
     }
 }
 
-int32_t GUnitSupport::GetUnitCodeForSymbol(const GBuffer& symbol)
-{
+int32_t GUnitSupport::GetUnitCodeForSymbol(const GBuffer& symbol) {
     std::string s;
     for (char c : symbol.Str())
-        if (!std::isspace(static_cast<unsigned char>(c))) s.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            s.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (s == "pt" || s == "point" || s == "points") return kPoint;
     if (s == "pc" || s == "pica" || s == "picas") return kPica;
     if (s == "in" || s == "inch" || s == "inches" || s == "\"") return kInch;
@@ -34,33 +39,37 @@ int32_t GUnitSupport::GetUnitCodeForSymbol(const GBuffer& symbol)
     return -1;
 }
 
-double GUnitSupport::GetFactorForUnitCode(int32_t code)
-{
+double GUnitSupport::GetFactorForUnitCode(int32_t code) {
     switch (code) {
-    case kPoint: return 1.0;
-    case kPica: return 12.0;
-    case kInch: return 72.0;
-    case kCentimeter: return 72.0 / 2.54;
-    case kMillimeter: return 72.0 / 25.4;
-    default: return 0.0;
+        case kPoint:
+            return 1.0;
+        case kPica:
+            return 12.0;
+        case kInch:
+            return 72.0;
+        case kCentimeter:
+            return 72.0 / 2.54;
+        case kMillimeter:
+            return 72.0 / 25.4;
+        default:
+            return 0.0;
     }
 }
 
-double GUnitSupport::FromPoints(double points, int32_t code)
-{
+double GUnitSupport::FromPoints(double points, int32_t code) {
     double f = GetFactorForUnitCode(code);
     return f == 0.0 ? 0.0 : points / f;
 }
 
-void GUnitSupport::SetDefaultUnitCode(int32_t code)
-{
+void GUnitSupport::SetDefaultUnitCode(int32_t code) {
     if (code >= 0 && code < kNumUnits) gDefaultUnit = code;
 }
 
-int32_t GUnitSupport::GetDefaultUnitCode() { return gDefaultUnit; }
+int32_t GUnitSupport::GetDefaultUnitCode() {
+    return gDefaultUnit;
+}
 
-GString GUnitSupport::FormatValueWithoutUnit(double valueInPoints, int32_t code, int decimals)
-{
+GString GUnitSupport::FormatValueWithoutUnit(double valueInPoints, int32_t code, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, FromPoints(valueInPoints, code));
     std::string s = buf;
@@ -72,7 +81,7 @@ GString GUnitSupport::FormatValueWithoutUnit(double valueInPoints, int32_t code,
     return GString(s);
 }
 
-GString GUnitSupport::FormatValueWithUnit(double valueInPoints, int32_t code, int decimals)
-{
-    return FormatValueWithoutUnit(valueInPoints, code, decimals) + GString(" ") + GString(GetSymbolForUnitCode(code).Str());
+GString GUnitSupport::FormatValueWithUnit(double valueInPoints, int32_t code, int decimals) {
+    return FormatValueWithoutUnit(valueInPoints, code, decimals) + GString(" ") +
+           GString(GetSymbolForUnitCode(code).Str());
 }

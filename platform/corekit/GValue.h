@@ -18,7 +18,7 @@ public:
         kString = 7,
         kLong = 12,
         kDouble = 14,
-        kObject = 20,   // an object of another layer (as a profile), shared
+        kObject = 20,  // an object of another layer (as a profile), shared
         kNone = -1,
     };
 

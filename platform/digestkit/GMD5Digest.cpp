@@ -5,34 +5,31 @@
 #include "GException.h"
 
 namespace {
-[[noreturn]] void ThrowDigestError(const char* what)
-{
+[[noreturn]] void ThrowDigestError(const char* what) {
     throw GException(kGErrUnknown, std::vector<GString>{GString("MD5 ") + GString(what)});
 }
-}
+}  // namespace
 
-GMD5Digest::GMD5Digest()
-{
+GMD5Digest::GMD5Digest() {
     fContext = EVP_MD_CTX_new();
     if (!fContext) throw GException(kGErrOutOfMemory);
     Restart();
 }
 
-GMD5Digest::~GMD5Digest() { EVP_MD_CTX_free(fContext); }
+GMD5Digest::~GMD5Digest() {
+    EVP_MD_CTX_free(fContext);
+}
 
-void GMD5Digest::Restart()
-{
+void GMD5Digest::Restart() {
     if (EVP_DigestInit_ex(fContext, EVP_md5(), nullptr) != 1) ThrowDigestError("initialisation failed");
 }
 
-void GMD5Digest::Update(const void* data, size_t size)
-{
+void GMD5Digest::Update(const void* data, size_t size) {
     if (size == 0) return;
     if (EVP_DigestUpdate(fContext, data, size) != 1) ThrowDigestError("update failed");
 }
 
-GBuffer GMD5Digest::Finish()
-{
+GBuffer GMD5Digest::Finish() {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     if (EVP_DigestFinal_ex(fContext, md, &len) != 1) ThrowDigestError("finalisation failed");
@@ -40,8 +37,7 @@ GBuffer GMD5Digest::Finish()
     return GBuffer(reinterpret_cast<const char*>(md), len);
 }
 
-GBuffer GMD5Digest::DigestToBuffer(const GBuffer& data)
-{
+GBuffer GMD5Digest::DigestToBuffer(const GBuffer& data) {
     GMD5Digest digest;
     digest.Update(data);
     return digest.Finish();

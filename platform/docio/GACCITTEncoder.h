@@ -9,7 +9,7 @@
 struct GACCITTParams {
     long k = 0;
     long columns = 1728;
-    long rows = 0;              // 0: as many as the data hold
+    long rows = 0;  // 0: as many as the data hold
     bool endOfLine = false;
     bool encodedByteAlign = false;
     bool endOfBlock = true;

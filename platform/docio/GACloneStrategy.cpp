@@ -7,30 +7,25 @@
 namespace {
 constexpr int kMaxDepth = 200;
 
-void CheckDepth(int depth)
-{
+void CheckDepth(int depth) {
     if (depth > kMaxDepth) throw GException(kGAErrForeignObject, {GString("objects nested too deeply")});
 }
 
-bool IsSameDoc(const GAObject& source, const GADoc& target)
-{
+bool IsSameDoc(const GAObject& source, const GADoc& target) {
     const QPDF* owner = source.GetHandle().getOwningQPDF();
     return owner == nullptr || owner == &target.GetQPDF();
 }
-}
+}  // namespace
 
-GACloneStrategy::GACloneStrategy(const GADoc& target) : fTarget(target)
-{
+GACloneStrategy::GACloneStrategy(const GADoc& target) : fTarget(target) {
     if (!fTarget.IsValid()) throw GException(kGAErrNoDocument);
 }
 
-void GACloneStrategy::NewStartpoint()
-{
+void GACloneStrategy::NewStartpoint() {
     fLocalCopies.clear();
 }
 
-QPDFObjectHandle GACloneStrategy::CopyDirect(const QPDFObjectHandle& src, bool sameDoc, int depth)
-{
+QPDFObjectHandle GACloneStrategy::CopyDirect(const QPDFObjectHandle& src, bool sameDoc, int depth) {
     CheckDepth(depth);
     QPDFObjectHandle h = src;
     if (h.isIndirect()) return CloneReference(h, sameDoc, depth + 1);
@@ -41,14 +36,14 @@ QPDFObjectHandle GACloneStrategy::CopyDirect(const QPDFObjectHandle& src, bool s
     }
     if (h.isDictionary()) {
         QPDFObjectHandle result = QPDFObjectHandle::newDictionary();
-        for (auto& item : QPDFObjectHandle(h).ditems()) result.replaceKey(item.first, CopyDirect(item.second, sameDoc, depth + 1));
+        for (auto& item : QPDFObjectHandle(h).ditems())
+            result.replaceKey(item.first, CopyDirect(item.second, sameDoc, depth + 1));
         return result;
     }
     return QPDFObjectHandle(h).shallowCopy();
 }
 
-QPDFObjectHandle GACloneStrategy::DeepCopyLocal(const QPDFObjectHandle& src, int depth)
-{
+QPDFObjectHandle GACloneStrategy::DeepCopyLocal(const QPDFObjectHandle& src, int depth) {
     CheckDepth(depth);
     QPDFObjectHandle h = src;
     auto found = fLocalCopies.find(h.getObjGen());
@@ -93,19 +88,17 @@ QPDFObjectHandle GACloneStrategy::DeepCopyLocal(const QPDFObjectHandle& src, int
     return copy;
 }
 
-QPDFObjectHandle GADeepCloneStrategy::CloneReference(const QPDFObjectHandle& h, bool sameDoc, int depth)
-{
+QPDFObjectHandle GADeepCloneStrategy::CloneReference(const QPDFObjectHandle& h, bool sameDoc, int depth) {
     if (sameDoc) return DeepCopyLocal(h, depth);
     return fTarget.GetQPDF().copyForeignObject(h);
 }
 
-GAObject GADeepCloneStrategy::Clone(const GAObject& source)
-{
+GAObject GADeepCloneStrategy::Clone(const GAObject& source) {
     if (!source.IsValid()) return GAObject();
     try {
         const bool same = IsSameDoc(source, fTarget);
-        QPDFObjectHandle copy = source.IsIndirect() ? CloneReference(source.GetHandle(), same, 0)
-                                                    : CopyDirect(source.GetHandle(), same, 0);
+        QPDFObjectHandle copy =
+            source.IsIndirect() ? CloneReference(source.GetHandle(), same, 0) : CopyDirect(source.GetHandle(), same, 0);
         fTarget.SetDirty(true);
         return GAObject(fTarget, copy);
     } catch (...) {
@@ -113,14 +106,12 @@ GAObject GADeepCloneStrategy::Clone(const GAObject& source)
     }
 }
 
-QPDFObjectHandle GAShallowCloneStrategy::CloneReference(const QPDFObjectHandle& h, bool sameDoc, int depth)
-{
+QPDFObjectHandle GAShallowCloneStrategy::CloneReference(const QPDFObjectHandle& h, bool sameDoc, int depth) {
     if (sameDoc) return h;
     return fTarget.GetQPDF().copyForeignObject(h);
 }
 
-GAObject GAShallowCloneStrategy::Clone(const GAObject& source)
-{
+GAObject GAShallowCloneStrategy::Clone(const GAObject& source) {
     if (!source.IsValid()) return GAObject();
     try {
         const bool same = IsSameDoc(source, fTarget);
@@ -140,12 +131,15 @@ GAObject GAShallowCloneStrategy::Clone(const GAObject& source)
                     copy.getDict().replaceKey(item.first, item.second);
         } else {
             // The object's own level copied; what it refers to stays shared.
-            QPDFObjectHandle top = h.isArray() ? QPDFObjectHandle::newArray()
-                                 : h.isDictionary() ? QPDFObjectHandle::newDictionary() : h.shallowCopy();
+            QPDFObjectHandle top = h.isArray()        ? QPDFObjectHandle::newArray()
+                                   : h.isDictionary() ? QPDFObjectHandle::newDictionary()
+                                                      : h.shallowCopy();
             if (h.isArray())
                 for (auto& item : h.aitems()) top.appendItem(item.isIndirect() ? item : CopyDirect(item, true, 1));
             if (h.isDictionary())
-                for (auto& item : h.ditems()) top.replaceKey(item.first, item.second.isIndirect() ? item.second : CopyDirect(item.second, true, 1));
+                for (auto& item : h.ditems())
+                    top.replaceKey(item.first,
+                                   item.second.isIndirect() ? item.second : CopyDirect(item.second, true, 1));
             copy = fTarget.GetQPDF().makeIndirectObject(top);
         }
         fTarget.SetDirty(true);

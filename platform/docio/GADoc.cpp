@@ -43,8 +43,8 @@ struct GADocData {
     std::string openPassword;  // the password the document was read with
     std::vector<GString> warnings;
     GBuffer minimumVersion;
-    GBuffer forcedVersion;  // exactly the header written on a full save, when not empty
-    long objectStreamsOnSave = 0;  // GADocSaveParams::ObjectStreams for saves that preserve them
+    GBuffer forcedVersion;            // exactly the header written on a full save, when not empty
+    long objectStreamsOnSave = 0;     // GADocSaveParams::ObjectStreams for saves that preserve them
     bool binaryHeaderComment = true;  // the input marks itself binary after its header
     bool asciiOnSave = false;         // a fix asked for a 7-bit file
     long id = 0;
@@ -61,43 +61,37 @@ struct GADocData {
 
 namespace {
 std::mutex gRegistryLock;
-std::map<const QPDF*, std::weak_ptr<GADocData>>& Registry()
-{
+std::map<const QPDF*, std::weak_ptr<GADocData>>& Registry() {
     static std::map<const QPDF*, std::weak_ptr<GADocData>> registry;
     return registry;
 }
 std::atomic<long> gNextID{1};
 
-void Register(const std::shared_ptr<GADocData>& data)
-{
+void Register(const std::shared_ptr<GADocData>& data) {
     std::lock_guard<std::mutex> lock(gRegistryLock);
     Registry()[data->qpdf.get()] = data;
 }
 
-void Unregister(const QPDF* qpdf)
-{
+void Unregister(const QPDF* qpdf) {
     if (!qpdf) return;
     std::lock_guard<std::mutex> lock(gRegistryLock);
     Registry().erase(qpdf);
 }
 
-GString DescribeQPDFExc(const QPDFExc& e)
-{
+GString DescribeQPDFExc(const QPDFExc& e) {
     // The library's own message names file, object and offset; keep it whole.
     return GString(e.what());
 }
 
 // True when the first kilobyte holds a PDF header (the library would otherwise try to
 // "recover" any file at all into an empty document).
-bool HasPDFHeader(const std::string& firstBytes)
-{
+bool HasPDFHeader(const std::string& firstBytes) {
     return firstBytes.find("%PDF-") != std::string::npos;
 }
 
 // Resolves every indirect object once, so that damage that the library repairs lazily
 // (bad stream lengths, broken objects) shows as warnings of the open.
-void ResolveAllObjects(QPDF& qpdf)
-{
+void ResolveAllObjects(QPDF& qpdf) {
     int maxID = 0;
     for (auto& obj : qpdf.getAllObjects()) {
         (void)obj.getTypeCode();
@@ -109,13 +103,13 @@ void ResolveAllObjects(QPDF& qpdf)
     QPDFObjectHandle trailer = qpdf.getTrailer();
     QPDFObjectHandle size = trailer.getKey("/Size");
     // (long long: object numbers go up to the largest int.)
-    if (!size.isInteger() || size.getIntValue() <= maxID) trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(static_cast<long long>(maxID) + 1));
+    if (!size.isInteger() || size.getIntValue() <= maxID)
+        trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(static_cast<long long>(maxID) + 1));
 }
 
 // A page's /Contents must be a stream or an array of streams: other entries are dropped
 // (a page without contents is an empty page).
-void RepairPageContents(QPDFObjectHandle page, int& changes)
-{
+void RepairPageContents(QPDFObjectHandle page, int& changes) {
     if (!page.hasKey("/Contents")) return;
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (contents.isStream()) return;
@@ -135,8 +129,7 @@ void RepairPageContents(QPDFObjectHandle page, int& changes)
 // Walks the page tree and mends what readers and writers stumble over: kids that are no
 // dictionaries or that appear twice (loops), missing /Type, wrong /Parent and /Count.
 // Returns the number of pages below the node; `changes` counts the repairs.
-long RepairPageNode(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int depth, int& changes)
-{
+long RepairPageNode(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int depth, int& changes) {
     if (depth > 64) throw std::runtime_error("the page tree is nested too deeply");
     QPDFObjectHandle kids = node.getKey("/Kids");
     if (!kids.isArray()) {
@@ -183,8 +176,7 @@ long RepairPageNode(QPDFObjectHandle node, std::set<QPDFObjGen>& seen, int depth
 }
 
 // Mends the page tree and the trailer's document information entry; true when something had to change.
-bool RepairPageTree(QPDF& qpdf)
-{
+bool RepairPageTree(QPDF& qpdf) {
     QPDFObjectHandle root = qpdf.getRoot();
     QPDFObjectHandle pages = root.getKey("/Pages");
     int changes = 0;
@@ -209,8 +201,7 @@ bool RepairPageTree(QPDF& qpdf)
     return changes > 0;
 }
 
-[[noreturn]] void ThrowOpenError(const GString& name)
-{
+[[noreturn]] void ThrowOpenError(const GString& name) {
     try {
         throw;
     } catch (const QPDFExc& e) {
@@ -227,8 +218,7 @@ bool RepairPageTree(QPDF& qpdf)
 // which the open in this process then reports with its full text). True when the child
 // read every object of the file without a repair or a warning: the open in this process
 // then need not read them all again.
-bool ProbeBeforeOpen(const GString& name, const std::function<std::shared_ptr<GADocData>()>& read)
-{
+bool ProbeBeforeOpen(const GString& name, const std::function<std::shared_ptr<GADocData>()>& read) {
     const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
     if (!limits.probe) return false;
     std::string detail;
@@ -243,18 +233,20 @@ bool ProbeBeforeOpen(const GString& name, const std::function<std::shared_ptr<GA
         },
         detail);
     switch (result) {
-    case GADocOpenProbe::kTimedOut:
-        throw GException(kGAErrOpenLimit, {name, GString(std::to_string(limits.timeoutSeconds) + " s")});
-    case GADocOpenProbe::kOutOfMemory:
-        throw GException(kGAErrOpenLimit, {name, GString(std::to_string(limits.memoryBytes >> 20) + " MiB")});
-    case GADocOpenProbe::kCrashed: throw GException(kGAErrOpenCrash, {name, GString(detail)});
-    case GADocOpenProbe::kPassed: return true;
-    default: return false;
+        case GADocOpenProbe::kTimedOut:
+            throw GException(kGAErrOpenLimit, {name, GString(std::to_string(limits.timeoutSeconds) + " s")});
+        case GADocOpenProbe::kOutOfMemory:
+            throw GException(kGAErrOpenLimit, {name, GString(std::to_string(limits.memoryBytes >> 20) + " MiB")});
+        case GADocOpenProbe::kCrashed:
+            throw GException(kGAErrOpenCrash, {name, GString(detail)});
+        case GADocOpenProbe::kPassed:
+            return true;
+        default:
+            return false;
     }
 }
 
-std::shared_ptr<GADocData> NewData()
-{
+std::shared_ptr<GADocData> NewData() {
     // The PDF library makes some of its own statics when its first document goes away.
     // Make them now, before any static document of ours, so that they outlive ours at exit.
     static const bool warmedUp = [] {
@@ -272,8 +264,7 @@ std::shared_ptr<GADocData> NewData()
 
 // The object number and generation of the document catalog, found by scanning the bytes
 // for its dictionary; false when there is none.
-bool FindCatalog(const std::string& bytes, int& number, int& generation)
-{
+bool FindCatalog(const std::string& bytes, int& number, int& generation) {
     size_t pos = bytes.rfind("/Catalog");
     while (pos != std::string::npos) {
         const size_t obj = bytes.rfind(" obj", pos);
@@ -301,8 +292,7 @@ bool FindCatalog(const std::string& bytes, int& number, int& generation)
     return false;
 }
 
-std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::string& password)
-{
+std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::string& password) {
     std::ifstream in(path.Path(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.find("trailer") != std::string::npos || bytes.find("/XRef") != std::string::npos) return nullptr;
@@ -324,11 +314,10 @@ std::shared_ptr<GADocData> OpenWithoutTrailer(const GPathName& path, const std::
     data->repaired = true;
     return data;
 }
-}
+}  // namespace
 
 // Repairs what the library leaves for its callers and sets the "repaired on open" flag.
-static void FinishOpen(GADocData& data)
-{
+static void FinishOpen(GADocData& data) {
     const GADocOpenLimits limits = GADocOpenProbe::GetLimits();
     // The objects the cross-reference data name (the library's object count is the highest
     // object number, which a single object can make as large as it likes).
@@ -347,8 +336,7 @@ static void FinishOpen(GADocData& data)
 }
 
 // The last resort for damaged files: a file rebuilt from the objects found in the bytes.
-static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path)
-{
+static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path) {
     std::ifstream in(path.Path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string rebuilt;
@@ -370,8 +358,8 @@ static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path)
 
 // Reads a document from its file, repairing what can be repaired.
 // With `probed`, a probe has read every object without a repair: they are read when used.
-static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std::string& pw, const GString& name, bool probed = false)
-{
+static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std::string& pw, const GString& name,
+                                               bool probed = false) {
     auto data = NewData();
     data->path = path;
     data->description = name;
@@ -401,8 +389,8 @@ static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std:
 }
 
 // Reads a document held in memory.
-static std::shared_ptr<GADocData> ReadMemoryData(const GBuffer& bytes, const std::string& pw, const GString& description)
-{
+static std::shared_ptr<GADocData> ReadMemoryData(const GBuffer& bytes, const std::string& pw,
+                                                 const GString& description) {
     auto data = NewData();
     data->description = description;
     data->memory = std::make_shared<std::string>(bytes.Str());
@@ -418,32 +406,27 @@ static std::shared_ptr<GADocData> ReadMemoryData(const GBuffer& bytes, const std
     return data;
 }
 
-GADocData::~GADocData()
-{
+GADocData::~GADocData() {
     Unregister(qpdf.get());
 }
 
-void GADocData::CollectWarnings()
-{
+void GADocData::CollectWarnings() {
     if (!qpdf) return;
     for (const auto& w : qpdf->getWarnings()) warnings.push_back(GString(w.what()));
 }
 
 GADoc::GADoc() = default;
 
-GADoc::GADoc(const GPathName& path, const GString& password)
-{
+GADoc::GADoc(const GPathName& path, const GString& password) {
     Open(path, password);
 }
 
-void GADoc::Adopt(std::shared_ptr<GADocData> data)
-{
+void GADoc::Adopt(std::shared_ptr<GADocData> data) {
     Register(data);
     fData = std::move(data);
 }
 
-void GADoc::Open()
-{
+void GADoc::Open() {
     auto data = NewData();
     try {
         data->qpdf->emptyPDF();
@@ -455,11 +438,11 @@ void GADoc::Open()
     Adopt(std::move(data));
 }
 
-void GADoc::Open(const GPathName& path, const GString& password)
-{
+void GADoc::Open(const GPathName& path, const GString& password) {
     const GString name = path.GetNativeString();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path.Path(), ec)) throw GException(kGErrFileNotFound, std::vector<GString>{name});
+    if (!std::filesystem::is_regular_file(path.Path(), ec))
+        throw GException(kGErrFileNotFound, std::vector<GString>{name});
     std::string head(1024, '\0');
     {
         std::ifstream in(path.Path(), std::ios::binary);
@@ -476,9 +459,9 @@ void GADoc::Open(const GPathName& path, const GString& password)
     Adopt(std::move(data));
 }
 
-void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, const GString& password)
-{
-    if (!HasPDFHeader(bytes.Str().substr(0, 1024))) throw GException(kGAErrNotPDF, {description, GString("no PDF header")});
+void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, const GString& password) {
+    if (!HasPDFHeader(bytes.Str().substr(0, 1024)))
+        throw GException(kGAErrNotPDF, {description, GString("no PDF header")});
     const std::string pw = password.GetUTF8();
     ProbeBeforeOpen(description, [&] { return ReadMemoryData(bytes, pw, description); });
     auto data = ReadMemoryData(bytes, pw, description);
@@ -487,8 +470,7 @@ void GADoc::OpenFromMemory(const GBuffer& bytes, const GString& description, con
     Adopt(std::move(data));
 }
 
-void GADoc::Close()
-{
+void GADoc::Close() {
     if (!fData || !fData->qpdf) return;
     GADocGoingAwayMessage message{*this};
     GSignalBase::GetSignal(GADocMessage::kGoingAway).Notify(GADocMessage::kGoingAway, &message);
@@ -501,29 +483,24 @@ void GADoc::Close()
     fData->dirty = false;
 }
 
-bool GADoc::IsValid() const
-{
+bool GADoc::IsValid() const {
     return fData && fData->qpdf;
 }
 
-GADocData& GADoc::Data() const
-{
+GADocData& GADoc::Data() const {
     if (!IsValid()) throw GException(kGAErrNoDocument);
     return *fData;
 }
 
-QPDF& GADoc::GetQPDF() const
-{
+QPDF& GADoc::GetQPDF() const {
     return *Data().qpdf;
 }
 
-long GADoc::GetID() const
-{
+long GADoc::GetID() const {
     return fData ? fData->id : 0;
 }
 
-GADoc GADoc::FromQPDF(const QPDF* qpdf)
-{
+GADoc GADoc::FromQPDF(const QPDF* qpdf) {
     if (!qpdf) return GADoc();
     std::lock_guard<std::mutex> lock(gRegistryLock);
     auto it = Registry().find(qpdf);
@@ -531,40 +508,33 @@ GADoc GADoc::FromQPDF(const QPDF* qpdf)
     return GADoc(it->second.lock());
 }
 
-GPathName GADoc::GetPathName() const
-{
+GPathName GADoc::GetPathName() const {
     return fData ? fData->path : GPathName();
 }
 
-bool GADoc::IsDirty() const
-{
+bool GADoc::IsDirty() const {
     return IsValid() && fData->dirty;
 }
 
-void GADoc::SetDirty(bool dirty) const
-{
+void GADoc::SetDirty(bool dirty) const {
     if (fData) fData->dirty = dirty;
 }
 
-bool GADoc::IsRepairedOnOpen() const
-{
+bool GADoc::IsRepairedOnOpen() const {
     return fData && fData->repaired;
 }
 
-std::vector<GString> GADoc::GetWarnings() const
-{
+std::vector<GString> GADoc::GetWarnings() const {
     if (!fData) return {};
     fData->CollectWarnings();
     return fData->warnings;
 }
 
-bool GADoc::IsEncrypted() const
-{
+bool GADoc::IsEncrypted() const {
     return GADocioGuard([&] { return Data().qpdf->isEncrypted(); });
 }
 
-uint32_t GADoc::GetPermissions() const
-{
+uint32_t GADoc::GetPermissions() const {
     return GADocioGuard([&]() -> uint32_t {
         QPDF& q = *Data().qpdf;
         const uint32_t all = kGAPermPrint | kGAPermModify | kGAPermCopy | kGAPermAnnotate | kGAPermFullAccess;
@@ -578,8 +548,7 @@ uint32_t GADoc::GetPermissions() const
     });
 }
 
-bool GADoc::Authorize(const GString& password)
-{
+bool GADoc::Authorize(const GString& password) {
     GADocData& d = Data();
     if (!d.qpdf->isEncrypted()) return true;
     if (d.path.IsEmpty() && !d.memory) return false;
@@ -589,8 +558,10 @@ bool GADoc::Authorize(const GString& password)
         QPDF probe;
         probe.setSuppressWarnings(true);
         const std::string pw = password.GetUTF8();
-        if (d.memory) probe.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), pw.c_str());
-        else probe.processFile(d.path.GetNativePath().c_str(), pw.c_str());
+        if (d.memory)
+            probe.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), pw.c_str());
+        else
+            probe.processFile(d.path.GetNativePath().c_str(), pw.c_str());
         if (probe.ownerPasswordMatched()) d.ownerAuthorized = true;
         return true;
     } catch (const QPDFExc& e) {
@@ -601,18 +572,15 @@ bool GADoc::Authorize(const GString& password)
     }
 }
 
-GADict GADoc::GetCatalog() const
-{
+GADict GADoc::GetCatalog() const {
     return GADocioGuard([&] { return GADict(GAObject(*this, Data().qpdf->getRoot())); });
 }
 
-GADict GADoc::GetTrailer() const
-{
+GADict GADoc::GetTrailer() const {
     return GADocioGuard([&] { return GADict(GAObject(*this, Data().qpdf->getTrailer())); });
 }
 
-GADict GADoc::GetInfo(bool create) const
-{
+GADict GADoc::GetInfo(bool create) const {
     return GADocioGuard([&] {
         QPDF& q = *Data().qpdf;
         QPDFObjectHandle trailer = q.getTrailer();
@@ -626,18 +594,17 @@ GADict GADoc::GetInfo(bool create) const
     });
 }
 
-GBuffer GADoc::GetPDFVersion() const
-{
+GBuffer GADoc::GetPDFVersion() const {
     return GADocioGuard([&] {
         if (!fData->forcedVersion.IsEmpty()) return fData->forcedVersion;
         GBuffer v(Data().qpdf->getPDFVersion());
-        if (!fData->minimumVersion.IsEmpty() && v.GetReal() < fData->minimumVersion.GetReal()) v = fData->minimumVersion;
+        if (!fData->minimumVersion.IsEmpty() && v.GetReal() < fData->minimumVersion.GetReal())
+            v = fData->minimumVersion;
         return v;
     });
 }
 
-void GADoc::SetMinimumPDFVersion(const GBuffer& version) const
-{
+void GADoc::SetMinimumPDFVersion(const GBuffer& version) const {
     GADocData& d = Data();
     if (d.minimumVersion.IsEmpty() || d.minimumVersion.GetReal() < version.GetReal()) {
         d.minimumVersion = version;
@@ -649,40 +616,39 @@ void GADoc::SetMinimumPDFVersion(const GBuffer& version) const
     }
 }
 
-void GADoc::ForcePDFVersion(const GBuffer& version) const
-{
+void GADoc::ForcePDFVersion(const GBuffer& version) const {
     GADocData& d = Data();
     d.forcedVersion = version;
     d.minimumVersion = GBuffer();
     d.dirty = true;
 }
 
-void GADoc::SetObjectStreamsOnSave(long mode) const
-{
+void GADoc::SetObjectStreamsOnSave(long mode) const {
     GADocData& d = Data();
     d.objectStreamsOnSave = mode;
     d.dirty = true;
 }
 
-long GADoc::GetObjectStreamsOnSave() const { return Data().objectStreamsOnSave; }
+long GADoc::GetObjectStreamsOnSave() const {
+    return Data().objectStreamsOnSave;
+}
 
-void GADoc::SetASCIIOnSave(bool ascii) const
-{
+void GADoc::SetASCIIOnSave(bool ascii) const {
     GADocData& d = Data();
     if (d.asciiOnSave == ascii) return;
     d.asciiOnSave = ascii;
     d.dirty = true;
 }
 
-bool GADoc::GetASCIIOnSave() const { return Data().asciiOnSave; }
+bool GADoc::GetASCIIOnSave() const {
+    return Data().asciiOnSave;
+}
 
-GAObject GADoc::GetObject(int objNum, int genNum) const
-{
+GAObject GADoc::GetObject(int objNum, int genNum) const {
     return GADocioGuard([&] { return GAObject(*this, Data().qpdf->getObjectByID(objNum, genNum)); });
 }
 
-std::vector<GAObject> GADoc::GetAllObjects() const
-{
+std::vector<GAObject> GADoc::GetAllObjects() const {
     return GADocioGuard([&] {
         std::vector<GAObject> result;
         for (auto& h : Data().qpdf->getAllObjects()) result.emplace_back(*this, h);
@@ -690,8 +656,7 @@ std::vector<GAObject> GADoc::GetAllObjects() const
     });
 }
 
-size_t GADoc::GetObjectCount() const
-{
+size_t GADoc::GetObjectCount() const {
     return GADocioGuard([&] { return Data().qpdf->getObjectCount(); });
 }
 
@@ -700,8 +665,7 @@ namespace {
 // the target never sees half a file, and a link planted at the target is replaced, not
 // followed. The file has a short name of its own (a long target name stays valid) and the
 // permissions of an ordinary new file.
-std::string TempPathBeside(const std::filesystem::path& target)
-{
+std::string TempPathBeside(const std::filesystem::path& target) {
     try {
         return GFileSystemBase::CreateFileBeside(GPathName(target)).GetNativePath();
     } catch (const GException&) {
@@ -714,8 +678,7 @@ std::string TempPathBeside(const std::filesystem::path& target)
 // default or round it), the copy would get another key than the data were read with and
 // its streams would no longer decrypt: give the dictionary the length of the key the
 // document was really read with.
-void MendEncryptionKeyLength(QPDF& q)
-{
+void MendEncryptionKeyLength(QPDF& q) {
     int R = 0, P = 0, V = 0;
     QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
     if (!q.isEncrypted(R, P, V, stream, string, file) || V < 2) return;
@@ -737,8 +700,7 @@ void MendEncryptionKeyLength(QPDF& q)
 // setting when it goes.
 class KeepUnchangedStreams {
 public:
-    KeepUnchangedStreams(const GADocData& d, const GADocSaveParams& p)
-    {
+    KeepUnchangedStreams(const GADocData& d, const GADocSaveParams& p) {
         if (p.GetCompression() != GADocSaveParams::kCompressionPreserve) return;
         std::vector<QPDFObjectHandle> candidates;
         for (auto& h : d.qpdf->getAllObjects()) {
@@ -755,8 +717,10 @@ public:
             QPDF input;
             input.setSuppressWarnings(true);
             const char* password = d.openPassword.empty() ? nullptr : d.openPassword.c_str();
-            if (d.memory) input.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), password);
-            else input.processFile(d.path.GetNativePath().c_str(), password);
+            if (d.memory)
+                input.processMemoryFile(d.description.GetUTF8().c_str(), d.memory->data(), d.memory->size(), password);
+            else
+                input.processFile(d.path.GetNativePath().c_str(), password);
             for (auto& h : candidates) {
                 QPDFObjectHandle original = input.getObjectByObjGen(h.getObjGen());
                 if (!original.isStream() || HasFilter(original)) continue;
@@ -772,14 +736,12 @@ public:
             // The input cannot be compared: the writer compresses as it always did.
         }
     }
-    ~KeepUnchangedStreams()
-    {
+    ~KeepUnchangedStreams() {
         for (auto& h : fKept) h.setFilterOnWrite(true);
     }
 
 private:
-    static bool HasFilter(QPDFObjectHandle stream)
-    {
+    static bool HasFilter(QPDFObjectHandle stream) {
         QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
         return !filter.isNull() && !(filter.isArray() && filter.getArrayNItems() == 0);
     }
@@ -788,8 +750,7 @@ private:
 
 // Turns the written file into 7-bit text where the writer would not (its header comment,
 // high bytes of strings), when the input had no binary mark or a fix asked for ASCII.
-void RewriteAsText(const std::string& file)
-{
+void RewriteAsText(const std::string& file) {
     std::string bytes;
     {
         std::ifstream in(file, std::ios::binary);
@@ -804,36 +765,43 @@ void RewriteAsText(const std::string& file)
 }
 
 void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& minimumVersion,
-                     const GBuffer& forcedVersion, bool encryptedOutput, long objectStreamsOnSave)
-{
-    const long objectStreams = p.GetObjectStreams() == GADocSaveParams::kObjectStreamsPreserve
-        ? objectStreamsOnSave : p.GetObjectStreams();
+                     const GBuffer& forcedVersion, bool encryptedOutput, long objectStreamsOnSave) {
+    const long objectStreams =
+        p.GetObjectStreams() == GADocSaveParams::kObjectStreamsPreserve ? objectStreamsOnSave : p.GetObjectStreams();
     switch (objectStreams) {
-    case GADocSaveParams::kObjectStreamsDisable: w.setObjectStreamMode(qpdf_o_disable); break;
-    case GADocSaveParams::kObjectStreamsGenerate: w.setObjectStreamMode(qpdf_o_generate); break;
-    default: w.setObjectStreamMode(qpdf_o_preserve); break;
+        case GADocSaveParams::kObjectStreamsDisable:
+            w.setObjectStreamMode(qpdf_o_disable);
+            break;
+        case GADocSaveParams::kObjectStreamsGenerate:
+            w.setObjectStreamMode(qpdf_o_generate);
+            break;
+        default:
+            w.setObjectStreamMode(qpdf_o_preserve);
+            break;
     }
     switch (p.GetCompression()) {
-    case GADocSaveParams::kCompressionCompress:
-        w.setCompressStreams(true);
-        w.setDecodeLevel(qpdf_dl_generalized);
-        break;
-    case GADocSaveParams::kCompressionUncompress:
-        w.setCompressStreams(false);
-        w.setDecodeLevel(qpdf_dl_generalized);
-        break;
-    default:
-        // Streams pass as they are; only streams whose data were replaced without a filter
-        // get Flate (see KeepUnchangedStreams).
-        w.setCompressStreams(true);
-        w.setDecodeLevel(qpdf_dl_none);
-        break;
+        case GADocSaveParams::kCompressionCompress:
+            w.setCompressStreams(true);
+            w.setDecodeLevel(qpdf_dl_generalized);
+            break;
+        case GADocSaveParams::kCompressionUncompress:
+            w.setCompressStreams(false);
+            w.setDecodeLevel(qpdf_dl_generalized);
+            break;
+        default:
+            // Streams pass as they are; only streams whose data were replaced without a filter
+            // get Flate (see KeepUnchangedStreams).
+            w.setCompressStreams(true);
+            w.setDecodeLevel(qpdf_dl_none);
+            break;
     }
     if (!forcedVersion.IsEmpty()) {
         // The writer drops encryption a forced version cannot carry; an encrypted output
         // keeps its encryption and takes the version as a minimum instead.
-        if (encryptedOutput) w.setMinimumPDFVersion(forcedVersion.Str());
-        else w.forcePDFVersion(forcedVersion.Str());
+        if (encryptedOutput)
+            w.setMinimumPDFVersion(forcedVersion.Str());
+        else
+            w.forcePDFVersion(forcedVersion.Str());
     } else if (!minimumVersion.IsEmpty()) {
         w.setMinimumPDFVersion(minimumVersion.Str());
     }
@@ -847,21 +815,21 @@ void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& min
         const bool forms = e.GetChanges() >= GADocEncryptionParams::kChangesFormFill;
         const bool annotate = e.GetChanges() >= GADocEncryptionParams::kChangesAnnotate;
         const bool other = e.GetChanges() >= GADocEncryptionParams::kChangesAll;
-        const qpdf_r3_print_e print = e.GetPrint() == GADocEncryptionParams::kPrintNone ? qpdf_r3p_none
-            : e.GetPrint() == GADocEncryptionParams::kPrintLowRes ? qpdf_r3p_low : qpdf_r3p_full;
+        const qpdf_r3_print_e print = e.GetPrint() == GADocEncryptionParams::kPrintNone     ? qpdf_r3p_none
+                                      : e.GetPrint() == GADocEncryptionParams::kPrintLowRes ? qpdf_r3p_low
+                                                                                            : qpdf_r3p_full;
         if (e.GetType() == GADocEncryptionParams::kAES128) {
-            w.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), true, e.GetGeneral(), assemble,
-                                                annotate, forms, other, print, e.GetMetadata(), true);
+            w.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), true, e.GetGeneral(), assemble, annotate,
+                                                forms, other, print, e.GetMetadata(), true);
         } else {
-            w.setR6EncryptionParameters(user.c_str(), owner.c_str(), true, e.GetGeneral(), assemble, annotate,
-                                        forms, other, print, e.GetMetadata());
+            w.setR6EncryptionParameters(user.c_str(), owner.c_str(), true, e.GetGeneral(), assemble, annotate, forms,
+                                        other, print, e.GetMetadata());
         }
     }
 }
-}
+}  // namespace
 
-void GADoc::Save(const GADocSaveParams& params) const
-{
+void GADoc::Save(const GADocSaveParams& params) const {
     GADocData& d = Data();
     GPathName target = params.GetPathName().IsEmpty() ? d.path : params.GetPathName();
     if (target.IsEmpty()) throw GException(kGAErrSave, {GString(""), GString("no file name")});
@@ -890,7 +858,8 @@ void GADoc::Save(const GADocSaveParams& params) const
             for (const auto& [og, offset] : writer.GetOffsets()) offsets[og] = offset;
         } else {
             QPDFWriter w(*d.qpdf, temp.c_str());
-            const bool keepsEncryption = d.qpdf->isEncrypted() && !params.GetRemoveSecurity() && !params.HasNewEncryption();
+            const bool keepsEncryption =
+                d.qpdf->isEncrypted() && !params.GetRemoveSecurity() && !params.HasNewEncryption();
             const bool encryptedOutput = params.HasNewEncryption() || keepsEncryption;
             if (keepsEncryption) MendEncryptionKeyLength(*d.qpdf);
             ConfigureWriter(w, params, d.minimumVersion, d.forcedVersion, encryptedOutput, d.objectStreamsOnSave);
@@ -902,8 +871,9 @@ void GADoc::Save(const GADocSaveParams& params) const
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }
         // The file must read back as well as the document does before it replaces the target.
-        readPassword = params.HasNewEncryption() ? params.GetNewUserPassword().GetUTF8()
-            : params.GetRemoveSecurity() ? std::string() : d.openPassword;
+        readPassword = params.HasNewEncryption()    ? params.GetNewUserPassword().GetUTF8()
+                       : params.GetRemoveSecurity() ? std::string()
+                                                    : d.openPassword;
         GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8());
         std::filesystem::rename(temp, target.Path());
         d.savedPath = target;
@@ -927,14 +897,12 @@ void GADoc::Save(const GADocSaveParams& params) const
     GSignalBase::GetSignal(GADocMessage::kDidSave).Notify(GADocMessage::kDidSave, &didSave);
 }
 
-GAPDFFile GADoc::GetFile() const
-{
+GAPDFFile GADoc::GetFile() const {
     if (!fData) return GAPDFFile();
     return GAPDFFile(fData->savedPath.IsEmpty() ? fData->path : fData->savedPath);
 }
 
-int64_t GADoc::GetByteOffset(const GAObject& object) const
-{
+int64_t GADoc::GetByteOffset(const GAObject& object) const {
     GADocData& d = Data();
     if (!object.IsIndirect()) return -1;
     const QPDFObjGen og = object.GetHandle().getObjGen();
@@ -949,11 +917,13 @@ int64_t GADoc::GetByteOffset(const GAObject& object) const
             // Read the saved file's cross-reference table and map our objects to it.
             QPDF saved;
             saved.setSuppressWarnings(true);
-            saved.processFile(d.savedPath.GetNativePath().c_str(), d.savedPassword.empty() ? nullptr : d.savedPassword.c_str());
+            saved.processFile(d.savedPath.GetNativePath().c_str(),
+                              d.savedPassword.empty() ? nullptr : d.savedPassword.c_str());
             const auto table = saved.getXRefTable();
             for (const auto& [ours, theirs] : d.renumbered) {
                 auto it = table.find(theirs);
-                if (it != table.end() && it->second.getType() == 1) d.savedOffsets[ours] = static_cast<int64_t>(it->second.getOffset());
+                if (it != table.end() && it->second.getType() == 1)
+                    d.savedOffsets[ours] = static_cast<int64_t>(it->second.getOffset());
             }
             d.offsetsResolved = true;
         }
@@ -964,15 +934,13 @@ int64_t GADoc::GetByteOffset(const GAObject& object) const
     }
 }
 
-std::vector<int64_t> GADoc::GetFileUpdateSizes() const
-{
+std::vector<int64_t> GADoc::GetFileUpdateSizes() const {
     GAPDFFile file = GetFile();
     if (!file.IsValid()) return {};
     return file.GetUpdateSizes();
 }
 
-GADoc GAScratchDoc::GetInstance()
-{
+GADoc GAScratchDoc::GetInstance() {
     // Lives until the process ends; never destroyed, so that no order of destruction at
     // exit can touch it.
     static GADoc* scratch = [] {

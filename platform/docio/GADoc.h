@@ -20,7 +20,7 @@ enum GADocPermissions : uint32_t {
     kGAPermModify = 0x8,
     kGAPermCopy = 0x10,
     kGAPermAnnotate = 0x20,
-    kGAPermFullAccess = 0x100,     // not encrypted, or opened with the owner password
+    kGAPermFullAccess = 0x100,  // not encrypted, or opened with the owner password
 };
 
 // A low-level PDF document: a counted handle. Copies of a GADoc refer to the same

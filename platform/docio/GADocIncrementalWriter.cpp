@@ -9,14 +9,12 @@
 
 #include "GADocioErrors.h"
 
-GADocIncrementalWriter::GADocIncrementalWriter(const GADoc& doc, const GPathName& originalPath, const GBuffer& originalBytes)
-    : fDoc(doc), fPath(originalPath), fBytes(originalBytes)
-{
-}
+GADocIncrementalWriter::GADocIncrementalWriter(const GADoc& doc, const GPathName& originalPath,
+                                               const GBuffer& originalBytes)
+    : fDoc(doc), fPath(originalPath), fBytes(originalBytes) {}
 
 namespace {
-std::string ReadFile(const GPathName& path)
-{
+std::string ReadFile(const GPathName& path) {
     std::ifstream in(path.Path(), std::ios::binary);
     if (!in) throw GException(kGErrFileRead, {path.GetNativeString()});
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -24,8 +22,7 @@ std::string ReadFile(const GPathName& path)
 
 // PDF syntax of an object without padding inside arrays ("[1 2 3]"), so that fields
 // reserved in arrays start right after the bracket.
-std::string UnparseCompact(QPDFObjectHandle h, bool top = false)
-{
+std::string UnparseCompact(QPDFObjectHandle h, bool top = false) {
     if (h.isIndirect() && !top) return h.unparse();
     if (h.isArray()) {
         std::string s = "[";
@@ -50,23 +47,22 @@ std::string UnparseCompact(QPDFObjectHandle h, bool top = false)
 
 // True when the object reads the same in the original file: same PDF syntax and, for
 // streams, the same bytes.
-bool Unchanged(QPDFObjectHandle h, QPDF& original)
-{
+bool Unchanged(QPDFObjectHandle h, QPDF& original) {
     try {
         QPDFObjectHandle o = original.getObjectByID(h.getObjectID(), h.getGeneration());
         if (o.getTypeCode() != h.getTypeCode()) return false;
         if (!h.isStream()) return o.unparseResolved() == h.unparseResolved();
         if (o.getDict().unparse() != h.getDict().unparse()) return false;
         auto a = o.getRawStreamData(), b = h.getRawStreamData();
-        return a->getSize() == b->getSize() && std::equal(a->getBuffer(), a->getBuffer() + a->getSize(), b->getBuffer());
+        return a->getSize() == b->getSize() &&
+               std::equal(a->getBuffer(), a->getBuffer() + a->getSize(), b->getBuffer());
     } catch (...) {
         return false;
     }
 }
 
 // The offset after the last "startxref" of the file: where its newest cross-reference section starts.
-long FindLastXRef(const std::string& bytes)
-{
+long FindLastXRef(const std::string& bytes) {
     const size_t pos = bytes.rfind("startxref");
     if (pos == std::string::npos) return -1;
     size_t i = pos + 9;
@@ -80,18 +76,17 @@ long FindLastXRef(const std::string& bytes)
     }
     return any ? value : -1;
 }
-}
+}  // namespace
 
-void GADocIncrementalWriter::Write(const std::string& outPath)
-{
+void GADocIncrementalWriter::Write(const std::string& outPath) {
     QPDF& q = fDoc.GetQPDF();
-    if (q.isEncrypted())
-        throw GException(kGAErrUnsupported, {GString("an incremental save of an encrypted document")});
+    if (q.isEncrypted()) throw GException(kGAErrUnsupported, {GString("an incremental save of an encrypted document")});
     std::string out = fBytes.IsEmpty() ? ReadFile(fPath) : fBytes.Str();
     if (out.empty()) throw GException(kGAErrUnsupported, {GString("an incremental save of a new document")});
     const long prev = FindLastXRef(out);
     if (prev < 0 || static_cast<size_t>(prev) >= out.size())
-        throw GException(kGAErrDamaged, {fPath.GetNativeString(), GString("the last cross-reference section is not found")});
+        throw GException(kGAErrDamaged,
+                         {fPath.GetNativeString(), GString("the last cross-reference section is not found")});
     if (out.back() != '\n' && out.back() != '\r') out.push_back('\n');
 
     // The file as it was, to write only what changed since. (The library reads these bytes

@@ -26,8 +26,7 @@ GADocOpenLimits gLimits = GADocOpenProbe::DefaultLimits();
 enum ChildExit { kChildPassed = 0, kChildRepaired = 1, kChildFailed = 2, kChildMemory = 3 };
 
 // The address space this process has mapped now (0 when it cannot be told).
-uint64_t MappedBytes()
-{
+uint64_t MappedBytes() {
     std::ifstream statm("/proc/self/statm");
     uint64_t pages = 0;
     if (!(statm >> pages)) return 0;
@@ -35,14 +34,14 @@ uint64_t MappedBytes()
 }
 
 // Waits for the child until the deadline; true when it ended (status filled in).
-bool WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status)
-{
+bool WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status) {
 #ifdef SYS_pidfd_open
     // A descriptor of the child wakes the wait the moment the child ends.
     const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (fd >= 0) {
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             struct pollfd p = {fd, POLLIN, 0};
             const int r = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
@@ -61,33 +60,30 @@ bool WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline, int
         if (pause < std::chrono::milliseconds(20)) pause *= 2;
     }
 }
-}
+}  // namespace
 
-GADocOpenLimits GADocOpenProbe::DefaultLimits()
-{
+GADocOpenLimits GADocOpenProbe::DefaultLimits() {
     GADocOpenLimits limits;
     if (const char* value = std::getenv("TARVEX_OPEN_PROBE")) {
         std::string v(value);
-        std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(v.begin(), v.end(), v.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (v == "0" || v == "off" || v == "no" || v == "false") limits.probe = false;
     }
     return limits;
 }
 
-void GADocOpenProbe::SetLimits(const GADocOpenLimits& limits)
-{
+void GADocOpenProbe::SetLimits(const GADocOpenLimits& limits) {
     std::lock_guard<std::mutex> lock(gLock);
     gLimits = limits;
 }
 
-GADocOpenLimits GADocOpenProbe::GetLimits()
-{
+GADocOpenLimits GADocOpenProbe::GetLimits() {
     std::lock_guard<std::mutex> lock(gLock);
     return gLimits;
 }
 
-GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, std::string& detail)
-{
+GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, std::string& detail) {
     return RunRead(
         [&] {
             read();
@@ -96,8 +92,7 @@ GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, st
         detail);
 }
 
-GADocOpenProbe::Result GADocOpenProbe::RunRead(const std::function<bool()>& read, std::string& detail)
-{
+GADocOpenProbe::Result GADocOpenProbe::RunRead(const std::function<bool()>& read, std::string& detail) {
     const GADocOpenLimits limits = GetLimits();
     // The child inherits the mappings of this process: its allowance comes on top of them.
     const uint64_t addressLimit = MappedBytes() + limits.memoryBytes;
@@ -126,8 +121,9 @@ GADocOpenProbe::Result GADocOpenProbe::RunRead(const std::function<bool()>& read
         }
         _exit(code);
     }
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limits.timeoutSeconds));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(limits.timeoutSeconds));
     int status = 0;
     if (!WaitForChild(pid, deadline, status)) {
         kill(pid, SIGKILL);
@@ -136,10 +132,14 @@ GADocOpenProbe::Result GADocOpenProbe::RunRead(const std::function<bool()>& read
     }
     if (WIFEXITED(status)) {
         switch (WEXITSTATUS(status)) {
-        case kChildPassed: return kPassed;
-        case kChildRepaired: return kPassedWithRepairs;
-        case kChildMemory: return kOutOfMemory;
-        default: return kFailedCleanly;
+            case kChildPassed:
+                return kPassed;
+            case kChildRepaired:
+                return kPassedWithRepairs;
+            case kChildMemory:
+                return kOutOfMemory;
+            default:
+                return kFailedCleanly;
         }
     }
     if (WIFSIGNALED(status)) {

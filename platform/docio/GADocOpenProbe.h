@@ -31,7 +31,7 @@ public:
         kTimedOut = 2,
         kOutOfMemory = 3,
         kCrashed = 4,
-        kNotRun = 5,         // no child process could be made
+        kNotRun = 5,             // no child process could be made
         kPassedWithRepairs = 6,  // passed, but the read needed repairs or met warnings
     };
 

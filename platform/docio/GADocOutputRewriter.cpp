@@ -6,33 +6,33 @@
 #include <vector>
 
 namespace {
-bool IsWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0; }
-bool IsDelimiter(unsigned char c)
-{
+bool IsWhite(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0;
+}
+bool IsDelimiter(unsigned char c) {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
            c == '%';
 }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The end of the line that begins at pos (just past its end-of-line marker).
-size_t LineEnd(const std::string& b, size_t pos)
-{
+size_t LineEnd(const std::string& b, size_t pos) {
     while (pos < b.size() && b[pos] != '\n' && b[pos] != '\r') ++pos;
     if (pos < b.size() && b[pos] == '\r') ++pos;
     if (pos < b.size() && b[pos] == '\n' && (pos == 0 || b[pos - 1] != '\n')) ++pos;
     return pos;
 }
 
-void AppendOctal(std::string& out, unsigned char c)
-{
+void AppendOctal(std::string& out, unsigned char c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\%03o", c);
     out += buf;
 }
 
 // Reads the unsigned integer at pos (after white space); false when there is none.
-bool ReadNumber(const std::string& b, size_t& pos, long long& value)
-{
+bool ReadNumber(const std::string& b, size_t& pos, long long& value) {
     while (pos < b.size() && IsWhite(static_cast<unsigned char>(b[pos]))) ++pos;
     const size_t start = pos;
     while (pos < b.size() && IsDigit(static_cast<unsigned char>(b[pos])) && pos - start < 18) ++pos;
@@ -44,8 +44,7 @@ bool ReadNumber(const std::string& b, size_t& pos, long long& value)
 // Copies b[begin, end) to out, escaping high bytes of literal strings and copying stream
 // data untouched (their length is the direct /Length of the stream's dictionary). False
 // when a stream's length cannot be known.
-bool CopyObjects(const std::string& b, size_t begin, size_t end, std::string& out)
-{
+bool CopyObjects(const std::string& b, size_t begin, size_t end, std::string& out) {
     int depth = 0;          // dictionary nesting
     long long length = -1;  // the last direct /Length at the outermost dictionary
     size_t i = begin;
@@ -60,15 +59,19 @@ bool CopyObjects(const std::string& b, size_t begin, size_t end, std::string& ou
                 if (s == '\\' && i + 1 < end) {
                     const unsigned char next = static_cast<unsigned char>(b[i + 1]);
                     // A backslash before an ordinary byte stands for the byte itself.
-                    if (next >= 0x80) AppendOctal(out, next);
-                    else out.append(b, i, 2);
+                    if (next >= 0x80)
+                        AppendOctal(out, next);
+                    else
+                        out.append(b, i, 2);
                     i += 2;
                     continue;
                 }
                 if (s == '(') ++nesting;
                 if (s == ')') --nesting;
-                if (s >= 0x80) AppendOctal(out, s);
-                else out += static_cast<char>(s);
+                if (s >= 0x80)
+                    AppendOctal(out, s);
+                else
+                    out += static_cast<char>(s);
                 ++i;
             }
             continue;
@@ -93,7 +96,9 @@ bool CopyObjects(const std::string& b, size_t begin, size_t end, std::string& ou
         }
         if (c == '/') {
             size_t j = i + 1;
-            while (j < end && !IsWhite(static_cast<unsigned char>(b[j])) && !IsDelimiter(static_cast<unsigned char>(b[j]))) ++j;
+            while (j < end && !IsWhite(static_cast<unsigned char>(b[j])) &&
+                   !IsDelimiter(static_cast<unsigned char>(b[j])))
+                ++j;
             const std::string name = b.substr(i, j - i);
             out += name;
             i = j;
@@ -112,7 +117,8 @@ bool CopyObjects(const std::string& b, size_t begin, size_t end, std::string& ou
             continue;
         }
         if (c == 's' && b.compare(i, 6, "stream") == 0 &&
-            (i == begin || IsWhite(static_cast<unsigned char>(b[i - 1])) || IsDelimiter(static_cast<unsigned char>(b[i - 1])))) {
+            (i == begin || IsWhite(static_cast<unsigned char>(b[i - 1])) ||
+             IsDelimiter(static_cast<unsigned char>(b[i - 1])))) {
             // The keyword is followed by an end of line, then the data.
             size_t data = i + 6;
             if (data < end && b[data] == '\r') ++data;
@@ -138,12 +144,11 @@ struct XRefEntry {
     long long number;
     long long offset;
     long long generation;
-    char type;               // 'n' or 'f'
+    char type;  // 'n' or 'f'
 };
-}
+}  // namespace
 
-bool GAHasBinaryHeaderComment(const std::string& head)
-{
+bool GAHasBinaryHeaderComment(const std::string& head) {
     const size_t header = head.find("%PDF-");
     if (header == std::string::npos) return false;
     const size_t second = LineEnd(head, header);
@@ -153,8 +158,7 @@ bool GAHasBinaryHeaderComment(const std::string& head)
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-bool GARewriteAsTextOutput(std::string& bytes)
-{
+bool GARewriteAsTextOutput(std::string& bytes) {
     const std::string& b = bytes;
     if (b.compare(0, 5, "%PDF-") != 0) return false;
     // The cross-reference table: where startxref points.
@@ -209,13 +213,15 @@ bool GARewriteAsTextOutput(std::string& bytes)
     out.append(b, 0, headerEnd);
     size_t from = headerEnd;
     if (GAHasBinaryHeaderComment(b.substr(0, LineEnd(b, headerEnd)))) from = LineEnd(b, headerEnd);
-    const size_t firstObject = inUse.empty() ? static_cast<size_t>(xref) : static_cast<size_t>(entries[inUse[0]].offset);
+    const size_t firstObject =
+        inUse.empty() ? static_cast<size_t>(xref) : static_cast<size_t>(entries[inUse[0]].offset);
     if (from > firstObject) return false;
     out.append(b, from, firstObject - from);
     std::vector<long long> newOffsets(entries.size(), 0);
     for (size_t k = 0; k < inUse.size(); ++k) {
         const size_t begin = static_cast<size_t>(entries[inUse[k]].offset);
-        const size_t end = k + 1 < inUse.size() ? static_cast<size_t>(entries[inUse[k + 1]].offset) : static_cast<size_t>(xref);
+        const size_t end =
+            k + 1 < inUse.size() ? static_cast<size_t>(entries[inUse[k + 1]].offset) : static_cast<size_t>(xref);
         newOffsets[inUse[k]] = static_cast<long long>(out.size());
         if (!CopyObjects(b, begin, end, out)) return false;
     }

@@ -13,24 +13,25 @@ namespace {
 constexpr size_t kMaxObjects = 2000000;
 constexpr size_t kMaxInflated = 256u << 20;
 
-bool IsDelimiterOrSpace(char c)
-{
+bool IsDelimiterOrSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' ||
            c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
 }
 
 // Skips a literal string, hex string or dictionary starting at i; returns the position after it.
-size_t SkipDictionary(const std::string& s, size_t i)
-{
+size_t SkipDictionary(const std::string& s, size_t i) {
     int depth = 0;
     while (i < s.size()) {
         const char c = s[i];
         if (c == '(') {
             int parens = 0;
             for (; i < s.size(); ++i) {
-                if (s[i] == '\\') ++i;
-                else if (s[i] == '(') ++parens;
-                else if (s[i] == ')' && --parens == 0) break;
+                if (s[i] == '\\')
+                    ++i;
+                else if (s[i] == '(')
+                    ++parens;
+                else if (s[i] == ')' && --parens == 0)
+                    break;
             }
             ++i;
         } else if (c == '%') {
@@ -52,13 +53,12 @@ size_t SkipDictionary(const std::string& s, size_t i)
 }
 
 struct Found {
-    size_t position;   // where the definition stands in the file (later wins)
+    size_t position;  // where the definition stands in the file (later wins)
     int generation;
     std::string text;  // the object in PDF syntax (a stream with its data)
 };
 
-bool ReadNumberBackwards(const std::string& s, size_t& i, long& value)
-{
+bool ReadNumberBackwards(const std::string& s, size_t& i, long& value) {
     while (i > 0 && (s[i - 1] == ' ' || s[i - 1] == '\t')) --i;
     const size_t end = i;
     while (i > 0 && std::isdigit(static_cast<unsigned char>(s[i - 1]))) --i;
@@ -68,8 +68,7 @@ bool ReadNumberBackwards(const std::string& s, size_t& i, long& value)
 }
 
 // Inflates as much of the data as it can (a cut-off stream gives what it holds).
-std::string InflatePartially(const std::string& data)
-{
+std::string InflatePartially(const std::string& data) {
     std::string out;
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return out;
@@ -90,8 +89,7 @@ std::string InflatePartially(const std::string& data)
 
 // The objects of an object stream: pairs of numbers, then the objects.
 void ReadObjectStream(QPDF& scratch, const std::string& dictText, const std::string& data, size_t position,
-                      std::map<long, Found>& objects)
-{
+                      std::map<long, Found>& objects) {
     QPDFObjectHandle dict;
     try {
         dict = QPDFObjectHandle::parse(&scratch, dictText, "object stream");
@@ -101,13 +99,18 @@ void ReadObjectStream(QPDF& scratch, const std::string& dictText, const std::str
     if (!dict.isDictionary() || !dict.getKey("/Type").isNameAndEquals("/ObjStm")) return;
     QPDFObjectHandle filter = dict.getKey("/Filter"), parms = dict.getKey("/DecodeParms");
     std::string decoded;
-    if (filter.isNull()) decoded = data;
+    if (filter.isNull())
+        decoded = data;
     else if ((filter.isNameAndEquals("/FlateDecode") || (filter.isArray() && filter.getArrayNItems() == 1 &&
-              filter.getArrayItem(0).isNameAndEquals("/FlateDecode"))) && parms.isNull())
+                                                         filter.getArrayItem(0).isNameAndEquals("/FlateDecode"))) &&
+             parms.isNull())
         decoded = InflatePartially(data);
-    else return;
+    else
+        return;
     QPDFObjectHandle n = dict.getKey("/N"), first = dict.getKey("/First");
-    if (!n.isInteger() || !first.isInteger() || first.getIntValue() < 0 || static_cast<size_t>(first.getIntValue()) > decoded.size()) return;
+    if (!n.isInteger() || !first.isInteger() || first.getIntValue() < 0 ||
+        static_cast<size_t>(first.getIntValue()) > decoded.size())
+        return;
     const size_t base = static_cast<size_t>(first.getIntValue());
     std::vector<std::pair<long, size_t>> entries;
     size_t i = 0;
@@ -131,17 +134,17 @@ void ReadObjectStream(QPDF& scratch, const std::string& dictText, const std::str
         if (it == objects.end() || it->second.position <= position) objects[entries[k].first] = f;
     }
 }
-}
+}  // namespace
 
-bool GADocRecovery::Rebuild(const std::string& bytes, std::string& rebuilt)
-{
+bool GADocRecovery::Rebuild(const std::string& bytes, std::string& rebuilt) {
     if (bytes.find("/Encrypt") != std::string::npos) return false;
     QPDF scratch;
     scratch.setSuppressWarnings(true);
     scratch.emptyPDF();
     std::map<long, Found> objects;
     std::vector<std::pair<std::string, std::pair<std::string, size_t>>> objectStreams;  // dict, data, position
-    for (size_t pos = bytes.find("obj"); pos != std::string::npos && objects.size() < kMaxObjects; pos = bytes.find("obj", pos + 3)) {
+    for (size_t pos = bytes.find("obj"); pos != std::string::npos && objects.size() < kMaxObjects;
+         pos = bytes.find("obj", pos + 3)) {
         // "n g obj" with the keyword standing alone.
         if (pos >= 3 && bytes.compare(pos - 3, 3, "end") == 0) continue;
         if (pos + 3 < bytes.size() && !IsDelimiterOrSpace(bytes[pos + 3])) continue;
@@ -204,7 +207,8 @@ bool GADocRecovery::Rebuild(const std::string& bytes, std::string& rebuilt)
         }
         objects[num] = Found{pos, static_cast<int>(gen), text};
     }
-    for (const auto& os : objectStreams) ReadObjectStream(scratch, os.first, os.second.first, os.second.second, objects);
+    for (const auto& os : objectStreams)
+        ReadObjectStream(scratch, os.first, os.second.first, os.second.second, objects);
 
     // The catalog: the last dictionary of /Type /Catalog.
     long catalog = 0;
@@ -214,7 +218,8 @@ bool GADocRecovery::Rebuild(const std::string& bytes, std::string& rebuilt)
         if (f.text.find("/Catalog") == std::string::npos) continue;
         try {
             QPDFObjectHandle h = QPDFObjectHandle::parse(&scratch, f.text.substr(0, f.text.find("stream")), "catalog");
-            if (h.isDictionary() && h.getKey("/Type").isNameAndEquals("/Catalog") && (catalog == 0 || f.position >= catalogPos)) {
+            if (h.isDictionary() && h.getKey("/Type").isNameAndEquals("/Catalog") &&
+                (catalog == 0 || f.position >= catalogPos)) {
                 catalog = num;
                 catalogGen = f.generation;
                 catalogPos = f.position;
@@ -238,8 +243,8 @@ bool GADocRecovery::Rebuild(const std::string& bytes, std::string& rebuilt)
         std::snprintf(line, sizeof line, "%ld 1\n%010zu %05d n \n", num, entry.first, entry.second);
         out += line;
     }
-    out += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(catalog) + " " + std::to_string(catalogGen) +
-           " R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(catalog) + " " +
+           std::to_string(catalogGen) + " R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     rebuilt = std::move(out);
     return true;
 }

@@ -8,8 +8,7 @@
 namespace {
 // True when the stream's data decode at the general level (Flate, LZW, ASCII layers);
 // also true when the data pass the stream limits, which are not this check's to judge.
-bool Decodes(QPDFObjectHandle stream)
-{
+bool Decodes(QPDFObjectHandle stream) {
     try {
         return GADecodeStreamCounted(stream, qpdf_dl_generalized);
     } catch (const GAStreamLimitExceeded&) {
@@ -19,15 +18,14 @@ bool Decodes(QPDFObjectHandle stream)
     }
 }
 
-[[noreturn]] void Refuse(const std::string& target, const std::string& reason)
-{
-    throw GException(kGAErrSave, {GString(target), GString("the written file does not read back as the document does: " + reason)});
+[[noreturn]] void Refuse(const std::string& target, const std::string& reason) {
+    throw GException(kGAErrSave,
+                     {GString(target), GString("the written file does not read back as the document does: " + reason)});
 }
-}
+}  // namespace
 
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
-                      const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName)
-{
+                      const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName) {
     QPDF saved;
     saved.setSuppressWarnings(true);
     try {

@@ -8,7 +8,13 @@
 class GADocEncryptionParams {
 public:
     enum Type { kAES128 = 0, kAES256 = 1 };
-    enum Changes { kChangesNone = 0, kChangesAssembly = 1, kChangesFormFill = 2, kChangesAnnotate = 3, kChangesAll = 4 };
+    enum Changes {
+        kChangesNone = 0,
+        kChangesAssembly = 1,
+        kChangesFormFill = 2,
+        kChangesAnnotate = 3,
+        kChangesAll = 4
+    };
     enum Printing { kPrintNone = 0, kPrintLowRes = 1, kPrintFull = 2 };
 
     GADocEncryptionParams() = default;
@@ -60,7 +66,10 @@ public:
     long GetObjectStreams() const { return fObjectStreams; }
     long GetCompression() const { return fCompression; }
 
-    void SetNewEncryptionParams(const GADocEncryptionParams& params) { fEncryption = params; fEncrypt = true; }
+    void SetNewEncryptionParams(const GADocEncryptionParams& params) {
+        fEncryption = params;
+        fEncrypt = true;
+    }
     bool HasNewEncryption() const { return fEncrypt; }
     const GADocEncryptionParams& GetNewEncryptionParams() const { return fEncryption; }
     void SetNewOwnerPassword(const GString& password) { fOwnerPassword = password; }

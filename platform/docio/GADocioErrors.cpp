@@ -30,8 +30,7 @@ const GStringPoolEntry kDocioStrings[] = {
     {kGAErrOpenCrash, "The PDF file \"%1\" makes the PDF reader fail (%2); it is not opened."},
 };
 
-void RegisterStrings()
-{
+void RegisterStrings() {
     GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kDocioStrings,
                                           sizeof kDocioStrings / sizeof kDocioStrings[0]);
 }
@@ -44,25 +43,21 @@ struct DocioStringsRegistrar {
 const DocioStringsRegistrar gRegistrar;
 
 std::atomic<int> gInitCount{0};
-}
+}  // namespace
 
-void GADocioLayer::Initialize()
-{
+void GADocioLayer::Initialize() {
     if (gInitCount++ == 0) RegisterStrings();
 }
 
-void GADocioLayer::Finalize()
-{
+void GADocioLayer::Finalize() {
     if (gInitCount > 0) --gInitCount;
 }
 
-bool GADocioLayer::IsInitialized()
-{
+bool GADocioLayer::IsInitialized() {
     return gInitCount > 0;
 }
 
-void GADocioRethrow(int32_t id, std::vector<GString> params)
-{
+void GADocioRethrow(int32_t id, std::vector<GString> params) {
     try {
         throw;
     } catch (const GException&) {

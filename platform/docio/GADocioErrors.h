@@ -43,8 +43,7 @@ public:
 
 // Wraps a call into the PDF library: every foreign exception leaving `f` is translated.
 template <typename F>
-auto GADocioGuard(F&& f) -> decltype(f())
-{
+auto GADocioGuard(F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (...) {

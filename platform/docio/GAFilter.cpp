@@ -20,38 +20,33 @@ struct FilterName {
     GAFilter::Kind kind;
 };
 const FilterName kFilterNames[] = {
-    {"FlateDecode", "Fl", GAFilter::kFlate},       {"LZWDecode", "LZW", GAFilter::kLZW},
-    {"ASCII85Decode", "A85", GAFilter::kASCII85},  {"ASCIIHexDecode", "AHx", GAFilter::kASCIIHex},
+    {"FlateDecode", "Fl", GAFilter::kFlate},         {"LZWDecode", "LZW", GAFilter::kLZW},
+    {"ASCII85Decode", "A85", GAFilter::kASCII85},    {"ASCIIHexDecode", "AHx", GAFilter::kASCIIHex},
     {"RunLengthDecode", "RL", GAFilter::kRunLength}, {"DCTDecode", "DCT", GAFilter::kDCT},
-    {"JPXDecode", nullptr, GAFilter::kJPX},        {"CCITTFaxDecode", "CCF", GAFilter::kCCITT},
+    {"JPXDecode", nullptr, GAFilter::kJPX},          {"CCITTFaxDecode", "CCF", GAFilter::kCCITT},
     {"JBIG2Decode", nullptr, GAFilter::kJBIG2},
 };
 
 // Filters travel as GAFilter values (copies of the subclasses); these give back the
 // subclass views of their parameters.
-GAFlateFilter FlateOf(const GAFilter& f)
-{
+GAFlateFilter FlateOf(const GAFilter& f) {
     return GAFlateFilter(f.GetParam(0), f.GetParam(1), f.GetParam(2), f.GetParam(3));
 }
 
-GADCTFilter DCTOf(const GAFilter& f)
-{
+GADCTFilter DCTOf(const GAFilter& f) {
     return GADCTFilter(f.GetParam(0), f.GetParam(1), f.GetParam(2), f.GetParam(3), f.GetParam(4));
 }
 
-GACCITTFilter CCITTOf(const GAFilter& f)
-{
+GACCITTFilter CCITTOf(const GAFilter& f) {
     return GACCITTFilter(f.GetParam(0), f.GetFlag(0), f.GetFlag(1), f.GetParam(1), f.GetParam(2), f.GetFlag(2),
                          f.GetFlag(3), f.GetParam(3));
 }
 
-[[noreturn]] void FilterError(const GAFilter& f, const char* reason)
-{
+[[noreturn]] void FilterError(const GAFilter& f, const char* reason) {
     throw GException(kGAErrFilter, {GString(f.GetFilterName().Str()), GString(reason)});
 }
 
-GBuffer Deflate(const GBuffer& data)
-{
+GBuffer Deflate(const GBuffer& data) {
     uLongf size = compressBound(static_cast<uLong>(data.GetSize()));
     std::string out(size, '\0');
     const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, data.GetBytes(),
@@ -62,8 +57,7 @@ GBuffer Deflate(const GBuffer& data)
 }
 
 // Applies the predictor of a Flate filter to the rows of the data.
-GBuffer Predict(const GAFlateFilter& f, const GBuffer& data)
-{
+GBuffer Predict(const GAFlateFilter& f, const GBuffer& data) {
     const long predictor = f.GetPredictor();
     if (predictor <= 1) return data;
     const long colors = f.GetColors(), bpc = f.GetBitsPerComponent(), columns = f.GetColumns();
@@ -92,8 +86,10 @@ GBuffer Predict(const GAFlateFilter& f, const GBuffer& data)
         out.push_back(static_cast<char>(type));
         for (size_t i = 0; i < rowBytes; ++i) {
             unsigned char v = static_cast<unsigned char>(cur[i]);
-            if (type == 1) v = static_cast<unsigned char>(v - (i >= bpp ? static_cast<unsigned char>(cur[i - bpp]) : 0));
-            else if (type == 2) v = static_cast<unsigned char>(v - static_cast<unsigned char>(prev[i]));
+            if (type == 1)
+                v = static_cast<unsigned char>(v - (i >= bpp ? static_cast<unsigned char>(cur[i - bpp]) : 0));
+            else if (type == 2)
+                v = static_cast<unsigned char>(v - static_cast<unsigned char>(prev[i]));
             out.push_back(static_cast<char>(v));
         }
         prev = cur;
@@ -101,8 +97,7 @@ GBuffer Predict(const GAFlateFilter& f, const GBuffer& data)
     return GBuffer(std::move(out));
 }
 
-GBuffer EncodeASCII85(const GBuffer& data)
-{
+GBuffer EncodeASCII85(const GBuffer& data) {
     const std::string& in = data.Str();
     std::string out;
     out.reserve(in.size() * 5 / 4 + 8);
@@ -133,8 +128,7 @@ GBuffer EncodeASCII85(const GBuffer& data)
     return GBuffer(std::move(out));
 }
 
-GBuffer EncodeASCIIHex(const GBuffer& data)
-{
+GBuffer EncodeASCIIHex(const GBuffer& data) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(data.GetSize() * 2 + data.GetSize() / 32 + 2);
@@ -148,8 +142,7 @@ GBuffer EncodeASCIIHex(const GBuffer& data)
     return GBuffer(std::move(out));
 }
 
-GBuffer EncodeRunLength(const GBuffer& data)
-{
+GBuffer EncodeRunLength(const GBuffer& data) {
     std::string out;
     Pl_String sink("rl-out", nullptr, out);
     Pl_RunLength rl("rl", &sink, Pl_RunLength::a_encode);
@@ -161,8 +154,7 @@ GBuffer EncodeRunLength(const GBuffer& data)
 class DCTConfig : public Pl_DCT::CompressConfig {
 public:
     explicit DCTConfig(const GADCTFilter& f) : fFilter(f) {}
-    void apply(jpeg_compress_struct* cinfo) override
-    {
+    void apply(jpeg_compress_struct* cinfo) override {
         jpeg_set_quality(cinfo, static_cast<int>(std::clamp<long>(fFilter.GetQuality(), 1, 100)), TRUE);
         if (fFilter.GetProgressive()) jpeg_simple_progression(cinfo);
         cinfo->smoothing_factor = static_cast<int>(std::clamp<long>(fFilter.GetSmoothing(), 0, 100));
@@ -180,48 +172,45 @@ private:
     const GADCTFilter& fFilter;
 };
 
-GBuffer EncodeDCT(const GADCTFilter& f, const GBuffer& data, const GADict& dict)
-{
+GBuffer EncodeDCT(const GADCTFilter& f, const GBuffer& data, const GADict& dict) {
     GAImageGeometry g;
     if (!GAImageSupport::GetGeometry(dict, g)) FilterError(f, "the image has no valid width, height or colour space");
     if (g.bitsPerComponent != 8) FilterError(f, "JPEG needs 8 bits per component");
-    if (g.components != 1 && g.components != 3 && g.components != 4) FilterError(f, "JPEG needs 1, 3 or 4 colour components");
+    if (g.components != 1 && g.components != 3 && g.components != 4)
+        FilterError(f, "JPEG needs 1, 3 or 4 colour components");
     if (data.GetSize() < g.GetDataSize()) FilterError(f, "the image data are shorter than width and height say");
     const J_COLOR_SPACE cs = g.components == 1 ? JCS_GRAYSCALE : g.components == 3 ? JCS_RGB : JCS_CMYK;
     std::string out;
     Pl_String sink("dct-out", nullptr, out);
     DCTConfig config(f);
-    Pl_DCT dct("dct", &sink, static_cast<JDIMENSION>(g.width), static_cast<JDIMENSION>(g.height), g.components, cs, &config);
+    Pl_DCT dct("dct", &sink, static_cast<JDIMENSION>(g.width), static_cast<JDIMENSION>(g.height), g.components, cs,
+               &config);
     dct.write(data.GetBytes(), g.GetDataSize());
     dct.finish();
     return GBuffer(std::move(out));
 }
-}
+}  // namespace
 
-GName GAFilter::GetFilterName() const
-{
+GName GAFilter::GetFilterName() const {
     for (const auto& fn : kFilterNames)
         if (fn.kind == fKind) return GName(fn.name);
     return GName();
 }
 
-GAFilter::Kind GAFilter::KindFromName(const GName& name)
-{
+GAFilter::Kind GAFilter::KindFromName(const GName& name) {
     for (const auto& fn : kFilterNames)
         if (name == fn.name || (fn.abbreviation && name == fn.abbreviation)) return fn.kind;
     return kNone;
 }
 
-bool GAFilter::operator==(const GAFilter& o) const
-{
+bool GAFilter::operator==(const GAFilter& o) const {
     return fKind == o.fKind && std::memcmp(fParams, o.fParams, sizeof fParams) == 0 &&
            std::memcmp(fFlags, o.fFlags, sizeof fFlags) == 0;
 }
 
 namespace {
 // The CCITT parameters of a filter, with the image's width and height where it has them.
-GACCITTParams CCITTParamsFor(const GACCITTFilter& f, const GADict* dict)
-{
+GACCITTParams CCITTParamsFor(const GACCITTFilter& f, const GADict* dict) {
     GACCITTParams p;
     p.k = f.GetK();
     p.columns = f.GetColumns();
@@ -237,73 +226,80 @@ GACCITTParams CCITTParamsFor(const GACCITTFilter& f, const GADict* dict)
     }
     return p;
 }
-}
+}  // namespace
 
-GAObject GAFilter::MakeDecodeParms(const GADoc& doc, const GADict& streamDict) const
-{
+GAObject GAFilter::MakeDecodeParms(const GADoc& doc, const GADict& streamDict) const {
     if (fKind != kCCITT) return MakeDecodeParms(doc);
     const GACCITTFilter copy = CCITTOf(*this);
     const GACCITTParams p = CCITTParamsFor(copy, &streamDict);
     return GACCITTFilter(p.k, p.endOfLine, p.encodedByteAlign, p.columns, p.rows, p.endOfBlock, p.blackIs1,
-                         copy.GetDamagedRowsBeforeError()).MakeDecodeParms(doc);
+                         copy.GetDamagedRowsBeforeError())
+        .MakeDecodeParms(doc);
 }
 
-GAObject GAFilter::MakeDecodeParms(const GADoc& doc) const
-{
+GAObject GAFilter::MakeDecodeParms(const GADoc& doc) const {
     switch (fKind) {
-    case kFlate: {
-        if (fParams[0] <= 1) return GAObject::Null();
-        GADict d(doc);
-        d.PutInteger("Predictor", fParams[0]);
-        d.PutInteger("Colors", fParams[1]);
-        d.PutInteger("Columns", fParams[2]);
-        d.PutInteger("BitsPerComponent", fParams[3]);
-        return d;
-    }
-    case kDCT: {
-        if (fParams[0] == GDCTEnums::kColorTransformDefault) return GAObject::Null();
-        GADict d(doc);
-        d.PutInteger("ColorTransform", fParams[0] == GDCTEnums::kColorTransformNone ? 0 : 1);
-        return d;
-    }
-    case kCCITT: {
-        GADict d(doc);
-        if (fParams[0] != 0) d.PutInteger("K", fParams[0]);
-        if (fFlags[0]) d.PutBoolean("EndOfLine", true);
-        if (fFlags[1]) d.PutBoolean("EncodedByteAlign", true);
-        if (fParams[1] != 1728) d.PutInteger("Columns", fParams[1]);
-        if (fParams[2] != 0) d.PutInteger("Rows", fParams[2]);
-        if (!fFlags[2]) d.PutBoolean("EndOfBlock", false);
-        if (fFlags[3]) d.PutBoolean("BlackIs1", true);
-        if (fParams[3] != 0) d.PutInteger("DamagedRowsBeforeError", fParams[3]);
-        return d.GetSize() ? GAObject(d) : GAObject::Null();
-    }
-    default: return GAObject::Null();
+        case kFlate: {
+            if (fParams[0] <= 1) return GAObject::Null();
+            GADict d(doc);
+            d.PutInteger("Predictor", fParams[0]);
+            d.PutInteger("Colors", fParams[1]);
+            d.PutInteger("Columns", fParams[2]);
+            d.PutInteger("BitsPerComponent", fParams[3]);
+            return d;
+        }
+        case kDCT: {
+            if (fParams[0] == GDCTEnums::kColorTransformDefault) return GAObject::Null();
+            GADict d(doc);
+            d.PutInteger("ColorTransform", fParams[0] == GDCTEnums::kColorTransformNone ? 0 : 1);
+            return d;
+        }
+        case kCCITT: {
+            GADict d(doc);
+            if (fParams[0] != 0) d.PutInteger("K", fParams[0]);
+            if (fFlags[0]) d.PutBoolean("EndOfLine", true);
+            if (fFlags[1]) d.PutBoolean("EncodedByteAlign", true);
+            if (fParams[1] != 1728) d.PutInteger("Columns", fParams[1]);
+            if (fParams[2] != 0) d.PutInteger("Rows", fParams[2]);
+            if (!fFlags[2]) d.PutBoolean("EndOfBlock", false);
+            if (fFlags[3]) d.PutBoolean("BlackIs1", true);
+            if (fParams[3] != 0) d.PutInteger("DamagedRowsBeforeError", fParams[3]);
+            return d.GetSize() ? GAObject(d) : GAObject::Null();
+        }
+        default:
+            return GAObject::Null();
     }
 }
 
-GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const
-{
+GBuffer GAFilter::Encode(const GBuffer& data, const GADict& streamDict) const {
     try {
         switch (fKind) {
-        case kNone: return data;
-        case kFlate: return Deflate(Predict(FlateOf(*this), data));
-        case kASCII85: return EncodeASCII85(data);
-        case kASCIIHex: return EncodeASCIIHex(data);
-        case kRunLength: return EncodeRunLength(data);
-        case kDCT: return EncodeDCT(DCTOf(*this), data, streamDict);
-        case kJPX: return GAImageSupport::EncodeJPX(data, streamDict, fParams[0]);
-        case kCCITT: return GACCITTEncoder::Encode(data, CCITTParamsFor(CCITTOf(*this), &streamDict));
-        default:
-            throw GException(kGAErrUnsupported, {GString("writing data with the filter ") + GString(GetFilterName().Str())});
+            case kNone:
+                return data;
+            case kFlate:
+                return Deflate(Predict(FlateOf(*this), data));
+            case kASCII85:
+                return EncodeASCII85(data);
+            case kASCIIHex:
+                return EncodeASCIIHex(data);
+            case kRunLength:
+                return EncodeRunLength(data);
+            case kDCT:
+                return EncodeDCT(DCTOf(*this), data, streamDict);
+            case kJPX:
+                return GAImageSupport::EncodeJPX(data, streamDict, fParams[0]);
+            case kCCITT:
+                return GACCITTEncoder::Encode(data, CCITTParamsFor(CCITTOf(*this), &streamDict));
+            default:
+                throw GException(kGAErrUnsupported,
+                                 {GString("writing data with the filter ") + GString(GetFilterName().Str())});
         }
     } catch (...) {
         GADocioRethrow(kGAErrFilter, {GString(GetFilterName().Str())});
     }
 }
 
-GAFlateFilter::GAFlateFilter(long predictor, long colors, long columns, long bitsPerComponent) : GAFilter(kFlate)
-{
+GAFlateFilter::GAFlateFilter(long predictor, long colors, long columns, long bitsPerComponent) : GAFilter(kFlate) {
     fParams[0] = predictor;
     fParams[1] = colors;
     fParams[2] = columns;
@@ -311,8 +307,7 @@ GAFlateFilter::GAFlateFilter(long predictor, long colors, long columns, long bit
 }
 
 GADCTFilter::GADCTFilter(long colorTransform, long progressive, long smoothing, long subsampling, long quality)
-    : GAFilter(kDCT)
-{
+    : GAFilter(kDCT) {
     fParams[0] = colorTransform;
     fParams[1] = progressive;
     fParams[2] = smoothing;
@@ -320,15 +315,13 @@ GADCTFilter::GADCTFilter(long colorTransform, long progressive, long smoothing, 
     fParams[4] = quality;
 }
 
-GAJPXFilter::GAJPXFilter(long quality) : GAFilter(kJPX)
-{
+GAJPXFilter::GAJPXFilter(long quality) : GAFilter(kJPX) {
     fParams[0] = quality;
 }
 
 GACCITTFilter::GACCITTFilter(long k, bool endOfLine, bool encodedByteAlign, long columns, long rows, bool endOfBlock,
                              bool blackIs1, long damagedRowsBeforeError)
-    : GAFilter(kCCITT)
-{
+    : GAFilter(kCCITT) {
     fParams[0] = k;
     fParams[1] = columns;
     fParams[2] = rows;

@@ -9,8 +9,7 @@
 namespace {
 constexpr int kMaxDepth = 64;
 
-uint64_t Mix(uint64_t h, const void* data, size_t size)
-{
+uint64_t Mix(uint64_t h, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < size; ++i) {
         h ^= p[i];
@@ -19,27 +18,25 @@ uint64_t Mix(uint64_t h, const void* data, size_t size)
     return h;
 }
 
-uint64_t Mix(uint64_t h, const std::string& s)
-{
+uint64_t Mix(uint64_t h, const std::string& s) {
     return Mix(h, s.data(), s.size());
 }
-}
+}  // namespace
 
-uint64_t GAHashingStrategy::Hash(const GAObject& object)
-{
+uint64_t GAHashingStrategy::Hash(const GAObject& object) {
     if (!object.IsValid()) return 0;
     return GADocioGuard([&] { return HashOf(object.GetHandle(), 0); });
 }
 
-bool GAHashingStrategy::Equal(const GAObject& a, const GAObject& b)
-{
+bool GAHashingStrategy::Equal(const GAObject& a, const GAObject& b) {
     if (!a.IsValid() || !b.IsValid()) return a.IsValid() == b.IsValid();
     if (a.IsEqual(b)) return true;
-    return GADocioGuard([&] { return HashOf(a.GetHandle(), 0) == HashOf(b.GetHandle(), 0) && EqualOf(a.GetHandle(), b.GetHandle(), 0); });
+    return GADocioGuard([&] {
+        return HashOf(a.GetHandle(), 0) == HashOf(b.GetHandle(), 0) && EqualOf(a.GetHandle(), b.GetHandle(), 0);
+    });
 }
 
-uint64_t GAHashingStrategy::HashOf(QPDFObjectHandle h, int depth)
-{
+uint64_t GAHashingStrategy::HashOf(QPDFObjectHandle h, int depth) {
     uint64_t cached = 0;
     if (h.isIndirect() && Lookup(h, cached)) return cached;
     uint64_t hash = 1469598103934665603ULL;
@@ -70,9 +67,9 @@ uint64_t GAHashingStrategy::HashOf(QPDFObjectHandle h, int depth)
     return hash;
 }
 
-bool GAHashingStrategy::EqualOf(QPDFObjectHandle a, QPDFObjectHandle b, int depth)
-{
-    if (a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen() && a.getOwningQPDF() == b.getOwningQPDF()) return true;
+bool GAHashingStrategy::EqualOf(QPDFObjectHandle a, QPDFObjectHandle b, int depth) {
+    if (a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen() && a.getOwningQPDF() == b.getOwningQPDF())
+        return true;
     if (a.getTypeCode() != b.getTypeCode()) return false;
     if (depth > kMaxDepth) return false;  // too deep to tell: not the same
     if (a.isArray()) {
@@ -93,23 +90,22 @@ bool GAHashingStrategy::EqualOf(QPDFObjectHandle a, QPDFObjectHandle b, int dept
             if (!EqualOf(da.getKey(k), db.getKey(k), depth + 1)) return false;
         if (a.isStream()) {
             auto ra = a.getRawStreamData(), rb = b.getRawStreamData();
-            return ra->getSize() == rb->getSize() && std::equal(ra->getBuffer(), ra->getBuffer() + ra->getSize(), rb->getBuffer());
+            return ra->getSize() == rb->getSize() &&
+                   std::equal(ra->getBuffer(), ra->getBuffer() + ra->getSize(), rb->getBuffer());
         }
         return true;
     }
     return a.unparseResolved() == b.unparseResolved();
 }
 
-bool GACachingHashingStrategy::Lookup(const QPDFObjectHandle& h, uint64_t& hash)
-{
+bool GACachingHashingStrategy::Lookup(const QPDFObjectHandle& h, uint64_t& hash) {
     auto it = fHashes.find(Key(QPDFObjectHandle(h).getOwningQPDF(), QPDFObjectHandle(h).getObjGen()));
     if (it == fHashes.end()) return false;
     hash = it->second;
     return true;
 }
 
-void GACachingHashingStrategy::Remember(const QPDFObjectHandle& h, uint64_t hash)
-{
+void GACachingHashingStrategy::Remember(const QPDFObjectHandle& h, uint64_t hash) {
     if (fSize == 0) return;
     const Key key(QPDFObjectHandle(h).getOwningQPDF(), QPDFObjectHandle(h).getObjGen());
     if (fHashes.emplace(key, hash).second) {

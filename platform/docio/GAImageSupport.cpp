@@ -18,8 +18,7 @@ struct MemoryIO {
     uint64_t pos = 0;
 };
 
-OPJ_SIZE_T ReadFn(void* buffer, OPJ_SIZE_T count, void* user)
-{
+OPJ_SIZE_T ReadFn(void* buffer, OPJ_SIZE_T count, void* user) {
     auto* io = static_cast<MemoryIO*>(user);
     if (io->pos >= io->size) return static_cast<OPJ_SIZE_T>(-1);
     const uint64_t n = std::min<uint64_t>(count, io->size - io->pos);
@@ -28,8 +27,7 @@ OPJ_SIZE_T ReadFn(void* buffer, OPJ_SIZE_T count, void* user)
     return static_cast<OPJ_SIZE_T>(n);
 }
 
-OPJ_SIZE_T WriteFn(void* buffer, OPJ_SIZE_T count, void* user)
-{
+OPJ_SIZE_T WriteFn(void* buffer, OPJ_SIZE_T count, void* user) {
     auto* io = static_cast<MemoryIO*>(user);
     if (io->out->size() < io->pos + count) io->out->resize(io->pos + count);
     std::memcpy(io->out->data() + io->pos, buffer, count);
@@ -37,8 +35,7 @@ OPJ_SIZE_T WriteFn(void* buffer, OPJ_SIZE_T count, void* user)
     return count;
 }
 
-OPJ_OFF_T SkipFn(OPJ_OFF_T count, void* user)
-{
+OPJ_OFF_T SkipFn(OPJ_OFF_T count, void* user) {
     auto* io = static_cast<MemoryIO*>(user);
     const int64_t target = static_cast<int64_t>(io->pos) + count;
     if (target < 0) return -1;
@@ -52,8 +49,7 @@ OPJ_OFF_T SkipFn(OPJ_OFF_T count, void* user)
     return count;
 }
 
-OPJ_BOOL SeekFn(OPJ_OFF_T offset, void* user)
-{
+OPJ_BOOL SeekFn(OPJ_OFF_T offset, void* user) {
     auto* io = static_cast<MemoryIO*>(user);
     if (offset < 0 || (io->in && static_cast<uint64_t>(offset) > io->size)) return OPJ_FALSE;
     io->pos = static_cast<uint64_t>(offset);
@@ -61,8 +57,7 @@ OPJ_BOOL SeekFn(OPJ_OFF_T offset, void* user)
     return OPJ_TRUE;
 }
 
-void ErrorFn(const char* msg, void* user)
-{
+void ErrorFn(const char* msg, void* user) {
     auto* text = static_cast<std::string*>(user);
     if (text->empty()) text->assign(msg);
     while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
@@ -80,8 +75,7 @@ struct ImageDeleter {
     void operator()(opj_image_t* i) const { opj_image_destroy(i); }
 };
 
-opj_stream_t* MakeStream(MemoryIO& io, bool input)
-{
+opj_stream_t* MakeStream(MemoryIO& io, bool input) {
     opj_stream_t* s = opj_stream_create(64 * 1024, input ? OPJ_TRUE : OPJ_FALSE);
     if (!s) throw GException(kGErrOutOfMemory);
     if (input) {
@@ -96,23 +90,21 @@ opj_stream_t* MakeStream(MemoryIO& io, bool input)
     return s;
 }
 
-[[noreturn]] void JPXError(const std::string& reason)
-{
+[[noreturn]] void JPXError(const std::string& reason) {
     throw GException(kGAErrImageDecode, {GString("JPEG 2000"), GString(reason.empty() ? "invalid data" : reason)});
 }
 
-bool CheckedDimensions(long width, long height, int components, int bpc)
-{
-    if (width <= 0 || height <= 0 || width > GAImageSupport::kMaxDimension || height > GAImageSupport::kMaxDimension) return false;
+bool CheckedDimensions(long width, long height, int components, int bpc) {
+    if (width <= 0 || height <= 0 || width > GAImageSupport::kMaxDimension || height > GAImageSupport::kMaxDimension)
+        return false;
     if (components <= 0 || components > 32) return false;
     if (bpc != 1 && bpc != 2 && bpc != 4 && bpc != 8 && bpc != 16) return false;
     const uint64_t bytes = (static_cast<uint64_t>(width) * components * bpc + 7) / 8 * static_cast<uint64_t>(height);
     return bytes <= GAImageSupport::kMaxSampleBytes;
 }
-}
+}  // namespace
 
-int GAImageSupport::GetColorSpaceComponents(const GAObject& colorSpace)
-{
+int GAImageSupport::GetColorSpaceComponents(const GAObject& colorSpace) {
     if (colorSpace.IsName()) {
         const GName n = colorSpace.GetName();
         if (n == "DeviceGray" || n == "G" || n == "CalGray" || n == "Indexed" || n == "I" || n == "Pattern") return 1;
@@ -127,7 +119,8 @@ int GAImageSupport::GetColorSpaceComponents(const GAObject& colorSpace)
     if (family == "ICCBased") {
         GADict d;
         long n = 0;
-        if (a.GetSize() > 1 && a.Get(1).IsStream() && GADict(a.Get(1)).GetInteger("N", n) && n > 0 && n <= 32) return static_cast<int>(n);
+        if (a.GetSize() > 1 && a.Get(1).IsStream() && GADict(a.Get(1)).GetInteger("N", n) && n > 0 && n <= 32)
+            return static_cast<int>(n);
         return 0;
     }
     if (family == "Indexed" || family == "I" || family == "Separation" || family == "CalGray") return 1;
@@ -139,13 +132,13 @@ int GAImageSupport::GetColorSpaceComponents(const GAObject& colorSpace)
     return a.GetSize() == 1 ? GetColorSpaceComponents(a.Get(0)) : 0;
 }
 
-bool GAImageSupport::GetGeometry(const GADict& dict, GAImageGeometry& out)
-{
+bool GAImageSupport::GetGeometry(const GADict& dict, GAImageGeometry& out) {
     GAImageGeometry g;
     if (!dict.GetInteger("Width", g.width) && !dict.GetInteger("W", g.width)) return false;
     if (!dict.GetInteger("Height", g.height) && !dict.GetInteger("H", g.height)) return false;
     bool mask = false;
-    if (dict.GetBoolean("ImageMask", mask) || dict.GetBoolean("IM", mask)) {}
+    if (dict.GetBoolean("ImageMask", mask) || dict.GetBoolean("IM", mask)) {
+    }
     long bpc = 0;
     if (!dict.GetInteger("BitsPerComponent", bpc)) dict.GetInteger("BPC", bpc);
     if (mask) {
@@ -162,8 +155,7 @@ bool GAImageSupport::GetGeometry(const GADict& dict, GAImageGeometry& out)
     return true;
 }
 
-bool GAImageSupport::ReadJPEGHeader(const GBuffer& data, GAImageGeometry& out)
-{
+bool GAImageSupport::ReadJPEGHeader(const GBuffer& data, GAImageGeometry& out) {
     const uint8_t* p = data.GetBytes();
     const size_t n = data.GetSize();
     if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
@@ -196,18 +188,18 @@ bool GAImageSupport::ReadJPEGHeader(const GBuffer& data, GAImageGeometry& out)
     return false;
 }
 
-void GAImageSupport::CheckJPEGSize(const GBuffer& data)
-{
+void GAImageSupport::CheckJPEGSize(const GBuffer& data) {
     GAImageGeometry g;
     if (!ReadJPEGHeader(data, g)) return;  // the decoder reports broken data itself
-    const uint64_t samples = static_cast<uint64_t>(g.width) * static_cast<uint64_t>(g.height) * static_cast<uint64_t>(g.components);
+    const uint64_t samples =
+        static_cast<uint64_t>(g.width) * static_cast<uint64_t>(g.height) * static_cast<uint64_t>(g.components);
     if (g.width > kMaxDimension || g.height > kMaxDimension || samples * 2 > kMaxSampleBytes)
-        throw GException(kGAErrImageDecode, {GString("JPEG"), GString("the image of " + std::to_string(g.width) + " x " +
-                                                                      std::to_string(g.height) + " samples exceeds the limits")});
+        throw GException(kGAErrImageDecode,
+                         {GString("JPEG"), GString("the image of " + std::to_string(g.width) + " x " +
+                                                   std::to_string(g.height) + " samples exceeds the limits")});
 }
 
-GAImageSamples GAImageSupport::DecodeJPX(const GBuffer& data)
-{
+GAImageSamples GAImageSupport::DecodeJPX(const GBuffer& data) {
     MemoryIO io;
     io.in = data.GetBytes();
     io.size = data.GetSize();
@@ -227,11 +219,13 @@ GAImageSamples GAImageSupport::DecodeJPX(const GBuffer& data)
     const long width = static_cast<long>(image->x1 - image->x0), height = static_cast<long>(image->y1 - image->y0);
     // The decoder holds every sample as a 32-bit integer, and the 8-bit result comes on top:
     // the limit applies to what decoding really takes.
-    const uint64_t samples = static_cast<uint64_t>(std::max(width, 0L)) * static_cast<uint64_t>(std::max(height, 0L)) * image->numcomps;
+    const uint64_t samples =
+        static_cast<uint64_t>(std::max(width, 0L)) * static_cast<uint64_t>(std::max(height, 0L)) * image->numcomps;
     if (!CheckedDimensions(width, height, static_cast<int>(image->numcomps), 8) ||
         samples * (sizeof(OPJ_INT32) + 1) > kMaxSampleBytes)
         JPXError("image size out of range");
-    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get())) JPXError(error);
+    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
+        JPXError(error);
 
     GAImageSamples result;
     result.geometry.width = width;
@@ -246,25 +240,30 @@ GAImageSamples GAImageSupport::DecodeJPX(const GBuffer& data)
         const int shift = static_cast<int>(comp.prec) - 8;
         const int offset = comp.sgnd ? (1 << (comp.prec - 1)) : 0;
         for (long y = 0; y < height; ++y) {
-            const OPJ_UINT32 sy = std::min<OPJ_UINT32>(comp.h - 1, static_cast<OPJ_UINT32>(y) / std::max<OPJ_UINT32>(1, comp.dy));
+            const OPJ_UINT32 sy =
+                std::min<OPJ_UINT32>(comp.h - 1, static_cast<OPJ_UINT32>(y) / std::max<OPJ_UINT32>(1, comp.dy));
             for (long x = 0; x < width; ++x) {
-                const OPJ_UINT32 sx = std::min<OPJ_UINT32>(comp.w - 1, static_cast<OPJ_UINT32>(x) / std::max<OPJ_UINT32>(1, comp.dx));
+                const OPJ_UINT32 sx =
+                    std::min<OPJ_UINT32>(comp.w - 1, static_cast<OPJ_UINT32>(x) / std::max<OPJ_UINT32>(1, comp.dx));
                 int v = comp.data[sy * comp.w + sx] + offset;
                 v = shift > 0 ? v >> shift : shift < 0 ? v << -shift : v;
-                s[(static_cast<size_t>(y) * width + x) * image->numcomps + c] = static_cast<char>(std::clamp(v, 0, 255));
+                s[(static_cast<size_t>(y) * width + x) * image->numcomps + c] =
+                    static_cast<char>(std::clamp(v, 0, 255));
             }
         }
     }
     return result;
 }
 
-GBuffer GAImageSupport::EncodeJPX(const GBuffer& samples, const GADict& dict, long quality)
-{
+GBuffer GAImageSupport::EncodeJPX(const GBuffer& samples, const GADict& dict, long quality) {
     GAImageGeometry g;
     if (!GetGeometry(dict, g) || g.bitsPerComponent != 8)
-        throw GException(kGAErrFilter, {GString("JPXDecode"), GString("the image needs width, height, a colour space and 8 bits per component")});
+        throw GException(
+            kGAErrFilter,
+            {GString("JPXDecode"), GString("the image needs width, height, a colour space and 8 bits per component")});
     if (samples.GetSize() < g.GetDataSize())
-        throw GException(kGAErrFilter, {GString("JPXDecode"), GString("the image data are shorter than width and height say")});
+        throw GException(kGAErrFilter,
+                         {GString("JPXDecode"), GString("the image data are shorter than width and height say")});
     std::vector<opj_image_cmptparm_t> parms(static_cast<size_t>(g.components));
     for (auto& p : parms) {
         std::memset(&p, 0, sizeof p);
@@ -273,9 +272,12 @@ GBuffer GAImageSupport::EncodeJPX(const GBuffer& samples, const GADict& dict, lo
         p.h = static_cast<OPJ_UINT32>(g.height);
         p.prec = 8;
     }
-    const OPJ_COLOR_SPACE space = g.components == 1 ? OPJ_CLRSPC_GRAY : g.components == 3 ? OPJ_CLRSPC_SRGB
-                                  : g.components == 4 ? OPJ_CLRSPC_CMYK : OPJ_CLRSPC_UNKNOWN;
-    std::unique_ptr<opj_image_t, ImageDeleter> image(opj_image_create(static_cast<OPJ_UINT32>(g.components), parms.data(), space));
+    const OPJ_COLOR_SPACE space = g.components == 1   ? OPJ_CLRSPC_GRAY
+                                  : g.components == 3 ? OPJ_CLRSPC_SRGB
+                                  : g.components == 4 ? OPJ_CLRSPC_CMYK
+                                                      : OPJ_CLRSPC_UNKNOWN;
+    std::unique_ptr<opj_image_t, ImageDeleter> image(
+        opj_image_create(static_cast<OPJ_UINT32>(g.components), parms.data(), space));
     if (!image) throw GException(kGErrOutOfMemory);
     image->x0 = image->y0 = 0;
     image->x1 = static_cast<OPJ_UINT32>(g.width);
@@ -283,7 +285,8 @@ GBuffer GAImageSupport::EncodeJPX(const GBuffer& samples, const GADict& dict, lo
     const uint8_t* src = samples.GetBytes();
     const size_t pixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
     for (int c = 0; c < g.components; ++c)
-        for (size_t i = 0; i < pixels; ++i) image->comps[c].data[i] = src[i * static_cast<size_t>(g.components) + static_cast<size_t>(c)];
+        for (size_t i = 0; i < pixels; ++i)
+            image->comps[c].data[i] = src[i * static_cast<size_t>(g.components) + static_cast<size_t>(c)];
 
     opj_cparameters_t params;
     opj_set_default_encoder_parameters(&params);
@@ -319,23 +322,26 @@ GBuffer GAImageSupport::EncodeJPX(const GBuffer& samples, const GADict& dict, lo
     return GBuffer(std::move(out));
 }
 
-GAImageSamples GAImageSupport::DecodeImage(const GAStream& image)
-{
+GAImageSamples GAImageSupport::DecodeImage(const GAStream& image) {
     GADict dict = image.GetDict();
     const std::vector<GName> filters = image.GetFilterNames();
     GAFilter::Kind last = filters.empty() ? GAFilter::kNone : GAFilter::KindFromName(filters.back());
     if (last == GAFilter::kCCITT || last == GAFilter::kJBIG2)
-        throw GException(kGAErrUnsupported, {GString("decoding ") + GString(filters.back().Str()) + GString(" images")});
+        throw GException(kGAErrUnsupported,
+                         {GString("decoding ") + GString(filters.back().Str()) + GString(" images")});
     if (last == GAFilter::kJPX) {
         if (filters.size() > 1) throw GException(kGAErrUnsupported, {GString("JPEG 2000 data under further filters")});
         return DecodeJPX(image.GetRawData());
     }
     GAImageSamples result;
     if (!GetGeometry(dict, result.geometry))
-        throw GException(kGAErrImageDecode, {GString("image"), GString("width, height, colour space or bits per component are missing or out of range")});
+        throw GException(kGAErrImageDecode,
+                         {GString("image"),
+                          GString("width, height, colour space or bits per component are missing or out of range")});
     result.samples = image.GetDecodedData(GAStream::kDecodeAll);
     if (result.samples.GetSize() < result.geometry.GetDataSize())
-        throw GException(kGAErrImageDecode, {GString(last == GAFilter::kDCT ? "JPEG" : "image"), GString("the data are shorter than width and height say")});
+        throw GException(kGAErrImageDecode, {GString(last == GAFilter::kDCT ? "JPEG" : "image"),
+                                             GString("the data are shorter than width and height say")});
     result.samples.Resize(result.geometry.GetDataSize());
     return result;
 }

@@ -11,7 +11,7 @@ class GAObject;
 struct GAImageGeometry {
     long width = 0;
     long height = 0;
-    int components = 0;        // colour components per sample (1 for image masks)
+    int components = 0;  // colour components per sample (1 for image masks)
     int bitsPerComponent = 0;
     // Bytes of the decoded samples: rows padded to whole bytes.
     size_t GetRowSize() const { return (static_cast<size_t>(width) * components * bitsPerComponent + 7) / 8; }

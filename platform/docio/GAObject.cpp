@@ -8,13 +8,11 @@
 #include "GADocioErrors.h"
 #include "GAString.h"
 
-GName GAKey::FromInt(long number)
-{
+GName GAKey::FromInt(long number) {
     return GName(std::to_string(number));
 }
 
-bool GAKey::ToInt(const GName& key, long& number)
-{
+bool GAKey::ToInt(const GName& key, long& number) {
     number = 0;
     const std::string& s = key.Str();
     if (s.empty() || s.size() > 19) return false;
@@ -26,43 +24,50 @@ bool GAKey::ToInt(const GName& key, long& number)
     return true;
 }
 
-GAObject::GAObject(const GADoc& doc, QPDFObjectHandle handle) : fDoc(doc), fHandle(std::move(handle))
-{
+GAObject::GAObject(const GADoc& doc, QPDFObjectHandle handle) : fDoc(doc), fHandle(std::move(handle)) {
     if (!fDoc.IsValid()) fDoc = GADoc::FromQPDF(fHandle.isInitialized() ? fHandle.getOwningQPDF() : nullptr);
 }
 
-GAObject::GAObject(QPDFObjectHandle handle) : fHandle(std::move(handle))
-{
+GAObject::GAObject(QPDFObjectHandle handle) : fHandle(std::move(handle)) {
     if (fHandle.isInitialized()) fDoc = GADoc::FromQPDF(fHandle.getOwningQPDF());
 }
 
-GAObject GAObject::Null()
-{
+GAObject GAObject::Null() {
     return GAObject(QPDFObjectHandle::newNull());
 }
 
-bool GAObject::IsValid() const
-{
+bool GAObject::IsValid() const {
     return fHandle.isInitialized();
 }
 
-GAObject::GAObjectType GAObject::GetType() const
-{
+GAObject::GAObjectType GAObject::GetType() const {
     if (!fHandle.isInitialized()) return kGAInvalid;
     try {
         switch (fHandle.getTypeCode()) {
-        case ::ot_null: return kGANull;
-        case ::ot_boolean: return kGABoolean;
-        case ::ot_integer: return kGAInteger;
-        case ::ot_real: return kGAReal;
-        case ::ot_string: return kGAString;
-        case ::ot_name: return kGAName;
-        case ::ot_array: return kGAArray;
-        case ::ot_dictionary: return kGADict;
-        case ::ot_stream: return kGAStream;
-        case ::ot_operator: return kGAOperator;
-        case ::ot_uninitialized: return kGAInvalid;
-        default: return kGAOther;
+            case ::ot_null:
+                return kGANull;
+            case ::ot_boolean:
+                return kGABoolean;
+            case ::ot_integer:
+                return kGAInteger;
+            case ::ot_real:
+                return kGAReal;
+            case ::ot_string:
+                return kGAString;
+            case ::ot_name:
+                return kGAName;
+            case ::ot_array:
+                return kGAArray;
+            case ::ot_dictionary:
+                return kGADict;
+            case ::ot_stream:
+                return kGAStream;
+            case ::ot_operator:
+                return kGAOperator;
+            case ::ot_uninitialized:
+                return kGAInvalid;
+            default:
+                return kGAOther;
         }
     } catch (...) {
         // An object of a closed document, or one the library cannot read.
@@ -70,48 +75,55 @@ GAObject::GAObjectType GAObject::GetType() const
     }
 }
 
-const char* GAObject::GetTypeName(GAObjectType type)
-{
+const char* GAObject::GetTypeName(GAObjectType type) {
     switch (type) {
-    case kGAInvalid: return "invalid";
-    case kGANull: return "null";
-    case kGABoolean: return "boolean";
-    case kGAInteger: return "integer";
-    case kGAReal: return "real";
-    case kGAName: return "name";
-    case kGAString: return "string";
-    case kGAArray: return "array";
-    case kGADict: return "dictionary";
-    case kGAStream: return "stream";
-    case kGAOperator: return "operator";
-    default: return "other";
+        case kGAInvalid:
+            return "invalid";
+        case kGANull:
+            return "null";
+        case kGABoolean:
+            return "boolean";
+        case kGAInteger:
+            return "integer";
+        case kGAReal:
+            return "real";
+        case kGAName:
+            return "name";
+        case kGAString:
+            return "string";
+        case kGAArray:
+            return "array";
+        case kGADict:
+            return "dictionary";
+        case kGAStream:
+            return "stream";
+        case kGAOperator:
+            return "operator";
+        default:
+            return "other";
     }
 }
 
-bool GAObject::IsIndirect() const
-{
+bool GAObject::IsIndirect() const {
     return fHandle.isInitialized() && fHandle.isIndirect();
 }
 
-int GAObject::GetObjNum() const
-{
+int GAObject::GetObjNum() const {
     return IsIndirect() ? fHandle.getObjectID() : 0;
 }
 
-int GAObject::GetGenNum() const
-{
+int GAObject::GetGenNum() const {
     return IsIndirect() ? fHandle.getGeneration() : 0;
 }
 
-GADoc GAObject::GetDoc() const
-{
+GADoc GAObject::GetDoc() const {
     if (fDoc.IsValid()) return fDoc;
     return fHandle.isInitialized() ? GADoc::FromQPDF(fHandle.getOwningQPDF()) : GADoc();
 }
 
-bool GAObject::IsEqual(const GAObject& other) const
-{
-    if (!fHandle.isInitialized() || !other.fHandle.isInitialized()) return !fHandle.isInitialized() && !other.fHandle.isInitialized();
+bool GAObject::IsEqual(const GAObject& other) const {
+    if (!fHandle.isInitialized() || !other.fHandle.isInitialized())
+        return !fHandle.isInitialized() && !other.fHandle.isInitialized();
     if (IsIndirect() || other.IsIndirect()) {
         return IsIndirect() && other.IsIndirect() && fHandle.getObjGen() == other.fHandle.getObjGen() &&
                fHandle.getOwningQPDF() == other.fHandle.getOwningQPDF();
@@ -119,8 +131,7 @@ bool GAObject::IsEqual(const GAObject& other) const
     return fHandle.isSameObjectAs(other.fHandle);
 }
 
-bool GAObject::IsContentEqual(const GAObject& other) const
-{
+bool GAObject::IsContentEqual(const GAObject& other) const {
     return GADocioGuard([&] {
         if (GetType() != other.GetType()) return false;
         if (IsStream()) {
@@ -134,80 +145,71 @@ bool GAObject::IsContentEqual(const GAObject& other) const
     });
 }
 
-void GAObject::RequireType(GAObjectType type) const
-{
+void GAObject::RequireType(GAObjectType type) const {
     const GAObjectType actual = GetType();
     if (actual == type) return;
     if (type == kGAReal && actual == kGAInteger) return;
     throw GException(kGAErrTypeMismatch, {GString(GetTypeName(type)), GString(GetTypeName(actual))});
 }
 
-void GAObject::MarkDirty() const
-{
+void GAObject::MarkDirty() const {
     GADoc doc = GetDoc();
     if (doc.IsValid()) doc.SetDirty(true);
 }
 
-void GAObject::RequireSameDocument(const GAObject& value) const
-{
+void GAObject::RequireSameDocument(const GAObject& value) const {
     if (!value.IsIndirect()) return;
     const QPDF* theirs = value.fHandle.getOwningQPDF();
     const GADoc mine = GetDoc();
     const QPDF* ours = fHandle.isIndirect() ? fHandle.getOwningQPDF() : mine.IsValid() ? &mine.GetQPDF() : nullptr;
     if (ours && theirs && ours != theirs)
-        throw GException(kGAErrForeignObject, {GString("the object belongs to another document; copy it with a clone strategy")});
+        throw GException(kGAErrForeignObject,
+                         {GString("the object belongs to another document; copy it with a clone strategy")});
 }
 
-bool GAObject::GetBoolean() const
-{
+bool GAObject::GetBoolean() const {
     RequireType(kGABoolean);
     return fHandle.getBoolValue();
 }
 
-long GAObject::GetInteger() const
-{
+long GAObject::GetInteger() const {
     RequireType(kGAInteger);
     const long long v = fHandle.getIntValue();
     return static_cast<long>(v);
 }
 
-double GAObject::GetReal() const
-{
+double GAObject::GetReal() const {
     RequireType(kGAReal);
     return GADocioGuard([&] { return fHandle.getNumericValue(); });
 }
 
-GName GAObject::GetName() const
-{
+GName GAObject::GetName() const {
     RequireType(kGAName);
     // qpdf keeps names with their slash and with #xx escapes resolved.
     const std::string n = fHandle.getName();
     return GName(n.empty() ? n : n.substr(1));
 }
 
-GBuffer GAObject::GetStringBytes() const
-{
+GBuffer GAObject::GetStringBytes() const {
     RequireType(kGAString);
     return GBuffer(fHandle.getStringValue());
 }
 
-GString GAObject::GetText() const
-{
+GString GAObject::GetText() const {
     RequireType(kGAString);
     return GAString::DecodeText(GetStringBytes());
 }
 
-GBuffer GAObject::Unparse() const
-{
+GBuffer GAObject::Unparse() const {
     if (!fHandle.isInitialized()) return GBuffer();
     return GADocioGuard([&] { return GBuffer(fHandle.unparse()); });
 }
 
-GAObject GAObject::MakeIndirect() const
-{
+GAObject GAObject::MakeIndirect() const {
     if (IsIndirect()) return *this;
     GADoc doc = GetDoc();
-    if (!doc.IsValid()) throw GException(kGAErrObject, {GString("a direct object without a document cannot be made indirect")});
+    if (!doc.IsValid())
+        throw GException(kGAErrObject, {GString("a direct object without a document cannot be made indirect")});
     return GADocioGuard([&] {
         doc.SetDirty(true);
         return GAObject(doc, doc.GetQPDF().makeIndirectObject(fHandle));
@@ -216,34 +218,33 @@ GAObject GAObject::MakeIndirect() const
 
 namespace {
 // Copies the direct structure of an object; references to indirect objects stay references.
-QPDFObjectHandle CopyDirectStructure(QPDFObjectHandle h, int depth)
-{
+QPDFObjectHandle CopyDirectStructure(QPDFObjectHandle h, int depth) {
     if (depth > 100) throw GException(kGAErrObject, {GString("objects nested too deeply")});
     if (h.isArray()) {
         QPDFObjectHandle result = QPDFObjectHandle::newArray();
-        for (auto& item : h.aitems()) result.appendItem(item.isIndirect() ? item : CopyDirectStructure(item, depth + 1));
+        for (auto& item : h.aitems())
+            result.appendItem(item.isIndirect() ? item : CopyDirectStructure(item, depth + 1));
         return result;
     }
     if (h.isDictionary()) {
         QPDFObjectHandle result = QPDFObjectHandle::newDictionary();
         for (auto& item : h.ditems())
-            result.replaceKey(item.first, item.second.isIndirect() ? item.second : CopyDirectStructure(item.second, depth + 1));
+            result.replaceKey(item.first,
+                              item.second.isIndirect() ? item.second : CopyDirectStructure(item.second, depth + 1));
         return result;
     }
     return h.shallowCopy();
 }
-}
+}  // namespace
 
-GAObject GAObject::CopyDirect() const
-{
+GAObject GAObject::CopyDirect() const {
     return GADocioGuard([&] {
         if (fHandle.isStream()) throw GException(kGAErrObject, {GString("a stream cannot be made direct")});
         return GAObject(GetDoc(), CopyDirectStructure(fHandle, 0));
     });
 }
 
-void GAPersistentObject::ApplyPersistence(GAPersistenceType type)
-{
+void GAPersistentObject::ApplyPersistence(GAPersistenceType type) {
     if (type != kIndirect) return;
     if (!fDoc.IsValid()) throw GException(kGAErrObject, {GString("an indirect object needs a document")});
     GADocioGuard([&] {
@@ -255,8 +256,7 @@ void GAPersistentObject::ApplyPersistence(GAPersistenceType type)
 
 GAName::GAName(const GName& name) : GAObject(QPDFObjectHandle::newName("/" + name.Str())) {}
 
-GAName::GAName(const GAObject& obj) : GAObject(obj)
-{
+GAName::GAName(const GAObject& obj) : GAObject(obj) {
     RequireType(kGAName);
 }
 
@@ -264,14 +264,12 @@ GANumber::GANumber(long value) : GAObject(QPDFObjectHandle::newInteger(value)) {
 
 GANumber::GANumber(double value, int decimals) : GAObject(QPDFObjectHandle::newReal(value, decimals, true)) {}
 
-GANumber::GANumber(const GAObject& obj) : GAObject(obj)
-{
+GANumber::GANumber(const GAObject& obj) : GAObject(obj) {
     RequireType(kGAReal);
 }
 
 GABoolean::GABoolean(bool value) : GAObject(QPDFObjectHandle::newBool(value)) {}
 
-GABoolean::GABoolean(const GAObject& obj) : GAObject(obj)
-{
+GABoolean::GABoolean(const GAObject& obj) : GAObject(obj) {
     RequireType(kGABoolean);
 }

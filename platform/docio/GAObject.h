@@ -76,11 +76,17 @@ public:
     static const char* GetTypeName(GAObjectType type);
     const char* GetTypeName() const { return GetTypeName(GetType()); }
 
-    bool IsNull() const { const auto t = GetType(); return t == kGANull || t == kGAInvalid; }
+    bool IsNull() const {
+        const auto t = GetType();
+        return t == kGANull || t == kGAInvalid;
+    }
     bool IsBoolean() const { return GetType() == kGABoolean; }
     bool IsInteger() const { return GetType() == kGAInteger; }
     bool IsReal() const { return GetType() == kGAReal; }
-    bool IsNumber() const { const auto t = GetType(); return t == kGAInteger || t == kGAReal; }
+    bool IsNumber() const {
+        const auto t = GetType();
+        return t == kGAInteger || t == kGAReal;
+    }
     bool IsName() const { return GetType() == kGAName; }
     bool IsString() const { return GetType() == kGAString; }
     bool IsArray() const { return GetType() == kGAArray; }

@@ -16,7 +16,8 @@ public:
     static GName NameFromGString(const GString& text);
 
     // A new stream of the document with the bytes of the input stream, encoded through the filters.
-    static GAStream MakeGAStreamFromStream(const GADoc& doc, GInStream& in, const GAFilterTable& filters = GAFilterTable());
+    static GAStream MakeGAStreamFromStream(const GADoc& doc, GInStream& in,
+                                           const GAFilterTable& filters = GAFilterTable());
 
     // Numbers of an array or a single number object ([0 0 612 792] -> four values).
     static bool GetReals(const GAObject& obj, std::vector<double>& out);

@@ -6,8 +6,7 @@
 
 #include "GException.h"
 
-int64_t GAPDFFile::GetLength() const
-{
+int64_t GAPDFFile::GetLength() const {
     std::error_code ec;
     const auto size = std::filesystem::file_size(fPath.Path(), ec);
     if (ec) throw GException(kGErrFileRead, {fPath.GetNativeString()});
@@ -18,18 +17,16 @@ namespace {
 // The bytes of a file from an offset on, read in place.
 class FileTailInStream : public GInStream {
 public:
-    FileTailInStream(const GPathName& path, int64_t offset) : fPath(path), fOffset(offset), fIn(path.Path(), std::ios::binary)
-    {
+    FileTailInStream(const GPathName& path, int64_t offset)
+        : fPath(path), fOffset(offset), fIn(path.Path(), std::ios::binary) {
         if (!fIn) throw GException(kGErrFileRead, {path.GetNativeString()});
         fIn.seekg(offset);
     }
-    size_t Read(void* data, size_t size) override
-    {
+    size_t Read(void* data, size_t size) override {
         fIn.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
         return static_cast<size_t>(fIn.gcount());
     }
-    bool Reset() override
-    {
+    bool Reset() override {
         fIn.clear();
         fIn.seekg(fOffset);
         return static_cast<bool>(fIn);
@@ -42,16 +39,15 @@ private:
     int64_t fOffset;
     mutable std::ifstream fIn;
 };
-}
+}  // namespace
 
-std::unique_ptr<GInStream> GAPDFFile::CreateInStream(int64_t offset) const
-{
-    if (offset < 0 || offset > GetLength()) throw GException(kGErrBadArgument, {GString("file offset ") + GString(static_cast<long>(offset))});
+std::unique_ptr<GInStream> GAPDFFile::CreateInStream(int64_t offset) const {
+    if (offset < 0 || offset > GetLength())
+        throw GException(kGErrBadArgument, {GString("file offset ") + GString(static_cast<long>(offset))});
     return std::make_unique<FileTailInStream>(fPath, offset);
 }
 
-void GAPDFFile::Write(const GBuffer& data)
-{
+void GAPDFFile::Write(const GBuffer& data) {
     std::fstream out(fPath.Path(), std::ios::binary | std::ios::in | std::ios::out);
     if (!out || fWritePosition < 0) throw GException(kGErrFileWrite, {fPath.GetNativeString()});
     out.seekp(fWritePosition);
@@ -61,8 +57,7 @@ void GAPDFFile::Write(const GBuffer& data)
     fWritePosition += static_cast<int64_t>(data.GetSize());
 }
 
-std::vector<int64_t> GAPDFFile::GetUpdateSizes() const
-{
+std::vector<int64_t> GAPDFFile::GetUpdateSizes() const {
     std::ifstream in(fPath.Path(), std::ios::binary);
     if (!in) throw GException(kGErrFileRead, {fPath.GetNativeString()});
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -12,53 +12,55 @@
 #include "GAStreamLimits.h"
 
 namespace {
-GAFilter::Kind HighestKindAt(GAStream::GADecodeLevel level)
-{
+GAFilter::Kind HighestKindAt(GAStream::GADecodeLevel level) {
     switch (level) {
-    case GAStream::kDecodeAll: return GAFilter::kDCT;
-    case GAStream::kDecodeSpecialized: return GAFilter::kRunLength;
-    case GAStream::kDecodeGeneralized: return GAFilter::kASCIIHex;
-    default: return GAFilter::kNone;
+        case GAStream::kDecodeAll:
+            return GAFilter::kDCT;
+        case GAStream::kDecodeSpecialized:
+            return GAFilter::kRunLength;
+        case GAStream::kDecodeGeneralized:
+            return GAFilter::kASCIIHex;
+        default:
+            return GAFilter::kNone;
     }
 }
 
-qpdf_stream_decode_level_e ToQPDF(GAStream::GADecodeLevel level)
-{
+qpdf_stream_decode_level_e ToQPDF(GAStream::GADecodeLevel level) {
     switch (level) {
-    case GAStream::kDecodeAll: return qpdf_dl_all;
-    case GAStream::kDecodeSpecialized: return qpdf_dl_specialized;
-    case GAStream::kDecodeGeneralized: return qpdf_dl_generalized;
-    default: return qpdf_dl_none;
+        case GAStream::kDecodeAll:
+            return qpdf_dl_all;
+        case GAStream::kDecodeSpecialized:
+            return qpdf_dl_specialized;
+        case GAStream::kDecodeGeneralized:
+            return qpdf_dl_generalized;
+        default:
+            return qpdf_dl_none;
     }
 }
 
-GString Describe(const GAObject& o)
-{
+GString Describe(const GAObject& o) {
     return GString(std::to_string(o.GetObjNum()) + " " + std::to_string(o.GetGenNum()) + " R");
 }
-}
+}  // namespace
 
-GAStream::GAStream(const GAObject& obj) : GAPersistentObject(obj)
-{
+GAStream::GAStream(const GAObject& obj) : GAPersistentObject(obj) {
     RequireType(kGAStream);
 }
 
-void GAStream::Create(const GADoc& doc)
-{
+void GAStream::Create(const GADoc& doc) {
     if (!doc.IsValid()) throw GException(kGAErrNoDocument);
     fDoc = doc;
     fHandle = GADocioGuard([&] { return doc.GetQPDF().newStream(); });
     doc.SetDirty(true);
 }
 
-GAStream::GAStream(const GADoc& doc, const GBuffer& data, const GAFilterTable& filters)
-{
+GAStream::GAStream(const GADoc& doc, const GBuffer& data, const GAFilterTable& filters) {
     Create(doc);
     SetData(data, filters);
 }
 
-GAStream::GAStream(const GADoc& doc, const GADict& dict, GInStream& in, const GAFilterTable& filters, bool alreadyEncoded)
-{
+GAStream::GAStream(const GADoc& doc, const GADict& dict, GInStream& in, const GAFilterTable& filters,
+                   bool alreadyEncoded) {
     Create(doc);
     if (dict.IsValid()) {
         GADict own = GetDict();
@@ -81,20 +83,20 @@ GAStream::GAStream(const GADoc& doc, const GADict& dict, GInStream& in, const GA
         anyParms = anyParms || !p.IsNull();
         parms.Append(p.IsNull() ? GAObject::Null() : p);
     }
-    SetEncodedData(bytes, names.GetSize() ? GAObject(names) : GAObject::Null(), anyParms ? GAObject(parms) : GAObject::Null());
+    SetEncodedData(bytes, names.GetSize() ? GAObject(names) : GAObject::Null(),
+                   anyParms ? GAObject(parms) : GAObject::Null());
 }
 
-GADict GAStream::GetDict() const
-{
+GADict GAStream::GetDict() const {
     RequireType(kGAStream);
     return GADict(GAObject(fDoc, GADocioGuard([&] { return fHandle.getDict(); })));
 }
 
-std::vector<GName> GAStream::GetFilterNames() const
-{
+std::vector<GName> GAStream::GetFilterNames() const {
     std::vector<GName> names;
     GAObject f = GetDict().Get("Filter");
-    if (f.IsName()) names.push_back(f.GetName());
+    if (f.IsName())
+        names.push_back(f.GetName());
     else if (f.IsArray()) {
         GAArray a(f);
         for (size_t i = 0; i < a.GetSize(); ++i) {
@@ -105,8 +107,7 @@ std::vector<GName> GAStream::GetFilterNames() const
     return names;
 }
 
-bool GAStream::CanDecode(GADecodeLevel level) const
-{
+bool GAStream::CanDecode(GADecodeLevel level) const {
     const GAFilter::Kind highest = HighestKindAt(level);
     for (const GName& n : GetFilterNames()) {
         // Crypt filters are undone with the document's decryption.
@@ -117,8 +118,7 @@ bool GAStream::CanDecode(GADecodeLevel level) const
     return true;
 }
 
-GBuffer GAStream::GetRawData() const
-{
+GBuffer GAStream::GetRawData() const {
     RequireType(kGAStream);
     try {
         auto buf = fHandle.getRawStreamData();
@@ -128,13 +128,13 @@ GBuffer GAStream::GetRawData() const
     }
 }
 
-GBuffer GAStream::GetDecodedData(GADecodeLevel level) const
-{
+GBuffer GAStream::GetDecodedData(GADecodeLevel level) const {
     RequireType(kGAStream);
     if (!CanDecode(level)) {
         GString names;
         for (const GName& n : GetFilterNames()) names += GString(" ") + GString(n.Str());
-        throw GException(kGAErrStreamData, {Describe(*this), GString("the filters") + names + GString(" are not decoded here")});
+        throw GException(kGAErrStreamData,
+                         {Describe(*this), GString("the filters") + names + GString(" are not decoded here")});
     }
     // JPEG decoders allocate by the frame header before reading samples: check it first.
     const std::vector<GName> filters = GetFilterNames();
@@ -153,13 +153,11 @@ GBuffer GAStream::GetDecodedData(GADecodeLevel level) const
     return GBuffer(std::move(out));
 }
 
-std::unique_ptr<GInStream> GAStream::CreateStream(bool decoded) const
-{
+std::unique_ptr<GInStream> GAStream::CreateStream(bool decoded) const {
     return std::make_unique<GMemoryInStream>(decoded ? GetDecodedData(kDecodeSpecialized) : GetRawData());
 }
 
-void GAStream::SetData(const GBuffer& data, const GAFilterTable& filters)
-{
+void GAStream::SetData(const GBuffer& data, const GAFilterTable& filters) {
     RequireType(kGAStream);
     GADict dict = GetDict();
     GBuffer encoded = data;
@@ -177,21 +175,21 @@ void GAStream::SetData(const GBuffer& data, const GAFilterTable& filters)
         anyParms = anyParms || !p.IsNull();
         parms.Append(p);
     }
-    GAObject filterObj = names.GetSize() == 0 ? GAObject::Null() : names.GetSize() == 1 ? names.Get(0) : GAObject(names);
+    GAObject filterObj = names.GetSize() == 0   ? GAObject::Null()
+                         : names.GetSize() == 1 ? names.Get(0)
+                                                : GAObject(names);
     GAObject parmsObj = !anyParms ? GAObject::Null() : parms.GetSize() == 1 ? parms.Get(0) : GAObject(parms);
     SetEncodedData(encoded, filterObj, parmsObj);
 }
 
 namespace {
-bool IsASCIIFilterName(QPDFObjectHandle name)
-{
+bool IsASCIIFilterName(QPDFObjectHandle name) {
     if (!name.isName()) return false;
     const std::string n = name.getName();
     return n == "/ASCII85Decode" || n == "/ASCIIHexDecode" || n == "/A85" || n == "/AHx";
 }
 
-bool HasASCIIFilter(const GAObject& filter)
-{
+bool HasASCIIFilter(const GAObject& filter) {
     if (!filter.IsValid()) return false;
     QPDFObjectHandle h = filter.GetHandle();
     if (!h.isArray()) return IsASCIIFilterName(h);
@@ -201,8 +199,7 @@ bool HasASCIIFilter(const GAObject& filter)
 }
 }  // namespace
 
-void GAStream::SetEncodedData(const GBuffer& encoded, const GAObject& filter, const GAObject& decodeParms)
-{
+void GAStream::SetEncodedData(const GBuffer& encoded, const GAObject& filter, const GAObject& decodeParms) {
     RequireType(kGAStream);
     GADocioGuard([&] {
         fHandle.replaceStreamData(encoded.Str(), filter.IsValid() ? filter.GetHandle() : QPDFObjectHandle::newNull(),
@@ -215,14 +212,12 @@ void GAStream::SetEncodedData(const GBuffer& encoded, const GAObject& filter, co
     MarkDirty();
 }
 
-void GAStream::SetMaxDecodedSize(uint64_t bytes)
-{
+void GAStream::SetMaxDecodedSize(uint64_t bytes) {
     GAStreamLimits limits = GAStreamLimits::Get();
     limits.maxBytes = bytes;
     GAStreamLimits::Set(limits);
 }
 
-uint64_t GAStream::GetMaxDecodedSize()
-{
+uint64_t GAStream::GetMaxDecodedSize() {
     return GAStreamLimits::Get().maxBytes;
 }

@@ -15,11 +15,12 @@ GAStreamLimits gLimits;
 class BoundedSink : public Pipeline {
 public:
     BoundedSink(QPDFObjectHandle stream, std::string* out)
-        : Pipeline("bounded-sink", nullptr), fStream(stream), fOut(out), fLimits(GAStreamLimits::Get()), fLimit(fLimits.maxBytes)
-    {
-    }
-    void write(unsigned char const* data, size_t len) override
-    {
+        : Pipeline("bounded-sink", nullptr),
+          fStream(stream),
+          fOut(out),
+          fLimits(GAStreamLimits::Get()),
+          fLimit(fLimits.maxBytes) {}
+    void write(unsigned char const* data, size_t len) override {
         if (fCount + len > fLimits.floorBytes && !fExpansionChecked) {
             fExpansionChecked = true;
             const uint64_t encoded = EncodedLength();
@@ -36,14 +37,12 @@ public:
     void finish() override {}
     // The library turns what a pipeline throws into a warning and a failed read: this
     // tells the limit apart from damaged data.
-    void ThrowIfOverflowed() const
-    {
+    void ThrowIfOverflowed() const {
         if (fOverflow) throw GAStreamLimitExceeded(fLimit);
     }
 
 private:
-    uint64_t EncodedLength()
-    {
+    uint64_t EncodedLength() {
         struct Counter : Pipeline {
             Counter() : Pipeline("counter", nullptr) {}
             void write(unsigned char const*, size_t len) override { count += len; }
@@ -65,28 +64,23 @@ private:
     bool fExpansionChecked = false;
     bool fOverflow = false;
 };
-}
+}  // namespace
 
-void GAStreamLimits::Set(const GAStreamLimits& limits)
-{
+void GAStreamLimits::Set(const GAStreamLimits& limits) {
     std::lock_guard<std::mutex> lock(gLock);
     gLimits = limits;
 }
 
-GAStreamLimits GAStreamLimits::Get()
-{
+GAStreamLimits GAStreamLimits::Get() {
     std::lock_guard<std::mutex> lock(gLock);
     return gLimits;
 }
 
 GAStreamLimitExceeded::GAStreamLimitExceeded(uint64_t limit)
-    : std::length_error("decoded stream data over the limit of " + std::to_string(limit) + " bytes"), fLimit(limit)
-{
-}
+    : std::length_error("decoded stream data over the limit of " + std::to_string(limit) + " bytes"), fLimit(limit) {}
 
 namespace {
-bool DecodeInto(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out)
-{
+bool DecodeInto(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out) {
     BoundedSink sink(stream, out);
     bool ok = false;
     try {
@@ -98,20 +92,17 @@ bool DecodeInto(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::
     sink.ThrowIfOverflowed();
     return ok;
 }
-}
+}  // namespace
 
-bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string& out)
-{
+bool GADecodeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string& out) {
     return DecodeInto(stream, level, &out);
 }
 
-bool GADecodeStreamCounted(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
-{
+bool GADecodeStreamCounted(QPDFObjectHandle stream, qpdf_stream_decode_level_e level) {
     return DecodeInto(stream, level, nullptr);
 }
 
-void GACheckDecodedSize(QPDFObjectHandle streamOrArray, qpdf_stream_decode_level_e level)
-{
+void GACheckDecodedSize(QPDFObjectHandle streamOrArray, qpdf_stream_decode_level_e level) {
     if (streamOrArray.isArray()) {
         for (int i = 0; i < streamOrArray.getArrayNItems(); ++i)
             if (streamOrArray.getArrayItem(i).isStream()) GACheckDecodedSize(streamOrArray.getArrayItem(i), level);

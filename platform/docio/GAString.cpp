@@ -3,8 +3,7 @@
 #include "GADocioErrors.h"
 #include "GEncoding.h"
 
-GBuffer GAString::EncodeText(const GString& text)
-{
+GBuffer GAString::EncodeText(const GString& text) {
     std::string out;
     const auto& pdfDoc = GPDFDocEncoding::GetInstance();
     if (pdfDoc.Encode(text.GetUnicode(), out)) return GBuffer(out);
@@ -15,8 +14,7 @@ GBuffer GAString::EncodeText(const GString& text)
     return GBuffer(out);
 }
 
-GString GAString::DecodeText(const GBuffer& bytes)
-{
+GString GAString::DecodeText(const GBuffer& bytes) {
     const std::string& s = bytes.Str();
     if (s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xFE && static_cast<unsigned char>(s[1]) == 0xFF)
         return GString(GUnicodeEncoding::GetInstance().Decode(s.data() + 2, s.size() - 2));
@@ -31,18 +29,15 @@ GAString::GAString(const GString& text) : GAPersistentObject(QPDFObjectHandle::n
 GAString::GAString(const GBuffer& bytes) : GAPersistentObject(QPDFObjectHandle::newString(bytes.Str())) {}
 
 GAString::GAString(const GADoc& doc, const GString& text, GAPersistenceType type)
-    : GAPersistentObject(doc, QPDFObjectHandle::newString(EncodeText(text).Str()))
-{
+    : GAPersistentObject(doc, QPDFObjectHandle::newString(EncodeText(text).Str())) {
     ApplyPersistence(type);
 }
 
 GAString::GAString(const GADoc& doc, const GBuffer& bytes, GAPersistenceType type)
-    : GAPersistentObject(doc, QPDFObjectHandle::newString(bytes.Str()))
-{
+    : GAPersistentObject(doc, QPDFObjectHandle::newString(bytes.Str())) {
     ApplyPersistence(type);
 }
 
-GAString::GAString(const GAObject& obj) : GAPersistentObject(obj)
-{
+GAString::GAString(const GAObject& obj) : GAPersistentObject(obj) {
     RequireType(kGAString);
 }

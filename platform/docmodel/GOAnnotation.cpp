@@ -5,98 +5,80 @@
 #include "GODocErrors.h"
 
 GOAnnotation::GOAnnotation(const GADoc& doc, const GName& subtype, const GRect& rect)
-    : fDict(doc, GAPersistentObject::kIndirect)
-{
+    : fDict(doc, GAPersistentObject::kIndirect) {
     fDict.PutName("Type", GName("Annot"));
     fDict.PutName("Subtype", subtype);
     SetRect(rect);
 }
 
-GName GOAnnotation::GetSubType() const
-{
+GName GOAnnotation::GetSubType() const {
     return fDict.GetNameValue("Subtype");
 }
 
-GRect GOAnnotation::GetRect() const
-{
+GRect GOAnnotation::GetRect() const {
     const std::vector<double> v = fDict.GetRealsValue("Rect");
     return v.size() == 4 ? GRect(v[0], v[1], v[2], v[3]) : GRect();
 }
 
-void GOAnnotation::SetRect(const GRect& rect)
-{
+void GOAnnotation::SetRect(const GRect& rect) {
     fDict.Put("Rect", GAArray::FromReals(fDict.GetDoc(), {rect.left, rect.bottom, rect.right, rect.top}));
 }
 
-long GOAnnotation::GetFlags() const
-{
+long GOAnnotation::GetFlags() const {
     return fDict.GetIntegerValue("F");
 }
 
-void GOAnnotation::SetFlags(long flags)
-{
+void GOAnnotation::SetFlags(long flags) {
     fDict.PutInteger("F", flags);
 }
 
-GString GOAnnotation::GetContents() const
-{
+GString GOAnnotation::GetContents() const {
     return fDict.GetTextValue("Contents");
 }
 
-void GOAnnotation::SetContents(const GString& text)
-{
+void GOAnnotation::SetContents(const GString& text) {
     fDict.PutText("Contents", text);
 }
 
-GName GOAnnotation::GetIconName() const
-{
+GName GOAnnotation::GetIconName() const {
     return fDict.GetNameValue("Name");
 }
 
-void GOAnnotation::SetIconName(const GName& name)
-{
+void GOAnnotation::SetIconName(const GName& name) {
     fDict.PutName("Name", name);
 }
 
-bool GOAnnotation::GetOpen() const
-{
+bool GOAnnotation::GetOpen() const {
     return fDict.GetBooleanValue("Open");
 }
 
-void GOAnnotation::SetOpen(bool open)
-{
+void GOAnnotation::SetOpen(bool open) {
     fDict.PutBoolean("Open", open);
 }
 
-std::vector<double> GOAnnotation::GetColor() const
-{
+std::vector<double> GOAnnotation::GetColor() const {
     return fDict.GetRealsValue("C");
 }
 
-void GOAnnotation::SetColor(const std::vector<double>& components)
-{
+void GOAnnotation::SetColor(const std::vector<double>& components) {
     if (components.size() != 0 && components.size() != 1 && components.size() != 3 && components.size() != 4)
         throw GException(kGOErrBadAnnotation, {GString("a colour has 0, 1, 3 or 4 components")});
     fDict.Put("C", GAArray::FromReals(fDict.GetDoc(), components));
 }
 
-GADict GOAnnotation::GetAction() const
-{
+GADict GOAnnotation::GetAction() const {
     return fDict.GetDictValue("A");
 }
 
-void GOAnnotation::SetAction(const GADict& action)
-{
+void GOAnnotation::SetAction(const GADict& action) {
     fDict.Put("A", action);
 }
 
-GADict GOAnnotation::GetAppearanceDict() const
-{
+GADict GOAnnotation::GetAppearanceDict() const {
     return fDict.GetDictValue("AP");
 }
 
-GAStream GOAnnotation::GetAppearance(const char* kind) const
-{
+GAStream GOAnnotation::GetAppearance(const char* kind) const {
     GADict ap = GetAppearanceDict();
     if (!ap.IsValid()) return GAStream();
     GAObject entry = ap.Get(kind);
@@ -111,8 +93,7 @@ GAStream GOAnnotation::GetAppearance(const char* kind) const
     return GAStream();
 }
 
-void GOAnnotation::SetAppearance(const GAStream& stream, const char* kind)
-{
+void GOAnnotation::SetAppearance(const GAStream& stream, const char* kind) {
     GADict ap = GetAppearanceDict();
     if (!ap.IsValid()) {
         fDict.Put("AP", GADict(fDict.GetDoc()));
@@ -121,20 +102,17 @@ void GOAnnotation::SetAppearance(const GAStream& stream, const char* kind)
     ap.Put(kind, stream);
 }
 
-void GOAnnotLink::SetInternalLink(long pageIndex, const GPoint& point)
-{
+void GOAnnotLink::SetInternalLink(long pageIndex, const GPoint& point) {
     GAArray dest = GODestination::MakeXYZ(fDict.GetDoc(), pageIndex, point);
     fDict.Remove("A");
     fDict.Put("Dest", dest);
 }
 
-long GOAnnotLink::GetTargetPageIndex() const
-{
+long GOAnnotLink::GetTargetPageIndex() const {
     return GODestination::GetPageIndex(fDict);
 }
 
-void GOAnnotLink::SetURI(const GBuffer& uri)
-{
+void GOAnnotLink::SetURI(const GBuffer& uri) {
     GADict action(fDict.GetDoc());
     action.PutName("S", GName("URI"));
     action.PutStringBytes("URI", uri);
@@ -142,21 +120,18 @@ void GOAnnotLink::SetURI(const GBuffer& uri)
     SetAction(action);
 }
 
-bool GOAnnotation::IsPrinted() const
-{
+bool GOAnnotation::IsPrinted() const {
     return IsValid() && IsPrinted(fDict.GetHandle());
 }
 
-bool GOAnnotation::IsPrinted(QPDFObjectHandle annotation)
-{
+bool GOAnnotation::IsPrinted(QPDFObjectHandle annotation) {
     if (!annotation.isDictionary()) return false;
     QPDFObjectHandle f = annotation.getKey("/F");
     const long flags = f.isInteger() ? long(f.getIntValue()) : 0;
     return (flags & kPrint) && !(flags & (kHidden | kNoView));
 }
 
-QPDFObjectHandle GOAnnotation::GetNormalAppearance(QPDFObjectHandle annotation)
-{
+QPDFObjectHandle GOAnnotation::GetNormalAppearance(QPDFObjectHandle annotation) {
     if (!annotation.isDictionary()) return QPDFObjectHandle();
     QPDFObjectHandle ap = annotation.getKey("/AP");
     if (!ap.isDictionary()) return QPDFObjectHandle();
@@ -173,8 +148,7 @@ QPDFObjectHandle GOAnnotation::GetNormalAppearance(QPDFObjectHandle annotation)
 }
 
 namespace {
-bool ReadNumbers(QPDFObjectHandle array, size_t count, std::vector<double>& out)
-{
+bool ReadNumbers(QPDFObjectHandle array, size_t count, std::vector<double>& out) {
     out.clear();
     if (!array.isArray() || size_t(array.getArrayNItems()) != count) return false;
     for (int i = 0; i < array.getArrayNItems(); ++i) {
@@ -185,8 +159,7 @@ bool ReadNumbers(QPDFObjectHandle array, size_t count, std::vector<double>& out)
     return true;
 }
 
-GMatrix FormMatrix(QPDFObjectHandle appearance)
-{
+GMatrix FormMatrix(QPDFObjectHandle appearance) {
     std::vector<double> v;
     if (ReadNumbers(appearance.getDict().getKey("/Matrix"), 6, v)) return GMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
     return GMatrix();
@@ -194,14 +167,14 @@ GMatrix FormMatrix(QPDFObjectHandle appearance)
 
 // Every appearance stream of the dictionary /AP: the streams of N, R and D, and those of
 // their state dictionaries.
-std::vector<QPDFObjectHandle> AppearanceStreams(QPDFObjectHandle annotation)
-{
+std::vector<QPDFObjectHandle> AppearanceStreams(QPDFObjectHandle annotation) {
     std::vector<QPDFObjectHandle> out;
     QPDFObjectHandle ap = annotation.getKey("/AP");
     if (!ap.isDictionary()) return out;
     for (const char* kind : {"/N", "/R", "/D"}) {
         QPDFObjectHandle entry = ap.getKey(kind);
-        if (entry.isStream()) out.push_back(entry);
+        if (entry.isStream())
+            out.push_back(entry);
         else if (entry.isDictionary())
             for (const std::string& state : entry.getKeys())
                 if (entry.getKey(state).isStream()) out.push_back(entry.getKey(state));
@@ -210,11 +183,12 @@ std::vector<QPDFObjectHandle> AppearanceStreams(QPDFObjectHandle annotation)
 }
 }  // namespace
 
-bool GOAnnotation::GetAppearancePlacement(QPDFObjectHandle annotation, QPDFObjectHandle appearance, GMatrix& placement)
-{
+bool GOAnnotation::GetAppearancePlacement(QPDFObjectHandle annotation, QPDFObjectHandle appearance,
+                                          GMatrix& placement) {
     if (!annotation.isDictionary() || !appearance.isStream()) return false;
     std::vector<double> r, b;
-    if (!ReadNumbers(annotation.getKey("/Rect"), 4, r) || !ReadNumbers(appearance.getDict().getKey("/BBox"), 4, b)) return false;
+    if (!ReadNumbers(annotation.getKey("/Rect"), 4, r) || !ReadNumbers(appearance.getDict().getKey("/BBox"), 4, b))
+        return false;
     const GRect rect(r[0], r[1], r[2], r[3]);
     const GRect box = FormMatrix(appearance).Transform(GRect(b[0], b[1], b[2], b[3]));
     constexpr double kTiny = 1e-9;
@@ -225,8 +199,7 @@ bool GOAnnotation::GetAppearancePlacement(QPDFObjectHandle annotation, QPDFObjec
     return true;
 }
 
-void GOAnnotation::TransformWithAppearances(const GMatrix& m, std::set<QPDFObjGen>* done)
-{
+void GOAnnotation::TransformWithAppearances(const GMatrix& m, std::set<QPDFObjGen>* done) {
     if (!IsValid()) return;
     QPDFObjectHandle annotation = fDict.GetHandle();
     // The new /Matrix of each stream: its old matrix and placement followed by m, without
@@ -240,9 +213,11 @@ void GOAnnotation::TransformWithAppearances(const GMatrix& m, std::set<QPDFObjGe
         GMatrix turned = FormMatrix(stream) * placement * m;
         turned.e = 0;
         turned.f = 0;
-        stream.getDict().replaceKey("/Matrix", QPDFObjectHandle::newArray(
-            {QPDFObjectHandle::newReal(turned.a, 6), QPDFObjectHandle::newReal(turned.b, 6), QPDFObjectHandle::newReal(turned.c, 6),
-             QPDFObjectHandle::newReal(turned.d, 6), QPDFObjectHandle::newReal(turned.e, 6), QPDFObjectHandle::newReal(turned.f, 6)}));
+        stream.getDict().replaceKey(
+            "/Matrix", QPDFObjectHandle::newArray(
+                           {QPDFObjectHandle::newReal(turned.a, 6), QPDFObjectHandle::newReal(turned.b, 6),
+                            QPDFObjectHandle::newReal(turned.c, 6), QPDFObjectHandle::newReal(turned.d, 6),
+                            QPDFObjectHandle::newReal(turned.e, 6), QPDFObjectHandle::newReal(turned.f, 6)}));
     }
     SetRect(m.Transform(GetRect()));
 }

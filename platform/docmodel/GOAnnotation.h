@@ -12,8 +12,18 @@
 class GOAnnotation {
 public:
     // Bits of /F.
-    enum Flags { kInvisible = 1, kHidden = 2, kPrint = 4, kNoZoom = 8, kNoRotate = 16, kNoView = 32, kReadOnly = 64,
-                 kLocked = 128, kToggleNoView = 256, kLockedContents = 512 };
+    enum Flags {
+        kInvisible = 1,
+        kHidden = 2,
+        kPrint = 4,
+        kNoZoom = 8,
+        kNoRotate = 16,
+        kNoView = 32,
+        kReadOnly = 64,
+        kLocked = 128,
+        kToggleNoView = 256,
+        kLockedContents = 512
+    };
 
     GOAnnotation() = default;
     explicit GOAnnotation(const GADict& dict) : fDict(dict) {}

@@ -29,14 +29,16 @@ protected:
 // point, is the one copy made before.
 class GOCloneStrategyMergeRes : public GOCloneStrategy {
 public:
-    explicit GOCloneStrategyMergeRes(const GADoc& target) : GOCloneStrategy(std::make_unique<GADeepCloneStrategy>(target)) {}
+    explicit GOCloneStrategyMergeRes(const GADoc& target)
+        : GOCloneStrategy(std::make_unique<GADeepCloneStrategy>(target)) {}
     void NewStartpoint() override {}
 };
 
 // Copies of the objects alone, sharing what they refer to within one document.
 class GOCloneStrategyShallow : public GOCloneStrategy {
 public:
-    explicit GOCloneStrategyShallow(const GADoc& target) : GOCloneStrategy(std::make_unique<GAShallowCloneStrategy>(target)) {}
+    explicit GOCloneStrategyShallow(const GADoc& target)
+        : GOCloneStrategy(std::make_unique<GAShallowCloneStrategy>(target)) {}
 };
 
 // Deep copies; with newStartPerCopy every Clone is a start point of its own, so that no

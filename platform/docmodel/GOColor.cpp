@@ -15,10 +15,10 @@ using namespace GOContentPDF;
 namespace {
 constexpr int kMaxNesting = 8;
 
-
-
-[[noreturn]] void Bad(const std::string& what) { throw GOContentError(kGOErrBadColorSpace, what); }
+[[noreturn]] void Bad(const std::string& what) {
+    throw GOContentError(kGOErrBadColorSpace, what);
 }
+}  // namespace
 
 // The creation of nested spaces goes through this helper so that the depth limit holds.
 class GOColorSpaceFactory {
@@ -35,7 +35,7 @@ namespace {
 std::shared_ptr<GOColorSpaceResource> MakeDevice(const char* name) {
     return GOColorSpaceFactory::Make(QPDFObjectHandle::newName(std::string("/") + name), 0);
 }
-}
+}  // namespace
 
 std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::GetDeviceGray() {
     static const auto s = MakeDevice("DeviceGray");
@@ -67,7 +67,8 @@ std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::Create(QPDFObjectHan
     }
 }
 
-std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::CreateSeparation(const std::string& colorant, double c, double m, double y, double k) {
+std::shared_ptr<GOColorSpaceResource> GOColorSpaceResource::CreateSeparation(const std::string& colorant, double c,
+                                                                             double m, double y, double k) {
     auto fn = QPDFObjectHandle::newDictionary();
     fn.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
     fn.replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
@@ -88,15 +89,22 @@ void GOColorSpaceResource::Parse(QPDFObjectHandle object, int depth) {
     fObject = object;
     std::string family;
     QPDFObjectHandle arr;
-    if (object.isName()) family = StripSlash(object.getName());
+    if (object.isName())
+        family = StripSlash(object.getName());
     else if (object.isArray() && object.getArrayNItems() >= 1 && object.getArrayItem(0).isName()) {
         arr = object;
         family = StripSlash(object.getArrayItem(0).getName());
-    } else Bad("not a colour space object");
-    auto item = [&arr](int i) { return arr.isArray() && i < arr.getArrayNItems() ? arr.getArrayItem(i) : QPDFObjectHandle::newNull(); };
+    } else
+        Bad("not a colour space object");
+    auto item = [&arr](int i) {
+        return arr.isArray() && i < arr.getArrayNItems() ? arr.getArrayItem(i) : QPDFObjectHandle::newNull();
+    };
     auto defaultRange = [this](int n) {
         fRange.clear();
-        for (int i = 0; i < n; ++i) { fRange.push_back(0); fRange.push_back(1); }
+        for (int i = 0; i < n; ++i) {
+            fRange.push_back(0);
+            fRange.push_back(1);
+        }
     };
     if (family == "DeviceGray" || family == "G" || family == "CalGray") {
         fType = family == "CalGray" ? eCalGray : eDeviceGray;
@@ -133,13 +141,15 @@ void GOColorSpaceResource::Parse(QPDFObjectHandle object, int depth) {
         fType = eIndexed;
         fComponents = 1;
         fBase = GOColorSpaceFactory::Make(item(1), depth + 1);
-        if (fBase->GetType() == eIndexed || fBase->GetType() == eColoredPattern || fBase->GetType() == eUncoloredPattern)
+        if (fBase->GetType() == eIndexed || fBase->GetType() == eColoredPattern ||
+            fBase->GetType() == eUncoloredPattern)
             Bad("Indexed over an Indexed or Pattern space");
         auto hival = item(2);
         if (!hival.isNumber()) Bad("Indexed without hival");
         fHiVal = std::max(0, std::min(255, int(hival.getNumericValue())));
         auto lookup = item(3);
-        if (lookup.isString()) fLookup = lookup.getStringValue();
+        if (lookup.isString())
+            fLookup = lookup.getStringValue();
         else if (lookup.isStream()) {
             GADecodeStreamBounded(lookup, qpdf_dl_generalized, fLookup);
         }
@@ -165,7 +175,8 @@ void GOColorSpaceResource::Parse(QPDFObjectHandle object, int depth) {
         auto names = item(1);
         if (!names.isArray() || names.getArrayNItems() == 0) Bad("DeviceN without colorants");
         for (int i = 0; i < names.getArrayNItems(); ++i)
-            fColorants.push_back(names.getArrayItem(i).isName() ? StripSlash(names.getArrayItem(i).getName()) : std::string());
+            fColorants.push_back(names.getArrayItem(i).isName() ? StripSlash(names.getArrayItem(i).getName())
+                                                                : std::string());
         fComponents = int(fColorants.size());
         fBase = GOColorSpaceFactory::Make(item(2), depth + 1);
         fTintTransform = item(3);
@@ -183,14 +194,19 @@ void GOColorSpaceResource::Parse(QPDFObjectHandle object, int depth) {
     } else {
         Bad(family);
     }
-    fFamilyName = family == "G" ? "DeviceGray" : family == "RGB" ? "DeviceRGB" : family == "CMYK" ? "DeviceCMYK" : family == "I" ? "Indexed" : family;
+    fFamilyName = family == "G"      ? "DeviceGray"
+                  : family == "RGB"  ? "DeviceRGB"
+                  : family == "CMYK" ? "DeviceCMYK"
+                  : family == "I"    ? "Indexed"
+                                     : family;
     if (fType == eCalGray || fType == eCalRGB || fType == eLab) {
         auto dict = item(1);
         if (dict.isDictionary()) {
             fWhitePoint = Numbers(dict.getKey("/WhitePoint"));
             fBlackPoint = Numbers(dict.getKey("/BlackPoint"));
             fGamma = Numbers(dict.getKey("/Gamma"));
-            if (fGamma.empty() && dict.getKey("/Gamma").isNumber()) fGamma.push_back(dict.getKey("/Gamma").getNumericValue());
+            if (fGamma.empty() && dict.getKey("/Gamma").isNumber())
+                fGamma.push_back(dict.getKey("/Gamma").getNumericValue());
             fMatrix = Numbers(dict.getKey("/Matrix"));
             if (fType == eLab) fRange = Numbers(dict.getKey("/Range"));
         }
@@ -230,28 +246,35 @@ GBuffer GOColorSpaceResource::GetICCData() const {
 
 std::vector<double> GOColorSpaceResource::GetDefaultValue() const {
     switch (fType) {
-    case eDeviceCMYK: return {0, 0, 0, 1};
-    case eSeparation: return {1};
-    case eDeviceN: return std::vector<double>(size_t(fComponents), 1.0);
-    case eIndexed: return {0};
-    case eLab: {
-        // 0 for every component, within the a and b ranges.
-        std::vector<double> v = {0, 0, 0};
-        for (int i = 1; i < 3 && fRange.size() >= 6; ++i) v[size_t(i)] = std::min(fRange[size_t(2 * i + 1)], std::max(fRange[size_t(2 * i)], 0.0));
-        return v;
-    }
-    case eICCBased: {
-        // Every component 0, or the nearest value within its range.
-        std::vector<double> v;
-        for (int i = 0; i < fComponents; ++i) {
-            const double lo = fRange.size() > size_t(2 * i + 1) ? fRange[2 * i] : 0.0;
-            const double hi = fRange.size() > size_t(2 * i + 1) ? fRange[2 * i + 1] : 1.0;
-            v.push_back(std::min(hi, std::max(lo, 0.0)));
+        case eDeviceCMYK:
+            return {0, 0, 0, 1};
+        case eSeparation:
+            return {1};
+        case eDeviceN:
+            return std::vector<double>(size_t(fComponents), 1.0);
+        case eIndexed:
+            return {0};
+        case eLab: {
+            // 0 for every component, within the a and b ranges.
+            std::vector<double> v = {0, 0, 0};
+            for (int i = 1; i < 3 && fRange.size() >= 6; ++i)
+                v[size_t(i)] = std::min(fRange[size_t(2 * i + 1)], std::max(fRange[size_t(2 * i)], 0.0));
+            return v;
         }
-        return v;
-    }
-    case eColoredPattern: return {};
-    default: return std::vector<double>(size_t(fComponents), 0.0);
+        case eICCBased: {
+            // Every component 0, or the nearest value within its range.
+            std::vector<double> v;
+            for (int i = 0; i < fComponents; ++i) {
+                const double lo = fRange.size() > size_t(2 * i + 1) ? fRange[2 * i] : 0.0;
+                const double hi = fRange.size() > size_t(2 * i + 1) ? fRange[2 * i + 1] : 1.0;
+                v.push_back(std::min(hi, std::max(lo, 0.0)));
+            }
+            return v;
+        }
+        case eColoredPattern:
+            return {};
+        default:
+            return std::vector<double>(size_t(fComponents), 0.0);
     }
 }
 
@@ -281,7 +304,9 @@ GOColorSpaceResource::ColorSpaceType GOColorSpec::GetFamily() const {
         auto pt = dict.getKey("/PatternType");
         if (pt.isInteger() && pt.getIntValue() == 2) return GOColorSpaceResource::eShadingPattern;
         auto paint = dict.getKey("/PaintType");
-        if (paint.isInteger()) return paint.getIntValue() == 2 ? GOColorSpaceResource::eUncoloredPattern : GOColorSpaceResource::eColoredPattern;
+        if (paint.isInteger())
+            return paint.getIntValue() == 2 ? GOColorSpaceResource::eUncoloredPattern
+                                            : GOColorSpaceResource::eColoredPattern;
     }
     return t;
 }
@@ -299,7 +324,8 @@ bool GOColorSpec::operator==(const GOColorSpec& o) const {
     for (size_t i = 0; i < fValues.size(); ++i)
         if (std::fabs(fValues[i] - o.fValues[i]) > 1e-9) return false;
     if (fPattern.isInitialized() != o.fPattern.isInitialized()) return false;
-    if (fPattern.isInitialized() && !(fPattern.isIndirect() && o.fPattern.isIndirect() && fPattern.getObjGen() == o.fPattern.getObjGen()) &&
+    if (fPattern.isInitialized() &&
+        !(fPattern.isIndirect() && o.fPattern.isIndirect() && fPattern.getObjGen() == o.fPattern.getObjGen()) &&
         fPattern.unparse() != o.fPattern.unparse())
         return false;
     return true;
@@ -311,41 +337,67 @@ GString GOColorSpaceSupport::GetShortColorSpaceName(const GOColorSpaceResource& 
     using T = GOColorSpaceResource;
     std::string name;
     switch (space.GetType()) {
-    case T::eDeviceGray: name = "Gray"; break;
-    case T::eDeviceRGB: name = "RGB"; break;
-    case T::eDeviceCMYK: name = "CMYK"; break;
-    case T::eCalGray: name = "CalGray"; break;
-    case T::eCalRGB: name = "CalRGB"; break;
-    case T::eLab: name = "Lab"; break;
-    case T::eICCBased: name = "ICC"; break;
-    case T::eIndexed: name = "Indexed"; break;
-    case T::eSeparation: name = "Separation"; break;
-    case T::eDeviceN: name = "DeviceN"; break;
-    case T::eColoredPattern:
-    case T::eUncoloredPattern:
-    case T::eShadingPattern: name = "Pattern"; break;
-    default: name = "Unknown"; break;
+        case T::eDeviceGray:
+            name = "Gray";
+            break;
+        case T::eDeviceRGB:
+            name = "RGB";
+            break;
+        case T::eDeviceCMYK:
+            name = "CMYK";
+            break;
+        case T::eCalGray:
+            name = "CalGray";
+            break;
+        case T::eCalRGB:
+            name = "CalRGB";
+            break;
+        case T::eLab:
+            name = "Lab";
+            break;
+        case T::eICCBased:
+            name = "ICC";
+            break;
+        case T::eIndexed:
+            name = "Indexed";
+            break;
+        case T::eSeparation:
+            name = "Separation";
+            break;
+        case T::eDeviceN:
+            name = "DeviceN";
+            break;
+        case T::eColoredPattern:
+        case T::eUncoloredPattern:
+        case T::eShadingPattern:
+            name = "Pattern";
+            break;
+        default:
+            name = "Unknown";
+            break;
     }
     GString result(name);
     if (!detail) return result;
     switch (space.GetType()) {
-    case T::eICCBased: {
-        const int n = space.GetNumComponents();
-        result += GString(n == 1 ? " (Gray)" : n == 3 ? " (RGB)" : " (CMYK)");
-        break;
-    }
-    case T::eIndexed:
-    case T::eUncoloredPattern:
-        if (space.GetBaseSpace()) result += GString(" (") + GetShortColorSpaceName(*space.GetBaseSpace(), false) + GString(")");
-        break;
-    case T::eSeparation:
-    case T::eDeviceN: {
-        std::string list;
-        for (const auto& c : space.GetColorantNames()) list += (list.empty() ? "" : ", ") + c;
-        result += GString(" (" + list + ")");
-        break;
-    }
-    default: break;
+        case T::eICCBased: {
+            const int n = space.GetNumComponents();
+            result += GString(n == 1 ? " (Gray)" : n == 3 ? " (RGB)" : " (CMYK)");
+            break;
+        }
+        case T::eIndexed:
+        case T::eUncoloredPattern:
+            if (space.GetBaseSpace())
+                result += GString(" (") + GetShortColorSpaceName(*space.GetBaseSpace(), false) + GString(")");
+            break;
+        case T::eSeparation:
+        case T::eDeviceN: {
+            std::string list;
+            for (const auto& c : space.GetColorantNames()) list += (list.empty() ? "" : ", ") + c;
+            result += GString(" (" + list + ")");
+            break;
+        }
+        default:
+            break;
     }
     return result;
 }

@@ -39,7 +39,8 @@ public:
     // resource names must be resolved by the caller. Throws GException for what is no colour space.
     static std::shared_ptr<GOColorSpaceResource> Create(QPDFObjectHandle object);
     // A new Separation space over DeviceCMYK whose tint 1 is the given CMYK colour (a type 2 function).
-    static std::shared_ptr<GOColorSpaceResource> CreateSeparation(const std::string& colorant, double c, double m, double y, double k);
+    static std::shared_ptr<GOColorSpaceResource> CreateSeparation(const std::string& colorant, double c, double m,
+                                                                  double y, double k);
 
     ColorSpaceType GetType() const { return fType; }
     ColorSpaceType GetFamily() const { return fType; }
@@ -105,7 +106,11 @@ struct GORGBValue {
     double r = 0, g = 0, b = 0;
     GORGBValue() = default;
     GORGBValue(double pr, double pg, double pb) : r(pr), g(pg), b(pb) {}
-    void Set(double pr, double pg, double pb) { r = pr; g = pg; b = pb; }
+    void Set(double pr, double pg, double pb) {
+        r = pr;
+        g = pg;
+        b = pb;
+    }
     std::vector<double> Values() const { return {r, g, b}; }
 };
 struct GOCMYKValue {
@@ -123,9 +128,12 @@ public:
     // The space with its default value.
     explicit GOColorSpec(std::shared_ptr<GOColorSpaceResource> space);
     GOColorSpec(std::shared_ptr<GOColorSpaceResource> space, std::vector<double> values);
-    GOColorSpec(std::shared_ptr<GOColorSpaceResource> space, const GOTintValue& v) : GOColorSpec(std::move(space), v.Values()) {}
-    GOColorSpec(std::shared_ptr<GOColorSpaceResource> space, const GORGBValue& v) : GOColorSpec(std::move(space), v.Values()) {}
-    GOColorSpec(std::shared_ptr<GOColorSpaceResource> space, const GOCMYKValue& v) : GOColorSpec(std::move(space), v.Values()) {}
+    GOColorSpec(std::shared_ptr<GOColorSpaceResource> space, const GOTintValue& v)
+        : GOColorSpec(std::move(space), v.Values()) {}
+    GOColorSpec(std::shared_ptr<GOColorSpaceResource> space, const GORGBValue& v)
+        : GOColorSpec(std::move(space), v.Values()) {}
+    GOColorSpec(std::shared_ptr<GOColorSpaceResource> space, const GOCMYKValue& v)
+        : GOColorSpec(std::move(space), v.Values()) {}
 
     const std::shared_ptr<GOColorSpaceResource>& GetColorSpace() const { return fSpace; }
     const std::vector<double>& GetValues() const { return fValues; }

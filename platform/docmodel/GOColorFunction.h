@@ -9,5 +9,6 @@ class GOColorFunction {
 public:
     // Evaluates the function (or array of one-output functions) at the input. false when the
     // object is no function that can be evaluated; out is then left empty.
-    static bool Evaluate(QPDFObjectHandle function, const std::vector<double>& in, std::vector<double>& out, int depth = 0);
+    static bool Evaluate(QPDFObjectHandle function, const std::vector<double>& in, std::vector<double>& out,
+                         int depth = 0);
 };

@@ -10,8 +10,7 @@
 
 namespace {
 // The profile of ICC data, or null when lcms2 cannot read the data.
-std::unique_ptr<GCICCProfile> ProfileOf(const GBuffer& data)
-{
+std::unique_ptr<GCICCProfile> ProfileOf(const GBuffer& data) {
     if (data.GetSize() < 128) return nullptr;
     cmsHPROFILE handle = cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize()));
     if (!handle) return nullptr;
@@ -19,8 +18,7 @@ std::unique_ptr<GCICCProfile> ProfileOf(const GBuffer& data)
 }
 
 // The ICC data of an ICCBased space; empty when the space has none or it cannot be decoded.
-GBuffer ICCDataOf(const GOColorSpaceResource& space)
-{
+GBuffer ICCDataOf(const GOColorSpaceResource& space) {
     if (space.GetType() != GOColorSpaceResource::eICCBased) return GBuffer();
     try {
         return space.GetICCData();
@@ -31,25 +29,32 @@ GBuffer ICCDataOf(const GOColorSpaceResource& space)
 
 // The number of components and the alternate family of a profile's colour type (2 gray,
 // 3 RGB, 4 CMYK, 8 Lab); 0 components for others.
-int ComponentsOf(int32_t colorType, const char*& alternate)
-{
+int ComponentsOf(int32_t colorType, const char*& alternate) {
     switch (colorType) {
-    case 2: alternate = "/DeviceGray"; return 1;
-    case 3: alternate = "/DeviceRGB"; return 3;
-    case 4: alternate = "/DeviceCMYK"; return 4;
-    case 8: alternate = "/Lab"; return 3;
-    default: alternate = nullptr; return 0;
+        case 2:
+            alternate = "/DeviceGray";
+            return 1;
+        case 3:
+            alternate = "/DeviceRGB";
+            return 3;
+        case 4:
+            alternate = "/DeviceCMYK";
+            return 4;
+        case 8:
+            alternate = "/Lab";
+            return 3;
+        default:
+            alternate = nullptr;
+            return 0;
     }
 }
 
-QPDFObjectHandle LabSpace()
-{
+QPDFObjectHandle LabSpace() {
     return QPDFObjectHandle::parse("[/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-128 127 -128 127] >>]");
 }
 }  // namespace
 
-bool GOColorSupport::GetICCDescription(const GOColorSpaceResource& space, GString& description)
-{
+bool GOColorSupport::GetICCDescription(const GOColorSpaceResource& space, GString& description) {
     description = GString();
     auto profile = ProfileOf(ICCDataOf(space));
     if (!profile || !profile->IsValid()) return false;
@@ -57,21 +62,24 @@ bool GOColorSupport::GetICCDescription(const GOColorSpaceResource& space, GStrin
     return !description.IsEmpty();
 }
 
-std::shared_ptr<GOColorSpaceResource> GOColorSupport::GetICCSpace(const GOColorSpaceResource& space)
-{
+std::shared_ptr<GOColorSpaceResource> GOColorSupport::GetICCSpace(const GOColorSpaceResource& space) {
     auto profile = ProfileOf(ICCDataOf(space));
     if (!profile || !profile->IsValid()) return nullptr;
     switch (profile->GetICCColorSpace()) {
-    case 2: return GOColorSpaceResource::GetDeviceGray();
-    case 3: return GOColorSpaceResource::GetDeviceRGB();
-    case 4: return GOColorSpaceResource::GetDeviceCMYK();
-    case 8: return GOColorSpaceResource::Create(LabSpace());
-    default: return nullptr;
+        case 2:
+            return GOColorSpaceResource::GetDeviceGray();
+        case 3:
+            return GOColorSpaceResource::GetDeviceRGB();
+        case 4:
+            return GOColorSpaceResource::GetDeviceCMYK();
+        case 8:
+            return GOColorSpaceResource::Create(LabSpace());
+        default:
+            return nullptr;
     }
 }
 
-std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GCICCProfile& profile, long colorType)
-{
+std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GCICCProfile& profile, long colorType) {
     if (!profile.IsValid()) return nullptr;
     cmsUInt32Number size = 0;
     if (!cmsSaveProfileToMem(profile.GetHandle(), nullptr, &size) || size == 0) return nullptr;
@@ -81,8 +89,7 @@ std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GCI
     return CreateGOICCSpace(GBuffer(std::move(data)), colorType);
 }
 
-std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GBuffer& profileData, long)
-{
+std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GBuffer& profileData, long) {
     auto profile = ProfileOf(profileData);
     if (!profile || !profile->IsValid()) return nullptr;
     const char* alternate = nullptr;
@@ -92,8 +99,10 @@ std::shared_ptr<GOColorSpaceResource> GOColorSupport::CreateGOICCSpace(const GBu
         QPDF& scratch = GAScratchDoc::GetInstance().GetQPDF();
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch, profileData.Str());
         stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
-        stream.getDict().replaceKey("/Alternate", std::string(alternate) == "/Lab" ? LabSpace() : QPDFObjectHandle::newName(alternate));
-        if (std::string(alternate) == "/Lab") stream.getDict().replaceKey("/Range", QPDFObjectHandle::parse("[0 100 -128 127 -128 127]"));
+        stream.getDict().replaceKey(
+            "/Alternate", std::string(alternate) == "/Lab" ? LabSpace() : QPDFObjectHandle::newName(alternate));
+        if (std::string(alternate) == "/Lab")
+            stream.getDict().replaceKey("/Range", QPDFObjectHandle::parse("[0 100 -128 127 -128 127]"));
         QPDFObjectHandle array = QPDFObjectHandle::newArray();
         array.appendItem(QPDFObjectHandle::newName("/ICCBased"));
         array.appendItem(stream);

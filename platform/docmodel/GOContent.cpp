@@ -11,8 +11,8 @@ GOContentObject::GOContentObject(const GOContentObject& o)
 
 GOObjectType GOContentObject::GetClassType() {
     using namespace GOClassBits;
-    return Type(kPageContent | kFormContent | kText | kClipText | kPath | kClipPath | kImageXObject | kInlineImage | kForm | kShading |
-                kTextClippingGroup | kInlinePS | kPSXObject | kMarkedContentPoint | kRawOperator);
+    return Type(kPageContent | kFormContent | kText | kClipText | kPath | kClipPath | kImageXObject | kInlineImage |
+                kForm | kShading | kTextClippingGroup | kInlinePS | kPSXObject | kMarkedContentPoint | kRawOperator);
 }
 
 void GOContentObject::Changed() {
@@ -149,8 +149,10 @@ void GOContent::Insert(size_t index, std::unique_ptr<GOContentObject> object) {
 
 void GOContent::InsertNextTo(const GOContentObject* reference, std::unique_ptr<GOContentObject> object, bool before) {
     const long i = IndexOf(reference);
-    if (i < 0) Append(std::move(object));
-    else Insert(size_t(before ? i : i + 1), std::move(object));
+    if (i < 0)
+        Append(std::move(object));
+    else
+        Insert(size_t(before ? i : i + 1), std::move(object));
 }
 
 std::unique_ptr<GOContentObject> GOContent::Detach(size_t index) {
@@ -208,6 +210,10 @@ void GOPageContent::AddAppearance(std::unique_ptr<GOForm> appearance) {
     if (appearance) fAppearances.push_back(std::move(appearance));
 }
 
-std::unique_ptr<GOContentObject> GOPageContent::Clone() const { return std::unique_ptr<GOContentObject>(new GOPageContent(*this)); }
+std::unique_ptr<GOContentObject> GOPageContent::Clone() const {
+    return std::unique_ptr<GOContentObject>(new GOPageContent(*this));
+}
 
-std::unique_ptr<GOContentObject> GOFormContent::Clone() const { return std::unique_ptr<GOContentObject>(new GOFormContent(*this)); }
+std::unique_ptr<GOContentObject> GOFormContent::Clone() const {
+    return std::unique_ptr<GOContentObject>(new GOFormContent(*this));
+}

@@ -17,9 +17,9 @@ class GOForm;
 // towards the outermost one; objects in the same sequence share the same level object.
 struct GOMarkedContentState {
     std::shared_ptr<const GOMarkedContentState> parent;
-    std::string tag;                 // without the slash
-    bool hasProperties = false;      // BDC (true) or BMC
-    std::string propertiesName;      // the /Properties resource name when the operand was a name
+    std::string tag;                      // without the slash
+    bool hasProperties = false;           // BDC (true) or BMC
+    std::string propertiesName;           // the /Properties resource name when the operand was a name
     mutable QPDFObjectHandle properties;  // the property list (resolved from the resources)
     int depth = 1;
 };
@@ -50,7 +50,10 @@ public:
     void SetContent(GOContent* content) { fParent = content; }
 
     const std::shared_ptr<const GOMarkedContentState>& GetMarkedContentState() const { return fMarkedContent; }
-    void SetMarkedContentState(std::shared_ptr<const GOMarkedContentState> state) { fMarkedContent = std::move(state); Changed(); }
+    void SetMarkedContentState(std::shared_ptr<const GOMarkedContentState> state) {
+        fMarkedContent = std::move(state);
+        Changed();
+    }
     // The property lists of the enclosing marked-content sequences, outermost first (BMC levels give none).
     std::vector<QPDFObjectHandle> GetMarkedContentProperties() const;
     // The optional-content groups or membership dictionaries the object belongs to, outermost first
@@ -63,7 +66,11 @@ public:
     // The bounding box in page space (coordSys 1) or in the space of the object's content (0).
     virtual GRect GetBoundingBox(int coordSys = 1) const;
     // The box in the space of the object's content; false when the object has no extent.
-    bool GetContentBox(GRect& box) const { bool empty = true; box = ComputeContentBox(empty); return !empty; }
+    bool GetContentBox(GRect& box) const {
+        bool empty = true;
+        box = ComputeContentBox(empty);
+        return !empty;
+    }
     // The matrix from the space of the object's content to page space.
     GMatrix GetContentToPageMatrix() const;
     // The annotation appearance the object is drawn in (the object itself when it is one), or
@@ -103,14 +110,26 @@ public:
     static GOObjectType GetClassType();
 
     const GOGraphicState& GetGraphicState() const { return fState; }
-    GOGraphicState& EditGraphicState() { Changed(); return fState; }
-    void SetGraphicState(const GOGraphicState& state) { fState = state; Changed(); }
+    GOGraphicState& EditGraphicState() {
+        Changed();
+        return fState;
+    }
+    void SetGraphicState(const GOGraphicState& state) {
+        fState = state;
+        Changed();
+    }
     // The object's matrix: the CTM it is drawn with (in its content's space).
     const GMatrix& GetMatrix() const { return fState.GetCTM(); }
-    void SetMatrix(const GMatrix& m) { fState.SetCTM(m); Changed(); }
+    void SetMatrix(const GMatrix& m) {
+        fState.SetCTM(m);
+        Changed();
+    }
 
     const std::shared_ptr<const GOClipState>& GetClipState() const { return fClip; }
-    void SetClipState(std::shared_ptr<const GOClipState> clip) { fClip = std::move(clip); Changed(); }
+    void SetClipState(std::shared_ptr<const GOClipState> clip) {
+        fClip = std::move(clip);
+        Changed();
+    }
     // The clip objects in effect, outermost first.
     std::vector<std::shared_ptr<GOContentObject>> GetClipObjects() const;
     // Adds a clip object (innermost) for this element only.
@@ -171,11 +190,15 @@ public:
     void SetInitialState(const GOGraphicState& s) { fInitialState = s; }
     // Warnings of the interpretation (unknown operators, unbalanced q/Q, ...).
     const std::vector<std::string>& GetWarnings() const { return fWarnings; }
-    void AddWarning(const std::string& w) { if (fWarnings.size() < 1000) fWarnings.push_back(w); }
+    void AddWarning(const std::string& w) {
+        if (fWarnings.size() < 1000) fWarnings.push_back(w);
+    }
     // What made the content's data unreadable (a stream of it or of a form it draws could
     // not be decoded), empty when they were read; the first such problem is kept.
     const std::string& GetDamage() const { return fDamage; }
-    void NoteDamage(const std::string& what) { if (fDamage.empty()) fDamage = what; }
+    void NoteDamage(const std::string& what) {
+        if (fDamage.empty()) fDamage = what;
+    }
 
 protected:
     GOContent() = default;
@@ -210,7 +233,9 @@ public:
     QPDFObjectHandle GetPage() const { return fPage; }
 
     size_t GetAppearanceCount() const { return fAppearances.size(); }
-    GOForm* GetAppearance(size_t index) const { return index < fAppearances.size() ? fAppearances[index].get() : nullptr; }
+    GOForm* GetAppearance(size_t index) const {
+        return index < fAppearances.size() ? fAppearances[index].get() : nullptr;
+    }
     void AddAppearance(std::unique_ptr<GOForm> appearance);
 
 private:

@@ -13,11 +13,15 @@ const GStringPoolEntry kContentStrings[] = {
     {kGOErrBadObject, "Invalid object: %1"},
 };
 struct Registrar {
-    Registrar() { GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kContentStrings, sizeof kContentStrings / sizeof kContentStrings[0]); }
+    Registrar() {
+        GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kContentStrings,
+                                              sizeof kContentStrings / sizeof kContentStrings[0]);
+    }
 };
-}
+}  // namespace
 
-GOContentError::GOContentError(int32_t id, const std::string& detail) : GException(id, std::vector<GString>{GString(detail)}) {
+GOContentError::GOContentError(int32_t id, const std::string& detail)
+    : GException(id, std::vector<GString>{GString(detail)}) {
     // Registered on first use: a static library drops unreferenced registrars.
     static const Registrar registrar;
 }

@@ -29,25 +29,97 @@ namespace {
 constexpr size_t kMaxOperands = 10000;
 constexpr size_t kMaxStateDepth = 10000;
 
-
 enum Op {
-    kUnknown, kq, kQ, kcm, kw, kJ, kj, kM, kd, kri, ki, kgs,
-    km, kl, kc, kv, ky, kh, kre, kS, ks, kf, kF, kfStar, kB, kBStar, kb, kbStar, kn, kW, kWStar,
-    kBT, kET, kTc, kTw, kTz, kTL, kTf, kTr, kTs, kTd, kTD, kTm, kTStar, kTj, kTJ, kQuote, kDQuote,
-    kCS, kcs, kSC, kSCN, ksc, kscn, kG, kg, kRG, krg, kK, kk,
-    kDo, ksh, kBI, kID, kEI, kBMC, kBDC, kEMC, kMP, kDP, kBX, kEX, kd0, kd1, kPS,
+    kUnknown,
+    kq,
+    kQ,
+    kcm,
+    kw,
+    kJ,
+    kj,
+    kM,
+    kd,
+    kri,
+    ki,
+    kgs,
+    km,
+    kl,
+    kc,
+    kv,
+    ky,
+    kh,
+    kre,
+    kS,
+    ks,
+    kf,
+    kF,
+    kfStar,
+    kB,
+    kBStar,
+    kb,
+    kbStar,
+    kn,
+    kW,
+    kWStar,
+    kBT,
+    kET,
+    kTc,
+    kTw,
+    kTz,
+    kTL,
+    kTf,
+    kTr,
+    kTs,
+    kTd,
+    kTD,
+    kTm,
+    kTStar,
+    kTj,
+    kTJ,
+    kQuote,
+    kDQuote,
+    kCS,
+    kcs,
+    kSC,
+    kSCN,
+    ksc,
+    kscn,
+    kG,
+    kg,
+    kRG,
+    krg,
+    kK,
+    kk,
+    kDo,
+    ksh,
+    kBI,
+    kID,
+    kEI,
+    kBMC,
+    kBDC,
+    kEMC,
+    kMP,
+    kDP,
+    kBX,
+    kEX,
+    kd0,
+    kd1,
+    kPS,
 };
 
 Op Lookup(const std::string& op) {
     static const std::unordered_map<std::string, Op> table = {
-        {"q", kq}, {"Q", kQ}, {"cm", kcm}, {"w", kw}, {"J", kJ}, {"j", kj}, {"M", kM}, {"d", kd}, {"ri", kri}, {"i", ki}, {"gs", kgs},
-        {"m", km}, {"l", kl}, {"c", kc}, {"v", kv}, {"y", ky}, {"h", kh}, {"re", kre}, {"S", kS}, {"s", ks}, {"f", kf}, {"F", kF},
-        {"f*", kfStar}, {"B", kB}, {"B*", kBStar}, {"b", kb}, {"b*", kbStar}, {"n", kn}, {"W", kW}, {"W*", kWStar},
-        {"BT", kBT}, {"ET", kET}, {"Tc", kTc}, {"Tw", kTw}, {"Tz", kTz}, {"TL", kTL}, {"Tf", kTf}, {"Tr", kTr}, {"Ts", kTs},
-        {"Td", kTd}, {"TD", kTD}, {"Tm", kTm}, {"T*", kTStar}, {"Tj", kTj}, {"TJ", kTJ}, {"'", kQuote}, {"\"", kDQuote},
-        {"CS", kCS}, {"cs", kcs}, {"SC", kSC}, {"SCN", kSCN}, {"sc", ksc}, {"scn", kscn}, {"G", kG}, {"g", kg}, {"RG", kRG},
-        {"rg", krg}, {"K", kK}, {"k", kk}, {"Do", kDo}, {"sh", ksh}, {"BI", kBI}, {"ID", kID}, {"EI", kEI}, {"BMC", kBMC},
-        {"BDC", kBDC}, {"EMC", kEMC}, {"MP", kMP}, {"DP", kDP}, {"BX", kBX}, {"EX", kEX}, {"d0", kd0}, {"d1", kd1}, {"PS", kPS},
+        {"q", kq},      {"Q", kQ},      {"cm", kcm},   {"w", kw},      {"J", kJ},       {"j", kj},      {"M", kM},
+        {"d", kd},      {"ri", kri},    {"i", ki},     {"gs", kgs},    {"m", km},       {"l", kl},      {"c", kc},
+        {"v", kv},      {"y", ky},      {"h", kh},     {"re", kre},    {"S", kS},       {"s", ks},      {"f", kf},
+        {"F", kF},      {"f*", kfStar}, {"B", kB},     {"B*", kBStar}, {"b", kb},       {"b*", kbStar}, {"n", kn},
+        {"W", kW},      {"W*", kWStar}, {"BT", kBT},   {"ET", kET},    {"Tc", kTc},     {"Tw", kTw},    {"Tz", kTz},
+        {"TL", kTL},    {"Tf", kTf},    {"Tr", kTr},   {"Ts", kTs},    {"Td", kTd},     {"TD", kTD},    {"Tm", kTm},
+        {"T*", kTStar}, {"Tj", kTj},    {"TJ", kTJ},   {"'", kQuote},  {"\"", kDQuote}, {"CS", kCS},    {"cs", kcs},
+        {"SC", kSC},    {"SCN", kSCN},  {"sc", ksc},   {"scn", kscn},  {"G", kG},       {"g", kg},      {"RG", kRG},
+        {"rg", krg},    {"K", kK},      {"k", kk},     {"Do", kDo},    {"sh", ksh},     {"BI", kBI},    {"ID", kID},
+        {"EI", kEI},    {"BMC", kBMC},  {"BDC", kBDC}, {"EMC", kEMC},  {"MP", kMP},     {"DP", kDP},    {"BX", kBX},
+        {"EX", kEX},    {"d0", kd0},    {"d1", kd1},   {"PS", kPS},
     };
     const auto it = table.find(op);
     return it == table.end() ? kUnknown : it->second;
@@ -60,13 +132,13 @@ QPDFObjectHandle Resource(QPDFObjectHandle resources, const char* category, cons
     const std::string key = "/" + name;
     return cat.hasKey(key) ? cat.getKey(key) : QPDFObjectHandle();
 }
-}
+}  // namespace
 
 // Receives the objects of one content stream (or array) and builds content objects.
 class GOContentParser : public QPDFObjectHandle::ParserCallbacks {
 public:
-    GOContentParser(GOContentInterpreter& interp, GOContent& content, QPDFObjectHandle resources, const GOGraphicState& initial, int depth,
-                    std::set<QPDFObjGen>& formStack)
+    GOContentParser(GOContentInterpreter& interp, GOContent& content, QPDFObjectHandle resources,
+                    const GOGraphicState& initial, int depth, std::set<QPDFObjGen>& formStack)
         : fInterp(interp), fContent(content), fResources(resources), fDepth(depth), fFormStack(formStack) {
         fCur.gs = initial;
     }
@@ -113,14 +185,16 @@ private:
         return o.isName() ? StripSlash(o.getName()) : std::string();
     }
 
-    template <class T> T* Place(std::unique_ptr<T> obj) {
+    template <class T>
+    T* Place(std::unique_ptr<T> obj) {
         obj->SetMarkedContentState(fMC);
         obj->SetCompatibilityBlockLevel(fCompat);
         T* raw = obj.get();
         fContent.Append(std::move(obj));
         return raw;
     }
-    template <class T> T* PlaceElement(std::unique_ptr<T> e) {
+    template <class T>
+    T* PlaceElement(std::unique_ptr<T> e) {
         e->SetClipState(fCur.clip);
         return Place(std::move(e));
     }
@@ -237,8 +311,10 @@ private:
         if (!fCur.gs.GetFont()) Warn("text shown without a font");
         const int mode = fCur.gs.GetTextRenderMode();
         std::unique_ptr<GOTextBase> text;
-        if (mode == 7) text = std::make_unique<GOClipText>(fCur.gs);
-        else text = std::make_unique<GOText>(fCur.gs);
+        if (mode == 7)
+            text = std::make_unique<GOClipText>(fCur.gs);
+        else
+            text = std::make_unique<GOText>(fCur.gs);
         text->SetStartMatrix(fTm);
         text->SetTextRuns(std::move(runs));
         fTm = text->GetEndMatrix();
@@ -264,7 +340,8 @@ private:
             return;
         }
         auto dict = xobj.getDict();
-        const std::string subtype = dict.getKey("/Subtype").isName() ? StripSlash(dict.getKey("/Subtype").getName()) : "";
+        const std::string subtype =
+            dict.getKey("/Subtype").isName() ? StripSlash(dict.getKey("/Subtype").getName()) : "";
         if (subtype == "Image") {
             auto img = std::make_unique<GOImageXObject>(fCur.gs, xobj, name);
             auto cs = dict.getKey("/ColorSpace");
@@ -333,247 +410,370 @@ private:
 
     void Execute(Op code, const std::string& op) {
         switch (code) {
-        case kq:
-            if (fStack.size() >= kMaxStateDepth) { Warn("graphic state stack too deep"); break; }
-            fStack.push_back(fCur);
-            break;
-        case kQ:
-            if (fStack.empty()) { Warn("unbalanced Q: no graphic state to restore"); break; }
-            fCur = fStack.back();
-            fStack.pop_back();
-            break;
-        case kcm:
-            if (!Need(6, op)) break;
-            fCur.gs.ConcatCTM(GMatrix(Num(0), Num(1), Num(2), Num(3), Num(4), Num(5)));
-            break;
-        case kw: if (Need(1, op)) fCur.gs.EditLineState().width = Num(0); break;
-        case kJ: if (Need(1, op)) fCur.gs.EditLineState().cap = int(Num(0)); break;
-        case kj: if (Need(1, op)) fCur.gs.EditLineState().join = int(Num(0)); break;
-        case kM: if (Need(1, op)) fCur.gs.EditLineState().miterLimit = Num(0); break;
-        case kd: {
-            if (!Need(2, op) || !fOperands[0].isArray()) break;
-            auto& l = fCur.gs.EditLineState();
-            l.dash.clear();
-            for (int i = 0; i < fOperands[0].getArrayNItems(); ++i)
-                if (fOperands[0].getArrayItem(i).isNumber()) l.dash.push_back(fOperands[0].getArrayItem(i).getNumericValue());
-            l.dashPhase = Num(1);
-            break;
-        }
-        case kri: if (Need(1, op)) fCur.gs.EditColorState().renderingIntent = NameArg(0); break;
-        case ki: if (Need(1, op)) fCur.gs.EditLineState().flatness = Num(0); break;
-        case kgs: {
-            if (!Need(1, op)) break;
-            auto dict = Resource(fResources, "/ExtGState", NameArg(0));
-            if (!dict.isDictionary()) { Warn("no ExtGState resource " + NameArg(0)); break; }
-            auto cache = fInterp.fCache;
-            fCur.gs.ApplyExtGState(dict, [cache](QPDFObjectHandle f) { return f.isDictionary() ? cache->GetFont(f) : nullptr; });
-            break;
-        }
-        case km: if (Need(2, op)) { fSubPaths.emplace_back(); fSubPaths.back().MoveTo(GPoint(Num(0), Num(1))); } break;
-        case kl: if (Need(2, op)) CurrentSubPath().LineTo(GPoint(Num(0), Num(1))); break;
-        case kc: if (Need(6, op)) CurrentSubPath().CurveTo(GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3)), GPoint(Num(4), Num(5))); break;
-        case kv: if (Need(4, op)) { auto& sp = CurrentSubPath(); sp.CurveTo(sp.GetCurrentPoint(), GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3))); } break;
-        case ky: if (Need(4, op)) CurrentSubPath().CurveTo(GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3)), GPoint(Num(2), Num(3))); break;
-        case kh: if (!fSubPaths.empty()) fSubPaths.back().Close(); break;
-        case kre: if (Need(4, op)) { fSubPaths.emplace_back(); fSubPaths.back().SetRect(Num(0), Num(1), Num(2), Num(3)); } break;
-        case kS: PaintPath(false, true, GOPathBase::eNoFill); break;
-        case ks: PaintPath(true, true, GOPathBase::eNoFill); break;
-        case kf: case kF: PaintPath(false, false, GOPathBase::eNonZero); break;
-        case kfStar: PaintPath(false, false, GOPathBase::eEvenOdd); break;
-        case kB: PaintPath(false, true, GOPathBase::eNonZero); break;
-        case kBStar: PaintPath(false, true, GOPathBase::eEvenOdd); break;
-        case kb: PaintPath(true, true, GOPathBase::eNonZero); break;
-        case kbStar: PaintPath(true, true, GOPathBase::eEvenOdd); break;
-        case kn: PaintPath(false, false, GOPathBase::eNoFill); break;
-        case kW: fPendingClip = GOPathBase::eNonZero; break;
-        case kWStar: fPendingClip = GOPathBase::eEvenOdd; break;
-        case kBT:
-            if (fInText) Warn("BT inside a text object");
-            fInText = true;
-            fTm = fTlm = GMatrix();
-            break;
-        case kET:
-            if (!fInText) Warn("ET without BT");
-            fInText = false;
-            if (fTextClip) {
-                PushClip(fTextClip);
-                fTextClip.reset();
-            }
-            break;
-        case kTc: if (Need(1, op)) fCur.gs.EditTextState().charSpacing = Num(0); break;
-        case kTw: if (Need(1, op)) fCur.gs.EditTextState().wordSpacing = Num(0); break;
-        case kTz: if (Need(1, op)) fCur.gs.EditTextState().horizontalScale = Num(0); break;
-        case kTL: if (Need(1, op)) fCur.gs.EditTextState().leading = Num(0); break;
-        case kTr: if (Need(1, op)) fCur.gs.EditTextState().renderMode = std::max(0, std::min(7, int(Num(0)))); break;
-        case kTs: if (Need(1, op)) fCur.gs.EditTextState().rise = Num(0); break;
-        case kTf: {
-            if (!Need(2, op)) break;
-            auto& ts = fCur.gs.EditTextState();
-            ts.fontSize = Num(1);
-            auto dict = Resource(fResources, "/Font", NameArg(0));
-            if (!dict.isDictionary()) {
-                Warn("no font resource " + NameArg(0));
-                ts.font = nullptr;
+            case kq:
+                if (fStack.size() >= kMaxStateDepth) {
+                    Warn("graphic state stack too deep");
+                    break;
+                }
+                fStack.push_back(fCur);
+                break;
+            case kQ:
+                if (fStack.empty()) {
+                    Warn("unbalanced Q: no graphic state to restore");
+                    break;
+                }
+                fCur = fStack.back();
+                fStack.pop_back();
+                break;
+            case kcm:
+                if (!Need(6, op)) break;
+                fCur.gs.ConcatCTM(GMatrix(Num(0), Num(1), Num(2), Num(3), Num(4), Num(5)));
+                break;
+            case kw:
+                if (Need(1, op)) fCur.gs.EditLineState().width = Num(0);
+                break;
+            case kJ:
+                if (Need(1, op)) fCur.gs.EditLineState().cap = int(Num(0));
+                break;
+            case kj:
+                if (Need(1, op)) fCur.gs.EditLineState().join = int(Num(0));
+                break;
+            case kM:
+                if (Need(1, op)) fCur.gs.EditLineState().miterLimit = Num(0);
+                break;
+            case kd: {
+                if (!Need(2, op) || !fOperands[0].isArray()) break;
+                auto& l = fCur.gs.EditLineState();
+                l.dash.clear();
+                for (int i = 0; i < fOperands[0].getArrayNItems(); ++i)
+                    if (fOperands[0].getArrayItem(i).isNumber())
+                        l.dash.push_back(fOperands[0].getArrayItem(i).getNumericValue());
+                l.dashPhase = Num(1);
                 break;
             }
-            try {
-                ts.font = fInterp.fCache->GetFont(dict);
-            } catch (const GException& e) {
-                ts.font = nullptr;
-                Warn(std::string("font ") + NameArg(0) + ": " + e.what());
-            }
-            break;
-        }
-        case kTd: if (Need(2, op)) NextLine(Num(0), Num(1)); break;
-        case kTD:
-            if (!Need(2, op)) break;
-            fCur.gs.EditTextState().leading = -Num(1);
-            NextLine(Num(0), Num(1));
-            break;
-        case kTm:
-            if (!Need(6, op)) break;
-            fTm = fTlm = GMatrix(Num(0), Num(1), Num(2), Num(3), Num(4), Num(5));
-            break;
-        case kTStar: NextLine(0, -fCur.gs.GetTextState()->leading); break;
-        case kTj:
-            if (!Need(1, op) || !fOperands[0].isString()) break;
-            ShowText({GOTextRun{fOperands[0].getStringValue(), 0}});
-            break;
-        case kQuote:
-            if (!Need(1, op) || !fOperands.back().isString()) break;
-            NextLine(0, -fCur.gs.GetTextState()->leading);
-            ShowText({GOTextRun{fOperands.back().getStringValue(), 0}});
-            break;
-        case kDQuote:
-            if (!Need(3, op) || !fOperands[2].isString()) break;
-            fCur.gs.EditTextState().wordSpacing = Num(0);
-            fCur.gs.EditTextState().charSpacing = Num(1);
-            NextLine(0, -fCur.gs.GetTextState()->leading);
-            ShowText({GOTextRun{fOperands[2].getStringValue(), 0}});
-            break;
-        case kTJ: {
-            if (!Need(1, op) || !fOperands[0].isArray()) break;
-            std::vector<GOTextRun> runs;
-            QPDFObjectHandle arr = fOperands[0];
-            for (int i = 0; i < arr.getArrayNItems(); ++i) {
-                auto item = arr.getArrayItem(i);
-                if (item.isString()) {
-                    if (runs.empty() || runs.back().kerning != 0) runs.push_back(GOTextRun());
-                    runs.back().codes += item.getStringValue();
-                } else if (item.isNumber()) {
-                    if (runs.empty()) runs.push_back(GOTextRun());
-                    runs.back().kerning += item.getNumericValue();
+            case kri:
+                if (Need(1, op)) fCur.gs.EditColorState().renderingIntent = NameArg(0);
+                break;
+            case ki:
+                if (Need(1, op)) fCur.gs.EditLineState().flatness = Num(0);
+                break;
+            case kgs: {
+                if (!Need(1, op)) break;
+                auto dict = Resource(fResources, "/ExtGState", NameArg(0));
+                if (!dict.isDictionary()) {
+                    Warn("no ExtGState resource " + NameArg(0));
+                    break;
                 }
+                auto cache = fInterp.fCache;
+                fCur.gs.ApplyExtGState(
+                    dict, [cache](QPDFObjectHandle f) { return f.isDictionary() ? cache->GetFont(f) : nullptr; });
+                break;
             }
-            ShowText(std::move(runs));
-            break;
-        }
-        case kCS: case kcs:
-            if (!Need(1, op)) break;
-            SetColorSpace(code == kCS, ColorSpaceByName(NameArg(0)));
-            break;
-        case kSC: case kSCN: SetColorValues(true, code == kSCN); break;
-        case ksc: case kscn: SetColorValues(false, code == kscn); break;
-        case kG: if (Need(1, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceGray(), 1); break;
-        case kg: if (Need(1, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceGray(), 1); break;
-        case kRG: if (Need(3, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceRGB(), 3); break;
-        case krg: if (Need(3, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceRGB(), 3); break;
-        case kK: if (Need(4, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceCMYK(), 4); break;
-        case kk: if (Need(4, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceCMYK(), 4); break;
-        case kDo: if (Need(1, op)) DoXObject(NameArg(0)); break;
-        case ksh: {
-            if (!Need(1, op)) break;
-            auto sh = Resource(fResources, "/Shading", NameArg(0));
-            if (!sh.isDictionary() && !sh.isStream()) { Warn("no shading resource " + NameArg(0)); break; }
-            auto e = std::make_unique<GOShading>(fCur.gs, sh, NameArg(0));
-            auto dict = sh.isStream() ? sh.getDict() : sh;
-            try {
-                e->SetColorSpace(ColorSpaceObject(dict.getKey("/ColorSpace")));
-            } catch (const GException& ex) {
-                Warn(std::string("shading ") + NameArg(0) + ": " + ex.what());
-            }
-            PlaceElement(std::move(e));
-            break;
-        }
-        case kBI:
-            fInInlineImage = true;
-            fInlineEntries.clear();
-            fInlineData.clear();
-            break;
-        case kID:
-            for (size_t i = 0; i + 1 < fOperands.size(); i += 2)
-                if (fOperands[i].isName()) fInlineEntries.emplace_back(StripSlash(fOperands[i].getName()), fOperands[i + 1]);
-            break;
-        case kEI: {
-            fInInlineImage = false;
-            auto img = std::make_unique<GOInlineImage>(fCur.gs, std::move(fInlineEntries), std::move(fInlineData));
-            fInlineEntries.clear();
-            fInlineData.clear();
-            auto cs = img->GetImageDict().getKey("/ColorSpace");
-            if (cs.isInitialized() && !cs.isNull()) {
-                QPDFObjectHandle original;
-                for (auto& e : img->GetEntries())
-                    if (e.first == "CS" || e.first == "ColorSpace") original = e.second;
+            case km:
+                if (Need(2, op)) {
+                    fSubPaths.emplace_back();
+                    fSubPaths.back().MoveTo(GPoint(Num(0), Num(1)));
+                }
+                break;
+            case kl:
+                if (Need(2, op)) CurrentSubPath().LineTo(GPoint(Num(0), Num(1)));
+                break;
+            case kc:
+                if (Need(6, op))
+                    CurrentSubPath().CurveTo(GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3)), GPoint(Num(4), Num(5)));
+                break;
+            case kv:
+                if (Need(4, op)) {
+                    auto& sp = CurrentSubPath();
+                    sp.CurveTo(sp.GetCurrentPoint(), GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3)));
+                }
+                break;
+            case ky:
+                if (Need(4, op))
+                    CurrentSubPath().CurveTo(GPoint(Num(0), Num(1)), GPoint(Num(2), Num(3)), GPoint(Num(2), Num(3)));
+                break;
+            case kh:
+                if (!fSubPaths.empty()) fSubPaths.back().Close();
+                break;
+            case kre:
+                if (Need(4, op)) {
+                    fSubPaths.emplace_back();
+                    fSubPaths.back().SetRect(Num(0), Num(1), Num(2), Num(3));
+                }
+                break;
+            case kS:
+                PaintPath(false, true, GOPathBase::eNoFill);
+                break;
+            case ks:
+                PaintPath(true, true, GOPathBase::eNoFill);
+                break;
+            case kf:
+            case kF:
+                PaintPath(false, false, GOPathBase::eNonZero);
+                break;
+            case kfStar:
+                PaintPath(false, false, GOPathBase::eEvenOdd);
+                break;
+            case kB:
+                PaintPath(false, true, GOPathBase::eNonZero);
+                break;
+            case kBStar:
+                PaintPath(false, true, GOPathBase::eEvenOdd);
+                break;
+            case kb:
+                PaintPath(true, true, GOPathBase::eNonZero);
+                break;
+            case kbStar:
+                PaintPath(true, true, GOPathBase::eEvenOdd);
+                break;
+            case kn:
+                PaintPath(false, false, GOPathBase::eNoFill);
+                break;
+            case kW:
+                fPendingClip = GOPathBase::eNonZero;
+                break;
+            case kWStar:
+                fPendingClip = GOPathBase::eEvenOdd;
+                break;
+            case kBT:
+                if (fInText) Warn("BT inside a text object");
+                fInText = true;
+                fTm = fTlm = GMatrix();
+                break;
+            case kET:
+                if (!fInText) Warn("ET without BT");
+                fInText = false;
+                if (fTextClip) {
+                    PushClip(fTextClip);
+                    fTextClip.reset();
+                }
+                break;
+            case kTc:
+                if (Need(1, op)) fCur.gs.EditTextState().charSpacing = Num(0);
+                break;
+            case kTw:
+                if (Need(1, op)) fCur.gs.EditTextState().wordSpacing = Num(0);
+                break;
+            case kTz:
+                if (Need(1, op)) fCur.gs.EditTextState().horizontalScale = Num(0);
+                break;
+            case kTL:
+                if (Need(1, op)) fCur.gs.EditTextState().leading = Num(0);
+                break;
+            case kTr:
+                if (Need(1, op)) fCur.gs.EditTextState().renderMode = std::max(0, std::min(7, int(Num(0))));
+                break;
+            case kTs:
+                if (Need(1, op)) fCur.gs.EditTextState().rise = Num(0);
+                break;
+            case kTf: {
+                if (!Need(2, op)) break;
+                auto& ts = fCur.gs.EditTextState();
+                ts.fontSize = Num(1);
+                auto dict = Resource(fResources, "/Font", NameArg(0));
+                if (!dict.isDictionary()) {
+                    Warn("no font resource " + NameArg(0));
+                    ts.font = nullptr;
+                    break;
+                }
                 try {
-                    img->SetColorSpace(ColorSpaceObject(original.isInitialized() ? original : cs));
+                    ts.font = fInterp.fCache->GetFont(dict);
                 } catch (const GException& e) {
-                    Warn(std::string("inline image: ") + e.what());
+                    ts.font = nullptr;
+                    Warn(std::string("font ") + NameArg(0) + ": " + e.what());
                 }
+                break;
             }
-            PlaceElement(std::move(img));
-            break;
-        }
-        case kBMC: case kBDC: {
-            auto mc = std::make_shared<GOMarkedContentState>();
-            mc->parent = fMC;
-            mc->depth = fMC ? fMC->depth + 1 : 1;
-            mc->tag = NameArg(0);
-            if (code == kBDC && fOperands.size() >= 2) {
-                mc->hasProperties = true;
-                QPDFObjectHandle p = fOperands[1];
-                if (p.isName()) {
-                    mc->propertiesName = StripSlash(p.getName());
-                    mc->properties = Resource(fResources, "/Properties", mc->propertiesName);
-                    if (!mc->properties.isInitialized()) Warn("no property list resource " + mc->propertiesName);
-                } else {
-                    mc->properties = p;
+            case kTd:
+                if (Need(2, op)) NextLine(Num(0), Num(1));
+                break;
+            case kTD:
+                if (!Need(2, op)) break;
+                fCur.gs.EditTextState().leading = -Num(1);
+                NextLine(Num(0), Num(1));
+                break;
+            case kTm:
+                if (!Need(6, op)) break;
+                fTm = fTlm = GMatrix(Num(0), Num(1), Num(2), Num(3), Num(4), Num(5));
+                break;
+            case kTStar:
+                NextLine(0, -fCur.gs.GetTextState()->leading);
+                break;
+            case kTj:
+                if (!Need(1, op) || !fOperands[0].isString()) break;
+                ShowText({GOTextRun{fOperands[0].getStringValue(), 0}});
+                break;
+            case kQuote:
+                if (!Need(1, op) || !fOperands.back().isString()) break;
+                NextLine(0, -fCur.gs.GetTextState()->leading);
+                ShowText({GOTextRun{fOperands.back().getStringValue(), 0}});
+                break;
+            case kDQuote:
+                if (!Need(3, op) || !fOperands[2].isString()) break;
+                fCur.gs.EditTextState().wordSpacing = Num(0);
+                fCur.gs.EditTextState().charSpacing = Num(1);
+                NextLine(0, -fCur.gs.GetTextState()->leading);
+                ShowText({GOTextRun{fOperands[2].getStringValue(), 0}});
+                break;
+            case kTJ: {
+                if (!Need(1, op) || !fOperands[0].isArray()) break;
+                std::vector<GOTextRun> runs;
+                QPDFObjectHandle arr = fOperands[0];
+                for (int i = 0; i < arr.getArrayNItems(); ++i) {
+                    auto item = arr.getArrayItem(i);
+                    if (item.isString()) {
+                        if (runs.empty() || runs.back().kerning != 0) runs.push_back(GOTextRun());
+                        runs.back().codes += item.getStringValue();
+                    } else if (item.isNumber()) {
+                        if (runs.empty()) runs.push_back(GOTextRun());
+                        runs.back().kerning += item.getNumericValue();
+                    }
                 }
+                ShowText(std::move(runs));
+                break;
             }
-            fMC = mc;
-            break;
-        }
-        case kEMC:
-            if (!fMC) { Warn("EMC without BMC or BDC"); break; }
-            fMC = fMC->parent;
-            break;
-        case kMP: case kDP: {
-            std::string name;
-            QPDFObjectHandle props;
-            if (code == kDP && fOperands.size() >= 2) {
-                QPDFObjectHandle p = fOperands[1];
-                if (p.isName()) {
-                    name = StripSlash(p.getName());
-                    props = Resource(fResources, "/Properties", name);
-                } else props = p;
+            case kCS:
+            case kcs:
+                if (!Need(1, op)) break;
+                SetColorSpace(code == kCS, ColorSpaceByName(NameArg(0)));
+                break;
+            case kSC:
+            case kSCN:
+                SetColorValues(true, code == kSCN);
+                break;
+            case ksc:
+            case kscn:
+                SetColorValues(false, code == kscn);
+                break;
+            case kG:
+                if (Need(1, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceGray(), 1);
+                break;
+            case kg:
+                if (Need(1, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceGray(), 1);
+                break;
+            case kRG:
+                if (Need(3, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceRGB(), 3);
+                break;
+            case krg:
+                if (Need(3, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceRGB(), 3);
+                break;
+            case kK:
+                if (Need(4, op)) SetDeviceColor(true, GOColorSpaceResource::GetDeviceCMYK(), 4);
+                break;
+            case kk:
+                if (Need(4, op)) SetDeviceColor(false, GOColorSpaceResource::GetDeviceCMYK(), 4);
+                break;
+            case kDo:
+                if (Need(1, op)) DoXObject(NameArg(0));
+                break;
+            case ksh: {
+                if (!Need(1, op)) break;
+                auto sh = Resource(fResources, "/Shading", NameArg(0));
+                if (!sh.isDictionary() && !sh.isStream()) {
+                    Warn("no shading resource " + NameArg(0));
+                    break;
+                }
+                auto e = std::make_unique<GOShading>(fCur.gs, sh, NameArg(0));
+                auto dict = sh.isStream() ? sh.getDict() : sh;
+                try {
+                    e->SetColorSpace(ColorSpaceObject(dict.getKey("/ColorSpace")));
+                } catch (const GException& ex) {
+                    Warn(std::string("shading ") + NameArg(0) + ": " + ex.what());
+                }
+                PlaceElement(std::move(e));
+                break;
             }
-            Place(std::make_unique<GOMarkedContentPoint>(NameArg(0), code == kDP, name, props));
-            break;
-        }
-        case kBX: ++fCompat; break;
-        case kEX:
-            if (fCompat == 0) Warn("EX without BX");
-            else --fCompat;
-            break;
-        case kPS:
-            if (Need(1, op)) PlaceElement(std::make_unique<GOInlinePS>(fCur.gs, fOperands[0]));
-            break;
-        case kd0: case kd1:
-            Place(std::make_unique<GORawOperator>(op, fOperands));
-            break;
-        case kUnknown:
-            if (fCompat == 0) Warn("unknown operator " + op);
-            Place(std::make_unique<GORawOperator>(op, fOperands));
-            break;
+            case kBI:
+                fInInlineImage = true;
+                fInlineEntries.clear();
+                fInlineData.clear();
+                break;
+            case kID:
+                for (size_t i = 0; i + 1 < fOperands.size(); i += 2)
+                    if (fOperands[i].isName())
+                        fInlineEntries.emplace_back(StripSlash(fOperands[i].getName()), fOperands[i + 1]);
+                break;
+            case kEI: {
+                fInInlineImage = false;
+                auto img = std::make_unique<GOInlineImage>(fCur.gs, std::move(fInlineEntries), std::move(fInlineData));
+                fInlineEntries.clear();
+                fInlineData.clear();
+                auto cs = img->GetImageDict().getKey("/ColorSpace");
+                if (cs.isInitialized() && !cs.isNull()) {
+                    QPDFObjectHandle original;
+                    for (auto& e : img->GetEntries())
+                        if (e.first == "CS" || e.first == "ColorSpace") original = e.second;
+                    try {
+                        img->SetColorSpace(ColorSpaceObject(original.isInitialized() ? original : cs));
+                    } catch (const GException& e) {
+                        Warn(std::string("inline image: ") + e.what());
+                    }
+                }
+                PlaceElement(std::move(img));
+                break;
+            }
+            case kBMC:
+            case kBDC: {
+                auto mc = std::make_shared<GOMarkedContentState>();
+                mc->parent = fMC;
+                mc->depth = fMC ? fMC->depth + 1 : 1;
+                mc->tag = NameArg(0);
+                if (code == kBDC && fOperands.size() >= 2) {
+                    mc->hasProperties = true;
+                    QPDFObjectHandle p = fOperands[1];
+                    if (p.isName()) {
+                        mc->propertiesName = StripSlash(p.getName());
+                        mc->properties = Resource(fResources, "/Properties", mc->propertiesName);
+                        if (!mc->properties.isInitialized()) Warn("no property list resource " + mc->propertiesName);
+                    } else {
+                        mc->properties = p;
+                    }
+                }
+                fMC = mc;
+                break;
+            }
+            case kEMC:
+                if (!fMC) {
+                    Warn("EMC without BMC or BDC");
+                    break;
+                }
+                fMC = fMC->parent;
+                break;
+            case kMP:
+            case kDP: {
+                std::string name;
+                QPDFObjectHandle props;
+                if (code == kDP && fOperands.size() >= 2) {
+                    QPDFObjectHandle p = fOperands[1];
+                    if (p.isName()) {
+                        name = StripSlash(p.getName());
+                        props = Resource(fResources, "/Properties", name);
+                    } else
+                        props = p;
+                }
+                Place(std::make_unique<GOMarkedContentPoint>(NameArg(0), code == kDP, name, props));
+                break;
+            }
+            case kBX:
+                ++fCompat;
+                break;
+            case kEX:
+                if (fCompat == 0)
+                    Warn("EX without BX");
+                else
+                    --fCompat;
+                break;
+            case kPS:
+                if (Need(1, op)) PlaceElement(std::make_unique<GOInlinePS>(fCur.gs, fOperands[0]));
+                break;
+            case kd0:
+            case kd1:
+                Place(std::make_unique<GORawOperator>(op, fOperands));
+                break;
+            case kUnknown:
+                if (fCompat == 0) Warn("unknown operator " + op);
+                Place(std::make_unique<GORawOperator>(op, fOperands));
+                break;
         }
     }
 
@@ -623,8 +823,10 @@ bool StillValid(const std::shared_ptr<Resource>& slot, const QPDF* owner) {
 template <class Map>
 void EraseDocument(Map& map, const QPDF* document) {
     for (auto it = map.begin(); it != map.end();) {
-        if (it->first.first == document) it = map.erase(it);
-        else ++it;
+        if (it->first.first == document)
+            it = map.erase(it);
+        else
+            ++it;
     }
 }
 }  // namespace
@@ -686,7 +888,8 @@ std::unique_ptr<GOPageContent> GOContentInterpreter::InterpretPage(QPDFObjectHan
     content->SetResources(resources);
     content->SetInitialState(GOGraphicState::GetDefault());
     auto contents = page.getKey("/Contents");
-    if (contents.isStream() || contents.isArray()) Interpret(contents, resources, *content, GOGraphicState::GetDefault());
+    if (contents.isStream() || contents.isArray())
+        Interpret(contents, resources, *content, GOGraphicState::GetDefault());
     if (fOptions.readAppearances) ReadAppearances(page, *content);
     content->SetChanged(false);
     return content;
@@ -723,14 +926,16 @@ void GOContentInterpreter::ReadAppearances(QPDFObjectHandle page, GOPageContent&
     }
 }
 
-void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into, const GOGraphicState& initial) {
+void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into,
+                                     const GOGraphicState& initial) {
     std::set<QPDFObjGen> formStack;
     GOContentParser parser(*this, into, resources, initial, 0, formStack);
     Parse(contents, parser, into, "content");
     parser.Finish();
 }
 
-void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into, const char* what) {
+void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks,
+                                 GOContent& into, const char* what) {
     // Decoded once here (the library would decode the streams itself, without the limits).
     std::string data;
     bool complete = true;
@@ -777,7 +982,8 @@ void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandl
     } catch (const std::exception& e) {
         Warn(into, std::string(what) + " damaged: " + e.what());
     }
-    if (fScratch->numWarnings() > scratchWarnings) Warn(into, std::string(what) + " damaged: it could not be parsed completely");
+    if (fScratch->numWarnings() > scratchWarnings)
+        Warn(into, std::string(what) + " damaged: it could not be parsed completely");
     fScratch->getWarnings();  // clears them
     // The data are not kept between contents.
     fScratchStream.replaceStreamData(std::string(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());

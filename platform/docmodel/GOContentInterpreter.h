@@ -52,8 +52,8 @@ private:
 class GOContentInterpreter {
 public:
     struct Options {
-        int maxFormDepth = 12;   // forms nested deeper are kept without their content
-        bool readForms = true;   // false: forms are kept without their content
+        int maxFormDepth = 12;        // forms nested deeper are kept without their content
+        bool readForms = true;        // false: forms are kept without their content
         bool readAppearances = true;  // the normal appearances of printable annotations
     };
 
@@ -66,7 +66,8 @@ public:
     std::unique_ptr<GOPageContent> InterpretPage(QPDFObjectHandle page);
     // Reads a content stream (or array of streams) into a content with the given resources,
     // starting from a graphic state.
-    void Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into, const GOGraphicState& initial);
+    void Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into,
+                   const GOGraphicState& initial);
     // Reads a form's content (for forms made or changed after the page was read).
     void InterpretForm(class GOForm& form, QPDFObjectHandle parentResources);
 
@@ -79,7 +80,8 @@ private:
     void ReadAppearances(QPDFObjectHandle page, GOPageContent& content);
     // Decodes content (a stream or an array of streams) once, under the stream limits, and
     // parses it; what cannot be read is reported as a warning of the content.
-    void Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into, const char* what);
+    void Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into,
+               const char* what);
 
     std::shared_ptr<GOContentResourceCache> fCache;
     Options fOptions;

@@ -9,11 +9,17 @@
 // Small readers of PDF objects shared by the content side of the object model.
 namespace GOContentPDF {
 // A name's text without the slash qpdf keeps ("/DeviceRGB" gives "DeviceRGB").
-inline std::string StripSlash(const std::string& s) { return !s.empty() && s[0] == '/' ? s.substr(1) : s; }
+inline std::string StripSlash(const std::string& s) {
+    return !s.empty() && s[0] == '/' ? s.substr(1) : s;
+}
 // The text of a name object, or "" for other objects.
-inline std::string NameOf(QPDFObjectHandle o) { return o.isName() ? StripSlash(o.getName()) : std::string(); }
+inline std::string NameOf(QPDFObjectHandle o) {
+    return o.isName() ? StripSlash(o.getName()) : std::string();
+}
 // A number object's value, or the default.
-inline double Num(QPDFObjectHandle o, double dflt = 0) { return o.isNumber() ? o.getNumericValue() : dflt; }
+inline double Num(QPDFObjectHandle o, double dflt = 0) {
+    return o.isNumber() ? o.getNumericValue() : dflt;
+}
 // The numbers of an array (non-numbers count as 0); empty for other objects.
 inline std::vector<double> Numbers(QPDFObjectHandle a) {
     std::vector<double> v;
@@ -31,4 +37,4 @@ inline std::string StreamData(QPDFObjectHandle s) {
         return std::string();
     }
 }
-}
+}  // namespace GOContentPDF

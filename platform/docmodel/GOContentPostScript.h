@@ -9,7 +9,9 @@ public:
     GOInlinePS(const GOGraphicState& state, QPDFObjectHandle code) : GOElement(state), fCode(code) {}
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kInlinePS); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOInlinePS(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOInlinePS(*this));
+    }
     QPDFObjectHandle GetCode() const { return fCode; }
 
 private:
@@ -19,10 +21,13 @@ private:
 // A PostScript XObject drawn with Do.
 class GOPSXObject : public GOElement {
 public:
-    GOPSXObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& name) : GOElement(state), fStream(stream), fName(name) {}
+    GOPSXObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& name)
+        : GOElement(state), fStream(stream), fName(name) {}
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kPSXObject); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOPSXObject(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOPSXObject(*this));
+    }
     QPDFObjectHandle GetStream() const { return fStream; }
     const std::string& GetResourceName() const { return fName; }
 

@@ -40,16 +40,21 @@ std::string Matrix(const GMatrix& m) {
     return Fmt(m.a) + " " + Fmt(m.b) + " " + Fmt(m.c) + " " + Fmt(m.d) + " " + Fmt(m.e) + " " + Fmt(m.f);
 }
 
-std::string NameToken(const std::string& name) { return QPDFObjectHandle::newName("/" + name).unparse(); }
+std::string NameToken(const std::string& name) {
+    return QPDFObjectHandle::newName("/" + name).unparse();
+}
 
 bool SameObject(QPDFObjectHandle a, QPDFObjectHandle b) {
     if (!a.isInitialized() || !b.isInitialized()) return a.isInitialized() == b.isInitialized();
     if (a.isIndirect() || b.isIndirect())
-        return a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen() && a.getOwningQPDF() == b.getOwningQPDF();
+        return a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen() &&
+               a.getOwningQPDF() == b.getOwningQPDF();
     return a.unparse() == b.unparse();
 }
 
-bool SameColor(const GOColorSpec& a, const GOColorSpec& b) { return a == b; }
+bool SameColor(const GOColorSpec& a, const GOColorSpec& b) {
+    return a == b;
+}
 
 bool SameTransparency(const GOGraphicState& a, const GOGraphicState& b) {
     const auto& ta = *a.GetTransparencyState();
@@ -57,20 +62,23 @@ bool SameTransparency(const GOGraphicState& a, const GOGraphicState& b) {
     const auto& ca = *a.GetColorState();
     const auto& cb = *b.GetColorState();
     if (&ta != &tb) {
-        if (ta.blendMode != tb.blendMode || ta.strokeAlpha != tb.strokeAlpha || ta.fillAlpha != tb.fillAlpha || ta.alphaIsShape != tb.alphaIsShape ||
-            ta.textKnockout != tb.textKnockout || ta.HasSoftMask() != tb.HasSoftMask() || (ta.HasSoftMask() && !SameObject(ta.softMask, tb.softMask)))
+        if (ta.blendMode != tb.blendMode || ta.strokeAlpha != tb.strokeAlpha || ta.fillAlpha != tb.fillAlpha ||
+            ta.alphaIsShape != tb.alphaIsShape || ta.textKnockout != tb.textKnockout ||
+            ta.HasSoftMask() != tb.HasSoftMask() || (ta.HasSoftMask() && !SameObject(ta.softMask, tb.softMask)))
             return false;
     }
     if (&ca == &cb) return true;
-    return ca.overprintFill == cb.overprintFill && ca.overprintStroke == cb.overprintStroke && ca.overprintMode == cb.overprintMode &&
-           SameObject(ca.transfer, cb.transfer) && SameObject(ca.blackGeneration, cb.blackGeneration) &&
+    return ca.overprintFill == cb.overprintFill && ca.overprintStroke == cb.overprintStroke &&
+           ca.overprintMode == cb.overprintMode && SameObject(ca.transfer, cb.transfer) &&
+           SameObject(ca.blackGeneration, cb.blackGeneration) &&
            SameObject(ca.undercolorRemoval, cb.undercolorRemoval) && SameObject(ca.halftone, cb.halftone);
 }
 
 // Emits one content: tracks the state written so far and writes what each object needs.
 class Emitter {
 public:
-    Emitter(GOContentWriter& writer, const GOContent& content, std::function<std::string(const char*, QPDFObjectHandle, const std::string&)> name,
+    Emitter(GOContentWriter& writer, const GOContent& content,
+            std::function<std::string(const char*, QPDFObjectHandle, const std::string&)> name,
             std::function<std::string(const GOGraphicState&)> extState)
         : fContent(content), fName(std::move(name)), fExtState(std::move(extState)), fBase(content.GetInitialState()) {
         (void)writer;
@@ -82,7 +90,10 @@ public:
         for (size_t i = 0; i < fContent.GetCount(); ++i) Object(*fContent.GetObject(i));
         CloseGroup();
         SetMarkedContent(nullptr);
-        while (fCompat > 0) { fOut += "EX\n"; --fCompat; }
+        while (fCompat > 0) {
+            fOut += "EX\n";
+            --fCompat;
+        }
         return fOut;
     }
 
@@ -106,21 +117,33 @@ private:
         for (size_t i = have.size(); i > common; --i) fOut += "EMC\n";
         for (size_t i = common; i < want.size(); ++i) {
             const auto* s = want[i];
-            if (!s->hasProperties) fOut += NameToken(s->tag) + " BMC\n";
+            if (!s->hasProperties)
+                fOut += NameToken(s->tag) + " BMC\n";
             else if (!s->propertiesName.empty() && s->properties.isInitialized())
-                fOut += NameToken(s->tag) + " " + NameToken(fName("/Properties", s->properties, s->propertiesName)) + " BDC\n";
+                fOut += NameToken(s->tag) + " " + NameToken(fName("/Properties", s->properties, s->propertiesName)) +
+                        " BDC\n";
             else if (!s->propertiesName.empty())  // a name without a resource stays as it was
                 fOut += NameToken(s->tag) + " " + NameToken(s->propertiesName) + " BDC\n";
             else if (s->properties.isInitialized() && s->properties.isDictionary())
-                fOut += NameToken(s->tag) + " " + (s->properties.isIndirect() ? NameToken(fName("/Properties", s->properties, "MC")) : s->properties.unparse()) + " BDC\n";
-            else fOut += NameToken(s->tag) + " <<>> BDC\n";
+                fOut += NameToken(s->tag) + " " +
+                        (s->properties.isIndirect() ? NameToken(fName("/Properties", s->properties, "MC"))
+                                                    : s->properties.unparse()) +
+                        " BDC\n";
+            else
+                fOut += NameToken(s->tag) + " <<>> BDC\n";
         }
         fMC = target;
     }
 
     void SetCompat(int level) {
-        while (fCompat < level) { fOut += "BX\n"; ++fCompat; }
-        while (fCompat > level) { fOut += "EX\n"; --fCompat; }
+        while (fCompat < level) {
+            fOut += "BX\n";
+            ++fCompat;
+        }
+        while (fCompat > level) {
+            fOut += "EX\n";
+            --fCompat;
+        }
     }
 
     void SetClip(const std::shared_ptr<const GOClipState>& target) {
@@ -162,12 +185,19 @@ private:
         }
         for (const auto& s : sp.GetSegments()) {
             switch (s.type) {
-            case GOPathSegment::eMoveTo: fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " m\n"; break;
-            case GOPathSegment::eLineTo: fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " l\n"; break;
-            case GOPathSegment::eCurveTo:
-                fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " " + Fmt(s.p[1].x) + " " + Fmt(s.p[1].y) + " " + Fmt(s.p[2].x) + " " + Fmt(s.p[2].y) + " c\n";
-                break;
-            case GOPathSegment::eClose: fOut += "h\n"; break;
+                case GOPathSegment::eMoveTo:
+                    fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " m\n";
+                    break;
+                case GOPathSegment::eLineTo:
+                    fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " l\n";
+                    break;
+                case GOPathSegment::eCurveTo:
+                    fOut += Fmt(s.p[0].x) + " " + Fmt(s.p[0].y) + " " + Fmt(s.p[1].x) + " " + Fmt(s.p[1].y) + " " +
+                            Fmt(s.p[2].x) + " " + Fmt(s.p[2].y) + " c\n";
+                    break;
+                case GOPathSegment::eClose:
+                    fOut += "h\n";
+                    break;
             }
         }
     }
@@ -178,13 +208,24 @@ private:
         std::string values;
         for (double v : want.GetValues()) values += Fmt(v) + " ";
         if (!want.GetPattern().isInitialized()) {
-            if (cs->GetType() == GOColorSpaceResource::eDeviceGray && want.GetValues().size() == 1) { fOut += values + (stroke ? "G\n" : "g\n"); return; }
-            if (cs->GetType() == GOColorSpaceResource::eDeviceRGB && want.GetValues().size() == 3) { fOut += values + (stroke ? "RG\n" : "rg\n"); return; }
-            if (cs->GetType() == GOColorSpaceResource::eDeviceCMYK && want.GetValues().size() == 4) { fOut += values + (stroke ? "K\n" : "k\n"); return; }
+            if (cs->GetType() == GOColorSpaceResource::eDeviceGray && want.GetValues().size() == 1) {
+                fOut += values + (stroke ? "G\n" : "g\n");
+                return;
+            }
+            if (cs->GetType() == GOColorSpaceResource::eDeviceRGB && want.GetValues().size() == 3) {
+                fOut += values + (stroke ? "RG\n" : "rg\n");
+                return;
+            }
+            if (cs->GetType() == GOColorSpaceResource::eDeviceCMYK && want.GetValues().size() == 4) {
+                fOut += values + (stroke ? "K\n" : "k\n");
+                return;
+            }
         }
         std::string space;
-        if (cs->IsDevice() || (cs->GetType() == GOColorSpaceResource::eColoredPattern && cs->GetObject().isName())) space = NameToken(cs->GetFamilyName());
-        else space = NameToken(fName("/ColorSpace", cs->GetObject(), "CS"));
+        if (cs->IsDevice() || (cs->GetType() == GOColorSpaceResource::eColoredPattern && cs->GetObject().isName()))
+            space = NameToken(cs->GetFamilyName());
+        else
+            space = NameToken(fName("/ColorSpace", cs->GetObject(), "CS"));
         fOut += space + (stroke ? " CS\n" : " cs\n");
         if (want.GetPattern().isInitialized() && !want.GetPattern().isNull())
             values += NameToken(fName("/Pattern", want.GetPattern(), "P")) + " ";
@@ -196,7 +237,8 @@ private:
         if (s.GetColorState() != fCur.GetColorState()) {
             Color(s.GetFillColor(), fCur.GetFillColor(), false);
             Color(s.GetStrokeColor(), fCur.GetStrokeColor(), true);
-            if (s.GetRenderingIntent() != fCur.GetRenderingIntent()) fOut += NameToken(s.GetRenderingIntent()) + " ri\n";
+            if (s.GetRenderingIntent() != fCur.GetRenderingIntent())
+                fOut += NameToken(s.GetRenderingIntent()) + " ri\n";
         }
         // Line.
         if (s.GetLineState() != fCur.GetLineState()) {
@@ -224,7 +266,8 @@ private:
         const auto& b = *fCur.GetTextState();
         if (&a == &b) return;
         const bool sameFont = a.font == b.font || (a.font && b.font && a.font->IsEqual(*b.font));
-        if (a.font && (!sameFont || a.fontSize != b.fontSize)) fOut += NameToken(fName("/Font", a.font->GetObject(), "F")) + " " + Fmt(a.fontSize) + " Tf\n";
+        if (a.font && (!sameFont || a.fontSize != b.fontSize))
+            fOut += NameToken(fName("/Font", a.font->GetObject(), "F")) + " " + Fmt(a.fontSize) + " Tf\n";
         if (a.charSpacing != b.charSpacing) fOut += Fmt(a.charSpacing) + " Tc\n";
         if (a.wordSpacing != b.wordSpacing) fOut += Fmt(a.wordSpacing) + " Tw\n";
         if (a.horizontalScale != b.horizontalScale) fOut += Fmt(a.horizontalScale) + " Tz\n";
@@ -244,8 +287,12 @@ private:
     }
 
     // Wraps the painting of an element in q cm … Q when its CTM is not the identity.
-    template <class F> void WithCTM(const GMatrix& ctm, F paint) {
-        if (ctm.IsIdentity()) { paint(); return; }
+    template <class F>
+    void WithCTM(const GMatrix& ctm, F paint) {
+        if (ctm.IsIdentity()) {
+            paint();
+            return;
+        }
         fOut += "q " + Matrix(ctm) + " cm\n";
         paint();
         fOut += "Q\n";
@@ -257,12 +304,16 @@ private:
         const auto* e = dynamic_cast<const GOElement*>(&obj);
         if (!e) {
             if (auto* mp = dynamic_cast<const GOMarkedContentPoint*>(&obj)) {
-                if (!mp->HasProperties()) fOut += NameToken(mp->GetTag()) + " MP\n";
+                if (!mp->HasProperties())
+                    fOut += NameToken(mp->GetTag()) + " MP\n";
                 else if (!mp->GetPropertiesName().empty() && mp->GetProperties().isInitialized())
-                    fOut += NameToken(mp->GetTag()) + " " + NameToken(fName("/Properties", mp->GetProperties(), mp->GetPropertiesName())) + " DP\n";
+                    fOut += NameToken(mp->GetTag()) + " " +
+                            NameToken(fName("/Properties", mp->GetProperties(), mp->GetPropertiesName())) + " DP\n";
                 else if (!mp->GetPropertiesName().empty())
                     fOut += NameToken(mp->GetTag()) + " " + NameToken(mp->GetPropertiesName()) + " DP\n";
-                else fOut += NameToken(mp->GetTag()) + " " + (mp->GetProperties().isInitialized() ? mp->GetProperties().unparse() : "<<>>") + " DP\n";
+                else
+                    fOut += NameToken(mp->GetTag()) + " " +
+                            (mp->GetProperties().isInitialized() ? mp->GetProperties().unparse() : "<<>>") + " DP\n";
             } else if (auto* raw = dynamic_cast<const GORawOperator*>(&obj)) {
                 for (auto o : raw->GetOperands()) fOut += o.unparse() + " ";
                 fOut += raw->GetOperator() + "\n";
@@ -274,7 +325,8 @@ private:
         Common(s);
         if (auto* t = dynamic_cast<const GOText*>(e)) {
             GOGraphicState paint = s;
-            if (paint.GetTextRenderMode() >= 4) paint.EditTextState().renderMode -= 4;  // the clip part comes from the clip group
+            if (paint.GetTextRenderMode() >= 4)
+                paint.EditTextState().renderMode -= 4;  // the clip part comes from the clip group
             TextState(paint);
             WithCTM(t->GetMatrix(), [&] {
                 fOut += "BT\n" + Matrix(t->GetStartMatrix()) + " Tm\n";
@@ -286,21 +338,27 @@ private:
                 for (const auto& sp : p->GetSubPaths()) SubPath(sp);
                 const int fill = p->GetFillType();
                 const bool stroke = p->IsStroked();
-                if (fill == GOPathBase::eNoFill) fOut += stroke ? "S\n" : "n\n";
-                else if (fill == GOPathBase::eEvenOdd) fOut += stroke ? "B*\n" : "f*\n";
-                else fOut += stroke ? "B\n" : "f\n";
+                if (fill == GOPathBase::eNoFill)
+                    fOut += stroke ? "S\n" : "n\n";
+                else if (fill == GOPathBase::eEvenOdd)
+                    fOut += stroke ? "B*\n" : "f*\n";
+                else
+                    fOut += stroke ? "B\n" : "f\n";
             });
         } else if (auto* img = dynamic_cast<const GOImageXObject*>(e)) {
-            WithCTM(img->GetMatrix(), [&] { fOut += NameToken(fName("/XObject", img->GetStream(), img->GetResourceName())) + " Do\n"; });
+            WithCTM(img->GetMatrix(),
+                    [&] { fOut += NameToken(fName("/XObject", img->GetStream(), img->GetResourceName())) + " Do\n"; });
         } else if (auto* ii = dynamic_cast<const GOInlineImage*>(e)) {
             WithCTM(ii->GetMatrix(), [&] {
                 fOut += "BI\n";
                 for (auto entry : ii->GetEntries()) {
                     QPDFObjectHandle v = entry.second;
                     // Colour spaces named in the resources keep their names, which must exist here.
-                    if ((entry.first == "CS" || entry.first == "ColorSpace") && v.isName() && ii->GetColorSpace() && !ii->GetColorSpace()->IsDevice() &&
+                    if ((entry.first == "CS" || entry.first == "ColorSpace") && v.isName() && ii->GetColorSpace() &&
+                        !ii->GetColorSpace()->IsDevice() &&
                         ii->GetColorSpace()->GetType() != GOColorSpaceResource::eIndexed)
-                        v = QPDFObjectHandle::newName("/" + fName("/ColorSpace", ii->GetColorSpace()->GetObject(), v.getName().substr(1)));
+                        v = QPDFObjectHandle::newName(
+                            "/" + fName("/ColorSpace", ii->GetColorSpace()->GetObject(), v.getName().substr(1)));
                     fOut += NameToken(entry.first) + " " + v.unparse() + "\n";
                 }
                 fOut += "ID ";
@@ -308,12 +366,16 @@ private:
                 fOut += "\nEI\n";
             });
         } else if (auto* f = dynamic_cast<const GOForm*>(e)) {
-            if (f->GetContent() && GOContentWriter::HasChanges(*f->GetContent())) GOContentWriter::SaveForm(const_cast<GOForm&>(*f), fContent.GetResources());
-            WithCTM(f->GetMatrix(), [&] { fOut += NameToken(fName("/XObject", f->GetStream(), f->GetResourceName())) + " Do\n"; });
+            if (f->GetContent() && GOContentWriter::HasChanges(*f->GetContent()))
+                GOContentWriter::SaveForm(const_cast<GOForm&>(*f), fContent.GetResources());
+            WithCTM(f->GetMatrix(),
+                    [&] { fOut += NameToken(fName("/XObject", f->GetStream(), f->GetResourceName())) + " Do\n"; });
         } else if (auto* sh = dynamic_cast<const GOShading*>(e)) {
-            WithCTM(sh->GetMatrix(), [&] { fOut += NameToken(fName("/Shading", sh->GetShading(), sh->GetResourceName())) + " sh\n"; });
+            WithCTM(sh->GetMatrix(),
+                    [&] { fOut += NameToken(fName("/Shading", sh->GetShading(), sh->GetResourceName())) + " sh\n"; });
         } else if (auto* ps = dynamic_cast<const GOPSXObject*>(e)) {
-            WithCTM(ps->GetMatrix(), [&] { fOut += NameToken(fName("/XObject", ps->GetStream(), ps->GetResourceName())) + " Do\n"; });
+            WithCTM(ps->GetMatrix(),
+                    [&] { fOut += NameToken(fName("/XObject", ps->GetStream(), ps->GetResourceName())) + " Do\n"; });
         } else if (auto* ips = dynamic_cast<const GOInlinePS*>(e)) {
             fOut += ips->GetCode().unparse() + " PS\n";
         }
@@ -329,7 +391,7 @@ private:
     std::shared_ptr<const GOMarkedContentState> fMC;
     int fCompat = 0;
 };
-}
+}  // namespace
 
 GOContentWriter::GOContentWriter(QPDF& owner, QPDFObjectHandle resources) : fOwner(owner), fResources(resources) {}
 
@@ -372,7 +434,8 @@ std::string GOContentWriter::Name(const char* category, QPDFObjectHandle object,
     return name;
 }
 
-std::string GOContentWriter::FindOrAddName(const char* category, QPDFObjectHandle object, const std::string& preferred) {
+std::string GOContentWriter::FindOrAddName(const char* category, QPDFObjectHandle object,
+                                           const std::string& preferred) {
     auto cat = fResources.getKey(category);
     if (!cat.isDictionary()) {
         cat = QPDFObjectHandle::newDictionary();
@@ -420,7 +483,9 @@ std::string GOContentWriter::Write(const GOContent& content) {
             fGeneratedStates[text] = name;
             return name;
         };
-        Emitter emitter(*this, content, [this](const char* c, QPDFObjectHandle o, const std::string& p) { return Name(c, o, p); }, extState);
+        Emitter emitter(
+            *this, content, [this](const char* c, QPDFObjectHandle o, const std::string& p) { return Name(c, o, p); },
+            extState);
         return emitter.Run();
     } catch (const GException&) {
         throw;
@@ -489,7 +554,8 @@ void GOContentWriter::SaveForm(GOForm& form, QPDFObjectHandle parentResources) {
         auto dict = stream.getDict();
         QPDFObjectHandle resources = dict.getKey("/Resources");
         if (!resources.isDictionary()) {
-            resources = parentResources.isDictionary() ? parentResources.shallowCopy() : QPDFObjectHandle::newDictionary();
+            resources =
+                parentResources.isDictionary() ? parentResources.shallowCopy() : QPDFObjectHandle::newDictionary();
             dict.replaceKey("/Resources", resources);
         }
         content->SetResources(resources);

@@ -44,6 +44,6 @@ private:
     QPDF& fOwner;
     QPDFObjectHandle fResources;
     std::map<std::string, int> fCounters;
-    std::map<std::string, std::string> fGeneratedStates;  // ExtGState text -> name
+    std::map<std::string, std::string> fGeneratedStates;               // ExtGState text -> name
     std::map<std::pair<std::string, QPDFObjGen>, std::string> fNamed;  // indirect objects named so far
 };

@@ -5,8 +5,7 @@
 #include "GADocioErrors.h"
 #include "GODocErrors.h"
 
-GAArray GODestination::MakeXYZ(const GADoc& doc, long pageIndex, const GPoint& point)
-{
+GAArray GODestination::MakeXYZ(const GADoc& doc, long pageIndex, const GPoint& point) {
     const std::vector<QPDFObjectHandle> pages = GADocioGuard([&] { return doc.GetQPDF().getAllPages(); });
     if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= pages.size())
         throw GException(kGOErrPageIndex, {GString(pageIndex), GString(static_cast<long>(pages.size()))});
@@ -19,8 +18,7 @@ GAArray GODestination::MakeXYZ(const GADoc& doc, long pageIndex, const GPoint& p
     return dest;
 }
 
-long GODestination::GetPageIndex(const GADict& dict)
-{
+long GODestination::GetPageIndex(const GADict& dict) {
     GAObject dest = dict.Get("Dest");
     GADict action;
     GName s;

@@ -16,9 +16,8 @@ struct DocStringsRegistrar {
     DocStringsRegistrar() { GORegisterDocStrings(); }
 };
 const DocStringsRegistrar gRegistrar;
-}
+}  // namespace
 
-void GORegisterDocStrings()
-{
+void GORegisterDocStrings() {
     GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kDocStrings, sizeof kDocStrings / sizeof kDocStrings[0]);
 }

@@ -9,20 +9,17 @@ namespace {
 std::atomic<int> gCount{0};
 }
 
-void GODocmodelLayer::Initialize()
-{
+void GODocmodelLayer::Initialize() {
     if (gCount++ == 0) {
         GADocioLayer::Initialize();
         GORegisterDocStrings();
     }
 }
 
-void GODocmodelLayer::Finalize()
-{
+void GODocmodelLayer::Finalize() {
     if (gCount > 0 && --gCount == 0) GADocioLayer::Finalize();
 }
 
-bool GODocmodelLayer::IsInitialized()
-{
+bool GODocmodelLayer::IsInitialized() {
     return gCount > 0;
 }

@@ -11,21 +11,18 @@
 namespace {
 const char* const kPageModes[] = {"UseNone", "UseOutlines", "UseThumbs", "FullScreen", "UseOC", "UseAttachments"};
 
-bool ArrayContains(const GAArray& array, const GAObject& item)
-{
+bool ArrayContains(const GAArray& array, const GAObject& item) {
     for (size_t i = 0; i < array.GetSize(); ++i)
         if (array.Get(i).IsEqual(item)) return true;
     return false;
 }
 
-void ArrayRemove(GAArray& array, const GAObject& item)
-{
+void ArrayRemove(GAArray& array, const GAObject& item) {
     for (size_t i = array.GetSize(); i-- > 0;)
         if (array.Get(i).IsEqual(item)) array.Remove(i);
 }
 
-GAArray ArrayEntry(GADict& dict, const char* key)
-{
+GAArray ArrayEntry(GADict& dict, const char* key) {
     GAArray a;
     if (!dict.GetArray(key, a)) {
         dict.Put(key, GAArray(dict.GetDoc()));
@@ -33,26 +30,20 @@ GAArray ArrayEntry(GADict& dict, const char* key)
     }
     return a;
 }
-}
+}  // namespace
 
-GODocument::GODocument(bool newDocument)
-{
+GODocument::GODocument(bool newDocument) {
     if (newDocument) {
         fDoc.Open();
         fOwns = true;
     }
 }
 
-GODocument::GODocument(const GADoc& doc, bool owns) : fDoc(doc), fOwns(owns)
-{
-}
+GODocument::GODocument(const GADoc& doc, bool owns) : fDoc(doc), fOwns(owns) {}
 
-GODocument::GODocument(const GPathName& path, const GString& password) : fDoc(path, password), fOwns(true)
-{
-}
+GODocument::GODocument(const GPathName& path, const GString& password) : fDoc(path, password), fOwns(true) {}
 
-GODocument::~GODocument()
-{
+GODocument::~GODocument() {
     if (fOwns) {
         try {
             fDoc.Close();
@@ -62,8 +53,7 @@ GODocument::~GODocument()
     }
 }
 
-void GODocument::EnsureMinimalPDF()
-{
+void GODocument::EnsureMinimalPDF() {
     if (!fDoc.IsValid()) throw GException(kGOErrNoDocument);
     GADict catalog = fDoc.GetCatalog();
     if (!catalog.IsOfType("Catalog")) catalog.PutName("Type", GName("Catalog"));
@@ -81,8 +71,7 @@ void GODocument::EnsureMinimalPDF()
     }
 }
 
-const std::vector<QPDFObjectHandle>& GODocument::PageHandles() const
-{
+const std::vector<QPDFObjectHandle>& GODocument::PageHandles() const {
     if (!fDoc.IsValid()) throw GException(kGOErrNoDocument);
     try {
         return fDoc.GetQPDF().getAllPages();
@@ -91,13 +80,11 @@ const std::vector<QPDFObjectHandle>& GODocument::PageHandles() const
     }
 }
 
-long GODocument::GetNumPages() const
-{
+long GODocument::GetNumPages() const {
     return static_cast<long>(PageHandles().size());
 }
 
-std::shared_ptr<GOPage> GODocument::PageFor(const QPDFObjectHandle& handle)
-{
+std::shared_ptr<GOPage> GODocument::PageFor(const QPDFObjectHandle& handle) {
     const QPDFObjGen og = handle.getObjGen();
     auto it = fPages.find(og);
     if (it != fPages.end()) {
@@ -112,16 +99,14 @@ std::shared_ptr<GOPage> GODocument::PageFor(const QPDFObjectHandle& handle)
     return page;
 }
 
-std::shared_ptr<GOPage> GODocument::GetPage(long index)
-{
+std::shared_ptr<GOPage> GODocument::GetPage(long index) {
     const std::vector<QPDFObjectHandle>& pages = PageHandles();
     if (index < 0 || static_cast<size_t>(index) >= pages.size())
         throw GException(kGOErrPageIndex, {GString(index), GString(static_cast<long>(pages.size()))});
     return PageFor(pages[static_cast<size_t>(index)]);
 }
 
-long GODocument::GetPageIndex(const GOPage& page) const
-{
+long GODocument::GetPageIndex(const GOPage& page) const {
     if (!fDoc.IsValid()) return -1;
     const QPDFObjGen og = page.GetPageDict().GetHandle().getObjGen();
     const std::vector<QPDFObjectHandle>& pages = PageHandles();
@@ -130,8 +115,7 @@ long GODocument::GetPageIndex(const GOPage& page) const
     return -1;
 }
 
-void GODocument::InsertPageDict(long index, const GADict& page)
-{
+void GODocument::InsertPageDict(long index, const GADict& page) {
     EnsureMinimalPDF();
     const std::vector<QPDFObjectHandle>& pages = PageHandles();
     if (index < -1 || index > static_cast<long>(pages.size()))
@@ -140,15 +124,16 @@ void GODocument::InsertPageDict(long index, const GADict& page)
         QPDF& q = fDoc.GetQPDF();
         QPDFObjectHandle h = page.GetHandle();
         if (!h.isIndirect()) h = q.makeIndirectObject(h);
-        if (index == -1 || index == static_cast<long>(pages.size())) q.addPage(h, false);
-        else q.addPageAt(h, true, pages[static_cast<size_t>(index)]);
+        if (index == -1 || index == static_cast<long>(pages.size()))
+            q.addPage(h, false);
+        else
+            q.addPageAt(h, true, pages[static_cast<size_t>(index)]);
         return 0;
     });
     fDoc.SetDirty(true);
 }
 
-std::shared_ptr<GOPage> GODocument::InsertPage(long index, const GRect& mediaBox)
-{
+std::shared_ptr<GOPage> GODocument::InsertPage(long index, const GRect& mediaBox) {
     GADict page(fDoc, GAPersistentObject::kIndirect);
     page.PutName("Type", GName("Page"));
     page.Put("MediaBox", GAArray::FromReals(fDoc, {mediaBox.left, mediaBox.bottom, mediaBox.right, mediaBox.top}));
@@ -158,15 +143,14 @@ std::shared_ptr<GOPage> GODocument::InsertPage(long index, const GRect& mediaBox
     return PageFor(page.GetHandle());
 }
 
-std::shared_ptr<GOPage> GODocument::InsertPageCopy(long index, const GOPage& source)
-{
+std::shared_ptr<GOPage> GODocument::InsertPageCopy(long index, const GOPage& source) {
     GADeepCloneStrategy strategy(fDoc);
     return InsertPageCopy(index, source, strategy);
 }
 
-std::shared_ptr<GOPage> GODocument::InsertPageCopy(long index, const GOPage& source, GACloneStrategy& strategy)
-{
-    if (!strategy.GetTarget().IsEqual(fDoc)) throw GException(kGErrBadArgument, {GString("the strategy copies into another document")});
+std::shared_ptr<GOPage> GODocument::InsertPageCopy(long index, const GOPage& source, GACloneStrategy& strategy) {
+    if (!strategy.GetTarget().IsEqual(fDoc))
+        throw GException(kGErrBadArgument, {GString("the strategy copies into another document")});
     GADict copy = source.CopyPageDict(strategy);
     GADict page(copy.MakeIndirect());
     // Annotations copied with the page belong to the copy.
@@ -181,8 +165,7 @@ std::shared_ptr<GOPage> GODocument::InsertPageCopy(long index, const GOPage& sou
     return PageFor(page.GetHandle());
 }
 
-void GODocument::RemovePage(long index)
-{
+void GODocument::RemovePage(long index) {
     const std::vector<QPDFObjectHandle>& pages = PageHandles();
     if (index < 0 || static_cast<size_t>(index) >= pages.size())
         throw GException(kGOErrPageIndex, {GString(index), GString(static_cast<long>(pages.size()))});
@@ -193,16 +176,14 @@ void GODocument::RemovePage(long index)
     fDoc.SetDirty(true);
 }
 
-GString GODocument::GetInfo(const GName& key) const
-{
+GString GODocument::GetInfo(const GName& key) const {
     GString value;
     GADict info = fDoc.GetInfo(false);
     if (info.IsValid()) info.GetText(key, value);
     return value;
 }
 
-void GODocument::SetInfo(const GName& key, const GString& value)
-{
+void GODocument::SetInfo(const GName& key, const GString& value) {
     if (value.IsEmpty()) {
         GADict info = fDoc.GetInfo(false);
         if (info.IsValid()) info.Remove(key);
@@ -211,15 +192,13 @@ void GODocument::SetInfo(const GName& key, const GString& value)
     fDoc.GetInfo(true).PutText(key, value);
 }
 
-GBuffer GODocument::GetXMPMetadata() const
-{
+GBuffer GODocument::GetXMPMetadata() const {
     GAStream metadata;
     if (!fDoc.GetCatalog().GetStream("Metadata", metadata)) return GBuffer();
     return metadata.GetDecodedData(GAStream::kDecodeSpecialized);
 }
 
-void GODocument::SetXMPMetadata(const GBuffer& xmp)
-{
+void GODocument::SetXMPMetadata(const GBuffer& xmp) {
     if (xmp.Str().find("<x:xmpmeta") == std::string::npos && xmp.Str().find("<rdf:RDF") == std::string::npos)
         throw GException(kGOErrBadMetadata, {GString("the data are no XMP packet")});
     GAStream stream(fDoc, xmp);
@@ -229,8 +208,7 @@ void GODocument::SetXMPMetadata(const GBuffer& xmp)
     fDoc.GetCatalog().Put("Metadata", stream);
 }
 
-GOBookmark GODocument::GetBookmarks(bool create)
-{
+GOBookmark GODocument::GetBookmarks(bool create) {
     GADict catalog = fDoc.GetCatalog();
     GADict outlines;
     if (catalog.GetDict("Outlines", outlines)) return GOBookmark(outlines);
@@ -241,8 +219,7 @@ GOBookmark GODocument::GetBookmarks(bool create)
     return GOBookmark(outlines);
 }
 
-GODocument::GOPageMode GODocument::GetPageMode() const
-{
+GODocument::GOPageMode GODocument::GetPageMode() const {
     GName mode;
     if (fDoc.GetCatalog().GetName("PageMode", mode)) {
         for (size_t i = 0; i < sizeof kPageModes / sizeof kPageModes[0]; ++i)
@@ -251,21 +228,18 @@ GODocument::GOPageMode GODocument::GetPageMode() const
     return kUseNone;
 }
 
-void GODocument::SetPageMode(long mode)
-{
+void GODocument::SetPageMode(long mode) {
     if (mode < 0 || mode >= static_cast<long>(sizeof kPageModes / sizeof kPageModes[0]))
         throw GException(kGErrBadArgument, {GString("page mode ") + GString(mode)});
     fDoc.GetCatalog().PutName("PageMode", GName(kPageModes[mode]));
 }
 
-GODocument::Binding GODocument::GetBinding() const
-{
+GODocument::Binding GODocument::GetBinding() const {
     GADict prefs = fDoc.GetCatalog().GetDictValue("ViewerPreferences");
     return prefs.IsValid() && prefs.GetNameValue("Direction") == GName("R2L") ? kBindingRight : kBindingLeft;
 }
 
-void GODocument::SetBinding(long binding)
-{
+void GODocument::SetBinding(long binding) {
     if (binding != kBindingLeft && binding != kBindingRight)
         throw GException(kGErrBadArgument, {GString("binding ") + GString(binding)});
     GADict catalog = fDoc.GetCatalog();
@@ -277,8 +251,7 @@ void GODocument::SetBinding(long binding)
     prefs.PutName("Direction", GName(binding == kBindingRight ? "R2L" : "L2R"));
 }
 
-GODocument::GOTrappedFlag GODocument::GetTrapped() const
-{
+GODocument::GOTrappedFlag GODocument::GetTrapped() const {
     GADict info = fDoc.GetInfo(false);
     GAObject trapped = info.IsValid() ? info.Get("Trapped") : GAObject::Null();
     // Writers of old also used the booleans.
@@ -289,15 +262,16 @@ GODocument::GOTrappedFlag GODocument::GetTrapped() const
     return kTrappedUnknown;
 }
 
-void GODocument::SetTrapped(long flag)
-{
-    const char* name = flag == kTrappedTrue ? "True" : flag == kTrappedFalse ? "False" : flag == kTrappedUnknown ? "Unknown" : nullptr;
+void GODocument::SetTrapped(long flag) {
+    const char* name = flag == kTrappedTrue      ? "True"
+                       : flag == kTrappedFalse   ? "False"
+                       : flag == kTrappedUnknown ? "Unknown"
+                                                 : nullptr;
     if (!name) throw GException(kGErrBadArgument, {GString("trapped flag ") + GString(flag)});
     fDoc.GetInfo(true).PutName("Trapped", GName(name));
 }
 
-GADict GODocument::GetOCProperties(bool create)
-{
+GADict GODocument::GetOCProperties(bool create) {
     GADict catalog = fDoc.GetCatalog();
     GADict props;
     if (catalog.GetDict("OCProperties", props)) return props;
@@ -313,8 +287,7 @@ GADict GODocument::GetOCProperties(bool create)
     return props;
 }
 
-std::vector<GODocument::OptionalContentGroup> GODocument::GetOptionalContentGroups() const
-{
+std::vector<GODocument::OptionalContentGroup> GODocument::GetOptionalContentGroups() const {
     std::vector<OptionalContentGroup> result;
     GADict props;
     GAArray ocgs;
@@ -342,8 +315,7 @@ std::vector<GODocument::OptionalContentGroup> GODocument::GetOptionalContentGrou
     return result;
 }
 
-GADict GODocument::AddOptionalContentGroup(const GString& name, bool on)
-{
+GADict GODocument::AddOptionalContentGroup(const GString& name, bool on) {
     GADict props = GetOCProperties(true);
     GADict group(fDoc, GAPersistentObject::kIndirect);
     group.PutName("Type", GName("OCG"));
@@ -359,8 +331,7 @@ GADict GODocument::AddOptionalContentGroup(const GString& name, bool on)
     return group;
 }
 
-void GODocument::SetOptionalContentGroupState(const GADict& group, bool on)
-{
+void GODocument::SetOptionalContentGroupState(const GADict& group, bool on) {
     GADict props = GetOCProperties(true);
     GADict config;
     if (!props.GetDict("D", config)) {
@@ -373,8 +344,7 @@ void GODocument::SetOptionalContentGroupState(const GADict& group, bool on)
     (on ? onList : offList).Append(group);
 }
 
-GODocument* GOScratchDoc::GetInstance()
-{
+GODocument* GOScratchDoc::GetInstance() {
     // Never destroyed, like the low-level scratch document it stands on.
     static GODocument* scratch = new GODocument(GAScratchDoc::GetInstance(), false);
     return scratch;

@@ -18,7 +18,14 @@
 class GODocument : GNonCopyable {
 public:
     // Catalog /PageMode.
-    enum GOPageMode { kUseNone = 0, kUseOutlines = 1, kUseThumbs = 2, kFullScreen = 3, kUseOC = 4, kUseAttachments = 5 };
+    enum GOPageMode {
+        kUseNone = 0,
+        kUseOutlines = 1,
+        kUseThumbs = 2,
+        kFullScreen = 3,
+        kUseOC = 4,
+        kUseAttachments = 5
+    };
     // Binding side, the reading direction of /ViewerPreferences /Direction: left (L2R,
     // also when missing) or right (R2L).
     enum Binding { kBindingLeft = 1, kBindingRight = 2 };

@@ -17,9 +17,15 @@
 #include "GOFontResource.h"
 
 namespace {
-QPDFObjectHandle Real(double v) { return QPDFObjectHandle::newReal(v, 3); }
-QPDFObjectHandle Int(long v) { return QPDFObjectHandle::newInteger(v); }
-QPDFObjectHandle Name(const std::string& n) { return QPDFObjectHandle::newName("/" + n); }
+QPDFObjectHandle Real(double v) {
+    return QPDFObjectHandle::newReal(v, 3);
+}
+QPDFObjectHandle Int(long v) {
+    return QPDFObjectHandle::newInteger(v);
+}
+QPDFObjectHandle Name(const std::string& n) {
+    return QPDFObjectHandle::newName("/" + n);
+}
 
 std::string Hex4(unsigned v) {
     char buf[8];
@@ -29,7 +35,11 @@ std::string Hex4(unsigned v) {
 
 // A PostScript name without characters that names cannot carry.
 std::string CleanName(std::string n) {
-    n.erase(std::remove_if(n.begin(), n.end(), [](char c) { return c <= ' ' || c == '/' || c == '(' || c == ')' || c == '[' || c == ']' || c == '<' || c == '>' || c == '{' || c == '}' || c == '%'; }),
+    n.erase(std::remove_if(n.begin(), n.end(),
+                           [](char c) {
+                               return c <= ' ' || c == '/' || c == '(' || c == ')' || c == '[' || c == ']' ||
+                                      c == '<' || c == '>' || c == '{' || c == '}' || c == '%';
+                           }),
             n.end());
     return n.empty() ? "Font" : n;
 }
@@ -58,9 +68,10 @@ QPDFObjectHandle Descriptor(QPDF& doc, const GFFontProgram& program, const std::
     d.replaceKey("/StemV", Int(program.IsBold() ? 140 : 80));
     return doc.makeIndirectObject(d);
 }
-}
+}  // namespace
 
-std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& name, const GEncoding* encoding, QPDF& doc) {
+std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& name, const GEncoding* encoding,
+                                                                QPDF& doc) {
     const std::string canonical = GFAFMMetrics::GetStandard14Name(name.GetUTF8());
     if (canonical.empty()) throw GOContentError(kGOErrBadFont, name.GetUTF8() + " is no standard font");
     try {
@@ -80,7 +91,8 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& n
                 if (encoding && !symbol) {
                     const char16_t u = win.ToUnicode(static_cast<unsigned char>(code));
                     glyph = u == 0xFFFF ? std::string() : GFGlyphNames::FromUnicode(u);
-                } else glyph = metrics->GetGlyphName(code);
+                } else
+                    glyph = metrics->GetGlyphName(code);
                 bool found = false;
                 const double w = glyph.empty() ? 0 : metrics->GetWidth(glyph, &found);
                 widths.appendItem(Real(found ? w : 0));
@@ -99,26 +111,32 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& n
     }
 }
 
-std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& name, const GEncoding* encoding, const GADoc& doc) {
+std::shared_ptr<GOFontResource> GOFontFactory::CreateBase14Font(const GString& name, const GEncoding* encoding,
+                                                                const GADoc& doc) {
     return CreateBase14Font(name, encoding, doc.GetQPDF());
 }
 
-std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& name, QPDF& doc, int embedType, bool composite) {
+std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& name, QPDF& doc, int embedType,
+                                                                bool composite) {
     GFSystemFonts::Match match;
     // Only the font asked for: fontconfig's substitutes for unknown names do not count.
-    if (!GFSystemFonts::Find(name.GetUTF8(), match) || !match.exact) throw GOContentError(kGOErrBadFont, "no installed font " + name.GetUTF8());
+    if (!GFSystemFonts::Find(name.GetUTF8(), match) || !match.exact)
+        throw GOContentError(kGOErrBadFont, "no installed font " + name.GetUTF8());
     auto program = GFFontProgram::OpenFile(match.path, match.faceIndex);
     const auto format = program->GetFormat();
     if (format != GFFontProgram::eTrueType && format != GFFontProgram::eOpenType)
         throw GOContentError(kGOErrBadFont, "font " + name.GetUTF8() + " is no TrueType or OpenType font");
     try {
-        const std::string psName = CleanName(program->GetPostScriptName().empty() ? match.family : program->GetPostScriptName());
+        const std::string psName =
+            CleanName(program->GetPostScriptName().empty() ? match.family : program->GetPostScriptName());
         const bool cff = format == GFFontProgram::eOpenType;
         QPDFObjectHandle descriptor = Descriptor(doc, *program, psName, composite);
         if (embedType == eEmbedFull) {
             auto file = QPDFObjectHandle::newStream(&doc, program->GetData().Str());
-            if (cff) file.getDict().replaceKey("/Subtype", Name("OpenType"));
-            else file.getDict().replaceKey("/Length1", Int(long(program->GetData().GetSize())));
+            if (cff)
+                file.getDict().replaceKey("/Subtype", Name("OpenType"));
+            else
+                file.getDict().replaceKey("/Length1", Int(long(program->GetData().GetSize())));
             descriptor.replaceKey(cff ? "/FontFile3" : "/FontFile2", file);
         }
         auto dict = QPDFObjectHandle::newDictionary();
@@ -140,8 +158,8 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
             dict.replaceKey("/Widths", widths);
             dict.replaceKey("/FontDescriptor", descriptor);
             auto font = GOFontResource::Create(doc.makeIndirectObject(dict));
-        GOMarkChanged(&doc);
-        return font;
+            GOMarkChanged(&doc);
+            return font;
         }
         // Composite: codes are glyph indices; widths and Unicode values of every glyph that a
         // character reaches.
@@ -151,14 +169,17 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
         auto w = QPDFObjectHandle::newArray();
         std::string bf;
         int bfCount = 0;
-        std::string toUnicode = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-                                "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+        std::string toUnicode =
+            "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+            "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
         for (const auto& [g, u] : glyphs) {
             w.appendItem(Int(g));
             w.appendItem(QPDFObjectHandle::newArray({Real(std::max(0.0, program->GetAdvance(g)))}));
             std::string utf16;
-            if (u > 0xFFFF) utf16 = Hex4(0xD800 + ((u - 0x10000) >> 10)) + Hex4(0xDC00 + ((u - 0x10000) & 0x3FF));
-            else utf16 = Hex4(u);
+            if (u > 0xFFFF)
+                utf16 = Hex4(0xD800 + ((u - 0x10000) >> 10)) + Hex4(0xDC00 + ((u - 0x10000) & 0x3FF));
+            else
+                utf16 = Hex4(u);
             bf += "<" + Hex4(g) + "> <" + utf16 + ">\n";
             if (++bfCount == 100) {
                 toUnicode += "100 beginbfchar\n" + bf + "endbfchar\n";
@@ -172,7 +193,8 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
         cid.replaceKey("/Type", Name("Font"));
         cid.replaceKey("/Subtype", Name(cff ? "CIDFontType0" : "CIDFontType2"));
         cid.replaceKey("/BaseFont", Name(psName));
-        cid.replaceKey("/CIDSystemInfo", QPDFObjectHandle::parse("<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"));
+        cid.replaceKey("/CIDSystemInfo",
+                       QPDFObjectHandle::parse("<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"));
         cid.replaceKey("/FontDescriptor", descriptor);
         cid.replaceKey("/DW", Int(1000));
         cid.replaceKey("/W", w);
@@ -192,6 +214,7 @@ std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& n
     }
 }
 
-std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& name, const GADoc& doc, int embedType, bool composite) {
+std::shared_ptr<GOFontResource> GOFontFactory::CreateSystemFont(const GString& name, const GADoc& doc, int embedType,
+                                                                bool composite) {
     return CreateSystemFont(name, doc.GetQPDF(), embedType, composite);
 }

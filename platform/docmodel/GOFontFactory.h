@@ -17,13 +17,16 @@ public:
     // own); nullptr keeps the font's built-in encoding. Widths come from the standard metrics.
     // Throws GException for a name that is no standard font.
     static std::shared_ptr<GOFontResource> CreateBase14Font(const GString& name, const GEncoding* encoding, QPDF& doc);
-    static std::shared_ptr<GOFontResource> CreateBase14Font(const GString& name, const GEncoding* encoding, const GADoc& doc);
+    static std::shared_ptr<GOFontResource> CreateBase14Font(const GString& name, const GEncoding* encoding,
+                                                            const GADoc& doc);
 
     enum EmbedType { eEmbedNone = 0, eEmbedFull = 1 };
     // An installed font by PostScript, full or family name. Simple fonts use WinAnsiEncoding;
     // composite ones (Identity-H over the glyph indices, with a ToUnicode map) reach every
     // character of the font. With eEmbedNone the program is not embedded. TrueType and
     // OpenType programs are supported. Throws GException when no such font is installed.
-    static std::shared_ptr<GOFontResource> CreateSystemFont(const GString& name, QPDF& doc, int embedType = eEmbedFull, bool composite = false);
-    static std::shared_ptr<GOFontResource> CreateSystemFont(const GString& name, const GADoc& doc, int embedType = eEmbedFull, bool composite = false);
+    static std::shared_ptr<GOFontResource> CreateSystemFont(const GString& name, QPDF& doc, int embedType = eEmbedFull,
+                                                            bool composite = false);
+    static std::shared_ptr<GOFontResource> CreateSystemFont(const GString& name, const GADoc& doc,
+                                                            int embedType = eEmbedFull, bool composite = false);
 };

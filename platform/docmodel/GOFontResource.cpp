@@ -18,8 +18,6 @@ using namespace GOContentPDF;
 namespace {
 constexpr size_t kMaxWidths = 65536;
 
-
-
 // Turns Unicode text into codes of a composite font through the reverse of its ToUnicode map.
 class GOCompositeEncoding : public GEncoding {
 public:
@@ -28,7 +26,8 @@ public:
         for (const auto& m : toUnicode->GetUnicodeMappings()) {
             if (m.second.size() != 1) continue;
             std::string bytes;
-            for (int i = m.first.first - 1; i >= 0; --i) bytes.push_back(static_cast<char>((m.first.second >> (8 * i)) & 0xFF));
+            for (int i = m.first.first - 1; i >= 0; --i)
+                bytes.push_back(static_cast<char>((m.first.second >> (8 * i)) & 0xFF));
             fReverse.emplace(m.second[0], bytes);
             fForward.emplace(bytes, m.second);
         }
@@ -47,7 +46,10 @@ public:
         bool all = true;
         for (char16_t c : text) {
             const auto it = fReverse.find(c);
-            if (it == fReverse.end()) { all = false; continue; }
+            if (it == fReverse.end()) {
+                all = false;
+                continue;
+            }
             out += it->second;
         }
         return all;
@@ -58,7 +60,7 @@ private:
     std::unordered_map<char16_t, std::string> fReverse;
     std::unordered_map<std::string, std::u16string> fForward;
 };
-}
+}  // namespace
 
 std::shared_ptr<GOFontResource> GOFontResource::Create(QPDFObjectHandle fontDict) {
     if (!fontDict.isDictionary()) throw GOContentError(kGOErrBadFont, "not a dictionary");
@@ -79,12 +81,18 @@ GOFontResource::~GOFontResource() = default;
 void GOFontResource::Read() {
     fSubtype = NameOf(fDict.getKey("/Subtype"));
     fBaseFont = NameOf(fDict.getKey("/BaseFont"));
-    if (fSubtype == "Type1") fType = eType1;
-    else if (fSubtype == "MMType1") fType = eMMType1;
-    else if (fSubtype == "TrueType") fType = eTrueType;
-    else if (fSubtype == "Type3") fType = eType3;
-    else if (fSubtype == "Type0") fType = eType0;
-    else fType = eUnknown;
+    if (fSubtype == "Type1")
+        fType = eType1;
+    else if (fSubtype == "MMType1")
+        fType = eMMType1;
+    else if (fSubtype == "TrueType")
+        fType = eTrueType;
+    else if (fSubtype == "Type3")
+        fType = eType3;
+    else if (fSubtype == "Type0")
+        fType = eType0;
+    else
+        fType = eUnknown;
     fSubset = fBaseFont.size() > 7 && fBaseFont[6] == '+' &&
               std::all_of(fBaseFont.begin(), fBaseFont.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
 
@@ -101,12 +109,15 @@ void GOFontResource::Read() {
                 const std::string data = StreamData(map);
                 fCIDToGIDIdentity = false;
                 for (size_t i = 0; i + 1 < data.size() && fCIDToGID.size() < 0x10000; i += 2)
-                    fCIDToGID.push_back(static_cast<uint16_t>((static_cast<unsigned char>(data[i]) << 8) | static_cast<unsigned char>(data[i + 1])));
+                    fCIDToGID.push_back(static_cast<uint16_t>((static_cast<unsigned char>(data[i]) << 8) |
+                                                              static_cast<unsigned char>(data[i + 1])));
             }
         }
         auto enc = fDict.getKey("/Encoding");
-        if (enc.isName()) fCMap = GFCMap::GetPredefined(NameOf(enc));
-        else if (enc.isStream()) fCMap = GFCMap::Parse(StreamData(enc));
+        if (enc.isName())
+            fCMap = GFCMap::GetPredefined(NameOf(enc));
+        else if (enc.isStream())
+            fCMap = GFCMap::Parse(StreamData(enc));
         if (!fCMap) fCMap = GFCMap::GetPredefined("Identity-H");
         fVertical = fCMap && fCMap->GetWMode() == 1;
     } else {
@@ -128,7 +139,8 @@ void GOFontResource::Read() {
             }
             auto bbox = fDict.getKey("/FontBBox");
             if (bbox.isArray() && bbox.getArrayNItems() == 4)
-                fBBox = GRect(Num(bbox.getArrayItem(0)), Num(bbox.getArrayItem(1)), Num(bbox.getArrayItem(2)), Num(bbox.getArrayItem(3)));
+                fBBox = GRect(Num(bbox.getArrayItem(0)), Num(bbox.getArrayItem(1)), Num(bbox.getArrayItem(2)),
+                              Num(bbox.getArrayItem(3)));
         }
     }
     if (descriptor.isDictionary()) ReadDescriptor(descriptor);
@@ -153,7 +165,8 @@ void GOFontResource::Read() {
     }
     if (fSimpleEncoding && fToUnicode) {
         for (const auto& m : fToUnicode->GetUnicodeMappings())
-            if (m.first.first == 1 && m.second.size() == 1) fSimpleEncoding->SetUnicode(int(m.first.second), m.second[0]);
+            if (m.first.first == 1 && m.second.size() == 1)
+                fSimpleEncoding->SetUnicode(int(m.first.second), m.second[0]);
     }
     if (fType == eType3) {
         // Type 3 metrics are in glyph space; bring them to 1/1000 text space.
@@ -183,7 +196,8 @@ void GOFontResource::ReadDescriptor(QPDFObjectHandle d) {
     fFlags = int(Num(d.getKey("/Flags")));
     auto bbox = d.getKey("/FontBBox");
     if (bbox.isArray() && bbox.getArrayNItems() == 4)
-        fBBox = GRect(Num(bbox.getArrayItem(0)), Num(bbox.getArrayItem(1)), Num(bbox.getArrayItem(2)), Num(bbox.getArrayItem(3)));
+        fBBox = GRect(Num(bbox.getArrayItem(0)), Num(bbox.getArrayItem(1)), Num(bbox.getArrayItem(2)),
+                      Num(bbox.getArrayItem(3)));
     fAscent = Num(d.getKey("/Ascent"));
     fDescent = Num(d.getKey("/Descent"));
     fCapHeight = Num(d.getKey("/CapHeight"));
@@ -213,7 +227,8 @@ void GOFontResource::ReadCIDWidths(QPDFObjectHandle cidFont) {
             auto second = w.getArrayItem(i + 1);
             const uint32_t c = uint32_t(std::max(0.0, first.getNumericValue()));
             if (second.isArray()) {
-                for (int k = 0; k < second.getArrayNItems() && fCIDWidths.size() < kMaxWidths; ++k) fCIDWidths[c + uint32_t(k)] = Num(second.getArrayItem(k));
+                for (int k = 0; k < second.getArrayNItems() && fCIDWidths.size() < kMaxWidths; ++k)
+                    fCIDWidths[c + uint32_t(k)] = Num(second.getArrayItem(k));
                 i += 2;
             } else {
                 if (i + 2 >= n) break;
@@ -265,7 +280,9 @@ void GOFontResource::ReadSimpleEncoding() {
     } else if (enc.isDictionary() && symbolFont) {
         builtIn = true;
     }
-    fSimpleEncoding = std::make_shared<GFSimpleEncoding>(builtIn ? GFSimpleEncoding::eNone : base == GFSimpleEncoding::eNone ? GFSimpleEncoding::eStandard : base);
+    fSimpleEncoding = std::make_shared<GFSimpleEncoding>(builtIn                           ? GFSimpleEncoding::eNone
+                                                         : base == GFSimpleEncoding::eNone ? GFSimpleEncoding::eStandard
+                                                                                           : base);
     if (builtIn && fAFM) {
         // The standard font's own encoding, from its metrics file.
         for (int code = 0; code < 256; ++code) {
@@ -288,8 +305,10 @@ void GOFontResource::ReadSimpleEncoding() {
             int code = 0;
             for (int i = 0; i < diffs.getArrayNItems(); ++i) {
                 auto item = diffs.getArrayItem(i);
-                if (item.isNumber()) code = int(item.getNumericValue());
-                else if (item.isName() && code >= 0 && code < 256) fSimpleEncoding->SetDifference(code++, NameOf(item));
+                if (item.isNumber())
+                    code = int(item.getNumericValue());
+                else if (item.isName() && code >= 0 && code < 256)
+                    fSimpleEncoding->SetDifference(code++, NameOf(item));
             }
         }
     }
@@ -343,7 +362,8 @@ double GOFontResource::LookUpWidth(uint32_t code) const {
     if (fHasWidths) return fType == eType3 ? fMissingWidth * fFontMatrix.a * 1000 : fMissingWidth;
     if (fAFM) {
         bool found = false;
-        const double w = fAFM->GetWidth(fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : std::string(), &found);
+        const double w =
+            fAFM->GetWidth(fSimpleEncoding ? fSimpleEncoding->GetGlyphName(int(code)) : std::string(), &found);
         if (found) return w;
     }
     // No widths in the font: ask the font program.
@@ -376,7 +396,8 @@ std::u16string GOFontResource::GetUnicode(uint32_t code, int length) const {
     }
     if (fSimpleEncoding) {
         const char32_t u = fSimpleEncoding->GetUnicode(int(code));
-        if (u > 0xFFFF) return std::u16string{char16_t(0xD800 + ((u - 0x10000) >> 10)), char16_t(0xDC00 + ((u - 0x10000) & 0x3FF))};
+        if (u > 0xFFFF)
+            return std::u16string{char16_t(0xD800 + ((u - 0x10000) >> 10)), char16_t(0xDC00 + ((u - 0x10000) & 0x3FF))};
         if (u) return std::u16string(1, char16_t(u));
     }
     return std::u16string();
@@ -396,7 +417,8 @@ std::u16string GOFontResource::Decode(const std::string& bytes) const {
 
 const GEncoding& GOFontResource::GetEncoding() const {
     if (fSimpleEncoding) return *fSimpleEncoding;
-    if (!fCompositeEncoding) const_cast<GOFontResource*>(this)->fCompositeEncoding = std::make_unique<GOCompositeEncoding>(fToUnicode);
+    if (!fCompositeEncoding)
+        const_cast<GOFontResource*>(this)->fCompositeEncoding = std::make_unique<GOCompositeEncoding>(fToUnicode);
     return *fCompositeEncoding;
 }
 
@@ -448,6 +470,7 @@ bool GOFontResource::GetGlyphOutline(uint32_t code, int length, GOutline& out) c
 
 bool GOFontResource::IsEqual(const GOFontResource& o) const {
     if (this == &o) return true;
-    if (fDict.isIndirect() && o.fDict.isIndirect()) return fDict.getObjGen() == o.fDict.getObjGen() && fDict.getOwningQPDF() == o.fDict.getOwningQPDF();
+    if (fDict.isIndirect() && o.fDict.isIndirect())
+        return fDict.getObjGen() == o.fDict.getObjGen() && fDict.getOwningQPDF() == o.fDict.getOwningQPDF();
     return false;
 }

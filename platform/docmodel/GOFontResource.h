@@ -33,7 +33,17 @@ public:
         eMMType1 = 4,
     };
     // Font-descriptor flags.
-    enum Flags { eFixedPitch = 1, eSerif = 2, eSymbolic = 4, eScript = 8, eNonSymbolic = 32, eItalic = 64, eAllCap = 1 << 16, eSmallCap = 1 << 17, eForceBold = 1 << 18 };
+    enum Flags {
+        eFixedPitch = 1,
+        eSerif = 2,
+        eSymbolic = 4,
+        eScript = 8,
+        eNonSymbolic = 32,
+        eItalic = 64,
+        eAllCap = 1 << 16,
+        eSmallCap = 1 << 17,
+        eForceBold = 1 << 18
+    };
 
     // Reads a font dictionary. Odd or incomplete fonts are read as far as they go (missing
     // widths come from the standard metrics or the font program); throws GException only
@@ -153,4 +163,3 @@ private:
     mutable double fCodeWidths[256] = {};
     mutable bool fCodeWidthKnown[256] = {};
 };
-

@@ -8,29 +8,42 @@
 
 namespace {
 // Per standard font: the system font names of the same metrics and the clones' names.
-const std::map<std::string, std::vector<const char*>>& Alternatives()
-{
+const std::map<std::string, std::vector<const char*>>& Alternatives() {
     static const std::map<std::string, std::vector<const char*>> table = {
-        {"Helvetica", {"ArialMT", "Arial", "Helvetica,Regular", "NimbusSans-Regular", "NimbusSanL-Regu", "LiberationSans"}},
-        {"Helvetica-Bold", {"Arial-BoldMT", "Arial,Bold", "Helvetica,Bold", "NimbusSans-Bold", "NimbusSanL-Bold", "LiberationSans-Bold"}},
+        {"Helvetica",
+         {"ArialMT", "Arial", "Helvetica,Regular", "NimbusSans-Regular", "NimbusSanL-Regu", "LiberationSans"}},
+        {"Helvetica-Bold",
+         {"Arial-BoldMT", "Arial,Bold", "Helvetica,Bold", "NimbusSans-Bold", "NimbusSanL-Bold", "LiberationSans-Bold"}},
         {"Helvetica-Oblique",
-         {"Arial-ItalicMT", "Arial,Italic", "Helvetica,Italic", "NimbusSans-Italic", "NimbusSanL-ReguItal", "LiberationSans-Italic"}},
+         {"Arial-ItalicMT", "Arial,Italic", "Helvetica,Italic", "NimbusSans-Italic", "NimbusSanL-ReguItal",
+          "LiberationSans-Italic"}},
         {"Helvetica-BoldOblique",
-         {"Arial-BoldItalicMT", "Arial,BoldItalic", "Helvetica,BoldItalic", "NimbusSans-BoldItalic", "NimbusSanL-BoldItal", "LiberationSans-BoldItalic"}},
-        {"Times-Roman", {"TimesNewRomanPSMT", "TimesNewRoman", "Times", "NimbusRoman-Regular", "NimbusRomNo9L-Regu", "LiberationSerif"}},
-        {"Times-Bold", {"TimesNewRomanPS-BoldMT", "TimesNewRoman,Bold", "Times,Bold", "NimbusRoman-Bold", "NimbusRomNo9L-Medi", "LiberationSerif-Bold"}},
+         {"Arial-BoldItalicMT", "Arial,BoldItalic", "Helvetica,BoldItalic", "NimbusSans-BoldItalic",
+          "NimbusSanL-BoldItal", "LiberationSans-BoldItalic"}},
+        {"Times-Roman",
+         {"TimesNewRomanPSMT", "TimesNewRoman", "Times", "NimbusRoman-Regular", "NimbusRomNo9L-Regu",
+          "LiberationSerif"}},
+        {"Times-Bold",
+         {"TimesNewRomanPS-BoldMT", "TimesNewRoman,Bold", "Times,Bold", "NimbusRoman-Bold", "NimbusRomNo9L-Medi",
+          "LiberationSerif-Bold"}},
         {"Times-Italic",
-         {"TimesNewRomanPS-ItalicMT", "TimesNewRoman,Italic", "Times,Italic", "NimbusRoman-Italic", "NimbusRomNo9L-ReguItal", "LiberationSerif-Italic"}},
+         {"TimesNewRomanPS-ItalicMT", "TimesNewRoman,Italic", "Times,Italic", "NimbusRoman-Italic",
+          "NimbusRomNo9L-ReguItal", "LiberationSerif-Italic"}},
         {"Times-BoldItalic",
-         {"TimesNewRomanPS-BoldItalicMT", "TimesNewRoman,BoldItalic", "Times,BoldItalic", "NimbusRoman-BoldItalic", "NimbusRomNo9L-MediItal",
-          "LiberationSerif-BoldItalic"}},
-        {"Courier", {"CourierNewPSMT", "CourierNew", "Courier,Regular", "NimbusMonoPS-Regular", "NimbusMonL-Regu", "LiberationMono"}},
-        {"Courier-Bold", {"CourierNewPS-BoldMT", "CourierNew,Bold", "Courier,Bold", "NimbusMonoPS-Bold", "NimbusMonL-Bold", "LiberationMono-Bold"}},
+         {"TimesNewRomanPS-BoldItalicMT", "TimesNewRoman,BoldItalic", "Times,BoldItalic", "NimbusRoman-BoldItalic",
+          "NimbusRomNo9L-MediItal", "LiberationSerif-BoldItalic"}},
+        {"Courier",
+         {"CourierNewPSMT", "CourierNew", "Courier,Regular", "NimbusMonoPS-Regular", "NimbusMonL-Regu",
+          "LiberationMono"}},
+        {"Courier-Bold",
+         {"CourierNewPS-BoldMT", "CourierNew,Bold", "Courier,Bold", "NimbusMonoPS-Bold", "NimbusMonL-Bold",
+          "LiberationMono-Bold"}},
         {"Courier-Oblique",
-         {"CourierNewPS-ItalicMT", "CourierNew,Italic", "Courier,Italic", "NimbusMonoPS-Italic", "NimbusMonL-ReguObli", "LiberationMono-Italic"}},
+         {"CourierNewPS-ItalicMT", "CourierNew,Italic", "Courier,Italic", "NimbusMonoPS-Italic", "NimbusMonL-ReguObli",
+          "LiberationMono-Italic"}},
         {"Courier-BoldOblique",
-         {"CourierNewPS-BoldItalicMT", "CourierNew,BoldItalic", "Courier,BoldItalic", "NimbusMonoPS-BoldItalic", "NimbusMonL-BoldObli",
-          "LiberationMono-BoldItalic"}},
+         {"CourierNewPS-BoldItalicMT", "CourierNew,BoldItalic", "Courier,BoldItalic", "NimbusMonoPS-BoldItalic",
+          "NimbusMonL-BoldObli", "LiberationMono-BoldItalic"}},
         {"Symbol", {"SymbolMT", "StandardSymbolsPS", "StandardSymL"}},
         {"ZapfDingbats", {"ITCZapfDingbats", "Dingbats", "D050000L"}},
     };
@@ -38,13 +51,11 @@ const std::map<std::string, std::vector<const char*>>& Alternatives()
 }
 }  // namespace
 
-GString GOFontStandard14::GetStandardName(const GString& name)
-{
+GString GOFontStandard14::GetStandardName(const GString& name) {
     return GString(GFAFMMetrics::GetStandard14Name(name.GetUTF8()));
 }
 
-std::vector<GString> GOFontStandard14::GetAlternativeNames(const GString& name)
-{
+std::vector<GString> GOFontStandard14::GetAlternativeNames(const GString& name) {
     const std::string standard = GFAFMMetrics::GetStandard14Name(name.GetUTF8());
     std::vector<GString> names;
     if (standard.empty()) return names;

@@ -10,7 +10,12 @@ GOForm::GOForm(const GOGraphicState& state, QPDFObjectHandle stream, const std::
     : GOElement(state), fStream(stream), fName(resourceName) {}
 
 GOForm::GOForm(const GOForm& o)
-    : GOElement(o), fStream(o.fStream), fName(o.fName), fRecursive(o.fRecursive), fAnnotation(o.fAnnotation), fAnnotationIndex(o.fAnnotationIndex) {
+    : GOElement(o),
+      fStream(o.fStream),
+      fName(o.fName),
+      fRecursive(o.fRecursive),
+      fAnnotation(o.fAnnotation),
+      fAnnotationIndex(o.fAnnotationIndex) {
     if (o.fContent) {
         auto copy = o.fContent->Clone();
         fContent.reset(static_cast<GOFormContent*>(copy.release()));
@@ -35,7 +40,8 @@ std::unique_ptr<GOForm> GOForm::Create(QPDF& doc, const GRect& bbox) {
 void GOForm::SaveContent(bool force, bool) {
     if (!fContent) return;
     if (force) fContent->SetChanged(true);
-    if (fContent->IsChanged()) GOContentWriter::SaveForm(*this, GetParentContent() ? GetParentContent()->GetResources() : QPDFObjectHandle());
+    if (fContent->IsChanged())
+        GOContentWriter::SaveForm(*this, GetParentContent() ? GetParentContent()->GetResources() : QPDFObjectHandle());
 }
 
 GMatrix GOForm::GetFormMatrix() const {
@@ -56,22 +62,30 @@ GRect GOForm::GetFormBBox() const {
 }
 
 void GOForm::SetFormBBox(const GRect& box) {
-    fStream.getDict().replaceKey("/BBox", QPDFObjectHandle::newArray({QPDFObjectHandle::newReal(box.left, 4), QPDFObjectHandle::newReal(box.bottom, 4),
-                                                                     QPDFObjectHandle::newReal(box.right, 4), QPDFObjectHandle::newReal(box.top, 4)}));
+    fStream.getDict().replaceKey(
+        "/BBox",
+        QPDFObjectHandle::newArray({QPDFObjectHandle::newReal(box.left, 4), QPDFObjectHandle::newReal(box.bottom, 4),
+                                    QPDFObjectHandle::newReal(box.right, 4), QPDFObjectHandle::newReal(box.top, 4)}));
     GOMarkChanged(fStream);
     Changed();
 }
 
-QPDFObjectHandle GOForm::GetGroup() const { return fStream.getDict().getKey("/Group"); }
+QPDFObjectHandle GOForm::GetGroup() const {
+    return fStream.getDict().getKey("/Group");
+}
 
 bool GOForm::IsTransparencyGroup() const {
     auto g = GetGroup();
     return g.isDictionary() && g.getKey("/S").isName() && g.getKey("/S").getName() == "/Transparency";
 }
 
-QPDFObjectHandle GOForm::GetResources() const { return fStream.getDict().getKey("/Resources"); }
+QPDFObjectHandle GOForm::GetResources() const {
+    return fStream.getDict().getKey("/Resources");
+}
 
-QPDFObjectHandle GOForm::GetOwnOptionalContent() const { return fStream.getDict().getKey("/OC"); }
+QPDFObjectHandle GOForm::GetOwnOptionalContent() const {
+    return fStream.getDict().getKey("/OC");
+}
 
 void GOForm::SetContent(std::unique_ptr<GOFormContent> content) {
     fContent = std::move(content);
@@ -86,7 +100,8 @@ GRect GOForm::ComputeContentBox(bool& empty) const {
     const GMatrix toContent = GetFormMatrix() * GetMatrix();
     GRect box = GetFormBBox();
     GRect drawn;
-    if (fContent && fContent->GetContentBox(drawn)) box = box.IsEmpty() ? drawn : box.Intersection(drawn);
+    if (fContent && fContent->GetContentBox(drawn))
+        box = box.IsEmpty() ? drawn : box.Intersection(drawn);
     else if (fContent && fContent->GetCount() == 0) {
         empty = true;
         return GRect();
@@ -111,7 +126,8 @@ GRect GOShading::ComputeContentBox(bool& empty) const {
     auto d = fShading.isStream() ? fShading.getDict() : fShading;
     auto b = d.getKey("/BBox");
     if (b.isArray() && b.getArrayNItems() == 4) {
-        GRect own = GetMatrix().Transform(GRect(Num(b.getArrayItem(0)), Num(b.getArrayItem(1)), Num(b.getArrayItem(2)), Num(b.getArrayItem(3))));
+        GRect own = GetMatrix().Transform(
+            GRect(Num(b.getArrayItem(0)), Num(b.getArrayItem(1)), Num(b.getArrayItem(2)), Num(b.getArrayItem(3))));
         box = clipped ? box.Intersection(own) : own;
         empty = false;
         return box;

@@ -15,7 +15,9 @@ public:
     static std::unique_ptr<GOForm> Create(QPDF& doc, const GRect& bbox);
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kForm); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOForm(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOForm(*this));
+    }
 
     QPDFObjectHandle GetStream() const { return fStream; }
     const std::string& GetResourceName() const { return fName; }
@@ -45,7 +47,10 @@ public:
     bool IsAnnotationAppearance() const { return fAnnotationIndex >= 0; }
     QPDFObjectHandle GetAnnotation() const { return fAnnotation; }
     long GetAnnotationIndex() const { return fAnnotationIndex; }
-    void SetAnnotation(QPDFObjectHandle annotation, long index) { fAnnotation = annotation; fAnnotationIndex = index; }
+    void SetAnnotation(QPDFObjectHandle annotation, long index) {
+        fAnnotation = annotation;
+        fAnnotationIndex = index;
+    }
 
 protected:
     GRect ComputeContentBox(bool& empty) const override;
@@ -66,7 +71,9 @@ public:
     GOShading(const GOGraphicState& state, QPDFObjectHandle shading, const std::string& resourceName);
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kShading); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOShading(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOShading(*this));
+    }
     QPDFObjectHandle GetShading() const { return fShading; }
     const std::string& GetResourceName() const { return fName; }
     int GetShadingType() const;

@@ -43,16 +43,21 @@ GOTextState& GOGraphicState::EditTextState() {
     return *copy;
 }
 
-void GOGraphicState::ApplyExtGState(QPDFObjectHandle dict, const std::function<std::shared_ptr<GOFontResource>(QPDFObjectHandle)>& fontLoader) {
+void GOGraphicState::ApplyExtGState(
+    QPDFObjectHandle dict, const std::function<std::shared_ptr<GOFontResource>(QPDFObjectHandle)>& fontLoader) {
     if (!dict.isDictionary()) return;
     auto num = [&dict](const char* key, double& out) {
         auto v = dict.getKey(key);
-        if (v.isNumber()) { out = v.getNumericValue(); return true; }
+        if (v.isNumber()) {
+            out = v.getNumericValue();
+            return true;
+        }
         return false;
     };
     double v = 0;
     // Line.
-    if (dict.hasKey("/LW") || dict.hasKey("/LC") || dict.hasKey("/LJ") || dict.hasKey("/ML") || dict.hasKey("/D") || dict.hasKey("/FL") || dict.hasKey("/SA")) {
+    if (dict.hasKey("/LW") || dict.hasKey("/LC") || dict.hasKey("/LJ") || dict.hasKey("/ML") || dict.hasKey("/D") ||
+        dict.hasKey("/FL") || dict.hasKey("/SA")) {
         auto& l = EditLineState();
         if (num("/LW", v)) l.width = v;
         if (num("/LC", v)) l.cap = int(v);
@@ -84,25 +89,36 @@ void GOGraphicState::ApplyExtGState(QPDFObjectHandle dict, const std::function<s
         if (dict.getKey("/op").isBool()) c.overprintFill = dict.getKey("/op").getBoolValue();
         if (num("/OPM", v)) c.overprintMode = int(v);
         if (dict.getKey("/RI").isName()) c.renderingIntent = StripSlash(dict.getKey("/RI").getName());
-        if (dict.hasKey("/TR2")) c.transfer = dict.getKey("/TR2");
-        else if (dict.hasKey("/TR")) c.transfer = dict.getKey("/TR");
-        if (dict.hasKey("/BG2")) c.blackGeneration = dict.getKey("/BG2");
-        else if (dict.hasKey("/BG")) c.blackGeneration = dict.getKey("/BG");
-        if (dict.hasKey("/UCR2")) c.undercolorRemoval = dict.getKey("/UCR2");
-        else if (dict.hasKey("/UCR")) c.undercolorRemoval = dict.getKey("/UCR");
+        if (dict.hasKey("/TR2"))
+            c.transfer = dict.getKey("/TR2");
+        else if (dict.hasKey("/TR"))
+            c.transfer = dict.getKey("/TR");
+        if (dict.hasKey("/BG2"))
+            c.blackGeneration = dict.getKey("/BG2");
+        else if (dict.hasKey("/BG"))
+            c.blackGeneration = dict.getKey("/BG");
+        if (dict.hasKey("/UCR2"))
+            c.undercolorRemoval = dict.getKey("/UCR2");
+        else if (dict.hasKey("/UCR"))
+            c.undercolorRemoval = dict.getKey("/UCR");
         if (dict.hasKey("/HT")) c.halftone = dict.getKey("/HT");
     }
     // Transparency.
-    if (dict.hasKey("/BM") || dict.hasKey("/CA") || dict.hasKey("/ca") || dict.hasKey("/SMask") || dict.hasKey("/AIS") || dict.hasKey("/TK")) {
+    if (dict.hasKey("/BM") || dict.hasKey("/CA") || dict.hasKey("/ca") || dict.hasKey("/SMask") ||
+        dict.hasKey("/AIS") || dict.hasKey("/TK")) {
         auto& t = EditTransparencyState();
         auto bm = dict.getKey("/BM");
-        if (bm.isName()) t.blendMode = StripSlash(bm.getName());
-        else if (bm.isArray() && bm.getArrayNItems() > 0 && bm.getArrayItem(0).isName()) t.blendMode = StripSlash(bm.getArrayItem(0).getName());
+        if (bm.isName())
+            t.blendMode = StripSlash(bm.getName());
+        else if (bm.isArray() && bm.getArrayNItems() > 0 && bm.getArrayItem(0).isName())
+            t.blendMode = StripSlash(bm.getArrayItem(0).getName());
         if (num("/CA", v)) t.strokeAlpha = v;
         if (num("/ca", v)) t.fillAlpha = v;
         auto sm = dict.getKey("/SMask");
-        if (sm.isDictionary()) t.softMask = sm;
-        else if (sm.isName()) t.softMask = QPDFObjectHandle();
+        if (sm.isDictionary())
+            t.softMask = sm;
+        else if (sm.isName())
+            t.softMask = QPDFObjectHandle();
         if (dict.getKey("/AIS").isBool()) t.alphaIsShape = dict.getKey("/AIS").getBoolValue();
         if (dict.getKey("/TK").isBool()) t.textKnockout = dict.getKey("/TK").getBoolValue();
     }

@@ -43,7 +43,8 @@ struct GOTransparencyState {
     bool textKnockout = true;
     bool HasSoftMask() const { return softMask.isInitialized() && softMask.isDictionary(); }
     bool IsDefault() const {
-        return blendMode == "Normal" && strokeAlpha == 1 && fillAlpha == 1 && !HasSoftMask() && !alphaIsShape && textKnockout;
+        return blendMode == "Normal" && strokeAlpha == 1 && fillAlpha == 1 && !HasSoftMask() && !alphaIsShape &&
+               textKnockout;
     }
 };
 
@@ -110,7 +111,8 @@ public:
 
     // Applies a graphic state parameter dictionary (the gs operator). Unknown keys are ignored;
     // a font entry is resolved by the caller (fontLoader may be empty).
-    void ApplyExtGState(QPDFObjectHandle dict, const std::function<std::shared_ptr<GOFontResource>(QPDFObjectHandle)>& fontLoader = {});
+    void ApplyExtGState(QPDFObjectHandle dict,
+                        const std::function<std::shared_ptr<GOFontResource>(QPDFObjectHandle)>& fontLoader = {});
 
 private:
     GMatrix fCTM;

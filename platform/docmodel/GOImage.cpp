@@ -10,17 +10,25 @@ namespace {
 
 // Inline-image abbreviations of keys and of filter and colour-space names.
 std::string ExpandKey(const std::string& k) {
-    static const std::pair<const char*, const char*> map[] = {
-        {"BPC", "BitsPerComponent"}, {"CS", "ColorSpace"}, {"D", "Decode"}, {"DP", "DecodeParms"}, {"F", "Filter"},
-        {"H", "Height"}, {"IM", "ImageMask"}, {"I", "Interpolate"}, {"W", "Width"}, {"L", "Length"}};
+    static const std::pair<const char*, const char*> map[] = {{"BPC", "BitsPerComponent"},
+                                                              {"CS", "ColorSpace"},
+                                                              {"D", "Decode"},
+                                                              {"DP", "DecodeParms"},
+                                                              {"F", "Filter"},
+                                                              {"H", "Height"},
+                                                              {"IM", "ImageMask"},
+                                                              {"I", "Interpolate"},
+                                                              {"W", "Width"},
+                                                              {"L", "Length"}};
     for (const auto& m : map)
         if (k == m.first) return m.second;
     return k;
 }
 std::string ExpandName(const std::string& n) {
     static const std::pair<const char*, const char*> map[] = {
-        {"AHx", "ASCIIHexDecode"}, {"A85", "ASCII85Decode"}, {"LZW", "LZWDecode"}, {"Fl", "FlateDecode"}, {"RL", "RunLengthDecode"},
-        {"CCF", "CCITTFaxDecode"}, {"DCT", "DCTDecode"}, {"G", "DeviceGray"}, {"RGB", "DeviceRGB"}, {"CMYK", "DeviceCMYK"}, {"I", "Indexed"}};
+        {"AHx", "ASCIIHexDecode"}, {"A85", "ASCII85Decode"},  {"LZW", "LZWDecode"}, {"Fl", "FlateDecode"},
+        {"RL", "RunLengthDecode"}, {"CCF", "CCITTFaxDecode"}, {"DCT", "DCTDecode"}, {"G", "DeviceGray"},
+        {"RGB", "DeviceRGB"},      {"CMYK", "DeviceCMYK"},    {"I", "Indexed"}};
     for (const auto& m : map)
         if (n == m.first) return m.second;
     return n;
@@ -34,7 +42,7 @@ QPDFObjectHandle ExpandValue(QPDFObjectHandle v) {
     }
     return v;
 }
-}
+}  // namespace
 
 GOObjectType GOImageInterface::GetClassType() {
     using namespace GOClassBits;
@@ -61,14 +69,19 @@ long GOImageInterface::GetBitsPerComponent() const {
 std::vector<std::string> GOImageInterface::GetFilters() const {
     std::vector<std::string> out;
     auto f = GetImageDict().getKey("/Filter");
-    if (f.isName()) out.push_back(StripSlash(f.getName()));
+    if (f.isName())
+        out.push_back(StripSlash(f.getName()));
     else if (f.isArray())
         for (int i = 0; i < f.getArrayNItems(); ++i)
             if (f.getArrayItem(i).isName()) out.push_back(StripSlash(f.getArrayItem(i).getName()));
     return out;
 }
-QPDFObjectHandle GOImageInterface::GetSMask() const { return GetImageDict().getKey("/SMask"); }
-QPDFObjectHandle GOImageInterface::GetMask() const { return GetImageDict().getKey("/Mask"); }
+QPDFObjectHandle GOImageInterface::GetSMask() const {
+    return GetImageDict().getKey("/SMask");
+}
+QPDFObjectHandle GOImageInterface::GetMask() const {
+    return GetImageDict().getKey("/Mask");
+}
 bool GOImageInterface::GetInterpolate() const {
     auto v = GetImageDict().getKey("/Interpolate");
     return v.isBool() && v.getBoolValue();
@@ -77,7 +90,9 @@ std::string GOImageInterface::GetIntent() const {
     auto v = GetImageDict().getKey("/Intent");
     return v.isName() ? StripSlash(v.getName()) : GetGraphicState().GetRenderingIntent();
 }
-QPDFObjectHandle GOImageInterface::GetOwnOptionalContent() const { return GetImageDict().getKey("/OC"); }
+QPDFObjectHandle GOImageInterface::GetOwnOptionalContent() const {
+    return GetImageDict().getKey("/OC");
+}
 
 void GOImageInterface::GetResolution(double& xppi, double& yppi) const {
     const GMatrix m = GetMatrix() * GetContentToPageMatrix();
@@ -104,7 +119,8 @@ GRect GOImageInterface::ComputeContentBox(bool& empty) const {
 GOImageXObject::GOImageXObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName)
     : GOImageInterface(state), fStream(stream), fName(resourceName) {}
 
-GOInlineImage::GOInlineImage(const GOGraphicState& state, std::vector<std::pair<std::string, QPDFObjectHandle>> entries, std::string data)
+GOInlineImage::GOInlineImage(const GOGraphicState& state, std::vector<std::pair<std::string, QPDFObjectHandle>> entries,
+                             std::string data)
     : GOImageInterface(state), fEntries(std::move(entries)), fData(std::move(data)) {
     fDict = QPDFObjectHandle::newDictionary();
     for (auto& e : fEntries) fDict.replaceKey("/" + ExpandKey(StripSlash(e.first)), ExpandValue(e.second));

@@ -52,7 +52,9 @@ public:
     GOImageXObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName);
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kImageXObject); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOImageXObject(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOImageXObject(*this));
+    }
     QPDFObjectHandle GetImageDict() const override { return fStream.getDict(); }
     QPDFObjectHandle GetStream() const { return fStream; }
     const std::string& GetResourceName() const { return fName; }
@@ -65,10 +67,13 @@ private:
 // An inline image (BI … ID … EI): its dictionary entries as written and its data.
 class GOInlineImage : public GOImageInterface {
 public:
-    GOInlineImage(const GOGraphicState& state, std::vector<std::pair<std::string, QPDFObjectHandle>> entries, std::string data);
+    GOInlineImage(const GOGraphicState& state, std::vector<std::pair<std::string, QPDFObjectHandle>> entries,
+                  std::string data);
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kInlineImage); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOInlineImage(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOInlineImage(*this));
+    }
     QPDFObjectHandle GetImageDict() const override { return fDict; }
     // Entries as written (abbreviated keys kept), for writing back.
     const std::vector<std::pair<std::string, QPDFObjectHandle>>& GetEntries() const { return fEntries; }

@@ -10,7 +10,7 @@ namespace {
 thread_local GODocument* tDocument = nullptr;
 thread_local GOPage* tPage = nullptr;
 thread_local const GOLocationStack* tStack = nullptr;
-}
+}  // namespace
 
 GOLocation::GOLocation(GODocument& document) : GOLocation(&document, nullptr) {}
 
@@ -26,9 +26,15 @@ GOLocation::~GOLocation() {
     tPage = fPreviousPage;
 }
 
-GODocument* GOLocation::GetCurrentDoc() { return tDocument; }
-GOPage* GOLocation::GetCurrentPage() { return tPage; }
-void GOLocation::SetCurrentDoc(GODocument* document) { tDocument = document; }
+GODocument* GOLocation::GetCurrentDoc() {
+    return tDocument;
+}
+GOPage* GOLocation::GetCurrentPage() {
+    return tPage;
+}
+void GOLocation::SetCurrentDoc(GODocument* document) {
+    tDocument = document;
+}
 
 void GOLocation::GetCurrentToPageMatrix(GMatrix& m) {
     if (tStack) m.PostConcat(tStack->GetCurrentToPageMatrix());
@@ -47,9 +53,13 @@ GOLocationStack::GOLocationStack(const GOContentObject& object) : fPrevious(tSta
     tStack = this;
 }
 
-GOLocationStack::~GOLocationStack() { tStack = fPrevious; }
+GOLocationStack::~GOLocationStack() {
+    tStack = fPrevious;
+}
 
-const GOLocationStack* GOLocationStack::GetCurrent() { return tStack; }
+const GOLocationStack* GOLocationStack::GetCurrent() {
+    return tStack;
+}
 
 double GOLocationStack::TransformCurrentHeightToPage(double height) const {
     const double x = fToPage.c * height, y = fToPage.d * height;

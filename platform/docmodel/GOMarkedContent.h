@@ -6,11 +6,14 @@
 // A marked-content point (MP or DP).
 class GOMarkedContentPoint : public GOContentObject {
 public:
-    GOMarkedContentPoint(const std::string& tag, bool hasProperties, const std::string& propertiesName, QPDFObjectHandle properties)
+    GOMarkedContentPoint(const std::string& tag, bool hasProperties, const std::string& propertiesName,
+                         QPDFObjectHandle properties)
         : fTag(tag), fHasProperties(hasProperties), fPropertiesName(propertiesName), fProperties(properties) {}
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kMarkedContentPoint); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOMarkedContentPoint(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOMarkedContentPoint(*this));
+    }
     const std::string& GetTag() const { return fTag; }
     bool HasProperties() const { return fHasProperties; }
     const std::string& GetPropertiesName() const { return fPropertiesName; }

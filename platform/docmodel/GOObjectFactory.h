@@ -27,13 +27,15 @@ public:
 
     // A standard font (one of the 14 or an alternative name) in the document, with the given
     // encoding (nullptr keeps the font's own). Throws GException for other names.
-    static std::shared_ptr<GOFontResource> CreateBase14Font(const GString& name, const GEncoding* encoding, const GADoc& doc);
+    static std::shared_ptr<GOFontResource> CreateBase14Font(const GString& name, const GEncoding* encoding,
+                                                            const GADoc& doc);
     // An installed font in the document; embedType 1 embeds the program, 0 does not. The
     // style, the list of alternatives, the composite flag and the options keep the call
     // form of the callers: the style, when not empty, is appended to the name ("Arial"
     // + "Bold"); a font not found by name is looked for under the alternatives in order.
     static std::shared_ptr<GOFontResource> CreateSystemFont(const GString& name, const GADoc& doc, long embedType = 1,
-                                                            const GString& style = GString(), const std::vector<GString>* alternatives = nullptr,
+                                                            const GString& style = GString(),
+                                                            const std::vector<GString>* alternatives = nullptr,
                                                             bool composite = false, long options = 0);
 
     // The device spaces (shared by every document; they need no PDF object of their own).

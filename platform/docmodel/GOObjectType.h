@@ -14,7 +14,11 @@ public:
         for (int i = 0; i < 3; ++i) fWords[i] |= o.fWords[i];
         return *this;
     }
-    GOObjectType operator|(const GOObjectType& o) const { GOObjectType r(*this); r |= o; return r; }
+    GOObjectType operator|(const GOObjectType& o) const {
+        GOObjectType r(*this);
+        r |= o;
+        return r;
+    }
     GOObjectType operator&(const GOObjectType& o) const {
         return GOObjectType(fWords[0] & o.fWords[0], fWords[1] & o.fWords[1], fWords[2] & o.fWords[2]);
     }
@@ -56,5 +60,7 @@ enum : uint32_t {
     kDocument = 1u << 17,
     kAnnotation = 1u << 18,
 };
-inline GOObjectType Type(uint32_t bits) { return GOObjectType(bits, 0, 0); }
+inline GOObjectType Type(uint32_t bits) {
+    return GOObjectType(bits, 0, 0);
 }
+}  // namespace GOClassBits

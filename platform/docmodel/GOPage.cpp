@@ -20,32 +20,34 @@ namespace {
 // Inheritance chains longer than this are damaged or hostile.
 constexpr int kMaxTreeDepth = 64;
 const GRect kLetter(0, 0, 612, 792);
-}
+}  // namespace
 
-GOPage::GOPage(GODocument* document, const GADict& pageDict) : fDocument(document), fPage(pageDict)
-{
+GOPage::GOPage(GODocument* document, const GADict& pageDict) : fDocument(document), fPage(pageDict) {
     if (!fPage.IsValid()) throw GException(kGOErrBadPage, {GString("no page dictionary")});
 }
 
-long GOPage::GetPageIndex() const
-{
+long GOPage::GetPageIndex() const {
     return fDocument ? fDocument->GetPageIndex(*this) : -1;
 }
 
-const char* GOPage::GetPageBoxKey(long type)
-{
+const char* GOPage::GetPageBoxKey(long type) {
     switch (type) {
-    case kMediaBox: return "MediaBox";
-    case kCropBox: return "CropBox";
-    case kBleedBox: return "BleedBox";
-    case kTrimBox: return "TrimBox";
-    case kArtBox: return "ArtBox";
-    default: throw GException(kGOErrPageBoxType, {GString(type)});
+        case kMediaBox:
+            return "MediaBox";
+        case kCropBox:
+            return "CropBox";
+        case kBleedBox:
+            return "BleedBox";
+        case kTrimBox:
+            return "TrimBox";
+        case kArtBox:
+            return "ArtBox";
+        default:
+            throw GException(kGOErrPageBoxType, {GString(type)});
     }
 }
 
-GAObject GOPage::GetInherited(const char* key) const
-{
+GAObject GOPage::GetInherited(const char* key) const {
     GADict node = fPage;
     std::set<int> seen;
     for (int depth = 0; depth < kMaxTreeDepth && node.IsValid(); ++depth) {
@@ -58,8 +60,7 @@ GAObject GOPage::GetInherited(const char* key) const
     return GAObject::Null();
 }
 
-bool GOPage::ReadBox(const GAObject& value, GRect& out) const
-{
+bool GOPage::ReadBox(const GAObject& value, GRect& out) const {
     if (!value.IsArray()) return false;
     std::vector<double> v;
     if (!GAArray(value).GetReals(v) || v.size() != 4) return false;
@@ -69,23 +70,20 @@ bool GOPage::ReadBox(const GAObject& value, GRect& out) const
     return true;
 }
 
-GRect GOPage::GetMediaBoxInDefaultSpace() const
-{
+GRect GOPage::GetMediaBoxInDefaultSpace() const {
     GRect media;
     if (!ReadBox(GetInherited("MediaBox"), media) || media.IsEmpty()) media = kLetter;
     return media;
 }
 
-bool GOPage::HasPageBox(long type) const
-{
+bool GOPage::HasPageBox(long type) const {
     GRect r;
     const char* key = GetPageBoxKey(type);
     if (type == kMediaBox || type == kCropBox) return ReadBox(GetInherited(key), r);
     return ReadBox(fPage.Get(key), r);
 }
 
-GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) const
-{
+GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) const {
     const char* key = GetPageBoxKey(type);
     GRect box;
     if (statedOnly) {
@@ -97,37 +95,40 @@ GRect GOPage::GetPageBox(long type, bool statedOnly, long coordinateSystem) cons
         if (!ReadBox(GetInherited("CropBox"), crop)) crop = media;
         crop = crop.Intersection(media);
         switch (type) {
-        case kMediaBox: box = media; break;
-        case kCropBox: box = crop; break;
-        default:
-            if (!ReadBox(fPage.Get(key), box)) box = crop;
-            box = box.Intersection(media);
-            break;
+            case kMediaBox:
+                box = media;
+                break;
+            case kCropBox:
+                box = crop;
+                break;
+            default:
+                if (!ReadBox(fPage.Get(key), box)) box = crop;
+                box = box.Intersection(media);
+                break;
         }
     }
     switch (coordinateSystem) {
-    case kUserUnitSpace: {
-        const double u = GetUserUnit();
-        return GRect(box.left * u, box.bottom * u, box.right * u, box.top * u);
-    }
-    case kRotatedPageSpace: return GetPageMatrix().Transform(box);
-    default: return box;
+        case kUserUnitSpace: {
+            const double u = GetUserUnit();
+            return GRect(box.left * u, box.bottom * u, box.right * u, box.top * u);
+        }
+        case kRotatedPageSpace:
+            return GetPageMatrix().Transform(box);
+        default:
+            return box;
     }
 }
 
-void GOPage::SetPageBox(long type, const GRect& box)
-{
+void GOPage::SetPageBox(long type, const GRect& box) {
     fPage.Put(GetPageBoxKey(type), GAArray::FromReals(fPage.GetDoc(), {box.left, box.bottom, box.right, box.top}));
 }
 
-void GOPage::RemovePageBox(long type)
-{
+void GOPage::RemovePageBox(long type) {
     if (type == kMediaBox) throw GException(kGOErrPageBoxType, {GString("MediaBox cannot be removed")});
     fPage.Remove(GetPageBoxKey(type));
 }
 
-long GOPage::GetRotation() const
-{
+long GOPage::GetRotation() const {
     GAObject r = GetInherited("Rotate");
     if (!r.IsNumber()) return 0;
     const double value = r.GetReal();
@@ -138,38 +139,41 @@ long GOPage::GetRotation() const
     return quarters * 90;
 }
 
-void GOPage::SetRotation(long degrees)
-{
+void GOPage::SetRotation(long degrees) {
     long normalised = (degrees / 90) % 4;
     if (normalised < 0) normalised += 4;
     fPage.PutInteger("Rotate", normalised * 90);
 }
 
-double GOPage::GetUserUnit() const
-{
+double GOPage::GetUserUnit() const {
     double u = 1;
     if (!fPage.GetReal("UserUnit", u) || !(u > 0) || !std::isfinite(u)) return 1;
     return u;
 }
 
-GMatrix GOPage::GetPageMatrix() const
-{
+GMatrix GOPage::GetPageMatrix() const {
     const GRect crop = GetPageBox(kCropBox);
     const double w = crop.Width(), h = crop.Height();
     GMatrix m(GMatrix::kTranslation, -crop.left, -crop.bottom);
     // Shown turned clockwise by the rotation: the lower left corner of the shown page is
     // the origin of page space.
     switch (GetRotation()) {
-    case 90: m.PostConcat(GMatrix(0, -1, 1, 0, 0, w)); break;
-    case 180: m.PostConcat(GMatrix(-1, 0, 0, -1, w, h)); break;
-    case 270: m.PostConcat(GMatrix(0, 1, -1, 0, h, 0)); break;
-    default: break;
+        case 90:
+            m.PostConcat(GMatrix(0, -1, 1, 0, 0, w));
+            break;
+        case 180:
+            m.PostConcat(GMatrix(-1, 0, 0, -1, w, h));
+            break;
+        case 270:
+            m.PostConcat(GMatrix(0, 1, -1, 0, h, 0));
+            break;
+        default:
+            break;
     }
     return m;
 }
 
-GADict GOPage::GetResources(bool create) const
-{
+GADict GOPage::GetResources(bool create) const {
     GAObject r = GetInherited("Resources");
     if (r.IsDict()) return GADict(r);
     if (!create) return GADict();
@@ -179,8 +183,7 @@ GADict GOPage::GetResources(bool create) const
     return GADict(page.Get("Resources"));
 }
 
-GADict GOPage::MakeResourcesOwn()
-{
+GADict GOPage::MakeResourcesOwn() {
     if (fPage.Get("Resources").IsDict()) return GADict(fPage.Get("Resources"));
     GAObject inherited = GetInherited("Resources");
     if (!inherited.IsDict()) return GetResources(true);
@@ -191,8 +194,7 @@ GADict GOPage::MakeResourcesOwn()
     return GADict(fPage.Get("Resources"));
 }
 
-std::vector<GOAnnotation> GOPage::GetAnnotations() const
-{
+std::vector<GOAnnotation> GOPage::GetAnnotations() const {
     std::vector<GOAnnotation> result;
     GAArray annots;
     if (!fPage.GetArray("Annots", annots)) return result;
@@ -203,13 +205,11 @@ std::vector<GOAnnotation> GOPage::GetAnnotations() const
     return result;
 }
 
-long GOPage::GetNumAnnotations() const
-{
+long GOPage::GetNumAnnotations() const {
     return static_cast<long>(GetAnnotations().size());
 }
 
-void GOPage::AddAnnotation(const GOAnnotation& annotation)
-{
+void GOPage::AddAnnotation(const GOAnnotation& annotation) {
     GADict dict = annotation.GetDict();
     if (!dict.IsValid()) throw GException(kGOErrBadAnnotation, {GString("no annotation dictionary")});
     if (!dict.GetDoc().IsEqual(fPage.GetDoc()))
@@ -225,8 +225,7 @@ void GOPage::AddAnnotation(const GOAnnotation& annotation)
     annots.Append(indirect);
 }
 
-void GOPage::RemoveAnnotation(long index)
-{
+void GOPage::RemoveAnnotation(long index) {
     GAArray annots;
     const long count = GetNumAnnotations();
     if (index < 0 || index >= count || !fPage.GetArray("Annots", annots))
@@ -244,8 +243,7 @@ void GOPage::RemoveAnnotation(long index)
 
 namespace {
 // Drops the entries of an array that are the object.
-void RemoveFromArray(QPDFObjectHandle array, const QPDFObjGen& target)
-{
+void RemoveFromArray(QPDFObjectHandle array, const QPDFObjGen& target) {
     if (!array.isArray()) return;
     for (int i = array.getArrayNItems() - 1; i >= 0; --i)
         if (array.getArrayItem(i).getObjGen() == target) array.eraseItem(i);
@@ -253,8 +251,7 @@ void RemoveFromArray(QPDFObjectHandle array, const QPDFObjGen& target)
 
 // Takes a widget out of the field tree: out of its parent's /Kids, or out of the form's
 // /Fields when it is a field of its own.
-void RemoveWidgetField(QPDFObjectHandle widget, QPDFObjectHandle catalog)
-{
+void RemoveWidgetField(QPDFObjectHandle widget, QPDFObjectHandle catalog) {
     if (!widget.isIndirect()) return;
     QPDFObjectHandle parent = widget.getKey("/Parent");
     if (parent.isDictionary()) RemoveFromArray(parent.getKey("/Kids"), widget.getObjGen());
@@ -263,8 +260,7 @@ void RemoveWidgetField(QPDFObjectHandle widget, QPDFObjectHandle catalog)
 }
 }  // namespace
 
-long GOPage::RemoveAnnotations(const std::set<long>& indexes)
-{
+long GOPage::RemoveAnnotations(const std::set<long>& indexes) {
     if (indexes.empty()) return 0;
     try {
         QPDFObjectHandle pageDict = fPage.GetHandle();
@@ -306,11 +302,11 @@ long GOPage::RemoveAnnotations(const std::set<long>& indexes)
     }
 }
 
-std::vector<GAStream> GOPage::GetContentStreams() const
-{
+std::vector<GAStream> GOPage::GetContentStreams() const {
     std::vector<GAStream> result;
     GAObject contents = fPage.Get("Contents");
-    if (contents.IsStream()) result.emplace_back(contents);
+    if (contents.IsStream())
+        result.emplace_back(contents);
     else if (contents.IsArray()) {
         GAArray a(contents);
         for (size_t i = 0; i < a.GetSize(); ++i) {
@@ -321,8 +317,7 @@ std::vector<GAStream> GOPage::GetContentStreams() const
     return result;
 }
 
-GBuffer GOPage::GetContentData() const
-{
+GBuffer GOPage::GetContentData() const {
     GBuffer data;
     for (const GAStream& s : GetContentStreams()) {
         data.Append(s.GetDecodedData());
@@ -332,15 +327,13 @@ GBuffer GOPage::GetContentData() const
     return data;
 }
 
-void GOPage::SetContentData(const GBuffer& data, const GAFilterTable& filters)
-{
+void GOPage::SetContentData(const GBuffer& data, const GAFilterTable& filters) {
     GAStream s(fPage.GetDoc(), data, filters);
     fPage.Put("Contents", s);
     ClearCaches();
 }
 
-GOPageContent& GOPage::GetContent()
-{
+GOPageContent& GOPage::GetContent() {
     if (!fContent) {
         GOContentInterpreter interpreter;
         fContent = interpreter.InterpretPage(fPage.GetHandle());
@@ -348,30 +341,26 @@ GOPageContent& GOPage::GetContent()
     return *fContent;
 }
 
-void GOPage::SaveContent(bool force)
-{
+void GOPage::SaveContent(bool force) {
     // Nothing was read, so nothing can have changed.
     if (!fContent && !force) return;
     GOContentWriter::SavePage(GetContent(), force);
 }
 
-GOPageSignature GOPage::GetPageSignature()
-{
+GOPageSignature GOPage::GetPageSignature() {
     std::vector<GRect> rects;
     for (const GOAnnotation& annotation : GetAnnotations()) rects.push_back(annotation.GetRect());
     return GOPageSignature(GetContent(), rects);
 }
 
-void GOPage::Accept(const std::function<bool(GOContentObject&)>& visitor)
-{
+void GOPage::Accept(const std::function<bool(GOContentObject&)>& visitor) {
     std::vector<GOContentObject*> objects;
     GetContent().Flatten(objects);
     for (GOContentObject* object : objects)
         if (object && !visitor(*object)) break;
 }
 
-GADict GOPage::CopyPageDict(GACloneStrategy& strategy) const
-{
+GADict GOPage::CopyPageDict(GACloneStrategy& strategy) const {
     GADict copy(strategy.GetTarget());
     for (const GName& key : fPage.GetKeys()) {
         if (key == "Parent") continue;

@@ -17,7 +17,9 @@ uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h;
 }
-uint64_t Rounded(double v) { return uint64_t(int64_t(std::llround(v * 10))); }
+uint64_t Rounded(double v) {
+    return uint64_t(int64_t(std::llround(v * 10)));
+}
 
 uint64_t KeyOf(const GOPageSignature::Entry& e, const std::u16string& text) {
     uint64_t h = Mix(uint64_t(e.kind), e.classBits);
@@ -32,10 +34,10 @@ uint64_t KeyOf(const GOPageSignature::Entry& e, const std::u16string& text) {
 }
 
 bool Near(const GRect& a, const GRect& b) {
-    return std::fabs(a.left - b.left) <= kBoxTolerance && std::fabs(a.bottom - b.bottom) <= kBoxTolerance && std::fabs(a.right - b.right) <= kBoxTolerance &&
-           std::fabs(a.top - b.top) <= kBoxTolerance;
+    return std::fabs(a.left - b.left) <= kBoxTolerance && std::fabs(a.bottom - b.bottom) <= kBoxTolerance &&
+           std::fabs(a.right - b.right) <= kBoxTolerance && std::fabs(a.top - b.top) <= kBoxTolerance;
 }
-}
+}  // namespace
 
 GOPageSignature::GOPageSignature(const GOContent& content, const std::vector<GRect>& annotationRects) : fValid(true) {
     content.Flatten(fObjects);
@@ -74,7 +76,8 @@ bool GOPageSignature::GetBoxAtIndex(long index, GRect& box) const {
     return true;
 }
 
-bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature& present, std::multimap<long, long>& out, bool) {
+bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature& present,
+                            std::multimap<long, long>& out, bool) {
     if (!stored.fValid || !present.fValid) return false;
     // Present indices by key, in page order.
     std::unordered_map<uint64_t, std::vector<long>> byKey;
@@ -88,10 +91,16 @@ bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature
         if (it == byKey.end()) continue;
         long pick = -1;
         for (long p : it->second)
-            if (!taken[size_t(p)] && p > last) { pick = p; break; }
+            if (!taken[size_t(p)] && p > last) {
+                pick = p;
+                break;
+            }
         if (pick < 0)
             for (long p : it->second)
-                if (!taken[size_t(p)]) { pick = p; break; }
+                if (!taken[size_t(p)]) {
+                    pick = p;
+                    break;
+                }
         if (pick < 0) continue;
         taken[size_t(pick)] = true;
         found[size_t(s)] = true;
@@ -105,7 +114,8 @@ bool GOPageSignature::Match(const GOPageSignature& stored, const GOPageSignature
         if (!a.hasBox) continue;
         for (long p = 0; p < present.GetCount(); ++p) {
             const Entry& b = present.fEntries[size_t(p)];
-            if (taken[size_t(p)] || b.kind != a.kind || b.classBits != a.classBits || !b.hasBox || !Near(a.box, b.box)) continue;
+            if (taken[size_t(p)] || b.kind != a.kind || b.classBits != a.classBits || !b.hasBox || !Near(a.box, b.box))
+                continue;
             taken[size_t(p)] = true;
             out.emplace(s, p);
             break;
@@ -118,8 +128,9 @@ GBuffer GOPageSignature::Serialize() const {
     std::string out = "PS1 " + std::to_string(fEntries.size()) + "\n";
     char buf[200];
     for (const auto& e : fEntries) {
-        std::snprintf(buf, sizeof buf, "%d %u %llu %d %.3f %.3f %.3f %.3f\n", int(e.kind), e.classBits, static_cast<unsigned long long>(e.key), e.hasBox ? 1 : 0,
-                      e.box.left, e.box.bottom, e.box.right, e.box.top);
+        std::snprintf(buf, sizeof buf, "%d %u %llu %d %.3f %.3f %.3f %.3f\n", int(e.kind), e.classBits,
+                      static_cast<unsigned long long>(e.key), e.hasBox ? 1 : 0, e.box.left, e.box.bottom, e.box.right,
+                      e.box.top);
         out += buf;
     }
     return GBuffer(out);
@@ -136,7 +147,8 @@ GOPageSignature GOPageSignature::Deserialize(const GBuffer& data) {
         unsigned long long key = 0;
         unsigned bits = 0;
         double l, b, r, t;
-        if (!(in >> kind >> bits >> key >> hasBox >> l >> b >> r >> t) || (kind != 0 && kind != 1)) return GOPageSignature();
+        if (!(in >> kind >> bits >> key >> hasBox >> l >> b >> r >> t) || (kind != 0 && kind != 1))
+            return GOPageSignature();
         Entry e;
         e.kind = EntryKind(kind);
         e.classBits = bits;

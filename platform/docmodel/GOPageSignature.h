@@ -42,8 +42,11 @@ public:
     // Finds the entries of a stored signature in a present one: for each stored index the
     // present indices of the same object (equal keys, in page order; then, for what is left, the
     // same class with nearly the same box). Returns false when either signature is invalid.
-    static bool Match(const GOPageSignature& stored, const GOPageSignature& present, std::multimap<long, long>& out, bool unused = false);
-    bool Match(const GOPageSignature& stored, std::multimap<long, long>& out, bool unused = false) const { return Match(stored, *this, out, unused); }
+    static bool Match(const GOPageSignature& stored, const GOPageSignature& present, std::multimap<long, long>& out,
+                      bool unused = false);
+    bool Match(const GOPageSignature& stored, std::multimap<long, long>& out, bool unused = false) const {
+        return Match(stored, *this, out, unused);
+    }
 
     // Storage form (text) and back; a damaged text gives an invalid signature.
     GBuffer Serialize() const;

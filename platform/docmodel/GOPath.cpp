@@ -57,15 +57,19 @@ void GOSubPath::SetRect(double x, double y, double w, double h) {
     fRectH = h;
 }
 
-void GOSubPath::SetRect(const GRect& r) { SetRect(r.left, r.bottom, r.Width(), r.Height()); }
+void GOSubPath::SetRect(const GRect& r) {
+    SetRect(r.left, r.bottom, r.Width(), r.Height());
+}
 
 bool GOSubPath::GetBounds(GRect& r) const {
     bool any = false;
     for (const auto& s : fSegments) {
         const int n = s.type == GOPathSegment::eCurveTo ? 3 : s.type == GOPathSegment::eClose ? 0 : 1;
         for (int i = 0; i < n; ++i) {
-            if (!any) r = GRect(s.p[i].x, s.p[i].y, s.p[i].x, s.p[i].y);
-            else r.Enlarge(s.p[i]);
+            if (!any)
+                r = GRect(s.p[i].x, s.p[i].y, s.p[i].x, s.p[i].y);
+            else
+                r.Enlarge(s.p[i]);
             any = true;
         }
     }

@@ -51,16 +51,31 @@ public:
 
     size_t GetNrSubPaths() const { return fSubPaths.size(); }
     const GOSubPath& GetSubPath(size_t i) const { return fSubPaths[i]; }
-    GOSubPath& EditSubPath(size_t i) { Changed(); return fSubPaths[i]; }
-    void AddSubPath(const GOSubPath& sp) { fSubPaths.push_back(sp); Changed(); }
+    GOSubPath& EditSubPath(size_t i) {
+        Changed();
+        return fSubPaths[i];
+    }
+    void AddSubPath(const GOSubPath& sp) {
+        fSubPaths.push_back(sp);
+        Changed();
+    }
     const std::vector<GOSubPath>& GetSubPaths() const { return fSubPaths; }
-    void ClearSubPaths() { fSubPaths.clear(); Changed(); }
+    void ClearSubPaths() {
+        fSubPaths.clear();
+        Changed();
+    }
 
     int GetFillType() const { return fFillType; }
-    void SetFillType(int type) { fFillType = type; Changed(); }
+    void SetFillType(int type) {
+        fFillType = type;
+        Changed();
+    }
     bool IsFilled() const { return fFillType != eNoFill; }
     bool IsStroked() const { return fStroked; }
-    void SetStroked(bool stroked = true) { fStroked = stroked; Changed(); }
+    void SetStroked(bool stroked = true) {
+        fStroked = stroked;
+        Changed();
+    }
 
     // Line settings, written into the graphic state.
     void SetLineWidth(double w) { EditGraphicState().EditLineState().width = w; }
@@ -94,7 +109,9 @@ public:
     explicit GOPath(const GOGraphicState& state) : GOPathBase(state) {}
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kPath); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOPath(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOPath(*this));
+    }
 };
 
 // A clipping path (W or W*): its fill type is the clipping rule.
@@ -106,7 +123,9 @@ public:
     explicit GOClipPath(const GOPathBase& path);
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kClipPath); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOClipPath(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOClipPath(*this));
+    }
 };
 
 // The class types of clipping objects.

@@ -33,14 +33,16 @@ void WalkContent(GOContent& content, const GOObjectType& descend, const std::fun
                 }
     }
 }
-}
+}  // namespace
 
 void GOProcessingStrategyDefault::Walk(GOContent& content, const std::function<void(GOContentObject&)>& visit) {
     std::set<const GOContentObject*> seen;
     WalkContent(content, fDescend, visit, seen);
 }
 
-std::unique_ptr<GOContentObject> GOProcessingStrategyDefault::Replace(GOContentObject& old, std::unique_ptr<GOContentObject> replacement, bool keepUserFlags) {
+std::unique_ptr<GOContentObject> GOProcessingStrategyDefault::Replace(GOContentObject& old,
+                                                                      std::unique_ptr<GOContentObject> replacement,
+                                                                      bool keepUserFlags) {
     GOContent* content = old.GetParentContent();
     if (!content || !replacement) return nullptr;
     const long index = content->IndexOf(&old);

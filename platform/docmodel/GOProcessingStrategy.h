@@ -15,7 +15,8 @@ public:
     // Calls the function for every object of the content in order, descending as the strategy says.
     virtual void Walk(GOContent& content, const std::function<void(GOContentObject&)>& visit) = 0;
     // Puts a new object in the place of an old one of its content; the old one is handed back.
-    virtual std::unique_ptr<GOContentObject> Replace(GOContentObject& old, std::unique_ptr<GOContentObject> replacement, bool keepUserFlags) = 0;
+    virtual std::unique_ptr<GOContentObject> Replace(GOContentObject& old, std::unique_ptr<GOContentObject> replacement,
+                                                     bool keepUserFlags) = 0;
 };
 
 // The common strategy: descends into the classes of its type set (GOFormContent: the content
@@ -28,7 +29,8 @@ public:
     const GOObjectType& GetTypeSet() const { return fDescend; }
 
     void Walk(GOContent& content, const std::function<void(GOContentObject&)>& visit) override;
-    std::unique_ptr<GOContentObject> Replace(GOContentObject& old, std::unique_ptr<GOContentObject> replacement, bool keepUserFlags) override;
+    std::unique_ptr<GOContentObject> Replace(GOContentObject& old, std::unique_ptr<GOContentObject> replacement,
+                                             bool keepUserFlags) override;
 
 private:
     GOObjectType fDescend;

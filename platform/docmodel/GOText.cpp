@@ -6,7 +6,8 @@
 
 namespace {
 // Per-glyph displacement in unscaled text space (along x, or along y for vertical writing).
-double Displacement(const GOFontResource& font, const GOTextState& ts, uint32_t code, int length, bool vertical, double* glyphWidth = nullptr) {
+double Displacement(const GOFontResource& font, const GOTextState& ts, uint32_t code, int length, bool vertical,
+                    double* glyphWidth = nullptr) {
     const double th = ts.horizontalScale / 100.0;
     const bool space = length == 1 && code == 32;
     const uint32_t glyph = font.GetType() == GOFontResource::eType0 ? font.GetCID(code, length) : code;
@@ -24,7 +25,7 @@ double KerningDisplacement(const GOTextState& ts, double kerning, bool vertical)
     const double d = -kerning / 1000.0 * ts.fontSize;
     return vertical ? d : d * ts.horizontalScale / 100.0;
 }
-}
+}  // namespace
 
 GOObjectType GOTextBase::GetClassType() {
     using namespace GOClassBits;
@@ -148,7 +149,10 @@ void GOTextBase::GetBoundingBox(GQuadPoint& quad) const {
         ascent = font->GetAscent() / 1000.0;
         descent = font->GetDescent() / 1000.0;
         if (descent > 0) descent = -descent;
-        if (ascent <= descent) { ascent = 0.75; descent = -0.25; }
+        if (ascent <= descent) {
+            ascent = 0.75;
+            descent = -0.25;
+        }
     }
     const GMatrix toContent = fStartMatrix * GetMatrix();
     const double adv = GetAdvance();
@@ -250,7 +254,8 @@ GOTextIterator::GOTextIterator(const GOTextBase& text) : fText(text), fFont(text
 void GOTextIterator::Load() {
     const auto& runs = fText.GetTextRuns();
     while (fRun < runs.size() && fPos >= runs[fRun].codes.size()) {
-        fOffset += KerningDisplacement(*fText.GetGraphicState().GetTextState(), runs[fRun].kerning, fFont->IsVertical());
+        fOffset +=
+            KerningDisplacement(*fText.GetGraphicState().GetTextState(), runs[fRun].kerning, fFont->IsVertical());
         ++fRun;
         fPos = 0;
     }
@@ -262,7 +267,8 @@ void GOTextIterator::Load() {
     const size_t before = fPos;
     const size_t next = fFont->NextCode(codes, fPos, fCode, fCodeLength);
     if (size_t(fCodeLength) > codes.size() - before) fFailed = true;
-    fAdvance = Displacement(*fFont, *fText.GetGraphicState().GetTextState(), fCode, fCodeLength, fFont->IsVertical(), &fGlyphWidth);
+    fAdvance = Displacement(*fFont, *fText.GetGraphicState().GetTextState(), fCode, fCodeLength, fFont->IsVertical(),
+                            &fGlyphWidth);
     fPos = next;
 }
 
@@ -272,7 +278,9 @@ void GOTextIterator::Next() {
     Load();
 }
 
-std::u16string GOTextIterator::GetUnicode() const { return fFont ? fFont->GetUnicode(fCode, fCodeLength) : std::u16string(); }
+std::u16string GOTextIterator::GetUnicode() const {
+    return fFont ? fFont->GetUnicode(fCode, fCodeLength) : std::u16string();
+}
 
 GMatrix GOTextIterator::GetGlyphRenderMatrix() const {
     const GOTextState& ts = *fText.GetGraphicState().GetTextState();

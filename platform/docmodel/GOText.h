@@ -26,7 +26,10 @@ public:
     const GOContentObject* GetContentObject() const { return this; }
 
     const GMatrix& GetStartMatrix() const { return fStartMatrix; }
-    void SetStartMatrix(const GMatrix& m) { fStartMatrix = m; Changed(); }
+    void SetStartMatrix(const GMatrix& m) {
+        fStartMatrix = m;
+        Changed();
+    }
     // The text matrix after the text (where the next text would start).
     GMatrix GetEndMatrix() const;
 
@@ -35,7 +38,10 @@ public:
     const GOTextRun& GetTextRun(long i) const { return fRuns[size_t(i)]; }
     const std::string& GetTextRunBuffer(long i) const { return fRuns[size_t(i)].codes; }
     void SetTextRun(long i, const GOTextRun& run);
-    void SetTextRuns(std::vector<GOTextRun> runs) { fRuns = std::move(runs); Changed(); }
+    void SetTextRuns(std::vector<GOTextRun> runs) {
+        fRuns = std::move(runs);
+        Changed();
+    }
     const std::vector<GOTextRun>& GetTextRuns() const { return fRuns; }
     // Appends a character code (in the font's code length) and, when kerning is not 0, an adjustment after it.
     void AddCharCode(uint32_t code, double kerning = 0);
@@ -108,7 +114,9 @@ public:
     GOText(const GOTextBase& text, const GOGraphicState& state);
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kText); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOText(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOText(*this));
+    }
     explicit GOText(const GOGraphicState& state) : GOTextBase(state) {}
 };
 
@@ -120,7 +128,9 @@ public:
     GOClipText(const GOTextBase& text, const GOGraphicState& state);
     static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kClipText); }
     GOObjectType GetObjectType() const override { return GetClassType(); }
-    std::unique_ptr<GOContentObject> Clone() const override { return std::unique_ptr<GOContentObject>(new GOClipText(*this)); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOClipText(*this));
+    }
 };
 
 // The clip texts of one text object (BT … ET): together they form one clip.
@@ -131,7 +141,9 @@ public:
     GOObjectType GetObjectType() const override { return GetClassType(); }
     std::unique_ptr<GOContentObject> Clone() const override;
 
-    void AddClipObject(std::shared_ptr<GOClipText> text) { if (text) fTexts.push_back(std::move(text)); }
+    void AddClipObject(std::shared_ptr<GOClipText> text) {
+        if (text) fTexts.push_back(std::move(text));
+    }
     size_t GetCount() const { return fTexts.size(); }
     const std::shared_ptr<GOClipText>& GetClipText(size_t i) const { return fTexts[i]; }
     const std::vector<std::shared_ptr<GOClipText>>& GetClipTexts() const { return fTexts; }
@@ -174,7 +186,7 @@ private:
     bool fDone = false, fFailed = false;
     uint32_t fCode = 0;
     int fCodeLength = 1;
-    double fOffset = 0;   // text-space displacement before the current glyph
+    double fOffset = 0;  // text-space displacement before the current glyph
     double fAdvance = 0, fGlyphWidth = 0;
     GMatrix fTextToContent;
 };

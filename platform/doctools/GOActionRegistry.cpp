@@ -24,8 +24,7 @@ bool FilteredOut(const Registry& r, long id) {
 }  // namespace
 
 void GOActionRegistry::AddVisitor(GOVisitorBase* prototype) {
-    if (!prototype)
-        return;
+    if (!prototype) return;
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.prototypes[prototype->GetID()].reset(prototype);
@@ -40,8 +39,7 @@ bool GOActionRegistry::RemoveVisitor(long id) {
 GOVisitorBase* GOActionRegistry::GetActionWithID(long id) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    if (FilteredOut(r, id))
-        return nullptr;
+    if (FilteredOut(r, id)) return nullptr;
     auto it = r.prototypes.find(id);
     return it == r.prototypes.end() ? nullptr : it->second->CreateClone();
 }
@@ -77,8 +75,7 @@ std::vector<long> GOActionRegistry::GetActionIDs(bool includeFiltered) {
     std::lock_guard<std::mutex> guard(r.lock);
     std::vector<long> ids;
     for (const auto& e : r.prototypes)
-        if (includeFiltered || !FilteredOut(r, e.first))
-            ids.push_back(e.first);
+        if (includeFiltered || !FilteredOut(r, e.first)) ids.push_back(e.first);
     return ids;
 }
 
@@ -92,16 +89,12 @@ void GOActionRegistry::RemoveAll() {
 
 GOActionRegistrar::GOActionRegistrar(Callback registration, Callback removal) : fRemoval(std::move(removal)) {
     const std::vector<long> before = GOActionRegistry::GetActionIDs(true);
-    if (registration)
-        registration();
+    if (registration) registration();
     for (long id : GOActionRegistry::GetActionIDs(true))
-        if (!std::binary_search(before.begin(), before.end(), id))
-            fIDs.push_back(id);
+        if (!std::binary_search(before.begin(), before.end(), id)) fIDs.push_back(id);
 }
 
 GOActionRegistrar::~GOActionRegistrar() {
-    if (fRemoval)
-        fRemoval();
-    for (long id : fIDs)
-        GOActionRegistry::RemoveVisitor(id);
+    if (fRemoval) fRemoval();
+    for (long id : fIDs) GOActionRegistry::RemoveVisitor(id);
 }

@@ -9,14 +9,12 @@ namespace {
 std::atomic<GODBInterpreter*> gCurrent{nullptr};
 }
 
-GODBInterpreter::GODBInterpreter()
-{
+GODBInterpreter::GODBInterpreter() {
     static std::once_flag once;
     std::call_once(once, &GODBInterpreter::AddRowTexts);
 }
 
-void GODBInterpreter::AddRowTexts()
-{
+void GODBInterpreter::AddRowTexts() {
     static const GStringPoolEntry kTexts[] = {
         {kFix, "Fix"},
         {kWarning, "Warning"},
@@ -38,9 +36,15 @@ void GODBInterpreter::AddRowTexts()
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }
 
-GODBInterpreter* GODBInterpreter::GetInstance() { return gCurrent.load(); }
-void GODBInterpreter::SetInstance(GODBInterpreter* interpreter) { gCurrent.store(interpreter); }
-GODBInterpreter* GODBInterpreter::SwapInstance(GODBInterpreter* interpreter) { return gCurrent.exchange(interpreter); }
+GODBInterpreter* GODBInterpreter::GetInstance() {
+    return gCurrent.load();
+}
+void GODBInterpreter::SetInstance(GODBInterpreter* interpreter) {
+    gCurrent.store(interpreter);
+}
+GODBInterpreter* GODBInterpreter::SwapInstance(GODBInterpreter* interpreter) {
+    return gCurrent.exchange(interpreter);
+}
 
 void GODBInterpreter::WriteErrorRow(ReportSeverity severity, const GString& text, ObjectCountEnum kind) {
     WriteErrorRowText(severity, text, kind);

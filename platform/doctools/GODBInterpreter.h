@@ -10,7 +10,7 @@
 
 // The OPI information of one object as the OPI inform action hands it to an interpreter.
 struct GOOPIRecord {
-    int32_t versionKind = 0;          // 1 version 1.3 data, 2 version 2.0 data, 3 both
+    int32_t versionKind = 0;  // 1 version 1.3 data, 2 version 2.0 data, 3 both
     bool replaceVersionText = false;
     // Version 1.3 data.
     GBuffer fileSpec13;
@@ -54,14 +54,14 @@ public:
 
     // Texts of the rows that interpreters write themselves (string ids of the object tools).
     enum RowTextID : int32_t {
-        kTextProcessingIncomplete = 301007,   // report id 0, with a count
-        kTextPreflightCancelled = 301008,     // report id 1
-        kTextReadProblemFirst = 308301,       // report ids 7 to 18, two ids per text
+        kTextProcessingIncomplete = 301007,  // report id 0, with a count
+        kTextPreflightCancelled = 301008,    // report id 1
+        kTextReadProblemFirst = 308301,      // report ids 7 to 18, two ids per text
         kTextReadProblemLast = 308306,
-        kTextNameTitle = 309100,              // "%1 (%2)"
-        kTextNameTitlePages = 309101,         // "%1 (%2) on page %3"
-        kTextNamePages = 309102,              // "%1 on page %2"
-        kTextName = 309103,                   // "%1"
+        kTextNameTitle = 309100,       // "%1 (%2)"
+        kTextNameTitlePages = 309101,  // "%1 (%2) on page %3"
+        kTextNamePages = 309102,       // "%1 on page %2"
+        kTextName = 309103,            // "%1"
         kTextUnknownProblem = 2450,
     };
 
@@ -108,16 +108,19 @@ public:
     virtual void WriteOPIBreak() {}
     virtual void WriteOPIText(int32_t labelID, int32_t valueID) {}
     virtual void WriteOPIInfo(const GOOPIRecord& record, int32_t column, int32_t page, const GRect& rect) {}
-    virtual void WriteErrorRowCount(ReportSeverity severity, const GString& text, int32_t count, ObjectCountEnum kind) {}
+    virtual void WriteErrorRowCount(ReportSeverity severity, const GString& text, int32_t count, ObjectCountEnum kind) {
+    }
     virtual void WriteErrorRowText(ReportSeverity severity, const GString& text, ObjectCountEnum kind) {}
     virtual void WriteErrorRowAt(ReportSeverity severity, const GString& text, int32_t column, int32_t page,
                                  const GRect& rect, ObjectCountEnum kind) {}
     virtual void WriteErrorRowCountAt(ReportSeverity severity, const GString& text, int32_t count, int32_t column,
                                       int32_t page, const GRect& rect, ObjectCountEnum kind) {}
-    virtual void WriteErrorRowCountPlain(ReportSeverity severity, const GString& text, int32_t count, ObjectCountEnum kind) {}
+    virtual void WriteErrorRowCountPlain(ReportSeverity severity, const GString& text, int32_t count,
+                                         ObjectCountEnum kind) {}
     virtual void WriteErrorRowCountAtPlain(ReportSeverity severity, const GString& text, int32_t count, int32_t column,
                                            int32_t page, const GRect& rect, ObjectCountEnum kind) {}
-    virtual void WriteErrorRowPair(ReportSeverity severity, const GString& textA, const GString& textB, ObjectCountEnum kind) {}
-    virtual void WriteErrorRowPairCount(ReportSeverity severity, const GString& textA, const GString& textB, int32_t count,
-                                        ObjectCountEnum kind) {}
+    virtual void WriteErrorRowPair(ReportSeverity severity, const GString& textA, const GString& textB,
+                                   ObjectCountEnum kind) {}
+    virtual void WriteErrorRowPairCount(ReportSeverity severity, const GString& textA, const GString& textB,
+                                        int32_t count, ObjectCountEnum kind) {}
 };

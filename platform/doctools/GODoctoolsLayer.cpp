@@ -51,10 +51,8 @@ bool GODoctoolsLayer::Initialize() {
 
 void GODoctoolsLayer::Finalize() {
     std::lock_guard<std::mutex> guard(gLock);
-    if (gStarts == 0 || --gStarts != 0)
-        return;
-    while (!gRegistrars.empty())
-        gRegistrars.pop_back();   // last registered first
+    if (gStarts == 0 || --gStarts != 0) return;
+    while (!gRegistrars.empty()) gRegistrars.pop_back();  // last registered first
 }
 
 bool GODoctoolsLayer::IsInitialized() {
@@ -64,6 +62,5 @@ bool GODoctoolsLayer::IsInitialized() {
 
 void GODoctoolsLayer::AddRegistration(void (*registration)()) {
     std::lock_guard<std::mutex> guard(gLock);
-    if (gStarts > 0 && registration)
-        gRegistrars.push_back(std::make_unique<GOActionRegistrar>(registration, nullptr));
+    if (gStarts > 0 && registration) gRegistrars.push_back(std::make_unique<GOActionRegistrar>(registration, nullptr));
 }

@@ -23,8 +23,7 @@ GOVRun::GOVRun(GOVTable& table, GOVDocumentAccess& access, const GOVScope& scope
 void GOVRun::BuildSegments() {
     fSegments.clear();
     for (GOVisitorBase* v : fTable.GetVisitors()) {
-        if (!v || v->GetType() == GOVisitorBase::kCosmetic)
-            continue;
+        if (!v || v->GetType() == GOVisitorBase::kCosmetic) continue;
         const bool barrier = v->GetRunKind() == GOVisitorBase::kWholeDocument;
         if (barrier || fSegments.empty() || fSegments.back().barrier) {
             fSegments.emplace_back();
@@ -42,14 +41,14 @@ std::vector<long> GOVRun::PagesInScope() const {
     std::vector<long> pages;
     const long n = fAccess.GetNumPages();
     for (long i = 0; i < n; ++i)
-        if (fScope.IncludesPage(i))
-            pages.push_back(i);
+        if (fScope.IncludesPage(i)) pages.push_back(i);
     return pages;
 }
 
 namespace {
 // Runs one visitor step; a GException other than an abort goes to the error reporter.
-template <class Step> void RunStep(Step&& step) {
+template <class Step>
+void RunStep(Step&& step) {
     try {
         step();
     } catch (const GAbortException&) {
@@ -63,8 +62,7 @@ template <class Step> void RunStep(Step&& step) {
 }  // namespace
 
 void GOVRun::LogPageNotRead(long pageIndex, const std::string& reason) {
-    if (!fPagesNotRead.insert(pageIndex).second)
-        return;
+    if (!fPagesNotRead.insert(pageIndex).second) return;
     GrDefaultLogging logging(true, GrWarningLevel::eError, GrReportCategory::eAnticipatedFailure);
     logging.SetContextStringID(kGOVStrPageNotRead);
     logging.StartLogging();
@@ -109,8 +107,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
         const std::vector<long> pages = PagesInScope();
         GProgress progress(1.0);
         for (size_t p = 0; p < pages.size(); ++p) {
-            if (GProgressCenter* center = GProgressCenter::PeekInstance())
-                center->ThrowIfAborted();
+            if (GProgressCenter* center = GProgressCenter::PeekInstance()) center->ThrowIfAborted();
             const long pageIndex = pages[p];
             std::unique_ptr<GOVScopeObjects> pageObjects;
             try {
@@ -125,8 +122,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             }
             ++fPageOpens;
             if (const GOPageContent* content = pageObjects->GetPageContent())
-                if (!content->GetDamage().empty())
-                    LogPageNotRead(pageIndex, content->GetDamage());
+                if (!content->GetDamage().empty()) LogPageNotRead(pageIndex, content->GetDamage());
             GOVSelectionState& state = fPageStates[pageIndex];
             state.SetExtent(pageObjects->GetExtent());
             GOVRunScope pageScope(*pageObjects, state, fDatabase);
@@ -141,16 +137,14 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
                     state.RemapContents(pageObjects->Refresh(), pageObjects->GetExtent());
                     for (GOContentObject* added : pageScope.GetInsertedObjects()) {
                         const long at = pageObjects->FindContentObject(added);
-                        if (at >= 0)
-                            state.NoteAdded(GOVObjectRef::Content(pageIndex, at));
+                        if (at >= 0) state.NoteAdded(GOVObjectRef::Content(pageIndex, at));
                     }
                     pageScope.ClearStructureChange();
                 }
             }
             RunStep([&] { fAccess.ClosePage(*pageObjects, pageScope.IsChanged()); });
             pageObjects.reset();
-            if (!keepPageStates)
-                fPageStates.erase(pageIndex);
+            if (!keepPageStates) fPageStates.erase(pageIndex);
             progress.SetFraction(double(p + 1) / double(pages.size()));
         }
     } catch (...) {
@@ -163,8 +157,7 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
 void GOVRun::Execute() {
     BuildSegments();
     GrLocation::Scope location(fDatabase ? fDatabase : GrLocation::GetCurrentRDB(), GrLocation::GetCurrentSliceID());
-    for (size_t i = 0; i < fSegments.size(); ++i)
-        RunSegment(fSegments[i], i + 1 < fSegments.size());
+    for (size_t i = 0; i < fSegments.size(); ++i) RunSegment(fSegments[i], i + 1 < fSegments.size());
 }
 
 // GOVActor ------------------------------------------------------------------------------
@@ -185,10 +178,8 @@ void GOVActor::SetInstance(GOVActor* actor) {
 }
 
 GrReportDatabase* GOVActor::ChooseDatabase(GrReportDatabase* given) const {
-    if (given)
-        return given;
-    if (fDatabase)
-        return fDatabase;
+    if (given) return given;
+    if (fDatabase) return fDatabase;
     return GrLocation::GetCurrentRDB();
 }
 

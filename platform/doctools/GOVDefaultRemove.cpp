@@ -33,64 +33,52 @@ void GOVDefaultRemove::RunPage(GOVRunScope& scope) {
     long coveredUntil = -1;
     std::vector<GOContent*> touchedForms;
     for (long i = 0; i < extent.numContents; ++i) {
-        if (i <= coveredUntil || !selected.ContainsContent(i))
-            continue;
+        if (i <= coveredUntil || !selected.ContainsContent(i)) continue;
         GOContentObject* object = objects.GetContentObject(i);
-        if (!object)
-            continue;
+        if (!object) continue;
         std::vector<GOContentObject*> inner;
         if (auto* form = dynamic_cast<GOForm*>(object))
-            if (form->GetContent())
-                GOVDocModelAccess::FlattenContent(*form->GetContent(), inner);
+            if (form->GetContent()) GOVDocModelAccess::FlattenContent(*form->GetContent(), inner);
         coveredUntil = i + long(inner.size());
         const GRect before = object->GetBoundingBox(1);
         scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
         LogCurrentObject();
         GOContent* parent = object->GetParentContent();
-        if (!scope.RemoveContentObject(i))
-            continue;
+        if (!scope.RemoveContentObject(i)) continue;
         ++fRemoved;
-        if (fBBoxLogging)
-            GOVBBoxLogger::GetInstance()->LogBBoxes(before, GRect());
+        if (fBBoxLogging) GOVBBoxLogger::GetInstance()->LogBBoxes(before, GRect());
         GOVChangeLogger::GetInstance()->LogChange(*this, before, GRect());
-        if (auto* fc = dynamic_cast<GOFormContent*>(parent))
-            touchedForms.push_back(fc);
+        if (auto* fc = dynamic_cast<GOFormContent*>(parent)) touchedForms.push_back(fc);
     }
-    if (!fRemoveEmptyForms)
-        return;
+    if (!fRemoveEmptyForms) return;
     // Forms left without content go too (their own numbering is still the old one).
     for (GOContent* content : touchedForms) {
         auto* fc = static_cast<GOFormContent*>(content);
-        if (fc->GetCount() != 0 || !fc->GetForm())
-            continue;
+        if (fc->GetCount() != 0 || !fc->GetForm()) continue;
         const long at = objects.FindContentObject(fc->GetForm());
-        if (at >= 0 && scope.RemoveContentObject(at))
-            ++fRemoved;
+        if (at >= 0 && scope.RemoveContentObject(at)) ++fRemoved;
     }
 }
 
 void GOVDefaultRemove::RemoveSelectedAnnotations(GOVRunScope& scope) {
     GOPage* page = scope.GetPage();
-    if (!page)
-        return;
+    if (!page) return;
     const GOVScopeExtent extent = scope.GetObjects().GetExtent();
     const GOVObjectSet selected = scope.GetState().GetCurrent();
     std::set<long> indexes;
     for (long i = 0; i < extent.numAnnotations; ++i) {
-        if (!selected.ContainsAnnotation(i))
-            continue;
+        if (!selected.ContainsAnnotation(i)) continue;
         GOAnnotation* annotation = scope.GetObjects().GetAnnotation(i);
-        if (!annotation)
-            continue;
+        if (!annotation) continue;
         indexes.insert(i);
         scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
         GrNamedValues values;
         const GName subtype = annotation->GetSubType();
-        GrSetNamedValue(values, "AnnotationType", GrValue(subtype.IsEmpty() ? GString("(none)") : GString(subtype.GetString())));
+        GrSetNamedValue(values, "AnnotationType",
+                        GrValue(subtype.IsEmpty() ? GString("(none)") : GString(subtype.GetString())));
         LogCurrentObject(values);
         const GRect rect = annotation->GetRect();
-        if (fBBoxLogging)
-            GOVBBoxLogger::GetInstance()->LogBBoxes(rect, GRect());
+        if (fBBoxLogging) GOVBBoxLogger::GetInstance()->LogBBoxes(rect, GRect());
         GOVChangeLogger::GetInstance()->LogChange(*this, rect, GRect());
     }
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
@@ -101,5 +89,9 @@ void GOVDefaultRemove::RemoveSelectedAnnotations(GOVRunScope& scope) {
     }
 }
 
-void GOVDefaultRemove::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fRemoveEmptyForms); }
-void GOVDefaultRemove::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fRemoveEmptyForms); }
+void GOVDefaultRemove::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fRemoveEmptyForms);
+}
+void GOVDefaultRemove::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fRemoveEmptyForms);
+}

@@ -47,39 +47,33 @@ public:
     }
     GRect GetBoundingBox(const GOVObjectRef& ref) const override {
         switch (ref.kind) {
-        case GOVObjectKind::kContent:
-            if (GOContentObject* o = GetContentObject(ref.index))
-                return o->GetBoundingBox(1);
-            return GRect();
-        case GOVObjectKind::kAnnotation:
-            if (GOAnnotation* a = GetAnnotation(ref.index))
-                return a->GetRect();
-            return GRect();
-        case GOVObjectKind::kPage:
-            return fPage->GetPageBox(GOPage::kCropBox);
-        default:
-            return GRect();
+            case GOVObjectKind::kContent:
+                if (GOContentObject* o = GetContentObject(ref.index)) return o->GetBoundingBox(1);
+                return GRect();
+            case GOVObjectKind::kAnnotation:
+                if (GOAnnotation* a = GetAnnotation(ref.index)) return a->GetRect();
+                return GRect();
+            case GOVObjectKind::kPage:
+                return fPage->GetPageBox(GOPage::kCropBox);
+            default:
+                return GRect();
         }
     }
     long FindContentObject(const GOContentObject* object) const override {
         for (size_t i = 0; i < fObjects.size(); ++i)
-            if (fObjects[i] == object)
-                return long(i);
+            if (fObjects[i] == object) return long(i);
         return -1;
     }
     GOPageContent* GetPageContent() const override { return fContent.get(); }
     std::vector<long> Refresh() override {
         std::vector<GOContentObject*> now;
-        if (fContent)
-            FlattenContent(*fContent, now);
+        if (fContent) FlattenContent(*fContent, now);
         std::unordered_map<const GOContentObject*, long> position;
-        for (size_t i = 0; i < now.size(); ++i)
-            position.emplace(now[i], long(i));
+        for (size_t i = 0; i < now.size(); ++i) position.emplace(now[i], long(i));
         std::vector<long> oldToNew(fObjects.size(), -1);
         for (size_t i = 0; i < fObjects.size(); ++i) {
             auto it = position.find(fObjects[i]);
-            if (it != position.end())
-                oldToNew[i] = it->second;
+            if (it != position.end()) oldToNew[i] = it->second;
         }
         fObjects = std::move(now);
         return oldToNew;
@@ -88,8 +82,7 @@ public:
     void SetContent(std::unique_ptr<GOPageContent> content) {
         fContent = std::move(content);
         fObjects.clear();
-        if (fContent)
-            FlattenContent(*fContent, fObjects);
+        if (fContent) FlattenContent(*fContent, fObjects);
     }
     void ReadAnnotations() { fAnnotations = fPage->GetAnnotations(); }
 
@@ -120,8 +113,7 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenDocumentScope() {
 std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, bool content, bool annotations) {
     try {
         auto objects = std::make_unique<PageObjects>(&fDocument, pageIndex, fDocument.GetPage(pageIndex));
-        if (annotations)
-            objects->ReadAnnotations();
+        if (annotations) objects->ReadAnnotations();
         if (content) {
             objects->SetContent(fInterpreter->InterpretPage(objects->GetPage()->GetPageDict().GetHandle()));
             ++fInterpreted;
@@ -138,7 +130,8 @@ std::unique_ptr<GOVScopeObjects> GOVDocModelAccess::OpenPage(long pageIndex, boo
 
 void GOVDocModelAccess::ClosePage(GOVScopeObjects& page, bool changed) {
     GOPageContent* content = page.GetPageContent();
-    if (!content || !(changed || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content)))
+    if (!content ||
+        !(changed || GOContentWriter::HasChanges(*content) || GOContentWriter::HasAppearanceChanges(*content)))
         return;
     try {
         GOContentWriter::SavePage(*content, changed);

@@ -8,23 +8,20 @@ void GOVDefaultSelect::ApplySelection(GOVRunScope& scope) {
     GOVObjectSet selected(extent);
     if (extent.IsDocument()) {
         scope.SetCurrentObject(GOVObjectRef::Document());
-        if (GODocument* doc = objects.GetDocument(); doc && Select(*doc))
-            selected.SetBit(0, true);
+        if (GODocument* doc = objects.GetDocument(); doc && Select(*doc)) selected.SetBit(0, true);
         scope.GetState().Push(std::move(selected));
         return;
     }
     GOPage* page = objects.GetPage();
     if (page) {
         scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
-        if (Select(*page))
-            selected.SetBit(0, true);
+        if (Select(*page)) selected.SetBit(0, true);
     }
     if (WantsAnnotations()) {
         for (long i = 0; i < extent.numAnnotations; ++i) {
             if (GOAnnotation* a = objects.GetAnnotation(i)) {
                 scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
-                if (Select(*a))
-                    selected.SetBit(size_t(1 + i), true);
+                if (Select(*a)) selected.SetBit(size_t(1 + i), true);
             }
         }
     }
@@ -32,8 +29,7 @@ void GOVDefaultSelect::ApplySelection(GOVRunScope& scope) {
         for (long i = 0; i < extent.numContents; ++i) {
             if (GOContentObject* o = objects.GetContentObject(i)) {
                 scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
-                if (Select(*o))
-                    selected.SetBit(size_t(1 + extent.numAnnotations + i), true);
+                if (Select(*o)) selected.SetBit(size_t(1 + extent.numAnnotations + i), true);
             }
         }
     }

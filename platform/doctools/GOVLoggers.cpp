@@ -7,7 +7,8 @@
 
 namespace {
 // One installed instance per kind, with a default object for when none is installed.
-template <class T> struct Slot {
+template <class T>
+struct Slot {
     std::mutex lock;
     std::unique_ptr<T> installed;
     T fallback;
@@ -22,14 +23,19 @@ template <class T> struct Slot {
     }
 };
 
-template <class T> Slot<T>& SlotOf() {
+template <class T>
+Slot<T>& SlotOf() {
     static Slot<T>* slot = new Slot<T>;  // lives as long as the process
     return *slot;
 }
 }  // namespace
 
-GOErrorReporter* GOErrorReporter::GetInstance() { return SlotOf<GOErrorReporter>().Get(); }
-void GOErrorReporter::SetInstance(GOErrorReporter* reporter) { SlotOf<GOErrorReporter>().Set(reporter); }
+GOErrorReporter* GOErrorReporter::GetInstance() {
+    return SlotOf<GOErrorReporter>().Get();
+}
+void GOErrorReporter::SetInstance(GOErrorReporter* reporter) {
+    SlotOf<GOErrorReporter>().Set(reporter);
+}
 
 void GOErrorReporterDebugLog::ReportError(const GException& error) {
     GOErrorReporter::ReportError(error);
@@ -43,14 +49,21 @@ void GOErrorReporterDebugLog::ReportWarning(const GString& text) {
 }
 
 void GOVChangeLogger::LogChange(const GOVisitorBase& visitor, const GRect& before, const GRect& after) {
-    if (!fEnabled)
-        return;
+    if (!fEnabled) return;
     ++fNumChanges;
     LogChangeSelf(visitor, before, after);
 }
 
-GOVChangeLogger* GOVChangeLogger::GetInstance() { return SlotOf<GOVChangeLogger>().Get(); }
-void GOVChangeLogger::SetInstance(GOVChangeLogger* logger) { SlotOf<GOVChangeLogger>().Set(logger); }
+GOVChangeLogger* GOVChangeLogger::GetInstance() {
+    return SlotOf<GOVChangeLogger>().Get();
+}
+void GOVChangeLogger::SetInstance(GOVChangeLogger* logger) {
+    SlotOf<GOVChangeLogger>().Set(logger);
+}
 
-GOVBBoxLogger* GOVBBoxLogger::GetInstance() { return SlotOf<GOVBBoxLogger>().Get(); }
-void GOVBBoxLogger::SetInstance(GOVBBoxLogger* logger) { SlotOf<GOVBBoxLogger>().Set(logger); }
+GOVBBoxLogger* GOVBBoxLogger::GetInstance() {
+    return SlotOf<GOVBBoxLogger>().Get();
+}
+void GOVBBoxLogger::SetInstance(GOVBBoxLogger* logger) {
+    SlotOf<GOVBBoxLogger>().Set(logger);
+}

@@ -42,7 +42,11 @@ class GOVChangeLogger {
 public:
     virtual ~GOVChangeLogger() = default;
     // Turns logging on or off process-wide; returns the previous state.
-    bool SetEnabled(bool enabled) { bool previous = fEnabled; fEnabled = enabled; return previous; }
+    bool SetEnabled(bool enabled) {
+        bool previous = fEnabled;
+        fEnabled = enabled;
+        return previous;
+    }
     bool IsEnabled() const { return fEnabled; }
     // Records a change when enabled (LogChangeSelf does the recording).
     void LogChange(const GOVisitorBase& visitor, const GRect& before, const GRect& after);

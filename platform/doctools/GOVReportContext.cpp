@@ -19,8 +19,7 @@ int32_t GOVSetReportContext::GetNamedContextID(const GString& name) {
     static std::map<GString, int32_t> ids;
     std::lock_guard<std::mutex> guard(lock);
     auto it = ids.find(name);
-    if (it != ids.end())
-        return it->second;
+    if (it != ids.end()) return it->second;
     const int32_t id = kFirstNamedContextID + int32_t(ids.size());
     ids.emplace(name, id);
     GStringPool::GetInstance().AddString("enUS", id, name);
@@ -28,8 +27,7 @@ int32_t GOVSetReportContext::GetNamedContextID(const GString& name) {
 }
 
 int32_t GOVSetReportContext::GetContextID() const {
-    if (fStringID != 0 || fName.IsEmpty())
-        return int32_t(fStringID);
+    if (fStringID != 0 || fName.IsEmpty()) return int32_t(fStringID);
     return GetNamedContextID(fName);
 }
 
@@ -39,8 +37,7 @@ void GOVSetReportContext::Apply(GOVRunScope& scope) {
 
 void GOVSetReportContext::SaveSelf(GOVisitorSettings& settings) const {
     settings.GetDict().PutInteger(1, fStringID);
-    if (!fName.IsEmpty())
-        settings.GetDict().PutText(2, fName);
+    if (!fName.IsEmpty()) settings.GetDict().PutText(2, fName);
 }
 
 void GOVSetReportContext::LoadSelf(const GOVisitorSettings& settings) {

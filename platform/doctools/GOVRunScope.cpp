@@ -11,21 +11,19 @@ GOVRunScope::~GOVRunScope() = default;
 
 bool GOVRunScope::RemoveContentObject(long index) {
     GOContentObject* object = fObjects->GetContentObject(index);
-    if (!object)
-        return false;
+    if (!object) return false;
     GOContent* parent = object->GetParentContent();
     const long at = parent ? parent->IndexOf(object) : -1;
-    if (at < 0)
-        return false;
+    if (at < 0) return false;
     fRemoved.push_back(parent->Detach(size_t(at)));
     fStructureChanged = true;
     MarkChanged();
     return true;
 }
 
-GOContentObject* GOVRunScope::InsertContentObject(GOContent& into, size_t position, std::unique_ptr<GOContentObject> object) {
-    if (!object)
-        return nullptr;
+GOContentObject* GOVRunScope::InsertContentObject(GOContent& into, size_t position,
+                                                  std::unique_ptr<GOContentObject> object) {
+    if (!object) return nullptr;
     GOContentObject* placed = object.get();
     into.Insert(std::min(position, into.GetCount()), std::move(object));
     fInserted.push_back(placed);

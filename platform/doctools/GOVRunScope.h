@@ -90,7 +90,10 @@ public:
     GOContentObject* InsertContentObject(GOContent& into, size_t position, std::unique_ptr<GOContentObject> object);
     bool IsStructureChanged() const { return fStructureChanged; }
     const std::vector<GOContentObject*>& GetInsertedObjects() const { return fInserted; }
-    void ClearStructureChange() { fStructureChanged = false; fInserted.clear(); }
+    void ClearStructureChange() {
+        fStructureChanged = false;
+        fInserted.clear();
+    }
 
 private:
     GOVScopeObjects* fObjects;

@@ -10,42 +10,62 @@ const GName kAttrOperation("Operation");
 
 // GOVSelectOperator ---------------------------------------------------------------------
 
-GOVSelectOperator::GOVSelectOperator(long operation)
-    : GOVSelect(kGOVActionSelectOperator), fOperation(operation) {}
+GOVSelectOperator::GOVSelectOperator(long operation) : GOVSelect(kGOVActionSelectOperator), fOperation(operation) {}
 
 void GOVSelectOperator::ApplySelection(GOVRunScope& scope) {
     GOVSelectionState& state = scope.GetState();
     switch (fOperation) {
-    case kNewSelectionOfAll: state.PushAll(); break;
-    case kUnion: state.Union(); break;
-    case kIntersection: state.Intersect(); break;
-    case kComplement: state.Complement(); break;
-    case kJoin: state.Join(); break;
-    case kDuplicate: state.Duplicate(); break;
-    default: break;  // unknown codes leave the selection as it is
+        case kNewSelectionOfAll:
+            state.PushAll();
+            break;
+        case kUnion:
+            state.Union();
+            break;
+        case kIntersection:
+            state.Intersect();
+            break;
+        case kComplement:
+            state.Complement();
+            break;
+        case kJoin:
+            state.Join();
+            break;
+        case kDuplicate:
+            state.Duplicate();
+            break;
+        default:
+            break;  // unknown codes leave the selection as it is
     }
 }
 
 long GOVSelectOperator::GetRemovedPreviousSelections() const {
     switch (fOperation) {
-    case kNewSelectionOfAll: return -1;
-    case kUnion:
-    case kIntersection:
-    case kJoin: return 2;
-    case kComplement: return 1;
-    case kDuplicate: return 0;
-    default: return 1;
+        case kNewSelectionOfAll:
+            return -1;
+        case kUnion:
+        case kIntersection:
+        case kJoin:
+            return 2;
+        case kComplement:
+            return 1;
+        case kDuplicate:
+            return 0;
+        default:
+            return 1;
     }
 }
 
 long GOVSelectOperator::GetUsedPreviousSelections() const {
     switch (fOperation) {
-    case kUnion:
-    case kIntersection:
-    case kJoin: return 2;
-    case kComplement:
-    case kDuplicate: return 1;
-    default: return 0;
+        case kUnion:
+        case kIntersection:
+        case kJoin:
+            return 2;
+        case kComplement:
+        case kDuplicate:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -55,8 +75,7 @@ void GOVSelectOperator::InitializeAttributes() {
 
 void GOVSelectOperator::UpdateSelf() {
     GValue v = GetAttribute(kAttrOperation);
-    if (v.GetType() == GValue::kLong)
-        fOperation = long(v.GetLong());
+    if (v.GetType() == GValue::kLong) fOperation = long(v.GetLong());
 }
 
 void GOVSelectOperator::SaveSelf(GOVisitorSettings& settings) const {
@@ -65,8 +84,7 @@ void GOVSelectOperator::SaveSelf(GOVisitorSettings& settings) const {
 
 void GOVSelectOperator::LoadSelf(const GOVisitorSettings& settings) {
     long v = 0;
-    if (settings.GetDict().GetInteger(1, v))
-        fOperation = v;
+    if (settings.GetDict().GetInteger(1, v)) fOperation = v;
 }
 
 // GOVSelectOperatorRoll -----------------------------------------------------------------
@@ -128,12 +146,10 @@ GOVSelectObjects::GOVSelectObjects(std::vector<const GOContentObject*> objects)
 
 void GOVSelectObjects::ApplySelection(GOVRunScope& scope) {
     GOVObjectSet set(scope.GetObjects().GetExtent());
-    for (const GOVObjectRef& ref : fRefs)
-        set.Add(ref);
+    for (const GOVObjectRef& ref : fRefs) set.Add(ref);
     for (const GOContentObject* object : fObjects) {
         long i = scope.GetObjects().FindContentObject(object);
-        if (i >= 0)
-            set.Add(GOVObjectRef::Content(scope.GetPageIndex(), i));
+        if (i >= 0) set.Add(GOVObjectRef::Content(scope.GetPageIndex(), i));
     }
     scope.GetState().Push(std::move(set));
 }
@@ -153,8 +169,7 @@ void GOVSelectObjects::SaveSelf(GOVisitorSettings& settings) const {
 void GOVSelectObjects::LoadSelf(const GOVisitorSettings& settings) {
     fRefs.clear();
     GAArray array;
-    if (!settings.GetDict().GetArray(1, array))
-        return;
+    if (!settings.GetDict().GetArray(1, array)) return;
     for (size_t i = 0; i + 2 < array.GetSize(); i += 3) {
         long kind = 0, page = 0, index = 0;
         if (array.GetInteger(i, kind) && array.GetInteger(i + 1, page) && array.GetInteger(i + 2, index) &&

@@ -24,7 +24,7 @@ enum GOVEngineActionIDs : long {
 // Texts of the object tools (string-pool ids; GODoctoolsLayer registers them).
 enum GOVEngineStringIDs : int32_t {
     kGOVStrObjectRemoved = 4730001,
-    kGOVStrPageNotRead = 4730002,   // a page whose content could not be read (value "Reason")
+    kGOVStrPageNotRead = 4730002,  // a page whose content could not be read (value "Reason")
     kGOVStrTitleDefaultRemove = 4730100,
 };
 

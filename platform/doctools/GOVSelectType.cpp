@@ -35,24 +35,22 @@ bool GOVSelectType::Select(GOContentObject& object) {
     const GOObjectType type = object.GetObjectType();
     // Subpaths are parts of their path, not objects of their own: asking for them selects
     // the paths they belong to.
-    if (fTypes.Intersects(GOClassBits::Type(GOClassBits::kSubPath)) && type.Intersects(GOClassBits::Type(GOClassBits::kPath)))
+    if (fTypes.Intersects(GOClassBits::Type(GOClassBits::kSubPath)) &&
+        type.Intersects(GOClassBits::Type(GOClassBits::kPath)))
         return true;
     return fTypes.Intersects(type);
 }
 
 void GOVSelectType::SaveSelf(GOVisitorSettings& settings) const {
     GAArray words(settings.GetDoc());
-    for (int i = 0; i < 3; ++i)
-        words.AppendInteger(long(fTypes.GetWord(i)));
+    for (int i = 0; i < 3; ++i) words.AppendInteger(long(fTypes.GetWord(i)));
     settings.GetDict().Put(1, words);
 }
 
 void GOVSelectType::LoadSelf(const GOVisitorSettings& settings) {
     GAArray words;
-    if (!settings.GetDict().GetArray(1, words) || words.GetSize() != 3)
-        return;
+    if (!settings.GetDict().GetArray(1, words) || words.GetSize() != 3) return;
     long w[3] = {0, 0, 0};
-    for (size_t i = 0; i < 3; ++i)
-        words.GetInteger(i, w[i]);
+    for (size_t i = 0; i < 3; ++i) words.GetInteger(i, w[i]);
     fTypes = GOObjectType(uint32_t(w[0]), uint32_t(w[1]), uint32_t(w[2]));
 }

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 GOVObjectSet GOVSelectionState::Fit(const GOVObjectSet& set) const {
-    if (set.GetExtent() == fExtent)
-        return set;
+    if (set.GetExtent() == fExtent) return set;
     // Carry the objects that exist in both extents over by their identity.
     GOVObjectSet out(fExtent);
     for (const GOVObjectRef& ref : set.GetObjects()) {
@@ -17,15 +16,11 @@ GOVObjectSet GOVSelectionState::Fit(const GOVObjectSet& set) const {
 }
 
 void GOVSelectionState::SetExtent(const GOVScopeExtent& extent) {
-    if (extent == fExtent)
-        return;
+    if (extent == fExtent) return;
     fExtent = extent;
-    for (auto& s : fStack)
-        s = Fit(s);
-    for (auto& e : fSaved)
-        e.second = Fit(e.second);
-    if (fLastAdded.GetExtent().GetSize() != 0)
-        fLastAdded = Fit(fLastAdded);
+    for (auto& s : fStack) s = Fit(s);
+    for (auto& e : fSaved) e.second = Fit(e.second);
+    if (fLastAdded.GetExtent().GetSize() != 0) fLastAdded = Fit(fLastAdded);
 }
 
 GOVObjectSet GOVSelectionState::GetCurrent() const {
@@ -42,13 +37,11 @@ GOVObjectSet GOVSelectionState::Peek(size_t i) const {
 
 void GOVSelectionState::Push(GOVObjectSet set) {
     fStack.push_back(Fit(set));
-    if (fStack.size() > kMaxDepth)
-        fStack.erase(fStack.begin());
+    if (fStack.size() > kMaxDepth) fStack.erase(fStack.begin());
 }
 
 GOVObjectSet GOVSelectionState::Pop() {
-    if (fStack.empty())
-        return Universe();
+    if (fStack.empty()) return Universe();
     GOVObjectSet top = std::move(fStack.back());
     fStack.pop_back();
     return top;
@@ -91,14 +84,11 @@ void GOVSelectionState::Roll(long n, long k) {
     // A roll deeper than the deepest stack kept works on all of it (stored settings may ask
     // for any count).
     n = std::min<long>(n, long(kMaxDepth));
-    if (n <= 1)
-        return;
+    if (n <= 1) return;
     // Missing sets below the stack count as the universe.
-    while (fStack.size() < size_t(n))
-        fStack.insert(fStack.begin(), Universe());
+    while (fStack.size() < size_t(n)) fStack.insert(fStack.begin(), Universe());
     long shift = ((k % n) + n) % n;
-    if (shift == 0)
-        return;
+    if (shift == 0) return;
     auto first = fStack.end() - n;
     // Towards the top: the last `shift` sets come to the front of the group.
     std::rotate(first, fStack.end() - shift, fStack.end());
@@ -114,13 +104,11 @@ void GOVSelectionState::Restore(const GString& name) {
 }
 
 void GOVSelectionState::SetLastAddedTracking(bool keep) {
-    if (!keep || fLastAdded.GetExtent() != fExtent)
-        fLastAdded = GOVObjectSet(fExtent);
+    if (!keep || fLastAdded.GetExtent() != fExtent) fLastAdded = GOVObjectSet(fExtent);
 }
 
 void GOVSelectionState::NoteAdded(const GOVObjectRef& ref) {
-    if (fLastAdded.GetExtent() != fExtent)
-        fLastAdded = GOVObjectSet(fExtent);
+    if (fLastAdded.GetExtent() != fExtent) fLastAdded = GOVObjectSet(fExtent);
     fLastAdded.Add(ref);
 }
 
@@ -137,23 +125,20 @@ void GOVSelectionState::RemapContents(const std::vector<long>& oldToNew, const G
                 continue;
             }
             const long to = ref.index < long(oldToNew.size()) ? oldToNew[size_t(ref.index)] : -1;
-            if (to >= 0)
-                out.Add(GOVObjectRef::Content(ref.pageIndex, to));
+            if (to >= 0) out.Add(GOVObjectRef::Content(ref.pageIndex, to));
         }
         return out;
     };
-    for (auto& s : fStack)
-        s = remap(s);
-    for (auto& e : fSaved)
-        e.second = remap(e.second);
-    if (fLastAdded.GetExtent() == fExtent)
-        fLastAdded = remap(fLastAdded);
+    for (auto& s : fStack) s = remap(s);
+    for (auto& e : fSaved) e.second = remap(e.second);
+    if (fLastAdded.GetExtent() == fExtent) fLastAdded = remap(fLastAdded);
     if (fFindingsNumbering) {
         std::vector<long> toFindings(size_t(std::max(extent.numContents, 0L)), -1);
         for (size_t from = 0; from < oldToNew.size(); ++from) {
             const long to = oldToNew[from];
             if (to < 0 || size_t(to) >= toFindings.size()) continue;
-            toFindings[size_t(to)] = fFindingsIdentity ? long(from) : (from < fToFindings.size() ? fToFindings[from] : -1);
+            toFindings[size_t(to)] =
+                fFindingsIdentity ? long(from) : (from < fToFindings.size() ? fToFindings[from] : -1);
         }
         fToFindings = std::move(toFindings);
         fFindingsIdentity = false;

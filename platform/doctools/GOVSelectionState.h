@@ -96,7 +96,9 @@ public:
 
     // Report contexts by string-pool id: the innermost context in force (0 when none).
     void PushContext(int32_t contextID) { fContexts.push_back(contextID); }
-    void PopContext() { if (!fContexts.empty()) fContexts.pop_back(); }
+    void PopContext() {
+        if (!fContexts.empty()) fContexts.pop_back();
+    }
     int32_t GetContext() const { return fContexts.empty() ? 0 : fContexts.back(); }
     const std::vector<int32_t>& GetContexts() const { return fContexts; }
 
@@ -107,7 +109,11 @@ public:
     // page as it ends up). Renumberings after that are carried into it, so that an object
     // keeps the position it had then; an object put in afterwards has none (-1).
     bool HasFindingsNumbering() const { return fFindingsNumbering; }
-    void StartFindingsNumbering() { fFindingsNumbering = true; fToFindings.clear(); fFindingsIdentity = true; }
+    void StartFindingsNumbering() {
+        fFindingsNumbering = true;
+        fToFindings.clear();
+        fFindingsIdentity = true;
+    }
     long ToFindingsIndex(long index) const;
 
 private:
@@ -120,5 +126,5 @@ private:
     std::vector<int32_t> fContexts;
     bool fFindingsNumbering = false;
     bool fFindingsIdentity = true;
-    std::vector<long> fToFindings;   // present position -> findings position (unless identity)
+    std::vector<long> fToFindings;  // present position -> findings position (unless identity)
 };

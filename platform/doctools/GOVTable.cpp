@@ -23,34 +23,28 @@ GOVTable::~GOVTable() {
 }
 
 void GOVTable::Append(GOVisitorBase* visitor) {
-    if (visitor)
-        fVisitors.Add(visitor);
+    if (visitor) fVisitors.Add(visitor);
 }
 
 void GOVTable::Append(const GTable<GOVisitorBase*>& visitors) {
-    for (GOVisitorBase* v : visitors)
-        Append(v);
+    for (GOVisitorBase* v : visitors) Append(v);
 }
 
 void GOVTable::Append(const GOVTable& other) {
     if (&other == this) {
         const size_t n = fVisitors.GetSize();
-        for (size_t i = 0; i < n; ++i)
-            fVisitors.Add(fVisitors[i]->CreateClone());
+        for (size_t i = 0; i < n; ++i) fVisitors.Add(fVisitors[i]->CreateClone());
         return;
     }
-    for (const GOVisitorBase* v : other.fVisitors)
-        fVisitors.Add(v->CreateClone());
+    for (const GOVisitorBase* v : other.fVisitors) fVisitors.Add(v->CreateClone());
 }
 
 void GOVTable::Insert(size_t position, GOVisitorBase* visitor) {
-    if (visitor)
-        fVisitors.Insert(position, visitor);
+    if (visitor) fVisitors.Insert(position, visitor);
 }
 
 void GOVTable::RemoveAt(size_t position) {
-    if (position >= fVisitors.GetSize())
-        return;
+    if (position >= fVisitors.GetSize()) return;
     GOVisitorBase* v = fVisitors[position];
     fVisitors.RemoveAt(position);
     delete v;
@@ -68,11 +62,9 @@ void GOVTable::Clear() {
 void GOVTable::Expand() {
     GTable<GOVisitorBase*> expanded;
     try {
-        for (const GOVisitorBase* v : fVisitors)
-            v->Expand(expanded);
+        for (const GOVisitorBase* v : fVisitors) v->Expand(expanded);
     } catch (...) {
-        for (GOVisitorBase* v : expanded)
-            delete v;
+        for (GOVisitorBase* v : expanded) delete v;
         throw;
     }
     Clear();
@@ -100,8 +92,7 @@ long GOVTable::CheckSyntax(GString& message, long& index, bool checkSelections) 
             openContexts.pop_back();
             continue;
         }
-        if (v->GetType() != GOVisitorBase::kSelect)
-            continue;
+        if (v->GetType() != GOVisitorBase::kSelect) continue;
         const long removed = v->GetRemovedPreviousSelections();
         if (removed < 0) {
             depth = 1;

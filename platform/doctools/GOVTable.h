@@ -11,8 +11,8 @@ public:
     // Results of CheckSyntax.
     enum SyntaxResult : long {
         kSyntaxOK = 0,
-        kSyntaxUnbalancedContext = 1,   // a context closed that was never opened, or left open
-        kSyntaxMissingSelection = 2,    // a selection operator short of the sets it combines
+        kSyntaxUnbalancedContext = 1,  // a context closed that was never opened, or left open
+        kSyntaxMissingSelection = 2,   // a selection operator short of the sets it combines
     };
 
     GOVTable() = default;

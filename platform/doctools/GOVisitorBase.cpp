@@ -33,8 +33,7 @@ GOVisitorBase::GOVisitorBase(const GOVisitorBase& other)
     if (other.fVariableAttributes)
         fVariableAttributes = std::make_unique<GOVariableAttributesDict>(*other.fVariableAttributes);
     // The logging part copied the other's customiser pointer: point it at our own copy.
-    if (other.fCustomiser)
-        fCustomiser = std::make_unique<GrReportCustomiser>(*other.fCustomiser);
+    if (other.fCustomiser) fCustomiser = std::make_unique<GrReportCustomiser>(*other.fCustomiser);
     SetReportCustomiser(fCustomiser.get());
 }
 
@@ -49,14 +48,14 @@ void GOVisitorBase::GetTitle(GString& title) const {
 }
 
 void GOVisitorBase::GetDescription(GString& description) const {
-    description = fDescriptionStringID ? GStringPool::GetInstance().GetString(int32_t(fDescriptionStringID)) : GString();
+    description =
+        fDescriptionStringID ? GStringPool::GetInstance().GetString(int32_t(fDescriptionStringID)) : GString();
 }
 
 // Attributes ---------------------------------------------------------------------------
 
 void GOVisitorBase::EnsureAttributes() const {
-    if (fAttributesReady)
-        return;
+    if (fAttributesReady) return;
     fAttributesReady = true;
     const_cast<GOVisitorBase*>(this)->InitializeAttributes();
 }
@@ -83,8 +82,7 @@ GValue GOVisitorBase::GetAttribute(const GName& name) const {
 bool GOVisitorBase::SetAttribute(const GName& name, const GValue& value) {
     EnsureAttributes();
     GValue* current = fAttributes.Get(name);
-    if (!current || value.IsNull())
-        return false;
+    if (!current || value.IsNull()) return false;
     const GValue::Type declared = current->GetType();
     if (value.GetType() == declared) {
         *current = value;
@@ -116,8 +114,7 @@ void GOVisitorBase::ReinitializeAttributes() {
 // Variable attributes and customiser ----------------------------------------------------
 
 GOVariableAttributesDict* GOVisitorBase::GetOrCreateVariableAttributes() {
-    if (!fVariableAttributes)
-        fVariableAttributes = std::make_unique<GOVariableAttributesDict>();
+    if (!fVariableAttributes) fVariableAttributes = std::make_unique<GOVariableAttributesDict>();
     return fVariableAttributes.get();
 }
 
@@ -127,7 +124,6 @@ void GOVisitorBase::SetVariableAttributes(const GOVariableAttributesDict* attrib
     else
         fVariableAttributes.reset();
 }
-
 
 GrReportCustomiser* GOVisitorBase::GetOrCreateReportCustomiser() {
     if (!fCustomiser) {
@@ -142,8 +138,7 @@ GrReportCustomiser* GOVisitorBase::GetOrCreateReportCustomiser() {
 void GOVisitorBase::RunDocumentStart(GOVRunScope& scope) {
     GODocument* doc = scope.GetDocument();
     scope.SetCurrentObject(GOVObjectRef::Document());
-    if (doc && scope.GetState().IsSelected(GOVObjectRef::Document()))
-        Visit(*doc);
+    if (doc && scope.GetState().IsSelected(GOVObjectRef::Document())) Visit(*doc);
 }
 
 void GOVisitorBase::RunPage(GOVRunScope& scope) {
@@ -152,12 +147,10 @@ void GOVisitorBase::RunPage(GOVRunScope& scope) {
     const GOVScopeExtent extent = current.GetExtent();
     const bool pageSelected = current.ContainsScopeObject();
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
-    if (pageSelected && page)
-        Visit(*page);
+    if (pageSelected && page) Visit(*page);
     if (WantsAnnotations()) {
         for (long i = 0; i < extent.numAnnotations; ++i) {
-            if (!current.ContainsAnnotation(i))
-                continue;
+            if (!current.ContainsAnnotation(i)) continue;
             if (GOAnnotation* a = scope.GetObjects().GetAnnotation(i)) {
                 scope.SetCurrentObject(GOVObjectRef::Annotation(extent.pageIndex, i));
                 Visit(*a);
@@ -166,8 +159,7 @@ void GOVisitorBase::RunPage(GOVRunScope& scope) {
     }
     if (WantsContent()) {
         for (long i = 0; i < extent.numContents; ++i) {
-            if (!current.ContainsContent(i))
-                continue;
+            if (!current.ContainsContent(i)) continue;
             if (GOContentObject* o = scope.GetObjects().GetContentObject(i)) {
                 scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
                 Visit(*o);
@@ -175,14 +167,12 @@ void GOVisitorBase::RunPage(GOVRunScope& scope) {
         }
     }
     scope.SetCurrentObject(GOVObjectRef::Page(extent.pageIndex));
-    if (pageSelected && page)
-        EndVisit(*page);
+    if (pageSelected && page) EndVisit(*page);
 }
 
 void GOVisitorBase::RunDocumentEnd(GOVRunScope& scope) {
     scope.SetCurrentObject(GOVObjectRef::Document());
-    if (GODocument* doc = scope.GetDocument())
-        EndVisit(*doc);
+    if (GODocument* doc = scope.GetDocument()) EndVisit(*doc);
 }
 
 // Logging ------------------------------------------------------------------------------
@@ -194,8 +184,7 @@ namespace {
 // positions logged are those of that moment (the page's selection state carries later
 // renumberings back to it), and the reports match the kept signature against the page as
 // it ends up to find each logged object again. Answers the position to log.
-long FindingsPosition(GrReportDatabase* database, GOVRunScope& scope, long pageIndex, long index)
-{
+long FindingsPosition(GrReportDatabase* database, GOVRunScope& scope, long pageIndex, long index) {
     GOVSelectionState& state = scope.GetState();
     if (!state.HasFindingsNumbering()) {
         state.StartFindingsNumbering();
@@ -208,7 +197,8 @@ long FindingsPosition(GrReportDatabase* database, GOVRunScope& scope, long pageI
                 const GrRDBSlicePage* kept = slice ? slice->FindSliceForPage(int32_t(pageIndex)) : nullptr;
                 if (slice && (!kept || kept->GetLinkedPageSignature().IsEmpty())) {
                     std::vector<GRect> annotations;
-                    for (const GOAnnotation& annotation : page->GetAnnotations()) annotations.push_back(annotation.GetRect());
+                    for (const GOAnnotation& annotation : page->GetAnnotations())
+                        annotations.push_back(annotation.GetRect());
                     slice->GetOrCreateSliceForPage(int32_t(pageIndex))
                         .SetLinkedPageSignature(GOPageSignature(*content, annotations).Serialize());
                 }
@@ -224,8 +214,7 @@ long FindingsPosition(GrReportDatabase* database, GOVRunScope& scope, long pageI
 }  // namespace
 
 GrLoggedValues* GOVisitorBase::LogCurrentObject(const GrNamedValues& values, GrRecordConfiguration* configuration) {
-    if (!GetLogging() || !IsLoggingStarted())
-        return nullptr;
+    if (!GetLogging() || !IsLoggingStarted()) return nullptr;
     GOVObjectRef ref = fRunScope ? fRunScope->GetCurrentObject() : GOVObjectRef::Document();
     GRect box;
     bool hasBox = false;
@@ -239,23 +228,28 @@ GrLoggedValues* GOVisitorBase::LogCurrentObject(const GrNamedValues& values, GrR
         return configuration ? GrLog(configuration, id, page, bbox, values) : GrLog(id, page, bbox, values);
     };
     switch (ref.kind) {
-    case GOVObjectKind::kDocument: return log(GrDocumentID());
-    case GOVObjectKind::kPage: return log(GrPageID(page));
-    case GOVObjectKind::kAnnotation: return log(GrAnnotationID(int32_t(ref.index)));
-    case GOVObjectKind::kContent: {
-        const long position = fRunScope ? FindingsPosition(GetLoggingDatabase(), *fRunScope, ref.pageIndex, ref.index) : ref.index;
-        const GrContentObjectID id(static_cast<int32_t>(position));
-        // An object drawn by an annotation's appearance says which annotation draws it.
-        GOContentObject* object = fRunScope ? fRunScope->GetObjects().GetContentObject(ref.index) : nullptr;
-        GOForm* appearance = object ? object->GetEnclosingAppearance() : nullptr;
-        if (!appearance)
-            return log(id);
-        GrNamedValues withAnnotation = values;
-        QPDFObjectHandle subtype = appearance->GetAnnotation().getKey("/Subtype");
-        GrSetNamedValue(withAnnotation, "AnnotationIndex", GrValue(long(appearance->GetAnnotationIndex())));
-        GrSetNamedValue(withAnnotation, "AnnotationType", GrValue(GString(subtype.isName() ? subtype.getName().substr(1).c_str() : "")));
-        return configuration ? GrLog(configuration, id, page, bbox, withAnnotation) : GrLog(id, page, bbox, withAnnotation);
-    }
+        case GOVObjectKind::kDocument:
+            return log(GrDocumentID());
+        case GOVObjectKind::kPage:
+            return log(GrPageID(page));
+        case GOVObjectKind::kAnnotation:
+            return log(GrAnnotationID(int32_t(ref.index)));
+        case GOVObjectKind::kContent: {
+            const long position =
+                fRunScope ? FindingsPosition(GetLoggingDatabase(), *fRunScope, ref.pageIndex, ref.index) : ref.index;
+            const GrContentObjectID id(static_cast<int32_t>(position));
+            // An object drawn by an annotation's appearance says which annotation draws it.
+            GOContentObject* object = fRunScope ? fRunScope->GetObjects().GetContentObject(ref.index) : nullptr;
+            GOForm* appearance = object ? object->GetEnclosingAppearance() : nullptr;
+            if (!appearance) return log(id);
+            GrNamedValues withAnnotation = values;
+            QPDFObjectHandle subtype = appearance->GetAnnotation().getKey("/Subtype");
+            GrSetNamedValue(withAnnotation, "AnnotationIndex", GrValue(long(appearance->GetAnnotationIndex())));
+            GrSetNamedValue(withAnnotation, "AnnotationType",
+                            GrValue(GString(subtype.isName() ? subtype.getName().substr(1).c_str() : "")));
+            return configuration ? GrLog(configuration, id, page, bbox, withAnnotation)
+                                 : GrLog(id, page, bbox, withAnnotation);
+        }
     }
     return nullptr;
 }

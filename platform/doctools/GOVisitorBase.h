@@ -120,7 +120,11 @@ public:
     long GetVersion() const override { return fVersion; }
     void GetTitle(GString& title) const override;
     void GetDescription(GString& description) const override;
-    GString GetTitle() const { GString t; GetTitle(t); return t; }
+    GString GetTitle() const {
+        GString t;
+        GetTitle(t);
+        return t;
+    }
     long GetLatestReadableVersion(const GOPDFDict& dict) const override;
     // Reads the version table; false when the dictionary holds one that cannot be read.
     // A dictionary without versions gives an empty table and true.
@@ -251,5 +255,7 @@ private:
 };
 
 // CreateClone for a class that is copyable: GOV_DECLARE_CLONE(GOVCheckFoo) inside the class.
-#define GOV_DECLARE_CLONE(ClassName) \
-    GOVisitorBase* CreateClone() const override { return new ClassName(*this); }
+#define GOV_DECLARE_CLONE(ClassName)              \
+    GOVisitorBase* CreateClone() const override { \
+        return new ClassName(*this);              \
+    }

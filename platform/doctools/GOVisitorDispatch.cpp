@@ -34,15 +34,17 @@ bool GOVDefaultSelect::Select(GOContentObject& object) {
 
 void GOVDefaultChange::Visit(GOText& text) {
     if (Change(text) == kChanged)
-        if (GOVRunScope* scope = GetRunScope())
-            scope->MarkChanged();
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
 }
 
 void GOVDefaultChange::Visit(GOClipText& text) {
     if (Change(text) == kChanged)
-        if (GOVRunScope* scope = GetRunScope())
-            scope->MarkChanged();
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
 }
 
-void GOVDefaultInform::Visit(GOText& text) { Inform(text); }
-void GOVDefaultInform::Visit(GOClipText& text) { Inform(text); }
+void GOVDefaultInform::Visit(GOText& text) {
+    Inform(text);
+}
+void GOVDefaultInform::Visit(GOClipText& text) {
+    Inform(text);
+}

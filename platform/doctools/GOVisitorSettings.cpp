@@ -12,31 +12,26 @@
 
 bool GOVisitorBase::GetVersionsFromDict(const GOPDFDict& dict, XGVersionTable& versions) const {
     versions.Clear();
-    if (!dict.IsValid() || !dict.Has(kKeyVersions))
-        return true;
+    if (!dict.IsValid() || !dict.Has(kKeyVersions)) return true;
     GAObject obj = dict.Get(kKeyVersions);
     if (obj.IsInteger()) {
         versions.Add(obj.GetInteger());
         return true;
     }
-    if (!obj.IsArray())
-        return false;
+    if (!obj.IsArray()) return false;
     GAArray array(obj);
     for (size_t i = 0; i < array.GetSize(); ++i) {
         long v = 0;
-        if (!array.GetInteger(i, v))
-            return false;
+        if (!array.GetInteger(i, v)) return false;
         versions.Add(v);
     }
     return true;
 }
 
 long GOVisitorBase::GetLatestReadableVersion(const GOPDFDict& dict) const {
-    if (!dict.IsValid() || !dict.IsDict())
-        return -1;
+    if (!dict.IsValid() || !dict.IsDict()) return -1;
     XGVersionTable versions;
-    if (!GetVersionsFromDict(dict, versions))
-        return -1;
+    if (!GetVersionsFromDict(dict, versions)) return -1;
     // Settings without a version table are of the first version; 0 tells callers that the
     // dictionary carries no version information.
     return versions.IsEmpty() ? 0 : versions.Last();
@@ -71,12 +66,9 @@ void GOVisitorBase::Load(const GOVisitorSettings& settings) {
     try {
         long n = 0;
         bool b = false;
-        if (dict.GetInteger(kKeyWarningLevel, n))
-            SetWarningLevel(GrWarningLevel::Type(n));
-        if (dict.GetBoolean(kKeyAllowSignOff, b))
-            SetAllowSignOff(b);
-        if (dict.GetBoolean(kKeyLogging, b))
-            SetLogging(b);
+        if (dict.GetInteger(kKeyWarningLevel, n)) SetWarningLevel(GrWarningLevel::Type(n));
+        if (dict.GetBoolean(kKeyAllowSignOff, b)) SetAllowSignOff(b);
+        if (dict.GetBoolean(kKeyLogging, b)) SetLogging(b);
         if (dict.Has(kKeyVariableAttributes)) {
             GOVariableAttributesDict attrs = GOVariableAttributesDict::FromGAObject(dict.Get(kKeyVariableAttributes));
             SetVariableAttributes(attrs.HasAttributes() ? &attrs : nullptr);
@@ -97,8 +89,7 @@ void GOVisitorBase::Load(const GOVisitorSettings& settings) {
 // Variable attributes -------------------------------------------------------------------
 
 void GOVariableAttributesDict::GetAllAttributeNames(GSet<GName>& names) const {
-    for (const auto& e : fAttributes)
-        names.insert(e.first);
+    for (const auto& e : fAttributes) names.insert(e.first);
 }
 
 const GOVariableAttribute* GOVariableAttributesDict::GetAttribute(const GName& name) const {
@@ -130,8 +121,7 @@ GAObject GOVariableAttributesDict::ToGAObject(const GADoc& doc) const {
 
 GOVariableAttributesDict GOVariableAttributesDict::FromGAObject(const GAObject& object) {
     GOVariableAttributesDict out;
-    if (!object.IsValid() || !object.IsDict())
-        return out;
+    if (!object.IsValid() || !object.IsDict()) return out;
     GADict dict(object);
     for (const GName& key : dict.GetKeys()) {
         GADict binding;

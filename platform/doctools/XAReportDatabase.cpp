@@ -18,8 +18,8 @@ const char* const kSubRecords = "SubRecords";
 const char* const kSingleErrorString = "QVZL:Brenmoor_SingleErrorString";
 
 // Runs a step over the document's objects: errors of the PDF library become GException.
-template <class F> void Guard(F&& step)
-{
+template <class F>
+void Guard(F&& step) {
     try {
         step();
     } catch (const GException&) {
@@ -29,14 +29,12 @@ template <class F> void Guard(F&& step)
     }
 }
 
-[[noreturn]] void RaiseBad(const std::string& what)
-{
+[[noreturn]] void RaiseBad(const std::string& what) {
     throw GException(kGErrBadFormat, GString("The older findings (version 1) of the document cannot be read: " + what));
 }
 
 // The entries of a section or of an entry's occurrences: an array of dictionaries.
-void ValidateEntries(const GAObject& entries, const std::string& where, int depth)
-{
+void ValidateEntries(const GAObject& entries, const std::string& where, int depth) {
     if (!entries.IsArray()) RaiseBad(where + " is not an array.");
     // Occurrences of occurrences are not written; a deeper nesting is damage (and would
     // otherwise let a hostile file recurse without bound).
@@ -47,15 +45,15 @@ void ValidateEntries(const GAObject& entries, const std::string& where, int dept
         const std::string name = where + " entry " + std::to_string(i);
         if (!entry.IsDict()) RaiseBad(name + " is not a dictionary.");
         const GADict dict(entry);
-        if (dict.Has("Version") && !dict.Get("Version").IsInteger()) RaiseBad(name + " has a version that is no integer.");
+        if (dict.Has("Version") && !dict.Get("Version").IsInteger())
+            RaiseBad(name + " has a version that is no integer.");
         if (dict.Has(kSubRecords)) ValidateEntries(dict.Get(kSubRecords), name + " occurrences", depth + 1);
     }
 }
 
-} // namespace
+}  // namespace
 
-XAReportDatabase::XAReportDatabase(const GADoc& doc, bool create, bool) : fDoc(doc)
-{
+XAReportDatabase::XAReportDatabase(const GADoc& doc, bool create, bool) : fDoc(doc) {
     if (!doc.IsValid()) throw GException(kGErrBadArgument, GString("No document to hold older findings."));
     Guard([&] {
         GADict catalog = doc.GetCatalog();
@@ -77,7 +75,8 @@ XAReportDatabase::XAReportDatabase(const GADoc& doc, bool create, bool) : fDoc(d
         if (!catalog.GetDict(kPrivateCatalogKey, privateDict)) RaiseBad("the document has no private dictionary.");
         const GAObject entry = privateDict.Get(kReportDatabase);
         if (entry.IsNull()) RaiseBad("the document holds no findings.");
-        if (!entry.IsDict()) RaiseBad("the findings are of another version (a " + std::string(entry.GetTypeName()) + ").");
+        if (!entry.IsDict())
+            RaiseBad("the findings are of another version (a " + std::string(entry.GetTypeName()) + ").");
         fDict = GADict(entry);
         long version = 0;
         if (!fDict.Get("Version").IsInteger() || !fDict.GetInteger("Version", version) || version != 1)
@@ -86,8 +85,7 @@ XAReportDatabase::XAReportDatabase(const GADoc& doc, bool create, bool) : fDoc(d
     });
 }
 
-bool XAReportDatabase::HasReportDatabase(const GADoc& doc)
-{
+bool XAReportDatabase::HasReportDatabase(const GADoc& doc) {
     if (!doc.IsValid()) return false;
     try {
         GADict privateDict;
@@ -101,10 +99,9 @@ bool XAReportDatabase::HasReportDatabase(const GADoc& doc)
     }
 }
 
-void XAReportDatabase::Validate() const
-{
+void XAReportDatabase::Validate() const {
     const GAObject actions = fDict.Get(kActions);
-    if (actions.IsNull()) return;   // data without findings
+    if (actions.IsNull()) return;  // data without findings
     if (!actions.IsArray()) RaiseBad("the list of actions is not an array.");
     const GAArray array(actions);
     for (size_t i = 0; i < array.GetSize(); ++i) {
@@ -127,15 +124,13 @@ void XAReportDatabase::Validate() const
     }
 }
 
-GAArray XAReportDatabase::GetActions() const
-{
+GAArray XAReportDatabase::GetActions() const {
     GAArray actions;
     fDict.GetArray(kActions, actions);
     return actions;
 }
 
-GTable<int32_t> XAReportDatabase::GetActionIDs() const
-{
+GTable<int32_t> XAReportDatabase::GetActionIDs() const {
     GTable<int32_t> ids;
     const GAArray actions = GetActions();
     if (!actions.IsValid() || actions.IsNull()) return ids;
@@ -147,8 +142,7 @@ GTable<int32_t> XAReportDatabase::GetActionIDs() const
     return ids;
 }
 
-GADict XAReportDatabase::FindAction(int32_t actionID) const
-{
+GADict XAReportDatabase::FindAction(int32_t actionID) const {
     if (!fActionIndexBuilt) {
         fActionIndex.clear();
         const GAArray actions = GetActions();
@@ -165,8 +159,7 @@ GADict XAReportDatabase::FindAction(int32_t actionID) const
     return it == fActionIndex.end() ? GADict() : it->second;
 }
 
-XAReportRecord XAReportDatabase::AddRecord(int32_t actionID)
-{
+XAReportRecord XAReportDatabase::AddRecord(int32_t actionID) {
     if (!FindAction(actionID).IsValid()) {
         GAArray actions = GetActions();
         if (!actions.IsValid() || actions.IsNull()) {
@@ -182,12 +175,15 @@ XAReportRecord XAReportDatabase::AddRecord(int32_t actionID)
     return XAReportRecord(*this, actionID);
 }
 
-void XAReportDatabase::SetSingleErrorString(int32_t stringID) { fDict.PutInteger(kSingleErrorString, stringID); }
+void XAReportDatabase::SetSingleErrorString(int32_t stringID) {
+    fDict.PutInteger(kSingleErrorString, stringID);
+}
 
-void XAReportDatabase::SetCreator(const GString& creator) { fDict.PutText("Creator", creator); }
+void XAReportDatabase::SetCreator(const GString& creator) {
+    fDict.PutText("Creator", creator);
+}
 
-void XAReportDatabase::CopyFrom(const XAReportDatabase& other)
-{
+void XAReportDatabase::CopyFrom(const XAReportDatabase& other) {
     if (&other == this) return;
     Guard([&] {
         GADeepCloneStrategy clone(fDoc);

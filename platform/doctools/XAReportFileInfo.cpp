@@ -28,15 +28,15 @@ const struct {
 };
 
 // Every text entry of the file information.
-const char* const kTextKeys[] = {"UniqueID", "DIPath",   "Relative DIPath", "Producer",     "Creator",
-                                 "Author",   "Title",    "Subject",         "Keywords",     "Profile Name",
-                                 "Profile Author", "Profile Company"};
+const char* const kTextKeys[] = {"UniqueID", "DIPath",       "Relative DIPath", "Producer",
+                                 "Creator",  "Author",       "Title",           "Subject",
+                                 "Keywords", "Profile Name", "Profile Author",  "Profile Company"};
 // Every number entry.
-const char* const kNumberKeys[] = {"Trapped", "Major", "Minor", "Encrypted", "Linearized", "Marked",
-                                   "Forms", "EmbeddedFiles", "EncryptionMethod", "Permissions", "OutputIntent"};
+const char* const kNumberKeys[] = {"Trapped",          "Major",       "Minor",       "Encrypted",
+                                   "Linearized",       "Marked",      "Forms",       "EmbeddedFiles",
+                                   "EncryptionMethod", "Permissions", "OutputIntent"};
 
-GString HexOf(const GBuffer& bytes)
-{
+GString HexOf(const GBuffer& bytes) {
     static const char* const kDigits = "0123456789ABCDEF";
     std::string hex;
     for (size_t i = 0; i < bytes.GetSize(); ++i) {
@@ -47,8 +47,7 @@ GString HexOf(const GBuffer& bytes)
     return GString(hex);
 }
 
-int32_t EncryptionMethodOf(const GADoc& doc)
-{
+int32_t EncryptionMethodOf(const GADoc& doc) {
     if (!doc.IsEncrypted()) return XAReportFileInfo::kNotEncrypted;
     int R = 0, P = 0, V = 0;
     QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
@@ -58,10 +57,9 @@ int32_t EncryptionMethodOf(const GADoc& doc)
     return XAReportFileInfo::kRC4;
 }
 
-} // namespace
+}  // namespace
 
-XAReportFileInfo::XAReportFileInfo(const GODocument& document)
-{
+XAReportFileInfo::XAReportFileInfo(const GODocument& document) {
     const GADoc doc = document.GetGADoc();
     try {
         SetDIPath(document.GetPathName().GetNativeString());
@@ -79,8 +77,9 @@ XAReportFileInfo::XAReportFileInfo(const GODocument& document)
             GName trapped;
             bool trappedFlag = false;
             if (info.GetName("Trapped", trapped))
-                SetNumber("Trapped", trapped.Str() == "True" ? kTrappedTrue : trapped.Str() == "False" ? kTrappedFalse
-                                                                                                   : kTrappedUnknown);
+                SetNumber("Trapped", trapped.Str() == "True"    ? kTrappedTrue
+                                     : trapped.Str() == "False" ? kTrappedFalse
+                                                                : kTrappedUnknown);
             else if (info.GetBoolean("Trapped", trappedFlag))
                 SetNumber("Trapped", trappedFlag ? kTrappedTrue : kTrappedFalse);
         }
@@ -98,19 +97,20 @@ XAReportFileInfo::XAReportFileInfo(const GODocument& document)
         SetNumber("Linearized", doc.GetQPDF().isLinearized() ? 1 : 0);
         GADict markInfo;
         bool marked = false;
-        SetNumber("Marked", !catalog.GetDict("MarkInfo", markInfo)       ? kStateUnknown
+        SetNumber("Marked", !catalog.GetDict("MarkInfo", markInfo)            ? kStateUnknown
                             : markInfo.GetBoolean("Marked", marked) && marked ? kStateYes
                                                                               : kStatePartial);
         GADict forms;
         GAArray fields;
-        SetNumber("Forms", catalog.GetDict("AcroForm", forms) && forms.GetArray("Fields", fields) && fields.GetSize() > 0);
+        SetNumber("Forms",
+                  catalog.GetDict("AcroForm", forms) && forms.GetArray("Fields", fields) && fields.GetSize() > 0);
         GADict names, files;
         SetNumber("EmbeddedFiles", catalog.GetDict("Names", names) && names.GetDict("EmbeddedFiles", files));
         SetNumber("EncryptionMethod", EncryptionMethodOf(doc));
         SetNumber("Permissions", static_cast<int32_t>(doc.GetPermissions()));
         GAArray intents;
-        SetNumber("OutputIntent", catalog.GetArray("OutputIntents", intents) && intents.GetSize() > 0 ? kStateYes
-                                                                                                       : kStateNo);
+        SetNumber("OutputIntent",
+                  catalog.GetArray("OutputIntents", intents) && intents.GetSize() > 0 ? kStateYes : kStateNo);
     } catch (const GException&) {
         throw;
     } catch (...) {
@@ -118,35 +118,30 @@ XAReportFileInfo::XAReportFileInfo(const GODocument& document)
     }
 }
 
-GString XAReportFileInfo::GetText(const std::string& key) const
-{
+GString XAReportFileInfo::GetText(const std::string& key) const {
     const auto it = fTexts.find(key);
     return it == fTexts.end() ? GString() : it->second;
 }
 
-void XAReportFileInfo::SetText(const std::string& key, const GString& text)
-{
+void XAReportFileInfo::SetText(const std::string& key, const GString& text) {
     if (text.IsEmpty())
         fTexts.erase(key);
     else
         fTexts[key] = text;
 }
 
-int32_t XAReportFileInfo::GetNumber(const std::string& key, int32_t missing) const
-{
+int32_t XAReportFileInfo::GetNumber(const std::string& key, int32_t missing) const {
     const auto it = fNumbers.find(key);
     return it == fNumbers.end() ? missing : it->second;
 }
 
-void XAReportFileInfo::SetProfile(const GString& name, const GString& author, const GString& company)
-{
+void XAReportFileInfo::SetProfile(const GString& name, const GString& author, const GString& company) {
     SetText("Profile Name", name);
     SetText("Profile Author", author);
     SetText("Profile Company", company);
 }
 
-GString XAReportFileInfo::FormatDate(const GBuffer& pdfDate, bool withTime, bool utc)
-{
+GString XAReportFileInfo::FormatDate(const GBuffer& pdfDate, bool withTime, bool utc) {
     GDateTime date;
     if (pdfDate.GetSize() == 0 || date.SetFromPDFDateTime(pdfDate) != 1) return GString();
     if (utc) date = GDateTime::FromUTCSeconds(date.GetUTCSeconds(), 0);
@@ -163,8 +158,7 @@ GString XAReportFileInfo::FormatDate(const GBuffer& pdfDate, bool withTime, bool
     return text;
 }
 
-bool XAReportFileInfo::ReadFrom(const GADict& privateDict)
-{
+bool XAReportFileInfo::ReadFrom(const GADict& privateDict) {
     GADict dict;
     if (!privateDict.IsValid() || privateDict.IsNull() || !privateDict.GetDict(kFileInfo, dict)) return false;
     XAReportFileInfo read;
@@ -184,8 +178,7 @@ bool XAReportFileInfo::ReadFrom(const GADict& privateDict)
     return true;
 }
 
-void XAReportFileInfo::CopyTo(const GADoc& doc, GADict& privateDict) const
-{
+void XAReportFileInfo::CopyTo(const GADoc& doc, GADict& privateDict) const {
     GADict dict(doc, GAPersistentObject::kIndirect);
     for (const auto& text : fTexts) dict.PutText(text.first, text.second);
     for (const auto& number : fNumbers) dict.PutInteger(number.first, number.second);

@@ -75,14 +75,14 @@ public:
     // -1 when unknown.
     int32_t GetMajorVersion() const { return GetNumber("Major", -1); }
     int32_t GetMinorVersion() const { return GetNumber("Minor", -1); }
-    bool IsEncrypted() const { return GetNumber("Encrypted", 0) != 0; }                // A
-    bool IsLinearized() const { return GetNumber("Linearized", 0) != 0; }              // B
-    int32_t GetMarkedState() const { return GetNumber("Marked", kStateUnknown); }      // C
-    bool HasForms() const { return GetNumber("Forms", 0) != 0; }                       // D
-    bool HasEmbeddedFiles() const { return GetNumber("EmbeddedFiles", 0) != 0; }       // E
-    int32_t GetEncryptionMethod() const { return GetNumber("EncryptionMethod", kNotEncrypted); }   // F
-    uint32_t GetPermissions() const { return static_cast<uint32_t>(GetNumber("Permissions", 0)); } // G
-    int32_t GetOutputIntentState() const { return GetNumber("OutputIntent", kStateUnknown); }     // H
+    bool IsEncrypted() const { return GetNumber("Encrypted", 0) != 0; }                             // A
+    bool IsLinearized() const { return GetNumber("Linearized", 0) != 0; }                           // B
+    int32_t GetMarkedState() const { return GetNumber("Marked", kStateUnknown); }                   // C
+    bool HasForms() const { return GetNumber("Forms", 0) != 0; }                                    // D
+    bool HasEmbeddedFiles() const { return GetNumber("EmbeddedFiles", 0) != 0; }                    // E
+    int32_t GetEncryptionMethod() const { return GetNumber("EncryptionMethod", kNotEncrypted); }    // F
+    uint32_t GetPermissions() const { return static_cast<uint32_t>(GetNumber("Permissions", 0)); }  // G
+    int32_t GetOutputIntentState() const { return GetNumber("OutputIntent", kStateUnknown); }       // H
     int32_t GetNumber(const std::string& key, int32_t missing) const;
     void SetNumber(const std::string& key, int32_t value) { fNumbers[key] = value; }
 

@@ -14,41 +14,38 @@ const char* const kSubRecords = "SubRecords";
 const char* const kPage = "Page";
 const char* const kBBox = "BBox";
 
-bool ToInt32(long value, int32_t& out)
-{
+bool ToInt32(long value, int32_t& out) {
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return false;
     out = static_cast<int32_t>(value);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // --- GOReportRecordBase ---
 
-void GOReportRecordBase::RequireEntry() const
-{
+void GOReportRecordBase::RequireEntry() const {
     if (!HasEntry()) throw GException(kGErrBadArgument, GString("No entry of the older findings is selected."));
 }
 
-bool GOReportRecordBase::Has(int32_t key) const { return HasEntry() && fEntry.Has(GAKey(static_cast<long>(key))); }
+bool GOReportRecordBase::Has(int32_t key) const {
+    return HasEntry() && fEntry.Has(GAKey(static_cast<long>(key)));
+}
 
-bool GOReportRecordBase::Get(int32_t key, int32_t& out) const
-{
+bool GOReportRecordBase::Get(int32_t key, int32_t& out) const {
     long value = 0;
     if (!HasEntry() || !fEntry.Get(GAKey(static_cast<long>(key))).IsInteger()) return false;
     fEntry.GetInteger(GAKey(static_cast<long>(key)), value);
     return ToInt32(value, out);
 }
 
-bool GOReportRecordBase::Get(int32_t key, XAReportName& out) const
-{
+bool GOReportRecordBase::Get(int32_t key, XAReportName& out) const {
     GName name;
     if (!HasEntry() || !fEntry.GetName(GAKey(static_cast<long>(key)), name)) return false;
     return XAReportName::FromName(name, out);
 }
 
-bool GOReportRecordBase::Get(int32_t key, XAReportReference& out) const
-{
+bool GOReportRecordBase::Get(int32_t key, XAReportReference& out) const {
     GADict reference;
     if (!HasEntry() || !fEntry.GetDict(GAKey(static_cast<long>(key)), reference)) return false;
     long page = 0;
@@ -66,8 +63,7 @@ bool GOReportRecordBase::Get(int32_t key, XAReportReference& out) const
     return true;
 }
 
-bool GOReportRecordBase::Get(int32_t key, GRange& out) const
-{
+bool GOReportRecordBase::Get(int32_t key, GRange& out) const {
     GAArray array;
     if (!HasEntry() || !fEntry.GetArray(GAKey(static_cast<long>(key)), array)) return false;
     std::vector<double> numbers;
@@ -86,25 +82,21 @@ bool GOReportRecordBase::Get(int32_t key, GRange& out) const
     return true;
 }
 
-bool GOReportRecordBase::Get(int32_t key, GString& out) const
-{
+bool GOReportRecordBase::Get(int32_t key, GString& out) const {
     return HasEntry() && fEntry.GetText(GAKey(static_cast<long>(key)), out);
 }
 
-void GOReportRecordBase::Put(int32_t key, int32_t value)
-{
+void GOReportRecordBase::Put(int32_t key, int32_t value) {
     RequireEntry();
     fEntry.PutInteger(GAKey(static_cast<long>(key)), value);
 }
 
-void GOReportRecordBase::Put(int32_t key, const XAReportName& value)
-{
+void GOReportRecordBase::Put(int32_t key, const XAReportName& value) {
     RequireEntry();
     fEntry.PutName(GAKey(static_cast<long>(key)), value.GetName());
 }
 
-void GOReportRecordBase::Put(int32_t key, const XAReportReference& value)
-{
+void GOReportRecordBase::Put(int32_t key, const XAReportReference& value) {
     RequireEntry();
     GADict reference(fEntry.GetDoc());
     reference.PutInteger(kPage, value.GetPageIndex());
@@ -113,8 +105,7 @@ void GOReportRecordBase::Put(int32_t key, const XAReportReference& value)
     fEntry.Put(GAKey(static_cast<long>(key)), reference);
 }
 
-void GOReportRecordBase::Put(int32_t key, const GRange& value)
-{
+void GOReportRecordBase::Put(int32_t key, const GRange& value) {
     RequireEntry();
     GAArray array(fEntry.GetDoc());
     for (size_t i = 0; i < value.GetNumSequences(); ++i) {
@@ -126,35 +117,30 @@ void GOReportRecordBase::Put(int32_t key, const GRange& value)
     fEntry.Put(GAKey(static_cast<long>(key)), array);
 }
 
-void GOReportRecordBase::Put(int32_t key, const GString& value)
-{
+void GOReportRecordBase::Put(int32_t key, const GString& value) {
     RequireEntry();
     fEntry.PutText(GAKey(static_cast<long>(key)), value);
 }
 
-long GOReportRecordBase::GetEntryVersion() const
-{
+long GOReportRecordBase::GetEntryVersion() const {
     if (!HasEntry()) return 0;
     long version = 1;
     if (fEntry.Get(kEntryVersion).IsInteger()) fEntry.GetInteger(kEntryVersion, version);
     return version;
 }
 
-long GOReportRecordBase::GetLatestReadableVersion(long readerVersion) const
-{
+long GOReportRecordBase::GetLatestReadableVersion(long readerVersion) const {
     const long version = GetEntryVersion();
     return version >= 1 && version <= readerVersion ? version : 0;
 }
 
-int32_t GOReportRecordBase::GetNumSubRecords() const
-{
+int32_t GOReportRecordBase::GetNumSubRecords() const {
     GAArray occurrences;
     if (!HasEntry() || !fEntry.GetArray(kSubRecords, occurrences)) return 0;
     return static_cast<int32_t>(occurrences.GetSize());
 }
 
-bool GOReportRecordBase::GetSubRecord(int32_t n, GOReportRecordBase& out) const
-{
+bool GOReportRecordBase::GetSubRecord(int32_t n, GOReportRecordBase& out) const {
     GAArray occurrences;
     if (n < 0 || !HasEntry() || !fEntry.GetArray(kSubRecords, occurrences)) return false;
     if (static_cast<size_t>(n) >= occurrences.GetSize()) return false;
@@ -164,8 +150,7 @@ bool GOReportRecordBase::GetSubRecord(int32_t n, GOReportRecordBase& out) const
     return true;
 }
 
-GOReportRecordBase GOReportRecordBase::AddSubRecord()
-{
+GOReportRecordBase GOReportRecordBase::AddSubRecord() {
     RequireEntry();
     GAArray occurrences;
     if (!fEntry.GetArray(kSubRecords, occurrences)) {
@@ -183,22 +168,19 @@ GOReportRecordBase GOReportRecordBase::AddSubRecord()
 // --- XAReportRecord ---
 
 XAReportRecord::XAReportRecord(const XAReportDatabase& database, int32_t actionID)
-    : fActionID(actionID), fAction(database.FindAction(actionID))
-{
+    : fActionID(actionID), fAction(database.FindAction(actionID)) {
     Set(actionID, 0);
 }
 
 XAReportRecord::XAReportRecord(const XAReportDatabase& database, int32_t actionID, int32_t entryIndex)
-    : fActionID(actionID), fAction(database.FindAction(actionID))
-{
+    : fActionID(actionID), fAction(database.FindAction(actionID)) {
     Set(actionID, entryIndex);
 }
 
-GAArray XAReportRecord::GetSection(int32_t section, bool create) const
-{
+GAArray XAReportRecord::GetSection(int32_t section, bool create) const {
     GAArray entries;
     if (!Exists()) return entries;
-    GADict action = fAction;   // the same dictionary (a handle)
+    GADict action = fAction;  // the same dictionary (a handle)
     GADict sections;
     if (!action.GetDict("Sections", sections)) {
         if (!create) return entries;
@@ -212,14 +194,12 @@ GAArray XAReportRecord::GetSection(int32_t section, bool create) const
     return entries;
 }
 
-int32_t XAReportRecord::GetNumEntries(int32_t section) const
-{
+int32_t XAReportRecord::GetNumEntries(int32_t section) const {
     const GAArray entries = GetSection(section, false);
     return entries.IsValid() && !entries.IsNull() ? static_cast<int32_t>(entries.GetSize()) : 0;
 }
 
-bool XAReportRecord::Set(int32_t section, int32_t index)
-{
+bool XAReportRecord::Set(int32_t section, int32_t index) {
     fEntry = GADict();
     const GAArray entries = GetSection(section, false);
     if (index < 0 || !entries.IsValid() || entries.IsNull() || static_cast<size_t>(index) >= entries.GetSize())
@@ -227,8 +207,7 @@ bool XAReportRecord::Set(int32_t section, int32_t index)
     return entries.GetDict(static_cast<size_t>(index), fEntry);
 }
 
-int32_t XAReportRecord::AddEntry(int32_t section, long version)
-{
+int32_t XAReportRecord::AddEntry(int32_t section, long version) {
     if (!Exists())
         throw GException(kGErrBadArgument, GString("The older findings hold no record of action ") +
                                                GString(std::to_string(fActionID)) + GString("."));

@@ -25,7 +25,7 @@ public:
         kFirst = 9,
         kText = 10,
         kReference = 11,
-        kChange = 12,   // a fix
+        kChange = 12,  // a fix
         kWarning = 13,
         kError = 14,
         kInform = 15,

@@ -7,8 +7,7 @@
 #include "GStringPool.h"
 #include "XAReportRecord.h"
 
-bool GOVisitorDefaultLogging::WriteReport(XAReportRecord& record)
-{
+bool GOVisitorDefaultLogging::WriteReport(XAReportRecord& record) {
     GODBInterpreter* interpreter = GODBInterpreter::GetInstance();
     if (!interpreter) return true;
     GString title;
@@ -23,10 +22,17 @@ bool GOVisitorDefaultLogging::WriteReport(XAReportRecord& record)
         record.Get(XAReportName::kActionType, kind);
         GODBInterpreter::ReportSeverity severity;
         switch (kind.GetID()) {
-        case XAReportName::kError: severity = GODBInterpreter::kError; break;
-        case XAReportName::kWarning: severity = GODBInterpreter::kWarning; break;
-        case XAReportName::kChange: severity = GODBInterpreter::kFix; break;
-        default: continue;   // informational entries are not findings
+            case XAReportName::kError:
+                severity = GODBInterpreter::kError;
+                break;
+            case XAReportName::kWarning:
+                severity = GODBInterpreter::kWarning;
+                break;
+            case XAReportName::kChange:
+                severity = GODBInterpreter::kFix;
+                break;
+            default:
+                continue;  // informational entries are not findings
         }
         GString text;
         int32_t textID = 0;

@@ -67,7 +67,8 @@ public:
     GRepository* GetRepository() const { return nullptr; }
 
     void SetActionListSummary(bool hasType6, bool hasChange, bool hasCheck, bool hasAction2095, bool hasInform,
-                              bool hasType5, bool removesSealmarkInfo, bool hasSelect, bool hasSettings, long selectionBalance);
+                              bool hasType5, bool removesSealmarkInfo, bool hasSelect, bool hasSettings,
+                              long selectionBalance);
     // False when no summary is stored.
     bool GetActionListSummary(GmActionListSummaryData& out) const;
 

@@ -17,61 +17,66 @@ namespace {
 // numbers or key order.
 class Digest {
 public:
-    Digest() : fCtx(EVP_MD_CTX_new(), EVP_MD_CTX_free)
-    {
+    Digest() : fCtx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
         if (!fCtx || EVP_DigestInit_ex(fCtx.get(), EVP_sha256(), nullptr) != 1)
             throw GException(kGErrUnknown, GString("Digest unavailable"));
     }
-    void Add(const std::string& s)
-    {
+    void Add(const std::string& s) {
         uint32_t n = static_cast<uint32_t>(s.size());
         EVP_DigestUpdate(fCtx.get(), &n, sizeof n);
         EVP_DigestUpdate(fCtx.get(), s.data(), s.size());
     }
-    void Object(const GAObject& o, int depth, bool topLevel)
-    {
-        if (depth > 64) { Add("deep"); return; }
+    void Object(const GAObject& o, int depth, bool topLevel) {
+        if (depth > 64) {
+            Add("deep");
+            return;
+        }
         switch (o.GetType()) {
-        case GAObject::kGADict:
-        case GAObject::kGAStream: {
-            GADict d(o);
-            std::vector<GName> keys = d.GetKeys();
-            std::sort(keys.begin(), keys.end());
-            Add(o.IsStream() ? "stream" : "dict");
-            for (const GName& k : keys) {
-                if (topLevel && (k == GmPasswordLock::cLockKey)) continue;
-                // Stream data count decoded; how they are encoded does not.
-                if (o.IsStream() && (k == GName("Length") || k == GName("Filter") || k == GName("DecodeParms"))) continue;
-                if (topLevel && k == GName("Info")) {
-                    GADict info(d.Get(k));
-                    Add("Info");
-                    std::vector<GName> infoKeys = info.GetKeys();
-                    std::sort(infoKeys.begin(), infoKeys.end());
-                    for (const GName& ik : infoKeys) {
-                        if (ik == GName("ModDate")) continue;
-                        Add(ik.Str());
-                        Object(info.Get(ik), depth + 1, false);
+            case GAObject::kGADict:
+            case GAObject::kGAStream: {
+                GADict d(o);
+                std::vector<GName> keys = d.GetKeys();
+                std::sort(keys.begin(), keys.end());
+                Add(o.IsStream() ? "stream" : "dict");
+                for (const GName& k : keys) {
+                    if (topLevel && (k == GmPasswordLock::cLockKey)) continue;
+                    // Stream data count decoded; how they are encoded does not.
+                    if (o.IsStream() && (k == GName("Length") || k == GName("Filter") || k == GName("DecodeParms")))
+                        continue;
+                    if (topLevel && k == GName("Info")) {
+                        GADict info(d.Get(k));
+                        Add("Info");
+                        std::vector<GName> infoKeys = info.GetKeys();
+                        std::sort(infoKeys.begin(), infoKeys.end());
+                        for (const GName& ik : infoKeys) {
+                            if (ik == GName("ModDate")) continue;
+                            Add(ik.Str());
+                            Object(info.Get(ik), depth + 1, false);
+                        }
+                        continue;
                     }
-                    continue;
+                    Add(k.Str());
+                    Object(d.Get(k), depth + 1, false);
                 }
-                Add(k.Str());
-                Object(d.Get(k), depth + 1, false);
+                if (o.IsStream()) Add(GAStream(o).GetDecodedData(GAStream::kDecodeGeneralized).Str());
+                break;
             }
-            if (o.IsStream()) Add(GAStream(o).GetDecodedData(GAStream::kDecodeGeneralized).Str());
-            break;
-        }
-        case GAObject::kGAArray: {
-            GAArray a(o);
-            Add("array");
-            for (size_t i = 0; i < a.GetSize(); ++i) Object(a.Get(i), depth + 1, false);
-            break;
-        }
-        case GAObject::kGAString: Add("s"); Add(o.GetStringBytes().Str()); break;
-        default: Add(o.Unparse().Str()); break;
+            case GAObject::kGAArray: {
+                GAArray a(o);
+                Add("array");
+                for (size_t i = 0; i < a.GetSize(); ++i) Object(a.Get(i), depth + 1, false);
+                break;
+            }
+            case GAObject::kGAString:
+                Add("s");
+                Add(o.GetStringBytes().Str());
+                break;
+            default:
+                Add(o.Unparse().Str());
+                break;
         }
     }
-    GBuffer Finish()
-    {
+    GBuffer Finish() {
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int len = 0;
         EVP_DigestFinal_ex(fCtx.get(), md, &len);
@@ -82,17 +87,15 @@ private:
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> fCtx;
 };
 
-} // namespace
+}  // namespace
 
-GADoc GmObjectStore::NewDocument()
-{
+GADoc GmObjectStore::NewDocument() {
     GADoc doc;
     doc.Open();
     return doc;
 }
 
-GADict GmObjectStore::GetInfoDict(bool create)
-{
+GADict GmObjectStore::GetInfoDict(bool create) {
     GADict info;
     if (!fStore.IsValid()) return info;
     if (fStore.GetDict("Info", info) || !create) return info;
@@ -101,70 +104,68 @@ GADict GmObjectStore::GetInfoDict(bool create)
     return info;
 }
 
-GString GmObjectStore::GetInfoText(const char* key) const
-{
+GString GmObjectStore::GetInfoText(const char* key) const {
     GADict info;
     GString text;
     if (fStore.IsValid() && fStore.GetDict("Info", info)) info.GetText(key, text);
     return text;
 }
 
-void GmObjectStore::SetInfoText(const char* key, const GString& text)
-{
+void GmObjectStore::SetInfoText(const char* key, const GString& text) {
     GetInfoDict(true).PutText(key, text);
     SetHasChanged();
 }
 
-GDateTime GmObjectStore::GetLastChangedDate() const
-{
+GDateTime GmObjectStore::GetLastChangedDate() const {
     GDateTime date;
     GADict info;
     GBuffer text;
-    if (fStore.IsValid() && fStore.GetDict("Info", info) && info.GetStringBytes("ModDate", text)) date.SetFromPDFDateTime(text);
+    if (fStore.IsValid() && fStore.GetDict("Info", info) && info.GetStringBytes("ModDate", text))
+        date.SetFromPDFDateTime(text);
     return date;
 }
 
-void GmObjectStore::SetLastChangedDate(const GDateTime& date)
-{
+void GmObjectStore::SetLastChangedDate(const GDateTime& date) {
     if (!fStore.IsValid()) return;
-    if (date.IsValid()) GetInfoDict(true).PutStringBytes("ModDate", date.GetAsPDFDateTime());
-    else GetInfoDict(true).Remove("ModDate");
+    if (date.IsValid())
+        GetInfoDict(true).PutStringBytes("ModDate", date.GetAsPDFDateTime());
+    else
+        GetInfoDict(true).Remove("ModDate");
 }
 
-void GmObjectStore::SetHasChanged()
-{
+void GmObjectStore::SetHasChanged() {
     fChanged = true;
     SetLastChangedDate(GDateTime(true));
 }
 
-bool GmObjectStore::IsLocked() const { return GmPasswordLock::IsLocked(fStore); }
+bool GmObjectStore::IsLocked() const {
+    return GmPasswordLock::IsLocked(fStore);
+}
 
-bool GmObjectStore::Lock(const GString& password)
-{
+bool GmObjectStore::Lock(const GString& password) {
     if (!fStore.IsValid() || !GmPasswordLock::Lock(fStore, password)) return false;
     SetHasChanged();
     return true;
 }
 
-bool GmObjectStore::Unlock(const GString& password)
-{
+bool GmObjectStore::Unlock(const GString& password) {
     bool wasLocked = IsLocked();
     if (!GmPasswordLock::Unlock(fStore, password)) return false;
     if (wasLocked) SetHasChanged();
     return true;
 }
 
-bool GmObjectStore::CheckPassword(const GString& password) const { return GmPasswordLock::CheckPassword(fStore, password); }
+bool GmObjectStore::CheckPassword(const GString& password) const {
+    return GmPasswordLock::CheckPassword(fStore, password);
+}
 
-GBuffer GmObjectStore::GetFingerprint() const
-{
+GBuffer GmObjectStore::GetFingerprint() const {
     Digest digest;
     if (fStore.IsValid()) digest.Object(fStore, 0, true);
     return digest.Finish();
 }
 
-void GmObjectStore::CopyStoreFrom(const GmObjectStore& other)
-{
+void GmObjectStore::CopyStoreFrom(const GmObjectStore& other) {
     if (&other == this || !fStore.IsValid()) return;
     for (const GName& k : fStore.GetKeys()) fStore.Remove(k);
     if (!other.fStore.IsValid()) return;

@@ -8,8 +8,7 @@
 
 const GName GmPasswordLock::cLockKey("Lock");
 
-GBuffer GmPasswordLock::Derive(const GString& password, const GBuffer& salt, long iterations)
-{
+GBuffer GmPasswordLock::Derive(const GString& password, const GBuffer& salt, long iterations) {
     std::string utf8 = password.GetUTF8();
     unsigned char out[32];
     if (PKCS5_PBKDF2_HMAC(utf8.data(), static_cast<int>(utf8.size()), salt.GetBytes(), static_cast<int>(salt.GetSize()),
@@ -18,17 +17,16 @@ GBuffer GmPasswordLock::Derive(const GString& password, const GBuffer& salt, lon
     return GBuffer(out, sizeof out);
 }
 
-bool GmPasswordLock::IsLocked(const GADict& store)
-{
+bool GmPasswordLock::IsLocked(const GADict& store) {
     GADict lock;
     return store.IsValid() && store.GetDict(cLockKey, lock);
 }
 
-bool GmPasswordLock::Lock(GADict& store, const GString& password)
-{
+bool GmPasswordLock::Lock(GADict& store, const GString& password) {
     if (password.IsEmpty()) return false;
     unsigned char salt[16];
-    if (RAND_bytes(salt, sizeof salt) != 1) throw GException(kGErrUnknown, GString("No random data for the password salt"));
+    if (RAND_bytes(salt, sizeof salt) != 1)
+        throw GException(kGErrUnknown, GString("No random data for the password salt"));
     GBuffer saltBuffer(salt, sizeof salt);
     GADict lock(store.GetDoc());
     lock.PutStringBytes("Salt", saltBuffer);
@@ -38,13 +36,13 @@ bool GmPasswordLock::Lock(GADict& store, const GString& password)
     return true;
 }
 
-bool GmPasswordLock::CheckPassword(const GADict& store, const GString& password)
-{
+bool GmPasswordLock::CheckPassword(const GADict& store, const GString& password) {
     GADict lock;
     if (!store.IsValid() || !store.GetDict(cLockKey, lock)) return true;
     GBuffer salt, hash;
     long iterations = 0;
-    if (!lock.GetStringBytes("Salt", salt) || !lock.GetStringBytes("Hash", hash) || !lock.GetInteger("Iterations", iterations))
+    if (!lock.GetStringBytes("Salt", salt) || !lock.GetStringBytes("Hash", hash) ||
+        !lock.GetInteger("Iterations", iterations))
         return false;
     // A damaged lock opens with no password; bound the work a hostile file can ask for.
     if (iterations < 1 || iterations > 10000000 || hash.GetSize() != 32 || salt.IsEmpty()) return false;
@@ -52,8 +50,7 @@ bool GmPasswordLock::CheckPassword(const GADict& store, const GString& password)
     return CRYPTO_memcmp(derived.GetData(), hash.GetData(), 32) == 0;
 }
 
-bool GmPasswordLock::Unlock(GADict& store, const GString& password)
-{
+bool GmPasswordLock::Unlock(GADict& store, const GString& password) {
     if (!IsLocked(store)) return true;
     if (!CheckPassword(store, password)) return false;
     store.Remove(cLockKey);

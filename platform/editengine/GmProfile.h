@@ -141,7 +141,8 @@ private:
     GAStream GetEntry(long section, long index) const;
     GADict GetEntryDict(long section, long index) const;
     // Applies a change to a list entry's dictionary (nothing for a missing entry).
-    template <class F> void ChangeEntry(long section, long index, F&& change);
+    template <class F>
+    void ChangeEntry(long section, long index, F&& change);
     void Changed();
     // The object itself, or a deep copy in this profile's document when it belongs to another.
     GAObject Adopt(const GAObject& object) const;

@@ -14,35 +14,30 @@ namespace {
 // Removes a temporary file when the scope ends.
 struct TempFile {
     GPathName path;
-    ~TempFile()
-    {
+    ~TempFile() {
         if (!path.IsEmpty()) GFileSystemBase::TryToRemoveFile(path);
     }
 };
 
-GString Reason(const GException& e)
-{
+GString Reason(const GException& e) {
     GString text = e.GetDescription();
     return text.IsEmpty() ? GString("unknown error") : text;
 }
-} // namespace
+}  // namespace
 
-GPathName GmStoreFile::CreateTempFile(const char* leafPattern)
-{
+GPathName GmStoreFile::CreateTempFile(const char* leafPattern) {
     GPathName folder = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
     if (folder.IsEmpty()) folder = GPathName(std::filesystem::temp_directory_path());
     return GFileSystemBase::CreateUniqueFile(folder.Child(leafPattern));
 }
 
 GmStoreFile::GmStoreFile(const GPathName& path, const GName& catalogKey, int32_t fileTypeID)
-    : GfmFile(path), fCatalogKey(catalogKey), fFileTypeID(fileTypeID)
-{
-}
+    : GfmFile(path), fCatalogKey(catalogKey), fFileTypeID(fileTypeID) {}
 
 GmStoreFile::~GmStoreFile() = default;
 
-template <class F> void GmStoreFile::Guarded(F&& f)
-{
+template <class F>
+void GmStoreFile::Guarded(F&& f) {
     try {
         f();
     } catch (const GException& e) {
@@ -56,8 +51,7 @@ template <class F> void GmStoreFile::Guarded(F&& f)
     }
 }
 
-void GmStoreFile::Init(bool create)
-{
+void GmStoreFile::Init(bool create) {
     Guarded([&] {
         if (create) {
             fDoc.Open();
@@ -75,37 +69,35 @@ void GmStoreFile::Init(bool create)
     });
 }
 
-void GmStoreFile::Adopt(const GADoc& doc)
-{
+void GmStoreFile::Adopt(const GADoc& doc) {
     fDoc = doc;
     // A file that only opens after repair has lost something; its content is not trusted.
     if (fDoc.IsRepairedOnOpen()) {
-        fError = GString("The file is damaged: ") + (GetPath().IsEmpty() ? GString("(in memory)") : GetPath().GetNativeString());
+        fError = GString("The file is damaged: ") +
+                 (GetPath().IsEmpty() ? GString("(in memory)") : GetPath().GetNativeString());
         return;
     }
     GADict store = FindStore(fDoc.GetCatalog());
     if (!store.IsValid()) {
-        fError = GString("Not a file of this kind: ") + (GetPath().IsEmpty() ? GString("(in memory)") : GetPath().GetNativeString());
+        fError = GString("Not a file of this kind: ") +
+                 (GetPath().IsEmpty() ? GString("(in memory)") : GetPath().GetNativeString());
         return;
     }
     AttachStore(store);
     if (!IsStoreValid()) fError = GString("Damaged or unsupported content: ") + GetPath().GetNativeString();
 }
 
-void GmStoreFile::InitFromBytes(const GBuffer& bytes)
-{
+void GmStoreFile::InitFromBytes(const GBuffer& bytes) {
     Guarded([&] { Adopt(ReadBytes(bytes, GString("embedded store"))); });
 }
 
-GADict GmStoreFile::FindStore(const GADict& catalog) const
-{
+GADict GmStoreFile::FindStore(const GADict& catalog) const {
     GADict store;
     if (!catalog.GetDict(fCatalogKey, store)) return GADict();
     return store;
 }
 
-bool GmStoreFile::IsValid() const
-{
+bool GmStoreFile::IsValid() const {
     try {
         return fError.IsEmpty() && fDoc.IsValid() && IsStoreValid();
     } catch (const GException&) {
@@ -113,12 +105,15 @@ bool GmStoreFile::IsValid() const
     }
 }
 
-const GFileType* GmStoreFile::GetType() const { return GFileType::GetFromUserID(fFileTypeID); }
+const GFileType* GmStoreFile::GetType() const {
+    return GFileType::GetFromUserID(fFileTypeID);
+}
 
-bool GmStoreFile::Save() { return SaveAs(GetPath()); }
+bool GmStoreFile::Save() {
+    return SaveAs(GetPath());
+}
 
-bool GmStoreFile::SaveAs(const GPathName& path)
-{
+bool GmStoreFile::SaveAs(const GPathName& path) {
     if (!fDoc.IsValid() || path.IsEmpty()) {
         fError = GString("Nothing to save");
         return false;
@@ -137,8 +132,7 @@ bool GmStoreFile::SaveAs(const GPathName& path)
     }
 }
 
-GBuffer GmStoreFile::WriteBytes(const GADoc& doc)
-{
+GBuffer GmStoreFile::WriteBytes(const GADoc& doc) {
     TempFile temp{CreateTempFile("ObjectStore_XXXXXXXX.pdf")};
     GADocSaveParams params(GADocSaveParams::kSaveFull, temp.path, GADocSaveParams::kObjectStreamsDisable,
                            GADocSaveParams::kCompressionCompress);
@@ -149,8 +143,7 @@ GBuffer GmStoreFile::WriteBytes(const GADoc& doc)
     return in.ReadAll();
 }
 
-GADoc GmStoreFile::ReadBytes(const GBuffer& bytes, const GString& description)
-{
+GADoc GmStoreFile::ReadBytes(const GBuffer& bytes, const GString& description) {
     GADoc doc;
     doc.OpenFromMemory(bytes, description);
     return doc;

@@ -53,7 +53,8 @@ protected:
     void InitFromBytes(const GBuffer& bytes);
     void Adopt(const GADoc& doc);
     // Runs f; any failure becomes the file's error.
-    template <class F> void Guarded(F&& f);
+    template <class F>
+    void Guarded(F&& f);
     // The store dictionary under the catalog key when it has the right form, else invalid.
     virtual GADict FindStore(const GADict& catalog) const;
     virtual GADict MakeStore(const GADoc& doc) = 0;
@@ -69,7 +70,8 @@ protected:
 // A store file of one kind of store (GmProfile, GmActionList): the store object over the
 // file's store dictionary. An invalid file still has a store object, one without a
 // dictionary, which answers as an empty store.
-template <class StoreT> class GmTypedStoreFile : public GmStoreFile {
+template <class StoreT>
+class GmTypedStoreFile : public GmStoreFile {
 public:
     StoreT* GetTypedStore() { return fStoreObject.get(); }
     const StoreT* GetTypedStore() const { return fStoreObject.get(); }
@@ -80,10 +82,11 @@ protected:
     GmTypedStoreFile(const GPathName& path, const GName& catalogKey, int32_t fileTypeID)
         : GmStoreFile(path, catalogKey, fileTypeID) {}
     // Opens, creates or reads the bytes (when given), and ends with a store object.
-    void Open(bool create, const GBuffer* bytes = nullptr)
-    {
-        if (bytes) InitFromBytes(*bytes);
-        else Init(create);
+    void Open(bool create, const GBuffer* bytes = nullptr) {
+        if (bytes)
+            InitFromBytes(*bytes);
+        else
+            Init(create);
         if (!fStoreObject) fStoreObject = std::make_unique<StoreT>(GADict());
     }
     GADict MakeStore(const GADoc& doc) override { return StoreT(doc).GetDict(); }
@@ -96,7 +99,8 @@ private:
 
 // A store held for use or editing: a file of its own, new or read from a path, written
 // back to its save location on Commit (an empty location: never written).
-template <class FileT> class GmAcquiredStore : public GfmAcquiredFile {
+template <class FileT>
+class GmAcquiredStore : public GfmAcquiredFile {
 public:
     bool IsValid() const override { return fFile && fFile->IsValid(); }
     GfmFile& GetFile() override { return *fFile; }

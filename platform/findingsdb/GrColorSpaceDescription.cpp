@@ -3,15 +3,13 @@
 #include "GOColor.h"
 
 namespace {
-uint32_t BE32(const std::string& d, size_t at)
-{
-    return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) | (uint32_t(uint8_t(d[at + 2])) << 8) |
-           uint32_t(uint8_t(d[at + 3]));
+uint32_t BE32(const std::string& d, size_t at) {
+    return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
+           (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
 }
-} // namespace
+}  // namespace
 
-GString GrColorSpaceDescription::GetICCDescription(const GBuffer& iccData)
-{
+GString GrColorSpaceDescription::GetICCDescription(const GBuffer& iccData) {
     const std::string& d = iccData.Str();
     if (d.size() < 132) return GString();
     uint32_t count = BE32(d, 128);
@@ -35,7 +33,8 @@ GString GrColorSpaceDescription::GetICCDescription(const GBuffer& iccData)
             if (textOffset > size || length > size - textOffset) return GString();
             std::u16string text;
             for (size_t k = 0; k + 1 < length; k += 2)
-                text.push_back(char16_t((uint8_t(d[offset + textOffset + k]) << 8) | uint8_t(d[offset + textOffset + k + 1])));
+                text.push_back(
+                    char16_t((uint8_t(d[offset + textOffset + k]) << 8) | uint8_t(d[offset + textOffset + k + 1])));
             while (!text.empty() && text.back() == u'\0') text.pop_back();
             return GString(text);
         }
@@ -44,8 +43,7 @@ GString GrColorSpaceDescription::GetICCDescription(const GBuffer& iccData)
     return GString();
 }
 
-GrValueColorSpace GrColorSpaceDescription::Describe(const GOColorSpaceResource& space)
-{
+GrValueColorSpace GrColorSpaceDescription::Describe(const GOColorSpaceResource& space) {
     GrValueColorSpace cs;
     cs.family = GName(space.GetFamilyName());
     cs.familyCode = space.GetType();

@@ -14,7 +14,12 @@ class GrLoggedValues {
 public:
     GrLoggedValues(const GrObjectID& id, int32_t pageIndex) : fID(id.Clone()), fPage(pageIndex) {}
     GrLoggedValues(const GrLoggedValues& o)
-        : fID(o.fID->Clone()), fPage(o.fPage), fBBox(o.fBBox), fHasBBox(o.fHasBBox), fContext(o.fContext), fValues(o.fValues) {}
+        : fID(o.fID->Clone()),
+          fPage(o.fPage),
+          fBBox(o.fBBox),
+          fHasBBox(o.fHasBBox),
+          fContext(o.fContext),
+          fValues(o.fValues) {}
     GrLoggedValues& operator=(const GrLoggedValues&) = delete;
 
     const GrObjectID& GetObjectID() const { return *fID; }
@@ -22,7 +27,10 @@ public:
 
     bool HasBBox() const { return fHasBBox; }
     const GRect& GetBBox() const { return fBBox; }
-    void SetBBox(const GRect& box) { fBBox = box; fHasBBox = true; }
+    void SetBBox(const GRect& box) {
+        fBBox = box;
+        fHasBBox = true;
+    }
 
     // The report context id in force when the object was logged (0: none).
     int32_t GetReportContext() const { return fContext; }
@@ -32,8 +40,7 @@ public:
     const GrValue* GetValue(const GName& name) const { return GrFindNamedValue(fValues, name); }
     void SetValue(const GName& name, const GrValue& value) { GrSetNamedValue(fValues, name, value); }
 
-    bool operator==(const GrLoggedValues& o) const
-    {
+    bool operator==(const GrLoggedValues& o) const {
         return fID->IsEqual(*o.fID) && fPage == o.fPage && fHasBBox == o.fHasBBox && (!fHasBBox || fBBox == o.fBBox) &&
                fContext == o.fContext && fValues == o.fValues;
     }

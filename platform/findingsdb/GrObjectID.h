@@ -59,8 +59,7 @@ public:
     int32_t GetType() const override { return eContentObject; }
     int32_t GetObjectIndex() const { return fIndex; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrContentObjectID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         return o.GetType() == eContentObject && static_cast<const GrContentObjectID&>(o).fIndex == fIndex;
     }
     GString Describe() const override;
@@ -75,8 +74,7 @@ public:
     int32_t GetType() const override { return eAnnotation; }
     int32_t GetAnnotIndex() const { return fIndex; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrAnnotationID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         return o.GetType() == eAnnotation && static_cast<const GrAnnotationID&>(o).fIndex == fIndex;
     }
     GString Describe() const override;
@@ -91,8 +89,7 @@ public:
     int32_t GetType() const override { return ePage; }
     int32_t GetPageIndex() const { return fPage; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrPageID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         return o.GetType() == ePage && static_cast<const GrPageID&>(o).fPage == fPage;
     }
     GString Describe() const override;
@@ -105,13 +102,13 @@ private:
 // indirect object number.
 class GrIndirectObjectID : public GrObjectID {
 public:
-    GrIndirectObjectID(int32_t objectNumber = 0, int32_t generation = 0) : fNumber(objectNumber), fGeneration(generation) {}
+    GrIndirectObjectID(int32_t objectNumber = 0, int32_t generation = 0)
+        : fNumber(objectNumber), fGeneration(generation) {}
     int32_t GetType() const override { return eIndirectObject; }
     int32_t GetObjectNumber() const { return fNumber; }
     int32_t GetGeneration() const { return fGeneration; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrIndirectObjectID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         if (o.GetType() != eIndirectObject) return false;
         auto& i = static_cast<const GrIndirectObjectID&>(o);
         return i.fNumber == fNumber && i.fGeneration == fGeneration;
@@ -129,8 +126,7 @@ public:
     int32_t GetType() const override { return eRect; }
     const GRect& GetRect() const { return fRect; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrRectID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         return o.GetType() == eRect && static_cast<const GrRectID&>(o).fRect == fRect;
     }
     GString Describe() const override;
@@ -147,8 +143,7 @@ public:
     const GRect& GetRect() const { return fRect; }
     int32_t GetRegionCode() const { return fCode; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrRegionID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         if (o.GetType() != eRegion) return false;
         auto& r = static_cast<const GrRegionID&>(o);
         return r.fRect == fRect && r.fCode == fCode;
@@ -168,8 +163,7 @@ public:
     // The union of the rectangles; false when there is none.
     bool GetBounds(GRect& out) const;
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrRectListID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         return o.GetType() == eRectList && static_cast<const GrRectListID&>(o).fRects == fRects;
     }
     GString Describe() const override;
@@ -188,8 +182,7 @@ public:
     const GrObjectID& GetObjectID() const { return *fWrapped; }
     int64_t GetKey() const { return fKey; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrUniqueObjectID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         if (o.GetType() != eUnique) return false;
         auto& u = static_cast<const GrUniqueObjectID&>(o);
         return u.fKey == fKey && u.fWrapped->IsEqual(*fWrapped);
@@ -208,8 +201,7 @@ public:
     int32_t GetType() const override { return eReport; }
     int32_t GetNoteID() const { return fID; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrReportID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         return o.GetType() == eReport && static_cast<const GrReportID&>(o).fID == fID;
     }
     GString Describe() const override;
@@ -225,8 +217,7 @@ public:
     int32_t GetType() const override { return eAny; }
     int64_t GetNumber() const { return fNumber; }
     std::unique_ptr<GrObjectID> Clone() const override { return std::make_unique<GrAnyObjectID>(*this); }
-    bool IsEqual(const GrObjectID& o) const override
-    {
+    bool IsEqual(const GrObjectID& o) const override {
         return o.GetType() == eAny && static_cast<const GrAnyObjectID&>(o).fNumber == fNumber;
     }
     GString Describe() const override;

@@ -21,68 +21,67 @@ struct SignOffKey {
     int32_t stringID;
     int32_t page;
     GString object;
-    bool operator<(const SignOffKey& o) const
-    {
+    bool operator<(const SignOffKey& o) const {
         return std::tie(actionID, stringID, page, object) < std::tie(o.actionID, o.stringID, o.page, o.object);
     }
 };
 
-SignOffKey KeyOf(const GrReportDatabase::LogEntry& log)
-{
+SignOffKey KeyOf(const GrReportDatabase::LogEntry& log) {
     return SignOffKey{log.configuration->GetActionID(), log.configuration->GetContext().GetStringID(),
                       log.values->GetPageIndex(), log.values->GetObjectID().Describe()};
 }
 
-} // namespace
+}  // namespace
 
 GrRDBChain::GrRDBChain() = default;
 
-GrRDBChain::~GrRDBChain()
-{
+GrRDBChain::~GrRDBChain() {
     if (!fPreflightFile.IsEmpty()) GFileSystemBase::TryToRemoveFile(fPreflightFile);
     if (!fSignOffFile.IsEmpty()) GFileSystemBase::TryToRemoveFile(fSignOffFile);
 }
 
-void GrRDBChain::DropUpdated()
-{
+void GrRDBChain::DropUpdated() {
     fUpdated = nullptr;
     fUpdatedOwned.reset();
 }
 
 namespace {
-GrReportDatabase* GetOrMake(std::unique_ptr<GrReportDatabase>& slot, bool create)
-{
+GrReportDatabase* GetOrMake(std::unique_ptr<GrReportDatabase>& slot, bool create) {
     if (!slot && create) slot = std::make_unique<GrReportDatabase>();
     return slot.get();
 }
 
-std::unique_ptr<GrReportDatabase> LoadDatabaseFile(const GPathName& file)
-{
+std::unique_ptr<GrReportDatabase> LoadDatabaseFile(const GPathName& file) {
     auto db = std::make_unique<GrReportDatabase>();
     db->LoadFromFile(file);
     return db;
 }
-} // namespace
+}  // namespace
 
-GrReportDatabase* GrRDBChain::GetPreflightRDB(bool create) { return GetOrMake(fPreflight, create); }
-GrReportDatabase* GrRDBChain::GetSignOffRDB(bool create) { return GetOrMake(fSignOff, create); }
-void GrRDBChain::SetPreflightRDB(const GPathName& file) { SetPreflightRDB(LoadDatabaseFile(file)); }
-void GrRDBChain::SetSignOffRDB(const GPathName& file) { SetSignOffRDB(LoadDatabaseFile(file)); }
+GrReportDatabase* GrRDBChain::GetPreflightRDB(bool create) {
+    return GetOrMake(fPreflight, create);
+}
+GrReportDatabase* GrRDBChain::GetSignOffRDB(bool create) {
+    return GetOrMake(fSignOff, create);
+}
+void GrRDBChain::SetPreflightRDB(const GPathName& file) {
+    SetPreflightRDB(LoadDatabaseFile(file));
+}
+void GrRDBChain::SetSignOffRDB(const GPathName& file) {
+    SetSignOffRDB(LoadDatabaseFile(file));
+}
 
-void GrRDBChain::SetPreflightRDB(std::unique_ptr<GrReportDatabase> database)
-{
+void GrRDBChain::SetPreflightRDB(std::unique_ptr<GrReportDatabase> database) {
     DropUpdated();
     fPreflight = std::move(database);
 }
 
-void GrRDBChain::SetSignOffRDB(std::unique_ptr<GrReportDatabase> database)
-{
+void GrRDBChain::SetSignOffRDB(std::unique_ptr<GrReportDatabase> database) {
     DropUpdated();
     fSignOff = std::move(database);
 }
 
-GrReportDatabase* GrRDBChain::GetUpdatedRDB(bool rebuild)
-{
+GrReportDatabase* GrRDBChain::GetUpdatedRDB(bool rebuild) {
     if (rebuild) DropUpdated();
     if (fUpdated) return fUpdated;
     if (!fPreflight) return nullptr;
@@ -109,7 +108,8 @@ GrReportDatabase* GrRDBChain::GetUpdatedRDB(bool rebuild)
             twin = updated->NewConfiguration(c->GetWarningLevel().GetType(), true);
             twin->GetContext() = c->GetContext();
             for (const auto& k : c->GetConstants()) twin->LogConstant(k.name, k.value);
-            twin->LogConstant(GrRecordConstants::cCategory, GrValue(GrReportCategory::CategoryTypeToName(GrReportCategory::eSignOff)));
+            twin->LogConstant(GrRecordConstants::cCategory,
+                              GrValue(GrReportCategory::CategoryTypeToName(GrReportCategory::eSignOff)));
             for (const auto& n : c->GetVariableNames()) twin->AddVariableName(n);
             for (const auto& n : c->GetGroupingNames()) twin->AddGroupingName(n);
             twin->SetGroupByPage(c->GetGroupByPage());
@@ -121,8 +121,7 @@ GrReportDatabase* GrRDBChain::GetUpdatedRDB(bool rebuild)
     return fUpdated;
 }
 
-GPathName GrRDBChain::WriteTempFile(const GrReportDatabase& database, GPathName& slot)
-{
+GPathName GrRDBChain::WriteTempFile(const GrReportDatabase& database, GPathName& slot) {
     if (slot.IsEmpty()) {
         GPathName folder = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
         if (folder.IsEmpty()) folder = GPathName(std::filesystem::temp_directory_path());
@@ -132,27 +131,23 @@ GPathName GrRDBChain::WriteTempFile(const GrReportDatabase& database, GPathName&
     return slot;
 }
 
-GPathName GrRDBChain::GetPreflightRDBFilePath()
-{
+GPathName GrRDBChain::GetPreflightRDBFilePath() {
     return WriteTempFile(*GetPreflightRDB(true), fPreflightFile);
 }
 
-GPathName GrRDBChain::GetSignOffRDBFilePath()
-{
+GPathName GrRDBChain::GetSignOffRDBFilePath() {
     if (!fSignOff) return GPathName();
     return WriteTempFile(*fSignOff, fSignOffFile);
 }
 
-GTable<int32_t> GrRDBChain::GetDocSliceIDs()
-{
+GTable<int32_t> GrRDBChain::GetDocSliceIDs() {
     return fPreflight ? fPreflight->GetDocSliceIDs() : GTable<int32_t>();
 }
 
 namespace {
 const GName kFindingsType("TarvexFindings");
 
-GAStream WriteDatabaseStream(const GADoc& doc, const GrReportDatabase& db)
-{
+GAStream WriteDatabaseStream(const GADoc& doc, const GrReportDatabase& db) {
     GAFilterTable filters;
     filters.push_back(GAFlateFilter());
     GAStream stream(doc, db.Save(), filters);
@@ -161,10 +156,9 @@ GAStream WriteDatabaseStream(const GADoc& doc, const GrReportDatabase& db)
     d.PutInteger("Version", GrRDBChain::kStreamVersion);
     return stream;
 }
-} // namespace
+}  // namespace
 
-void GrRDBChain::SaveAll(const GADoc& doc, GAObject& reportDatabase, GAObject& signOffDatabase)
-{
+void GrRDBChain::SaveAll(const GADoc& doc, GAObject& reportDatabase, GAObject& signOffDatabase) {
     reportDatabase = GAObject();
     signOffDatabase = GAObject();
     if (fPreflight) reportDatabase = WriteDatabaseStream(doc, *fPreflight);
@@ -175,8 +169,7 @@ void GrRDBChain::SaveAll(const GADoc& doc, GAObject& reportDatabase, GAObject& s
     }
 }
 
-std::unique_ptr<GrReportDatabase> GrRDBChain::ReadDatabaseStream(const GAObject& object)
-{
+std::unique_ptr<GrReportDatabase> GrRDBChain::ReadDatabaseStream(const GAObject& object) {
     if (!object.IsStream()) throw GException(kGErrBadFormat, GString("Findings database: not a stream"));
     GAStream stream(object);
     GADict d = stream.GetDict();
@@ -188,8 +181,7 @@ std::unique_ptr<GrReportDatabase> GrRDBChain::ReadDatabaseStream(const GAObject&
     return db;
 }
 
-void GrRDBChain::LoadAll(const GAObject& reportDatabase, const GAObject& signOffDatabase)
-{
+void GrRDBChain::LoadAll(const GAObject& reportDatabase, const GAObject& signOffDatabase) {
     std::unique_ptr<GrReportDatabase> preflight, signOff;
     if (reportDatabase.IsValid() && !reportDatabase.IsNull()) preflight = ReadDatabaseStream(reportDatabase);
     if (signOffDatabase.IsValid() && !signOffDatabase.IsNull()) {

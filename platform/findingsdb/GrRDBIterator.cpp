@@ -5,8 +5,7 @@
 
 #include "GrReportDatabase.h"
 
-GrRDBIterator::GrRDBIterator(const GrReportDatabase* database) : fDatabase(database)
-{
+GrRDBIterator::GrRDBIterator(const GrReportDatabase* database) : fDatabase(database) {
     if (!fDatabase) return;
     std::unordered_map<const GrRecordConfiguration*, size_t> configIndex;
     for (size_t i = 0; i < fDatabase->GetNumConfigurations(); ++i) configIndex[fDatabase->GetConfiguration(i)] = i;
@@ -15,8 +14,7 @@ GrRDBIterator::GrRDBIterator(const GrReportDatabase* database) : fDatabase(datab
         int32_t page;
         size_t config;
         size_t log;
-        bool operator<(const Key& o) const
-        {
+        bool operator<(const Key& o) const {
             if (page != o.page) return page < o.page;
             if (config != o.config) return config < o.config;
             return log < o.log;
@@ -34,8 +32,7 @@ GrRDBIterator::GrRDBIterator(const GrReportDatabase* database) : fDatabase(datab
     for (const Key& k : keys) fOrder.push_back(k.log);
 }
 
-bool GrRDBIterator::Next()
-{
+bool GrRDBIterator::Next() {
     fLogs.Clear();
     fConfig = nullptr;
     if (!fDatabase || fPos >= fOrder.size()) return false;
@@ -51,8 +48,7 @@ bool GrRDBIterator::Next()
     return true;
 }
 
-GRect GrRDBIterator::GetFirstBBox() const
-{
+GRect GrRDBIterator::GetFirstBBox() const {
     for (const GrLoggedValues* v : fLogs)
         if (v->HasBBox()) return v->GetBBox();
     return GRect();

@@ -28,7 +28,7 @@ public:
 
 private:
     const GrReportDatabase* fDatabase;
-    std::vector<size_t> fOrder;   // log indexes sorted by (page, configuration index, log index)
+    std::vector<size_t> fOrder;  // log indexes sorted by (page, configuration index, log index)
     size_t fPos = 0;
     int32_t fPage = -1;
     GrRecordConfiguration* fConfig = nullptr;

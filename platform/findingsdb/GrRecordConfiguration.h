@@ -19,8 +19,14 @@ public:
     void SetStringID(int32_t id) { fStringID = id; }
     bool HasOverrideString() const { return fHasOverride; }
     const GString& GetOverrideString() const { return fOverride; }
-    void SetOverrideString(const GString& text) { fOverride = text; fHasOverride = true; }
-    void ClearOverrideString() { fOverride.Clear(); fHasOverride = false; }
+    void SetOverrideString(const GString& text) {
+        fOverride = text;
+        fHasOverride = true;
+    }
+    void ClearOverrideString() {
+        fOverride.Clear();
+        fHasOverride = false;
+    }
 
 private:
     int32_t fStringID = 0;
@@ -31,8 +37,8 @@ private:
 // Names of the constants every configuration may carry.
 class GrRecordConstants {
 public:
-    static const GName cCategory;   // the report category's name (GrReportCategory::CategoryTypeToName)
-    static const GName cActionID;   // the id of the action that logged (-1 for the system's own)
+    static const GName cCategory;  // the report category's name (GrReportCategory::CategoryTypeToName)
+    static const GName cActionID;  // the id of the action that logged (-1 for the system's own)
 };
 
 // What one check (or fix, or information) reports: its warning level, whether its
@@ -96,8 +102,7 @@ public:
     explicit GrRecordConfigMgr(GrReportDatabase& database) : fDatabase(&database) {}
     GrRecordConfiguration* GetNewConfiguration(GrWarningLevel::Type level, bool allowSignOff);
     // The same with the level as a number (values outside 0..4 give eNone).
-    GrRecordConfiguration* GetNewConfiguration(int32_t level, bool allowSignOff)
-    {
+    GrRecordConfiguration* GetNewConfiguration(int32_t level, bool allowSignOff) {
         return GetNewConfiguration(GrWarningLevel::FromInt(level), allowSignOff);
     }
     GrReportDatabase& GetDatabase() const { return *fDatabase; }

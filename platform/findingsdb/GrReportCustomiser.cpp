@@ -2,22 +2,19 @@
 
 #include "GADict.h"
 
-bool GrReportCustomiser::GetOverrideString(int32_t stringID, GString& out) const
-{
+bool GrReportCustomiser::GetOverrideString(int32_t stringID, GString& out) const {
     auto it = fStrings.find(stringID);
     if (it == fStrings.end()) return false;
     out = it->second;
     return true;
 }
 
-void GrReportCustomiser::UpdateOverrideStrings(const Strings& strings, bool variablesUsed)
-{
+void GrReportCustomiser::UpdateOverrideStrings(const Strings& strings, bool variablesUsed) {
     fStrings = strings;
     fVariablesUsed = variablesUsed && !strings.empty();
 }
 
-GAObject GrReportCustomiser::ToGAObject(const GADoc& doc) const
-{
+GAObject GrReportCustomiser::ToGAObject(const GADoc& doc) const {
     GADict d(doc);
     GADict strings(doc);
     for (const auto& s : fStrings) strings.PutText(s.first, s.second);
@@ -26,8 +23,7 @@ GAObject GrReportCustomiser::ToGAObject(const GADoc& doc) const
     return d;
 }
 
-void GrReportCustomiser::FromGAObject(const GAObject& object)
-{
+void GrReportCustomiser::FromGAObject(const GAObject& object) {
     Clear();
     if (!object.IsDict()) return;
     GADict d(object);

@@ -19,7 +19,10 @@ public:
     // Replaces every override (an empty table removes them all).
     void UpdateOverrideStrings(const Strings& strings, bool variablesUsed);
     bool GetVariablesUsed() const { return fVariablesUsed; }
-    void Clear() { fStrings.clear(); fVariablesUsed = false; }
+    void Clear() {
+        fStrings.clear();
+        fVariablesUsed = false;
+    }
 
     // The object form: a dictionary {"Strings": {<id as decimal name>: text},
     // "VariablesUsed": bool}. FromGAObject replaces the overrides with those of the object
@@ -27,7 +30,9 @@ public:
     GAObject ToGAObject(const GADoc& doc) const;
     void FromGAObject(const GAObject& object);
 
-    bool operator==(const GrReportCustomiser& o) const { return fStrings == o.fStrings && fVariablesUsed == o.fVariablesUsed; }
+    bool operator==(const GrReportCustomiser& o) const {
+        return fStrings == o.fStrings && fVariablesUsed == o.fVariablesUsed;
+    }
     bool operator!=(const GrReportCustomiser& o) const { return !(*this == o); }
 
 private:

@@ -6,29 +6,28 @@
 
 const GName GrRecord::cInstances("Instances");
 
-GrRDBSlicePage* GrRDBSliceDoc::FindSliceForPage(int32_t pageIndex)
-{
+GrRDBSlicePage* GrRDBSliceDoc::FindSliceForPage(int32_t pageIndex) {
     auto it = fPages.find(pageIndex);
     return it == fPages.end() ? nullptr : &it->second;
 }
 
-const GrRDBSlicePage* GrRDBSliceDoc::FindSliceForPage(int32_t pageIndex) const
-{
+const GrRDBSlicePage* GrRDBSliceDoc::FindSliceForPage(int32_t pageIndex) const {
     auto it = fPages.find(pageIndex);
     return it == fPages.end() ? nullptr : &it->second;
 }
 
-GrRDBSlicePage& GrRDBSliceDoc::GetOrCreateSliceForPage(int32_t pageIndex)
-{
+GrRDBSlicePage& GrRDBSliceDoc::GetOrCreateSliceForPage(int32_t pageIndex) {
     auto it = fPages.find(pageIndex);
     if (it == fPages.end()) it = fPages.emplace(pageIndex, GrRDBSlicePage(pageIndex)).first;
     return it->second;
 }
 
-GrRecord GrRDBSliceDoc::GetRecord(GrRecordConfiguration& configuration) { return GrRecord(*fDatabase, configuration, fID); }
+GrRecord GrRDBSliceDoc::GetRecord(GrRecordConfiguration& configuration) {
+    return GrRecord(*fDatabase, configuration, fID);
+}
 
-GrLoggedValues& GrRecord::Log(const GName& name, const GrValue& value, const GrObjectID& id, int32_t pageIndex, const GRect* bbox)
-{
+GrLoggedValues& GrRecord::Log(const GName& name, const GrValue& value, const GrObjectID& id, int32_t pageIndex,
+                              const GRect* bbox) {
     fConfig->AddVariableName(name);
     // Join the newest occurrence when it is the same object of this configuration and
     // does not hold the name yet.
@@ -48,36 +47,32 @@ GrLoggedValues& GrRecord::Log(const GName& name, const GrValue& value, const GrO
     return values;
 }
 
-GrLoggedValues& GrRecord::Log(const GrObjectID& id, int32_t pageIndex, const GRect* bbox)
-{
+GrLoggedValues& GrRecord::Log(const GrObjectID& id, int32_t pageIndex, const GRect* bbox) {
     return fDatabase->AddLog(*fConfig, id, pageIndex, bbox, fSlice);
 }
 
 GrReportDatabase::GrReportDatabase() : fConfigMgr(*this) {}
 GrReportDatabase::~GrReportDatabase() = default;
 
-GrRecordConfiguration* GrReportDatabase::NewConfiguration(GrWarningLevel::Type level, bool allowSignOff)
-{
+GrRecordConfiguration* GrReportDatabase::NewConfiguration(GrWarningLevel::Type level, bool allowSignOff) {
     return NewConfigurationWithNumber(fNextNumber, level, allowSignOff);
 }
 
-GrRecordConfiguration* GrReportDatabase::NewConfigurationWithNumber(uint32_t number, GrWarningLevel::Type level, bool allowSignOff)
-{
+GrRecordConfiguration* GrReportDatabase::NewConfigurationWithNumber(uint32_t number, GrWarningLevel::Type level,
+                                                                    bool allowSignOff) {
     fConfigurations.push_back(std::make_unique<GrRecordConfiguration>(number, level, allowSignOff));
     if (number >= fNextNumber) fNextNumber = number + 1;
     return fConfigurations.back().get();
 }
 
-GrRecordConfiguration* GrReportDatabase::FindConfiguration(uint32_t number) const
-{
+GrRecordConfiguration* GrReportDatabase::FindConfiguration(uint32_t number) const {
     for (const auto& c : fConfigurations)
         if (c->GetNumber() == number) return c.get();
     return nullptr;
 }
 
 GrLoggedValues& GrReportDatabase::AddLog(GrRecordConfiguration& configuration, const GrObjectID& id, int32_t pageIndex,
-                                         const GRect* bbox, int32_t sliceID, int32_t reportContext)
-{
+                                         const GRect* bbox, int32_t sliceID, int32_t reportContext) {
     auto values = std::make_unique<GrLoggedValues>(id, pageIndex);
     if (bbox) values->SetBBox(*bbox);
     values->SetReportContext(reportContext);
@@ -85,13 +80,11 @@ GrLoggedValues& GrReportDatabase::AddLog(GrRecordConfiguration& configuration, c
     return *fLogs.back().values;
 }
 
-void GrReportDatabase::FinishLogging(const GRange&)
-{
+void GrReportDatabase::FinishLogging(const GRange&) {
     fFinished = true;
 }
 
-GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GString& documentPath, bool create)
-{
+GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GString& documentPath, bool create) {
     for (const auto& s : fSlices)
         if (s->GetProcessDocPathName() == documentPath) return s.get();
     if (!create) return nullptr;
@@ -99,30 +92,26 @@ GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GString& documentPath, boo
     return fSlices.back().get();
 }
 
-GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GADoc& document, bool create)
-{
+GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDoc(const GADoc& document, bool create) {
     if (!document.IsValid()) return nullptr;
     GPathName path = document.GetPathName();
     GString key = path.IsEmpty() ? GString("memory:") + GString(document.GetID()) : path.GetDIPathString();
     return GetRDBSliceDoc(key, create);
 }
 
-GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDocByID(int32_t id) const
-{
+GrRDBSliceDoc* GrReportDatabase::GetRDBSliceDocByID(int32_t id) const {
     for (const auto& s : fSlices)
         if (s->GetID() == id) return s.get();
     return nullptr;
 }
 
-GTable<int32_t> GrReportDatabase::GetDocSliceIDs() const
-{
+GTable<int32_t> GrReportDatabase::GetDocSliceIDs() const {
     GTable<int32_t> ids;
     for (const auto& s : fSlices) ids.Add(s->GetID());
     return ids;
 }
 
-void GrReportDatabase::Clear()
-{
+void GrReportDatabase::Clear() {
     fLogs.clear();
     fConfigurations.clear();
     fSlices.clear();
@@ -130,19 +119,16 @@ void GrReportDatabase::Clear()
     fFinished = false;
 }
 
-void GrReportDatabase::CopyFrom(const GrReportDatabase& other)
-{
+void GrReportDatabase::CopyFrom(const GrReportDatabase& other) {
     if (&other == this) return;
     Load(other.Save());
 }
 
-GBuffer GrReportDatabase::Save() const
-{
+GBuffer GrReportDatabase::Save() const {
     return GrRDBStorage::Write(*this);
 }
 
-void GrReportDatabase::Load(const GBuffer& bytes)
-{
+void GrReportDatabase::Load(const GBuffer& bytes) {
     Clear();
     try {
         GrRDBStorage::Read(*this, bytes);
@@ -152,16 +138,14 @@ void GrReportDatabase::Load(const GBuffer& bytes)
     }
 }
 
-void GrReportDatabase::SaveToFile(const GPathName& path) const
-{
+void GrReportDatabase::SaveToFile(const GPathName& path) const {
     GBuffer bytes = Save();
     GFileOutStream out(path);
     out.Write(bytes.GetData(), bytes.GetSize());
     out.Close();
 }
 
-void GrReportDatabase::LoadFromFile(const GPathName& path)
-{
+void GrReportDatabase::LoadFromFile(const GPathName& path) {
     GFileInStream in(path);
     Load(in.ReadAll());
 }

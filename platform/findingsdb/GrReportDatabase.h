@@ -38,7 +38,8 @@ class GrReportDatabase;
 
 class GrRDBSliceDoc {
 public:
-    GrRDBSliceDoc(GrReportDatabase& database, int32_t id, const GString& path) : fDatabase(&database), fID(id), fPath(path) {}
+    GrRDBSliceDoc(GrReportDatabase& database, int32_t id, const GString& path)
+        : fDatabase(&database), fID(id), fPath(path) {}
     int32_t GetID() const { return fID; }
     // The path of the processed document (its device-independent text).
     const GString& GetProcessDocPathName() const { return fPath; }
@@ -61,7 +62,7 @@ private:
 // (and, when made from a document slice, marks the findings as belonging to it).
 class GrRecord {
 public:
-    static const GName cInstances;   // the count of instances of a document-level finding
+    static const GName cInstances;  // the count of instances of a document-level finding
 
     GrRecord(GrReportDatabase& database, GrRecordConfiguration& configuration, int32_t sliceID = -1)
         : fDatabase(&database), fConfig(&configuration), fSlice(sliceID) {}
@@ -107,7 +108,9 @@ public:
     GrRecordConfiguration* GetConfiguration(size_t index) const { return fConfigurations[index].get(); }
     GrRecordConfiguration* FindConfiguration(uint32_t number) const;
 
-    GrRecord GetRecord(GrRecordConfiguration& configuration, int32_t sliceID = -1) { return GrRecord(*this, configuration, sliceID); }
+    GrRecord GetRecord(GrRecordConfiguration& configuration, int32_t sliceID = -1) {
+        return GrRecord(*this, configuration, sliceID);
+    }
     // Appends a new occurrence for an object of a configuration of this database.
     GrLoggedValues& AddLog(GrRecordConfiguration& configuration, const GrObjectID& id, int32_t pageIndex,
                            const GRect* bbox = nullptr, int32_t sliceID = -1, int32_t reportContext = 0);
@@ -120,7 +123,9 @@ public:
     const LogEntry& GetLog(size_t index) const { return fLogs[index]; }
     GrLoggedValues& GetLogValues(size_t index) { return *fLogs[index].values; }
     // Moves an occurrence to another configuration of this database.
-    void SetLogConfiguration(size_t index, GrRecordConfiguration& configuration) { fLogs[index].configuration = &configuration; }
+    void SetLogConfiguration(size_t index, GrRecordConfiguration& configuration) {
+        fLogs[index].configuration = &configuration;
+    }
 
     // Document slices, made on first request for a document path.
     GrRDBSliceDoc* GetRDBSliceDoc(const GString& documentPath, bool create = true);

@@ -12,8 +12,7 @@ namespace {
 // A free list of item-sized blocks; blocks are kept for reuse, never returned.
 class ItemPool {
 public:
-    void* Allocate(size_t size)
-    {
+    void* Allocate(size_t size) {
         if (size != sizeof(GrReportItem)) return ::operator new(size);
         std::lock_guard<std::mutex> lock(fLock);
         if (fFree) {
@@ -23,8 +22,7 @@ public:
         }
         return ::operator new(std::max(sizeof(GrReportItem), sizeof(Block)));
     }
-    void Release(void* p)
-    {
+    void Release(void* p) {
         if (!p) return;
         std::lock_guard<std::mutex> lock(fLock);
         Block* b = static_cast<Block*>(p);
@@ -40,15 +38,13 @@ private:
     Block* fFree = nullptr;
 };
 
-ItemPool& Pool()
-{
+ItemPool& Pool() {
     static ItemPool* pool = new ItemPool;
     return *pool;
 }
 
 // Names written as "%Name%" in a message (not "%1".."%9").
-std::vector<GName> PlaceholderNames(const GString& text)
-{
+std::vector<GName> PlaceholderNames(const GString& text) {
     std::vector<GName> names;
     const std::u16string& s = text.GetUnicode();
     size_t pos = 0;
@@ -69,29 +65,33 @@ std::vector<GName> PlaceholderNames(const GString& text)
     return names;
 }
 
-} // namespace
+}  // namespace
 
-int32_t GrGroupInstances::GetOccurrenceType() const
-{
+int32_t GrGroupInstances::GetOccurrenceType() const {
     int32_t type = fNotOnPage ? eNotOnPage : 0;
     int64_t count = fPages.GetCount();
-    if (count == 1) type |= eOnOnePage;
-    else if (count > 1) type |= eOnSeveralPages;
+    if (count == 1)
+        type |= eOnOnePage;
+    else if (count > 1)
+        type |= eOnSeveralPages;
     return type;
 }
 
-GrReportItem::GrReportItem(GrRecordConfiguration* configuration, const GRect& bbox) : fConfig(configuration), fBBox(bbox) {}
+GrReportItem::GrReportItem(GrRecordConfiguration* configuration, const GRect& bbox)
+    : fConfig(configuration), fBBox(bbox) {}
 
-void* GrReportItem::operator new(size_t size) { return Pool().Allocate(size); }
-void GrReportItem::operator delete(void* p) { Pool().Release(p); }
+void* GrReportItem::operator new(size_t size) {
+    return Pool().Allocate(size);
+}
+void GrReportItem::operator delete(void* p) {
+    Pool().Release(p);
+}
 
-int32_t GrReportItem::GetReportCategory() const
-{
+int32_t GrReportItem::GetReportCategory() const {
     return fCategory >= 0 ? fCategory : fConfig->GetReportCategory();
 }
 
-const std::vector<GName>& GrReportItem::GetKeyNames() const
-{
+const std::vector<GName>& GrReportItem::GetKeyNames() const {
     if (!fKeyNamesKnown) {
         fKeyNames = fConfig->GetGroupingNames();
         for (const GName& n : PlaceholderNames(GetBaseString()))
@@ -102,8 +102,7 @@ const std::vector<GName>& GrReportItem::GetKeyNames() const
     return fKeyNames;
 }
 
-bool GrReportItem::TryAdd(const GrLoggedValues* values, int32_t pageIndex)
-{
+bool GrReportItem::TryAdd(const GrLoggedValues* values, int32_t pageIndex) {
     if (!values) return false;
     if (!fObjects.empty()) {
         const GrLoggedValues* first = fObjects.front().values;
@@ -119,14 +118,15 @@ bool GrReportItem::TryAdd(const GrLoggedValues* values, int32_t pageIndex)
     return true;
 }
 
-GrGroupInstances GrReportItem::GetInstances() const
-{
+GrGroupInstances GrReportItem::GetInstances() const {
     GRange pages;
     bool notOnPage = false;
     std::vector<int32_t> indexes;
     for (const auto& o : fObjects) {
-        if (o.page < 0) notOnPage = true;
-        else indexes.push_back(o.page);
+        if (o.page < 0)
+            notOnPage = true;
+        else
+            indexes.push_back(o.page);
     }
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
@@ -134,31 +134,26 @@ GrGroupInstances GrReportItem::GetInstances() const
     return GrGroupInstances(pages, notOnPage);
 }
 
-const GrObjectID* GrReportItem::GetObjectID(size_t index) const
-{
+const GrObjectID* GrReportItem::GetObjectID(size_t index) const {
     return index < fObjects.size() ? &fObjects[index].values->GetObjectID() : nullptr;
 }
 
-int32_t GrReportItem::GetObjectPageIdx(size_t index) const
-{
+int32_t GrReportItem::GetObjectPageIdx(size_t index) const {
     return index < fObjects.size() ? fObjects[index].page : -1;
 }
 
-int32_t GrReportItem::GetFirstObjPageIndex() const
-{
+int32_t GrReportItem::GetFirstObjPageIndex() const {
     int32_t first = -1;
     for (const auto& o : fObjects)
         if (o.page >= 0 && (first < 0 || o.page < first)) first = o.page;
     return first;
 }
 
-const GrLoggedValues* GrReportItem::GetObjectValues(size_t index) const
-{
+const GrLoggedValues* GrReportItem::GetObjectValues(size_t index) const {
     return index < fObjects.size() ? fObjects[index].values : nullptr;
 }
 
-GString GrReportItem::GetBaseString() const
-{
+GString GrReportItem::GetBaseString() const {
     const GrRecordContext& context = fConfig->GetContext();
     if (context.HasOverrideString()) return context.GetOverrideString();
     GString text = GStringPool::GetInstance().GetString(context.GetStringID());
@@ -167,8 +162,7 @@ GString GrReportItem::GetBaseString() const
     return text;
 }
 
-GString GrReportItem::GetString(int32_t) const
-{
+GString GrReportItem::GetString(int32_t) const {
     GString text = GetBaseString();
     // "%Name%": a constant, else the first object's value.
     for (const GName& name : PlaceholderNames(text)) {
@@ -187,8 +181,7 @@ GString GrReportItem::GetString(int32_t) const
     return text;
 }
 
-GString GrReportItem::GetContextString() const
-{
+GString GrReportItem::GetContextString() const {
     if (!fObjects.empty()) {
         int32_t context = fObjects.front().values->GetReportContext();
         if (context != 0) {
@@ -199,11 +192,12 @@ GString GrReportItem::GetContextString() const
     return GetBaseString();
 }
 
-const GrValue* GrReportItem::GetValue(const GName& name, int32_t objectIndex, int32_t& validity) const
-{
+const GrValue* GrReportItem::GetValue(const GName& name, int32_t objectIndex, int32_t& validity) const {
     const GrValue* v = nullptr;
-    if (objectIndex < 0) v = fConfig->GetConstant(name);
-    else if (static_cast<size_t>(objectIndex) < fObjects.size()) v = fObjects[objectIndex].values->GetValue(name);
+    if (objectIndex < 0)
+        v = fConfig->GetConstant(name);
+    else if (static_cast<size_t>(objectIndex) < fObjects.size())
+        v = fObjects[objectIndex].values->GetValue(name);
     validity = v ? 1 : 0;
     return v;
 }

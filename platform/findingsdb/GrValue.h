@@ -34,11 +34,11 @@ struct GrValueColorSpace {
     std::vector<double> range;
     int32_t hiVal = 0;
 
-    bool operator==(const GrValueColorSpace& o) const
-    {
+    bool operator==(const GrValueColorSpace& o) const {
         return family == o.family && familyCode == o.familyCode && numComponents == o.numComponents && name == o.name &&
                alternateFamily == o.alternateFamily && colorants == o.colorants && whitePoint == o.whitePoint &&
-               blackPoint == o.blackPoint && gamma == o.gamma && matrix == o.matrix && range == o.range && hiVal == o.hiVal;
+               blackPoint == o.blackPoint && gamma == o.gamma && matrix == o.matrix && range == o.range &&
+               hiVal == o.hiVal;
     }
     bool operator!=(const GrValueColorSpace& o) const { return !(*this == o); }
     // "Separation (Gold)", "DeviceCMYK", "ICCBased (sRGB IEC61966-2.1)".
@@ -81,10 +81,13 @@ public:
     explicit GrValue(const GBuffer& v) : fType(eBuffer), fData(std::make_shared<const GBuffer>(v)) {}
     explicit GrValue(const GName& v) : fType(eName), fData(v) {}
     explicit GrValue(const GRange& v) : fType(eRange), fData(std::make_shared<const GRange>(v)) {}
-    explicit GrValue(const std::vector<GrValue>& v) : fType(eList), fData(std::make_shared<const std::vector<GrValue>>(v)) {}
+    explicit GrValue(const std::vector<GrValue>& v)
+        : fType(eList), fData(std::make_shared<const std::vector<GrValue>>(v)) {}
     explicit GrValue(const GRect& v) : fType(eRect), fData(v) {}
-    explicit GrValue(const std::vector<GRect>& v) : fType(eRectList), fData(std::make_shared<const std::vector<GRect>>(v)) {}
-    explicit GrValue(const GrValueColorSpace& v) : fType(eColorSpace), fData(std::make_shared<const GrValueColorSpace>(v)) {}
+    explicit GrValue(const std::vector<GRect>& v)
+        : fType(eRectList), fData(std::make_shared<const std::vector<GRect>>(v)) {}
+    explicit GrValue(const GrValueColorSpace& v)
+        : fType(eColorSpace), fData(std::make_shared<const GrValueColorSpace>(v)) {}
     explicit GrValue(const std::vector<GrValueColorSpace>& v)
         : fType(eColorSpaceTable), fData(std::make_shared<const std::vector<GrValueColorSpace>>(v)) {}
     explicit GrValue(const GrValueFileInfo& v);
@@ -98,8 +101,8 @@ public:
     bool GetBool() const;
     int64_t GetInt() const;
     double GetReal() const;
-    GString GetString() const;     // texts; names and bytes taken as UTF-8
-    GBuffer GetBuffer() const;     // bytes; texts as UTF-8
+    GString GetString() const;  // texts; names and bytes taken as UTF-8
+    GBuffer GetBuffer() const;  // bytes; texts as UTF-8
     GName GetName() const;
     GRange GetRange() const;
     const std::vector<GrValue>& GetList() const;
@@ -114,12 +117,12 @@ public:
     bool operator!=(const GrValue& o) const { return !(*this == o); }
 
 private:
-    using Data = std::variant<std::monostate, bool, int64_t, double, GName, GRect,
-                              std::shared_ptr<const GString>, std::shared_ptr<const GBuffer>,
-                              std::shared_ptr<const GRange>, std::shared_ptr<const std::vector<GrValue>>,
-                              std::shared_ptr<const std::vector<GRect>>, std::shared_ptr<const GrValueColorSpace>,
-                              std::shared_ptr<const std::vector<GrValueColorSpace>>,
-                              std::shared_ptr<const GrValueFileInfo>, std::shared_ptr<const GrValueInkCoverage>>;
+    using Data =
+        std::variant<std::monostate, bool, int64_t, double, GName, GRect, std::shared_ptr<const GString>,
+                     std::shared_ptr<const GBuffer>, std::shared_ptr<const GRange>,
+                     std::shared_ptr<const std::vector<GrValue>>, std::shared_ptr<const std::vector<GRect>>,
+                     std::shared_ptr<const GrValueColorSpace>, std::shared_ptr<const std::vector<GrValueColorSpace>>,
+                     std::shared_ptr<const GrValueFileInfo>, std::shared_ptr<const GrValueInkCoverage>>;
     Type fType = eNone;
     Data fData;
 };

@@ -34,9 +34,27 @@ public:
     static GrValueFileInfo FromGAObject(const GAObject& object);
 
     enum Field : int32_t {
-        eDIPath, eCreationDate, eModDate, eProducer, eCreator, eAuthor, eTitle, eSubject, eKeywords,
-        eTrapped, eNumPages, eMajor, eMinor, eWasRepairedOnOpen, eIsLinearized, eContainsThumbnails,
-        eLeftToRightReading, eContainsJobTicket, eEncryptionType, ePermissions, ePrinergyTraps,
+        eDIPath,
+        eCreationDate,
+        eModDate,
+        eProducer,
+        eCreator,
+        eAuthor,
+        eTitle,
+        eSubject,
+        eKeywords,
+        eTrapped,
+        eNumPages,
+        eMajor,
+        eMinor,
+        eWasRepairedOnOpen,
+        eIsLinearized,
+        eContainsThumbnails,
+        eLeftToRightReading,
+        eContainsJobTicket,
+        eEncryptionType,
+        ePermissions,
+        ePrinergyTraps,
         kNumFields
     };
     // The report names of the 21 fields in order ("DIPath" … "PrinergyTraps").

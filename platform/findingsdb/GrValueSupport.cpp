@@ -8,22 +8,19 @@
 #include "GrValueInkCoverage.h"
 
 namespace {
-GString Fixed(double v, int32_t decimals)
-{
+GString Fixed(double v, int32_t decimals) {
     if (decimals < 0) decimals = 2;
     if (decimals > 12) decimals = 12;
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals), v);
     return GString(text);
 }
-GString Natural(double v)
-{
+GString Natural(double v) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", v);
     return GString(text);
 }
-GString Join(const std::vector<GrValue>& list, const char* sep, int32_t style, int32_t precision)
-{
+GString Join(const std::vector<GrValue>& list, const char* sep, int32_t style, int32_t precision) {
     GString text;
     for (size_t i = 0; i < list.size(); ++i) {
         if (i) text += GString(sep);
@@ -31,83 +28,94 @@ GString Join(const std::vector<GrValue>& list, const char* sep, int32_t style, i
     }
     return text;
 }
-} // namespace
+}  // namespace
 
-GString GrValueSupport::ToString(const GrValue& value, int32_t style, int32_t precision)
-{
+GString GrValueSupport::ToString(const GrValue& value, int32_t style, int32_t precision) {
     switch (style) {
-    case 0:
-        if (value.GetType() == GrValue::eInt || value.GetType() == GrValue::eReal)
-            return GString(static_cast<long>(std::llround(value.GetReal())));
-        break;
-    case 1:
-        if (value.GetType() == GrValue::eInt || value.GetType() == GrValue::eReal) return Fixed(value.GetReal(), precision);
-        break;
-    case 2:
-        if (value.GetType() == GrValue::eList) return Join(value.GetList(), ", ", -1, precision);
-        break;
-    case 3:
-        if (value.GetType() == GrValue::eBool) return GString(value.GetBool() ? "yes" : "no");
-        break;
-    case 4:
-        if (value.GetType() == GrValue::eInt || value.GetType() == GrValue::eReal)
-            return Fixed(value.GetReal() * 100, precision < 0 ? 0 : precision) + GString("%");
-        break;
-    case 5:
-        if (value.GetType() == GrValue::eList) {
-            GString text;
-            const auto& list = value.GetList();
-            for (size_t i = 0; i < list.size(); ++i) {
-                if (i) text += GString(" x ");
-                text += precision < 0 ? Natural(list[i].GetReal()) : Fixed(list[i].GetReal(), precision);
+        case 0:
+            if (value.GetType() == GrValue::eInt || value.GetType() == GrValue::eReal)
+                return GString(static_cast<long>(std::llround(value.GetReal())));
+            break;
+        case 1:
+            if (value.GetType() == GrValue::eInt || value.GetType() == GrValue::eReal)
+                return Fixed(value.GetReal(), precision);
+            break;
+        case 2:
+            if (value.GetType() == GrValue::eList) return Join(value.GetList(), ", ", -1, precision);
+            break;
+        case 3:
+            if (value.GetType() == GrValue::eBool) return GString(value.GetBool() ? "yes" : "no");
+            break;
+        case 4:
+            if (value.GetType() == GrValue::eInt || value.GetType() == GrValue::eReal)
+                return Fixed(value.GetReal() * 100, precision < 0 ? 0 : precision) + GString("%");
+            break;
+        case 5:
+            if (value.GetType() == GrValue::eList) {
+                GString text;
+                const auto& list = value.GetList();
+                for (size_t i = 0; i < list.size(); ++i) {
+                    if (i) text += GString(" x ");
+                    text += precision < 0 ? Natural(list[i].GetReal()) : Fixed(list[i].GetReal(), precision);
+                }
+                return text;
             }
-            return text;
-        }
-        if (value.GetType() == GrValue::eInt || value.GetType() == GrValue::eReal)
-            return precision < 0 ? Natural(value.GetReal()) : Fixed(value.GetReal(), precision);
-        break;
-    default: break;
+            if (value.GetType() == GrValue::eInt || value.GetType() == GrValue::eReal)
+                return precision < 0 ? Natural(value.GetReal()) : Fixed(value.GetReal(), precision);
+            break;
+        default:
+            break;
     }
 
     switch (value.GetType()) {
-    case GrValue::eNone: return GString();
-    case GrValue::eBool: return GString(value.GetBool() ? "true" : "false");
-    case GrValue::eInt: return GString(static_cast<long>(value.GetInt()));
-    case GrValue::eReal: return precision < 0 ? Natural(value.GetReal()) : Fixed(value.GetReal(), precision);
-    case GrValue::eString:
-    case GrValue::eName:
-    case GrValue::eBuffer: return value.GetString();
-    case GrValue::eRange: return value.GetRange().ToString(1);
-    case GrValue::eList: return Join(value.GetList(), ", ", -1, precision);
-    case GrValue::eRect: {
-        GRect r = value.GetRect();
-        return Natural(r.left) + GString(" ") + Natural(r.bottom) + GString(" ") + Natural(r.right) + GString(" ") + Natural(r.top);
-    }
-    case GrValue::eRectList: {
-        GString text;
-        for (const GRect& r : value.GetRectList()) {
-            if (!text.IsEmpty()) text += GString(", ");
-            text += ToString(GrValue(r), -1, precision);
+        case GrValue::eNone:
+            return GString();
+        case GrValue::eBool:
+            return GString(value.GetBool() ? "true" : "false");
+        case GrValue::eInt:
+            return GString(static_cast<long>(value.GetInt()));
+        case GrValue::eReal:
+            return precision < 0 ? Natural(value.GetReal()) : Fixed(value.GetReal(), precision);
+        case GrValue::eString:
+        case GrValue::eName:
+        case GrValue::eBuffer:
+            return value.GetString();
+        case GrValue::eRange:
+            return value.GetRange().ToString(1);
+        case GrValue::eList:
+            return Join(value.GetList(), ", ", -1, precision);
+        case GrValue::eRect: {
+            GRect r = value.GetRect();
+            return Natural(r.left) + GString(" ") + Natural(r.bottom) + GString(" ") + Natural(r.right) + GString(" ") +
+                   Natural(r.top);
         }
-        return text;
-    }
-    case GrValue::eColorSpace: return value.GetColorSpace()->ToString();
-    case GrValue::eColorSpaceTable: {
-        GString text;
-        for (const auto& cs : value.GetColorSpaceTable()) {
-            if (!text.IsEmpty()) text += GString(", ");
-            text += cs.ToString();
+        case GrValue::eRectList: {
+            GString text;
+            for (const GRect& r : value.GetRectList()) {
+                if (!text.IsEmpty()) text += GString(", ");
+                text += ToString(GrValue(r), -1, precision);
+            }
+            return text;
         }
-        return text;
-    }
-    case GrValue::eFileInfo: return value.GetFileInfo()->GetDIPath();
-    case GrValue::eInkCoverage: return GrValueInkCoverage::FormatAreaWithUnit(value.GetInkCoverage()->GetArea());
+        case GrValue::eColorSpace:
+            return value.GetColorSpace()->ToString();
+        case GrValue::eColorSpaceTable: {
+            GString text;
+            for (const auto& cs : value.GetColorSpaceTable()) {
+                if (!text.IsEmpty()) text += GString(", ");
+                text += cs.ToString();
+            }
+            return text;
+        }
+        case GrValue::eFileInfo:
+            return value.GetFileInfo()->GetDIPath();
+        case GrValue::eInkCoverage:
+            return GrValueInkCoverage::FormatAreaWithUnit(value.GetInkCoverage()->GetArea());
     }
     return GString();
 }
 
-GString GrValueSupport::GetStringValue(const GrReportItem& item, const GName& name, int32_t index)
-{
+GString GrValueSupport::GetStringValue(const GrReportItem& item, const GName& name, int32_t index) {
     int32_t validity = 0;
     const GrValue* v = item.GetValue(name, index, validity);
     if (!v) return GString();
@@ -116,15 +124,13 @@ GString GrValueSupport::GetStringValue(const GrReportItem& item, const GName& na
     return ToString(*v, -1, -1);
 }
 
-GBuffer GrValueSupport::GetBufferValue(const GrReportItem& item, const GName& name, int32_t index)
-{
+GBuffer GrValueSupport::GetBufferValue(const GrReportItem& item, const GName& name, int32_t index) {
     int32_t validity = 0;
     const GrValue* v = item.GetValue(name, index, validity);
     return v ? v->GetBuffer() : GBuffer();
 }
 
-bool GrValueSupport::HasValue(const GrReportItem& item, const GName& name, int32_t index)
-{
+bool GrValueSupport::HasValue(const GrReportItem& item, const GName& name, int32_t index) {
     int32_t validity = 0;
     return item.GetValue(name, index, validity) != nullptr;
 }

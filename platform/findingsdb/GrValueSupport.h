@@ -12,8 +12,8 @@ class GrReportItem;
 // ToString styles (precision -1 means "as needed"):
 //  -1 the natural text: booleans "true"/"false", integers in decimal, reals with up to
 //     six significant digits, texts and names as they are, bytes as text, ranges (of
-//     page indexes) as page numbers from 1 ("1-3,7"), lists joined with ", ", rectangles "left bottom right top", colour
-//     spaces by family and name, file information by its DI path, ink coverage as its area
+//     page indexes) as page numbers from 1 ("1-3,7"), lists joined with ", ", rectangles "left bottom right top",
+//     colour spaces by family and name, file information by its DI path, ink coverage as its area
 //   0 integers: numbers rounded to whole numbers
 //   1 reals with `precision` decimals (2 when -1)
 //   2 lists joined with ", " (each element in style -1 with the precision)

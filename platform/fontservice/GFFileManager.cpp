@@ -11,8 +11,7 @@
 namespace {
 const char kCacheMark[] = "#TARVEXFONTCACHE 1";
 
-bool IsFontFileName(const std::filesystem::path& p)
-{
+bool IsFontFileName(const std::filesystem::path& p) {
     std::string ext = p.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     static const char* const kExtensions[] = {".ttf", ".otf", ".ttc", ".otc", ".pfb", ".pfa", ".t1", ".cff", ".afm"};
@@ -21,14 +20,12 @@ bool IsFontFileName(const std::filesystem::path& p)
     return false;
 }
 
-bool HasControl(const std::string& s)
-{
+bool HasControl(const std::string& s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
 }
 
 // The names in an AFM file ("FontName", "FamilyName", "Weight").
-std::vector<GFFontInfo> ReadAFM(const GPathName& path)
-{
+std::vector<GFFontInfo> ReadAFM(const GPathName& path) {
     std::ifstream in(path.Path());
     GFFontInfo info;
     info.path = path;
@@ -50,8 +47,7 @@ std::vector<GFFontInfo> ReadAFM(const GPathName& path)
     return {info};
 }
 
-std::vector<GFFontInfo> ReadFaces(const GPathName& path)
-{
+std::vector<GFFontInfo> ReadFaces(const GPathName& path) {
     std::string ext = path.GetExtension().GetUTF8();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (ext == ".afm") return ReadAFM(path);
@@ -76,41 +72,44 @@ std::vector<GFFontInfo> ReadFaces(const GPathName& path)
     return faces;
 }
 
-void FileState(const GPathName& path, int64_t& size, int64_t& modified)
-{
+void FileState(const GPathName& path, int64_t& size, int64_t& modified) {
     std::error_code ec;
     size = static_cast<int64_t>(std::filesystem::file_size(path.Path(), ec));
     if (ec) size = -1;
     auto t = std::filesystem::last_write_time(path.Path(), ec);
     modified = ec ? 0 : static_cast<int64_t>(t.time_since_epoch().count());
 }
+}  // namespace
+
+GFFileManager::GFFileManager(const GPathName& cacheFile) : fCacheFile(cacheFile) {
+    ReadCache();
 }
 
-GFFileManager::GFFileManager(const GPathName& cacheFile) : fCacheFile(cacheFile) { ReadCache(); }
+GFFileManager::~GFFileManager() {
+    Flush();
+}
 
-GFFileManager::~GFFileManager() { Flush(); }
-
-void GFFileManager::Add(const GPathName& folder)
-{
+void GFFileManager::Add(const GPathName& folder) {
     if (std::find(fFolders.begin(), fFolders.end(), folder) == fFolders.end()) fFolders.push_back(folder);
 }
 
-void GFFileManager::Remove(const GPathName& folder)
-{
+void GFFileManager::Remove(const GPathName& folder) {
     fFolders.erase(std::remove(fFolders.begin(), fFolders.end(), folder), fFolders.end());
 }
 
-void GFFileManager::RemoveAll() { fFolders.clear(); }
+void GFFileManager::RemoveAll() {
+    fFolders.clear();
+}
 
-void GFFileManager::AddIterator(GFFontIterator* iterator)
-{
+void GFFileManager::AddIterator(GFFontIterator* iterator) {
     if (iterator) fIterators.emplace_back(iterator);
 }
 
-void GFFileManager::RemoveIterators() { fIterators.clear(); }
+void GFFileManager::RemoveIterators() {
+    fIterators.clear();
+}
 
-const GFFileManager::CachedFile& GFFileManager::Index(const GPathName& file)
-{
+const GFFileManager::CachedFile& GFFileManager::Index(const GPathName& file) {
     int64_t size = -1, modified = 0;
     FileState(file, size, modified);
     auto it = fCache.find(file);
@@ -123,8 +122,7 @@ const GFFileManager::CachedFile& GFFileManager::Index(const GPathName& file)
     return entry;
 }
 
-std::vector<GFFontInfo> GFFileManager::GetFonts()
-{
+std::vector<GFFontInfo> GFFileManager::GetFonts() {
     std::vector<GFFontInfo> fonts;
     for (const GPathName& folder : fFolders) {
         std::error_code ec;
@@ -148,11 +146,13 @@ std::vector<GFFontInfo> GFFileManager::GetFonts()
     return fonts;
 }
 
-bool GFFileManager::FindFont(const GString& name, GFFontInfo& out)
-{
+bool GFFileManager::FindFont(const GString& name, GFFontInfo& out) {
     std::vector<GFFontInfo> fonts = GetFonts();
     for (const GFFontInfo& f : fonts)
-        if (f.postScriptName == name) { out = f; return true; }
+        if (f.postScriptName == name) {
+            out = f;
+            return true;
+        }
     for (const GFFontInfo& f : fonts)
         if (f.family + GString(",") + f.style == name || (f.family == name && f.style == GString("Regular"))) {
             out = f;
@@ -161,8 +161,7 @@ bool GFFileManager::FindFont(const GString& name, GFFontInfo& out)
     return false;
 }
 
-void GFFileManager::ReadCache()
-{
+void GFFileManager::ReadCache() {
     if (fCacheFile.IsEmpty()) return;
     std::ifstream in(fCacheFile.Path());
     std::string line;
@@ -192,8 +191,7 @@ void GFFileManager::ReadCache()
         for (GFFontInfo& f : entry.faces) f.path = path;
 }
 
-void GFFileManager::Flush()
-{
+void GFFileManager::Flush() {
     if (!fDirty || fCacheFile.IsEmpty()) return;
     std::error_code ec;
     std::filesystem::create_directories(fCacheFile.GetBranch().Path(), ec);
@@ -213,29 +211,27 @@ void GFFileManager::Flush()
     if (out) fDirty = false;
 }
 
-GOFontFileManager& GOFontFileManager::GetInstance()
-{
-    static GOFontFileManager* instance = new GOFontFileManager;   // lives until the process ends
+GOFontFileManager& GOFontFileManager::GetInstance() {
+    static GOFontFileManager* instance = new GOFontFileManager;  // lives until the process ends
     return *instance;
 }
 
-void GOFontFileManager::Push(GFFileManager* manager, bool shared) { fManagers.push_back({manager, shared}); }
+void GOFontFileManager::Push(GFFileManager* manager, bool shared) {
+    fManagers.push_back({manager, shared});
+}
 
-void GOFontFileManager::Pop()
-{
+void GOFontFileManager::Pop() {
     if (fManagers.empty()) return;
     Entry e = fManagers.back();
     fManagers.pop_back();
     if (!e.shared) delete e.manager;
 }
 
-GFFileManager* GOFontFileManager::Get(uint32_t index) const
-{
+GFFileManager* GOFontFileManager::Get(uint32_t index) const {
     return index < fManagers.size() ? fManagers[index].manager : nullptr;
 }
 
-bool GOFontFileManager::FindFont(const GString& name, GFFontInfo& out)
-{
+bool GOFontFileManager::FindFont(const GString& name, GFFontInfo& out) {
     for (auto it = fManagers.rbegin(); it != fManagers.rend(); ++it)
         if (it->manager->FindFont(name, out)) return true;
     return false;

@@ -32,6 +32,6 @@ public:
     bool Next(GFFontInfo& info) override;
 
 private:
-    void* fSet = nullptr;   // FcFontSet*
+    void* fSet = nullptr;  // FcFontSet*
     int fIndex = 0;
 };

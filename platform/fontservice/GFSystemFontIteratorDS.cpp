@@ -2,8 +2,7 @@
 
 #include "GFFontIterator.h"
 
-GFSystemFontIteratorDS::GFSystemFontIteratorDS()
-{
+GFSystemFontIteratorDS::GFSystemFontIteratorDS() {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, nullptr);
@@ -12,15 +11,15 @@ GFSystemFontIteratorDS::GFSystemFontIteratorDS()
     FcPatternDestroy(pattern);
 }
 
-GFSystemFontIteratorDS::~GFSystemFontIteratorDS()
-{
+GFSystemFontIteratorDS::~GFSystemFontIteratorDS() {
     if (fSet) FcFontSetDestroy(static_cast<FcFontSet*>(fSet));
 }
 
-void GFSystemFontIteratorDS::Reset() { fIndex = 0; }
+void GFSystemFontIteratorDS::Reset() {
+    fIndex = 0;
+}
 
-bool GFSystemFontIteratorDS::Next(GFFontInfo& info)
-{
+bool GFSystemFontIteratorDS::Next(GFFontInfo& info) {
     auto* set = static_cast<FcFontSet*>(fSet);
     while (set && fIndex < set->nfont) {
         FcPattern* font = set->fonts[fIndex++];

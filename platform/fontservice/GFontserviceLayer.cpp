@@ -1,18 +1,20 @@
 #include "GFontserviceLayer.h"
 
 namespace {
-GPathName& CacheFolder()
-{
+GPathName& CacheFolder() {
     static GPathName folder;
     return folder;
 }
+}  // namespace
+
+void GFontserviceLayer::SetCacheFolder(const GPathName& folder) {
+    CacheFolder() = folder;
+}
+GPathName GFontserviceLayer::GetCacheFolder() {
+    return CacheFolder();
 }
 
-void GFontserviceLayer::SetCacheFolder(const GPathName& folder) { CacheFolder() = folder; }
-GPathName GFontserviceLayer::GetCacheFolder() { return CacheFolder(); }
-
-GFontServiceManager& GFontServiceManager::GetInstance()
-{
-    static GFontServiceManager* instance = new GFontServiceManager;   // lives until the process ends
+GFontServiceManager& GFontServiceManager::GetInstance() {
+    static GFontServiceManager* instance = new GFontServiceManager;  // lives until the process ends
     return *instance;
 }

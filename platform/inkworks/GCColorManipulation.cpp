@@ -15,29 +15,35 @@
 using E = GCColorManipulationEnums;
 
 namespace {
-cmsUInt32Number FormatOf(int32_t colorType, bool bytes)
-{
+cmsUInt32Number FormatOf(int32_t colorType, bool bytes) {
     switch (colorType) {
-    case E::kColorGray: return bytes ? TYPE_GRAY_8 : TYPE_GRAY_DBL;
-    case E::kColorRGB: return bytes ? TYPE_RGB_8 : TYPE_RGB_DBL;
-    case E::kColorCMYK: return bytes ? TYPE_CMYK_8 : TYPE_CMYK_DBL;
-    case E::kColorLab: return bytes ? TYPE_Lab_8 : TYPE_Lab_DBL;
-    default: return 0;
+        case E::kColorGray:
+            return bytes ? TYPE_GRAY_8 : TYPE_GRAY_DBL;
+        case E::kColorRGB:
+            return bytes ? TYPE_RGB_8 : TYPE_RGB_DBL;
+        case E::kColorCMYK:
+            return bytes ? TYPE_CMYK_8 : TYPE_CMYK_DBL;
+        case E::kColorLab:
+            return bytes ? TYPE_Lab_8 : TYPE_Lab_DBL;
+        default:
+            return 0;
     }
 }
 
-cmsUInt32Number IntentOf(int32_t intent)
-{
+cmsUInt32Number IntentOf(int32_t intent) {
     switch (intent) {
-    case E::kIntentRelativeColorimetric: return INTENT_RELATIVE_COLORIMETRIC;
-    case E::kIntentSaturation: return INTENT_SATURATION;
-    case E::kIntentAbsoluteColorimetric: return INTENT_ABSOLUTE_COLORIMETRIC;
-    default: return INTENT_PERCEPTUAL;   // perceptual, and the object's own intent when none is set
+        case E::kIntentRelativeColorimetric:
+            return INTENT_RELATIVE_COLORIMETRIC;
+        case E::kIntentSaturation:
+            return INTENT_SATURATION;
+        case E::kIntentAbsoluteColorimetric:
+            return INTENT_ABSOLUTE_COLORIMETRIC;
+        default:
+            return INTENT_PERCEPTUAL;  // perceptual, and the object's own intent when none is set
     }
 }
 
-cmsUInt32Number FlagsOf(bool blackPoint, int32_t engine)
-{
+cmsUInt32Number FlagsOf(bool blackPoint, int32_t engine) {
     cmsUInt32Number flags = 0;
     if (blackPoint) flags |= cmsFLAGS_BLACKPOINTCOMPENSATION;
     if (engine == E::kEngineLittleCMSPrecise) flags |= cmsFLAGS_NOOPTIMIZE;
@@ -45,89 +51,84 @@ cmsUInt32Number FlagsOf(bool blackPoint, int32_t engine)
 }
 
 // Device formulas used without colour management (values 0..1; Lab as L*, a*, b*).
-std::vector<double> ToRGB(int32_t from, const std::vector<double>& v)
-{
+std::vector<double> ToRGB(int32_t from, const std::vector<double>& v) {
     switch (from) {
-    case E::kColorGray: return {v[0], v[0], v[0]};
-    case E::kColorRGB: return v;
-    case E::kColorCMYK:
-        return {(1 - v[0]) * (1 - v[3]), (1 - v[1]) * (1 - v[3]), (1 - v[2]) * (1 - v[3])};
-    default: return {0, 0, 0};
+        case E::kColorGray:
+            return {v[0], v[0], v[0]};
+        case E::kColorRGB:
+            return v;
+        case E::kColorCMYK:
+            return {(1 - v[0]) * (1 - v[3]), (1 - v[1]) * (1 - v[3]), (1 - v[2]) * (1 - v[3])};
+        default:
+            return {0, 0, 0};
     }
 }
 
-std::vector<double> FromRGB(int32_t to, const std::vector<double>& rgb)
-{
+std::vector<double> FromRGB(int32_t to, const std::vector<double>& rgb) {
     switch (to) {
-    case E::kColorGray: return {0.3 * rgb[0] + 0.59 * rgb[1] + 0.11 * rgb[2]};
-    case E::kColorRGB: return rgb;
-    case E::kColorCMYK: {
-        double k = 1 - std::max({rgb[0], rgb[1], rgb[2]});
-        if (k >= 1) return {0, 0, 0, 1};
-        return {(1 - rgb[0] - k) / (1 - k), (1 - rgb[1] - k) / (1 - k), (1 - rgb[2] - k) / (1 - k), k};
-    }
-    default: return {};
+        case E::kColorGray:
+            return {0.3 * rgb[0] + 0.59 * rgb[1] + 0.11 * rgb[2]};
+        case E::kColorRGB:
+            return rgb;
+        case E::kColorCMYK: {
+            double k = 1 - std::max({rgb[0], rgb[1], rgb[2]});
+            if (k >= 1) return {0, 0, 0, 1};
+            return {(1 - rgb[0] - k) / (1 - k), (1 - rgb[1] - k) / (1 - k), (1 - rgb[2] - k) / (1 - k), k};
+        }
+        default:
+            return {};
     }
 }
-}
+}  // namespace
 
-GCColorManipulation& GCColorManipulation::GetInstance()
-{
-    static GCColorManipulation* instance = new GCColorManipulation;   // lives until the process ends
+GCColorManipulation& GCColorManipulation::GetInstance() {
+    static GCColorManipulation* instance = new GCColorManipulation;  // lives until the process ends
     return *instance;
 }
 
-std::vector<int32_t> GCColorManipulation::GetAvailableEngineTypes() const
-{
+std::vector<int32_t> GCColorManipulation::GetAvailableEngineTypes() const {
     return {E::kEngineDefault, E::kEngineLittleCMS, E::kEngineLittleCMSPrecise, E::kEngineNoConversion};
 }
 
-void GCColorManipulation::PushLevel()
-{
+void GCColorManipulation::PushLevel() {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     fLevels.push_back(fLevels.empty() ? Level() : fLevels.back());
 }
 
-void GCColorManipulation::PopLevel()
-{
+void GCColorManipulation::PopLevel() {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     if (!fLevels.empty()) fLevels.pop_back();
 }
 
-size_t GCColorManipulation::GetLevelCount() const
-{
+size_t GCColorManipulation::GetLevelCount() const {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     return fLevels.size();
 }
 
-void GCColorManipulation::SetXYZICCProfile(const GCICCProfileRef& profile)
-{
+void GCColorManipulation::SetXYZICCProfile(const GCICCProfileRef& profile) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     fXYZ = profile;
 }
 
-GCICCProfileRef GCColorManipulation::GetXYZICCProfile() const
-{
+GCICCProfileRef GCColorManipulation::GetXYZICCProfile() const {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     return fXYZ;
 }
 
-GCColorManipulation::Level& GCColorManipulation::Top()
-{
+GCColorManipulation::Level& GCColorManipulation::Top() {
     if (fLevels.empty()) throw GException(kGCErrNoLevel);
     return fLevels.back();
 }
 
-const GCColorManipulation::Level* GCColorManipulation::TopOrNull() const
-{
+const GCColorManipulation::Level* GCColorManipulation::TopOrNull() const {
     return fLevels.empty() ? nullptr : &fLevels.back();
 }
 
-template <class F> void GCColorManipulation::ForCategories(int32_t category, F&& f)
-{
+template <class F>
+void GCColorManipulation::ForCategories(int32_t category, F&& f) {
     Level& level = Top();
     if (category == E::kCategoryBoth) {
         for (auto& c : level.categories) f(c);
@@ -138,97 +139,90 @@ template <class F> void GCColorManipulation::ForCategories(int32_t category, F&&
     }
 }
 
-int GCColorManipulation::SlotIndex(int32_t colorType)
-{
+int GCColorManipulation::SlotIndex(int32_t colorType) {
     switch (colorType) {
-    case E::kColorGray: return 0;
-    case E::kColorRGB: return 1;
-    case E::kColorCMYK: return 2;
-    case E::kColorLab: return 3;
-    default: throw GException(kGCErrBadColorType, {GString(static_cast<long>(colorType))});
+        case E::kColorGray:
+            return 0;
+        case E::kColorRGB:
+            return 1;
+        case E::kColorCMYK:
+            return 2;
+        case E::kColorLab:
+            return 3;
+        default:
+            throw GException(kGCErrBadColorType, {GString(static_cast<long>(colorType))});
     }
 }
 
-void GCColorManipulation::SetLevelEngineType(int32_t engineType)
-{
+void GCColorManipulation::SetLevelEngineType(int32_t engineType) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     Top().engine = engineType;
 }
 
-void GCColorManipulation::SetLevelBlackPointCompensation(bool on)
-{
+void GCColorManipulation::SetLevelBlackPointCompensation(bool on) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     Top().blackPoint = on;
 }
 
-void GCColorManipulation::SetLevelCMMEnabled(int32_t state, int32_t category)
-{
+void GCColorManipulation::SetLevelCMMEnabled(int32_t state, int32_t category) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     ForCategories(category, [&](CategorySettings& c) { c.cmm = state; });
 }
 
-void GCColorManipulation::SetLevelRenderingIntent(int32_t intent, int32_t category)
-{
+void GCColorManipulation::SetLevelRenderingIntent(int32_t intent, int32_t category) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     ForCategories(category, [&](CategorySettings& c) { c.intent = intent; });
 }
 
-void GCColorManipulation::SetLevelOverrideSourceProfiles(int32_t state, int32_t category)
-{
+void GCColorManipulation::SetLevelOverrideSourceProfiles(int32_t state, int32_t category) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     ForCategories(category, [&](CategorySettings& c) { c.overrideSource = state; });
 }
 
-void GCColorManipulation::SetLevelOverrideTargetProfiles(int32_t state, int32_t category)
-{
+void GCColorManipulation::SetLevelOverrideTargetProfiles(int32_t state, int32_t category) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     ForCategories(category, [&](CategorySettings& c) { c.overrideTarget = state; });
 }
 
 void GCColorManipulation::SetLevelICCProfile(int32_t colorType, const GCICCProfileRef& profile, bool source,
-                                             int32_t category)
-{
+                                             int32_t category) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     int index = SlotIndex(colorType);
     ForCategories(category, [&](CategorySettings& c) { (source ? c.source : c.target)[index].profile = profile; });
 }
 
-void GCColorManipulation::SetLevelICCProfileState(int32_t colorType, bool source, int32_t state, int32_t category)
-{
+void GCColorManipulation::SetLevelICCProfileState(int32_t colorType, bool source, int32_t state, int32_t category) {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     int index = SlotIndex(colorType);
     ForCategories(category, [&](CategorySettings& c) { (source ? c.source : c.target)[index].state = state; });
 }
 
-int32_t GCColorManipulation::GetLevelEngineType() const
-{
+int32_t GCColorManipulation::GetLevelEngineType() const {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     const Level* l = TopOrNull();
     return l ? l->engine : E::kEngineDefault;
 }
 
-bool GCColorManipulation::GetLevelBlackPointCompensation() const
-{
+bool GCColorManipulation::GetLevelBlackPointCompensation() const {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     const Level* l = TopOrNull();
     return l && l->blackPoint;
 }
 
-#define G_CATEGORY_GETTER(Name, field, fallback)                                    \
-    int32_t GCColorManipulation::Name(int32_t category) const                       \
-    {                                                                               \
-        std::lock_guard<std::recursive_mutex> guard(fLock);                         \
-        const Level* l = TopOrNull();                                               \
-        if (!l || category < 0 || category >= E::kNumCategories) return fallback;   \
-        return l->categories[category].field;                                       \
+#define G_CATEGORY_GETTER(Name, field, fallback)                                  \
+    int32_t GCColorManipulation::Name(int32_t category) const {                   \
+        std::lock_guard<std::recursive_mutex> guard(fLock);                       \
+        const Level* l = TopOrNull();                                             \
+        if (!l || category < 0 || category >= E::kNumCategories) return fallback; \
+        return l->categories[category].field;                                     \
     }
 G_CATEGORY_GETTER(GetLevelCMMEnabled, cmm, E::kStateOff)
 G_CATEGORY_GETTER(GetLevelRenderingIntent, intent, E::kIntentObject)
@@ -236,8 +230,7 @@ G_CATEGORY_GETTER(GetLevelOverrideSourceProfiles, overrideSource, E::kStateOff)
 G_CATEGORY_GETTER(GetLevelOverrideTargetProfiles, overrideTarget, E::kStateOff)
 #undef G_CATEGORY_GETTER
 
-GCICCProfileRef GCColorManipulation::GetLevelICCProfile(int32_t colorType, bool source, int32_t category) const
-{
+GCICCProfileRef GCColorManipulation::GetLevelICCProfile(int32_t colorType, bool source, int32_t category) const {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     const Level* l = TopOrNull();
     if (!l || category < 0 || category >= E::kNumCategories) return nullptr;
@@ -245,8 +238,7 @@ GCICCProfileRef GCColorManipulation::GetLevelICCProfile(int32_t colorType, bool 
     return (source ? c.source : c.target)[SlotIndex(colorType)].profile;
 }
 
-int32_t GCColorManipulation::GetLevelICCProfileState(int32_t colorType, bool source, int32_t category) const
-{
+int32_t GCColorManipulation::GetLevelICCProfileState(int32_t colorType, bool source, int32_t category) const {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     const Level* l = TopOrNull();
     if (!l || category < 0 || category >= E::kNumCategories) return E::kStateOff;
@@ -254,20 +246,23 @@ int32_t GCColorManipulation::GetLevelICCProfileState(int32_t colorType, bool sou
     return (source ? c.source : c.target)[SlotIndex(colorType)].state;
 }
 
-int32_t GCColorManipulation::ComponentCount(int32_t colorType)
-{
+int32_t GCColorManipulation::ComponentCount(int32_t colorType) {
     switch (colorType) {
-    case E::kColorGray: return 1;
-    case E::kColorRGB: return 3;
-    case E::kColorLab: return 3;
-    case E::kColorCMYK: return 4;
-    default: return 0;
+        case E::kColorGray:
+            return 1;
+        case E::kColorRGB:
+            return 3;
+        case E::kColorLab:
+            return 3;
+        case E::kColorCMYK:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 GCICCProfileRef GCColorManipulation::ProfileFor(const Level& level, int32_t colorType, bool source,
-                                                int32_t category) const
-{
+                                                int32_t category) const {
     const CategorySettings& c = level.categories[category];
     GCICCProfileRef p = (source ? c.source : c.target)[SlotIndex(colorType)].profile;
     if (p && p->IsValid()) return p;
@@ -277,14 +272,12 @@ GCICCProfileRef GCColorManipulation::ProfileFor(const Level& level, int32_t colo
     return p->IsValid() ? p : nullptr;
 }
 
-const GCColorManipulation::Level& GCColorManipulation::CurrentLevel(Level& defaults) const
-{
+const GCColorManipulation::Level& GCColorManipulation::CurrentLevel(Level& defaults) const {
     return fLevels.empty() ? defaults : fLevels.back();
 }
 
 GCColorTransformEnd GCColorManipulation::EndFor(const Level& level, int32_t colorType, bool source, int32_t category,
-                                                bool managed) const
-{
+                                                bool managed) const {
     if (managed) {
         GCICCProfileRef p = ProfileFor(level, colorType, source, category);
         if (p) return GCColorTransformEnd::OfProfile(p);
@@ -293,8 +286,7 @@ GCColorTransformEnd GCColorManipulation::EndFor(const Level& level, int32_t colo
     return GCColorTransformEnd::OfBuiltIn(colorType);
 }
 
-std::vector<GCColorManipulation::Step> GCColorManipulation::Route(int32_t from, int32_t to, int32_t category) const
-{
+std::vector<GCColorManipulation::Step> GCColorManipulation::Route(int32_t from, int32_t to, int32_t category) const {
     if (category < 0 || category >= E::kNumCategories) throw GException(kGErrBadArgument, {GString("category")});
     if (from == to) return {};
     const uint64_t paths = GFileSystemBase::GetSpecialPathsVersion();
@@ -306,7 +298,7 @@ std::vector<GCColorManipulation::Step> GCColorManipulation::Route(int32_t from, 
             if (found != fRoutes.end()) return found->second;
         }
     }
-    std::lock_guard<std::recursive_mutex> guard(fLock);   // the settings stay as they are until it is kept
+    std::lock_guard<std::recursive_mutex> guard(fLock);  // the settings stay as they are until it is kept
     std::vector<Step> steps = ResolveRoute(from, to, category);
     std::unique_lock<std::shared_mutex> write(fRoutesLock);
     if (fRoutesPathsVersion != paths) {
@@ -317,15 +309,13 @@ std::vector<GCColorManipulation::Step> GCColorManipulation::Route(int32_t from, 
     return steps;
 }
 
-void GCColorManipulation::SettingsChanged()
-{
+void GCColorManipulation::SettingsChanged() {
     std::unique_lock<std::shared_mutex> write(fRoutesLock);
     fRoutes.clear();
 }
 
 std::vector<GCColorManipulation::Step> GCColorManipulation::ResolveRoute(int32_t from, int32_t to,
-                                                                        int32_t category) const
-{
+                                                                         int32_t category) const {
     if (from == to) return {};
     std::lock_guard<std::recursive_mutex> guard(fLock);
     Level defaults;
@@ -353,8 +343,7 @@ std::vector<GCColorManipulation::Step> GCColorManipulation::ResolveRoute(int32_t
     return {Step{from, to, std::move(t)}};
 }
 
-std::vector<double> GCColorManipulation::Apply(const std::vector<Step>& steps, std::vector<double> values)
-{
+std::vector<double> GCColorManipulation::Apply(const std::vector<Step>& steps, std::vector<double> values) {
     for (const Step& step : steps) {
         if (!step.transform) {
             values = FromRGB(step.to, ToRGB(step.from, values));
@@ -373,8 +362,7 @@ std::vector<double> GCColorManipulation::Apply(const std::vector<Step>& steps, s
 }
 
 std::vector<double> GCColorManipulation::ConvertColor(int32_t from, const std::vector<double>& values, int32_t to,
-                                                      int32_t category) const
-{
+                                                      int32_t category) const {
     int nIn = ComponentCount(from), nOut = ComponentCount(to);
     if (nIn == 0) throw GException(kGCErrBadColorType, {GString(static_cast<long>(from))});
     if (nOut == 0) throw GException(kGCErrBadColorType, {GString(static_cast<long>(to))});
@@ -389,8 +377,7 @@ std::vector<double> GCColorManipulation::ConvertColor(int32_t from, const std::v
 }
 
 std::vector<uint8_t> GCColorManipulation::ConvertSamples(int32_t from, const std::vector<uint8_t>& samples, int32_t to,
-                                                         int32_t category) const
-{
+                                                         int32_t category) const {
     int nIn = ComponentCount(from), nOut = ComponentCount(to);
     if (nIn == 0 || nOut == 0) throw GException(kGCErrBadColorType, {GString(static_cast<long>(nIn ? to : from))});
     size_t pixels = samples.size() / static_cast<size_t>(nIn);
@@ -418,8 +405,7 @@ std::vector<uint8_t> GCColorManipulation::ConvertSamples(int32_t from, const std
 
 bool GCColorManipulation::ConvertSamplesInOneTransform(int32_t from, const uint8_t* samples, size_t pixels, int32_t to,
                                                        uint8_t* out, int32_t category,
-                                                       const GBuffer* sourceProfile) const
-{
+                                                       const GBuffer* sourceProfile) const {
     if (ComponentCount(from) == 0 || ComponentCount(to) == 0) return false;
     if (category < 0 || category >= E::kNumCategories) return false;
     if (GFunctor<GCCallbackChangeColor>::GetFunctor()) return false;
@@ -435,16 +421,15 @@ bool GCColorManipulation::ConvertSamplesInOneTransform(int32_t from, const uint8
         const GCColorTransformEnd dst = EndFor(level, to, false, category, true);
         if (!src.IsSet() || !dst.IsSet()) return false;
         t = GCColorTransformCache::GetInstance().GetTransform(src, FormatOf(from, true), dst, FormatOf(to, true),
-                                                             IntentOf(level.categories[category].intent),
-                                                             FlagsOf(level.blackPoint, level.engine));
+                                                              IntentOf(level.categories[category].intent),
+                                                              FlagsOf(level.blackPoint, level.engine));
     }
     if (!t) return false;
     if (pixels > 0) t->Apply(samples, out, pixels);
     return true;
 }
 
-void GCColorManipulation::ClearCache()
-{
+void GCColorManipulation::ClearCache() {
     {
         std::lock_guard<std::recursive_mutex> guard(fLock);
         SettingsChanged();
@@ -453,8 +438,7 @@ void GCColorManipulation::ClearCache()
     GCICCProfileCache::GetInstance().Clear();
 }
 
-void GCColorManipulation::Reset()
-{
+void GCColorManipulation::Reset() {
     std::lock_guard<std::recursive_mutex> guard(fLock);
     SettingsChanged();
     fLevels.clear();

@@ -114,7 +114,8 @@ private:
     };
     Level& Top();
     const Level* TopOrNull() const;
-    template <class F> void ForCategories(int32_t category, F&& f);
+    template <class F>
+    void ForCategories(int32_t category, F&& f);
     static int SlotIndex(int32_t colorType);
     GCICCProfileRef ProfileFor(const Level& level, int32_t colorType, bool source, int32_t category) const;
     const Level& CurrentLevel(Level& defaults) const;

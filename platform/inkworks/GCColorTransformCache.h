@@ -88,7 +88,7 @@ private:
         Key key;
         GCColorTransformRef transform;
     };
-    using Order = std::list<Entry>;   // most recently used first
+    using Order = std::list<Entry>;  // most recently used first
     void Trim();
 
     mutable std::mutex fLock;

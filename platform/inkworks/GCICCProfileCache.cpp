@@ -6,27 +6,24 @@
 #include "GCColorTransformCache.h"
 
 namespace {
-void FileState(const GPathName& path, int64_t& modified, int64_t& size)
-{
+void FileState(const GPathName& path, int64_t& modified, int64_t& size) {
     std::error_code ec;
     auto time = std::filesystem::last_write_time(path.Path(), ec);
     modified = ec ? 0 : static_cast<int64_t>(time.time_since_epoch().count());
     auto bytes = std::filesystem::is_regular_file(path.Path(), ec) ? std::filesystem::file_size(path.Path(), ec) : 0;
     size = ec ? -1 : static_cast<int64_t>(bytes);
 }
-}
+}  // namespace
 
-GCICCProfileCache& GCICCProfileCache::GetInstance()
-{
-    static GCICCProfileCache* cache = new GCICCProfileCache;   // lives until the process ends
+GCICCProfileCache& GCICCProfileCache::GetInstance() {
+    static GCICCProfileCache* cache = new GCICCProfileCache;  // lives until the process ends
     return *cache;
 }
 
-GCICCProfileRef GCICCProfileCache::GetProfile(const GPathName& path)
-{
+GCICCProfileRef GCICCProfileCache::GetProfile(const GPathName& path) {
     int64_t modified = 0, size = -1;
     FileState(path, modified, size);
-    GCICCProfileRef replaced;   // let go of outside the lock
+    GCICCProfileRef replaced;  // let go of outside the lock
     GCICCProfileRef profile;
     {
         std::lock_guard<std::mutex> guard(fLock);
@@ -46,8 +43,7 @@ GCICCProfileRef GCICCProfileCache::GetProfile(const GPathName& path)
     return profile;
 }
 
-void GCICCProfileCache::Clear()
-{
+void GCICCProfileCache::Clear() {
     std::map<GPathName, Entry> dropped;
     {
         std::lock_guard<std::mutex> guard(fLock);
@@ -57,14 +53,12 @@ void GCICCProfileCache::Clear()
     for (const auto& entry : dropped) transforms.ForgetProfile(entry.second.profile->GetId());
 }
 
-size_t GCICCProfileCache::GetCount() const
-{
+size_t GCICCProfileCache::GetCount() const {
     std::lock_guard<std::mutex> guard(fLock);
     return fEntries.size();
 }
 
-bool IsICCProfileFileValid(const GPathName& path, int32_t colorType)
-{
+bool IsICCProfileFileValid(const GPathName& path, int32_t colorType) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path.Path(), ec)) return false;
     GCICCProfileRef profile = GCICCProfileCache::GetInstance().GetProfile(path);

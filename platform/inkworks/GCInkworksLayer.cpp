@@ -17,10 +17,9 @@ const GStringPoolEntry kInkworksStrings[] = {
     {kGCErrTransform, "Colours of type %1 cannot be converted to type %2."},
     {kGCErrBadColorType, "The colour type %1 is not supported."},
 };
-}
+}  // namespace
 
-bool GCInkworksLayer::Initialize()
-{
+bool GCInkworksLayer::Initialize() {
     std::lock_guard<std::mutex> guard(gLock);
     if (gStartCount++ > 0) return true;
     GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kInkworksStrings,
@@ -28,8 +27,7 @@ bool GCInkworksLayer::Initialize()
     return true;
 }
 
-void GCInkworksLayer::Finalize()
-{
+void GCInkworksLayer::Finalize() {
     std::lock_guard<std::mutex> guard(gLock);
     if (gStartCount == 0) return;
     if (--gStartCount > 0) return;
@@ -38,8 +36,7 @@ void GCInkworksLayer::Finalize()
     GCICCProfileCache::GetInstance().Clear();
 }
 
-int GCInkworksLayer::GetStartCount()
-{
+int GCInkworksLayer::GetStartCount() {
     std::lock_guard<std::mutex> guard(gLock);
     return gStartCount;
 }

@@ -12,8 +12,8 @@ public:
 
 // Error ids of the colour library.
 enum GCInkworksErrors : int {
-    kGCErrProfileOpen = 130001,     // %1 path
+    kGCErrProfileOpen = 130001,  // %1 path
     kGCErrNoLevel = 130002,
-    kGCErrTransform = 130003,       // %1 from, %2 to
-    kGCErrBadColorType = 130004,    // %1 type
+    kGCErrTransform = 130003,     // %1 from, %2 to
+    kGCErrBadColorType = 130004,  // %1 type
 };

@@ -9,10 +9,11 @@ class AT_TTicket {
 public:
     AT_TTicket() = default;
     explicit AT_TTicket(const WO_TJobOrder& order)
-        : fTaskType(order.taskType), fDebugValue(order.debugValue), fParameters(order.parameters),
-          fRoutingText(order.routingText), fAlternateRoutingText(order.alternateRoutingText)
-    {
-    }
+        : fTaskType(order.taskType),
+          fDebugValue(order.debugValue),
+          fParameters(order.parameters),
+          fRoutingText(order.routingText),
+          fAlternateRoutingText(order.alternateRoutingText) {}
 
     const QX_TString& GetTaskType() const { return fTaskType; }
     uint32_t GetDebugValue() const { return fDebugValue; }

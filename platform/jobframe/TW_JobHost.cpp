@@ -25,31 +25,37 @@ namespace fs = std::filesystem;
 namespace {
 TW_TJobHost* gCurrent = nullptr;
 
-const char* SeverityName(int32_t severity)
-{
+const char* SeverityName(int32_t severity) {
     switch (severity) {
-    case 0: return "INFO";
-    case 1: return "WARNING";
-    case 2: return "ERROR";
-    default: return "SEVERITY";
+        case 0:
+            return "INFO";
+        case 1:
+            return "WARNING";
+        case 2:
+            return "ERROR";
+        default:
+            return "SEVERITY";
     }
 }
 
-const char* StateName(TW_TJobHost::State s)
-{
+const char* StateName(TW_TJobHost::State s) {
     switch (s) {
-    case TW_TJobHost::State::kRunning: return "running";
-    case TW_TJobHost::State::kFinished: return "finished";
-    case TW_TJobHost::State::kReturnedUnfinished: return "unfinished";
-    case TW_TJobHost::State::kCancelled: return "cancelled";
-    case TW_TJobHost::State::kFailed: return "failed";
+        case TW_TJobHost::State::kRunning:
+            return "running";
+        case TW_TJobHost::State::kFinished:
+            return "finished";
+        case TW_TJobHost::State::kReturnedUnfinished:
+            return "unfinished";
+        case TW_TJobHost::State::kCancelled:
+            return "cancelled";
+        case TW_TJobHost::State::kFailed:
+            return "failed";
     }
     return "unknown";
 }
 
 // A file name from an output name: characters no file system takes are replaced.
-std::string FolderName(const QX_TString& name, size_t index)
-{
+std::string FolderName(const QX_TString& name, size_t index) {
     std::string n = GPathName::CreateValidFileName(GString(name.Get16Bit()), 100).GetUTF8();
     if (n.empty() || n == "." || n == "..") n = "Output" + std::to_string(index + 1);
     return n;
@@ -58,17 +64,20 @@ std::string FolderName(const QX_TString& name, size_t index)
 // The text of a host line. What could end the line or start another is written as an
 // escape: control characters and DEL as \n, \r, \t or \xHH, the Unicode line breaks NEL,
 // LS and PS as \u0085, \u2028 and \u2029; a backslash as \\, so every escape is unambiguous.
-std::string EscapeLineText(const std::string& text)
-{
+std::string EscapeLineText(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 0x20 || c == 0x7f) {
             out += "\\x";
             out += hex[c >> 4];
@@ -77,7 +86,8 @@ std::string EscapeLineText(const std::string& text)
             out += "\\u0085";
             ++i;
         } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
+                   (static_cast<unsigned char>(text[i + 2]) == 0xa8 ||
+                    static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
             out += static_cast<unsigned char>(text[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
             i += 2;
         } else {
@@ -88,22 +98,19 @@ std::string EscapeLineText(const std::string& text)
 }
 
 // A file name without its final extension (a leading dot starts no extension).
-std::string WithoutExtension(const std::string& name)
-{
+std::string WithoutExtension(const std::string& name) {
     const size_t dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 // Names that some file systems take as the same name (letters of either case).
-std::string FoldedName(std::string name)
-{
+std::string FoldedName(std::string name) {
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return name;
 }
 
-void WriteAll(int fd, const char* data, size_t size)
-{
+void WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -119,8 +126,7 @@ void WriteAll(int fd, const char* data, size_t size)
 // through the descriptor it was made with, then renamed onto the target. A link at the
 // target is replaced, never followed; a reader never sees half a file.
 template <typename Fill>
-void WriteFileBeside(const std::string& target, Fill&& fill)
-{
+void WriteFileBeside(const std::string& target, Fill&& fill) {
     int fd = -1;
     const GPathName temp = GFileSystemBase::CreateFileBeside(GPathName(target), &fd);
     try {
@@ -141,35 +147,33 @@ void WriteFileBeside(const std::string& target, Fill&& fill)
 // The job result file is made in memory and written in one piece.
 class ResultWriter {
 public:
-    explicit ResultWriter(const std::string& path) : fPath(path)
-    {
+    explicit ResultWriter(const std::string& path) : fPath(path) {
         fBuffer = xmlBufferCreate();
         fWriter = fBuffer ? xmlNewTextWriterMemory(fBuffer, 0) : nullptr;
-        if (!fWriter) QX_THROW(QX_EException(QX_TString("Cannot write the job result file"), QX_TAny(QX_TString(path))));
+        if (!fWriter)
+            QX_THROW(QX_EException(QX_TString("Cannot write the job result file"), QX_TAny(QX_TString(path))));
         xmlTextWriterSetIndent(fWriter, 1);
         xmlTextWriterSetIndentString(fWriter, reinterpret_cast<const xmlChar*>("  "));
         Check(xmlTextWriterStartDocument(fWriter, nullptr, "UTF-8", nullptr));
     }
-    ~ResultWriter()
-    {
+    ~ResultWriter() {
         if (fWriter) xmlFreeTextWriter(fWriter);
         if (fBuffer) xmlBufferFree(fBuffer);
     }
     void Start(const char* name) { Check(xmlTextWriterStartElement(fWriter, X(name))); }
     void End() { Check(xmlTextWriterEndElement(fWriter)); }
-    void Attr(const char* name, const std::string& value)
-    {
+    void Attr(const char* name, const std::string& value) {
         Check(xmlTextWriterWriteAttribute(fWriter, X(name), X(value.c_str())));
     }
     void Text(const std::string& text) { Check(xmlTextWriterWriteString(fWriter, X(text.c_str()))); }
-    void Close()
-    {
+    void Close() {
         Check(xmlTextWriterEndDocument(fWriter));
         xmlFreeTextWriter(fWriter);
         fWriter = nullptr;
         try {
             WriteFileBeside(fPath, [this](int fd) {
-                WriteAll(fd, reinterpret_cast<const char*>(xmlBufferContent(fBuffer)), static_cast<size_t>(xmlBufferLength(fBuffer)));
+                WriteAll(fd, reinterpret_cast<const char*>(xmlBufferContent(fBuffer)),
+                         static_cast<size_t>(xmlBufferLength(fBuffer)));
             });
         } catch (const std::exception&) {
             QX_THROW(QX_EException(QX_TString("Cannot write the job result file"), QX_TAny(QX_TString(fPath))));
@@ -178,8 +182,7 @@ public:
 
 private:
     static const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
-    static void Check(int rc)
-    {
+    static void Check(int rc) {
         if (rc < 0) QX_THROW(QX_EException(QX_TString("Cannot write the job result file")));
     }
     std::string fPath;
@@ -187,19 +190,17 @@ private:
     xmlTextWriterPtr fWriter = nullptr;
 };
 
-void WriteArgument(ResultWriter& w, const QX_TAny& argument)
-{
+void WriteArgument(ResultWriter& w, const QX_TAny& argument) {
     if (!argument.HasValue()) return;
     w.Start("Argument");
     w.Attr("type", argument.GetClassName());
     w.Text(argument.Print());
     w.End();
 }
-}
+}  // namespace
 
 TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& options, std::ostream& lines)
-    : fOrder(order), fTicket(order), fLines(lines)
-{
+    : fOrder(order), fTicket(order), fLines(lines) {
     std::string out = fOrder.outputFolder.GetPath().Get8Bit();
     std::error_code ec;
     fs::create_directories(out, ec);
@@ -231,8 +232,7 @@ TW_TJobHost::TW_TJobHost(const WO_TJobOrder& order, const TW_THostOptions& optio
     MakeOutputNames();
 }
 
-TW_TJobHost::~TW_TJobHost()
-{
+TW_TJobHost::~TW_TJobHost() {
     if (gCurrent == this) gCurrent = fPrevious;
     if (fLogFd >= 0) ::close(fLogFd);
     std::error_code ec;
@@ -241,15 +241,13 @@ TW_TJobHost::~TW_TJobHost()
     if (!fTempRoot.empty()) fs::remove_all(fTempRoot, ec);
 }
 
-void TW_TJobHost::CheckJobFile(const std::string& path, const char* what) const
-{
+void TW_TJobHost::CheckJobFile(const std::string& path, const char* what) const {
     if (WouldOverwriteInput(path))
         QX_THROW(TW_ETaskException(QX_TString(std::string("The job's ") + what + " would overwrite one of its inputs"),
                                    QX_TAny(QX_TString(path))));
 }
 
-bool TW_TJobHost::WouldOverwriteInput(const std::string& file) const
-{
+bool TW_TJobHost::WouldOverwriteInput(const std::string& file) const {
     for (const QX_TURL& in : fOrder.inputs)
         if (GFileSystemBase::NameIsFile(GPathName(file), GPathName(in.GetPath().Get8Bit()))) return true;
     return false;
@@ -259,8 +257,7 @@ bool TW_TJobHost::WouldOverwriteInput(const std::string& file) const
 // extension (after the ticket's name and "-" when the ticket names the output), then
 // ".pdf". Names that only differ in the case of letters, or that reach an input already
 // in the output folder, get " (2)", " (3)" … before ".pdf".
-void TW_TJobHost::MakeOutputNames()
-{
+void TW_TJobHost::MakeOutputNames() {
     const std::string ticketName = WithoutExtension(fOrder.outputName.Get8Bit());
     const bool several = fOrder.inputs.size() > 1;
     const fs::path folder = fOrder.outputFolder.GetPath().Get8Bit();
@@ -281,12 +278,15 @@ void TW_TJobHost::MakeOutputNames()
     }
 }
 
-TW_TJobHost* TW_TJobHost::Current() { return gCurrent; }
+TW_TJobHost* TW_TJobHost::Current() {
+    return gCurrent;
+}
 
-void TW_TJobHost::Bind(TW_TTask& task) { task.fHost = this; }
+void TW_TJobHost::Bind(TW_TTask& task) {
+    task.fHost = this;
+}
 
-void TW_TJobHost::Run(TW_TTask& task)
-{
+void TW_TJobHost::Run(TW_TTask& task) {
     Bind(task);
     fPrevious = gCurrent;
     gCurrent = this;
@@ -326,15 +326,13 @@ void TW_TJobHost::Run(TW_TTask& task)
     WriteResultFile();
 }
 
-void TW_TJobHost::Line(const std::string& text)
-{
+void TW_TJobHost::Line(const std::string& text) {
     fLines << EscapeLineText(text) << std::endl;
 }
 
 // The result file keeps every stage call; standard output gets a line when the stage
 // changes, as it does for the percentage.
-void TW_TJobHost::Stage(const QX_TString& key)
-{
+void TW_TJobHost::Stage(const QX_TString& key) {
     fEvents.push_back({Event::kStage, 0, key, QX_TAny(), 0});
     if (fHasStage && key == fLastStage) return;
     fHasStage = true;
@@ -342,8 +340,7 @@ void TW_TJobHost::Stage(const QX_TString& key)
     Line("STAGE " + key.Get8Bit());
 }
 
-void TW_TJobHost::Progress(uint8_t percent)
-{
+void TW_TJobHost::Progress(uint8_t percent) {
     int p = percent > 100 ? 100 : percent;
     if (p == fLastPercent) return;
     fLastPercent = p;
@@ -351,8 +348,7 @@ void TW_TJobHost::Progress(uint8_t percent)
     Line("PROGRESS " + std::to_string(p));
 }
 
-void TW_TJobHost::Message(int32_t severity, const QX_TString& key, const QX_TAny& argument)
-{
+void TW_TJobHost::Message(int32_t severity, const QX_TString& key, const QX_TAny& argument) {
     fEvents.push_back({Event::kMessage, severity, key, argument, 0});
     std::string line = std::string("MESSAGE ") + SeverityName(severity);
     if (severity != 0 && severity != 1 && severity != 2) line += "(" + std::to_string(severity) + ")";
@@ -362,17 +358,15 @@ void TW_TJobHost::Message(int32_t severity, const QX_TString& key, const QX_TAny
 }
 
 namespace {
-int OpenForAppending(const std::string& path)
-{
+int OpenForAppending(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
 }
-}
+}  // namespace
 
 // The task log is appended to. It is opened without following a link: a link at its name
 // is replaced by a new, empty file. Only a regular file that is none of the inputs is
 // written.
-void TW_TJobHost::Log(const std::string& bytes)
-{
+void TW_TJobHost::Log(const std::string& bytes) {
     auto fail = [this]() {
         QX_THROW(TW_ETaskException(QX_TString("Cannot write the task log"), QX_TAny(QX_TString(fLogFile))));
     };
@@ -401,22 +395,21 @@ void TW_TJobHost::Log(const std::string& bytes)
     }
 }
 
-std::string TW_TJobHost::JobTempRoot()
-{
+std::string TW_TJobHost::JobTempRoot() {
     if (fTempRoot.empty()) {
         std::string base = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
         std::string pattern = (fs::path(base) / "tarvextask-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (!::mkdtemp(buf.data()))
-            QX_THROW(TW_ETaskException(QX_TString("Cannot create the job's temporary folder"), QX_TAny(QX_TString(base))));
+            QX_THROW(
+                TW_ETaskException(QX_TString("Cannot create the job's temporary folder"), QX_TAny(QX_TString(base))));
         fTempRoot = buf.data();
     }
     return fTempRoot;
 }
 
-QX_TURL TW_TJobHost::TempFile(const QX_TString& name)
-{
+QX_TURL TW_TJobHost::TempFile(const QX_TString& name) {
     std::string root = JobTempRoot();
     std::string suffix = name.Get8Bit();
     if (suffix.find('/') != std::string::npos || suffix.find('\0') != std::string::npos)
@@ -437,37 +430,34 @@ QX_TURL TW_TJobHost::TempFile(const QX_TString& name)
     return QX_TURL::FromPath(buf.data());
 }
 
-void TW_TJobHost::RegisterTempFile(const QX_TURL& file, bool keep)
-{
+void TW_TJobHost::RegisterTempFile(const QX_TURL& file, bool keep) {
     if (keep || !file.IsFile()) return;
     fTempFiles.push_back(file.GetPath().Get8Bit());
 }
 
-TW_TTaskInput TW_TJobHost::Input(int32_t index)
-{
+TW_TTaskInput TW_TJobHost::Input(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= fOrder.inputs.size())
         QX_THROW(TW_ETaskException(QX_TString("No task input of index " + std::to_string(index))));
     fCurrentInput = index;
     return TW_TTaskInput(fOrder.inputs[static_cast<size_t>(index)]);
 }
 
-QX_TString TW_TJobHost::OutputName() const
-{
+QX_TString TW_TJobHost::OutputName() const {
     if (fCurrentInput >= 0) return QX_TString(fOutputNames[static_cast<size_t>(fCurrentInput)]);
     const std::string ticketName = WithoutExtension(fOrder.outputName.Get8Bit());
     return QX_TString((ticketName.empty() ? std::string("Output") : ticketName) + ".pdf");
 }
 
-void TW_TJobHost::AddOutput(const TW_TTaskOutput& output) { fOutputs.push_back(output); }
+void TW_TJobHost::AddOutput(const TW_TTaskOutput& output) {
+    fOutputs.push_back(output);
+}
 
-void TW_TJobHost::AddReport(const TW_TTaskReport& report)
-{
+void TW_TJobHost::AddReport(const TW_TTaskReport& report) {
     fReports.push_back(report);
     Line("REPORT " + report.GetKey().Get8Bit() + " " + report.GetFile().Print());
 }
 
-void TW_TJobHost::Finish()
-{
+void TW_TJobHost::Finish() {
     if (fState != State::kRunning) return;
     PlaceOutputs();
     fState = State::kFinished;
@@ -479,8 +469,7 @@ void TW_TJobHost::Finish()
 // reaches one of the job's inputs: a placed copy never replaces an input. A copy is
 // written beside its name and renamed onto it, so a link planted at the name is replaced,
 // not followed; an output folder that is a link is not used.
-void TW_TJobHost::PlaceOutputs()
-{
+void TW_TJobHost::PlaceOutputs() {
     fs::path out = fOrder.outputFolder.GetPath().Get8Bit();
     for (size_t i = 0; i < fOutputs.size(); ++i) {
         const TW_TTaskOutput& o = fOutputs[i];
@@ -502,7 +491,8 @@ void TW_TJobHost::PlaceOutputs()
                 fs::path stem = fs::path(src).stem(), ext = fs::path(src).extension();
                 fs::path dest = fs::path(placed.folder) / fs::path(src).filename();
                 auto sameFile = [&]() { return GFileSystemBase::NameIsFile(GPathName(dest), GPathName(src)); };
-                for (int n = 2; taken.count(FoldedName(dest.string())) || (WouldOverwriteInput(dest.string()) && !sameFile()); ++n)
+                for (int n = 2;
+                     taken.count(FoldedName(dest.string())) || (WouldOverwriteInput(dest.string()) && !sameFile()); ++n)
                     dest = fs::path(placed.folder) / (stem.string() + " (" + std::to_string(n) + ")" + ext.string());
                 if (fs::is_symlink(placed.folder, ec) || !fs::is_directory(placed.folder, ec)) {
                     pf.error = "the output folder is no folder of its own";
@@ -512,13 +502,16 @@ void TW_TJobHost::PlaceOutputs()
                     pf.placedAs = dest.string();  // already there
                 } else {
                     pf.error = PlaceFile(src, dest.string());
-                    if (pf.error.empty()) pf.placedAs = dest.string();
-                    else std::cerr << "Output file cannot be placed: " << dest.string() << ": " << pf.error << std::endl;
+                    if (pf.error.empty())
+                        pf.placedAs = dest.string();
+                    else
+                        std::cerr << "Output file cannot be placed: " << dest.string() << ": " << pf.error << std::endl;
                 }
                 taken.insert(FoldedName(dest.string()));
             }
-            Line("OUTPUT " + std::to_string(i + 1) + " " + (o.GetName().IsEmpty() ? std::string("-") : o.GetName().Get8Bit()) +
-                 " " + f.first.Print() + (pf.placedAs.empty() ? " (not placed: " + pf.error + ")" : " -> " + pf.placedAs));
+            Line("OUTPUT " + std::to_string(i + 1) + " " +
+                 (o.GetName().IsEmpty() ? std::string("-") : o.GetName().Get8Bit()) + " " + f.first.Print() +
+                 (pf.placedAs.empty() ? " (not placed: " + pf.error + ")" : " -> " + pf.placedAs));
             placed.files.push_back(pf);
         }
         fPlaced.push_back(placed);
@@ -526,8 +519,7 @@ void TW_TJobHost::PlaceOutputs()
 }
 
 // Copies one file to its place; the answer is what went wrong, or empty.
-std::string TW_TJobHost::PlaceFile(const std::string& source, const std::string& dest)
-{
+std::string TW_TJobHost::PlaceFile(const std::string& source, const std::string& dest) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return std::strerror(errno);
     try {
@@ -551,8 +543,7 @@ std::string TW_TJobHost::PlaceFile(const std::string& source, const std::string&
     return std::string();
 }
 
-void TW_TJobHost::WriteResultFile() const
-{
+void TW_TJobHost::WriteResultFile() const {
     ResultWriter w(fResultFile);
     w.Start("JobResult");
     w.Attr("version", "1");

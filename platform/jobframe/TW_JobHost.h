@@ -106,7 +106,7 @@ private:
     std::string fLogFile;
     std::string fTempRoot;
     std::vector<std::string> fTempFiles;
-    std::vector<std::string> fOutputNames;   // one per input, distinct
+    std::vector<std::string> fOutputNames;  // one per input, distinct
     int32_t fCurrentInput = -1;
     int fLastPercent = -1;
     QX_TString fLastStage;

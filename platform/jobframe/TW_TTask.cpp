@@ -32,13 +32,11 @@ struct CommandLine {
     TW_THostOptions options;
 };
 
-[[noreturn]] void UsageError(const std::string& what)
-{
+[[noreturn]] void UsageError(const std::string& what) {
     QX_THROW(TW_ETaskException(QX_TString(what + " (tarvextask --help shows the usage)")));
 }
 
-CommandLine ParseCommandLine(int argc, char** argv)
-{
+CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine cl;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i] ? argv[i] : "";
@@ -46,10 +44,14 @@ CommandLine ParseCommandLine(int argc, char** argv)
             if (i + 1 >= argc || !argv[i + 1]) UsageError(std::string(option) + " needs a value");
             return argv[++i];
         };
-        if (a == "--help" || a == "-h") cl.help = true;
-        else if (a == "--ticket") cl.ticket = value("--ticket");
-        else if (a == "--result") cl.options.resultFile = value("--result");
-        else if (a == "--log") cl.options.logFile = value("--log");
+        if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--ticket")
+            cl.ticket = value("--ticket");
+        else if (a == "--result")
+            cl.options.resultFile = value("--result");
+        else if (a == "--log")
+            cl.options.logFile = value("--log");
         else if (a == "--call") {
             cl.call = true;
             cl.method = value("--call");
@@ -67,8 +69,7 @@ CommandLine ParseCommandLine(int argc, char** argv)
     return cl;
 }
 
-void CallServerMethod(const CommandLine& cl, const TW_TTask::ServerHandler& handler)
-{
+void CallServerMethod(const CommandLine& cl, const TW_TTask::ServerHandler& handler) {
     if (!handler) QX_THROW(TW_ETaskException(QX_TString("The task offers no server methods")));
     QX_TDict request;
     request.Set(QX_TString("M"), QX_TAny(QX_TString(cl.method)));
@@ -90,16 +91,14 @@ void CallServerMethod(const CommandLine& cl, const TW_TTask::ServerHandler& hand
     std::cout.flush();
 }
 
-bool TaskTypeMatches(const QX_TString& type, const char* taskName)
-{
+bool TaskTypeMatches(const QX_TString& type, const char* taskName) {
     std::string t = type.Get8Bit(), n = taskName ? taskName : "";
     return t == n || t.rfind(n + "_", 0) == 0;
 }
-}
+}  // namespace
 
 namespace {
-extern "C" void OnCancelSignal(int signal)
-{
+extern "C" void OnCancelSignal(int signal) {
     if (gCancelRequested) {
         // A second signal while the job winds down ends the process the default way.
         std::signal(signal, SIG_DFL);
@@ -108,10 +107,9 @@ extern "C" void OnCancelSignal(int signal)
     }
     gCancelRequested = 1;
 }
-}
+}  // namespace
 
-TW_TCancelSignals::TW_TCancelSignals()
-{
+TW_TCancelSignals::TW_TCancelSignals() {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnCancelSignal;
@@ -126,29 +124,25 @@ TW_TCancelSignals::TW_TCancelSignals()
     sigprocmask(SIG_UNBLOCK, &cancel, &fOldMask);
 }
 
-TW_TCancelSignals::~TW_TCancelSignals()
-{
+TW_TCancelSignals::~TW_TCancelSignals() {
     sigprocmask(SIG_SETMASK, &fOldMask, nullptr);
     sigaction(SIGINT, &fOldInt, nullptr);
     sigaction(SIGTERM, &fOldTerm, nullptr);
 }
 
-QX_TClass* TW_TTask::QX_ClassObject()
-{
+QX_TClass* TW_TTask::QX_ClassObject() {
     static QX_TClass* const entry =
         QX_TClass::GetClassObject(false, "TW_TTask", sizeof(TW_TTask), QX_TObject::QX_ClassObject(), nullptr);
     return entry;
 }
 
-TW_TJobHost& TW_TTask::Host() const
-{
+TW_TJobHost& TW_TTask::Host() const {
     if (!fHost) QX_THROW(TW_ETaskException(QX_TString("The task is not running a job")));
     return *fHost;
 }
 
 void TW_TTask::Init(int argc, char** argv, QX_TClass* taskClass, const char* taskName, bool serverMode,
-                    int32_t reserved, const ServerHandler& handler)
-{
+                    int32_t reserved, const ServerHandler& handler) {
     if (!gInitialized) QX_THROW(TW_ETaskException(QX_TString("The task framework (jobframe) is not initialised")));
     CommandLine cl = ParseCommandLine(argc, argv);
     if (cl.help) {
@@ -159,7 +153,8 @@ void TW_TTask::Init(int argc, char** argv, QX_TClass* taskClass, const char* tas
     if (!taskClass || !taskClass->IsKindOf(TW_TTask::QX_ClassObject()) || !taskClass->CanCreate())
         QX_THROW(TW_ETaskException(QX_TString("The task class cannot be made")));
     if (!taskClass->IsRegistered())
-        QX_THROW(TW_ETaskException(QX_TString("The task class is not registered"), QX_TAny(QX_TString(taskClass->GetName()))));
+        QX_THROW(TW_ETaskException(QX_TString("The task class is not registered"),
+                                   QX_TAny(QX_TString(taskClass->GetName()))));
 
     WO_TJobOrder order;
     bool haveTicket = !cl.ticket.empty();
@@ -173,8 +168,9 @@ void TW_TTask::Init(int argc, char** argv, QX_TClass* taskClass, const char* tas
         return;
     }
     if (!TaskTypeMatches(order.taskType, taskName))
-        QX_THROW(TW_ETaskException(QX_TString("The ticket's task type is not handled by the task " + std::string(taskName)),
-                                   QX_TAny(order.taskType)));
+        QX_THROW(
+            TW_ETaskException(QX_TString("The ticket's task type is not handled by the task " + std::string(taskName)),
+                              QX_TAny(order.taskType)));
 
     TW_TJobHost host(order, cl.options, std::cout);
     std::unique_ptr<QX_TObject> object(taskClass->CreateInstance());
@@ -184,74 +180,101 @@ void TW_TTask::Init(int argc, char** argv, QX_TClass* taskClass, const char* tas
     host.Run(task);
 }
 
-void TW_TTask::Finish()
-{
+void TW_TTask::Finish() {
     if (TW_TJobHost* host = TW_TJobHost::Current()) host->Finish();
 }
 
-void TW_TTask::SetStage(const QX_TString& key)
-{
+void TW_TTask::SetStage(const QX_TString& key) {
     if (gCancelRequested) QX_THROW(TW_ETaskCanceled(QX_TString("The job was cancelled")));
     Host().Stage(key);
 }
 
-void TW_TTask::SetProgress(uint8_t percent)
-{
+void TW_TTask::SetProgress(uint8_t percent) {
     if (gCancelRequested) QX_THROW(TW_ETaskCanceled(QX_TString("The job was cancelled")));
     Host().Progress(percent);
 }
 
-void TW_TTask::AddMessage(int32_t severity, const QX_TString& key) { Host().Message(severity, key, QX_TAny()); }
+void TW_TTask::AddMessage(int32_t severity, const QX_TString& key) {
+    Host().Message(severity, key, QX_TAny());
+}
 
-void TW_TTask::AddMessage(int32_t severity, const QX_TString& key, const QX_TAny& argument)
-{
+void TW_TTask::AddMessage(int32_t severity, const QX_TString& key, const QX_TAny& argument) {
     Host().Message(severity, key, argument);
 }
 
-int32_t TW_TTask::NumberTaskInputs() const { return static_cast<int32_t>(Host().Inputs().size()); }
+int32_t TW_TTask::NumberTaskInputs() const {
+    return static_cast<int32_t>(Host().Inputs().size());
+}
 
-TW_TTaskInput TW_TTask::GetTaskInputContext(int32_t index) { return Host().Input(index); }
+TW_TTaskInput TW_TTask::GetTaskInputContext(int32_t index) {
+    return Host().Input(index);
+}
 
-QX_TURL TW_TTask::TempFile(const QX_TString& name) { return Host().TempFile(name); }
+QX_TURL TW_TTask::TempFile(const QX_TString& name) {
+    return Host().TempFile(name);
+}
 
-void TW_TTask::RegisterTempFile(const QX_TURL& file, bool keep) { Host().RegisterTempFile(file, keep); }
+void TW_TTask::RegisterTempFile(const QX_TURL& file, bool keep) {
+    Host().RegisterTempFile(file, keep);
+}
 
-QX_TURL TW_TTask::OutputDir() const { return Host().OutputDir(); }
+QX_TURL TW_TTask::OutputDir() const {
+    return Host().OutputDir();
+}
 
-QX_TString TW_TTask::OutputName() const { return Host().OutputName(); }
+QX_TString TW_TTask::OutputName() const {
+    return Host().OutputName();
+}
 
-bool TW_TTask::WouldOverwriteInput(const QX_TURL& file) const
-{
+bool TW_TTask::WouldOverwriteInput(const QX_TURL& file) const {
     return file.IsFile() && Host().WouldOverwriteInput(file.GetPath().Get8Bit());
 }
 
-TName& TW_TTask::GetTName() { return Host().GetTName(); }
+TName& TW_TTask::GetTName() {
+    return Host().GetTName();
+}
 
-const AT_TTicket& TW_TTask::Ticket() const { return Host().Ticket(); }
+const AT_TTicket& TW_TTask::Ticket() const {
+    return Host().Ticket();
+}
 
-void TW_TTask::AddTaskOutputContext(const TW_TTaskOutput& output) { Host().AddOutput(output); }
+void TW_TTask::AddTaskOutputContext(const TW_TTaskOutput& output) {
+    Host().AddOutput(output);
+}
 
-void TW_TTask::AddReport(const TW_TTaskReport& report) { Host().AddReport(report); }
+void TW_TTask::AddReport(const TW_TTaskReport& report) {
+    Host().AddReport(report);
+}
 
-void TW_TTask::Log(const QX_TDataBlock& block) { Host().Log(block.GetBytes()); }
+void TW_TTask::Log(const QX_TDataBlock& block) {
+    Host().Log(block.GetBytes());
+}
 
-void TW_TTask::RequestCancel() { gCancelRequested = 1; }
+void TW_TTask::RequestCancel() {
+    gCancelRequested = 1;
+}
 
-bool TW_TTask::IsCancelRequested() { return gCancelRequested != 0; }
+bool TW_TTask::IsCancelRequested() {
+    return gCancelRequested != 0;
+}
 
-void TW_TTask::ClearCancelRequest() { gCancelRequested = 0; }
+void TW_TTask::ClearCancelRequest() {
+    gCancelRequested = 0;
+}
 
-bool __QX_INITIALIZATION_FUNCTION_jobframe__()
-{
+bool __QX_INITIALIZATION_FUNCTION_jobframe__() {
     gInitialized = false;
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = tmp && *tmp ? tmp : "/tmp";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK | X_OK) != 0) return false;
-    for (QX_TClass* cls : {TW_TTask::QX_ClassObject(), TW_ETaskException::QX_ClassObject(), TW_ETaskCanceled::QX_ClassObject()})
+    for (QX_TClass* cls :
+         {TW_TTask::QX_ClassObject(), TW_ETaskException::QX_ClassObject(), TW_ETaskCanceled::QX_ClassObject()})
         cls->SetRegistered();
     gInitialized = true;
     return true;
 }
 
-bool TW_IsInitialized() { return gInitialized; }
+bool TW_IsInitialized() {
+    return gInitialized;
+}

@@ -9,23 +9,20 @@ struct TemplateRegistry {
     std::map<QX_TString, std::pair<std::vector<TN_TNameInfo>, QX_TString>> tasks;
 };
 
-TemplateRegistry& Registry()
-{
+TemplateRegistry& Registry() {
     static TemplateRegistry registry;
     return registry;
 }
-}
+}  // namespace
 
 void TW_SetTaskTemplateNames(const QX_TString& taskName, const std::vector<TN_TNameInfo>& names,
-                             const QX_TString& localizationFile)
-{
+                             const QX_TString& localizationFile) {
     TemplateRegistry& r = Registry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.tasks[taskName] = {names, localizationFile};
 }
 
-void PopulateTaskTemplateNames(const char* taskName, TName& names)
-{
+void PopulateTaskTemplateNames(const char* taskName, TName& names) {
     TemplateRegistry& r = Registry();
     std::lock_guard<std::mutex> guard(r.lock);
     auto it = r.tasks.find(QX_TString(taskName));

@@ -7,29 +7,27 @@
 
 namespace {
 std::mutex gTypesLock;
-std::map<GPathName, const GFileType*>& TypesOfPaths()
-{
+std::map<GPathName, const GFileType*>& TypesOfPaths() {
     static auto* types = new std::map<GPathName, const GFileType*>;
     return *types;
 }
-}
+}  // namespace
 
-void GfmFile::SetFileTypeOfPath(const GPathName& path, const GFileType* type)
-{
+void GfmFile::SetFileTypeOfPath(const GPathName& path, const GFileType* type) {
     std::lock_guard<std::mutex> guard(gTypesLock);
-    if (type) TypesOfPaths()[path] = type;
-    else TypesOfPaths().erase(path);
+    if (type)
+        TypesOfPaths()[path] = type;
+    else
+        TypesOfPaths().erase(path);
 }
 
-const GFileType* GfmFile::GetFileTypeOfPath(const GPathName& path)
-{
+const GFileType* GfmFile::GetFileTypeOfPath(const GPathName& path) {
     std::lock_guard<std::mutex> guard(gTypesLock);
     auto it = TypesOfPaths().find(path);
     return it == TypesOfPaths().end() ? nullptr : it->second;
 }
 
-bool GfmAcquiredFile::CommitUnique()
-{
+bool GfmAcquiredFile::CommitUnique() {
     GfmFile& file = GetFile();
     GPathName path = file.GetPath();
     if (GFileSystemBase::TryFileExists(path)) {

@@ -46,7 +46,8 @@ public:
 };
 
 // The acquired form of a file class FileT (a GfmFile with a constructor (path, read)).
-template <class FileT> class GfmAcquiredFileT : public GfmAcquiredFile {
+template <class FileT>
+class GfmAcquiredFileT : public GfmAcquiredFile {
 public:
     // Reads the file at the path at once (an empty path gives a new, empty preset).
     explicit GfmAcquiredFileT(const GPathName& path, bool read = true)

@@ -37,12 +37,13 @@ public:
 // A client for presets of class FileT (a GfmFile with a constructor (path, read) whose
 // GetFileProperties()->GetType() names its type) and their acquired form AcquiredT
 // (a GfmAcquiredFileT<FileT>). Every failure gives a null or empty answer.
-template <class FileT, class AcquiredT> class GfmFileBaseFactoryClientT : public GfmFileBaseFactoryClient {
+template <class FileT, class AcquiredT>
+class GfmFileBaseFactoryClientT : public GfmFileBaseFactoryClient {
 public:
     explicit GfmFileBaseFactoryClientT(bool languageDependant = false) : fLanguageDependant(languageDependant) {}
 
-    const GFileType* OpenFile(const GPathName& path, const GFileType* type, std::unique_ptr<GfmFile>& outFile) override
-    {
+    const GFileType* OpenFile(const GPathName& path, const GFileType* type,
+                              std::unique_ptr<GfmFile>& outFile) override {
         try {
             auto file = std::make_unique<FileT>(path, true);
             const bool matches = file->IsValid() && file->GetFileProperties()->GetType() == type;
@@ -54,15 +55,13 @@ public:
         }
     }
 
-    std::unique_ptr<GfmAcquiredFile> CreateNewFile(const GFileType* type) override
-    {
+    std::unique_ptr<GfmAcquiredFile> CreateNewFile(const GFileType* type) override {
         auto acquired = std::make_unique<AcquiredT>(GPathName(), false);
         if (!Accept(*acquired, type)) return nullptr;
         return acquired;
     }
 
-    std::unique_ptr<GfmAcquiredFile> AcquireFile(const GPathName& path, const GFileType* type) override
-    {
+    std::unique_ptr<GfmAcquiredFile> AcquireFile(const GPathName& path, const GFileType* type) override {
         auto acquired = std::make_unique<AcquiredT>(path, true);
         if (!Accept(*acquired, type)) return nullptr;
         return acquired;
@@ -71,8 +70,7 @@ public:
     bool IsLanguageDependant() const override { return fLanguageDependant; }
 
 private:
-    static bool Accept(const AcquiredT& acquired, const GFileType* type)
-    {
+    static bool Accept(const AcquiredT& acquired, const GFileType* type) {
         return acquired.IsValid() && acquired.GetTypedFile().GetFileProperties()->GetType() == type;
     }
     bool fLanguageDependant;

@@ -33,5 +33,5 @@ public:
 private:
     const GFileType* fType;
     std::vector<GPathName> fFolders;
-    std::map<GPathName, int64_t> fFiles;   // path -> modification time (seconds)
+    std::map<GPathName, int64_t> fFiles;  // path -> modification time (seconds)
 };

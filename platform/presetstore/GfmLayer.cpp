@@ -6,14 +6,14 @@ namespace {
 int gStartCount = 0;
 }
 
-void GfmLayer::Initialize()
-{
+void GfmLayer::Initialize() {
     if (gStartCount++ == 0) GfmFileBaseFactory::GetInstance();
 }
 
-void GfmLayer::Finalize()
-{
+void GfmLayer::Finalize() {
     if (gStartCount > 0) --gStartCount;
 }
 
-bool GfmLayer::IsInitialized() { return gStartCount > 0; }
+bool GfmLayer::IsInitialized() {
+    return gStartCount > 0;
+}

@@ -4,17 +4,14 @@
 
 const char* const GfmtPreferences::kSection = "FileManagerMessages";
 
-GBuffer GfmtPreferences::GetMessageAnswer(const GBuffer& messageKey)
-{
+GBuffer GfmtPreferences::GetMessageAnswer(const GBuffer& messageKey) {
     return GPreferences::GetBuffer(kModule, GBuffer(kSection), messageKey);
 }
 
-void GfmtPreferences::SetMessageAnswer(const GBuffer& messageKey, const GBuffer& answer)
-{
+void GfmtPreferences::SetMessageAnswer(const GBuffer& messageKey, const GBuffer& answer) {
     GPreferences::Set(kModule, GBuffer(kSection), messageKey, answer);
 }
 
-void GfmtPreferences::ResetAllMessages()
-{
+void GfmtPreferences::ResetAllMessages() {
     if (GPrefModule* module = GPreferences::GetPrefModule(kModule)) module->RemoveSection(GBuffer(kSection));
 }

@@ -11,8 +11,7 @@ namespace {
 const char kTreeVariable[] = "QX_CLIENT_ROOT";
 }
 
-bool QX_EnvironmentSetup()
-{
+bool QX_EnvironmentSetup() {
     std::setlocale(LC_NUMERIC, "C");
     std::error_code ec;
     std::string tmp = getenv_utf8("TMPDIR");
@@ -23,8 +22,7 @@ bool QX_EnvironmentSetup()
     return true;
 }
 
-size_t Product_GetTreeName(char* buffer, size_t size)
-{
+size_t Product_GetTreeName(char* buffer, size_t size) {
     size_t length = std::strlen(kTreeVariable);
     if (buffer && size > 0) {
         size_t n = length < size - 1 ? length : size - 1;

@@ -13,50 +13,43 @@
 namespace {
 bool gInitialized = false;
 
-std::string PropertyText(const QX_TDict& dict, const char* key)
-{
+std::string PropertyText(const QX_TDict& dict, const char* key) {
     const QX_TAny* v = dict.Find(QX_TString(key));
     if (!v || !v->HasValue()) return std::string();
     return v->Print();
 }
 
-std::string Attribute(xmlNodePtr node, const char* name)
-{
+std::string Attribute(xmlNodePtr node, const char* name) {
     xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
     if (!v) return std::string();
     std::string out(reinterpret_cast<const char*>(v));
     xmlFree(v);
     return out;
 }
-}
+}  // namespace
 
-Loc& Loc::Instance()
-{
+Loc& Loc::Instance() {
     static Loc* instance = new Loc();
     return *instance;
 }
 
-void Loc::SetContextProperties(const QX_TDict& properties)
-{
+void Loc::SetContextProperties(const QX_TDict& properties) {
     std::lock_guard<std::mutex> guard(fLock);
     for (const auto& e : properties.Entries()) fProperties.Set(e.first, e.second);
 }
 
-QX_TString Loc::GetContextProperty(const QX_TString& key) const
-{
+QX_TString Loc::GetContextProperty(const QX_TString& key) const {
     std::lock_guard<std::mutex> guard(fLock);
     const QX_TAny* v = fProperties.Find(key);
     return v && v->HasValue() ? QX_TString(v->Print()) : QX_TString();
 }
 
-bool Loc::DebugOn() const
-{
+bool Loc::DebugOn() const {
     std::string d = PropertyText(fProperties, "loc.debug");
     return !d.empty() && d != "0" && d != "false";
 }
 
-std::vector<std::string> Loc::LocaleFolders() const
-{
+std::vector<std::string> Loc::LocaleFolders() const {
     std::vector<std::string> folders;
     std::string dat = PropertyText(fProperties, "dev.dat.locale");
     if (!dat.empty()) folders.push_back(dat);
@@ -67,8 +60,7 @@ std::vector<std::string> Loc::LocaleFolders() const
     return folders;
 }
 
-bool Loc::AddDatabase(const QX_TString& fileOrName, const QX_TString& language)
-{
+bool Loc::AddDatabase(const QX_TString& fileOrName, const QX_TString& language) {
     std::lock_guard<std::mutex> guard(fLock);
     std::string given = fileOrName.Get8Bit();
     std::string lang = language.Get8Bit();
@@ -86,8 +78,7 @@ bool Loc::AddDatabase(const QX_TString& fileOrName, const QX_TString& language)
     return false;
 }
 
-bool Loc::LoadFile(const std::string& path, const std::string& fallbackName, const std::string& language)
-{
+bool Loc::LoadFile(const std::string& path, const std::string& fallbackName, const std::string& language) {
     // Localisation files may come with a job: parsed like every other outside XML.
     xmlDocPtr doc = GlxParseSupport::ParseFileQuietly(GPathName(path));
     if (!doc) {
@@ -103,7 +94,8 @@ bool Loc::LoadFile(const std::string& path, const std::string& fallbackName, con
         if (lang.empty()) lang = language;
         auto& table = fTables[{db, lang}];
         for (xmlNodePtr n = root->children; n; n = n->next) {
-            if (n->type != XML_ELEMENT_NODE || std::strcmp(reinterpret_cast<const char*>(n->name), "String") != 0) continue;
+            if (n->type != XML_ELEMENT_NODE || std::strcmp(reinterpret_cast<const char*>(n->name), "String") != 0)
+                continue;
             std::string key = Attribute(n, "key");
             xmlChar* content = xmlNodeGetContent(n);
             table[key] = QX_TString(content ? reinterpret_cast<const char*>(content) : "");
@@ -116,8 +108,7 @@ bool Loc::LoadFile(const std::string& path, const std::string& fallbackName, con
     return ok;
 }
 
-QX_TString Loc::Translate(const QX_TString& key, const QX_TString& database, const QX_TString& language) const
-{
+QX_TString Loc::Translate(const QX_TString& key, const QX_TString& database, const QX_TString& language) const {
     std::lock_guard<std::mutex> guard(fLock);
     std::string k = key.Get8Bit(), db = database.Get8Bit(), lang = language.Get8Bit();
     for (const auto& t : fTables) {
@@ -125,22 +116,23 @@ QX_TString Loc::Translate(const QX_TString& key, const QX_TString& database, con
         auto it = t.second.find(k);
         if (it != t.second.end()) return it->second;
     }
-    if (DebugOn()) std::cerr << "Loc: no translation of \"" << k << "\" in \"" << db << "\" (" << lang << ")" << std::endl;
+    if (DebugOn())
+        std::cerr << "Loc: no translation of \"" << k << "\" in \"" << db << "\" (" << lang << ")" << std::endl;
     return QX_TString();
 }
 
-void Loc::Reset()
-{
+void Loc::Reset() {
     std::lock_guard<std::mutex> guard(fLock);
     fTables.clear();
     fProperties = QX_TDict();
 }
 
-bool __QX_INITIALIZATION_FUNCTION_qxlocale__()
-{
+bool __QX_INITIALIZATION_FUNCTION_qxlocale__() {
     xmlInitParser();
     gInitialized = true;
     return true;
 }
 
-bool Loc_IsInitialized() { return gInitialized; }
+bool Loc_IsInitialized() {
+    return gInitialized;
+}

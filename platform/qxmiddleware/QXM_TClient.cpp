@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 bool gInitialized = false;
 
-std::string Lower(std::string s)
-{
+std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
@@ -26,16 +25,14 @@ struct SocketCloser {
     int fd;
     ~SocketCloser() { ::close(fd); }
 };
-}
+}  // namespace
 
-void QXM_TClient::SetConnectionAddress(const QX_TString& address, const QX_TString& server, int32_t, int32_t)
-{
+void QXM_TClient::SetConnectionAddress(const QX_TString& address, const QX_TString& server, int32_t, int32_t) {
     fAddress = address;
     fServer = server;
 }
 
-QX_TAny QXM_TClient::Call(const QX_TString& method, const QX_TAny& argument)
-{
+QX_TAny QXM_TClient::Call(const QX_TString& method, const QX_TAny& argument) {
     if (fAddress.IsEmpty()) return CallLocal(method, argument);
     uint16_t port = 0;
     if (!QXM_Transport::ParseLoopbackAddress(fAddress.Get8Bit(), port))
@@ -47,8 +44,7 @@ QX_TAny QXM_TClient::Call(const QX_TString& method, const QX_TAny& argument)
     return QXM_Transport::UnpackAnswer(QXM_Transport::ReadFrame(socket.fd, deadline));
 }
 
-QX_TAny QXM_TClient::CallLocal(const QX_TString& method, const QX_TAny& argument) const
-{
+QX_TAny QXM_TClient::CallLocal(const QX_TString& method, const QX_TAny& argument) const {
     if (fServer == "FileServer") {
         if (method != "TrueType") QX_THROW(QXM_ENoSuchServerMethod(method));
         std::string path;
@@ -69,8 +65,7 @@ QX_TAny QXM_TClient::CallLocal(const QX_TString& method, const QX_TAny& argument
 }
 
 namespace QXM_LocalAnswers {
-std::string FileTrueType(const std::string& path)
-{
+std::string FileTrueType(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::error_code ec;
     if (!in || !fs::is_regular_file(path, ec))
@@ -81,16 +76,15 @@ std::string FileTrueType(const std::string& path)
     // A PDF may have up to 1024 bytes of junk before its header.
     if (head.find("%PDF-") != std::string::npos) return "PDF";
     if (head.rfind("%!PS", 0) == 0) return "PS";
-    if (head.size() >= 3 && static_cast<unsigned char>(head[0]) == 0xFF && static_cast<unsigned char>(head[1]) == 0xD8 &&
-        static_cast<unsigned char>(head[2]) == 0xFF)
+    if (head.size() >= 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
+        static_cast<unsigned char>(head[1]) == 0xD8 && static_cast<unsigned char>(head[2]) == 0xFF)
         return "JPEG";
     if (head.rfind("\x89PNG\r\n\x1a\n", 0) == 0) return "PNG";
     if (head.rfind(std::string("II*\0", 4), 0) == 0 || head.rfind(std::string("MM\0*", 4), 0) == 0) return "TIFF";
     return "";
 }
 
-std::string ICCProcessPath(const std::string& name)
-{
+std::string ICCProcessPath(const std::string& name) {
     // A profile name, never a path: nothing outside the profile folders can be named.
     if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos || name == "." ||
         name == "..")
@@ -118,10 +112,9 @@ std::string ICCProcessPath(const std::string& name)
     }
     return "";
 }
-}
+}  // namespace QXM_LocalAnswers
 
-bool __QX_INITIALIZATION_FUNCTION_qxmiddleware__()
-{
+bool __QX_INITIALIZATION_FUNCTION_qxmiddleware__() {
     gInitialized = false;
     std::string address = getenv_utf8("QX_SERVER");
     uint16_t port = 0;
@@ -132,4 +125,6 @@ bool __QX_INITIALIZATION_FUNCTION_qxmiddleware__()
     return true;
 }
 
-bool QXM_IsInitialized() { return gInitialized; }
+bool QXM_IsInitialized() {
+    return gInitialized;
+}

@@ -47,7 +47,7 @@ namespace QXM_LocalAnswers {
 std::string FileTrueType(const std::string& path);
 // The native path of an ICC profile by name, or "".
 std::string ICCProcessPath(const std::string& name);
-}
+}  // namespace QXM_LocalAnswers
 
 // The qxmiddleware module's initialisation: checks the server address in "QX_SERVER"
 // (empty, or a loopback address) and fails for any other address.

@@ -12,8 +12,7 @@
 #include "QXM_Transport.h"
 #include "QX_TContainers.h"
 
-QXM_TServer::QXM_TServer(Handler handler) : fHandler(std::move(handler))
-{
+QXM_TServer::QXM_TServer(Handler handler) : fHandler(std::move(handler)) {
     fListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fListen < 0) QX_THROW(QXM_EException(QX_TString(std::string("Cannot open a socket: ") + std::strerror(errno))));
     sockaddr_in addr{};
@@ -24,21 +23,20 @@ QXM_TServer::QXM_TServer(Handler handler) : fHandler(std::move(handler))
         ::getsockname(fListen, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::listen(fListen, 8) != 0) {
         int err = errno;
         ::close(fListen);
-        QX_THROW(QXM_EException(QX_TString(std::string("Cannot listen on the loopback interface: ") + std::strerror(err))));
+        QX_THROW(
+            QXM_EException(QX_TString(std::string("Cannot listen on the loopback interface: ") + std::strerror(err))));
     }
     fPort = ntohs(addr.sin_port);
     fThread = std::thread([this] { Serve(); });
 }
 
-QXM_TServer::~QXM_TServer()
-{
+QXM_TServer::~QXM_TServer() {
     ::shutdown(fListen, SHUT_RDWR);
     ::close(fListen);
     fThread.join();
 }
 
-void QXM_TServer::Serve()
-{
+void QXM_TServer::Serve() {
     for (;;) {
         int fd = ::accept(fListen, nullptr, nullptr);
         if (fd < 0) {
@@ -58,7 +56,8 @@ void QXM_TServer::Serve()
             ++fCalls;
             std::string answer;
             try {
-                answer = QXM_Transport::PackAnswer(fHandler(call.Get("S").Print(), call.Get("M").Print(), call.Get("A")));
+                answer =
+                    QXM_Transport::PackAnswer(fHandler(call.Get("S").Print(), call.Get("M").Print(), call.Get("A")));
             } catch (const QX_EException& e) {
                 answer = QXM_Transport::PackException(e);
             }

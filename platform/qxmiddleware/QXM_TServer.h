@@ -13,7 +13,8 @@
 // who raises it again. Used where this machine plays the host's servers.
 class QXM_TServer {
 public:
-    using Handler = std::function<QX_TAny(const std::string& server, const std::string& method, const QX_TAny& argument)>;
+    using Handler =
+        std::function<QX_TAny(const std::string& server, const std::string& method, const QX_TAny& argument)>;
 
     // Raises QXM_EException when no socket can be opened.
     explicit QXM_TServer(Handler handler);

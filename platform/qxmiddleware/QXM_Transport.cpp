@@ -16,11 +16,11 @@
 namespace QXM_Transport {
 namespace {
 // Waits until the socket is ready for `events` or the deadline passes (which raises).
-void AwaitReady(int socket, short events, Deadline deadline)
-{
+void AwaitReady(int socket, short events, Deadline deadline) {
     if (deadline == kNoDeadline) return;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             QX_THROW(QXM_EException(QX_TString("The server did not complete the call within its time limit")));
         pollfd p{socket, events, 0};
@@ -31,42 +31,41 @@ void AwaitReady(int socket, short events, Deadline deadline)
     }
 }
 
-void SendAll(int socket, const char* data, size_t size, Deadline deadline)
-{
+void SendAll(int socket, const char* data, size_t size, Deadline deadline) {
     while (size > 0) {
         AwaitReady(socket, POLLOUT, deadline);
         ssize_t n = ::send(socket, data, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) QX_THROW(QXM_EException(QX_TString(std::string("Cannot send to the server: ") + std::strerror(errno))));
+        if (n <= 0)
+            QX_THROW(QXM_EException(QX_TString(std::string("Cannot send to the server: ") + std::strerror(errno))));
         data += n;
         size -= static_cast<size_t>(n);
     }
 }
 
-void ReceiveAll(int socket, char* data, size_t size, Deadline deadline)
-{
+void ReceiveAll(int socket, char* data, size_t size, Deadline deadline) {
     while (size > 0) {
         AwaitReady(socket, POLLIN, deadline);
         ssize_t n = ::recv(socket, data, size, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) QX_THROW(QXM_EException(QX_TString("The connection closed before the whole message arrived")));
-        if (n < 0) QX_THROW(QXM_EException(QX_TString(std::string("Cannot receive from the server: ") + std::strerror(errno))));
+        if (n < 0)
+            QX_THROW(
+                QXM_EException(QX_TString(std::string("Cannot receive from the server: ") + std::strerror(errno))));
         data += n;
         size -= static_cast<size_t>(n);
     }
 }
-}
+}  // namespace
 
-void WriteFrame(int socket, const std::string& payload, Deadline deadline)
-{
+void WriteFrame(int socket, const std::string& payload, Deadline deadline) {
     if (payload.size() > kMaxFrame) QX_THROW(QXM_EException(QX_TString("The message is too large to send")));
     uint32_t size = htonl(static_cast<uint32_t>(payload.size()));
     SendAll(socket, reinterpret_cast<const char*>(&size), sizeof size, deadline);
     SendAll(socket, payload.data(), payload.size(), deadline);
 }
 
-std::string ReadFrame(int socket, Deadline deadline)
-{
+std::string ReadFrame(int socket, Deadline deadline) {
     uint32_t size = 0;
     ReceiveAll(socket, reinterpret_cast<char*>(&size), sizeof size, deadline);
     size = ntohl(size);
@@ -76,21 +75,20 @@ std::string ReadFrame(int socket, Deadline deadline)
     return payload;
 }
 
-bool ParseLoopbackAddress(const std::string& address, uint16_t& port)
-{
+bool ParseLoopbackAddress(const std::string& address, uint16_t& port) {
     size_t colon = address.rfind(':');
     if (colon == std::string::npos) return false;
     std::string host = address.substr(0, colon), digits = address.substr(colon + 1);
     if (host != "127.0.0.1" && host != "localhost") return false;
-    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     unsigned long p = std::stoul(digits);
     if (p == 0 || p > 65535) return false;
     port = static_cast<uint16_t>(p);
     return true;
 }
 
-int Connect(uint16_t port)
-{
+int Connect(uint16_t port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) QX_THROW(QXM_EException(QX_TString(std::string("Cannot open a socket: ") + std::strerror(errno))));
     timeval tv{30, 0};
@@ -109,8 +107,7 @@ int Connect(uint16_t port)
     return fd;
 }
 
-std::string PackCall(const QX_TString& server, const QX_TString& method, const QX_TAny& argument)
-{
+std::string PackCall(const QX_TString& server, const QX_TString& method, const QX_TAny& argument) {
     QX_TDict call;
     call.Set(QX_TString("S"), QX_TAny(server));
     call.Set(QX_TString("M"), QX_TAny(method));
@@ -122,22 +119,24 @@ std::string PackCall(const QX_TString& server, const QX_TString& method, const Q
 
 namespace {
 // The packed form of a dictionary with one entry.
-std::string PackOneEntry(const char* key, const QX_TAny& value)
-{
+std::string PackOneEntry(const char* key, const QX_TAny& value) {
     QX_TDict answer;
     answer.Set(QX_TString(key), value);
     QX_TPacker packer;
     packer.PutObject(&answer);
     return packer.GetData();
 }
+}  // namespace
+
+std::string PackAnswer(const QX_TAny& result) {
+    return PackOneEntry("R", result);
 }
 
-std::string PackAnswer(const QX_TAny& result) { return PackOneEntry("R", result); }
+std::string PackException(const QX_EException& exception) {
+    return PackOneEntry("E", QX_TAny(exception));
+}
 
-std::string PackException(const QX_EException& exception) { return PackOneEntry("E", QX_TAny(exception)); }
-
-QX_TAny UnpackAnswer(const std::string& payload)
-{
+QX_TAny UnpackAnswer(const std::string& payload) {
     std::unique_ptr<QX_TObject> object;
     try {
         QX_TUnpacker unpacker(payload);
@@ -155,4 +154,4 @@ QX_TAny UnpackAnswer(const std::string& payload)
     if (!r) QX_THROW(QXM_EException(QX_TString("The server's answer holds no result")));
     return *r;
 }
-}
+}  // namespace QXM_Transport

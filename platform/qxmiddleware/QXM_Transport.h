@@ -37,4 +37,4 @@ std::string PackAnswer(const QX_TAny& result);
 std::string PackException(const QX_EException& exception);
 // The result of a packed answer; a packed exception is raised again.
 QX_TAny UnpackAnswer(const std::string& payload);
-}
+}  // namespace QXM_Transport

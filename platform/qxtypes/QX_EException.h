@@ -6,10 +6,12 @@
 
 // Declares the members every framework exception class has: the registry entry, the copy
 // and a rethrow that keeps the class (used when an unpacked exception is raised again).
-#define QX_DECLARE_EXCEPTION(Cls) \
-    QX_DECLARE_CLASS(Cls)         \
-public:                           \
-    [[noreturn]] void Raise() const override { throw *this; }
+#define QX_DECLARE_EXCEPTION(Cls)              \
+    QX_DECLARE_CLASS(Cls)                      \
+public:                                        \
+    [[noreturn]] void Raise() const override { \
+        throw *this;                           \
+    }
 
 // The framework's exception: a text, an optional argument value and where it was raised.
 // Exceptions are framework values: registered by class name, copied, printed and packed,
@@ -59,9 +61,9 @@ public:
 };
 
 // Raises an exception value prepared with the current file and line.
-#define QX_THROW(expr)                                 \
-    do {                                               \
-        auto qx_exception_ = (expr);                   \
+#define QX_THROW(expr)                                     \
+    do {                                                   \
+        auto qx_exception_ = (expr);                       \
         qx_exception_.PrepareForThrow(__FILE__, __LINE__); \
-        throw qx_exception_;                           \
+        throw qx_exception_;                               \
     } while (0)

@@ -15,8 +15,7 @@ public:
     explicit QX_TAny(std::unique_ptr<QX_TObject> value) : fValue(std::move(value)) {}
     QX_TAny(const QX_TAny& o) : fValue(o.fValue ? o.fValue->Clone() : nullptr) {}
     QX_TAny(QX_TAny&&) noexcept = default;
-    QX_TAny& operator=(const QX_TAny& o)
-    {
+    QX_TAny& operator=(const QX_TAny& o) {
         if (this != &o) fValue.reset(o.fValue ? o.fValue->Clone() : nullptr);
         return *this;
     }
@@ -30,10 +29,13 @@ public:
     void Clear() { fValue.reset(); }
 
     // True when the slot holds a T (or a class derived from it).
-    template <class T> bool Is() const { return dynamic_cast<const T*>(fValue.get()) != nullptr; }
+    template <class T>
+    bool Is() const {
+        return dynamic_cast<const T*>(fValue.get()) != nullptr;
+    }
     // The value as T; an empty slot or another class raises QX_EIllegalCast.
-    template <class T> const T& DynamicCast(const char* file, int line) const
-    {
+    template <class T>
+    const T& DynamicCast(const char* file, int line) const {
         if (!fValue) QX_RaiseIllegalCast(nullptr, T::QX_ClassObject()->GetName().c_str(), file, line);
         return fValue->DynamicCast<T>(file, line);
     }

@@ -13,20 +13,16 @@ struct Registry {
 };
 
 // Function-local, so that classes entered by static initialisers of any library find it.
-Registry& GetRegistry()
-{
+Registry& GetRegistry() {
     static Registry* registry = new Registry();
     return *registry;
 }
-}
+}  // namespace
 
 QX_TClass::QX_TClass(std::string name, size_t size, QX_TClass* base, Factory factory)
-    : fName(std::move(name)), fSize(size), fBase(base), fFactory(std::move(factory))
-{
-}
+    : fName(std::move(name)), fSize(size), fBase(base), fFactory(std::move(factory)) {}
 
-QX_TClass* QX_TClass::GetClassObject(bool replace, const char* name, size_t size, QX_TClass* base, Factory factory)
-{
+QX_TClass* QX_TClass::GetClassObject(bool replace, const char* name, size_t size, QX_TClass* base, Factory factory) {
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     auto& slot = r.classes[name ? name : ""];
@@ -40,22 +36,19 @@ QX_TClass* QX_TClass::GetClassObject(bool replace, const char* name, size_t size
     return slot.get();
 }
 
-QX_TClass* QX_TClass::FindClassObject(const std::string& name)
-{
+QX_TClass* QX_TClass::FindClassObject(const std::string& name) {
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     auto it = r.classes.find(name);
     return it == r.classes.end() ? nullptr : it->second.get();
 }
 
-QX_TObject* QX_TClass::CreateInstance() const
-{
+QX_TObject* QX_TClass::CreateInstance() const {
     if (!fFactory) QX_THROW(QX_EException(QX_TString("Cannot create an instance of the abstract class " + fName)));
     return fFactory();
 }
 
-bool QX_TClass::IsKindOf(const QX_TClass* other) const
-{
+bool QX_TClass::IsKindOf(const QX_TClass* other) const {
     for (const QX_TClass* c = this; c; c = c->fBase)
         if (c == other) return true;
     return false;

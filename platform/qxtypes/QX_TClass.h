@@ -42,20 +42,23 @@ private:
 };
 
 // Declares the class-registry members of a framework class (inside the class body).
-#define QX_DECLARE_CLASS(Cls)                       \
-public:                                             \
-    static QX_TClass* QX_ClassObject();             \
-    QX_TClass* GetClass() const override;           \
+#define QX_DECLARE_CLASS(Cls)             \
+public:                                   \
+    static QX_TClass* QX_ClassObject();   \
+    QX_TClass* GetClass() const override; \
     QX_TObject* Clone() const override;
 
 // Defines them for a class with a default constructor, and enters the class at start-up.
-#define QX_DEFINE_CLASS(Cls, Base)                                                                  \
-    QX_TClass* Cls::QX_ClassObject()                                                                \
-    {                                                                                               \
-        static QX_TClass* const entry = QX_TClass::GetClassObject(                                  \
-            false, #Cls, sizeof(Cls), Base::QX_ClassObject(), []() -> QX_TObject* { return new Cls(); }); \
-        return entry;                                                                               \
-    }                                                                                               \
-    QX_TClass* Cls::GetClass() const { return QX_ClassObject(); }                                   \
-    QX_TObject* Cls::Clone() const { return new Cls(*this); }                                       \
+#define QX_DEFINE_CLASS(Cls, Base)                                                                                  \
+    QX_TClass* Cls::QX_ClassObject() {                                                                              \
+        static QX_TClass* const entry = QX_TClass::GetClassObject(false, #Cls, sizeof(Cls), Base::QX_ClassObject(), \
+                                                                  []() -> QX_TObject* { return new Cls(); });       \
+        return entry;                                                                                               \
+    }                                                                                                               \
+    QX_TClass* Cls::GetClass() const {                                                                              \
+        return QX_ClassObject();                                                                                    \
+    }                                                                                                               \
+    QX_TObject* Cls::Clone() const {                                                                                \
+        return new Cls(*this);                                                                                      \
+    }                                                                                                               \
     static QX_TClass* const Cls##_qx_class_entry = Cls::QX_ClassObject();

@@ -57,22 +57,24 @@ public:
     bool IsKindOf(const QX_TClass* cls) const { return GetClass()->IsKindOf(cls); }
 
     // This object as T; raises QX_EIllegalCast (with the caller's file and line) otherwise.
-    template <class T> const T& DynamicCast(const char* file, int line) const;
-    template <class T> T& DynamicCast(const char* file, int line);
+    template <class T>
+    const T& DynamicCast(const char* file, int line) const;
+    template <class T>
+    T& DynamicCast(const char* file, int line);
 };
 
 // Raises QX_EIllegalCast for a value that is not of the wanted class (nullptr: no value).
 [[noreturn]] void QX_RaiseIllegalCast(const QX_TObject* object, const char* wanted, const char* file, int line);
 
-template <class T> const T& QX_TObject::DynamicCast(const char* file, int line) const
-{
+template <class T>
+const T& QX_TObject::DynamicCast(const char* file, int line) const {
     const T* result = dynamic_cast<const T*>(this);
     if (!result) QX_RaiseIllegalCast(this, T::QX_ClassObject()->GetName().c_str(), file, line);
     return *result;
 }
 
-template <class T> T& QX_TObject::DynamicCast(const char* file, int line)
-{
+template <class T>
+T& QX_TObject::DynamicCast(const char* file, int line) {
     T* result = dynamic_cast<T*>(this);
     if (!result) QX_RaiseIllegalCast(this, T::QX_ClassObject()->GetName().c_str(), file, line);
     return *result;

@@ -27,8 +27,14 @@ public:
     bool operator==(const char* utf8) const { return *this == QX_TString(utf8); }
     bool operator!=(const char* utf8) const { return !(*this == utf8); }
     bool operator<(const QX_TString& o) const { return fText < o.fText; }
-    QX_TString& operator+=(const QX_TString& o) { fText += o.fText; return *this; }
-    friend QX_TString operator+(QX_TString a, const QX_TString& b) { a += b; return a; }
+    QX_TString& operator+=(const QX_TString& o) {
+        fText += o.fText;
+        return *this;
+    }
+    friend QX_TString operator+(QX_TString a, const QX_TString& b) {
+        a += b;
+        return a;
+    }
 
     std::string Print() const override { return Get8Bit(); }
     void Pack(QX_TPacker& packer) const override;

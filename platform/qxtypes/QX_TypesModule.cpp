@@ -11,15 +11,13 @@ struct TypesState {
     std::vector<std::string> environment;
 };
 
-TypesState& State()
-{
+TypesState& State() {
     static TypesState state;
     return state;
 }
-}
+}  // namespace
 
-bool __QX_INITIALIZATION_FUNCTION_qxtypes__(int argc, char** argv, char** envp)
-{
+bool __QX_INITIALIZATION_FUNCTION_qxtypes__(int argc, char** argv, char** envp) {
     TypesState& s = State();
     s.initialized = false;
     s.commandLine.clear();
@@ -37,8 +35,14 @@ bool __QX_INITIALIZATION_FUNCTION_qxtypes__(int argc, char** argv, char** envp)
     return true;
 }
 
-bool QX_TypesIsInitialized() { return State().initialized; }
+bool QX_TypesIsInitialized() {
+    return State().initialized;
+}
 
-const std::vector<std::string>& QX_GetCommandLine() { return State().commandLine; }
+const std::vector<std::string>& QX_GetCommandLine() {
+    return State().commandLine;
+}
 
-const std::vector<std::string>& QX_GetEnvironment() { return State().environment; }
+const std::vector<std::string>& QX_GetEnvironment() {
+    return State().environment;
+}

@@ -7,8 +7,7 @@ bool gInitialized = false;
 
 // The Runename of a reference "<Name/>" starting at text[pos] ('<'); false when the text
 // there is no reference.
-bool ReadReference(const std::u16string& text, size_t pos, std::u16string& name, size_t& end)
-{
+bool ReadReference(const std::u16string& text, size_t pos, std::u16string& name, size_t& end) {
     size_t close = text.find(u"/>", pos + 1);
     if (close == std::u16string::npos || close == pos + 1) return false;
     std::u16string inner = text.substr(pos + 1, close - pos - 1);
@@ -19,8 +18,7 @@ bool ReadReference(const std::u16string& text, size_t pos, std::u16string& name,
 }
 
 // A Runename's value made one component of a path.
-std::u16string PathComponent(const std::u16string& value)
-{
+std::u16string PathComponent(const std::u16string& value) {
     if (value == u".") return u"_";
     if (value == u"..") return u"__";
     std::u16string out = value;
@@ -28,10 +26,9 @@ std::u16string PathComponent(const std::u16string& value)
         if (c == u'/' || c == u'\\' || c == u'\0') c = u'_';
     return out;
 }
-}
+}  // namespace
 
-void TName::Add(const TN_TNameInfo& info)
-{
+void TName::Add(const TN_TNameInfo& info) {
     for (TN_TNameInfo& n : fNames) {
         if (n.name == info.name) {
             n = info;
@@ -41,8 +38,7 @@ void TName::Add(const TN_TNameInfo& info)
     fNames.push_back(info);
 }
 
-void TName::SetValue(const QX_TString& name, const QX_TString& value)
-{
+void TName::SetValue(const QX_TString& name, const QX_TString& value) {
     for (TN_TNameInfo& n : fNames) {
         if (n.name == name) {
             n.value = value;
@@ -57,31 +53,29 @@ void TName::SetValue(const QX_TString& name, const QX_TString& value)
     fNames.push_back(info);
 }
 
-const TN_TNameInfo* TName::Find(const QX_TString& name) const
-{
+const TN_TNameInfo* TName::Find(const QX_TString& name) const {
     for (const TN_TNameInfo& n : fNames)
         if (n.name == name) return &n;
     return nullptr;
 }
 
-const TN_TNameInfo& TName::Require(const QX_TString& name) const
-{
+const TN_TNameInfo& TName::Require(const QX_TString& name) const {
     const TN_TNameInfo* info = Find(name);
     if (!info) QX_THROW(QX_ENoSuchKey(name));
     return *info;
 }
 
-QX_TList TName::GetTNames() const
-{
+QX_TList TName::GetTNames() const {
     QX_TList list;
     for (const TN_TNameInfo& n : fNames) list.Append(QX_TAny(n.name));
     return list;
 }
 
-void TName::Resolve(const QX_TString& text, QX_TString& result) const { Substitute(text, result, ValueUse::kText); }
+void TName::Resolve(const QX_TString& text, QX_TString& result) const {
+    Substitute(text, result, ValueUse::kText);
+}
 
-void TName::Substitute(const QX_TString& text, QX_TString& result, ValueUse use) const
-{
+void TName::Substitute(const QX_TString& text, QX_TString& result, ValueUse use) const {
     const std::u16string& in = text.Get16Bit();
     std::u16string out;
     size_t pos = 0;
@@ -102,21 +96,23 @@ void TName::Substitute(const QX_TString& text, QX_TString& result, ValueUse use)
         const TN_TNameInfo* info = Find(QX_TString(name));
         if (!info) QX_THROW(TN_EResolveException(QX_TString("Unknown Runename"), QX_TAny(QX_TString(name))));
         if (!info->hasValue)
-            QX_THROW(TN_EResolveException(QX_TString("The Runename has no value in this job"), QX_TAny(QX_TString(name))));
+            QX_THROW(
+                TN_EResolveException(QX_TString("The Runename has no value in this job"), QX_TAny(QX_TString(name))));
         if (use == ValueUse::kText) {
             out += info->value.Get16Bit();
         } else {
             const std::u16string component = PathComponent(info->value.Get16Bit());
-            if (use == ValueUse::kPathComponent) out += component;
-            else out += QX_TString(QX_TURL::EncodePathText(QX_TString(component).Get8Bit())).Get16Bit();
+            if (use == ValueUse::kPathComponent)
+                out += component;
+            else
+                out += QX_TString(QX_TURL::EncodePathText(QX_TString(component).Get8Bit())).Get16Bit();
         }
         pos = end;
     }
     result = QX_TString(out);
 }
 
-void TName::Resolve(const QX_TString& text, QX_TURL& result) const
-{
+void TName::Resolve(const QX_TString& text, QX_TURL& result) const {
     // Whether the text is a URL or a path is decided by the text as written, never by
     // what a value brings.
     if (QX_TURL::IsURLText(text)) {
@@ -128,8 +124,7 @@ void TName::Resolve(const QX_TString& text, QX_TURL& result) const
     result = path.IsEmpty() ? QX_TURL() : QX_TURL::FromPath(path.Get8Bit());
 }
 
-void TName::Resolve(const QX_TURL& url, QX_TURL& result) const
-{
+void TName::Resolve(const QX_TURL& url, QX_TURL& result) const {
     if (url.IsLocalFile()) {
         QX_TString path;
         Substitute(url.GetPath(), path, ValueUse::kPathComponent);
@@ -141,25 +136,33 @@ void TName::Resolve(const QX_TURL& url, QX_TURL& result) const
     result = QX_TURL(text);
 }
 
-QX_TString TName::GetLocalizationFile(const QX_TString& name) const
-{
+QX_TString TName::GetLocalizationFile(const QX_TString& name) const {
     const TN_TNameInfo& info = Require(name);
     return info.localizationFile.IsEmpty() ? fDefaultLocalizationFile : info.localizationFile;
 }
 
-QX_TString TName::GetUserInfo(const QX_TString& name) const { return Require(name).userInfo; }
+QX_TString TName::GetUserInfo(const QX_TString& name) const {
+    return Require(name).userInfo;
+}
 
-QX_TString TName::GetUserDescription(const QX_TString& name) const { return Require(name).userDescription; }
+QX_TString TName::GetUserDescription(const QX_TString& name) const {
+    return Require(name).userDescription;
+}
 
-QX_TString TName::GetLocalization(const QX_TString& name) const { return Require(name).localizationKey; }
+QX_TString TName::GetLocalization(const QX_TString& name) const {
+    return Require(name).localizationKey;
+}
 
-QX_TString TName::GetDescription(const QX_TString& name) const { return Require(name).descriptionKey; }
+QX_TString TName::GetDescription(const QX_TString& name) const {
+    return Require(name).descriptionKey;
+}
 
-bool __QX_INITIALIZATION_FUNCTION_runenames__()
-{
+bool __QX_INITIALIZATION_FUNCTION_runenames__() {
     TN_EResolveException::QX_ClassObject()->SetRegistered();
     gInitialized = true;
     return true;
 }
 
-bool TN_IsInitialized() { return gInitialized; }
+bool TN_IsInitialized() {
+    return gInitialized;
+}

@@ -5,25 +5,30 @@
 #include "GflFlavorData.h"
 
 namespace {
-GcwPersonalInfo& Operator()
-{
+GcwPersonalInfo& Operator() {
     static GcwPersonalInfo info;
     return info;
 }
-GcwSystemInfo& System()
-{
+GcwSystemInfo& System() {
     static GcwSystemInfo info = GcwDefaultSystemInfo::GetDefaultSystemInfo();
     return info;
 }
+}  // namespace
+
+void GcwCoreLayer::SetOperatorInfo(const GcwPersonalInfo& info) {
+    Operator() = info;
+}
+GcwPersonalInfo GcwCoreLayer::GetOperatorInfo() {
+    return Operator();
+}
+void GcwCoreLayer::SetSystemInfo(const GcwSystemInfo& info) {
+    System() = info;
+}
+GcwSystemInfo GcwCoreLayer::GetSystemInfo() {
+    return System();
 }
 
-void GcwCoreLayer::SetOperatorInfo(const GcwPersonalInfo& info) { Operator() = info; }
-GcwPersonalInfo GcwCoreLayer::GetOperatorInfo() { return Operator(); }
-void GcwCoreLayer::SetSystemInfo(const GcwSystemInfo& info) { System() = info; }
-GcwSystemInfo GcwCoreLayer::GetSystemInfo() { return System(); }
-
-GcwSystemInfo GcwDefaultSystemInfo::GetDefaultSystemInfo()
-{
+GcwSystemInfo GcwDefaultSystemInfo::GetDefaultSystemInfo() {
     const GflFlavorData& flavor = GflFlavorData::GetInstance();
     GString os("Linux");
     struct utsname name;

@@ -2,8 +2,7 @@
 
 #include "GADict.h"
 
-bool GcwLegacyPreflight::GetInfo(const GADict& session, GString& text, int32_t& state)
-{
+bool GcwLegacyPreflight::GetInfo(const GADict& session, GString& text, int32_t& state) {
     GADict legacy;
     long value = 0;
     if (!session.IsValid() || !session.GetDict("LegacyPreflight", legacy) || !legacy.GetInteger("State", value))

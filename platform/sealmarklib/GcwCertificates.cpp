@@ -13,23 +13,28 @@ constexpr const char* kCertificatesKey = "Certificates";
 constexpr const char* kActiveKey = "ActiveCertificate";
 constexpr const char* kItemsKey = "Items";
 
-GAFilterTable FiltersFromNames(const std::vector<GName>& names)
-{
+GAFilterTable FiltersFromNames(const std::vector<GName>& names) {
     GAFilterTable filters;
     for (const GName& name : names) {
         switch (GAFilter::KindFromName(name)) {
-        case GAFilter::kFlate: filters.push_back(GAFlateFilter()); break;
-        case GAFilter::kASCII85: filters.push_back(GAASCII85Filter()); break;
-        case GAFilter::kASCIIHex: filters.push_back(GAASCIIHexFilter()); break;
-        default: break;   // filters that cannot encode general data are left out
+            case GAFilter::kFlate:
+                filters.push_back(GAFlateFilter());
+                break;
+            case GAFilter::kASCII85:
+                filters.push_back(GAASCII85Filter());
+                break;
+            case GAFilter::kASCIIHex:
+                filters.push_back(GAASCIIHexFilter());
+                break;
+            default:
+                break;  // filters that cannot encode general data are left out
         }
     }
     return filters;
 }
 
 // A certificate id: 16 hex digits, unique within the document.
-GBuffer NewCertificateID(const GADoc& doc)
-{
+GBuffer NewCertificateID(const GADoc& doc) {
     static std::mt19937_64 random{std::random_device{}()};
     static const char* kHex = "0123456789abcdef";
     for (;;) {
@@ -41,8 +46,7 @@ GBuffer NewCertificateID(const GADoc& doc)
     }
 }
 
-GADict ItemsOf(GADoc& doc, GADict& certificate, bool create)
-{
+GADict ItemsOf(GADoc& doc, GADict& certificate, bool create) {
     GADict items;
     if (certificate.GetDict(kItemsKey, items) || !create) return items;
     items = GADict(doc);
@@ -52,8 +56,7 @@ GADict ItemsOf(GADoc& doc, GADict& certificate, bool create)
 }
 }  // namespace
 
-std::vector<GADict> GcwCertificateStore::GetCertificates(const GADoc& doc)
-{
+std::vector<GADict> GcwCertificateStore::GetCertificates(const GADoc& doc) {
     std::vector<GADict> result;
     GADict data;
     GAArray list;
@@ -67,8 +70,7 @@ std::vector<GADict> GcwCertificateStore::GetCertificates(const GADoc& doc)
     return result;
 }
 
-std::vector<GBuffer> GcwCertificateStore::GetCertificateIDs(const GADoc& doc)
-{
+std::vector<GBuffer> GcwCertificateStore::GetCertificateIDs(const GADoc& doc) {
     std::vector<GBuffer> ids;
     for (const GADict& certificate : GetCertificates(doc)) {
         GBuffer id;
@@ -78,8 +80,7 @@ std::vector<GBuffer> GcwCertificateStore::GetCertificateIDs(const GADoc& doc)
     return ids;
 }
 
-bool GcwCertificateStore::FindCertificate(const GADoc& doc, const GBuffer& id, GADict& out)
-{
+bool GcwCertificateStore::FindCertificate(const GADoc& doc, const GBuffer& id, GADict& out) {
     for (const GADict& certificate : GetCertificates(doc)) {
         GBuffer own;
         certificate.GetStringBytes("ID", own);
@@ -92,8 +93,7 @@ bool GcwCertificateStore::FindCertificate(const GADoc& doc, const GBuffer& id, G
 }
 
 bool GcwCertificateStore::CreateCertificate(GADoc& doc, const GBuffer& typeID, const GBuffer& typeVersion,
-                                            const GString& title, int32_t certificateClass, GBuffer& outID)
-{
+                                            const GString& title, int32_t certificateClass, GBuffer& outID) {
     GADict data;
     if (!GcwDocumentData::GetData(doc, data)) return false;
     GAArray list;
@@ -118,8 +118,7 @@ bool GcwCertificateStore::CreateCertificate(GADoc& doc, const GBuffer& typeID, c
     return true;
 }
 
-bool GcwCertificateStore::GetActiveCertificate(const GADoc& doc, GBuffer& outID)
-{
+bool GcwCertificateStore::GetActiveCertificate(const GADoc& doc, GBuffer& outID) {
     std::vector<GBuffer> ids = GetCertificateIDs(doc);
     if (ids.empty()) return false;
     GADict data;
@@ -135,15 +134,13 @@ bool GcwCertificateStore::GetActiveCertificate(const GADoc& doc, GBuffer& outID)
     return true;
 }
 
-bool GcwCertificateStore::HasDataItem(const GADict& certificate, const GName& name)
-{
+bool GcwCertificateStore::HasDataItem(const GADict& certificate, const GName& name) {
     GADict items;
     GAStream stream;
     return certificate.GetDict(kItemsKey, items) && items.GetStream(name, stream);
 }
 
-bool GcwCertificateStore::GetDataItem(const GADict& certificate, const GName& name, GBuffer& out)
-{
+bool GcwCertificateStore::GetDataItem(const GADict& certificate, const GName& name, GBuffer& out) {
     GADict items;
     GAStream stream;
     if (!certificate.GetDict(kItemsKey, items) || !items.GetStream(name, stream)) return false;
@@ -152,20 +149,17 @@ bool GcwCertificateStore::GetDataItem(const GADict& certificate, const GName& na
 }
 
 void GcwCertificateStore::SetDataItem(GADoc& doc, GADict& certificate, const GName& name, const GBuffer& bytes,
-                                      const std::vector<GName>& filters)
-{
+                                      const std::vector<GName>& filters) {
     GADict items = ItemsOf(doc, certificate, true);
     items.Put(name, GAStream(doc, bytes, FiltersFromNames(filters)));
 }
 
 void GcwCertificateStore::SetDataItemFromStream(GADoc& doc, GADict& certificate, const GName& name, GInStream& in,
-                                                const std::vector<GName>& filters)
-{
+                                                const std::vector<GName>& filters) {
     SetDataItem(doc, certificate, name, in.ReadAll(), filters);
 }
 
-void GcwCertificateStore::RemoveDataItem(GADict& certificate, const GName& name)
-{
+void GcwCertificateStore::RemoveDataItem(GADict& certificate, const GName& name) {
     GADict items;
     if (certificate.GetDict(kItemsKey, items) && items.Has(name)) items.Remove(name);
 }

@@ -31,8 +31,8 @@ public:
     static bool FindCertificate(const GADoc& doc, const GBuffer& id, GADict& out);
     // Adds a certificate of the type to a certified document and makes it the active one;
     // false (nothing changed) when the document is not certified.
-    static bool CreateCertificate(GADoc& doc, const GBuffer& typeID, const GBuffer& typeVersion,
-                                  const GString& title, int32_t certificateClass, GBuffer& outID);
+    static bool CreateCertificate(GADoc& doc, const GBuffer& typeID, const GBuffer& typeVersion, const GString& title,
+                                  int32_t certificateClass, GBuffer& outID);
     // The active certificate: the entry /ActiveCertificate names, else the last one.
     static bool GetActiveCertificate(const GADoc& doc, GBuffer& outID);
 

@@ -23,8 +23,7 @@ public:
     const GBuffer& GetTypeID() const { return fTypeID; }
     const GBuffer& GetVersion() const { return fVersion; }
     // The major number of the version ("1.0" gives 1).
-    int32_t GetTypeVersionMajor() const
-    {
+    int32_t GetTypeVersionMajor() const {
         int32_t major = 0;
         for (char c : fVersion.Str()) {
             if (c < '0' || c > '9') break;
@@ -94,7 +93,9 @@ public:
     // type replaces the earlier one.
     void InstallClient(GcwClientInterface* client);
     size_t GetClientCount() const { return fClients.size(); }
-    GcwClientInterface* GetClient(size_t index) const { return index < fClients.size() ? fClients[index].get() : nullptr; }
+    GcwClientInterface* GetClient(size_t index) const {
+        return index < fClients.size() ? fClients[index].get() : nullptr;
+    }
     // A new workflow id (1, 2, …).
     int32_t CreateWorkflowID() { return ++fLastWorkflowID; }
     // The registration record under which a workflow certifies.
@@ -167,7 +168,7 @@ private:
 
     std::vector<std::unique_ptr<GcwCertificateType>> fTypes;
     std::vector<std::pair<GBuffer, GcwClientObserver*>> fObservers;
-    std::vector<std::pair<long, std::vector<GName>>> fFilters;   // by document id
+    std::vector<std::pair<long, std::vector<GName>>> fFilters;  // by document id
     std::vector<std::unique_ptr<GcwClientInterface>> fClients;
     int32_t fLastWorkflowID = 0;
     GcwRegistrationInfo fRegistration;

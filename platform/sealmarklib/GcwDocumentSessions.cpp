@@ -6,15 +6,13 @@
 #include "GAPDFFile.h"
 
 namespace {
-GString TextOf(const GADict& dict, const char* key)
-{
+GString TextOf(const GADict& dict, const char* key) {
     GString text;
     dict.GetText(key, text);
     return text;
 }
 
-bool DateOf(const GADict& dict, const char* key, GDateTime& out)
-{
+bool DateOf(const GADict& dict, const char* key, GDateTime& out) {
     GBuffer bytes;
     if (!dict.GetStringBytes(key, bytes)) return false;
     GDateTime date;
@@ -24,39 +22,33 @@ bool DateOf(const GADict& dict, const char* key, GDateTime& out)
 }
 
 // The documents (by their process-wide id) whose processing session has begun.
-std::set<long>& SessionsBegun()
-{
+std::set<long>& SessionsBegun() {
     static std::set<long> ids;
     return ids;
 }
 
-bool SessionsOf(const GADoc& doc, GAArray& out)
-{
+bool SessionsOf(const GADoc& doc, GAArray& out) {
     GADict data;
     return GcwDocumentData::GetData(doc, data) && data.GetArray("Sessions", out);
 }
-}
+}  // namespace
 
-bool GcwDocumentData::GetData(const GADoc& doc, GADict& out)
-{
+bool GcwDocumentData::GetData(const GADoc& doc, GADict& out) {
     if (!doc.IsValid()) return false;
     return doc.GetCatalog().GetDict(kCatalogKey, out);
 }
 
-bool GcwDocumentData::IsCertified(const GADoc& doc)
-{
+bool GcwDocumentData::IsCertified(const GADoc& doc) {
     GADict data;
     return GetData(doc, data);
 }
 
-void GcwDocumentData::BeginProcessingSession(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system)
-{
+void GcwDocumentData::BeginProcessingSession(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system) {
     if (!doc.IsValid() || SessionsBegun().count(doc.GetID()) || !IsCertified(doc)) return;
     MakeCertified(doc, op, system);
 }
 
-void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system)
-{
+void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const GcwSystemInfo& system) {
     SessionsBegun().insert(doc.GetID());
     GADict catalog = doc.GetCatalog();
     GADict data;
@@ -79,7 +71,8 @@ void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const
             // The session ends with the file as it was opened; later saves that append keep
             // those bytes, from which a snapshot of the session can be made.
             GAPDFFile file = doc.GetFile();
-            if (file.IsValid() && !last.Has("RevisionLength")) last.PutInteger("RevisionLength", static_cast<long>(file.GetLength()));
+            if (file.IsValid() && !last.Has("RevisionLength"))
+                last.PutInteger("RevisionLength", static_cast<long>(file.GetLength()));
         }
     }
     GADict session(doc);
@@ -98,55 +91,53 @@ void GcwDocumentData::MakeCertified(GADoc& doc, const GcwPersonalInfo& op, const
     sessions.Append(session);
 }
 
-void GcwDocumentData::RemoveCertification(GADoc& doc)
-{
+void GcwDocumentData::RemoveCertification(GADoc& doc) {
     GADict catalog = doc.GetCatalog();
     if (catalog.Has(kCatalogKey)) catalog.Remove(kCatalogKey);
 }
 
-GString GcwSession::GetComment() const { return TextOf(fDict, "Comment"); }
-GcwPersonalInfo GcwSession::GetOperator() const
-{
+GString GcwSession::GetComment() const {
+    return TextOf(fDict, "Comment");
+}
+GcwPersonalInfo GcwSession::GetOperator() const {
     return GcwPersonalInfo(TextOf(fDict, "OperatorName"), TextOf(fDict, "OperatorEmail"));
 }
-GcwSystemInfo GcwSession::GetSystemInfo() const
-{
+GcwSystemInfo GcwSession::GetSystemInfo() const {
     return GcwSystemInfo(TextOf(fDict, "Application"), TextOf(fDict, "ApplicationVersion"),
                          TextOf(fDict, "OperatingSystem"));
 }
-bool GcwSession::GetCreated(GDateTime& out) const { return DateOf(fDict, "Created", out); }
-bool GcwSession::GetModified(GDateTime& out) const { return DateOf(fDict, "Modified", out); }
+bool GcwSession::GetCreated(GDateTime& out) const {
+    return DateOf(fDict, "Created", out);
+}
+bool GcwSession::GetModified(GDateTime& out) const {
+    return DateOf(fDict, "Modified", out);
+}
 
-int32_t GcwSession::GetStatus() const
-{
+int32_t GcwSession::GetStatus() const {
     long status = 0;
     fDict.GetInteger("Status", status);
     return static_cast<int32_t>(status);
 }
 
-long GcwSession::GetNumEditLogRecords() const
-{
+long GcwSession::GetNumEditLogRecords() const {
     GAArray log;
     return fDict.GetArray("EditLog", log) ? static_cast<long>(log.GetSize()) : 0;
 }
 
-std::unique_ptr<GcwEditLog> GcwSession::GetEditLog() const
-{
+std::unique_ptr<GcwEditLog> GcwSession::GetEditLog() const {
     GAArray log;
     if (!fDict.GetArray("EditLog", log)) return nullptr;
     return std::make_unique<GcwEditLog>(log);
 }
 
-bool GcwSession::GetRevisionLength(int64_t& out) const
-{
+bool GcwSession::GetRevisionLength(int64_t& out) const {
     long length = 0;
     if (!fDict.GetInteger("RevisionLength", length) || length <= 0) return false;
     out = length;
     return true;
 }
 
-void GcwActiveSession::AddEditLogRecord(const GcwEditLogRecord& record)
-{
+void GcwActiveSession::AddEditLogRecord(const GcwEditLogRecord& record) {
     GAArray log;
     if (!fDict.GetArray("EditLog", log)) {
         fDict.Put("EditLog", GAArray(fDoc));
@@ -159,20 +150,17 @@ void GcwActiveSession::AddEditLogRecord(const GcwEditLogRecord& record)
     fDict.PutStringBytes("Modified", GDateTime(true).GetAsPDFDateTime());
 }
 
-void GcwActiveSession::SetComment(const GString& comment)
-{
+void GcwActiveSession::SetComment(const GString& comment) {
     fDict.PutText("Comment", comment);
     fDict.PutStringBytes("Modified", GDateTime(true).GetAsPDFDateTime());
 }
 
-long GcwSessionManager::GetCount() const
-{
+long GcwSessionManager::GetCount() const {
     GAArray sessions;
     return SessionsOf(fDoc, sessions) ? static_cast<long>(sessions.GetSize()) : 0;
 }
 
-std::unique_ptr<GcwSession> GcwSessionManager::GetSession(long index) const
-{
+std::unique_ptr<GcwSession> GcwSessionManager::GetSession(long index) const {
     GAArray sessions;
     GADict dict;
     if (index < 0 || !SessionsOf(fDoc, sessions) || !sessions.GetDict(static_cast<size_t>(index), dict)) return nullptr;
@@ -183,8 +171,7 @@ std::unique_ptr<GcwSession> GcwSessionManager::GetSession(long index) const
     return std::make_unique<GcwHistorySession>(fDoc, dict);
 }
 
-std::unique_ptr<GcwActiveSession> GcwSessionManager::GetActiveSession() const
-{
+std::unique_ptr<GcwActiveSession> GcwSessionManager::GetActiveSession() const {
     long count = GetCount();
     if (count == 0) return nullptr;
     std::unique_ptr<GcwSession> last = GetSession(count - 1);
@@ -192,14 +179,12 @@ std::unique_ptr<GcwActiveSession> GcwSessionManager::GetActiveSession() const
     return std::unique_ptr<GcwActiveSession>(static_cast<GcwActiveSession*>(last.release()));
 }
 
-void GcwSessionManager::SetFileMappingAction(int32_t action)
-{
+void GcwSessionManager::SetFileMappingAction(int32_t action) {
     GADict data;
     if (GcwDocumentData::GetData(fDoc, data)) data.PutInteger("FileMapping", action);
 }
 
-int32_t GcwSessionManager::GetFileMappingAction() const
-{
+int32_t GcwSessionManager::GetFileMappingAction() const {
     GADict data;
     long value = 1;
     if (GcwDocumentData::GetData(fDoc, data)) data.GetInteger("FileMapping", value);

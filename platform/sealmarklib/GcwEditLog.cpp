@@ -4,17 +4,16 @@
 #include "GADoc.h"
 #include "GStringPool.h"
 
-GString GcwEditLogRecord::GetDescription(const GBuffer& language) const
-{
+GString GcwEditLogRecord::GetDescription(const GBuffer& language) const {
     GString text = GStringPool::GetInstance().GetString(language, fMessageID);
     return text.IsEmpty() ? fDescription : text;
 }
 
-GADict GcwEditLogRecord::Write(const GADoc& doc) const
-{
+GADict GcwEditLogRecord::Write(const GADoc& doc) const {
     GADict dict(doc);
     dict.PutInteger("MessageID", fMessageID);
-    dict.PutText("Description", fDescription.IsEmpty() ? GStringPool::GetInstance().GetString(fMessageID) : fDescription);
+    dict.PutText("Description",
+                 fDescription.IsEmpty() ? GStringPool::GetInstance().GetString(fMessageID) : fDescription);
     dict.PutInteger("EditingZones", fEditingZones);
     GAArray pages(doc);
     for (size_t i = 0; i < fPages.GetNumSequences(); ++i) {
@@ -38,8 +37,7 @@ GADict GcwEditLogRecord::Write(const GADoc& doc) const
     return dict;
 }
 
-GcwEditLogRecord GcwEditLogRecord::Read(const GADict& dict)
-{
+GcwEditLogRecord GcwEditLogRecord::Read(const GADict& dict) {
     GcwEditLogRecord record(static_cast<int32_t>(dict.GetIntegerValue("MessageID")),
                             static_cast<int32_t>(dict.GetIntegerValue("EditingZones")));
     record.fDescription = dict.GetTextValue("Description");
@@ -72,25 +70,24 @@ GcwEditLogRecord GcwEditLogRecord::Read(const GADict& dict)
     return record;
 }
 
-GcwEditLog::GcwEditLog(const GAArray& records)
-{
+GcwEditLog::GcwEditLog(const GAArray& records) {
     for (size_t i = 0; records.IsValid() && i < records.GetSize(); ++i) {
         GADict dict;
         fRecords.push_back(records.GetDict(i, dict) ? dict : GADict());
     }
 }
 
-long GcwEditLog::GetCount() const { return static_cast<long>(fRecords.size()); }
+long GcwEditLog::GetCount() const {
+    return static_cast<long>(fRecords.size());
+}
 
-bool GcwEditLog::GetRecordByIndex(long index, GcwEditLogRecord& out) const
-{
+bool GcwEditLog::GetRecordByIndex(long index, GcwEditLogRecord& out) const {
     if (index < 0 || index >= GetCount() || !fRecords[index].IsValid()) return false;
     out = GcwEditLogRecord::Read(fRecords[index]);
     return true;
 }
 
-bool GcwEditLog::GetApplicationInfoByIndex(long index, GcwApplicationInfo& out) const
-{
+bool GcwEditLog::GetApplicationInfoByIndex(long index, GcwApplicationInfo& out) const {
     if (index < 0 || index >= GetCount() || !fRecords[index].IsValid()) return false;
     GString shortName, longName;
     const bool has = fRecords[index].GetText("Application", shortName);

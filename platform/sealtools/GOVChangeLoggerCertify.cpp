@@ -12,18 +12,18 @@
 #include "GcwEditLog.h"
 
 namespace {
-bool HasArea(const GRect& r) { return !r.IsEmpty(); }
+bool HasArea(const GRect& r) {
+    return !r.IsEmpty();
+}
 
-void AddRect(std::vector<GRectBase<double>>& rects, const GRect& r)
-{
+void AddRect(std::vector<GRectBase<double>>& rects, const GRect& r) {
     if (!HasArea(r)) return;
     const GRectBase<double> rect(r.left, r.bottom, r.right, r.top);
     if (std::find(rects.begin(), rects.end(), rect) == rects.end()) rects.push_back(rect);
 }
 }  // namespace
 
-void GOVChangeLoggerCertify::LogChangeSelf(const GOVisitorBase& visitor, const GRect& before, const GRect& after)
-{
+void GOVChangeLoggerCertify::LogChangeSelf(const GOVisitorBase& visitor, const GRect& before, const GRect& after) {
     Record record;
     record.actionID = static_cast<int32_t>(visitor.GetID());
     record.description = visitor.GetTitle();
@@ -38,19 +38,19 @@ void GOVChangeLoggerCertify::LogChangeSelf(const GOVisitorBase& visitor, const G
     fRecords.push_back(record);
 }
 
-GOVChangeLoggerCertify* GOVChangeLoggerCertify::GetCertifyInstance()
-{
+GOVChangeLoggerCertify* GOVChangeLoggerCertify::GetCertifyInstance() {
     return dynamic_cast<GOVChangeLoggerCertify*>(GOVChangeLogger::GetInstance());
 }
 
-long GOVChangeLoggerCertify::WriteEditLog(GADoc& doc)
-{
+long GOVChangeLoggerCertify::WriteEditLog(GADoc& doc) {
     // Take this document's changes out of the collection (also when nothing is written).
     std::vector<Record> mine;
     std::vector<Record> others;
     for (Record& record : fRecords) {
-        if (record.documentID == -1 || record.documentID == doc.GetID()) mine.push_back(std::move(record));
-        else others.push_back(std::move(record));
+        if (record.documentID == -1 || record.documentID == doc.GetID())
+            mine.push_back(std::move(record));
+        else
+            others.push_back(std::move(record));
     }
     fRecords = std::move(others);
     GcwCertifyWorkflowInterface& workflow = GcwCertifyWorkflowInterface::GetInstance();
@@ -61,7 +61,7 @@ long GOVChangeLoggerCertify::WriteEditLog(GADoc& doc)
         const Record* first = nullptr;
         int32_t zones = 0;
         GRange pages;
-        std::map<int32_t, std::vector<GRectBase<double>>> places;   // by page index
+        std::map<int32_t, std::vector<GRectBase<double>>> places;  // by page index
     };
     std::vector<Action> actions;
     std::map<int32_t, size_t> byID;

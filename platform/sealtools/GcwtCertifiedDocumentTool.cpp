@@ -2,18 +2,19 @@
 
 #include "GcwCoreLayer.h"
 
-GcwtCertifiedDocumentToolManager& GcwtCertifiedDocumentToolManager::GetInstance()
-{
-    static GcwtCertifiedDocumentToolManager* instance = new GcwtCertifiedDocumentToolManager;   // lives until the process ends
+GcwtCertifiedDocumentToolManager& GcwtCertifiedDocumentToolManager::GetInstance() {
+    static GcwtCertifiedDocumentToolManager* instance =
+        new GcwtCertifiedDocumentToolManager;  // lives until the process ends
     return *instance;
 }
 
-GcwtCertifiedDocumentTool* GcwtCertifiedDocumentToolManager::GetTool(const GADoc& doc)
-{
+GcwtCertifiedDocumentTool* GcwtCertifiedDocumentToolManager::GetTool(const GADoc& doc) {
     // Tools of closed documents are dropped first, so a new document never meets an old tool.
     for (auto it = fTools.begin(); it != fTools.end();) {
-        if (!it->first.IsValid()) it = fTools.erase(it);
-        else ++it;
+        if (!it->first.IsValid())
+            it = fTools.erase(it);
+        else
+            ++it;
     }
     if (!GcwDocumentData::IsCertified(doc)) return nullptr;
     GADoc processed = doc;

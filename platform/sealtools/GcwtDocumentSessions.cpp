@@ -8,20 +8,16 @@
 #include "GcwtCertifiedDocumentTool.h"
 
 GcwtDocumentSession::GcwtDocumentSession(const GADoc& doc, long index, std::unique_ptr<GcwSession> session)
-    : fDoc(doc), fIndex(index), fSession(std::move(session))
-{
-}
+    : fDoc(doc), fIndex(index), fSession(std::move(session)) {}
 
-bool GcwtDocumentSession::CanCreateSnapshot() const
-{
+bool GcwtDocumentSession::CanCreateSnapshot() const {
     int64_t length = 0;
     if (!fSession || !fSession->GetRevisionLength(length)) return false;
     GAPDFFile file = fDoc.GetFile();
     return file.IsValid() && file.GetLength() >= length;
 }
 
-int32_t GcwtDocumentSession::CreateSnapshot(const GPathName& target) const
-{
+int32_t GcwtDocumentSession::CreateSnapshot(const GPathName& target) const {
     if (!CanCreateSnapshot()) return kSnapshotUnreadable;
     int64_t length = 0;
     fSession->GetRevisionLength(length);
@@ -51,8 +47,7 @@ int32_t GcwtDocumentSession::CreateSnapshot(const GPathName& target) const
 
 GcwtDocumentSessions::GcwtDocumentSessions(GcwtCertifiedDocumentTool& tool) : fTool(tool) {}
 
-void GcwtDocumentSessions::GetDocumentSessions(std::vector<std::unique_ptr<GcwtDocumentSession>>& out) const
-{
+void GcwtDocumentSessions::GetDocumentSessions(std::vector<std::unique_ptr<GcwtDocumentSession>>& out) const {
     out.clear();
     GcwSessionManager& sessions = fTool.GetSessionManager();
     const long count = sessions.GetCount();

@@ -9,20 +9,20 @@ const GStringPoolEntry kSealtoolsStrings[] = {
     {140001, "The document holds no certification data."},
     {140002, "A snapshot of session %1 cannot be made."},
 };
-}
+}  // namespace
 
-bool GcwtLayer::Initialize()
-{
+bool GcwtLayer::Initialize() {
     if (gStartCount++ > 0) return true;
     GStringPoolSupport::AddStringPoolData("enUS", "UTF-8", kSealtoolsStrings,
                                           sizeof kSealtoolsStrings / sizeof kSealtoolsStrings[0]);
     return true;
 }
 
-void GcwtLayer::Finalize()
-{
+void GcwtLayer::Finalize() {
     if (gStartCount == 0 || --gStartCount > 0) return;
     GcwtCertifiedDocumentToolManager::GetInstance().Clear();
 }
 
-int GcwtLayer::GetStartCount() { return gStartCount; }
+int GcwtLayer::GetStartCount() {
+    return gStartCount;
+}

@@ -28,8 +28,7 @@ public:
     const GString& GetApplication() const { return fApplication; }
     const GString& GetApplicationVersion() const { return fApplicationVersion; }
     const GString& GetOperatingSystem() const { return fOperatingSystem; }
-    bool operator==(const GcwSystemInfo& o) const
-    {
+    bool operator==(const GcwSystemInfo& o) const {
         return fApplication == o.fApplication && fApplicationVersion == o.fApplicationVersion &&
                fOperatingSystem == o.fOperatingSystem;
     }
@@ -49,12 +48,10 @@ public:
         : fTexts{t1, t2, t3, t4} {}
     // index 0..3; other indices give an empty text and set nothing.
     GString GetText(int index) const { return index >= 0 && index < 4 ? fTexts[index] : GString(); }
-    void SetText(int index, const GString& text)
-    {
+    void SetText(int index, const GString& text) {
         if (index >= 0 && index < 4) fTexts[index] = text;
     }
-    bool operator==(const GcwRegistrationInfo& o) const
-    {
+    bool operator==(const GcwRegistrationInfo& o) const {
         for (int i = 0; i < 4; ++i)
             if (fTexts[i] != o.fTexts[i]) return false;
         return true;

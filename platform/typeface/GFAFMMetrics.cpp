@@ -16,25 +16,33 @@ struct Base14 {
 };
 // The standard fonts and the metric-compatible files that stand for them.
 const Base14 kBase14[] = {
-    {"Courier", "NimbusMonoPS-Regular"},         {"Courier-Bold", "NimbusMonoPS-Bold"},
-    {"Courier-Oblique", "NimbusMonoPS-Italic"},  {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
-    {"Helvetica", "NimbusSans-Regular"},         {"Helvetica-Bold", "NimbusSans-Bold"},
-    {"Helvetica-Oblique", "NimbusSans-Italic"},  {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
-    {"Times-Roman", "NimbusRoman-Regular"},      {"Times-Bold", "NimbusRoman-Bold"},
-    {"Times-Italic", "NimbusRoman-Italic"},      {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
-    {"Symbol", "StandardSymbolsPS"},             {"ZapfDingbats", "D050000L"},
+    {"Courier", "NimbusMonoPS-Regular"},
+    {"Courier-Bold", "NimbusMonoPS-Bold"},
+    {"Courier-Oblique", "NimbusMonoPS-Italic"},
+    {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
+    {"Helvetica", "NimbusSans-Regular"},
+    {"Helvetica-Bold", "NimbusSans-Bold"},
+    {"Helvetica-Oblique", "NimbusSans-Italic"},
+    {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
+    {"Times-Roman", "NimbusRoman-Regular"},
+    {"Times-Bold", "NimbusRoman-Bold"},
+    {"Times-Italic", "NimbusRoman-Italic"},
+    {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
+    {"Symbol", "StandardSymbolsPS"},
+    {"ZapfDingbats", "D050000L"},
 };
 
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
-}
+}  // namespace
 
 std::string GFAFMMetrics::GetStandard14Name(const std::string& fullName) {
     std::string name = fullName;
     // A subset tag does not change the font.
-    if (name.size() > 7 && name[6] == '+' && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }))
+    if (name.size() > 7 && name[6] == '+' &&
+        std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }))
         name = name.substr(7);
     for (const auto& b : kBase14)
         if (name == b.name) return b.name;
@@ -48,12 +56,19 @@ std::string GFAFMMetrics::GetStandard14Name(const std::string& fullName) {
     family = Lower(family);
     family.erase(std::remove(family.begin(), family.end(), ' '), family.end());
     std::string base;
-    if (family == "arial" || family == "helvetica" || family == "arialmt") base = "Helvetica";
-    else if (family == "timesnewroman" || family == "times" || family == "timesnewromanps" || family == "timesnewromanpsmt") base = "Times";
-    else if (family == "couriernew" || family == "courier" || family == "couriernewpsmt") base = "Courier";
-    else if (family == "symbol") return "Symbol";
-    else if (family == "zapfdingbats") return "ZapfDingbats";
-    else return "";
+    if (family == "arial" || family == "helvetica" || family == "arialmt")
+        base = "Helvetica";
+    else if (family == "timesnewroman" || family == "times" || family == "timesnewromanps" ||
+             family == "timesnewromanpsmt")
+        base = "Times";
+    else if (family == "couriernew" || family == "courier" || family == "couriernewpsmt")
+        base = "Courier";
+    else if (family == "symbol")
+        return "Symbol";
+    else if (family == "zapfdingbats")
+        return "ZapfDingbats";
+    else
+        return "";
     const bool bold = style.find("bold") != std::string::npos;
     const bool italic = style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
     if (base == "Times") {
@@ -106,20 +121,37 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
         std::istringstream ls(line);
         std::string key;
         ls >> key;
-        if (key == "StartFontMetrics") sawStart = true;
-        else if (key == "FontName") ls >> m->fFontName;
-        else if (key == "FamilyName") { std::getline(ls >> std::ws, m->fFamilyName); }
-        else if (key == "EncodingScheme") ls >> m->fEncodingScheme;
-        else if (key == "IsFixedPitch") { std::string v; ls >> v; m->fFixedPitch = v == "true"; }
-        else if (key == "ItalicAngle") ls >> m->fItalicAngle;
-        else if (key == "Ascender") ls >> m->fAscender;
-        else if (key == "Descender") ls >> m->fDescender;
-        else if (key == "CapHeight") ls >> m->fCapHeight;
-        else if (key == "XHeight") ls >> m->fXHeight;
-        else if (key == "StdVW") ls >> m->fStemV;
-        else if (key == "FontBBox") { double a, b, c, d; if (ls >> a >> b >> c >> d) m->fBBox = GRect(a, b, c, d); }
-        else if (key == "StartCharMetrics") inMetrics = true;
-        else if (key == "EndCharMetrics") inMetrics = false;
+        if (key == "StartFontMetrics")
+            sawStart = true;
+        else if (key == "FontName")
+            ls >> m->fFontName;
+        else if (key == "FamilyName") {
+            std::getline(ls >> std::ws, m->fFamilyName);
+        } else if (key == "EncodingScheme")
+            ls >> m->fEncodingScheme;
+        else if (key == "IsFixedPitch") {
+            std::string v;
+            ls >> v;
+            m->fFixedPitch = v == "true";
+        } else if (key == "ItalicAngle")
+            ls >> m->fItalicAngle;
+        else if (key == "Ascender")
+            ls >> m->fAscender;
+        else if (key == "Descender")
+            ls >> m->fDescender;
+        else if (key == "CapHeight")
+            ls >> m->fCapHeight;
+        else if (key == "XHeight")
+            ls >> m->fXHeight;
+        else if (key == "StdVW")
+            ls >> m->fStemV;
+        else if (key == "FontBBox") {
+            double a, b, c, d;
+            if (ls >> a >> b >> c >> d) m->fBBox = GRect(a, b, c, d);
+        } else if (key == "StartCharMetrics")
+            inMetrics = true;
+        else if (key == "EndCharMetrics")
+            inMetrics = false;
         else if (inMetrics && key == "C") {
             // C code ; WX width ; N name ; B ... ;
             int code = -1;
@@ -135,11 +167,16 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
                 std::istringstream f(item);
                 std::string k;
                 f >> k;
-                if (k == "WX") f >> width;
-                else if (k == "N") f >> name;
+                if (k == "WX")
+                    f >> width;
+                else if (k == "N")
+                    f >> name;
                 else if (k == "B") {
                     double a, b, c, d;
-                    if (f >> a >> b >> c >> d) { box = GRect(a, b, c, d); hasBox = true; }
+                    if (f >> a >> b >> c >> d) {
+                        box = GRect(a, b, c, d);
+                        hasBox = true;
+                    }
                 }
             }
             if (name.empty()) continue;
@@ -149,8 +186,14 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
         }
     }
     // Some metric files state no ascender and descender: those of 'd' and 'p' stand for them.
-    auto top = [&glyphBoxes](const char* glyph) { auto it = glyphBoxes.find(glyph); return it == glyphBoxes.end() ? 0.0 : it->second.top; };
-    auto bottom = [&glyphBoxes](const char* glyph) { auto it = glyphBoxes.find(glyph); return it == glyphBoxes.end() ? 0.0 : it->second.bottom; };
+    auto top = [&glyphBoxes](const char* glyph) {
+        auto it = glyphBoxes.find(glyph);
+        return it == glyphBoxes.end() ? 0.0 : it->second.top;
+    };
+    auto bottom = [&glyphBoxes](const char* glyph) {
+        auto it = glyphBoxes.find(glyph);
+        return it == glyphBoxes.end() ? 0.0 : it->second.bottom;
+    };
     if (m->fAscender == 0) m->fAscender = top("d") != 0 ? top("d") : m->fBBox.top;
     if (m->fDescender == 0) m->fDescender = bottom("p") != 0 ? bottom("p") : m->fBBox.bottom;
     if (m->fCapHeight == 0) m->fCapHeight = top("H");

@@ -25,7 +25,8 @@ uint32_t BytesToCode(const std::string& s) {
 std::u16string BytesToUTF16(const std::string& s) {
     std::u16string out;
     for (size_t i = 0; i + 1 < s.size(); i += 2)
-        out.push_back(static_cast<char16_t>((static_cast<unsigned char>(s[i]) << 8) | static_cast<unsigned char>(s[i + 1])));
+        out.push_back(
+            static_cast<char16_t>((static_cast<unsigned char>(s[i]) << 8) | static_cast<unsigned char>(s[i + 1])));
     if (s.size() == 1) out.push_back(static_cast<unsigned char>(s[0]));
     return out;
 }
@@ -37,8 +38,10 @@ std::string ReadFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
-std::string StripSlash(const std::string& name) { return !name.empty() && name[0] == '/' ? name.substr(1) : name; }
+std::string StripSlash(const std::string& name) {
+    return !name.empty() && name[0] == '/' ? name.substr(1) : name;
 }
+}  // namespace
 
 std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
     auto cmap = std::make_shared<GFCMap>();
@@ -73,8 +76,10 @@ std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
                     } else if (section == "cidrange") {
                         for (size_t i = 0; i + 2 < it.size(); i += 3) {
                             const std::string& lo = it[i].getValue();
-                            if (lo.empty() || lo.size() > 4 || it[i + 2].getType() != QPDFTokenizer::tt_integer) continue;
-                            cmap->fCIDRanges.push_back({int(lo.size()), BytesToCode(lo), BytesToCode(it[i + 1].getValue()),
+                            if (lo.empty() || lo.size() > 4 || it[i + 2].getType() != QPDFTokenizer::tt_integer)
+                                continue;
+                            cmap->fCIDRanges.push_back({int(lo.size()), BytesToCode(lo),
+                                                        BytesToCode(it[i + 1].getValue()),
                                                         uint32_t(std::stoul(it[i + 2].getValue()))});
                         }
                     } else if (section == "cidchar") {
@@ -82,15 +87,18 @@ std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
                             const std::string& c = it[i].getValue();
                             if (c.empty() || c.size() > 4 || it[i + 1].getType() != QPDFTokenizer::tt_integer) continue;
                             const uint32_t code = BytesToCode(c);
-                            cmap->fCIDRanges.push_back({int(c.size()), code, code, uint32_t(std::stoul(it[i + 1].getValue()))});
+                            cmap->fCIDRanges.push_back(
+                                {int(c.size()), code, code, uint32_t(std::stoul(it[i + 1].getValue()))});
                         }
                     } else if (section == "bfchar") {
                         for (size_t i = 0; i + 1 < it.size(); i += 2) {
                             const std::string& c = it[i].getValue();
                             if (c.empty() || c.size() > 4) continue;
                             std::u16string u;
-                            if (it[i + 1].getType() == QPDFTokenizer::tt_string) u = BytesToUTF16(it[i + 1].getValue());
-                            else if (it[i + 1].getType() == QPDFTokenizer::tt_name) continue;  // glyph names: not text
+                            if (it[i + 1].getType() == QPDFTokenizer::tt_string)
+                                u = BytesToUTF16(it[i + 1].getValue());
+                            else if (it[i + 1].getType() == QPDFTokenizer::tt_name)
+                                continue;  // glyph names: not text
                             cmap->fUnicode[{int(c.size()), BytesToCode(c)}] = u;
                         }
                     } else if (section == "bfrange") {
@@ -103,11 +111,13 @@ std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
                                 size_t j = i + 3;
                                 uint32_t code = a;
                                 for (; j < it.size() && it[j].getType() != QPDFTokenizer::tt_array_close; ++j, ++code)
-                                    if (len >= 1 && len <= 4 && code <= b) cmap->fUnicode[{len, code}] = BytesToUTF16(it[j].getValue());
+                                    if (len >= 1 && len <= 4 && code <= b)
+                                        cmap->fUnicode[{len, code}] = BytesToUTF16(it[j].getValue());
                                 i = j + 1;
                                 continue;
                             }
-                            if (len >= 1 && len <= 4 && b >= a && b - a < kMaxRangeSpan && it[i + 2].getType() == QPDFTokenizer::tt_string) {
+                            if (len >= 1 && len <= 4 && b >= a && b - a < kMaxRangeSpan &&
+                                it[i + 2].getType() == QPDFTokenizer::tt_string) {
                                 std::u16string u = BytesToUTF16(it[i + 2].getValue());
                                 for (uint32_t code = a; code <= b && !u.empty(); ++code) {
                                     cmap->fUnicode[{len, code}] = u;
@@ -126,11 +136,15 @@ std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
                     }
                 } else if (w == "def" && operands.size() >= 2 && operands[0].getType() == QPDFTokenizer::tt_name) {
                     const std::string key = StripSlash(operands[0].getValue());
-                    if (key == "CMapName" && operands[1].getType() == QPDFTokenizer::tt_name) cmap->fName = StripSlash(operands[1].getValue());
-                    else if (key == "WMode" && operands[1].getType() == QPDFTokenizer::tt_integer) cmap->fWMode = std::stoi(operands[1].getValue());
+                    if (key == "CMapName" && operands[1].getType() == QPDFTokenizer::tt_name)
+                        cmap->fName = StripSlash(operands[1].getValue());
+                    else if (key == "WMode" && operands[1].getType() == QPDFTokenizer::tt_integer)
+                        cmap->fWMode = std::stoi(operands[1].getValue());
                 }
-                if (w != "def") operands.clear();
-                else operands.clear();
+                if (w != "def")
+                    operands.clear();
+                else
+                    operands.clear();
                 continue;
             }
             if (!section.empty()) {
@@ -139,7 +153,8 @@ std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
                 continue;
             }
             if (type == QPDFTokenizer::tt_name) lastName = StripSlash(tok.getValue());
-            if (type == QPDFTokenizer::tt_name || type == QPDFTokenizer::tt_integer || type == QPDFTokenizer::tt_string) {
+            if (type == QPDFTokenizer::tt_name || type == QPDFTokenizer::tt_integer ||
+                type == QPDFTokenizer::tt_string) {
                 operands.push_back(tok);
                 if (operands.size() > 2) operands.erase(operands.begin());
             }
@@ -169,7 +184,8 @@ void GFCMap::Finish() {
             for (const auto& u : fUnicode) lens.push_back(u.first.first);
             for (const auto& r : fCIDRanges) lens.push_back(r.length);
             for (int l = 1; l <= 4; ++l)
-                if (std::find(lens.begin(), lens.end(), l) != lens.end()) fCodeSpaces.push_back({l, 0, l == 4 ? 0xFFFFFFFFu : (1u << (8 * l)) - 1});
+                if (std::find(lens.begin(), lens.end(), l) != lens.end())
+                    fCodeSpaces.push_back({l, 0, l == 4 ? 0xFFFFFFFFu : (1u << (8 * l)) - 1});
         } else {
             fCodeSpaces.push_back({2, 0, 0xFFFF});
         }

@@ -48,7 +48,9 @@ int LineTo(const FT_Vector* to, void* user) {
 int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
     auto* s = static_cast<OutlineSink*>(user);
     // The quadratic segment as a cubic one: control points 2/3 of the way to the conic control point.
-    const GPoint p0 = s->out->GetNumNodes() ? s->out->GetNodes().back().p[s->out->GetNodes().back().type == GOutline::eCurveTo ? 2 : 0] : GPoint();
+    const GPoint p0 = s->out->GetNumNodes()
+                          ? s->out->GetNodes().back().p[s->out->GetNodes().back().type == GOutline::eCurveTo ? 2 : 0]
+                          : GPoint();
     const GPoint q = s->P(c), p3 = s->P(to);
     s->out->CurveTo(GPoint(p0.x + 2.0 / 3 * (q.x - p0.x), p0.y + 2.0 / 3 * (q.y - p0.y)),
                     GPoint(p3.x + 2.0 / 3 * (q.x - p3.x), p3.y + 2.0 / 3 * (q.y - p3.y)), p3);
@@ -59,14 +61,15 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     s->out->CurveTo(s->P(c1), s->P(c2), s->P(to));
     return 0;
 }
-}
+}  // namespace
 
 std::shared_ptr<GFFontProgram> GFFontProgram::Open(const GBuffer& data, long faceIndex) {
     std::shared_ptr<GFFontProgram> p(new GFFontProgram());
     p->fData = data;
     std::lock_guard<std::mutex> lock(gLibraryMutex);
     if (!Library() || p->fData.IsEmpty() ||
-        FT_New_Memory_Face(Library(), p->fData.GetBytes(), static_cast<FT_Long>(p->fData.GetSize()), faceIndex, &p->fFace) != 0) {
+        FT_New_Memory_Face(Library(), p->fData.GetBytes(), static_cast<FT_Long>(p->fData.GetSize()), faceIndex,
+                           &p->fFace) != 0) {
         p->fFace = nullptr;
         throw GException(kGErrBadFormat, std::vector<GString>{GString("font program")});
     }
@@ -86,10 +89,14 @@ void GFFontProgram::Init() {
     fUnitsPerEm = fFace->units_per_EM ? fFace->units_per_EM : 1000;
     const char* fmt = FT_Get_Font_Format(fFace);
     const std::string f = fmt ? fmt : "";
-    if (f == "Type 1" || f == "CID Type 1") fFormat = eType1;
-    else if (f == "TrueType") fFormat = eTrueType;
-    else if (f == "CFF") fFormat = (FT_IS_SFNT(fFace) ? eOpenType : eCFF);
-    else fFormat = eUnknown;
+    if (f == "Type 1" || f == "CID Type 1")
+        fFormat = eType1;
+    else if (f == "TrueType")
+        fFormat = eTrueType;
+    else if (f == "CFF")
+        fFormat = (FT_IS_SFNT(fFace) ? eOpenType : eCFF);
+    else
+        fFormat = eUnknown;
 }
 
 GFFontProgram::~GFFontProgram() {
@@ -103,22 +110,38 @@ std::string GFFontProgram::GetPostScriptName() const {
     const char* n = FT_Get_Postscript_Name(fFace);
     return n ? n : "";
 }
-std::string GFFontProgram::GetFamilyName() const { return fFace->family_name ? fFace->family_name : ""; }
-std::string GFFontProgram::GetStyleName() const { return fFace->style_name ? fFace->style_name : ""; }
-long GFFontProgram::GetNumGlyphs() const { return fFace->num_glyphs; }
-bool GFFontProgram::HasGlyphNames() const { return FT_HAS_GLYPH_NAMES(fFace); }
+std::string GFFontProgram::GetFamilyName() const {
+    return fFace->family_name ? fFace->family_name : "";
+}
+std::string GFFontProgram::GetStyleName() const {
+    return fFace->style_name ? fFace->style_name : "";
+}
+long GFFontProgram::GetNumGlyphs() const {
+    return fFace->num_glyphs;
+}
+bool GFFontProgram::HasGlyphNames() const {
+    return FT_HAS_GLYPH_NAMES(fFace);
+}
 bool GFFontProgram::IsCIDKeyed() const {
     FT_Bool cid = 0;
     return FT_Get_CID_Is_Internally_CID_Keyed(fFace, &cid) == 0 && cid;
 }
-double GFFontProgram::GetAscender() const { return fFace->ascender * 1000.0 / fUnitsPerEm; }
-double GFFontProgram::GetDescender() const { return fFace->descender * 1000.0 / fUnitsPerEm; }
+double GFFontProgram::GetAscender() const {
+    return fFace->ascender * 1000.0 / fUnitsPerEm;
+}
+double GFFontProgram::GetDescender() const {
+    return fFace->descender * 1000.0 / fUnitsPerEm;
+}
 GRect GFFontProgram::GetBBox() const {
     const double s = 1000.0 / fUnitsPerEm;
     return GRect(fFace->bbox.xMin * s, fFace->bbox.yMin * s, fFace->bbox.xMax * s, fFace->bbox.yMax * s);
 }
-bool GFFontProgram::IsBold() const { return (fFace->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
-bool GFFontProgram::IsItalic() const { return (fFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+bool GFFontProgram::IsBold() const {
+    return (fFace->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+}
+bool GFFontProgram::IsItalic() const {
+    return (fFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+}
 
 unsigned GFFontProgram::GetGlyphByName(const std::string& name) const {
     if (!FT_HAS_GLYPH_NAMES(fFace)) return 0;
@@ -144,7 +167,8 @@ std::vector<std::pair<char32_t, unsigned>> GFFontProgram::GetUnicodeMap() const 
         if (cm->encoding != FT_ENCODING_UNICODE) continue;
         FT_Set_Charmap(fFace, cm);
         FT_UInt g = 0;
-        for (FT_ULong c = FT_Get_First_Char(fFace, &g); g != 0; c = FT_Get_Next_Char(fFace, c, &g)) out.emplace_back(char32_t(c), g);
+        for (FT_ULong c = FT_Get_First_Char(fFace, &g); g != 0; c = FT_Get_Next_Char(fFace, c, &g))
+            out.emplace_back(char32_t(c), g);
         break;
     }
     return out;
@@ -196,7 +220,8 @@ double GFFontProgram::GetAdvance(unsigned glyph) const {
 
 bool GFFontProgram::GetOutline(unsigned glyph, GOutline& out) const {
     out = GOutline();
-    if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0) return false;
+    if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0)
+        return false;
     if (fFace->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     FT_Outline_Funcs funcs;
     std::memset(&funcs, 0, sizeof funcs);

@@ -20,15 +20,19 @@ bool ParseHex(const std::string& s, size_t start, size_t len, char32_t& out) {
     for (size_t i = start; i < s.size(); ++i) {
         const char c = s[i];
         v <<= 4;
-        if (c >= '0' && c <= '9') v |= c - '0';
-        else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            v |= c - '0';
+        else if (c >= 'A' && c <= 'F')
+            v |= c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            v |= c - 'a' + 10;
+        else
+            return false;
     }
     out = v;
     return true;
 }
-}
+}  // namespace
 
 char32_t GFGlyphNames::ToUnicode(const std::string& fullName) {
     std::string name = fullName;
@@ -37,12 +41,15 @@ char32_t GFGlyphNames::ToUnicode(const std::string& fullName) {
     const size_t under = name.find('_');
     if (under != std::string::npos && under > 0) name.resize(under);
     const auto* end = kGlyphTable + sizeof(kGlyphTable) / sizeof(kGlyphTable[0]);
-    const auto* it = std::lower_bound(kGlyphTable, end, name,
-                                      [](const GlyphEntry& e, const std::string& n) { return std::strcmp(e.name, n.c_str()) < 0; });
+    const auto* it = std::lower_bound(kGlyphTable, end, name, [](const GlyphEntry& e, const std::string& n) {
+        return std::strcmp(e.name, n.c_str()) < 0;
+    });
     if (it != end && name == it->name) return it->unicode;
     char32_t v = 0;
     if (name.size() == 7 && name.compare(0, 3, "uni") == 0 && ParseHex(name, 3, 4, v)) return v;
-    if (name.size() >= 5 && name.size() <= 7 && name[0] == 'u' && ParseHex(name, 1, name.size() - 1, v) && v <= 0x10FFFF) return v;
+    if (name.size() >= 5 && name.size() <= 7 && name[0] == 'u' && ParseHex(name, 1, name.size() - 1, v) &&
+        v <= 0x10FFFF)
+        return v;
     return 0;
 }
 

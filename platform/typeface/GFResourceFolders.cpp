@@ -12,7 +12,7 @@ std::map<std::string, GPathName>& Overrides() {
     static std::map<std::string, GPathName> m;
     return m;
 }
-}
+}  // namespace
 
 GPathName GFResourceFolders::GetFolder(const std::string& name) {
     {

@@ -7,13 +7,17 @@
 namespace {
 const GTableEncoding* TableOf(GFSimpleEncoding::BaseEncoding base) {
     switch (base) {
-    case GFSimpleEncoding::eStandard: return &GStandardEncoding::GetInstance();
-    case GFSimpleEncoding::eWinAnsi: return &GWinAnsiEncoding::GetInstance();
-    case GFSimpleEncoding::eMacRoman: return &GMacRomanEncoding::GetInstance();
-    default: return nullptr;
+        case GFSimpleEncoding::eStandard:
+            return &GStandardEncoding::GetInstance();
+        case GFSimpleEncoding::eWinAnsi:
+            return &GWinAnsiEncoding::GetInstance();
+        case GFSimpleEncoding::eMacRoman:
+            return &GMacRomanEncoding::GetInstance();
+        default:
+            return nullptr;
     }
 }
-}
+}  // namespace
 
 GFSimpleEncoding::BaseEncoding GFSimpleEncoding::BaseFromName(const std::string& name) {
     if (name == "WinAnsiEncoding") return eWinAnsi;
@@ -25,11 +29,16 @@ GFSimpleEncoding::BaseEncoding GFSimpleEncoding::BaseFromName(const std::string&
 
 const char* GFSimpleEncoding::BaseName(BaseEncoding base) {
     switch (base) {
-    case eStandard: return "StandardEncoding";
-    case eWinAnsi: return "WinAnsiEncoding";
-    case eMacRoman: return "MacRomanEncoding";
-    case eMacExpert: return "MacExpertEncoding";
-    default: return "";
+        case eStandard:
+            return "StandardEncoding";
+        case eWinAnsi:
+            return "WinAnsiEncoding";
+        case eMacRoman:
+            return "MacRomanEncoding";
+        case eMacExpert:
+            return "MacExpertEncoding";
+        default:
+            return "";
     }
 }
 
@@ -56,14 +65,17 @@ void GFSimpleEncoding::SetDifference(int code, const std::string& glyphName) {
     fNames[code] = glyphName;
     fUnicode[code] = GFGlyphNames::ToUnicode(glyphName);
     auto it = std::find_if(fDifferences.begin(), fDifferences.end(), [code](const auto& d) { return d.first == code; });
-    if (it != fDifferences.end()) it->second = glyphName;
+    if (it != fDifferences.end())
+        it->second = glyphName;
     else {
         fDifferences.emplace_back(code, glyphName);
         std::sort(fDifferences.begin(), fDifferences.end());
     }
 }
 
-void GFSimpleEncoding::SetUnicode(int code, char32_t unicode) { fUnicode[code & 0xFF] = unicode; }
+void GFSimpleEncoding::SetUnicode(int code, char32_t unicode) {
+    fUnicode[code & 0xFF] = unicode;
+}
 
 int GFSimpleEncoding::GetCode(char32_t unicode) const {
     if (unicode == 0) return -1;
@@ -76,11 +88,13 @@ std::u16string GFSimpleEncoding::Decode(const char* data, size_t size) const {
     std::u16string out;
     for (size_t i = 0; i < size; ++i) {
         const char32_t u = fUnicode[static_cast<unsigned char>(data[i])];
-        if (u == 0) out.push_back(0xFFFD);
+        if (u == 0)
+            out.push_back(0xFFFD);
         else if (u > 0xFFFF) {
             out.push_back(static_cast<char16_t>(0xD800 + ((u - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((u - 0x10000) & 0x3FF)));
-        } else out.push_back(static_cast<char16_t>(u));
+        } else
+            out.push_back(static_cast<char16_t>(u));
     }
     return out;
 }
@@ -98,7 +112,9 @@ bool GFSimpleEncoding::Encode(const std::u16string& text, std::string& out) cons
     return all;
 }
 
-bool GFSimpleEncoding::CanEncode(char16_t c) const { return GetCode(c) >= 0; }
+bool GFSimpleEncoding::CanEncode(char16_t c) const {
+    return GetCode(c) >= 0;
+}
 
 std::shared_ptr<GFSimpleEncoding> GFEncodingCreator::Create(const std::u16string& characters) {
     auto enc = std::make_shared<GFSimpleEncoding>(GFSimpleEncoding::eWinAnsi);

@@ -50,11 +50,12 @@ void FillMatch(FcPattern* font, GFSystemFonts::Match& out) {
 }
 
 std::string Normalise(std::string s) {
-    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '-' || c == ',' || c == '_'; }), s.end());
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '-' || c == ',' || c == '_'; }),
+            s.end());
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
-}
+}  // namespace
 
 bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -64,7 +65,8 @@ bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
     const std::string wanted = Normalise(name);
     {
         FcPattern* pat = FcPatternCreate();
-        FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FULLNAME, nullptr);
+        FcObjectSet* os =
+            FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FULLNAME, nullptr);
         FcFontSet* fs = FcFontList(config, pat, os);
         bool found = false;
         for (int i = 0; fs && i < fs->nfont && !found; ++i) {
@@ -93,7 +95,8 @@ bool GFSystemFonts::Find(const std::string& name, Match& out, bool exactOnly) {
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     const std::string ls = Normalise(style);
     if (ls.find("bold") != std::string::npos) FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_BOLD);
-    if (ls.find("italic") != std::string::npos || ls.find("oblique") != std::string::npos) FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ITALIC);
+    if (ls.find("italic") != std::string::npos || ls.find("oblique") != std::string::npos)
+        FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ITALIC);
     FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;

@@ -6,12 +6,12 @@
 class GFSystemFonts {
 public:
     struct Match {
-        std::string path;       // the font file
+        std::string path;  // the font file
         long faceIndex = 0;
         std::string postScriptName;
         std::string family;
         std::string style;
-        bool exact = false;     // the PostScript or full name matched the request
+        bool exact = false;  // the PostScript or full name matched the request
     };
     // The best installed font for a name ("Arial-BoldMT", "DejaVu Sans", "Helvetica,Bold").
     // With exactOnly, only a font whose PostScript, full or family name equals the request counts.

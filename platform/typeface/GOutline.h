@@ -32,8 +32,10 @@ public:
         for (const auto& n : fNodes) {
             if (n.type == eClose) continue;
             for (int i = 0; i < (n.type == eCurveTo ? 3 : 1); ++i) {
-                if (first) r = GRect(n.p[i].x, n.p[i].y, n.p[i].x, n.p[i].y);
-                else r.Enlarge(n.p[i]);
+                if (first)
+                    r = GRect(n.p[i].x, n.p[i].y, n.p[i].x, n.p[i].y);
+                else
+                    r.Enlarge(n.p[i]);
                 first = false;
             }
         }

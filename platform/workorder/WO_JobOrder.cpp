@@ -24,23 +24,22 @@ class TicketReader {
 public:
     TicketReader(std::string base, std::string name) : fBase(std::move(base)), fName(std::move(name)) {}
 
-    [[noreturn]] void Fail(xmlNodePtr node, const std::string& what) const
-    {
+    [[noreturn]] void Fail(xmlNodePtr node, const std::string& what) const {
         std::string where = node ? "line " + std::to_string(xmlGetLineNo(node)) + ": " : std::string();
         QX_THROW(WO_ETicketException(QX_TString("Job ticket " + where + what), QX_TAny(QX_TString(fName))));
     }
 
-    static bool Is(xmlNodePtr n, const char* name)
-    {
+    static bool Is(xmlNodePtr n, const char* name) {
         return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
     }
 
     static std::string Name(xmlNodePtr n) { return reinterpret_cast<const char*>(n->name); }
 
-    static bool HasAttr(xmlNodePtr n, const char* name) { return xmlHasProp(n, reinterpret_cast<const xmlChar*>(name)); }
+    static bool HasAttr(xmlNodePtr n, const char* name) {
+        return xmlHasProp(n, reinterpret_cast<const xmlChar*>(name));
+    }
 
-    static std::string Attr(xmlNodePtr n, const char* name)
-    {
+    static std::string Attr(xmlNodePtr n, const char* name) {
         xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
         if (!v) return std::string();
         std::string out(reinterpret_cast<const char*>(v));
@@ -48,8 +47,7 @@ public:
         return out;
     }
 
-    static std::string Text(xmlNodePtr n)
-    {
+    static std::string Text(xmlNodePtr n) {
         xmlChar* c = xmlNodeGetContent(n);
         if (!c) return std::string();
         std::string out(reinterpret_cast<const char*>(c));
@@ -57,8 +55,7 @@ public:
         return out;
     }
 
-    static std::string Trim(const std::string& s)
-    {
+    static std::string Trim(const std::string& s) {
         size_t b = s.find_first_not_of(" \t\r\n");
         if (b == std::string::npos) return std::string();
         size_t e = s.find_last_not_of(" \t\r\n");
@@ -66,11 +63,11 @@ public:
     }
 
     // Elements below a node; text other than white space is refused.
-    std::vector<xmlNodePtr> Children(xmlNodePtr node) const
-    {
+    std::vector<xmlNodePtr> Children(xmlNodePtr node) const {
         std::vector<xmlNodePtr> out;
         for (xmlNodePtr c = node->children; c; c = c->next) {
-            if (c->type == XML_ELEMENT_NODE) out.push_back(c);
+            if (c->type == XML_ELEMENT_NODE)
+                out.push_back(c);
             else if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && !Trim(Text(c)).empty())
                 Fail(node, "<" + Name(node) + "> holds text where only elements belong");
         }
@@ -78,8 +75,7 @@ public:
     }
 
     // A path or URL of the ticket made absolute against the ticket's folder.
-    QX_TURL Location(xmlNodePtr node, const std::string& text) const
-    {
+    QX_TURL Location(xmlNodePtr node, const std::string& text) const {
         std::string t = Trim(text);
         if (t.empty()) Fail(node, "<" + Name(node) + "> is empty");
         if (t.find("://") != std::string::npos) return QX_TURL{QX_TString(t)};
@@ -88,8 +84,7 @@ public:
         return QX_TURL::FromPath(p.lexically_normal().string());
     }
 
-    QX_TAny Value(xmlNodePtr node, int depth) const
-    {
+    QX_TAny Value(xmlNodePtr node, int depth) const {
         if (depth > kMaxDepth) Fail(node, "values are nested too deeply");
         const std::string kind = Name(node);
         if (kind == "String") return QX_TAny(QX_TString(Text(node)));
@@ -111,8 +106,10 @@ public:
         }
         if (kind == "Array" || kind == "List") {
             std::unique_ptr<QX_TSequence> seq;
-            if (kind == "Array") seq = std::make_unique<QX_TArray>();
-            else seq = std::make_unique<QX_TList>();
+            if (kind == "Array")
+                seq = std::make_unique<QX_TArray>();
+            else
+                seq = std::make_unique<QX_TList>();
             for (xmlNodePtr c : Children(node)) seq->Append(Value(c, depth + 1));
             return QX_TAny(std::unique_ptr<QX_TObject>(seq.release()));
         }
@@ -128,8 +125,7 @@ public:
     }
 
     // The one value element inside a node.
-    QX_TAny Single(xmlNodePtr node, int depth) const
-    {
+    QX_TAny Single(xmlNodePtr node, int depth) const {
         std::vector<xmlNodePtr> c = Children(node);
         if (c.size() != 1) Fail(node, "<" + Name(node) + "> must hold exactly one value element");
         return Value(c[0], depth);
@@ -137,16 +133,14 @@ public:
 
     // A localisation database: a file (a text with '/' or '.', taken from the ticket's
     // folder) or a database name; empty when the attribute is absent.
-    QX_TString LocalizationFile(xmlNodePtr n) const
-    {
+    QX_TString LocalizationFile(xmlNodePtr n) const {
         if (!HasAttr(n, "localizationFile")) return QX_TString();
         std::string f = Attr(n, "localizationFile");
         if (f.find('/') != std::string::npos || f.find('.') != std::string::npos) return Location(n, f).GetPath();
         return QX_TString(f);
     }
 
-    TN_TNameInfo NameInfo(xmlNodePtr n) const
-    {
+    TN_TNameInfo NameInfo(xmlNodePtr n) const {
         if (!HasAttr(n, "name") || Attr(n, "name").empty()) Fail(n, "<" + Name(n) + "> needs a name attribute");
         TN_TNameInfo info;
         info.name = QX_TString(Attr(n, "name"));
@@ -158,8 +152,7 @@ public:
         return info;
     }
 
-    WO_TJobOrder Read(xmlNodePtr root) const
-    {
+    WO_TJobOrder Read(xmlNodePtr root) const {
         if (!root || !Is(root, "Ticket")) Fail(root, "the root element must be <Ticket>");
         WO_TJobOrder order;
         order.taskType = QX_TString(Attr(root, "taskType"));
@@ -195,7 +188,8 @@ public:
                 haveOutput = true;
             } else if (Is(n, "Parameters")) {
                 for (xmlNodePtr p : Children(n)) {
-                    if (!Is(p, "Parameter") || !HasAttr(p, "key")) Fail(p, "<Parameters> holds only <Parameter key=\"…\">");
+                    if (!Is(p, "Parameter") || !HasAttr(p, "key"))
+                        Fail(p, "<Parameters> holds only <Parameter key=\"…\">");
                     order.parameters.Set(QX_TString(Attr(p, "key")), Single(p, 0));
                 }
             } else if (Is(n, "Runenames")) {
@@ -221,8 +215,7 @@ public:
         return order;
     }
 
-    void CheckInput(xmlNodePtr node, const QX_TURL& url) const
-    {
+    void CheckInput(xmlNodePtr node, const QX_TURL& url) const {
         if (!url.IsLocalFile()) Fail(node, "the input \"" + url.Print() + "\" is not a local file");
         std::string path = url.GetPath().Get8Bit();
         std::error_code ec;
@@ -235,10 +228,9 @@ private:
     std::string fBase;
     std::string fName;
 };
-}
+}  // namespace
 
-WO_TJobOrder WO_ParseTicket(const std::string& xml, const std::string& baseFolder, const std::string& name)
-{
+WO_TJobOrder WO_ParseTicket(const std::string& xml, const std::string& baseFolder, const std::string& name) {
     TicketReader reader(baseFolder, name);
     if (xml.size() > kMaxTicketSize) reader.Fail(nullptr, "is larger than 16 MB");
     // No network, no external entities, no DTD loading, entities expanded within
@@ -261,8 +253,7 @@ WO_TJobOrder WO_ParseTicket(const std::string& xml, const std::string& baseFolde
     }
 }
 
-WO_TJobOrder WO_ReadTicket(const std::string& path)
-{
+WO_TJobOrder WO_ReadTicket(const std::string& path) {
     std::error_code ec;
     std::filesystem::path abs = std::filesystem::absolute(path, ec);
     if (ec) abs = path;
@@ -277,12 +268,13 @@ WO_TJobOrder WO_ReadTicket(const std::string& path)
     return order;
 }
 
-bool __QX_INITIALIZATION_FUNCTION_workorder__()
-{
+bool __QX_INITIALIZATION_FUNCTION_workorder__() {
     xmlInitParser();
     WO_ETicketException::QX_ClassObject()->SetRegistered();
     gInitialized = true;
     return true;
 }
 
-bool WO_IsInitialized() { return gInitialized; }
+bool WO_IsInitialized() {
+    return gInitialized;
+}

@@ -9,19 +9,19 @@
 
 // One job as the host orders it: what the job ticket file says.
 struct WO_TJobOrder {
-    std::string ticketPath;               // absolute path of the ticket file
+    std::string ticketPath;  // absolute path of the ticket file
     QX_TString taskType;
     uint32_t debugValue = 0;
     QX_TString routingText;
     QX_TString alternateRoutingText;
-    std::vector<QX_TURL> inputs;          // existing, readable files
+    std::vector<QX_TURL> inputs;  // existing, readable files
     QX_TURL outputFolder;
     QX_TString outputName;                // may be empty
     QX_TDict parameters;                  // typed job parameters
     std::vector<TN_TNameInfo> runenames;  // the job's Runename values
     QX_TString templateTask;              // task of the template names
     std::vector<TN_TNameInfo> templateNames;
-    QX_TString localizationFile;          // default localisation database of the Runenames
+    QX_TString localizationFile;  // default localisation database of the Runenames
 };
 
 // A ticket that cannot be used. Text: what is wrong (with the line where it is known);

@@ -6,20 +6,20 @@
 namespace {
 void SilentGenericError(void*, const char*, ...) {}
 void SilentStructuredError(void*, const xmlError*) {}
-}
+}  // namespace
 
-GString GlxErrorSupport::GetLastError()
-{
+GString GlxErrorSupport::GetLastError() {
     const xmlError* error = xmlGetLastError();
     if (!error || !error->message) return GString();
     GString text(error->message);
     return text.Trim();
 }
 
-void GlxErrorSupport::ResetLastError() { xmlResetLastError(); }
+void GlxErrorSupport::ResetLastError() {
+    xmlResetLastError();
+}
 
-GlxNoStdErr::GlxNoStdErr()
-{
+GlxNoStdErr::GlxNoStdErr() {
     // libxml2 keeps both handlers per thread; remember them and install silent ones.
     fPreviousContext = xmlGenericErrorContext;
     fPreviousHandler = reinterpret_cast<void*>(xmlGenericError);
@@ -29,8 +29,7 @@ GlxNoStdErr::GlxNoStdErr()
     xmlSetStructuredErrorFunc(nullptr, reinterpret_cast<xmlStructuredErrorFunc>(SilentStructuredError));
 }
 
-GlxNoStdErr::~GlxNoStdErr()
-{
+GlxNoStdErr::~GlxNoStdErr() {
     xmlSetGenericErrorFunc(fPreviousContext, reinterpret_cast<xmlGenericErrorFunc>(fPreviousHandler));
     xmlSetStructuredErrorFunc(fPreviousStructuredContext,
                               reinterpret_cast<xmlStructuredErrorFunc>(fPreviousStructuredHandler));

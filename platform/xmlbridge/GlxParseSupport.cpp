@@ -15,22 +15,23 @@ namespace {
 constexpr int kSafeOptions = XML_PARSE_NOENT | XML_PARSE_NONET;
 
 // Refuses every external entity, DTD or schema that a document asks for.
-xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
-{
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
     return nullptr;
 }
 
 // Installs the refusing loader for one parse and puts the previous one back.
 class ExternalEntityGuard {
 public:
-    ExternalEntityGuard() : fPrevious(xmlGetExternalEntityLoader()) { xmlSetExternalEntityLoader(RefuseExternalEntity); }
+    ExternalEntityGuard() : fPrevious(xmlGetExternalEntityLoader()) {
+        xmlSetExternalEntityLoader(RefuseExternalEntity);
+    }
     ~ExternalEntityGuard() { xmlSetExternalEntityLoader(fPrevious); }
+
 private:
     xmlExternalEntityLoader fPrevious;
 };
 
-xmlDocPtr ParseMemory(const char* data, size_t size, const char* name, int options)
-{
+xmlDocPtr ParseMemory(const char* data, size_t size, const char* name, int options) {
     if (size > static_cast<size_t>(INT_MAX)) return nullptr;
     ExternalEntityGuard guard;
     return xmlReadMemory(data, static_cast<int>(size), name, nullptr, options);
@@ -38,8 +39,7 @@ xmlDocPtr ParseMemory(const char* data, size_t size, const char* name, int optio
 
 // The file's bytes, read here rather than by libxml2, whose file opening goes through the
 // entity loader that the parse refuses; false when it cannot be read.
-bool ReadFile(const GPathName& path, std::string& bytes)
-{
+bool ReadFile(const GPathName& path, std::string& bytes) {
     std::ifstream in(path.Path(), std::ios::binary);
     if (!in) {
         xmlResetLastError();
@@ -48,26 +48,23 @@ bool ReadFile(const GPathName& path, std::string& bytes)
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
-}
+}  // namespace
 
-xmlDocPtr GlxParseSupport::ParseFileSafely(const GPathName& path)
-{
+xmlDocPtr GlxParseSupport::ParseFileSafely(const GPathName& path) {
     std::string bytes;
     return ReadFile(path, bytes) ? ParseMemorySafely(bytes.data(), bytes.size()) : nullptr;
 }
 
-xmlDocPtr GlxParseSupport::ParseFileQuietly(const GPathName& path)
-{
+xmlDocPtr GlxParseSupport::ParseFileQuietly(const GPathName& path) {
     std::string bytes;
-    return ReadFile(path, bytes) ? ParseMemoryQuietly(bytes.data(), bytes.size(), path.GetNativePath().c_str()) : nullptr;
+    return ReadFile(path, bytes) ? ParseMemoryQuietly(bytes.data(), bytes.size(), path.GetNativePath().c_str())
+                                 : nullptr;
 }
 
-xmlDocPtr GlxParseSupport::ParseMemorySafely(const char* data, size_t size)
-{
+xmlDocPtr GlxParseSupport::ParseMemorySafely(const char* data, size_t size) {
     return ParseMemory(data, size, nullptr, kSafeOptions);
 }
 
-xmlDocPtr GlxParseSupport::ParseMemoryQuietly(const char* data, size_t size, const char* name)
-{
+xmlDocPtr GlxParseSupport::ParseMemoryQuietly(const char* data, size_t size, const char* name) {
     return ParseMemory(data, size, name, kSafeOptions | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
 }

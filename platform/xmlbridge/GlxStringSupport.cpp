@@ -4,8 +4,7 @@
 
 namespace {
 
-void AppendUTF8(std::string& out, char32_t c)
-{
+void AppendUTF8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -23,16 +22,14 @@ void AppendUTF8(std::string& out, char32_t c)
     }
 }
 
-} // namespace
+}  // namespace
 
-bool GlxStringSupport::IsXMLChar(char32_t c)
-{
+bool GlxStringSupport::IsXMLChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-GBuffer GlxStringSupport::GetXMLSuitableBuffer(const GString& text)
-{
+GBuffer GlxStringSupport::GetXMLSuitableBuffer(const GString& text) {
     const std::u16string& s = text.GetUnicode();
     std::string out;
     out.reserve(s.size());

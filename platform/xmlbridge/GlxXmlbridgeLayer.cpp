@@ -6,18 +6,20 @@ namespace {
 int gStarts = 0;
 }
 
-void GlxXmlbridgeLayer::InitializeMultiThreading() { xmlInitParser(); }
+void GlxXmlbridgeLayer::InitializeMultiThreading() {
+    xmlInitParser();
+}
 
-bool GlxXmlbridgeLayer::Initialize()
-{
+bool GlxXmlbridgeLayer::Initialize() {
     if (gStarts++ == 0) xmlInitParser();
     return true;
 }
 
-void GlxXmlbridgeLayer::Finalize()
-{
+void GlxXmlbridgeLayer::Finalize() {
     // libxml2's global state stays: other users in the process may still parse.
     if (gStarts > 0) --gStarts;
 }
 
-int GlxXmlbridgeLayer::GetStartCount() { return gStarts; }
+int GlxXmlbridgeLayer::GetStartCount() {
+    return gStarts;
+}

@@ -33,8 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void RegisterItems()
-{
+void RegisterItems() {
     GpetRegisterDocumentItems();
     GpetRegisterColourItems();
     GpetRegisterPageItems();
@@ -48,8 +47,7 @@ struct ItemSetting {
 
 // Writes a current-format profile file: the default items with fixing switched on or off,
 // and the given items.
-void WriteProfile(const fs::path& path, const std::vector<ItemSetting>& items, bool fixing)
-{
+void WriteProfile(const fs::path& path, const std::vector<ItemSetting>& items, bool fixing) {
     GmProfileFile file(GPathName(path), true);
     GmProfile* profile = file.GetProfile();
     profile->SetVersion(4, 0);
@@ -75,19 +73,17 @@ void WriteProfile(const fs::path& path, const std::vector<ItemSetting>& items, b
     ASSERT_TRUE(file.Save());
 }
 
-std::string Parameter(const std::string& key, const std::string& value)
-{
+std::string Parameter(const std::string& key, const std::string& value) {
     return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
 }
 
 struct JobOutcome {
     ProcessResult process;
-    std::map<std::string, std::string> routes;   // input name -> output name
+    std::map<std::string, std::string> routes;  // input name -> output name
     int fixes = 0, failures = 0, errors = 0;
 };
 
-int CountOf(const std::string& out, const std::string& key)
-{
+int CountOf(const std::string& out, const std::string& key) {
     const std::regex line("MESSAGE INFO TarvexTask\\.Message\\." + key + " (\\d+)");
     int total = 0;
     for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) total += std::stoi((*it)[1]);
@@ -96,8 +92,7 @@ int CountOf(const std::string& out, const std::string& key)
 
 // Runs one job over the inputs of the folder with the profile; the outputs land in outFolder.
 JobOutcome RunJob(const fs::path& folder, const std::vector<std::string>& inputs, const fs::path& profile,
-                  const std::string& outFolder)
-{
+                  const std::string& outFolder) {
     std::string list;
     for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
     const fs::path ticket = folder / (outFolder + ".xml");
@@ -118,8 +113,7 @@ JobOutcome RunJob(const fs::path& folder, const std::vector<std::string>& inputs
 }
 
 // A page that shows text in the given font dictionary (added to builder when given).
-std::string TextPdf(const std::string& fontDict, const std::string& version = "1.4", PdfBuilder* builder = nullptr)
-{
+std::string TextPdf(const std::string& fontDict, const std::string& version = "1.4", PdfBuilder* builder = nullptr) {
     PdfBuilder own;
     PdfBuilder& pdf = builder ? *builder : own;
     pdf.SetVersion(version);
@@ -132,25 +126,26 @@ std::string TextPdf(const std::string& fontDict, const std::string& version = "1
 // A page that shows text in a font whose program is embedded: fontDict holds the font's
 // own entries, fileKey the descriptor's key for the program's stream with its entries.
 std::string EmbeddedTextPdf(const std::string& fontDict, const std::string& fontName, const std::string& fileKey,
-                            const std::string& streamEntries, const std::string& program, const std::string& version = "1.4")
-{
+                            const std::string& streamEntries, const std::string& program,
+                            const std::string& version = "1.4") {
     PdfBuilder pdf;
     pdf.SetVersion(version);
     const int file = pdf.AddStream(streamEntries, program);
-    const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + fontName +
-                                         " /Flags 32 /FontBBox [-200 -250 1200 950] /ItalicAngle 0 /Ascent 900 /Descent -250"
-                                         " /CapHeight 700 /StemV 80 " + fileKey + " " + std::to_string(file) + " 0 R >>");
+    const int descriptor =
+        pdf.AddObject("<< /Type /FontDescriptor /FontName /" + fontName +
+                      " /Flags 32 /FontBBox [-200 -250 1200 950] /ItalicAngle 0 /Ascent 900 /Descent -250"
+                      " /CapHeight 700 /StemV 80 " +
+                      fileKey + " " + std::to_string(file) + " 0 R >>");
     std::string widths;
     for (int code = 32; code <= 126; ++code) widths += " 600";
     return TextPdf("<< /Type /Font " + fontDict + " /BaseFont /" + fontName +
-                       " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126 /Widths [" + widths + "] /FontDescriptor " +
-                       std::to_string(descriptor) + " 0 R >>",
+                       " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126 /Widths [" + widths +
+                       "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>",
                    version, &pdf);
 }
 
 // The bytes of an installed font file of that PostScript name ("" when none is installed).
-std::string InstalledProgram(const std::string& postScriptName, const std::string& extension)
-{
+std::string InstalledProgram(const std::string& postScriptName, const std::string& extension) {
     for (const GFSystemFonts::Match& face : GFSystemFonts::FindFaces(postScriptName))
         if (fs::path(face.path).extension() == extension) return TestFolder::Read(face.path);
     return std::string();
@@ -159,8 +154,7 @@ std::string InstalledProgram(const std::string& postScriptName, const std::strin
 }  // namespace
 
 // pdffonts' emb column for each font of the file.
-std::vector<bool> FontsEmbedded(const fs::path& path)
-{
+std::vector<bool> FontsEmbedded(const fs::path& path) {
     const ProcessResult r = RunProgram("/usr/bin/pdffonts", {path.string()});
     std::vector<bool> out;
     const std::regex row(R"((yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
@@ -176,12 +170,12 @@ std::vector<bool> FontsEmbedded(const fs::path& path)
 // Each fix that claims success (fixes logged, no failure) leaves its input routed by what the
 // processed document still shows: a second job that only checks the saved document with the
 // same profile routes it to the same output.
-TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved)
-{
+TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved) {
     RegisterItems();
     const GValue on(true);
     const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
-    const std::string trueTypeCourier = "<< /Type /Font /Subtype /TrueType /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+    const std::string trueTypeCourier =
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
     const std::string dejaVu = InstalledProgram("DejaVuSans", ".ttf");
     const std::string nimbusOpenType = InstalledProgram("NimbusSans-Regular", ".otf");
     ASSERT_FALSE(dejaVu.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
@@ -191,34 +185,46 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved)
         const char* name;
         std::string input;
         std::vector<ItemSetting> items;
-        const char* header;   // the saved file's version, when the case fixes it
+        const char* header;  // the saved file's version, when the case fixes it
     } cases[] = {
-        {"font embedding", TextPdf(helvetica), {{GpetFontNotEmbedded::kTypeID, {{GpetFontNotEmbedded::kFixOn, on}}}}, nullptr},
-        {"font embedding into a TrueType dictionary", TextPdf(trueTypeCourier),
-         {{GpetFontNotEmbedded::kTypeID, {{GpetFontNotEmbedded::kFixOn, on}}}}, nullptr},
-        {"font embedding with the version fixed to 1.3 in a PDF 1.3 file", TextPdf(helvetica, "1.3"),
+        {"font embedding",
+         TextPdf(helvetica),
+         {{GpetFontNotEmbedded::kTypeID, {{GpetFontNotEmbedded::kFixOn, on}}}},
+         nullptr},
+        {"font embedding into a TrueType dictionary",
+         TextPdf(trueTypeCourier),
+         {{GpetFontNotEmbedded::kTypeID, {{GpetFontNotEmbedded::kFixOn, on}}}},
+         nullptr},
+        {"font embedding with the version fixed to 1.3 in a PDF 1.3 file",
+         TextPdf(helvetica, "1.3"),
          {{GpetFontNotEmbedded::kTypeID, {{GpetFontNotEmbedded::kFixOn, on}}},
           {GpetPDFVersionCheck::kTypeID,
-           {{GpetPDFVersionCheck::kOperator1, GValue(4L)},   // report versions above 1.3
+           {{GpetPDFVersionCheck::kOperator1, GValue(4L)},  // report versions above 1.3
             {GpetPDFVersionCheck::kVersion1, GValue(1L)},
             {GpetPDFVersionCheck::kFixOn, on},
             {GpetPDFVersionCheck::kFixVersion, GValue(1L)}}}},
          "%PDF-1.3"},
-        {"version fix to 1.3 of a PDF 1.6 file", TextPdf(helvetica, "1.6"),
+        {"version fix to 1.3 of a PDF 1.6 file",
+         TextPdf(helvetica, "1.6"),
          {{GpetPDFVersionCheck::kTypeID,
            {{GpetPDFVersionCheck::kOperator1, GValue(4L)},
             {GpetPDFVersionCheck::kVersion1, GValue(1L)},
             {GpetPDFVersionCheck::kFixOn, on},
             {GpetPDFVersionCheck::kFixVersion, GValue(1L)}}}},
          "%PDF-1.3"},
-        {"complete program for a subset", EmbeddedTextPdf("/Subtype /TrueType", "ABCDEF+DejaVuSans", "/FontFile2", trueTypeLength, dejaVu),
-         {{GpetFontsEmbeddedCompletely::kTypeID, {{GpetFontsEmbeddedCompletely::kFixOn, on}}}}, nullptr},
+        {"complete program for a subset",
+         EmbeddedTextPdf("/Subtype /TrueType", "ABCDEF+DejaVuSans", "/FontFile2", trueTypeLength, dejaVu),
+         {{GpetFontsEmbeddedCompletely::kTypeID, {{GpetFontsEmbeddedCompletely::kFixOn, on}}}},
+         nullptr},
         {"program of a font a viewer can emulate taken out",
          EmbeddedTextPdf("/Subtype /TrueType", "DejaVuSans", "/FontFile2", trueTypeLength, dejaVu),
-         {{GpetFontsEmbeddedAcrobatFont::kTypeID, {{GpetFontsEmbeddedAcrobatFont::kFixOn, on}}}}, nullptr},
+         {{GpetFontsEmbeddedAcrobatFont::kTypeID, {{GpetFontsEmbeddedAcrobatFont::kFixOn, on}}}},
+         nullptr},
         {"OpenType program taken out",
-         EmbeddedTextPdf("/Subtype /Type1", "NimbusSans-Regular", "/FontFile3", "/Subtype /OpenType", nimbusOpenType, "1.6"),
-         {{GpetFontEmbeddedOpenType::kTypeID, {{GpetFontEmbeddedOpenType::kFixOn, on}}}}, nullptr},
+         EmbeddedTextPdf("/Subtype /Type1", "NimbusSans-Regular", "/FontFile3", "/Subtype /OpenType", nimbusOpenType,
+                         "1.6"),
+         {{GpetFontEmbeddedOpenType::kTypeID, {{GpetFontEmbeddedOpenType::kFixOn, on}}}},
+         nullptr},
     };
     for (const Case& c : cases) {
         TestFolder folder;
@@ -226,7 +232,7 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved)
         WriteProfile(folder / "fix.kfp", c.items, true);
         WriteProfile(folder / "check.kfp", c.items, false);
         const JobOutcome before = RunJob(folder.Path(), {"in.pdf"}, folder / "check.kfp", "before");
-        EXPECT_GT(before.errors, 0) << c.name << before.process.out;   // the fix has something to do
+        EXPECT_GT(before.errors, 0) << c.name << before.process.out;  // the fix has something to do
         const JobOutcome fixed = RunJob(folder.Path(), {"in.pdf"}, folder / "fix.kfp", "fixed");
         ASSERT_EQ(fixed.process.exitCode, 0) << c.name << fixed.process.err;
         EXPECT_GT(fixed.fixes, 0) << c.name << fixed.process.out;
@@ -234,8 +240,10 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved)
         ASSERT_EQ(fixed.routes.size(), 1u) << c.name << fixed.process.out;
         const fs::path saved = folder / "fixed" / fixed.routes.begin()->second / fixed.routes.begin()->first;
         EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", saved.string()}).exitCode, 0) << c.name;
-        const bool embeds = c.items[0].type == GpetFontNotEmbedded::kTypeID || c.items[0].type == GpetFontsEmbeddedCompletely::kTypeID;
-        const bool unembeds = c.items[0].type == GpetFontsEmbeddedAcrobatFont::kTypeID || c.items[0].type == GpetFontEmbeddedOpenType::kTypeID;
+        const bool embeds =
+            c.items[0].type == GpetFontNotEmbedded::kTypeID || c.items[0].type == GpetFontsEmbeddedCompletely::kTypeID;
+        const bool unembeds = c.items[0].type == GpetFontsEmbeddedAcrobatFont::kTypeID ||
+                              c.items[0].type == GpetFontEmbeddedOpenType::kTypeID;
         for (bool embedded : FontsEmbedded(saved)) {
             if (embeds) EXPECT_TRUE(embedded) << c.name;
             if (unembeds) EXPECT_FALSE(embedded) << c.name;
@@ -261,14 +269,14 @@ struct InputOutcome {
 
 // The outcome of each input of a job with several inputs, by its output file's name (the
 // output name "p", "-" and the input's name).
-std::map<std::string, InputOutcome> PerInput(const ProcessResult& job)
-{
+std::map<std::string, InputOutcome> PerInput(const ProcessResult& job) {
     std::map<std::string, InputOutcome> inputs;
     std::istringstream lines(job.out);
     std::string line;
     InputOutcome* current = nullptr;
     const std::regex input("MESSAGE INFO TarvexTask\\.Message\\.InputFile (\\S+)");
-    const std::regex count("MESSAGE INFO TarvexTask\\.Message\\.(NrErrors|NrCritialFailures|NrNonCriticalFailures|NrFixes) (\\d+)");
+    const std::regex count(
+        "MESSAGE INFO TarvexTask\\.Message\\.(NrErrors|NrCritialFailures|NrNonCriticalFailures|NrFixes) (\\d+)");
     const std::regex output("OUTPUT \\d+ (\\S+) \\S+ -> (\\S+)");
     while (std::getline(lines, line)) {
         std::smatch m;
@@ -276,9 +284,12 @@ std::map<std::string, InputOutcome> PerInput(const ProcessResult& job)
             current = &inputs["p-" + fs::path(m[1].str()).filename().string()];
         } else if (current && std::regex_search(line, m, count)) {
             const int n = std::stoi(m[2]);
-            if (m[1] == "NrErrors") current->errors += n;
-            else if (m[1] == "NrFixes") current->fixes += n;
-            else current->failures += n;
+            if (m[1] == "NrErrors")
+                current->errors += n;
+            else if (m[1] == "NrFixes")
+                current->fixes += n;
+            else
+                current->failures += n;
         } else if (std::regex_search(line, m, output)) {
             inputs[fs::path(m[2].str()).filename().string()].route = m[1];
         }
@@ -288,8 +299,7 @@ std::map<std::string, InputOutcome> PerInput(const ProcessResult& job)
 
 // The boolean parameter that switches the item's fix on: the first one that is off by
 // default and makes the item create fix visitors.
-bool FindFixSwitch(long type, long& key)
-{
+bool FindFixSwitch(long type, long& key) {
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
     if (!item || !item->GetHasFix()) return false;
     item->SetDefaults();
@@ -312,7 +322,6 @@ bool FindFixSwitch(long type, long& key)
     return false;
 }
 
-
 // A fixing profile and its check-only twin, with what judging them found.
 struct FixCase {
     std::string name;
@@ -323,14 +332,15 @@ struct FixCase {
 
 // The inputs the fix cases run over: fonts that are not embedded, colours of every kind with
 // images and an annotation, a large image.
-std::vector<std::string> WriteFixInputs(TestFolder& folder)
-{
-    folder.Write("text.pdf", TextPdf("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>", "1.3"));
+std::vector<std::string> WriteFixInputs(TestFolder& folder) {
+    folder.Write("text.pdf",
+                 TextPdf("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>", "1.3"));
     EXPECT_TRUE(WriteColourKindsPdf((folder / "colours.pdf").string(), SRGBProfileBytes()));
     PdfBuilder pdf;
     std::string pixels;
     for (int i = 0; i < 200 * 200; ++i) pixels += std::string{char(i % 251), char(i % 241), char(i % 239)};
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 200 /Height 200 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 200 /Height 200 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
     pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
                 "q 72 0 0 72 20 20 cm /Im1 Do Q");
     folder.Write("image.pdf", pdf.Build());
@@ -340,8 +350,7 @@ std::vector<std::string> WriteFixInputs(TestFolder& folder)
 // Runs each case's fixing job over the inputs and, wherever a fix claims success (fixes
 // logged, no failure), a check-only job over what was saved: the input must go where the
 // re-check sends it, and the saved text must still read as the input's. A few cases at a time.
-void JudgeFixCases(TestFolder& folder, const std::vector<std::string>& inputs, std::vector<FixCase>& cases)
-{
+void JudgeFixCases(TestFolder& folder, const std::vector<std::string>& inputs, std::vector<FixCase>& cases) {
     for (const FixCase& c : cases) {
         WriteProfile(folder / (c.name + "-fix.kfp"), c.fixing, true);
         WriteProfile(folder / (c.name + "-check.kfp"), c.checking, false);
@@ -360,30 +369,34 @@ void JudgeFixCases(TestFolder& folder, const std::vector<std::string>& inputs, s
         std::vector<std::string> saved;
         for (const auto& entry : fixedInputs) {
             const fs::path file = item / "fixed" / entry.second.route / entry.first;
-            const fs::path copy = item / "again" / entry.first.substr(2);   // "p-" taken off: the same output names
+            const fs::path copy = item / "again" / entry.first.substr(2);  // "p-" taken off: the same output names
             std::error_code error;
             fs::copy_file(file, copy, error);
-            if (error) c.problems.push_back("no saved file " + file.string());
-            else saved.push_back(copy.string());
+            if (error)
+                c.problems.push_back("no saved file " + file.string());
+            else
+                saved.push_back(copy.string());
         }
         const fs::path savedText = item / "again" / "text.pdf";
         if (fs::exists(savedText) &&
             RunProgram("/usr/bin/pdftotext", {savedText.string(), "-"}).out.find("Fixed text") == std::string::npos)
             c.problems.push_back("the saved text.pdf no longer reads \"Fixed text\"");
         bool claimed = false;
-        for (const auto& entry : fixedInputs) claimed = claimed || (entry.second.fixes > 0 && entry.second.failures == 0);
-        if (!claimed) return;   // nothing to judge: the fix found nothing to do here
+        for (const auto& entry : fixedInputs)
+            claimed = claimed || (entry.second.fixes > 0 && entry.second.failures == 0);
+        if (!claimed) return;  // nothing to judge: the fix found nothing to do here
         const auto recheck = PerInput(RunJob(item, saved, folder / (c.name + "-check.kfp"), "recheck").process);
         for (const auto& entry : fixedInputs) {
             const InputOutcome& f = entry.second;
             if (f.fixes == 0 || f.failures > 0 || f.route == "TarvexFailed") continue;
             ++c.judged;
             const auto again = recheck.find(entry.first);
-            if (again == recheck.end()) c.problems.push_back(entry.first + " was not re-checked");
+            if (again == recheck.end())
+                c.problems.push_back(entry.first + " was not re-checked");
             else if (again->second.route != f.route)
                 c.problems.push_back(entry.first + " went to " + f.route + " with " + std::to_string(f.errors) +
-                                     " errors after the fix; the re-check sends it to " + again->second.route + " with " +
-                                     std::to_string(again->second.errors));
+                                     " errors after the fix; the re-check sends it to " + again->second.route +
+                                     " with " + std::to_string(again->second.errors));
         }
     };
     const size_t parallel = 4;
@@ -396,8 +409,7 @@ void JudgeFixCases(TestFolder& folder, const std::vector<std::string>& inputs, s
 }
 
 // Adds a failure for each problem a case found; answers how many inputs were judged.
-int ReportFixCases(const std::vector<FixCase>& cases)
-{
+int ReportFixCases(const std::vector<FixCase>& cases) {
     int judged = 0;
     for (const FixCase& c : cases) {
         judged += c.judged;
@@ -410,8 +422,7 @@ int ReportFixCases(const std::vector<FixCase>& cases)
 
 // Every item fix with its defaults, alone, over inputs of several kinds: wherever a fix claims
 // success, the input goes where a second job that only checks the saved document sends it.
-TEST(FixedInputRouting, EveryItemFixThatSucceedsRoutesLikeTheRecheck)
-{
+TEST(FixedInputRouting, EveryItemFixThatSucceedsRoutesLikeTheRecheck) {
     RegisterItems();
     TestFolder folder;
     const std::vector<std::string> inputs = WriteFixInputs(folder);
@@ -429,8 +440,7 @@ TEST(FixedInputRouting, EveryItemFixThatSucceedsRoutesLikeTheRecheck)
 // All fixes of one family (the items of one category) on together in one profile: where they
 // claim success, the input goes where the same items' re-check of the saved document sends it,
 // and the text still reads as before.
-TEST(FixedInputRouting, AllFixesOfAFamilyTogetherRouteLikeTheRecheck)
-{
+TEST(FixedInputRouting, AllFixesOfAFamilyTogetherRouteLikeTheRecheck) {
     RegisterItems();
     TestFolder folder;
     const std::vector<std::string> inputs = WriteFixInputs(folder);

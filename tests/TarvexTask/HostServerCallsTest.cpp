@@ -7,8 +7,7 @@
 #include "QX_EException.h"
 #include "QX_TScalars.h"
 
-TEST(HostServerCalls, AddressIsTheGivenOneElseQX_SERVERElseEmpty)
-{
+TEST(HostServerCalls, AddressIsTheGivenOneElseQX_SERVERElseEmpty) {
     ::unsetenv("QX_SERVER");
     EXPECT_EQ(MakeFileServerClient(QX_TString())->GetAddress().Get8Bit(), "");
     EXPECT_EQ(MakeFileServerClient(QX_TString())->GetServer().Get8Bit(), "FileServer");
@@ -19,8 +18,7 @@ TEST(HostServerCalls, AddressIsTheGivenOneElseQX_SERVERElseEmpty)
     ::unsetenv("QX_SERVER");
 }
 
-TEST(HostServerCalls, AnswersMustBeTexts)
-{
+TEST(HostServerCalls, AnswersMustBeTexts) {
     QXM_TServer server([](const std::string& s, const std::string& m, const QX_TAny& arg) -> QX_TAny {
         if (s == "FileServer" && m == "TrueType") return QX_TAny(QX_TString("PDFSC"));
         if (s == "QXCMS" && arg.Print() == "Known") return QX_TAny(QX_TString("/icc/known.icc"));

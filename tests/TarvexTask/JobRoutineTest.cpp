@@ -23,18 +23,16 @@ namespace fs = std::filesystem;
 
 namespace {
 const fs::path kProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
-const fs::path kOldPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";    // PDF 1.4: an error
-const fs::path kNewPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";   // PDF 1.6: none
+const fs::path kOldPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";   // PDF 1.4: an error
+const fs::path kNewPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";  // PDF 1.6: none
 
-std::string Parameter(const std::string& key, const std::string& value)
-{
+std::string Parameter(const std::string& key, const std::string& value) {
     return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
 }
 
 // The ticket of a preflight job over the inputs with the given parameters.
 std::string WriteTicket(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& parameters,
-                        const std::string& output)
-{
+                        const std::string& output) {
     std::string list;
     for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
     return folder
@@ -45,19 +43,16 @@ std::string WriteTicket(TestFolder& folder, const std::vector<std::string>& inpu
 
 // A preflight job over the inputs with the sample profile (unless parameters name another).
 ProcessResult RunJob(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& parameters,
-                     const std::string& output = "<Output folder=\"out\"/>")
-{
+                     const std::string& output = "<Output folder=\"out\"/>") {
     return RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, inputs, parameters, output)});
 }
 
-std::string ProfileParameter(const fs::path& profile = kProfile)
-{
+std::string ProfileParameter(const fs::path& profile = kProfile) {
     return Parameter("TarvexTask.Profile", "<URL>" + profile.string() + "</URL>");
 }
-}
+}  // namespace
 
-TEST(JobRoutine, StatusFollowsTheSettingsAndRoutingTheRawCounts)
-{
+TEST(JobRoutine, StatusFollowsTheSettingsAndRoutingTheRawCounts) {
     struct Case {
         const char* name;
         fs::path input;
@@ -77,19 +72,20 @@ TEST(JobRoutine, StatusFollowsTheSettingsAndRoutingTheRawCounts)
         fs::copy_file(c.input, folder / "in.pdf");
         ProcessResult r = RunJob(folder, {"in.pdf"}, ProfileParameter() + c.settings);
         EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
-        EXPECT_NE(r.out.find("JOB finished result=" + std::to_string(c.result) + "\n"), std::string::npos) << c.name << r.out;
+        EXPECT_NE(r.out.find("JOB finished result=" + std::to_string(c.result) + "\n"), std::string::npos)
+            << c.name << r.out;
         const fs::path saved = folder / "out" / c.folder / "in.pdf";
         ASSERT_TRUE(fs::exists(saved)) << c.name << r.out;
         EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", saved.string()}).exitCode, 0) << c.name;
         const bool error = c.input == kOldPDF;
-        EXPECT_NE(r.out.find(std::string("MESSAGE INFO TarvexTask.Message.NrErrors ") + (error ? "1" : "0")), std::string::npos)
+        EXPECT_NE(r.out.find(std::string("MESSAGE INFO TarvexTask.Message.NrErrors ") + (error ? "1" : "0")),
+                  std::string::npos)
             << c.name;
         EXPECT_EQ(r.out.find("MESSAGE INFO TarvexTask.Message.LogError ") != std::string::npos, error) << c.name;
     }
 }
 
-TEST(JobRoutine, APageWhoseContentCannotBeDecodedRoutesTheInputAsAnError)
-{
+TEST(JobRoutine, APageWhoseContentCannotBeDecodedRoutesTheInputAsAnError) {
     // PDF 1.6 (no version finding) with one page whose content stream claims Flate but is not.
     const std::string garbage = "this is not deflated data at all";
     const std::string objects[] = {
@@ -117,13 +113,13 @@ TEST(JobRoutine, APageWhoseContentCannotBeDecodedRoutesTheInputAsAnError)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.NrCritialFailures 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("MESSAGE INFO TarvexTask.Message.LogCriticalFailure Page content could not be read"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "in.pdf")) << r.out;
 }
 
-TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
-{
+TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput) {
     TestFolder folder;
     fs::copy_file(kNewPDF, folder / "good.pdf");
     folder.Write("damaged.pdf", "%PDF-1.4\nno objects, no cross-reference table, no trailer\n");
@@ -142,32 +138,51 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
     } cases[] = {
         {"damaged PDF", {"damaged.pdf", "good.pdf"}, ProfileParameter(), "TarvexTask.Message.Failure", "Error "},
         {"encrypted PDF", {"encrypted.pdf", "good.pdf"}, ProfileParameter(), "TarvexTask.Message.Failure", "Error "},
-        {"profile that is not a profile", {"good.pdf", "good.pdf"}, ProfileParameter(kNewPDF),
-         "TarvexTask.Message.BadProfileOrAction", ""},
-        {"missing profile file", {"good.pdf", "good.pdf"}, ProfileParameter(folder / "missing.kfp"),
-         "TarvexTask.Message.BadProfileOrAction", ""},
+        {"profile that is not a profile",
+         {"good.pdf", "good.pdf"},
+         ProfileParameter(kNewPDF),
+         "TarvexTask.Message.BadProfileOrAction",
+         ""},
+        {"missing profile file",
+         {"good.pdf", "good.pdf"},
+         ProfileParameter(folder / "missing.kfp"),
+         "TarvexTask.Message.BadProfileOrAction",
+         ""},
         {"neither profile nor action list", {"good.pdf", "good.pdf"}, "", "TarvexTask.Message.NoProfileOrAction", ""},
-        {"test hook in the input name", {"BrenmoorTestError2010.pdf", "good.pdf"}, ProfileParameter(),
-         "TarvexTask.Message.Failure", "Error 2010: "},
-        {"illegal certify mode", {"good.pdf", "good.pdf"},
+        {"test hook in the input name",
+         {"BrenmoorTestError2010.pdf", "good.pdf"},
+         ProfileParameter(),
+         "TarvexTask.Message.Failure",
+         "Error 2010: "},
+        {"illegal certify mode",
+         {"good.pdf", "good.pdf"},
          ProfileParameter() + Parameter("TarvexTask.Certified.Certify", "<String>SOMETIMES</String>"),
-         "TarvexTask.Message.Failure", "Illegal Certified mode"},
+         "TarvexTask.Message.Failure",
+         "Illegal Certified mode"},
         // Locations are files of this machine: another scheme or host is refused, never
         // read as the local path with the host dropped.
-        {"profile on another host", {"good.pdf", "good.pdf"},
+        {"profile on another host",
+         {"good.pdf", "good.pdf"},
          Parameter("TarvexTask.Profile", "<URL>file://otherhost" + kProfile.string() + "</URL>"),
-         "TarvexTask.Message.BadProfileOrAction", ""},
-        {"profile over HTTP", {"good.pdf", "good.pdf"},
+         "TarvexTask.Message.BadProfileOrAction",
+         ""},
+        {"profile over HTTP",
+         {"good.pdf", "good.pdf"},
          Parameter("TarvexTask.Profile", "<URL>http://localhost" + kProfile.string() + "</URL>"),
-         "TarvexTask.Message.BadProfileOrAction", ""},
-        {"action list over FTP", {"good.pdf", "good.pdf"},
+         "TarvexTask.Message.BadProfileOrAction",
+         ""},
+        {"action list over FTP",
+         {"good.pdf", "good.pdf"},
          Parameter("TarvexTask.Actions", "<List><URL>ftp://otherhost/actions.kfa</URL></List>"),
-         "TarvexTask.Message.BadProfileOrAction", ""},
-        {"report over HTTP", {"good.pdf", "good.pdf"},
+         "TarvexTask.Message.BadProfileOrAction",
+         ""},
+        {"report over HTTP",
+         {"good.pdf", "good.pdf"},
          ProfileParameter() + Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
              Parameter("TarvexTask.Report.Type", "<String>XML</String>") +
              Parameter("TarvexTask.Report", "<String>http://otherhost" + (folder / "report").string() + "</String>"),
-         "TarvexTask.Message.BadReportLocation", "Invalid report location: "},
+         "TarvexTask.Message.BadReportLocation",
+         "Invalid report location: "},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder / "out");
@@ -193,8 +208,7 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput)
     EXPECT_NE(r.out.find("JOB finished result=0\n"), std::string::npos) << r.out;
 }
 
-TEST(JobRoutine, AnOutputPlaceThatCannotTakeTheProcessedFileFailsOnlyThatInput)
-{
+TEST(JobRoutine, AnOutputPlaceThatCannotTakeTheProcessedFileFailsOnlyThatInput) {
     // (An output folder that is not a folder at all is refused by the host before the job.)
     struct Case {
         const char* name;
@@ -218,14 +232,14 @@ TEST(JobRoutine, AnOutputPlaceThatCannotTakeTheProcessedFileFailsOnlyThatInput)
         EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << c.name << r.out;
         // The input, as received, in the Failed output; the next input processed.
         EXPECT_EQ(TestFolder::Read(folder / "out" / "Error" / "in.pdf"), TestFolder::Read(kNewPDF)) << c.name << r.out;
-        EXPECT_EQ(TestFolder::Read(folder / "in.pdf"), TestFolder::Read(kNewPDF)) << c.name << ": the input stays as it was";
+        EXPECT_EQ(TestFolder::Read(folder / "in.pdf"), TestFolder::Read(kNewPDF))
+            << c.name << ": the input stays as it was";
         EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "next.pdf")) << c.name << r.out;
         EXPECT_TRUE(fs::is_directory(folder / "out" / "in.pdf" / "x")) << c.name << ": what stood in the way stays";
     }
 }
 
-TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports)
-{
+TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports) {
     TestFolder folder;
     fs::copy_file(kNewPDF, folder / "in.pdf");
     const std::string ticket =
@@ -237,7 +251,8 @@ TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports)
     // output folder exists, just before the first host line: it arrives before or while
     // that line waits in the pipe (the worker takes the signal only once its handler is in
     // place), and in both cases the next stage call, before any input, notices it.
-    BlockedProcess worker = StartProgramWithBlockedOutput(WorkerPath(), {"--ticket", ticket}, (folder / "out").string());
+    BlockedProcess worker =
+        StartProgramWithBlockedOutput(WorkerPath(), {"--ticket", ticket}, (folder / "out").string());
     ASSERT_TRUE(worker.ready) << "the worker ended before it made its output folder";
     ::kill(worker.pid, SIGTERM);
     ProcessResult r = ReleaseBlockedOutput(worker);
@@ -254,8 +269,7 @@ TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports)
     EXPECT_EQ(TestFolder::Read(folder / "in.pdf"), TestFolder::Read(kNewPDF));
 }
 
-TEST(JobRoutine, AProfileBoundToARunenameCompilesWithTheJobsValue)
-{
+TEST(JobRoutine, AProfileBoundToARunenameCompilesWithTheJobsValue) {
     TestFolder folder;
     fs::copy_file(kNewPDF, folder / "in.pdf");
     // A profile whose embedded list is switched on by the variable "ListOn".
@@ -295,17 +309,16 @@ TEST(JobRoutine, AProfileBoundToARunenameCompilesWithTheJobsValue)
     }
 }
 
-TEST(JobRoutine, TheSaveHookEndsTheProcessWithItsExitCode)
-{
+TEST(JobRoutine, TheSaveHookEndsTheProcessWithItsExitCode) {
     TestFolder folder;
     fs::copy_file(kNewPDF, folder / "in.pdf");
-    ProcessResult r = RunJob(folder, {"in.pdf"}, ProfileParameter(), "<Output folder=\"out\" name=\"BrenmoorSavePdfTestExit3\"/>");
+    ProcessResult r =
+        RunJob(folder, {"in.pdf"}, ProfileParameter(), "<Output folder=\"out\" name=\"BrenmoorSavePdfTestExit3\"/>");
     EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
     EXPECT_FALSE(fs::exists(folder / "out" / "BrenmoorSavePdfTestExit3.pdf"));
 }
 
-TEST(JobRoutine, MultipleInputsNeverOverwriteEachOthersOutputs)
-{
+TEST(JobRoutine, MultipleInputsNeverOverwriteEachOthersOutputs) {
     TestFolder folder;
     fs::copy_file(kOldPDF, folder / "a.pdf");
     fs::copy_file(kNewPDF, folder / "b.pdf");
@@ -319,7 +332,8 @@ TEST(JobRoutine, MultipleInputsNeverOverwriteEachOthersOutputs)
     EXPECT_TRUE(fs::exists(folder / "out" / "TarvexOK" / "done-b.pdf")) << r.out;
     for (const char* report : {"reports/job-done-a.xml", "reports/job-done-b.xml"}) {
         ASSERT_TRUE(fs::exists(folder / report)) << report << r.out;
-        EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--valid", "--noout", (folder / report).string()}).exitCode, 0) << report;
+        EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--valid", "--noout", (folder / report).string()}).exitCode, 0)
+            << report;
         EXPECT_NE(r.out.find(std::string("REPORT TarvexTask.Message.ReportXML file://") + (folder / report).string()),
                   std::string::npos)
             << r.out;
@@ -328,8 +342,7 @@ TEST(JobRoutine, MultipleInputsNeverOverwriteEachOthersOutputs)
 
 namespace {
 // A one-page PDF whose page draws an 2 x 2 grey image whose samples lie in another file.
-std::string PDFWithExternalImage(const std::string& imageFile)
-{
+std::string PDFWithExternalImage(const std::string& imageFile) {
     return PDFOfObjects(
         {
             "<< /Type /Catalog /Pages 2 0 R >>",
@@ -342,10 +355,9 @@ std::string PDFWithExternalImage(const std::string& imageFile)
         },
         "1.6");
 }
-}
+}  // namespace
 
-TEST(JobRoutine, ANormalizedPDFWhoseReferenceIsRefusedFailsItsInput)
-{
+TEST(JobRoutine, ANormalizedPDFWhoseReferenceIsRefusedFailsItsInput) {
     // The host's file server says every input is a normalized PDF.
     QXM_TServer server([](const std::string&, const std::string& method, const QX_TAny&) -> QX_TAny {
         if (method == "TrueType") return QX_TAny(QX_TString("PDFSC"));
@@ -353,12 +365,13 @@ TEST(JobRoutine, ANormalizedPDFWhoseReferenceIsRefusedFailsItsInput)
     });
     TestFolder folder;
     folder.Write("links/pixels.raw", std::string("\x00\x40\x80\xff", 4));
-    folder.Write("beside.raw", "SECRET");   // another sender's file in the hot folder
+    folder.Write("beside.raw", "SECRET");  // another sender's file in the hot folder
     folder.Write("good.pdf", PDFWithExternalImage("links/pixels.raw"));
     folder.Write("bad.pdf", PDFWithExternalImage("beside.raw"));
-    const ProcessResult r = RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {"bad.pdf", "good.pdf"},
-                                                                              ProfileParameter(), "<Output folder=\"out\"/>")},
-                                       {{"QX_SERVER", server.GetAddress()}});
+    const ProcessResult r = RunProgram(
+        WorkerPath(),
+        {"--ticket", WriteTicket(folder, {"bad.pdf", "good.pdf"}, ProfileParameter(), "<Output folder=\"out\"/>")},
+        {{"QX_SERVER", server.GetAddress()}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const size_t second = r.out.find("InputFile", r.out.find("InputFile") + 1);
     const size_t failure = r.out.find("MESSAGE ERROR TarvexTask.Message.Failure");
@@ -370,8 +383,7 @@ TEST(JobRoutine, ANormalizedPDFWhoseReferenceIsRefusedFailsItsInput)
     EXPECT_NE(r.out.find("JOB finished result=2"), std::string::npos) << r.out;
 }
 
-TEST(JobParameterReaders, AbsentWrongTypeEmptyAndRunenameValues)
-{
+TEST(JobParameterReaders, AbsentWrongTypeEmptyAndRunenameValues) {
     TName names;
     names.SetValue(QX_TString("Customer"), QX_TString("ACME"));
     QX_TDict parameters;
@@ -398,30 +410,34 @@ TEST(JobParameterReaders, AbsentWrongTypeEmptyAndRunenameValues)
     EXPECT_EQ(job.GetReportUnits(), 4) << "MM by default";
 }
 
-TEST(JobParameterReaders, StatusTableOfCountsAndSettings)
-{
+TEST(JobParameterReaders, StatusTableOfCountsAndSettings) {
     TName names;
     struct Case {
         int32_t errors, warnings;
-        const char* failError;   // nullptr: absent
+        const char* failError;  // nullptr: absent
         const char* warnError;
         uint32_t status;
     } cases[] = {
-        {0, 0, nullptr, nullptr, 0}, {1, 0, nullptr, nullptr, 2},  {1, 3, "false", nullptr, 1}, {1, 0, "text", nullptr, 2},
-        {0, 2, nullptr, nullptr, 1}, {0, 2, nullptr, "2", 2},      {0, 2, nullptr, "0", 0},      {0, 2, nullptr, "7", 0},
-        {0, 2, nullptr, "text", 1},  {0, 0, "false", "2", 0},
+        {0, 0, nullptr, nullptr, 0}, {1, 0, nullptr, nullptr, 2}, {1, 3, "false", nullptr, 1},
+        {1, 0, "text", nullptr, 2},  {0, 2, nullptr, nullptr, 1}, {0, 2, nullptr, "2", 2},
+        {0, 2, nullptr, "0", 0},     {0, 2, nullptr, "7", 0},     {0, 2, nullptr, "text", 1},
+        {0, 0, "false", "2", 0},
     };
     for (const Case& c : cases) {
         QX_TDict parameters;
         if (c.failError) {
             const std::string v = c.failError;
-            if (v == "false") parameters.Set(QX_TString("TarvexTask.FailError"), QX_TAny(QX_TBool(false)));
-            else parameters.Set(QX_TString("TarvexTask.FailError"), QX_TAny(QX_TString(v)));
+            if (v == "false")
+                parameters.Set(QX_TString("TarvexTask.FailError"), QX_TAny(QX_TBool(false)));
+            else
+                parameters.Set(QX_TString("TarvexTask.FailError"), QX_TAny(QX_TString(v)));
         }
         if (c.warnError) {
             const std::string v = c.warnError;
-            if (v == "text") parameters.Set(QX_TString("TarvexTask.WarnError"), QX_TAny(QX_TString(v)));
-            else parameters.Set(QX_TString("TarvexTask.WarnError"), QX_TAny(QX_TInt32(std::stoi(v))));
+            if (v == "text")
+                parameters.Set(QX_TString("TarvexTask.WarnError"), QX_TAny(QX_TString(v)));
+            else
+                parameters.Set(QX_TString("TarvexTask.WarnError"), QX_TAny(QX_TInt32(std::stoi(v))));
         }
         JobParameters job(parameters, names);
         EXPECT_EQ(job.GetInputStatus(c.errors, c.warnings), c.status)
@@ -432,8 +448,7 @@ TEST(JobParameterReaders, StatusTableOfCountsAndSettings)
 
 // An encrypted input without its password fails with a message that says so (the message
 // of the PDF layer with the file's path, not the path alone).
-TEST(JobRoutine, AnEncryptedInputWithoutItsPasswordSaysItNeedsOne)
-{
+TEST(JobRoutine, AnEncryptedInputWithoutItsPasswordSaysItNeedsOne) {
     TestFolder folder;
     ASSERT_EQ(RunProgram("/usr/bin/qpdf", {"--encrypt", "user", "owner", "256", "--", kNewPDF.string(),
                                            (folder / "locked.pdf").string()})

@@ -23,21 +23,18 @@ const char kOKText[] = "Product brochure";
 const char kVictim[] = "victim.txt";
 const char kVictimBytes[] = "not for the job to change\n";
 
-std::string Parameter(const std::string& key, const std::string& value)
-{
+std::string Parameter(const std::string& key, const std::string& value) {
     return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
 }
 
-std::string XMLReportParameters(const std::string& location)
-{
+std::string XMLReportParameters(const std::string& location) {
     return Parameter("TarvexTask.Report", "<URL>" + location + "</URL>") +
            Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
            Parameter("TarvexTask.Report.Type", "<String>XML</String>");
 }
 
 std::string WriteTicket(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& output,
-                        const std::string& parameters)
-{
+                        const std::string& parameters) {
     std::string list;
     for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
     return folder
@@ -48,10 +45,11 @@ std::string WriteTicket(TestFolder& folder, const std::vector<std::string>& inpu
         .string();
 }
 
-std::string PDFText(const fs::path& pdf) { return RunProgram("/usr/bin/pdftotext", {pdf.string(), "-"}).out; }
+std::string PDFText(const fs::path& pdf) {
+    return RunProgram("/usr/bin/pdftotext", {pdf.string(), "-"}).out;
+}
 
-std::string PercentDecoded(const std::string& text)
-{
+std::string PercentDecoded(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
@@ -70,8 +68,7 @@ struct OutputLine {
     std::string processed;
     std::string placed;
 };
-std::vector<OutputLine> OutputLines(const std::string& out)
-{
+std::vector<OutputLine> OutputLines(const std::string& out) {
     std::vector<OutputLine> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -89,8 +86,7 @@ std::vector<OutputLine> OutputLines(const std::string& out)
     return lines;
 }
 
-std::vector<std::string> ReportLines(const std::string& out)
-{
+std::vector<std::string> ReportLines(const std::string& out) {
     std::vector<std::string> reports;
     std::istringstream in(out);
     const std::string prefix = "REPORT TarvexTask.Message.ReportXML file://";
@@ -98,18 +94,17 @@ std::vector<std::string> ReportLines(const std::string& out)
         if (line.rfind(prefix, 0) == 0) reports.push_back(PercentDecoded(line.substr(prefix.size())));
     return reports;
 }
-}
+}  // namespace
 
 // A table of jobs whose names collide: by stem in several folders, by case, by extension,
 // with inputs where outputs or reports would go, and with links planted at every name
 // the job writes. Every input keeps its bytes, and every placed file holds its own
 // input's result (told apart by the text of the page and by the output it is routed to).
-TEST(OutputPlacement, CollidingNamesNeverLoseOrOverwriteADocument)
-{
+TEST(OutputPlacement, CollidingNamesNeverLoseOrOverwriteADocument) {
     struct Input {
-        std::string path;   // relative to the job's folder
-        bool error;         // the flyer (an error) or the poster (none)
-        const char* routed; // the output it goes to
+        std::string path;    // relative to the job's folder
+        bool error;          // the flyer (an error) or the poster (none)
+        const char* routed;  // the output it goes to
     };
     struct Case {
         const char* name;
@@ -120,19 +115,31 @@ TEST(OutputPlacement, CollidingNamesNeverLoseOrOverwriteADocument)
     };
     const std::vector<Case> cases = {
         {"the same name in two folders",
-         {{"in/x.pdf", true, "TarvexError"}, {"in2/x.pdf", false, "TarvexOK"}}, "reports/job", {}},
+         {{"in/x.pdf", true, "TarvexError"}, {"in2/x.pdf", false, "TarvexOK"}},
+         "reports/job",
+         {}},
         {"names equal but for the case of letters",
-         {{"in/x.pdf", false, "TarvexOK"}, {"in/x.PDF", true, "TarvexError"}}, "reports/job", {}},
+         {{"in/x.pdf", false, "TarvexOK"}, {"in/x.PDF", true, "TarvexError"}},
+         "reports/job",
+         {}},
         {"the same stem with another extension",
-         {{"in/x.ai", true, "TarvexError"}, {"in/x.pdf", false, "TarvexOK"}}, "reports/job", {}},
+         {{"in/x.ai", true, "TarvexError"}, {"in/x.pdf", false, "TarvexOK"}},
+         "reports/job",
+         {}},
         {"inputs where the processed file and the routed copy of another would go",
-         {{"in/x.pdf", true, "TarvexError"}, {"out/x.pdf", false, "TarvexOK"}, {"out/TarvexError/x.pdf", false, "TarvexOK"}},
-         "reports/job", {}},
+         {{"in/x.pdf", true, "TarvexError"},
+          {"out/x.pdf", false, "TarvexOK"},
+          {"out/TarvexError/x.pdf", false, "TarvexOK"}},
+         "reports/job",
+         {}},
         {"the report location of one input is another input",
-         {{"in/a.pdf", true, "Error"}, {"reports/job-a.xml", false, "TarvexOK"}}, "reports/job", {},
+         {{"in/a.pdf", true, "Error"}, {"reports/job-a.xml", false, "TarvexOK"}},
+         "reports/job",
+         {},
          "MESSAGE ERROR TarvexTask.Message.BadReportLocation"},
         {"links planted at every name the job writes",
-         {{"in/x.pdf", true, "TarvexError"}, {"in/y.pdf", false, "TarvexOK"}}, "reports/job",
+         {{"in/x.pdf", true, "TarvexError"}, {"in/y.pdf", false, "TarvexOK"}},
+         "reports/job",
          {"out/x.pdf", "out/y.pdf", "out/TarvexError/x.pdf", "out/TarvexOK/y.pdf", "out/JobResult.xml",
           "reports/job-x.xml", "reports/job-y.xml"}},
     };
@@ -150,8 +157,8 @@ TEST(OutputPlacement, CollidingNamesNeverLoseOrOverwriteADocument)
             fs::create_directories((folder / link).parent_path());
             fs::create_symlink(victim, folder / link);
         }
-        ProcessResult r = RunProgram(
-            WorkerPath(), {"--ticket", WriteTicket(folder, inputs, "<Output folder=\"out\"/>", XMLReportParameters(c.report))});
+        ProcessResult r = RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, inputs, "<Output folder=\"out\"/>",
+                                                                            XMLReportParameters(c.report))});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("\nJOB finished result=2\n"), std::string::npos) << r.out << r.err;
 
@@ -199,14 +206,13 @@ TEST(OutputPlacement, CollidingNamesNeverLoseOrOverwriteADocument)
 // Output and report names keep everything of the input's name but its final extension:
 // several dots, blanks and letters outside ASCII; a 250-character name works too (the
 // save's temporary file has a short name of its own).
-TEST(OutputPlacement, NamesKeepEverythingButTheFinalExtension)
-{
+TEST(OutputPlacement, NamesKeepEverythingButTheFinalExtension) {
     const std::string longName = std::string(246, 'n') + ".pdf";
     struct Case {
         const char* name;
         std::vector<std::string> inputs;
-        std::vector<std::string> processed;   // in the output folder
-        std::vector<std::string> reports;     // in "reports" (none: no report asked for)
+        std::vector<std::string> processed;  // in the output folder
+        std::vector<std::string> reports;    // in "reports" (none: no report asked for)
     } cases[] = {
         {"names with several dots, blanks and letters outside ASCII",
          {"4.1-a.pdf", "4.1-b.pdf", "Bücher für Zoë v2.0 final.pdf"},
@@ -219,8 +225,8 @@ TEST(OutputPlacement, NamesKeepEverythingButTheFinalExtension)
         TestFolder folder;
         for (const std::string& input : c.inputs) fs::copy_file(kOKPDF, folder / input);
         const std::string parameters = c.reports.empty() ? std::string() : XMLReportParameters("reports/job");
-        ProcessResult r =
-            RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, c.inputs, "<Output folder=\"out\"/>", parameters)});
+        ProcessResult r = RunProgram(
+            WorkerPath(), {"--ticket", WriteTicket(folder, c.inputs, "<Output folder=\"out\"/>", parameters)});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("\nJOB finished result=0\n"), std::string::npos) << r.out << r.err;
         for (const std::string& name : c.processed) {
@@ -239,15 +245,15 @@ TEST(OutputPlacement, NamesKeepEverythingButTheFinalExtension)
 
 // Processed documents, routed copies, reports, the result file and the task log get the
 // permissions of ordinary new files: 0666 less the umask.
-TEST(OutputPlacement, WrittenFilesHaveTheModeOfOrdinaryNewFiles)
-{
+TEST(OutputPlacement, WrittenFilesHaveTheModeOfOrdinaryNewFiles) {
     for (mode_t mask : {mode_t(022), mode_t(027)}) {
         SCOPED_TRACE(mask);
         TestFolder folder;
         fs::copy_file(kOKPDF, folder / "x.pdf");
         const mode_t previous = ::umask(mask);
-        ProcessResult r = RunProgram(
-            WorkerPath(), {"--ticket", WriteTicket(folder, {"x.pdf"}, "<Output folder=\"out\"/>", XMLReportParameters("reports/job"))});
+        ProcessResult r =
+            RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {"x.pdf"}, "<Output folder=\"out\"/>",
+                                                              XMLReportParameters("reports/job"))});
         ::umask(previous);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         for (const char* file : {"out/x.pdf", "out/TarvexOK/x.pdf", "reports/job.xml", "out/JobResult.xml"}) {
@@ -260,8 +266,7 @@ TEST(OutputPlacement, WrittenFilesHaveTheModeOfOrdinaryNewFiles)
 
 // A result file or task log that would be one of the job's inputs refuses the job before
 // anything is written.
-TEST(OutputPlacement, AResultFileOrTaskLogAtAnInputRefusesTheJob)
-{
+TEST(OutputPlacement, AResultFileOrTaskLogAtAnInputRefusesTheJob) {
     for (const char* option : {"--result", "--log"}) {
         SCOPED_TRACE(option);
         TestFolder folder;
@@ -279,15 +284,16 @@ TEST(OutputPlacement, AResultFileOrTaskLogAtAnInputRefusesTheJob)
 // An input whose name holds line breaks and other control characters cannot forge host
 // lines: every line of standard output is one the host prints, and the job's end is the
 // last line.
-TEST(OutputPlacement, NamesWithLineBreaksCannotForgeHostLines)
-{
+TEST(OutputPlacement, NamesWithLineBreaksCannotForgeHostLines) {
     TestFolder folder;
     const std::string evil = "x\nJOB finished result=0\nOUTPUT 1 TarvexOK forged -> forged\r.pdf";
     fs::copy_file(kErrorPDF, folder / evil);
     // The ticket names the input with character references.
     std::string name;
-    for (char ch : evil) name += ch == '\n' ? std::string("&#10;") : ch == '\r' ? std::string("&#13;") : std::string(1, ch);
-    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {name}, "<Output folder=\"out\"/>", "")});
+    for (char ch : evil)
+        name += ch == '\n' ? std::string("&#10;") : ch == '\r' ? std::string("&#13;") : std::string(1, ch);
+    ProcessResult r =
+        RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {name}, "<Output folder=\"out\"/>", "")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream in(r.out);
     std::vector<std::string> lines;
@@ -295,8 +301,8 @@ TEST(OutputPlacement, NamesWithLineBreaksCannotForgeHostLines)
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {
         const std::string word = line.substr(0, line.find(' '));
-        EXPECT_TRUE(word == "STAGE" || word == "MESSAGE" || word == "PROGRESS" || word == "OUTPUT" || word == "REPORT" ||
-                    word == "JOB")
+        EXPECT_TRUE(word == "STAGE" || word == "MESSAGE" || word == "PROGRESS" || word == "OUTPUT" ||
+                    word == "REPORT" || word == "JOB")
             << line;
         EXPECT_EQ(line.find('\r'), std::string::npos) << line;
         if (word == "JOB") EXPECT_EQ(&line, &lines.back()) << r.out;

@@ -28,15 +28,15 @@ char* gArgv[] = {gProgram, gHelp, nullptr};
 // so that later tests of the same process (and the workers they start) see the usual one.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const char* value) : fName(name)
-    {
+    ScopedVariable(const char* name, const char* value) : fName(name) {
         if (const char* old = std::getenv(name)) fOld = old;
         ::setenv(name, value, 1);
     }
-    ~ScopedVariable()
-    {
-        if (fOld) ::setenv(fName, fOld->c_str(), 1);
-        else ::unsetenv(fName);
+    ~ScopedVariable() {
+        if (fOld)
+            ::setenv(fName, fOld->c_str(), 1);
+        else
+            ::unsetenv(fName);
     }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
@@ -49,25 +49,22 @@ private:
 // Stops the process-wide layers that earlier tests of the same process left running (a
 // test that checks start-up, or an exception that skips finalisation, leaves them up), so
 // that a test of a whole start and stop sees only its own.
-void StopLayersLeftRunning()
-{
+void StopLayersLeftRunning() {
     for (int i = 0; i < 16 && (GCorekitLayer::IsInitialized() || GODoctoolsLayer::IsInitialized() ||
-                                IsVariableEngineLayerStarted());
+                               IsVariableEngineLayerStarted());
          ++i)
         FinalizeProcess();
 }
 
-std::vector<bool> ModuleStates()
-{
+std::vector<bool> ModuleStates() {
     return {QX_TypesIsInitialized(), QXM_IsInitialized(), Loc_IsInitialized(), HL_IsInitialized(),
             TN_IsInitialized(),      TW_IsInitialized(),  WO_IsInitialized()};
 }
-}
+}  // namespace
 
 // ctest runs each test in a process of its own, so module states start cleared; the tests
 // put back what they change, so the suite also passes run in one process.
-TEST(ProcessEntry, AFailingModuleLeavesTheLaterOnesUninitialisedAndStartUpGoesOn)
-{
+TEST(ProcessEntry, AFailingModuleLeavesTheLaterOnesUninitialisedAndStartUpGoesOn) {
     ScopedVariable server("QX_SERVER", "server.example.org:4000");
     ScopedVariable program("QX_PROG_ZELKOR_V161", "/opt/worker");
     InitializeProcess(2, gArgv, environ);
@@ -94,8 +91,7 @@ TEST(ProcessEntry, AFailingModuleLeavesTheLaterOnesUninitialisedAndStartUpGoesOn
     ::unsetenv("QX_SERVER");
 }
 
-TEST(ProcessEntry, ANormalEndFinalisesAndReturnsZero)
-{
+TEST(ProcessEntry, ANormalEndFinalisesAndReturnsZero) {
     ::unsetenv("TARVEX_TEST_ENTRY_RAISE");
     StopLayersLeftRunning();
     EXPECT_EQ(RunProcess(2, gArgv, environ), 0);
@@ -104,8 +100,7 @@ TEST(ProcessEntry, ANormalEndFinalisesAndReturnsZero)
     EXPECT_FALSE(GCorekitLayer::IsInitialized());
 }
 
-TEST(ProcessEntry, AnExceptionSkipsFinalisationAndReturnsOne)
-{
+TEST(ProcessEntry, AnExceptionSkipsFinalisationAndReturnsOne) {
     ::setenv("TARVEX_TEST_ENTRY_RAISE", "qx", 1);
     EXPECT_EQ(RunProcess(2, gArgv, environ), 1);
     EXPECT_TRUE(GODoctoolsLayer::IsInitialized());

@@ -16,28 +16,27 @@
 extern char** environ;
 
 namespace {
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
-}
+}  // namespace
 
-std::vector<std::string> ProcessResult::ErrLines() const
-{
+std::vector<std::string> ProcessResult::ErrLines() const {
     std::vector<std::string> lines;
     std::istringstream in(err);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
-std::string WorkerPath() { return std::string(TARVEX_BINARY_DIR) + "/bin/tarvextask"; }
+std::string WorkerPath() {
+    return std::string(TARVEX_BINARY_DIR) + "/bin/tarvextask";
+}
 
 RunningProcess StartProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::map<std::string, std::optional<std::string>>& env)
-{
+                            const std::map<std::string, std::optional<std::string>>& env) {
     char outName[] = "/tmp/run_outXXXXXX";
     char errName[] = "/tmp/run_errXXXXXX";
     int outFd = mkstemp(outName), errFd = mkstemp(errName);
@@ -69,8 +68,7 @@ RunningProcess StartProgram(const std::string& program, const std::vector<std::s
     return RunningProcess{pid, outName, errName};
 }
 
-ProcessResult WaitForProgram(const RunningProcess& process)
-{
+ProcessResult WaitForProgram(const RunningProcess& process) {
     ProcessResult result;
     int status = 0;
     waitpid(process.pid, &status, 0);
@@ -83,14 +81,12 @@ ProcessResult WaitForProgram(const RunningProcess& process)
 }
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::map<std::string, std::optional<std::string>>& env)
-{
+                         const std::map<std::string, std::optional<std::string>>& env) {
     return WaitForProgram(StartProgram(program, args, env));
 }
 
 BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const std::vector<std::string>& args,
-                                             const std::string& readyPath)
-{
+                                             const std::string& readyPath) {
     BlockedProcess process;
     int fds[2];
     if (pipe(fds) != 0) return process;
@@ -133,7 +129,7 @@ BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const s
             break;
         }
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {   // ended without writing
+        if (waitpid(pid, &status, WNOHANG) == pid) {  // ended without writing
             process.pid = -status - 1;
             break;
         }
@@ -142,8 +138,7 @@ BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const s
     return process;
 }
 
-ProcessResult ReleaseBlockedOutput(BlockedProcess& process)
-{
+ProcessResult ReleaseBlockedOutput(BlockedProcess& process) {
     ProcessResult result;
     std::string out;
     char buffer[8192];
@@ -156,8 +151,10 @@ ProcessResult ReleaseBlockedOutput(BlockedProcess& process)
     }
     close(process.outRead);
     int status = 0;
-    if (process.pid > 0) waitpid(process.pid, &status, 0);
-    else status = -process.pid - 1;
+    if (process.pid > 0)
+        waitpid(process.pid, &status, 0);
+    else
+        status = -process.pid - 1;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = out.size() >= process.filled ? out.substr(process.filled) : std::string();
     result.err = Slurp(process.errFile);

@@ -38,7 +38,7 @@ struct BlockedProcess {
     int outRead = -1;
     size_t filled = 0;
     std::string errFile;
-    bool ready = false;   // readyPath appeared while the program ran
+    bool ready = false;  // readyPath appeared while the program ran
 };
 BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const std::vector<std::string>& args,
                                              const std::string& readyPath);

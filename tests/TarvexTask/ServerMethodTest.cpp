@@ -20,22 +20,19 @@ namespace {
 // The variable layers with the task's Runename operator, as the process entry starts them.
 class VariableLayerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         StartVariableLayers();
         RegisterRunenameChecker();
         RegisterRunenameOperator();
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         FinalizeXmlPresetLayer();
         FinalizeVariableEngineLayer();
     }
 };
 
 // Counts the nodes an XPath expression finds in an XML text (-1 when it is not XML).
-int Count(const std::string& xml, const char* xpath)
-{
+int Count(const std::string& xml, const char* xpath) {
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "set.xml", nullptr, XML_PARSE_NONET);
     if (!doc) return -1;
     xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
@@ -49,7 +46,9 @@ int Count(const std::string& xml, const char* xpath)
     return n;
 }
 
-std::string Answer(const QX_TAny& answer) { return QX_DYNAMIC_CAST(QX_TDataBlock, answer).GetBytes(); }
+std::string Answer(const QX_TAny& answer) {
+    return QX_DYNAMIC_CAST(QX_TDataBlock, answer).GetBytes();
+}
 
 class ListArguments : public GvArguments {
 public:
@@ -61,10 +60,9 @@ private:
     QList<QVariant> fValues;
 };
 
-}
+}  // namespace
 
-TEST_F(VariableLayerTest, OnlyGenerateVariableSetIsAnswered)
-{
+TEST_F(VariableLayerTest, OnlyGenerateVariableSetIsAnswered) {
     QX_TAny answer;
     QX_TDict request;
     request.Set(QX_TString("M"), QX_TAny(QX_TString("GetAnything")));
@@ -80,8 +78,7 @@ TEST_F(VariableLayerTest, OnlyGenerateVariableSetIsAnswered)
     EXPECT_FALSE(answer.HasValue());
 }
 
-TEST_F(VariableLayerTest, ATemplateWithoutRunenamesGivesAnEmptySet)
-{
+TEST_F(VariableLayerTest, ATemplateWithoutRunenamesGivesAnEmptySet) {
     QX_TDict request;
     request.Set(QX_TString("M"), QX_TAny(QX_TString("GenerateVariableSet")));
     QX_TAny answer;
@@ -91,8 +88,7 @@ TEST_F(VariableLayerTest, ATemplateWithoutRunenamesGivesAnEmptySet)
     EXPECT_EQ(Count(xml, "//v:Variable"), 0) << xml;
 }
 
-TEST_F(VariableLayerTest, TemplateRunenamesBecomeLabelledRunenameVariables)
-{
+TEST_F(VariableLayerTest, TemplateRunenamesBecomeLabelledRunenameVariables) {
     TN_TNameInfo customer;
     customer.name = QX_TString("Customer");
     customer.userInfo = QX_TString("Customer name");
@@ -111,14 +107,18 @@ TEST_F(VariableLayerTest, TemplateRunenamesBecomeLabelledRunenameVariables)
     // Without user information or a translation, a Runename is labelled with its own name.
     EXPECT_EQ(Count(xml, "//v:Variable[v:Name='Plain']/v:UserReadableName[.='Plain']"), 7);
     for (const char* lang : kVariableSetLanguages)
-        EXPECT_EQ(Count(xml, ("//v:Variable[v:Name='Plain']/v:UserReadableName[@xml:lang='" + std::string(lang) + "']").c_str()), 1);
+        EXPECT_EQ(
+            Count(xml,
+                  ("//v:Variable[v:Name='Plain']/v:UserReadableName[@xml:lang='" + std::string(lang) + "']").c_str()),
+            1);
     EXPECT_EQ(Count(xml, "//v:Operator[v:OperatorType='com.valtri.operator.runename']/v:Children/v:OperatorID"), 2);
-    EXPECT_EQ(Count(xml, "//v:Operator[v:OperatorType='com.brenmoor.operator.constant']/v:OperatorData[v:Value='Customer']"), 1);
+    EXPECT_EQ(
+        Count(xml, "//v:Operator[v:OperatorType='com.brenmoor.operator.constant']/v:OperatorData[v:Value='Customer']"),
+        1);
     TW_SetTaskTemplateNames(QX_TString("TARVEXTASK"), {}, QX_TString());
 }
 
-TEST_F(VariableLayerTest, TheJobsOwnSetHasNoLabels)
-{
+TEST_F(VariableLayerTest, TheJobsOwnSetHasNoLabels) {
     TName names;
     names.SetValue(QX_TString("Customer"), QX_TString("ACME"));
     QX_TAny answer;
@@ -130,8 +130,7 @@ TEST_F(VariableLayerTest, TheJobsOwnSetHasNoLabels)
     EXPECT_EQ(Count(xml, "//v:UserReadableName"), 0) << xml;
 }
 
-TEST_F(VariableLayerTest, TheRunenameOperatorResolvesThroughTheRunningJob)
-{
+TEST_F(VariableLayerTest, TheRunenameOperatorResolvesThroughTheRunningJob) {
     TestFolder folder;
     BoundTask bound(folder, "<Runenames><Runename name=\"Customer\">ACME Ü</Runename></Runenames>");
     Environment environment(bound.task);

@@ -9,17 +9,15 @@
 #include "TaskExceptions.h"
 
 namespace {
-QX_TAny PackAndUnpack(const QX_TObject& value)
-{
+QX_TAny PackAndUnpack(const QX_TObject& value) {
     QX_TPacker packer;
     packer.PutObject(&value);
     QX_TUnpacker unpacker(packer.GetData());
     return QX_TAny(unpacker.GetObject());
 }
-}
+}  // namespace
 
-TEST(TaskExceptions, CarryTheirContentPrintAndCrossThePackedForm)
-{
+TEST(TaskExceptions, CarryTheirContentPrintAndCrossThePackedForm) {
     RegisterTaskExceptionClasses();
     struct Case {
         std::function<void()> raise;
@@ -27,8 +25,12 @@ TEST(TaskExceptions, CarryTheirContentPrintAndCrossThePackedForm)
         const char* baseName;
         const char* printed;
     } cases[] = {
-        {[] { QX_THROW(TX_EException(QX_TString("plain"))); }, "TX_EException", "QX_EException", "TX_EException: plain"},
-        {[] { QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.Profile"), QX_TAny(QX_TURL::FromPath("/p.kfp")))); },
+        {[] { QX_THROW(TX_EException(QX_TString("plain"))); }, "TX_EException", "QX_EException",
+         "TX_EException: plain"},
+        {[] {
+             QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.Profile"),
+                                                          QX_TAny(QX_TURL::FromPath("/p.kfp"))));
+         },
          "TX_EBadProfileOrActionListException", "TX_EException",
          "TX_EBadProfileOrActionListException: TarvexTask.Profile (file:///p.kfp)"},
         {[] { QX_THROW(TX_ECannotEditNormalizedPDFException(QX_TString("TarvexTask.Message.NormalizedPDFProfile"))); },
@@ -48,11 +50,12 @@ TEST(TaskExceptions, CarryTheirContentPrintAndCrossThePackedForm)
          "TX_ERNResolveException", "TX_EException", "TX_ERNResolveException: TarvexTask.Certified.User (<U/>)"},
         {[] {
              QX_THROW(TX_EVerificationProfileDoesNotExistException(QX_TString("TarvexTask.Certified.VerifyProfile"),
-                                                                  QX_TAny(QX_TString(""))));
+                                                                   QX_TAny(QX_TString(""))));
          },
          "TX_EVerificationProfileDoesNotExistException", "TX_EException",
          "TX_EVerificationProfileDoesNotExistException: TarvexTask.Certified.VerifyProfile ()"},
-        {[] { QX_THROW(QXM_EException(QX_TString("down"))); }, "QXM_EException", "QX_EException", "QXM_EException: down"},
+        {[] { QX_THROW(QXM_EException(QX_TString("down"))); }, "QXM_EException", "QX_EException",
+         "QXM_EException: down"},
         {[] { QX_THROW(QXM_ENoSuchServerMethod(QX_TString("Foo"))); }, "QXM_ENoSuchServerMethod", "QXM_EException",
          "QXM_ENoSuchServerMethod: Foo"},
         {[] { QX_THROW(TW_ETaskException(QX_TString("framework"))); }, "TW_ETaskException", "QX_EException",
@@ -78,8 +81,7 @@ TEST(TaskExceptions, CarryTheirContentPrintAndCrossThePackedForm)
     }
 }
 
-TEST(TaskExceptions, RaisedCopiesKeepTheirClass)
-{
+TEST(TaskExceptions, RaisedCopiesKeepTheirClass) {
     RegisterTaskExceptionClasses();
     TX_ERNResolveException original(QX_TString("k"), QX_TAny(QX_TString("v")));
     QX_TAny copy = PackAndUnpack(original);
@@ -89,19 +91,15 @@ TEST(TaskExceptions, RaisedCopiesKeepTheirClass)
     EXPECT_FALSE(defaulted.GetArgument().HasValue());
 }
 
-TEST(TarvexTaskHelpers, ForceExtension)
-{
+TEST(TarvexTaskHelpers, ForceExtension) {
     struct Case {
         const char* path;
         const char* ext;
         const char* result;
     } cases[] = {
-        {"/out/doc", ".pdf", "/out/doc.pdf"},
-        {"/out/doc.pdf", ".pdf", "/out/doc.pdf"},
-        {"/out/doc.PDF", ".pdf", "/out/doc.PDF"},
-        {"/out/doc.txt", ".pdf", "/out/doc.pdf"},
-        {"/out/doc.v2.txt", ".xml", "/out/doc.v2.xml"},
-        {"/out.d/doc", ".xml", "/out.d/doc.xml"},
+        {"/out/doc", ".pdf", "/out/doc.pdf"},           {"/out/doc.pdf", ".pdf", "/out/doc.pdf"},
+        {"/out/doc.PDF", ".pdf", "/out/doc.PDF"},       {"/out/doc.txt", ".pdf", "/out/doc.pdf"},
+        {"/out/doc.v2.txt", ".xml", "/out/doc.v2.xml"}, {"/out.d/doc", ".xml", "/out.d/doc.xml"},
     };
     for (const Case& c : cases) {
         QX_TURL url = QX_TURL::FromPath(c.path);
@@ -112,8 +110,7 @@ TEST(TarvexTaskHelpers, ForceExtension)
     EXPECT_EQ(TarvexTask::ToQXString(TarvexTask::ToGString(QX_TString("Grüße €"))).Get8Bit(), "Grüße €");
 }
 
-TEST(TarvexTaskHelpers, NamedOutputsAndJobKinds)
-{
+TEST(TarvexTaskHelpers, NamedOutputsAndJobKinds) {
     WO_TJobOrder order;
     order.taskType = QX_TString("TARVEXTASK_VERIFY");
     EXPECT_TRUE(TarvexTask::IsVerifyJob(AT_TTicket(order)));
@@ -122,8 +119,8 @@ TEST(TarvexTaskHelpers, NamedOutputsAndJobKinds)
     order.alternateRoutingText = QX_TString("x");
     EXPECT_TRUE(TarvexTask::IsPreflightJob(AT_TTicket(order)));
     EXPECT_TRUE(TarvexTask::HasNamedOutputs(AT_TTicket(order)));
-    TW_TTaskOutput output = TarvexTask::MakeTaskOutput(
-        QX_TString("TarvexOK"), {QX_TURL::FromPath("/a.pdf"), QX_TURL::FromPath("/b.pdf")});
+    TW_TTaskOutput output =
+        TarvexTask::MakeTaskOutput(QX_TString("TarvexOK"), {QX_TURL::FromPath("/a.pdf"), QX_TURL::FromPath("/b.pdf")});
     ASSERT_EQ(output.GetFiles().size(), 2u);
     EXPECT_EQ(output.GetFiles()[1].first.GetFileName().Get8Bit(), "b.pdf");
     EXPECT_EQ(output.GetFiles()[1].second.Get8Bit(), "apptype.none");

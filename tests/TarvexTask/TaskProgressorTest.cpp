@@ -7,8 +7,7 @@
 #include "TaskProgressor.h"
 #include "TaskTestSupport.h"
 
-TEST(TaskProgressor, PhasesBecomeStagesAndFractionsTruncatedPercentages)
-{
+TEST(TaskProgressor, PhasesBecomeStagesAndFractionsTruncatedPercentages) {
     struct Case {
         double fraction;
         int32_t phase;
@@ -37,8 +36,7 @@ TEST(TaskProgressor, PhasesBecomeStagesAndFractionsTruncatedPercentages)
     }
 }
 
-TEST(TaskProgressor, CancellationIsReportedAndPassedOn)
-{
+TEST(TaskProgressor, CancellationIsReportedAndPassedOn) {
     TestFolder folder;
     for (int32_t phase : {-7, 0}) {
         BoundTask bound(folder);
@@ -50,8 +48,7 @@ TEST(TaskProgressor, CancellationIsReportedAndPassedOn)
     }
 }
 
-TEST(TaskLogStream, TraceTextReachesTheTaskLog)
-{
+TEST(TaskLogStream, TraceTextReachesTheTaskLog) {
     TestFolder folder;
     BoundTask bound(folder);
     TaskLogStream stream(bound.task);

@@ -12,13 +12,11 @@
 // A fresh folder below /tmp for one test, removed with the object.
 class TestFolder {
 public:
-    TestFolder()
-    {
+    TestFolder() {
         char pattern[] = "/tmp/tarvextask_testXXXXXX";
         fPath = mkdtemp(pattern);
     }
-    ~TestFolder()
-    {
+    ~TestFolder() {
         std::error_code ec;
         std::filesystem::remove_all(fPath, ec);
     }
@@ -28,16 +26,14 @@ public:
     const std::filesystem::path& Path() const { return fPath; }
     std::filesystem::path operator/(const std::string& name) const { return fPath / name; }
 
-    std::filesystem::path Write(const std::string& name, const std::string& bytes) const
-    {
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
         std::filesystem::path p = fPath / name;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
 
-    static std::string Read(const std::filesystem::path& p)
-    {
+    static std::string Read(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
@@ -50,8 +46,7 @@ private:
 
 // A PDF of the given objects (numbered from 1, the first the catalog), with a valid
 // cross-reference table.
-inline std::string PDFOfObjects(const std::vector<std::string>& objects, const std::string& version = "1.4")
-{
+inline std::string PDFOfObjects(const std::vector<std::string>& objects, const std::string& version = "1.4") {
     std::string pdf = "%PDF-" + version + "\n";
     std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -66,8 +61,7 @@ inline std::string PDFOfObjects(const std::vector<std::string>& objects, const s
 }
 
 // A small but complete PDF: one empty page, with a valid cross-reference table.
-inline std::string MinimalPDF()
-{
+inline std::string MinimalPDF() {
     return PDFOfObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -87,8 +81,7 @@ struct BoundTask {
     explicit BoundTask(const TestFolder& folder, const std::string& extra = std::string())
         : host(WO_ParseTicket("<Ticket taskType=\"TARVEXTASK\"><Output folder=\"out\"/>" + extra + "</Ticket>",
                               folder.Path().string(), "ticket.xml"),
-               TW_THostOptions(), lines)
-    {
+               TW_THostOptions(), lines) {
         host.Bind(task);
     }
     std::ostringstream lines;

@@ -10,28 +10,25 @@ namespace fs = std::filesystem;
 
 namespace {
 const fs::path kProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
-const fs::path kCleanPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";   // no findings
-const fs::path kFlawedPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";   // an error
+const fs::path kCleanPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";  // no findings
+const fs::path kFlawedPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";  // an error
 
-std::string Parameter(const std::string& key, const std::string& value)
-{
+std::string Parameter(const std::string& key, const std::string& value) {
     return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
 }
 
 ProcessResult RunJob(TestFolder& folder, const std::string& taskType, const std::string& input,
-                     const std::string& parameters, const std::string& outputFolder)
-{
-    const fs::path ticket = folder.Write(outputFolder + ".xml", "<Ticket taskType=\"" + taskType +
-                                                                     "\"><Routing text=\"Verify\"/><Inputs><Input>" + input +
-                                                                     "</Input></Inputs><Output folder=\"" + outputFolder +
-                                                                     "\"/><Parameters>" + parameters + "</Parameters></Ticket>");
+                     const std::string& parameters, const std::string& outputFolder) {
+    const fs::path ticket = folder.Write(
+        outputFolder + ".xml", "<Ticket taskType=\"" + taskType + "\"><Routing text=\"Verify\"/><Inputs><Input>" +
+                                   input + "</Input></Inputs><Output folder=\"" + outputFolder + "\"/><Parameters>" +
+                                   parameters + "</Parameters></Ticket>");
     return RunProgram(WorkerPath(), {"--ticket", ticket.string()});
 }
 
 // Preflights the file with the sample profile, certifying the result; returns the path of
 // the processed document (in the output folder of its routing).
-fs::path CertifyByPreflight(TestFolder& folder, const fs::path& source, const char* routedTo)
-{
+fs::path CertifyByPreflight(TestFolder& folder, const fs::path& source, const char* routedTo) {
     fs::remove_all(folder / "preflighted");
     fs::remove(folder / "source.pdf");
     fs::copy_file(source, folder / "source.pdf");
@@ -46,10 +43,9 @@ fs::path CertifyByPreflight(TestFolder& folder, const fs::path& source, const ch
 }
 
 const std::string kVerifyCertified = Parameter("TarvexTask.Certified.Verify", "<String>VERIFY_CERTIFIED</String>");
-}
+}  // namespace
 
-TEST(VerificationJob, ACertifiedDocumentWithAPassedPreflightGoesToTheOKOutput)
-{
+TEST(VerificationJob, ACertifiedDocumentWithAPassedPreflightGoesToTheOKOutput) {
     TestFolder folder;
     const fs::path certified = CertifyByPreflight(folder, kCleanPDF, "TarvexOK");
     ASSERT_EQ(RunProgram("/usr/bin/qpdf", {"--check", certified.string()}).exitCode, 0);
@@ -58,12 +54,12 @@ TEST(VerificationJob, ACertifiedDocumentWithAPassedPreflightGoesToTheOKOutput)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("JOB finished result=0\n"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(r.out.find("MESSAGE ERROR"), std::string::npos) << r.out;
-    EXPECT_EQ(TestFolder::Read(folder / "verified" / "TarvexOK" / "certified.pdf"), TestFolder::Read(certified)) << r.out;
+    EXPECT_EQ(TestFolder::Read(folder / "verified" / "TarvexOK" / "certified.pdf"), TestFolder::Read(certified))
+        << r.out;
     EXPECT_EQ(TestFolder::Read(folder / "certified.pdf"), TestFolder::Read(certified)) << "the input is not changed";
 }
 
-TEST(VerificationJob, DocumentsThatDoNotPassGoToTheErrorOutputWithStatusZero)
-{
+TEST(VerificationJob, DocumentsThatDoNotPassGoToTheErrorOutputWithStatusZero) {
     TestFolder folder;
     fs::copy_file(kCleanPDF, folder / "plain.pdf");
     fs::copy_file(CertifyByPreflight(folder, kFlawedPDF, "TarvexError"), folder / "failed.pdf");
@@ -86,8 +82,7 @@ TEST(VerificationJob, DocumentsThatDoNotPassGoToTheErrorOutputWithStatusZero)
     }
 }
 
-TEST(VerificationJob, VerifyingNothingSendsEveryInputToTheOKOutput)
-{
+TEST(VerificationJob, VerifyingNothingSendsEveryInputToTheOKOutput) {
     TestFolder folder;
     fs::copy_file(kCleanPDF, folder / "plain.pdf");
     ProcessResult r = RunJob(folder, "TARVEXTASK_VERIFY", "plain.pdf", "", "verified");

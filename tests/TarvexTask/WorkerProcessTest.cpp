@@ -13,22 +13,19 @@ namespace fs = std::filesystem;
 
 namespace {
 // A ticket over the inputs given, with named outputs.
-std::string Ticket(const std::string& inputs, const std::string& extra = std::string())
-{
+std::string Ticket(const std::string& inputs, const std::string& extra = std::string()) {
     return "<Ticket taskType=\"TARVEXTASK\" debug=\"0\"><Routing text=\"Preflight\"/><Inputs>" + inputs +
            "</Inputs><Output folder=\"out\" name=\"processed\"/>" + extra + "</Ticket>";
 }
 
 // A loopback port where nobody listens (a server's, once it has stopped).
-uint16_t FreeLoopbackPort()
-{
+uint16_t FreeLoopbackPort() {
     QXM_TServer server([](const std::string&, const std::string&, const QX_TAny&) { return QX_TAny(); });
     return server.GetPort();
 }
-}
+}  // namespace
 
-TEST(WorkerProcess, InputsOfAJobWithoutProfileOrActionListFailAndTheExitCodeStaysZero)
-{
+TEST(WorkerProcess, InputsOfAJobWithoutProfileOrActionListFailAndTheExitCodeStaysZero) {
     TestFolder folder;
     const std::string pdf = MinimalPDF();
     folder.Write("in/a.pdf", pdf);
@@ -45,7 +42,8 @@ TEST(WorkerProcess, InputsOfAJobWithoutProfileOrActionListFailAndTheExitCodeStay
     const size_t notPDF = r.out.find("MESSAGE ERROR TarvexTask.Message.Failure\n");
     ASSERT_NE(first, std::string::npos) << r.out;
     EXPECT_TRUE(first < noProfile && noProfile < second && second < notPDF && notPDF != std::string::npos) << r.out;
-    EXPECT_EQ(r.out.rfind("STAGE TarvexTask.Progress.Starting\nSTAGE TarvexTask.Progress.Configuring\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("STAGE TarvexTask.Progress.Starting\nSTAGE TarvexTask.Progress.Configuring\n", 0), 0u)
+        << r.out;
     EXPECT_NE(r.out.find("STAGE TarvexTask.Progress.Finishing\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("JOB finished result=2\n"), std::string::npos) << r.out;
     // The damaged input is named on the standard error stream in the two-line form.
@@ -60,15 +58,16 @@ TEST(WorkerProcess, InputsOfAJobWithoutProfileOrActionListFailAndTheExitCodeStay
     EXPECT_NE(TestFolder::Read(result).find("<Output index=\"4\" name=\"Error\""), std::string::npos);
 }
 
-TEST(WorkerProcess, AJobWithoutInputsHandsOverFourUnnamedOutputs)
-{
+TEST(WorkerProcess, AJobWithoutInputsHandsOverFourUnnamedOutputs) {
     TestFolder folder;
-    folder.Write("job.xml", "<Ticket taskType=\"TARVEXTASK_VERIFY\"><Routing text=\"\" alternate=\"\"/>"
-                            "<Output folder=\"out\"/></Ticket>");
+    folder.Write("job.xml",
+                 "<Ticket taskType=\"TARVEXTASK_VERIFY\"><Routing text=\"\" alternate=\"\"/>"
+                 "<Output folder=\"out\"/></Ticket>");
     ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("MESSAGE"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.rfind("STAGE TarvexTask.Progress.Starting\nSTAGE TarvexTask.Progress.Configuring\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("STAGE TarvexTask.Progress.Starting\nSTAGE TarvexTask.Progress.Configuring\n", 0), 0u)
+        << r.out;
     EXPECT_NE(r.out.find("STAGE TarvexTask.Progress.Finishing\nJOB finished result=0\n"), std::string::npos) << r.out;
     const std::string result = TestFolder::Read(folder / "out/JobResult.xml");
     for (int i = 1; i <= 4; ++i) {
@@ -79,8 +78,7 @@ TEST(WorkerProcess, AJobWithoutInputsHandsOverFourUnnamedOutputs)
     EXPECT_NE(result.find("<Reports/>"), std::string::npos) << result;
 }
 
-TEST(WorkerProcess, FailedInputsGoAsReceivedToTheFailedOutputAndTheExitCodeStaysZero)
-{
+TEST(WorkerProcess, FailedInputsGoAsReceivedToTheFailedOutputAndTheExitCodeStaysZero) {
     TestFolder folder;
     const std::string pdf = MinimalPDF();
     folder.Write("in/a.pdf", pdf);
@@ -97,8 +95,7 @@ TEST(WorkerProcess, FailedInputsGoAsReceivedToTheFailedOutputAndTheExitCodeStays
     EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", (folder / "out/Error/a.pdf").string()}).exitCode, 0);
 }
 
-TEST(WorkerProcess, SIGTERMCancelsTheJobAtItsNextProgressCall)
-{
+TEST(WorkerProcess, SIGTERMCancelsTheJobAtItsNextProgressCall) {
     TestFolder folder;
     folder.Write("in/a.pdf", MinimalPDF());
     folder.Write("job.xml", Ticket("<Input>in/a.pdf</Input>"));
@@ -110,8 +107,8 @@ TEST(WorkerProcess, SIGTERMCancelsTheJobAtItsNextProgressCall)
         ::kill(pid.get(), SIGTERM);
         return QX_TAny(QX_TString("PDF"));
     });
-    RunningProcess worker = StartProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()},
-                                         {{"QX_SERVER", server.GetAddress()}});
+    RunningProcess worker =
+        StartProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()}, {{"QX_SERVER", server.GetAddress()}});
     started.set_value(worker.pid);
     ProcessResult r = WaitForProgram(worker);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -128,18 +125,19 @@ TEST(WorkerProcess, SIGTERMCancelsTheJobAtItsNextProgressCall)
     EXPECT_FALSE(fs::exists(folder / "out/TarvexOK"));
 }
 
-TEST(WorkerProcess, MalformedTicketsEndWithOneErrorLine)
-{
+TEST(WorkerProcess, MalformedTicketsEndWithOneErrorLine) {
     struct Case {
         const char* name;
         std::string ticket;
         const char* reason;
     } cases[] = {
         {"not XML", "%PDF-1.4 this is no ticket", "not well-formed XML"},
-        {"wrong value type", Ticket("", "<Parameters><Parameter key=\"TarvexTask.WarnError\"><Int32>two</Int32></Parameter></Parameters>"),
+        {"wrong value type",
+         Ticket("", "<Parameters><Parameter key=\"TarvexTask.WarnError\"><Int32>two</Int32></Parameter></Parameters>"),
          "not a 32-bit integer"},
         {"missing input", Ticket("<Input>in/missing.pdf</Input>"), "does not exist"},
-        {"other task type", "<Ticket taskType=\"OTHERTASK\"><Output folder=\"out\"/></Ticket>", "not handled by the task"},
+        {"other task type", "<Ticket taskType=\"OTHERTASK\"><Output folder=\"out\"/></Ticket>",
+         "not handled by the task"},
     };
     for (const Case& c : cases) {
         TestFolder folder;
@@ -159,27 +157,25 @@ TEST(WorkerProcess, MalformedTicketsEndWithOneErrorLine)
     EXPECT_EQ(usage.ErrLines().size(), 1u) << usage.err;
 }
 
-TEST(WorkerProcess, TicketsWhoseEntitiesExplodeAreRefusedWithinAGigabyte)
-{
+TEST(WorkerProcess, TicketsWhoseEntitiesExplodeAreRefusedWithinAGigabyte) {
     // Under an address-space limit of 1 GiB: an expansion without bound would end the
     // worker with an allocation failure instead of the ticket's error line.
     RequireTools("prlimit");
     TestFolder folder;
-    for (const HostileXml& doc : HostileXmlDocuments("Ticket", "taskType=\"TARVEXTASK\"",
-                                                     "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",
-                                                     "</String></Parameter></Parameters>", "/etc/hostname")) {
+    for (const HostileXml& doc : HostileXmlDocuments(
+             "Ticket", "taskType=\"TARVEXTASK\"", "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",
+             "</String></Parameter></Parameters>", "/etc/hostname")) {
         if (doc.expect != HostileXml::kRefused) continue;
         folder.Write("job.xml", doc.xml);
-        ProcessResult r = RunProgram("/usr/bin/prlimit", {"--as=1073741824", WorkerPath(), "--ticket",
-                                                          (folder / "job.xml").string()});
+        ProcessResult r = RunProgram("/usr/bin/prlimit",
+                                     {"--as=1073741824", WorkerPath(), "--ticket", (folder / "job.xml").string()});
         EXPECT_EQ(r.exitCode, 1) << doc.name;
         EXPECT_EQ(r.ErrLines().size(), 1u) << doc.name << ": " << r.err;
         EXPECT_NE(r.err.find("not well-formed XML"), std::string::npos) << doc.name << ": " << r.err;
     }
 }
 
-TEST(WorkerProcess, AnExceptionAtTheEntryPrintsExactlyOneLine)
-{
+TEST(WorkerProcess, AnExceptionAtTheEntryPrintsExactlyOneLine) {
     struct Case {
         const char* kind;
         const char* line;
@@ -197,22 +193,21 @@ TEST(WorkerProcess, AnExceptionAtTheEntryPrintsExactlyOneLine)
     }
 }
 
-TEST(WorkerProcess, AFailedModuleChainLeavesTheTaskFrameworkUnusable)
-{
+TEST(WorkerProcess, AFailedModuleChainLeavesTheTaskFrameworkUnusable) {
     TestFolder folder;
     folder.Write("job.xml", Ticket(""));
-    ProcessResult r =
-        RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()}, {{"QX_SERVER", std::string("10.1.2.3:80")}});
+    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string()},
+                                 {{"QX_SERVER", std::string("10.1.2.3:80")}});
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
     EXPECT_NE(r.err.find("TW_ETaskException: The task framework (jobframe) is not initialised"), std::string::npos);
 }
 
-TEST(WorkerProcess, TheServerMethodAnswersGenerateVariableSetOnly)
-{
+TEST(WorkerProcess, TheServerMethodAnswersGenerateVariableSetOnly) {
     TestFolder folder;
     folder.Write("job.xml", Ticket("", "<TemplateNames><Name name=\"Customer\" label=\"Customer\"/></TemplateNames>"));
-    ProcessResult r = RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string(), "--call", "GenerateVariableSet"});
+    ProcessResult r =
+        RunProgram(WorkerPath(), {"--ticket", (folder / "job.xml").string(), "--call", "GenerateVariableSet"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     folder.Write("set.xml", r.out);
@@ -226,8 +221,7 @@ TEST(WorkerProcess, TheServerMethodAnswersGenerateVariableSetOnly)
     EXPECT_EQ(other.err.rfind("Server method failed: QXM_ENoSuchServerMethod: Frobnicate", 0), 0u) << other.err;
 }
 
-TEST(WorkerProcess, ExportsItsModuleInitialisation)
-{
+TEST(WorkerProcess, ExportsItsModuleInitialisation) {
     ProcessResult r = RunProgram("/usr/bin/nm", {"-D", "--defined-only", WorkerPath()});
     EXPECT_NE(r.out.find("__QX_INITIALIZATION_FUNCTION_TarvexTask__"), std::string::npos);
 }

@@ -4,8 +4,7 @@
 #include "GStringPool.h"
 #include "GsmCertificationLayer.h"
 
-TEST(CertificationLayer, CountedStartRegistersTheModuleTexts)
-{
+TEST(CertificationLayer, CountedStartRegistersTheModuleTexts) {
     EXPECT_TRUE(InitializeCertificationLayer());
     EXPECT_TRUE(InitializeCertificationLayer());
     EXPECT_EQ(GetCertificationLayerStartCount(), 2);
@@ -16,8 +15,7 @@ TEST(CertificationLayer, CountedStartRegistersTheModuleTexts)
     EXPECT_EQ(GetCertificationLayerStartCount(), 0);
 }
 
-TEST(SealmarkService, StartsTheNetworkLayerWithoutListenerAndKeepsItsSettings)
-{
+TEST(SealmarkService, StartsTheNetworkLayerWithoutListenerAndKeepsItsSettings) {
     InitializeSealmarkServiceLayer();
     InitializeSealmarkServiceLayer();
     EXPECT_EQ(GetNetworkLayerStartCount(), 1);

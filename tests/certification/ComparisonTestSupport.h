@@ -31,9 +31,9 @@ public:
 void RegisterComparisonTestItems();
 
 // Item types and categories used by the tests.
-constexpr long kVersionType = 9;         // PDF version check (real item), category 101
+constexpr long kVersionType = 9;  // PDF version check (real item), category 101
 constexpr long kVersionCategory = 101;
-constexpr long kTextSizeType = 104;      // test item, category 107
+constexpr long kTextSizeType = 104;  // test item, category 107
 constexpr long kTextSizeCategory = 107;
 
 // A profile of the version with the general item, nothing else.

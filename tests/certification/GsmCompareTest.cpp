@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(GsmCompareTextLists, StrictnessAndEqualityFollowContainment)
-{
+TEST(GsmCompareTextLists, StrictnessAndEqualityFollowContainment) {
     struct Case {
         const char* a;
         const char* b;
@@ -20,8 +19,8 @@ TEST(GsmCompareTextLists, StrictnessAndEqualityFollowContainment)
         {"ab", "ab", 0, 0, true, true},
         {"a", "xab", 0, 0, true, false},
         {"xab", "a", 0, 0, false, false},
-        {" a ,b", "b,a", 0, 0, true, true},   // trimmed, order does not matter
-        {"a", "a,", 0, 0, false, false},      // B has an empty entry, A none
+        {" a ,b", "b,a", 0, 0, true, true},  // trimmed, order does not matter
+        {"a", "a,", 0, 0, false, false},     // B has an empty entry, A none
         {"a,", "a", 0, 0, true, false},
         {"", "", 0, 0, true, true},
         // Mode 1 reports texts containing none of the entries: the mirror image.
@@ -31,8 +30,8 @@ TEST(GsmCompareTextLists, StrictnessAndEqualityFollowContainment)
         {"a", "a", 1, 1, true, true},
         // Mixed modes.
         {"a", "b", 0, 1, false, false},
-        {"a", "", 1, 0, true, false},      // B reports nothing
-        {"", "b", 1, 0, true, false},      // A reports every text
+        {"a", "", 1, 0, true, false},  // B reports nothing
+        {"", "b", 1, 0, true, false},  // A reports every text
         {"a", "", 0, 1, false, false},
     };
     for (const Case& c : cases) {
@@ -43,8 +42,7 @@ TEST(GsmCompareTextLists, StrictnessAndEqualityFollowContainment)
     }
 }
 
-TEST(GsmCompareTextLists, MixedComparisonIsNeverEqual)
-{
+TEST(GsmCompareTextLists, MixedComparisonIsNeverEqual) {
     const GsmListComparison oneSided = CompareTextListsMixed(GString("a"), GString(""));
     EXPECT_TRUE(oneSided.strict);
     EXPECT_FALSE(oneSided.equal);
@@ -53,8 +51,7 @@ TEST(GsmCompareTextLists, MixedComparisonIsNeverEqual)
     EXPECT_FALSE(CompareTextListsMixed(GString("a"), GString("b")).strict);
 }
 
-TEST(GsmCompareIntConditions, SetsOfTheOperators)
-{
+TEST(GsmCompareIntConditions, SetsOfTheOperators) {
     GRange notZero;
     IntConditionToRange(0, 3, notZero);
     EXPECT_EQ(notZero.IsInRange(0), 0);
@@ -69,14 +66,11 @@ TEST(GsmCompareIntConditions, SetsOfTheOperators)
         long valueA, valueB, opA, opB;
         bool strict, equal;
     } cases[] = {
-        {4, 5, 4, 4, true, false},    // > 4 covers > 5
-        {5, 4, 4, 4, false, false},
-        {4, 5, 4, 5, true, true},     // > 4 and >= 5 are the same integers
-        {3, 3, 2, 2, true, true},
-        {3, 3, 3, 2, false, false},   // != 3 does not contain 3
-        {3, 4, 3, 2, true, false},
-        {0, 0, 9, 9, true, true},     // both empty
-        {0, 0, 1, 9, true, false},    // the empty set lies in any set
+        {4, 5, 4, 4, true, false},                               // > 4 covers > 5
+        {5, 4, 4, 4, false, false}, {4, 5, 4, 5, true, true},    // > 4 and >= 5 are the same integers
+        {3, 3, 2, 2, true, true},   {3, 3, 3, 2, false, false},  // != 3 does not contain 3
+        {3, 4, 3, 2, true, false},  {0, 0, 9, 9, true, true},    // both empty
+        {0, 0, 1, 9, true, false},                               // the empty set lies in any set
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsIntConditionAtLeastAsStrict(c.valueA, c.valueB, c.opA, c.opB), c.strict)
@@ -86,8 +80,7 @@ TEST(GsmCompareIntConditions, SetsOfTheOperators)
     }
 }
 
-TEST(GsmCompareIntConditions, ConditionSetsAcrossSeveralSequences)
-{
+TEST(GsmCompareIntConditions, ConditionSetsAcrossSeveralSequences) {
     GRange a, b;
     a.AddSequence(0, 5);
     a.AddSequence(10, 5);

@@ -27,41 +27,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& Workflow() { return GcwCertifyWorkflowInterface::GetInstance(); }
+GcwCertifyWorkflowInterface& Workflow() {
+    return GcwCertifyWorkflowInterface::GetInstance();
+}
 
 class PreflightData : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GFileSystemBase::SetSpecialPath(GFileSystemBase::kLibraryTempFolder, GPathName(scratch.Path()));
         InitializeCertificationLayer();
         doc.Open();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         doc.Close();
         FinalizeCertificationLayer();
         GFileSystemBase::RemoveSpecialPath(GFileSystemBase::kLibraryTempFolder);
     }
     GsmPreflightData& Data(const GADoc& d) { return *GsmPreflightDataMgr::GetInstance().GetPreflightData(d); }
-    void Certify(GADoc& d) { Workflow().MakeDocumentCertified(d, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo()); }
-    static std::unique_ptr<GmProfile> Profile(const char* name)
-    {
+    void Certify(GADoc& d) {
+        Workflow().MakeDocumentCertified(d, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+    }
+    static std::unique_ptr<GmProfile> Profile(const char* name) {
         auto profile = std::make_unique<GmProfile>();
         ProfileBuilder::FillSampleProfile(*profile);
         profile->SetName(GString(name));
         return profile;
     }
     // Saves the document fully, checks the file with qpdf and opens it again.
-    GADoc SaveAndReopen(const GADoc& d, const char* leaf)
-    {
+    GADoc SaveAndReopen(const GADoc& d, const char* leaf) {
         GADoc again = SaveAndOpenAgain(d, scratch.Path() / leaf);
         EXPECT_TRUE(QpdfCheck(scratch.Path() / leaf));
         return again;
     }
     // A findings database file with the sample findings.
-    GPathName DatabaseFile(const char* leaf)
-    {
+    GPathName DatabaseFile(const char* leaf) {
         GrReportDatabase db;
         FindingsBuilder::FillSample(db);
         GPathName path(scratch.Path() / leaf);
@@ -72,8 +71,7 @@ protected:
     GADoc doc;
 };
 
-TEST_F(PreflightData, CertificateTypeOfPreflightCertificates)
-{
+TEST_F(PreflightData, CertificateTypeOfPreflightCertificates) {
     GcwCertificateType type = MakePreflightCertificateType();
     EXPECT_EQ(type.GetTypeID(), "com.brenmoor.preflight");
     EXPECT_EQ(type.GetVersion(), "1.0");
@@ -82,8 +80,7 @@ TEST_F(PreflightData, CertificateTypeOfPreflightCertificates)
     ASSERT_NE(GetPreflightCertificateTypeHandle(), nullptr);
 }
 
-TEST_F(PreflightData, StatusFollowsTheCertificateState)
-{
+TEST_F(PreflightData, StatusFollowsTheCertificateState) {
     GsmPreflightData& data = Data(doc);
     EXPECT_EQ(data.GetCertificationStatus(), kGsmNotCertified);
     Certify(doc);
@@ -93,7 +90,8 @@ TEST_F(PreflightData, StatusFollowsTheCertificateState)
     GcwCertificateType other(GBuffer("org.example.other"), GBuffer("1.0"), GString("Other"), 1);
     Workflow().RegisterCertificateType(other);
     GBuffer otherID;
-    ASSERT_TRUE(Workflow().CreateCertificate(doc, Workflow().GetCertificateTypeHandle(GBuffer("org.example.other")), otherID));
+    ASSERT_TRUE(
+        Workflow().CreateCertificate(doc, Workflow().GetCertificateTypeHandle(GBuffer("org.example.other")), otherID));
     GBuffer found;
     EXPECT_FALSE(data.FindPreflightCertificate(found));
     EXPECT_EQ(data.GetCertificationStatus(), kGsmNoUsableCertificate);
@@ -110,7 +108,8 @@ TEST_F(PreflightData, StatusFollowsTheCertificateState)
     struct Case {
         int32_t kind;
         int32_t status;
-    } cases[] = {{3, kGsmPreflightedErrors}, {4, kGsmPreflightedWarnings}, {5, kGsmPreflightedClean}, {9, kGsmNotPreflighted}};
+    } cases[] = {
+        {3, kGsmPreflightedErrors}, {4, kGsmPreflightedWarnings}, {5, kGsmPreflightedClean}, {9, kGsmNotPreflighted}};
     for (const Case& c : cases) {
         data.SetPreflightResult(id, c.kind, GString("summary"));
         EXPECT_EQ(data.GetCertificationStatus(), c.status) << c.kind;
@@ -130,8 +129,7 @@ TEST_F(PreflightData, StatusFollowsTheCertificateState)
     EXPECT_EQ(data.GetCertificateStatus(id), kGsmDamagedCertificate);
 }
 
-TEST_F(PreflightData, NewerCertificatesCannotBeRead)
-{
+TEST_F(PreflightData, NewerCertificatesCannotBeRead) {
     Certify(doc);
     std::unique_ptr<GmProfile> profile = Profile("P");
     ASSERT_EQ(Data(doc).SetCertificateProfile(profile.get()), 0);
@@ -139,18 +137,19 @@ TEST_F(PreflightData, NewerCertificatesCannotBeRead)
     ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
     // Version 1.x stays a preflight certificate; a major version above the known one is
     // newer than this program.
-    Workflow().RegisterCertificateType(GcwCertificateType(GBuffer("com.brenmoor.preflight"), GBuffer("1.0"), GString(), 2));
+    Workflow().RegisterCertificateType(
+        GcwCertificateType(GBuffer("com.brenmoor.preflight"), GBuffer("1.0"), GString(), 2));
     GADict certificate;
     ASSERT_TRUE(GcwCertificateStore::FindCertificate(doc, id, certificate));
     certificate.PutStringBytes("TypeVersion", GBuffer("1.7"));
     EXPECT_EQ(Data(doc).GetCertificateStatus(id), kGsmNotPreflighted);
-    Workflow().RegisterCertificateType(GcwCertificateType(GBuffer("com.brenmoor.preflight"), GBuffer("0.9"), GString(), 2));
+    Workflow().RegisterCertificateType(
+        GcwCertificateType(GBuffer("com.brenmoor.preflight"), GBuffer("0.9"), GString(), 2));
     EXPECT_EQ(Data(doc).GetCertificateStatus(id), kGsmNewerCertificate);
     Workflow().RegisterCertificateType(MakePreflightCertificateType());
 }
 
-TEST_F(PreflightData, LegacyCertificateIsThePreflightCertificate)
-{
+TEST_F(PreflightData, LegacyCertificateIsThePreflightCertificate) {
     Certify(doc);
     const GcwCertificateType* handle = GetPreflightCertificateTypeHandle();
     GBuffer first, second;
@@ -166,8 +165,7 @@ TEST_F(PreflightData, LegacyCertificateIsThePreflightCertificate)
     EXPECT_FALSE(IsLegacyCertificate(doc, first));
 }
 
-TEST_F(PreflightData, ProfileRoundTripsThroughSaveAndReopen)
-{
+TEST_F(PreflightData, ProfileRoundTripsThroughSaveAndReopen) {
     GsmPreflightData& data = Data(doc);
     // No certificate and a null profile: nothing is made.
     EXPECT_EQ(data.SetCertificateProfile(nullptr), 0);
@@ -216,13 +214,13 @@ TEST_F(PreflightData, ProfileRoundTripsThroughSaveAndReopen)
     EXPECT_EQ(reread.GetCertificateProfile(), nullptr);
     ASSERT_TRUE(GcwCertificateStore::FindCertificate(again, id, certificate));
     EXPECT_FALSE(GcwCertificateStore::HasDataItem(certificate, GName("PDFProfile")));
-    EXPECT_EQ(certificate.GetTextValue("Description").GetUTF8(), "Conforms to Preflight Profile (no Preflight Profile set)");
+    EXPECT_EQ(certificate.GetTextValue("Description").GetUTF8(),
+              "Conforms to Preflight Profile (no Preflight Profile set)");
     EXPECT_EQ(reread.GetCertificationStatus(), kGsmNoUsableCertificate);
     again.Close();
 }
 
-TEST_F(PreflightData, InvalidProfilesChangeNothing)
-{
+TEST_F(PreflightData, InvalidProfilesChangeNothing) {
     Certify(doc);
     GsmPreflightData& data = Data(doc);
     GmProfile invalid{GADict()};
@@ -233,8 +231,7 @@ TEST_F(PreflightData, InvalidProfilesChangeNothing)
     EXPECT_EQ(data.StoreProfileFileInCertificate(id, GPathName(scratch.Path() / "missing.pdf")), 2);
 }
 
-TEST_F(PreflightData, ReportDatabasesKeepOneVersionAndReadBack)
-{
+TEST_F(PreflightData, ReportDatabasesKeepOneVersionAndReadBack) {
     Certify(doc);
     GsmPreflightData& data = Data(doc);
     std::unique_ptr<GmProfile> profile = Profile("P");
@@ -280,8 +277,7 @@ TEST_F(PreflightData, ReportDatabasesKeepOneVersionAndReadBack)
     again.Close();
 }
 
-TEST_F(PreflightData, DamagedCertificationDataGiveClearAnswers)
-{
+TEST_F(PreflightData, DamagedCertificationDataGiveClearAnswers) {
     Certify(doc);
     std::unique_ptr<GmProfile> profile = Profile("P");
     ASSERT_EQ(Data(doc).SetCertificateProfile(profile.get()), 0);
@@ -326,8 +322,7 @@ TEST_F(PreflightData, DamagedCertificationDataGiveClearAnswers)
     EXPECT_EQ(Data(doc).SetCertificateProfile(profile.get()), 1);
 }
 
-TEST_F(PreflightData, ManagerKeepsOneDataObjectPerOpenDocument)
-{
+TEST_F(PreflightData, ManagerKeepsOneDataObjectPerOpenDocument) {
     GsmPreflightDataMgr& manager = GsmPreflightDataMgr::GetInstance();
     EXPECT_EQ(GetPreflightDataManager(), &manager);
     GsmPreflightData* first = manager.GetPreflightData(doc);
@@ -352,8 +347,7 @@ TEST_F(PreflightData, ManagerKeepsOneDataObjectPerOpenDocument)
     EXPECT_EQ(first->GetCertificateProfile(), nullptr);
 }
 
-TEST_F(PreflightData, HistoryCopiedIntoAnotherDocumentKeepsTheCertificate)
-{
+TEST_F(PreflightData, HistoryCopiedIntoAnotherDocumentKeepsTheCertificate) {
     Certify(doc);
     std::unique_ptr<GmProfile> profile = Profile("Copied");
     ASSERT_EQ(Data(doc).SetCertificateProfile(profile.get()), 0);

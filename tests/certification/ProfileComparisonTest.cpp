@@ -16,8 +16,7 @@ struct Outcome {
     bool strict;
 };
 
-Outcome Compare(const GmProfile& candidate, const GmProfile& reference)
-{
+Outcome Compare(const GmProfile& candidate, const GmProfile& reference) {
     Outcome o{};
     CompareProfileStrictness(candidate, reference, o.equal, o.strict);
     return o;
@@ -33,8 +32,7 @@ struct Case {
     bool strict;
 };
 
-void RunCases(const std::vector<Case>& cases)
-{
+void RunCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         GmProfile candidate;
         GmProfile reference;
@@ -53,8 +51,7 @@ void RunCases(const std::vector<Case>& cases)
     }
 }
 
-TEST(ProfileComparison, ChecksOfTheCategories)
-{
+TEST(ProfileComparison, ChecksOfTheCategories) {
     RunCases({
         {"a profile against a copy of itself",
          [](GmProfile& p) {
@@ -63,9 +60,8 @@ TEST(ProfileComparison, ChecksOfTheCategories)
          },
          nullptr, nullptr, true, true},
         {"empty profiles", nullptr, nullptr, nullptr, true, true},
-        {"one more check in a category both use",
-         [](GmProfile& p) { AddVersionCheck(p, 3, 1); }, [](GmProfile& p) { AddVersionCheck(p, 5, 1); }, nullptr,
-         false, true},
+        {"one more check in a category both use", [](GmProfile& p) { AddVersionCheck(p, 3, 1); },
+         [](GmProfile& p) { AddVersionCheck(p, 5, 1); }, nullptr, false, true},
         {"a check in a category only the candidate uses", nullptr, [](GmProfile& p) { AddVersionCheck(p, 3, 1); },
          nullptr, false, true},
         {"the candidate lacks a check of the reference", nullptr, nullptr,
@@ -76,8 +72,7 @@ TEST(ProfileComparison, ChecksOfTheCategories)
          [](GmProfile& p) { AddVersionCheck(p, 3, 1); }, false, true},
         {"the same check with a looser condition", nullptr, [](GmProfile& p) { AddVersionCheck(p, 3, 1); },
          [](GmProfile& p) { AddVersionCheck(p, 5, 1); }, false, false},
-        {"two checks in another order",
-         nullptr,
+        {"two checks in another order", nullptr,
          [](GmProfile& p) {
              AddTextSizeCheck(p, 6, 1);
              AddTextSizeCheck(p, 8, 1);
@@ -116,15 +111,14 @@ TEST(ProfileComparison, ChecksOfTheCategories)
     });
 }
 
-TEST(ProfileComparison, SeverityDecidesWhatCovers)
-{
+TEST(ProfileComparison, SeverityDecidesWhatCovers) {
     struct SeverityCase {
         long candidate;
         long reference;
         bool strict;
     };
     // Severity 1 (error) covers everything, 2 (warning) covers 2 and 0, 0 (info) only 0.
-    const SeverityCase cases[] = {{1, 2, true}, {1, 0, true}, {2, 0, true}, {0, 2, false},
+    const SeverityCase cases[] = {{1, 2, true},  {1, 0, true},  {2, 0, true}, {0, 2, false},
                                   {2, 1, false}, {0, 1, false}, {2, 2, true}};
     for (const SeverityCase& c : cases) {
         GmProfile candidate;
@@ -140,8 +134,7 @@ TEST(ProfileComparison, SeverityDecidesWhatCovers)
     }
 }
 
-TEST(ProfileComparison, StopsAtTheFirstCategoryThatFails)
-{
+TEST(ProfileComparison, StopsAtTheFirstCategoryThatFails) {
     GmProfile candidate;
     GmProfile reference;
     StartProfile(candidate);
@@ -153,7 +146,7 @@ TEST(ProfileComparison, StopsAtTheFirstCategoryThatFails)
     EXPECT_TRUE(Compare(candidate, reference).equal);
     EXPECT_GT(ComparisonTestItem::sEqualityCalls, 0) << "the later category is compared when all before agree";
 
-    AddVersionCheck(reference, 3, 1);   // category 101 comes before the text checks' 107
+    AddVersionCheck(reference, 3, 1);  // category 101 comes before the text checks' 107
     ComparisonTestItem::sEqualityCalls = 0;
     const Outcome o = Compare(candidate, reference);
     EXPECT_FALSE(o.equal);
@@ -161,19 +154,14 @@ TEST(ProfileComparison, StopsAtTheFirstCategoryThatFails)
     EXPECT_EQ(ComparisonTestItem::sEqualityCalls, 0) << "no category after the failing one is examined";
 }
 
-TEST(ProfileComparison, VersionsAndProfilesThatCannotBeCompared)
-{
+TEST(ProfileComparison, VersionsAndProfilesThatCannotBeCompared) {
     struct VersionCase {
         long candidateMajor, candidateMinor, referenceMajor, referenceMinor;
         bool comparable;
     };
     const VersionCase cases[] = {
-        {3, 0, 4, 0, false},
-        {4, 0, 3, 0, false},
-        {3, 0, 3, 0, true},
-        {3, 1, 3, 0, true},
-        {4, 0, 4, 0, true},
-        {4, 3, 4, 3, false},   // a newer minor than this build can run
+        {3, 0, 4, 0, false}, {4, 0, 3, 0, false}, {3, 0, 3, 0, true},
+        {3, 1, 3, 0, true},  {4, 0, 4, 0, true},  {4, 3, 4, 3, false},  // a newer minor than this build can run
     };
     for (const VersionCase& c : cases) {
         GmProfile candidate;
@@ -207,8 +195,7 @@ TEST(ProfileComparison, VersionsAndProfilesThatCannotBeCompared)
     EXPECT_FALSE(Compare(unknown, unknown).strict);
 }
 
-TEST(ProfileComparison, OlderProfilesGoToTheirOwnComparison)
-{
+TEST(ProfileComparison, OlderProfilesGoToTheirOwnComparison) {
     GmProfile candidate;
     GmProfile reference;
     candidate.SetVersion(2, 15);
@@ -245,25 +232,22 @@ TEST(ProfileComparison, OlderProfilesGoToTheirOwnComparison)
     GpetSetLegacyServices(saved);
 }
 
-TEST(ProfileComparison, WorksOnCopies)
-{
+TEST(ProfileComparison, WorksOnCopies) {
     GmProfile candidate;
     StartProfile(candidate);
     AddVersionCheck(candidate, 3, 1);
     std::unique_ptr<GsmProfileComparison> comparison = ConstructProfileComparison(candidate, candidate);
     EXPECT_TRUE(comparison->IsEqual()) << "both results start true";
     EXPECT_NE(comparison->GetCandidateProfile(), &candidate);
-    AddVersionCheck(candidate, 5, 1);   // changes after construction do not count
+    AddVersionCheck(candidate, 5, 1);  // changes after construction do not count
     RunProfileComparison(*comparison);
     EXPECT_TRUE(comparison->IsEqual());
     EXPECT_TRUE(comparison->IsAtLeastAsStrict());
 }
 
-TEST(ProfileComparison, RestrictionsCorrespondByTheirSelectingLists)
-{
+TEST(ProfileComparison, RestrictionsCorrespondByTheirSelectingLists) {
     RunCases({
-        {"checks under restrictions with the same selecting list",
-         nullptr,
+        {"checks under restrictions with the same selecting list", nullptr,
          [](GmProfile& p) {
              AddRestriction(p, 5, {3100, 3101});
              AddVersionCheck(p, 3, 1, 5);
@@ -273,8 +257,7 @@ TEST(ProfileComparison, RestrictionsCorrespondByTheirSelectingLists)
              AddVersionCheck(p, 3, 1, 9);
          },
          true, true},
-        {"checks under restrictions with different selecting lists",
-         nullptr,
+        {"checks under restrictions with different selecting lists", nullptr,
          [](GmProfile& p) {
              AddRestriction(p, 5, {3100, 3101});
              AddVersionCheck(p, 3, 1, 5);
@@ -284,8 +267,7 @@ TEST(ProfileComparison, RestrictionsCorrespondByTheirSelectingLists)
              AddVersionCheck(p, 3, 1, 9);
          },
          false, false},
-        {"an unrestricted candidate check covers a restricted one",
-         nullptr,
+        {"an unrestricted candidate check covers a restricted one", nullptr,
          [](GmProfile& p) {
              AddRestriction(p, 5, {3100});
              AddVersionCheck(p, 3, 1);
@@ -295,8 +277,7 @@ TEST(ProfileComparison, RestrictionsCorrespondByTheirSelectingLists)
              AddVersionCheck(p, 3, 1, 9);
          },
          false, true},
-        {"a restricted candidate check does not cover an unrestricted one",
-         nullptr,
+        {"a restricted candidate check does not cover an unrestricted one", nullptr,
          [](GmProfile& p) {
              AddRestriction(p, 5, {3100});
              AddVersionCheck(p, 3, 1, 5);
@@ -306,8 +287,7 @@ TEST(ProfileComparison, RestrictionsCorrespondByTheirSelectingLists)
              AddVersionCheck(p, 3, 1);
          },
          false, false},
-        {"checks of a disabled restriction are left out (version 4)",
-         [](GmProfile& p) { AddVersionCheck(p, 3, 1); },
+        {"checks of a disabled restriction are left out (version 4)", [](GmProfile& p) { AddVersionCheck(p, 3, 1); },
          [](GmProfile& p) {
              p.SetCategoryRestrictionEnabled(kVersionCategory, 4, false);
              AddVersionCheck(p, 7, 1, 4);
@@ -316,8 +296,7 @@ TEST(ProfileComparison, RestrictionsCorrespondByTheirSelectingLists)
     });
 }
 
-TEST(ProfileComparison, EmbeddedActionLists)
-{
+TEST(ProfileComparison, EmbeddedActionLists) {
     auto restricted = [](const char* listName, long restriction, long firstAction) {
         return [=](GmProfile& p) {
             AddRestriction(p, restriction, {3100, 3101});
@@ -359,11 +338,8 @@ TEST(ProfileComparison, EmbeddedActionLists)
     });
 }
 
-TEST(ProfileComparison, PrintableAreaCheckAgainstItsSetUp)
-{
-    auto areaCheck = [](long severity) {
-        return [=](GmProfile& p) { AddItem(p, 100, 6, severity); };
-    };
+TEST(ProfileComparison, PrintableAreaCheckAgainstItsSetUp) {
+    auto areaCheck = [](long severity) { return [=](GmProfile& p) { AddItem(p, 100, 6, severity); }; };
     auto setup = [](long text, long other, long field, bool complete = true) {
         return [=](GmProfile& p) {
             p.SetCategoryState(100, true);
@@ -387,12 +363,11 @@ TEST(ProfileComparison, PrintableAreaCheckAgainstItsSetUp)
         {"candidate error check, reference set-up of errors", setup(1, 1, 1), areaCheck(1), nullptr, true, true},
         {"candidate error check, reference set-up with an info item", setup(1, 0, 1), areaCheck(1), nullptr, false,
          true},
-        {"candidate info check, reference set-up with an info item", setup(1, 0, 1), areaCheck(0), nullptr, true,
-         true},
+        {"candidate info check, reference set-up with an info item", setup(1, 0, 1), areaCheck(0), nullptr, true, true},
         {"candidate check, incomplete reference set-up", setup(1, 1, 1, false), areaCheck(1), nullptr, false, true},
         {"the same check on both sides, any severity", nullptr, areaCheck(1), areaCheck(2), true, true},
         {"check and set-up on both sides", both(setup(1, 1, 1), areaCheck(1)), nullptr, nullptr, true, true},
     });
 }
 
-} // namespace
+}  // namespace

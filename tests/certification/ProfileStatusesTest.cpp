@@ -17,8 +17,7 @@ namespace {
 // profile is stricter), "stricter" checks below 1.7, "other" has a text-size check besides.
 class ProfileStatuses : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PdfBuilderTestDir::SetUp();
         StartProfile(document);
         AddVersionCheck(document, 3, 1);
@@ -26,8 +25,7 @@ protected:
 
     enum Kind { kEqual, kLooser, kStricter, kOther };
 
-    GPathName File(const std::string& leaf, const char* name, Kind kind)
-    {
+    GPathName File(const std::string& leaf, const char* name, Kind kind) {
         const GPathName path(Path(leaf));
         GmProfileFile file(path, true);
         GmProfile& profile = *file.GetProfile();
@@ -39,22 +37,19 @@ protected:
         return path;
     }
 
-    std::vector<ProfileStatusResult> Evaluate(const std::vector<ProfileStatusRequest>& requests, GmProfile* doc)
-    {
+    std::vector<ProfileStatusResult> Evaluate(const std::vector<ProfileStatusRequest>& requests, GmProfile* doc) {
         std::vector<ProfileStatusResult> results{ProfileStatusResult{GString("stale"), 9}};
         EvaluateProfileStatuses(requests, doc, results);
         return results;
     }
 
-    static std::vector<int32_t> StatusesOf(const std::vector<ProfileStatusResult>& results)
-    {
+    static std::vector<int32_t> StatusesOf(const std::vector<ProfileStatusResult>& results) {
         std::vector<int32_t> statuses;
         for (const ProfileStatusResult& r : results) statuses.push_back(r.status);
         return statuses;
     }
 
-    static std::string ReadBytes(const GPathName& path)
-    {
+    static std::string ReadBytes(const GPathName& path) {
         std::ifstream in(path.GetNativePath(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -62,15 +57,14 @@ protected:
     GmProfile document;
 };
 
-TEST_F(ProfileStatuses, OneProfileByModeAndRelation)
-{
+TEST_F(ProfileStatuses, OneProfileByModeAndRelation) {
     struct Case {
         Kind kind;
         int32_t mode;
         int32_t status;
     } cases[] = {
-        {kEqual, 1, 0},   {kEqual, 2, 0},   {kLooser, 1, 1}, {kLooser, 2, 2},  {kStricter, 1, 1},
-        {kStricter, 2, 1}, {kOther, 2, 1},  {kEqual, 0, 5},  {kEqual, 3, 5},   {kLooser, -1, 5},
+        {kEqual, 1, 0},    {kEqual, 2, 0}, {kLooser, 1, 1}, {kLooser, 2, 2}, {kStricter, 1, 1},
+        {kStricter, 2, 1}, {kOther, 2, 1}, {kEqual, 0, 5},  {kEqual, 3, 5},  {kLooser, -1, 5},
     };
     for (const Case& c : cases) {
         const GPathName path = File("p.pdf", "Print", c.kind);
@@ -82,8 +76,7 @@ TEST_F(ProfileStatuses, OneProfileByModeAndRelation)
     }
 }
 
-TEST_F(ProfileStatuses, ListsAndFilesThatGiveNoComparison)
-{
+TEST_F(ProfileStatuses, ListsAndFilesThatGiveNoComparison) {
     EXPECT_TRUE(Evaluate({}, &document).empty()) << "an empty list gives no results";
 
     const GPathName good = File("good.pdf", "Print", kEqual);
@@ -112,8 +105,7 @@ TEST_F(ProfileStatuses, ListsAndFilesThatGiveNoComparison)
                   (std::vector<int32_t>{6, 6, 6, 5}));
 }
 
-TEST_F(ProfileStatuses, ProfilesOfOneNameArePooled)
-{
+TEST_F(ProfileStatuses, ProfilesOfOneNameArePooled) {
     struct Case {
         const char* what;
         Kind first;
@@ -136,13 +128,12 @@ TEST_F(ProfileStatuses, ProfilesOfOneNameArePooled)
         const std::vector<ProfileStatusResult> results =
             Evaluate({{first, c.firstMode}, {elsewhere, 1}, {second, c.secondMode}}, &document);
         std::vector<int32_t> expected = c.statuses;
-        expected.insert(expected.begin() + 1, 1);   // the profile of another name is not affected
+        expected.insert(expected.begin() + 1, 1);  // the profile of another name is not affected
         EXPECT_EQ(StatusesOf(results), expected) << c.what;
     }
 }
 
-TEST_F(ProfileStatuses, SummaryCodeAndNames)
-{
+TEST_F(ProfileStatuses, SummaryCodeAndNames) {
     struct Case {
         const char* what;
         std::vector<std::pair<Kind, const char*>> profiles;
@@ -169,8 +160,7 @@ TEST_F(ProfileStatuses, SummaryCodeAndNames)
     }
 }
 
-TEST_F(ProfileStatuses, SingleComparison)
-{
+TEST_F(ProfileStatuses, SingleComparison) {
     GmProfile looser;
     StartProfile(looser);
     AddVersionCheck(looser, 1, 1);
@@ -194,4 +184,4 @@ TEST_F(ProfileStatuses, SingleComparison)
     }
 }
 
-} // namespace
+}  // namespace

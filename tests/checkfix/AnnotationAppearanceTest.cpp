@@ -21,23 +21,20 @@
 namespace {
 
 // pdffonts' rows: name and whether the font is embedded.
-std::map<std::string, bool> EmbeddedByName(const std::string& path)
-{
+std::map<std::string, bool> EmbeddedByName(const std::string& path) {
     std::map<std::string, bool> rows;
     for (const PdfFontsEntry& font : PdfFontsList(path)) rows[font.name] = font.embedded;
     return rows;
 }
 
-std::string TextOf(const GrLoggedValues& values, const char* name)
-{
+std::string TextOf(const GrLoggedValues& values, const char* name) {
     const GrValue* value = values.GetValue(name);
     return value ? std::string(value->GetString().GetUTF8()) : std::string();
 }
 
 class AnnotationAppearances : public FixRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FixRunTest::SetUp();
         RequireTools("pdffonts", "qpdf", "pdftotext");
     }
@@ -46,32 +43,39 @@ protected:
     // Helvetica of the form's /DR, and a check box (state /Yes) whose
     // appearance draws a ZapfDingbats check mark. Neither font is embedded, and no page
     // content uses them.
-    std::string MakeForm(const std::string& name)
-    {
+    std::string MakeForm(const std::string& name) {
         PdfBuilder pdf;
-        const int helv = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+        const int helv =
+            pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
         const int zapf = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
-        const int textAp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 30] /Resources << /Font << /Helv " +
-                                             std::to_string(helv) + " 0 R >> >>",
-                                         "/Tx BMC BT /Helv 14 Tf 4 9 Td (Field value) Tj ET EMC");
-        const int yesAp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /Font << /ZaDb " +
-                                            std::to_string(zapf) + " 0 R >> >>",
-                                        "BT /ZaDb 14 Tf 3 4 Td (4) Tj ET");
+        const int textAp =
+            pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 30] /Resources << /Font << /Helv " +
+                              std::to_string(helv) + " 0 R >> >>",
+                          "/Tx BMC BT /Helv 14 Tf 4 9 Td (Field value) Tj ET EMC");
+        const int yesAp =
+            pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /Font << /ZaDb " +
+                              std::to_string(zapf) + " 0 R >> >>",
+                          "BT /ZaDb 14 Tf 3 4 Td (4) Tj ET");
         const int offAp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
-        const int text = pdf.AddObject("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Field value) /F 4 /Rect [100 600 300 630] /AP << /N " + std::to_string(textAp) + " 0 R >> >>");
-        const int box = pdf.AddObject("<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /F 4 /Rect [100 500 120 520] /AP << /N << /Yes " + std::to_string(yesAp) + " 0 R /Off " +
-                                      std::to_string(offAp) + " 0 R >> >> >>");
+        const int text = pdf.AddObject(
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Field value) /F 4 /Rect [100 600 300 630] /AP << /N " +
+            std::to_string(textAp) + " 0 R >> >>");
+        const int box = pdf.AddObject(
+            "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /F 4 /Rect [100 500 120 520] /AP << /N << /Yes " +
+            std::to_string(yesAp) + " 0 R /Off " + std::to_string(offAp) + " 0 R >> >> >>");
         pdf.SetCatalogEntries("/AcroForm << /Fields [" + std::to_string(text) + " 0 R " + std::to_string(box) +
-                              " 0 R] /DR << /Font << /Helv " + std::to_string(helv) + " 0 R >> >> /DA (/Helv 0 Tf 0 g) >>");
-        pdf.AddPage("/MediaBox [0 0 612 792] /Resources << >> /Annots [" + std::to_string(text) + " 0 R " + std::to_string(box) + " 0 R]", "");
+                              " 0 R] /DR << /Font << /Helv " + std::to_string(helv) +
+                              " 0 R >> >> /DA (/Helv 0 Tf 0 g) >>");
+        pdf.AddPage("/MediaBox [0 0 612 792] /Resources << >> /Annots [" + std::to_string(text) + " 0 R " +
+                        std::to_string(box) + " 0 R]",
+                    "");
         const std::string path = ::testing::TempDir() + name;
         EXPECT_TRUE(pdf.WriteTo(path));
         return path;
     }
 };
 
-TEST_F(AnnotationAppearances, FontsOfFieldAppearancesAreReportedAndEmbedded)
-{
+TEST_F(AnnotationAppearances, FontsOfFieldAppearancesAreReportedAndEmbedded) {
     const std::string input = MakeForm("form-fonts.pdf");
     ASSERT_TRUE(QpdfCheck(input));
     const auto before = EmbeddedByName(input);
@@ -108,13 +112,16 @@ TEST_F(AnnotationAppearances, FontsOfFieldAppearancesAreReportedAndEmbedded)
     EXPECT_TRUE(Run(output, again).empty());
 }
 
-TEST_F(AnnotationAppearances, HiddenOrNonPrintingAnnotationsAreNotContent)
-{
+TEST_F(AnnotationAppearances, HiddenOrNonPrintingAnnotationsAreNotContent) {
     struct Case {
         const char* name;
         const char* flags;
         size_t found;
-    } cases[] = {{"printed", "/F 4", 1}, {"not printed", "/F 0", 0}, {"hidden", "/F 6", 0}, {"no view", "/F 36", 0}, {"no flags", "", 0}};
+    } cases[] = {{"printed", "/F 4", 1},
+                 {"not printed", "/F 0", 0},
+                 {"hidden", "/F 6", 0},
+                 {"no view", "/F 36", 0},
+                 {"no flags", "", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PdfBuilder pdf;
@@ -122,8 +129,8 @@ TEST_F(AnnotationAppearances, HiddenOrNonPrintingAnnotationsAreNotContent)
         const int ap = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 20] /Resources << /Font << /F1 " +
                                          std::to_string(helv) + " 0 R >> >>",
                                      "BT /F1 12 Tf 2 5 Td (Stamp) Tj ET");
-        const int stamp = pdf.AddObject(std::string("<< /Type /Annot /Subtype /Stamp ") + c.flags + " /Rect [50 50 150 70] /AP << /N " +
-                                        std::to_string(ap) + " 0 R >> >>");
+        const int stamp = pdf.AddObject(std::string("<< /Type /Annot /Subtype /Stamp ") + c.flags +
+                                        " /Rect [50 50 150 70] /AP << /N " + std::to_string(ap) + " 0 R >> >>");
         pdf.AddPage("/MediaBox [0 0 300 300] /Annots [" + std::to_string(stamp) + " 0 R]", "");
         const std::string path = ::testing::TempDir() + "stamp-flags.pdf";
         ASSERT_TRUE(pdf.WriteTo(path));
@@ -134,17 +141,18 @@ TEST_F(AnnotationAppearances, HiddenOrNonPrintingAnnotationsAreNotContent)
     }
 }
 
-TEST_F(AnnotationAppearances, JavaScriptInEveryKindOfActionIsReportedAndRemoved)
-{
+TEST_F(AnnotationAppearances, JavaScriptInEveryKindOfActionIsReportedAndRemoved) {
     struct Case {
         const char* name;
-        const char* catalog;   // catalog entries
-        const char* annot;     // entries of a link annotation on the page
-        const char* field;     // entries of a widget that is a field of the form
+        const char* catalog;  // catalog entries
+        const char* annot;    // entries of a link annotation on the page
+        const char* field;    // entries of a widget that is a field of the form
     } cases[] = {
         {"rendition action", "", "/A << /S /Rendition /OP 4 /JS (app.alert\\(1\\)) >>", ""},
-        {"rendition in a next chain", "", "/A << /S /URI /URI (http://x.test/) /Next [<< /S /Rendition /OP 4 /JS (app.alert\\(1\\)) >>] >>", ""},
-        {"javascript in a next chain", "", "/A << /S /URI /URI (http://x.test/) /Next << /S /JavaScript /JS (1) >> >>", ""},
+        {"rendition in a next chain", "",
+         "/A << /S /URI /URI (http://x.test/) /Next [<< /S /Rendition /OP 4 /JS (app.alert\\(1\\)) >>] >>", ""},
+        {"javascript in a next chain", "", "/A << /S /URI /URI (http://x.test/) /Next << /S /JavaScript /JS (1) >> >>",
+         ""},
         {"annotation additional action", "", "/AA << /E << /S /JavaScript /JS (1) >> >>", ""},
         {"field additional action", "", "", "/AA << /K << /S /JavaScript /JS (1) >> >>"},
         {"document additional action", "/AA << /WC << /S /JavaScript /JS (1) >> >>", "", ""},
@@ -154,10 +162,14 @@ TEST_F(AnnotationAppearances, JavaScriptInEveryKindOfActionIsReportedAndRemoved)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PdfBuilder pdf;
-        const int link = pdf.AddObject(std::string("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] ") + c.annot + " >>");
-        const int widget = pdf.AddObject(std::string("<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [20 20 40 40] ") + c.field + " >>");
+        const int link =
+            pdf.AddObject(std::string("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] ") + c.annot + " >>");
+        const int widget = pdf.AddObject(
+            std::string("<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [20 20 40 40] ") + c.field + " >>");
         pdf.SetCatalogEntries(std::string(c.catalog) + " /AcroForm << /Fields [" + std::to_string(widget) + " 0 R] >>");
-        pdf.AddPage("/MediaBox [0 0 100 100] /Annots [" + std::to_string(link) + " 0 R " + std::to_string(widget) + " 0 R]", "");
+        pdf.AddPage(
+            "/MediaBox [0 0 100 100] /Annots [" + std::to_string(link) + " 0 R " + std::to_string(widget) + " 0 R]",
+            "");
         const std::string path = ::testing::TempDir() + "scripts.pdf";
         ASSERT_TRUE(pdf.WriteTo(path));
 

@@ -11,23 +11,25 @@ namespace {
 class AnnotationRules : public ::testing::Test {
 protected:
     GODocument fDocument{true};
-    GOAnnotation Make(const char* subtype) { return GOAnnotation(fDocument.GetGADoc(), GName(subtype), GRect(0, 0, 10, 10)); }
+    GOAnnotation Make(const char* subtype) {
+        return GOAnnotation(fDocument.GetGADoc(), GName(subtype), GRect(0, 0, 10, 10));
+    }
 };
 
-TEST_F(AnnotationRules, SubtypesMapToTheirMaskBits)
-{
+TEST_F(AnnotationRules, SubtypesMapToTheirMaskBits) {
     const std::pair<const char*, long> cases[] = {
-        {"Text", 0x1},          {"FreeText", 0x2},  {"Link", 0x4},     {"Square", 0x20},     {"Widget", 0x8000},
-        {"Popup", 0x40000},     {"Ink", 0x80000},   {"Redact", 0x200000}, {"PrinterMark", 0x400000},
-        {"Watermark", 0x800000}, {"Screen", 0x1000000}, {"3D", 0x40000000}, {"Unheard", 0x40000000},
+        {"Text", 0x1},           {"FreeText", 0x2},     {"Link", 0x4},
+        {"Square", 0x20},        {"Widget", 0x8000},    {"Popup", 0x40000},
+        {"Ink", 0x80000},        {"Redact", 0x200000},  {"PrinterMark", 0x400000},
+        {"Watermark", 0x800000}, {"Screen", 0x1000000}, {"3D", 0x40000000},
+        {"Unheard", 0x40000000},
     };
     for (const auto& c : cases) EXPECT_EQ(GOVAnnotationTypeBit(Make(c.first)), c.second) << c.first;
     // The comment group holds markup annotations only, neither popups nor widgets.
     EXPECT_EQ(0x395ff0 & (0x40000 | 0x8000), 0);
 }
 
-TEST_F(AnnotationRules, PrintingNeedsThePrintFlagAndNoHiddenFlag)
-{
+TEST_F(AnnotationRules, PrintingNeedsThePrintFlagAndNoHiddenFlag) {
     GOAnnotation a = Make("Square");
     const std::pair<long, bool> cases[] = {{0, false}, {4, true}, {4 | 2, false}, {4 | 32, true}, {2, false}};
     for (const auto& c : cases) {
@@ -36,8 +38,7 @@ TEST_F(AnnotationRules, PrintingNeedsThePrintFlagAndNoHiddenFlag)
     }
 }
 
-TEST_F(AnnotationRules, ExternalLinkKindFollowsTheActionChain)
-{
+TEST_F(AnnotationRules, ExternalLinkKindFollowsTheActionChain) {
     GOAnnotation link = Make("Link");
     QPDFObjectHandle dict = link.GetDict().GetHandle();
     auto set = [&](const std::string& action) { dict.replaceKey("/A", QPDFObjectHandle::parse(action)); };
@@ -60,8 +61,7 @@ TEST_F(AnnotationRules, ExternalLinkKindFollowsTheActionChain)
     }
 }
 
-TEST(AnnotationMove, RectanglesGoIntoOrOutOfTheBoxTheShortestWay)
-{
+TEST(AnnotationMove, RectanglesGoIntoOrOutOfTheBoxTheShortestWay) {
     const GRect box(10, 10, 110, 110);
     struct Case {
         const char* name;
@@ -80,7 +80,8 @@ TEST(AnnotationMove, RectanglesGoIntoOrOutOfTheBoxTheShortestWay)
     };
     for (const Case& c : cases) {
         const GRect got = GOVMoveObjectsInOutBox::MovedRect(c.rect, box, c.inside);
-        EXPECT_EQ(got, c.expected) << c.name << ": " << got.left << " " << got.bottom << " " << got.right << " " << got.top;
+        EXPECT_EQ(got, c.expected) << c.name << ": " << got.left << " " << got.bottom << " " << got.right << " "
+                                   << got.top;
     }
 }
 

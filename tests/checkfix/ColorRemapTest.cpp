@@ -37,8 +37,7 @@ using T = GOColorSpaceResource;
 using R = GOVColorRemapData;
 
 // The bytes of an sRGB ICC profile made by the colour engine.
-std::string SRGBProfile()
-{
+std::string SRGBProfile() {
     cmsHPROFILE p = cmsCreate_sRGBProfile();
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(p, nullptr, &size);
@@ -67,25 +66,32 @@ enum Rect {
 
 // One page with a filled rectangle of every kind of colour above (the last one inside a
 // form), a blue stroked line, green RGB text, a 2 x 2 RGB image and an indexed RGB image.
-std::string MakeColorPdf(const std::string& path)
-{
+std::string MakeColorPdf(const std::string& path) {
     PdfBuilder pdf;
     const int icc = pdf.AddStream("/N 3", SRGBProfile());
     const std::string fn = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>";
     const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 300 300]", "1 0 0 rg 250 250 20 20 re f");
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
-                                    "/BitsPerComponent 8",
-                                    std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12));
-    const int indexed = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Indexed "
-                                      "/DeviceRGB 1 <ff000000ff00>] /BitsPerComponent 8",
-                                      std::string("\x00\x01", 2));
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8",
+        std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12));
+    const int indexed = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Indexed "
+        "/DeviceRGB 1 <ff000000ff00>] /BitsPerComponent 8",
+        std::string("\x00\x01", 2));
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
     const std::string resources =
         "/Resources << /ColorSpace << /CR [/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [2.2 2.2 2.2] "
         "/Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 0.0722 0.9505] >>] "
-        "/LB [/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-100 100 -100 100] >>] /IC [/ICCBased " + ref(icc) + "] "
-        "/SP [/Separation /Spot /DeviceCMYK " + fn + "] /AL [/Separation /All /DeviceCMYK " + fn + "] >> "
-        "/XObject << /Fm " + ref(form) + " /Im " + ref(image) + " /Ix " + ref(indexed) + " >> "
+        "/LB [/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-100 100 -100 100] >>] /IC [/ICCBased " +
+        ref(icc) +
+        "] "
+        "/SP [/Separation /Spot /DeviceCMYK " +
+        fn + "] /AL [/Separation /All /DeviceCMYK " + fn +
+        "] >> "
+        "/XObject << /Fm " +
+        ref(form) + " /Im " + ref(image) + " /Ix " + ref(indexed) +
+        " >> "
         "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
     const std::string content =
         "1 0 0 rg 10 10 20 20 re f\n"
@@ -116,14 +122,15 @@ struct PageColors {
     std::vector<std::shared_ptr<GOColorSpaceResource>> images;
 };
 
-PageColors ReadColors(const std::string& path)
-{
+PageColors ReadColors(const std::string& path) {
     PageColors out;
     GODocument doc{GPathName(path)};
     doc.GetPage(0)->Accept([&](GOContentObject& object) {
         if (auto* p = dynamic_cast<GOPath*>(&object)) {
-            if (p->IsFilled()) out.rects.push_back(p->GetGraphicState().GetFillColor());
-            else out.line = p->GetGraphicState().GetStrokeColor();
+            if (p->IsFilled())
+                out.rects.push_back(p->GetGraphicState().GetFillColor());
+            else
+                out.line = p->GetGraphicState().GetStrokeColor();
         } else if (auto* t = dynamic_cast<GOText*>(&object)) {
             out.text = t->GetGraphicState().GetFillColor();
         } else if (auto* i = dynamic_cast<GOImageInterface*>(&object)) {
@@ -134,8 +141,7 @@ PageColors ReadColors(const std::string& path)
     return out;
 }
 
-R* Entry(long from, long fromSpace, long to = -1, long toSpace = 0)
-{
+R* Entry(long from, long fromSpace, long to = -1, long toSpace = 0) {
     auto* e = new R;
     e->SetFrom(from);
     if (from == R::kFromSpecial) {
@@ -149,18 +155,20 @@ R* Entry(long from, long fromSpace, long to = -1, long toSpace = 0)
     return e;
 }
 
-R* ToColor(R* entry, const GOColorSpec& color)
-{
+R* ToColor(R* entry, const GOColorSpec& color) {
     entry->SetTo(R::kToColor);
     entry->SetToColor(color);
     return entry;
 }
 
-GOColorSpec CMYKBlack() { return GOColorSpec(GOObjectFactory::GetDeviceCMYKSpace(), GOCMYKValue(0, 0, 0, 1)); }
-GOColorSpec GreyBlack() { return GOColorSpec(GOObjectFactory::GetDeviceGraySpace(), GOTintValue(0)); }
+GOColorSpec CMYKBlack() {
+    return GOColorSpec(GOObjectFactory::GetDeviceCMYKSpace(), GOCMYKValue(0, 0, 0, 1));
+}
+GOColorSpec GreyBlack() {
+    return GOColorSpec(GOObjectFactory::GetDeviceGraySpace(), GOTintValue(0));
+}
 
-void DeleteEntries(GTable<R*>& table)
-{
+void DeleteEntries(GTable<R*>& table) {
     for (R* e : table) delete e;
     table.Clear();
 }
@@ -168,8 +176,7 @@ void DeleteEntries(GTable<R*>& table)
 // A table of the selection of everything and one remap visitor over the entries, which
 // are deleted (the visitor keeps copies).
 void FillRemapTable(GOVTable& table, GTable<R*>& entries,
-                    GOVChangeColorRemap::ConvertState state = GOVChangeColorRemap::kConvertContentAndImages)
-{
+                    GOVChangeColorRemap::ConvertState state = GOVChangeColorRemap::kConvertContentAndImages) {
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVChangeColorRemap(entries, state));
     DeleteEntries(entries);
@@ -177,8 +184,7 @@ void FillRemapTable(GOVTable& table, GTable<R*>& entries,
 
 class ColorRemap : public FixRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FixRunTest::SetUp();
         RequireTools("qpdf", "pdftoppm");
         fPath = MakeColorPdf(::testing::TempDir() + "remap-colors.pdf");
@@ -190,8 +196,7 @@ protected:
     // file and reads the colours back. Gives the number of changes logged.
     size_t RunRemap(GTable<R*>& entries, const std::string& out, PageColors& after,
                     GOVChangeColorRemap::ConvertState state = GOVChangeColorRemap::kConvertContentAndImages,
-                    size_t* failures = nullptr)
-    {
+                    size_t* failures = nullptr) {
         GOVTable table;
         FillRemapTable(table, entries, state);
         std::vector<int32_t> ids;
@@ -200,13 +205,14 @@ protected:
         after = ReadColors(out);
         size_t changes = 0, failed = 0;
         for (int32_t id : ids) (id == 1521001 ? changes : failed) += 1;
-        if (failures) *failures = failed;
-        else EXPECT_EQ(failed, 0u);
+        if (failures)
+            *failures = failed;
+        else
+            EXPECT_EQ(failed, 0u);
         return changes;
     }
 
-    void ExpectUnchangedBut(const PageColors& after, const std::vector<int>& changed)
-    {
+    void ExpectUnchangedBut(const PageColors& after, const std::vector<int>& changed) {
         for (int i = 0; i < kNumRects; ++i) {
             if (std::find(changed.begin(), changed.end(), i) != changed.end()) continue;
             EXPECT_EQ(after.rects[size_t(i)].GetFamily(), fBefore.rects[size_t(i)].GetFamily()) << "rectangle " << i;
@@ -220,11 +226,11 @@ protected:
 };
 
 void ExpectColor(const GOColorSpec& c, T::ColorSpaceType family, const std::vector<double>& values, double tolerance,
-                 const std::string& what)
-{
+                 const std::string& what) {
     EXPECT_EQ(c.GetFamily(), family) << what;
     ASSERT_EQ(c.GetValues().size(), values.size()) << what;
-    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(c.GetValues()[i], values[i], tolerance) << what << " [" << i << "]";
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(c.GetValues()[i], values[i], tolerance) << what << " [" << i << "]";
 }
 
 // One remap table per kind of source: only the colours of that kind change, into the
@@ -236,8 +242,7 @@ struct SpaceCase {
     int changedOthers;         // line, text and images that change
 };
 
-TEST_F(ColorRemap, EachSourceKindGoesToCMYKAndNothingElseMoves)
-{
+TEST_F(ColorRemap, EachSourceKindGoesToCMYKAndNothingElseMoves) {
     const SpaceCase cases[] = {
         {"rgb", R::kDeviceRGB, {kRGBRed, kRGBNearBlack, kFormRed}, 4},
         {"calrgb", R::kCalRGB, {kCalRGBGreen}, 0},
@@ -259,8 +264,7 @@ TEST_F(ColorRemap, EachSourceKindGoesToCMYKAndNothingElseMoves)
     }
 }
 
-TEST_F(ColorRemap, ConvertedValuesKeepTheColour)
-{
+TEST_F(ColorRemap, ConvertedValuesKeepTheColour) {
     GTable<R*> entries;
     for (long space : {R::kDeviceRGB, R::kCalRGB, R::kICCBased, R::kSeparation})
         entries.Add(Entry(R::kFromColorSpace, space, R::kToColorSpace, R::kDeviceCMYK));
@@ -291,12 +295,12 @@ TEST_F(ColorRemap, ConvertedValuesKeepTheColour)
     const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " -").output;
     EXPECT_NE(qdf.find("0 1 1 0 k"), std::string::npos);
     EXPECT_NE(qdf.find("1 1 0 0 K"), std::string::npos);
-    EXPECT_EQ(qdf.find(" rg\n"), std::string::npos) << qdf.substr(qdf.find(" rg\n") > 300 ? qdf.find(" rg\n") - 300 : 0, 400);
+    EXPECT_EQ(qdf.find(" rg\n"), std::string::npos)
+        << qdf.substr(qdf.find(" rg\n") > 300 ? qdf.find(" rg\n") - 300 : 0, 400);
     EXPECT_EQ(qdf.find(" RG\n"), std::string::npos);
 }
 
-TEST_F(ColorRemap, ContentOnlyStateLeavesImages)
-{
+TEST_F(ColorRemap, ContentOnlyStateLeavesImages) {
     GTable<R*> entries;
     entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, R::kDeviceCMYK));
     PageColors after;
@@ -315,8 +319,7 @@ TEST_F(ColorRemap, ContentOnlyStateLeavesImages)
 
 // The two tables of the impure-black fix: first every impure black but RGB becomes CMYK
 // black, then impure black in RGB becomes grey black.
-TEST_F(ColorRemap, ImpureBlackBecomesPureBlack)
-{
+TEST_F(ColorRemap, ImpureBlackBecomesPureBlack) {
     GTable<R*> a;
     a.Add(Entry(R::kFromColorSpace, R::kDeviceRGB));
     a.Add(ToColor(Entry(R::kFromSpecial, R::kImpureBlack), CMYKBlack()));
@@ -337,8 +340,7 @@ TEST_F(ColorRemap, ImpureBlackBecomesPureBlack)
 
 // A colour goes on through the table as what it has become: impure grey becomes device
 // grey and then CalGray; everything not calibrated ends in CalRGB.
-TEST_F(ColorRemap, ConvertedColourGoesOnThroughTheTable)
-{
+TEST_F(ColorRemap, ConvertedColourGoesOnThroughTheTable) {
     GTable<R*> entries;
     entries.Add(Entry(R::kFromSpecial, R::kImpureGray, R::kToColorSpace, R::kDeviceGray));
     entries.Add(ToColor(Entry(R::kFromSpecial, R::kImpureBlack), GreyBlack()));
@@ -364,14 +366,13 @@ TEST_F(ColorRemap, ConvertedColourGoesOnThroughTheTable)
 
 // Impure grey through a temporary spot colour: its darkness becomes the tint, and the
 // spot colour then goes to CMYK, so the grey ends as black ink alone.
-TEST_F(ColorRemap, ImpureGreyBecomesBlackInkThroughATemporarySpotColour)
-{
+TEST_F(ColorRemap, ImpureGreyBecomesBlackInkThroughATemporarySpotColour) {
     GTable<R*> entries;
     entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB));
     entries.Add(Entry(R::kFromColorSpace, R::kSeparation));
     R* temp = Entry(R::kFromSpecial, R::kImpureGray, R::kToColorSpace, R::kSeparation);
-    temp->SetToColor(GOColorSpec(GOObjectFactory::CreateSeparationSpace(GAScratchDoc::GetInstance(), GBuffer("Temp Gray"),
-                                                                        0, 0, 0, 1)));
+    temp->SetToColor(GOColorSpec(
+        GOObjectFactory::CreateSeparationSpace(GAScratchDoc::GetInstance(), GBuffer("Temp Gray"), 0, 0, 0, 1)));
     entries.Add(temp);
     entries.Add(Entry(R::kFromColorSpace, R::kSeparation, R::kToColorSpace, R::kDeviceCMYK));
     entries.Add(Entry(R::kFromEnd, 0));
@@ -386,8 +387,7 @@ TEST_F(ColorRemap, ImpureGreyBecomesBlackInkThroughATemporarySpotColour)
     ExpectUnchangedBut(after, {kCMYKImpureGrey});
 }
 
-TEST_F(ColorRemap, IncludeFlagsKeepAllAndProcessColorants)
-{
+TEST_F(ColorRemap, IncludeFlagsKeepAllAndProcessColorants) {
     GTable<R*> entries;
     R* e = Entry(R::kFromColorSpace, R::kSeparation, R::kToColorSpace, R::kDeviceCMYK);
     e->SetIncludeAll(false);
@@ -400,8 +400,7 @@ TEST_F(ColorRemap, IncludeFlagsKeepAllAndProcessColorants)
     ExpectUnchangedBut(after, {kSpot});
 }
 
-TEST_F(ColorRemap, ImpossibleTargetsAreLoggedFailuresAndChangeNothing)
-{
+TEST_F(ColorRemap, ImpossibleTargetsAreLoggedFailuresAndChangeNothing) {
     GTable<R*> entries;
     entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB, R::kToColorSpace, R::kICCBased));
     PageColors after;
@@ -416,15 +415,15 @@ TEST_F(ColorRemap, ImpossibleTargetsAreLoggedFailuresAndChangeNothing)
 
 // A form and an image drawn on two pages are remapped once: the table would take the
 // converted colour further on a second pass (CMYK to grey), which must not happen.
-TEST_F(ColorRemap, FormsAndImagesOfSeveralPagesAreRemappedOnce)
-{
+TEST_F(ColorRemap, FormsAndImagesOfSeveralPagesAreRemappedOnce) {
     PdfBuilder pdf;
     const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 0 0 rg 10 10 20 20 re f");
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
-                                    "/BitsPerComponent 8",
-                                    std::string("\xff\x00\x00", 3));
-    const std::string resources = "/Resources << /XObject << /Fm " + std::to_string(form) + " 0 R /Im " +
-                                  std::to_string(image) + " 0 R >> >>";
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8",
+        std::string("\xff\x00\x00", 3));
+    const std::string resources =
+        "/Resources << /XObject << /Fm " + std::to_string(form) + " 0 R /Im " + std::to_string(image) + " 0 R >> >>";
     pdf.AddPage("/MediaBox [0 0 100 100] " + resources, "/Fm Do q 10 0 0 10 50 50 cm /Im Do Q");
     pdf.AddPage("/MediaBox [0 0 100 100] " + resources, "/Fm Do q 10 0 0 10 50 50 cm /Im Do Q");
     fPath = ::testing::TempDir() + "remap-shared.pdf";
@@ -453,16 +452,17 @@ TEST_F(ColorRemap, FormsAndImagesOfSeveralPagesAreRemappedOnce)
 
 // Appearance streams of annotations are remapped, every state of them, one report per
 // annotation.
-TEST_F(ColorRemap, AnnotationAppearancesAreRemapped)
-{
+TEST_F(ColorRemap, AnnotationAppearancesAreRemapped) {
     PdfBuilder pdf;
     const int stamp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "1 0 0 rg 0 0 20 20 re f");
     const int on = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 1 RG 0 0 m 20 20 l S");
     const int off = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0.5 g 0 0 20 20 re f");
     const int a1 = pdf.AddObject("<< /Type /Annot /Subtype /Stamp /Rect [10 10 30 30] /F 4 /AP << /N " +
                                  std::to_string(stamp) + " 0 R >> >>");
-    const int a2 = pdf.AddObject("<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [40 10 60 30] /F 4 /AS /Off /AP << /N "
-                                 "<< /On " + std::to_string(on) + " 0 R /Off " + std::to_string(off) + " 0 R >> >> >>");
+    const int a2 = pdf.AddObject(
+        "<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [40 10 60 30] /F 4 /AS /Off /AP << /N "
+        "<< /On " +
+        std::to_string(on) + " 0 R /Off " + std::to_string(off) + " 0 R >> >> >>");
     pdf.AddPage("/MediaBox [0 0 100 100] /Annots [" + std::to_string(a1) + " 0 R " + std::to_string(a2) + " 0 R]",
                 "0 0 1 rg 70 70 10 10 re f");
     fPath = ::testing::TempDir() + "remap-annots.pdf";
@@ -492,23 +492,26 @@ TEST_F(ColorRemap, AnnotationAppearancesAreRemapped)
 // Shadings drawn with sh and through shading patterns get the target space and a sampled
 // function; coloured tiling patterns have their content remapped; shadings with colours at
 // their vertices are reported. The page looks as before.
-TEST_F(ColorRemap, ShadingsAndPatternsAreRemapped)
-{
+TEST_F(ColorRemap, ShadingsAndPatternsAreRemapped) {
     PdfBuilder pdf;
-    const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] "
-                              "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
-    const int tile = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
-                                   "/Resources << >>",
-                                   "1 0 0 rg 0 0 5 5 re f 0 1 0 rg 5 5 5 5 re f");
+    const std::string axial =
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    const int tile = pdf.AddStream(
+        "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+        "/Resources << >>",
+        "1 0 0 rg 0 0 5 5 re f 0 1 0 rg 5 5 5 5 re f");
     std::string triangle("\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\xff\x00\x00\x80\xff\x00\x00\xff", 18);
-    const int mesh = pdf.AddStream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
-                                   "/BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
-                                   triangle);
+    const int mesh = pdf.AddStream(
+        "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+        "/BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+        triangle);
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Shading << /Sh " + axial + " /M " + ref(mesh) +
-                    " >> /Pattern << /P0 << /PatternType 2 /Shading " + axial + " >> /P1 " + ref(tile) + " >> >>",
-                "q 0 0 100 30 re W n /Sh sh Q\n/Pattern cs /P0 scn 0 30 100 30 re f\n/Pattern cs /P1 scn 0 60 50 40 re f\n"
-                "q 50 60 50 40 re W n /M sh Q\n");
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /Shading << /Sh " + axial + " /M " + ref(mesh) +
+            " >> /Pattern << /P0 << /PatternType 2 /Shading " + axial + " >> /P1 " + ref(tile) + " >> >>",
+        "q 0 0 100 30 re W n /Sh sh Q\n/Pattern cs /P0 scn 0 30 100 30 re f\n/Pattern cs /P1 scn 0 60 50 40 re f\n"
+        "q 50 60 50 40 re W n /M sh Q\n");
     fPath = ::testing::TempDir() + "remap-shadings.pdf";
     ASSERT_TRUE(pdf.WriteTo(fPath));
 
@@ -550,28 +553,31 @@ TEST_F(ColorRemap, ShadingsAndPatternsAreRemapped)
 
 // Broken colour spaces and image data: what can be converted is, the rest is reported and
 // left as it was, and the file stays valid.
-TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
-{
+TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone) {
     PdfBuilder pdf;
     const int badRGBProfile = pdf.AddStream("/N 3 /Alternate /DeviceRGB", "this is no ICC profile");
     const int badCMYKProfile = pdf.AddStream("/N 4", "neither is this");
     const int goodProfile = pdf.AddStream("/N 3", SRGBProfile());
-    const int broken = pdf.AddStream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB "
-                                     "/BitsPerComponent 8 /Filter /FlateDecode",
-                                     "no zlib data here");
-    const int lab = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Lab << /WhitePoint "
-                                  "[0.9642 1 0.8249] /Range [-128 127 -128 127] >>] /BitsPerComponent 8 "
-                                  "/Decode [0 100 -128 127 -128 127]",
-                                  std::string("\xff\x80\x80\x00\x80\x80", 6));
+    const int broken = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Filter /FlateDecode",
+        "no zlib data here");
+    const int lab = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Lab << /WhitePoint "
+        "[0.9642 1 0.8249] /Range [-128 127 -128 127] >>] /BitsPerComponent 8 "
+        "/Decode [0 100 -128 127 -128 127]",
+        std::string("\xff\x80\x80\x00\x80\x80", 6));
     const int iccImage = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace [/ICCBased " +
                                            std::to_string(goodProfile) + " 0 R] /BitsPerComponent 8",
                                        std::string("\x00\x00\xff", 3));
-    const int fourBit = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
-                                      "/BitsPerComponent 4",
-                                      std::string("\xf0\x0f\x00", 3));
-    const int keyed = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
-                                    "/BitsPerComponent 8 /Mask [0 10 0 10 0 10]",
-                                    std::string("\x05\x05\x05", 3));
+    const int fourBit = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 4",
+        std::string("\xf0\x0f\x00", 3));
+    const int keyed = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Mask [0 10 0 10 0 10]",
+        std::string("\x05\x05\x05", 3));
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /A [/ICCBased " + ref(badRGBProfile) +
                     "] /B [/ICCBased " + ref(badCMYKProfile) +
@@ -634,8 +640,7 @@ TEST_F(ColorRemap, BrokenSpacesAndImagesAreReportedAndLeftAlone)
 
 // With colour management on, images go through one transform, which agrees with the
 // colour-by-colour conversion of the colour library; with it off there is no such path.
-TEST(ColorRemapConverter, WholeImageTransformAgreesWithSingleColours)
-{
+TEST(ColorRemapConverter, WholeImageTransformAgreesWithSingleColours) {
     GCColorManipulation& cm = GCColorManipulation::GetInstance();
     const std::string rgb("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff\x80\x80\x80", 15);
     GOVColorRemapConverter converter(GCColorManipulationEnums::kCategoryImages);
@@ -658,8 +663,10 @@ TEST(ColorRemapConverter, WholeImageTransformAgreesWithSingleColours)
             for (size_t c = 0; c < 3; ++c) v.push_back(static_cast<unsigned char>(rgb[p * 3 + c]) / 255.0);
             const std::vector<double> single = converter.ConvertValues(*T::GetDeviceRGB(), v, *space);
             for (size_t c = 0; c < n; ++c) {
-                const double expected = target == R::kLab ? (c == 0 ? single[c] * 2.55 : single[c] + 128) : single[c] * 255;
-                EXPECT_NEAR(static_cast<unsigned char>(out[p * n + c]), expected, 2.5) << "pixel " << p << " component " << c;
+                const double expected =
+                    target == R::kLab ? (c == 0 ? single[c] * 2.55 : single[c] + 128) : single[c] * 255;
+                EXPECT_NEAR(static_cast<unsigned char>(out[p * n + c]), expected, 2.5)
+                    << "pixel " << p << " component " << c;
             }
         }
     }
@@ -667,8 +674,7 @@ TEST(ColorRemapConverter, WholeImageTransformAgreesWithSingleColours)
 
 // ICC-based colour goes through its embedded profile, unless the settings override
 // embedded source profiles. The profile here swaps the red and green primaries.
-TEST(ColorRemapConverter, EmbeddedProfilesUnlessOverridden)
-{
+TEST(ColorRemapConverter, EmbeddedProfilesUnlessOverridden) {
     cmsCIExyY white;
     cmsWhitePointFromTemp(&white, 6504);
     const cmsCIExyYTRIPLE swapped = {{0.30, 0.60, 1.0}, {0.64, 0.33, 1.0}, {0.15, 0.06, 1.0}};
@@ -692,8 +698,9 @@ TEST(ColorRemapConverter, EmbeddedProfilesUnlessOverridden)
     cm.SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kCategoryBoth);
     for (bool override : {false, true}) {
         SCOPED_TRACE(override);
-        cm.SetLevelOverrideSourceProfiles(override ? GCColorManipulationEnums::kStateOn : GCColorManipulationEnums::kStateOff,
-                                          GCColorManipulationEnums::kCategoryBoth);
+        cm.SetLevelOverrideSourceProfiles(
+            override ? GCColorManipulationEnums::kStateOn : GCColorManipulationEnums::kStateOff,
+            GCColorManipulationEnums::kCategoryBoth);
         GOVColorRemapConverter converter(GCColorManipulationEnums::kCategoryContent);
         const std::vector<double> lab = converter.ConvertValues(*space, {1, 0, 0}, *converter.GetTargetSpace(R::kLab));
         if (override) {
@@ -704,8 +711,7 @@ TEST(ColorRemapConverter, EmbeddedProfilesUnlessOverridden)
     }
 }
 
-TEST(ColorRemapData, VisitorKeepsItsEntriesThroughCloneAndStoredSettings)
-{
+TEST(ColorRemapData, VisitorKeepsItsEntriesThroughCloneAndStoredSettings) {
     GTable<R*> entries;
     entries.Add(Entry(R::kFromColorSpace, R::kDeviceRGB));
     entries.Add(ToColor(Entry(R::kFromSpecial, R::kImpureBlack), CMYKBlack()));
@@ -748,29 +754,24 @@ TEST(ColorRemapData, VisitorKeepsItsEntriesThroughCloneAndStoredSettings)
 }
 
 // The special ranges at their edges.
-TEST(ColorRemapData, SpecialRanges)
-{
+TEST(ColorRemapData, SpecialRanges) {
     struct Case {
         T::ColorSpaceType space;
         std::vector<double> values;
         bool grey, black;
     };
     const Case cases[] = {
-        {T::eDeviceRGB, {0.5, 0.5, 0.5}, true, false},
-        {T::eDeviceRGB, {0.5, 0.53, 0.5}, false, false},
-        {T::eDeviceRGB, {0.05, 0.0, 0.02}, false, true},
-        {T::eDeviceRGB, {0.06, 0.0, 0.0}, false, false},
-        {T::eDeviceCMYK, {0, 0, 0, 1}, false, false},
-        {T::eDeviceCMYK, {0, 0, 0, 0.5}, false, false},
-        {T::eDeviceCMYK, {0.2, 0.21, 0.2, 0.3}, true, false},
-        {T::eDeviceCMYK, {0.3, 0, 0, 1}, false, true},
-        {T::eDeviceCMYK, {0.9, 0.9, 0.95, 0}, false, true},
-        {T::eDeviceCMYK, {0.95, 0.95, 0.95, 0.2}, true, true},
-        {T::eDeviceCMYK, {0.3, 0.2, 0.1, 0.94}, false, false},
-        {T::eDeviceGray, {0}, false, false},
+        {T::eDeviceRGB, {0.5, 0.5, 0.5}, true, false},         {T::eDeviceRGB, {0.5, 0.53, 0.5}, false, false},
+        {T::eDeviceRGB, {0.05, 0.0, 0.02}, false, true},       {T::eDeviceRGB, {0.06, 0.0, 0.0}, false, false},
+        {T::eDeviceCMYK, {0, 0, 0, 1}, false, false},          {T::eDeviceCMYK, {0, 0, 0, 0.5}, false, false},
+        {T::eDeviceCMYK, {0.2, 0.21, 0.2, 0.3}, true, false},  {T::eDeviceCMYK, {0.3, 0, 0, 1}, false, true},
+        {T::eDeviceCMYK, {0.9, 0.9, 0.95, 0}, false, true},    {T::eDeviceCMYK, {0.95, 0.95, 0.95, 0.2}, true, true},
+        {T::eDeviceCMYK, {0.3, 0.2, 0.1, 0.94}, false, false}, {T::eDeviceGray, {0}, false, false},
     };
     for (const Case& c : cases) {
-        auto space = c.space == T::eDeviceRGB ? T::GetDeviceRGB() : c.space == T::eDeviceCMYK ? T::GetDeviceCMYK() : T::GetDeviceGray();
+        auto space = c.space == T::eDeviceRGB    ? T::GetDeviceRGB()
+                     : c.space == T::eDeviceCMYK ? T::GetDeviceCMYK()
+                                                 : T::GetDeviceGray();
         EXPECT_EQ(R::IsImpureGray(*space, c.values, true), c.grey) << c.values[0] << " " << c.values[1];
         EXPECT_EQ(R::IsImpureBlack(*space, c.values, true), c.black) << c.values[0] << " " << c.values[1];
     }

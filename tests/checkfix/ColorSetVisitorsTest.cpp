@@ -12,18 +12,15 @@
 
 namespace {
 
-GOColorSpec CMYK(double c, double m, double y, double k)
-{
+GOColorSpec CMYK(double c, double m, double y, double k) {
     return GOColorSpec(GOObjectFactory::GetDeviceCMYKSpace(), GOCMYKValue(c, m, y, k));
 }
 
-GOColorSpec Spot(const char* name, double tint)
-{
+GOColorSpec Spot(const char* name, double tint) {
     return GOColorSpec(GOColorSpaceResource::CreateSeparation(name, 0, 0, 0, 1), std::vector<double>{tint});
 }
 
-GOVColorSetData List(bool colorSet, long choice)
-{
+GOVColorSetData List(bool colorSet, long choice) {
     GOVColorSetData data;
     data.fColorSet = colorSet;
     data.fChoice = choice;
@@ -34,8 +31,7 @@ GOVColorSetData List(bool colorSet, long choice)
     return data;
 }
 
-TEST(ColorSetData, ColoursOffTheList)
-{
+TEST(ColorSetData, ColoursOffTheList) {
     struct Case {
         const char* name;
         GOColorSpec color;
@@ -45,10 +41,11 @@ TEST(ColorSetData, ColoursOffTheList)
         {"within half a percent", CMYK(0.254, 0.004, 0, 0), false, true},
         {"just outside", CMYK(0.256, 0, 0, 0), true, false},
         {"other CMYK", CMYK(0, 0, 0, 1), true, false},
-        {"CMYK of the named tint", CMYK(0, 0.4, 1, 0), true, false},   // a named tint is a spot colour
+        {"CMYK of the named tint", CMYK(0, 0.4, 1, 0), true, false},  // a named tint is a spot colour
         {"listed spot at any tint", Spot("Gold", 0.3), false, true},
         {"other spot", Spot("Silver", 1), true, false},
-        {"RGB is not looked at", GOColorSpec(GOObjectFactory::GetDeviceRGBSpace(), std::vector<double>{1, 0, 0}), false, false},
+        {"RGB is not looked at", GOColorSpec(GOObjectFactory::GetDeviceRGBSpace(), std::vector<double>{1, 0, 0}), false,
+         false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(List(true, -1).IsOffList(c.color), c.offWhenAllowed) << c.name;
@@ -56,8 +53,7 @@ TEST(ColorSetData, ColoursOffTheList)
     }
 }
 
-TEST(ColorSetData, ReplacementFollowsTheChoice)
-{
+TEST(ColorSetData, ReplacementFollowsTheChoice) {
     struct Case {
         const char* name;
         bool colorSet;
@@ -85,13 +81,12 @@ TEST(ColorSetData, ReplacementFollowsTheChoice)
     }
 }
 
-TEST(ColorSetVisitors, SettingsSurviveSaveLoadAndClone)
-{
+TEST(ColorSetVisitors, SettingsSurviveSaveLoadAndClone) {
     GADoc doc;
     doc.Open();
     GOVCheckColorSet check;
     *check.fData = List(true, 0);
-    check.fData->fColors[0].SetColorantName(GBuffer(""));   // an empty name is still a name
+    check.fData->fColors[0].SetColorantName(GBuffer(""));  // an empty name is still a name
     GOVisitorSettings settings{GOPDFDict(doc)};
     check.Save(settings);
     GOVCheckColorSet loaded;

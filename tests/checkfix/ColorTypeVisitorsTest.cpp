@@ -2,7 +2,6 @@
 // conversion and the colour-management settings visitors, run over a real file.
 #include <gtest/gtest.h>
 
-
 #include "ColourKindsPdf.h"
 #include "FixRunSupport.h"
 #include "GCColorManipulation.h"
@@ -30,16 +29,14 @@ using T = GOColorSpaceResource;
 
 class ColorTypeVisitors : public FixRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FixRunTest::SetUp();
         fPath = ::testing::TempDir() + "colour-kinds.pdf";
         ASSERT_TRUE(WriteColourKindsPdf(fPath, SRGBProfileBytes()));
     }
 
     // Findings of one check over the file.
-    size_t Count(const std::string& path, long scope, long kind, bool icc = false)
-    {
+    size_t Count(const std::string& path, long scope, long kind, bool icc = false) {
         GOVTable table;
         table.Append(new GOVSelectOperator(1));
         auto* check = new GOVCheckColorType(scope, kind, true, true);
@@ -49,8 +46,7 @@ protected:
     }
 
     // The fill colour spaces of the page's filled paths and the spaces of its images, in order.
-    static std::vector<GOColorSpaceResource::ColorSpaceType> Spaces(const std::string& path)
-    {
+    static std::vector<GOColorSpaceResource::ColorSpaceType> Spaces(const std::string& path) {
         std::vector<GOColorSpaceResource::ColorSpaceType> out;
         GODocument doc{GPathName(path)};
         doc.GetPage(0)->Accept([&](GOContentObject& object) {
@@ -76,9 +72,9 @@ struct KindCase {
 
 // What each kind finds on the page (ColourKindsPdf.h lists its objects).
 const KindCase kKindCases[] = {
-    {"RGB", GOVCheckColorType::kRGB, false, 4},              // rectangles, shading, indexed image
-    {"RGBWithICC", GOVCheckColorType::kRGB, true, 5},        // and the ICC-based rectangle
-    {"CMYK", GOVCheckColorType::kCMYK, false, 5},            // two rectangles each, image, stroke
+    {"RGB", GOVCheckColorType::kRGB, false, 4},        // rectangles, shading, indexed image
+    {"RGBWithICC", GOVCheckColorType::kRGB, true, 5},  // and the ICC-based rectangle
+    {"CMYK", GOVCheckColorType::kCMYK, false, 5},      // two rectangles each, image, stroke
     {"Indexed", GOVCheckColorType::kIndexed, false, 1},
     {"Grey", GOVCheckColorType::kGray, false, 1},
     {"CalGray", GOVCheckColorType::kCalGray, false, 1},
@@ -87,23 +83,21 @@ const KindCase kKindCases[] = {
     {"ICCBased", GOVCheckColorType::kICCBased, false, 1},
     {"PatternShading", GOVCheckColorType::kPatternShading, false, 1},
     {"Separation", GOVCheckColorType::kSeparation, false, 1},
-    {"ImpureGrey", GOVCheckColorType::kImpureGray, false, 3}, // RGB, CMYK, and the impure black
+    {"ImpureGrey", GOVCheckColorType::kImpureGray, false, 3},  // RGB, CMYK, and the impure black
     {"ImpureBlack", GOVCheckColorType::kImpureBlack, false, 1},
     {"NChannel", GOVCheckColorType::kNChannel, false, 1},
 };
 
 class ColorTypeKinds : public ColorTypeVisitors, public ::testing::WithParamInterface<KindCase> {};
 
-TEST_P(ColorTypeKinds, FindsTheObjectsOfItsKind)
-{
+TEST_P(ColorTypeKinds, FindsTheObjectsOfItsKind) {
     const KindCase& c = GetParam();
     EXPECT_EQ(Count(fPath, GOVCheckColorType::kScopeContent, c.kind, c.icc), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ColorTypeKinds, ::testing::ValuesIn(kKindCases), ParamCaseName());
 
-TEST_F(ColorTypeVisitors, FindingsNameTheSpacesAndAnnotationsHaveTheirOwnScope)
-{
+TEST_F(ColorTypeVisitors, FindingsNameTheSpacesAndAnnotationsHaveTheirOwnScope) {
     GOVTable table;
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kNChannel));
@@ -119,17 +113,15 @@ TEST_F(ColorTypeVisitors, FindingsNameTheSpacesAndAnnotationsHaveTheirOwnScope)
     EXPECT_EQ(Count(fPath, GOVCheckColorType::kScopeAnnotations, GOVCheckColorType::kCMYK), 0u);
 }
 
-TEST_F(ColorTypeVisitors, OnlyPaintedColoursCountUnlessAsked)
-{
+TEST_F(ColorTypeVisitors, OnlyPaintedColoursCountUnlessAsked) {
     // The stroked line's fill and the invisible text's fill are DeviceRGB but paint nothing.
     GOVTable table;
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false));
-    EXPECT_EQ(Run(fPath, table).size(), 4u);   // two rectangles, the line and the text; no images or shading
+    EXPECT_EQ(Run(fPath, table).size(), 4u);  // two rectangles, the line and the text; no images or shading
 }
 
-TEST_F(ColorTypeVisitors, NChannelBecomesDeviceNAndLooksTheSame)
-{
+TEST_F(ColorTypeVisitors, NChannelBecomesDeviceNAndLooksTheSame) {
     RequireTools("qpdf", "pdftoppm");
     const std::string out = ::testing::TempDir() + "colour-kinds-devicen.pdf";
     GOVTable table;
@@ -139,7 +131,8 @@ TEST_F(ColorTypeVisitors, NChannelBecomesDeviceNAndLooksTheSame)
     EXPECT_TRUE(QpdfCheck(out));
     EXPECT_EQ(Count(out, GOVCheckColorType::kScopeContent, GOVCheckColorType::kNChannel), 0u);
     // Still DeviceN with both colorants, now without the NChannel subtype.
-    const std::string objects = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " - 2>/dev/null").output;
+    const std::string objects =
+        RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " - 2>/dev/null").output;
     EXPECT_EQ(objects.find("/NChannel"), std::string::npos);
     EXPECT_NE(objects.find("/Subtype /DeviceN"), std::string::npos);
     EXPECT_NE(objects.find("/Cyan"), std::string::npos);
@@ -152,8 +145,7 @@ TEST_F(ColorTypeVisitors, NChannelBecomesDeviceNAndLooksTheSame)
     EXPECT_EQ(Run(out, again).size(), 0u);
 }
 
-TEST_F(ColorTypeVisitors, ICCSelectionPicksTaggedRGBObjectsForConversion)
-{
+TEST_F(ColorTypeVisitors, ICCSelectionPicksTaggedRGBObjectsForConversion) {
     RequireTools("qpdf");
     const std::string out = ::testing::TempDir() + "colour-kinds-icc-converted.pdf";
     GOVTable table;
@@ -164,8 +156,10 @@ TEST_F(ColorTypeVisitors, ICCSelectionPicksTaggedRGBObjectsForConversion)
     const auto before = Spaces(fPath), after = Spaces(out);
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) {
-        if (i == kCKICCRGB) EXPECT_EQ(after[i], T::eDeviceCMYK);
-        else EXPECT_EQ(after[i], before[i]) << i;
+        if (i == kCKICCRGB)
+            EXPECT_EQ(after[i], T::eDeviceCMYK);
+        else
+            EXPECT_EQ(after[i], before[i]) << i;
     }
 
     // Images only: the rectangle is not an image, and no image is ICC-based.
@@ -175,8 +169,7 @@ TEST_F(ColorTypeVisitors, ICCSelectionPicksTaggedRGBObjectsForConversion)
     EXPECT_EQ(Run(fPath, images).size(), 0u);
 }
 
-TEST_F(ColorTypeVisitors, ConvertColorTakesEveryProcessAndCIEColourButKeepsSpots)
-{
+TEST_F(ColorTypeVisitors, ConvertColorTakesEveryProcessAndCIEColourButKeepsSpots) {
     RequireTools("qpdf", "pdftoppm");
     const std::string out = ::testing::TempDir() + "colour-kinds-cmyk.pdf";
     GOVTable table;
@@ -189,7 +182,7 @@ TEST_F(ColorTypeVisitors, ConvertColorTakesEveryProcessAndCIEColourButKeepsSpots
         EXPECT_EQ(Count(out, GOVCheckColorType::kScopeContent, kind), 0u) << kind;
     EXPECT_EQ(Count(out, GOVCheckColorType::kScopeContent, GOVCheckColorType::kSeparation), 1u);
     EXPECT_EQ(Count(out, GOVCheckColorType::kScopeContent, GOVCheckColorType::kNChannel), 1u);
-    EXPECT_LT(RenderDifference(fPath, out), 8.0);   // the same picture in other inks
+    EXPECT_LT(RenderDifference(fPath, out), 8.0);  // the same picture in other inks
 
     // A target that cannot be converted into is one logged failure and no change.
     GOVTable bad;
@@ -207,17 +200,16 @@ public:
     GOV_DECLARE_CLONE(CMMProbe)
 
 protected:
-    void Apply(GOVRunScope&) override
-    {
-        fSeen->push_back(GCColorManipulation::GetInstance().GetLevelCMMEnabled(GCColorManipulationEnums::kCategoryContent));
+    void Apply(GOVRunScope&) override {
+        fSeen->push_back(
+            GCColorManipulation::GetInstance().GetLevelCMMEnabled(GCColorManipulationEnums::kCategoryContent));
     }
 
 private:
     std::vector<int32_t>* fSeen;
 };
 
-TEST_F(ColorTypeVisitors, ColourManagementChangesStayBetweenPushAndPop)
-{
+TEST_F(ColorTypeVisitors, ColourManagementChangesStayBetweenPushAndPop) {
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
     colour.PushLevel();
     colour.SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn, GCColorManipulationEnums::kCategoryBoth);
@@ -243,8 +235,7 @@ TEST_F(ColorTypeVisitors, ColourManagementChangesStayBetweenPushAndPop)
     colour.PopLevel();
 }
 
-TEST_F(ColorTypeVisitors, ColourManagementSetsAreNumberedAsTheProfilesNumberThem)
-{
+TEST_F(ColorTypeVisitors, ColourManagementSetsAreNumberedAsTheProfilesNumberThem) {
     // Set 1 (text and line art) is the library's content category, set 0 the images.
     struct Case {
         long set;
@@ -269,8 +260,7 @@ TEST_F(ColorTypeVisitors, ColourManagementSetsAreNumberedAsTheProfilesNumberThem
     }
 }
 
-TEST_F(ColorTypeVisitors, SettingsSurviveTheStoredForm)
-{
+TEST_F(ColorTypeVisitors, SettingsSurviveTheStoredForm) {
     GADoc doc = GAScratchDoc::GetInstance();
     auto roundTrip = [&](const GOVisitorBase& visitor, GOVisitorBase& into) {
         GOVisitorSettings settings{GOPDFDict(doc)};
@@ -310,29 +300,30 @@ namespace {
 // A page whose colour objects are damaged: an undefined colour space resource, a shading
 // without a space, an image with a nonsense space, an NChannel space whose attributes are a
 // dangling reference, and an annotation whose appearance is not a content stream.
-std::string WriteDamagedColourPdf(const std::string& path)
-{
+std::string WriteDamagedColourPdf(const std::string& path) {
     PdfBuilder pdf;
-    const int shading = pdf.AddObject("<< /ShadingType 2 /Coords [0 0 1 0] "
-                                      "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /Nonsense "
-                                    "/BitsPerComponent 8",
-                                    std::string("\x80", 1));
+    const int shading = pdf.AddObject(
+        "<< /ShadingType 2 /Coords [0 0 1 0] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /Nonsense "
+        "/BitsPerComponent 8",
+        std::string("\x80", 1));
     const int appearance = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "1 0 0 rg 0 0 m (open");
     const int annot = pdf.AddObject("<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] /AP << /N " +
                                     std::to_string(appearance) + " 0 R >> >>");
-    pdf.AddPage("/MediaBox [0 0 200 200] /Annots [" + std::to_string(annot) + " 0 R] /Resources << /ColorSpace << "
-                "/NC [/DeviceN [/A /B] /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] "
-                "/N 1 >> 99 0 R] >> /Shading << /Sh " + std::to_string(shading) + " 0 R >> /XObject << /Im " +
-                std::to_string(image) + " 0 R >> >>",
+    pdf.AddPage("/MediaBox [0 0 200 200] /Annots [" + std::to_string(annot) +
+                    " 0 R] /Resources << /ColorSpace << "
+                    "/NC [/DeviceN [/A /B] /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] "
+                    "/N 1 >> 99 0 R] >> /Shading << /Sh " +
+                    std::to_string(shading) + " 0 R >> /XObject << /Im " + std::to_string(image) + " 0 R >> >>",
                 "/Missing cs 1 sc 10 10 20 20 re f\n/NC cs 0.5 0.5 scn 40 10 20 20 re f\n"
                 "q 70 10 20 20 re W n /Sh sh Q\nq 20 0 0 20 100 10 cm /Im Do Q\n1 0 0 rg 130 10 20 20 re f\n");
     EXPECT_TRUE(pdf.WriteTo(path));
     return path;
 }
 
-TEST_F(ColorTypeVisitors, DamagedColourObjectsAreJudgedOneByOne)
-{
+TEST_F(ColorTypeVisitors, DamagedColourObjectsAreJudgedOneByOne) {
     RequireTools("qpdf");
     const std::string damaged = WriteDamagedColourPdf(::testing::TempDir() + "colour-damaged.pdf");
     const std::string before = PdfBuilder::Fingerprint(damaged);
@@ -350,7 +341,7 @@ TEST_F(ColorTypeVisitors, DamagedColourObjectsAreJudgedOneByOne)
     table.Append(new GOVChangeConvertColor(T::eDeviceCMYK, GOVChangeColorRemap::kConvertContentAndImages));
     EXPECT_NO_THROW(Run(damaged, table, out));
     EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_EQ(PdfBuilder::Fingerprint(damaged), before);   // the input is never changed
+    EXPECT_EQ(PdfBuilder::Fingerprint(damaged), before);  // the input is never changed
 }
 
 }  // namespace

@@ -31,34 +31,36 @@ namespace {
 using E = GCColorManipulationEnums;
 using V = GOVChangeColorManagement;
 
-GCICCProfileRef MakeProfile(cmsHPROFILE handle, const char* name) { return std::make_shared<GCICCProfile>(handle, GString(name)); }
-GCICCProfileRef SRGB() { return MakeProfile(cmsCreate_sRGBProfile(), "sRGB"); }
-GCICCProfileRef Gray()
-{
+GCICCProfileRef MakeProfile(cmsHPROFILE handle, const char* name) {
+    return std::make_shared<GCICCProfile>(handle, GString(name));
+}
+GCICCProfileRef SRGB() {
+    return MakeProfile(cmsCreate_sRGBProfile(), "sRGB");
+}
+GCICCProfileRef Gray() {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
     cmsHPROFILE handle = cmsCreateGrayProfile(cmsD50_xyY(), curve);
     cmsFreeToneCurve(curve);
     return MakeProfile(handle, "Gray 2.2");
 }
-GCICCProfileRef Lab() { return MakeProfile(cmsCreateLab4Profile(nullptr), "Lab"); }
+GCICCProfileRef Lab() {
+    return MakeProfile(cmsCreateLab4Profile(nullptr), "Lab");
+}
 
 class ColourManagementVisitors : public FixRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FixRunTest::SetUp();
         fPath = ::testing::TempDir() + "cmm-kinds.pdf";
         ASSERT_TRUE(WriteColourKindsPdf(fPath, SRGBProfileBytes()));
         GCColorManipulation::GetInstance().PushLevel();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GCColorManipulation::GetInstance().PopLevel();
         FixRunTest::TearDown();
     }
     // Runs the visitor over the file so that it changes the pushed level.
-    void Apply(V* visitor)
-    {
+    void Apply(V* visitor) {
         GOVTable table;
         table.Append(visitor);
         Run(fPath, table);
@@ -66,15 +68,14 @@ protected:
     std::string fPath;
 };
 
-TEST_F(ColourManagementVisitors, EverySettingReachesTheSetItNames)
-{
+TEST_F(ColourManagementVisitors, EverySettingReachesTheSetItNames) {
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
     const GCICCProfileRef rgb = SRGB(), gray = Gray(), lab = Lab();
     auto* v = new V;
     v->SetEngineType(E::kEngineLittleCMSPrecise);
     v->SetUseBlackPointCompensation(true);
-    v->SetCMM(E::kStateOn, E::CategoryType(1));    // text and line art
-    v->SetCMM(E::kStateOff, E::CategoryType(0));   // images
+    v->SetCMM(E::kStateOn, E::CategoryType(1));   // text and line art
+    v->SetCMM(E::kStateOff, E::CategoryType(0));  // images
     v->SetRenderingIntent(E::kIntentSaturation, E::CategoryType(1));
     v->SetRenderingIntent(E::kIntentAbsoluteColorimetric, E::CategoryType(0));
     v->SetOverrideSourceProfiles(E::kStateOn, E::CategoryType(1));
@@ -101,8 +102,7 @@ TEST_F(ColourManagementVisitors, EverySettingReachesTheSetItNames)
     EXPECT_EQ(colour.GetLevelICCProfileState(E::kColorRGB, true, E::kCategoryImages), E::kStateOff);
 }
 
-TEST_F(ColourManagementVisitors, TargetsThatAreSourcesAndImagesThatFollowTakeTheTextSettings)
-{
+TEST_F(ColourManagementVisitors, TargetsThatAreSourcesAndImagesThatFollowTakeTheTextSettings) {
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
     const GCICCProfileRef rgb = SRGB(), gray = Gray();
     auto* v = new V;
@@ -111,7 +111,7 @@ TEST_F(ColourManagementVisitors, TargetsThatAreSourcesAndImagesThatFollowTakeThe
     v->SetRenderingIntent(E::kIntentPerceptual, E::CategoryType(1));
     v->SetOverrideSourceProfiles(E::kStateOn, E::CategoryType(1));
     v->SetRGBSource(rgb, V::kTextAndLineArt);
-    v->SetGrayTarget(gray, V::kImages);   // replaced: the images follow text and line art
+    v->SetGrayTarget(gray, V::kImages);  // replaced: the images follow text and line art
     v->fTextTargetsAreSources = true;
     v->fImagesFollowTextAndLineArt = true;
     Apply(v);
@@ -126,17 +126,18 @@ TEST_F(ColourManagementVisitors, TargetsThatAreSourcesAndImagesThatFollowTakeThe
         EXPECT_EQ(colour.GetLevelICCProfile(E::kColorGray, false, category), nullptr);
     }
     // The text set's target profile now converts: sRGB in, sRGB out leaves RGB as it is.
-    const std::vector<double> out = colour.ConvertColor(E::kColorRGB, {0.2, 0.4, 0.6}, E::kColorRGB, E::kCategoryContent);
+    const std::vector<double> out =
+        colour.ConvertColor(E::kColorRGB, {0.2, 0.4, 0.6}, E::kColorRGB, E::kCategoryContent);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_NEAR(out[1], 0.4, 0.02);
 }
 
-TEST_F(ColourManagementVisitors, AnEngineTheLibraryDoesNotOfferGivesItsDefault)
-{
+TEST_F(ColourManagementVisitors, AnEngineTheLibraryDoesNotOfferGivesItsDefault) {
     struct Case {
         long engine;
         int32_t expected;
-    } cases[] = {{1, E::kEngineLittleCMS}, {3, E::kEngineLittleCMSPrecise}, {2, E::kEngineDefault}, {99, E::kEngineDefault}};
+    } cases[] = {
+        {1, E::kEngineLittleCMS}, {3, E::kEngineLittleCMSPrecise}, {2, E::kEngineDefault}, {99, E::kEngineDefault}};
     for (const Case& c : cases) {
         GCColorManipulation::GetInstance().SetLevelEngineType(E::kEngineNoConversion);
         auto* v = new V;
@@ -146,8 +147,7 @@ TEST_F(ColourManagementVisitors, AnEngineTheLibraryDoesNotOfferGivesItsDefault)
     }
 }
 
-TEST_F(ColourManagementVisitors, StoredFormKeepsCallsProfilesAndMembers)
-{
+TEST_F(ColourManagementVisitors, StoredFormKeepsCallsProfilesAndMembers) {
     V v, back;
     v.SetEngineType(E::kEngineLittleCMS);
     v.SetCMM(E::kStateOn, E::CategoryType(0));
@@ -177,8 +177,7 @@ TEST_F(ColourManagementVisitors, StoredFormKeepsCallsProfilesAndMembers)
 
 class ICMPresent : public FixRunTest {
 protected:
-    std::vector<const GrLoggedValues*> Check(const std::string& path)
-    {
+    std::vector<const GrLoggedValues*> Check(const std::string& path) {
         GOVTable table;
         table.Append(new GOVSelectOperator(1));
         table.Append(new GOVCheckICMPresent);
@@ -186,17 +185,17 @@ protected:
     }
 };
 
-TEST_F(ICMPresent, ReportsEmbeddedProfilesOnceAndNothingWithoutThem)
-{
+TEST_F(ICMPresent, ReportsEmbeddedProfilesOnceAndNothingWithoutThem) {
     const std::string rgb = SRGBProfileBytes();
     struct Case {
         const char* name;
         std::function<void(PdfBuilder&)> build;
-        long found;   // -1: no finding
+        long found;  // -1: no finding
         const char* names;
     };
     const Case cases[] = {
-        {"DeviceColourOnly", [](PdfBuilder& pdf) { pdf.AddPage("/MediaBox [0 0 50 50]", "1 0 0 rg 0 0 10 10 re f"); }, -1, ""},
+        {"DeviceColourOnly", [](PdfBuilder& pdf) { pdf.AddPage("/MediaBox [0 0 50 50]", "1 0 0 rg 0 0 10 10 re f"); },
+         -1, ""},
         {"ICCBasedSpaceTwice",
          [&](PdfBuilder& pdf) {
              const int icc = pdf.AddStream("/N 3", rgb);
@@ -246,14 +245,13 @@ namespace {
 class ICCTagFixes : public FixRunTest {
 protected:
     // A page with an sRGB-tagged rectangle of mid-tone colour and an sRGB-tagged image.
-    std::string WriteTagged()
-    {
+    std::string WriteTagged() {
         PdfBuilder pdf;
         const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
         const std::string space = "[/ICCBased " + std::to_string(icc) + " 0 R]";
-        const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace " +
-                                            space,
-                                        std::string("\x40\x80\xc0\xc0\x80\x40", 6));
+        const int image =
+            pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace " + space,
+                          std::string("\x40\x80\xc0\xc0\x80\x40", 6));
         pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 " + space + " >> /XObject << /Im0 " +
                         std::to_string(image) + " 0 R >> >>",
                     "/CS0 cs 0.4 0.5 0.6 sc 0 0 100 50 re f q 100 0 0 50 0 50 cm /Im0 Do Q");
@@ -263,8 +261,7 @@ protected:
     }
 };
 
-TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt)
-{
+TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt) {
     const std::string path = WriteTagged();
     {
         GOVTable table;
@@ -275,7 +272,7 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt)
         Run(path, table, out, &ids);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagRemoved)), 2);
         EXPECT_TRUE(QpdfCheck(out));
-        EXPECT_LT(RenderDifference(path, out), 3.0);   // sRGB and device RGB render alike
+        EXPECT_LT(RenderDifference(path, out), 3.0);  // sRGB and device RGB render alike
 
         GOVTable check;
         check.Append(new GOVSelectOperator(1));
@@ -294,7 +291,7 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt)
         Run(path, table, out, &ids);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrICCTagChanged)), 2);
         EXPECT_TRUE(QpdfCheck(out));
-        EXPECT_GT(RenderDifference(path, out), 10.0);   // the same values read as much lighter colour
+        EXPECT_GT(RenderDifference(path, out), 10.0);  // the same values read as much lighter colour
 
         // Against the linear profile as reference, nothing is left to report; against sRGB both are.
         GOVTable check;
@@ -314,8 +311,7 @@ namespace {
 
 class DefaultColourFixes : public FixRunTest {};
 
-TEST_F(DefaultColourFixes, GivenSpaceBecomesTheDefaultAndDeviceColourCountsAsICCBased)
-{
+TEST_F(DefaultColourFixes, GivenSpaceBecomesTheDefaultAndDeviceColourCountsAsICCBased) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 100 100]", "0.2 0.4 0.6 rg 0 0 50 50 re f 0 0 0 1 k 50 0 50 50 re f");
     const std::string path = ::testing::TempDir() + "defaults-none.pdf";
@@ -332,7 +328,7 @@ TEST_F(DefaultColourFixes, GivenSpaceBecomesTheDefaultAndDeviceColourCountsAsICC
     Run(path, table, out, &ids);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), int32_t(kStrDefaultColorsChanged)), 1);
     EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_LT(RenderDifference(path, out), 3.0);   // an sRGB default leaves device RGB looking the same
+    EXPECT_LT(RenderDifference(path, out), 3.0);  // an sRGB default leaves device RGB looking the same
 
     // The RGB rectangle is now ICC-based colour through the default space; the CMYK one is not.
     GOVTable check;

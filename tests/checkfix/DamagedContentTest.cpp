@@ -14,12 +14,10 @@
 #include "ProcessSupport.h"
 
 namespace {
-class DamagedContent : public FixRunTest {
-};
-}
+class DamagedContent : public FixRunTest {};
+}  // namespace
 
-TEST_F(DamagedContent, APageWhoseContentCannotBeDecodedIsACriticalFailureOfThatPage)
-{
+TEST_F(DamagedContent, APageWhoseContentCannotBeDecodedIsACriticalFailureOfThatPage) {
     // Page 1 is sound; page 2's content stream and page 3's form claim Flate but hold other
     // bytes; page 4 draws with an RGB colour (the check's own finding).
     PdfBuilder b;
@@ -28,8 +26,9 @@ TEST_F(DamagedContent, APageWhoseContentCannotBeDecodedIsACriticalFailureOfThatP
     const int second = b.AddPage("", "");
     const std::string garbage = "this is not deflated data at all";
     b.SetObject(second - 1, "<< /Filter /FlateDecode /Length " + std::to_string(garbage.size()) + " >>\nstream\n" +
-                                garbage + "\nendstream");   // the page's content stream
-    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Filter /FlateDecode", "garbage bytes");
+                                garbage + "\nendstream");  // the page's content stream
+    const int form =
+        b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Filter /FlateDecode", "garbage bytes");
     b.AddPage("/Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>", "/Fm1 Do");
     b.AddPage("", "1 0 0 rg 10 10 50 50 re f");
     const std::string path = ::testing::TempDir() + "damaged_content.pdf";
@@ -62,5 +61,5 @@ TEST_F(DamagedContent, APageWhoseContentCannotBeDecodedIsACriticalFailureOfThatP
         }
     }
     EXPECT_EQ(failedPages, (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(rgb, 1u);   // the other pages are still checked
+    EXPECT_EQ(rgb, 1u);  // the other pages are still checked
 }

@@ -13,8 +13,7 @@
 #include "SRGBProfileBytes.h"
 
 namespace {
-std::string Deflate(const std::string& data)
-{
+std::string Deflate(const std::string& data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
@@ -26,23 +25,22 @@ std::string Deflate(const std::string& data)
 
 class DecodeLimits : public FixRunTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         GAStreamLimits::Set(fSaved);
         FixRunTest::TearDown();
     }
     GAStreamLimits fSaved = GAStreamLimits::Get();
 };
-}
+}  // namespace
 
-TEST_F(DecodeLimits, TheProfileCheckDecodesICCDataUnderTheStreamLimits)
-{
+TEST_F(DecodeLimits, TheProfileCheckDecodesICCDataUnderTheStreamLimits) {
     // An sRGB profile followed by 3 MB of zeros, deflated twice (a few kilobytes).
     const std::string profile = SRGBProfileBytes() + std::string(3 << 20, '\0');
     PdfBuilder pdf;
     const int icc = pdf.AddStream("/N 3 /Filter [/FlateDecode /FlateDecode]", Deflate(Deflate(profile)));
-    pdf.AddPage("/MediaBox [0 0 50 50] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) + " 0 R] >> >>",
-                "/CS0 cs 1 0 0 sc 0 0 10 10 re f");
+    pdf.AddPage(
+        "/MediaBox [0 0 50 50] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(icc) + " 0 R] >> >>",
+        "/CS0 cs 1 0 0 sc 0 0 10 10 re f");
     const std::string path = ::testing::TempDir() + "icm-stacked.pdf";
     ASSERT_TRUE(pdf.WriteTo(path));
     auto names = [&]() -> std::string {

@@ -24,8 +24,7 @@ namespace {
 
 // A one-page PDF written by ghostscript from PostScript, with document information set by
 // a DOCINFO mark and the given compatibility level.
-std::string MakeGhostscriptPdf(const std::string& name, const std::string& level)
-{
+std::string MakeGhostscriptPdf(const std::string& name, const std::string& level) {
     const std::string dir = ::testing::TempDir();
     const std::string ps = dir + name + ".ps";
     const std::string pdf = dir + name + ".pdf";
@@ -39,8 +38,7 @@ std::string MakeGhostscriptPdf(const std::string& name, const std::string& level
     return pdf;
 }
 
-std::string PdfInfoField(const std::string& path, const std::string& field)
-{
+std::string PdfInfoField(const std::string& path, const std::string& field) {
     const std::string out = RunTestCommand("pdfinfo " + ShellQuote(path) + " 2>/dev/null").output;
     std::smatch m;
     if (std::regex_search(out, m, std::regex("(^|\n)" + field + ": +([^\n]*)"))) return m[2];
@@ -55,20 +53,17 @@ struct Logged {
 
 class DocumentLevelVisitors : public CheckfixFileTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CheckfixFileTest::SetUp();
         RequireTools("gs", "pdfinfo", "qpdf");
     }
 
-    void Open(const std::string& path)
-    {
+    void Open(const std::string& path) {
         fPath = path;
         fDoc = std::make_unique<GODocument>(GPathName(path));
     }
 
-    std::vector<Logged> Run(GOVTable& table)
-    {
+    std::vector<Logged> Run(GOVTable& table) {
         fDatabase = std::make_unique<GrReportDatabase>();
         GOVDocModelAccess access(*fDoc);
         GOVRun run(table, access, GOVScope(), fDatabase.get());
@@ -81,8 +76,7 @@ protected:
         return out;
     }
 
-    std::string Save(const std::string& name)
-    {
+    std::string Save(const std::string& name) {
         const std::string out = ::testing::TempDir() + name;
         fDoc->Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
         return out;
@@ -93,8 +87,7 @@ protected:
     std::unique_ptr<GrReportDatabase> fDatabase;
 };
 
-TEST_F(DocumentLevelVisitors, InfoChecksAgreeWithPdfinfo)
-{
+TEST_F(DocumentLevelVisitors, InfoChecksAgreeWithPdfinfo) {
     Open(MakeGhostscriptPdf("docinfo", "1.4"));
     ASSERT_EQ(PdfInfoField(fPath, "Title"), "Quarterly Report 2026");
     struct Case {
@@ -103,18 +96,18 @@ TEST_F(DocumentLevelVisitors, InfoChecksAgreeWithPdfinfo)
         const char* list;
         bool reported;
     } cases[] = {
-        {1, 3, "Draft, Report", true},     // contains one of the entries
+        {1, 3, "Draft, Report", true},  // contains one of the entries
         {1, 3, "Draft, Memo", false},
-        {1, 4, "Draft, Memo", true},       // contains none of them
-        {1, 4, " Quarterly ,x", false},    // entries are trimmed
-        {3, 3, "ann", false},              // case matters
+        {1, 4, "Draft, Memo", true},     // contains none of them
+        {1, 4, " Quarterly ,x", false},  // entries are trimmed
+        {3, 3, "ann", false},            // case matters
         {4, 3, "north", true},
         {6, 4, "Report Writer", false},
-        {2, 3, "", false},                 // no entries: contains none of them
+        {2, 3, "", false},  // no entries: contains none of them
         {2, 4, "", true},
-        {2, 3, "x,", true},                // an empty entry matches every text
-        {5, 3, "Ghostscript", true},       // the producer ghostscript wrote
-        {9, 3, "a", false},                // no such info type
+        {2, 3, "x,", true},           // an empty entry matches every text
+        {5, 3, "Ghostscript", true},  // the producer ghostscript wrote
+        {9, 3, "a", false},           // no such info type
     };
     for (const Case& c : cases) {
         GOVTable table;
@@ -132,8 +125,7 @@ TEST_F(DocumentLevelVisitors, InfoChecksAgreeWithPdfinfo)
     }
 }
 
-TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgain)
-{
+TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgain) {
     Open(MakeGhostscriptPdf("docinfofix", "1.4"));
     GOVTable fix;
     fix.Append(new GOVSelectByDocInfo(1, 5, GString("Final"), false, 0, false));
@@ -160,13 +152,12 @@ TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgai
     EXPECT_TRUE(Run(again).empty());
 }
 
-TEST_F(DocumentLevelVisitors, UnknownChangeCodeIsLoggedAsFailureAndChangesNothing)
-{
+TEST_F(DocumentLevelVisitors, UnknownChangeCodeIsLoggedAsFailureAndChangesNothing) {
     Open(MakeGhostscriptPdf("docinfobad", "1.4"));
     GOVTable fix;
     fix.Append(new GOVSelectOperator(1));
     auto* bad = new GOVChangeDocumentInfo(9, false, GString("x"));
-    bad->SetLogging(false);   // failures show whatever the change logging says
+    bad->SetLogging(false);  // failures show whatever the change logging says
     fix.Append(bad);
     auto* author = new GOVChangeDocumentInfo(3, false, GString("Bob"));
     author->SetLogging(false);
@@ -177,14 +168,13 @@ TEST_F(DocumentLevelVisitors, UnknownChangeCodeIsLoggedAsFailureAndChangesNothin
     EXPECT_EQ(fDoc->GetInfo(GName("Author")), GString("Bob"));
 }
 
-TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo)
-{
+TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo) {
     Open(MakeGhostscriptPdf("version13", "1.3"));
     ASSERT_EQ(PdfInfoField(fPath, "PDF version"), "1.3");
     using V = GOVPDFVersionSupport;
     struct Case {
         long version;
-        long op;   // the relation that must hold
+        long op;  // the relation that must hold
         bool reported;
     } cases[] = {
         {V::kPDF14, GComparatorBase::kGreaterOrEqual, true},
@@ -194,7 +184,7 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo)
         {V::kPDF12, GComparatorBase::kLessOrEqual, true},
         {V::kPDF17, GComparatorBase::kLess, false},
         {V::kPDF15, GComparatorBase::kNotEqual, false},
-        {99, GComparatorBase::kEqual, false},   // no such version value
+        {99, GComparatorBase::kEqual, false},  // no such version value
         {V::kPDF14, 0, false},                 // no such operator
     };
     for (const Case& c : cases) {
@@ -227,19 +217,20 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo)
     EXPECT_TRUE(Run(again).empty());
 }
 
-TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget)
-{
+TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget) {
     const std::string gs17 = MakeGhostscriptPdf("version17", "1.7");
     const std::string packed = ::testing::TempDir() + "version17-objstm.pdf";
     ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate --force-version=1.7 " + ShellQuote(gs17) + " " +
-                             ShellQuote(packed) + " >/dev/null 2>&1; echo $?").output, "0\n");
+                             ShellQuote(packed) + " >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n");
     struct Case {
         std::string input;
         long major, minor;
     } cases[] = {
         {gs17, 1, 4},
         {gs17, 1, 6},
-        {packed, 1, 4},   // object streams cannot stay below 1.5
+        {packed, 1, 4},  // object streams cannot stay below 1.5
         {packed, 1, 3},
     };
     for (const Case& c : cases) {
@@ -259,7 +250,8 @@ TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget)
         EXPECT_EQ(PdfInfoField(out, "PDF version"), target);
         EXPECT_TRUE(QpdfCheck(out));
         if (c.minor < 5) {
-            EXPECT_EQ(RunTestCommand("qpdf --show-xref " + ShellQuote(out) + " | grep -c ': compressed'").output, "0\n");
+            EXPECT_EQ(RunTestCommand("qpdf --show-xref " + ShellQuote(out) + " | grep -c ': compressed'").output,
+                      "0\n");
         }
         Open(out);
         GOVTable again;
@@ -269,12 +261,13 @@ TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget)
     }
 }
 
-TEST_F(DocumentLevelVisitors, VersionFixDoesNotLowerAnEncryptedDocument)
-{
+TEST_F(DocumentLevelVisitors, VersionFixDoesNotLowerAnEncryptedDocument) {
     const std::string plain = MakeGhostscriptPdf("version17enc-in", "1.7");
     const std::string encrypted = ::testing::TempDir() + "version17enc.pdf";
     ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 -- " + ShellQuote(plain) + " " + ShellQuote(encrypted) +
-                             " >/dev/null 2>&1; echo $?").output, "0\n");
+                             " >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n");
     Open(encrypted);
     GOVTable fix;
     fix.Append(new GOVSelectOperator(1));
@@ -289,8 +282,7 @@ TEST_F(DocumentLevelVisitors, VersionFixDoesNotLowerAnEncryptedDocument)
     EXPECT_EQ(PdfInfoField(out, "Encrypted").rfind("yes", 0), 0u);
 }
 
-TEST_F(DocumentLevelVisitors, VersionsOutsideTheKnownRangeAreRefused)
-{
+TEST_F(DocumentLevelVisitors, VersionsOutsideTheKnownRangeAreRefused) {
     Open(MakeGhostscriptPdf("versionbad", "1.4"));
     for (auto v : std::vector<std::pair<long, long>>{{1, 42}, {1, 8}, {0, 9}, {2, 1}, {1, -1}, {3, 0}}) {
         GOVTable fix;

@@ -94,8 +94,7 @@ TEST_F(FindingsOnRealPdf, FontCheckFindsTheTextObjectsOfFontsThatAreNotEmbedded)
     std::string line;
     int notEmbedded = 0;
     while (std::getline(lines, line))
-        if (std::regex_search(line, std::regex("Type 1 +(WinAnsi|Custom|Standard) +no ")))
-            ++notEmbedded;
+        if (std::regex_search(line, std::regex("Type 1 +(WinAnsi|Custom|Standard) +no "))) ++notEmbedded;
     EXPECT_EQ(notEmbedded, 2) << fonts;
 
     ASSERT_EQ(found.size(), 2u);
@@ -103,7 +102,7 @@ TEST_F(FindingsOnRealPdf, FontCheckFindsTheTextObjectsOfFontsThatAreNotEmbedded)
     for (int p = 0; p < 2; ++p) {
         EXPECT_EQ(found[size_t(p)].page, p);
         EXPECT_EQ(found[size_t(p)].idType, GrObjectID::eContentObject);
-        EXPECT_EQ(found[size_t(p)].objectIndex, 0);   // the text is the first object of each page
+        EXPECT_EQ(found[size_t(p)].objectIndex, 0);  // the text is the first object of each page
         EXPECT_EQ(found[size_t(p)].values->GetValue("FontName")->GetString(), GString(names[p]));
         EXPECT_FALSE(found[size_t(p)].values->GetValue("IsEmbedded")->GetBool());
         ASSERT_TRUE(found[size_t(p)].hasBox);
@@ -169,8 +168,7 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
     while (std::getline(in, line)) {
         std::istringstream f(line);
         int page = 0;
-        if (!(f >> page))
-            continue;
+        if (!(f >> page)) continue;
         std::string num, type, w, h, color, comp, bpc, enc, interp, obj, gen, xppi, yppi;
         f >> num >> type >> w >> h >> color >> comp >> bpc >> enc >> interp >> obj >> gen >> xppi >> yppi;
         rows.push_back({page, enc, std::stod(xppi), std::stod(yppi)});
@@ -195,7 +193,7 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
         const bool flate = !filters->GetList().empty() && filters->GetList()[0].GetName() == GName("FlateDecode");
         EXPECT_EQ(flate, i == 1);
         EXPECT_EQ(informs[i].values->GetValue("IsCompressed")->GetBool(), i == 1);
-        EXPECT_EQ(rows[i].enc, "image");   // pdfimages names raw and Flate data alike
+        EXPECT_EQ(rows[i].enc, "image");  // pdfimages names raw and Flate data alike
     }
     // Page 2's image sits in a form: object 1 is the form, object 2 the image in it.
     EXPECT_EQ(informs[0].objectIndex, 1);
@@ -205,7 +203,7 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
     // The aggregate logged at the end of the run keeps the context its visitor ran in.
     EXPECT_EQ(doc[0].values->GetReportContext(), 4309741);
     EXPECT_EQ(informs[0].values->GetReportContext(), 4309741);
-    EXPECT_FALSE(doc[0].values->GetValue("IsCompressed")->GetBool());   // the content streams are not
+    EXPECT_FALSE(doc[0].values->GetValue("IsCompressed")->GetBool());  // the content streams are not
     EXPECT_EQ(doc[0].values->GetValue("DataFormat")->GetString(), GString("Binary"));
 
     // The resolution check: only the first image lies below 150 ppi.

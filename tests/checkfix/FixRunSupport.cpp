@@ -16,8 +16,7 @@ FixRunTest::FixRunTest() = default;
 FixRunTest::~FixRunTest() = default;
 
 std::vector<const GrLoggedValues*> FixRunTest::Run(const std::string& path, GOVTable& table, const std::string& saveTo,
-                                                   std::vector<int32_t>* ids)
-{
+                                                   std::vector<int32_t>* ids) {
     GODocument doc{GPathName(path)};
     fDatabase = std::make_unique<GrReportDatabase>();
     {
@@ -34,12 +33,11 @@ std::vector<const GrLoggedValues*> FixRunTest::Run(const std::string& path, GOVT
     return out;
 }
 
-double RenderDifference(const std::string& a, const std::string& b, int resolution)
-{
+double RenderDifference(const std::string& a, const std::string& b, int resolution) {
     auto render = [resolution](const std::string& pdf) {
         const std::string out = pdf + ".r";
-        RunTestCommand("pdftoppm -r " + std::to_string(resolution) + " -gray -f 1 -l 1 -singlefile " + ShellQuote(pdf) + " " +
-                       ShellQuote(out));
+        RunTestCommand("pdftoppm -r " + std::to_string(resolution) + " -gray -f 1 -l 1 -singlefile " + ShellQuote(pdf) +
+                       " " + ShellQuote(out));
         std::ifstream in(out + ".pgm", std::ios::binary);
         std::string magic;
         int w = 0, h = 0, max = 0;

@@ -39,16 +39,14 @@ struct FontRow {
 };
 
 // The rows of pdffonts.
-std::vector<FontRow> PdfFonts(const std::string& path)
-{
+std::vector<FontRow> PdfFonts(const std::string& path) {
     std::vector<FontRow> rows;
-    for (const PdfFontsEntry& font : PdfFontsList(path)) rows.push_back({font.name, font.type, font.embedded, font.subset});
+    for (const PdfFontsEntry& font : PdfFontsList(path))
+        rows.push_back({font.name, font.type, font.embedded, font.subset});
     return rows;
 }
 
-
-std::string Repeat(const std::string& text, int times)
-{
+std::string Repeat(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
@@ -56,27 +54,25 @@ std::string Repeat(const std::string& text, int times)
 
 class FontEmbedding : public FixRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FixRunTest::SetUp();
         RequireTools("gs", "pdffonts", "qpdf", "pdftoppm");
         // Three standard fonts left out by ghostscript, one font embedded as a subset.
         const std::string dir = ::testing::TempDir();
-        std::ofstream(dir + "fonts.ps") << "%!PS\n"
-            "/Helvetica findfont 20 scalefont setfont 72 700 moveto (Hello World) show\n"
-            "/Times-Roman findfont 16 scalefont setfont 72 650 moveto (Times text) show\n"
-            "/Courier-Bold findfont 14 scalefont setfont 72 600 moveto (Courier bold) show\n"
-            "/NimbusSans-Bold findfont 14 scalefont setfont 72 550 moveto (Embedded bold) show\n"
-            "showpage\n";
+        std::ofstream(dir + "fonts.ps")
+            << "%!PS\n"
+               "/Helvetica findfont 20 scalefont setfont 72 700 moveto (Hello World) show\n"
+               "/Times-Roman findfont 16 scalefont setfont 72 650 moveto (Times text) show\n"
+               "/Courier-Bold findfont 14 scalefont setfont 72 600 moveto (Courier bold) show\n"
+               "/NimbusSans-Bold findfont 14 scalefont setfont 72 550 moveto (Embedded bold) show\n"
+               "showpage\n";
         fPath = dir + "fonts.pdf";
         RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(fPath) +
                        " -c '<< /NeverEmbed [/Helvetica /Times-Roman /Courier-Bold] >> setdistillerparams' -f " +
                        ShellQuote(dir + "fonts.ps"));
     }
 
-
-    static std::set<std::string> Names(const std::vector<const GrLoggedValues*>& found)
-    {
+    static std::set<std::string> Names(const std::vector<const GrLoggedValues*>& found) {
         std::set<std::string> names;
         for (const auto* v : found) names.insert(v->GetValue("FontName")->GetString().GetUTF8());
         return names;
@@ -85,8 +81,7 @@ protected:
     std::string fPath;
 };
 
-TEST_F(FontEmbedding, FontsReportedNotEmbeddedAreThosePdffontsListsWithNo)
-{
+TEST_F(FontEmbedding, FontsReportedNotEmbeddedAreThosePdffontsListsWithNo) {
     std::set<std::string> notEmbedded, subsets;
     for (const FontRow& row : PdfFonts(fPath)) {
         if (!row.embedded) notEmbedded.insert(row.name);
@@ -103,19 +98,18 @@ TEST_F(FontEmbedding, FontsReportedNotEmbeddedAreThosePdffontsListsWithNo)
     subset.Append(new GOVCheckFontComplSubset(false, false));
     EXPECT_EQ(Names(Run(fPath, subset)), subsets);
 
-    GOVTable standard;   // every standard font but the embedded one
+    GOVTable standard;  // every standard font but the embedded one
     standard.Append(new GOVSelectFontStandard14);
     standard.Append(new GOVCheckFontEmbedded(true, false));
     EXPECT_EQ(Names(Run(fPath, standard)), notEmbedded);
 
-    GOVTable type1C;     // the subset is Type 1C, not OpenType
+    GOVTable type1C;  // the subset is Type 1C, not OpenType
     type1C.Append(new GOVSelectOperator(1));
     type1C.Append(new GOVCheckOpenTypeEmbedded(true));
     EXPECT_EQ(Names(Run(fPath, type1C)), subsets);
 }
 
-TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded)
-{
+TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded) {
     const std::string out = ::testing::TempDir() + "fonts-embedded.pdf";
     GOVTable fix;
     fix.Append(new GOVSelectFontEmbedded(false));
@@ -124,7 +118,7 @@ TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded)
     auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false);
     change->SetLogging(true);
     fix.Append(change);
-    EXPECT_EQ(Run(fPath, fix, out).size(), 3u);   // one change per font
+    EXPECT_EQ(Run(fPath, fix, out).size(), 3u);  // one change per font
 
     const auto rows = PdfFonts(out);
     ASSERT_EQ(rows.size(), 4u);
@@ -150,8 +144,7 @@ TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded)
     EXPECT_LT(RenderDifference(fPath, back), 2.0);
 }
 
-TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms)
-{
+TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms) {
     const std::string out = ::testing::TempDir() + "fonts-complete.pdf";
     GOVTable fix;
     fix.Append(new GOVSelectFontSubsetted);
@@ -183,11 +176,12 @@ TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms)
     EXPECT_EQ(ids, std::vector<int32_t>{1211002});
 }
 
-TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEmbedded)
-{
+TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEmbedded) {
     PdfBuilder pdf;
-    const int lost = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /NoSuchFontXyzzy /FirstChar 32 /LastChar 126 "
-                                   "/Widths [" + Repeat("600 ", 95) + "] >>");
+    const int lost = pdf.AddObject(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /NoSuchFontXyzzy /FirstChar 32 /LastChar 126 "
+        "/Widths [" +
+        Repeat("600 ", 95) + "] >>");
     const int found = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const int inside = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
     pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(lost) + " 0 R /F2 " +
@@ -195,15 +189,16 @@ TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEm
                 "BT /F1 12 Tf 20 100 Td (Lost) Tj ET BT /F2 12 Tf 20 50 Td (Found) Tj ET "
                 "BT /F3 12 Tf 20 20 Td (Found) Tj ET");
     // A font written inside the resources of a second page is a failure of its own.
-    pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>",
-                "BT /F1 12 Tf 20 100 Td (Inside) Tj ET");
+    pdf.AddPage(
+        "/MediaBox [0 0 300 200] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>",
+        "BT /F1 12 Tf 20 100 Td (Inside) Tj ET");
     const std::string in = ::testing::TempDir() + "fonts-missing.pdf";
     ASSERT_TRUE(pdf.WriteTo(in));
     const std::string out = ::testing::TempDir() + "fonts-missing-fixed.pdf";
     GOVTable fix;
     fix.Append(new GOVSelectFontEmbedded(false));
     auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false);
-    change->SetLogging(false);   // failures are logged all the same
+    change->SetLogging(false);  // failures are logged all the same
     fix.Append(change);
     std::vector<int32_t> ids;
     const auto logged = Run(in, fix, out, &ids);
@@ -220,13 +215,13 @@ TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEm
     EXPECT_TRUE(QpdfCheck(out));
 }
 
-TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason)
-{
+TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason) {
     const std::string broken = ::testing::TempDir() + "broken-font.otf";
     std::ofstream(broken) << "OTTO this is no font program at all";
     PdfBuilder pdf;
-    pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>",
-                "BT /F1 12 Tf 20 100 Td (x) Tj ET");
+    pdf.AddPage(
+        "/MediaBox [0 0 300 200] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+        "BT /F1 12 Tf 20 100 Td (x) Tj ET");
     const std::string in = ::testing::TempDir() + "fonts-broken.pdf";
     ASSERT_TRUE(pdf.WriteTo(in));
     GODocument small{GPathName(in)};
@@ -238,35 +233,35 @@ TEST_F(FontEmbedding, AProgramFreeTypeCannotReadIsRefusedWithItsReason)
         GOVChangeEmbedFont::EmbedProgram(*font, broken, 0);
         FAIL() << "a broken program was embedded";
     } catch (const GException& e) {
-        EXPECT_NE(e.GetDescription().GetUTF8().find("cannot be read"), std::string::npos) << e.GetDescription().GetUTF8();
+        EXPECT_NE(e.GetDescription().GetUTF8().find("cannot be read"), std::string::npos)
+            << e.GetDescription().GetUTF8();
     }
-    EXPECT_FALSE(fonts.Get(GAKey("F1")).GetHandle().hasKey("/FontDescriptor"));   // untouched
+    EXPECT_FALSE(fonts.Get(GAKey("F1")).GetHandle().hasKey("/FontDescriptor"));  // untouched
 }
 
 // The embedding fix over one non-embedded simple font: the program form it chooses must be
 // one the document's version allows and whose type fits the font dictionary, so that
 // readers take the program for what it is and the version stays what the input (or a
 // version fix before this one) says.
-TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
-{
+TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion) {
     RequireTools("pdffonts", "pdftotext", "qpdf");
     struct Case {
         const char* name;
         std::string fontDict;
         std::string version;
-        const char* pdffontsType;   // the type pdffonts reads from the embedded program
+        const char* pdffontsType;  // the type pdffonts reads from the embedded program
         const char* writtenVersion;
-        bool substitute;            // the program has another name than the font
+        bool substitute;  // the program has another name than the font
     } cases[] = {
-        {"Type 1 standard font in a PDF 1.3 file", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding", "1.3",
-         "Type 1", "1.3", true},
-        {"TrueType dictionary of a standard font", "/Subtype /TrueType /BaseFont /Courier /Encoding /WinAnsiEncoding", "1.4",
-         "Type 1", "1.4", true},
+        {"Type 1 standard font in a PDF 1.3 file", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding",
+         "1.3", "Type 1", "1.3", true},
+        {"TrueType dictionary of a standard font", "/Subtype /TrueType /BaseFont /Courier /Encoding /WinAnsiEncoding",
+         "1.4", "Type 1", "1.4", true},
         {"TrueType dictionary of an installed TrueType font",
          "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126", "1.4",
          "TrueType", "1.4", false},
-        {"Type 1 font of its own name in a PDF 1.7 file", "/Subtype /Type1 /BaseFont /NimbusRoman-Bold", "1.7", "Type 1",
-         "1.7", false},
+        {"Type 1 font of its own name in a PDF 1.7 file", "/Subtype /Type1 /BaseFont /NimbusRoman-Bold", "1.7",
+         "Type 1", "1.7", false},
     };
     for (const Case& c : cases) {
         GFSystemFonts::Match match;
@@ -279,9 +274,10 @@ TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
         PdfBuilder pdf;
         pdf.SetVersion(c.version);
         std::string widths;
-        if (fontName == "DejaVuSans")   // a font without standard metrics brings its own widths
+        if (fontName == "DejaVuSans")  // a font without standard metrics brings its own widths
             for (int code = 32; code <= 126; ++code) widths += " 600";
-        const int font = pdf.AddObject("<< /Type /Font " + c.fontDict + (widths.empty() ? "" : " /Widths [" + widths + "]") + " >>");
+        const int font =
+            pdf.AddObject("<< /Type /Font " + c.fontDict + (widths.empty() ? "" : " /Widths [" + widths + "]") + " >>");
         pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                     "BT /F1 20 Tf 20 100 Td (Embedded text) Tj ET");
         const std::string in = ::testing::TempDir() + "form-in.pdf", out = ::testing::TempDir() + "form-out.pdf";
@@ -315,8 +311,7 @@ TEST_F(FixRunTest, EmbeddedProgramsFitTheFontDictionaryAndTheDocumentsVersion)
 // substitute has lose their program. A barcode font marked Nonsymbolic with WinAnsiEncoding
 // (the substitute would show letters where the font draws bars) and a font whose encoding
 // names glyphs outside the Latin set keep theirs.
-TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms)
-{
+TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms) {
     RequireTools("pdffonts", "qpdf");
     GFSystemFonts::Match dejaVu;
     ASSERT_TRUE(GFSystemFonts::Find("DejaVuSans", dejaVu, true)) << "DejaVu Sans is not installed (fonts-dejavu-core)";
@@ -334,29 +329,32 @@ TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms)
         const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
         const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + name +
                                              " /Flags 32 /FontBBox [0 -250 1000 900] /ItalicAngle 0 /Ascent 900"
-                                             " /Descent -250 /CapHeight 700 /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
+                                             " /Descent -250 /CapHeight 700 /StemV 80 /FontFile2 " +
+                                             std::to_string(file) + " 0 R >>");
         return pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /Encoding " + encoding +
                              " /FirstChar 32 /LastChar 126 /Widths [" + widths + "] /FontDescriptor " +
                              std::to_string(descriptor) + " 0 R >>");
     };
     const int f1 = addFont("Bars39", bars, "/WinAnsiEncoding");
     const int f2 = addFont("DejaVuSans", letters, "/WinAnsiEncoding");
-    const int f3 = addFont("ABCDEF+DejaVuSans", letters, "<< /BaseEncoding /WinAnsiEncoding /Differences [65 /uni0627] >>");
-    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(f1) + " 0 R /F2 " + std::to_string(f2) +
-                    " 0 R /F3 " + std::to_string(f3) + " 0 R >> >>",
-                "BT /F1 30 Tf 20 150 Td (CODE39) Tj /F2 20 Tf 0 -50 Td (Plain text) Tj /F3 20 Tf 0 -50 Td (A letter) Tj ET");
+    const int f3 =
+        addFont("ABCDEF+DejaVuSans", letters, "<< /BaseEncoding /WinAnsiEncoding /Differences [65 /uni0627] >>");
+    pdf.AddPage(
+        "/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(f1) + " 0 R /F2 " + std::to_string(f2) +
+            " 0 R /F3 " + std::to_string(f3) + " 0 R >> >>",
+        "BT /F1 30 Tf 20 150 Td (CODE39) Tj /F2 20 Tf 0 -50 Td (Plain text) Tj /F3 20 Tf 0 -50 Td (A letter) Tj ET");
     const std::string in = ::testing::TempDir() + "emulation-in.pdf", out = ::testing::TempDir() + "emulation-out.pdf";
     ASSERT_TRUE(pdf.WriteTo(in));
     ASSERT_EQ(PdfFonts(in).size(), 3u);
 
-    GOVTable check;   // what item 98 reports
+    GOVTable check;  // what item 98 reports
     check.Append(new GOVSelectFontCanBeEmulated);
     check.Append(new GOVCheckFontEmbedded(false, false));
     std::set<std::string> reported;
     for (const auto* v : Run(in, check)) reported.insert(v->GetValue("FontName")->GetString().GetUTF8());
     EXPECT_EQ(reported, std::set<std::string>{"DejaVuSans"});
 
-    GOVTable unembed;   // and what its fix takes out
+    GOVTable unembed;  // and what its fix takes out
     unembed.Append(new GOVSelectFontCanBeEmulated);
     auto* change = new GOVUnEmbedFont(true);
     change->SetLogging(true);
@@ -364,7 +362,8 @@ TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms)
     Run(in, unembed, out);
     std::map<std::string, bool> embedded;
     for (const FontRow& row : PdfFonts(out)) embedded[row.name] = row.embedded;
-    EXPECT_EQ(embedded, (std::map<std::string, bool>{{"Bars39", true}, {"DejaVuSans", false}, {"ABCDEF+DejaVuSans", true}}));
+    EXPECT_EQ(embedded,
+              (std::map<std::string, bool>{{"Bars39", true}, {"DejaVuSans", false}, {"ABCDEF+DejaVuSans", true}}));
     EXPECT_TRUE(QpdfCheck(out));
 }
 

@@ -11,36 +11,45 @@
 
 namespace {
 
-TEST(FontKindChecks, CityFontsAreKnownByTheirPlainName)
-{
+TEST(FontKindChecks, CityFontsAreKnownByTheirPlainName) {
     const struct {
         const char* name;
         bool city;
     } cases[] = {
-        {"Geneva", true},          {"ABCDEF+Geneva", true}, {"New York", true},  {"NewYork-Bold", true},
-        {"Geneva,Bold", true},     {"san_francisco", true}, {"MONACO", true},    {"GenevaSans", false},
-        {"Helvetica", false},      {"", false},             {"ABC+Geneva", false}, {"Los Angeles,Italic", true},
+        {"Geneva", true},      {"ABCDEF+Geneva", true},
+        {"New York", true},    {"NewYork-Bold", true},
+        {"Geneva,Bold", true}, {"san_francisco", true},
+        {"MONACO", true},      {"GenevaSans", false},
+        {"Helvetica", false},  {"", false},
+        {"ABC+Geneva", false}, {"Los Angeles,Italic", true},
     };
     for (const auto& c : cases) EXPECT_EQ(GOVCheckCityFonts::IsCityFontName(c.name), c.city) << c.name;
 }
 
-TEST(FontKindChecks, FontNamesMatchWithWildcardsAndWithoutCase)
-{
+TEST(FontKindChecks, FontNamesMatchWithWildcardsAndWithoutCase) {
     const struct {
         const char* pattern;
         const char* name;
         bool matches;
     } cases[] = {
-        {"Arial", "arial", true},          {"Arial", "Arial-Bold", false}, {"Arial*", "Arial-Bold", true},
-        {"*Bold", "Arial,Bold", true},     {"A?ial", "Arial", true},       {"", "Arial", false},
-        {"*", "x", true},                  {"**a", "a", true},             {"a*b*c", "axxbyyc", true},
-        {"a*b*c", "axxbyy", false},        {"Arial", "", false},           {"*", "", true},
+        {"Arial", "arial", true},
+        {"Arial", "Arial-Bold", false},
+        {"Arial*", "Arial-Bold", true},
+        {"*Bold", "Arial,Bold", true},
+        {"A?ial", "Arial", true},
+        {"", "Arial", false},
+        {"*", "x", true},
+        {"**a", "a", true},
+        {"a*b*c", "axxbyyc", true},
+        {"a*b*c", "axxbyy", false},
+        {"Arial", "", false},
+        {"*", "", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(GOVCheckByFontName::NameMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(GOVCheckByFontName::NameMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
-TEST(FontKindChecks, VendorIsTheIdOrANameThatMentionsIt)
-{
+TEST(FontKindChecks, VendorIsTheIdOrANameThatMentionsIt) {
     const struct {
         const char* vendor;
         const char* id;
@@ -58,8 +67,7 @@ TEST(FontKindChecks, VendorIsTheIdOrANameThatMentionsIt)
     for (const auto& c : cases) EXPECT_EQ(GOVCheckFontVendor::IsOfVendor(c.vendor, c.id, c.names), c.of) << c.vendor;
 }
 
-TEST(FontKindChecks, SettingsSurviveTheStoredFormAndClones)
-{
+TEST(FontKindChecks, SettingsSurviveTheStoredFormAndClones) {
     GADoc doc = GAScratchDoc::GetInstance();
     auto roundTrip = [&](const GOVisitorBase& visitor, GOVisitorBase& into) {
         GOVisitorSettings settings{GOPDFDict(doc)};
@@ -94,10 +102,11 @@ TEST(FontKindChecks, SettingsSurviveTheStoredFormAndClones)
     table.Set(GBuffer("Arial"), GBuffer("Helvetica"));
     table.Set(GBuffer("Times"), GBuffer(""));
     GOVChangeSubstituteFont substitute(table), substituteBack;
-    table.Clear();   // the visitor keeps its own copy
+    table.Clear();  // the visitor keeps its own copy
     roundTrip(substitute, substituteBack);
     std::unique_ptr<GOVisitorBase> clone(substitute.CreateClone());
-    for (const GOVChangeSubstituteFont* fix : {&substitute, &substituteBack, static_cast<GOVChangeSubstituteFont*>(clone.get())}) {
+    for (const GOVChangeSubstituteFont* fix :
+         {&substitute, &substituteBack, static_cast<GOVChangeSubstituteFont*>(clone.get())}) {
         ASSERT_EQ(fix->GetTable().GetSize(), 2u);
         EXPECT_EQ(fix->GetTable().Get(GBuffer("Arial"))->Str(), "Helvetica");
         EXPECT_EQ(fix->GetTable().Get(GBuffer("Times"))->Str(), "");

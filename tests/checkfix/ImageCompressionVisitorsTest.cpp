@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(ImageFilterMask, MatchesByAnyFilterOrByOnlyTheMasksFilters)
-{
+TEST(ImageFilterMask, MatchesByAnyFilterOrByOnlyTheMasksFilters) {
     namespace M = GOVImageFilterMask;
     struct Case {
         std::vector<std::string> filters;
@@ -24,7 +23,7 @@ TEST(ImageFilterMask, MatchesByAnyFilterOrByOnlyTheMasksFilters)
         {{}, M::kFlate, false},
         {{"DCTDecode"}, M::kDCT, true},
         {{"ASCII85Decode", "DCTDecode"}, M::kDCT, true},
-        {{"Fl"}, M::kFlate, true},   // inline-image abbreviation
+        {{"Fl"}, M::kFlate, true},  // inline-image abbreviation
         {{"ASCIIHexDecode"}, M::kFilterOnly | M::kASCIIHex | M::kASCII85, true},
         {{"ASCII85Decode", "FlateDecode"}, M::kFilterOnly | M::kASCIIHex | M::kASCII85, false},
         {{"ASCII85Decode", "FlateDecode"}, M::kFilterOnly | M::kASCII85 | M::kFlate, true},
@@ -40,14 +39,12 @@ TEST(ImageFilterMask, MatchesByAnyFilterOrByOnlyTheMasksFilters)
     }
 }
 
-TEST(ImageFilterQuality, JPEG2000StepsMapToQualities)
-{
+TEST(ImageFilterQuality, JPEG2000StepsMapToQualities) {
     const std::vector<std::pair<long, long>> cases = {{100, 100}, {75, 75}, {0, 1}, {-5, 1}, {-1, 100}, {250, 100}};
     for (const auto& c : cases) EXPECT_EQ(GOVFilterQuality::GetJPXFilter(c.first).GetQuality(), c.second) << c.first;
 }
 
-TEST(ImageFixSettings, RecompressionAndAlternatesFixesComeBackFromTheirSettings)
-{
+TEST(ImageFixSettings, RecompressionAndAlternatesFixesComeBackFromTheirSettings) {
     GADoc doc;
     doc.Open();
     const GACCITTFilter ccitt(-1, true, false, 640, 20, false, true, 3);

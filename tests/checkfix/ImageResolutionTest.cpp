@@ -30,8 +30,7 @@
 
 namespace {
 
-std::string Deflate(const std::string& raw)
-{
+std::string Deflate(const std::string& raw) {
     uLongf size = compressBound(uLong(raw.size()));
     std::string out(size, '\0');
     compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
@@ -40,8 +39,7 @@ std::string Deflate(const std::string& raw)
 }
 
 // A smooth picture of the size and components.
-std::string Picture(long w, long h, int comps)
-{
+std::string Picture(long w, long h, int comps) {
     std::string s(size_t(w * h * comps), '\0');
     for (long y = 0; y < h; ++y)
         for (long x = 0; x < w; ++x)
@@ -59,38 +57,46 @@ struct ImageRow {
 };
 
 // The rows of pdfimages -list.
-std::vector<ImageRow> PdfImages(const std::string& path)
-{
+std::vector<ImageRow> PdfImages(const std::string& path) {
     std::vector<ImageRow> rows;
     for (const PdfImagesListEntry& image : PdfImagesList(path))
         if (image.type == "image")
-            rows.push_back({image.page, image.width, image.height, image.enc, image.bpc, double(image.xPpi), double(image.yPpi)});
+            rows.push_back(
+                {image.page, image.width, image.height, image.enc, image.bpc, double(image.xPpi), double(image.yPpi)});
     return rows;
 }
 
-
 class ImageResolution : public FixRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FixRunTest::SetUp();
         RequireTools("pdfimages", "qpdf", "pdftoppm");
         // Page 1: RGB 400x400 Flate drawn 72 pt (400 ppi), grey 100x100 drawn 144 pt (50 ppi),
         // a 1-bit 800x800 drawn 72 pt (800 ppi), and a Flate image whose data are broken.
         // Page 2: an RGB image that becomes DCT, 600x300 drawn 144 x 72 pt (300 ppi).
         PdfBuilder pdf;
-        const int rgb = pdf.AddStream("/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
-                                      "/BitsPerComponent 8 /Filter /FlateDecode", Deflate(Picture(400, 400, 3)));
-        const int grey = pdf.AddStream("/Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray "
-                                       "/BitsPerComponent 8 /Filter /FlateDecode", Deflate(Picture(100, 100, 1)));
+        const int rgb = pdf.AddStream(
+            "/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
+            "/BitsPerComponent 8 /Filter /FlateDecode",
+            Deflate(Picture(400, 400, 3)));
+        const int grey = pdf.AddStream(
+            "/Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray "
+            "/BitsPerComponent 8 /Filter /FlateDecode",
+            Deflate(Picture(100, 100, 1)));
         std::string bits(size_t(100 * 800), '\0');
         for (size_t i = 0; i < bits.size(); ++i) bits[i] = char((i / 100) % 16 < 8 ? 0xF0 : 0x0F);
-        const int mono = pdf.AddStream("/Type /XObject /Subtype /Image /Width 800 /Height 800 /ColorSpace /DeviceGray "
-                                       "/BitsPerComponent 1 /Filter /FlateDecode", Deflate(bits));
-        const int broken = pdf.AddStream("/Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceGray "
-                                         "/BitsPerComponent 8 /Filter /FlateDecode", "this is no zlib data at all");
-        const int jpeg = pdf.AddStream("/Type /XObject /Subtype /Image /Width 600 /Height 300 /ColorSpace /DeviceRGB "
-                                       "/BitsPerComponent 8", Picture(600, 300, 3));
+        const int mono = pdf.AddStream(
+            "/Type /XObject /Subtype /Image /Width 800 /Height 800 /ColorSpace /DeviceGray "
+            "/BitsPerComponent 1 /Filter /FlateDecode",
+            Deflate(bits));
+        const int broken = pdf.AddStream(
+            "/Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceGray "
+            "/BitsPerComponent 8 /Filter /FlateDecode",
+            "this is no zlib data at all");
+        const int jpeg = pdf.AddStream(
+            "/Type /XObject /Subtype /Image /Width 600 /Height 300 /ColorSpace /DeviceRGB "
+            "/BitsPerComponent 8",
+            Picture(600, 300, 3));
         auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
         pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /A " + ref(rgb) + " /B " + ref(grey) + " /C " +
                         ref(mono) + " /D " + ref(broken) + " >> >>",
@@ -110,12 +116,10 @@ protected:
         std::rename((fPath + ".tmp").c_str(), fPath.c_str());
     }
 
-
     std::string fPath;
 };
 
-TEST_F(ImageResolution, ChecksReportWhatPdfimagesSays)
-{
+TEST_F(ImageResolution, ChecksReportWhatPdfimagesSays) {
     const auto rows = PdfImages(fPath);
     ASSERT_EQ(rows.size(), 5u);
     struct Case {
@@ -145,8 +149,7 @@ TEST_F(ImageResolution, ChecksReportWhatPdfimagesSays)
     }
 }
 
-TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows)
-{
+TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows) {
     const std::string out = ::testing::TempDir() + "images-resampled.pdf";
     GOVTable fix;
     fix.Append(new GOVSelectOperator(1));
@@ -167,7 +170,7 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows)
         if (resampled) {
             EXPECT_NEAR(after[i].xppi, 150, 1.5) << i;
             EXPECT_NEAR(after[i].yppi, 150, 1.5) << i;
-            EXPECT_EQ(after[i].enc, before[i].enc) << i;   // the image keeps its kind of filter
+            EXPECT_EQ(after[i].enc, before[i].enc) << i;  // the image keeps its kind of filter
             EXPECT_EQ(after[i].bpc, before[i].bpc) << i;
         } else {
             EXPECT_EQ(after[i].width, before[i].width) << i;
@@ -180,11 +183,10 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows)
     again.Append(new GOVSelectOperator(1));
     again.Append(new GOVCheckImageResolution(1, GOVCheckImageResolution::kAbove, 200));
     const auto left = Run(out, again);
-    ASSERT_EQ(left.size(), 1u);   // only the broken image, which nobody can decode
+    ASSERT_EQ(left.size(), 1u);  // only the broken image, which nobody can decode
 }
 
-TEST_F(ImageResolution, TargetsOfZeroOrBelowAreRefusedBeforeResampling)
-{
+TEST_F(ImageResolution, TargetsOfZeroOrBelowAreRefusedBeforeResampling) {
     for (double target : {0.0, -300.0}) {
         GOVTable fix;
         fix.Append(new GOVSelectOperator(1));
@@ -202,13 +204,12 @@ TEST_F(ImageResolution, TargetsOfZeroOrBelowAreRefusedBeforeResampling)
     EXPECT_THROW(GImageResampler::Resample("abcd", 2, 2, 1, 0, 2, GImageResampler::kAverage), GException);
 }
 
-TEST_F(ImageResolution, SizeAndSingleImageSelections)
-{
-    GOVTable small;   // images below 150 pixels: only the grey one
+TEST_F(ImageResolution, SizeAndSingleImageSelections) {
+    GOVTable small;  // images below 150 pixels: only the grey one
     small.Append(new GOVSelectByImageSize(150, 1));
     small.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kAbove, 0));
     EXPECT_EQ(Run(fPath, small).size(), 1u);
-    GOVTable single;   // page 2 has one image
+    GOVTable single;  // page 2 has one image
     single.Append(new GOVSelectSingleImagePageImage);
     single.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kAbove, 0));
     const auto found = Run(fPath, single);
@@ -216,8 +217,7 @@ TEST_F(ImageResolution, SizeAndSingleImageSelections)
     EXPECT_EQ(found[0]->GetPageIndex(), 1);
 }
 
-TEST_F(ImageResolution, ResolutionSelectionPicksWhatTheCheckReports)
-{
+TEST_F(ImageResolution, ResolutionSelectionPicksWhatTheCheckReports) {
     for (long comparator : {0L, 1L, 2L, 3L}) {
         GOVTable check, select;
         check.Append(new GOVSelectOperator(1));
@@ -233,8 +233,7 @@ TEST_F(ImageResolution, ResolutionSelectionPicksWhatTheCheckReports)
     }
 }
 
-TEST(ImageResampler, MethodsKeepAFlatImageFlatAndAverageReduces)
-{
+TEST(ImageResampler, MethodsKeepAFlatImageFlatAndAverageReduces) {
     const std::string flat(size_t(40 * 30 * 3), char(77));
     for (long method = 0; method <= 4; ++method) {
         for (auto size : std::vector<std::pair<long, long>>{{10, 10}, {80, 45}, {1, 1}}) {

@@ -26,21 +26,23 @@ namespace {
 // One page that draws: an image whose OPI 1.3 entry names its file with a string (drawn
 // twice), a form whose OPI 2.0 entry names its file with a file specification, and an
 // image without OPI information.
-std::string MakeOpiPdf(const std::string& path)
-{
+std::string MakeOpiPdf(const std::string& path) {
     PdfBuilder b;
-    const int photo = b.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
-                                  "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 "
-                                  "/F (hires/photo.tif) /Size [2 2] /CropRect [0 0 2 2] "
-                                  "/Position [0 0 0 2 2 2 2 0] >> >>",
-                                  std::string(4, '\x80'));
-    const int logo = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
-                                 "/OPI << /2.0 << /Type /OPI /Version 2.0 /F << /Type /Filespec "
-                                 "/F (art/logo.eps) /UF (art/logo.eps) >> /Size [10 10] >> >>",
-                                 "0 0 10 10 re f\n");
-    const int plain = b.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-                                  "/BitsPerComponent 8",
-                                  std::string(1, '\x20'));
+    const int photo = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 "
+        "/F (hires/photo.tif) /Size [2 2] /CropRect [0 0 2 2] "
+        "/Position [0 0 0 2 2 2 2 0] >> >>",
+        std::string(4, '\x80'));
+    const int logo = b.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+        "/OPI << /2.0 << /Type /OPI /Version 2.0 /F << /Type /Filespec "
+        "/F (art/logo.eps) /UF (art/logo.eps) >> /Size [10 10] >> >>",
+        "0 0 10 10 re f\n");
+    const int plain = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8",
+        std::string(1, '\x20'));
     b.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /Ph " + std::to_string(photo) + " 0 R /Lo " +
                   std::to_string(logo) + " 0 R /Pl " + std::to_string(plain) + " 0 R >> >>",
               "q 50 0 0 50 10 10 cm /Ph Do Q\n"
@@ -54,8 +56,7 @@ std::string MakeOpiPdf(const std::string& path)
 // The /OPI entries of a saved file, by the file they name ("" for an object without /OPI
 // left out): version key ("1.3", "2.0") -> file, with a file specification's /F and /UF
 // both given.
-std::multimap<std::string, std::string> OpiEntries(const std::string& path)
-{
+std::multimap<std::string, std::string> OpiEntries(const std::string& path) {
     std::multimap<std::string, std::string> out;
     QPDF pdf;
     pdf.processFile(path.c_str());
@@ -65,7 +66,8 @@ std::multimap<std::string, std::string> OpiEntries(const std::string& path)
         if (!opi.isDictionary()) continue;
         for (const std::string& key : opi.getKeys()) {
             QPDFObjectHandle file = opi.getKey(key).getKey("/F");
-            if (file.isString()) out.emplace(key.substr(1), file.getUTF8Value());
+            if (file.isString())
+                out.emplace(key.substr(1), file.getUTF8Value());
             else if (file.isDictionary())
                 out.emplace(key.substr(1), file.getKey("/F").getUTF8Value() + "|" + file.getKey("/UF").getUTF8Value());
         }
@@ -78,8 +80,7 @@ class CheckByFunction : public GOCallbackCheckOPI {
 public:
     explicit CheckByFunction(std::function<bool(const XAOpiInfo&, GString&)> f, std::vector<std::string>& seen)
         : fFunction(std::move(f)), fSeen(seen) {}
-    bool CheckOPI(const GODocument&, const XAOpiInfo& info, GString& problem) override
-    {
+    bool CheckOPI(const GODocument&, const XAOpiInfo& info, GString& problem) override {
         fSeen.push_back(info.GetFileName().GetUTF8());
         return fFunction(info, problem);
     }
@@ -100,19 +101,17 @@ private:
 
 class OPICallbackVisitors : public FixRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FixRunTest::SetUp();
         fPath = MakeOpiPdf(::testing::TempDir() + "opi-source.pdf");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GFunctor<GOCallbackCheckOPI>::SetFunctor(nullptr);
         GFunctor<GOCallbackChangeOPI>::SetFunctor(nullptr);
         FixRunTest::TearDown();
     }
-    template <class Visitor> std::vector<const GrLoggedValues*> RunOne(const std::string& saveTo = "")
-    {
+    template <class Visitor>
+    std::vector<const GrLoggedValues*> RunOne(const std::string& saveTo = "") {
         GOVTable table;
         table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new Visitor);
@@ -121,8 +120,7 @@ protected:
     std::string fPath;
 };
 
-TEST_F(OPICallbackVisitors, CheckReportsWhatTheCallbackFindsOncePerObject)
-{
+TEST_F(OPICallbackVisitors, CheckReportsWhatTheCallbackFindsOncePerObject) {
     std::vector<std::string> asked;
     GFunctor<GOCallbackCheckOPI>::SetFunctor(new CheckByFunction(
         [](const XAOpiInfo& info, GString& problem) {
@@ -142,16 +140,14 @@ TEST_F(OPICallbackVisitors, CheckReportsWhatTheCallbackFindsOncePerObject)
     EXPECT_TRUE(found[0]->HasBBox());
 }
 
-TEST_F(OPICallbackVisitors, WithoutCallbacksNothingIsReportedOrChanged)
-{
+TEST_F(OPICallbackVisitors, WithoutCallbacksNothingIsReportedOrChanged) {
     EXPECT_TRUE(RunOne<GOVCheckCallbackOPI>().empty());
     const std::string out = ::testing::TempDir() + "opi-untouched.pdf";
     EXPECT_TRUE(RunOne<GOVChangeOpiInfo>(out).empty());
     EXPECT_EQ(OpiEntries(out), OpiEntries(fPath));
 }
 
-TEST_F(OPICallbackVisitors, AFailingHostCallbackDoesNotEndTheRun)
-{
+TEST_F(OPICallbackVisitors, AFailingHostCallbackDoesNotEndTheRun) {
     GFunctor<GOCallbackChangeOPI>::SetFunctor(
         new ChangeByFunction([](XAOpiInfo&) -> GOCallbackChangeOPI::Result { throw std::runtime_error("host down"); }));
     const std::string out = ::testing::TempDir() + "opi-failed.pdf";
@@ -159,8 +155,7 @@ TEST_F(OPICallbackVisitors, AFailingHostCallbackDoesNotEndTheRun)
     EXPECT_EQ(OpiEntries(out), OpiEntries(fPath));
 }
 
-TEST_F(OPICallbackVisitors, ChangeWritesBackWhatTheCallbackDecided)
-{
+TEST_F(OPICallbackVisitors, ChangeWritesBackWhatTheCallbackDecided) {
     using Result = GOCallbackChangeOPI::Result;
     struct Case {
         const char* name;
@@ -171,7 +166,8 @@ TEST_F(OPICallbackVisitors, ChangeWritesBackWhatTheCallbackDecided)
     const Case cases[] = {
         {"moved",
          [](XAOpiInfo& info) {
-             const XAOpiInfo::Version v = info.Has(XAOpiInfo::kVersion20) ? XAOpiInfo::kVersion20 : XAOpiInfo::kVersion13;
+             const XAOpiInfo::Version v =
+                 info.Has(XAOpiInfo::kVersion20) ? XAOpiInfo::kVersion20 : XAOpiInfo::kVersion13;
              info.SetFileName(v, GString("/server/" + info.GetFileName(v).GetUTF8()));
              return GOCallbackChangeOPI::kChanged;
          },
@@ -208,8 +204,7 @@ TEST_F(OPICallbackVisitors, ChangeWritesBackWhatTheCallbackDecided)
     }
 }
 
-TEST_F(OPICallbackVisitors, ChangeFindingsNameOldAndNewFiles)
-{
+TEST_F(OPICallbackVisitors, ChangeFindingsNameOldAndNewFiles) {
     GFunctor<GOCallbackChangeOPI>::SetFunctor(new ChangeByFunction([](XAOpiInfo& info) {
         if (info.Has(XAOpiInfo::kVersion20)) return GOCallbackChangeOPI::kRemove;
         info.SetFileName(XAOpiInfo::kVersion13, GString("moved.tif"));
@@ -224,8 +219,7 @@ TEST_F(OPICallbackVisitors, ChangeFindingsNameOldAndNewFiles)
     EXPECT_EQ(found[1]->GetValue("NewFileName"), nullptr);
 }
 
-TEST_F(OPICallbackVisitors, TheOPIInventoryReadsTheSameInformation)
-{
+TEST_F(OPICallbackVisitors, TheOPIInventoryReadsTheSameInformation) {
     const auto found = RunOne<GOVInformOPI>();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->GetValue("OPIType")->GetInt(), 4300519);
@@ -234,8 +228,7 @@ TEST_F(OPICallbackVisitors, TheOPIInventoryReadsTheSameInformation)
     EXPECT_EQ(found[1]->GetValue("OPIFileName")->GetString(), GString("art/logo.eps"));
 }
 
-TEST(XAOpiInfo, ReadsTypesAndEntriesOfBothVersions)
-{
+TEST(XAOpiInfo, ReadsTypesAndEntriesOfBothVersions) {
     QPDF pdf;
     pdf.emptyPDF();
     struct Case {

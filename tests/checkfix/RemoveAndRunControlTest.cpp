@@ -170,7 +170,8 @@ TEST_F(RunControl, ATextChangeIsWrittenBackIntoTheSavedFile) {
     // "Hello World" at 12 pt spans 62 pt; at 24 pt twice that.
     const std::string html = RunTestCommand("pdftotext -bbox -f 1 -l 1 " + ShellQuote(out) + " -").output;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(html, m, std::regex(R"re(xMin="([\d.]+)"[^>]*xMax="([\d.]+)"[^>]*>Hello)re"))) << html;
+    ASSERT_TRUE(std::regex_search(html, m, std::regex(R"re(xMin="([\d.]+)"[^>]*xMax="([\d.]+)"[^>]*>Hello)re")))
+        << html;
     EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 2 * 27.336, 0.5);
 }
 
@@ -206,7 +207,7 @@ TEST_F(RunControl, AddedObjectsAreTheLastAddedAndEarlierSelectionsFollowTheRenum
         table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
         GOVActor::GetInstance()->Act(table, doc, GOVScope(), &db);
     }
-    std::vector<std::pair<long, long>> fonts, images;   // (page, content position)
+    std::vector<std::pair<long, long>> fonts, images;  // (page, content position)
     for (size_t i = 0; i < db.GetNumLogs(); ++i) {
         const auto& e = db.GetLog(i);
         const long at = static_cast<const GrContentObjectID&>(e.values->GetObjectID()).GetObjectIndex();
@@ -223,8 +224,7 @@ class StopAfter : public GDefaultProgressCenter {
 public:
     explicit StopAfter(int n) : fLeft(n) {}
     void ThrowIfAborted() override {
-        if (--fLeft < 0)
-            throw GAbortException();
+        if (--fLeft < 0) throw GAbortException();
     }
 
 private:
@@ -250,7 +250,7 @@ TEST_F(RunControl, AnAbortStopsTheRunAndEveryStartedVisitorIsStopped) {
     GOVTable table;
     table.Append(new Steps(log));
     table.Append(new Steps(log));
-    GProgressCenter::SetInstance(new StopAfter(1));   // the first page runs, the second is refused
+    GProgressCenter::SetInstance(new StopAfter(1));  // the first page runs, the second is refused
     EXPECT_THROW(GOVActor::GetInstance()->Act(table, doc, GOVScope()), GAbortException);
     GProgressCenter::SetInstance(nullptr);
     EXPECT_EQ(*log, (std::vector<std::string>{"start", "start", "page", "page", "stop", "stop"}));
@@ -263,8 +263,7 @@ public:
     GOV_DECLARE_CLONE(FailsOnce)
     void RunPage(GOVRunScope& scope) override {
         ++fPages;
-        if (scope.GetPageIndex() == 0)
-            throw GException(kGErrBadFormat, GString("broken page"));
+        if (scope.GetPageIndex() == 0) throw GException(kGErrBadFormat, GString("broken page"));
     }
     int fPages = 0;
 };

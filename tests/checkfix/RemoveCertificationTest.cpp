@@ -14,8 +14,7 @@
 
 namespace {
 
-bool IsCertified(const std::string& path)
-{
+bool IsCertified(const std::string& path) {
     GODocument doc{GPathName(path)};
     return GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(doc.GetGADoc());
 }
@@ -23,8 +22,7 @@ bool IsCertified(const std::string& path)
 class RemoveCertification : public FixRunTest {
 protected:
     // A one-page file, certified when asked.
-    std::string MakeInput(bool certified)
-    {
+    std::string MakeInput(bool certified) {
         PdfBuilder b;
         b.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f\n");
         const std::string plain = ::testing::TempDir() + "cw-plain.pdf";
@@ -34,7 +32,7 @@ protected:
         GODocument doc{GPathName(plain)};
         GADoc ga = doc.GetGADoc();
         GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(ga, GcwPersonalInfo(GString("Ann"), GString()),
-                                                                          GcwSystemInfo());
+                                                                         GcwSystemInfo());
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(path)));
         return path;
     }
@@ -42,8 +40,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RemoveCertification, TheSavedDocumentIsNoLongerCertifiedAndTheRunSaysSo)
-{
+TEST_F(RemoveCertification, TheSavedDocumentIsNoLongerCertifiedAndTheRunSaysSo) {
     struct Case {
         const char* name;
         bool certified;

@@ -26,13 +26,16 @@ std::string Deflate(const std::string& raw) {
 std::string MakeSamplePdf(const std::string& dir) {
     PdfBuilder b;
     const int helv = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    const int times = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
+    const int times =
+        b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
     std::string rgb(16 * 16 * 3, '\x80');
-    const int im1 = b.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
+    const int im1 = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
     std::string gray(300 * 300, '\x40');
-    const int im2 = b.AddStream("/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceGray "
-                                "/BitsPerComponent 8 /Filter /FlateDecode",
-                                Deflate(gray));
+    const int im2 = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /FlateDecode",
+        Deflate(gray));
     const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im2 " +
                                      std::to_string(im2) + " 0 R >> >>",
                                  "q 1 0 0 1 0 0 cm /Im2 Do Q\n");
@@ -50,7 +53,6 @@ std::string MakeSamplePdf(const std::string& dir) {
     EXPECT_TRUE(b.WriteTo(path));
     return path;
 }
-
 
 void CheckfixFileTest::SetUpTestSuite() {
     GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));

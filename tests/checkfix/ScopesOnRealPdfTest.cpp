@@ -86,13 +86,13 @@ TEST_F(Scopes, AnnotationsAreSelectedWithTheirRectangles) {
     ASSERT_EQ(seen->size(), 2u);
     EXPECT_EQ(seen->at(0).first, 1);
     EXPECT_EQ(seen->at(0).second, GRect(10, 20, 110, 70));
-    EXPECT_EQ(seen->at(1).second, GRect(200, 350, 300, 400));   // normalised
+    EXPECT_EQ(seen->at(1).second, GRect(200, 350, 300, 400));  // normalised
 }
 
 TEST_F(Scopes, PageInformAgreesWithPdfinfo) {
     RequireTools("pdfinfo");
     PdfBuilder b;
-    b.SetRootPagesEntries("/MediaBox [0 0 600 800]");   // inherited by both pages
+    b.SetRootPagesEntries("/MediaBox [0 0 600 800]");  // inherited by both pages
     b.AddPage("");
     b.AddPage("/CropBox [10 10 590 790] /TrimBox [20 20 580 780] /Rotate 90 /UserUnit 2");
     const std::string path = ::testing::TempDir() + "/page-boxes.pdf";
@@ -110,7 +110,8 @@ TEST_F(Scopes, PageInformAgreesWithPdfinfo) {
     ASSERT_EQ(db.GetNumLogs(), 2u);
 
     const std::string info = RunTestCommand("pdfinfo -box -f 1 -l 2 " + ShellQuote(path)).output;
-    std::regex boxLine(R"re(Page +(\d+) (MediaBox|CropBox|BleedBox|TrimBox|ArtBox): +([\d.-]+) +([\d.-]+) +([\d.-]+) +([\d.-]+))re");
+    std::regex boxLine(
+        R"re(Page +(\d+) (MediaBox|CropBox|BleedBox|TrimBox|ArtBox): +([\d.-]+) +([\d.-]+) +([\d.-]+) +([\d.-]+))re");
     std::regex rotLine(R"re(Page +(\d+) rot: +(\d+))re");
     int compared = 0;
     for (auto it = std::sregex_iterator(info.begin(), info.end(), boxLine); it != std::sregex_iterator(); ++it) {

@@ -15,8 +15,7 @@ namespace {
 
 class SelectInRegion : public CheckfixFileTest {};
 
-TEST_F(SelectInRegion, RelationsToTheTrimBox)
-{
+TEST_F(SelectInRegion, RelationsToTheTrimBox) {
     // Trim box 50..250: one text inside, one outside, one across the right edge.
     PdfBuilder pdf;
     const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");

@@ -12,22 +12,19 @@
 namespace {
 const GBuffer kKey("0123456789abcdef");
 
-GBuffer Crypt(const GBuffer& input, int direction, const GBuffer& key = kKey)
-{
+GBuffer Crypt(const GBuffer& input, int direction, const GBuffer& key = kKey) {
     GAESEnDeCrypt stream(std::make_unique<GMemoryInStream>(input), key, direction, GAESEnDeCrypt::kModeCBC);
     return stream.ReadAll();
 }
 
-GBuffer Sample(size_t size)
-{
+GBuffer Sample(size_t size) {
     std::string s;
     for (size_t i = 0; i < size; ++i) s.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
     return GBuffer(s);
 }
-}
+}  // namespace
 
-TEST(GAESEnDeCrypt, RoundTripsEveryLengthAroundBlockBoundaries)
-{
+TEST(GAESEnDeCrypt, RoundTripsEveryLengthAroundBlockBoundaries) {
     for (size_t size : {0u, 1u, 15u, 16u, 17u, 4095u, 4096u, 10000u}) {
         GBuffer plain = Sample(size);
         GBuffer cipher = Crypt(plain, GAESEnDeCrypt::kEncrypt);
@@ -36,8 +33,7 @@ TEST(GAESEnDeCrypt, RoundTripsEveryLengthAroundBlockBoundaries)
     }
 }
 
-TEST(GAESEnDeCrypt, ResetAndCloneRepeatTheSameOutput)
-{
+TEST(GAESEnDeCrypt, ResetAndCloneRepeatTheSameOutput) {
     GAESEnDeCrypt stream(std::make_unique<GMemoryInStream>(Sample(100)), kKey, 0, 1);
     GBuffer first = stream.ReadAll();
     ASSERT_TRUE(stream.Reset());
@@ -47,8 +43,7 @@ TEST(GAESEnDeCrypt, ResetAndCloneRepeatTheSameOutput)
     EXPECT_EQ(clone->ReadAll(), first);
 }
 
-TEST(GAESEnDeCrypt, WrongKeyOrDamagedDataFailsWithGException)
-{
+TEST(GAESEnDeCrypt, WrongKeyOrDamagedDataFailsWithGException) {
     GBuffer cipher = Crypt(Sample(64), GAESEnDeCrypt::kEncrypt);
     // A wrong key almost always gives bad padding; if it happens to pass, the data differs.
     try {
@@ -60,15 +55,13 @@ TEST(GAESEnDeCrypt, WrongKeyOrDamagedDataFailsWithGException)
     EXPECT_THROW(Crypt(truncated, GAESEnDeCrypt::kDecrypt), GException);
 }
 
-TEST(GAESEnDeCrypt, RejectsBadArguments)
-{
+TEST(GAESEnDeCrypt, RejectsBadArguments) {
     EXPECT_THROW(GAESEnDeCrypt(std::make_unique<GMemoryInStream>(GBuffer("x")), GBuffer("short"), 0, 1), GException);
     EXPECT_THROW(GAESEnDeCrypt(std::make_unique<GMemoryInStream>(GBuffer("x")), kKey, 2, 1), GException);
     EXPECT_THROW(GAESEnDeCrypt(std::make_unique<GMemoryInStream>(GBuffer("x")), kKey, 0, 1, GBuffer("iv")), GException);
 }
 
-TEST(GAESEnDeCrypt, AgreesWithOpensslCommandLine)
-{
+TEST(GAESEnDeCrypt, AgreesWithOpensslCommandLine) {
     RequireTools("openssl");
     GCipherkitLayer::Initialize();
     GBuffer plain = Sample(1000);
@@ -76,12 +69,12 @@ TEST(GAESEnDeCrypt, AgreesWithOpensslCommandLine)
     auto in = dir / "cipherkit_plain.bin";
     std::ofstream(in, std::ios::binary) << plain.Str();
     const std::string keyHex = GHexEncode(kKey, true).Str();
-    auto result = RunTestCommand("openssl enc -aes-128-cbc -K " + keyHex + " -iv 00000000000000000000000000000000 -in " +
-                                 ShellQuote(in.string()));
+    auto result = RunTestCommand("openssl enc -aes-128-cbc -K " + keyHex +
+                                 " -iv 00000000000000000000000000000000 -in " + ShellQuote(in.string()));
     std::filesystem::remove(in);
     ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, Crypt(plain, GAESEnDeCrypt::kEncrypt).Str());
     GCipherkitLayer::Finalize();
-    GCipherkitLayer::Finalize();   // a stop without a start does nothing
+    GCipherkitLayer::Finalize();  // a stop without a start does nothing
     EXPECT_FALSE(GCipherkitLayer::IsInitialized());
 }

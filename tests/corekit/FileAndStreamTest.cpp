@@ -15,18 +15,16 @@ namespace fs = std::filesystem;
 namespace {
 struct TempDir {
     fs::path path;
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("corekit_test_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("corekit_test_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::create_directories(path);
     }
     ~TempDir() { fs::remove_all(path); }
 };
-}
+}  // namespace
 
-TEST(GStream, HexRoundTripAndRejects)
-{
+TEST(GStream, HexRoundTripAndRejects) {
     GBuffer raw("\x00\x7F\xFF\x10", 4);
     GBuffer hex = GHexEncode(raw);
     EXPECT_EQ(hex.Str(), "007FFF10");
@@ -37,8 +35,7 @@ TEST(GStream, HexRoundTripAndRejects)
     EXPECT_FALSE(GHexDecode(GBuffer("123"), back));
 }
 
-TEST(GStream, PartialStreamReadsItsWindowOnly)
-{
+TEST(GStream, PartialStreamReadsItsWindowOnly) {
     GMemoryInStream source(GBuffer("0123456789"));
     GPartialInStream part(source, 3, 4);
     EXPECT_EQ(part.ReadAll().Str(), "3456");
@@ -50,8 +47,7 @@ TEST(GStream, PartialStreamReadsItsWindowOnly)
     EXPECT_EQ(toEnd.ReadAll().Str(), "89");
 }
 
-TEST(GStream, QuotedStringsRoundTrip)
-{
+TEST(GStream, QuotedStringsRoundTrip) {
     GMemoryOutStream out;
     GText2BinStream w(out);
     GBuffer tricky("a\"b\\c\nd\x01", 8);
@@ -63,8 +59,7 @@ TEST(GStream, QuotedStringsRoundTrip)
     EXPECT_EQ(back, tricky);
 }
 
-TEST(GFileSystemBase, UniqueFilesFromPatterns)
-{
+TEST(GFileSystemBase, UniqueFilesFromPatterns) {
     TempDir dir;
     GFileSystemBase::SetSpecialPath(GFileSystemBase::kLibraryTempFolder, GPathName(dir.path));
     GPathName a = GFileSystemBase::CreateUniqueFile(GPathName("SessionDoc_XXXXXX.pdf"));
@@ -82,8 +77,7 @@ TEST(GFileSystemBase, UniqueFilesFromPatterns)
 // Writing in place: the new file beside a target has a short name of its own and the mode
 // of an ordinary new file; putting it in place replaces a link at the target instead of
 // writing through it; a name is the file it reaches without following a link at the name.
-TEST(GFileSystemBase, FilesBesideATargetReplaceLinksAndKeepTheUmask)
-{
+TEST(GFileSystemBase, FilesBesideATargetReplaceLinksAndKeepTheUmask) {
     TempDir dir;
     const fs::path victim = dir.path / "victim";
     std::ofstream(victim) << "victim";
@@ -114,8 +108,7 @@ TEST(GFileSystemBase, FilesBesideATargetReplaceLinksAndKeepTheUmask)
     EXPECT_FALSE(fs::exists(beside.Path()));
 }
 
-TEST(GFileSystemBase, FolderContentRemovalKeepsFolder)
-{
+TEST(GFileSystemBase, FolderContentRemovalKeepsFolder) {
     TempDir dir;
     fs::create_directories(dir.path / "sub" / "deeper");
     std::ofstream(dir.path / "a.txt") << "x";
@@ -127,8 +120,7 @@ TEST(GFileSystemBase, FolderContentRemovalKeepsFolder)
     EXPECT_THROW(GFileSystemBase::RequireSpecialPath(987), GException);
 }
 
-TEST(GPreferences, FileModuleRoundTripAndTempModules)
-{
+TEST(GPreferences, FileModuleRoundTripAndTempModules) {
     TempDir dir;
     GFileSystemBase::SetSpecialPath(GFileSystemBase::kPreferencesRoot, GPathName(dir.path));
     GPreferences::SetDefaultModules(GString("TestApp"), 15);
@@ -152,8 +144,7 @@ TEST(GPreferences, FileModuleRoundTripAndTempModules)
     GFileSystemBase::RemoveSpecialPath(GFileSystemBase::kPreferencesRoot);
 }
 
-TEST(GPreferences, RejectsForeignAndTruncatedFiles)
-{
+TEST(GPreferences, RejectsForeignAndTruncatedFiles) {
     std::map<GBuffer, std::map<GBuffer, GBuffer>> values;
     EXPECT_FALSE(GPrefFileModule::Parse(GBuffer("<xml/>"), values));
     EXPECT_FALSE(GPrefFileModule::Parse(GBuffer("#BEGINPREFS\n[S]\n\"k\" = \"v\"\n"), values));

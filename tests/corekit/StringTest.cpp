@@ -4,27 +4,26 @@
 #include "GName.h"
 #include "GString.h"
 
-TEST(GString, Utf8RoundTripAndEncodings)
-{
+TEST(GString, Utf8RoundTripAndEncodings) {
     GString s("Grüße € \xF0\x9F\x98\x80");
     EXPECT_EQ(s.GetUTF8(), "Grüße € \xF0\x9F\x98\x80");
     GBuffer ansi;
     EXPECT_EQ(GString("Grüße €").GetBuffer(ansi, GWinAnsiEncoding::GetInstance()), 1);
-    EXPECT_EQ(ansi.Str(), "Gr\xFC\xDF" "e \x80");
+    EXPECT_EQ(ansi.Str(),
+              "Gr\xFC\xDF"
+              "e \x80");
     GBuffer ascii;
     EXPECT_EQ(GString("Grüße").GetBuffer(ascii, GASCIIEncoding::GetInstance()), 0);
     EXPECT_EQ(GString(GBuffer("\xFE\xFF\x00\x41\x20\xAC", 6), GUnicodeEncoding::GetInstance()).GetUTF8(), "A€");
 }
 
-TEST(GString, SubstituteParams)
-{
+TEST(GString, SubstituteParams) {
     GString t("%1 of %2 (%3) %4");
     t.SubstituteParams(GString("one"), GString("two"), GString("three"));
     EXPECT_EQ(t.GetUTF8(), "one of two (three) %4");
 }
 
-TEST(GString, Numbers)
-{
+TEST(GString, Numbers) {
     bool ok = false;
     EXPECT_EQ(GString(" 42 ").GetInt32(&ok), 42);
     EXPECT_TRUE(ok);
@@ -34,16 +33,14 @@ TEST(GString, Numbers)
     EXPECT_EQ(GString(0.14).GetUTF8(), "0.14");
 }
 
-TEST(GName, InternedAcrossConstruction)
-{
+TEST(GName, InternedAcrossConstruction) {
     static const GName kConstant("com.valtri.environment.tarvextask");
     std::string runtime = std::string("com.valtri.") + "environment.tarvextask";
     EXPECT_EQ(kConstant, GName(runtime));
     EXPECT_NE(GName("a"), GName("A"));
 }
 
-TEST(GException, PooledTextWithParameters)
-{
+TEST(GException, PooledTextWithParameters) {
     GException e(kGErrFileNotFound, std::vector<GString>{GString("/x.pdf")});
     EXPECT_EQ(e.GetDescription().GetUTF8(), "The file \"/x.pdf\" does not exist.");
     EXPECT_STREQ(e.what(), "The file \"/x.pdf\" does not exist.");
@@ -55,8 +52,7 @@ TEST(GException, PooledTextWithParameters)
     EXPECT_EQ(back.GetParams()[1].GetUTF8(), "b");
 }
 
-TEST(GException, ABracedListOfOneTextIsAParameterNotTheDescription)
-{
+TEST(GException, ABracedListOfOneTextIsAParameterNotTheDescription) {
     GException one(kGErrFileNotFound, {GString("/x.pdf")});
     EXPECT_EQ(one.GetDescription().GetUTF8(), "The file \"/x.pdf\" does not exist.");
     ASSERT_EQ(one.GetParams().size(), 1u);

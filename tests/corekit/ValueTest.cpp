@@ -10,20 +10,16 @@
 #include "GUnitSupport.h"
 #include "GValue.h"
 
-TEST(GRange, ParsesAndFormats)
-{
+TEST(GRange, ParsesAndFormats) {
     struct Case {
         const char* text;
         int offset;
         int error;
         const char* formatted;
     } cases[] = {
-        {"1-3,5", 1, 0, "1-3,5"},
-        {" 7 - 9 , 2", 0, 0, "2,7-9"},
-        {"4-", 1, 0, "4-"},
-        {"3-1", 0, 2, ""},
-        {"1,,2", 0, 1, ""},
-        {"a", 0, 1, ""},
+        {"1-3,5", 1, 0, "1-3,5"}, {" 7 - 9 , 2", 0, 0, "2,7-9"},
+        {"4-", 1, 0, "4-"},       {"3-1", 0, 2, ""},
+        {"1,,2", 0, 1, ""},       {"a", 0, 1, ""},
         {"1,2,3", 0, 0, "1-3"},
     };
     for (const Case& c : cases) {
@@ -41,8 +37,7 @@ TEST(GRange, ParsesAndFormats)
     EXPECT_EQ(GRange(1, 10).PartialOrderLessThan(GRange(5, 1)), 2);
 }
 
-TEST(GValue, TypesAndConversions)
-{
+TEST(GValue, TypesAndConversions) {
     EXPECT_EQ(GValue(true).GetType(), GValue::kBool);
     EXPECT_EQ(GValue(GString("x")).GetType(), GValue::kString);
     EXPECT_EQ(GValue(3L).GetDouble(), 3.0);
@@ -53,11 +48,10 @@ TEST(GValue, TypesAndConversions)
     EXPECT_NE(GValue(2L), GValue(2.0));
 }
 
-TEST(GGeometry, MatricesFollowPdfConvention)
-{
+TEST(GGeometry, MatricesFollowPdfConvention) {
     GMatrix translate(GMatrix::kTranslation, 10, 20);
     GMatrix scale(GMatrix::kScale, 2, 3);
-    GPoint p = (scale * translate).Transform(GPoint(1, 1));   // scale first, then translate
+    GPoint p = (scale * translate).Transform(GPoint(1, 1));  // scale first, then translate
     EXPECT_DOUBLE_EQ(p.x, 12);
     EXPECT_DOUBLE_EQ(p.y, 23);
     GMatrix rot(GMatrix::kRotation, 90);
@@ -72,8 +66,7 @@ TEST(GGeometry, MatricesFollowPdfConvention)
     EXPECT_EQ(r, GRect(-5, 0, 0, 10));
 }
 
-TEST(GDateTime, PdfDatesRoundTrip)
-{
+TEST(GDateTime, PdfDatesRoundTrip) {
     GDateTime t;
     ASSERT_EQ(t.SetFromPDFDateTime(GBuffer("D:20241231235959+01'30'")), 1);
     EXPECT_EQ(t.GetAsPDFDateTime().Str(), "D:20241231235959+01'30'");
@@ -84,8 +77,7 @@ TEST(GDateTime, PdfDatesRoundTrip)
     EXPECT_EQ(t.SetFromPDFDateTime(GBuffer("D:20241341")), 0);
 }
 
-TEST(GUnitSupport, SymbolsAndFactors)
-{
+TEST(GUnitSupport, SymbolsAndFactors) {
     for (int32_t code = 0; code < GUnitSupport::kNumUnits; ++code)
         EXPECT_EQ(GUnitSupport::GetUnitCodeForSymbol(GUnitSupport::GetSymbolForUnitCode(code)), code);
     EXPECT_EQ(GUnitSupport::GetUnitCodeForSymbol("MM"), GUnitSupport::kMillimeter);
@@ -99,10 +91,9 @@ struct Recorder : GProgressor {
     explicit Recorder(std::vector<double>* v) : values(v) {}
     void ValueChanged(double f) override { values->push_back(f); }
 };
-}
+}  // namespace
 
-TEST(GProgress, NestedSharesAddUp)
-{
+TEST(GProgress, NestedSharesAddUp) {
     std::vector<double> seen;
     auto* center = new GDefaultProgressCenter;
     center->SetProgressor(new Recorder(&seen));
@@ -127,16 +118,14 @@ TEST(GProgress, NestedSharesAddUp)
 namespace {
 struct SelfDetacher : GObserver {
     int calls = 0;
-    void Update(GSubject* s, int32_t, void*) override
-    {
+    void Update(GSubject* s, int32_t, void*) override {
         ++calls;
         s->Detach(this);
     }
 };
-}
+}  // namespace
 
-TEST(GSubject, ObserverMayDetachWhileNotified)
-{
+TEST(GSubject, ObserverMayDetachWhileNotified) {
     GSubject subject;
     SelfDetacher a, b;
     subject.Attach(&a);

@@ -8,17 +8,17 @@
 #include "OutsideJudges.h"
 
 namespace {
-std::string Hex(const GBuffer& b) { return GHexEncode(b, true).Str(); }
+std::string Hex(const GBuffer& b) {
+    return GHexEncode(b, true).Str();
 }
+}  // namespace
 
-TEST(GMD5Digest, KnownDigests)
-{
+TEST(GMD5Digest, KnownDigests) {
     EXPECT_EQ(Hex(GMD5Digest::DigestToBuffer(GBuffer(""))), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Hex(GMD5Digest::DigestToBuffer(GBuffer("abc"))), "900150983cd24fb0d6963f7d28e17f72");
 }
 
-TEST(GMD5Digest, IncrementalEqualsWholeAndIsReusable)
-{
+TEST(GMD5Digest, IncrementalEqualsWholeAndIsReusable) {
     GMD5Digest digest;
     digest.Update(GBuffer("a"));
     digest.Update(GBuffer("bc"));
@@ -27,8 +27,7 @@ TEST(GMD5Digest, IncrementalEqualsWholeAndIsReusable)
     EXPECT_EQ(Hex(digest.Finish()), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
-TEST(GMD5Digest, AgreesWithOpensslOnBinaryData)
-{
+TEST(GMD5Digest, AgreesWithOpensslOnBinaryData) {
     RequireTools("openssl");
     std::string data;
     for (int i = 0; i < 3000; ++i) data.push_back(static_cast<char>((i * 37) & 0xFF));

@@ -6,20 +6,18 @@ struct Bitmap {
     long width, height;
     std::string bytes;
     Bitmap(long w, long h) : width(w), height(h), bytes(static_cast<size_t>((w + 7) / 8 * h), '\xFF') {}
-    void SetBlack(long x, long y)
-    {
+    void SetBlack(long x, long y) {
         bytes[static_cast<size_t>(y * ((width + 7) / 8) + x / 8)] &= static_cast<char>(~(0x80 >> (x % 8)));
     }
-    bool IsBlack(long x, long y) const
-    {
-        return !(static_cast<unsigned char>(bytes[static_cast<size_t>(y * ((width + 7) / 8) + x / 8)]) & (0x80 >> (x % 8)));
+    bool IsBlack(long x, long y) const {
+        return !(static_cast<unsigned char>(bytes[static_cast<size_t>(y * ((width + 7) / 8) + x / 8)]) &
+                 (0x80 >> (x % 8)));
     }
 };
 
 // Shapes that use every coding mode: long and short runs, runs that start at the left
 // edge, vertical edges that move a little (vertical mode) and a lot (horizontal mode).
-Bitmap Drawing(long w, long h)
-{
+Bitmap Drawing(long w, long h) {
     Bitmap b(w, h);
     for (long y = 0; y < h; ++y)
         for (long x = 0; x < w; ++x) {
@@ -34,8 +32,7 @@ Bitmap Drawing(long w, long h)
 }
 
 // The image that pdfimages extracts (a PBM: set bits are black), as our bitmap.
-bool ReadPBM(const std::string& path, Bitmap& out)
-{
+bool ReadPBM(const std::string& path, Bitmap& out) {
     const std::string pbm = PdfBuilder::ReadFile(path);
     long w = 0, h = 0;
     int consumed = 0;
@@ -47,11 +44,10 @@ bool ReadPBM(const std::string& path, Bitmap& out)
     out = b;
     return true;
 }
-}
+}  // namespace
 
 // Images written with the CCITT filter decode (in poppler) to exactly the same pixels.
-TEST_F(DocioTest, CCITTEncodingDecodesToTheSamePixels)
-{
+TEST_F(DocioTest, CCITTEncodingDecodesToTheSamePixels) {
     struct Case {
         const char* name;
         long width, height;
@@ -89,9 +85,11 @@ TEST_F(DocioTest, CCITTEncodingDecodesToTheSamePixels)
         resources.Put("XObject", xobjects);
         GADict page(doc, GAPersistentObject::kIndirect);
         page.PutName("Type", GName("Page"));
-        page.Put("MediaBox", GAArray::FromReals(doc, {0, 0, static_cast<double>(c.width), static_cast<double>(c.height)}));
+        page.Put("MediaBox",
+                 GAArray::FromReals(doc, {0, 0, static_cast<double>(c.width), static_cast<double>(c.height)}));
         page.Put("Resources", resources);
-        page.Put("Contents", GAStream(doc, GBuffer("q " + std::to_string(c.width) + " 0 0 " + std::to_string(c.height) + " 0 0 cm /Im1 Do Q")));
+        page.Put("Contents", GAStream(doc, GBuffer("q " + std::to_string(c.width) + " 0 0 " + std::to_string(c.height) +
+                                                   " 0 0 cm /Im1 Do Q")));
         GADict pages(doc.GetCatalog().Get("Pages"));
         page.Put("Parent", pages);
         GAArray(pages.Get("Kids")).Append(page);
@@ -114,8 +112,7 @@ TEST_F(DocioTest, CCITTEncodingDecodesToTheSamePixels)
     }
 }
 
-TEST_F(DocioTest, CCITTParametersItCannotWrite)
-{
+TEST_F(DocioTest, CCITTParametersItCannotWrite) {
     GADoc doc;
     doc.Open();
     GAStream image(doc, GBuffer());

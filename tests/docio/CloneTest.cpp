@@ -2,8 +2,7 @@
 
 namespace {
 // A dictionary that refers to one shared dictionary twice and to a stream.
-GADict MakeSource(const GADoc& doc)
-{
+GADict MakeSource(const GADoc& doc) {
     GADict shared(doc, GAPersistentObject::kIndirect);
     shared.PutText("Name", GString("shared"));
     GAStream data(doc, GBuffer("stream data"), {GAFlateFilter()});
@@ -16,10 +15,9 @@ GADict MakeSource(const GADoc& doc)
     root.Put("Self", root);  // a cycle
     return root;
 }
-}
+}  // namespace
 
-TEST_F(DocioTest, DeepCloneBetweenDocuments)
-{
+TEST_F(DocioTest, DeepCloneBetweenDocuments) {
     GADoc source, target;
     source.Open();
     target.Open();
@@ -46,8 +44,7 @@ TEST_F(DocioTest, DeepCloneBetweenDocuments)
     EXPECT_EQ(name.GetUTF8(), "shared");
 }
 
-TEST_F(DocioTest, DeepCloneInsideOneDocument)
-{
+TEST_F(DocioTest, DeepCloneInsideOneDocument) {
     GADoc doc;
     doc.Open();
     GADict root = MakeSource(doc);
@@ -67,8 +64,7 @@ TEST_F(DocioTest, DeepCloneInsideOneDocument)
     EXPECT_FALSE(directCopy.IsIndirect());
 }
 
-TEST_F(DocioTest, ShallowCloneSharesWhatItRefersTo)
-{
+TEST_F(DocioTest, ShallowCloneSharesWhatItRefersTo) {
     GADoc doc;
     doc.Open();
     GADict root = MakeSource(doc);
@@ -82,14 +78,14 @@ TEST_F(DocioTest, ShallowCloneSharesWhatItRefersTo)
     GADoc other;
     other.Open();
     GADict foreign(GAShallowCloneStrategy(other).Clone(root));
-    EXPECT_TRUE(foreign.Get("A").GetDoc().IsEqual(other) || foreign.Get("A").GetHandle().getOwningQPDF() == &other.GetQPDF());
+    EXPECT_TRUE(foreign.Get("A").GetDoc().IsEqual(other) ||
+                foreign.Get("A").GetHandle().getOwningQPDF() == &other.GetQPDF());
     other.GetCatalog().Put("X", foreign);
     other.Save(GADocSaveParams(1, GPathName(Path("shallow.pdf"))));
     EXPECT_TRUE(QpdfCheck(Path("shallow.pdf")));
 }
 
-TEST_F(DocioTest, ObjectsOfAnotherDocumentAreRefusedWhereTheyArePut)
-{
+TEST_F(DocioTest, ObjectsOfAnotherDocumentAreRefusedWhereTheyArePut) {
     GADoc a, b;
     a.Open();
     b.Open();

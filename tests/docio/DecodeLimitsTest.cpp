@@ -2,8 +2,7 @@
 #include "DocioTestSupport.h"
 #include "GAImageSupport.h"
 
-TEST_F(DocioTest, JPEG2000DecodingCountsTheDecodersOwnSampleSize)
-{
+TEST_F(DocioTest, JPEG2000DecodingCountsTheDecodersOwnSampleSize) {
     // A 16 x 16 grey codestream decodes.
     GADoc doc;
     doc.Open();
@@ -27,12 +26,13 @@ TEST_F(DocioTest, JPEG2000DecodingCountsTheDecodersOwnSampleSize)
     auto put32 = [&](size_t at, uint32_t v) {
         for (int k = 0; k < 4; ++k) big[at + static_cast<size_t>(k)] = static_cast<char>((v >> (24 - 8 * k)) & 0xff);
     };
-    for (size_t field : {6u, 10u, 22u, 26u}) put32(siz + field, 30000);   // Xsiz, Ysiz, XTsiz, YTsiz
+    for (size_t field : {6u, 10u, 22u, 26u}) put32(siz + field, 30000);  // Xsiz, Ysiz, XTsiz, YTsiz
     try {
         GAImageSupport::DecodeJPX(GBuffer(big));
         ADD_FAILURE() << "decoded";
     } catch (const GException& e) {
         EXPECT_EQ(e.GetID(), kGAErrImageDecode);
-        EXPECT_NE(e.GetDescription().GetUTF8().find("size out of range"), std::string::npos) << e.GetDescription().GetUTF8();
+        EXPECT_NE(e.GetDescription().GetUTF8().find("size out of range"), std::string::npos)
+            << e.GetDescription().GetUTF8();
     }
 }

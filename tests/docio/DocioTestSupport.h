@@ -4,5 +4,4 @@
 #include "PdfBuilderTestDir.h"
 
 // The fixture of the low-level PDF tests.
-class DocioTest : public PdfBuilderTestDir {
-};
+class DocioTest : public PdfBuilderTestDir {};

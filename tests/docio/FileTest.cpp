@@ -1,16 +1,14 @@
 #include "DocioTestSupport.h"
 
 namespace {
-std::string At(const std::string& bytes, int64_t offset, size_t n)
-{
+std::string At(const std::string& bytes, int64_t offset, size_t n) {
     return offset < 0 ? std::string() : bytes.substr(static_cast<size_t>(offset), n);
 }
-}
+}  // namespace
 
 // The file-level services that fields filled after a save rely on: object offsets,
 // in-place writes and the update sections.
-TEST_F(DocioTest, ObjectOffsetsAndInPlaceWrites)
-{
+TEST_F(DocioTest, ObjectOffsetsAndInPlaceWrites) {
     PdfBuilder b;
     b.AddPage("/MediaBox [0 0 100 100]");
     ASSERT_TRUE(b.WriteTo(Path("in.pdf")));
@@ -36,7 +34,8 @@ TEST_F(DocioTest, ObjectOffsetsAndInPlaceWrites)
     GAObject page = GAArray(GADict(doc.GetCatalog().Get("Pages")).Get("Kids")).Get(0);
     const int64_t pageOffset = doc.GetByteOffset(page);
     EXPECT_LT(pageOffset, static_cast<int64_t>(original.size()));
-    EXPECT_EQ(At(saved, pageOffset, std::to_string(page.GetObjNum()).size() + 6), std::to_string(page.GetObjNum()) + " 0 obj");
+    EXPECT_EQ(At(saved, pageOffset, std::to_string(page.GetObjNum()).size() + 6),
+              std::to_string(page.GetObjNum()) + " 0 obj");
     const int64_t offset = doc.GetByteOffset(field);
     const std::string header = std::to_string(field.GetObjNum()) + " 0 obj\n[999 999";
     EXPECT_EQ(At(saved, offset, header.size()), header);
@@ -68,8 +67,7 @@ TEST_F(DocioTest, ObjectOffsetsAndInPlaceWrites)
     EXPECT_EQ(v, 3);
 }
 
-TEST_F(DocioTest, OffsetsAfterAFullSave)
-{
+TEST_F(DocioTest, OffsetsAfterAFullSave) {
     GADoc doc;
     doc.Open();
     GADict d(doc, GAPersistentObject::kIndirect);

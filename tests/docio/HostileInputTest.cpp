@@ -19,19 +19,17 @@ struct RestoreLimits {
     ~RestoreLimits() { GADocOpenProbe::SetLimits(saved); }
 };
 
-GAStream FirstXObject(const GADoc& doc)
-{
+GAStream FirstXObject(const GADoc& doc) {
     for (size_t n = 1; n < doc.GetObjectCount() + 1; ++n) {
         GAObject o = doc.GetObject(static_cast<int>(n));
         if (o.IsStream() && GAStream(o).GetDict().Get("Subtype").IsName()) return GAStream(o);
     }
     throw std::runtime_error("no XObject");
 }
-}
+}  // namespace
 
 // The probe tells apart every way the child can end.
-TEST_F(DocioTest, OpenProbeReportsHowTheChildEnded)
-{
+TEST_F(DocioTest, OpenProbeReportsHowTheChildEnded) {
     RestoreLimits restore;
     GADocOpenLimits limits;
     limits.timeoutSeconds = 1;
@@ -45,8 +43,17 @@ TEST_F(DocioTest, OpenProbeReportsHowTheChildEnded)
         {"fails", [] { throw std::runtime_error("damaged"); }, GADocOpenProbe::kFailedCleanly},
         {"no memory", [] { throw std::bad_alloc(); }, GADocOpenProbe::kOutOfMemory},
         // The default action of the signal, as in a build without a sanitizer's handler.
-        {"crashes", [] { std::signal(SIGSEGV, SIG_DFL); std::raise(SIGSEGV); }, GADocOpenProbe::kCrashed},
-        {"hangs", [] { for (;;) std::this_thread::sleep_for(std::chrono::seconds(1)); }, GADocOpenProbe::kTimedOut},
+        {"crashes",
+         [] {
+             std::signal(SIGSEGV, SIG_DFL);
+             std::raise(SIGSEGV);
+         },
+         GADocOpenProbe::kCrashed},
+        {"hangs",
+         [] {
+             for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+         },
+         GADocOpenProbe::kTimedOut},
     };
     for (const Case& c : cases) {
         std::string detail;
@@ -60,8 +67,7 @@ TEST_F(DocioTest, OpenProbeReportsHowTheChildEnded)
 }
 
 // The probe is on unless the documented setting turns it off.
-TEST_F(DocioTest, OpenProbeIsOnByDefault)
-{
+TEST_F(DocioTest, OpenProbeIsOnByDefault) {
     const char* setting = std::getenv("TARVEX_OPEN_PROBE");
     const std::string saved = setting ? setting : "";
     for (const char* off : {"0", "off", "No", "FALSE"}) {
@@ -79,8 +85,7 @@ TEST_F(DocioTest, OpenProbeIsOnByDefault)
 
 // Each hostile file fails alone or opens repaired; the good file after them opens, and no
 // input is changed.
-TEST_F(DocioTest, HostileFilesFailAloneAndLeaveTheirInputsAlone)
-{
+TEST_F(DocioTest, HostileFilesFailAloneAndLeaveTheirInputsAlone) {
     RestoreLimits restore;
     GADocOpenLimits limits;
     limits.probe = true;
@@ -108,8 +113,7 @@ TEST_F(DocioTest, HostileFilesFailAloneAndLeaveTheirInputsAlone)
 }
 
 // A stream that expands a millionfold stops at the bound; data that expand less pass.
-TEST_F(DocioTest, DecompressionBombStopsAtTheBound)
-{
+TEST_F(DocioTest, DecompressionBombStopsAtTheBound) {
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("bomb.pdf"), HostilePdfs::DecompressionBomb(80)));
     GADoc doc{GPathName(Path("bomb.pdf"))};
     GAStream content(doc.GetObject(3));
@@ -140,8 +144,7 @@ TEST_F(DocioTest, DecompressionBombStopsAtTheBound)
 }
 
 // Image headers that claim billions of samples are refused before anything is allocated.
-TEST_F(DocioTest, HugeImageHeadersAreRefusedBeforeDecoding)
-{
+TEST_F(DocioTest, HugeImageHeadersAreRefusedBeforeDecoding) {
     for (bool jpeg : {false, true}) {
         ASSERT_TRUE(PdfBuilder::WriteFile(Path("huge.pdf"), HostilePdfs::HugeImageHeader(jpeg)));
         GADoc doc{GPathName(Path("huge.pdf"))};

@@ -1,7 +1,6 @@
 #include "DocioTestSupport.h"
 
-TEST_F(DocioTest, ObjectTypesAndValues)
-{
+TEST_F(DocioTest, ObjectTypesAndValues) {
     GADoc doc;
     doc.Open();
     struct Case {
@@ -34,8 +33,7 @@ TEST_F(DocioTest, ObjectTypesAndValues)
     ExpectGException([&] { GAArray a{GADict(doc)}; }, kGAErrTypeMismatch);
 }
 
-TEST_F(DocioTest, DictionaryAccessAndIntegerKeys)
-{
+TEST_F(DocioTest, DictionaryAccessAndIntegerKeys) {
     GADoc doc;
     doc.Open();
     GADict d(doc, GAPersistentObject::kIndirect);
@@ -96,8 +94,7 @@ TEST_F(DocioTest, DictionaryAccessAndIntegerKeys)
     EXPECT_EQ(n, 70);
 }
 
-TEST_F(DocioTest, ArrayAccess)
-{
+TEST_F(DocioTest, ArrayAccess) {
     GADoc doc;
     doc.Open();
     GAArray a(doc);
@@ -121,18 +118,17 @@ TEST_F(DocioTest, ArrayAccess)
     EXPECT_EQ(GAArray::FromReals(doc, {0, 0, 612, 792}).Unparse().Str(), "[ 0 0 612 792 ]");
 }
 
-TEST_F(DocioTest, TextStringsEncodeAndDecode)
-{
+TEST_F(DocioTest, TextStringsEncodeAndDecode) {
     struct Case {
         std::u16string text;
         std::string bytes;
     };
     const Case cases[] = {
         {u"Plain", "Plain"},
-        {u"caf\u00e9", "caf\xe9"},                          // PDFDocEncoding
-        {u"\u2022 bullet", "\x80 bullet"},                  // PDFDocEncoding's bullet
-        {u"\u0141", "\x95"},                                // PDFDocEncoding has L-slash
-        {u"\u0107", std::string("\xFE\xFF\x01\x07", 4)},   // needs UTF-16
+        {u"caf\u00e9", "caf\xe9"},                        // PDFDocEncoding
+        {u"\u2022 bullet", "\x80 bullet"},                // PDFDocEncoding's bullet
+        {u"\u0141", "\x95"},                              // PDFDocEncoding has L-slash
+        {u"\u0107", std::string("\xFE\xFF\x01\x07", 4)},  // needs UTF-16
         {u"", ""},
     };
     for (const auto& c : cases) {
@@ -143,8 +139,7 @@ TEST_F(DocioTest, TextStringsEncodeAndDecode)
     EXPECT_EQ(GAString::DecodeText(GBuffer("\xEF\xBB\xBFZa\xC5\xBC")).GetUnicode(), u"Za\u017c");
 }
 
-TEST_F(DocioTest, IdentityAndContentEquality)
-{
+TEST_F(DocioTest, IdentityAndContentEquality) {
     ASSERT_TRUE([&] {
         PdfBuilder b;
         b.AddPage("/MediaBox [0 0 10 10]");
@@ -180,8 +175,7 @@ TEST_F(DocioTest, IdentityAndContentEquality)
     EXPECT_TRUE(GADict(other).GetDoc().IsEqual(other));
 }
 
-TEST_F(DocioTest, NamesAsText)
-{
+TEST_F(DocioTest, NamesAsText) {
     EXPECT_EQ(GAObjectSupport::GStringFromName(GName("PANTONE 123 C")).GetUTF8(), "PANTONE 123 C");
     const GString polish(u"Z\u0142oto");
     const GName name = GAObjectSupport::NameFromGString(polish);
@@ -190,8 +184,7 @@ TEST_F(DocioTest, NamesAsText)
     EXPECT_EQ(GAObjectSupport::GStringFromName(GName("Gr\xfcn")).GetUnicode(), u"Gr\u00fcn");
 }
 
-TEST_F(DocioTest, ScratchDocumentIsShared)
-{
+TEST_F(DocioTest, ScratchDocumentIsShared) {
     GADoc a = GAScratchDoc::GetInstance();
     GADoc b = GAScratchDoc::GetInstance();
     EXPECT_TRUE(a.IsValid());
@@ -200,8 +193,7 @@ TEST_F(DocioTest, ScratchDocumentIsShared)
     EXPECT_TRUE(d.GetDoc().IsEqual(b));
 }
 
-TEST_F(DocioTest, ContentHashingFollowsReferences)
-{
+TEST_F(DocioTest, ContentHashingFollowsReferences) {
     GADoc a, b;
     a.Open();
     b.Open();
@@ -221,15 +213,15 @@ TEST_F(DocioTest, ContentHashingFollowsReferences)
     EXPECT_FALSE(strategy.Equal(s1, GAName(GName("DeviceRGB"))));
     EXPECT_TRUE(strategy.Equal(GANumber(1L), GANumber(1L)));
     // Usable as the key comparison of a hashed map: equal spaces share one entry.
-    std::unordered_map<GAObject, int, GAObjectHash, GAObjectEqual> counts(8, GAObjectHash{&strategy}, GAObjectEqual{&strategy});
+    std::unordered_map<GAObject, int, GAObjectHash, GAObjectEqual> counts(8, GAObjectHash{&strategy},
+                                                                          GAObjectEqual{&strategy});
     for (const GAObject& s : {GAObject(s1), GAObject(s2), GAObject(s3)}) ++counts[s];
     EXPECT_EQ(counts.size(), 2u);
     EXPECT_EQ(counts[s2], 2);
 }
 
 // Objects that outlive their document fail cleanly instead of touching freed memory.
-TEST_F(DocioTest, ObjectsOfAClosedDocument)
-{
+TEST_F(DocioTest, ObjectsOfAClosedDocument) {
     GADoc doc;
     doc.Open();
     GADict d(doc, GAPersistentObject::kIndirect);

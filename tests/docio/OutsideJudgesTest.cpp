@@ -14,12 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A one-page PDF with a 2x1 RGB image and an unembedded Helvetica, as written by PdfBuilder.
-std::string WriteJudgedPdf(const std::string& name)
-{
+std::string WriteJudgedPdf(const std::string& name) {
     PdfBuilder b;
-    const int image = b.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
-                                  "/BitsPerComponent 8",
-                                  std::string("\xff\x00\x00\x00\x00\xff", 6));
+    const int image = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8",
+        std::string("\xff\x00\x00\x00\x00\xff", 6));
     const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     b.AddPage("/MediaBox [0 0 200 100] /CropBox [10 10 190 90] /Resources << /XObject << /Im1 " +
                   std::to_string(image) + " 0 R >> /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
@@ -31,8 +31,7 @@ std::string WriteJudgedPdf(const std::string& name)
 
 class ScopedPath {
 public:
-    explicit ScopedPath(const std::string& value) : fOld(std::getenv("PATH") ? std::getenv("PATH") : "")
-    {
+    explicit ScopedPath(const std::string& value) : fOld(std::getenv("PATH") ? std::getenv("PATH") : "") {
         setenv("PATH", value.c_str(), 1);
     }
     ~ScopedPath() { setenv("PATH", fOld.c_str(), 1); }
@@ -41,8 +40,7 @@ private:
     std::string fOld;
 };
 
-TEST(OutsideJudges, QpdfCheckAcceptsAGoodFileAndRejectsABrokenOneWithQpdfsOutput)
-{
+TEST(OutsideJudges, QpdfCheckAcceptsAGoodFileAndRejectsABrokenOneWithQpdfsOutput) {
     RequireTools("qpdf");
     const std::string good = WriteJudgedPdf("judged-good.pdf");
     EXPECT_TRUE(QpdfCheck(good));
@@ -59,8 +57,7 @@ TEST(OutsideJudges, QpdfCheckAcceptsAGoodFileAndRejectsABrokenOneWithQpdfsOutput
     EXPECT_NE(std::string(result.message()).find("qpdf --check"), std::string::npos) << result.message();
 }
 
-TEST(OutsideJudges, AMissingQpdfFailsTheCheckInsteadOfPassingIt)
-{
+TEST(OutsideJudges, AMissingQpdfFailsTheCheckInsteadOfPassingIt) {
     const std::string good = WriteJudgedPdf("judged-no-qpdf.pdf");
     const fs::path empty = fs::path(::testing::TempDir()) / "judges-empty-path";
     fs::create_directories(empty);
@@ -71,15 +68,13 @@ TEST(OutsideJudges, AMissingQpdfFailsTheCheckInsteadOfPassingIt)
     EXPECT_EQ(MissingTestTools({"qpdf", "pdffonts"}), "qpdf, pdffonts");
 }
 
-TEST(OutsideJudges, MissingToolsNamesOnlyTheAbsentOnes)
-{
+TEST(OutsideJudges, MissingToolsNamesOnlyTheAbsentOnes) {
     RequireTools("sh");
     EXPECT_EQ(MissingTestTools({"sh"}), "");
     EXPECT_EQ(MissingTestTools({"sh", "no-such-judge-tool", "sh"}), "no-such-judge-tool");
 }
 
-TEST(OutsideJudges, ParsersReadPopplersListings)
-{
+TEST(OutsideJudges, ParsersReadPopplersListings) {
     RequireTools("pdfimages", "pdffonts", "pdfinfo");
     const std::string pdf = WriteJudgedPdf("judged-listings.pdf");
 
@@ -92,8 +87,8 @@ TEST(OutsideJudges, ParsersReadPopplersListings)
     EXPECT_EQ(images[0].color, "rgb");
     EXPECT_EQ(images[0].components, 3);
     EXPECT_EQ(images[0].bpc, 8);
-    EXPECT_EQ(images[0].xPpi, 2);   // 2 samples over one inch
-    EXPECT_EQ(images[0].yPpi, 2);   // 1 sample over half an inch
+    EXPECT_EQ(images[0].xPpi, 2);  // 2 samples over one inch
+    EXPECT_EQ(images[0].yPpi, 2);  // 1 sample over half an inch
 
     const auto fonts = PdfFontsList(pdf);
     ASSERT_EQ(fonts.size(), 1u);

@@ -11,8 +11,7 @@
 
 namespace {
 // Two pages, one content stream compressed, and a title with a byte above 127.
-PdfBuilder EncryptionSource()
-{
+PdfBuilder EncryptionSource() {
     PdfBuilder b;
     b.SetRootPagesEntries("/MediaBox [0 0 612 792]");
     b.AddPage("", "0 0 1 rg 100 100 200 200 re f");
@@ -29,23 +28,25 @@ PdfBuilder EncryptionSource()
 
 struct EncryptionCase {
     std::string name;
-    std::string qpdfArgs;   // between "--encrypt" and "--"
-    std::string password;   // opens the file
-    std::string length;     // replaces the encryption dictionary's "/Length N": "" keeps it, "drop" removes it
-    std::string revision;   // "R = n" of qpdf --show-encryption
+    std::string qpdfArgs;  // between "--encrypt" and "--"
+    std::string password;  // opens the file
+    std::string length;    // replaces the encryption dictionary's "/Length N": "" keeps it, "drop" removes it
+    std::string revision;  // "R = n" of qpdf --show-encryption
 };
 
-void PrintTo(const EncryptionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EncryptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-std::string ShowEncryption(const std::string& path, const std::string& password)
-{
-    return RunTestCommand("qpdf --show-encryption --password=" + ShellQuote(password) + " " + ShellQuote(path) + " 2>&1").output;
+std::string ShowEncryption(const std::string& path, const std::string& password) {
+    return RunTestCommand("qpdf --show-encryption --password=" + ShellQuote(password) + " " + ShellQuote(path) +
+                          " 2>&1")
+        .output;
 }
 
 // Rewrites the /Length of the encryption dictionary in place (same byte count, so the
 // cross-reference table stays right).
-bool EditEncryptionLength(const std::string& path, const std::string& length)
-{
+bool EditEncryptionLength(const std::string& path, const std::string& length) {
     std::string bytes = PdfBuilder::ReadFile(path);
     const size_t dict = bytes.find("/Filter /Standard");
     if (dict == std::string::npos) return false;
@@ -61,8 +62,7 @@ bool EditEncryptionLength(const std::string& path, const std::string& length)
 }
 
 // The decoded data of every stream of the document that decodes.
-std::vector<std::string> DecodableStreams(const GADoc& doc)
-{
+std::vector<std::string> DecodableStreams(const GADoc& doc) {
     std::vector<std::string> result;
     for (const GAObject& o : doc.GetAllObjects()) {
         if (!o.IsStream()) continue;
@@ -75,17 +75,15 @@ std::vector<std::string> DecodableStreams(const GADoc& doc)
     return result;
 }
 
-class EncryptedSaveTest : public DocioTest, public ::testing::WithParamInterface<EncryptionCase> {
-};
-}
+class EncryptedSaveTest : public DocioTest, public ::testing::WithParamInterface<EncryptionCase> {};
+}  // namespace
 
-TEST_P(EncryptedSaveTest, TheSavedFileKeepsItsEncryptionAndEveryStreamDecodes)
-{
+TEST_P(EncryptedSaveTest, TheSavedFileKeepsItsEncryptionAndEveryStreamDecodes) {
     const EncryptionCase& c = GetParam();
     ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
     const std::string input = Path("in.pdf");
-    auto r = RunTestCommand("qpdf --allow-weak-crypto --encrypt " + c.qpdfArgs + " -- " + ShellQuote(Path("plain.pdf")) + " " +
-                            ShellQuote(input) + " 2>&1");
+    auto r = RunTestCommand("qpdf --allow-weak-crypto --encrypt " + c.qpdfArgs + " -- " +
+                            ShellQuote(Path("plain.pdf")) + " " + ShellQuote(input) + " 2>&1");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     if (!c.length.empty()) {
         ASSERT_TRUE(EditEncryptionLength(input, c.length));
@@ -103,7 +101,8 @@ TEST_P(EncryptedSaveTest, TheSavedFileKeepsItsEncryptionAndEveryStreamDecodes)
 
     r = RunTestCommand("qpdf --check --password=" + ShellQuote(c.password) + " " + ShellQuote(output) + " 2>&1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(ShowEncryption(output, c.password).find(c.revision), std::string::npos) << ShowEncryption(output, c.password);
+    EXPECT_NE(ShowEncryption(output, c.password).find(c.revision), std::string::npos)
+        << ShowEncryption(output, c.password);
     // Every stream the input could decode decodes to the same data in the saved file.
     GADoc saved{GPathName(output), GString(c.password)};
     EXPECT_EQ(DecodableStreams(saved), decodable);
@@ -114,26 +113,26 @@ TEST_P(EncryptedSaveTest, TheSavedFileKeepsItsEncryptionAndEveryStreamDecodes)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EncryptedSaveTest,
-    ::testing::Values(EncryptionCase{"R2 RC4 40", "u o 40", "u", "", "R = 2"},
-                      EncryptionCase{"R2 RC4 40 without Length", "u o 40", "u", "drop", "R = 2"},
-                      EncryptionCase{"R3 RC4 128", "u o 128 --use-aes=n", "u", "", "R = 3"},
-                      EncryptionCase{"R3 RC4 128 without Length", "u o 128 --use-aes=n", "u", "drop", "R = 3"},
-                      EncryptionCase{"R3 RC4 128 with Length 127", "u o 128 --use-aes=n", "u", "127", "R = 3"},
-                      EncryptionCase{"R3 RC4 128 with Length in bytes", "u o 128 --use-aes=n", "u", "16", "R = 3"},
-                      EncryptionCase{"R3 empty user password without Length", "'' o 128 --use-aes=n", "", "drop", "R = 3"},
-                      EncryptionCase{"R3 opened with the owner password, no Length", "u o 128 --use-aes=n", "o", "drop", "R = 3"},
-                      EncryptionCase{"R4 RC4 128 without Length", "u o 128 --use-aes=n --cleartext-metadata", "u", "drop", "R = 4"},
-                      EncryptionCase{"R4 AES 128", "u o 128 --use-aes=y", "u", "", "R = 4"},
-                      EncryptionCase{"R4 AES 128 without Length", "u o 128 --use-aes=y", "u", "drop", "R = 4"},
-                      EncryptionCase{"R4 AES 128 with Length in bytes", "u o 128 --use-aes=y", "u", "16", "R = 4"},
-                      EncryptionCase{"R5 AES 256 without Length", "u o 256 --force-R5", "u", "drop", "R = 5"},
-                      EncryptionCase{"R6 AES 256", "u o 256", "u", "", "R = 6"},
-                      EncryptionCase{"R6 AES 256 without Length", "u o 256", "u", "drop", "R = 6"},
-                      EncryptionCase{"R6 empty user password with Length 128", "'' o 256", "", "128", "R = 6"}),
+    ::testing::Values(
+        EncryptionCase{"R2 RC4 40", "u o 40", "u", "", "R = 2"},
+        EncryptionCase{"R2 RC4 40 without Length", "u o 40", "u", "drop", "R = 2"},
+        EncryptionCase{"R3 RC4 128", "u o 128 --use-aes=n", "u", "", "R = 3"},
+        EncryptionCase{"R3 RC4 128 without Length", "u o 128 --use-aes=n", "u", "drop", "R = 3"},
+        EncryptionCase{"R3 RC4 128 with Length 127", "u o 128 --use-aes=n", "u", "127", "R = 3"},
+        EncryptionCase{"R3 RC4 128 with Length in bytes", "u o 128 --use-aes=n", "u", "16", "R = 3"},
+        EncryptionCase{"R3 empty user password without Length", "'' o 128 --use-aes=n", "", "drop", "R = 3"},
+        EncryptionCase{"R3 opened with the owner password, no Length", "u o 128 --use-aes=n", "o", "drop", "R = 3"},
+        EncryptionCase{"R4 RC4 128 without Length", "u o 128 --use-aes=n --cleartext-metadata", "u", "drop", "R = 4"},
+        EncryptionCase{"R4 AES 128", "u o 128 --use-aes=y", "u", "", "R = 4"},
+        EncryptionCase{"R4 AES 128 without Length", "u o 128 --use-aes=y", "u", "drop", "R = 4"},
+        EncryptionCase{"R4 AES 128 with Length in bytes", "u o 128 --use-aes=y", "u", "16", "R = 4"},
+        EncryptionCase{"R5 AES 256 without Length", "u o 256 --force-R5", "u", "drop", "R = 5"},
+        EncryptionCase{"R6 AES 256", "u o 256", "u", "", "R = 6"},
+        EncryptionCase{"R6 AES 256 without Length", "u o 256", "u", "drop", "R = 6"},
+        EncryptionCase{"R6 empty user password with Length 128", "'' o 256", "", "128", "R = 6"}),
     ParamCaseName());
 
-TEST_F(DocioTest, AWrittenFileWhoseStreamsNoLongerDecodeIsRefused)
-{
+TEST_F(DocioTest, AWrittenFileWhoseStreamsNoLongerDecodeIsRefused) {
     // A stream that decodes in the document but fails in the written file (here: the
     // input's own bytes with the compressed stream damaged) must fail the save.
     ASSERT_TRUE(EncryptionSource().WriteTo(Path("in.pdf")));
@@ -144,30 +143,28 @@ TEST_F(DocioTest, AWrittenFileWhoseStreamsNoLongerDecodeIsRefused)
     bytes[at + 2] = static_cast<char>(0xff);
     bytes[at + 3] = static_cast<char>(0xff);
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("damaged.pdf"), bytes));
-    ExpectGException(
-        [&] { GACheckSavedFile(doc.GetQPDF(), Path("damaged.pdf"), "", {}, Path("target.pdf")); }, kGAErrSave);
+    ExpectGException([&] { GACheckSavedFile(doc.GetQPDF(), Path("damaged.pdf"), "", {}, Path("target.pdf")); },
+                     kGAErrSave);
     ExpectGException([&] { GACheckSavedFile(doc.GetQPDF(), Path("missing.pdf"), "", {}, Path("target.pdf")); },
                      kGAErrSave);
     GACheckSavedFile(doc.GetQPDF(), Path("in.pdf"), "", {}, Path("target.pdf"));
 }
 
 namespace {
-size_t HighBytes(const std::string& bytes, size_t from = 0)
-{
-    return static_cast<size_t>(std::count_if(bytes.begin() + static_cast<long>(std::min(from, bytes.size())), bytes.end(),
+size_t HighBytes(const std::string& bytes, size_t from = 0) {
+    return static_cast<size_t>(std::count_if(bytes.begin() + static_cast<long>(std::min(from, bytes.size())),
+                                             bytes.end(),
                                              [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
 }
 
-std::string PdfInfoTitle(const std::string& path)
-{
+std::string PdfInfoTitle(const std::string& path) {
     const std::string out = RunTestCommand("pdfinfo " + ShellQuote(path) + " 2>/dev/null").output;
     std::smatch m;
     return std::regex_search(out, m, std::regex("(^|\n)Title: +([^\n]*)")) ? std::string(m[2]) : std::string();
 }
 
 // The builder's file with a 7-bit comment in place of its binary one (same length).
-bool WriteWithoutBinaryMark(const PdfBuilder& b, const std::string& path)
-{
+bool WriteWithoutBinaryMark(const PdfBuilder& b, const std::string& path) {
     std::string bytes = b.Build();
     const size_t line = bytes.find('\n') + 1;
     if (bytes.compare(line, 6, "%\xE2\xE3\xCF\xD3\n") != 0) return false;
@@ -178,13 +175,13 @@ bool WriteWithoutBinaryMark(const PdfBuilder& b, const std::string& path)
 // A 7-bit file apart from the strings: no binary comment, an unfiltered content stream, an
 // information title and an outline title holding a byte above 127, and one binary stream
 // whose data hold "(" and high bytes (they must pass untouched).
-PdfBuilder TextFormSource()
-{
+PdfBuilder TextFormSource() {
     PdfBuilder b;
     b.SetRootPagesEntries("/MediaBox [0 0 612 792]");
     const std::string binary = std::string("(\xff\xfe) \\\x80 stream\nendstream ") + std::string(40, '\xe9');
     const int data = b.AddStream("/Type /EmbeddedFile", binary);
-    const int page = b.AddPage("/Resources << >> /Extra " + std::to_string(data) + " 0 R", "0 0 1 rg 100 100 200 200 re f");
+    const int page =
+        b.AddPage("/Resources << >> /Extra " + std::to_string(data) + " 0 R", "0 0 1 rg 100 100 200 200 re f");
     const int outlines = b.ReserveObject();
     const int item = b.AddObject("<< /Title (Is\355s \\\351 (nested \xe4)) /Parent " + std::to_string(outlines) +
                                  " 0 R /Dest [" + std::to_string(page) + " 0 R /Fit] >>");
@@ -194,10 +191,9 @@ PdfBuilder TextFormSource()
     b.SetInfoEntries("/Title (Is\355s)");
     return b;
 }
-}
+}  // namespace
 
-TEST_F(DocioTest, ASaveKeepsTheFormOfWhatTheRunDidNotChange)
-{
+TEST_F(DocioTest, ASaveKeepsTheFormOfWhatTheRunDidNotChange) {
     ASSERT_TRUE(WriteWithoutBinaryMark(TextFormSource(), Path("in.pdf")));
     ASSERT_TRUE(QpdfCheck(Path("in.pdf")));
     GADoc doc{GPathName(Path("in.pdf"))};
@@ -221,17 +217,23 @@ TEST_F(DocioTest, ASaveKeepsTheFormOfWhatTheRunDidNotChange)
 
     // Data a change replaced without a filter are compressed.
     GADoc changed{GPathName(Path("in.pdf"))};
-    GAStream content(changed.GetObject(changed.GetCatalog().Get("Pages").GetHandle().getKey("/Kids").getArrayItem(0).getKey("/Contents").getObjectID()));
+    GAStream content(changed.GetObject(changed.GetCatalog()
+                                           .Get("Pages")
+                                           .GetHandle()
+                                           .getKey("/Kids")
+                                           .getArrayItem(0)
+                                           .getKey("/Contents")
+                                           .getObjectID()));
     content.SetData(GBuffer(std::string("1 0 0 rg 0 0 300 300 re f")));
     changed.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("changed.pdf"))));
     EXPECT_TRUE(QpdfCheck(Path("changed.pdf")));
     EXPECT_NE(PdfBuilder::ReadFile(Path("changed.pdf")).find("/FlateDecode"), std::string::npos);
 }
 
-TEST_F(DocioTest, AFileMarkedBinaryKeepsItsMarkUnlessASCIIIsAskedFor)
-{
+TEST_F(DocioTest, AFileMarkedBinaryKeepsItsMarkUnlessASCIIIsAskedFor) {
     ASSERT_TRUE(TextFormSource().WriteTo(Path("plain.pdf")));
-    auto r = RunTestCommand("qpdf --compress-streams=n " + ShellQuote(Path("plain.pdf")) + " " + ShellQuote(Path("in.pdf")) + " 2>&1");
+    auto r = RunTestCommand("qpdf --compress-streams=n " + ShellQuote(Path("plain.pdf")) + " " +
+                            ShellQuote(Path("in.pdf")) + " 2>&1");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     GADoc doc{GPathName(Path("in.pdf"))};
     doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(Path("binary.pdf"))));
@@ -245,18 +247,19 @@ TEST_F(DocioTest, AFileMarkedBinaryKeepsItsMarkUnlessASCIIIsAskedFor)
     const std::string ascii = PdfBuilder::ReadFile(Path("ascii.pdf"));
     EXPECT_TRUE(QpdfCheck(Path("ascii.pdf")));
     EXPECT_EQ(HighBytes(ascii.substr(0, 20)), 0u) << ascii.substr(0, 20);
-    EXPECT_EQ(HighBytes(ascii), 43u);   // only the binary stream's data
+    EXPECT_EQ(HighBytes(ascii), 43u);  // only the binary stream's data
     EXPECT_EQ(PdfInfoTitle(Path("ascii.pdf")), "Is\xc3\xads");
     GADoc saved{GPathName(Path("ascii.pdf"))};
     EXPECT_EQ(DecodableStreams(saved), DecodableStreams(doc));
 }
 
-TEST_F(DocioTest, TheTextRewriteLeavesFilesOfOtherShapesAlone)
-{
+TEST_F(DocioTest, TheTextRewriteLeavesFilesOfOtherShapesAlone) {
     // A cross-reference stream cannot be rewritten: the bytes stay as they are.
     ASSERT_TRUE(TextFormSource().WriteTo(Path("plain.pdf")));
     ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(Path("plain.pdf")) + " " +
-                             ShellQuote(Path("objstm.pdf"))).exitCode, 0);
+                             ShellQuote(Path("objstm.pdf")))
+                  .exitCode,
+              0);
     std::string bytes = PdfBuilder::ReadFile(Path("objstm.pdf"));
     const std::string before = bytes;
     EXPECT_FALSE(GARewriteAsTextOutput(bytes));
@@ -273,8 +276,7 @@ TEST_F(DocioTest, TheTextRewriteLeavesFilesOfOtherShapesAlone)
     EXPECT_FALSE(GARewriteAsTextOutput(indirect));
 }
 
-TEST_F(DocioTest, StreamsWithFiltersAreWrittenWithTheirBytesAsTheyAre)
-{
+TEST_F(DocioTest, StreamsWithFiltersAreWrittenWithTheirBytesAsTheyAre) {
     // Stacked Flate filters (decoding to 80 MiB, past the expansion limit): the writer must
     // neither decode them outside the limits nor write anything that then fails to decode.
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("stacked.pdf"), HostilePdfs::DecompressionBomb()));

@@ -1,16 +1,14 @@
 #include "DocioTestSupport.h"
 
 namespace {
-std::string Pattern(size_t size)
-{
+std::string Pattern(size_t size) {
     std::string s;
     for (size_t i = 0; i < size; ++i) s.push_back(static_cast<char>((i * 7 + i / 13) & 0xFF));
     return s;
 }
 
 // An RGB image of smooth gradients (JPEG keeps those well).
-std::string Gradient(int w, int h)
-{
+std::string Gradient(int w, int h) {
     std::string s;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -21,8 +19,7 @@ std::string Gradient(int w, int h)
     return s;
 }
 
-GADict ImageDict(const GAStream& s, int w, int h, const char* colorSpace)
-{
+GADict ImageDict(const GAStream& s, int w, int h, const char* colorSpace) {
     GADict d = s.GetDict();
     d.PutName("Type", GName("XObject"));
     d.PutName("Subtype", GName("Image"));
@@ -32,11 +29,10 @@ GADict ImageDict(const GAStream& s, int w, int h, const char* colorSpace)
     d.PutInteger("BitsPerComponent", 8);
     return d;
 }
-}
+}  // namespace
 
 // Data written through each filter is decoded back to the same bytes, by us and by qpdf.
-TEST_F(DocioTest, FiltersRoundTrip)
-{
+TEST_F(DocioTest, FiltersRoundTrip) {
     const std::string data = Pattern(5000) + std::string(3000, 'A');
     struct Case {
         const char* name;
@@ -64,8 +60,10 @@ TEST_F(DocioTest, FiltersRoundTrip)
         EXPECT_TRUE(s.IsIndirect());
         EXPECT_TRUE(s.GetDecodedData().Str() == data);
         GAObject f = s.GetDict().Get("Filter");
-        if (c.filterSyntax) EXPECT_EQ(f.Unparse().Str(), c.filterSyntax);
-        else EXPECT_TRUE(f.IsNull());
+        if (c.filterSyntax)
+            EXPECT_EQ(f.Unparse().Str(), c.filterSyntax);
+        else
+            EXPECT_TRUE(f.IsNull());
         doc.GetCatalog().Put(GAKey(static_cast<long>(written.size())), s);
         written.emplace_back(s.GetObjNum(), &c);
     }
@@ -79,8 +77,8 @@ TEST_F(DocioTest, FiltersRoundTrip)
         GAStream s(again.GetCatalog().Get(GAKey(static_cast<long>(i))));
         EXPECT_TRUE(s.GetDecodedData().Str() == data);
         // qpdf, as an outside reader, decodes what was written.
-        const auto r = RunTestCommand("qpdf --show-object=" + std::to_string(s.GetObjNum()) + " --filtered-stream-data " +
-                                      ShellQuote(out));
+        const auto r = RunTestCommand("qpdf --show-object=" + std::to_string(s.GetObjNum()) +
+                                      " --filtered-stream-data " + ShellQuote(out));
         EXPECT_TRUE(r.output == data) << r.output.substr(0, 80);
         // A 7-bit layer that was asked for survives the save; other filters may be re-compressed.
         if (c->filterSyntax && std::string(c->filterSyntax).find("ASCII") != std::string::npos) {
@@ -89,8 +87,7 @@ TEST_F(DocioTest, FiltersRoundTrip)
     }
 }
 
-TEST_F(DocioTest, StreamDataAccess)
-{
+TEST_F(DocioTest, StreamDataAccess) {
     GADoc doc;
     doc.Open();
     GAStream s(doc, GBuffer("BT /F1 12 Tf (Hi) Tj ET"), {GAFlateFilter()});
@@ -123,8 +120,7 @@ TEST_F(DocioTest, StreamDataAccess)
     ExpectGException([&] { s.GetDecodedData(GAStream::kDecodeAll); }, kGAErrStreamData);
 }
 
-TEST_F(DocioTest, DecompressionBombIsRefused)
-{
+TEST_F(DocioTest, DecompressionBombIsRefused) {
     GADoc doc;
     doc.Open();
     GAStream bomb(doc, GBuffer(std::string(1 << 20, '\0')), {GAFlateFilter()});
@@ -136,8 +132,7 @@ TEST_F(DocioTest, DecompressionBombIsRefused)
     EXPECT_EQ(bomb.GetDecodedData().GetSize(), 1u << 20);
 }
 
-TEST_F(DocioTest, ImageCodecs)
-{
+TEST_F(DocioTest, ImageCodecs) {
     const int w = 32, h = 24;
     const std::string samples = Gradient(w, h);
     GADoc doc;
@@ -190,8 +185,7 @@ TEST_F(DocioTest, ImageCodecs)
     EXPECT_NE(list.output.find("32    24  rgb     3   8  jpx"), std::string::npos) << list.output;
 }
 
-TEST_F(DocioTest, HostileImagesAreRefusedWithoutAllocating)
-{
+TEST_F(DocioTest, HostileImagesAreRefusedWithoutAllocating) {
     GADoc doc;
     doc.Open();
     GAStream huge(doc, GBuffer("xx"));
@@ -222,8 +216,7 @@ TEST_F(DocioTest, HostileImagesAreRefusedWithoutAllocating)
 }
 
 // A JPEG whose frame header claims a huge image is refused before the decoder allocates.
-TEST_F(DocioTest, HugeJPEGHeadersAreRefused)
-{
+TEST_F(DocioTest, HugeJPEGHeadersAreRefused) {
     GADoc doc;
     doc.Open();
     GAStream jpeg(doc, GBuffer());

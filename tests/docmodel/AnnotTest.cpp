@@ -2,8 +2,7 @@
 
 #include "GOObjectFactory.h"
 
-TEST_F(DocumentTest, LinkAnnotationsToPages)
-{
+TEST_F(DocumentTest, LinkAnnotationsToPages) {
     GODocument doc(true);
     auto p0 = doc.InsertPage(-1, GRect(0, 0, 200, 200));
     doc.InsertPage(-1, GRect(0, 0, 200, 200));
@@ -39,8 +38,7 @@ TEST_F(DocumentTest, LinkAnnotationsToPages)
     EXPECT_NE(urls.output.find("1  Annotation    https://example.org/help"), std::string::npos) << urls.output;
 }
 
-TEST_F(DocumentTest, AnnotationPropertiesAndAppearances)
-{
+TEST_F(DocumentTest, AnnotationPropertiesAndAppearances) {
     GODocument doc(true);
     auto page = doc.InsertPage(-1, GRect(0, 0, 200, 200));
     GADict dict(doc.GetGADoc(), GAPersistentObject::kIndirect);

@@ -6,8 +6,10 @@
 #include "GOColorFunction.h"
 
 namespace {
-QPDFObjectHandle P(const std::string& text) { return QPDFObjectHandle::parse(text); }
+QPDFObjectHandle P(const std::string& text) {
+    return QPDFObjectHandle::parse(text);
 }
+}  // namespace
 
 TEST(ColorSpaceTest, FamiliesComponentsAndNames) {
     QPDF q;
@@ -27,9 +29,11 @@ TEST(ColorSpaceTest, FamiliesComponentsAndNames) {
         {P("/DeviceGray"), GOColorSpaceResource::eDeviceGray, 1, "Gray", "Gray"},
         {P("/RGB"), GOColorSpaceResource::eDeviceRGB, 3, "RGB", "RGB"},
         {P("/DeviceCMYK"), GOColorSpaceResource::eDeviceCMYK, 4, "CMYK", "CMYK"},
-        {P("[/CalGray << /WhitePoint [0.9505 1 1.089] /Gamma 2.2 >>]"), GOColorSpaceResource::eCalGray, 1, "CalGray", "CalGray"},
+        {P("[/CalGray << /WhitePoint [0.9505 1 1.089] /Gamma 2.2 >>]"), GOColorSpaceResource::eCalGray, 1, "CalGray",
+         "CalGray"},
         {P("[/CalRGB << /WhitePoint [0.9505 1 1.089] >>]"), GOColorSpaceResource::eCalRGB, 3, "CalRGB", "CalRGB"},
-        {P("[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>]"), GOColorSpaceResource::eLab, 3, "Lab", "Lab"},
+        {P("[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>]"), GOColorSpaceResource::eLab, 3,
+         "Lab", "Lab"},
         {iccSpace, GOColorSpaceResource::eICCBased, 4, "ICC", "ICC (CMYK)"},
         {P("[/Indexed /DeviceRGB 1 <FF000000FF00>]"), GOColorSpaceResource::eIndexed, 1, "Indexed", "Indexed (RGB)"},
         {P("/Pattern"), GOColorSpaceResource::eColoredPattern, 0, "Pattern", "Pattern"},
@@ -102,21 +106,28 @@ TEST(ColorSpaceTest, AltCMYKFromEveryFunctionType) {
         double expected[4];
     };
     const Case cases[] = {
-        {"exponential", P("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0.1 0.2 0.3 0.4] /N 1 >>"), {0.1, 0.2, 0.3, 0.4}},
-        {"stitching", P("<< /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0.7 0.6 0.5 0.4] /N 1 >>] >>"), {0.7, 0.6, 0.5, 0.4}},
+        {"exponential",
+         P("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0.1 0.2 0.3 0.4] /N 1 >>"),
+         {0.1, 0.2, 0.3, 0.4}},
+        {"stitching",
+         P("<< /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0.7 0.6 0.5 0.4] /N 1 >>] >>"),
+         {0.7, 0.6, 0.5, 0.4}},
         {"calculator", calc, {0.5, 0, 1, 0}},
         {"sampled", sampled, {0x40 / 255.0, 0x80 / 255.0, 0x20 / 255.0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto arr = QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/Separation"), QPDFObjectHandle::newName("/S"), QPDFObjectHandle::newName("/DeviceCMYK"), c.function});
+        auto arr =
+            QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/Separation"), QPDFObjectHandle::newName("/S"),
+                                        QPDFObjectHandle::newName("/DeviceCMYK"), c.function});
         auto cs = GOColorSpaceResource::Create(arr);
         double cmyk[4] = {-1, -1, -1, -1};
         ASSERT_TRUE(GOColorSpaceSupport::GetAltCMYK(*cs, cmyk));
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(cmyk[i], c.expected[i], 1e-6) << i;
     }
     // A Separation over RGB has no CMYK values.
-    auto rgb = GOColorSpaceResource::Create(P("[/Separation /S /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 0 0] /N 1 >>]"));
+    auto rgb = GOColorSpaceResource::Create(
+        P("[/Separation /S /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 0 0] /N 1 >>]"));
     double cmyk[4];
     EXPECT_FALSE(GOColorSpaceSupport::GetAltCMYK(*rgb, cmyk));
     // Hostile calculator programs fail cleanly.
@@ -128,8 +139,14 @@ TEST(ColorSpaceTest, AltCMYKFromEveryFunctionType) {
 
 TEST(ColorSpaceTest, InvalidSpacesFailWithGException) {
     const char* bad[] = {
-        "/Nonsense", "42", "[/Indexed /DeviceRGB]", "[/Indexed [/Indexed /DeviceRGB 1 <00>] 1 <00>]", "[/ICCBased 5]",
-        "[/Separation 3 /DeviceCMYK 0]", "[/DeviceN [] /DeviceCMYK 0]", "[]",
+        "/Nonsense",
+        "42",
+        "[/Indexed /DeviceRGB]",
+        "[/Indexed [/Indexed /DeviceRGB 1 <00>] 1 <00>]",
+        "[/ICCBased 5]",
+        "[/Separation 3 /DeviceCMYK 0]",
+        "[/DeviceN [] /DeviceCMYK 0]",
+        "[]",
         "[/Indexed [/Indexed [/Indexed [/Indexed [/Indexed [/Indexed [/Indexed [/Indexed [/Indexed [/Indexed /G 1 <00>] 1 <00>] 1 <00>] 1 <00>] 1 <00>] 1 <00>] 1 <00>] 1 <00>] 1 <00>] 1 <00>]",
     };
     for (const char* text : bad) {
@@ -142,7 +159,8 @@ TEST(ColorSpaceTest, ColorSpecsCompareByValueAndSpace) {
     auto cmyk = GOColorSpaceResource::GetDeviceCMYK();
     EXPECT_EQ(GOColorSpec(cmyk, GOCMYKValue(0, 0, 0, 1)), GOColorSpec(cmyk));
     EXPECT_NE(GOColorSpec(cmyk, GOCMYKValue(0, 0, 0, 0.5)), GOColorSpec(cmyk));
-    EXPECT_NE(GOColorSpec(GOColorSpaceResource::GetDeviceGray(), GOTintValue(0)), GOColorSpec(cmyk, GOCMYKValue(0, 0, 0, 0)));
+    EXPECT_NE(GOColorSpec(GOColorSpaceResource::GetDeviceGray(), GOTintValue(0)),
+              GOColorSpec(cmyk, GOCMYKValue(0, 0, 0, 0)));
     auto sep = GOColorSpaceResource::CreateSeparation("Temp Gray", 0, 0, 0, 1);
     EXPECT_EQ(sep->GetColorantNames(), std::vector<std::string>{"Temp Gray"});
     double v[4];

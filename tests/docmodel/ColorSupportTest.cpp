@@ -15,8 +15,7 @@
 
 // ICC spaces made from profiles tell their description and colour space, and are copied
 // into the document they are drawn in.
-TEST_F(DocumentTest, ICCSpacesFromProfiles)
-{
+TEST_F(DocumentTest, ICCSpacesFromProfiles) {
     GCICCProfile srgb(cmsCreate_sRGBProfile(), GString("sRGB"));
     auto space = GOColorSupport::CreateGOICCSpace(srgb, 0);
     ASSERT_TRUE(space);
@@ -43,7 +42,8 @@ TEST_F(DocumentTest, ICCSpacesFromProfiles)
     q.emptyPDF();
     auto junk = QPDFObjectHandle::newStream(&q, std::string(200, 'j'));
     junk.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
-    auto junkSpace = GOColorSpaceResource::Create(QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/ICCBased"), junk}));
+    auto junkSpace =
+        GOColorSpaceResource::Create(QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/ICCBased"), junk}));
     EXPECT_FALSE(GOColorSupport::GetICCDescription(*junkSpace, description));
     EXPECT_FALSE(GOColorSupport::GetICCSpace(*junkSpace));
 
@@ -67,8 +67,7 @@ TEST_F(DocumentTest, ICCSpacesFromProfiles)
     EXPECT_TRUE(GOColorSupport::GetICCDescription(*read, description));
 }
 
-TEST(FontStandard14Test, AlternativeNames)
-{
+TEST(FontStandard14Test, AlternativeNames) {
     const auto names = GOFontStandard14::GetAlternativeNames(GString("Arial,Bold"));
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0].GetUTF8(), "Helvetica-Bold");
@@ -85,8 +84,7 @@ TEST(FontStandard14Test, AlternativeNames)
     EXPECT_EQ(GOFontStandard14::GetAlternativeNames(GString("ABCDEF+Symbol"))[0].GetUTF8(), "SymbolMT");
 }
 
-TEST(FontStandard14Test, TypefaceLayerIsCounted)
-{
+TEST(FontStandard14Test, TypefaceLayerIsCounted) {
     GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
     GFTypefaceLayer::Initialize();
     GFTypefaceLayer::Initialize();

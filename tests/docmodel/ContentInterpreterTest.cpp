@@ -17,7 +17,8 @@ const char* kFont = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helv
 }
 
 TEST_F(ContentTest, PathsCarryTheirGraphicState) {
-    auto q = OpenBytes(ContentBuilder::OnePage("", "q 2 0 0 2 10 20 cm 0.5 w 1 0 0 RG 0 0 1 rg 1 J [3 1] 0 d 0 0 10 10 re B Q 5 5 m 50 5 l S"));
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "", "q 2 0 0 2 10 20 cm 0.5 w 1 0 0 RG 0 0 1 rg 1 J [3 1] 0 d 0 0 10 10 re B Q 5 5 m 50 5 l S"));
     auto c = Interpret(*q);
     auto paths = All<GOPath>(*c);
     ASSERT_EQ(paths.size(), 2u);
@@ -39,11 +40,13 @@ TEST_F(ContentTest, PathsCarryTheirGraphicState) {
     // After Q the second path is back to the default state.
     EXPECT_TRUE(paths[1]->GetMatrix().IsIdentity());
     EXPECT_DOUBLE_EQ(paths[1]->GetGraphicState().GetLineWidth(), 1);
-    EXPECT_EQ(paths[1]->GetGraphicState().GetStrokeColor().GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceGray);
+    EXPECT_EQ(paths[1]->GetGraphicState().GetStrokeColor().GetColorSpace()->GetType(),
+              GOColorSpaceResource::eDeviceGray);
 }
 
 TEST_F(ContentTest, SubStatesAreSharedUntilChanged) {
-    auto q = OpenBytes(ContentBuilder::OnePage("", "1 0 0 rg 0 0 5 5 re f 10 0 5 5 re f 2 w 20 0 5 5 re f 0 g 30 0 5 5 re f"));
+    auto q = OpenBytes(
+        ContentBuilder::OnePage("", "1 0 0 rg 0 0 5 5 re f 10 0 5 5 re f 2 w 20 0 5 5 re f 0 g 30 0 5 5 re f"));
     auto c = Interpret(*q);
     auto paths = All<GOPath>(*c);
     ASSERT_EQ(paths.size(), 4u);
@@ -68,7 +71,8 @@ TEST_F(ContentTest, ClippingPathsApplyToWhatFollows) {
 }
 
 TEST_F(ContentTest, TextObjectsFromEveryShowOperator) {
-    auto q = OpenBytes(ContentBuilder::OnePage(kFont, "BT /F1 12 Tf 14 TL 10 100 Td (Hello) Tj [(W) 80 (orld)] TJ (next) ' 2 1 (last) \" ET"));
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        kFont, "BT /F1 12 Tf 14 TL 10 100 Td (Hello) Tj [(W) 80 (orld)] TJ (next) ' 2 1 (last) \" ET"));
     auto c = Interpret(*q);
     auto texts = All<GOText>(*c);
     ASSERT_EQ(texts.size(), 4u);
@@ -88,7 +92,8 @@ TEST_F(ContentTest, TextObjectsFromEveryShowOperator) {
 }
 
 TEST_F(ContentTest, ClipTextFormsOneGroupPerTextObject) {
-    auto q = OpenBytes(ContentBuilder::OnePage(kFont, "BT /F1 20 Tf 7 Tr 10 10 Td (AB) Tj (CD) Tj ET 0 0 100 100 re f BT 5 Tr /F1 10 Tf (x) Tj ET"));
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        kFont, "BT /F1 20 Tf 7 Tr 10 10 Td (AB) Tj (CD) Tj ET 0 0 100 100 re f BT 5 Tr /F1 10 Tf (x) Tj ET"));
     auto c = Interpret(*q);
     auto texts = All<GOText>(*c);
     auto paths = All<GOPath>(*c);
@@ -130,8 +135,10 @@ TEST_F(ContentTest, MarkedContentOptionalContentAndCompatibility) {
 
 TEST_F(ContentTest, FormsAreReadWithTheirPlaceOnThePage) {
     PdfBuilder pdf;
-    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [1 0 0 1 5 5]", "0 0 10 10 re f");
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>", "q 2 0 0 2 0 0 cm /Fm1 Do Q");
+    const int form =
+        pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [1 0 0 1 5 5]", "0 0 10 10 re f");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm1 " + std::to_string(form) + " 0 R >> >>",
+                "q 2 0 0 2 0 0 cm /Fm1 Do Q");
     auto q = OpenBytes(pdf.Build());
     auto c = Interpret(*q);
     auto forms = All<GOForm>(*c);
@@ -185,8 +192,8 @@ TEST_F(ContentTest, FormDrawingItselfIsCutOff) {
     PdfBuilder pdf;
     const int a = pdf.ReserveObject();
     const int b = pdf.ReserveObject();
-    const std::string dict = "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Fa " + std::to_string(a) +
-                             " 0 R /Fb " + std::to_string(b) + " 0 R >> >> /Length ";
+    const std::string dict = "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Fa " +
+                             std::to_string(a) + " 0 R /Fb " + std::to_string(b) + " 0 R >> >> /Length ";
     pdf.SetObject(a, dict + "19 >>\nstream\n0 0 1 1 re f /Fb Do\nendstream");
     pdf.SetObject(b, dict + "8 >>\nstream\n/Fa Do\n\nendstream");
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fa " + std::to_string(a) + " 0 R >> >>", "/Fa Do");
@@ -209,10 +216,11 @@ TEST_F(ContentTest, FormNestingHasADepthLimit) {
     std::vector<int> ids;
     for (int i = 0; i < 40; ++i) ids.push_back(pdf.ReserveObject());
     for (int i = 0; i < 40; ++i) {
-        const std::string res = i + 1 < 40 ? "/Resources << /XObject << /N " + std::to_string(ids[size_t(i) + 1]) + " 0 R >> >>" : "";
+        const std::string res =
+            i + 1 < 40 ? "/Resources << /XObject << /N " + std::to_string(ids[size_t(i) + 1]) + " 0 R >> >>" : "";
         const std::string data = i + 1 < 40 ? "/N Do" : "0 0 1 1 re f";
-        pdf.SetObject(ids[size_t(i)], "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] " + res + " /Length " + std::to_string(data.size()) +
-                                          " >>\nstream\n" + data + "\nendstream");
+        pdf.SetObject(ids[size_t(i)], "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] " + res + " /Length " +
+                                          std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
     }
     pdf.AddPage("/MediaBox [0 0 10 10] /Resources << /XObject << /N " + std::to_string(ids[0]) + " 0 R >> >>", "/N Do");
     auto q = OpenBytes(pdf.Build());
@@ -223,10 +231,13 @@ TEST_F(ContentTest, FormNestingHasADepthLimit) {
 TEST_F(ContentTest, ImagesAndShadings) {
     PdfBuilder pdf;
     const int img = ContentBuilder::AddGrayImage(pdf, 30, 20);
-    const int huge = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2000000000 /Height 2000000000 /ColorSpace /DeviceRGB /BitsPerComponent 8", "x");
-    const int sh = pdf.AddObject("<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0 0 0] /N 1 >> >>");
-    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /XObject << /Im1 " + std::to_string(img) + " 0 R /Im2 " + std::to_string(huge) +
-                    " 0 R >> /Shading << /Sh1 " + std::to_string(sh) + " 0 R >> >>",
+    const int huge = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2000000000 /Height 2000000000 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+        "x");
+    const int sh = pdf.AddObject(
+        "<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0 0 0] /N 1 >> >>");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /XObject << /Im1 " + std::to_string(img) + " 0 R /Im2 " +
+                    std::to_string(huge) + " 0 R >> /Shading << /Sh1 " + std::to_string(sh) + " 0 R >> >>",
                 "q 72 0 0 36 10 10 cm /Im1 Do Q q 1 0 0 1 0 0 cm /Im2 Do Q q 0 0 50 50 re W n /Sh1 sh Q "
                 "BI /W 4 /H 2 /CS /G /BPC 8 /F /AHx ID 00112233445566778899 > EI");
     auto q = OpenBytes(pdf.Build());

@@ -9,15 +9,17 @@ namespace {
 std::string NestedForms() {
     PdfBuilder pdf;
     const int inner = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f");
-    const int outer = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [2 0 0 2 0 0] /Resources << /XObject << /In " +
-                                        std::to_string(inner) + " 0 R >> >>",
-                                    "q 1 0 0 1 5 5 cm /In Do Q");
-    pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /Font << /F " + ContentBuilder::StandardFont("Helvetica") + " >> /XObject << /Out " +
-                    std::to_string(outer) + " 0 R >> >>",
-                "q 1 0 0 1 100 50 cm /Out Do Q q 0 0 50 50 re W n BT 7 Tr /F 10 Tf (c) Tj ET 1 1 5 5 re f 2 2 5 5 re f Q");
+    const int outer = pdf.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [2 0 0 2 0 0] /Resources << /XObject << /In " +
+            std::to_string(inner) + " 0 R >> >>",
+        "q 1 0 0 1 5 5 cm /In Do Q");
+    pdf.AddPage(
+        "/MediaBox [0 0 300 300] /Resources << /Font << /F " + ContentBuilder::StandardFont("Helvetica") +
+            " >> /XObject << /Out " + std::to_string(outer) + " 0 R >> >>",
+        "q 1 0 0 1 100 50 cm /Out Do Q q 0 0 50 50 re W n BT 7 Tr /F 10 Tf (c) Tj ET 1 1 5 5 re f 2 2 5 5 re f Q");
     return pdf.Build();
 }
-}
+}  // namespace
 
 TEST_F(ContentTest, LocationStackGivesThePageMatrixOfNestedForms) {
     auto q = OpenBytes(NestedForms());

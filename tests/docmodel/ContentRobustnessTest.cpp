@@ -30,16 +30,26 @@ std::string Mutate(const std::string& s, std::mt19937& rng) {
     for (int i = 0; i < edits && !out.empty(); ++i) {
         const size_t pos = rng() % out.size();
         switch (rng() % 5) {
-        case 0: out[pos] = char(rng() % 256); break;
-        case 1: out.erase(pos, 1 + rng() % 8); break;
-        case 2: out.insert(pos, std::string(1, "[]<>()/{}%\\qQBTETfWn"[rng() % 20])); break;
-        case 3: out.insert(pos, out.substr(rng() % out.size(), 1 + rng() % 40)); break;
-        case 4: out.resize(pos); break;
+            case 0:
+                out[pos] = char(rng() % 256);
+                break;
+            case 1:
+                out.erase(pos, 1 + rng() % 8);
+                break;
+            case 2:
+                out.insert(pos, std::string(1, "[]<>()/{}%\\qQBTETfWn"[rng() % 20]));
+                break;
+            case 3:
+                out.insert(pos, out.substr(rng() % out.size(), 1 + rng() % 40));
+                break;
+            case 4:
+                out.resize(pos);
+                break;
         }
     }
     return out;
 }
-}
+}  // namespace
 
 // Damaged content never escapes as anything but warnings (interpreting) or a GException
 // (writing), and what is written back is read again.
@@ -89,7 +99,8 @@ TEST_F(ContentTest, DamagedFilesAndStreamsAreReportedNotFatal) {
         ASSERT_NO_THROW(c = Interpret(*q, i));
         EXPECT_EQ(c->GetCount(), 0u);
         if (i > 0) {
-            EXPECT_TRUE(HasWarning(*c, "damaged") || HasWarning(*c, "no stream")) << (c->GetWarnings().empty() ? "" : c->GetWarnings()[0]);
+            EXPECT_TRUE(HasWarning(*c, "damaged") || HasWarning(*c, "no stream"))
+                << (c->GetWarnings().empty() ? "" : c->GetWarnings()[0]);
         }
     }
 }

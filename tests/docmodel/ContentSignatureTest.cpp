@@ -9,12 +9,13 @@ namespace {
 std::string SignaturePage() {
     PdfBuilder pdf;
     const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f 2 2 3 3 re f");
-    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F " + ContentBuilder::StandardFont("Helvetica") + " >> /XObject << /X " +
-                    std::to_string(form) + " 0 R >> >>",
-                "BT /F 12 Tf 10 150 Td (First) Tj ET 0 0 20 20 re f q 1 0 0 1 50 50 cm /X Do Q BT /F 12 Tf 10 120 Td (Second) Tj ET 100 100 5 5 re f");
+    pdf.AddPage(
+        "/MediaBox [0 0 200 200] /Resources << /Font << /F " + ContentBuilder::StandardFont("Helvetica") +
+            " >> /XObject << /X " + std::to_string(form) + " 0 R >> >>",
+        "BT /F 12 Tf 10 150 Td (First) Tj ET 0 0 20 20 re f q 1 0 0 1 50 50 cm /X Do Q BT /F 12 Tf 10 120 Td (Second) Tj ET 100 100 5 5 re f");
     return pdf.Build();
 }
-}
+}  // namespace
 
 TEST_F(ContentTest, PageSignaturesFindObjectsAfterChanges) {
     auto q = OpenBytes(SignaturePage());
@@ -56,7 +57,7 @@ TEST_F(ContentTest, PageSignaturesFindObjectsAfterChanges) {
     EXPECT_EQ(present.GetObjectAtIndex(at(1)), squares[0]);
     EXPECT_EQ(present.GetObjectAtIndex(at(5)), All<GOText>(*now)[0]);
     EXPECT_EQ(present.GetObjectAtIndex(at(6)), squares.back());  // found by its box
-    EXPECT_EQ(at(7), present.GetCount() - 1);                  // the annotation
+    EXPECT_EQ(at(7), present.GetCount() - 1);                    // the annotation
     EXPECT_EQ(present.GetObjectAtIndex(at(7)), nullptr);
     EXPECT_EQ(restored.GetObjectAtIndex(0), nullptr);
 }

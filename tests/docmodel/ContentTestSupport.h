@@ -36,13 +36,16 @@ protected:
         q->processFile(path.c_str());
         return q;
     }
-    static QPDFObjectHandle Page(QPDF& q, int index) { return QPDFPageDocumentHelper(q).getAllPages().at(size_t(index)).getObjectHandle(); }
+    static QPDFObjectHandle Page(QPDF& q, int index) {
+        return QPDFPageDocumentHelper(q).getAllPages().at(size_t(index)).getObjectHandle();
+    }
     std::unique_ptr<GOPageContent> Interpret(QPDF& q, int index = 0) {
         GOContentInterpreter interp(fCache);
         return interp.InterpretPage(Page(q, index));
     }
     // Objects of one class, in content order.
-    template <class T> static std::vector<T*> All(const GOContent& c) {
+    template <class T>
+    static std::vector<T*> All(const GOContent& c) {
         std::vector<T*> out;
         for (size_t i = 0; i < c.GetCount(); ++i)
             if (auto* t = dynamic_cast<T*>(c.GetObject(i))) out.push_back(t);

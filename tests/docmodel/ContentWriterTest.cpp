@@ -21,12 +21,15 @@ std::string RichPage() {
     const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << /Font << /F1 " +
                                        ContentBuilder::StandardFont("Times-Bold") + " >> >>",
                                    "0 0.5 0 rg 0 0 50 25 re f BT /F1 14 Tf 2 30 Td (Form) Tj ET");
-    const int sh = pdf.AddObject("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 60 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0 1] /N 1 >> >>");
+    const int sh = pdf.AddObject(
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 60 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0 1] /N 1 >> >>");
     const int ocg = pdf.AddObject("<< /Type /OCG /Name (L) >>");
-    pdf.SetCatalogEntries("/OCProperties << /OCGs [" + std::to_string(ocg) + " 0 R] /D << /ON [" + std::to_string(ocg) + " 0 R] >> >>");
+    pdf.SetCatalogEntries("/OCProperties << /OCGs [" + std::to_string(ocg) + " 0 R] /D << /ON [" + std::to_string(ocg) +
+                          " 0 R] >> >>");
     const std::string resources =
-        "/Font << /F1 " + ContentBuilder::StandardFont("Helvetica") + " >> /XObject << /Im1 " + std::to_string(img) + " 0 R /Fm1 " +
-        std::to_string(form) + " 0 R >> /Shading << /Sh1 " + std::to_string(sh) + " 0 R >> /ExtGState << /GS1 << /ca 0.5 /BM /Multiply >> >>" +
+        "/Font << /F1 " + ContentBuilder::StandardFont("Helvetica") + " >> /XObject << /Im1 " + std::to_string(img) +
+        " 0 R /Fm1 " + std::to_string(form) + " 0 R >> /Shading << /Sh1 " + std::to_string(sh) +
+        " 0 R >> /ExtGState << /GS1 << /ca 0.5 /BM /Multiply >> >>" +
         " /ColorSpace << /CS1 [/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 1 0.1] /N 1 >>] >>" +
         " /Properties << /P1 " + std::to_string(ocg) + " 0 R >>";
     const std::string content =
@@ -56,8 +59,10 @@ bool QpdfCheck(const std::string& path) {
     return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode == 0;
 }
 
-std::string PdfText(const std::string& path) { return RunTestCommand("pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null").output; }
+std::string PdfText(const std::string& path) {
+    return RunTestCommand("pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null").output;
 }
+}  // namespace
 
 // Writing unchanged content back gives a valid file that shows the same.
 TEST_F(ContentTest, RewrittenPageRendersTheSame) {
@@ -79,7 +84,8 @@ TEST_F(ContentTest, RewrittenPageRendersTheSame) {
     auto c2 = Interpret(*q2);
     EXPECT_TRUE(c2->GetWarnings().empty()) << c2->GetWarnings()[0];
     ASSERT_EQ(c2->GetCount(), count);
-    for (size_t i = 0; i < count; ++i) EXPECT_EQ(c2->GetObject(i)->GetObjectType(), c->GetObject(i)->GetObjectType()) << i;
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_EQ(c2->GetObject(i)->GetObjectType(), c->GetObject(i)->GetObjectType()) << i;
     auto paths = All<GOPath>(*c2);
     ASSERT_GE(paths.size(), 3u);
     EXPECT_EQ(paths[1]->GetGraphicState().GetLineState()->dash, (std::vector<double>{6, 2}));
@@ -145,8 +151,9 @@ TEST_F(ContentTest, ChangedFormContentGoesIntoTheForm) {
 }
 
 TEST_F(ContentTest, MovedTextKeepsItsPlaceInTheContent) {
-    auto q = OpenBytes(ContentBuilder::OnePage("/Font << /F1 " + ContentBuilder::StandardFont("Courier") + " >>",
-                                               "BT /F1 10 Tf 10 10 Td (one) Tj ET 0 0 5 5 re f BT /F1 10 Tf 10 30 Td (two) Tj ET"));
+    auto q = OpenBytes(
+        ContentBuilder::OnePage("/Font << /F1 " + ContentBuilder::StandardFont("Courier") + " >>",
+                                "BT /F1 10 Tf 10 10 Td (one) Tj ET 0 0 5 5 re f BT /F1 10 Tf 10 30 Td (two) Tj ET"));
     auto c = Interpret(*q);
     auto texts = All<GOText>(*c);
     texts[1]->SetMatrix(GMatrix(1, 0, 0, 1, 100, 0));
@@ -219,9 +226,10 @@ TEST_F(ContentTest, FormsMadeInCodeArePlacedOnPages) {
 TEST_F(ContentTest, MarkedContentIsWrittenAsItWasRead) {
     PdfBuilder pdf;
     const int ocg = pdf.AddObject("<< /Type /OCG /Name (L) >>");
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /Properties << /P1 " + std::to_string(ocg) + " 0 R >> >>",
-                "/OC /P1 BDC /Span << /Lang (en) >> BDC 0 0 5 5 re f EMC 5 5 5 5 re f EMC /X /Missing BDC 1 1 1 1 re f EMC "
-                "/Pt /Missing DP /Pt << /A 1 >> DP /Art BMC 2 2 2 2 re f EMC");
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /Properties << /P1 " + std::to_string(ocg) + " 0 R >> >>",
+        "/OC /P1 BDC /Span << /Lang (en) >> BDC 0 0 5 5 re f EMC 5 5 5 5 re f EMC /X /Missing BDC 1 1 1 1 re f EMC "
+        "/Pt /Missing DP /Pt << /A 1 >> DP /Art BMC 2 2 2 2 re f EMC");
     auto q = OpenBytes(pdf.Build());
     auto c = Interpret(*q);
     GOContentWriter::SavePage(*c, true);

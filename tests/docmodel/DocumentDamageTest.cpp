@@ -7,32 +7,34 @@
 namespace {
 // A small document that uses most of what the layer reads: an inherited page tree,
 // boxes, rotation, fonts, an image, annotations with appearances, outlines, info.
-std::string Sample()
-{
+std::string Sample() {
     PdfBuilder b;
     b.SetRootPagesEntries("/MediaBox [0 0 300 300] /Rotate 90");
-    const int image = b.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
-                                  std::string("\x00\x40\x80\xFF", 4));
+    const int image =
+        b.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                    std::string("\x00\x40\x80\xFF", 4));
     const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const int ap = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 1 rg 0 0 10 10 re f");
     const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> /XObject << /Im1 " +
                             std::to_string(image) + " 0 R >> >>";
     const int node = b.AddPagesNode(PdfBuilder::kRootPages, "/CropBox [5 5 295 295]");
-    const int p1 = b.AddPage(res + " /TrimBox [10 10 290 290]", "BT /F1 12 Tf 20 20 Td (Hello) Tj ET q 50 0 0 50 100 100 cm /Im1 Do Q", node);
+    const int p1 = b.AddPage(res + " /TrimBox [10 10 290 290]",
+                             "BT /F1 12 Tf 20 20 Td (Hello) Tj ET q 50 0 0 50 100 100 cm /Im1 Do Q", node);
     b.AddPage(res + " /Rotate 0 /Annots [<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /AP << /N " +
-              std::to_string(ap) + " 0 R >> >>]", "0 0 1 RG 10 10 m 200 200 l S");
+                  std::to_string(ap) + " 0 R >> >>]",
+              "0 0 1 RG 10 10 m 200 200 l S");
     const int outlines = b.ReserveObject();
-    const int item = b.AddObject("<< /Title (One) /Parent " + std::to_string(outlines) + " 0 R /Dest [" + std::to_string(p1) +
-                                 " 0 R /XYZ 0 0 null] >>");
-    b.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(item) + " 0 R /Last " + std::to_string(item) + " 0 R /Count 1 >>");
+    const int item = b.AddObject("<< /Title (One) /Parent " + std::to_string(outlines) + " 0 R /Dest [" +
+                                 std::to_string(p1) + " 0 R /XYZ 0 0 null] >>");
+    b.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(item) + " 0 R /Last " + std::to_string(item) +
+                              " 0 R /Count 1 >>");
     b.SetCatalogEntries("/Outlines " + std::to_string(outlines) + " 0 R");
     b.SetInfoEntries("/Title (Sample) /Producer (test)");
     return b.Build();
 }
 
 // Reads everything the document level offers; any failure must be a GException.
-void ReadAll(GODocument& doc)
-{
+void ReadAll(GODocument& doc) {
     for (const GAObject& o : doc.GetGADoc().GetAllObjects()) {
         if (!o.IsStream()) continue;
         GAStream s(o);
@@ -45,7 +47,8 @@ void ReadAll(GODocument& doc)
     }
     for (long i = 0; i < doc.GetNumPages(); ++i) {
         auto page = doc.GetPage(i);
-        for (long type = GOPage::kMediaBox; type <= GOPage::kArtBox; ++type) page->GetPageBox(type, false, GOPage::kRotatedPageSpace);
+        for (long type = GOPage::kMediaBox; type <= GOPage::kArtBox; ++type)
+            page->GetPageBox(type, false, GOPage::kRotatedPageSpace);
         page->GetResources();
         for (const GOAnnotation& a : page->GetAnnotations()) {
             a.GetRect();
@@ -62,13 +65,12 @@ void ReadAll(GODocument& doc)
     doc.GetInfo("Title");
     doc.GetXMPMetadata();
 }
-}
+}  // namespace
 
 // Randomly damaged copies of a document (bytes changed, cut off, lines dropped): each
 // opens (repaired or not) and is read and saved, or fails with a GException; never a
 // crash, a hang or a foreign exception. The seed is fixed so that runs repeat.
-TEST_F(DocumentTest, RandomDamageNeverEscapesTheErrorPath)
-{
+TEST_F(DocumentTest, RandomDamageNeverEscapesTheErrorPath) {
     const std::string sample = Sample();
     constexpr int kRounds = 100;
     std::mt19937 random(20261212);
@@ -99,7 +101,8 @@ TEST_F(DocumentTest, RandomDamageNeverEscapesTheErrorPath)
                 // stream stays as it was: content is rewritten only by the content layer.)
                 std::string report;
                 if (!QpdfCheck(Path("saved.pdf"), &report)) {
-                    EXPECT_NE(report.find("(content, offset"), std::string::npos) << "round " << round << ": " << report.substr(0, 600);
+                    EXPECT_NE(report.find("(content, offset"), std::string::npos)
+                        << "round " << round << ": " << report.substr(0, 600);
                 }
             } catch (const GException&) {
             }

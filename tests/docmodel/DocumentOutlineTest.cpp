@@ -2,8 +2,7 @@
 
 #include "GOObjectFactory.h"
 
-TEST_F(DocumentTest, BookmarksAreBuiltAndReadBack)
-{
+TEST_F(DocumentTest, BookmarksAreBuiltAndReadBack) {
     GODocument doc(true);
     for (int i = 0; i < 3; ++i) doc.InsertPage(-1, GRect(0, 0, 100, 100));
     EXPECT_FALSE(doc.GetBookmarks(false).IsValid());
@@ -60,15 +59,16 @@ TEST_F(DocumentTest, BookmarksAreBuiltAndReadBack)
     EXPECT_TRUE(QpdfCheck(Path("outline2.pdf")));
 }
 
-TEST_F(DocumentTest, DamagedOutlineChainsEnd)
-{
+TEST_F(DocumentTest, DamagedOutlineChainsEnd) {
     PdfBuilder b;
     b.AddPage("/MediaBox [0 0 10 10]");
     const int outlines = b.ReserveObject();
     const int item = b.ReserveObject();
     // The item's /Next points back to itself.
-    b.SetObject(item, "<< /Title (Loop) /Parent " + std::to_string(outlines) + " 0 R /Next " + std::to_string(item) + " 0 R >>");
-    b.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(item) + " 0 R /Last " + std::to_string(item) + " 0 R >>");
+    b.SetObject(item, "<< /Title (Loop) /Parent " + std::to_string(outlines) + " 0 R /Next " + std::to_string(item) +
+                          " 0 R >>");
+    b.SetObject(outlines,
+                "<< /Type /Outlines /First " + std::to_string(item) + " 0 R /Last " + std::to_string(item) + " 0 R >>");
     b.SetCatalogEntries("/Outlines " + std::to_string(outlines) + " 0 R");
     ASSERT_TRUE(b.WriteTo(Path("loop.pdf")));
     GODocument doc{GPathName(Path("loop.pdf"))};

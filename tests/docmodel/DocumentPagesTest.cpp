@@ -13,8 +13,7 @@ const char* const kTwoPagePS =
     "1 0 0 setrgbcolor newpath 100 100 50 0 360 arc fill showpage\n";
 }
 
-TEST_F(DocumentTest, NewDocumentInsertAndRemovePages)
-{
+TEST_F(DocumentTest, NewDocumentInsertAndRemovePages) {
     GODocument doc(true);
     doc.EnsureMinimalPDF();
     EXPECT_EQ(doc.GetNumPages(), 0);
@@ -42,8 +41,7 @@ TEST_F(DocumentTest, NewDocumentInsertAndRemovePages)
     EXPECT_NE(RunTestCommand("pdfinfo " + ShellQuote(Path("new.pdf"))).output.find("docmodel test"), std::string::npos);
 }
 
-TEST_F(DocumentTest, PagesAreReleasedWhenNobodyHoldsThem)
-{
+TEST_F(DocumentTest, PagesAreReleasedWhenNobodyHoldsThem) {
     GODocument doc(true);
     doc.InsertPage(-1, GRect(0, 0, 10, 10));
     std::weak_ptr<GOPage> weak = doc.GetPage(0);
@@ -53,8 +51,7 @@ TEST_F(DocumentTest, PagesAreReleasedWhenNobodyHoldsThem)
 }
 
 // A page copied into another document renders as the original.
-TEST_F(DocumentTest, PageCopyBetweenDocumentsRendersTheSame)
-{
+TEST_F(DocumentTest, PageCopyBetweenDocumentsRendersTheSame) {
     RequireTools("gs");
     ASSERT_TRUE(PdfBuilder::PostScriptToPDF(kTwoPagePS, Path("gs.pdf"))) << "ghostscript failed";
     GODocument source{GPathName(Path("gs.pdf"))};
@@ -73,8 +70,7 @@ TEST_F(DocumentTest, PageCopyBetweenDocumentsRendersTheSame)
     EXPECT_LT(text.output.find("Second"), text.output.find("First")) << text.output;
 }
 
-TEST_F(DocumentTest, PageCopyInsideOneDocumentKeepsItsAnnotationsApart)
-{
+TEST_F(DocumentTest, PageCopyInsideOneDocumentKeepsItsAnnotationsApart) {
     GODocument doc(true);
     auto page = doc.InsertPage(-1, GRect(0, 0, 100, 100));
     page->SetContentData(GBuffer("0 0 1 rg 10 10 50 50 re f"));
@@ -91,8 +87,7 @@ TEST_F(DocumentTest, PageCopyInsideOneDocumentKeepsItsAnnotationsApart)
     EXPECT_TRUE(Render(Path("dup.pdf"), 1) == Render(Path("dup.pdf"), 2));
 }
 
-TEST_F(DocumentTest, InfoAndXMPMetadata)
-{
+TEST_F(DocumentTest, InfoAndXMPMetadata) {
     GODocument doc(true);
     doc.InsertPage(-1, GRect(0, 0, 100, 100));
     doc.SetInfo("Title", GString(u"Pr\u00fcfung \u0107"));
@@ -112,13 +107,15 @@ TEST_F(DocumentTest, InfoAndXMPMetadata)
     doc.Save(GADocSaveParams(1, GPathName(Path("meta.pdf"))));
     EXPECT_TRUE(QpdfCheck(Path("meta.pdf")));
     const auto info = RunTestCommand("pdfinfo " + ShellQuote(Path("meta.pdf")));
-    EXPECT_NE(info.output.find("Pr\xC3\xBC" "fung \xC4\x87"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Pr\xC3\xBC"
+                               "fung \xC4\x87"),
+              std::string::npos)
+        << info.output;
     const auto meta = RunTestCommand("pdfinfo -meta " + ShellQuote(Path("meta.pdf")));
     EXPECT_NE(meta.output.find("<dc:format>application/pdf</dc:format>"), std::string::npos) << meta.output;
 }
 
-TEST_F(DocumentTest, PageModeAndOptionalContent)
-{
+TEST_F(DocumentTest, PageModeAndOptionalContent) {
     GODocument doc(true);
     doc.InsertPage(-1, GRect(0, 0, 100, 100));
     EXPECT_EQ(doc.GetPageMode(), GODocument::kUseNone);
@@ -142,8 +139,7 @@ TEST_F(DocumentTest, PageModeAndOptionalContent)
     EXPECT_GE(again.GetGADoc().GetPDFVersion().GetReal(), 1.5);
 }
 
-TEST_F(DocumentTest, ScratchDocumentAndOwnership)
-{
+TEST_F(DocumentTest, ScratchDocumentAndOwnership) {
     GODocument* scratch = GOScratchDoc::GetInstance();
     ASSERT_NE(scratch, nullptr);
     EXPECT_EQ(scratch, GOScratchDoc::GetInstance());
@@ -156,16 +152,13 @@ TEST_F(DocumentTest, ScratchDocumentAndOwnership)
         borrowed.InsertPage(-1, GRect(0, 0, 10, 10));
     }
     EXPECT_TRUE(low.IsValid());  // not owned: still open
-    {
-        GODocument owning(low, true);
-    }
+    { GODocument owning(low, true); }
     EXPECT_FALSE(low.IsValid());
 }
 
 // A page tree that loops back on itself, lists a page twice, holds things that are no
 // pages and states wrong counts opens repaired, with each page once.
-TEST_F(DocumentTest, BrokenPageTreesAreRepairedOnOpen)
-{
+TEST_F(DocumentTest, BrokenPageTreesAreRepairedOnOpen) {
     PdfBuilder b;
     const int node = b.AddPagesNode(PdfBuilder::kRootPages, "");
     const int first = b.AddPage("/MediaBox [0 0 100 100]", "", node);
@@ -176,7 +169,8 @@ TEST_F(DocumentTest, BrokenPageTreesAreRepairedOnOpen)
     const std::string kids = "/Kids [" + std::to_string(first) + " 0 R ]";
     const size_t pos = pdf.find(kids);
     ASSERT_NE(pos, std::string::npos);
-    pdf.replace(pos, kids.size(), "/Kids [" + std::to_string(first) + " 0 R 2 0 R " + std::to_string(first) + " 0 R 7 99 0 R]");
+    pdf.replace(pos, kids.size(),
+                "/Kids [" + std::to_string(first) + " 0 R 2 0 R " + std::to_string(first) + " 0 R 7 99 0 R]");
     pdf.replace(pdf.find("/Count 2"), 8, "/Count 9");
     // The file's offsets are off now; qpdf repairs those as well.
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("loop.pdf"), pdf));
@@ -194,8 +188,7 @@ TEST_F(DocumentTest, BrokenPageTreesAreRepairedOnOpen)
     EXPECT_EQ(PdfBuilder::Fingerprint(Path("loop.pdf")), before);
 }
 
-TEST_F(DocumentTest, BindingAndTrappedFlag)
-{
+TEST_F(DocumentTest, BindingAndTrappedFlag) {
     GODocument doc(true);
     doc.InsertPage(-1, GRect(0, 0, 100, 100));
     EXPECT_EQ(doc.GetBinding(), GODocument::kBindingLeft);
@@ -217,8 +210,7 @@ TEST_F(DocumentTest, BindingAndTrappedFlag)
     EXPECT_NE(plain.output.find("/Direction /R2L"), std::string::npos);
 }
 
-TEST_F(DocumentTest, PageCopiesWithOneStrategyShareTheirResources)
-{
+TEST_F(DocumentTest, PageCopiesWithOneStrategyShareTheirResources) {
     GODocument doc(true);
     auto page = doc.InsertPage(-1, GRect(0, 0, 100, 100));
     GADict font(doc.GetGADoc(), GAPersistentObject::kIndirect);

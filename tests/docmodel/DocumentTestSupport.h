@@ -20,8 +20,7 @@ protected:
         std::map<std::string, GRect> boxes;
         long rotation = 0;
     };
-    static std::map<int, PageInfo> PdfInfoBoxes(const std::string& path, int* pageCount = nullptr)
-    {
+    static std::map<int, PageInfo> PdfInfoBoxes(const std::string& path, int* pageCount = nullptr) {
         std::map<int, PageInfo> pages;
         const auto r = RunTestCommand("pdfinfo -box -f 1 -l 100000 " + ShellQuote(path) + " 2>/dev/null");
         std::istringstream in(r.output);
@@ -34,7 +33,8 @@ protected:
             if (first == "Pages:" && pageCount) words >> *pageCount;
             if (first != "Page") continue;
             words >> page >> key;
-            if (key == "rot:") words >> pages[page].rotation;
+            if (key == "rot:")
+                words >> pages[page].rotation;
             else if (key.size() > 4 && key.substr(key.size() - 4) == "Box:") {
                 double x0, y0, x1, y1;
                 words >> x0 >> y0 >> x1 >> y1;
@@ -44,8 +44,7 @@ protected:
         return pages;
     }
 
-    static void ExpectNear(const GRect& a, const GRect& b, double tolerance = 0.01)
-    {
+    static void ExpectNear(const GRect& a, const GRect& b, double tolerance = 0.01) {
         EXPECT_NEAR(a.left, b.left, tolerance);
         EXPECT_NEAR(a.bottom, b.bottom, tolerance);
         EXPECT_NEAR(a.right, b.right, tolerance);
@@ -53,13 +52,11 @@ protected:
     }
 
     // Renders the first page at low resolution; the bytes of the image ("" on failure).
-    std::string Render(const std::string& pdf, int page = 1) const
-    {
+    std::string Render(const std::string& pdf, int page = 1) const {
         const std::string prefix = pdf + "-r" + std::to_string(page);
         const auto r = RunTestCommand("pdftoppm -r 20 -f " + std::to_string(page) + " -l " + std::to_string(page) +
                                       " -singlefile " + ShellQuote(pdf) + " " + ShellQuote(prefix) + " 2>&1");
         if (r.exitCode != 0) return std::string();
         return PdfBuilder::ReadFile(prefix + ".ppm");
     }
-
 };

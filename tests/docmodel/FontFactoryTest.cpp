@@ -25,7 +25,7 @@ void AddLine(GOContent& c, std::shared_ptr<GOFontResource> font, const GString& 
     t->SetStartMatrix(GMatrix(1, 0, 0, 1, 20, y));
     c.Append(std::move(t));
 }
-}
+}  // namespace
 
 TEST_F(ContentTest, NewFontsAreWrittenAndReadByOthers) {
     auto q = OpenBytes(ContentBuilder::OnePage("", "", 400, 300));
@@ -56,7 +56,8 @@ TEST_F(ContentTest, NewFontsAreWrittenAndReadByOthers) {
     const std::string path = SaveTo(*q, "new-fonts.pdf");
     EXPECT_TRUE(QpdfCheck(path));
     const std::string text = RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output;
-    for (const char* line : {"Standard Times", "System simple", "Foreign Courier"}) EXPECT_NE(text.find(line), std::string::npos) << line;
+    for (const char* line : {"Standard Times", "System simple", "Foreign Courier"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_NE(text.find(polish.GetUTF8()), std::string::npos) << text;
     const std::string fonts = RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output;
     EXPECT_NE(fonts.find("Times-Bold"), std::string::npos);
@@ -91,7 +92,8 @@ TEST_F(ContentTest, DirectForeignFontsAreCopiedWithTheirParts) {
     auto descriptor = other->makeIndirectObject(QPDFObjectHandle::parse(
         "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 718 /Descent -207 "
         "/CapHeight 718 /StemV 88 >>"));
-    auto dict = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    auto dict =
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     dict.replaceKey("/FontDescriptor", descriptor);
     auto font = GOFontResource::Create(dict);
     auto q = OpenBytes(ContentBuilder::OnePage("", "", 200, 100));
@@ -100,7 +102,8 @@ TEST_F(ContentTest, DirectForeignFontsAreCopiedWithTheirParts) {
     GOContentWriter::SavePage(*c);
     const std::string path = SaveTo(*q, "direct-foreign.pdf");
     EXPECT_TRUE(QpdfCheck(path));
-    EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output.find("Copied over"), std::string::npos);
+    EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(path) + " - 2>/dev/null").output.find("Copied over"),
+              std::string::npos);
     auto q2 = OpenFile(path);
     auto c2 = Interpret(*q2);
     auto texts = All<GOText>(*c2);

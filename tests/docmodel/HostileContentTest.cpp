@@ -7,12 +7,10 @@
 #include "HostilePdfs.h"
 
 namespace {
-class HostileContentTest : public ContentTest {
-};
-}
+class HostileContentTest : public ContentTest {};
+}  // namespace
 
-TEST_F(HostileContentTest, FormThatDrawsItselfIsReadOnce)
-{
+TEST_F(HostileContentTest, FormThatDrawsItselfIsReadOnce) {
     auto q = OpenBytes(HostilePdfs::SelfDrawingForm());
     auto page = Interpret(*q);
     EXPECT_TRUE(HasWarning(*page, "draws itself"));
@@ -20,8 +18,7 @@ TEST_F(HostileContentTest, FormThatDrawsItselfIsReadOnce)
     ASSERT_EQ(forms.size(), 1u);
 }
 
-TEST_F(HostileContentTest, ContentBombIsRefusedWithAWarning)
-{
+TEST_F(HostileContentTest, ContentBombIsRefusedWithAWarning) {
     auto q = OpenBytes(HostilePdfs::DecompressionBomb(80));
     const auto start = std::chrono::steady_clock::now();
     auto page = Interpret(*q);
@@ -34,8 +31,7 @@ TEST_F(HostileContentTest, ContentBombIsRefusedWithAWarning)
 
 // Deep nesting of arrays and dictionaries, and a deep stack of saved states, end in
 // warnings rather than in a stack overflow.
-TEST_F(HostileContentTest, DeeplyNestedOperandsAndStates)
-{
+TEST_F(HostileContentTest, DeeplyNestedOperandsAndStates) {
     const std::string cases[] = {
         std::string(200000, '[') + " 0 0 m",
         [] {

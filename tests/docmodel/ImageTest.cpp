@@ -36,40 +36,61 @@ std::string ListedColor(const GOImageInterface& img) {
     const auto& cs = img.GetColorSpace();
     if (!cs) return "?";
     switch (cs->GetType()) {
-    case GOColorSpaceResource::eDeviceGray: case GOColorSpaceResource::eCalGray: return "gray";
-    case GOColorSpaceResource::eDeviceRGB: case GOColorSpaceResource::eCalRGB: return "rgb";
-    case GOColorSpaceResource::eDeviceCMYK: return "cmyk";
-    case GOColorSpaceResource::eLab: return "lab";
-    case GOColorSpaceResource::eICCBased: return "icc";
-    case GOColorSpaceResource::eIndexed: return "index";
-    case GOColorSpaceResource::eSeparation: return "sep";
-    case GOColorSpaceResource::eDeviceN: return "devn";
-    default: return "?";
+        case GOColorSpaceResource::eDeviceGray:
+        case GOColorSpaceResource::eCalGray:
+            return "gray";
+        case GOColorSpaceResource::eDeviceRGB:
+        case GOColorSpaceResource::eCalRGB:
+            return "rgb";
+        case GOColorSpaceResource::eDeviceCMYK:
+            return "cmyk";
+        case GOColorSpaceResource::eLab:
+            return "lab";
+        case GOColorSpaceResource::eICCBased:
+            return "icc";
+        case GOColorSpaceResource::eIndexed:
+            return "index";
+        case GOColorSpaceResource::eSeparation:
+            return "sep";
+        case GOColorSpaceResource::eDeviceN:
+            return "devn";
+        default:
+            return "?";
     }
 }
-}
+}  // namespace
 
 // Sizes, colour spaces, components, bits and resolutions agree with pdfimages.
 TEST_F(ContentTest, ImagesAgreeWithPdfImages) {
     PdfBuilder pdf;
     const int gray = ContentBuilder::AddGrayImage(pdf, 30, 20);
-    const int rgb = pdf.AddStream("/Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceRGB /BitsPerComponent 8", std::string(300, '\x80'));
-    const int cmyk = pdf.AddStream("/Type /XObject /Subtype /Image /Width 6 /Height 3 /ColorSpace /DeviceCMYK /BitsPerComponent 8", std::string(72, '\x20'));
-    const int mask = pdf.AddStream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true", std::string(8, '\x55'));
-    const int indexed = pdf.AddStream("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace [/Indexed /DeviceRGB 1 <FF0000 0000FF>] /BitsPerComponent 8",
-                                      std::string(16, '\x01'));
+    const int rgb =
+        pdf.AddStream("/Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                      std::string(300, '\x80'));
+    const int cmyk =
+        pdf.AddStream("/Type /XObject /Subtype /Image /Width 6 /Height 3 /ColorSpace /DeviceCMYK /BitsPerComponent 8",
+                      std::string(72, '\x20'));
+    const int mask =
+        pdf.AddStream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true", std::string(8, '\x55'));
+    const int indexed = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace [/Indexed /DeviceRGB 1 <FF0000 0000FF>] /BitsPerComponent 8",
+        std::string(16, '\x01'));
     const std::string profile = PdfBuilder::ReadFile("/usr/share/color/icc/sRGB.icc");
     int icc = 0;
     if (!profile.empty()) {
         const int stream = pdf.AddStream("/N 3", profile);
-        icc = pdf.AddStream("/Type /XObject /Subtype /Image /Width 5 /Height 5 /ColorSpace [/ICCBased " + std::to_string(stream) + " 0 R] /BitsPerComponent 8",
+        icc = pdf.AddStream("/Type /XObject /Subtype /Image /Width 5 /Height 5 /ColorSpace [/ICCBased " +
+                                std::to_string(stream) + " 0 R] /BitsPerComponent 8",
                             std::string(75, '\x40'));
     }
-    std::string xobjects = "/G " + std::to_string(gray) + " 0 R /R " + std::to_string(rgb) + " 0 R /C " + std::to_string(cmyk) + " 0 R /M " +
-                           std::to_string(mask) + " 0 R /I " + std::to_string(indexed) + " 0 R";
-    std::string content = "q 72 0 0 36 10 10 cm /G Do Q q 100 0 0 50 0 100 cm /R Do Q q 0 50 -50 0 150 20 cm /C Do Q "
-                          "q 20 0 0 20 100 100 cm /M Do Q q 1 0 0.5 1 0 0 cm 36 0 0 72 40 150 cm /I Do Q "
-                          "q 40 0 0 10 10 180 cm BI /W 16 /H 2 /CS /RGB /BPC 4 ID " + std::string(48, '\x33') + " EI Q";
+    std::string xobjects = "/G " + std::to_string(gray) + " 0 R /R " + std::to_string(rgb) + " 0 R /C " +
+                           std::to_string(cmyk) + " 0 R /M " + std::to_string(mask) + " 0 R /I " +
+                           std::to_string(indexed) + " 0 R";
+    std::string content =
+        "q 72 0 0 36 10 10 cm /G Do Q q 100 0 0 50 0 100 cm /R Do Q q 0 50 -50 0 150 20 cm /C Do Q "
+        "q 20 0 0 20 100 100 cm /M Do Q q 1 0 0.5 1 0 0 cm 36 0 0 72 40 150 cm /I Do Q "
+        "q 40 0 0 10 10 180 cm BI /W 16 /H 2 /CS /RGB /BPC 4 ID " +
+        std::string(48, '\x33') + " EI Q";
     if (icc) {
         xobjects += " /P " + std::to_string(icc) + " 0 R";
         content += " q 10 0 0 10 180 180 cm /P Do Q";
@@ -103,11 +124,15 @@ TEST_F(ContentTest, ImagesAgreeWithPdfImages) {
 
 TEST_F(ContentTest, ImageDetails) {
     PdfBuilder pdf;
-    const int smask = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8", "abcd");
-    const int img = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true "
-                                  "/Intent /Saturation /Filter [/ASCIIHexDecode] /SMask " + std::to_string(smask) + " 0 R",
-                                  "00112233>");
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /X " + std::to_string(img) + " 0 R >> >>", "q 10 0 0 10 5 5 cm /X Do Q");
+    const int smask = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8", "abcd");
+    const int img = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true "
+        "/Intent /Saturation /Filter [/ASCIIHexDecode] /SMask " +
+            std::to_string(smask) + " 0 R",
+        "00112233>");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /X " + std::to_string(img) + " 0 R >> >>",
+                "q 10 0 0 10 5 5 cm /X Do Q");
     auto q = OpenBytes(pdf.Build());
     auto c = Interpret(*q);
     auto images = All<GOImageXObject>(*c);

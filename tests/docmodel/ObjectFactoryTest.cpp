@@ -19,16 +19,14 @@
 
 namespace {
 // A one-page file with two filled rectangles and no fonts.
-std::string TwoRectangles()
-{
+std::string TwoRectangles() {
     PdfBuilder b;
     b.AddPage("/MediaBox [0 0 300 200] /Resources << >>", "0 0 1 rg 10 10 50 50 re f 1 0 0 rg 100 100 20 20 re f\n");
     return b.Build();
 }
 
 // The lines of `pdffonts` after its two header lines.
-std::vector<std::string> PdfFonts(const std::string& path)
-{
+std::vector<std::string> PdfFonts(const std::string& path) {
     const auto r = RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null");
     std::vector<std::string> lines;
     std::istringstream in(r.output);
@@ -38,8 +36,7 @@ std::vector<std::string> PdfFonts(const std::string& path)
     return lines;
 }
 
-void AddText(GOPage& page, std::shared_ptr<GOFontResource> font, const char* text, double y)
-{
+void AddText(GOPage& page, std::shared_ptr<GOFontResource> font, const char* text, double y) {
     GOGraphicState state;
     state.SetFont(std::move(font));
     state.SetFontSize(12);
@@ -51,8 +48,7 @@ void AddText(GOPage& page, std::shared_ptr<GOFontResource> font, const char* tex
 
 // Fonts made by the factory are written into the page and read by others as what they are;
 // reading a page leaves the document unchanged, writing content marks it changed.
-TEST_F(DocumentTest, FactoryFontsAreSeenByPdffonts)
-{
+TEST_F(DocumentTest, FactoryFontsAreSeenByPdffonts) {
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("in.pdf"), TwoRectangles()));
     GODocument doc{GPathName(Path("in.pdf"))};
     auto page = doc.GetPage(0);
@@ -64,13 +60,17 @@ TEST_F(DocumentTest, FactoryFontsAreSeenByPdffonts)
     page->SaveContent();  // nothing changed: nothing written
     EXPECT_FALSE(doc.GetGADoc().IsDirty());
 
-    auto helvetica = GOObjectFactory::CreateBase14Font(GString("Helvetica-Bold"), &GWinAnsiEncoding::GetInstance(), doc.GetGADoc());
+    auto helvetica =
+        GOObjectFactory::CreateBase14Font(GString("Helvetica-Bold"), &GWinAnsiEncoding::GetInstance(), doc.GetGADoc());
     // Not installed under the first name: the alternatives are tried in order.
     const std::vector<GString> alternatives{GString("NoSuchFontEither"), GString("DejaVuSans")};
-    auto dejavu = GOObjectFactory::CreateSystemFont(GString("NoSuchFontAtAll"), doc.GetGADoc(), 1, GString(), &alternatives);
+    auto dejavu =
+        GOObjectFactory::CreateSystemFont(GString("NoSuchFontAtAll"), doc.GetGADoc(), 1, GString(), &alternatives);
     EXPECT_TRUE(dejavu->IsEmbedded());
-    ExpectGException([&] { GOObjectFactory::CreateSystemFont(GString("NoSuchFontAtAll"), doc.GetGADoc()); }, kGOErrBadFont);
-    ExpectGException([&] { GOObjectFactory::CreateBase14Font(GString("Comic"), nullptr, doc.GetGADoc()); }, kGOErrBadFont);
+    ExpectGException([&] { GOObjectFactory::CreateSystemFont(GString("NoSuchFontAtAll"), doc.GetGADoc()); },
+                     kGOErrBadFont);
+    ExpectGException([&] { GOObjectFactory::CreateBase14Font(GString("Comic"), nullptr, doc.GetGADoc()); },
+                     kGOErrBadFont);
 
     AddText(*page, helvetica, "Standard", 150);
     AddText(*page, dejavu, "Installed", 120);
@@ -105,15 +105,15 @@ TEST_F(DocumentTest, FactoryFontsAreSeenByPdffonts)
 
 // A separation space made in a document is one of its objects, survives saving and reads
 // back with its colorant, alternate space and tint transform.
-TEST_F(DocumentTest, FactorySeparationSpaceReadsBack)
-{
+TEST_F(DocumentTest, FactorySeparationSpaceReadsBack) {
     EXPECT_EQ(GOObjectFactory::GetDeviceGraySpace()->GetType(), GOColorSpaceResource::eDeviceGray);
     EXPECT_EQ(GOObjectFactory::GetDeviceRGBSpace()->GetNumComponents(), 3);
     EXPECT_EQ(GOObjectFactory::GetDeviceCMYKSpace()->GetType(), GOColorSpaceResource::eDeviceCMYK);
 
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("in.pdf"), TwoRectangles()));
     GODocument doc{GPathName(Path("in.pdf"))};
-    auto space = GOObjectFactory::CreateSeparationSpace(doc.GetGADoc(), GBuffer(std::string("Spot Gold")), 0, 0.25, 0.75, 0.1);
+    auto space =
+        GOObjectFactory::CreateSeparationSpace(doc.GetGADoc(), GBuffer(std::string("Spot Gold")), 0, 0.25, 0.75, 0.1);
     EXPECT_TRUE(doc.GetGADoc().IsDirty());
     ASSERT_EQ(space->GetType(), GOColorSpaceResource::eSeparation);
     ASSERT_TRUE(space->GetObject().isIndirect());
@@ -139,12 +139,13 @@ TEST_F(DocumentTest, FactorySeparationSpaceReadsBack)
     ASSERT_TRUE(read.GetAlternateSpace());
     EXPECT_EQ(read.GetAlternateSpace()->GetType(), GOColorSpaceResource::eDeviceCMYK);
     EXPECT_NEAR(read.GetTintTransform().getKey("/C1").getArrayItem(2).getNumericValue(), 0.75, 1e-6);
-    ExpectGException([&] { GOObjectFactory::CreateSeparationSpace(doc.GetGADoc(), GBuffer(std::string()), 0, 0, 0, 1); }, kGOErrBadColorSpace);
+    ExpectGException(
+        [&] { GOObjectFactory::CreateSeparationSpace(doc.GetGADoc(), GBuffer(std::string()), 0, 0, 0, 1); },
+        kGOErrBadColorSpace);
 }
 
 // Objects recorded in a page's signature are found again after the page changed.
-TEST_F(DocumentTest, PageSignatureFollowsTheContent)
-{
+TEST_F(DocumentTest, PageSignatureFollowsTheContent) {
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("in.pdf"), TwoRectangles()));
     GODocument doc{GPathName(Path("in.pdf"))};
     auto page = doc.GetPage(0);
@@ -170,8 +171,7 @@ TEST_F(DocumentTest, PageSignatureFollowsTheContent)
 
 // The resource cache forgets a document when it closes, and never hands out a font of a
 // document that is gone to another one made at the same address.
-TEST_F(DocumentTest, ResourceCacheForgetsClosedDocuments)
-{
+TEST_F(DocumentTest, ResourceCacheForgetsClosedDocuments) {
     auto fontFile = [](const char* baseFont) {
         PdfBuilder b;
         const int font = b.AddObject(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + baseFont + " >>");
@@ -202,8 +202,7 @@ TEST_F(DocumentTest, ResourceCacheForgetsClosedDocuments)
 
 // Fonts cloned into another document are drawn there; merged resources are copied once,
 // deep copies that start anew every time are not shared.
-TEST_F(DocumentTest, CloneStrategiesCopyResources)
-{
+TEST_F(DocumentTest, CloneStrategiesCopyResources) {
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("a.pdf"), TwoRectangles()));
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("b.pdf"), TwoRectangles()));
     GODocument a{GPathName(Path("a.pdf"))};

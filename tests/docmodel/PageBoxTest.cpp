@@ -6,22 +6,20 @@ const char* const kBoxNames[] = {"MediaBox", "CropBox", "BleedBox", "TrimBox", "
 const long kBoxTypes[] = {GOPage::kMediaBox, GOPage::kCropBox, GOPage::kBleedBox, GOPage::kTrimBox, GOPage::kArtBox};
 
 // Pages that exercise inheritance, defaults, clipping and rotation.
-PdfBuilder BoxPages()
-{
+PdfBuilder BoxPages() {
     PdfBuilder b;
     b.SetRootPagesEntries("/MediaBox [0 0 612 792] /Rotate 90");
     const int node = b.AddPagesNode(PdfBuilder::kRootPages, "/CropBox [10 10 600 700]");
-    b.AddPage("/TrimBox [20 20 500 600] /BleedBox [-5 -5 900 900]", "", node);   // inherited media, crop, rotation
-    b.AddPage("/Rotate 180 /MediaBox [200 100 0 0]");                            // reversed corners
-    b.AddPage("/Rotate -90 /CropBox [-50 -50 300 300] /ArtBox [100 100 200 200]"); // crop clipped to media
-    b.AddPage("/Rotate 450 /MediaBox [0 0 100 50] /UserUnit 2");                  // 450 = 90
-    b.AddPage("/MediaBox [0 0 0 0] /Rotate 0");                                   // unusable media box
+    b.AddPage("/TrimBox [20 20 500 600] /BleedBox [-5 -5 900 900]", "", node);      // inherited media, crop, rotation
+    b.AddPage("/Rotate 180 /MediaBox [200 100 0 0]");                               // reversed corners
+    b.AddPage("/Rotate -90 /CropBox [-50 -50 300 300] /ArtBox [100 100 200 200]");  // crop clipped to media
+    b.AddPage("/Rotate 450 /MediaBox [0 0 100 50] /UserUnit 2");                    // 450 = 90
+    b.AddPage("/MediaBox [0 0 0 0] /Rotate 0");                                     // unusable media box
     return b;
 }
-}
+}  // namespace
 
-TEST_F(DocumentTest, PageBoxesAgreeWithPdfinfo)
-{
+TEST_F(DocumentTest, PageBoxesAgreeWithPdfinfo) {
     ASSERT_TRUE(BoxPages().WriteTo(Path("boxes.pdf")));
     int count = 0;
     const auto info = PdfInfoBoxes(Path("boxes.pdf"), &count);
@@ -40,8 +38,7 @@ TEST_F(DocumentTest, PageBoxesAgreeWithPdfinfo)
     }
 }
 
-TEST_F(DocumentTest, PageBoxesStatedAndChanged)
-{
+TEST_F(DocumentTest, PageBoxesStatedAndChanged) {
     ASSERT_TRUE(BoxPages().WriteTo(Path("boxes.pdf")));
     GODocument doc{GPathName(Path("boxes.pdf"))};
     auto first = doc.GetPage(0);
@@ -68,10 +65,10 @@ TEST_F(DocumentTest, PageBoxesStatedAndChanged)
 
 // The page matrix maps default user space onto the page as shown: the crop box becomes
 // [0 0 w h] with w and h swapped for quarter turns.
-TEST_F(DocumentTest, PageMatrixAndUserUnit)
-{
+TEST_F(DocumentTest, PageMatrixAndUserUnit) {
     PdfBuilder b;
-    for (int rot : {0, 90, 180, 270}) b.AddPage("/MediaBox [0 0 300 200] /CropBox [10 20 110 70] /Rotate " + std::to_string(rot));
+    for (int rot : {0, 90, 180, 270})
+        b.AddPage("/MediaBox [0 0 300 200] /CropBox [10 20 110 70] /Rotate " + std::to_string(rot));
     b.AddPage("/MediaBox [0 0 100 50] /UserUnit 2.5");
     ASSERT_TRUE(b.WriteTo(Path("rot.pdf")));
     GODocument doc{GPathName(Path("rot.pdf"))};
@@ -83,10 +80,22 @@ TEST_F(DocumentTest, PageMatrixAndUserUnit)
         // The crop box's lower left corner is where the rotation puts it on screen.
         const GPoint p = page->GetPageMatrix().Transform(GPoint(10, 20));
         switch (page->GetRotation()) {
-        case 0: EXPECT_NEAR(p.x, 0, 1e-9); EXPECT_NEAR(p.y, 0, 1e-9); break;
-        case 90: EXPECT_NEAR(p.x, 0, 1e-9); EXPECT_NEAR(p.y, 100, 1e-9); break;   // turned clockwise: top left
-        case 180: EXPECT_NEAR(p.x, 100, 1e-9); EXPECT_NEAR(p.y, 50, 1e-9); break;
-        case 270: EXPECT_NEAR(p.x, 50, 1e-9); EXPECT_NEAR(p.y, 0, 1e-9); break;
+            case 0:
+                EXPECT_NEAR(p.x, 0, 1e-9);
+                EXPECT_NEAR(p.y, 0, 1e-9);
+                break;
+            case 90:
+                EXPECT_NEAR(p.x, 0, 1e-9);
+                EXPECT_NEAR(p.y, 100, 1e-9);
+                break;  // turned clockwise: top left
+            case 180:
+                EXPECT_NEAR(p.x, 100, 1e-9);
+                EXPECT_NEAR(p.y, 50, 1e-9);
+                break;
+            case 270:
+                EXPECT_NEAR(p.x, 50, 1e-9);
+                EXPECT_NEAR(p.y, 0, 1e-9);
+                break;
         }
     }
     auto scaled = doc.GetPage(4);
@@ -94,10 +103,10 @@ TEST_F(DocumentTest, PageMatrixAndUserUnit)
     ExpectNear(scaled->GetPageBox(GOPage::kMediaBox, false, GOPage::kUserUnitSpace), GRect(0, 0, 250, 125));
 }
 
-TEST_F(DocumentTest, BoxesOfGhostscriptOutput)
-{
-    const std::string ps = "%!PS\n<< /PageSize [400 300] >> setpagedevice 0 0 1 setrgbcolor 10 10 100 100 rectfill showpage\n"
-                           "<< /PageSize [200 500] >> setpagedevice 1 0 0 setrgbcolor 20 20 50 50 rectfill showpage\n";
+TEST_F(DocumentTest, BoxesOfGhostscriptOutput) {
+    const std::string ps =
+        "%!PS\n<< /PageSize [400 300] >> setpagedevice 0 0 1 setrgbcolor 10 10 100 100 rectfill showpage\n"
+        "<< /PageSize [200 500] >> setpagedevice 1 0 0 setrgbcolor 20 20 50 50 rectfill showpage\n";
     RequireTools("gs");
     ASSERT_TRUE(PdfBuilder::PostScriptToPDF(ps, Path("gs.pdf"))) << "ghostscript failed";
     int count = 0;
@@ -105,11 +114,11 @@ TEST_F(DocumentTest, BoxesOfGhostscriptOutput)
     GODocument doc{GPathName(Path("gs.pdf"))};
     ASSERT_EQ(doc.GetNumPages(), 2);
     for (long i = 0; i < 2; ++i)
-        for (size_t k = 0; k < 5; ++k) ExpectNear(doc.GetPage(i)->GetPageBox(kBoxTypes[k]), info.at(i + 1).boxes.at(kBoxNames[k]));
+        for (size_t k = 0; k < 5; ++k)
+            ExpectNear(doc.GetPage(i)->GetPageBox(kBoxTypes[k]), info.at(i + 1).boxes.at(kBoxNames[k]));
 }
 
-TEST_F(DocumentTest, ResourcesAreInheritedAndMadeOwn)
-{
+TEST_F(DocumentTest, ResourcesAreInheritedAndMadeOwn) {
     PdfBuilder b;
     const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     b.SetRootPagesEntries("/MediaBox [0 0 100 100] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>");

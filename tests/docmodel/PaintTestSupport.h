@@ -6,8 +6,7 @@
 #include "GOPath.h"
 
 // Appends a rectangle filled in a colour to a content.
-inline void AppendFilledRect(GOContent& content, const GOColorSpec& color, double x, double y, double w, double h)
-{
+inline void AppendFilledRect(GOContent& content, const GOColorSpec& color, double x, double y, double w, double h) {
     GOGraphicState state;
     state.SetFillColor(color);
     auto path = std::make_unique<GOPath>(state);

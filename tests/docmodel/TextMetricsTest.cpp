@@ -15,7 +15,8 @@ struct Word {
 std::vector<Word> PdfToTextWords(const std::string& path) {
     std::vector<Word> words;
     const std::string html = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>/dev/null").output;
-    const std::regex re("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    const std::regex re(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator(); ++it) {
         Word w;
         w.xMin = std::stod((*it)[1]);
@@ -81,12 +82,13 @@ void ExpectSameWords(const std::string& path, GOContent& c, double pageHeight, b
         EXPECT_LT(base, theirs[i].yMax);
     }
 }
-}
+}  // namespace
 
 TEST_F(ContentTest, GlyphPositionsAgreeWithPdfToText) {
     const std::string path = ContentBuilder::TempFile("text-positions.pdf");
-    const std::string fonts = "/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " /T " + ContentBuilder::StandardFont("Times-Italic") +
-                              " /C " + ContentBuilder::StandardFont("Courier") + " >>";
+    const std::string fonts = "/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " /T " +
+                              ContentBuilder::StandardFont("Times-Italic") + " /C " +
+                              ContentBuilder::StandardFont("Courier") + " >>";
     ASSERT_TRUE(PdfBuilder::WriteFile(
         path, ContentBuilder::OnePage(fonts,
                                       "BT /H 12 Tf 20 260 Td (Plain words here) Tj ET\n"
@@ -104,9 +106,10 @@ TEST_F(ContentTest, GlyphPositionsAgreeWithPdfToText) {
 TEST_F(ContentTest, GlyphPositionsOfGhostscriptOutput) {
     const std::string path = ContentBuilder::TempFile("text-gs.pdf");
     RequireTools("gs");
-    ASSERT_TRUE(PdfBuilder::PostScriptToPDF("%!PS\n<< /PageSize [400 200] >> setpagedevice\n/NimbusSans-Regular findfont 16 scalefont setfont "
-                                     "20 150 moveto (Embedded program) show\n/NimbusRoman-Bold findfont 24 scalefont setfont 30 90 moveto (Bold Serif) show showpage\n",
-                                     path))
+    ASSERT_TRUE(PdfBuilder::PostScriptToPDF(
+        "%!PS\n<< /PageSize [400 200] >> setpagedevice\n/NimbusSans-Regular findfont 16 scalefont setfont "
+        "20 150 moveto (Embedded program) show\n/NimbusRoman-Bold findfont 24 scalefont setfont 30 90 moveto (Bold Serif) show showpage\n",
+        path))
         << "ghostscript failed";
     auto q = OpenFile(path);
     auto c = Interpret(*q);
@@ -156,7 +159,8 @@ TEST_F(ContentTest, SizesThroughMatrices) {
 }
 
 TEST_F(ContentTest, TextBuiltInCode) {
-    auto q = OpenBytes(ContentBuilder::OnePage("/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " >>", "BT /H 10 Tf (x) Tj ET"));
+    auto q = OpenBytes(ContentBuilder::OnePage("/Font << /H " + ContentBuilder::StandardFont("Helvetica") + " >>",
+                                               "BT /H 10 Tf (x) Tj ET"));
     auto c = Interpret(*q);
     auto texts = All<GOText>(*c);
     ASSERT_EQ(texts.size(), 1u);
@@ -203,17 +207,24 @@ TEST_F(ContentTest, EmbeddedType1Program) {
     while (clear < program.size() && (program[clear] == '\r' || program[clear] == '\n')) ++clear;
     size_t trailer = program.rfind("cleartomark");
     ASSERT_NE(trailer, std::string::npos);
-    while (trailer > clear && (program[trailer - 1] == '0' || program[trailer - 1] == '\n' || program[trailer - 1] == '\r')) --trailer;
+    while (trailer > clear &&
+           (program[trailer - 1] == '0' || program[trailer - 1] == '\n' || program[trailer - 1] == '\r'))
+        --trailer;
     PdfBuilder pdf;
-    const int file = pdf.AddStream("/Length1 " + std::to_string(clear) + " /Length2 " + std::to_string(trailer - clear) + " /Length3 " +
-                                       std::to_string(program.size() - trailer),
-                                   program);
-    const int desc = pdf.AddObject("<< /Type /FontDescriptor /FontName /NimbusRoman-Italic /Flags 96 /FontBBox [-200 -300 1100 900] /ItalicAngle -15 "
-                                   "/Ascent 700 /Descent -220 /CapHeight 660 /StemV 80 /FontFile " + std::to_string(file) + " 0 R >>");
+    const int file =
+        pdf.AddStream("/Length1 " + std::to_string(clear) + " /Length2 " + std::to_string(trailer - clear) +
+                          " /Length3 " + std::to_string(program.size() - trailer),
+                      program);
+    const int desc = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /NimbusRoman-Italic /Flags 96 /FontBBox [-200 -300 1100 900] /ItalicAngle -15 "
+        "/Ascent 700 /Descent -220 /CapHeight 660 /StemV 80 /FontFile " +
+        std::to_string(file) + " 0 R >>");
     const std::string path = ContentBuilder::TempFile("type1.pdf");
-    pdf.AddPage("/MediaBox [0 0 300 100] /Resources << /Font << /T << /Type /Font /Subtype /Type1 /BaseFont /NimbusRoman-Italic /Encoding "
-                    "/WinAnsiEncoding /FontDescriptor " + std::to_string(desc) + " 0 R >> >> >>",
-                "BT /T 18 Tf 10 40 Td (Italic words) Tj ET");
+    pdf.AddPage(
+        "/MediaBox [0 0 300 100] /Resources << /Font << /T << /Type /Font /Subtype /Type1 /BaseFont /NimbusRoman-Italic /Encoding "
+        "/WinAnsiEncoding /FontDescriptor " +
+            std::to_string(desc) + " 0 R >> >> >>",
+        "BT /T 18 Tf 10 40 Td (Italic words) Tj ET");
     ASSERT_TRUE(pdf.WriteTo(path));
     auto q = OpenFile(path);
     auto c = Interpret(*q);
@@ -223,7 +234,9 @@ TEST_F(ContentTest, EmbeddedType1Program) {
     ASSERT_NE(font->GetFontProgram(), nullptr);
     EXPECT_FALSE(font->HasWidths());
     const std::string listed = RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output;
-    EXPECT_NE(listed.find("NimbusRoman-Italic                   Type 1            WinAnsi          yes"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("NimbusRoman-Italic                   Type 1            WinAnsi          yes"),
+              std::string::npos)
+        << listed;
     ExpectSameWords(path, *c, 100, false);
     int outlines = 0;
     for (GOTextIterator it(*texts[0]); it.IsValid(); it.Next()) {

@@ -38,7 +38,7 @@ TEST_F(RegistryTest, MakesNewVisitorsByID) {
 TEST_F(RegistryTest, FilterHidesIDsOutsideTheRange) {
     GOActionRegistry::AddVisitor(new Probe(10));
     GOActionRegistry::AddVisitor(new Probe(20));
-    GOActionRegistry::SetActionIDFilter(GRange(15, 10));   // 15..24
+    GOActionRegistry::SetActionIDFilter(GRange(15, 10));  // 15..24
     EXPECT_TRUE(GOActionRegistry::IsActionIDFilteredOut(10));
     EXPECT_FALSE(GOActionRegistry::IsActionIDFilteredOut(20));
     EXPECT_EQ(GOActionRegistry::GetActionWithID(10), nullptr);
@@ -56,8 +56,12 @@ TEST_F(RegistryTest, RegistrarRemovesWhatItRegistered) {
     GOActionRegistry::AddVisitor(new Probe(1));
     int removals = 0;
     {
-        GOActionRegistrar r([] { GOActionRegistry::AddVisitor(new Probe(2)); GOActionRegistry::AddVisitor(new Probe(3)); },
-                            [&] { ++removals; });
+        GOActionRegistrar r(
+            [] {
+                GOActionRegistry::AddVisitor(new Probe(2));
+                GOActionRegistry::AddVisitor(new Probe(3));
+            },
+            [&] { ++removals; });
         EXPECT_EQ(r.GetRegisteredIDs(), (std::vector<long>{2, 3}));
         EXPECT_TRUE(GOActionRegistry::HasAction(3));
     }
@@ -82,14 +86,16 @@ TEST_F(RegistryTest, LayerStartsAreCountedAndRegisterTheEngineActions) {
     GODoctoolsLayer::Finalize();
     EXPECT_FALSE(GODoctoolsLayer::IsInitialized());
     EXPECT_FALSE(GOActionRegistry::HasAction(kGOVActionCosmeticGroup));
-    GODoctoolsLayer::Finalize();   // one stop too many changes nothing
+    GODoctoolsLayer::Finalize();  // one stop too many changes nothing
     EXPECT_FALSE(GODoctoolsLayer::IsInitialized());
 }
 
 // An interpreter that records the error rows it is given.
 class RowRecorder : public GODBInterpreter {
 public:
-    void WriteErrorRowText(ReportSeverity s, const GString& text, ObjectCountEnum) override { rows.push_back({s, text, -1}); }
+    void WriteErrorRowText(ReportSeverity s, const GString& text, ObjectCountEnum) override {
+        rows.push_back({s, text, -1});
+    }
     void WriteErrorRowCount(ReportSeverity s, const GString& text, int32_t n, ObjectCountEnum) override {
         rows.push_back({s, text, n});
     }
@@ -106,7 +112,8 @@ TEST(Interpreter, ErrorRowsByTextIDResolveThroughTheStringPool) {
     RowRecorder r;
     EXPECT_EQ(GODBInterpreter::SwapInstance(&r), nullptr);
     GODBInterpreter::GetInstance()->WriteErrorRow(GODBInterpreter::kError, 472661, GODBInterpreter::kNoObjects);
-    GODBInterpreter::GetInstance()->WriteErrorRow(GODBInterpreter::kWarning, GString("x"), 3, GODBInterpreter::kCountIsObjects);
+    GODBInterpreter::GetInstance()->WriteErrorRow(GODBInterpreter::kWarning, GString("x"), 3,
+                                                  GODBInterpreter::kCountIsObjects);
     GODBInterpreter::SetInstance(nullptr);
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
     ASSERT_EQ(r.rows.size(), 2u);

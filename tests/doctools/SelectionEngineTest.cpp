@@ -23,19 +23,20 @@ struct Expected {
 
 GOVObjectSet MakeSet(const GOVScopeExtent& e, const Expected& x) {
     GOVObjectSet s(e);
-    if (x.page)
-        s.Add(GOVObjectRef::Page(e.pageIndex));
+    if (x.page) s.Add(GOVObjectRef::Page(e.pageIndex));
     if (x.annots)
-        for (long i = 0; i < e.numAnnotations; ++i)
-            s.Add(GOVObjectRef::Annotation(e.pageIndex, i));
-    for (long c : x.contents)
-        s.Add(GOVObjectRef::Content(e.pageIndex, c));
+        for (long i = 0; i < e.numAnnotations; ++i) s.Add(GOVObjectRef::Annotation(e.pageIndex, i));
+    for (long c : x.contents) s.Add(GOVObjectRef::Content(e.pageIndex, c));
     return s;
 }
 
 using Builder = std::function<void(GOVTable&)>;
-GOVisitorBase* Sel(std::vector<long> p) { return new SelectPositions(std::move(p)); }
-GOVisitorBase* Op(long code) { return new GOVSelectOperator(code); }
+GOVisitorBase* Sel(std::vector<long> p) {
+    return new SelectPositions(std::move(p));
+}
+GOVisitorBase* Op(long code) {
+    return new GOVSelectOperator(code);
+}
 
 struct Case {
     const char* name;
@@ -43,7 +44,9 @@ struct Case {
     Expected expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::set<long> kAll = {0, 1, 2, 3, 4, 5};
 
@@ -70,66 +73,127 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SelectionEngineTest,
     ::testing::Values(
         Case{"nothing selected means everything", [](GOVTable&) {}, {kAll, true, true}},
-        Case{"push all", [](GOVTable& t) { t.Append(Sel({0})); t.Append(Op(1)); }, {kAll, true, true}},
-        Case{"a selection pushes its set", [](GOVTable& t) { t.Append(Op(1)); t.Append(Sel({0, 1, 2})); }, {{0, 1, 2}}},
-        Case{"union", [](GOVTable& t) { t.Append(Sel({0, 1, 2})); t.Append(Sel({2, 3})); t.Append(Op(3)); }, {{0, 1, 2, 3}}},
-        Case{"intersection", [](GOVTable& t) { t.Append(Sel({0, 1, 2})); t.Append(Sel({2, 3})); t.Append(Op(4)); }, {{2}}},
-        Case{"complement within the page", [](GOVTable& t) { t.Append(Sel({0, 1, 2})); t.Append(Op(5)); },
+        Case{"push all",
+             [](GOVTable& t) {
+                 t.Append(Sel({0}));
+                 t.Append(Op(1));
+             },
+             {kAll, true, true}},
+        Case{"a selection pushes its set",
+             [](GOVTable& t) {
+                 t.Append(Op(1));
+                 t.Append(Sel({0, 1, 2}));
+             },
+             {{0, 1, 2}}},
+        Case{"union",
+             [](GOVTable& t) {
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Sel({2, 3}));
+                 t.Append(Op(3));
+             },
+             {{0, 1, 2, 3}}},
+        Case{"intersection",
+             [](GOVTable& t) {
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Sel({2, 3}));
+                 t.Append(Op(4));
+             },
+             {{2}}},
+        Case{"complement within the page",
+             [](GOVTable& t) {
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Op(5));
+             },
              {{3, 4, 5}, true, true}},
-        Case{"join", [](GOVTable& t) { t.Append(Sel({0, 1, 2})); t.Append(Sel({2, 3})); t.Append(Op(7)); }, {{2}}},
+        Case{"join",
+             [](GOVTable& t) {
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Sel({2, 3}));
+                 t.Append(Op(7));
+             },
+             {{2}}},
         Case{"duplicate keeps the original below",
-             [](GOVTable& t) { t.Append(Sel({0, 1, 2})); t.Append(Op(8)); t.Append(Op(5)); t.Append(Op(3)); },
+             [](GOVTable& t) {
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Op(8));
+                 t.Append(Op(5));
+                 t.Append(Op(3));
+             },
              {kAll, true, true}},
         Case{"duplicate then intersect with its complement is empty",
-             [](GOVTable& t) { t.Append(Sel({0, 1, 2})); t.Append(Op(8)); t.Append(Op(5)); t.Append(Op(4)); }, {{}}},
+             [](GOVTable& t) {
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Op(8));
+                 t.Append(Op(5));
+                 t.Append(Op(4));
+             },
+             {{}}},
         Case{"roll 3 1 brings the top under the two others",
              [](GOVTable& t) {
-                 t.Append(Sel({0, 1, 2})); t.Append(Sel({2, 3})); t.Append(Sel({4}));
-                 t.Append(new GOVSelectOperatorRoll(3, 1));   // (A B C) -> (C A B)
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Sel({2, 3}));
+                 t.Append(Sel({4}));
+                 t.Append(new GOVSelectOperatorRoll(3, 1));  // (A B C) -> (C A B)
              },
              {{2, 3}}},
         Case{"roll 3 2 brings the oldest to the top",
              [](GOVTable& t) {
-                 t.Append(Sel({0, 1, 2})); t.Append(Sel({2, 3})); t.Append(Sel({4}));
-                 t.Append(new GOVSelectOperatorRoll(3, 2));   // (A B C) -> (B C A)
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Sel({2, 3}));
+                 t.Append(Sel({4}));
+                 t.Append(new GOVSelectOperatorRoll(3, 2));  // (A B C) -> (B C A)
              },
              {{0, 1, 2}}},
         Case{"roll then union combines the right pair",
              [](GOVTable& t) {
-                 t.Append(Sel({0, 1, 2})); t.Append(Sel({2, 3})); t.Append(Sel({4}));
-                 t.Append(new GOVSelectOperatorRoll(3, 1));   // (C A B)
-                 t.Append(Op(3));                             // (C, A u B)
-                 t.Append(Op(4));                             // C n (A u B)
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Sel({2, 3}));
+                 t.Append(Sel({4}));
+                 t.Append(new GOVSelectOperatorRoll(3, 1));  // (C A B)
+                 t.Append(Op(3));                            // (C, A u B)
+                 t.Append(Op(4));                            // C n (A u B)
              },
              {{}}},
         Case{"restricting list of three selections combined by roll and joins",
              [](GOVTable& t) {
-                 t.Append(Sel({0, 1, 2})); t.Append(Sel({2, 3, 5})); t.Append(Sel({1, 2, 5}));
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Sel({2, 3, 5}));
+                 t.Append(Sel({1, 2, 5}));
                  t.Append(new GOVSelectOperatorRoll(3, 2));
-                 t.Append(Op(7)); t.Append(Op(7));
+                 t.Append(Op(7));
+                 t.Append(Op(7));
              },
              {{2}}},
         Case{"save and restore by name",
              [](GOVTable& t) {
-                 t.Append(Sel({2, 3})); t.Append(new GOVSelectSave(GString("kept")));
-                 t.Append(Op(1)); t.Append(Sel({0})); t.Append(new GOVSelectRestore(GString("kept")));
+                 t.Append(Sel({2, 3}));
+                 t.Append(new GOVSelectSave(GString("kept")));
+                 t.Append(Op(1));
+                 t.Append(Sel({0}));
+                 t.Append(new GOVSelectRestore(GString("kept")));
              },
              {{2, 3}}},
         Case{"restore of an unknown name gives everything",
-             [](GOVTable& t) { t.Append(Sel({2})); t.Append(new GOVSelectRestore(GString("none"))); },
+             [](GOVTable& t) {
+                 t.Append(Sel({2}));
+                 t.Append(new GOVSelectRestore(GString("none")));
+             },
              {kAll, true, true}},
         Case{"save does not change the stack",
-             [](GOVTable& t) { t.Append(Sel({0, 1, 2})); t.Append(Sel({2, 3})); t.Append(new GOVSelectSave(GString("s")));
-                                t.Append(Op(4)); },
+             [](GOVTable& t) {
+                 t.Append(Sel({0, 1, 2}));
+                 t.Append(Sel({2, 3}));
+                 t.Append(new GOVSelectSave(GString("s")));
+                 t.Append(Op(4));
+             },
              {{2}}},
-        Case{"operator without operands works on everything",
-             [](GOVTable& t) { t.Append(Op(3)); }, {kAll, true, true}},
+        Case{"operator without operands works on everything", [](GOVTable& t) { t.Append(Op(3)); }, {kAll, true, true}},
         Case{"restriction applied to a pre-selection",
              [](GOVTable& t) {
-                 t.Append(Op(1));                      // pre-selection of group 0
-                 t.Append(Sel({0, 1, 2, 4}));          // the item's own selection
-                 t.Append(Sel({2, 3, 4}));             // the restriction's selection
-                 t.Append(Op(4));                      // combined with what it restricts
+                 t.Append(Op(1));              // pre-selection of group 0
+                 t.Append(Sel({0, 1, 2, 4}));  // the item's own selection
+                 t.Append(Sel({2, 3, 4}));     // the restriction's selection
+                 t.Append(Op(4));              // combined with what it restricts
              },
              {{2, 4}}}),
     CaseName());
@@ -139,7 +203,7 @@ TEST(SelectionEngine, RestrictionBracketCarriesItsContextAndEndsWithIt) {
     GOVTable table;
     table.Append(Op(1));
     table.Append(new GOVSetReportContext(GString("Pages 1-3: %Context%")));
-    table.Append(Sel({1, 2, 3}));   // restriction selection
+    table.Append(Sel({1, 2, 3}));  // restriction selection
     table.Append(Op(4));
     table.Append(new RecordSelection(seen));
     table.Append(new GOVResetReportContext);
@@ -170,9 +234,9 @@ TEST(SelectionEngine, RestrictionBracketCarriesItsContextAndEndsWithIt) {
 TEST(SelectionEngine, PagesKeepTheirOwnSetsAcrossABarrier) {
     auto seen = std::make_shared<std::vector<RecordSelection::Seen>>();
     GOVTable table;
-    table.Append(Sel({0, 7}));   // position 7 exists only on the second page
+    table.Append(Sel({0, 7}));  // position 7 exists only on the second page
     table.Append(new RecordSelection(seen));
-    table.Append(new RecordSelection(seen, GOVisitorBase::kWholeDocument));   // a barrier
+    table.Append(new RecordSelection(seen, GOVisitorBase::kWholeDocument));  // a barrier
     table.Append(new RecordSelection(seen));
 
     SyntheticDocument doc({{0, 3}, {0, 8}, {0, 1}});
@@ -180,15 +244,14 @@ TEST(SelectionEngine, PagesKeepTheirOwnSetsAcrossABarrier) {
     run.Execute();
 
     EXPECT_EQ(run.GetNumSegments(), 3u);
-    EXPECT_EQ(run.GetNumPageOpens(), 9);   // each segment opens each page once
+    EXPECT_EQ(run.GetNumPageOpens(), 9);  // each segment opens each page once
     ASSERT_EQ(seen->size(), 9u);
     // Segment order: visitor 2 on pages 0..2, then the barrier on pages 0..2, then visitor 4.
     for (size_t i = 0; i < 9; ++i) {
         const long page = long(i % 3);
         EXPECT_EQ(seen->at(i).page, page);
         std::set<long> expected = {0};
-        if (page == 1)
-            expected.insert(7);
+        if (page == 1) expected.insert(7);
         const long counts[] = {3, 8, 1};
         EXPECT_EQ(seen->at(i).selection, MakeSet({page, 0, counts[page]}, {expected})) << i;
     }
@@ -214,7 +277,7 @@ TEST(SelectionEngine, LastAddedRecordsWhatAddersNoted) {
     state.NoteAdded(GOVObjectRef::Content(0, 3));
     state.PushLastAdded();
     EXPECT_EQ(state.GetCurrent().GetObjects(), std::vector<GOVObjectRef>{GOVObjectRef::Content(0, 3)});
-    state.SetLastAddedTracking(true);   // continue the record
+    state.SetLastAddedTracking(true);  // continue the record
     state.NoteAdded(GOVObjectRef::Content(0, 4));
     state.PushLastAdded();
     EXPECT_EQ(state.GetCurrent().Count(), 2u);
@@ -229,7 +292,7 @@ TEST(SelectionEngine, StatesFollowAPageWhoseContentChangedSize) {
     s.Add(GOVObjectRef::Content(2, 1));
     s.Add(GOVObjectRef::Content(2, 3));
     state.Push(s);
-    state.SetExtent(GOVScopeExtent{2, 1, 2});   // the page lost two objects
+    state.SetExtent(GOVScopeExtent{2, 1, 2});  // the page lost two objects
     EXPECT_EQ(state.GetCurrent().GetObjects(), std::vector<GOVObjectRef>{GOVObjectRef::Content(2, 1)});
 }
 
@@ -240,14 +303,13 @@ TEST(SelectionEngine, AHugeRollFromStoredSettingsStaysBounded) {
     state.Push(a);
     state.Roll(2000000000L, 1);
     EXPECT_LE(state.GetDepth(), GOVSelectionState::kMaxDepth);
-    state.Roll(-5, 3);   // nonsense counts change nothing
+    state.Roll(-5, 3);  // nonsense counts change nothing
     EXPECT_LE(state.GetDepth(), GOVSelectionState::kMaxDepth);
 }
 
 TEST(SelectionEngine, DepthIsBounded) {
     GOVSelectionState state(GOVScopeExtent{0, 0, 1});
-    for (size_t i = 0; i < GOVSelectionState::kMaxDepth + 10; ++i)
-        state.Push(GOVObjectSet::All(state.GetExtent()));
+    for (size_t i = 0; i < GOVSelectionState::kMaxDepth + 10; ++i) state.Push(GOVObjectSet::All(state.GetExtent()));
     EXPECT_EQ(state.GetDepth(), GOVSelectionState::kMaxDepth);
 }
 

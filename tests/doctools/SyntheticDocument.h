@@ -25,8 +25,7 @@ public:
         return std::make_unique<Scope>(GOVScopeExtent{pageIndex, s.annotations, s.contents});
     }
     void ClosePage(GOVScopeObjects&, bool changed) override {
-        if (changed)
-            ++fWrites;
+        if (changed) ++fWrites;
     }
     long fOpens = 0;
     long fWrites = 0;
@@ -57,8 +56,7 @@ public:
     GOV_DECLARE_CLONE(SelectPositions)
     void ApplySelection(GOVRunScope& scope) override {
         GOVObjectSet set(scope.GetObjects().GetExtent());
-        for (long i : fPositions)
-            set.Add(GOVObjectRef::Content(scope.GetPageIndex(), i));
+        for (long i : fPositions) set.Add(GOVObjectRef::Content(scope.GetPageIndex(), i));
         scope.GetState().Push(std::move(set));
     }
 

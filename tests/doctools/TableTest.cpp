@@ -36,7 +36,7 @@ TEST(VisitorTable, OwnsAppendedVisitorsAndCopiesAnotherTable) {
     {
         GOVTable a;
         a.Append(new CountedCheck(1));
-        a.Append(nullptr);   // ignored
+        a.Append(nullptr);  // ignored
         GTable<GOVisitorBase*> released;
         released.Add(new CountedCheck(2));
         released.Add(new CountedCheck(3));
@@ -46,7 +46,7 @@ TEST(VisitorTable, OwnsAppendedVisitorsAndCopiesAnotherTable) {
         EXPECT_EQ(a.GetVisitors()[1], released[0]);
 
         GOVTable b;
-        b.Append(a);         // copies
+        b.Append(a);  // copies
         EXPECT_EQ(CountedCheck::sLive, 6);
         ASSERT_EQ(b.GetCount(), 3u);
         for (size_t i = 0; i < 3; ++i) {
@@ -54,7 +54,7 @@ TEST(VisitorTable, OwnsAppendedVisitorsAndCopiesAnotherTable) {
             EXPECT_EQ(b.GetVisitors()[i]->GetID(), a.GetVisitors()[i]->GetID());
         }
         GOVTable c(b);
-        c.Append(c);          // a table appended to itself doubles in copies
+        c.Append(c);  // a table appended to itself doubles in copies
         EXPECT_EQ(c.GetCount(), 6u);
         EXPECT_EQ(CountedCheck::sLive, 12);
         c.RemoveAt(0);
@@ -86,15 +86,16 @@ struct SyntaxCase {
     long index;
 };
 
-void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SyntaxCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CheckSyntaxTest : public ::testing::TestWithParam<SyntaxCase> {};
 
 TEST_P(CheckSyntaxTest, FindsTheFirstProblem) {
     const SyntaxCase& c = GetParam();
     GOVTable t;
-    for (auto& make : c.visitors)
-        t.Append(make());
+    for (auto& make : c.visitors) t.Append(make());
     GString message;
     long index = -1;
     EXPECT_EQ(t.CheckSyntax(message, index, true), c.result);
@@ -111,7 +112,9 @@ auto Op = [](long code) { return [code] { return static_cast<GOVisitorBase*>(new
 auto Chk = [] { return static_cast<GOVisitorBase*>(new CountedCheck(7)); };
 auto Set = [] { return static_cast<GOVisitorBase*>(new GOVSetReportContext(4311031L)); };
 auto Reset = [] { return static_cast<GOVisitorBase*>(new GOVResetReportContext); };
-auto Roll = [](long n, long k) { return [n, k] { return static_cast<GOVisitorBase*>(new GOVSelectOperatorRoll(n, k)); }; };
+auto Roll = [](long n, long k) {
+    return [n, k] { return static_cast<GOVisitorBase*>(new GOVSelectOperatorRoll(n, k)); };
+};
 auto Sel = [] { return static_cast<GOVisitorBase*>(new GOVSelectSave(GString("x"))); };
 auto Restore = [] { return static_cast<GOVisitorBase*>(new GOVSelectRestore(GString("x"))); };
 auto Group = [] { return static_cast<GOVisitorBase*>(new GOVCosmeticGroup); };
@@ -149,8 +152,8 @@ TEST(VisitorTable, SelectionBalanceFollowsRemovedSelections) {
     EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectOperator(3)}), 1);
     EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectOperator(5)}), 1);
     EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectOperator(8)}), 2);
-    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectRestore, new GOVSelectOperatorRoll(3, 2),
-                       new GOVSelectOperator(7), new GOVSelectOperator(7)}),
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectRestore,
+                       new GOVSelectOperatorRoll(3, 2), new GOVSelectOperator(7), new GOVSelectOperator(7)}),
               1);
     EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectSave, new GOVSetLastAdded(false)}), 1);
 }

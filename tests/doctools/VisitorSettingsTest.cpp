@@ -113,7 +113,7 @@ TEST_F(VisitorSettingsTest, VersionsOfDictionaries) {
     several.Put(100005, arr);
     EXPECT_TRUE(p.GetVersionsFromDict(several, versions));
     EXPECT_EQ(versions.GetSize(), 2u);
-    EXPECT_EQ(p.GetLatestReadableVersion(several), 4);   // newer than the probe's 3
+    EXPECT_EQ(p.GetLatestReadableVersion(several), 4);  // newer than the probe's 3
 
     GOPDFDict broken = NewDict();
     broken.PutText(100005, GString("three"));
@@ -146,7 +146,7 @@ TEST_F(VisitorSettingsTest, CloneIsAnExactCopy) {
     EXPECT_FALSE(b->GetLogging());
     EXPECT_EQ(b->GetVersion(), 3);
     ASSERT_TRUE(b->GetVariableAttributes());
-    EXPECT_NE(b->GetVariableAttributes(), a.GetVariableAttributes());   // its own copy
+    EXPECT_NE(b->GetVariableAttributes(), a.GetVariableAttributes());  // its own copy
     EXPECT_TRUE(*b->GetVariableAttributes() == *a.GetVariableAttributes());
 
     // Saved forms are equal.
@@ -166,7 +166,7 @@ TEST_F(VisitorSettingsTest, ReportCustomiserIsOwnedCopiedAndStored) {
 
     std::unique_ptr<GOVisitorBase> c(a.CreateClone());
     ASSERT_TRUE(c->GetReportCustomiser());
-    EXPECT_NE(c->GetReportCustomiser(), a.GetReportCustomiser());   // its own copy
+    EXPECT_NE(c->GetReportCustomiser(), a.GetReportCustomiser());  // its own copy
     EXPECT_TRUE(*c->GetReportCustomiser() == *a.GetReportCustomiser());
 
     GOVisitorSettings s(NewDict());
@@ -194,8 +194,8 @@ TEST_F(VisitorSettingsTest, AttributesKeepTheirDeclaredTypes) {
     EXPECT_EQ(p.GetAttribute("Ratio").GetType(), GValue::kDouble);
     EXPECT_TRUE(p.GetAttribute("Missing").IsNull());
     EXPECT_FALSE(p.SetAttribute("Missing", GValue(1L)));
-    EXPECT_FALSE(p.SetAttribute("Flag", GValue(GString("yes"))));     // no text into a bool
-    EXPECT_TRUE(p.SetAttribute("Ratio", GValue(2L)));                   // numbers convert
+    EXPECT_FALSE(p.SetAttribute("Flag", GValue(GString("yes"))));  // no text into a bool
+    EXPECT_TRUE(p.SetAttribute("Ratio", GValue(2L)));              // numbers convert
     EXPECT_EQ(p.GetAttribute("Ratio").GetType(), GValue::kDouble);
     EXPECT_TRUE(p.SetAttribute("Count", GValue(42L)));
     p.UpdateSelf();
@@ -212,7 +212,7 @@ TEST_F(VisitorSettingsTest, VariableAttributesObjectForm) {
     d.SetAttribute("31000", GString("RestrictionName"));
     d.SetAttribute("Enabled", GString("UseIt"));
     d.SetAttribute("Gone", GString("x"));
-    d.SetAttribute("Gone", nullptr);   // removes
+    d.SetAttribute("Gone", nullptr);  // removes
     GSet<GName> names;
     d.GetAllAttributeNames(names);
     EXPECT_EQ(names, (GSet<GName>{GName("31000"), GName("Enabled")}));
@@ -229,7 +229,9 @@ struct EngineVisitorCase {
     const char* name;
     std::function<GOVisitorBase*()> make;
 };
-void PrintTo(const EngineVisitorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EngineVisitorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EngineVisitorRoundTrip : public VisitorSettingsTest, public ::testing::WithParamInterface<EngineVisitorCase> {};
 
@@ -248,16 +250,18 @@ TEST_P(EngineVisitorRoundTrip, SavedFormIsStable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, EngineVisitorRoundTrip,
-    ::testing::Values(EngineVisitorCase{"operator", [] { return (GOVisitorBase*)new GOVSelectOperator(7); }},
-                      EngineVisitorCase{"roll", [] { return (GOVisitorBase*)new GOVSelectOperatorRoll(4, 3); }},
-                      EngineVisitorCase{"save", [] { return (GOVisitorBase*)new GOVSelectSave(GString("QVZL:Saved_1")); }},
-                      EngineVisitorCase{"context id", [] { return (GOVisitorBase*)new GOVSetReportContext(4309740L); }},
-                      EngineVisitorCase{"context name",
-                                        [] { return (GOVisitorBase*)new GOVSetReportContext(GString("R: %Context%")); }},
-                      EngineVisitorCase{"objects", [] {
-                          return (GOVisitorBase*)new GOVSelectObjects(
-                              std::vector<GOVObjectRef>{GOVObjectRef::Content(2, 5), GOVObjectRef::Page(1)});
-                      }}),
+    ::testing::Values(
+        EngineVisitorCase{"operator", [] { return (GOVisitorBase*)new GOVSelectOperator(7); }},
+        EngineVisitorCase{"roll", [] { return (GOVisitorBase*)new GOVSelectOperatorRoll(4, 3); }},
+        EngineVisitorCase{"save", [] { return (GOVisitorBase*)new GOVSelectSave(GString("QVZL:Saved_1")); }},
+        EngineVisitorCase{"context id", [] { return (GOVisitorBase*)new GOVSetReportContext(4309740L); }},
+        EngineVisitorCase{"context name",
+                          [] { return (GOVisitorBase*)new GOVSetReportContext(GString("R: %Context%")); }},
+        EngineVisitorCase{"objects",
+                          [] {
+                              return (GOVisitorBase*)new GOVSelectObjects(
+                                  std::vector<GOVObjectRef>{GOVObjectRef::Content(2, 5), GOVObjectRef::Page(1)});
+                          }}),
     CaseName());
 
 TEST_F(VisitorSettingsTest, LoadedOperatorActsWithItsStoredCode) {

@@ -19,15 +19,13 @@
 
 namespace {
 
-GADoc NewDoc()
-{
+GADoc NewDoc() {
     GADoc doc;
     doc.Open();
     return doc;
 }
 
-GADict ReportDatabaseDict(const GADoc& doc)
-{
+GADict ReportDatabaseDict(const GADoc& doc) {
     GADict privateDict, database;
     EXPECT_TRUE(doc.GetCatalog().GetDict("QVZL:Brenmoor", privateDict));
     EXPECT_TRUE(privateDict.GetDict("ReportDatabase", database));
@@ -36,8 +34,7 @@ GADict ReportDatabaseDict(const GADoc& doc)
 
 // A database with two actions: 1208 (an error on page 2 with two occurrences, a warning
 // over pages 1-3 written by a newer program) and 3 (one entry).
-void FillSample(XAReportDatabase& db)
-{
+void FillSample(XAReportDatabase& db) {
     XAReportRecord checks = db.AddRecord(1208);
     checks.AddEntry(1208);
     checks.Put(XAReportName::kActionType, XAReportName(XAReportName::kError));
@@ -62,8 +59,7 @@ void FillSample(XAReportDatabase& db)
     db.SetCreator(GString("Older version 5"));
 }
 
-TEST(XAReportDatabaseTest, WrittenDataReadsBackWithEveryValueType)
-{
+TEST(XAReportDatabaseTest, WrittenDataReadsBackWithEveryValueType) {
     GADoc doc = NewDoc();
     {
         XAReportDatabase writer(doc, true, false);
@@ -81,7 +77,7 @@ TEST(XAReportDatabaseTest, WrittenDataReadsBackWithEveryValueType)
     ASSERT_TRUE(record.Exists());
     EXPECT_EQ(record.GetNumEntries(1208), 2);
     EXPECT_EQ(record.GetNumEntries(3), 0);
-    ASSERT_TRUE(record.HasEntry());   // the first entry is selected
+    ASSERT_TRUE(record.HasEntry());  // the first entry is selected
     XAReportName kind;
     ASSERT_TRUE(record.Get(XAReportName::kActionType, kind));
     EXPECT_EQ(kind, XAReportName(XAReportName::kError));
@@ -122,26 +118,24 @@ TEST(XAReportDatabaseTest, WrittenDataReadsBackWithEveryValueType)
     EXPECT_EQ(XAReportRecord(db, 4711).GetNumEntries(4711), 0);
 }
 
-TEST(XAReportDatabaseTest, EntriesOfNewerProgramsAreNotReadableByOlderReaders)
-{
+TEST(XAReportDatabaseTest, EntriesOfNewerProgramsAreNotReadableByOlderReaders) {
     GADoc doc = NewDoc();
     XAReportDatabase db(doc, true, false);
     FillSample(db);
-    XAReportRecord record(db, 1208, 1);   // written by version 2
+    XAReportRecord record(db, 1208, 1);  // written by version 2
     EXPECT_EQ(record.GetLatestReadableVersion(1), 0);
     EXPECT_EQ(record.GetLatestReadableVersion(2), 2);
     EXPECT_EQ(record.GetLatestReadableVersion(5), 2);
     EXPECT_EQ(XAReportRecord(db, 1208, 0).GetLatestReadableVersion(1), 1);
 }
 
-TEST(XAReportDatabaseTest, ValuesOfAnotherTypeReadAsAbsent)
-{
+TEST(XAReportDatabaseTest, ValuesOfAnotherTypeReadAsAbsent) {
     GADoc doc = NewDoc();
     XAReportDatabase db(doc, true, false);
     XAReportRecord record = db.AddRecord(50);
     record.AddEntry(50);
-    record.Put(XAReportName::kOccurences, XAReportName(XAReportName::kError));   // a name where a count belongs
-    record.Put(XAReportName::kActionType, 14);                                    // a number where a name belongs
+    record.Put(XAReportName::kOccurences, XAReportName(XAReportName::kError));  // a name where a count belongs
+    record.Put(XAReportName::kActionType, 14);                                  // a number where a name belongs
     record.Put(XAReportName::kReference, GString("page 1"));
     record.Put(XAReportName::kPageRange, 3);
     record.Put(XAReportName::kValue2, GString("text"));
@@ -175,14 +169,13 @@ TEST(XAReportDatabaseTest, ValuesOfAnotherTypeReadAsAbsent)
         entry.Put(XAReportName::kPageRange, GAArray::FromReals(doc, numbers));
         EXPECT_FALSE(record.Get(XAReportName::kPageRange, range)) << numbers.size() << " " << numbers[0];
     }
-    entry.Put(XAReportName::kPageRange, GAArray::FromReals(doc, {4, -1}));   // page 5 to the end
+    entry.Put(XAReportName::kPageRange, GAArray::FromReals(doc, {4, -1}));  // page 5 to the end
     ASSERT_TRUE(record.Get(XAReportName::kPageRange, range));
     EXPECT_EQ(range.ToString(1), GString("5-"));
     EXPECT_EQ(text, GString("unchanged"));
 }
 
-TEST(XAReportDatabaseTest, WritingNeedsASelectedEntryAndAnExistingRecord)
-{
+TEST(XAReportDatabaseTest, WritingNeedsASelectedEntryAndAnExistingRecord) {
     GADoc doc = NewDoc();
     XAReportDatabase db(doc, true, false);
     XAReportRecord missing(db, 12);
@@ -193,8 +186,7 @@ TEST(XAReportDatabaseTest, WritingNeedsASelectedEntryAndAnExistingRecord)
     EXPECT_THROW(record.AddSubRecord(), GException);
 }
 
-TEST(XAReportDatabaseTest, VocabularyNamesRoundTrip)
-{
+TEST(XAReportDatabaseTest, VocabularyNamesRoundTrip) {
     for (int32_t id = 1; id <= 22; ++id) {
         XAReportName back;
         ASSERT_TRUE(XAReportName::FromName(XAReportName(id).GetName(), back)) << id;
@@ -210,10 +202,9 @@ TEST(XAReportDatabaseTest, VocabularyNamesRoundTrip)
     EXPECT_FALSE(XAReportName::FromName(GName("N99999999999"), outside));
 }
 
-TEST(XAReportDatabaseTest, NewDataReplacesOldDataAndAWrongPrivateEntry)
-{
+TEST(XAReportDatabaseTest, NewDataReplacesOldDataAndAWrongPrivateEntry) {
     GADoc doc = NewDoc();
-    doc.GetCatalog().PutInteger("QVZL:Brenmoor", 5);   // not a dictionary
+    doc.GetCatalog().PutInteger("QVZL:Brenmoor", 5);  // not a dictionary
     {
         XAReportDatabase db(doc, true, false);
         FillSample(db);
@@ -224,8 +215,7 @@ TEST(XAReportDatabaseTest, NewDataReplacesOldDataAndAWrongPrivateEntry)
     EXPECT_TRUE(XAReportDatabase(doc, false, false).GetActionIDs().IsEmpty());
 }
 
-TEST(XAReportDatabaseTest, CopyFromCopiesIntoAnotherDocument)
-{
+TEST(XAReportDatabaseTest, CopyFromCopiesIntoAnotherDocument) {
     GADoc source = NewDoc();
     XAReportDatabase from(source, true, false);
     FillSample(from);
@@ -233,7 +223,7 @@ TEST(XAReportDatabaseTest, CopyFromCopiesIntoAnotherDocument)
     XAReportDatabase to(target, true, false);
     to.AddRecord(99);
     to.CopyFrom(from);
-    source.Close();   // the copy must not refer to the source
+    source.Close();  // the copy must not refer to the source
     EXPECT_EQ(to.GetActionIDs(), (GTable<int32_t>{1208, 3}));
     const XAReportRecord record(to, 1208);
     EXPECT_EQ(record.GetNumSubRecords(), 2);
@@ -245,15 +235,16 @@ TEST(XAReportDatabaseTest, CopyFromCopiesIntoAnotherDocument)
 struct DamageCase {
     std::string name;
     std::function<void(GADoc&)> damage;
-    std::string expectedText;   // part of the error's text
+    std::string expectedText;  // part of the error's text
 };
 
-std::ostream& operator<<(std::ostream& os, const DamageCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const DamageCase& c) {
+    return os << c.name;
+}
 
 class XAReportDatabaseDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(XAReportDatabaseDamageTest, GivesAClearErrorAndLeavesTheDocumentAlone)
-{
+TEST_P(XAReportDatabaseDamageTest, GivesAClearErrorAndLeavesTheDocumentAlone) {
     GADoc doc = NewDoc();
     {
         XAReportDatabase db(doc, true, false);
@@ -271,8 +262,7 @@ TEST_P(XAReportDatabaseDamageTest, GivesAClearErrorAndLeavesTheDocumentAlone)
     EXPECT_FALSE(doc.IsDirty());
 }
 
-GADict Actions0(GADoc& doc)
-{
+GADict Actions0(GADoc& doc) {
     GAArray actions;
     EXPECT_TRUE(ReportDatabaseDict(doc).GetArray("ActionDict", actions));
     GADict action;
@@ -280,8 +270,7 @@ GADict Actions0(GADoc& doc)
     return action;
 }
 
-GAArray Section1208(GADoc& doc)
-{
+GAArray Section1208(GADoc& doc) {
     GADict sections;
     EXPECT_TRUE(Actions0(doc).GetDict("Sections", sections));
     GAArray entries;
@@ -364,8 +353,7 @@ const DamageCase kDamageCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XAReportDatabaseDamageTest, ::testing::ValuesIn(kDamageCases), CaseName());
 
-TEST(XAReportDatabaseTest, NoDocumentIsABadArgument)
-{
+TEST(XAReportDatabaseTest, NoDocumentIsABadArgument) {
     EXPECT_THROW(XAReportDatabase(GADoc(), false, false), GException);
     EXPECT_FALSE(XAReportDatabase::HasReportDatabase(GADoc()));
 }
@@ -380,21 +368,18 @@ public:
         int32_t page;
     };
     std::vector<Row> rows;
-    void WriteErrorRowCount(ReportSeverity s, const GString& t, int32_t count, ObjectCountEnum) override
-    {
+    void WriteErrorRowCount(ReportSeverity s, const GString& t, int32_t count, ObjectCountEnum) override {
         rows.push_back({s, t.GetUTF8(), count, -1});
     }
-    void WriteErrorRowText(ReportSeverity s, const GString& t, ObjectCountEnum) override
-    {
+    void WriteErrorRowText(ReportSeverity s, const GString& t, ObjectCountEnum) override {
         rows.push_back({s, t.GetUTF8(), 0, -1});
     }
-    void WriteErrorRowAt(ReportSeverity s, const GString& t, int32_t, int32_t page, const GRect&, ObjectCountEnum) override
-    {
+    void WriteErrorRowAt(ReportSeverity s, const GString& t, int32_t, int32_t page, const GRect&,
+                         ObjectCountEnum) override {
         rows.push_back({s, t.GetUTF8(), 0, page});
     }
     void WriteErrorRowCountAt(ReportSeverity s, const GString& t, int32_t count, int32_t, int32_t page, const GRect&,
-                              ObjectCountEnum) override
-    {
+                              ObjectCountEnum) override {
         rows.push_back({s, t.GetUTF8(), count, page});
     }
 };
@@ -406,8 +391,7 @@ public:
     void GetTitle(GString& title) const override { title = GString("Font check"); }
 };
 
-TEST(XAReportDatabaseTest, VisitorsWriteOneRowPerEntryOfTheirSection)
-{
+TEST(XAReportDatabaseTest, VisitorsWriteOneRowPerEntryOfTheirSection) {
     GStringPool::GetInstance().AddString("enUS", 309000, GString("Font not embedded"));
     GADoc doc = NewDoc();
     XAReportDatabase db(doc, true, false);
@@ -418,17 +402,17 @@ TEST(XAReportDatabaseTest, VisitorsWriteOneRowPerEntryOfTheirSection)
     record.Put(XAReportName::kOccurences, 3);
     record.AddEntry(1208);
     record.Put(XAReportName::kActionType, XAReportName(XAReportName::kInform));
-    record.AddEntry(3);   // another section: not this visitor's rows
+    record.AddEntry(3);  // another section: not this visitor's rows
     record.Put(XAReportName::kActionType, XAReportName(XAReportName::kError));
 
     RowRecorder recorder;
     TitledCheck check(1208);
     XAReportRecord toWrite(db, 1208);
-    EXPECT_TRUE(check.WriteReport(toWrite));   // no interpreter: nothing written, nothing failed
+    EXPECT_TRUE(check.WriteReport(toWrite));  // no interpreter: nothing written, nothing failed
     GODBInterpreter::SetInstance(&recorder);
     const bool ok = check.WriteReport(toWrite);
     GODBInterpreter::SetInstance(nullptr);
-    EXPECT_FALSE(ok);   // an error row was written
+    EXPECT_FALSE(ok);  // an error row was written
     ASSERT_EQ(recorder.rows.size(), 3u);
     EXPECT_EQ(recorder.rows[0].severity, GODBInterpreter::kError);
     EXPECT_EQ(recorder.rows[0].text, "Font not embedded");
@@ -441,4 +425,4 @@ TEST(XAReportDatabaseTest, VisitorsWriteOneRowPerEntryOfTheirSection)
     EXPECT_EQ(recorder.rows[2].count, 3);
 }
 
-} // namespace
+}  // namespace

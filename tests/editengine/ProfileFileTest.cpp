@@ -18,8 +18,7 @@ namespace {
 
 class ProfileFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GmEditengineLayer::Initialize(3, 0);
         fFolder = std::filesystem::temp_directory_path() /
                   ("editengine_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
@@ -27,38 +26,33 @@ protected:
         std::filesystem::remove_all(fFolder);
         std::filesystem::create_directories(fFolder);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::filesystem::remove_all(fFolder);
         GmEditengineLayer::Finalize();
     }
     GPathName Path(const char* leaf) const { return GPathName(fFolder / leaf); }
-    static void ExpectQpdfCheck(const GPathName& path)
-    {
+    static void ExpectQpdfCheck(const GPathName& path) {
         RequireTools("qpdf");
         GTestCommandResult r = RunTestCommand("qpdf --check " + ShellQuote(path.GetNativePath()) + " 2>&1");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("No syntax or stream encoding errors"), std::string::npos) << r.output;
     }
     // A file holding the sample profile.
-    GPathName WriteSampleProfile(const char* leaf) const
-    {
+    GPathName WriteSampleProfile(const char* leaf) const {
         GPathName path = Path(leaf);
         GmProfileFile file(path, true);
         ProfileBuilder::FillSampleProfile(*file.GetProfile());
         EXPECT_TRUE(file.Save()) << file.GetError().GetUTF8();
         return path;
     }
-    static void WriteFile(const GPathName& path, const std::string& bytes)
-    {
+    static void WriteFile(const GPathName& path, const std::string& bytes) {
         std::ofstream(path.GetNativePath(), std::ios::binary) << bytes;
     }
 
     std::filesystem::path fFolder;
 };
 
-void ExpectSampleProfile(GmProfile& p)
-{
+void ExpectSampleProfile(GmProfile& p) {
     long major, minor;
     p.GetVersion(major, minor);
     EXPECT_EQ(major, 4);
@@ -118,10 +112,9 @@ void ExpectSampleProfile(GmProfile& p)
     EXPECT_EQ(p.GetActionList(1, 5), nullptr);
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything)
-{
+TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything) {
     GPathName path = Path("sample.tvxprofile");
     GBuffer fingerprint;
     {
@@ -148,8 +141,9 @@ TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything)
     {
         GPathName nested = Path("nested.tvxactions");
         int objNum = back.GetProfile()->GetActionListStream(1, 0).GetObjNum();
-        GTestCommandResult r = RunTestCommand("qpdf --show-object=" + std::to_string(objNum) + " --filtered-stream-data " +
-                                              ShellQuote(path.GetNativePath()) + " > " + ShellQuote(nested.GetNativePath()));
+        GTestCommandResult r =
+            RunTestCommand("qpdf --show-object=" + std::to_string(objNum) + " --filtered-stream-data " +
+                           ShellQuote(path.GetNativePath()) + " > " + ShellQuote(nested.GetNativePath()));
         ASSERT_EQ(r.exitCode, 0);
         ExpectQpdfCheck(nested);
         GmActionListFile list(nested);
@@ -166,8 +160,7 @@ TEST_F(ProfileFiles, ProfileRoundTripKeepsEverything)
     }
 }
 
-TEST_F(ProfileFiles, SavingOverItsOwnFileKeepsEverything)
-{
+TEST_F(ProfileFiles, SavingOverItsOwnFileKeepsEverything) {
     GPathName path = WriteSampleProfile("edited.tvxprofile");
     {
         GmAcquiredProfile acquired(path);
@@ -190,8 +183,7 @@ TEST_F(ProfileFiles, SavingOverItsOwnFileKeepsEverything)
     EXPECT_FALSE(fresh.Commit());
 }
 
-TEST_F(ProfileFiles, Version2ProfileKeysAndSections)
-{
+TEST_F(ProfileFiles, Version2ProfileKeysAndSections) {
     GPathName path = Path("legacy.tvxprofile");
     {
         GmProfileFile file(path, true);
@@ -243,8 +235,7 @@ TEST_F(ProfileFiles, Version2ProfileKeysAndSections)
     EXPECT_TRUE(p.IsValid());
 }
 
-TEST_F(ProfileFiles, ActionListRoundTrip)
-{
+TEST_F(ProfileFiles, ActionListRoundTrip) {
     GPathName path = Path("list.tvxactions");
     GmActionListSummaryData summary;
     summary.hasCheck = true;
@@ -297,8 +288,7 @@ TEST_F(ProfileFiles, ActionListRoundTrip)
     EXPECT_EQ(copy.GetRepository(), nullptr);
 }
 
-TEST_F(ProfileFiles, DamagedOrForeignFilesAreInvalidWithAReason)
-{
+TEST_F(ProfileFiles, DamagedOrForeignFilesAreInvalidWithAReason) {
     // A good profile file to damage.
     GPathName good = WriteSampleProfile("good.tvxprofile");
     GFileInStream in(good);
@@ -311,17 +301,23 @@ TEST_F(ProfileFiles, DamagedOrForeignFilesAreInvalidWithAReason)
         ASSERT_TRUE(list.Save());
     }
 
-    struct Case { const char* name; std::string content; };
+    struct Case {
+        const char* name;
+        std::string content;
+    };
     std::vector<Case> cases = {
         {"empty", ""},
         {"text", "Name=Profile\n2000=1\n"},
         {"truncated", bytes.substr(0, bytes.size() / 3)},
-        {"pdf without store", "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
-                              "trailer<</Root 1 0 R>>\n%%EOF\n"},
-        {"store of another type", "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R/TarvexProfile<</Type/Other/MajorVersion 4>>>>endobj\n"
-                                  "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n"},
-        {"store without version", "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R/TarvexProfile<</Type/TarvexProfile/MajorVersion(x)>>>>endobj\n"
-                                  "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n"},
+        {"pdf without store",
+         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
+         "trailer<</Root 1 0 R>>\n%%EOF\n"},
+        {"store of another type",
+         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R/TarvexProfile<</Type/Other/MajorVersion 4>>>>endobj\n"
+         "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n"},
+        {"store without version",
+         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R/TarvexProfile<</Type/TarvexProfile/MajorVersion(x)>>>>endobj\n"
+         "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n"},
     };
     for (const Case& c : cases) {
         GPathName path = Path("damaged.tvxprofile");

@@ -7,8 +7,7 @@
 #include "GmProfileFile.h"
 #include "ProfileBuilder.h"
 
-TEST(ProfileModel, ChangesStampTheDate)
-{
+TEST(ProfileModel, ChangesStampTheDate) {
     GmProfile p;
     EXPECT_TRUE(p.IsValid());
     EXPECT_EQ(p.GetMajorVersion(), GmProfile::kCurrentMajorVersion);
@@ -29,8 +28,7 @@ TEST(ProfileModel, ChangesStampTheDate)
     EXPECT_FALSE(p.HasChanged());
 }
 
-TEST(ProfileModel, CopiesAreIndependentAndHaveTheSameFingerprint)
-{
+TEST(ProfileModel, CopiesAreIndependentAndHaveTheSameFingerprint) {
     GmProfile source;
     ProfileBuilder::FillSampleProfile(source);
     GmProfile copy;
@@ -57,8 +55,7 @@ TEST(ProfileModel, CopiesAreIndependentAndHaveTheSameFingerprint)
     EXPECT_EQ(copy.GetFingerprint(), inReport.GetFingerprint());
 }
 
-TEST(ProfileModel, EmbeddedListOperations)
-{
+TEST(ProfileModel, EmbeddedListOperations) {
     GmProfile p;
     for (long i = 0; i < 3; ++i) {
         GmActionList list;
@@ -85,7 +82,7 @@ TEST(ProfileModel, EmbeddedListOperations)
     p.SetActionListRestriction(1, 3, 9);
     EXPECT_EQ(p.GetActionListRestriction(1, 3), 9);
     p.DeleteActionList(1, 0);
-    p.DeleteActionList(1, 17);   // outside: nothing
+    p.DeleteActionList(1, 17);  // outside: nothing
     EXPECT_EQ(p.GetNumberOfActionLists(1), 3);
     EXPECT_TRUE(p.IsActionListUsable(1, 2));
     EXPECT_FALSE(p.IsActionListUsable(1, 3));
@@ -97,8 +94,7 @@ TEST(ProfileModel, EmbeddedListOperations)
     EXPECT_NE(p.GetActionList(1, 1), nullptr);
 }
 
-TEST(ProfileModel, LockKeepsOnlyASaltedHash)
-{
+TEST(ProfileModel, LockKeepsOnlyASaltedHash) {
     auto folder = std::filesystem::temp_directory_path() / "editengine_lock";
     std::filesystem::create_directories(folder);
     GPathName path(folder / "locked.tvxprofile");
@@ -107,7 +103,7 @@ TEST(ProfileModel, LockKeepsOnlyASaltedHash)
         GmProfileFile file(path, true);
         GmProfile& p = *file.GetProfile();
         EXPECT_FALSE(p.IsLocked());
-        EXPECT_FALSE(p.Lock(GString()));   // no empty passwords
+        EXPECT_FALSE(p.Lock(GString()));  // no empty passwords
         ASSERT_TRUE(p.Lock(password));
         ASSERT_TRUE(file.Save());
     }
@@ -137,8 +133,7 @@ TEST(ProfileModel, LockKeepsOnlyASaltedHash)
     std::filesystem::remove_all(folder);
 }
 
-TEST(ProfileModel, EqualListsAreStoredAsEqualFiles)
-{
+TEST(ProfileModel, EqualListsAreStoredAsEqualFiles) {
     // Comparisons of profiles read the stored files of their lists side by side.
     GmActionList list;
     ProfileBuilder::FillActionList(list, GString("Same"), {1, 2, 3}, 1);
@@ -154,8 +149,7 @@ TEST(ProfileModel, EqualListsAreStoredAsEqualFiles)
     EXPECT_FALSE(a.GetActionList(1, 1, fa));
 }
 
-TEST(ProfileModel, ObjectsOfOtherDocumentsAreCopiedIn)
-{
+TEST(ProfileModel, ObjectsOfOtherDocumentsAreCopiedIn) {
     // As the ICC entries of one version-2 profile are copied into another.
     GmProfile source;
     ProfileBuilder::FillVersion2Profile(source);

@@ -22,22 +22,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GsmPreflightData& Data(const GADoc& doc) { return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc); }
+GsmPreflightData& Data(const GADoc& doc) {
+    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+}
 
 // The findings databases of a certified run and the preflight certificate.
 class CertificationDatabases : public ::testing::Test {
 protected:
     void SetUp() override { StartEngineForTest(scratch.Path()); }
     void TearDown() override { StopPreflightEngine(); }
-    void MakeCertifiedWithProfile(GADoc& doc)
-    {
+    void MakeCertifiedWithProfile(GADoc& doc) {
         GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(doc, GcwPersonalInfo(), GcwSystemInfo());
         GmProfile profile;
         ProfileBuilder::FillSampleProfile(profile);
         ASSERT_EQ(Data(doc).SetCertificateProfile(&profile), 0);
     }
-    GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf)
-    {
+    GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf) {
         GADoc again = SaveAndOpenAgain(doc, scratch.Path() / leaf);
         EXPECT_TRUE(QpdfCheck(scratch.Path() / leaf));
         return again;
@@ -45,8 +45,7 @@ protected:
     EngineTempDir scratch;
 };
 
-TEST_F(CertificationDatabases, RunDatabasesGoIntoTheCertificateAndSignOffsComeBack)
-{
+TEST_F(CertificationDatabases, RunDatabasesGoIntoTheCertificateAndSignOffsComeBack) {
     GADoc doc;
     doc.Open();
     GrRDBChain chain;

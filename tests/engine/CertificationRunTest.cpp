@@ -31,13 +31,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& Workflow() { return GcwCertifyWorkflowInterface::GetInstance(); }
-GsmPreflightData& Data(const GADoc& doc) { return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc); }
+GcwCertifyWorkflowInterface& Workflow() {
+    return GcwCertifyWorkflowInterface::GetInstance();
+}
+GsmPreflightData& Data(const GADoc& doc) {
+    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+}
 
 class CertificationRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
         config = manager->CreateConfig();
@@ -48,8 +51,7 @@ protected:
     void TearDown() override { StopPreflightEngine(); }
     GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
     // A certified document whose certificate holds another profile.
-    void MakeCertifiedWithProfile(GADoc& doc)
-    {
+    void MakeCertifiedWithProfile(GADoc& doc) {
         Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         GmProfile earlier;
         ProfileBuilder::FillSampleProfile(earlier);
@@ -57,8 +59,7 @@ protected:
         ASSERT_EQ(Data(doc).SetCertificateProfile(&earlier), 0);
     }
     // Saves fully, checks with qpdf and reopens.
-    GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf)
-    {
+    GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf) {
         fs::path out = scratch.Path() / leaf;
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
         EXPECT_TRUE(QpdfCheck(out.string()));
@@ -70,8 +71,7 @@ protected:
     GmProfile profile;
 };
 
-TEST_F(CertificationRun, ModesDecideWhatHappensToTheCertification)
-{
+TEST_F(CertificationRun, ModesDecideWhatHappensToTheCertification) {
     // certified before, mode, store profile, result reused -> certified after, profile kept
     struct Case {
         bool certified;
@@ -79,15 +79,15 @@ TEST_F(CertificationRun, ModesDecideWhatHappensToTheCertification)
         bool store;
         bool reused;
         bool certifiedAfter;
-        const char* profileAfter;   // null: none
+        const char* profileAfter;  // null: none
     } cases[] = {
-        {false, 1, false, false, false, nullptr},            // leave unchanged: nothing
-        {false, 2, true, false, false, nullptr},             // make uncertified: nothing to remove
-        {false, 0, false, false, true, "Run profile"},       // make certified: the run's profile
-        {true, 2, true, false, false, nullptr},              // removed, no profile stored
-        {true, 1, false, false, true, "Earlier profile"},    // store flag off
+        {false, 1, false, false, false, nullptr},          // leave unchanged: nothing
+        {false, 2, true, false, false, nullptr},           // make uncertified: nothing to remove
+        {false, 0, false, false, true, "Run profile"},     // make certified: the run's profile
+        {true, 2, true, false, false, nullptr},            // removed, no profile stored
+        {true, 1, false, false, true, "Earlier profile"},  // store flag off
         {true, 1, true, false, true, "Run profile"},
-        {true, 0, true, true, true, "Earlier profile"},      // result reused
+        {true, 0, true, true, true, "Earlier profile"},  // result reused
         {true, 0, true, false, true, "Run profile"},
     };
     int n = 0;
@@ -119,8 +119,7 @@ TEST_F(CertificationRun, ModesDecideWhatHappensToTheCertification)
     }
 }
 
-TEST_F(CertificationRun, StepsNeedACurrentConfiguration)
-{
+TEST_F(CertificationRun, StepsNeedACurrentConfiguration) {
     manager->DeleteConfig(config);
     config = nullptr;
     ASSERT_EQ(manager->GetCurrentConfig(), nullptr);
@@ -134,8 +133,7 @@ TEST_F(CertificationRun, StepsNeedACurrentConfiguration)
     }
 }
 
-TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles)
-{
+TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles) {
     GADoc doc;
     doc.Open();
     MakeCertifiedWithProfile(doc);
@@ -183,8 +181,7 @@ TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles)
 
 }  // namespace
 
-TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction)
-{
+TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction) {
     GADoc doc;
     doc.Open();
     MakeCertifiedWithProfile(doc);
@@ -239,8 +236,7 @@ TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction)
     }
 }
 
-TEST_F(CertificationRun, DamagedFindingsInTheCertificateGiveALibraryError)
-{
+TEST_F(CertificationRun, DamagedFindingsInTheCertificateGiveALibraryError) {
     GADoc doc;
     doc.Open();
     MakeCertifiedWithProfile(doc);

@@ -17,8 +17,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(CertificationParameters, DefaultsResetsAndCopies)
-{
+TEST(CertificationParameters, DefaultsResetsAndCopies) {
     GPrCertifiedWFParams params;
     EXPECT_EQ(params.GetCertifyMode(), GPrCertifiedWFParams::kLeaveUnchanged);
     EXPECT_FALSE(params.GetStoreProfile());
@@ -38,8 +37,7 @@ TEST(CertificationParameters, DefaultsResetsAndCopies)
     EXPECT_FALSE(copy->GetStoreProfile());
 }
 
-TEST(CertificationRecords, SessionRecordsBeforeAnyQuery)
-{
+TEST(CertificationRecords, SessionRecordsBeforeAnyQuery) {
     GPrSessionInfo info;
     EXPECT_EQ(info.GetSessionIndex(), -1);
     EXPECT_EQ(info.GetPreflightStatus(), -1);
@@ -52,8 +50,7 @@ TEST(CertificationRecords, SessionRecordsBeforeAnyQuery)
     EXPECT_EQ(t, GDateTime(2026, 1, 2));
 }
 
-TEST(CertificationClient, NamesThePreflightCertificateAndRefusesInteractiveRequests)
-{
+TEST(CertificationClient, NamesThePreflightCertificateAndRefusesInteractiveRequests) {
     GPrSMClient client;
     GcwCertificateType type;
     client.GetCertificateType(type);
@@ -73,8 +70,7 @@ TEST(CertificationClient, NamesThePreflightCertificateAndRefusesInteractiveReque
 
 class CertificationSave : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
     }
@@ -83,8 +79,7 @@ protected:
     GPrConfigurationManager* manager = nullptr;
 };
 
-TEST_F(CertificationSave, ActiveSessionTakesCommentAndHistorySettingAndTheFileStaysValid)
-{
+TEST_F(CertificationSave, ActiveSessionTakesCommentAndHistorySettingAndTheFileStaysValid) {
     GADoc doc;
     doc.Open();
     // An uncertified document: nothing happens, also without a configuration.
@@ -102,7 +97,7 @@ TEST_F(CertificationSave, ActiveSessionTakesCommentAndHistorySettingAndTheFileSt
 
     struct Case {
         int32_t historyAction;
-        int32_t fileMapping;   // expected afterwards
+        int32_t fileMapping;  // expected afterwards
     };
     GcwSessionManager sessions(doc);
     for (const Case& c : {Case{1, 0}, Case{0, 1}, Case{5, 1}}) {

@@ -43,11 +43,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& Workflow() { return GcwCertifyWorkflowInterface::GetInstance(); }
-GsmPreflightData& Data(const GADoc& doc) { return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc); }
+GcwCertifyWorkflowInterface& Workflow() {
+    return GcwCertifyWorkflowInterface::GetInstance();
+}
+GsmPreflightData& Data(const GADoc& doc) {
+    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+}
 
-std::string PdfVersionOf(const fs::path& file)
-{
+std::string PdfVersionOf(const fs::path& file) {
     const std::string out = RunTestCommand("pdfinfo " + ShellQuote(file.string()) + " 2>/dev/null").output;
     std::smatch m;
     if (std::regex_search(out, m, std::regex("PDF version: +([0-9.]+)"))) return m[1];
@@ -58,16 +61,15 @@ std::string PdfVersionOf(const fs::path& file)
 // reports documents older than PDF 1.5 and brings them up to 1.5. A run whose visitors ran
 // over a PDF 1.3 input therefore leaves a PDF 1.5 document. Another version code v makes
 // the item report documents older than PDF 1.(v+2) and raise them to that version.
-void FillRaisingProfile(GmProfile& profile, const char* name, long versionCode = 3)
-{
+void FillRaisingProfile(GmProfile& profile, const char* name, long versionCode = 3) {
     profile.SetVersion(4, 0);
     profile.SetName(GString(name));
-    AddDefaultProfileItems(&profile);   // the general item lets fixes run
+    AddDefaultProfileItems(&profile);  // the general item lets fixes run
 
     std::unique_ptr<GpetProfileItem> version(GetProfileItemManager()->CreateItem(GpetPDFVersionCheck::kTypeID));
     ASSERT_NE(version, nullptr);
-    version->SetParameter(GpetPDFVersionCheck::kOperator1, GValue(0L));   // less than
-    version->SetParameter(GpetPDFVersionCheck::kVersion1, GValue(versionCode));   // 3: PDF 1.5
+    version->SetParameter(GpetPDFVersionCheck::kOperator1, GValue(0L));          // less than
+    version->SetParameter(GpetPDFVersionCheck::kVersion1, GValue(versionCode));  // 3: PDF 1.5
     version->SetParameter(GpetPDFVersionCheck::kFixOn, GValue(true));
     version->SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(versionCode));
     version->SetParameter(kGpetKeySeverity, GValue(1L));
@@ -79,8 +81,7 @@ void FillRaisingProfile(GmProfile& profile, const char* name, long versionCode =
 
 class CertifiedRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
         config = manager->CreateConfig();
@@ -94,16 +95,14 @@ protected:
             strict = compareStrict;
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileComparison(nullptr);
         StopPreflightEngine();
     }
     GPrCertifiedWFParams& Params() { return config->GetPreflight().GetCertifiedWFParams(); }
 
     // A PDF 1.3 input of three pages.
-    fs::path MakeInput(const std::string& leaf)
-    {
+    fs::path MakeInput(const std::string& leaf) {
         PdfBuilder pdf;
         pdf.SetVersion("1.3");
         for (int i = 0; i < 3; ++i) pdf.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
@@ -116,8 +115,7 @@ protected:
     // profile named certificateName, the given findings database in the given format
     // version and the status. Saved back in place and judged by qpdf.
     void Certify(const fs::path& file, const char* certificateName, const GrReportDatabase& findings,
-                 int32_t databaseVersion, int32_t status)
-    {
+                 int32_t databaseVersion, int32_t status) {
         GADoc doc{GPathName(file)};
         Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         GmProfile kept;
@@ -136,16 +134,11 @@ protected:
         fs::rename(certified, file);
     }
 
-    void ExpectQpdfAccepts(const fs::path& file)
-    {
-        EXPECT_TRUE(QpdfCheck(file.string()))
-            << file;
-    }
+    void ExpectQpdfAccepts(const fs::path& file) { EXPECT_TRUE(QpdfCheck(file.string())) << file; }
 
     // Runs the current configuration over the document's pages (empty: all); the findings
     // come back, the rest stays in the process information.
-    std::unique_ptr<GrRDBChain> Run(GODocument& document, GPrProcessInfo& info, const GRange& pages = GRange())
-    {
+    std::unique_ptr<GrRDBChain> Run(GODocument& document, GPrProcessInfo& info, const GRange& pages = GRange()) {
         info.SetDocument(&document);
         info.SetPageRange(pages);
         GPrInterface::GetInstance()->Process(info);
@@ -156,8 +149,7 @@ protected:
     // statistics (they give the certificate its result), lets `inspect` see the processed
     // document and saves it to `certified` (judged by qpdf). Answers the run's findings.
     using Inspect = std::function<void(GODocument&, GPrProcessInfo&, GPrReportStatsGenerator&)>;
-    GBuffer CertifyByRun(const fs::path& input, const fs::path& certified, const Inspect& inspect = nullptr)
-    {
+    GBuffer CertifyByRun(const fs::path& input, const fs::path& certified, const Inspect& inspect = nullptr) {
         Params().SetCertifyMode(GPrCertifiedWFParams::kMakeCertified);
         Params().SetStoreProfile(true);
         GODocument document{GPathName(input)};
@@ -175,8 +167,7 @@ protected:
     }
 
     // Saves the processed document and answers its PDF version as pdfinfo reads it.
-    std::string SaveAndReadVersion(GODocument& document, const std::string& leaf)
-    {
+    std::string SaveAndReadVersion(GODocument& document, const std::string& leaf) {
         const fs::path out = scratch.Path() / leaf;
         document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
         ExpectQpdfAccepts(out);
@@ -193,8 +184,7 @@ protected:
 
 }  // namespace
 
-TEST(EngineRunCertificationLines, EachDecisionExplainsItselfInOneLine)
-{
+TEST(EngineRunCertificationLines, EachDecisionExplainsItselfInOneLine) {
     using In = GPrRun::DecisionInput;
     // A certified document whose certificate would allow reuse: strict, preflighted, current.
     In reusable;
@@ -212,15 +202,29 @@ TEST(EngineRunCertificationLines, EachDecisionExplainsItselfInOneLine)
         bool reuse;
     } cases[] = {
         {"strict certificate profile", reusable, true},
-        {"equal, not strict, successful", with([](In& in) { in.strict = false; in.equal = true; }), true},
+        {"equal, not strict, successful", with([](In& in) {
+             in.strict = false;
+             in.equal = true;
+         }),
+         true},
         {"some pages only", with([](In& in) { in.whole = false; }), false},
         {"not preflighted", with([](In& in) { in.preflighted = in.statusOK = false; }), false},
         {"action lists", with([](In& in) { in.hasWork = true; }), false},
         {"less strict", with([](In& in) { in.strict = false; }), false},
         {"older findings format", with([](In& in) { in.version2 = false; }), false},
         {"profile to store differs", with([](In& in) { in.store = true; }), false},
-        {"uncertified, make certified", with([](In& in) { in = In(); in.whole = in.profileExists = true; in.mode = 0; }), false},
-        {"uncertified, leave unchanged", with([](In& in) { in = In(); in.whole = in.profileExists = true; in.mode = 1; }), false},
+        {"uncertified, make certified", with([](In& in) {
+             in = In();
+             in.whole = in.profileExists = true;
+             in.mode = 0;
+         }),
+         false},
+        {"uncertified, leave unchanged", with([](In& in) {
+             in = In();
+             in.whole = in.profileExists = true;
+             in.mode = 1;
+         }),
+         false},
     };
     std::set<std::string> lines;
     for (const Case& c : cases) {
@@ -244,8 +248,7 @@ TEST(EngineRunCertificationLines, EachDecisionExplainsItselfInOneLine)
     EXPECT_EQ(equalLine.rfind(strictLine + " ", 0), 0u) << equalLine;
 }
 
-TEST(EngineRunCertificationLines, WholeDocumentMeansEveryPage)
-{
+TEST(EngineRunCertificationLines, WholeDocumentMeansEveryPage) {
     struct Case {
         GRange pages;
         bool whole;
@@ -255,15 +258,15 @@ TEST(EngineRunCertificationLines, WholeDocumentMeansEveryPage)
         {GRange(0L, 2L), false},
         {GRange(1, 2), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(GPrRun::CoversWholeDocument(c.pages, 3), c.whole) << c.pages.ToString(1).GetUTF8();
+    for (const Case& c : cases)
+        EXPECT_EQ(GPrRun::CoversWholeDocument(c.pages, 3), c.whole) << c.pages.ToString(1).GetUTF8();
     GRange pieces;
     pieces.AddSequence(2, 1);
     pieces.AddSequence(0, 2);
     EXPECT_TRUE(GPrRun::CoversWholeDocument(pieces, 3));
 }
 
-TEST_F(CertifiedRun, KeptFindingsStandForTheRunOnlyWhenTheCertificateCoversIt)
-{
+TEST_F(CertifiedRun, KeptFindingsStandForTheRunOnlyWhenTheCertificateCoversIt) {
     GrReportDatabase kept;
     FindingsBuilder::FillSample(kept);
     const GBuffer keptBytes = kept.Save();
@@ -321,28 +324,27 @@ TEST_F(CertifiedRun, KeptFindingsStandForTheRunOnlyWhenTheCertificateCoversIt)
     }
 }
 
-TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt)
-{
+TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt) {
     const fs::path certified = scratch.Path() / "certified.pdf";
-    const GBuffer runFindings = CertifyByRun(MakeInput("uncertified.pdf"), certified, [&](GODocument& document,
-                                                                                         GPrProcessInfo& info,
-                                                                                         GPrReportStatsGenerator& statistics) {
-        GADoc doc = document.GetGADoc();
-        ASSERT_TRUE(Workflow().IsDocumentCertified(doc));
-        GBuffer id;
-        ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
-        EXPECT_EQ(Data(doc).GetReportDatabaseVersion(id), 2) << "the certificate received the findings";
-        EXPECT_EQ(Data(doc).GetCertificationStatus(), GetPreflightDocumentStatus(statistics)) << "and the result";
+    const GBuffer runFindings = CertifyByRun(
+        MakeInput("uncertified.pdf"), certified,
+        [&](GODocument& document, GPrProcessInfo& info, GPrReportStatsGenerator& statistics) {
+            GADoc doc = document.GetGADoc();
+            ASSERT_TRUE(Workflow().IsDocumentCertified(doc));
+            GBuffer id;
+            ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+            EXPECT_EQ(Data(doc).GetReportDatabaseVersion(id), 2) << "the certificate received the findings";
+            EXPECT_EQ(Data(doc).GetCertificationStatus(), GetPreflightDocumentStatus(statistics)) << "and the result";
 
-        const GrSealmarkWorkflowInfo* record = info.GetSealmarkWorkflowInfo();
-        ASSERT_NE(record, nullptr);
-        EXPECT_FALSE(record->incomingCertified);
-        EXPECT_EQ(record->actions.GetSize(), 1u) << "the document will be certified";
-        EXPECT_TRUE(record->outgoingCertified);
-        EXPECT_EQ(record->outgoingProfileName.GetUTF8(), "Run profile");
-        EXPECT_FALSE(record->outgoingDocumentStatus.IsEmpty());
-        EXPECT_TRUE(IsOutgoingDocumentGenerated(*record)) << "the fixed document passes";
-    });
+            const GrSealmarkWorkflowInfo* record = info.GetSealmarkWorkflowInfo();
+            ASSERT_NE(record, nullptr);
+            EXPECT_FALSE(record->incomingCertified);
+            EXPECT_EQ(record->actions.GetSize(), 1u) << "the document will be certified";
+            EXPECT_TRUE(record->outgoingCertified);
+            EXPECT_EQ(record->outgoingProfileName.GetUTF8(), "Run profile");
+            EXPECT_FALSE(record->outgoingDocumentStatus.IsEmpty());
+            EXPECT_TRUE(IsOutgoingDocumentGenerated(*record)) << "the fixed document passes";
+        });
     EXPECT_EQ(PdfVersionOf(certified), "1.5");
 
     // Visitors running again over the fixed PDF 1.5 file would find nothing to report or fix;
@@ -358,8 +360,7 @@ TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt)
     EXPECT_EQ(chain->GetPreflightRDB(false)->Save(), runFindings);
 }
 
-TEST_F(CertifiedRun, TheModeDecidesWhetherThereIsAWorkflowRecord)
-{
+TEST_F(CertifiedRun, TheModeDecidesWhetherThereIsAWorkflowRecord) {
     GrReportDatabase kept;
     FindingsBuilder::FillSample(kept);
     struct Case {
@@ -390,8 +391,7 @@ TEST_F(CertifiedRun, TheModeDecidesWhetherThereIsAWorkflowRecord)
     }
 }
 
-TEST_F(CertifiedRun, DamagedKeptFindingsFailTheRunWithALibraryError)
-{
+TEST_F(CertifiedRun, DamagedKeptFindingsFailTheRunWithALibraryError) {
     const fs::path input = MakeInput("damaged.pdf");
     {
         GADoc doc{GPathName(input)};
@@ -425,9 +425,8 @@ TEST_F(CertifiedRun, DamagedKeptFindingsFailTheRunWithALibraryError)
     EXPECT_FALSE(config->IsLocked());
 }
 
-TEST_F(CertifiedRun, TheStrictnessOfTheCertificatesProfileDecidesReuse)
-{
-    SetProfileComparison(nullptr);   // the certification module's own comparison
+TEST_F(CertifiedRun, TheStrictnessOfTheCertificatesProfileDecidesReuse) {
+    SetProfileComparison(nullptr);  // the certification module's own comparison
     const fs::path certified = scratch.Path() / "certified-once.pdf";
     const GBuffer runFindings = CertifyByRun(MakeInput("to-certify.pdf"), certified);
     ASSERT_EQ(PdfVersionOf(certified), "1.5");

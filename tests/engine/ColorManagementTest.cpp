@@ -23,8 +23,7 @@ struct RealProfile {
 
 class ColorSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
         config = manager->CreateConfig();
@@ -41,8 +40,8 @@ protected:
     }
     void TearDown() override { StopPreflightEngine(); }
 
-    GDCColorManagement Setting(const GPathName& gray, const GPathName& rgb, const GPathName& cmyk, const GPathName& lab)
-    {
+    GDCColorManagement Setting(const GPathName& gray, const GPathName& rgb, const GPathName& cmyk,
+                               const GPathName& lab) {
         GDCColorManagement cm;
         cm.SetEnabled(true);
         cm.SetRenderingIntent(E::kIntentPerceptual);
@@ -53,13 +52,11 @@ protected:
         source->SetLabProfile(lab);
         return cm;
     }
-    GDCColorManagement GoodSetting()
-    {
+    GDCColorManagement GoodSetting() {
         return Setting(GPathName(profiles[0].path), GPathName(profiles[1].path), GPathName(profiles[2].path),
                        GPathName(profiles[3].path));
     }
-    int32_t Check()
-    {
+    int32_t Check() {
         int32_t ids[4] = {0};
         int32_t count = 4;
         config->CheckConfiguration(ids, count);
@@ -73,10 +70,9 @@ protected:
     std::vector<RealProfile> profiles;
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
 };
-}
+}  // namespace
 
-TEST_F(ColorSettings, RealProfilesApplyToBothSidesWhenTargetIsSource)
-{
+TEST_F(ColorSettings, RealProfilesApplyToBothSidesWhenTargetIsSource) {
     manager->SetCurrentConfig(config);
     config->SetColorManagement(E::kCategoryBoth, GoodSetting());
     for (int32_t category : {0, 1}) {
@@ -96,8 +92,7 @@ TEST_F(ColorSettings, RealProfilesApplyToBothSidesWhenTargetIsSource)
     EXPECT_EQ(Check(), 0);
 }
 
-TEST_F(ColorSettings, ProfileOfTheWrongColourSpaceGives2015AndCheck3609)
-{
+TEST_F(ColorSettings, ProfileOfTheWrongColourSpaceGives2015AndCheck3609) {
     // An RGB slot naming a CMYK profile: applying raises 2015, the check reports 3609.
     GDCColorManagement wrong = Setting(GPathName(), GPathName(profiles[2].path), GPathName(), GPathName());
     config->SetColorManagement(E::kCategoryContent, wrong);
@@ -112,8 +107,7 @@ TEST_F(ColorSettings, ProfileOfTheWrongColourSpaceGives2015AndCheck3609)
     EXPECT_EQ(manager->GetCurrentConfig(), config) << "a failed activation leaves it current";
 }
 
-TEST_F(ColorSettings, BrokenProfileInputsNeverCrash)
-{
+TEST_F(ColorSettings, BrokenProfileInputsNeverCrash) {
     fs::path corrupt = scratch.Path() / "corrupt.icc";
     std::ofstream(corrupt) << "not an ICC profile at all";
     fs::path folder = scratch.Path() / "folder.icc";
@@ -123,7 +117,8 @@ TEST_F(ColorSettings, BrokenProfileInputsNeverCrash)
         fs::path path;
         int32_t applyError;
     };
-    const Case cases[] = {{"corrupt", corrupt, 2014}, {"folder", folder, 2018}, {"missing", scratch.Path() / "no.icc", 2018}};
+    const Case cases[] = {
+        {"corrupt", corrupt, 2014}, {"folder", folder, 2018}, {"missing", scratch.Path() / "no.icc", 2018}};
     manager->SetCurrentConfig(config);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,8 +133,7 @@ TEST_F(ColorSettings, BrokenProfileInputsNeverCrash)
     }
 }
 
-TEST_F(ColorSettings, StoredClonesAreIndependentAndOddCategoriesStoreNothing)
-{
+TEST_F(ColorSettings, StoredClonesAreIndependentAndOddCategoriesStoreNothing) {
     GDCColorManagement cm = GoodSetting();
     config->SetColorManagement(E::kCategoryBoth, cm);
     cm.GetSourceProfiles()->SetRGBProfile(GPathName("/changed.icc"));
@@ -155,8 +149,7 @@ TEST_F(ColorSettings, StoredClonesAreIndependentAndOddCategoriesStoreNothing)
     EXPECT_EQ(Check(), 0) << "category 7 stores nothing but makes the next check validate again";
 }
 
-TEST_F(ColorSettings, DisabledSettingOnlySwitchesOffAndEmptyPathsStillSetTheState)
-{
+TEST_F(ColorSettings, DisabledSettingOnlySwitchesOffAndEmptyPathsStillSetTheState) {
     manager->SetCurrentConfig(config);
     GDCColorManagement off = GoodSetting();
     off.SetEnabled(false);
@@ -180,8 +173,7 @@ TEST_F(ColorSettings, DisabledSettingOnlySwitchesOffAndEmptyPathsStillSetTheStat
     EXPECT_EQ(colour.GetLevelCMMEnabled(1), E::kStateOff);
 }
 
-TEST_F(ColorSettings, IntentZeroIsKeptWithWarning1013)
-{
+TEST_F(ColorSettings, IntentZeroIsKeptWithWarning1013) {
     GetLibraryStatus().Clear();
     GDCColorManagement cm;
     cm.SetRenderingIntent(0);
@@ -191,8 +183,7 @@ TEST_F(ColorSettings, IntentZeroIsKeptWithWarning1013)
     EXPECT_EQ(cm.GetOverrideTargetState(), 2);
 }
 
-TEST_F(ColorSettings, ConversionFollowsTheConfiguredProfiles)
-{
+TEST_F(ColorSettings, ConversionFollowsTheConfiguredProfiles) {
     manager->SetCurrentConfig(config);
     config->SetColorManagement(E::kCategoryBoth, GoodSetting());
     // With the configured sRGB and CMYK profiles, pure cyan ink comes out as a blue-green RGB.

@@ -55,8 +55,7 @@ namespace {
 // Reports every OPI reference as missing.
 class EveryOpiFileMissing : public GOCallbackCheckOPI {
 public:
-    bool CheckOPI(const GODocument&, const XAOpiInfo&, GString& problem) override
-    {
+    bool CheckOPI(const GODocument&, const XAOpiInfo&, GString& problem) override {
         problem = GString("missing");
         return true;
     }
@@ -65,8 +64,7 @@ public:
 // Points every OPI reference into another folder.
 class MoveOpiFiles : public GOCallbackChangeOPI {
 public:
-    Result ChangeOPI(const GODocument&, XAOpiInfo& info) override
-    {
+    Result ChangeOPI(const GODocument&, XAOpiInfo& info) override {
         info.SetFileName(XAOpiInfo::kVersion13, GString("/moved/" + info.GetFileName(XAOpiInfo::kVersion13).GetUTF8()));
         return kChanged;
     }
@@ -87,41 +85,45 @@ public:
     bool ChangeColor(int32_t, double*, int) override { return false; }
 };
 
-void RemoveCallbacks()
-{
+void RemoveCallbacks() {
     GFunctor<GOCallbackCheckOPI>::SetFunctor(nullptr);
     GFunctor<GOCallbackChangeOPI>::SetFunctor(nullptr);
     GFunctor<GCCallbackChangeColor>::SetFunctor(nullptr);
 }
 
 // The kind of each visitor of a table, by the classes the configuration adds.
-std::vector<std::string> Kinds(const GOVTable& table)
-{
+std::vector<std::string> Kinds(const GOVTable& table) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : table.GetVisitors()) {
-        if (dynamic_cast<GOVChangeRemoveCWInfo*>(v)) out.push_back("remove-certification");
-        else if (dynamic_cast<GOVSelectOperator*>(v)) out.push_back("select");
-        else if (dynamic_cast<GOVChangeOpiInfo*>(v)) out.push_back("OPI change");
-        else if (dynamic_cast<GOVCheckCallbackOPI*>(v)) out.push_back("OPI check");
-        else if (dynamic_cast<GOVInformFilterFormatCompr*>(v)) out.push_back("filters");
-        else if (dynamic_cast<GOVInformPages*>(v)) out.push_back("pages");
-        else if (dynamic_cast<GOVCheckFontEmbedded*>(v)) out.push_back("list check");
-        else out.push_back("other");
+        if (dynamic_cast<GOVChangeRemoveCWInfo*>(v))
+            out.push_back("remove-certification");
+        else if (dynamic_cast<GOVSelectOperator*>(v))
+            out.push_back("select");
+        else if (dynamic_cast<GOVChangeOpiInfo*>(v))
+            out.push_back("OPI change");
+        else if (dynamic_cast<GOVCheckCallbackOPI*>(v))
+            out.push_back("OPI check");
+        else if (dynamic_cast<GOVInformFilterFormatCompr*>(v))
+            out.push_back("filters");
+        else if (dynamic_cast<GOVInformPages*>(v))
+            out.push_back("pages");
+        else if (dynamic_cast<GOVCheckFontEmbedded*>(v))
+            out.push_back("list check");
+        else
+            out.push_back("other");
     }
     return out;
 }
 
 class ConfigurationCallbacks : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         GOVActionsLayer::Initialize();
         manager = GPrConfigurationManager::GetInstance();
         config = manager->CreateConfig();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         RemoveCallbacks();
         GpetSetLegacyServices(GpetLegacyServices());
         manager->DeleteConfig(config);
@@ -130,8 +132,7 @@ protected:
     }
     GPrConfigPreflight& Preflight() { return config->GetPreflight(); }
 
-    std::vector<int32_t> Check()
-    {
+    std::vector<int32_t> Check() {
         int32_t count = 0;
         Preflight().CheckConfiguration(nullptr, count, nullptr);
         std::vector<int32_t> ids(static_cast<size_t>(count));
@@ -139,8 +140,7 @@ protected:
         return ids;
     }
 
-    void AddCheckList()
-    {
+    void AddCheckList() {
         GmAcquiredActionList list;
         ProfileBuilder::FillActionList(*list.GetActionList(), GString("Fonts"), {GOVCheckFontEmbedded().GetID()});
         Preflight().AddActionList(*list.GetActionList());
@@ -153,8 +153,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ConfigurationCallbacks, RunTableOrderWithEverythingTheConfigurationAdds)
-{
+TEST_F(ConfigurationCallbacks, RunTableOrderWithEverythingTheConfigurationAdds) {
     GFunctor<GOCallbackCheckOPI>::SetFunctor(new NoOpiProblems);
     GFunctor<GOCallbackChangeOPI>::SetFunctor(new KeepOpi);
     AddCheckList();
@@ -177,8 +176,8 @@ TEST_F(ConfigurationCallbacks, RunTableOrderWithEverythingTheConfigurationAdds)
         pre.Append(new GOVInformPages);
         ASSERT_EQ(Preflight().BuildRunVisitorTable(table, c.certified, pre, nullptr, nullptr), 0);
         EXPECT_TRUE(pre.IsEmpty()) << "the table takes the pre-visitors over";
-        std::vector<std::string> expected = {"pages", "list check", "select", "OPI change", "OPI check",
-                                             "select", "pages", "filters"};
+        std::vector<std::string> expected = {"pages",     "list check", "select", "OPI change",
+                                             "OPI check", "select",     "pages",  "filters"};
         if (c.removal) expected.insert(expected.begin(), "remove-certification");
         EXPECT_EQ(Kinds(table), expected);
         if (c.removal) {
@@ -199,8 +198,7 @@ TEST_F(ConfigurationCallbacks, RunTableOrderWithEverythingTheConfigurationAdds)
     EXPECT_EQ(Kinds(table), (std::vector<std::string>{"list check", "select", "select", "pages", "filters"}));
 }
 
-TEST_F(ConfigurationCallbacks, AnyInstalledCallbackGivesARunWork)
-{
+TEST_F(ConfigurationCallbacks, AnyInstalledCallbackGivesARunWork) {
     struct Case {
         const char* name;
         std::function<void()> install;
@@ -224,8 +222,7 @@ TEST_F(ConfigurationCallbacks, AnyInstalledCallbackGivesARunWork)
     }
 }
 
-TEST_F(ConfigurationCallbacks, TheEngineStopRemovesTheCallbacks)
-{
+TEST_F(ConfigurationCallbacks, TheEngineStopRemovesTheCallbacks) {
     GFunctor<GOCallbackCheckOPI>::SetFunctor(new NoOpiProblems);
     GFunctor<GOCallbackChangeOPI>::SetFunctor(new KeepOpi);
     GFunctor<GCCallbackChangeColor>::SetFunctor(new KeepColours);
@@ -239,8 +236,7 @@ TEST_F(ConfigurationCallbacks, TheEngineStopRemovesTheCallbacks)
     config = manager->CreateConfig();
 }
 
-TEST_F(ConfigurationCallbacks, EmbeddedActionListsThatFailValidationAreSyntaxErrors)
-{
+TEST_F(ConfigurationCallbacks, EmbeddedActionListsThatFailValidationAreSyntaxErrors) {
     // The profile's checks section holds a list switched on by a variable, so that the
     // check validates the lists instead of compiling the table.
     GvVariableSet set;
@@ -251,7 +247,7 @@ TEST_F(ConfigurationCallbacks, EmbeddedActionListsThatFailValidationAreSyntaxErr
     set.WriteToFile(GPathName(setFile));
     struct Case {
         const char* name;
-        std::vector<long> changesList;   // actions of a list in the changes section
+        std::vector<long> changesList;  // actions of a list in the changes section
         std::vector<int32_t> ids;
     } cases[] = {
         {"known actions", {GOVCheckFontEmbedded().GetID()}, {}},
@@ -283,24 +279,23 @@ namespace {
 // Older-profile support as far as the configuration needs it: counts the updates and builds
 // an empty table.
 int gUpdates = 0;
-void CountUpdate(GmProfile& profile)
-{
+void CountUpdate(GmProfile& profile) {
     ++gUpdates;
     profile.SetName(GString("Updated"));
 }
-long BuildNothing(GOVTable&, GmProfile*) { return 0; }
+long BuildNothing(GOVTable&, GmProfile*) {
+    return 0;
+}
 
-fs::path WriteVersion2Profile(const fs::path& path)
-{
+fs::path WriteVersion2Profile(const fs::path& path) {
     GmProfileFile file(GPathName(path), true);
     ProfileBuilder::FillVersion2Profile(*file.GetProfile());
     EXPECT_TRUE(file.Save());
     return path;
 }
-}
+}  // namespace
 
-TEST_F(ConfigurationCallbacks, Version2ProfilesWithoutOlderProfileSupportAreAnUnknownVersion)
-{
+TEST_F(ConfigurationCallbacks, Version2ProfilesWithoutOlderProfileSupportAreAnUnknownVersion) {
     const fs::path file = WriteVersion2Profile(scratch.Path() / "old.kfp");
     ASSERT_TRUE(Preflight().SetProfileFile(GPathName(file)));
     ASSERT_NE(Preflight().GetProfile(), nullptr);
@@ -314,8 +309,7 @@ TEST_F(ConfigurationCallbacks, Version2ProfilesWithoutOlderProfileSupportAreAnUn
     EXPECT_EQ(table.GetCount(), 0u) << "a failed build leaves the table empty";
 }
 
-TEST_F(ConfigurationCallbacks, Version2ProfilesAreUpdatedWhenTakenAndReread)
-{
+TEST_F(ConfigurationCallbacks, Version2ProfilesAreUpdatedWhenTakenAndReread) {
     GpetLegacyServices services;
     services.updateVersion2Profile = CountUpdate;
     services.buildLegacyVisitorTable = BuildNothing;
@@ -351,8 +345,7 @@ TEST_F(ConfigurationCallbacks, Version2ProfilesAreUpdatedWhenTakenAndReread)
     EXPECT_EQ(gUpdates, updates);
 }
 
-TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification)
-{
+TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification) {
     // A certified input file.
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
@@ -362,8 +355,8 @@ TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification)
     {
         GODocument source{GPathName(plain)};
         GADoc doc = source.GetGADoc();
-        GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()),
-                                                                         GcwSystemInfo());
+        GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(
+            doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         source.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(input)));
     }
     GODocument document{GPathName(input)};
@@ -398,12 +391,12 @@ TEST_F(ConfigurationCallbacks, ARunInMakeUncertifiedModeStopsTheCertification)
     EXPECT_FALSE(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(saved.GetGADoc()));
 }
 
-TEST_F(ConfigurationCallbacks, InstalledOpiCallbacksTakePartInARun)
-{
+TEST_F(ConfigurationCallbacks, InstalledOpiCallbacksTakePartInARun) {
     PdfBuilder pdf;
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-                                    "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (scan.tif) >> >>",
-                                    std::string(1, '\x40'));
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (scan.tif) >> >>",
+        std::string(1, '\x40'));
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /XObject << /Im " + std::to_string(image) + " 0 R >> >>",
                 "q 50 0 0 50 10 10 cm /Im Do Q\n");
     const fs::path input = scratch.Path() / "opi.pdf";
@@ -437,7 +430,9 @@ TEST_F(ConfigurationCallbacks, InstalledOpiCallbacksTakePartInARun)
     RequireTools("qpdf");
     {
         EXPECT_TRUE(QpdfCheck(output.string()));
-        EXPECT_NE(RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output.string()) + " - | grep -a -c '/moved/scan.tif'").output,
+        EXPECT_NE(RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output.string()) +
+                                 " - | grep -a -c '/moved/scan.tif'")
+                      .output,
                   "0\n");
     }
 }

@@ -27,8 +27,7 @@ using E = GCColorManipulationEnums;
 namespace {
 class ConfigurationFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         InitializeEngineFramework();
         StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
@@ -38,16 +37,14 @@ protected:
         // A second language for the language setter.
         GStringPool::GetInstance().AddString(GBuffer("deDE"), 10002216, GString("gesperrt"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         StopPreflightEngine();
         FinalizeEngineFramework();
         GStringPool::GetInstance().SetLanguage(GBuffer("enUS"));
     }
 
     GFFileManager& UserFonts() { return GPrInterface::GetEngineFontManager(2); }
-    bool HasUserFont(const fs::path& folder)
-    {
+    bool HasUserFont(const fs::path& folder) {
         const auto& folders = UserFonts().GetFolders();
         return std::find(folders.begin(), folders.end(), GPathName(folder)) != folders.end();
     }
@@ -63,21 +60,19 @@ struct SettingCase {
     std::function<void(GPrConfig&)> set;
     std::function<void()> resetService;
     std::function<bool(GPrConfig&)> stored;
-    std::function<bool()> applied;   // null: the setting is not applied to a service
+    std::function<bool()> applied;  // null: the setting is not applied to a service
     // Gives the setting a value other than its default first (null: nothing to do).
     std::function<void(GPrConfig&)> prepare = nullptr;
 };
 
-GBuffer MaxItemsPref()
-{
+GBuffer MaxItemsPref() {
     GBuffer value;
     GPreferences::Get(-3, GBuffer("TarvexReport"), GBuffer("MaxNumReportItems"), value);
     return value;
 }
-}
+}  // namespace
 
-TEST_F(ConfigurationFixture, EverySetterAgainstLockedAndCurrent)
-{
+TEST_F(ConfigurationFixture, EverySetterAgainstLockedAndCurrent) {
     fs::path fonts = scratch.Path() / "fonts";
     fs::path layout = scratch.Path() / "layout.prefs";
     GsmSealmarkServiceSettings& service = GetSealmarkServiceSettings();
@@ -90,7 +85,8 @@ TEST_F(ConfigurationFixture, EverySetterAgainstLockedAndCurrent)
          [] { GStringPool::GetInstance().SetLanguage(GBuffer("enUS")); },
          [](GPrConfig& c) { return c.GetPreflight().GetLanguage() == GString("deDE"); },
          [] { return GStringPool::GetInstance().GetLanguage() == "deDE"; }},
-        {"help URL template", [](GPrConfig& c) { c.GetPreflight().SetReportHelpURLTemplate(GString("https://help/%1")); },
+        {"help URL template",
+         [](GPrConfig& c) { c.GetPreflight().SetReportHelpURLTemplate(GString("https://help/%1")); },
          [] { SetWebHelpURLTemplate(GString()); },
          [](GPrConfig& c) { return c.GetPreflight().GetReportHelpURLTemplate() == GString("https://help/%1"); },
          [] { return GetWebHelpURLTemplate() == GString("https://help/%1"); }},
@@ -101,11 +97,15 @@ TEST_F(ConfigurationFixture, EverySetterAgainstLockedAndCurrent)
         {"max report items", [](GPrConfig& c) { c.GetPreflight().SetMaxReportItems(7); },
          [] { GPreferences::Remove(-3, GBuffer("TarvexReport"), GBuffer("MaxNumReportItems")); },
          [](GPrConfig& c) { return c.GetPreflight().GetMaxReportItems() == 7; }, [] { return MaxItemsPref() == "7"; }},
-        {"operator", [](GPrConfig& c) { c.GetPreflight().SetOperatorInfo(GcwPersonalInfo(GString("Ann"), GString("a@x"))); },
+        {"operator",
+         [](GPrConfig& c) { c.GetPreflight().SetOperatorInfo(GcwPersonalInfo(GString("Ann"), GString("a@x"))); },
          [] { GcwCoreLayer::SetOperatorInfo(GcwPersonalInfo()); },
          [](GPrConfig& c) { return c.GetPreflight().GetOperatorInfo().GetName() == GString("Ann"); },
          [] { return GcwCoreLayer::GetOperatorInfo().GetEmail() == GString("a@x"); }},
-        {"system", [](GPrConfig& c) { c.GetPreflight().SetSystemInfo(GcwSystemInfo(GString("App"), GString("1"), GString("OS"))); },
+        {"system",
+         [](GPrConfig& c) {
+             c.GetPreflight().SetSystemInfo(GcwSystemInfo(GString("App"), GString("1"), GString("OS")));
+         },
          [] { GcwCoreLayer::SetSystemInfo(GcwSystemInfo()); },
          [](GPrConfig& c) { return c.GetPreflight().GetSystemInfo().GetApplication() == GString("App"); },
          [] { return GcwCoreLayer::GetSystemInfo().GetOperatingSystem() == GString("OS"); }},
@@ -146,7 +146,8 @@ TEST_F(ConfigurationFixture, EverySetterAgainstLockedAndCurrent)
          [](GPrConfig& c) { return c.GetPreflight().GetSealmarkUserEmail() == GString("bo@x"); },
          [&] { return service.userEmail == GString("bo@x"); }},
         {"font folder", [&](GPrConfig& c) { c.AddFontPath(GPathName(fonts)); }, [&] { UserFonts().RemoveAll(); },
-         [&](GPrConfig& c) { return c.GetFontPaths().Find(GPathName(fonts)) == 0; }, [&] { return HasUserFont(fonts); }},
+         [&](GPrConfig& c) { return c.GetFontPaths().Find(GPathName(fonts)) == 0; },
+         [&] { return HasUserFont(fonts); }},
         {"font-service key", [](GPrConfig& c) { c.SetFontServiceKey(GString("key")); },
          [] { GFontServiceManager::GetInstance().SetAuthenticationKey(GString()); },
          [](GPrConfig& c) { return c.GetFontServiceKey() == GString("key"); },
@@ -185,7 +186,8 @@ TEST_F(ConfigurationFixture, EverySetterAgainstLockedAndCurrent)
     for (const SettingCase& row : cases) {
         for (bool current : {false, true}) {
             for (bool locked : {false, true}) {
-                SCOPED_TRACE(std::string(row.name) + (current ? " current" : " not current") + (locked ? " locked" : ""));
+                SCOPED_TRACE(std::string(row.name) + (current ? " current" : " not current") +
+                             (locked ? " locked" : ""));
                 GPrConfig* other = manager->CreateConfig();
                 GPrConfig* config = manager->CreateConfig();
                 if (row.prepare) row.prepare(*config);
@@ -220,8 +222,7 @@ TEST_F(ConfigurationFixture, EverySetterAgainstLockedAndCurrent)
     EXPECT_EQ(manager->GetConfigCount(), 0u);
 }
 
-TEST_F(ConfigurationFixture, MakingCurrentAppliesEverythingAndDeactivatingUndoesFontsAndColour)
-{
+TEST_F(ConfigurationFixture, MakingCurrentAppliesEverythingAndDeactivatingUndoesFontsAndColour) {
     GPrConfig* config = manager->CreateConfig();
     config->GetPreflight().SetUnits(GUnitSupport::kMillimeter);
     config->GetPreflight().SetMaxReportItems(12);
@@ -254,8 +255,7 @@ TEST_F(ConfigurationFixture, MakingCurrentAppliesEverythingAndDeactivatingUndoes
     EXPECT_EQ(GCColorManipulation::GetInstance().GetLevelCMMEnabled(0), E::kStateOff);
 }
 
-TEST_F(ConfigurationFixture, LockedConfigurationsCannotBeReplacedOrDeleted)
-{
+TEST_F(ConfigurationFixture, LockedConfigurationsCannotBeReplacedOrDeleted) {
     GPrConfig* a = manager->CreateConfig();
     GPrConfig* b = manager->CreateConfig();
     manager->SetCurrentConfig(a);
@@ -282,12 +282,11 @@ TEST_F(ConfigurationFixture, LockedConfigurationsCannotBeReplacedOrDeleted)
     manager->DeleteConfig(a);
     EXPECT_EQ(manager->GetCurrentConfig(), nullptr);
     GPrConfig foreign;
-    manager->DeleteConfig(&foreign);   // not the manager's: ignored
+    manager->DeleteConfig(&foreign);  // not the manager's: ignored
     EXPECT_EQ(manager->GetConfigCount(), 1u);
 }
 
-TEST_F(ConfigurationFixture, CopiesAreIndependentAndNeverCurrent)
-{
+TEST_F(ConfigurationFixture, CopiesAreIndependentAndNeverCurrent) {
     GPrConfig* source = manager->CreateConfig();
     GDCColorManagement cm;
     cm.GetSourceProfiles()->SetRGBProfile(GPathName("/a.icc"));
@@ -314,8 +313,7 @@ TEST_F(ConfigurationFixture, CopiesAreIndependentAndNeverCurrent)
     EXPECT_TRUE(copy->AreColorSettingsChanged());
 }
 
-TEST_F(ConfigurationFixture, SettingChecksAndTheirFailures)
-{
+TEST_F(ConfigurationFixture, SettingChecksAndTheirFailures) {
     GPrConfig* config = manager->CreateConfig();
     manager->SetCurrentConfig(config);
     GPrConfigPreflight& preflight = config->GetPreflight();
@@ -366,8 +364,7 @@ TEST_F(ConfigurationFixture, SettingChecksAndTheirFailures)
     EXPECT_THROW(config->CheckConfiguration(ids, count), GDCException) << "capacity 0 with one id: 2204";
 }
 
-TEST_F(ConfigurationFixture, NewPreflightConfigurationResetsSystemInfoAndStartsWithDefaults)
-{
+TEST_F(ConfigurationFixture, NewPreflightConfigurationResetsSystemInfoAndStartsWithDefaults) {
     GcwCoreLayer::SetSystemInfo(GcwSystemInfo(GString("Other"), GString("0"), GString("none")));
     GPrConfig* config = manager->CreateConfig();
     EXPECT_EQ(GcwCoreLayer::GetSystemInfo(), GcwDefaultSystemInfo::GetDefaultSystemInfo());
@@ -388,8 +385,7 @@ TEST_F(ConfigurationFixture, NewPreflightConfigurationResetsSystemInfoAndStartsW
     EXPECT_FALSE(p.HasSealmarkServerPassword());
 }
 
-TEST_F(ConfigurationFixture, ServiceCredentialsComeFromThePreferences)
-{
+TEST_F(ConfigurationFixture, ServiceCredentialsComeFromThePreferences) {
     GPreferences::Set(-5, GBuffer("SealmarkService"), GBuffer("Host"), GBuffer("cert.example.org"));
     GPreferences::Set(-5, GBuffer("SealmarkService"), GBuffer("ServerUser"), GBuffer("worker"));
     GPreferences::Set(-5, GBuffer("SealmarkService"), GBuffer("ServerPassword"), GBuffer("pw"));
@@ -402,8 +398,7 @@ TEST_F(ConfigurationFixture, ServiceCredentialsComeFromThePreferences)
     GPreferences::GetPrefModule(-5)->RemoveSection(GBuffer("SealmarkService"));
 }
 
-TEST_F(ConfigurationFixture, MarkAllConfigsChangedInvalidatesEveryConfiguration)
-{
+TEST_F(ConfigurationFixture, MarkAllConfigsChangedInvalidatesEveryConfiguration) {
     GPrConfig* a = manager->CreateConfig();
     GPrConfig* b = manager->CreateConfig();
     a->GetPreflight().ClearInvalidated();
@@ -413,8 +408,7 @@ TEST_F(ConfigurationFixture, MarkAllConfigsChangedInvalidatesEveryConfiguration)
     EXPECT_TRUE(b->GetPreflight().IsInvalidated());
 }
 
-TEST_F(ConfigurationFixture, UnreadablePreferencesFilesRaiseAndLeaveConfigurationsWorking)
-{
+TEST_F(ConfigurationFixture, UnreadablePreferencesFilesRaiseAndLeaveConfigurationsWorking) {
     fs::path garbage = scratch.Path() / "garbage.prefs";
     std::ofstream(garbage, std::ios::binary) << std::string("\x00\xff#BEGIN\nnot prefs", 18);
     fs::path folder = scratch.Path() / "folder.prefs";
@@ -429,15 +423,16 @@ TEST_F(ConfigurationFixture, UnreadablePreferencesFilesRaiseAndLeaveConfiguratio
     EXPECT_EQ(MaxItemsPref(), "3");
 }
 
-TEST(LanguageFiles, AreReadOnFirstNeedAndMakeTheirLanguageAvailable)
-{
+TEST(LanguageFiles, AreReadOnFirstNeedAndMakeTheirLanguageAvailable) {
     EngineTempDir scratch;
     IsolateEngineEnvironment(scratch.Path());
     fs::path resources = CopyResources(scratch.Path());
     fs::remove(resources / "Lng");
     fs::create_directory(resources / "Lng");
     // One file of this product and version range, one of another product.
-    std::ofstream(resources / "Lng" / "frFR.lng") << "#LNG frFR TL 16001\n10002216\tLa configuration est verrouill\xc3\xa9" "e.\n";
+    std::ofstream(resources / "Lng" / "frFR.lng")
+        << "#LNG frFR TL 16001\n10002216\tLa configuration est verrouill\xc3\xa9"
+           "e.\n";
     std::ofstream(resources / "Lng" / "itIT.lng") << "#LNG itIT XX 16001\n10002216\tbloccata\n";
     GPrInitializeInfo info;
     FillStartRecord(info, resources, scratch.Path());
@@ -448,7 +443,9 @@ TEST(LanguageFiles, AreReadOnFirstNeedAndMakeTheirLanguageAvailable)
     EXPECT_FALSE(GetEngineFacade()->AreLanguageFilesRead());
     config->GetPreflight().SetLanguage(GString("frFR"));
     EXPECT_TRUE(GetEngineFacade()->AreLanguageFilesRead());
-    EXPECT_EQ(GDCException(2216).GetDescription().GetUTF8(), "La configuration est verrouill\xc3\xa9" "e.");
+    EXPECT_EQ(GDCException(2216).GetDescription().GetUTF8(),
+              "La configuration est verrouill\xc3\xa9"
+              "e.");
     try {
         config->GetPreflight().SetLanguage(GString("itIT"));
         ADD_FAILURE() << "a file of another product made its language available";

@@ -31,8 +31,7 @@ namespace {
 
 class EditHistory : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
         GPrConfig* config = manager->CreateConfig();
@@ -58,23 +57,22 @@ protected:
 
     // A certified input whose pages hold a visible square and squares that paint nothing
     // (fill alpha 0), 10 x 10 at the given places: the i-th on page i modulo pages.
-    fs::path MakeCertifiedInput(const std::string& leaf, const std::vector<std::pair<int, int>>& invisible, int pages)
-    {
+    fs::path MakeCertifiedInput(const std::string& leaf, const std::vector<std::pair<int, int>>& invisible, int pages) {
         PdfBuilder pdf;
         for (int p = 0; p < pages; ++p) {
             std::string content;
             for (size_t i = 0; i < invisible.size(); ++i)
                 if (static_cast<int>(i) % pages == p)
-                    content += "q /GS0 gs " + std::to_string(invisible[i].first) + " " + std::to_string(invisible[i].second) +
-                               " 10 10 re f Q\n";
+                    content += "q /GS0 gs " + std::to_string(invisible[i].first) + " " +
+                               std::to_string(invisible[i].second) + " 10 10 re f Q\n";
             pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ExtGState << /GS0 << /ca 0 /CA 0 >> >> >>",
                         content + "50 50 20 20 re f\n");
         }
         const fs::path plain = scratch.Path() / ("plain-" + leaf);
         EXPECT_TRUE(pdf.WriteTo(plain.string()));
         GADoc doc{GPathName(plain)};
-        GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()),
-                                                                        GcwSystemInfo());
+        GcwCertifyWorkflowInterface::GetInstance().MakeDocumentCertified(
+            doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         const fs::path certified = scratch.Path() / leaf;
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
         doc.Close();
@@ -82,14 +80,14 @@ protected:
     }
 
     // Runs the profile over the input and saves the processed document (judged by qpdf).
-    fs::path ProcessAndSave(const fs::path& input)
-    {
+    fs::path ProcessAndSave(const fs::path& input) {
         GODocument document{GPathName(input)};
         GPrProcessInfo info;
         info.SetDocument(&document);
         GPrInterface::GetInstance()->Process(info);
         const fs::path out = scratch.Path() / ("processed-" + input.filename().string());
-        GPrInterface::GetInstance()->SaveDocument(document, GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
+        GPrInterface::GetInstance()->SaveDocument(document,
+                                                  GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
         EXPECT_TRUE(QpdfCheck(out.string())) << out;
         return out;
     }
@@ -100,10 +98,9 @@ protected:
     struct Entry {
         GString description;
         GRange pages;
-        std::vector<std::vector<GRectBase<double>>> rectangles;   // by page index
+        std::vector<std::vector<GRectBase<double>>> rectangles;  // by page index
     };
-    std::vector<Entry> RunSessionLog(const fs::path& file, int pages)
-    {
+    std::vector<Entry> RunSessionLog(const fs::path& file, int pages) {
         GODocument document{GPathName(file)};
         GPrInterface* engine = GPrInterface::GetInstance();
         int32_t index = -1;
@@ -144,13 +141,12 @@ protected:
     GmProfile profile;
 };
 
-TEST_F(EditHistory, TheFixesOfARunAreRecordedWithTheirPagesAndPlaces)
-{
+TEST_F(EditHistory, TheFixesOfARunAreRecordedWithTheirPagesAndPlaces) {
     // Page 1 holds a path at (20,30), page 2 one at (120,140).
     const fs::path out = ProcessAndSave(MakeCertifiedInput("in.pdf", {{20, 30}, {120, 140}}, 2));
     ASSERT_TRUE(GcwCertifyWorkflowInterface::GetInstance().IsDocumentCertified(GADoc{GPathName(out)}));
     const std::vector<Entry> log = RunSessionLog(out, 2);
-    ASSERT_EQ(log.size(), 1u);   // one record for the one fixing action
+    ASSERT_EQ(log.size(), 1u);  // one record for the one fixing action
     EXPECT_FALSE(log[0].description.IsEmpty());
     EXPECT_EQ(log[0].description, GOVRemoveInvisible().GetTitle());
     EXPECT_EQ(log[0].pages, GRange(0, 2));
@@ -160,8 +156,7 @@ TEST_F(EditHistory, TheFixesOfARunAreRecordedWithTheirPagesAndPlaces)
     EXPECT_EQ(log[0].rectangles[1][0], GRectBase<double>(120, 140, 130, 150));
 }
 
-TEST_F(EditHistory, InputsOfOneJobDoNotShareRecords)
-{
+TEST_F(EditHistory, InputsOfOneJobDoNotShareRecords) {
     const fs::path first = ProcessAndSave(MakeCertifiedInput("a.pdf", {{20, 30}, {40, 50}}, 1));
     const fs::path second = ProcessAndSave(MakeCertifiedInput("b.pdf", {{120, 140}}, 1));
     // A document the fix leaves alone gets no record, also after inputs that had some.

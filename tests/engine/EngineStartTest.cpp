@@ -30,20 +30,17 @@ using E = GCColorManipulationEnums;
 namespace {
 class EngineStart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         IsolateEngineEnvironment(scratch.Path());
         fontManagersBefore = GOFontFileManager::GetInstance().GetCount();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         StopPreflightEngine();
         ExpectNothingStarted();
     }
 
     // After a stop (or a failed start) nothing of the engine is left.
-    void ExpectNothingStarted()
-    {
+    void ExpectNothingStarted() {
         EXPECT_FALSE(IsPreflightEngineStarted());
         EXPECT_EQ(GPrConfigurationManager::GetInstance(), nullptr);
         EXPECT_EQ(GPrProgressCenter::GetInstance(), nullptr);
@@ -59,8 +56,7 @@ protected:
     }
 
     // Starts on a resources folder and returns the engine error id (0 when it started).
-    int32_t StartOn(const fs::path& resources, std::string* twoLines = nullptr)
-    {
+    int32_t StartOn(const fs::path& resources, std::string* twoLines = nullptr) {
         GPrInitializeInfo info;
         FillStartRecord(info, resources, scratch.Path() / "job");
         fs::create_directories(scratch.Path() / "job");
@@ -77,11 +73,12 @@ protected:
     uint32_t fontManagersBefore = 0;
 };
 
-std::string LibraryMessage(int32_t id) { return GLngString(10000000 + id).GetText().GetUTF8(); }
+std::string LibraryMessage(int32_t id) {
+    return GLngString(10000000 + id).GetText().GetUTF8();
 }
+}  // namespace
 
-TEST(EngineFramework, StartsOnceAndStopsOnce)
-{
+TEST(EngineFramework, StartsOnceAndStopsOnce) {
     int before = GBasekitLayer::GetStartCount();
     EXPECT_TRUE(InitializeEngineFramework());
     EXPECT_TRUE(InitializeEngineFramework());
@@ -95,8 +92,7 @@ TEST(EngineFramework, StartsOnceAndStopsOnce)
     EXPECT_EQ(GBasekitLayer::GetStartCount(), before);
 }
 
-TEST_F(EngineStart, StartsOnTheAssembledResourcesAndStopsCleanly)
-{
+TEST_F(EngineStart, StartsOnTheAssembledResourcesAndStopsCleanly) {
     fs::path temp = scratch.Path() / "job" / kGPrLibraryTempFolderName;
     fs::create_directories(temp / "old");
     std::ofstream(temp / "old" / "left.tmp") << "from an earlier job";
@@ -168,8 +164,7 @@ TEST_F(EngineStart, StartsOnTheAssembledResourcesAndStopsCleanly)
     EXPECT_EQ(GetFontBaseIndex(), fontManagersBefore);
 }
 
-TEST_F(EngineStart, BrokenResourceFoldersFailWithTheirErrorsAndLeaveNothingStarted)
-{
+TEST_F(EngineStart, BrokenResourceFoldersFailWithTheirErrorsAndLeaveNothingStarted) {
     struct Case {
         const char* name;
         void (*breakIt)(const fs::path& resources);
@@ -181,7 +176,8 @@ TEST_F(EngineStart, BrokenResourceFoldersFailWithTheirErrorsAndLeaveNothingStart
         {"no xml", [](const fs::path& r) { fs::remove(r / "xml"); }, 2022},
         {"no XYZ profile", [](const fs::path& r) { fs::remove(r / kGPrXYZProfileLeaf); }, 2013},
         {"XYZ profile is text",
-         [](const fs::path& r) { std::ofstream(r / kGPrXYZProfileLeaf, std::ios::trunc) << "not an ICC profile"; }, 2014},
+         [](const fs::path& r) { std::ofstream(r / kGPrXYZProfileLeaf, std::ios::trunc) << "not an ICC profile"; },
+         2014},
         {"XYZ profile is sRGB",
          [](const fs::path& r) {
              fs::copy_file(r / "ICC/sRGB.icc", r / kGPrXYZProfileLeaf, fs::copy_options::overwrite_existing);
@@ -212,8 +208,7 @@ TEST_F(EngineStart, BrokenResourceFoldersFailWithTheirErrorsAndLeaveNothingStart
     }
 }
 
-TEST_F(EngineStart, XYZProfileErrorsNameTheProfile)
-{
+TEST_F(EngineStart, XYZProfileErrorsNameTheProfile) {
     fs::path resources = CopyResources(scratch.Path());
     fs::copy_file(resources / "ICC/sRGB.icc", resources / kGPrXYZProfileLeaf, fs::copy_options::overwrite_existing);
     std::string twoLines;
@@ -223,8 +218,7 @@ TEST_F(EngineStart, XYZProfileErrorsNameTheProfile)
     EXPECT_EQ(IccHeaderColorSpace(resources / kGPrXYZProfileLeaf), "RGB ");
 }
 
-TEST_F(EngineStart, GivenButMissingEntriesWarnAndUseTheDefaults)
-{
+TEST_F(EngineStart, GivenButMissingEntriesWarnAndUseTheDefaults) {
     fs::path resources = CopyResources(scratch.Path());
     fs::remove_all(resources / "ReportTemplates");
     GPrInitializeInfo info;
@@ -246,8 +240,7 @@ TEST_F(EngineStart, GivenButMissingEntriesWarnAndUseTheDefaults)
     EXPECT_EQ(GetLibraryStatus().GetLastMessageID(), warnings.back());
 }
 
-TEST_F(EngineStart, TemporaryLocationThatCannotBeUsedFallsBackWithWarning1001)
-{
+TEST_F(EngineStart, TemporaryLocationThatCannotBeUsedFallsBackWithWarning1001) {
     // A file where the location's folder should be: nothing can be made below it.
     std::ofstream(scratch.Path() / "blocked") << "a file";
     GPrInitializeInfo info;
@@ -260,8 +253,7 @@ TEST_F(EngineStart, TemporaryLocationThatCannotBeUsedFallsBackWithWarning1001)
     EXPECT_FALSE(fs::exists(fallback / kGPrWriteTestFileName));
 }
 
-TEST_F(EngineStart, StopAfterAFailedStartEmptiesNoForeignFolder)
-{
+TEST_F(EngineStart, StopAfterAFailedStartEmptiesNoForeignFolder) {
     // The base temporary folder holds somebody else's file; a start that fails before it
     // sets up the library temporary folder must not empty it.
     std::ofstream(scratch.Path() / "systemtemp" / "foreign.txt") << "keep me";
@@ -272,8 +264,7 @@ TEST_F(EngineStart, StopAfterAFailedStartEmptiesNoForeignFolder)
     EXPECT_TRUE(fs::exists(scratch.Path() / "systemtemp" / "foreign.txt"));
 }
 
-TEST_F(EngineStart, SecondStartWithoutStopOnlyWarns)
-{
+TEST_F(EngineStart, SecondStartWithoutStopOnlyWarns) {
     ASSERT_EQ(StartOn(AssembledResources()), 0);
     GPrInterface* facade = GetEngineFacade();
     ASSERT_EQ(StartOn(AssembledResources()), 0);
@@ -281,8 +272,7 @@ TEST_F(EngineStart, SecondStartWithoutStopOnlyWarns)
     EXPECT_EQ(GetLibraryStatus().GetLastMessageID(), 1012);
 }
 
-TEST_F(EngineStart, NetworkLibraryFolderComesFromTheRecordOrTheProgramFolder)
-{
+TEST_F(EngineStart, NetworkLibraryFolderComesFromTheRecordOrTheProgramFolder) {
     struct Case {
         const char* name;
         fs::path networkFolder;

@@ -19,10 +19,11 @@
 
 namespace fs = std::filesystem;
 
-fs::path AssembledResources() { return fs::path(TARVEX_BINARY_DIR) / "dat" / "Resources"; }
+fs::path AssembledResources() {
+    return fs::path(TARVEX_BINARY_DIR) / "dat" / "Resources";
+}
 
-fs::path CopyResources(const fs::path& where)
-{
+fs::path CopyResources(const fs::path& where) {
     fs::path copy = where / "Resources";
     fs::create_directories(copy);
     for (const auto& entry : fs::directory_iterator(AssembledResources())) {
@@ -35,8 +36,7 @@ fs::path CopyResources(const fs::path& where)
     return copy;
 }
 
-void IsolateEngineEnvironment(const fs::path& scratch)
-{
+void IsolateEngineEnvironment(const fs::path& scratch) {
     fs::create_directories(scratch / "prefs");
     fs::create_directories(scratch / "systemtemp");
     GFileSystemBase::SetSpecialPath(kGPrPathPreferencesRoot, GPathName(scratch / "prefs"));
@@ -44,8 +44,7 @@ void IsolateEngineEnvironment(const fs::path& scratch)
     GetLibraryStatus().Clear();
 }
 
-void FillStartRecord(GPrInitializeInfo& info, const fs::path& resources, const fs::path& tempLocation)
-{
+void FillStartRecord(GPrInitializeInfo& info, const fs::path& resources, const fs::path& tempLocation) {
     info.SetTempFolder(GPathName(tempLocation));
     info.GetResourceLocation()->SetResourcesFolder(GPathName(resources));
     GPrProductInfo* product = info.GetProductInfo();
@@ -55,16 +54,14 @@ void FillStartRecord(GPrInitializeInfo& info, const fs::path& resources, const f
     product->SetProductCode(GString("OW"));
 }
 
-void StartEngineForTest(const fs::path& scratch)
-{
+void StartEngineForTest(const fs::path& scratch) {
     IsolateEngineEnvironment(scratch);
     GPrInitializeInfo info;
     FillStartRecord(info, AssembledResources(), scratch);
     StartPreflightEngine(info);
 }
 
-std::vector<int32_t> LoggedMessageIDs(GrRDBChain& chain, bool libraryMessagesOnly)
-{
+std::vector<int32_t> LoggedMessageIDs(GrRDBChain& chain, bool libraryMessagesOnly) {
     std::vector<int32_t> ids;
     GrReportDatabase* db = chain.GetPreflightRDB(false);
     if (!db) return ids;
@@ -78,8 +75,7 @@ std::vector<int32_t> LoggedMessageIDs(GrRDBChain& chain, bool libraryMessagesOnl
 }
 
 void FillSwitchedListProfile(GmProfile& profile, const GString& listName, const std::vector<long>& actionIDs,
-                             const GString& variable)
-{
+                             const GString& variable) {
     profile.SetVersion(4, 0);
     AddDefaultProfileItems(&profile);
     GmActionList list;

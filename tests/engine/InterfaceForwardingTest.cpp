@@ -21,8 +21,7 @@ namespace {
 
 class InterfaceForwarding : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         facade = GPrInterface::GetInstance();
         ASSERT_NE(facade, nullptr);
@@ -33,8 +32,7 @@ protected:
     GPrInterface* facade = nullptr;
 };
 
-int32_t EngineErrorOf(const std::function<void()>& call)
-{
+int32_t EngineErrorOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const GDCException& e) {
@@ -45,8 +43,7 @@ int32_t EngineErrorOf(const std::function<void()>& call)
 
 }  // namespace
 
-TEST_F(InterfaceForwarding, FindingsDatabasesAreCountedQueriedAndMade)
-{
+TEST_F(InterfaceForwarding, FindingsDatabasesAreCountedQueriedAndMade) {
     GrRDBChain chain;
     FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
     GPrReportStats stats;
@@ -72,8 +69,7 @@ TEST_F(InterfaceForwarding, FindingsDatabasesAreCountedQueriedAndMade)
     EXPECT_EQ(stats.GetCriticalFailures(), 1);
 }
 
-TEST_F(InterfaceForwarding, OlderFindingsOfADocumentAreCountedAndQueried)
-{
+TEST_F(InterfaceForwarding, OlderFindingsOfADocumentAreCountedAndQueried) {
     GODocument document(true);
     // Records of the system's own: a read problem as a warning (17) and as an error (18),
     // and the document's single error text.
@@ -96,8 +92,7 @@ TEST_F(InterfaceForwarding, OlderFindingsOfADocumentAreCountedAndQueried)
     EXPECT_THROW(query->GetFix(0, summary), GDCException);
 }
 
-TEST_F(InterfaceForwarding, CallsOnDocumentsWithoutWhatTheyNeedFailAsTheirImplementationsSay)
-{
+TEST_F(InterfaceForwarding, CallsOnDocumentsWithoutWhatTheyNeedFailAsTheirImplementationsSay) {
     GODocument document(true);
     GPrExtractPreflightReport report;
     report.SetDocument(&document);

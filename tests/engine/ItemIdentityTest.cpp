@@ -13,8 +13,7 @@ namespace {
 
 // Every item the item manager can create carries exactly the identity of its row in the
 // item table: type, title, description, whether it has a fix, and the second flag.
-TEST(ItemIdentity, EveryCreatedItemMatchesItsTableRow)
-{
+TEST(ItemIdentity, EveryCreatedItemMatchesItsTableRow) {
     GpetRegisterDocumentItems();
     GpetRegisterColourItems();
     GpetRegisterPageItems();

@@ -10,8 +10,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(EngineExceptions, CarryTheirIdAndTellTheLibraryMessage)
-{
+TEST(EngineExceptions, CarryTheirIdAndTellTheLibraryMessage) {
     AddLibraryStringPools();
     try {
         throw GDCException(2216);
@@ -34,8 +33,7 @@ TEST(EngineExceptions, CarryTheirIdAndTellTheLibraryMessage)
     EXPECT_EQ(dynamic_cast<GDCException&>(*copy).GetErrorID(), 3601);
 }
 
-TEST(EngineExceptions, VariableExceptionNamesTheFirstMissingVariable)
-{
+TEST(EngineExceptions, VariableExceptionNamesTheFirstMissingVariable) {
     GStringPool::GetInstance().AddString(GBuffer("enUS"), 4380004, GString("undefined variable %1"));
     GPrVariableException::MissingVariables missing;
     missing.Set(GString("Customer"), GLngString(4380004, {GString()}));
@@ -48,8 +46,7 @@ TEST(EngineExceptions, VariableExceptionNamesTheFirstMissingVariable)
     EXPECT_EQ(empty.GetDescription().GetUTF8(), GLngString(10003503).GetText().GetUTF8());
 }
 
-TEST(LibraryMessages, EveryRowHasATextAndRegisteringAgainReplaces)
-{
+TEST(LibraryMessages, EveryRowHasATextAndRegisteringAgainReplaces) {
     AddLibraryStringPools();
     GStringPool& pool = GStringPool::GetInstance();
     for (int32_t id : {10000000, 10001001, 10001023, 10002008, 10002010, 10002011, 10002013, 10002014, 10002015,
@@ -62,8 +59,7 @@ TEST(LibraryMessages, EveryRowHasATextAndRegisteringAgainReplaces)
               "No CMap folder found in the Resources folder or the given location.");
 }
 
-TEST(LibraryStatus, LastMessagePrefersErrorsAndMessagesKeepEnglish)
-{
+TEST(LibraryStatus, LastMessagePrefersErrorsAndMessagesKeepEnglish) {
     GPrLibraryStatus status;
     EXPECT_EQ(status.GetLastMessageID(), 0);
     status.AddWarning(1006);
@@ -92,8 +88,7 @@ protected:
     EngineTempDir scratch;
 };
 
-TEST_F(LibraryEnvironment, TemporaryFolderBelowTheLocationOrTheBaseFolder)
-{
+TEST_F(LibraryEnvironment, TemporaryFolderBelowTheLocationOrTheBaseFolder) {
     SetUpLibraryTempFolder(GPathName(scratch.Path()), GString("TarvexTask"), GString(kGPrLibraryTempFolderName));
     EXPECT_EQ(GFileSystemBase::GetSpecialPath(kGPrPathLibraryTemp).Path(), scratch.Path() / kGPrLibraryTempFolderName);
     EXPECT_EQ(GetLibraryStatus().GetNumWarnings(), 0);
@@ -107,8 +102,7 @@ TEST_F(LibraryEnvironment, TemporaryFolderBelowTheLocationOrTheBaseFolder)
     }
 }
 
-TEST_F(LibraryEnvironment, NoUsableFolderAtAllRaises2008)
-{
+TEST_F(LibraryEnvironment, NoUsableFolderAtAllRaises2008) {
     std::ofstream(scratch.Path() / "file") << "x";
     // The base folder itself is a file: neither the location nor the default can be made.
     GFileSystemBase::SetSpecialPath(kGPrPathLibraryTemp, GPathName(scratch.Path() / "file"));
@@ -121,8 +115,7 @@ TEST_F(LibraryEnvironment, NoUsableFolderAtAllRaises2008)
     EXPECT_EQ(GetLibraryStatus().GetLastMessageID(), kGPrWarnTempFolder);
 }
 
-TEST_F(LibraryEnvironment, ResourceEntriesWarnAndFallBack)
-{
+TEST_F(LibraryEnvironment, ResourceEntriesWarnAndFallBack) {
     fs::path program = scratch.Path() / "program";
     fs::create_directories(program / "Resources" / "ICC");
     std::ofstream(program / "Resources" / kGPrXYZProfileLeaf) << "profile bytes";
@@ -140,7 +133,7 @@ TEST_F(LibraryEnvironment, ResourceEntriesWarnAndFallBack)
     // Empty entries add no warnings.
     GetLibraryStatus().Clear();
     EnterLibraryResourcePaths(GPathName(program), GPathName(), GPathName(), GPathName());
-    EXPECT_EQ(GetLibraryStatus().GetNumWarnings(), 1);   // only 1005: still no "Lng"
+    EXPECT_EQ(GetLibraryStatus().GetNumWarnings(), 1);  // only 1005: still no "Lng"
 
     // No XYZ profile anywhere: 2013 naming the default path.
     fs::remove(program / "Resources" / kGPrXYZProfileLeaf);
@@ -153,15 +146,14 @@ TEST_F(LibraryEnvironment, ResourceEntriesWarnAndFallBack)
     }
 }
 
-TEST_F(LibraryEnvironment, PresetFoldersOfResourcesAndPreferences)
-{
+TEST_F(LibraryEnvironment, PresetFoldersOfResourcesAndPreferences) {
     GFileSystemBase::SetSpecialPath(kGPrPathResources, GPathName("/res"));
     InitializeLibraryEnvironment(GPathName(scratch.Path()), GString("TarvexTask"), GString(kGPrLibraryTempFolderName));
     fs::path prefs = scratch.Path() / "prefs" / kGPrPrefsFolderName;
     const std::pair<int32_t, fs::path> expected[] = {
-        {kGPrPathResourceProfiles, "/res/PDF Profiles"}, {kGPrPathResourceActionLists, "/res/Action Lists"},
+        {kGPrPathResourceProfiles, "/res/PDF Profiles"},      {kGPrPathResourceActionLists, "/res/Action Lists"},
         {kGPrPathResourceVariableSets, "/res/Variable Sets"}, {kGPrPathPrefsProfiles, prefs / "PDF Profiles"},
-        {kGPrPathPrefsActionLists, prefs / "Action Lists"}, {kGPrPathPrefsVariableSets, prefs / "Variable Sets"}};
+        {kGPrPathPrefsActionLists, prefs / "Action Lists"},   {kGPrPathPrefsVariableSets, prefs / "Variable Sets"}};
     for (const auto& [id, path] : expected) EXPECT_EQ(GFileSystemBase::GetSpecialPath(id).Path(), path) << id;
     EXPECT_FALSE(fs::exists(prefs)) << "preset folders are entered, not made";
 }

@@ -26,22 +26,19 @@ namespace fs = std::filesystem;
 namespace {
 class PreflightConfiguration : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
         config = manager->CreateConfig();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         manager->DeleteConfig(config);
         StopPreflightEngine();
     }
     GPrConfigPreflight& Preflight() { return config->GetPreflight(); }
 
     // A profile file with the default items of this build.
-    fs::path WriteProfile(const char* name)
-    {
+    fs::path WriteProfile(const char* name) {
         const fs::path path = scratch.Path() / name;
         GmProfileFile file(GPathName(path), true);
         file.GetProfile()->SetVersion(4, 0);
@@ -50,8 +47,7 @@ protected:
         return path;
     }
 
-    std::vector<int32_t> Check()
-    {
+    std::vector<int32_t> Check() {
         int32_t count = 0;
         Preflight().CheckConfiguration(nullptr, count, nullptr);
         std::vector<int32_t> ids(static_cast<size_t>(count));
@@ -63,10 +59,9 @@ protected:
     GPrConfigurationManager* manager = nullptr;
     GPrConfig* config = nullptr;
 };
-}
+}  // namespace
 
-TEST_F(PreflightConfiguration, WithNothingToRunTheTableStillListsThePagesAndFilters)
-{
+TEST_F(PreflightConfiguration, WithNothingToRunTheTableStillListsThePagesAndFilters) {
     EXPECT_EQ(Check(), std::vector<int32_t>{3605});
     GOVTable table;
     GTable<GOVisitorBase*> none;
@@ -79,8 +74,7 @@ TEST_F(PreflightConfiguration, WithNothingToRunTheTableStillListsThePagesAndFilt
     EXPECT_TRUE(table.GetVisitors()[2]->GetLogging());
 }
 
-TEST_F(PreflightConfiguration, AProfileTableStartsWithTheSelectionAndIsCompiledOncePerChange)
-{
+TEST_F(PreflightConfiguration, AProfileTableStartsWithTheSelectionAndIsCompiledOncePerChange) {
     const fs::path profile = WriteProfile("general.kfp");
     ASSERT_TRUE(Preflight().SetProfileFile(GPathName(profile)));
     EXPECT_TRUE(Check().empty());
@@ -108,8 +102,7 @@ TEST_F(PreflightConfiguration, AProfileTableStartsWithTheSelectionAndIsCompiledO
     EXPECT_EQ(Check(), std::vector<int32_t>{3204});
 }
 
-TEST_F(PreflightConfiguration, FilesKindsAndTheIdArrayAreChecked)
-{
+TEST_F(PreflightConfiguration, FilesKindsAndTheIdArrayAreChecked) {
     EXPECT_FALSE(Preflight().SetProfileFile(GPathName(scratch.Path() / "missing.kfp")));
     std::ofstream(scratch.Path() / "junk.kfp") << "junk";
     EXPECT_FALSE(Preflight().SetProfileFile(GPathName(scratch.Path() / "junk.kfp")));
@@ -149,8 +142,7 @@ TEST_F(PreflightConfiguration, FilesKindsAndTheIdArrayAreChecked)
     EXPECT_EQ(error([&] { config->CheckConfiguration(ids, count); }), 2204);
 }
 
-TEST_F(PreflightConfiguration, OnlyChangingActionsCountAsChangingTheDocument)
-{
+TEST_F(PreflightConfiguration, OnlyChangingActionsCountAsChangingTheDocument) {
     GOVActionsLayer::Initialize();
     struct Case {
         const char* name;
@@ -176,8 +168,7 @@ TEST_F(PreflightConfiguration, OnlyChangingActionsCountAsChangingTheDocument)
     GOVActionsLayer::Finalize();
 }
 
-TEST_F(PreflightConfiguration, ClearingDropsProfileAndActionListsUnlessLocked)
-{
+TEST_F(PreflightConfiguration, ClearingDropsProfileAndActionListsUnlessLocked) {
     GmAcquiredActionList list;
     ProfileBuilder::FillActionList(*list.GetActionList(), GString("L"), {});
     Preflight().AddActionList(*list.GetActionList());
@@ -198,8 +189,7 @@ TEST_F(PreflightConfiguration, ClearingDropsProfileAndActionListsUnlessLocked)
     EXPECT_EQ(Preflight().GetProfile(), nullptr);
 }
 
-TEST_F(PreflightConfiguration, AnActionListWithAnyFlagIsInvalidAndNeverRuns)
-{
+TEST_F(PreflightConfiguration, AnActionListWithAnyFlagIsInvalidAndNeverRuns) {
     // A flag that would still let its action be used (a newer version wrote it) fails the list
     // as well as an action this build does not know: the check reports the list as invalid,
     // then the table it could not compile (left empty), and a run gets no visitors.

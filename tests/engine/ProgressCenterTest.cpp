@@ -16,8 +16,7 @@ class RecordingProgressor : public GPrProgressor {
 public:
     explicit RecordingProgressor(std::vector<Report>& reports, std::vector<bool> answers = {})
         : fReports(reports), fAnswers(std::move(answers)) {}
-    bool Progress(double fraction, int32_t page, int32_t count, int32_t phase) override
-    {
+    bool Progress(double fraction, int32_t page, int32_t count, int32_t phase) override {
         fReports.push_back({fraction, page, count, phase});
         size_t i = fReports.size() - 1;
         return i < fAnswers.size() && fAnswers[i];
@@ -30,13 +29,11 @@ private:
 
 class ProgressCentre : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         InstallProgressCenter();
         centre = GPrProgressCenter::GetInstance();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GPrProgressCenter::SetLocationQuery(nullptr);
         RemoveProgressCenter();
         EXPECT_EQ(GPrProgressCenter::GetInstance(), nullptr);
@@ -44,10 +41,9 @@ protected:
     GPrProgressCenter* centre = nullptr;
     std::vector<Report> reports;
 };
-}
+}  // namespace
 
-TEST_F(ProgressCentre, ReportsFractionPageAndPhaseAtEveryRangeEnd)
-{
+TEST_F(ProgressCentre, ReportsFractionPageAndPhaseAtEveryRangeEnd) {
     ASSERT_EQ(GProgressCenter::GetInstance(), centre);
     centre->SetProgressor(std::make_unique<RecordingProgressor>(reports));
     GPrVisitLocation where;
@@ -56,18 +52,16 @@ TEST_F(ProgressCentre, ReportsFractionPageAndPhaseAtEveryRangeEnd)
         GProgress all(1.0);
         centre->SetPhase(kGPrPhaseProcessingPages);
         {
-            GProgress first(0.5);   // no document being visited: reported as initializing
+            GProgress first(0.5);  // no document being visited: reported as initializing
         }
         where.hasDocument = true;
         {
-            GProgress second(0.25);   // a document but no page: processing the document
+            GProgress second(0.25);  // a document but no page: processing the document
         }
         where.hasPage = true;
         where.pageIndex = 4;
         where.pageCount = 10;
-        {
-            GProgress third(0.25);
-        }
+        { GProgress third(0.25); }
     }
     ASSERT_EQ(reports.size(), 4u);
     EXPECT_EQ(reports[0].phase, kGPrPhaseInitializing);
@@ -81,8 +75,7 @@ TEST_F(ProgressCentre, ReportsFractionPageAndPhaseAtEveryRangeEnd)
     EXPECT_EQ(centre->GetPhase(), kGPrPhaseProcessingPages) << "the stored phase does not change";
 }
 
-TEST_F(ProgressCentre, AbortIsStickyUntilThrownOrReset)
-{
+TEST_F(ProgressCentre, AbortIsStickyUntilThrownOrReset) {
     centre->SetProgressor(std::make_unique<RecordingProgressor>(reports, std::vector<bool>{true, false}));
     centre->SetPhase(kGPrPhaseSavingPDF);
     { GProgress a(0.1); }
@@ -99,8 +92,7 @@ TEST_F(ProgressCentre, AbortIsStickyUntilThrownOrReset)
     EXPECT_EQ(centre->GetPhase(), kGPrPhaseIdle);
 }
 
-TEST_F(ProgressCentre, WithoutReceiverNothingChanges)
-{
+TEST_F(ProgressCentre, WithoutReceiverNothingChanges) {
     centre->SetProgressor(std::make_unique<RecordingProgressor>(reports, std::vector<bool>{true}));
     { GProgress a(0.5); }
     centre->SetProgressor(static_cast<GProgressor*>(nullptr));

@@ -26,8 +26,7 @@ using Cat = GrReportCategory;
 using Lvl = GrWarningLevel;
 
 template <class F>
-int32_t EngineErrorOf(F&& f)
-{
+int32_t EngineErrorOf(F&& f) {
     try {
         f();
     } catch (const GDCException& e) {
@@ -38,14 +37,13 @@ int32_t EngineErrorOf(F&& f)
 
 class ReportQueryTest : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PdfBuilderTestDir::SetUp();
         FindingsBuilder b(*chain.GetPreflightRDB(true));
         for (int i = 0; i < 3; ++i) {
             GRect box(10.0 * i, 20, 10.0 * i + 5, 30);
-            b.Content(b.Config(Cat::eCheck, Lvl::eError, ("error " + std::to_string(i)).c_str(), 2000 + i, true), i, 7 + i,
-                      &box);
+            b.Content(b.Config(Cat::eCheck, Lvl::eError, ("error " + std::to_string(i)).c_str(), 2000 + i, true), i,
+                      7 + i, &box);
         }
         b.Content(b.Config(Cat::eCheck, Lvl::eWarning, "warning", 3000), 0, 1);
         auto* fix = b.Config(Cat::eFix, Lvl::eInfo, "fix", 4000);
@@ -67,8 +65,7 @@ protected:
     std::unique_ptr<GODocument> document;
 };
 
-TEST_F(ReportQueryTest, NthFindingOfEachKind)
-{
+TEST_F(ReportQueryTest, NthFindingOfEachKind) {
     GPrReportV2Query query(&chain, document.get());
     GPrErrorWarningFixInfoSummary s;
     for (int i = 0; i < 3; ++i) {
@@ -97,15 +94,14 @@ TEST_F(ReportQueryTest, NthFindingOfEachKind)
     EXPECT_EQ(query.GetNumNonCriticalFailures(), 1);
 }
 
-TEST_F(ReportQueryTest, BadIndexesGiveTheirErrors)
-{
+TEST_F(ReportQueryTest, BadIndexesGiveTheirErrors) {
     GPrReportV2Query query(&chain, document.get());
     GPrErrorWarningFixInfoSummary s;
     GTable<GPrErrorWarningFixInfo> objects;
     EXPECT_EQ(EngineErrorOf([&] { query.GetObjects(objects); }), 3410);
     EXPECT_EQ(EngineErrorOf([&] { query.GetError(3, s); }), 3404);
     EXPECT_EQ(EngineErrorOf([&] { query.GetWarning(1, s); }), 3405);
-    EXPECT_EQ(EngineErrorOf([&] { query.GetObjects(objects); }), 3410);   // no current finding left
+    EXPECT_EQ(EngineErrorOf([&] { query.GetObjects(objects); }), 3410);  // no current finding left
     EXPECT_EQ(EngineErrorOf([&] { query.GetFix(-1, s); }), 3406);
     EXPECT_EQ(EngineErrorOf([&] { query.GetSignOff(1, s); }), 3412);
     EXPECT_EQ(EngineErrorOf([&] { query.GetFailure(1, s); }), 3407);
@@ -115,8 +111,7 @@ TEST_F(ReportQueryTest, BadIndexesGiveTheirErrors)
     EXPECT_EQ(EngineErrorOf([&] { query.GetObject(1, info); }), 2201);
 }
 
-TEST_F(ReportQueryTest, ObjectsAreLocatedOnTheirPages)
-{
+TEST_F(ReportQueryTest, ObjectsAreLocatedOnTheirPages) {
     GPrReportV2Query query(&chain, document.get());
     GPrErrorWarningFixInfoSummary s;
     query.GetError(2, s);
@@ -143,8 +138,7 @@ TEST_F(ReportQueryTest, ObjectsAreLocatedOnTheirPages)
     EXPECT_EQ(info.GetObjectIndex(), -1);
 }
 
-TEST_F(ReportQueryTest, StatsAndMessageReports)
-{
+TEST_F(ReportQueryTest, StatsAndMessageReports) {
     GPrReportStats stats;
     GPrReportDatabaseAccess::GetReportStats(&chain, stats);
     EXPECT_EQ(stats.GetErrors(), 3);
@@ -155,7 +149,8 @@ TEST_F(ReportQueryTest, StatsAndMessageReports)
     EXPECT_EQ(stats.GetNonCriticalFailures(), 1);
 
     std::unique_ptr<GrRDBChain> message;
-    GPrReportDatabaseAccess::CreateMessageReport(message, GPathName(Path("doc.pdf")), 3602, Cat::eAnticipatedFailure, 3);
+    GPrReportDatabaseAccess::CreateMessageReport(message, GPathName(Path("doc.pdf")), 3602, Cat::eAnticipatedFailure,
+                                                 3);
     ASSERT_TRUE(message);
     GPrReportDatabaseAccess::GetReportStats(message.get(), stats);
     EXPECT_EQ(stats.GetCriticalFailures(), 1);
@@ -165,8 +160,7 @@ TEST_F(ReportQueryTest, StatsAndMessageReports)
     EXPECT_EQ(s.GetActionID(), -1);
 }
 
-TEST_F(ReportQueryTest, ReportLinksPointAtTheDocument)
-{
+TEST_F(ReportQueryTest, ReportLinksPointAtTheDocument) {
     // A report with a private dictionary and a link into the processed document.
     std::filesystem::create_directories(fDir / "docs");
     PdfBuilder processed;
@@ -174,8 +168,9 @@ TEST_F(ReportQueryTest, ReportLinksPointAtTheDocument)
     ASSERT_TRUE(processed.WriteTo(Path("docs/processed.pdf")));
     GODocument doc{GPathName(Path("docs/processed.pdf"))};
     PdfBuilder report;
-    const int link = report.AddObject("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /GoToR /F (old.pdf) "
-                                      "/D [0 /Fit] >> >>");
+    const int link = report.AddObject(
+        "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /GoToR /F (old.pdf) "
+        "/D [0 /Fit] >> >>");
     report.SetCatalogEntries("/QVZL:Brenmoor << /PreflightEngine (x) >>");
     report.AddPage("/MediaBox [0 0 100 100] /Annots [" + std::to_string(link) + " 0 R]");
     ASSERT_TRUE(report.WriteTo(Path("report.pdf")));
@@ -190,7 +185,8 @@ TEST_F(ReportQueryTest, ReportLinksPointAtTheDocument)
     GADoc updated{GPathName(Path("report.pdf"))};
     const GrValueFileInfo fileInfo = GrValueFileInfo::FromGAObject(GetPrivateCatalogDict(updated).Get("FileInfo"));
     EXPECT_EQ(fileInfo.GetRelativeDIPath().GetUTF8(), "docs/processed.pdf");
-    const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(Path("report.pdf")) + " -").output;
+    const std::string qdf =
+        RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(Path("report.pdf")) + " -").output;
     EXPECT_NE(qdf.find("/F (docs/processed.pdf)"), std::string::npos);
 
     // Without a private dictionary: 3401; without a report file: 2201.
@@ -207,8 +203,7 @@ TEST_F(ReportQueryTest, ReportLinksPointAtTheDocument)
 // position and box in the saved file.
 class ReportQueryAfterFix : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PdfBuilderTestDir::SetUp();
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
         ASSERT_TRUE(FlaggedAfterFixRun::WriteInput(Path("input.pdf")));
@@ -217,16 +212,17 @@ protected:
     }
     // The objects of the font check's finding (an error or a warning, as the check's
     // level makes it), which becomes the current finding.
-    GTable<GPrErrorWarningFixInfo> FontObjects(GPrReportV2Query& query)
-    {
+    GTable<GPrErrorWarningFixInfo> FontObjects(GPrReportV2Query& query) {
         const long fontCheck = GOVCheckFontEmbedded().GetID();
         GPrErrorWarningFixInfoSummary s;
         GTable<GPrErrorWarningFixInfo> objects;
         for (int kind = 0; kind < 2; ++kind)
             for (int i = 0;; ++i) {
                 try {
-                    if (kind == 0) query.GetError(i, s);
-                    else query.GetWarning(i, s);
+                    if (kind == 0)
+                        query.GetError(i, s);
+                    else
+                        query.GetWarning(i, s);
                 } catch (const GDCException&) {
                     break;
                 }
@@ -238,8 +234,7 @@ protected:
             }
         return objects;
     }
-    void Save(const std::string& file)
-    {
+    void Save(const std::string& file) {
         document->Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(file)));
         std::string qpdf;
         EXPECT_TRUE(QpdfCheck(file, &qpdf)) << qpdf;
@@ -248,8 +243,7 @@ protected:
     std::unique_ptr<GODocument> document;
 };
 
-TEST_F(ReportQueryAfterFix, FlaggedObjectsAreNamedByTheirPlaceInTheSavedFile)
-{
+TEST_F(ReportQueryAfterFix, FlaggedObjectsAreNamedByTheirPlaceInTheSavedFile) {
     const std::string saved = Path("fixed.pdf");
     Save(saved);
     GPrReportV2Query query(&chain, document.get());
@@ -262,7 +256,8 @@ TEST_F(ReportQueryAfterFix, FlaggedObjectsAreNamedByTheirPlaceInTheSavedFile)
     {
         const std::string html = RunTestCommand("pdftotext -bbox " + ShellQuote(saved) + " -").output;
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(html, m, std::regex(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Hello)re")));
+        ASSERT_TRUE(std::regex_search(
+            html, m, std::regex(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Hello)re")));
         EXPECT_NEAR(objects[0].GetRect().left, std::stod(m[1]), 1.0);
         EXPECT_NEAR(objects[0].GetRect().top, 792 - std::stod(m[2]), 2.5);
         EXPECT_NEAR(objects[0].GetRect().bottom, 792 - std::stod(m[3]), 2.5);
@@ -274,8 +269,7 @@ TEST_F(ReportQueryAfterFix, FlaggedObjectsAreNamedByTheirPlaceInTheSavedFile)
     EXPECT_EQ(one.GetRect(), objects[0].GetRect());
 }
 
-TEST_F(ReportQueryAfterFix, AnObjectThatNoLongerMatchesKeepsNoIndexAndNoRectangle)
-{
+TEST_F(ReportQueryAfterFix, AnObjectThatNoLongerMatchesKeepsNoIndexAndNoRectangle) {
     FlaggedAfterFixRun::MoveTheText(*document);
     Save(Path("moved.pdf"));
     GPrReportV2Query query(&chain, document.get());

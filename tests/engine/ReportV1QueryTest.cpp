@@ -28,7 +28,7 @@ namespace {
 
 using Name = XAReportName;
 
-const int32_t kFixAction = 990001;   // a registered fix that reports its older findings
+const int32_t kFixAction = 990001;  // a registered fix that reports its older findings
 const int32_t kFixText = 309600;
 
 class OlderFix : public GOVChange {
@@ -37,8 +37,8 @@ public:
     GOV_DECLARE_CLONE(OlderFix)
 };
 
-template <class F> int32_t EngineErrorOf(F&& f)
-{
+template <class F>
+int32_t EngineErrorOf(F&& f) {
     try {
         f();
     } catch (const GDCException& e) {
@@ -49,8 +49,7 @@ template <class F> int32_t EngineErrorOf(F&& f)
 
 class ReportV1Query : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOActionRegistry::AddVisitor(new OlderFix(kFixAction));
         GStringPool::GetInstance().AddString("enUS", kFixText, GString("Transparency flattened"));
         GADoc doc;
@@ -62,8 +61,7 @@ protected:
         doc.Close();
         document = std::make_unique<GODocument>(GPathName(path.string()));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         document.reset();
         GOActionRegistry::RemoveVisitor(kFixAction);
         GODBInterpreter::SetInstance(nullptr);
@@ -73,8 +71,7 @@ protected:
     std::unique_ptr<GODocument> document;
 };
 
-TEST_F(ReportV1Query, CountsOfOlderFindings)
-{
+TEST_F(ReportV1Query, CountsOfOlderFindings) {
     EXPECT_TRUE(QpdfCheck(path));
     GPrReportStats stats;
     stats.SetCounts(9, 9, 9, 9, 9, 9);
@@ -88,8 +85,7 @@ TEST_F(ReportV1Query, CountsOfOlderFindings)
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
 }
 
-TEST_F(ReportV1Query, FindingsByIndexAsQuerySummaries)
-{
+TEST_F(ReportV1Query, FindingsByIndexAsQuerySummaries) {
     auto query = GPrReportDatabaseAccess::CreateReportV1Query(document.get());
     // The constructor leaves its interpreter current until the first question.
     EXPECT_NE(GODBInterpreter::GetInstance(), nullptr);
@@ -119,12 +115,13 @@ struct MissingCase {
     int32_t error;
 };
 
-std::ostream& operator<<(std::ostream& os, const MissingCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const MissingCase& c) {
+    return os << c.name;
+}
 
 class ReportV1QueryMissing : public ReportV1Query, public ::testing::WithParamInterface<MissingCase> {};
 
-TEST_P(ReportV1QueryMissing, RaisesItsLibraryError)
-{
+TEST_P(ReportV1QueryMissing, RaisesItsLibraryError) {
     auto query = GPrReportDatabaseAccess::CreateReportV1Query(document.get());
     EXPECT_EQ(EngineErrorOf([&] { GetParam().ask(*query); }), GetParam().error);
     // The query still answers afterwards.
@@ -156,15 +153,13 @@ const MissingCase kMissingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportV1QueryMissing, ::testing::ValuesIn(kMissingCases), ParamCaseName());
 
-TEST_F(ReportV1Query, HasNoSignOffsOrNonCriticalFailures)
-{
+TEST_F(ReportV1Query, HasNoSignOffsOrNonCriticalFailures) {
     auto query = GPrReportDatabaseAccess::CreateReportV1Query(document.get());
     EXPECT_EQ(query->GetNumSignOffs(), 0);
     EXPECT_EQ(query->GetNumNonCriticalFailures(), 0);
 }
 
-TEST_F(ReportV1Query, DestroyingTheQueryClearsTheCurrentInterpreter)
-{
+TEST_F(ReportV1Query, DestroyingTheQueryClearsTheCurrentInterpreter) {
     {
         auto query = GPrReportDatabaseAccess::CreateReportV1Query(document.get());
         GPrErrorWarningFixInfoSummary summary;
@@ -176,8 +171,7 @@ TEST_F(ReportV1Query, DestroyingTheQueryClearsTheCurrentInterpreter)
 }
 
 // Documents whose older findings cannot be read.
-TEST_F(ReportV1Query, DocumentsWithoutReadableOlderFindingsGive2201AndNoInterpreter)
-{
+TEST_F(ReportV1Query, DocumentsWithoutReadableOlderFindingsGive2201AndNoInterpreter) {
     GADoc plain;
     plain.Open();
     GODocument withoutFindings(plain, true);
@@ -211,8 +205,7 @@ protected:
     EngineTempDir scratch;
 };
 
-TEST_F(ReportV1Extraction, CertificateWithOlderFindingsGivesTheFileAndNoChain)
-{
+TEST_F(ReportV1Extraction, CertificateWithOlderFindingsGivesTheFileAndNoChain) {
     // The older findings file: a PDF holding them.
     GADoc findings;
     findings.Open();
@@ -254,4 +247,4 @@ TEST_F(ReportV1Extraction, CertificateWithOlderFindingsGivesTheFileAndNoChain)
     saved.Close();
 }
 
-} // namespace
+}  // namespace

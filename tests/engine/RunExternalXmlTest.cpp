@@ -30,16 +30,14 @@ constexpr long kInformPagesAction = 1101;
 constexpr int32_t kPageInformMessage = 1101001;
 
 // How many findings of that message id were logged.
-size_t CountMessages(GrRDBChain& chain, int32_t id)
-{
+size_t CountMessages(GrRDBChain& chain, int32_t id) {
     const std::vector<int32_t> ids = LoggedMessageIDs(chain, false);
     return static_cast<size_t>(std::count(ids.begin(), ids.end(), id));
 }
 
 class ExternalXmlRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
 
@@ -70,8 +68,7 @@ protected:
     }
     void TearDown() override { StopPreflightEngine(); }
 
-    fs::path Ticket(const std::string& leaf, const std::string& text)
-    {
+    fs::path Ticket(const std::string& leaf, const std::string& text) {
         const fs::path path = scratch.Path() / leaf;
         std::ofstream(path) << text;
         return path;
@@ -85,8 +82,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ExternalXmlRun, TheTicketsValueSwitchesTheListOfTheCompiledProfile)
-{
+TEST_F(ExternalXmlRun, TheTicketsValueSwitchesTheListOfTheCompiledProfile) {
     // The general item informs about the pages in any case; the switched list adds one
     // inform per page of the two-page input.
     struct Case {
@@ -115,12 +111,11 @@ TEST_F(ExternalXmlRun, TheTicketsValueSwitchesTheListOfTheCompiledProfile)
     }
 }
 
-TEST_F(ExternalXmlRun, AMissingTicketFailsTheRunWithTheVariableEnginesError)
-{
+TEST_F(ExternalXmlRun, AMissingTicketFailsTheRunWithTheVariableEnginesError) {
     struct Case {
         const char* name;
         fs::path ticket;
-        const char* reason;   // part of the exception's description
+        const char* reason;  // part of the exception's description
     } cases[] = {
         {"no such file", scratch.Path() / "missing-ticket.xml", "missing-ticket.xml"},
         {"no file given", fs::path(), "Informs"},

@@ -34,8 +34,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string FivePagePDF(const fs::path& where)
-{
+std::string FivePagePDF(const fs::path& where) {
     PdfBuilder pdf;
     for (int i = 0; i < 5; ++i) pdf.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f");
     const std::string path = (where / "five.pdf").string();
@@ -44,12 +43,13 @@ std::string FivePagePDF(const fs::path& where)
 }
 
 // The ids of the library messages a database holds, in logging order.
-std::vector<int32_t> LoggedMessages(GrRDBChain& chain) { return LoggedMessageIDs(chain, true); }
+std::vector<int32_t> LoggedMessages(GrRDBChain& chain) {
+    return LoggedMessageIDs(chain, true);
+}
 
 class EngineRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartEngineForTest(scratch.Path());
         manager = GPrConfigurationManager::GetInstance();
         ASSERT_NE(manager, nullptr);
@@ -57,8 +57,7 @@ protected:
     void TearDown() override { StopPreflightEngine(); }
 
     // A configuration with a current-format profile of the default items.
-    GPrConfig* CreateConfigWithDefaultProfile()
-    {
+    GPrConfig* CreateConfigWithDefaultProfile() {
         GPrConfig* config = manager->CreateConfig();
         GmAcquiredProfile profile;
         profile.GetProfile()->SetVersion(4, 0);
@@ -67,8 +66,7 @@ protected:
         return config;
     }
 
-    int32_t ProcessExpectingError(GPrProcessInfo& info)
-    {
+    int32_t ProcessExpectingError(GPrProcessInfo& info) {
         try {
             GPrInterface::GetInstance()->Process(info);
         } catch (const GDCException& e) {
@@ -80,14 +78,13 @@ protected:
     EngineTempDir scratch;
     GPrConfigurationManager* manager = nullptr;
 };
-}
+}  // namespace
 
-TEST(EngineRunPages, OpenEndedRangesRunToTheLastPageAndRangesOutsideFail)
-{
+TEST(EngineRunPages, OpenEndedRangesRunToTheLastPageAndRangesOutsideFail) {
     struct Case {
         const char* name;
         GRange requested;
-        const char* expected;   // nullptr: 3602
+        const char* expected;  // nullptr: 3602
     } cases[] = {
         {"all pages", GRange(), ""},
         {"third page to the end", GRange(2, 2147483647 - 2), "3-5"},
@@ -108,8 +105,7 @@ TEST(EngineRunPages, OpenEndedRangesRunToTheLastPageAndRangesOutsideFail)
     }
 }
 
-TEST(EngineRunDecision, ReuseAndCertifyFollowTheCertificateAndTheMode)
-{
+TEST(EngineRunDecision, ReuseAndCertifyFollowTheCertificateAndTheMode) {
     using In = GPrRun::DecisionInput;
     auto make = [](int32_t mode, bool certified, bool whole, bool supported) {
         In in;
@@ -148,12 +144,11 @@ TEST(EngineRunDecision, ReuseAndCertifyFollowTheCertificateAndTheMode)
     EXPECT_FALSE(GPrRun::Decide(reuse).reuse) << "only a whole-document run reuses";
 }
 
-TEST(EngineTestHooks, FileNamesRaiseTheirErrorOnlyWithThePrefixAtTheStart)
-{
+TEST(EngineTestHooks, FileNamesRaiseTheirErrorOnlyWithThePrefixAtTheStart) {
     struct Case {
         const char* word;
         const char* file;
-        int32_t error;   // 0: nothing happens
+        int32_t error;  // 0: nothing happens
     } cases[] = {
         {"Brenmoor", "/x/BrenmoorTestError2010.pdf", 2010},
         {"Brenmoor", "/x/BrenmoorTestError3602abc.pdf", 3602},
@@ -175,14 +170,12 @@ TEST(EngineTestHooks, FileNamesRaiseTheirErrorOnlyWithThePrefixAtTheStart)
     }
 }
 
-TEST(EngineTestHooksDeathTest, AnExitHookEndsTheProcessWithItsCode)
-{
+TEST(EngineTestHooksDeathTest, AnExitHookEndsTheProcessWithItsCode) {
     EXPECT_EXIT(GPrInterface::CheckTestHooks(GString("BrenmoorSavePdf"), GPathName("/x/BrenmoorSavePdfTestExit3.pdf")),
                 ::testing::ExitedWithCode(3), "");
 }
 
-TEST(EngineStatistics, CategoriesMapByReportCategoryAndLevel)
-{
+TEST(EngineStatistics, CategoriesMapByReportCategoryAndLevel) {
     struct Case {
         int32_t category;
         GrWarningLevel::Type level;
@@ -202,8 +195,7 @@ TEST(EngineStatistics, CategoriesMapByReportCategoryAndLevel)
             << c.category << "/" << c.level;
 }
 
-TEST(EngineStatistics, ItemsAreFoundByCategoryAndIndex)
-{
+TEST(EngineStatistics, ItemsAreFoundByCategoryAndIndex) {
     GrRDBChain chain;
     FindingsBuilder findings(*chain.GetPreflightRDB(true));
     findings.Content(findings.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "first error"), 0, 0);
@@ -217,7 +209,8 @@ TEST(EngineStatistics, ItemsAreFoundByCategoryAndIndex)
     EXPECT_EQ(statistics.GetNumFixes(), 1);
     ASSERT_NE(statistics.GetItem(GPrReportStatsGenerator::kErrors, 1), nullptr);
     ASSERT_NE(statistics.GetItem(GPrReportStatsGenerator::kErrors, 0), nullptr);
-    EXPECT_NE(statistics.GetItem(GPrReportStatsGenerator::kErrors, 0), statistics.GetItem(GPrReportStatsGenerator::kErrors, 1));
+    EXPECT_NE(statistics.GetItem(GPrReportStatsGenerator::kErrors, 0),
+              statistics.GetItem(GPrReportStatsGenerator::kErrors, 1));
     ASSERT_NE(statistics.GetItem(GPrReportStatsGenerator::kWarnings, 0), nullptr);
     EXPECT_EQ(statistics.GetItem(GPrReportStatsGenerator::kWarnings, 0)->GetString().GetUTF8(), "a warning");
     EXPECT_EQ(statistics.GetItem(GPrReportStatsGenerator::kWarnings, 1), nullptr);
@@ -227,8 +220,7 @@ TEST(EngineStatistics, ItemsAreFoundByCategoryAndIndex)
     EXPECT_EQ(statistics.GetItem(GPrReportStatsGenerator::kErrors, -1), nullptr);
 }
 
-TEST_F(EngineRun, WithoutCurrentConfigurationTheRunFailsAndProgressIsIdle)
-{
+TEST_F(EngineRun, WithoutCurrentConfigurationTheRunFailsAndProgressIsIdle) {
     const std::string path = FivePagePDF(scratch.Path());
     GODocument document{GPathName(path)};
     GPrProcessInfo info;
@@ -237,8 +229,7 @@ TEST_F(EngineRun, WithoutCurrentConfigurationTheRunFailsAndProgressIsIdle)
     EXPECT_EQ(GPrProgressCenter::GetInstance()->GetPhase(), -4);
 }
 
-TEST_F(EngineRun, AConfigurationWithNothingToRunLogsAndRaisesItsCheckIds)
-{
+TEST_F(EngineRun, AConfigurationWithNothingToRunLogsAndRaisesItsCheckIds) {
     const std::string path = FivePagePDF(scratch.Path());
     GODocument document{GPathName(path)};
     GPrConfig* config = manager->CreateConfig();
@@ -253,8 +244,7 @@ TEST_F(EngineRun, AConfigurationWithNothingToRunLogsAndRaisesItsCheckIds)
     manager->DeleteConfig(config);
 }
 
-TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFails)
-{
+TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFails) {
     const std::string path = FivePagePDF(scratch.Path());
     GODocument document{GPathName(path)};
     GPrConfig* config = manager->CreateConfig();
@@ -293,8 +283,7 @@ TEST_F(EngineRun, ARunWithAProfileFillsTheFindingsAndARangeOutsideTheDocumentFai
     manager->DeleteConfig(config);
 }
 
-TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument)
-{
+TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument) {
     const std::string path = FivePagePDF(scratch.Path());
     GPrConfig* config = CreateConfigWithDefaultProfile();
     manager->SetCurrentConfig(config);
@@ -302,7 +291,8 @@ TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument)
         int32_t mode;
         bool certifiedAfter;
         bool workflowRecord;
-    } cases[] = {{GPrCertifiedWFParams::kMakeUncertified, false, false}, {GPrCertifiedWFParams::kLeaveUnchanged, true, true}};
+    } cases[] = {{GPrCertifiedWFParams::kMakeUncertified, false, false},
+                 {GPrCertifiedWFParams::kLeaveUnchanged, true, true}};
     for (const Case& c : cases) {
         GODocument document{GPathName(path)};
         GADoc doc = document.GetGADoc();
@@ -318,16 +308,14 @@ TEST_F(EngineRun, TheCertifyModeDecidesWhatHappensToACertifiedDocument)
     manager->DeleteConfig(config);
 }
 
-TEST_F(EngineRun, ACertifyingRunReportsTheStepsOfItsCertificateUpdate)
-{
+TEST_F(EngineRun, ACertifyingRunReportsTheStepsOfItsCertificateUpdate) {
     // Mode 0 on an uncertified document certifies it, so the run stores its findings in the
     // certificate after processing. That last share of the processing (0.15) is reported in
     // its steps: writing the database file (half), storing it (a quarter), then the sign-off
     // database and the result (a quarter).
     struct Recorder : GPrProgressor {
         explicit Recorder(std::vector<double>& out) : fractions(out) {}
-        bool Progress(double fraction, int32_t, int32_t, int32_t) override
-        {
+        bool Progress(double fraction, int32_t, int32_t, int32_t) override {
             fractions.push_back(fraction);
             return false;
         }
@@ -362,8 +350,7 @@ TEST_F(EngineRun, ACertifyingRunReportsTheStepsOfItsCertificateUpdate)
     manager->DeleteConfig(config);
 }
 
-TEST_F(EngineRun, AProfileBoundToVariablesCompilesWithTheConfigurationsVariableSet)
-{
+TEST_F(EngineRun, AProfileBoundToVariablesCompilesWithTheConfigurationsVariableSet) {
     const std::string path = FivePagePDF(scratch.Path());
     GODocument document{GPathName(path)};
     // A set with one constant variable, in a file as a job writes it.

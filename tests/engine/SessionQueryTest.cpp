@@ -27,11 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& Workflow() { return GcwCertifyWorkflowInterface::GetInstance(); }
-GsmPreflightData& Data(const GADoc& doc) { return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc); }
+GcwCertifyWorkflowInterface& Workflow() {
+    return GcwCertifyWorkflowInterface::GetInstance();
+}
+GsmPreflightData& Data(const GADoc& doc) {
+    return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
+}
 
-template <class F> int32_t ErrorOf(F&& f)
-{
+template <class F>
+int32_t ErrorOf(F&& f) {
     try {
         f();
     } catch (const GDCException& e) {
@@ -45,14 +49,12 @@ protected:
     void SetUp() override { StartEngineForTest(scratch.Path()); }
     void TearDown() override { StopPreflightEngine(); }
 
-    void Certify(GADoc& doc, const char* operatorName)
-    {
+    void Certify(GADoc& doc, const char* operatorName) {
         Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString(operatorName), GString()),
                                          GcwSystemInfo(GString("Checker"), GString("2.1"), GString("Linux")));
     }
     // Stores a profile of that name with a preflight result in the document's certificate.
-    void Preflight(GADoc& doc, const char* profileName, int32_t result)
-    {
+    void Preflight(GADoc& doc, const char* profileName, int32_t result) {
         GmProfile profile;
         ProfileBuilder::FillSampleProfile(profile);
         profile.SetName(GString(profileName));
@@ -62,8 +64,7 @@ protected:
         Data(doc).SetPreflightResult(id, result, GString());
     }
     // A profile file with the sample content under that name.
-    GPathName ProfileFile(const char* leaf, const char* name)
-    {
+    GPathName ProfileFile(const char* leaf, const char* name) {
         GPathName path(scratch.Path() / leaf);
         GmProfileFile file(path, true);
         ProfileBuilder::FillSampleProfile(*file.GetProfile());
@@ -71,26 +72,22 @@ protected:
         EXPECT_TRUE(file.Save());
         return path;
     }
-    void AddItem(GPrSessionInfo& info, const GPathName& path, int32_t mode)
-    {
+    void AddItem(GPrSessionInfo& info, const GPathName& path, int32_t mode) {
         auto item = std::make_unique<GPrProfileStatusItem>();
         item->SetProfilePath(path);
         item->SetCompareMode(mode);
         info.GetProfileStatus()->AddItem(std::move(item));
     }
-    std::vector<int32_t> Statuses(GPrSessionInfo& info)
-    {
+    std::vector<int32_t> Statuses(GPrSessionInfo& info) {
         std::vector<int32_t> statuses;
         for (const auto& item : info.GetProfileStatus()->GetItems()) statuses.push_back(item->GetStatus());
         return statuses;
     }
-    void Save(const GADoc& doc, const fs::path& path, long mode)
-    {
+    void Save(const GADoc& doc, const fs::path& path, long mode) {
         doc.Save(GADocSaveParams(mode, GPathName(path)));
         EXPECT_TRUE(QpdfCheck(path));
     }
-    size_t SnapshotFilesLeft()
-    {
+    size_t SnapshotFilesLeft() {
         size_t n = 0;
         const GPathName temp = GFileSystemBase::GetSpecialPath(GFileSystemBase::kLibraryTempFolder);
         for (const GPathName& p : GFileSystemBase::GetFolderContent(temp))
@@ -100,8 +97,7 @@ protected:
     EngineTempDir scratch;
 };
 
-TEST_F(SessionQuery, UncertifiedDocumentsHaveNoSessions)
-{
+TEST_F(SessionQuery, UncertifiedDocumentsHaveNoSessions) {
     GODocument document(true);
     GPrSessionInfo info;
     info.SetDocument(&document);
@@ -117,8 +113,7 @@ TEST_F(SessionQuery, UncertifiedDocumentsHaveNoSessions)
     EXPECT_EQ(ErrorOf([&] { GPrSessionQueries::GetNumSessions(nullptr); }), 2201);
 }
 
-TEST_F(SessionQuery, HistorySessionBeforeTheActiveOneIsEvaluatedOnTheDocument)
-{
+TEST_F(SessionQuery, HistorySessionBeforeTheActiveOneIsEvaluatedOnTheDocument) {
     GODocument document(true);
     GADoc doc = document.GetGADoc();
     Certify(doc, "Ann");
@@ -166,8 +161,7 @@ TEST_F(SessionQuery, HistorySessionBeforeTheActiveOneIsEvaluatedOnTheDocument)
     }
 }
 
-TEST_F(SessionQuery, ProfileStatusesComeFromTheStrictnessComparison)
-{
+TEST_F(SessionQuery, ProfileStatusesComeFromTheStrictnessComparison) {
     // Profiles that report documents older than PDF 1.(v+2) as errors; the certificate keeps
     // the one of v = 3.
     auto fill = [](GmProfile& profile, const char* name, long version) {
@@ -206,8 +200,7 @@ TEST_F(SessionQuery, ProfileStatusesComeFromTheStrictnessComparison)
     EXPECT_EQ(Statuses(info), (std::vector<int32_t>{0, 2, 1, 1, 3, 1}));
 }
 
-TEST_F(SessionQuery, OlderSessionsAreEvaluatedOnSnapshots)
-{
+TEST_F(SessionQuery, OlderSessionsAreEvaluatedOnSnapshots) {
     const fs::path a = scratch.Path() / "a.pdf", b = scratch.Path() / "b.pdf", c = scratch.Path() / "c.pdf";
     {
         GADoc doc;
@@ -262,8 +255,7 @@ TEST_F(SessionQuery, OlderSessionsAreEvaluatedOnSnapshots)
     EXPECT_EQ(SnapshotFilesLeft(), 0u);
 }
 
-TEST_F(SessionQuery, SessionsWithoutSnapshotsGiveTheirLegacyInformation)
-{
+TEST_F(SessionQuery, SessionsWithoutSnapshotsGiveTheirLegacyInformation) {
     GODocument document(true);
     GADoc doc = document.GetGADoc();
     Certify(doc, "Ann");
@@ -297,8 +289,7 @@ TEST_F(SessionQuery, SessionsWithoutSnapshotsGiveTheirLegacyInformation)
     EXPECT_EQ(old.GetProfileName(), GString("Old profile"));
 }
 
-TEST_F(SessionQuery, EditLogRecordsAndTheirRectangles)
-{
+TEST_F(SessionQuery, EditLogRecordsAndTheirRectangles) {
     GODocument document(true);
     GADoc doc = document.GetGADoc();
     Certify(doc, "Ann");

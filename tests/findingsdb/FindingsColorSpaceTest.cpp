@@ -13,8 +13,7 @@
 
 namespace {
 // The description as the colour-management library reads it.
-std::string LcmsDescription(const GBuffer& data)
-{
+std::string LcmsDescription(const GBuffer& data) {
     cmsHPROFILE profile = cmsOpenProfileFromMem(data.GetData(), static_cast<cmsUInt32Number>(data.GetSize()));
     if (!profile) return std::string();
     char text[512] = {0};
@@ -24,10 +23,9 @@ std::string LcmsDescription(const GBuffer& data)
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
-} // namespace
+}  // namespace
 
-TEST(FindingsColorSpace, ICCDescriptionsAgreeWithTheColourLibrary)
-{
+TEST(FindingsColorSpace, ICCDescriptionsAgreeWithTheColourLibrary) {
     int checked = 0;
     for (const char* path : {"/usr/share/color/icc/ghostscript/srgb.icc", "/usr/share/color/icc/ghostscript/ps_rgb.icc",
                              "/usr/share/color/icc/ghostscript/default_cmyk.icc", "/usr/share/color/icc/sRGB.icc"}) {
@@ -42,18 +40,16 @@ TEST(FindingsColorSpace, ICCDescriptionsAgreeWithTheColourLibrary)
     if (checked == 0) GTEST_SKIP() << "no ICC profiles installed";
 }
 
-TEST(FindingsColorSpace, DamagedICCDataGiveNoDescription)
-{
+TEST(FindingsColorSpace, DamagedICCDataGiveNoDescription) {
     EXPECT_EQ(GrColorSpaceDescription::GetICCDescription(GBuffer()), GString());
     std::string header(132, '\0');
-    header[131] = 1;   // one tag, but no room for its entry
+    header[131] = 1;  // one tag, but no room for its entry
     EXPECT_EQ(GrColorSpaceDescription::GetICCDescription(GBuffer(header)), GString());
-    std::string entry = header + "desc" + std::string("\x7f\xff\xff\xff\0\0\0\x20", 8);   // offset far outside
+    std::string entry = header + "desc" + std::string("\x7f\xff\xff\xff\0\0\0\x20", 8);  // offset far outside
     EXPECT_EQ(GrColorSpaceDescription::GetICCDescription(GBuffer(entry)), GString());
 }
 
-TEST(FindingsColorSpace, DescriptionsOfSpacesSurviveStorage)
-{
+TEST(FindingsColorSpace, DescriptionsOfSpacesSurviveStorage) {
     auto separation = GOColorSpaceResource::CreateSeparation("Gold", 0, 0.2, 1, 0);
     GrValueColorSpace gold = GrColorSpaceDescription::Describe(*separation);
     EXPECT_EQ(gold.family, GName("Separation"));

@@ -19,14 +19,14 @@ struct Items {
     std::map<GrRecordConfiguration*, std::vector<std::unique_ptr<GrReportItem>>> byConfig;
     std::vector<GrReportItem*> all;
 
-    explicit Items(GrReportDatabase* db)
-    {
+    explicit Items(GrReportDatabase* db) {
         GrRDBIterator it(db);
         while (it.Next()) {
             auto& table = byConfig[it.GetCurrentConfiguration()];
             for (GrLoggedValues* v : it.GetCurrentLogs()) {
                 bool added = false;
-                for (auto i = table.rbegin(); i != table.rend() && !added; ++i) added = (*i)->TryAdd(v, it.GetCurrentPageIndex());
+                for (auto i = table.rbegin(); i != table.rend() && !added; ++i)
+                    added = (*i)->TryAdd(v, it.GetCurrentPageIndex());
                 if (added) continue;
                 table.push_back(std::make_unique<GrReportItem>(it.GetCurrentConfiguration(), it.GetFirstBBox()));
                 table.back()->TryAdd(v, it.GetCurrentPageIndex());
@@ -34,25 +34,22 @@ struct Items {
             }
         }
     }
-    int Count(int32_t category, int32_t level = -1) const
-    {
+    int Count(int32_t category, int32_t level = -1) const {
         int n = 0;
         for (auto* i : all)
             if (i->GetReportCategory() == category && (level < 0 || i->GetWarningLevel()->GetType() == level)) ++n;
         return n;
     }
-    GrReportItem* Find(const char* message) const
-    {
+    GrReportItem* Find(const char* message) const {
         for (auto* i : all)
             if (i->GetString() == GString(message)) return i;
         return nullptr;
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST(FindingsIterator, WalksPageByPageThenConfiguration)
-{
+TEST(FindingsIterator, WalksPageByPageThenConfiguration) {
     GrReportDatabase db;
     FindingsBuilder b(db);
     auto* c1 = b.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "one");
@@ -64,7 +61,11 @@ TEST(FindingsIterator, WalksPageByPageThenConfiguration)
     b.DocObject(c2, 8);
     b.Content(c1, 1, 6);
 
-    struct Step { int32_t page; GrRecordConfiguration* config; size_t logs; };
+    struct Step {
+        int32_t page;
+        GrRecordConfiguration* config;
+        size_t logs;
+    };
     std::vector<Step> expected = {{-1, c2, 1}, {0, c1, 1}, {1, c1, 2}, {1, c2, 1}};
     GrRDBIterator it(&db);
     for (const Step& s : expected) {
@@ -87,17 +88,20 @@ TEST(FindingsIterator, WalksPageByPageThenConfiguration)
     EXPECT_FALSE(none.Next());
 }
 
-TEST(FindingsItems, SampleCountsByCategoryAndLevel)
-{
+TEST(FindingsItems, SampleCountsByCategoryAndLevel) {
     GrReportDatabase db;
     FindingsBuilder::FillSample(db);
     Items items(&db);
-    struct Row { int32_t category; int32_t level; int count; };
+    struct Row {
+        int32_t category;
+        int32_t level;
+        int count;
+    };
     const Row rows[] = {
-        {GrReportCategory::eCheck, GrWarningLevel::eError, 1},     // two objects, one item
+        {GrReportCategory::eCheck, GrWarningLevel::eError, 1},  // two objects, one item
         {GrReportCategory::eCheck, GrWarningLevel::eWarning, 1},
         {GrReportCategory::eFix, -1, 1},
-        {GrReportCategory::eFontInfo, -1, 2},                      // grouped by font name
+        {GrReportCategory::eFontInfo, -1, 2},  // grouped by font name
         {GrReportCategory::eAnticipatedFailure, -1, 1},
         {GrReportCategory::eInkInfo, -1, 0},
     };
@@ -127,8 +131,7 @@ TEST(FindingsItems, SampleCountsByCategoryAndLevel)
     EXPECT_EQ(failure->GetObjectID(0)->GetType(), GrObjectID::eDocument);
 }
 
-TEST(FindingsItems, GroupingRules)
-{
+TEST(FindingsItems, GroupingRules) {
     GrReportDatabase db;
     FindingsBuilder b(db);
     auto* perPage = b.Config(GrReportCategory::eInkInfo, GrWarningLevel::eInfo, "Ink coverage");
@@ -144,7 +147,7 @@ TEST(FindingsItems, GroupingRules)
 
     auto* mixed = b.Config(GrReportCategory::eCheck, GrWarningLevel::eWarning, "Mixed");
     b.Content(mixed, 0, 1).SetValue(GName("Size"), GrValue(1L));
-    b.Content(mixed, 0, 2).SetValue(GName("Size"), GrValue(2L));   // not a grouping name: same item
+    b.Content(mixed, 0, 2).SetValue(GName("Size"), GrValue(2L));  // not a grouping name: same item
 
     Items items(&db);
     EXPECT_EQ(items.byConfig[perPage].size(), 2u);
@@ -158,8 +161,7 @@ TEST(FindingsItems, GroupingRules)
     EXPECT_EQ(items.byConfig[contexts][0]->GetContextString(), GString("Impure black"));
 }
 
-TEST(FindingsItems, ValuesByNameAndIndex)
-{
+TEST(FindingsItems, ValuesByNameAndIndex) {
     GrReportDatabase db;
     FindingsBuilder::FillSample(db);
     Items items(&db);
@@ -180,8 +182,7 @@ TEST(FindingsItems, ValuesByNameAndIndex)
     EXPECT_EQ(warning->GetObjectID(7), nullptr);
 }
 
-TEST(FindingsItems, MessagesWithoutOverrideUseTheStringPool)
-{
+TEST(FindingsItems, MessagesWithoutOverrideUseTheStringPool) {
     GrReportDatabase db;
     auto* c = db.GetConfigMgr().GetNewConfiguration(GrWarningLevel::eError, false);
     c->GetContext().SetStringID(987654321);
@@ -193,14 +194,13 @@ TEST(FindingsItems, MessagesWithoutOverrideUseTheStringPool)
     EXPECT_EQ(items.all[0]->GetReportCategory(), GrReportCategory::eCheck);
 }
 
-TEST(FindingsItems, InformationItemsAsReportsReadThem)
-{
+TEST(FindingsItems, InformationItemsAsReportsReadThem) {
     GrReportDatabase db;
     FindingsBuilder::FillInformation(db);
     Items items(&db);
     EXPECT_EQ(items.Count(GrReportCategory::eGeneralDocInfo), 1);
     EXPECT_EQ(items.Count(GrReportCategory::eEngineFlavorInfo), 1);
-    EXPECT_EQ(items.Count(GrReportCategory::eInkInfo), 2);   // one per page
+    EXPECT_EQ(items.Count(GrReportCategory::eInkInfo), 2);  // one per page
     EXPECT_EQ(items.Count(GrReportCategory::eColorInfo), 1);
     EXPECT_EQ(items.Count(GrReportCategory::eColorSpacePageRange), 1);
 

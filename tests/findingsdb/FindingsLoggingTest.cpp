@@ -16,10 +16,9 @@
 #include "GrValueInkCoverage.h"
 #include "GrValueSupport.h"
 
-TEST(FindingsLogging, StartLoggingMakesConfigurationsInTheCurrentDatabase)
-{
+TEST(FindingsLogging, StartLoggingMakesConfigurationsInTheCurrentDatabase) {
     GrReportDatabase db;
-    GrDefaultLogging check;   // a check: logs, errors
+    GrDefaultLogging check;  // a check: logs, errors
     check.SetWarningLevel(GrWarningLevel::eWarning);
     check.SetAllowSignOff(true);
     check.SetContextStringID(4309473);
@@ -56,13 +55,12 @@ TEST(FindingsLogging, StartLoggingMakesConfigurationsInTheCurrentDatabase)
     EXPECT_EQ(db.GetConfiguration(0)->GetVariableNames()[0], GName("Angle"));
 }
 
-TEST(FindingsLogging, SettingsCopyButConfigurationsDoNot)
-{
+TEST(FindingsLogging, SettingsCopyButConfigurationsDoNot) {
     GrReportDatabase db;
     GrLocation::Scope scope(&db);
     GrDefaultLogging inform(false, GrWarningLevel::eInfo, GrReportCategory::eFontInfo);
     inform.StartLogging();
-    EXPECT_EQ(inform.GetNumLoggingConfigurations(), 0u);   // logging off: no configuration
+    EXPECT_EQ(inform.GetNumLoggingConfigurations(), 0u);  // logging off: no configuration
     inform.SetLogging(true);
     inform.StartLogging();
     EXPECT_EQ(inform.GetNumLoggingConfigurations(), 1u);
@@ -76,8 +74,7 @@ TEST(FindingsLogging, SettingsCopyButConfigurationsDoNot)
     EXPECT_EQ(copy.GetNumLoggingConfigurations(), 0u);
 }
 
-TEST(FindingsLogging, RecordsJoinValuesOfOneObject)
-{
+TEST(FindingsLogging, RecordsJoinValuesOfOneObject) {
     GrReportDatabase db;
     GrRecordConfiguration* c = db.GetConfigMgr().GetNewConfiguration(1, false);
     EXPECT_EQ(c->GetWarningLevel().GetType(), GrWarningLevel::eInfo);
@@ -85,7 +82,8 @@ TEST(FindingsLogging, RecordsJoinValuesOfOneObject)
     GrRecord record = db.GetRecord(*c);
     record.Log(GName("FontName"), GrValue("Helvetica"), GrIndirectObjectID(4));
     record.Log(GName("IsEmbedded"), GrValue(false), GrIndirectObjectID(4));
-    record.Log(GName("FontName"), GrValue("Courier"), GrIndirectObjectID(4));   // a repeated name starts a new occurrence
+    record.Log(GName("FontName"), GrValue("Courier"),
+               GrIndirectObjectID(4));  // a repeated name starts a new occurrence
     record.Log(GrRecord::cInstances, GrValue(0L), GrDocumentID());
     ASSERT_EQ(db.GetNumLogs(), 3u);
     // A record of a document's slice marks its findings as the document's.
@@ -99,8 +97,7 @@ TEST(FindingsLogging, RecordsJoinValuesOfOneObject)
     EXPECT_EQ(c->GetVariableNames().GetSize(), 3u);
 }
 
-TEST(FindingsLogging, CustomiserOverridesMessages)
-{
+TEST(FindingsLogging, CustomiserOverridesMessages) {
     GrReportCustomiser customiser;
     EXPECT_FALSE(customiser.HasOverrideStrings());
     customiser.UpdateOverrideStrings({{4309473, GString("Our own text")}}, false);
@@ -121,8 +118,7 @@ TEST(FindingsLogging, CustomiserOverridesMessages)
     EXPECT_FALSE(customiser.GetVariablesUsed());
 }
 
-TEST(FindingsChain, UpdatedDatabaseWithoutSignOffsIsThePreflightDatabase)
-{
+TEST(FindingsChain, UpdatedDatabaseWithoutSignOffsIsThePreflightDatabase) {
     // The chain owns the preflight database once, also when it served as the updated one.
     auto chain = std::make_unique<GrRDBChain>();
     FindingsBuilder::FillSample(*chain->GetPreflightRDB(true));
@@ -137,8 +133,7 @@ TEST(FindingsChain, UpdatedDatabaseWithoutSignOffsIsThePreflightDatabase)
     EXPECT_EQ(replaced.GetUpdatedRDB(false)->GetNumLogs(), 0u);
 }
 
-TEST(FindingsChain, UpdatedDatabaseMovesSignedOffFindings)
-{
+TEST(FindingsChain, UpdatedDatabaseMovesSignedOffFindings) {
     GrRDBChain chain;
     EXPECT_EQ(chain.GetUpdatedRDB(false), nullptr);
     FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
@@ -171,8 +166,7 @@ TEST(FindingsChain, UpdatedDatabaseMovesSignedOffFindings)
     EXPECT_EQ(chain.GetPreflightRDB(false)->GetNumConfigurations(), 5u);
 }
 
-TEST(FindingsChain, FilesOfTheDatabases)
-{
+TEST(FindingsChain, FilesOfTheDatabases) {
     GPathName preflightFile, signOffFile;
     {
         GrRDBChain chain;
@@ -187,7 +181,11 @@ TEST(FindingsChain, FilesOfTheDatabases)
 
         // A file that is not a database leaves the chain as it was.
         auto bad = std::filesystem::temp_directory_path() / "not_findings.rdb";
-        { std::FILE* f = std::fopen(bad.c_str(), "wb"); std::fputs("%PDF-1.7\n", f); std::fclose(f); }
+        {
+            std::FILE* f = std::fopen(bad.c_str(), "wb");
+            std::fputs("%PDF-1.7\n", f);
+            std::fclose(f);
+        }
         EXPECT_THROW(other.SetPreflightRDB(GPathName(bad)), GException);
         EXPECT_NE(other.GetPreflightRDB(false), nullptr);
         EXPECT_EQ(other.GetPreflightRDB(false)->GetNumLogs(), 7u);
@@ -197,9 +195,13 @@ TEST(FindingsChain, FilesOfTheDatabases)
     EXPECT_FALSE(GFileSystemBase::TryFileExists(preflightFile));
 }
 
-TEST(FindingsSupport, ValueTexts)
-{
-    struct Row { GrValue value; int32_t style; int32_t precision; const char* text; };
+TEST(FindingsSupport, ValueTexts) {
+    struct Row {
+        GrValue value;
+        int32_t style;
+        int32_t precision;
+        const char* text;
+    };
     const Row rows[] = {
         {GrValue(true), -1, -1, "true"},
         {GrValue(true), 3, -1, "yes"},
@@ -220,20 +222,21 @@ TEST(FindingsSupport, ValueTexts)
     EXPECT_EQ(GrValueInkCoverage::FormatAreaWithUnit(100, GString("furlong")), GString("100.00 sq pt"));
     EXPECT_EQ(GrStringSupport::BoolToSign(true), GString("+"));
     EXPECT_EQ(GrStringSupport::TriStateToString(1, GString("y"), GString("n"), GString("?")), GString("?"));
-    EXPECT_EQ(GrStringSupport::GetHumanReadableDateTime(GString("D:20240102103000+01'00'"), true), GString("2024-01-02 09:30:00"));
+    EXPECT_EQ(GrStringSupport::GetHumanReadableDateTime(GString("D:20240102103000+01'00'"), true),
+              GString("2024-01-02 09:30:00"));
     EXPECT_EQ(GrStringSupport::GetHumanReadableDateTime(GString("yesterday"), true), GString());
-    EXPECT_EQ(GrStringSupport::NumberTableToString({1, 2.5, 3}, GString("["), GString(", "), GString("]"), 1), GString("[1.0, 2.5, 3.0]"));
+    EXPECT_EQ(GrStringSupport::NumberTableToString({1, 2.5, 3}, GString("["), GString(", "), GString("]"), 1),
+              GString("[1.0, 2.5, 3.0]"));
 }
 
-TEST(FindingsLayer, CountedStartAndStop)
-{
+TEST(FindingsLayer, CountedStartAndStop) {
     EXPECT_TRUE(GrFindingsdbLayer::Initialize());
     EXPECT_TRUE(GrFindingsdbLayer::Initialize());
     GrFindingsdbLayer::Finalize();
     EXPECT_TRUE(GrFindingsdbLayer::IsInitialized());
     GrFindingsdbLayer::Finalize();
     EXPECT_FALSE(GrFindingsdbLayer::IsInitialized());
-    GrFindingsdbLayer::Finalize();   // unbalanced: harmless
+    GrFindingsdbLayer::Finalize();  // unbalanced: harmless
     EXPECT_FALSE(GrFindingsdbLayer::IsInitialized());
     EXPECT_EQ(GrStringSupport::BoolToYesNo(false), GString("no"));
 }

@@ -19,8 +19,7 @@
 
 namespace {
 
-std::filesystem::path TestFolder()
-{
+std::filesystem::path TestFolder() {
     auto folder = std::filesystem::temp_directory_path() /
                   ("findingsdb_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
@@ -28,8 +27,7 @@ std::filesystem::path TestFolder()
     return folder;
 }
 
-std::string TwoPagePdf(const std::filesystem::path& folder)
-{
+std::string TwoPagePdf(const std::filesystem::path& folder) {
     PdfBuilder b;
     b.SetInfoEntries("/Title (Findings test) /Author (Tester) /Trapped /True /CreationDate (D:20240102103000Z)");
     b.AddPage("/MediaBox [0 0 200 200] /Thumb 10 0 R", "0 0 m 10 10 l S");
@@ -41,8 +39,7 @@ std::string TwoPagePdf(const std::filesystem::path& folder)
 }
 
 // The value of a "Key:   value" line of pdfinfo.
-std::string InfoField(const std::string& output, const std::string& key)
-{
+std::string InfoField(const std::string& output, const std::string& key) {
     size_t pos = output.find("\n" + key + ":");
     if (pos == std::string::npos) pos = output.rfind(key + ":", 0) == 0 ? 0 : std::string::npos;
     if (pos == std::string::npos) return std::string();
@@ -53,17 +50,15 @@ std::string InfoField(const std::string& output, const std::string& key)
     return value;
 }
 
-void ExpectQpdfCheck(const std::string& path)
-{
+void ExpectQpdfCheck(const std::string& path) {
     RequireTools("qpdf");
     GTestCommandResult r = RunTestCommand("qpdf --check " + ShellQuote(path) + " 2>&1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-} // namespace
+}  // namespace
 
-TEST(FindingsPdf, DatabasesSavedIntoAPdfReadBackTheSame)
-{
+TEST(FindingsPdf, DatabasesSavedIntoAPdfReadBackTheSame) {
     auto folder = TestFolder();
     std::string input = TwoPagePdf(folder);
     std::string output = (folder / "with_findings.pdf").string();
@@ -71,7 +66,8 @@ TEST(FindingsPdf, DatabasesSavedIntoAPdfReadBackTheSame)
     GrRDBChain chain;
     FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
     FindingsBuilder signOffs(*chain.GetSignOffRDB(true));
-    signOffs.Content(signOffs.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "Font not embedded", 2001, true), 2, 7);
+    signOffs.Content(signOffs.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "Font not embedded", 2001, true),
+                     2, 7);
     {
         GADoc doc{GPathName(input)};
         GAObject reportDb, signOffDb;
@@ -105,8 +101,9 @@ TEST(FindingsPdf, DatabasesSavedIntoAPdfReadBackTheSame)
     RequireTools("qpdf");
     {
         std::string extracted = (folder / "extracted.rdb").string();
-        GTestCommandResult r = RunTestCommand("qpdf --show-object=" + std::to_string(stream.GetObjNum()) +
-                                              " --filtered-stream-data " + ShellQuote(output) + " > " + ShellQuote(extracted));
+        GTestCommandResult r =
+            RunTestCommand("qpdf --show-object=" + std::to_string(stream.GetObjNum()) + " --filtered-stream-data " +
+                           ShellQuote(output) + " > " + ShellQuote(extracted));
         ASSERT_EQ(r.exitCode, 0);
         GrReportDatabase fromTool;
         fromTool.LoadFromFile(GPathName(extracted));
@@ -115,15 +112,14 @@ TEST(FindingsPdf, DatabasesSavedIntoAPdfReadBackTheSame)
     std::filesystem::remove_all(folder);
 }
 
-TEST(FindingsPdf, ObjectsOfAnotherFormAreRefused)
-{
+TEST(FindingsPdf, ObjectsOfAnotherFormAreRefused) {
     GADoc doc;
     doc.Open();
     GrRDBChain chain;
     FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
     GAObject reportDb, signOffDb;
     chain.SaveAll(doc, reportDb, signOffDb);
-    EXPECT_FALSE(signOffDb.IsValid());   // no sign-off database: nothing
+    EXPECT_FALSE(signOffDb.IsValid());  // no sign-off database: nothing
 
     GrRDBChain other;
     FindingsBuilder::FillSample(*other.GetPreflightRDB(true));
@@ -134,15 +130,14 @@ TEST(FindingsPdf, ObjectsOfAnotherFormAreRefused)
     const GAObject bad[] = {GANumber(5L), wrongVersion, garbage};
     for (const GAObject& o : bad) {
         EXPECT_THROW(other.LoadAll(o, GAObject()), GException);
-        EXPECT_EQ(other.GetPreflightRDB(false)->GetNumLogs(), 7u);   // unchanged
+        EXPECT_EQ(other.GetPreflightRDB(false)->GetNumLogs(), 7u);  // unchanged
     }
     EXPECT_THROW(other.LoadAll(reportDb, GANumber(1L)), GException);
     EXPECT_NO_THROW(other.LoadAll(reportDb, GAObject()));
     EXPECT_EQ(other.GetSignOffRDB(false), nullptr);
 }
 
-TEST(FindingsPdf, FileInformationOfADocument)
-{
+TEST(FindingsPdf, FileInformationOfADocument) {
     auto folder = TestFolder();
     std::string input = TwoPagePdf(folder);
     GADoc doc{GPathName(input)};
@@ -151,12 +146,12 @@ TEST(FindingsPdf, FileInformationOfADocument)
     EXPECT_EQ(all.fAuthor, GString("Tester"));
     EXPECT_EQ(all.fTrapped, 2);
     EXPECT_EQ(all.fNumPages, 2);
-    EXPECT_EQ(all.fContainsThumbnails, 2);   // some pages
+    EXPECT_EQ(all.fContainsThumbnails, 2);  // some pages
     EXPECT_EQ(all.fEncryptionType, 0);
     EXPECT_FALSE(all.fWasRepairedOnOpen);
     EXPECT_EQ(all.GetDIPath(), GPathName(input).GetDIPathString());
     GrValueFileInfo first(doc, GRange(int64_t(0), int64_t(1)));
-    EXPECT_EQ(first.fContainsThumbnails, 1);   // all pages of the range
+    EXPECT_EQ(first.fContainsThumbnails, 1);  // all pages of the range
     GODocument model(doc, false);
     EXPECT_TRUE(GrValueFileInfo(model, GRange()) == all);
 
@@ -177,8 +172,7 @@ TEST(FindingsPdf, FileInformationOfADocument)
     std::filesystem::remove_all(folder);
 }
 
-TEST(FindingsPdf, CustomiserObjectForm)
-{
+TEST(FindingsPdf, CustomiserObjectForm) {
     GrReportCustomiser c;
     c.UpdateOverrideStrings({{4309473, GString(u"Schrift %FontName% fehlt")}, {12, GString("x")}}, true);
     GADoc doc;

@@ -14,8 +14,7 @@
 namespace {
 
 // Every kind of value and object id, as a visitor might log them.
-void FillAllKinds(GrReportDatabase& db)
-{
+void FillAllKinds(GrReportDatabase& db) {
     FindingsBuilder b(db);
     GrRDBSliceDoc* slice = db.GetRDBSliceDoc(GString("/jobs/in/a.pdf"));
     GrRDBSlicePage& page = slice->GetOrCreateSliceForPage(3);
@@ -55,7 +54,8 @@ void FillAllKinds(GrReportDatabase& db)
     v.SetValue(GName("Bytes"), GrValue(GBuffer(std::string("a\0b", 3))));
     v.SetValue(GName("PDFName"), GrValue(GName("DeviceRGB")));
     v.SetValue(GName("Pages"), GrValue(GRange(GString("1-3,7"))));
-    v.SetValue(GName("List"), GrValue(std::vector<GrValue>{GrValue(1L), GrValue("x"), GrValue(std::vector<GrValue>{GrValue(2.5)})}));
+    v.SetValue(GName("List"),
+               GrValue(std::vector<GrValue>{GrValue(1L), GrValue("x"), GrValue(std::vector<GrValue>{GrValue(2.5)})}));
     v.SetValue(GName("ObjectInfo"), GrValue(GRect(10, 20, 30, 40)));
     v.SetValue(GName("Rects"), GrValue(std::vector<GRect>{GRect(0, 0, 1, 1), GRect(5, 5, 6, 7)}));
     v.SetValue(GName("ColorSpace"), GrValue(sep));
@@ -77,8 +77,7 @@ void FillAllKinds(GrReportDatabase& db)
     db.FinishLogging(GRange());
 }
 
-void ExpectSameLogs(const GrReportDatabase& a, const GrReportDatabase& b)
-{
+void ExpectSameLogs(const GrReportDatabase& a, const GrReportDatabase& b) {
     ASSERT_EQ(a.GetNumConfigurations(), b.GetNumConfigurations());
     ASSERT_EQ(a.GetNumLogs(), b.GetNumLogs());
     for (size_t i = 0; i < a.GetNumLogs(); ++i) {
@@ -88,10 +87,9 @@ void ExpectSameLogs(const GrReportDatabase& a, const GrReportDatabase& b)
     }
 }
 
-} // namespace
+}  // namespace
 
-TEST(FindingsStorage, RoundTripKeepsEveryKindOfValueAndId)
-{
+TEST(FindingsStorage, RoundTripKeepsEveryKindOfValueAndId) {
     GrReportDatabase db;
     FillAllKinds(db);
     GBuffer bytes = db.Save();
@@ -99,7 +97,7 @@ TEST(FindingsStorage, RoundTripKeepsEveryKindOfValueAndId)
     GrReportDatabase back;
     back.Load(bytes);
     ExpectSameLogs(db, back);
-    EXPECT_EQ(back.Save(), bytes);   // writing again gives the same bytes
+    EXPECT_EQ(back.Save(), bytes);  // writing again gives the same bytes
     EXPECT_TRUE(back.IsLoggingFinished());
 
     const GrRecordConfiguration* c = back.GetConfiguration(0);
@@ -121,8 +119,7 @@ TEST(FindingsStorage, RoundTripKeepsEveryKindOfValueAndId)
     EXPECT_GT(back.NewConfiguration(GrWarningLevel::eError, false)->GetNumber(), c->GetNumber());
 }
 
-TEST(FindingsStorage, FileRoundTrip)
-{
+TEST(FindingsStorage, FileRoundTrip) {
     GrReportDatabase db;
     FindingsBuilder::FillSample(db);
     auto path = std::filesystem::temp_directory_path() / "findings_roundtrip.rdb";
@@ -133,8 +130,7 @@ TEST(FindingsStorage, FileRoundTrip)
     std::filesystem::remove(path);
 }
 
-TEST(FindingsStorage, EveryTruncationIsAClearError)
-{
+TEST(FindingsStorage, EveryTruncationIsAClearError) {
     GrReportDatabase db;
     FillAllKinds(db);
     GBuffer bytes = db.Save();
@@ -145,8 +141,7 @@ TEST(FindingsStorage, EveryTruncationIsAClearError)
     }
 }
 
-TEST(FindingsStorage, DamagedBytesNeverCrash)
-{
+TEST(FindingsStorage, DamagedBytesNeverCrash) {
     GrReportDatabase db;
     FillAllKinds(db);
     GBuffer bytes = db.Save();
@@ -164,12 +159,11 @@ TEST(FindingsStorage, DamagedBytesNeverCrash)
     }
 }
 
-TEST(FindingsStorage, ForeignDataIsRefused)
-{
+TEST(FindingsStorage, ForeignDataIsRefused) {
     const GBuffer samples[] = {
         GBuffer(""),
         GBuffer("%PDF-1.4\n"),
-        GBuffer(std::string("TVXFDB\r\n\x03\0\0\0", 12)),   // a later format version
+        GBuffer(std::string("TVXFDB\r\n\x03\0\0\0", 12)),  // a later format version
         GBuffer(std::string("TVXFDB\r\n", 8)),
     };
     for (const GBuffer& s : samples) {

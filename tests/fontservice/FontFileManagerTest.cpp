@@ -14,8 +14,7 @@ const fs::path kAfm = "/usr/share/fonts/type1/urw-base35";
 
 }
 
-TEST(FontFileManager, IndexesFolderFacesAndKeepsThemInItsCacheFile)
-{
+TEST(FontFileManager, IndexesFolderFacesAndKeepsThemInItsCacheFile) {
     if (!fs::exists(kAfm / "NimbusSans-Regular.afm")) GTEST_SKIP() << "fonts-urw-base35 not installed";
     ScratchFolder dir("fontservice");
     fs::create_directory(dir.Path() / "fonts");
@@ -50,8 +49,7 @@ TEST(FontFileManager, IndexesFolderFacesAndKeepsThemInItsCacheFile)
     EXPECT_FALSE(again.FindFont(GString("NimbusRoman-Bold"), info));
 }
 
-TEST(FontFileManager, BrokenCacheFileIsRebuilt)
-{
+TEST(FontFileManager, BrokenCacheFileIsRebuilt) {
     ScratchFolder dir("fontservice");
     GPathName cache(dir.Path() / "cache.dat");
     std::ofstream(cache.Path()) << "garbage\n\x01\x02\tF\t\n";
@@ -59,8 +57,7 @@ TEST(FontFileManager, BrokenCacheFileIsRebuilt)
     EXPECT_TRUE(manager.GetFonts().empty());
 }
 
-TEST(FontFileManagerStack, PushPopAndSearchFromTheTop)
-{
+TEST(FontFileManagerStack, PushPopAndSearchFromTheTop) {
     GOFontFileManager& stack = GOFontFileManager::GetInstance();
     uint32_t base = stack.GetCount();
     auto* shared = new GFFileManager(GPathName());
@@ -72,11 +69,10 @@ TEST(FontFileManagerStack, PushPopAndSearchFromTheTop)
     stack.Pop();
     stack.Pop();
     EXPECT_EQ(stack.GetCount(), base);
-    delete shared;   // a shared manager stays its owner's
+    delete shared;  // a shared manager stays its owner's
 }
 
-TEST(SystemFontIterator, ListsInstalledFontFiles)
-{
+TEST(SystemFontIterator, ListsInstalledFontFiles) {
     GFSystemFontIteratorDS fonts;
     GFFontInfo info;
     int count = 0;
@@ -90,8 +86,7 @@ TEST(SystemFontIterator, ListsInstalledFontFiles)
     }
 }
 
-TEST(FontService, KeepsCacheFolderAndKey)
-{
+TEST(FontService, KeepsCacheFolderAndKey) {
     GFontserviceLayer::SetCacheFolder(GPathName("/tmp/x/TarvexTaskFontCache_OW16"));
     EXPECT_EQ(GFontserviceLayer::GetCacheFolder().GetNativePath(), "/tmp/x/TarvexTaskFontCache_OW16");
     GFontServiceManager::GetInstance().SetAuthenticationKey(GString("k"));

@@ -32,15 +32,13 @@
 #include "WO_JobOrder.h"
 
 namespace {
-std::string Bytes(const uint8_t* data, size_t size)
-{
+std::string Bytes(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
 // Runs f; the system's own exceptions are the expected answer to bad input.
 template <typename F>
-void Guarded(F&& f)
-{
+void Guarded(F&& f) {
     try {
         f();
     } catch (const GException&) {
@@ -49,8 +47,7 @@ void Guarded(F&& f)
 }
 
 // A file of this process for readers that take paths.
-std::string ScratchFile(const char* leaf, const std::string& bytes)
-{
+std::string ScratchFile(const char* leaf, const std::string& bytes) {
     static const std::string folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path().string();
@@ -61,20 +58,17 @@ std::string ScratchFile(const char* leaf, const std::string& bytes)
     return path;
 }
 
-void Ticket(const uint8_t* data, size_t size)
-{
+void Ticket(const uint8_t* data, size_t size) {
     Guarded([&] { WO_ParseTicket(Bytes(data, size), "/nonexistent-fuzz-base", "fuzz.xml"); });
 }
 
-void Prefs(const uint8_t* data, size_t size)
-{
+void Prefs(const uint8_t* data, size_t size) {
     std::map<GBuffer, std::map<GBuffer, GBuffer>> values;
     if (GPrefFileModule::Parse(GBuffer(Bytes(data, size)), values)) GPrefFileModule::Format(values);
 }
 
 // The bytes as the content stream of a one-page document.
-void Content(const uint8_t* data, size_t size)
-{
+void Content(const uint8_t* data, size_t size) {
     const std::string content = Bytes(data, size);
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
@@ -84,8 +78,9 @@ void Content(const uint8_t* data, size_t size)
     };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> "
-           "/XObject << /Fm0 6 0 R >> /ExtGState << /G0 << /CA 0.5 >> >> /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000FFFFFF>] >> >> >>");
+    object(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> "
+        "/XObject << /Fm0 6 0 R >> /ExtGState << /G0 << /CA 0.5 >> >> /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000FFFFFF>] >> >> >>");
     object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
     object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     object("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 14 >>\nstream\n0 0 5 5 re f\n\nendstream");
@@ -96,7 +91,8 @@ void Content(const uint8_t* data, size_t size)
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     QPDF q;
     q.setSuppressWarnings(true);
     q.processMemoryFile("fuzz.pdf", pdf.data(), pdf.size());
@@ -106,8 +102,7 @@ void Content(const uint8_t* data, size_t size)
 
 // The open of damaged PDF files: the rebuild from the objects found, then the whole open
 // (in this process: the probe is for what the library does, this is for what we do).
-void PdfOpen(const uint8_t* data, size_t size)
-{
+void PdfOpen(const uint8_t* data, size_t size) {
     std::string rebuilt;
     GADocRecovery::Rebuild(Bytes(data, size), rebuilt);
     Guarded([&] {
@@ -116,16 +111,14 @@ void PdfOpen(const uint8_t* data, size_t size)
     });
 }
 
-void Profile(const uint8_t* data, size_t size)
-{
+void Profile(const uint8_t* data, size_t size) {
     Guarded([&] {
         auto file = GmProfileFile::FromBytes(GBuffer(Bytes(data, size)));
         if (file) (void)file->IsValid();
     });
 }
 
-void ActionList(const uint8_t* data, size_t size)
-{
+void ActionList(const uint8_t* data, size_t size) {
     Guarded([&] {
         auto file = GmActionListFile::FromBytes(GBuffer(Bytes(data, size)));
         if (file) (void)file->IsValid();
@@ -133,8 +126,7 @@ void ActionList(const uint8_t* data, size_t size)
 }
 
 // The findings database as kept inside report PDFs.
-void Findings(const uint8_t* data, size_t size)
-{
+void Findings(const uint8_t* data, size_t size) {
     Guarded([&] {
         GrReportDatabase database;
         GrRDBStorage::Read(database, GBuffer(Bytes(data, size)));
@@ -142,8 +134,7 @@ void Findings(const uint8_t* data, size_t size)
 }
 
 // Variable sets, plain or encrypted (the encrypted form is an element of the same file).
-void VariableSet(const uint8_t* data, size_t size)
-{
+void VariableSet(const uint8_t* data, size_t size) {
     const std::string path = ScratchFile("set.xml", Bytes(data, size));
     Guarded([&] {
         GvVariableSet set;
@@ -152,17 +143,15 @@ void VariableSet(const uint8_t* data, size_t size)
 }
 
 // External XML and XMP sources of variables go through the same safe parse.
-void XmlSource(const uint8_t* data, size_t size)
-{
+void XmlSource(const uint8_t* data, size_t size) {
     Guarded([&] {
         xmlDocPtr doc = GlxParseSupport::ParseMemorySafely(reinterpret_cast<const char*>(data), size);
         if (doc) xmlFreeDoc(doc);
     });
 }
-}
+}  // namespace
 
-void StartFuzzTargets()
-{
+void StartFuzzTargets() {
     static const bool started = [] {
         GADocOpenLimits limits = GADocOpenProbe::GetLimits();
         limits.probe = false;
@@ -174,18 +163,18 @@ void StartFuzzTargets()
     (void)started;
 }
 
-const std::vector<FuzzTarget>& FuzzTargets()
-{
+const std::vector<FuzzTarget>& FuzzTargets() {
     static const std::vector<FuzzTarget> targets = {
-        {"ticket", Ticket},       {"prefs", Prefs},         {"content", Content},       {"pdf-open", PdfOpen},
-        {"profile", Profile},     {"action-list", ActionList}, {"findings", Findings}, {"variable-set", VariableSet},
+        {"ticket", Ticket},        {"prefs", Prefs},
+        {"content", Content},      {"pdf-open", PdfOpen},
+        {"profile", Profile},      {"action-list", ActionList},
+        {"findings", Findings},    {"variable-set", VariableSet},
         {"xml-source", XmlSource},
     };
     return targets;
 }
 
-const FuzzTarget* FindFuzzTarget(const std::string& name)
-{
+const FuzzTarget* FindFuzzTarget(const std::string& name) {
     for (const FuzzTarget& t : FuzzTargets())
         if (name == t.name) return &t;
     return nullptr;

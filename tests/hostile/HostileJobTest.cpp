@@ -23,29 +23,25 @@
 namespace {
 class HostileJob : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PdfBuilderTestDir::SetUp();
         GmEditengineLayer::Initialize(3, 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GmEditengineLayer::Finalize();
         PdfBuilderTestDir::TearDown();
     }
 };
 
 // The largest resident size of any child process waited for so far, in MiB.
-long ChildrenPeakMiB()
-{
+long ChildrenPeakMiB() {
     struct rusage u;
     getrusage(RUSAGE_CHILDREN, &u);
     return u.ru_maxrss / 1024;
 }
-}
+}  // namespace
 
-TEST_F(HostileJob, EachBadInputFailsAloneAndTheGoodOneIsProcessed)
-{
+TEST_F(HostileJob, EachBadInputFailsAloneAndTheGoodOneIsProcessed) {
     const std::string worker = std::string(TARVEX_BINARY_DIR) + "/bin/tarvextask";
     ASSERT_TRUE(std::filesystem::exists(worker)) << worker;
     std::filesystem::create_directories(fDir / "in");
@@ -71,7 +67,8 @@ TEST_F(HostileJob, EachBadInputFailsAloneAndTheGoodOneIsProcessed)
            "</Parameter></Parameters></Ticket>";
 
     const auto start = std::chrono::steady_clock::now();
-    const GTestCommandResult r = RunTestCommand("timeout 300 " + ShellQuote(worker) + " --ticket " + ShellQuote(Path("job.xml")) + " 2>&1");
+    const GTestCommandResult r =
+        RunTestCommand("timeout 300 " + ShellQuote(worker) + " --ticket " + ShellQuote(Path("job.xml")) + " 2>&1");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("JOB finished"), std::string::npos) << r.output;

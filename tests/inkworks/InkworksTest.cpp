@@ -21,18 +21,21 @@ using E = GCColorManipulationEnums;
 namespace {
 const fs::path kIcc = "/usr/share/color/icc";
 
-void WriteBytes(const fs::path& file, const std::string& bytes)
-{
+void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary);
     out << bytes;
 }
-}
+}  // namespace
 
-TEST(ICCProfile, ColourSpaceOfRealProfilesAgreesWithTheirHeaders)
-{
-    const fs::path files[] = {kIcc / "sRGB.icc", kIcc / "Gray.icc", kIcc / "ghostscript/default_cmyk.icc",
-                              kIcc / "ghostscript/lab.icc", kIcc / "ghostscript/default_gray.icc",
-                              kIcc / "ghostscript/default_rgb.icc", kIcc / "LCMSXYZI.ICM", kIcc / "ITULab.icc"};
+TEST(ICCProfile, ColourSpaceOfRealProfilesAgreesWithTheirHeaders) {
+    const fs::path files[] = {kIcc / "sRGB.icc",
+                              kIcc / "Gray.icc",
+                              kIcc / "ghostscript/default_cmyk.icc",
+                              kIcc / "ghostscript/lab.icc",
+                              kIcc / "ghostscript/default_gray.icc",
+                              kIcc / "ghostscript/default_rgb.icc",
+                              kIcc / "LCMSXYZI.ICM",
+                              kIcc / "ITULab.icc"};
     int checked = 0;
     for (const fs::path& file : files) {
         if (!fs::exists(file)) continue;
@@ -45,11 +48,10 @@ TEST(ICCProfile, ColourSpaceOfRealProfilesAgreesWithTheirHeaders)
     EXPECT_GE(checked, 4) << "icc-profiles-free and libgs-common must be installed";
 }
 
-TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising)
-{
+TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising) {
     ScratchFolder dir("inkworks");
     std::string header(128, '\0');
-    header[3] = char(200);   // declared size 200
+    header[3] = char(200);  // declared size 200
     header.replace(36, 4, "acsp");
     header.replace(16, 4, "RGB ");
     WriteBytes(dir.Path() / "truncated.icc", header);
@@ -58,7 +60,7 @@ TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising)
     std::ifstream real(kIcc / "sRGB.icc", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(real)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 400u);
-    for (size_t i = 132; i < bytes.size(); i += 7) bytes[i] = char(bytes[i] ^ 0x5a);   // scrambled tag table and data
+    for (size_t i = 132; i < bytes.size(); i += 7) bytes[i] = char(bytes[i] ^ 0x5a);  // scrambled tag table and data
     WriteBytes(dir.Path() / "scrambled.icc", bytes);
     fs::create_directory(dir.Path() / "folder.icc");
 
@@ -77,8 +79,7 @@ TEST(ICCProfile, BrokenInputGivesAnInvalidProfileWithoutRaising)
     }
 }
 
-TEST(ICCProfileCache, SharesProfilesAndRereadsChangedFiles)
-{
+TEST(ICCProfileCache, SharesProfilesAndRereadsChangedFiles) {
     ScratchFolder dir("inkworks");
     GPathName path(dir.Path() / "p.icc");
     fs::copy_file(kIcc / "sRGB.icc", path.Path());
@@ -98,22 +99,20 @@ TEST(ICCProfileCache, SharesProfilesAndRereadsChangedFiles)
 
 class ColourLevels : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GCInkworksLayer::Initialize();
         GCColorManipulation::GetInstance().Reset();
-        GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+        GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder,
+                                        GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GCColorManipulation::GetInstance().Reset();
         GCInkworksLayer::Finalize();
     }
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
 };
 
-TEST_F(ColourLevels, SettersNeedALevelAndPushCopiesTheLevelBelow)
-{
+TEST_F(ColourLevels, SettersNeedALevelAndPushCopiesTheLevelBelow) {
     EXPECT_THROW(colour.SetLevelEngineType(1), GException);
     colour.PushLevel();
     colour.SetLevelEngineType(3);
@@ -132,12 +131,11 @@ TEST_F(ColourLevels, SettersNeedALevelAndPushCopiesTheLevelBelow)
     EXPECT_THROW(colour.SetLevelCMMEnabled(E::kStateOn, 7), GException);
     EXPECT_THROW(colour.SetLevelICCProfileState(5, true, 1, 0), GException);
     colour.PopLevel();
-    colour.PopLevel();   // popping an empty stack does nothing
+    colour.PopLevel();  // popping an empty stack does nothing
     EXPECT_EQ(colour.GetLevelCount(), 0u);
 }
 
-TEST_F(ColourLevels, ManagedConversionUsesTheLevelsProfiles)
-{
+TEST_F(ColourLevels, ManagedConversionUsesTheLevelsProfiles) {
     colour.PushLevel();
     colour.SetLevelCMMEnabled(E::kStateOn, E::kCategoryContent);
     colour.SetLevelRenderingIntent(E::kIntentRelativeColorimetric, E::kCategoryContent);
@@ -154,7 +152,8 @@ TEST_F(ColourLevels, ManagedConversionUsesTheLevelsProfiles)
     EXPECT_GT(cmyk[2], 0.6);
     EXPECT_LT(cmyk[0], 0.2);
     // Another CMYK target profile of the level is used instead of the default one.
-    GCICCProfileRef cmykProfile = GCICCProfileCache::GetInstance().GetProfile(GPathName(kIcc / "ghostscript/ps_cmyk.icc"));
+    GCICCProfileRef cmykProfile =
+        GCICCProfileCache::GetInstance().GetProfile(GPathName(kIcc / "ghostscript/ps_cmyk.icc"));
     if (cmykProfile->IsValid()) {
         colour.SetLevelICCProfile(E::kColorCMYK, cmykProfile, false, E::kCategoryContent);
         std::vector<double> other = colour.ConvertColor(E::kColorRGB, {1, 0, 0}, E::kColorCMYK);
@@ -166,8 +165,7 @@ TEST_F(ColourLevels, ManagedConversionUsesTheLevelsProfiles)
     EXPECT_LT(samples[1], 5);
 }
 
-TEST_F(ColourLevels, UnmanagedConversionUsesDeviceFormulas)
-{
+TEST_F(ColourLevels, UnmanagedConversionUsesDeviceFormulas) {
     colour.PushLevel();
     colour.SetLevelCMMEnabled(E::kStateOff, E::kCategoryContent);
     std::vector<double> rgb = colour.ConvertColor(E::kColorCMYK, {0, 0, 0, 1}, E::kColorRGB);
@@ -178,8 +176,7 @@ TEST_F(ColourLevels, UnmanagedConversionUsesDeviceFormulas)
     EXPECT_THROW(colour.ConvertColor(E::kColorRGB, {0}, E::kColorGray), GException);
 }
 
-TEST(DefaultProfileNames, NameTheAssembledResources)
-{
+TEST(DefaultProfileNames, NameTheAssembledResources) {
     GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
     for (int32_t type : {E::kColorGray, E::kColorRGB, E::kColorCMYK, E::kColorLab}) {
         GPathName path = GCDefaultProfileNames::GetDefaultProfilePath(type);
@@ -194,8 +191,7 @@ namespace {
 class BlackenColours : public GCCallbackChangeColor {
 public:
     explicit BlackenColours(int& calls) : fCalls(calls) {}
-    bool ChangeColor(int32_t, double* values, int count) override
-    {
+    bool ChangeColor(int32_t, double* values, int count) override {
         ++fCalls;
         for (int i = 0; i < count; ++i) values[i] = 0;
         return true;
@@ -204,10 +200,9 @@ public:
 private:
     int& fCalls;
 };
-}
+}  // namespace
 
-TEST_F(ColourLevels, InstalledColourCallbackSeesColoursFirst)
-{
+TEST_F(ColourLevels, InstalledColourCallbackSeesColoursFirst) {
     colour.PushLevel();
     int calls = 0;
     GFunctor<GCCallbackChangeColor>::SetFunctor(new BlackenColours(calls));

@@ -9,8 +9,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(NetworkLayer, NestedStartsCountAndOnlyTheLastStopRemovesTheFactory)
-{
+TEST(NetworkLayer, NestedStartsCountAndOnlyTheLastStopRemovesTheFactory) {
     EXPECT_EQ(GetNetworkFactory(), nullptr);
     EXPECT_TRUE(InitializeNetworkLayer(0));
     GNFactory* factory = GetNetworkFactory();
@@ -22,13 +21,12 @@ TEST(NetworkLayer, NestedStartsCountAndOnlyTheLastStopRemovesTheFactory)
     EXPECT_EQ(GetNetworkFactory(), factory);
     FinalizeNetworkLayer();
     EXPECT_EQ(GetNetworkFactory(), nullptr);
-    FinalizeNetworkLayer();   // unbalanced: stays at 0
+    FinalizeNetworkLayer();  // unbalanced: stays at 0
     EXPECT_EQ(GetNetworkLayerStartCount(), 0);
     EXPECT_FALSE(IsNetworkLibraryLoaded()) << "starting with port 0 loads and connects nothing";
 }
 
-TEST(NetworkLayer, LibraryPathResolution)
-{
+TEST(NetworkLayer, LibraryPathResolution) {
     char pattern[] = "/tmp/network_XXXXXX";
     fs::path dir = mkdtemp(pattern);
     std::ofstream(dir / "lib.so") << "not a library";
@@ -52,8 +50,7 @@ TEST(NetworkLayer, LibraryPathResolution)
     fs::remove_all(dir);
 }
 
-TEST(NetworkLayer, ThePathSetBeforeTheFirstStartGoesToTheFactory)
-{
+TEST(NetworkLayer, ThePathSetBeforeTheFirstStartGoesToTheFactory) {
     SetNetworkLibraryPath(GPathName("/opt/net"));
     InitializeNetworkLayer(0);
     auto* factory = dynamic_cast<GNComponentFactory*>(GetNetworkFactory());

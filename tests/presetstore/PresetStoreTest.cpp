@@ -19,7 +19,10 @@ public:
     bool IsValid() const override { return valid; }
     bool HasChanged() const override { return changed; }
     void GetName(GString& out) const override { out = name; }
-    void SetName(const GString& n) override { name = n; changed = true; }
+    void SetName(const GString& n) override {
+        name = n;
+        changed = true;
+    }
     void GetAuthor(GString& out) const override { out.Clear(); }
     void GetCompany(GString& out) const override { out.Clear(); }
     void GetDescription(GString& out) const override { out.Clear(); }
@@ -32,8 +35,7 @@ public:
 
 class NoteFile : public GfmFile {
 public:
-    NoteFile(const GPathName& path, bool read) : GfmFile(path)
-    {
+    NoteFile(const GPathName& path, bool read) : GfmFile(path) {
         if (!read) return;
         std::ifstream in(path.Path());
         std::string line;
@@ -43,8 +45,7 @@ public:
     GfmFileProperties* GetFileProperties() override { return &fProps; }
     const GfmFileProperties* GetFileProperties() const override { return &fProps; }
     bool IsValid() const override { return fProps.valid; }
-    bool Save() override
-    {
+    bool Save() override {
         std::ofstream(GetPath().Path()) << "NOTE:" << fProps.name.GetUTF8() << "\n";
         SetFileTypeOfPath(GetPath(), fProps.GetType());
         return true;
@@ -57,7 +58,10 @@ using NoteClient = GfmFileBaseFactoryClientT<NoteFile, NoteAcquired>;
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("presetstore_" + std::to_string(::getpid()));
-    TempDir() { fs::remove_all(path); fs::create_directories(path); }
+    TempDir() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
     ~TempDir() { fs::remove_all(path); }
 };
 
@@ -66,10 +70,9 @@ public:
     void Update(GSubject*, int32_t message, void*) override { messages.push_back(message); }
     std::vector<int32_t> messages;
 };
-}
+}  // namespace
 
-TEST(GFileType, TypesAreUniqueByUserId)
-{
+TEST(GFileType, TypesAreUniqueByUserId) {
     EXPECT_EQ(GFileType::GetFromUserID(42), GFileType::GetFromUserID(42));
     EXPECT_NE(GFileType::GetFromUserID(42), GFileType::GetFromUserID(2));
     EXPECT_EQ(GFileType::GetFromUserID(42)->GetUserID(), 42);
@@ -77,8 +80,7 @@ TEST(GFileType, TypesAreUniqueByUserId)
     EXPECT_EQ(GFileType::GetDefault()->GetUserID(), 1);
 }
 
-TEST(GfmFileBaseFactory, ClientOpensCreatesAndAcquiresOnlyValidFilesOfItsType)
-{
+TEST(GfmFileBaseFactory, ClientOpensCreatesAndAcquiresOnlyValidFilesOfItsType) {
     TempDir dir;
     const GFileType* type = GFileType::GetFromUserID(77);
     GfmFileBaseFactory* factory = GfmFileBaseFactory::GetInstance();
@@ -95,14 +97,14 @@ TEST(GfmFileBaseFactory, ClientOpensCreatesAndAcquiresOnlyValidFilesOfItsType)
     file->GetFileProperties()->GetName(name);
     EXPECT_EQ(name.GetUTF8(), "Hello");
     EXPECT_FALSE(factory->OpenFile(bad, type));
-    EXPECT_FALSE(factory->OpenFile(good, GFileType::GetFromUserID(78)));   // no client for 78
+    EXPECT_FALSE(factory->OpenFile(good, GFileType::GetFromUserID(78)));  // no client for 78
     EXPECT_FALSE(factory->AcquireFile(bad, type));
 
     auto created = factory->CreateNewFile(type);
     ASSERT_TRUE(created);
     created->GetFile().SetPath(good);
     created->GetFile().GetFileProperties()->SetName(GString("Second"));
-    ASSERT_TRUE(created->CommitUnique());   // good.txt exists: written as "good 2.txt"
+    ASSERT_TRUE(created->CommitUnique());  // good.txt exists: written as "good 2.txt"
     EXPECT_EQ(created->GetFile().GetPath().GetLeaf().GetUTF8(), "good 2.txt");
     auto acquired = factory->AcquireFile(created->GetFile().GetPath(), type);
     ASSERT_TRUE(acquired);
@@ -114,8 +116,7 @@ TEST(GfmFileBaseFactory, ClientOpensCreatesAndAcquiresOnlyValidFilesOfItsType)
     EXPECT_EQ(factory->GetClient(type), nullptr);
 }
 
-TEST(GfmFileDatabase, IncludesFilesBelowItsFoldersAndReportsChanges)
-{
+TEST(GfmFileDatabase, IncludesFilesBelowItsFoldersAndReportsChanges) {
     TempDir dir;
     fs::create_directories(dir.path / "sets" / "sub");
     GfmFileDatabase db(GFileType::GetFromUserID(42));
@@ -128,7 +129,7 @@ TEST(GfmFileDatabase, IncludesFilesBelowItsFoldersAndReportsChanges)
 
     CountingObserver observer;
     db.Attach(&observer);
-    EXPECT_FALSE(db.Refresh());   // empty before and after
+    EXPECT_FALSE(db.Refresh());  // empty before and after
     std::ofstream(dir.path / "sets" / "sub" / "x.xml") << "x";
     EXPECT_TRUE(db.Refresh());
     EXPECT_EQ(db.GetFiles().size(), 1u);
@@ -139,12 +140,11 @@ TEST(GfmFileDatabase, IncludesFilesBelowItsFoldersAndReportsChanges)
     db.Detach(&observer);
 }
 
-TEST(GfmtToolsLayer, CountedStartKeepsToolsUntilLastStop)
-{
+TEST(GfmtToolsLayer, CountedStartKeepsToolsUntilLastStop) {
     TempDir dir;
     const GFileType* type = GFileType::GetFromUserID(42);
     EXPECT_EQ(GfmtToolsLayer::GetFileDatabaseTool(type), nullptr);
-    GfmtToolsLayer::Finalize();   // a stop without a start does nothing
+    GfmtToolsLayer::Finalize();  // a stop without a start does nothing
     GfmtToolsLayer::Initialize();
     GfmtToolsLayer::Initialize();
     EXPECT_TRUE(GfmLayer::IsInitialized());

@@ -30,8 +30,7 @@ constexpr long kUnknownId = 930000;
 // (2101), a select with id 2095 and the bound check; the action-tools texts are pooled.
 class ActionListsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         InitializeActionToolsLayer();
         GOActionRegistry::AddVisitor(new LabelledCheck(kTestActionCheck, "LC"));
         GOActionRegistry::AddVisitor(new LabelledFix(kTestActionFix, "LF"));
@@ -42,17 +41,16 @@ protected:
         GOActionRegistry::AddVisitor(new LabelledSelect(kForbiddenInRestricting, "Sel2095"));
         GOActionRegistry::AddVisitor(new BoundCheck);
     }
-    void TearDown() override
-    {
-        for (long id : std::initializer_list<long>{kTestActionCheck, kTestActionFix, kTestActionSettings, kTestActionInform, kTestActionSelect,
-                        kSealmarkRemover, kForbiddenInRestricting, BoundCheck::kID})
+    void TearDown() override {
+        for (long id :
+             std::initializer_list<long>{kTestActionCheck, kTestActionFix, kTestActionSettings, kTestActionInform,
+                                         kTestActionSelect, kSealmarkRemover, kForbiddenInRestricting, BoundCheck::kID})
             GOActionRegistry::RemoveVisitor(id);
         GOActionRegistry::ClearActionIDFilter();
         FinalizeActionToolsLayer();
     }
 
-    static void AppendId(long id, GmActionList& list)
-    {
+    static void AppendId(long id, GmActionList& list) {
         std::unique_ptr<GOVisitorBase> visitor(GOActionRegistry::GetActionWithID(id));
         ASSERT_TRUE(visitor) << id;
         AppendAction(*visitor, list);
@@ -61,8 +59,7 @@ protected:
 
 // The tree below a node as text: "a(b c)" for a group a holding b and c; actions by label,
 // groups as "G".
-std::string TreeText(const GmtActionTreeNode* node)
-{
+std::string TreeText(const GmtActionTreeNode* node) {
     std::string out;
     for (const GmtActionTreeNode* child : node->children) {
         if (!out.empty()) out += " ";
@@ -72,8 +69,7 @@ std::string TreeText(const GmtActionTreeNode* node)
     return out;
 }
 
-GOVCosmeticGroup Group(long location, long children)
-{
+GOVCosmeticGroup Group(long location, long children) {
     GOVCosmeticGroup group;
     group.SetLocationInActionList(location);
     group.SetNumberOfChildren(children);
@@ -82,14 +78,13 @@ GOVCosmeticGroup Group(long location, long children)
 
 }  // namespace
 
-TEST_F(ActionListsTest, InstantiationFlagsFollowTheTable)
-{
+TEST_F(ActionListsTest, InstantiationFlagsFollowTheTable) {
     struct Case {
         const char* what;
         long id;
-        long fallbackKind;     // key 100001; 0 leaves it out
-        bool filter;           // the id is filtered out
-        const char* change;    // "newer", "unreadable", "badbinding" or ""
+        long fallbackKind;   // key 100001; 0 leaves it out
+        bool filter;         // the id is filtered out
+        const char* change;  // "newer", "unreadable", "badbinding" or ""
         long flags;
         bool used;
     };
@@ -142,8 +137,7 @@ TEST_F(ActionListsTest, InstantiationFlagsFollowTheTable)
     }
 }
 
-TEST_F(ActionListsTest, PlacementCodesForTheThreeSections)
-{
+TEST_F(ActionListsTest, PlacementCodesForTheThreeSections) {
     struct Case {
         std::vector<long> actions;
         long changes, checks, restricting;
@@ -200,8 +194,7 @@ TEST_F(ActionListsTest, PlacementCodesForTheThreeSections)
     }
 }
 
-TEST_F(ActionListsTest, WrittenTreeInstantiatesToTheSameTree)
-{
+TEST_F(ActionListsTest, WrittenTreeInstantiatesToTheSameTree) {
     // G(LC G(LF LS) LI) LSel
     GmtActionTree tree;
     GmtActionTreeNode* outer = tree.GetRoot()->AddChild(new GOVCosmeticGroup);
@@ -236,8 +229,7 @@ TEST_F(ActionListsTest, WrittenTreeInstantiatesToTheSameTree)
     EXPECT_EQ(table.GetCount(), 7u);
 }
 
-TEST_F(ActionListsTest, GroupsPlacedByStoredLocationAndChildCount)
-{
+TEST_F(ActionListsTest, GroupsPlacedByStoredLocationAndChildCount) {
     struct Case {
         const char* what;
         std::vector<std::pair<long, long>> groups;  // (location, children) in cosmetics order
@@ -255,7 +247,8 @@ TEST_F(ActionListsTest, GroupsPlacedByStoredLocationAndChildCount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GmActionList list;
-        for (long id : std::initializer_list<long>{kTestActionCheck, kTestActionFix, kTestActionInform}) AppendId(id, list);
+        for (long id : std::initializer_list<long>{kTestActionCheck, kTestActionFix, kTestActionInform})
+            AppendId(id, list);
         for (const auto& [location, children] : c.groups) AppendCosmetic(Group(location, children), list);
         GmtActionTree tree;
         EXPECT_EQ(InstantiateActionList(list, tree.GetRoot()), 0);
@@ -263,8 +256,7 @@ TEST_F(ActionListsTest, GroupsPlacedByStoredLocationAndChildCount)
     }
 }
 
-TEST_F(ActionListsTest, CombiningRestrictingSelections)
-{
+TEST_F(ActionListsTest, CombiningRestrictingSelections) {
     for (long n : {0L, 1L, 3L}) {
         GTable<GOVisitorBase*> visitors;
         for (long i = 0; i < n; ++i) visitors.Add(new LabelledSelect(kTestActionSelect, "LSel"));
@@ -282,8 +274,7 @@ namespace {
 
 class BoundActionListTest : public ActionListsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ActionListsTest::SetUp();
         AddConstantVariable(set, "Len", QVariant("1 in"), GvVariableTypes::kString);
         AddConstantVariable(set, "LenTyped", QVariant("2 in"), GvVariableTypes::kLength);
@@ -296,8 +287,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BoundActionListTest, ValuesReplaceTheBindings)
-{
+TEST_F(BoundActionListTest, ValuesReplaceTheBindings) {
     struct Case {
         const char* width;
         const char* label;
@@ -328,8 +318,7 @@ TEST_F(BoundActionListTest, ValuesReplaceTheBindings)
     }
 }
 
-TEST_F(BoundActionListTest, AValueThatCannotBeBoundFailsTheList)
-{
+TEST_F(BoundActionListTest, AValueThatCannotBeBoundFailsTheList) {
     // A missing variable, a length with an unknown unit and a word for a number: the list
     // fails with 4096 and nothing is appended.
     for (const char* variable : {"Missing", "BadLength", "Word"}) {
@@ -354,8 +343,7 @@ TEST_F(BoundActionListTest, AValueThatCannotBeBoundFailsTheList)
     delete visitors[0];
 }
 
-TEST_F(BoundActionListTest, ResolvingRewritesTheListWithValues)
-{
+TEST_F(BoundActionListTest, ResolvingRewritesTheListWithValues) {
     GmAcquiredActionList acquired;
     GmActionList& list = *acquired.GetActionList();
     AppendAction(MakeBoundCheck("Len", "Text"), list);
@@ -376,8 +364,7 @@ TEST_F(BoundActionListTest, ResolvingRewritesTheListWithValues)
     EXPECT_EQ(ResolveActionListVariables(context.Get(), unknown), kGpetResolveInstantiationFlags);
 }
 
-TEST_F(BoundActionListTest, ContextResolvesMissingNamesOnce)
-{
+TEST_F(BoundActionListTest, ContextResolvesMissingNamesOnce) {
     GpetScopedVariableContext context(&set);
     GpetVariableContext& ctx = *context.Get();
     EXPECT_TRUE(VariableContextResolve(ctx));  // no names

@@ -13,8 +13,7 @@ namespace {
 
 class CountingToolObserver : public GObserver {
 public:
-    void Update(GSubject*, int32_t message, void* data) override
-    {
+    void Update(GSubject*, int32_t message, void* data) override {
         kinds.push_back(message);
         ids.push_back(static_cast<GmtActionToolMessage*>(data)->actionID);
     }
@@ -24,15 +23,13 @@ public:
 class ActionToolTest : public testing::Test {
 protected:
     void SetUp() override { GPreferences::SetPrefModule(-3, new GPrefMemoryModule, true); }
-    void TearDown() override
-    {
+    void TearDown() override {
         GPreferences::RemovePrefModule(-3);
         SetActionToolListFiles(GPathName(), GPathName());
     }
 };
 
-std::vector<long> Ids(const GmtActionTool& tool, long category)
-{
+std::vector<long> Ids(const GmtActionTool& tool, long category) {
     GTable<long> out;
     tool.GetCategoryActionIds(category, out);
     return out.Items();
@@ -40,8 +37,7 @@ std::vector<long> Ids(const GmtActionTool& tool, long category)
 
 }  // namespace
 
-TEST_F(ActionToolTest, CategoriesAndMasks)
-{
+TEST_F(ActionToolTest, CategoriesAndMasks) {
     {
         GmtActionTool tool;
         EXPECT_EQ(Ids(tool, 0x100), (std::vector<long>{2101, 3243, 3139, 1021, 3133, 4793, 2076}));
@@ -65,8 +61,7 @@ TEST_F(ActionToolTest, CategoriesAndMasks)
     EXPECT_EQ(GmtActionTool::GetCategoryIndex(3), 0);
 }
 
-TEST_F(ActionToolTest, KindBits)
-{
+TEST_F(ActionToolTest, KindBits) {
     GOActionRegistry::AddVisitor(new LabelledSelect(kTestActionSelect, "s"));
     GOActionRegistry::AddVisitor(new LabelledFix(kTestActionFix, "f"));
     GOActionRegistry::AddVisitor(new LabelledCheck(kTestActionCheck, "c"));
@@ -76,11 +71,11 @@ TEST_F(ActionToolTest, KindBits)
     EXPECT_EQ(GmtActionTool::GetActionKindBit(kTestActionCheck), 4);
     EXPECT_EQ(GmtActionTool::GetActionKindBit(kTestActionSettings), 32);
     EXPECT_EQ(GmtActionTool::GetActionKindBit(939393), 1);
-    for (long id : {kTestActionSelect, kTestActionFix, kTestActionCheck, kTestActionSettings}) GOActionRegistry::RemoveVisitor(id);
+    for (long id : {kTestActionSelect, kTestActionFix, kTestActionCheck, kTestActionSettings})
+        GOActionRegistry::RemoveVisitor(id);
 }
 
-TEST_F(ActionToolTest, UserListsInPreferences)
-{
+TEST_F(ActionToolTest, UserListsInPreferences) {
     GPreferences::Set(-3, GBuffer("AddActionListTreeSettings"), GBuffer("Favorites"), GBuffer("12,34"));
     {
         GmtActionTool tool;
@@ -89,12 +84,12 @@ TEST_F(ActionToolTest, UserListsInPreferences)
         EXPECT_EQ(tool.GetCategoryMask(12), 4);
         CountingToolObserver observer;
         tool.Attach(&observer);
-        tool.RemoveFavorite(99);    // not a favourite: no message
+        tool.RemoveFavorite(99);  // not a favourite: no message
         tool.RemoveFavorite(12);
-        tool.AddFavorite(34);       // already there: told all the same
+        tool.AddFavorite(34);  // already there: told all the same
         for (long id = 1; id <= 11; ++id) tool.AddRecent(id);
         EXPECT_EQ(tool.GetRecent().Items(), (std::vector<long>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-        tool.AddRecent(5);          // moves to the end, nothing dropped
+        tool.AddRecent(5);  // moves to the end, nothing dropped
         EXPECT_EQ(tool.GetRecent().Items(), (std::vector<long>{2, 3, 4, 6, 7, 8, 9, 10, 11, 5}));
         EXPECT_EQ(observer.kinds.size(), 14u);
         EXPECT_EQ(observer.kinds[0], GmtActionToolMessage::kFavoriteRemoved);
@@ -112,8 +107,7 @@ TEST_F(ActionToolTest, UserListsInPreferences)
     EXPECT_TRUE(empty.GetFavorites().IsEmpty());
 }
 
-TEST_F(ActionToolTest, UserListsInListFiles)
-{
+TEST_F(ActionToolTest, UserListsInListFiles) {
     TempFolder dir;
     const GPathName recent(dir.File("recent.txt")), favorites(dir.File("favorites.txt"));
     SetActionToolListFiles(recent, favorites);
@@ -136,8 +130,7 @@ TEST_F(ActionToolTest, UserListsInListFiles)
     EXPECT_TRUE(unreadable.GetFavorites().IsEmpty());
 }
 
-TEST_F(ActionToolTest, IdFilterShortensTheLists)
-{
+TEST_F(ActionToolTest, IdFilterShortensTheLists) {
     SetActionToolIDFilter(GRange(GString("1-2075")));
     GmtActionTool tool;
     EXPECT_EQ(Ids(tool, 0x100), (std::vector<long>{1021}));

@@ -19,8 +19,7 @@
 namespace {
 using R = GOVColorRemapData;
 
-TEST(AddColorRemapFix, EmptyTableAppendsNothing)
-{
+TEST(AddColorRemapFix, EmptyTableAppendsNothing) {
     GTable<R*> entries;
     GpetVisitorList list;
     AddColorRemapFix(entries, list, true);
@@ -30,8 +29,7 @@ TEST(AddColorRemapFix, EmptyTableAppendsNothing)
 
 // One remap fix holding the collected entries and the end entry, as a change with the
 // logging flag given; the caller's table is emptied.
-TEST(AddColorRemapFix, AppendsOneRemapOverTheEntriesAndTheEndEntry)
-{
+TEST(AddColorRemapFix, AppendsOneRemapOverTheEntriesAndTheEndEntry) {
     for (bool logging : {true, false}) {
         SCOPED_TRACE(logging);
         GTable<R*> entries;
@@ -62,8 +60,7 @@ TEST(AddColorRemapFix, AppendsOneRemapOverTheEntriesAndTheEndEntry)
 }
 
 // A table handed over a second time after it was emptied appends nothing more.
-TEST(AddColorRemapFix, TableCanBeReusedAfterwards)
-{
+TEST(AddColorRemapFix, TableCanBeReusedAfterwards) {
     GTable<R*> entries;
     GpetVisitorList list;
     for (int round = 0; round < 2; ++round) {
@@ -79,12 +76,12 @@ TEST(AddColorRemapFix, TableCanBeReusedAfterwards)
 }
 // What a colour item hands over runs: CalRGB colour of a real file ends in CMYK, the
 // other colours stay, and the saved file is valid.
-TEST(AddColorRemapFix, TheAppendedFixRemapsARealFile)
-{
+TEST(AddColorRemapFix, TheAppendedFixRemapsARealFile) {
     PdfBuilder pdf;
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /C [/CalRGB << /WhitePoint [0.9505 1 1.089] "
-                "/Gamma [2.2 2.2 2.2] >>] >> >>",
-                "/C cs 1 0 0 sc 10 10 20 20 re f 0 0 1 rg 40 10 20 20 re f");
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /ColorSpace << /C [/CalRGB << /WhitePoint [0.9505 1 1.089] "
+        "/Gamma [2.2 2.2 2.2] >>] >> >>",
+        "/C cs 1 0 0 sc 10 10 20 20 re f 0 0 1 rg 40 10 20 20 re f");
     const std::string path = ::testing::TempDir() + "remap-item.pdf", out = ::testing::TempDir() + "remap-item-out.pdf";
     ASSERT_TRUE(pdf.WriteTo(path));
 
@@ -119,6 +116,6 @@ TEST(AddColorRemapFix, TheAppendedFixRemapsARealFile)
         return true;
     });
     EXPECT_EQ(fills, (std::vector<GOColorSpaceResource::ColorSpaceType>{GOColorSpaceResource::eDeviceCMYK,
-                                                                         GOColorSpaceResource::eDeviceRGB}));
+                                                                        GOColorSpaceResource::eDeviceRGB}));
 }
 }  // namespace

@@ -15,26 +15,23 @@ const std::vector<long> kTypes = {42, 43, 37, 101, 140, 141};
 
 class CompilerGolden : public ::testing::Test {
 protected:
-    CompilerGolden() : env(kTypes)
-    {
+    CompilerGolden() : env(kTypes) {
         auto& b = TestItem::Behaviours();
-        b[140] = {-1, -1, 0, 1, true};          // colour management: one settings fix, no check
-        b[141] = {-1, -1, 1, 0};                // general: one check
-        b[42] = {0, 0, 1, 1};                   // select-all group, one check, one fix
-        b[43] = {0, -1, 1, 0};                  // select-all group, check only
-        b[37] = {1, 1, 1, 1};                   // text group, one check, one fix
+        b[140] = {-1, -1, 0, 1, true};  // colour management: one settings fix, no check
+        b[141] = {-1, -1, 1, 0};        // general: one check
+        b[42] = {0, 0, 1, 1};           // select-all group, one check, one fix
+        b[43] = {0, -1, 1, 0};          // select-all group, check only
+        b[37] = {1, 1, 1, 1};           // text group, one check, one fix
     }
 
-    long Compile(TestProfile& profile, GOVTable& table)
-    {
+    long Compile(TestProfile& profile, GOVTable& table) {
         return BuildVisitorTable(table, &profile.Get(), nullptr, nullptr);
     }
 
     CompilerTestEnvironment env;
 };
 
-TEST_F(CompilerGolden, FixingOnRunsColourManagementItemFixesAndChecksThenInforms)
-{
+TEST_F(CompilerGolden, FixingOnRunsColourManagementItemFixesAndChecksThenInforms) {
     TestProfile profile;
     profile.AddGeneral(true, true);
     profile.AddItem(140);
@@ -44,16 +41,15 @@ TEST_F(CompilerGolden, FixingOnRunsColourManagementItemFixesAndChecksThenInforms
     GOVTable table;
     ASSERT_EQ(Compile(profile, table), 0);
     EXPECT_EQ(Describe(table), (Labels{
-        "S140",                                   // colour-management fixes, always
-        "Op1", "F42", "TypeText", "F37",          // item fixes with their pre-selections
-        "Op1", "C42", "C43", "TypeText", "C37",   // item checks: 42 and 43 share one
-        "Op1", "InformPages", "InformFilters",    // inform pass
-        "C141",                                   // the general item last
-    }));
+                                   "S140",                                  // colour-management fixes, always
+                                   "Op1", "F42", "TypeText", "F37",         // item fixes with their pre-selections
+                                   "Op1", "C42", "C43", "TypeText", "C37",  // item checks: 42 and 43 share one
+                                   "Op1", "InformPages", "InformFilters",   // inform pass
+                                   "C141",                                  // the general item last
+                               }));
 }
 
-TEST_F(CompilerGolden, FixingOffKeepsOnlyColourManagementFixes)
-{
+TEST_F(CompilerGolden, FixingOffKeepsOnlyColourManagementFixes) {
     TestItem::Behaviours()[37].finalFix = true;
     TestItem::Behaviours()[37].finalCheck = true;
     TestProfile profile;
@@ -63,12 +59,11 @@ TEST_F(CompilerGolden, FixingOffKeepsOnlyColourManagementFixes)
     profile.AddItem(37);
     GOVTable table;
     ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"S140", "Op1", "C42", "TypeText", "C37", "Op1", "InformPages",
-                                       "InformFilters", "C141"}));
+    EXPECT_EQ(Describe(table),
+              (Labels{"S140", "Op1", "C42", "TypeText", "C37", "Op1", "InformPages", "InformFilters", "C141"}));
 }
 
-TEST_F(CompilerGolden, FinalFixesAndChecksFollowWithFixingOn)
-{
+TEST_F(CompilerGolden, FinalFixesAndChecksFollowWithFixingOn) {
     TestItem::Behaviours()[37].finalFix = true;
     TestItem::Behaviours()[37].finalCheck = true;
     TestProfile profile;
@@ -80,8 +75,7 @@ TEST_F(CompilerGolden, FinalFixesAndChecksFollowWithFixingOn)
                                        "InformFilters", "C141"}));
 }
 
-TEST_F(CompilerGolden, WithoutGeneralItemFixingIsOff)
-{
+TEST_F(CompilerGolden, WithoutGeneralItemFixingIsOff) {
     TestProfile profile;
     profile.AddItem(42);
     GOVTable table;
@@ -89,8 +83,7 @@ TEST_F(CompilerGolden, WithoutGeneralItemFixingIsOff)
     EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters"}));
 }
 
-TEST_F(CompilerGolden, TwoGeneralItemsTurnFixingOff)
-{
+TEST_F(CompilerGolden, TwoGeneralItemsTurnFixingOff) {
     TestProfile profile;
     profile.AddGeneral(true, true);
     profile.AddGeneral(true, true);
@@ -100,8 +93,7 @@ TEST_F(CompilerGolden, TwoGeneralItemsTurnFixingOff)
     EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters", "C141", "C141"}));
 }
 
-TEST_F(CompilerGolden, FixLoggingFollowsTheGeneralItem)
-{
+TEST_F(CompilerGolden, FixLoggingFollowsTheGeneralItem) {
     for (bool log : {false, true}) {
         TestProfile profile;
         profile.AddGeneral(true, log);
@@ -118,8 +110,7 @@ TEST_F(CompilerGolden, FixLoggingFollowsTheGeneralItem)
     }
 }
 
-TEST_F(CompilerGolden, OffCategoryContributesNothing)
-{
+TEST_F(CompilerGolden, OffCategoryContributesNothing) {
     TestProfile profile;
     profile.AddGeneral(true, true);
     profile.AddItem(42);
@@ -130,8 +121,7 @@ TEST_F(CompilerGolden, OffCategoryContributesNothing)
     EXPECT_EQ(Describe(table), (Labels{"C101", "Op1", "InformPages", "InformFilters", "C141"}));
 }
 
-TEST_F(CompilerGolden, ColourManagementAndGeneralCategoriesStoredOffRunNoItems)
-{
+TEST_F(CompilerGolden, ColourManagementAndGeneralCategoriesStoredOffRunNoItems) {
     // Categories 114 and 115 are always visited, but an item takes part only when its own
     // category is on as the profile stores it. Fixing still follows the general item.
     struct Case {
@@ -158,8 +148,7 @@ TEST_F(CompilerGolden, ColourManagementAndGeneralCategoriesStoredOffRunNoItems)
     }
 }
 
-TEST_F(CompilerGolden, PreSelectionIsEmittedOncePerGroupAndRestrictionAcrossTypes)
-{
+TEST_F(CompilerGolden, PreSelectionIsEmittedOncePerGroupAndRestrictionAcrossTypes) {
     // 101 (category 108) and 42 (category 102) are next to each other in the execution order
     // only through 110, which is absent: group 0 of 101 carries over to 42 and 43.
     TestItem::Behaviours()[101] = {0, -1, 1, 0};
@@ -168,15 +157,14 @@ TEST_F(CompilerGolden, PreSelectionIsEmittedOncePerGroupAndRestrictionAcrossType
     profile.AddItem(42);
     profile.AddItem(43);
     profile.AddItem(37);
-    profile.AddItem(42);   // a second item of type 42 follows the first one directly
+    profile.AddItem(42);  // a second item of type 42 follows the first one directly
     GOVTable table;
     ASSERT_EQ(Compile(profile, table), 0);
-    EXPECT_EQ(Describe(table), (Labels{"Op1", "C101", "C42", "C42", "C43", "TypeText", "C37", "Op1", "InformPages",
-                                       "InformFilters"}));
+    EXPECT_EQ(Describe(table),
+              (Labels{"Op1", "C101", "C42", "C42", "C43", "TypeText", "C37", "Op1", "InformPages", "InformFilters"}));
 }
 
-TEST_F(CompilerGolden, GroupMinusOneWithNewRestrictionBecomesTheLastPairWithoutVisitor)
-{
+TEST_F(CompilerGolden, GroupMinusOneWithNewRestrictionBecomesTheLastPairWithoutVisitor) {
     TestItem::Behaviours()[42] = {-1, -1, 1, 0};
     TestProfile profile;
     profile.AddRestrictionItem(5, "Right half", 1, false);
@@ -186,15 +174,26 @@ TEST_F(CompilerGolden, GroupMinusOneWithNewRestrictionBecomesTheLastPairWithoutV
     GOVTable table;
     ASSERT_EQ(Compile(profile, table), 0);
     EXPECT_EQ(Describe(table), (Labels{
-        "Ctx:Right half: %Context%", "LSel", "Op4", "C42", "EndCtx",   // no pre-selection for group -1
-        "Ctx:Right half: %Context%", "Op1", "EndCtx",                  // 43's select-all, restricted
-        "Ctx:Right half: %Context%", "LSel", "Op4", "C43", "EndCtx",
-        "Op1", "InformPages", "InformFilters",
-    }));
+                                   "Ctx:Right half: %Context%",
+                                   "LSel",
+                                   "Op4",
+                                   "C42",
+                                   "EndCtx",  // no pre-selection for group -1
+                                   "Ctx:Right half: %Context%",
+                                   "Op1",
+                                   "EndCtx",  // 43's select-all, restricted
+                                   "Ctx:Right half: %Context%",
+                                   "LSel",
+                                   "Op4",
+                                   "C43",
+                                   "EndCtx",
+                                   "Op1",
+                                   "InformPages",
+                                   "InformFilters",
+                               }));
 }
 
-TEST_F(CompilerGolden, SavedRestrictionSelectsOnceThenRestores)
-{
+TEST_F(CompilerGolden, SavedRestrictionSelectsOnceThenRestores) {
     TestProfile profile;
     profile.AddRestrictionItem(5, "R", 1, true);
     profile.UseRestriction(102, 5, true);
@@ -205,17 +204,32 @@ TEST_F(CompilerGolden, SavedRestrictionSelectsOnceThenRestores)
     ASSERT_EQ(Compile(profile, table), 0);
     const std::string saved = "QVZL:SavedRestrictionSelection_1";
     EXPECT_EQ(Describe(table), (Labels{
-        "Ctx:R: %Context%", "Op1", "EndCtx",
-        "Ctx:R: %Context%", "LSel", "Save:" + saved, "Op4", "C42", "EndCtx",   // first use selects
-        "Op1", "C43",                                                          // unrestricted
-        "Ctx:R: %Context%", "TypeText", "EndCtx",
-        "Ctx:R: %Context%", "Restore:" + saved, "Op4", "C37", "EndCtx",        // later uses restore
-        "Op1", "InformPages", "InformFilters",
-    }));
+                                   "Ctx:R: %Context%",
+                                   "Op1",
+                                   "EndCtx",
+                                   "Ctx:R: %Context%",
+                                   "LSel",
+                                   "Save:" + saved,
+                                   "Op4",
+                                   "C42",
+                                   "EndCtx",  // first use selects
+                                   "Op1",
+                                   "C43",  // unrestricted
+                                   "Ctx:R: %Context%",
+                                   "TypeText",
+                                   "EndCtx",
+                                   "Ctx:R: %Context%",
+                                   "Restore:" + saved,
+                                   "Op4",
+                                   "C37",
+                                   "EndCtx",  // later uses restore
+                                   "Op1",
+                                   "InformPages",
+                                   "InformFilters",
+                               }));
 }
 
-TEST_F(CompilerGolden, DisabledRestrictionLeavesItsItemsOut)
-{
+TEST_F(CompilerGolden, DisabledRestrictionLeavesItsItemsOut) {
     TestProfile profile;
     profile.AddRestrictionItem(5, "R", 1, false);
     profile.UseRestriction(102, 5, false);
@@ -226,8 +240,7 @@ TEST_F(CompilerGolden, DisabledRestrictionLeavesItsItemsOut)
     EXPECT_EQ(Describe(table), (Labels{"Op1", "C43", "Op1", "InformPages", "InformFilters"}));
 }
 
-TEST_F(CompilerGolden, RestrictingListWithSeveralSelectionsIsCombined)
-{
+TEST_F(CompilerGolden, RestrictingListWithSeveralSelectionsIsCombined) {
     TestProfile profile;
     profile.AddRestrictionItem(5, "R", 3, false);
     profile.UseRestriction(102, 5, true);
@@ -239,27 +252,33 @@ TEST_F(CompilerGolden, RestrictingListWithSeveralSelectionsIsCombined)
                                        "C42", "EndCtx", "Op1", "InformPages", "InformFilters"}));
 }
 
-TEST_F(CompilerGolden, EmbeddedListsRunWithFixesAndChecks)
-{
+TEST_F(CompilerGolden, EmbeddedListsRunWithFixesAndChecks) {
     TestProfile profile;
     profile.AddGeneral(true, true);
     profile.AddItem(42);
     profile.AddEmbeddedList(0, {kTestActionFix, kTestActionSettings});
     profile.AddEmbeddedList(1, {kTestActionCheck});
-    profile.AddEmbeddedList(1, {kTestActionInform}, -1, false);   // disabled: left out
+    profile.AddEmbeddedList(1, {kTestActionInform}, -1, false);  // disabled: left out
     GOVTable table;
     ASSERT_EQ(Compile(profile, table), 0);
     EXPECT_EQ(Describe(table), (Labels{
-        "Op1", "LF", "LS",            // embedded change list, with a leading selection
-        "Op1", "F42",
-        "Op1", "C42",
-        "Op1", "LC",                  // embedded check list
-        "Op1", "InformPages", "InformFilters", "C141",
-    }));
+                                   "Op1",
+                                   "LF",
+                                   "LS",  // embedded change list, with a leading selection
+                                   "Op1",
+                                   "F42",
+                                   "Op1",
+                                   "C42",
+                                   "Op1",
+                                   "LC",  // embedded check list
+                                   "Op1",
+                                   "InformPages",
+                                   "InformFilters",
+                                   "C141",
+                               }));
 }
 
-TEST_F(CompilerGolden, EmbeddedChangeListsGiveOnlySettingsWithFixingOff)
-{
+TEST_F(CompilerGolden, EmbeddedChangeListsGiveOnlySettingsWithFixingOff) {
     TestProfile profile;
     profile.AddGeneral(false, true);
     profile.AddEmbeddedList(0, {kTestActionFix, kTestActionSettings});
@@ -268,8 +287,7 @@ TEST_F(CompilerGolden, EmbeddedChangeListsGiveOnlySettingsWithFixingOff)
     EXPECT_EQ(Describe(table), (Labels{"Op1", "LS", "Op1", "InformPages", "InformFilters", "C141"}));
 }
 
-TEST_F(CompilerGolden, EmbeddedChangeListsLogOnlyWhenFixLoggingIsOn)
-{
+TEST_F(CompilerGolden, EmbeddedChangeListsLogOnlyWhenFixLoggingIsOn) {
     for (bool log : {false, true}) {
         TestProfile profile;
         profile.AddGeneral(true, log);
@@ -288,8 +306,7 @@ TEST_F(CompilerGolden, EmbeddedChangeListsLogOnlyWhenFixLoggingIsOn)
     EXPECT_FALSE(table.GetVisitors()[1]->GetLogging());
 }
 
-TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113)
-{
+TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113) {
     TestProfile profile;
     profile.AddRestrictionItem(5, "R", 1, false);
     profile.UseRestriction(113, 5, true);
@@ -298,15 +315,22 @@ TEST_F(CompilerGolden, EmbeddedListsAreRestrictedPerRestrictionOfCategory113)
     GOVTable table;
     ASSERT_EQ(Compile(profile, table), 0);
     EXPECT_EQ(Describe(table), (Labels{
-        "Op1", "LC",                                                        // restriction -1 first
-        "Ctx:R: %Context%", "Op1", "LSel", "Op4", "LC", "EndCtx",            // then restriction 5
-        "Op1", "InformPages", "InformFilters",
-    }));
+                                   "Op1",
+                                   "LC",  // restriction -1 first
+                                   "Ctx:R: %Context%",
+                                   "Op1",
+                                   "LSel",
+                                   "Op4",
+                                   "LC",
+                                   "EndCtx",  // then restriction 5
+                                   "Op1",
+                                   "InformPages",
+                                   "InformFilters",
+                               }));
 }
 
-TEST_F(CompilerGolden, EverySectionInItsPlace)
-{
-    TestItem::Behaviours()[37] = {1, -1, 1, 0, false, true, true};   // text checks, final fix and check
+TEST_F(CompilerGolden, EverySectionInItsPlace) {
+    TestItem::Behaviours()[37] = {1, -1, 1, 0, false, true, true};  // text checks, final fix and check
     TestProfile profile;
     profile.AddGeneral(true, true);
     profile.AddItem(140);
@@ -320,18 +344,32 @@ TEST_F(CompilerGolden, EverySectionInItsPlace)
     ASSERT_EQ(Compile(profile, table), 0);
     const std::string saved = "Save:QVZL:SavedRestrictionSelection_1";
     EXPECT_EQ(Describe(table), (Labels{
-        "S140",                                                              // colour management
-        "Ctx:R: %Context%", "Op1", "LSel", saved, "Op4", "LF", "EndCtx",     // restricted change list
-        "Op1", "F42",                                                        // item fixes
-        "Op1", "C42", "TypeText", "C37",                                     // item checks
-        "Op1", "LC",                                                         // check list
-        "FF37", "FC37",                                                      // final fix and check
-        "Op1", "InformPages", "InformFilters", "C141",                       // inform pass
-    }));
+                                   "S140",  // colour management
+                                   "Ctx:R: %Context%",
+                                   "Op1",
+                                   "LSel",
+                                   saved,
+                                   "Op4",
+                                   "LF",
+                                   "EndCtx",  // restricted change list
+                                   "Op1",
+                                   "F42",  // item fixes
+                                   "Op1",
+                                   "C42",
+                                   "TypeText",
+                                   "C37",  // item checks
+                                   "Op1",
+                                   "LC",  // check list
+                                   "FF37",
+                                   "FC37",  // final fix and check
+                                   "Op1",
+                                   "InformPages",
+                                   "InformFilters",
+                                   "C141",  // inform pass
+                               }));
 }
 
-TEST_F(CompilerGolden, RestrictionOfTheWholeDocumentIsNeverApplied)
-{
+TEST_F(CompilerGolden, RestrictionOfTheWholeDocumentIsNeverApplied) {
     TestProfile profile;
     profile.AddRestrictionItem(-1, "Not restricted", 1, true);
     profile.AddRestriction(102, -1, true);
@@ -341,8 +379,7 @@ TEST_F(CompilerGolden, RestrictionOfTheWholeDocumentIsNeverApplied)
     EXPECT_EQ(Describe(table), (Labels{"Op1", "C42", "Op1", "InformPages", "InformFilters"}));
 }
 
-TEST_F(CompilerGolden, CompiledProfileIsHandedOutWithTheSourceDate)
-{
+TEST_F(CompilerGolden, CompiledProfileIsHandedOutWithTheSourceDate) {
     TestProfile profile;
     profile.AddItem(42);
     const GDateTime date = profile.Get().GetLastChangedDate();
@@ -353,8 +390,7 @@ TEST_F(CompilerGolden, CompiledProfileIsHandedOutWithTheSourceDate)
     EXPECT_EQ(out.GetLastChangedDate(), date);
 }
 
-TEST_F(CompilerGolden, ItemReportOverridesReachEveryVisitorOfTheItem)
-{
+TEST_F(CompilerGolden, ItemReportOverridesReachEveryVisitorOfTheItem) {
     TestProfile profile;
     profile.AddItem(42);
     TestItem item(42);

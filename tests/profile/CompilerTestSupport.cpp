@@ -16,30 +16,28 @@
 
 namespace {
 
-std::string Num(long n)
-{
+std::string Num(long n) {
     return std::to_string(n);
 }
 
-template <long Type> GpetProfileItem* CreateTestItem()
-{
+template <long Type>
+GpetProfileItem* CreateTestItem() {
     return new TestItem(Type);
 }
 
 // Creators for every type a test may use (a plain function per type).
-template <long... Types> struct CreatorTable {
-    static GpetItemCreator Find(long type)
-    {
+template <long... Types>
+struct CreatorTable {
+    static GpetItemCreator Find(long type) {
         GpetItemCreator found = nullptr;
         ((type == Types ? (found = &CreateTestItem<Types>, 0) : 0), ...);
         return found;
     }
 };
-using AllCreators = CreatorTable<1, 2, 3, 5, 6, 7, 8, 9, 12, 34, 36, 37, 42, 43, 50, 51, 92, 95, 96, 101, 110, 119, 137,
-                                 140, 141, 144>;
+using AllCreators =
+    CreatorTable<1, 2, 3, 5, 6, 7, 8, 9, 12, 34, 36, 37, 42, 43, 50, 51, 92, 95, 96, 101, 110, 119, 137, 140, 141, 144>;
 
-void SaveInto(const GOVisitorBase& visitor, GmActionList& list)
-{
+void SaveInto(const GOVisitorBase& visitor, GmActionList& list) {
     GADict dict = list.NewDict();
     GOVisitorSettings settings{GOPDFDict(dict)};
     visitor.Save(settings);
@@ -51,37 +49,35 @@ void SaveInto(const GOVisitorBase& visitor, GmActionList& list)
 // ---------------------------------------------------------------------------------------
 
 TestItem::TestItem(long typeId)
-    : GpetProfileItem(typeId, GpetFindItemIdentity(typeId) ? GpetFindItemIdentity(typeId)->titleStringId : 0, 0,
-                      true, true)
-{
-}
+    : GpetProfileItem(typeId, GpetFindItemIdentity(typeId) ? GpetFindItemIdentity(typeId)->titleStringId : 0, 0, true,
+                      true) {}
 
-std::map<long, TestItemBehaviour>& TestItem::Behaviours()
-{
+std::map<long, TestItemBehaviour>& TestItem::Behaviours() {
     static std::map<long, TestItemBehaviour> behaviours;
     return behaviours;
 }
 
-static const TestItemBehaviour& BehaviourOf(long type)
-{
+static const TestItemBehaviour& BehaviourOf(long type) {
     static const TestItemBehaviour fallback;
     auto it = TestItem::Behaviours().find(type);
     return it == TestItem::Behaviours().end() ? fallback : it->second;
 }
 
-long TestItem::GetCheckSelectionGroup() const { return BehaviourOf(GetID()).checkGroup; }
-long TestItem::GetFixSelectionGroup() const { return BehaviourOf(GetID()).fixGroup; }
-
-void TestItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
-    const TestItemBehaviour& behaviour = BehaviourOf(GetID());
-    for (int i = 0; i < behaviour.checks; ++i)
-        VisitorListAppendCheck(list, new LabelledCheck(GetID(), "C" + Num(GetID()) + (i ? "." + Num(i + 1) : ""),
-                                                       behaviour.logs));
+long TestItem::GetCheckSelectionGroup() const {
+    return BehaviourOf(GetID()).checkGroup;
+}
+long TestItem::GetFixSelectionGroup() const {
+    return BehaviourOf(GetID()).fixGroup;
 }
 
-void TestItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void TestItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    const TestItemBehaviour& behaviour = BehaviourOf(GetID());
+    for (int i = 0; i < behaviour.checks; ++i)
+        VisitorListAppendCheck(
+            list, new LabelledCheck(GetID(), "C" + Num(GetID()) + (i ? "." + Num(i + 1) : ""), behaviour.logs));
+}
+
+void TestItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     const TestItemBehaviour& behaviour = BehaviourOf(GetID());
     for (int i = 0; i < behaviour.fixes; ++i) {
         if (behaviour.settingsFix) {
@@ -94,48 +90,50 @@ void TestItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list
     }
 }
 
-void TestItem::CreateFinalFixVisitors(GmProfile*, bool logging, GpetVisitorList& list)
-{
+void TestItem::CreateFinalFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!BehaviourOf(GetID()).finalFix) return;
     auto* fix = new LabelledFix(GetID(), "FF" + Num(GetID()));
     fix->SetLogging(logging);
     VisitorListAppendChange(list, fix);
 }
 
-void TestItem::CreateFinalCheckVisitors(GmProfile*, GpetVisitorList& list)
-{
+void TestItem::CreateFinalCheckVisitors(GmProfile*, GpetVisitorList& list) {
     if (BehaviourOf(GetID()).finalCheck) VisitorListAppendCheck(list, new LabelledCheck(GetID(), "FC" + Num(GetID())));
 }
 
-void TestItem::SetDefaults()
-{
+void TestItem::SetDefaults() {
     if (GetID() == kGpetItemGeneral) {
         SetParameter(kGpetParamFixingEnabled, GValue(false));
         SetParameter(kGpetParamLogFixes, GValue(false));
     }
 }
 
-void TestItem::WriteParameters(GOPDFDict& dict)
-{
+void TestItem::WriteParameters(GOPDFDict& dict) {
     for (const auto& entry : GetParameters()) {
         if (entry.first == kGpetKeySeverity) continue;
         switch (entry.second.GetType()) {
-        case GValue::kBool: dict.PutBoolean(entry.first, entry.second.GetBool()); break;
-        case GValue::kLong: dict.PutInteger(entry.first, static_cast<long>(entry.second.GetLong())); break;
-        case GValue::kString: dict.PutText(entry.first, entry.second.GetString()); break;
-        default: break;
+            case GValue::kBool:
+                dict.PutBoolean(entry.first, entry.second.GetBool());
+                break;
+            case GValue::kLong:
+                dict.PutInteger(entry.first, static_cast<long>(entry.second.GetLong()));
+                break;
+            case GValue::kString:
+                dict.PutText(entry.first, entry.second.GetString());
+                break;
+            default:
+                break;
         }
     }
 }
 
-void TestItem::ReadParameters(const GOPDFDict& dict)
-{
+void TestItem::ReadParameters(const GOPDFDict& dict) {
     for (const GName& name : dict.GetKeys()) {
         long key = 0;
         if (!GAKey::ToInt(name, key) || key >= kGpetKeyTypeID) continue;
         GAObject value = dict.Get(key);
         if (value.IsDict()) {
-            ReadICCProfile(dict, key);   // an ICC entry
+            ReadICCProfile(dict, key);  // an ICC entry
             continue;
         }
         if (value.IsBoolean())
@@ -149,8 +147,7 @@ void TestItem::ReadParameters(const GOPDFDict& dict)
 
 // ---------------------------------------------------------------------------------------
 
-CompilerTestEnvironment::CompilerTestEnvironment(const std::vector<long>& itemTypes)
-{
+CompilerTestEnvironment::CompilerTestEnvironment(const std::vector<long>& itemTypes) {
     SetProfileItemManager(nullptr);
     auto* manager = new GpetProfileItemManager();
     for (long type : itemTypes) manager->RegisterItemClass(type, AllCreators::Find(type));
@@ -163,8 +160,7 @@ CompilerTestEnvironment::CompilerTestEnvironment(const std::vector<long>& itemTy
     GOActionRegistry::AddVisitor(new LabelledSelect(kTestActionSelect, "LSel"));
 }
 
-CompilerTestEnvironment::~CompilerTestEnvironment()
-{
+CompilerTestEnvironment::~CompilerTestEnvironment() {
     for (long id : {kTestActionCheck, kTestActionFix, kTestActionSettings, kTestActionInform, kTestActionSelect})
         GOActionRegistry::RemoveVisitor(id);
     TestItem::Behaviours().clear();
@@ -173,13 +169,11 @@ CompilerTestEnvironment::~CompilerTestEnvironment()
 
 // ---------------------------------------------------------------------------------------
 
-TestProfile::TestProfile(long major, long minor)
-{
+TestProfile::TestProfile(long major, long minor) {
     fProfile.SetVersion(major, minor);
 }
 
-GADict TestProfile::AddItem(long typeId, long restriction, const std::vector<std::pair<long, GValue>>& params)
-{
+GADict TestProfile::AddItem(long typeId, long restriction, const std::vector<std::pair<long, GValue>>& params) {
     TestItem item(typeId);
     item.SetDefaults();
     item.SetRestrictionID(restriction);
@@ -193,24 +187,20 @@ GADict TestProfile::AddItem(long typeId, long restriction, const std::vector<std
     return settings.GetDict();
 }
 
-void TestProfile::AddGeneral(bool fixing, bool logFixes)
-{
+void TestProfile::AddGeneral(bool fixing, bool logFixes) {
     AddItem(kGpetItemGeneral, -1, {{kGpetParamFixingEnabled, GValue(fixing)}, {kGpetParamLogFixes, GValue(logFixes)}});
 }
 
-void TestProfile::AddRestriction(long category, long id, bool enabled)
-{
+void TestProfile::AddRestriction(long category, long id, bool enabled) {
     fProfile.SetCategoryRestrictionEnabled(category, id, enabled);
 }
 
-void TestProfile::UseRestriction(long category, long id, bool enabled)
-{
+void TestProfile::UseRestriction(long category, long id, bool enabled) {
     AddRestriction(category, -1, true);
     AddRestriction(category, id, enabled);
 }
 
-long TestProfile::AddRestrictionItem(long id, const GString& name, long selections, bool save)
-{
+long TestProfile::AddRestrictionItem(long id, const GString& name, long selections, bool save) {
     GmActionList list;
     list.SetName(name);
     for (long i = 0; i < selections; ++i) {
@@ -233,8 +223,7 @@ long TestProfile::AddRestrictionItem(long id, const GString& name, long selectio
 }
 
 void TestProfile::AddEmbeddedList(long section, const std::vector<long>& actions, long restriction, bool enabled,
-                                  bool actionLogging)
-{
+                                  bool actionLogging) {
     GmActionList list;
     list.SetName(GString("Embedded"));
     for (long id : actions) {
@@ -250,8 +239,7 @@ void TestProfile::AddEmbeddedList(long section, const std::vector<long>& actions
 
 // ---------------------------------------------------------------------------------------
 
-std::string DescribeVisitor(const GOVisitorBase& visitor)
-{
+std::string DescribeVisitor(const GOVisitorBase& visitor) {
     if (auto* v = dynamic_cast<const LabelledCheck*>(&visitor)) return v->GetLabel();
     if (auto* v = dynamic_cast<const LabelledFix*>(&visitor)) return v->GetLabel();
     if (auto* v = dynamic_cast<const LabelledSettings*>(&visitor)) return v->GetLabel();
@@ -275,14 +263,12 @@ std::string DescribeVisitor(const GOVisitorBase& visitor)
     return "?" + Num(visitor.GetID());
 }
 
-std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors)
-{
+std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors) {
     std::vector<std::string> out;
     for (const GOVisitorBase* visitor : visitors) out.push_back(DescribeVisitor(*visitor));
     return out;
 }
 
-std::vector<std::string> Describe(const GOVTable& table)
-{
+std::vector<std::string> Describe(const GOVTable& table) {
     return Describe(table.GetVisitors());
 }

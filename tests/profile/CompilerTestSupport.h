@@ -25,8 +25,13 @@ public:
     GOV_DECLARE_CLONE(LabelledCheck)
     const std::string& GetLabel() const { return fLabel; }
     bool WantsContent() const override { return fLogs == kContent; }
-    void Visit(GOPage&) override { if (fLogs == kPages) LogCurrentObject(); }
-    void Visit(GOContentObject&) override { if (fLogs == kContent) LogCurrentObject(); }
+    void Visit(GOPage&) override {
+        if (fLogs == kPages) LogCurrentObject();
+    }
+    void Visit(GOContentObject&) override {
+        if (fLogs == kContent) LogCurrentObject();
+    }
+
 private:
     std::string fLabel;
     int fLogs;
@@ -37,6 +42,7 @@ public:
     LabelledFix(long id, std::string label) : GOVDefaultChange(id), fLabel(std::move(label)) {}
     GOV_DECLARE_CLONE(LabelledFix)
     const std::string& GetLabel() const { return fLabel; }
+
 private:
     std::string fLabel;
 };
@@ -46,6 +52,7 @@ public:
     LabelledSettings(long id, std::string label) : GOVSettings(id), fLabel(std::move(label)) {}
     GOV_DECLARE_CLONE(LabelledSettings)
     const std::string& GetLabel() const { return fLabel; }
+
 private:
     std::string fLabel;
 };
@@ -55,6 +62,7 @@ public:
     LabelledInform(long id, std::string label) : GOVDefaultInform(id), fLabel(std::move(label)) {}
     GOV_DECLARE_CLONE(LabelledInform)
     const std::string& GetLabel() const { return fLabel; }
+
 private:
     std::string fLabel;
 };
@@ -65,6 +73,7 @@ public:
     LabelledSelect(long id, std::string label) : GOVDefaultSelect(id), fLabel(std::move(label)) {}
     GOV_DECLARE_CLONE(LabelledSelect)
     const std::string& GetLabel() const { return fLabel; }
+
 private:
     std::string fLabel;
 };
@@ -74,7 +83,7 @@ enum TestActionIDs : long {
     kTestActionCheck = 910001,
     kTestActionFix = 910002,
     kTestActionSettings = 910003,
-    kTestActionSelect = 910004,     // a selection ("LSel")
+    kTestActionSelect = 910004,  // a selection ("LSel")
     kTestActionInform = 910005,
 };
 
@@ -82,11 +91,11 @@ enum TestActionIDs : long {
 struct TestItemBehaviour {
     long checkGroup = -1;
     long fixGroup = -1;
-    int checks = 1;           // number of check visitors ("C<type>", "C<type>.2", ...)
-    int fixes = 0;            // number of fix visitors ("F<type>")
-    bool settingsFix = false; // the fix is a settings visitor ("S<type>")
-    bool finalFix = false;    // "FF<type>"
-    bool finalCheck = false;  // "FC<type>"
+    int checks = 1;                      // number of check visitors ("C<type>", "C<type>.2", ...)
+    int fixes = 0;                       // number of fix visitors ("F<type>")
+    bool settingsFix = false;            // the fix is a settings visitor ("S<type>")
+    bool finalFix = false;               // "FF<type>"
+    bool finalCheck = false;             // "FC<type>"
     int logs = LabelledCheck::kNothing;  // what the checks log when run
 };
 

@@ -13,13 +13,11 @@
 
 namespace {
 
-std::string TestPath(const char* name)
-{
+std::string TestPath(const char* name) {
     return std::string(TARVEX_BINARY_DIR) + "/" + name;
 }
 
-TEST(DBClient, RecognisesProfileFilesOnly)
-{
+TEST(DBClient, RecognisesProfileFilesOnly) {
     CompilerTestEnvironment env({42});
     const GFileType* profiles = GFileType::GetFromUserID(2);
     const GFileType* lists = GFileType::GetFromUserID(5);
@@ -56,8 +54,7 @@ TEST(DBClient, RecognisesProfileFilesOnly)
     EXPECT_EQ(client.AcquireFile(GPathName(TestPath("client_profile.pdf")), lists), nullptr);
 }
 
-TEST(DBClient, NewProfilesHoldTheDefaultItems)
-{
+TEST(DBClient, NewProfilesHoldTheDefaultItems) {
     CompilerTestEnvironment env({140, 141});
     GpetDBClient client;
     auto acquired = client.CreateNewFile(GFileType::GetFromUserID(2));

@@ -15,8 +15,7 @@
 
 namespace {
 
-TEST(ItemIdentities, EveryTypeHasOneIdentityWithItsCategory)
-{
+TEST(ItemIdentities, EveryTypeHasOneIdentityWithItsCategory) {
     const auto& items = GpetGetItemIdentities();
     EXPECT_EQ(items.size(), 141u);  // 140 check items and the restriction item
     std::set<long> types;
@@ -44,23 +43,20 @@ TEST(ItemIdentities, EveryTypeHasOneIdentityWithItsCategory)
     EXPECT_FALSE(indexed->hasFix);
 }
 
-TEST(ItemIdentities, CategoriesOfTheEdgeCases)
-{
-    const std::pair<long, long> cases[] = {{47, 100}, {48, 100}, {93, 104}, {94, 104}, {110, 107}, {137, 109},
+TEST(ItemIdentities, CategoriesOfTheEdgeCases) {
+    const std::pair<long, long> cases[] = {{47, 100},  {48, 100},  {93, 104},  {94, 104},  {110, 107}, {137, 109},
                                            {140, 114}, {141, 115}, {143, 116}, {144, 106}, {142, 108}};
     for (const auto& c : cases) EXPECT_EQ(GpetGetItemCategory(c.first), c.second) << c.first;
 }
 
-TEST(ItemIdentities, SecondFlagIsFalseOnlyForTheListedTypes)
-{
+TEST(ItemIdentities, SecondFlagIsFalseOnlyForTheListedTypes) {
     std::set<long> falseFlag;
     for (const auto& item : GpetGetItemIdentities())
         if (!item.flagB) falseFlag.insert(item.typeId);
     EXPECT_EQ(falseFlag, (std::set<long>{70, 92, 100, 103, 104, 137, 143}));
 }
 
-TEST(ItemIdentities, ExecutionOrderHoldsEveryCheckTypeOnceInItsCategory)
-{
+TEST(ItemIdentities, ExecutionOrderHoldsEveryCheckTypeOnceInItsCategory) {
     const auto& order = GpetGetExecutionOrder();
     EXPECT_EQ(order.size(), 138u);
     std::set<long> seen;
@@ -76,8 +72,7 @@ TEST(ItemIdentities, ExecutionOrderHoldsEveryCheckTypeOnceInItsCategory)
     EXPECT_EQ(order.back(), (GpetCategoryTypePair{110, 119}));
 }
 
-TEST(ItemIdentities, CategoryOrdersListEveryItemOfTheirCategory)
-{
+TEST(ItemIdentities, CategoryOrdersListEveryItemOfTheirCategory) {
     std::set<long> listed;
     for (long category = 100; category <= 117; ++category) {
         for (long type : GpetGetCategoryItemOrder(category)) {
@@ -92,8 +87,7 @@ TEST(ItemIdentities, CategoryOrdersListEveryItemOfTheirCategory)
     EXPECT_EQ(GpetGetCategoryItemOrder(100).front(), 47);
 }
 
-TEST(ItemIdentities, FixKindsOfferedPerStandardVersion)
-{
+TEST(ItemIdentities, FixKindsOfferedPerStandardVersion) {
     EXPECT_EQ(GpetGetOfferedFixKinds(0, true), (std::vector<long>{0, 1, 6, 5, 3, 4, 7, 9, 8, 10, 11}));
     EXPECT_EQ(GpetGetOfferedFixKinds(5, true), (std::vector<long>{0, 1, 6, 2, 7, 10, 11, 12, 13, 15}));
     EXPECT_EQ(GpetGetOfferedFixKinds(1, false), (std::vector<long>{0, 1, 6, 5, 14, 2, 9, 15}));
@@ -104,8 +98,7 @@ TEST(ItemIdentities, FixKindsOfferedPerStandardVersion)
     EXPECT_EQ(GpetFindFixIdentity(3)->titleStringId, GpetFindFixIdentity(14)->titleStringId);
 }
 
-TEST(ItemManager, TypesWithoutRegisteredClassAreNotAvailable)
-{
+TEST(ItemManager, TypesWithoutRegisteredClassAreNotAvailable) {
     CompilerTestEnvironment env({42});
     GpetProfileItemManager* manager = GetProfileItemManager();
     EXPECT_TRUE(manager->IsKnownItemType(95));
@@ -123,8 +116,7 @@ TEST(ItemManager, TypesWithoutRegisteredClassAreNotAvailable)
     EXPECT_EQ(manager->CreateItem(65), nullptr);
 }
 
-TEST(ItemManager, RestrictionItemIsBuiltInWithItsDefaults)
-{
+TEST(ItemManager, RestrictionItemIsBuiltInWithItsDefaults) {
     CompilerTestEnvironment env({});
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(143));
     auto* restriction = dynamic_cast<GpetRestriction*>(item.get());
@@ -140,8 +132,7 @@ TEST(ItemManager, RestrictionItemIsBuiltInWithItsDefaults)
     EXPECT_EQ(restriction->GpetProfileItem::GetRestrictionID(), -1);
 }
 
-TEST(ItemManager, RestrictionParametersRoundTripAndIndexFollowsRemovals)
-{
+TEST(ItemManager, RestrictionParametersRoundTripAndIndexFollowsRemovals) {
     GpetRestriction restriction;
     restriction.SetDefaults();
     restriction.SetName(GString("Images only"));
@@ -171,8 +162,7 @@ TEST(ItemManager, RestrictionParametersRoundTripAndIndexFollowsRemovals)
     }
 }
 
-TEST(ItemManager, CategoryItemsComeInTheCategoryOrderAndSkipUnavailableTypes)
-{
+TEST(ItemManager, CategoryItemsComeInTheCategoryOrderAndSkipUnavailableTypes) {
     CompilerTestEnvironment env({42, 43, 37, 36});
     GTable<GpetProfileItem*> items;
     GetProfileItemManager()->GetCategoryItems(102, items);
@@ -188,16 +178,14 @@ TEST(ItemManager, CategoryItemsComeInTheCategoryOrderAndSkipUnavailableTypes)
     EXPECT_TRUE(none.IsEmpty());
 }
 
-TEST(ItemManager, PreSelectionGroups)
-{
+TEST(ItemManager, PreSelectionGroups) {
     CompilerTestEnvironment env({});
     GpetVisitorList list;
     for (long group : {-1L, 0L, 1L, 2L, 3L, 4L}) GetProfileItemManager()->AddPreSelection(group, list);
     EXPECT_EQ(Describe(list.visitors), (std::vector<std::string>{"Op1", "TypeText", "TypeTextBase", "TypeImage"}));
 }
 
-TEST(ItemManager, CreateFromDictRefusesWhatItCannotLoad)
-{
+TEST(ItemManager, CreateFromDictRefusesWhatItCannotLoad) {
     CompilerTestEnvironment env({42});
     GpetProfileItemManager* manager = GetProfileItemManager();
     GADoc doc;

@@ -42,10 +42,9 @@ private:
 
 }  // namespace
 
-TEST(ProfileLayers, CountNestedStartsAndIgnoreUnmatchedStops)
-{
+TEST(ProfileLayers, CountNestedStartsAndIgnoreUnmatchedStops) {
     ASSERT_EQ(GetProfileItemLayerCount(), 0);
-    FinalizeProfileItemLayer();   // a stop without a start does nothing
+    FinalizeProfileItemLayer();  // a stop without a start does nothing
     FinalizeActionToolsLayer();
     EXPECT_EQ(GetProfileItemLayerCount(), 0);
     EXPECT_EQ(GetActionToolsLayerCount(), 0);
@@ -77,8 +76,7 @@ TEST(ProfileLayers, CountNestedStartsAndIgnoreUnmatchedStops)
     EXPECT_EQ(GStringPool::GetInstance().GetString(15002).GetUTF8(), "Not restricted");
 }
 
-TEST(ProfileLayers, EditorToolManagerTellsEveryChange)
-{
+TEST(ProfileLayers, EditorToolManagerTellsEveryChange) {
     InitializeActionToolsLayer();
     GmtActionListEditorToolMgr* manager = GetEditorToolManager();
     ASSERT_TRUE(manager);
@@ -86,7 +84,7 @@ TEST(ProfileLayers, EditorToolManagerTellsEveryChange)
     manager->Attach(&observer);
     int tool = 0, other = 0;
     manager->RegisterEditorTool(&tool);
-    manager->UnregisterEditorTool(&other);   // not registered: still told
+    manager->UnregisterEditorTool(&other);  // not registered: still told
     EXPECT_EQ(manager->GetEditorTools().GetSize(), 1u);
     manager->UnregisterEditorTool(&tool);
     EXPECT_TRUE(manager->GetEditorTools().IsEmpty());
@@ -97,14 +95,15 @@ TEST(ProfileLayers, EditorToolManagerTellsEveryChange)
     FinalizeActionToolsLayer();
 }
 
-TEST(ActionDBClient, NewListHoldsTheDefaultActionOnlyWhenRegistered)
-{
+TEST(ActionDBClient, NewListHoldsTheDefaultActionOnlyWhenRegistered) {
     InitializeActionToolsLayer();
     GmtActionDBClient client;
     const GFileType* type = GFileType::GetFromUserID(GFileType::kActionList);
     for (bool registered : {true, false}) {
-        if (registered) GOActionRegistry::AddVisitor(new LabelledCheck(kGpetActionNewListDefault, "Default"));
-        else GOActionRegistry::RemoveVisitor(kGpetActionNewListDefault);
+        if (registered)
+            GOActionRegistry::AddVisitor(new LabelledCheck(kGpetActionNewListDefault, "Default"));
+        else
+            GOActionRegistry::RemoveVisitor(kGpetActionNewListDefault);
         std::unique_ptr<GfmAcquiredFile> file = client.CreateNewFile(type);
         ASSERT_TRUE(file);
         GmActionList* list = static_cast<GmAcquiredActionList*>(file.get())->GetActionList();
@@ -144,13 +143,12 @@ TEST(ActionDBClient, NewListHoldsTheDefaultActionOnlyWhenRegistered)
     FinalizeActionToolsLayer();
 }
 
-TEST(ControlPanelStates, TextsMapToStates)
-{
+TEST(ControlPanelStates, TextsMapToStates) {
     const GBuffer key("AllowedToExportPDFProfileWithoutPassword");
     const GBuffer section("ControlPanelDialogStates");
-    EXPECT_EQ(GetExportProfileWithoutPasswordState(), 1);   // no application preferences: ask
+    EXPECT_EQ(GetExportProfileWithoutPasswordState(), 1);  // no application preferences: ask
     GPreferences::SetPrefModule(-3, new GPrefMemoryModule, true);
-    EXPECT_EQ(GetExportProfileWithoutPasswordState(), 1);   // missing: ask
+    EXPECT_EQ(GetExportProfileWithoutPasswordState(), 1);  // missing: ask
     for (const auto& [text, state] : {std::pair{"true", 2L}, {"false", 0L}, {"ask", 1L}, {"True", 1L}, {"", 1L}}) {
         GPreferences::Set(-3, section, key, GBuffer(text));
         EXPECT_EQ(GetExportProfileWithoutPasswordState(), state) << text;
@@ -177,8 +175,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EmbeddedToolTest, MovesStayInsideTheRestrictionGroup)
-{
+TEST_F(EmbeddedToolTest, MovesStayInsideTheRestrictionGroup) {
     TestProfile profile(4, 0);
     profile.AddEmbeddedList(1, {kTestActionCheck}, 5);
     profile.AddEmbeddedList(1, {kTestActionInform}, -1);
@@ -186,23 +183,22 @@ TEST_F(EmbeddedToolTest, MovesStayInsideTheRestrictionGroup)
     GpetEmbeddedActionListsTool tool(1, &profile.Get());
     CountingObserver observer;
     tool.Attach(&observer);
-    tool.MoveListUp(0);   // first of its group
+    tool.MoveListUp(0);  // first of its group
     EXPECT_EQ(observer.count, 0);
-    tool.MoveListUp(1);   // the only list of group -1
+    tool.MoveListUp(1);  // the only list of group -1
     EXPECT_EQ(observer.count, 0);
-    tool.MoveListUp(2);   // swaps with list 0, skipping list 1
+    tool.MoveListUp(2);  // swaps with list 0, skipping list 1
     EXPECT_EQ(observer.count, 1);
     EXPECT_EQ(profile.Get().GetActionList(1, 0)->GetNumActions(), 2);
     EXPECT_EQ(profile.Get().GetActionList(1, 2)->GetNumActions(), 1);
     std::unique_ptr<GTable<long>> group(tool.GetListsWithRestriction(5));
     EXPECT_EQ(group->Items(), (std::vector<long>{0, 2}));
-    tool.DeleteList(7);   // outside: nothing
+    tool.DeleteList(7);  // outside: nothing
     EXPECT_EQ(observer.count, 1);
     tool.Detach(&observer);
 }
 
-TEST_F(EmbeddedToolTest, ReplaceChecksPlacementAndKeepsEnablingAndVariable)
-{
+TEST_F(EmbeddedToolTest, ReplaceChecksPlacementAndKeepsEnablingAndVariable) {
     TestProfile profile(4, 0);
     profile.AddEmbeddedList(0, {kTestActionFix}, -1, false);
     GpetEmbeddedActionListsTool tool(0, &profile.Get());
@@ -243,8 +239,7 @@ TEST_F(EmbeddedToolTest, ReplaceChecksPlacementAndKeepsEnablingAndVariable)
     EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.pdf")));
 }
 
-TEST_F(EmbeddedToolTest, ValidationTakesDisabledBoundListsAndIsReused)
-{
+TEST_F(EmbeddedToolTest, ValidationTakesDisabledBoundListsAndIsReused) {
     TestProfile profile(4, 0);
     profile.AddEmbeddedList(1, {kTestActionCheck}, -1, false);
     {
@@ -258,9 +253,9 @@ TEST_F(EmbeddedToolTest, ValidationTakesDisabledBoundListsAndIsReused)
     }
     GpetEmbeddedActionListsTool tool(1, &profile.Get());
     GString message;
-    EXPECT_TRUE(tool.Validate(message));   // both disabled, neither bound
+    EXPECT_TRUE(tool.Validate(message));  // both disabled, neither bound
     EXPECT_TRUE(message.IsEmpty());
-    tool.SetEnabledVariable(1, GString("Switch"));   // a bound list takes part although disabled
+    tool.SetEnabledVariable(1, GString("Switch"));  // a bound list takes part although disabled
     EXPECT_FALSE(tool.Validate(message));
     EXPECT_EQ(message.GetUTF8(), "Action List Broken contains configuration errors");
     // Reused until a change: removing the broken list from the profile behind the tool's

@@ -12,15 +12,13 @@ namespace {
 
 constexpr long kKey = 1500;
 
-std::shared_ptr<GCICCProfile> MakeSRGB()
-{
+std::shared_ptr<GCICCProfile> MakeSRGB() {
     return std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString());
 }
 
 }  // namespace
 
-TEST(LegacyICCProfiles, WrittenProfileReadsBackSharedByData)
-{
+TEST(LegacyICCProfiles, WrittenProfileReadsBackSharedByData) {
     GmProfile profile;
     profile.SetVersion(2, 0);
     WriteLegacyICCProfile(profile, kKey, MakeSRGB());
@@ -31,12 +29,11 @@ TEST(LegacyICCProfiles, WrittenProfileReadsBackSharedByData)
 
     CopyLegacyICCProfile(profile, kKey, kKey + 1);
     std::shared_ptr<GCICCProfile> copy = LoadLegacyICCProfile(profile, kKey + 1);
-    EXPECT_EQ(copy, first);   // equal data, one profile object
+    EXPECT_EQ(copy, first);  // equal data, one profile object
     EXPECT_EQ(profile.GetString(kKey + 1), profile.GetString(kKey));
 }
 
-TEST(LegacyICCProfiles, EntriesNeedTextAndStream)
-{
+TEST(LegacyICCProfiles, EntriesNeedTextAndStream) {
     GmProfile profile;
     WriteLegacyICCProfile(profile, kKey, MakeSRGB());
     GAStream stream;

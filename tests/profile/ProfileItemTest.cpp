@@ -19,8 +19,7 @@
 
 namespace {
 
-std::shared_ptr<GCICCProfile> MakeSRGB()
-{
+std::shared_ptr<GCICCProfile> MakeSRGB() {
     return std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString());
 }
 
@@ -31,8 +30,7 @@ protected:
     GADoc doc;
 };
 
-TEST_F(ProfileItem, NewItemWritesOnlyTheCommonKeys)
-{
+TEST_F(ProfileItem, NewItemWritesOnlyTheCommonKeys) {
     TestItem item(42);
     GOVisitorSettings settings = NewSettings();
     item.Save(settings);
@@ -47,8 +45,7 @@ TEST_F(ProfileItem, NewItemWritesOnlyTheCommonKeys)
     EXPECT_EQ(dict.GetSize(), 3u);
 }
 
-TEST_F(ProfileItem, RestrictionAndSeverityRoundTrip)
-{
+TEST_F(ProfileItem, RestrictionAndSeverityRoundTrip) {
     TestItem item(42);
     item.SetRestrictionID(4);
     item.SetParameter(100004, GValue(2L));
@@ -74,11 +71,16 @@ TEST_F(ProfileItem, RestrictionAndSeverityRoundTrip)
     EXPECT_EQ(again.GetLongParameter(100004), 0);
 }
 
-TEST_F(ProfileItem, SeverityGivesWarningLevelAndSignOff)
-{
-    struct Case { long severity; GrWarningLevel::Type level; bool signOff; };
-    const Case cases[] = {{0, GrWarningLevel::eWarning, false}, {1, GrWarningLevel::eError, false},
-                          {2, GrWarningLevel::eError, true}, {7, GrWarningLevel::eInfo, false},
+TEST_F(ProfileItem, SeverityGivesWarningLevelAndSignOff) {
+    struct Case {
+        long severity;
+        GrWarningLevel::Type level;
+        bool signOff;
+    };
+    const Case cases[] = {{0, GrWarningLevel::eWarning, false},
+                          {1, GrWarningLevel::eError, false},
+                          {2, GrWarningLevel::eError, true},
+                          {7, GrWarningLevel::eInfo, false},
                           {-1, GrWarningLevel::eInfo, false}};
     for (const Case& c : cases) {
         TestItem item(42);
@@ -94,18 +96,17 @@ TEST_F(ProfileItem, SeverityGivesWarningLevelAndSignOff)
     }
 }
 
-TEST_F(ProfileItem, ICCEntriesRoundTripWithTheirProfiles)
-{
+TEST_F(ProfileItem, ICCEntriesRoundTripWithTheirProfiles) {
     TestItem item(42);
     item.SetICCProfile(9300, MakeSRGB(), GString());
     item.SetICCProfile(9301, nullptr, GString("ignored"));
     GString name;
     item.GetICCProfileName(9300, name);
-    EXPECT_FALSE(name.IsEmpty());                        // the profile's own description
+    EXPECT_FALSE(name.IsEmpty());  // the profile's own description
     EXPECT_EQ(name, item.GetICCProfile(9300)->GetDescription());
     GString empty("unchanged");
     item.GetICCProfileName(9301, empty);
-    EXPECT_TRUE(empty.IsEmpty());                         // an empty profile empties the name
+    EXPECT_TRUE(empty.IsEmpty());  // an empty profile empties the name
     EXPECT_EQ(item.GetICCProfile(9301), nullptr);
     GString absent("unchanged");
     item.GetICCProfileName(9999, absent);
@@ -134,8 +135,7 @@ TEST_F(ProfileItem, ICCEntriesRoundTripWithTheirProfiles)
     EXPECT_FALSE(loaded.HasICCProfileName(9302));
 }
 
-TEST_F(ProfileItem, BrokenICCDataKeepsTheNameAndIsSavedWithoutProfile)
-{
+TEST_F(ProfileItem, BrokenICCDataKeepsTheNameAndIsSavedWithoutProfile) {
     GOVisitorSettings settings = NewSettings();
     GADict entry(doc);
     entry.PutText("ICCName", GString("Coated"));
@@ -159,8 +159,7 @@ TEST_F(ProfileItem, BrokenICCDataKeepsTheNameAndIsSavedWithoutProfile)
     EXPECT_FALSE(out.Has("ICCProfile"));
 }
 
-TEST_F(ProfileItem, CopyOwnsItsOwnBindingsAndOverrides)
-{
+TEST_F(ProfileItem, CopyOwnsItsOwnBindingsAndOverrides) {
     auto original = std::make_unique<TestItem>(42);
     original->SetParameter(5000, GValue(1L));
     original->GetOrCreateVariableAttributes()->SetAttribute(GName("5000"), GString("Count"));
@@ -177,8 +176,7 @@ TEST_F(ProfileItem, CopyOwnsItsOwnBindingsAndOverrides)
     EXPECT_EQ(copy.GetLongParameter(5000), 1);
 }
 
-TEST_F(ProfileItem, BindingsAndOverridesRoundTrip)
-{
+TEST_F(ProfileItem, BindingsAndOverridesRoundTrip) {
     TestItem item(42);
     item.SetParameter(5000, GValue(1L));
     item.GetOrCreateVariableAttributes()->SetAttribute(GName("5000"), GString("Count"));
@@ -202,8 +200,7 @@ TEST_F(ProfileItem, BindingsAndOverridesRoundTrip)
     EXPECT_FALSE(odd.GetReportCustomiser()->HasOverrideStrings());
 }
 
-TEST_F(ProfileItem, LegacySeverityComesFromTheErrorAndSignOffKeys)
-{
+TEST_F(ProfileItem, LegacySeverityComesFromTheErrorAndSignOffKeys) {
     TestItem item(42);
     GmProfile old;
     old.SetVersion(2, 0);
@@ -213,7 +210,11 @@ TEST_F(ProfileItem, LegacySeverityComesFromTheErrorAndSignOffKeys)
     services.getLegacyErrorKey = [](long key) { return key + 1; };
     services.getLegacySignOffKey = [](long key) { return key + 100000; };
     GpetSetLegacyServices(services);
-    struct Case { const char* error; const char* signOff; long severity; };
+    struct Case {
+        const char* error;
+        const char* signOff;
+        long severity;
+    };
     const Case cases[] = {{"1", "1", 2}, {"1", "0", 1}, {" 1 ", "", 1}, {"0", "1", 0}, {"", "", 0}, {"x", "1", 0}};
     for (const Case& c : cases) {
         old.Put(3001, GString(c.error));
@@ -226,10 +227,13 @@ TEST_F(ProfileItem, LegacySeverityComesFromTheErrorAndSignOffKeys)
     GpetSetLegacyServices(GpetLegacyServices());
 }
 
-TEST_F(ProfileItem, FixingIsEnabledOnlyByExactlyOneGeneralItem)
-{
+TEST_F(ProfileItem, FixingIsEnabledOnlyByExactlyOneGeneralItem) {
     CompilerTestEnvironment env({141});
-    struct Case { int generals; bool fixing; bool expected; };
+    struct Case {
+        int generals;
+        bool fixing;
+        bool expected;
+    };
     const Case cases[] = {{0, true, false}, {1, true, true}, {1, false, false}, {2, true, false}};
     for (const Case& c : cases) {
         TestProfile profile;
@@ -238,8 +242,7 @@ TEST_F(ProfileItem, FixingIsEnabledOnlyByExactlyOneGeneralItem)
     }
 }
 
-TEST_F(ProfileItem, FindProfileItemsKeepsArrayPositions)
-{
+TEST_F(ProfileItem, FindProfileItemsKeepsArrayPositions) {
     CompilerTestEnvironment env({42, 43});
     TestProfile profile;
     profile.AddItem(42);

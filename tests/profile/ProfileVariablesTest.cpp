@@ -31,8 +31,7 @@ constexpr long kPagesCategory = 102;
 class ProfileVariablesTest : public testing::Test {
 protected:
     ProfileVariablesTest() : env({42, 43, 141}) {}
-    void SetUp() override
-    {
+    void SetUp() override {
         InitializeActionToolsLayer();
         GOActionRegistry::AddVisitor(new BoundCheck);
         GOActionRegistry::AddVisitor(new BoundSelect);
@@ -42,8 +41,7 @@ protected:
         AddConstantVariable(set, "Len", QVariant("1 in"), GvVariableTypes::kString);
         AddConstantVariable(set, "BadLength", QVariant("12 xy"), GvVariableTypes::kString);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GOActionRegistry::RemoveVisitor(BoundCheck::kID);
         GOActionRegistry::RemoveVisitor(BoundSelect::kID);
         FinalizeActionToolsLayer();
@@ -59,8 +57,7 @@ protected:
     // A version-4 profile: item 42 with parameter 5000 bound; item 43 restricted to a
     // restriction whose enabled state is bound (stored disabled); a disabled "Checks" list
     // whose enabled state is bound and whose check's width is bound.
-    void Fill(TestProfile& profile, const Bindings& b)
-    {
+    void Fill(TestProfile& profile, const Bindings& b) {
         GADict item = profile.AddItem(42, -1, {{kParam, GValue(1L)}});
         GOVariableAttributesDict itemBindings;
         itemBindings.SetAttribute(GName("5000"), GString(b.item));
@@ -87,8 +84,7 @@ protected:
     GvVariableSet set;
 };
 
-const BoundCheck* FindBoundCheck(const GOVTable& table)
-{
+const BoundCheck* FindBoundCheck(const GOVTable& table) {
     for (const GOVisitorBase* v : const_cast<GOVTable&>(table).GetVisitors())
         if (auto* check = dynamic_cast<const BoundCheck*>(v)) return check;
     return nullptr;
@@ -96,8 +92,7 @@ const BoundCheck* FindBoundCheck(const GOVTable& table)
 
 }  // namespace
 
-TEST_F(ProfileVariablesTest, CollectedBindingsOfEveryKind)
-{
+TEST_F(ProfileVariablesTest, CollectedBindingsOfEveryKind) {
     TestProfile profile(4, 0);
     Fill(profile, Bindings());
     std::unique_ptr<GTable<GOVariableAttribute>> found(GetProfileVariables(&profile.Get()));
@@ -114,8 +109,7 @@ TEST_F(ProfileVariablesTest, CollectedBindingsOfEveryKind)
     EXPECT_TRUE(ApplyProfileVariables(context.Get(), plain.Get()));
 }
 
-TEST_F(ProfileVariablesTest, CompilesWithTheValuesApplied)
-{
+TEST_F(ProfileVariablesTest, CompilesWithTheValuesApplied) {
     TestProfile profile(4, 0);
     Fill(profile, Bindings());
     GpetScopedVariableContext context(&set);
@@ -159,8 +153,7 @@ TEST_F(ProfileVariablesTest, CompilesWithTheValuesApplied)
     EXPECT_TRUE(ProfileUsesVariables(&profile.Get()));
 }
 
-TEST_F(ProfileVariablesTest, ListAndRestrictionSwitchedOffByTheirVariables)
-{
+TEST_F(ProfileVariablesTest, ListAndRestrictionSwitchedOffByTheirVariables) {
     TestProfile profile(4, 0);
     Bindings b;
     b.restriction = "Off";
@@ -179,8 +172,7 @@ TEST_F(ProfileVariablesTest, ListAndRestrictionSwitchedOffByTheirVariables)
     EXPECT_TRUE(ActionListUsesVariables(*compiled.GetActionList(1, 0)));
 }
 
-TEST_F(ProfileVariablesTest, AFailingVariableFailsTheWorkingCopy)
-{
+TEST_F(ProfileVariablesTest, AFailingVariableFailsTheWorkingCopy) {
     struct Case {
         const char* what;
         Bindings bindings;
@@ -214,8 +206,7 @@ TEST_F(ProfileVariablesTest, AFailingVariableFailsTheWorkingCopy)
     EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), kGpetBuildWorkingCopyFailed);
 }
 
-TEST_F(ProfileVariablesTest, RestrictingListsAreRewrittenInPlace)
-{
+TEST_F(ProfileVariablesTest, RestrictingListsAreRewrittenInPlace) {
     TestProfile profile(4, 0);
     profile.AddRestrictionItem(3, GString("Other"), 1, false);
     const long index = profile.AddRestrictionItem(6, GString("S"), 1, false);
@@ -241,7 +232,7 @@ TEST_F(ProfileVariablesTest, RestrictingListsAreRewrittenInPlace)
     ASSERT_EQ(visitors.GetSize(), 1u);
     EXPECT_EQ(dynamic_cast<BoundSelect*>(visitors[0])->count, 7);
     delete visitors[0];
-    EXPECT_EQ(compiled.GetActionList(2, 1 - index)->GetNumActions(), 1);   // the other list stays
+    EXPECT_EQ(compiled.GetActionList(2, 1 - index)->GetNumActions(), 1);  // the other list stays
     const Labels labels = Describe(table);
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Ctx:S: %Context%"), labels.end());
     EXPECT_NE(std::find(labels.begin(), labels.end(), "C43"), labels.end());

@@ -15,12 +15,12 @@ namespace {
 // A standards fix item of any kind with one parameter of its own.
 class TestFixItem : public GpetPDFStandardsFixesItem {
 public:
-    TestFixItem(long kind, long version, bool isPDFX) : GpetPDFStandardsFixesItem(kind, 204570, 0, true, version, isPDFX) {}
+    TestFixItem(long kind, long version, bool isPDFX)
+        : GpetPDFStandardsFixesItem(kind, 204570, 0, true, version, isPDFX) {}
     GpetPDFStandardsFixesItem* Clone() const override { return new TestFixItem(*this); }
     void SetDefaults() override { SetParameter(7000, GValue(1L)); }
     void WriteParameters(GOPDFDict& dict) override { dict.PutInteger(7000, GetLongParameter(7000)); }
-    void ReadParameters(const GOPDFDict& dict) override
-    {
+    void ReadParameters(const GOPDFDict& dict) override {
         long n = 0;
         if (dict.GetInteger(7000, n)) SetParameter(7000, GValue(n));
     }
@@ -28,8 +28,8 @@ public:
     long ImportFromLegacyProfile(GmProfile&) override { return GetID() % 2; }  // odd kinds accept
 };
 
-template <long Kind> GpetPDFStandardsFixesItem* CreateFix(long version, bool isPDFX)
-{
+template <long Kind>
+GpetPDFStandardsFixesItem* CreateFix(long version, bool isPDFX) {
     return new TestFixItem(Kind, version, isPDFX);
 }
 
@@ -38,8 +38,7 @@ class TestStandardsItem : public GpetPDFStandardsProblemItem {
 public:
     TestStandardsItem() : GpetPDFStandardsProblemItem(47, 204611, 203975, true, true, true) {}
     long GetStandardVersion() const override { return GetLongParameter(4700, 0); }
-    void AddDefaultFixes() override
-    {
+    void AddDefaultFixes() override {
         SetParameter(4700, GValue(0L));
         AddFix(0);
         AddFix(1);
@@ -48,8 +47,7 @@ public:
     long GetCheckSelectionGroup() const override { return -1; }
     void CreateCheckVisitors(GmProfile*, GpetVisitorList&) override {}
     void WriteParameters(GOPDFDict& dict) override { dict.PutInteger(4700, GetStandardVersion()); }
-    void ReadParameters(const GOPDFDict& dict) override
-    {
+    void ReadParameters(const GOPDFDict& dict) override {
         long n = 0;
         if (dict.GetInteger(4700, n)) SetParameter(4700, GValue(n));
     }
@@ -64,8 +62,7 @@ public:
 
 class StandardsItem : public ::testing::Test {
 protected:
-    StandardsItem() : env({})
-    {
+    StandardsItem() : env({}) {
         GpetProfileItemManager* manager = GetProfileItemManager();
         manager->RegisterItemClass(47, []() -> GpetProfileItem* { return new TestStandardsItem(); });
         manager->RegisterFixClass(0, &CreateFix<0>);
@@ -75,8 +72,7 @@ protected:
         manager->RegisterFixClass(9, &CreateFix<9>);
         doc.Open();
     }
-    std::vector<long> Kinds(const GpetPDFStandardsProblemItem& item)
-    {
+    std::vector<long> Kinds(const GpetPDFStandardsProblemItem& item) {
         std::vector<long> kinds;
         for (const GpetPDFStandardsFixesItem* fix : item.GetFixes()) kinds.push_back(fix->GetID());
         return kinds;
@@ -85,20 +81,19 @@ protected:
     GADoc doc;
 };
 
-TEST_F(StandardsItem, FixesAreAddedOnlyWhenOfferedForTheVersion)
-{
+TEST_F(StandardsItem, FixesAreAddedOnlyWhenOfferedForTheVersion) {
     std::unique_ptr<GpetProfileItem> created(GetProfileItemManager()->CreateItem(47));
     auto* item = dynamic_cast<TestStandardsItem*>(created.get());
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(Kinds(*item), (std::vector<long>{0, 1}));
     Counter counter;
     item->Attach(&counter);
-    item->AddFix(2);      // not offered for PDF/X version 0
-    item->AddFix(15);     // not offered for PDF/X version 0 either
-    item->AddFix(12);     // offered for later versions only
+    item->AddFix(2);   // not offered for PDF/X version 0
+    item->AddFix(15);  // not offered for PDF/X version 0 either
+    item->AddFix(12);  // offered for later versions only
     item->AddFix(5);
     EXPECT_EQ(Kinds(*item), (std::vector<long>{0, 1, 5}));
-    item->AddFix(4);      // offered, but its class is not part of this build
+    item->AddFix(4);  // offered, but its class is not part of this build
     EXPECT_EQ(Kinds(*item), (std::vector<long>{0, 1, 5}));
     item->RemoveFixAt(-1);
     item->RemoveFixAt(3);
@@ -111,8 +106,7 @@ TEST_F(StandardsItem, FixesAreAddedOnlyWhenOfferedForTheVersion)
     item->Detach(&counter);
 }
 
-TEST_F(StandardsItem, FixesAreStoredUnderFixesAndReadBack)
-{
+TEST_F(StandardsItem, FixesAreStoredUnderFixesAndReadBack) {
     TestStandardsItem item;
     item.SetDefaults();
     item.FindFix(1)->SetParameter(7000, GValue(9L));
@@ -144,11 +138,10 @@ TEST_F(StandardsItem, FixesAreStoredUnderFixesAndReadBack)
     EXPECT_FALSE(lenient.AreStoredFixesReadable(settings.GetDict()));
 }
 
-TEST_F(StandardsItem, ReadabilityOfStoredFixes)
-{
+TEST_F(StandardsItem, ReadabilityOfStoredFixes) {
     TestStandardsItem item;
     GOPDFDict none(doc);
-    EXPECT_TRUE(item.AreStoredFixesReadable(none));       // no "Fixes": nothing to read
+    EXPECT_TRUE(item.AreStoredFixesReadable(none));  // no "Fixes": nothing to read
     GOPDFDict empty(doc);
     empty.Put("Fixes", GAArray(doc));
     EXPECT_TRUE(item.AreStoredFixesReadable(empty));
@@ -162,14 +155,13 @@ TEST_F(StandardsItem, ReadabilityOfStoredFixes)
     GAArray fixes(doc);
     GADict fix(doc);
     fix.PutInteger(100000, 0);
-    fix.PutInteger(100005, 2);   // written by a newer version of the fix
+    fix.PutInteger(100005, 2);  // written by a newer version of the fix
     fixes.Append(fix);
     newer.Put("Fixes", fixes);
     EXPECT_FALSE(item.AreStoredFixesReadable(newer));
 }
 
-TEST_F(StandardsItem, NewerStoredFixMakesTheProfileUnsupported)
-{
+TEST_F(StandardsItem, NewerStoredFixMakesTheProfileUnsupported) {
     TestProfile profile;
     TestStandardsItem item;
     item.SetDefaults();
@@ -188,11 +180,10 @@ TEST_F(StandardsItem, NewerStoredFixMakesTheProfileUnsupported)
     EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 1);
 }
 
-TEST_F(StandardsItem, ImportTakesAcceptedFixesInReverseOfferedOrder)
-{
+TEST_F(StandardsItem, ImportTakesAcceptedFixesInReverseOfferedOrder) {
     TestStandardsItem item;
     item.SetDefaults();
-    item.SetParameter(4700, GValue(1L));   // PDF/X version 1 offers 0, 1, 6, 5, 3, 2, 7, 9, 10, 11
+    item.SetParameter(4700, GValue(1L));  // PDF/X version 1 offers 0, 1, 6, 5, 3, 2, 7, 9, 10, 11
     GmProfile old;
     EXPECT_EQ(item.ImportFromLegacyProfile(old), 1);
     // Registered kinds among the offered ones: 0, 1, 5, 3, 9; the odd ones accept.

@@ -18,15 +18,13 @@ class Support : public ::testing::Test {
 protected:
     Support() : env({42, 43, 50, 141}) {}
 
-    long Compile(TestProfile& profile)
-    {
+    long Compile(TestProfile& profile) {
         GOVTable table;
         return BuildVisitorTable(table, &profile.Get(), nullptr, nullptr);
     }
 
     // Appends a raw element to category 102's item array.
-    void AddRaw(TestProfile& profile, const GAObject& element)
-    {
+    void AddRaw(TestProfile& profile, const GAObject& element) {
         profile.Get().SetCategoryState(102, true);
         GAArray items = profile.Get().GetProblemsInCategory(102, true);
         items.Append(element);
@@ -35,12 +33,15 @@ protected:
     CompilerTestEnvironment env;
 };
 
-TEST_F(Support, VersionsGiveTheirResultCodes)
-{
-    struct Case { long major; long minor; long result; bool supported; };
+TEST_F(Support, VersionsGiveTheirResultCodes) {
+    struct Case {
+        long major;
+        long minor;
+        long result;
+        bool supported;
+    };
     const Case cases[] = {
-        {3, 0, 0, true}, {3, 7, 0, true}, {4, 0, 0, true},
-        {4, 1, 1, false},                 // newer minor of version 4
+        {3, 0, 0, true},  {3, 7, 0, true}, {4, 0, 0, true},  {4, 1, 1, false},  // newer minor of version 4
         {5, 0, 4, false}, {0, 0, 4, true}, {-2, 0, 4, true},
     };
     for (const Case& c : cases) {
@@ -51,8 +52,7 @@ TEST_F(Support, VersionsGiveTheirResultCodes)
     }
 }
 
-TEST_F(Support, OlderProfilesNeedTheirOwnBuilders)
-{
+TEST_F(Support, OlderProfilesNeedTheirOwnBuilders) {
     TestProfile profile(2, 0);
     GOVTable table;
     // Without the builders of older profiles in this build, such a profile is not supported.
@@ -74,20 +74,18 @@ TEST_F(Support, OlderProfilesNeedTheirOwnBuilders)
     GpetSetLegacyServices(GpetLegacyServices());
 }
 
-TEST_F(Support, ItemsThisBuildCannotRunMakeTheProfileUnsupported)
-{
+TEST_F(Support, ItemsThisBuildCannotRunMakeTheProfileUnsupported) {
     for (long major : {3L, 4L}) {
         TestProfile profile(major, 0);
         profile.AddItem(42);
-        profile.AddItem(95);   // known type, class not part of this build
+        profile.AddItem(95);  // known type, class not part of this build
         GOVTable table;
         EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 1) << major;
         EXPECT_FALSE(IsProfileSupported(&profile.Get(), false, true));
     }
 }
 
-TEST_F(Support, UnknownTypesAndMisplacedItemsAreUnsupported)
-{
+TEST_F(Support, UnknownTypesAndMisplacedItemsAreUnsupported) {
     {
         TestProfile profile;
         profile.AddItem(42);
@@ -116,8 +114,7 @@ TEST_F(Support, UnknownTypesAndMisplacedItemsAreUnsupported)
     }
 }
 
-TEST_F(Support, ItemArrayOfTheWrongTypeIsUnsupported)
-{
+TEST_F(Support, ItemArrayOfTheWrongTypeIsUnsupported) {
     TestProfile profile;
     profile.AddItem(42);
     GADict(profile.Get().Get(102)).PutInteger("Items", 3);
@@ -126,8 +123,7 @@ TEST_F(Support, ItemArrayOfTheWrongTypeIsUnsupported)
     EXPECT_EQ(Compile(profile), 0);
 }
 
-TEST_F(Support, CategoriesOutsideTheKnownRangeAreUnsupported)
-{
+TEST_F(Support, CategoriesOutsideTheKnownRangeAreUnsupported) {
     for (long category : {117L, 120L, 99L}) {
         TestProfile profile;
         profile.AddItem(42);
@@ -138,24 +134,26 @@ TEST_F(Support, CategoriesOutsideTheKnownRangeAreUnsupported)
     }
 }
 
-TEST_F(Support, BadItemDictionariesGiveAResultNotACrash)
-{
+TEST_F(Support, BadItemDictionariesGiveAResultNotACrash) {
     GADoc scratch;
     scratch.Open();
     std::vector<std::pair<const char*, std::function<void(TestProfile&)>>> cases = {
-        {"type as text", [this](TestProfile& p) {
+        {"type as text",
+         [this](TestProfile& p) {
              GADict d(p.Get().GetDoc());
              d.PutText(100000, GString("42"));
              AddRaw(p, d);
          }},
-        {"no type", [this](TestProfile& p) {
+        {"no type",
+         [this](TestProfile& p) {
              GADict d(p.Get().GetDoc());
              d.PutInteger(100004, 1);
              AddRaw(p, d);
          }},
         {"not a dictionary", [this](TestProfile& p) { AddRaw(p, GANumber(42L)); }},
         {"newer item format", [](TestProfile& p) { p.AddItem(43).PutInteger(100005, 2); }},
-        {"bindings of a missing parameter", [](TestProfile& p) {
+        {"bindings of a missing parameter",
+         [](TestProfile& p) {
              GADict d = p.AddItem(43);
              GADict bindings(p.Get().GetDoc());
              GADict binding(p.Get().GetDoc());
@@ -200,8 +198,7 @@ TEST_F(Support, BadItemDictionariesGiveAResultNotACrash)
     EXPECT_EQ(Compile(lenient), 0);
 }
 
-TEST_F(Support, AnyObjectUnderAnyCommonKeyGivesAResult)
-{
+TEST_F(Support, AnyObjectUnderAnyCommonKeyGivesAResult) {
     // Every kind of PDF object under every key the framework reads: the compiler answers with
     // a result code (and never crashes), whatever the item dictionary holds.
     const std::vector<GAKey> keys = {100000, 100004, 100005, 100008, 100009, 100010, GAKey("Fixes"), 9300};
@@ -211,14 +208,37 @@ TEST_F(Support, AnyObjectUnderAnyCommonKeyGivesAResult)
             GADict item = profile.AddItem(42);
             GADoc doc = profile.Get().GetDoc();
             switch (kind) {
-            case 0: item.PutBoolean(key, true); break;
-            case 1: item.PutInteger(key, -5); break;
-            case 2: item.PutReal(key, 1e300); break;
-            case 3: item.PutName(key, GName("Odd")); break;
-            case 4: item.PutText(key, GString("text")); break;
-            case 5: { GAArray a(doc); a.AppendInteger(1); a.Append(GADict(doc)); item.Put(key, a); break; }
-            case 6: { GADict d(doc); d.PutInteger(100000, 42); item.Put(key, d); break; }
-            case 7: item.Put(key, GAStream(doc, GBuffer("data"))); break;
+                case 0:
+                    item.PutBoolean(key, true);
+                    break;
+                case 1:
+                    item.PutInteger(key, -5);
+                    break;
+                case 2:
+                    item.PutReal(key, 1e300);
+                    break;
+                case 3:
+                    item.PutName(key, GName("Odd"));
+                    break;
+                case 4:
+                    item.PutText(key, GString("text"));
+                    break;
+                case 5: {
+                    GAArray a(doc);
+                    a.AppendInteger(1);
+                    a.Append(GADict(doc));
+                    item.Put(key, a);
+                    break;
+                }
+                case 6: {
+                    GADict d(doc);
+                    d.PutInteger(100000, 42);
+                    item.Put(key, d);
+                    break;
+                }
+                case 7:
+                    item.Put(key, GAStream(doc, GBuffer("data")));
+                    break;
             }
             const long result = Compile(profile);
             EXPECT_TRUE(result == 0 || result == 1) << key.GetName().Str() << " kind " << kind << ": " << result;
@@ -226,8 +246,7 @@ TEST_F(Support, AnyObjectUnderAnyCommonKeyGivesAResult)
     }
 }
 
-TEST_F(Support, StandardsRestrictionsAreRejected)
-{
+TEST_F(Support, StandardsRestrictionsAreRejected) {
     TestProfile profile;
     profile.AddItem(42);
     profile.AddRestriction(100, -1, true);
@@ -238,8 +257,7 @@ TEST_F(Support, StandardsRestrictionsAreRejected)
     EXPECT_EQ(Compile(profile), 1);
 }
 
-TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
-{
+TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile) {
     TestItem::Behaviours()[42] = {-1, -1, 1, 0};
     struct Case {
         const char* what;
@@ -247,20 +265,29 @@ TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
         long result;
     };
     const Case cases[] = {
-        {"no restriction item has the id the category lists",
-         [](TestProfile& p) { p.UseRestriction(102, 5, true); }, 1},
+        {"no restriction item has the id the category lists", [](TestProfile& p) { p.UseRestriction(102, 5, true); },
+         1},
         {"the restricting list selects nothing",
-         [](TestProfile& p) { p.AddRestrictionItem(5, "Empty", 0, false); p.UseRestriction(102, 5, true); }, 1},
+         [](TestProfile& p) {
+             p.AddRestrictionItem(5, "Empty", 0, false);
+             p.UseRestriction(102, 5, true);
+         },
+         1},
         {"the restricting list is missing",
          [](TestProfile& p) {
              p.AddRestrictionItem(5, "Gone", 1, false);
              p.Get().DeleteActionList(2, 0);
              p.UseRestriction(102, 5, true);
-         }, 1},
+         },
+         1},
         {"the category does not list the item's restriction",
          [](TestProfile& p) { p.AddRestrictionItem(5, "R", 1, false); }, 1},
         {"a broken restriction whose items are off does not matter",
-         [](TestProfile& p) { p.AddRestrictionItem(5, "Empty", 0, false); p.UseRestriction(102, 5, false); }, 0},
+         [](TestProfile& p) {
+             p.AddRestrictionItem(5, "Empty", 0, false);
+             p.UseRestriction(102, 5, false);
+         },
+         0},
     };
     for (const Case& c : cases) {
         TestProfile profile;
@@ -279,13 +306,12 @@ TEST_F(Support, RestrictionsThatCannotBeHonouredFailTheCompile)
     EXPECT_EQ(Compile(profile), 1);
 }
 
-TEST_F(Support, ListsThatCannotBecomeVisitorsFailTheCompile)
-{
+TEST_F(Support, ListsThatCannotBecomeVisitorsFailTheCompile) {
     TestProfile profile;
     profile.AddItem(42);
     GmActionList list;
     GADict action = list.NewDict();
-    action.PutInteger(100000, 987654);   // no such action
+    action.PutInteger(100000, 987654);  // no such action
     list.AddActionDict(action);
     profile.Get().InsertActionList(1, 0, -1, list);
     profile.SetCategory(113, true);
@@ -294,8 +320,7 @@ TEST_F(Support, ListsThatCannotBecomeVisitorsFailTheCompile)
     EXPECT_EQ(Compile(profile), 0);
 }
 
-TEST_F(Support, ProfilesBindingVariablesCannotBePreparedYet)
-{
+TEST_F(Support, ProfilesBindingVariablesCannotBePreparedYet) {
     TestProfile profile;
     GADict item = profile.AddItem(42);
     TestItem bound(42);
@@ -308,13 +333,12 @@ TEST_F(Support, ProfilesBindingVariablesCannotBePreparedYet)
     EXPECT_EQ(CheckProfileSyntax(&profile.Get(), true), 1);
 }
 
-TEST_F(Support, SyntaxCheckAndDocumentChangeQueries)
-{
+TEST_F(Support, SyntaxCheckAndDocumentChangeQueries) {
     TestItem::Behaviours()[42] = {0, 0, 1, 1};
     TestProfile profile;
     profile.AddItem(42);
     EXPECT_EQ(CheckProfileSyntax(&profile.Get(), true), 2);
-    EXPECT_EQ(ProfileModifiesDocument(&profile.Get()), 0);   // no general item: fixing off
+    EXPECT_EQ(ProfileModifiesDocument(&profile.Get()), 0);  // no general item: fixing off
     profile.AddGeneral(true, false);
     EXPECT_EQ(ProfileModifiesDocument(&profile.Get()), 2);
     profile.SetCategory(102, false);
@@ -332,8 +356,7 @@ TEST_F(Support, SyntaxCheckAndDocumentChangeQueries)
     EXPECT_EQ(ProfileModifiesDocument(&withList.Get()), 0);
 }
 
-TEST_F(Support, BinaryStreamsFollowTheDocumentEncodingItem)
-{
+TEST_F(Support, BinaryStreamsFollowTheDocumentEncodingItem) {
     CompilerTestEnvironment withEncoding({12});
     TestProfile profile;
     EXPECT_TRUE(ProfileAllowsBinaryStreams(&profile.Get()));
@@ -343,11 +366,10 @@ TEST_F(Support, BinaryStreamsFollowTheDocumentEncodingItem)
     EXPECT_TRUE(ProfileAllowsBinaryStreams(&profile.Get()));
     profile.SetCategory(101, true);
     profile.AddItem(12, -1, {{3006, GValue(1L)}});
-    EXPECT_TRUE(ProfileAllowsBinaryStreams(&profile.Get()));   // two items: no single answer
+    EXPECT_TRUE(ProfileAllowsBinaryStreams(&profile.Get()));  // two items: no single answer
 }
 
-TEST_F(Support, DefaultItemsAndSmallLookups)
-{
+TEST_F(Support, DefaultItemsAndSmallLookups) {
     CompilerTestEnvironment full({140, 141});
     TestProfile profile;
     AddDefaultProfileItems(&profile.Get());

@@ -22,8 +22,7 @@ public:
 };
 int CountedCheck::sLive = 0;
 
-TEST(VisitorList, OwningListsDeleteTheirVisitorsReleasedOnesDoNot)
-{
+TEST(VisitorList, OwningListsDeleteTheirVisitorsReleasedOnesDoNot) {
     CountedCheck::sLive = 0;
     GTable<GOVisitorBase*> handedOver;
     {
@@ -47,8 +46,7 @@ TEST(VisitorList, OwningListsDeleteTheirVisitorsReleasedOnesDoNot)
     EXPECT_EQ(CountedCheck::sLive, 0);
 }
 
-TEST(VisitorList, LeadingSelectIsAddedOnlyInFrontOfAnAction)
-{
+TEST(VisitorList, LeadingSelectIsAddedOnlyInFrontOfAnAction) {
     GpetVisitorList empty;
     VisitorListEnsureLeadingSelect(empty);
     EXPECT_EQ(VisitorListGetCount(empty), 0);
@@ -66,26 +64,35 @@ TEST(VisitorList, LeadingSelectIsAddedOnlyInFrontOfAnAction)
 }
 
 // Builds a list from labels: s select, c check, f fix, t settings.
-void Fill(GpetVisitorList& list, const std::string& kinds)
-{
+void Fill(GpetVisitorList& list, const std::string& kinds) {
     for (char k : kinds) {
         switch (k) {
-        case 's': VisitorListAppend(list, new LabelledSelect(2, "s")); break;
-        case 'c': VisitorListAppend(list, new LabelledCheck(3, "c")); break;
-        case 'f': VisitorListAppend(list, new LabelledFix(4, "f")); break;
-        case 't': VisitorListAppend(list, new LabelledSettings(5, "t")); break;
+            case 's':
+                VisitorListAppend(list, new LabelledSelect(2, "s"));
+                break;
+            case 'c':
+                VisitorListAppend(list, new LabelledCheck(3, "c"));
+                break;
+            case 'f':
+                VisitorListAppend(list, new LabelledFix(4, "f"));
+                break;
+            case 't':
+                VisitorListAppend(list, new LabelledSettings(5, "t"));
+                break;
         }
     }
 }
 
-TEST(Restriction, ApplyingInsertsTheSelectionAfterEveryRunOfSelects)
-{
-    struct Case { const char* list; Labels expected; };
+TEST(Restriction, ApplyingInsertsTheSelectionAfterEveryRunOfSelects) {
+    struct Case {
+        const char* list;
+        Labels expected;
+    };
     const Case cases[] = {
         {"c", {"Ctx:R: %Context%", "R", "Op4", "c", "EndCtx"}},
         {"sscsf", {"Ctx:R: %Context%", "s", "s", "R", "Op4", "c", "s", "R", "Op4", "f", "EndCtx"}},
         {"s", {"Ctx:R: %Context%", "s", "EndCtx"}},
-        {"stc", {"Ctx:R: %Context%", "s", "t", "R", "Op4", "c", "EndCtx"}},   // settings are transparent
+        {"stc", {"Ctx:R: %Context%", "s", "t", "R", "Op4", "c", "EndCtx"}},  // settings are transparent
         {"tc", {"Ctx:R: %Context%", "R", "Op4", "t", "c", "EndCtx"}},
         {"cf", {"Ctx:R: %Context%", "R", "Op4", "c", "f", "EndCtx"}},
         {"", {}},
@@ -107,8 +114,7 @@ TEST(Restriction, ApplyingInsertsTheSelectionAfterEveryRunOfSelects)
     EXPECT_EQ(Describe(list.visitors), (Labels{"c"}));
 }
 
-TEST(Restriction, SavedSelectionIsInsertedOnceThenRestored)
-{
+TEST(Restriction, SavedSelectionIsInsertedOnceThenRestored) {
     GpetRestrictionSelection restriction;
     restriction.contextName = GString("R: %Context%");
     VisitorListAppend(restriction.selection, new LabelledSelect(2, "R"));
@@ -125,8 +131,7 @@ TEST(Restriction, SavedSelectionIsInsertedOnceThenRestored)
     EXPECT_TRUE(restriction.savedSelectionName.IsEmpty());
 }
 
-TEST(Restriction, AtMostTwentySelectionsAreSavedPerCompilation)
-{
+TEST(Restriction, AtMostTwentySelectionsAreSavedPerCompilation) {
     GmProfile profile;
     GpetProfileCompiler compiler(&profile, nullptr);
     for (int i = 1; i <= 21; ++i) {

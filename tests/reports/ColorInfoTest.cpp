@@ -15,26 +15,22 @@ public:
 
 protected:
     void EndObject(const GrReportItem&) override { calls.push_back("end object"); }
-    void BeginColorSpace(const GrReportItem&, int32_t objectIndex) override
-    {
+    void BeginColorSpace(const GrReportItem&, int32_t objectIndex) override {
         calls.push_back("begin " + std::to_string(objectIndex));
     }
     void EndColorSpace(const GrReportItem&) override { calls.push_back("end space"); }
     void SetColorSpaceName(const GString& name) override { calls.push_back("name " + name.GetUTF8()); }
     void SetPageRange(const GString& text) override { calls.push_back("pages " + text.GetUTF8()); }
     void AddLabelRow(const GString& label) override { calls.push_back("label " + label.GetUTF8()); }
-    void AddRow(const GString& label, const GString& value) override
-    {
+    void AddRow(const GString& label, const GString& value) override {
         calls.push_back(label.GetUTF8() + " = " + value.GetUTF8());
     }
-    void AddSwatchRow(const GString& label, const GString& value, const GrValueColorSpace&) override
-    {
+    void AddSwatchRow(const GString& label, const GString& value, const GrValueColorSpace&) override {
         calls.push_back("swatch " + label.GetUTF8() + " = " + value.GetUTF8());
     }
 };
 
-GrValueColorSpace Space(const char* family, int32_t code)
-{
+GrValueColorSpace Space(const char* family, int32_t code) {
     GrValueColorSpace s;
     s.family = GName(family);
     s.familyCode = code;
@@ -46,8 +42,7 @@ protected:
     void SetUp() override { AddReportStrings(); }
 
     // The calls for one colour item whose objects carry the given values.
-    std::vector<std::string> Write(const std::vector<GrValue>& values, bool withInventory = false)
-    {
+    std::vector<std::string> Write(const std::vector<GrValue>& values, bool withInventory = false) {
         GrReportDatabase db;
         FindingsBuilder b(db);
         auto* c = b.Config(Cat::eColorInfo, Lvl::eInfo, "colours");
@@ -71,8 +66,7 @@ protected:
     }
 };
 
-TEST_F(ColorInfoTest, DeviceNRowsCountSeparationsAndNoneChannels)
-{
+TEST_F(ColorInfoTest, DeviceNRowsCountSeparationsAndNoneChannels) {
     GrValueColorSpace n = Space("DeviceN", 64);
     n.colorants = {GString("Cyan"), GString("None"), GString("Spot 1")};
     n.alternateFamily = GName("DeviceCMYK");
@@ -85,8 +79,7 @@ TEST_F(ColorInfoTest, DeviceNRowsCountSeparationsAndNoneChannels)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "None Channels = 1"), 0);
 }
 
-TEST_F(ColorInfoTest, RowsOfEachFamily)
-{
+TEST_F(ColorInfoTest, RowsOfEachFamily) {
     GrValueColorSpace lab = Space("Lab", 1028);
     lab.whitePoint = {0.9505, 1, 1.089};
     lab.blackPoint = {0, 0, 0};
@@ -108,11 +101,10 @@ TEST_F(ColorInfoTest, RowsOfEachFamily)
     GrValueColorSpace shading = Space("Pattern", 2048);
     shading.alternateFamily = GName("DeviceCMYK");
     const auto calls = Write({GrValue(std::vector<GrValueColorSpace>{lab, gray, indexed, gold, icc, shading})});
-    for (const char* row :
-         {"Range = [-100.00, 100.00, -100.00, 100.00]", "Gamma = 2.20", "Base Space = DeviceRGB", "Range = 255",
-          "swatch Name = Gold", "Alternate Space = DeviceRGB", "Range = [0.00, 1.00, 0.00, 1.00, 0.00, 1.00]",
-          "ICC Name = sRGB IEC61966-2.1", "ICC Space = DeviceRGB", "Pattern Type = Smooth Shading",
-          "Base Space = DeviceCMYK"})
+    for (const char* row : {"Range = [-100.00, 100.00, -100.00, 100.00]", "Gamma = 2.20", "Base Space = DeviceRGB",
+                            "Range = 255", "swatch Name = Gold", "Alternate Space = DeviceRGB",
+                            "Range = [0.00, 1.00, 0.00, 1.00, 0.00, 1.00]", "ICC Name = sRGB IEC61966-2.1",
+                            "ICC Space = DeviceRGB", "Pattern Type = Smooth Shading", "Base Space = DeviceCMYK"})
         EXPECT_EQ(std::count(calls.begin(), calls.end(), row), 1) << row;
     // Lab and CalGray both show their white and black points.
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "White Point = [0.9505, 1.0000, 1.0890]"), 2);
@@ -122,8 +114,7 @@ TEST_F(ColorInfoTest, RowsOfEachFamily)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "end object"), 1);
 }
 
-TEST_F(ColorInfoTest, UnreadableICCProfileGivesALabelRow)
-{
+TEST_F(ColorInfoTest, UnreadableICCProfileGivesALabelRow) {
     GrValueColorSpace icc = Space("ICCBased", 1152);
     icc.range = {0, 1};
     const auto calls = Write({GrValue(icc)});
@@ -132,18 +123,17 @@ TEST_F(ColorInfoTest, UnreadableICCProfileGivesALabelRow)
     EXPECT_EQ(*(range + 1), "label Invalid ICC Space");
 }
 
-TEST_F(ColorInfoTest, PagesFromTheInventoryElseTheObjectsPage)
-{
+TEST_F(ColorInfoTest, PagesFromTheInventoryElseTheObjectsPage) {
     GrValueColorSpace gold = Space("Separation", 32);
     gold.name = GString("Gold");
     GrValueColorSpace other = Space("Separation", 32);
     other.name = GString("Silver");
     const auto calls = Write({GrValue(gold), GrValue(), GrValue(other)}, true);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "pages 2-4"), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pages 3"), 1);   // page index 2, not in the inventory
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pages 3"), 1);  // page index 2, not in the inventory
     // The object without a colour space adds nothing, not even its end.
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "end object"), 2);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 1"), 0);
 }
 
-} // namespace
+}  // namespace

@@ -24,13 +24,13 @@ namespace {
 
 using Name = XAReportName;
 
-const int32_t kFontText = 309500;     // "Font not embedded"
-const int32_t kImageText = 309501;    // "Image resolution too low"
-const int32_t kCheckID = 5001;        // a registered check that reports with the default rows
-const int32_t kCountingID = 5002;     // a registered check that counts its reports
-const int32_t kThrowingID = 5003;     // a registered check whose report fails
-const int32_t kInformID = 5004;       // a registered inform action
-const int32_t kNewerID = 5005;        // a registered check of report version 1 only
+const int32_t kFontText = 309500;   // "Font not embedded"
+const int32_t kImageText = 309501;  // "Image resolution too low"
+const int32_t kCheckID = 5001;      // a registered check that reports with the default rows
+const int32_t kCountingID = 5002;   // a registered check that counts its reports
+const int32_t kThrowingID = 5003;   // a registered check whose report fails
+const int32_t kInformID = 5004;     // a registered inform action
+const int32_t kNewerID = 5005;      // a registered check of report version 1 only
 
 int gCountingReports = 0;
 
@@ -45,8 +45,7 @@ class CountingCheck : public TitledCheck {
 public:
     using TitledCheck::TitledCheck;
     GOV_DECLARE_CLONE(CountingCheck)
-    bool WriteReport(XAReportRecord& record) override
-    {
+    bool WriteReport(XAReportRecord& record) override {
         ++gCountingReports;
         return TitledCheck::WriteReport(record);
     }
@@ -56,8 +55,7 @@ class ThrowingCheck : public TitledCheck {
 public:
     using TitledCheck::TitledCheck;
     GOV_DECLARE_CLONE(ThrowingCheck)
-    bool WriteReport(XAReportRecord&) override
-    {
+    bool WriteReport(XAReportRecord&) override {
         GODBInterpreter::GetInstance()->WriteErrorRow(GODBInterpreter::kWarning, GString("half a report"),
                                                       GODBInterpreter::kNoObjects);
         throw GException(kGErrBadFormat, GString("unreadable"));
@@ -75,15 +73,15 @@ class DocInfoAction : public TitledCheck {
 public:
     using TitledCheck::TitledCheck;
     GOV_DECLARE_CLONE(DocInfoAction)
-    bool WriteReport(XAReportRecord&) override
-    {
+    bool WriteReport(XAReportRecord&) override {
         GODBInterpreter* i = GODBInterpreter::GetInstance();
         i->WriteDocInfoPageRange(GString("Pages"), GRange(2, 3));
         i->WriteDocInfoNumber(GString("Count"), 12);
         i->WriteDocInfoText(GOInterpreteDBtoLibMessages::kLabelFilterA, 300100);
         i->WriteDocInfoText(GOInterpreteDBtoLibMessages::kLabelFilterB, GOInterpreteDBtoLibMessages::kValueNoFilter);
         i->WriteDocInfoText(GOInterpreteDBtoLibMessages::kLabelFilterB, 300101);
-        i->WriteDocInfoText(GOInterpreteDBtoLibMessages::kLabelFirstFlag, GOInterpreteDBtoLibMessages::kValueFirstFlagOn);
+        i->WriteDocInfoText(GOInterpreteDBtoLibMessages::kLabelFirstFlag,
+                            GOInterpreteDBtoLibMessages::kValueFirstFlagOn);
         i->WriteDocInfoText(GOInterpreteDBtoLibMessages::kLabelSecondFlag, 4503);
         return true;
     }
@@ -91,8 +89,7 @@ public:
 
 class LibMessagesInterpreterTest : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PdfBuilderTestDir::SetUp();
         GStringPool::GetInstance().AddString("enUS", kFontText, GString("Font not embedded"));
         GStringPool::GetInstance().AddString("enUS", kImageText, GString("Image resolution too low"));
@@ -106,8 +103,7 @@ protected:
         interpreter = std::make_unique<GOInterpreteDBtoLibMessages>();
         GODBInterpreter::SetInstance(interpreter.get());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GODBInterpreter::SetInstance(nullptr);
         interpreter.reset();
         for (int32_t id : {kCheckID, kCountingID, kThrowingID, kInformID, kNewerID, 1208, 1213})
@@ -117,14 +113,12 @@ protected:
     }
     // Attaches the document's older findings.
     void Attach() { ASSERT_TRUE(interpreter->AttachDatabase(new XAReportDatabase(doc, false, false))); }
-    int32_t Count(bool (GOInterpreteDBtoLibMessages::*has)(int32_t))
-    {
+    int32_t Count(bool (GOInterpreteDBtoLibMessages::*has)(int32_t)) {
         int32_t n = 0;
         while ((interpreter.get()->*has)(n)) ++n;
         return n;
     }
-    std::vector<std::string> Plain(const GTable<XAReportData>& rows)
-    {
+    std::vector<std::string> Plain(const GTable<XAReportData>& rows) {
         std::vector<std::string> texts;
         for (const XAReportData& row : rows) texts.push_back(row.GetText().GetUTF8());
         return texts;
@@ -134,9 +128,11 @@ protected:
     std::unique_ptr<GOInterpreteDBtoLibMessages> interpreter;
 };
 
-TEST_F(LibMessagesInterpreterTest, OlderFindingsSavedInAPDFAreReadBack)
-{
-    V1FindingsBuilder(doc).Finding(kCheckID, Name::kError, kFontText, 4, 0, 2).SystemRecord(9, 1).SingleError(kImageText);
+TEST_F(LibMessagesInterpreterTest, OlderFindingsSavedInAPDFAreReadBack) {
+    V1FindingsBuilder(doc)
+        .Finding(kCheckID, Name::kError, kFontText, 4, 0, 2)
+        .SystemRecord(9, 1)
+        .SingleError(kImageText);
     const std::string path = Path("older-findings.pdf");
     doc.Save(GADocSaveParams(0, GPathName(path), 0, 0));
     EXPECT_TRUE(QpdfCheck(path));
@@ -162,12 +158,11 @@ TEST_F(LibMessagesInterpreterTest, OlderFindingsSavedInAPDFAreReadBack)
     saved.Close();
 }
 
-TEST_F(LibMessagesInterpreterTest, AskingForAWarningInterpretsOnlyAsFarAsNeeded)
-{
+TEST_F(LibMessagesInterpreterTest, AskingForAWarningInterpretsOnlyAsFarAsNeeded) {
     V1FindingsBuilder(doc).SystemRecord(8, 2).SystemRecord(7, 1).Finding(kCountingID, Name::kError, kFontText);
     Attach();
     EXPECT_TRUE(interpreter->HasWarning(0));
-    EXPECT_EQ(gCountingReports, 0);   // the third action is still pending
+    EXPECT_EQ(gCountingReports, 0);  // the third action is still pending
     // The error met on the way is kept.
     GOErrorWarningInfoSummary summary;
     ASSERT_TRUE(interpreter->GetError(summary, 0));
@@ -182,8 +177,7 @@ TEST_F(LibMessagesInterpreterTest, AskingForAWarningInterpretsOnlyAsFarAsNeeded)
     EXPECT_EQ(gCountingReports, 1);
 }
 
-TEST_F(LibMessagesInterpreterTest, OnlyASingleErrorStringGivesExactlyOneError)
-{
+TEST_F(LibMessagesInterpreterTest, OnlyASingleErrorStringGivesExactlyOneError) {
     V1FindingsBuilder(doc).SingleError(kImageText);
     Attach();
     GOErrorWarningInfoSummary summary;
@@ -196,18 +190,17 @@ TEST_F(LibMessagesInterpreterTest, OnlyASingleErrorStringGivesExactlyOneError)
     EXPECT_EQ(Count(&GOInterpreteDBtoLibMessages::HasError), 1);
 }
 
-TEST_F(LibMessagesInterpreterTest, SystemRecordsGiveTheirMessagesAndOtherIdsNone)
-{
+TEST_F(LibMessagesInterpreterTest, SystemRecordsGiveTheirMessagesAndOtherIdsNone) {
     V1FindingsBuilder(doc)
-        .SystemRecord(0, -1, 4)   // processing incomplete, count = value + 1
+        .SystemRecord(0, -1, 4)  // processing incomplete, count = value + 1
         .SystemRecord(1)
         .SystemRecord(2, 5)
         .SystemRecord(4, 5)
         .SystemRecord(5, 5)
         .SystemRecord(6, 5)
-        .SystemRecord(17, 2)      // read problem 308306 as a warning
-        .SystemRecord(18, 1)      // and as an error
-        .SystemRecord(4242, 3);   // no registered action, not the system's
+        .SystemRecord(17, 2)     // read problem 308306 as a warning
+        .SystemRecord(18, 1)     // and as an error
+        .SystemRecord(4242, 3);  // no registered action, not the system's
     Attach();
     EXPECT_EQ(Count(&GOInterpreteDBtoLibMessages::HasError), 3);
     EXPECT_EQ(Count(&GOInterpreteDBtoLibMessages::HasWarning), 1);
@@ -227,8 +220,7 @@ TEST_F(LibMessagesInterpreterTest, SystemRecordsGiveTheirMessagesAndOtherIdsNone
     EXPECT_EQ(summary.GetObjectCount(), 2);
 }
 
-TEST_F(LibMessagesInterpreterTest, StoredNumbersAtTheLimitDoNotOverflow)
-{
+TEST_F(LibMessagesInterpreterTest, StoredNumbersAtTheLimitDoNotOverflow) {
     V1FindingsBuilder b(doc);
     b.SystemRecord(0, -1, INT32_MAX).Finding(kCheckID, Name::kError, kFontText, 1, -1, 2);
     // The second occurrence's page index is the largest number.
@@ -245,8 +237,7 @@ TEST_F(LibMessagesInterpreterTest, StoredNumbersAtTheLimitDoNotOverflow)
     EXPECT_EQ(info.GetPage(), INT32_MAX);
 }
 
-TEST_F(LibMessagesInterpreterTest, PlainModeWritesSeverityTextAndACountAboveOne)
-{
+TEST_F(LibMessagesInterpreterTest, PlainModeWritesSeverityTextAndACountAboveOne) {
     V1FindingsBuilder b(doc);
     b.SystemRecord(7, 1).SystemRecord(8, 3).Finding(kCheckID, Name::kChange, kFontText, 2).SingleError(kImageText);
     GTable<XAReportData> errors, warnings, fixes;
@@ -264,8 +255,7 @@ TEST_F(LibMessagesInterpreterTest, PlainModeWritesSeverityTextAndACountAboveOne)
     EXPECT_EQ(errors.GetSize(), 2u);
 }
 
-TEST_F(LibMessagesInterpreterTest, PairRowsJoinTheirTexts)
-{
+TEST_F(LibMessagesInterpreterTest, PairRowsJoinTheirTexts) {
     GTable<XAReportData> errors, warnings, fixes;
     V1FindingsBuilder b(doc);
     interpreter->WriteErrorRowPair(GODBInterpreter::kWarning, GString("Left"), GString("right"),
@@ -293,12 +283,13 @@ struct ProblemCase {
     int32_t objectCount;
 };
 
-std::ostream& operator<<(std::ostream& os, const ProblemCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ProblemCase& c) {
+    return os << c.name;
+}
 
 class ProblemListTest : public LibMessagesInterpreterTest, public ::testing::WithParamInterface<ProblemCase> {};
 
-TEST_P(ProblemListTest, EachEntryIsOneMessage)
-{
+TEST_P(ProblemListTest, EachEntryIsOneMessage) {
     const ProblemCase& c = GetParam();
     V1FindingsBuilder(doc).Problem(c.kind, c.nameID, c.actionID, c.count, c.pageIndex, c.pages);
     Attach();
@@ -316,11 +307,12 @@ const ProblemCase kProblemCases[] = {
     {"inform counts as warning", Name::kInform, kFontText, 0, -1, -1, GRange(), false, "Font not embedded", 0},
     {"titled with page", Name::kError, kFontText, kCheckID, -1, 1, GRange(), true,
      "Font not embedded (Check 5001) on page 2", 0},
-    {"page range", Name::kWarning, kImageText, 0, 3, -1, GRange(1, 3), false, "Image resolution too low on page 2-4", 3},
+    {"page range", Name::kWarning, kImageText, 0, 3, -1, GRange(1, 3), false, "Image resolution too low on page 2-4",
+     3},
     {"titled page range", Name::kError, kImageText, kCheckID, -1, -1, GRange(4, 1), true,
      "Image resolution too low (Check 5001) on page 5", 0},
-    {"titled without place", Name::kError, kFontText, kCheckID, -1, -1, GRange(), true, "Font not embedded (Check 5001)",
-     0},
+    {"titled without place", Name::kError, kFontText, kCheckID, -1, -1, GRange(), true,
+     "Font not embedded (Check 5001)", 0},
     {"no name", Name::kWarning, 0, 0, -1, -1, GRange(), false, "Unknown problem", 0},
     {"name without text", Name::kWarning, 999999, 0, -1, -1, GRange(), false, "Unknown problem", 0},
     {"unknown action has no title", Name::kError, kFontText, 777777, -1, -1, GRange(), true, "Font not embedded", 0},
@@ -328,8 +320,7 @@ const ProblemCase kProblemCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProblemListTest, ::testing::ValuesIn(kProblemCases), ParamCaseName());
 
-TEST_F(LibMessagesInterpreterTest, ProblemListWithSeveralEntriesKeepsTheirOrder)
-{
+TEST_F(LibMessagesInterpreterTest, ProblemListWithSeveralEntriesKeepsTheirOrder) {
     V1FindingsBuilder(doc)
         .Problem(Name::kError, kFontText, 0, 2, 0)
         .Problem(Name::kWarning, kImageText)
@@ -342,14 +333,13 @@ TEST_F(LibMessagesInterpreterTest, ProblemListWithSeveralEntriesKeepsTheirOrder)
     EXPECT_EQ(summary.GetText(), GString("Image resolution too low on page 4"));
 }
 
-TEST_F(LibMessagesInterpreterTest, MessageSummariesCarryOccurrenceCountsAndOccurrencesTheirPlaces)
-{
+TEST_F(LibMessagesInterpreterTest, MessageSummariesCarryOccurrenceCountsAndOccurrencesTheirPlaces) {
     V1FindingsBuilder(doc)
         .Finding(kCheckID, Name::kError, kFontText, 3, 1, 3)
         .Finding(kCheckID, Name::kWarning, kImageText, -1, -1, 0);
     Attach();
     GOErrorWarningInfo occurrence;
-    EXPECT_FALSE(interpreter->GetMessageOccurrence(occurrence, 0));   // no message read yet
+    EXPECT_FALSE(interpreter->GetMessageOccurrence(occurrence, 0));  // no message read yet
     GOErrorWarningInfoSummary summary;
     ASSERT_TRUE(interpreter->GetError(summary, 0));
     EXPECT_EQ(summary.GetNumOccurrences(), 3);
@@ -372,27 +362,25 @@ TEST_F(LibMessagesInterpreterTest, MessageSummariesCarryOccurrenceCountsAndOccur
     // The second entry of the action: its row index finds its own record.
     ASSERT_TRUE(interpreter->GetWarning(summary, 0));
     EXPECT_EQ(summary.GetNumOccurrences(), 0);
-    EXPECT_FALSE(interpreter->GetMessageOccurrence(occurrence, 0));   // no place of its own
+    EXPECT_FALSE(interpreter->GetMessageOccurrence(occurrence, 0));  // no place of its own
     // A failed question drops the current message.
     EXPECT_FALSE(interpreter->GetFix(summary, 0));
     EXPECT_FALSE(interpreter->GetMessageOccurrence(occurrence, 0));
 }
 
-TEST_F(LibMessagesInterpreterTest, SystemMessagesHaveNoOccurrences)
-{
+TEST_F(LibMessagesInterpreterTest, SystemMessagesHaveNoOccurrences) {
     V1FindingsBuilder(doc).SystemRecord(8, 1);
     Attach();
     GOErrorWarningInfoSummary summary;
     ASSERT_TRUE(interpreter->GetError(summary, 0));
     GOErrorWarningInfo occurrence;
-    EXPECT_FALSE(interpreter->GetMessageOccurrence(occurrence, 0));   // action ids up to 1000 have none
+    EXPECT_FALSE(interpreter->GetMessageOccurrence(occurrence, 0));  // action ids up to 1000 have none
 }
 
-TEST_F(LibMessagesInterpreterTest, UnreadableInformAndFailingActionsWriteNothingAndTheRestGoesOn)
-{
+TEST_F(LibMessagesInterpreterTest, UnreadableInformAndFailingActionsWriteNothingAndTheRestGoesOn) {
     V1FindingsBuilder(doc)
         .Finding(kNewerID, Name::kError, kFontText)
-        .Finding(kNewerID, Name::kError, kFontText, -1, -1, 0, 2)   // written by a newer program
+        .Finding(kNewerID, Name::kError, kFontText, -1, -1, 0, 2)  // written by a newer program
         .Finding(kInformID, Name::kError, kFontText)
         .Finding(kThrowingID, Name::kError, kFontText)
         .Finding(kCheckID, Name::kError, kImageText);
@@ -405,8 +393,7 @@ TEST_F(LibMessagesInterpreterTest, UnreadableInformAndFailingActionsWriteNothing
     EXPECT_EQ(Count(&GOInterpreteDBtoLibMessages::HasWarning), 1);
 }
 
-TEST_F(LibMessagesInterpreterTest, DetachKeepsTheMessagesAndDropsTheDatabase)
-{
+TEST_F(LibMessagesInterpreterTest, DetachKeepsTheMessagesAndDropsTheDatabase) {
     V1FindingsBuilder(doc).SystemRecord(8, 1).SystemRecord(10, 1);
     Attach();
     EXPECT_TRUE(interpreter->HasError(0));
@@ -414,11 +401,10 @@ TEST_F(LibMessagesInterpreterTest, DetachKeepsTheMessagesAndDropsTheDatabase)
     EXPECT_FALSE(interpreter->IsAttached());
     GOErrorWarningInfoSummary summary;
     EXPECT_TRUE(interpreter->GetError(summary, 0));
-    EXPECT_FALSE(interpreter->HasError(1));   // nothing more is interpreted
+    EXPECT_FALSE(interpreter->HasError(1));  // nothing more is interpreted
 }
 
-TEST_F(LibMessagesInterpreterTest, FileInfoFiltersComeFromTheDocumentInformationActions)
-{
+TEST_F(LibMessagesInterpreterTest, FileInfoFiltersComeFromTheDocumentInformationActions) {
     GOActionRegistry::AddVisitor(new DocInfoAction(1208));
     V1FindingsBuilder b(doc);
     b.Finding(1208, Name::kInform);
@@ -441,8 +427,7 @@ TEST_F(LibMessagesInterpreterTest, FileInfoFiltersComeFromTheDocumentInformation
     EXPECT_TRUE(empty.GetLeadingFlag());
 }
 
-TEST(TableReportStringsTest, TheReportLayerRegistersTheTablesAndOwnsTheLinkTexts)
-{
+TEST(TableReportStringsTest, TheReportLayerRegistersTheTablesAndOwnsTheLinkTexts) {
     GStringPool& pool = GStringPool::GetInstance();
     ASSERT_TRUE(InitializeReportLayer());
     ASSERT_NE(GetTableReportPageLinkCode(), nullptr);
@@ -452,9 +437,9 @@ TEST(TableReportStringsTest, TheReportLayerRegistersTheTablesAndOwnsTheLinkTexts
     const struct {
         int32_t id;
         const char* text;
-    } samples[] = {{1000, "Times-Roman"},   {1015, "HiraMinPro-W3"},     {4501, "-"},
+    } samples[] = {{1000, "Times-Roman"},         {1015, "HiraMinPro-W3"}, {4501, "-"},
                    {4518, "Created on %s by %s"}, {4523, "Alpha Version"}, {10001, "ReportDatabase"},
-                   {10008, "Occurences"},   {10022, "Creator"},          {10081, "Brenmoor Software"},
+                   {10008, "Occurences"},         {10022, "Creator"},      {10081, "Brenmoor Software"},
                    {10104, "Modification Date2"}};
     for (const auto& s : samples) EXPECT_EQ(pool.GetString(s.id), GString(s.text)) << s.id;
     // Neutral texts are the same in every language.
@@ -479,8 +464,7 @@ TEST(TableReportStringsTest, TheReportLayerRegistersTheTablesAndOwnsTheLinkTexts
     FinalizeReportLayer();
 }
 
-TEST(TableReportStringsTest, LibMessagePoolsRegisterTheSameTables)
-{
+TEST(TableReportStringsTest, LibMessagePoolsRegisterTheSameTables) {
     GStringPool& pool = GStringPool::GetInstance();
     pool.RemoveStrings("enUS", 4501, 4523);
     GOInterpreteDBtoLibMessages::RegisterLibMessageStringPools();
@@ -490,4 +474,4 @@ TEST(TableReportStringsTest, LibMessagePoolsRegisterTheSameTables)
     EXPECT_FALSE(GOInterpreteDBtoLibMessages::AreLibMessageStringPoolsRegistered());
 }
 
-} // namespace
+}  // namespace

@@ -26,21 +26,23 @@ namespace {
 // A report over the findings of real checks on a real file, judged by poppler and xmllint.
 class RealPdfReportTest : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PdfBuilderTestDir::SetUp();
         RequireTools("xmllint", "pdftotext", "pdfimages");
         StartRealFileReports();
         GOVActor::SetInstance(new GOVDefaultActor);
         fPdf = Path("input.pdf");
         PdfBuilder b;
-        const int helv = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-        const int times = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
-        const int image = b.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB "
-                                      "/BitsPerComponent 8",
-                                      std::string(16 * 16 * 3, '\x80'));
-        b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helv) + " 0 R >> /XObject << /Im1 " +
-                      std::to_string(image) + " 0 R >> >>",
+        const int helv =
+            b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+        const int times =
+            b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>");
+        const int image = b.AddStream(
+            "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB "
+            "/BitsPerComponent 8",
+            std::string(16 * 16 * 3, '\x80'));
+        b.AddPage("/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(helv) +
+                      " 0 R >> /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
                   "BT /F1 12 Tf 72 700 Td (Hello World) Tj ET\nq 100 0 0 100 72 500 cm /Im1 Do Q\n");
         b.AddPage("/MediaBox [0 0 595 842] /Resources << /Font << /F2 " + std::to_string(times) + " 0 R >> >>",
                   "BT /F2 24 Tf 100 600 Td (Second page) Tj ET\n");
@@ -59,17 +61,16 @@ protected:
         run.Execute();
         fDatabase.FinishLogging(GRange());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         fDoc.reset();
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
         PdfBuilderTestDir::TearDown();
     }
-    static std::string XPath(const std::string& path, const std::string& expression)
-    {
+    static std::string XPath(const std::string& path, const std::string& expression) {
         std::string out =
-            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null").output;
+            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null")
+                .output;
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
@@ -80,8 +81,7 @@ protected:
     GrReportDatabase fDatabase;
 };
 
-TEST_F(RealPdfReportTest, ReportValidatesCountsAndLocatesTheObjects)
-{
+TEST_F(RealPdfReportTest, ReportValidatesCountsAndLocatesTheObjects) {
     const std::string xml = Path("out/report.xml");
     GrXMLReportGeneratorV1 writer(&fDatabase, fDoc->GetGADoc(), GPathName(xml));
     writer.Generate();
@@ -105,8 +105,8 @@ TEST_F(RealPdfReportTest, ReportValidatesCountsAndLocatesTheObjects)
     const double heights[] = {792, 842};
     const char* fonts[] = {"Helvetica", "Times-Roman"};
     for (int p = 0; p < 2; ++p) {
-        const std::string loc = std::string("//Occurence[VarPairs/VarPair[VarName='FontName']/VarValue='") + fonts[p] +
-                                "']/Location/";
+        const std::string loc =
+            std::string("//Occurence[VarPairs/VarPair[VarName='FontName']/VarValue='") + fonts[p] + "']/Location/";
         ASSERT_EQ(XPath(xml, "string(" + loc + "@page)"), std::to_string(p)) << fonts[p];
         const auto& first = words[size_t(2 * p)];
         const auto& last = words[size_t(2 * p + 1)];
@@ -126,8 +126,9 @@ TEST_F(RealPdfReportTest, ReportValidatesCountsAndLocatesTheObjects)
     int imagePage = 0;
     ASSERT_TRUE(std::getline(rows, line)) << list;
     std::istringstream(line) >> imagePage;
-    const std::string image = "//PreflightResultEntry[PreflightResultEntryMessage/StringContext/ConstantPairs/ConstantPair"
-                              "[ConstantName='ActionID']][.//VarName='EffectiveResolution']//Occurence/Location/";
+    const std::string image =
+        "//PreflightResultEntry[PreflightResultEntryMessage/StringContext/ConstantPairs/ConstantPair"
+        "[ConstantName='ActionID']][.//VarName='EffectiveResolution']//Occurence/Location/";
     EXPECT_EQ(XPath(xml, "string(" + image + "@page)"), std::to_string(imagePage - 1));
     EXPECT_NEAR(Number(xml, "string(" + image + "@minX)"), 72, 0.01);
     EXPECT_NEAR(Number(xml, "string(" + image + "@minY)"), 500, 0.01);
@@ -135,4 +136,4 @@ TEST_F(RealPdfReportTest, ReportValidatesCountsAndLocatesTheObjects)
     EXPECT_NEAR(Number(xml, "string(" + image + "@maxY)"), 600, 0.01);
 }
 
-} // namespace
+}  // namespace

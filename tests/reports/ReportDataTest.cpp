@@ -22,22 +22,19 @@ namespace {
 class ReportDataTest : public PdfBuilderTestDir {
 protected:
     // A new report document saved to leaf; returns its path.
-    std::string Save(GADoc& doc, const std::string& leaf)
-    {
+    std::string Save(GADoc& doc, const std::string& leaf) {
         const std::string path = Path(leaf);
         doc.Save(GADocSaveParams(0, GPathName(path), 0, 0));
         return path;
     }
-    static GADoc NewDoc()
-    {
+    static GADoc NewDoc() {
         GADoc doc;
         doc.Open();
         return doc;
     }
     // A one-page PDF whose private dictionary holds the given entries.
     std::string WithPrivateDict(const std::string& leaf, const std::string& streamDict, const std::string& data,
-                                bool asStream = true)
-    {
+                                bool asStream = true) {
         PdfBuilder b;
         const int db = asStream ? b.AddStream(streamDict, data) : b.AddObject("<< " + streamDict + " >>");
         b.SetCatalogEntries("/QVZL:Brenmoor << /ReportDatabase " + std::to_string(db) + " 0 R >>");
@@ -47,8 +44,7 @@ protected:
     }
 };
 
-TEST_F(ReportDataTest, DatabasesRoundTripThroughAReportPDF)
-{
+TEST_F(ReportDataTest, DatabasesRoundTripThroughAReportPDF) {
     GrRDBChain chain;
     FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
     GADoc doc = NewDoc();
@@ -91,8 +87,7 @@ TEST_F(ReportDataTest, DatabasesRoundTripThroughAReportPDF)
     EXPECT_EQ(info.fNumPages, 1);
 }
 
-TEST_F(ReportDataTest, PrivateDictionaryReplacesAnythingElse)
-{
+TEST_F(ReportDataTest, PrivateDictionaryReplacesAnythingElse) {
     GADoc doc = NewDoc();
     doc.GetCatalog().PutInteger(kGrPrivateCatalogKey, 7);
     GADict first = GetPrivateCatalogDict(doc);
@@ -105,8 +100,7 @@ TEST_F(ReportDataTest, PrivateDictionaryReplacesAnythingElse)
     EXPECT_TRUE(GetPrivateCatalogDict(doc).Get("SignOffDatabase").IsArray());
 }
 
-TEST_F(ReportDataTest, FileInformationIsReplacedAndPathsAreOptional)
-{
+TEST_F(ReportDataTest, FileInformationIsReplacedAndPathsAreOptional) {
     GODocument described(GPathName(WithPrivateDict("described.pdf", "/Version 2", "x")));
     GADoc doc = NewDoc();
     WriteFileInfoToPDF(doc, described, GPathName("/a.pdf"), GPathName());
@@ -118,8 +112,7 @@ TEST_F(ReportDataTest, FileInformationIsReplacedAndPathsAreOptional)
     EXPECT_TRUE(info.GetRelativeDIPath().IsEmpty());
 }
 
-TEST_F(ReportDataTest, MissingSignOffDatabaseKeepsTheOldEntry)
-{
+TEST_F(ReportDataTest, MissingSignOffDatabaseKeepsTheOldEntry) {
     GrRDBChain chain;
     FindingsBuilder::FillSample(*chain.GetPreflightRDB(true));
     GADoc doc = NewDoc();
@@ -138,8 +131,7 @@ struct ExtractCase {
     bool asStream;
 };
 
-TEST_F(ReportDataTest, OnlyVersionTwoStreamsAreExtracted)
-{
+TEST_F(ReportDataTest, OnlyVersionTwoStreamsAreExtracted) {
     const ExtractCase cases[] = {
         {"VersionOne", "/Version 1", true},
         {"NoVersion", "/Type /TarvexFindings", true},
@@ -158,8 +150,7 @@ TEST_F(ReportDataTest, OnlyVersionTwoStreamsAreExtracted)
     EXPECT_FALSE(ExtractReportDatabaseFromPDF(GPathName(plain), GPathName(Path("out.rdb")), GName("ReportDatabase")));
 }
 
-TEST_F(ReportDataTest, DamagedInputGivesLibraryErrors)
-{
+TEST_F(ReportDataTest, DamagedInputGivesLibraryErrors) {
     // A stream of the right form whose bytes are no database: extracted, then refused.
     const std::string pdf = WithPrivateDict("damaged.pdf", "/Version 2", "not a findings database");
     const GPathName out(Path("damaged.rdb"));
@@ -170,15 +161,15 @@ TEST_F(ReportDataTest, DamagedInputGivesLibraryErrors)
     // A file that is no PDF, and an output that cannot be written.
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("text.pdf"), "hello"));
     EXPECT_THROW(ExtractReportDatabaseFromPDF(GPathName(Path("text.pdf")), out, GName("ReportDatabase")), GException);
-    EXPECT_THROW(ExtractReportDatabaseFromPDF(GPathName(Path("missing.pdf")), out, GName("ReportDatabase")), GException);
-    const std::string good = WithPrivateDict("good.pdf", "/Version 2", "bytes");
-    EXPECT_THROW(ExtractReportDatabaseFromPDF(GPathName(good), GPathName(Path("no/such/folder/x.rdb")),
-                                              GName("ReportDatabase")),
+    EXPECT_THROW(ExtractReportDatabaseFromPDF(GPathName(Path("missing.pdf")), out, GName("ReportDatabase")),
                  GException);
+    const std::string good = WithPrivateDict("good.pdf", "/Version 2", "bytes");
+    EXPECT_THROW(
+        ExtractReportDatabaseFromPDF(GPathName(good), GPathName(Path("no/such/folder/x.rdb")), GName("ReportDatabase")),
+        GException);
 }
 
-TEST_F(ReportDataTest, HostInformationOfTheEngineItem)
-{
+TEST_F(ReportDataTest, HostInformationOfTheEngineItem) {
     AddReportStrings();
     GrReportDatabase db;
     FindingsBuilder::FillInformation(db);
@@ -213,8 +204,7 @@ TEST_F(ReportDataTest, HostInformationOfTheEngineItem)
 
 // --- Help links ---
 
-TEST(HelpLinksTest, TopicsAndURLs)
-{
+TEST(HelpLinksTest, TopicsAndURLs) {
     EXPECT_EQ(GetHelpTopicCount(), 235u);
     GString topic, url;
     ASSERT_TRUE(GetWebHelpURLForAction(GString("%1-%2"), 1164, topic, url));
@@ -230,12 +220,11 @@ TEST(HelpLinksTest, TopicsAndURLs)
     EXPECT_EQ(topic.GetUTF8(), "CheckValtriBarcodeValue");
     EXPECT_EQ(url, GflFlavorURLSupport::CreateFlavorURL(9, topic));
 
-    BuildHelpTopicTable();   // building anew keeps the same table
+    BuildHelpTopicTable();  // building anew keeps the same table
     EXPECT_EQ(GetHelpTopicCount(), 235u);
 }
 
-TEST(HelpLinksTest, LiveHelpKeepsItsPlaceholders)
-{
+TEST(HelpLinksTest, LiveHelpKeepsItsPlaceholders) {
     GBuffer url;
     GetLiveHelpURL(GBuffer("X"), url);
     const GflFlavorData& flavor = GflFlavorData::GetInstance();
@@ -247,19 +236,23 @@ TEST(HelpLinksTest, LiveHelpKeepsItsPlaceholders)
 
 // --- Layer ---
 
-TEST(ReportLayerTest, StartsAreCountedAndStopsBalanced)
-{
+TEST(ReportLayerTest, StartsAreCountedAndStopsBalanced) {
     static int starts = 0;
     static int stops = 0;
-    RegisterReportLayerService({"test service", [] { ++starts; return true; }, [] { ++stops; }, true});
+    RegisterReportLayerService({"test service",
+                                [] {
+                                    ++starts;
+                                    return true;
+                                },
+                                [] { ++stops; }, true});
     ASSERT_EQ(GetReportLayerStartCount(), 0);
-    EXPECT_TRUE(FinalizeReportLayer());   // unbalanced: nothing happens
+    EXPECT_TRUE(FinalizeReportLayer());  // unbalanced: nothing happens
     EXPECT_EQ(GetReportLayerStartCount(), 0);
 
     EXPECT_TRUE(InitializeReportLayer());
     EXPECT_TRUE(GrFindingsdbLayer::IsInitialized());
     const int certification = GetCertificationLayerStartCount();
-    EXPECT_TRUE(InitializeReportLayer());   // the second start touches nothing
+    EXPECT_TRUE(InitializeReportLayer());  // the second start touches nothing
     EXPECT_EQ(GetCertificationLayerStartCount(), certification);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(GStringPool::GetInstance().GetString(45372).GetUTF8(), "Too many errors. Reported list is incomplete.");
@@ -275,29 +268,32 @@ TEST(ReportLayerTest, StartsAreCountedAndStopsBalanced)
     EXPECT_EQ(GetReportLayerStartCount(), 0);
 
     // A failing service makes the start report false; the layer still comes up.
-    RegisterReportLayerService({"test service", [] { ++starts; return false; }, [] { ++stops; }, true});
+    RegisterReportLayerService({"test service",
+                                [] {
+                                    ++starts;
+                                    return false;
+                                },
+                                [] { ++stops; }, true});
     EXPECT_FALSE(InitializeReportLayer());
     EXPECT_EQ(GetReportLayerStartCount(), 1);
     EXPECT_TRUE(FinalizeReportLayer());
     RegisterReportLayerService({"test service", nullptr, nullptr, false});
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 class ReportToolsTest : public PdfBuilderTestDir {
 protected:
-    std::string Layout(const std::string& leaf, const std::string& entries)
-    {
+    std::string Layout(const std::string& leaf, const std::string& entries) {
         const std::string text = "#BEGINPREFS\n[TarvexReport]\n" + entries + "#ENDPREFS\n";
         EXPECT_TRUE(PdfBuilder::WriteFile(Path(leaf), text));
         return Path(leaf);
     }
 };
 
-TEST_F(ReportToolsTest, ToolOfALayoutFile)
-{
+TEST_F(ReportToolsTest, ToolOfALayoutFile) {
     struct Case {
         const char* leaf;
         const char* entries;
@@ -309,8 +305,8 @@ TEST_F(ReportToolsTest, ToolOfALayoutFile)
         {"typed.prefs", "\"ReportLayoutVersion\" = \"1\"\n\"ReportLayoutType\" = \"PDFReport\"\n", 0, ""},
         {"v1annotated.prefs", "\"ReportLayoutVersion\" = \"1\"\n\"ReportLayoutType\" = \"AnnotatedReport\"\n", 2, ""},
         {"annotated.prefs",
-         "\"ReportLayoutVersion\" = \"2\"\n\"ReportLayoutType\" = \"AnnotatedReport\"\n\"ReportLayoutName\" = \"Notes\"\n", 1,
-         "Notes"},
+         "\"ReportLayoutVersion\" = \"2\"\n\"ReportLayoutType\" = \"AnnotatedReport\"\n\"ReportLayoutName\" = \"Notes\"\n",
+         1, "Notes"},
         {"v2untyped.prefs", "\"ReportLayoutVersion\" = \"2\"\n", 2, ""},
         {"noversion.prefs", "\"ReportLayoutName\" = \"X\"\n", 2, ""},
         {"badversion.prefs", "\"ReportLayoutVersion\" = \"1x\"\n", 2, ""},
@@ -319,7 +315,8 @@ TEST_F(ReportToolsTest, ToolOfALayoutFile)
     };
     for (const Case& c : cases) {
         GString name("stale");
-        EXPECT_EQ(GrReportToolManager::GetToolIDForLayout(GPathName(Layout(c.leaf, c.entries)), name), c.tool) << c.leaf;
+        EXPECT_EQ(GrReportToolManager::GetToolIDForLayout(GPathName(Layout(c.leaf, c.entries)), name), c.tool)
+            << c.leaf;
         EXPECT_EQ(name.GetUTF8(), c.name) << c.leaf;
     }
     ASSERT_TRUE(PdfBuilder::WriteFile(Path("garbage.prefs"), "not preferences"));
@@ -334,16 +331,15 @@ public:
     static int alive;
     CountingTool() { ++alive; }
     ~CountingTool() override { --alive; }
-    std::unique_ptr<GODocument>& Run(std::unique_ptr<GODocument>& output, const GrCreateReportInfo&, int32_t& result) override
-    {
+    std::unique_ptr<GODocument>& Run(std::unique_ptr<GODocument>& output, const GrCreateReportInfo&,
+                                     int32_t& result) override {
         result = 1;
         return output;
     }
 };
 int CountingTool::alive = 0;
 
-TEST_F(ReportToolsTest, ManagerMakesRegisteredToolsAndTheLayerDeletesThem)
-{
+TEST_F(ReportToolsTest, ManagerMakesRegisteredToolsAndTheLayerDeletesThem) {
     GrReportToolManager::SetToolFactory(0, [] { return new CountingTool; });
     ASSERT_TRUE(InitializeReportLayer());
     GrReportToolManager* manager = GrReportToolManager::GetInstance();
@@ -360,4 +356,4 @@ TEST_F(ReportToolsTest, ManagerMakesRegisteredToolsAndTheLayerDeletesThem)
     GrReportToolManager::DeleteInstance();
 }
 
-} // namespace
+}  // namespace

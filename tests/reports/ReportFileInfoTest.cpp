@@ -16,12 +16,12 @@ namespace {
 class ReportFileInfoTest : public PdfBuilderTestDir {
 protected:
     // A described document with an information dictionary, marked content and an output intent.
-    std::string Described()
-    {
+    std::string Described() {
         PdfBuilder b;
         b.SetVersion("1.6");
-        b.SetInfoEntries("/Title (Brochure) /Producer (Press 3) /Author (A. Writer) /Keywords (print, cmyk) "
-                         "/CreationDate (D:20240301120000+02'00') /ModDate (not a date) /Trapped /True");
+        b.SetInfoEntries(
+            "/Title (Brochure) /Producer (Press 3) /Author (A. Writer) /Keywords (print, cmyk) "
+            "/CreationDate (D:20240301120000+02'00') /ModDate (not a date) /Trapped /True");
         const int intent = b.AddObject("<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) >>");
         b.SetCatalogEntries("/MarkInfo << /Marked true >> /OutputIntents [" + std::to_string(intent) + " 0 R]");
         b.AddPage("/MediaBox [0 0 200 200]");
@@ -31,8 +31,7 @@ protected:
     }
 };
 
-TEST_F(ReportFileInfoTest, DescribesTheDocumentAsPdfinfoSeesIt)
-{
+TEST_F(ReportFileInfoTest, DescribesTheDocumentAsPdfinfoSeesIt) {
     const std::string path = Described();
     GODocument document{GPathName(path)};
     const XAReportFileInfo info(document);
@@ -61,8 +60,7 @@ TEST_F(ReportFileInfoTest, DescribesTheDocumentAsPdfinfoSeesIt)
     EXPECT_TRUE(info.GetModDate(true, true).IsEmpty());
 }
 
-TEST_F(ReportFileInfoTest, EncryptionAndLinearizationAreRecognised)
-{
+TEST_F(ReportFileInfoTest, EncryptionAndLinearizationAreRecognised) {
     RequireTools("qpdf");
     const std::string path = Described();
     const struct {
@@ -89,8 +87,7 @@ TEST_F(ReportFileInfoTest, EncryptionAndLinearizationAreRecognised)
     }
 }
 
-TEST_F(ReportFileInfoTest, KeptInAReportPdfAndReadBack)
-{
+TEST_F(ReportFileInfoTest, KeptInAReportPdfAndReadBack) {
     GODocument document{GPathName(Described())};
     XAReportFileInfo info(document);
     info.SetProfile(GString("Sheetfed offset"), GString("Prepress"), GString(""));
@@ -134,8 +131,7 @@ TEST_F(ReportFileInfoTest, KeptInAReportPdfAndReadBack)
     saved.Close();
 }
 
-TEST_F(ReportFileInfoTest, EmptyInformationHasNoVersion)
-{
+TEST_F(ReportFileInfoTest, EmptyInformationHasNoVersion) {
     const XAReportFileInfo info;
     EXPECT_EQ(info.GetMajorVersion(), -1);
     EXPECT_EQ(info.GetMinorVersion(), -1);
@@ -143,4 +139,4 @@ TEST_F(ReportFileInfoTest, EmptyInformationHasNoVersion)
     EXPECT_EQ(info.GetOutputIntentState(), XAReportFileInfo::kStateUnknown);
 }
 
-} // namespace
+}  // namespace

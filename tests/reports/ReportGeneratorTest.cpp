@@ -18,14 +18,12 @@ protected:
     FindingsBuilder b{db};
 
     // n items of one kind, each from a configuration of its own.
-    void AddItems(int n, int32_t category, Lvl::Type level, const char* message)
-    {
+    void AddItems(int n, int32_t category, Lvl::Type level, const char* message) {
         for (int i = 0; i < n; ++i) b.Content(b.Config(category, level, message), i % 3, i);
     }
 };
 
-TEST_F(ReportGeneratorTest, ChainWithoutDatabaseGivesEmptyCounts)
-{
+TEST_F(ReportGeneratorTest, ChainWithoutDatabaseGivesEmptyCounts) {
     GrRDBChain chain;
     CountingGenerator g(&chain);
     g.Generate();
@@ -63,8 +61,7 @@ const CountCase kCountCases[] = {
 
 class CountingTest : public ReportGeneratorTest, public ::testing::WithParamInterface<CountCase> {};
 
-TEST_P(CountingTest, ItemCountsIntoItsStatistic)
-{
+TEST_P(CountingTest, ItemCountsIntoItsStatistic) {
     const CountCase& c = GetParam();
     b.Content(b.Config(c.category, c.level, "finding"), 0, 1);
     CountingGenerator g(&db);
@@ -84,8 +81,7 @@ TEST_P(CountingTest, ItemCountsIntoItsStatistic)
 INSTANTIATE_TEST_SUITE_P(Cases, CountingTest, ::testing::ValuesIn(kCountCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReportGeneratorTest, OccurrencesOfOneItemCountOnce)
-{
+TEST_F(ReportGeneratorTest, OccurrencesOfOneItemCountOnce) {
     auto* c = b.Config(Cat::eCheck, Lvl::eError, "one item");
     b.Content(c, 0, 1);
     b.Content(c, 0, 2);
@@ -96,8 +92,7 @@ TEST_F(ReportGeneratorTest, OccurrencesOfOneItemCountOnce)
     EXPECT_EQ(g.GetNumErrors(), 1);
 }
 
-TEST_F(ReportGeneratorTest, ErrorLocationsAreRecorded)
-{
+TEST_F(ReportGeneratorTest, ErrorLocationsAreRecorded) {
     auto* onPages = b.Config(Cat::eCheck, Lvl::eError, "on pages");
     b.Content(onPages, 1, 0);
     b.Content(onPages, 3, 0);
@@ -111,8 +106,7 @@ TEST_F(ReportGeneratorTest, ErrorLocationsAreRecorded)
     EXPECT_EQ(s.errorPages.ToString().GetUTF8(), "2,4");
 }
 
-TEST_F(ReportGeneratorTest, LimitReplacesSurplusItemsByOneNote)
-{
+TEST_F(ReportGeneratorTest, LimitReplacesSurplusItemsByOneNote) {
     AddItems(5, Cat::eCheck, Lvl::eError, "error");
     AddItems(2, Cat::eCheck, Lvl::eWarning, "warning");
     CountingGenerator g(&db);
@@ -127,8 +121,7 @@ TEST_F(ReportGeneratorTest, LimitReplacesSurplusItemsByOneNote)
     EXPECT_EQ(texts[3], "warning");
 }
 
-TEST_F(ReportGeneratorTest, LimitZeroListsOnlyTheNote)
-{
+TEST_F(ReportGeneratorTest, LimitZeroListsOnlyTheNote) {
     AddItems(3, Cat::eCheck, Lvl::eError, "error");
     CountingGenerator g(&db);
     g.GetLimitedReportDatabase().SetReportItemLimit(2, 0);
@@ -137,8 +130,7 @@ TEST_F(ReportGeneratorTest, LimitZeroListsOnlyTheNote)
     EXPECT_EQ(SortedMessages(g), std::vector<std::string>{"Too many errors. Reported list is incomplete."});
 }
 
-TEST_F(ReportGeneratorTest, NoLimitListsEverything)
-{
+TEST_F(ReportGeneratorTest, NoLimitListsEverything) {
     AddItems(1200, Cat::eCheck, Lvl::eWarning, "warning");
     CountingGenerator g(&db);
     g.SetMaxNumReportItems(-1);
@@ -146,8 +138,7 @@ TEST_F(ReportGeneratorTest, NoLimitListsEverything)
     EXPECT_EQ(g.GetNumWarnings(), 1200);
 }
 
-TEST_F(ReportGeneratorTest, DefaultLimitIsAThousandPerSeverity)
-{
+TEST_F(ReportGeneratorTest, DefaultLimitIsAThousandPerSeverity) {
     AddItems(1500, Cat::eCheck, Lvl::eError, "error");
     AddItems(1001, Cat::eFix, Lvl::eInfo, "fix");
     CountingGenerator g(&db);
@@ -157,8 +148,7 @@ TEST_F(ReportGeneratorTest, DefaultLimitIsAThousandPerSeverity)
     EXPECT_FALSE(g.IsPreflightOK());
 }
 
-TEST_F(ReportGeneratorTest, UnweightedChecksBeyondTheLimitAddNoWarning)
-{
+TEST_F(ReportGeneratorTest, UnweightedChecksBeyondTheLimitAddNoWarning) {
     // A check that is neither an error nor a warning must not turn into a warning note.
     AddItems(4, Cat::eCheck, Lvl::eInfo, "information");
     AddItems(4, Cat::eFailure, Lvl::eNone, "no weight");
@@ -172,8 +162,7 @@ TEST_F(ReportGeneratorTest, UnweightedChecksBeyondTheLimitAddNoWarning)
     EXPECT_EQ(g.GetCategoryCount(Cat::eFailure), 2);
 }
 
-TEST_F(ReportGeneratorTest, OtherCategoriesAreLimitedPerCategoryWithoutNote)
-{
+TEST_F(ReportGeneratorTest, OtherCategoriesAreLimitedPerCategoryWithoutNote) {
     AddItems(3, Cat::eFontInfo, Lvl::eInfo, "font");
     AddItems(3, Cat::eImageInfo, Lvl::eInfo, "image");
     CountingGenerator g(&db);
@@ -184,8 +173,7 @@ TEST_F(ReportGeneratorTest, OtherCategoriesAreLimitedPerCategoryWithoutNote)
     EXPECT_EQ(g.GetSortedItems().size(), 4u);
 }
 
-TEST_F(ReportGeneratorTest, PreferenceSetsTheDefaultLimit)
-{
+TEST_F(ReportGeneratorTest, PreferenceSetsTheDefaultLimit) {
     GPrefMemoryModule* module = new GPrefMemoryModule();
     GPreferences::SetPrefModule(-77, module, true);
     GPreferences::Set(-77, "TarvexReport", "MaxNumReportItems", 3L);
@@ -199,15 +187,13 @@ TEST_F(ReportGeneratorTest, PreferenceSetsTheDefaultLimit)
     EXPECT_EQ(GrLimitedReportDatabase::GetDefaultReportItemLimit(), 1000);
 }
 
-TEST(LimitedReportDatabaseTest, NotesAreMadeOncePerSeverityAndNeverForOthers)
-{
+TEST(LimitedReportDatabaseTest, NotesAreMadeOncePerSeverityAndNeverForOthers) {
     AddReportStrings();
     GrLimitedReportDatabase db;
-    const char* texts[] = {"Too many critical failures. Reported list is incomplete.",
-                           "Too many failures. Reported list is incomplete.",
-                           "Too many errors. Reported list is incomplete.",
-                           "Too many warnings. Reported list is incomplete.",
-                           "Too many fixes. Reported list is incomplete."};
+    const char* texts[] = {
+        "Too many critical failures. Reported list is incomplete.", "Too many failures. Reported list is incomplete.",
+        "Too many errors. Reported list is incomplete.", "Too many warnings. Reported list is incomplete.",
+        "Too many fixes. Reported list is incomplete."};
     const int32_t categories[] = {Cat::eAnticipatedFailure, Cat::eFailure, Cat::eCheck, Cat::eCheck, Cat::eFix};
     for (int32_t s = 0; s < 5; ++s) {
         auto note = db.CreateLimitNoteItem(s);
@@ -228,8 +214,7 @@ TEST(LimitedReportDatabaseTest, NotesAreMadeOncePerSeverityAndNeverForOthers)
 
 class ReportOrderTest : public ReportGeneratorTest {
 protected:
-    std::vector<std::string> Sorted()
-    {
+    std::vector<std::string> Sorted() {
         CountingGenerator g(&db);
         g.SetMaxNumReportItems(-1);
         g.Generate();
@@ -237,35 +222,40 @@ protected:
     }
 };
 
-TEST_F(ReportOrderTest, CategoriesFollowTheReportOrder)
-{
+TEST_F(ReportOrderTest, CategoriesFollowTheReportOrder) {
     const std::pair<int32_t, Lvl::Type> kinds[] = {
-        {Cat::eCustom, Lvl::eInfo}, {Cat::eOutputIntentInfo, Lvl::eInfo}, {Cat::eFontInfo, Lvl::eInfo},
-        {Cat::eLayerInfo, Lvl::eInfo}, {Cat::eFix, Lvl::eInfo}, {Cat::eSignOff, Lvl::eError},
-        {Cat::eCheck, Lvl::eWarning}, {Cat::eFailure, Lvl::eWarning}, {Cat::eCheck, Lvl::eError},
-        {Cat::eFailure, Lvl::eError}, {Cat::eAnticipatedFailure, Lvl::eError}, {Cat::eGeneralDocInfo, Lvl::eInfo},
+        {Cat::eCustom, Lvl::eInfo},
+        {Cat::eOutputIntentInfo, Lvl::eInfo},
+        {Cat::eFontInfo, Lvl::eInfo},
+        {Cat::eLayerInfo, Lvl::eInfo},
+        {Cat::eFix, Lvl::eInfo},
+        {Cat::eSignOff, Lvl::eError},
+        {Cat::eCheck, Lvl::eWarning},
+        {Cat::eFailure, Lvl::eWarning},
+        {Cat::eCheck, Lvl::eError},
+        {Cat::eFailure, Lvl::eError},
+        {Cat::eAnticipatedFailure, Lvl::eError},
+        {Cat::eGeneralDocInfo, Lvl::eInfo},
         {Cat::eColourRetouchInfo, Lvl::eInfo},
     };
     for (const auto& k : kinds) {
-        std::string text = GrReportCategory::CategoryTypeToName(k.first).Str() + std::string("/") +
-                           std::to_string(k.second);
+        std::string text =
+            GrReportCategory::CategoryTypeToName(k.first).Str() + std::string("/") + std::to_string(k.second);
         b.Content(b.Config(k.first, k.second, text.c_str()), 0, 0);
     }
-    EXPECT_EQ(Sorted(), (std::vector<std::string>{
-                            "AnticipatedFailure/3", "Failure/3", "Check/3", "Failure/2", "Check/2", "SignOff/3", "Fix/1",
-                            "GeneralDocInfo/1", "LayerInfo/1", "FontInfo/1", "ColourRetouchInfo/1",
-                            "OutputIntentInfo/1", "Custom/1"}));
+    EXPECT_EQ(Sorted(),
+              (std::vector<std::string>{"AnticipatedFailure/3", "Failure/3", "Check/3", "Failure/2", "Check/2",
+                                        "SignOff/3", "Fix/1", "GeneralDocInfo/1", "LayerInfo/1", "FontInfo/1",
+                                        "ColourRetouchInfo/1", "OutputIntentInfo/1", "Custom/1"}));
 }
 
-TEST_F(ReportOrderTest, LevelsWithinACategory)
-{
+TEST_F(ReportOrderTest, LevelsWithinACategory) {
     for (Lvl::Type l : {Lvl::eNone, Lvl::eInfo, Lvl::eNotice, Lvl::eWarning, Lvl::eError})
         b.Content(b.Config(Cat::eCheck, l, std::to_string(l).c_str()), 0, 0);
     EXPECT_EQ(Sorted(), (std::vector<std::string>{"3", "2", "4", "1", "0"}));
 }
 
-TEST_F(ReportOrderTest, ConfigurationNumberBeforePageThenMessage)
-{
+TEST_F(ReportOrderTest, ConfigurationNumberBeforePageThenMessage) {
     auto* first = b.Config(Cat::eCheck, Lvl::eError, "b first config");
     auto* second = b.Config(Cat::eCheck, Lvl::eError, "a second config");
     b.Content(second, 0, 0);
@@ -275,8 +265,7 @@ TEST_F(ReportOrderTest, ConfigurationNumberBeforePageThenMessage)
     EXPECT_EQ(Sorted(), (std::vector<std::string>{"b first config", "b first config", "a second config"}));
 }
 
-TEST_F(ReportOrderTest, InkItemsOnOnePageAreEquivalentAndOrderedByPage)
-{
+TEST_F(ReportOrderTest, InkItemsOnOnePageAreEquivalentAndOrderedByPage) {
     auto* ink = b.Config(Cat::eInkInfo, Lvl::eInfo, "ink");
     ink->SetGroupByPage(true);
     b.Content(ink, 4, 0);
@@ -297,8 +286,7 @@ TEST_F(ReportOrderTest, InkItemsOnOnePageAreEquivalentAndOrderedByPage)
     EXPECT_FALSE(CompareReportItems(items[1], items[0]));
 }
 
-TEST_F(ReportOrderTest, OrderIsAStrictWeakOrderOverManyItems)
-{
+TEST_F(ReportOrderTest, OrderIsAStrictWeakOrderOverManyItems) {
     const int32_t categories[] = {0, 2, 3, 5, 6, 14, 15, 16, 18};
     const Lvl::Type levels[] = {Lvl::eNone, Lvl::eInfo, Lvl::eWarning, Lvl::eError, Lvl::eNotice};
     int n = 0;
@@ -309,7 +297,7 @@ TEST_F(ReportOrderTest, OrderIsAStrictWeakOrderOverManyItems)
             ++n;
         }
     CountingGenerator g(&db);
-    g.SetMaxNumReportItems(1);   // adds notes (identifier type 8) among the items
+    g.SetMaxNumReportItems(1);  // adds notes (identifier type 8) among the items
     g.Generate();
     const auto& items = g.GetSortedItems();
     for (const GrReportItem* a : items) {
@@ -323,12 +311,11 @@ TEST_F(ReportOrderTest, OrderIsAStrictWeakOrderOverManyItems)
     for (size_t i = 1; i < items.size(); ++i) EXPECT_FALSE(CompareReportItems(items[i], items[i - 1]));
 }
 
-TEST(ReportCategoryOrderTest, UnknownCategoriesAndLevelsRankFirst)
-{
+TEST(ReportCategoryOrderTest, UnknownCategoriesAndLevelsRankFirst) {
     EXPECT_EQ(GetReportCategoryOrder(19), -1);
     EXPECT_EQ(GetReportCategoryOrder(-1), -1);
     EXPECT_EQ(GetReportCategoryOrder(14), 0);
     EXPECT_EQ(GetWarningLevelOrder(7), -1);
 }
 
-} // namespace
+}  // namespace

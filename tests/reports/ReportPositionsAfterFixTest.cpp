@@ -16,8 +16,7 @@ namespace {
 
 class ReportPositionsAfterFix : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PdfBuilderTestDir::SetUp();
         RequireTools("xmllint", "pdftotext", "pdfimages");
         StartRealFileReports();
@@ -25,8 +24,7 @@ protected:
         fDoc = std::make_unique<GODocument>(GPathName(Path("input.pdf")));
         FlaggedAfterFixRun::CheckThenFix(*fDoc, fDatabase);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         fDoc.reset();
         GOVActionsLayer::Finalize();
         PdfBuilderTestDir::TearDown();
@@ -34,8 +32,7 @@ protected:
 
     // Saves the document (judged by qpdf) and writes the XML report over it (judged by
     // xmllint); answers the report's path.
-    std::string SaveAndReport(const std::string& leaf)
-    {
+    std::string SaveAndReport(const std::string& leaf) {
         fSaved = Path(leaf + ".pdf");
         fDoc->Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(fSaved)));
         std::string qpdf;
@@ -49,8 +46,7 @@ protected:
     }
     // Saves and reports the document; the text's and the image's Locations must be their
     // boxes on the saved page, as poppler reads it.
-    void ExpectLocatedOnTheSavedPage(const std::string& leaf)
-    {
+    void ExpectLocatedOnTheSavedPage(const std::string& leaf) {
         const std::string xml = SaveAndReport(leaf);
         // The fix took the three squares out: the text is the first object of the saved page.
         EXPECT_EQ(FlaggedAfterFixRun::KindAt(fSaved, 0, 0), "text");
@@ -81,26 +77,27 @@ protected:
         EXPECT_EQ(XPath(xml, "string(" + image + "/@maxY)"), "600");
     }
 
-    static std::string XPath(const std::string& path, const std::string& expression)
-    {
+    static std::string XPath(const std::string& path, const std::string& expression) {
         std::string out =
-            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null").output;
+            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null")
+                .output;
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
     // pdftotext's word boxes of the saved file's first page, in page space (xMin, yMin,
     // xMax, yMax).
-    std::vector<std::array<double, 4>> WordBoxes() const
-    {
+    std::vector<std::array<double, 4>> WordBoxes() const {
         const std::string html = RunTestCommand("pdftotext -f 1 -l 1 -bbox " + ShellQuote(fSaved) + " -").output;
         std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
         std::vector<std::array<double, 4>> words;
         for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-            words.push_back({std::stod((*it)[1]), 792 - std::stod((*it)[4]), std::stod((*it)[3]), 792 - std::stod((*it)[2])});
+            words.push_back(
+                {std::stod((*it)[1]), 792 - std::stod((*it)[4]), std::stod((*it)[3]), 792 - std::stod((*it)[2])});
         return words;
     }
 
-    static constexpr const char* kTextLocation = "//Occurence[VarPairs/VarPair[VarName='FontName']/VarValue='Helvetica']/Location";
+    static constexpr const char* kTextLocation =
+        "//Occurence[VarPairs/VarPair[VarName='FontName']/VarValue='Helvetica']/Location";
     static constexpr const char* kImageLocation =
         "//PreflightResultEntry[.//VarName='EffectiveResolution']//Occurence/Location";
 
@@ -112,13 +109,11 @@ protected:
 // The checks before the fix and, as profiles compile them, the fix (which logs the
 // objects it removes) before the checks: either way the findings land on the saved page's
 // objects.
-TEST_F(ReportPositionsAfterFix, FlaggedObjectsAreLocatedWhereTheSavedPageHasThem)
-{
+TEST_F(ReportPositionsAfterFix, FlaggedObjectsAreLocatedWhereTheSavedPageHasThem) {
     ExpectLocatedOnTheSavedPage("checked-then-fixed");
 }
 
-TEST_F(ReportPositionsAfterFix, FindingsLoggedAfterTheFixRenumberedThePageAreLocatedToo)
-{
+TEST_F(ReportPositionsAfterFix, FindingsLoggedAfterTheFixRenumberedThePageAreLocatedToo) {
     ASSERT_TRUE(FlaggedAfterFixRun::WriteInput(Path("fix-first.pdf")));
     fDoc = std::make_unique<GODocument>(GPathName(Path("fix-first.pdf")));
     fDatabase.Clear();
@@ -126,8 +121,7 @@ TEST_F(ReportPositionsAfterFix, FindingsLoggedAfterTheFixRenumberedThePageAreLoc
     ExpectLocatedOnTheSavedPage("fixed-then-checked");
 }
 
-TEST_F(ReportPositionsAfterFix, AnObjectThatNoLongerMatchesGetsThePageOnly)
-{
+TEST_F(ReportPositionsAfterFix, AnObjectThatNoLongerMatchesGetsThePageOnly) {
     // After the run the text moves 400 points down: the page no longer holds the object
     // the finding was logged for, so the report must not give the old box (where the
     // saved page shows nothing) nor another object's.
@@ -148,8 +142,7 @@ TEST_F(ReportPositionsAfterFix, AnObjectThatNoLongerMatchesGetsThePageOnly)
     EXPECT_EQ(XPath(xml, "string(" + image + "/@maxY)"), "600");
 }
 
-TEST_F(ReportPositionsAfterFix, FindingsWithoutAKeptPageSignatureGetThePageOnly)
-{
+TEST_F(ReportPositionsAfterFix, FindingsWithoutAKeptPageSignatureGetThePageOnly) {
     // The same findings read over another document of the same page: nothing was kept for
     // it, so its content objects are not placed.
     ASSERT_TRUE(FlaggedAfterFixRun::WriteInput(Path("other.pdf")));

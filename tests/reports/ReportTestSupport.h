@@ -17,16 +17,14 @@ public:
     int writes = 0;
 
 protected:
-    void WriteReport() override
-    {
+    void WriteReport() override {
         ++writes;
         SortItems();
     }
 };
 
 // The message texts of the sorted items.
-inline std::vector<std::string> SortedMessages(const GrReportGenerator& g)
-{
+inline std::vector<std::string> SortedMessages(const GrReportGenerator& g) {
     std::vector<std::string> texts;
     for (const GrReportItem* item : g.GetSortedItems()) texts.push_back(item->GetString().GetUTF8());
     return texts;
@@ -34,8 +32,7 @@ inline std::vector<std::string> SortedMessages(const GrReportGenerator& g)
 
 // What runs of real checks and their reports need: the report strings, the metrics of the
 // standard fonts and the actions layer (stopped again with GOVActionsLayer::Finalize).
-inline void StartRealFileReports()
-{
+inline void StartRealFileReports() {
     AddReportStrings();
     GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
     GOVActionsLayer::Initialize();

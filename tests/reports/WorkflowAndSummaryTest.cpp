@@ -15,8 +15,7 @@ using Lvl = GrWarningLevel;
 
 class WorkflowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         AddReportStrings();
         InitSealmarkWorkflowInfo(info);
     }
@@ -24,8 +23,7 @@ protected:
     GrSealmarkWorkflowInfo info;
 };
 
-TEST_F(WorkflowTest, InitialValues)
-{
+TEST_F(WorkflowTest, InitialValues) {
     EXPECT_EQ(info.incomingState, 1);
     EXPECT_EQ(info.outgoingState, 1);
     EXPECT_EQ(info.outgoingDocument, 1);
@@ -34,8 +32,7 @@ TEST_F(WorkflowTest, InitialValues)
     EXPECT_TRUE(info.actions.IsEmpty());
 }
 
-TEST_F(WorkflowTest, DocumentStatusNeedsAFilledHalf)
-{
+TEST_F(WorkflowTest, DocumentStatusNeedsAFilledHalf) {
     SetIncomingDocumentStatus(info, 4);
     EXPECT_EQ(info.incomingDocumentStatus.GetUTF8(), "Not preflightable");
     SetIncomingSealmarkInfo(info, nullptr, nullptr);
@@ -46,8 +43,7 @@ TEST_F(WorkflowTest, DocumentStatusNeedsAFilledHalf)
     EXPECT_EQ(info.incomingDocumentStatus.GetUTF8(), "Not preflightable");
 }
 
-TEST_F(WorkflowTest, ProfileStatusFollowsTheComparison)
-{
+TEST_F(WorkflowTest, ProfileStatusFollowsTheComparison) {
     GmProfile certificate;
     certificate.SetName(GString("Print"));
     certificate.SetAuthor(GString("Ann"));
@@ -76,27 +72,29 @@ TEST_F(WorkflowTest, ProfileStatusFollowsTheComparison)
     EXPECT_EQ(info.incomingDocumentStatus.GetUTF8(), "Preflighted with errors");
 }
 
-TEST_F(WorkflowTest, CertificationStatusTexts)
-{
-    const char* texts[] = {"Not Certified", "Not preflightable", "Not preflighted", "Preflighted with errors",
-                           "Preflighted successfully", "Preflighted successfully",
-                           "Edited outside the Sealmark workflow", "Corrupt"};
+TEST_F(WorkflowTest, CertificationStatusTexts) {
+    const char* texts[] = {"Not Certified",
+                           "Not preflightable",
+                           "Not preflighted",
+                           "Preflighted with errors",
+                           "Preflighted successfully",
+                           "Preflighted successfully",
+                           "Edited outside the Sealmark workflow",
+                           "Corrupt"};
     for (int32_t code = 0; code < 8; ++code)
         EXPECT_EQ(GStringPool::GetInstance().GetString(GetCertificationStatusStringID(code)).GetUTF8(), texts[code]);
     EXPECT_EQ(GetCertificationStatusStringID(8), 0);
     EXPECT_EQ(GetCertificationStatusStringID(-1), 0);
 }
 
-TEST_F(WorkflowTest, GeneratedStateIsSetOnce)
-{
+TEST_F(WorkflowTest, GeneratedStateIsSetOnce) {
     SetOutgoingDocumentGenerated(info, 2);
     SetOutgoingDocumentGenerated(info, 0);
     EXPECT_EQ(info.outgoingDocument, 2);
     EXPECT_TRUE(IsOutgoingDocumentGenerated(info));
 }
 
-TEST_F(WorkflowTest, PreflightStatusActsOnceAfterUnlock)
-{
+TEST_F(WorkflowTest, PreflightStatusActsOnceAfterUnlock) {
     SetOutgoingPreflightStatus(info, true);
     EXPECT_TRUE(info.outgoingDocumentStatus.IsEmpty());
     info.outgoingStatusLocked = false;
@@ -106,8 +104,7 @@ TEST_F(WorkflowTest, PreflightStatusActsOnceAfterUnlock)
     EXPECT_EQ(info.outgoingDocumentStatus.GetUTF8(), "Preflighted with errors");
 }
 
-TEST_F(WorkflowTest, CopyIsIndependent)
-{
+TEST_F(WorkflowTest, CopyIsIndependent) {
     info.actions.Add(GString("Removed certification"));
     info.incomingProfileName = GString("P");
     GrSealmarkWorkflowInfo* copy = CopySealmarkWorkflowInfo(info);
@@ -115,7 +112,7 @@ TEST_F(WorkflowTest, CopyIsIndependent)
     EXPECT_EQ(copy->actions.GetSize(), 1u);
     EXPECT_EQ(copy->incomingProfileName.GetUTF8(), "P");
     CountingGenerator g(static_cast<GrReportDatabase*>(nullptr));
-    g.SetSealmarkWorkflowInfo(copy);   // owned and destroyed by the generator
+    g.SetSealmarkWorkflowInfo(copy);  // owned and destroyed by the generator
     EXPECT_EQ(g.GetSealmarkWorkflowInfo(), copy);
 }
 
@@ -139,8 +136,7 @@ const SummaryCase kSummaries[] = {
 
 class SummaryTest : public ::testing::TestWithParam<SummaryCase> {};
 
-TEST_P(SummaryTest, TextAndStatus)
-{
+TEST_P(SummaryTest, TextAndStatus) {
     AddReportStrings();
     const SummaryCase& c = GetParam();
     GrReportDatabase db;
@@ -163,8 +159,7 @@ TEST_P(SummaryTest, TextAndStatus)
 INSTANTIATE_TEST_SUITE_P(Cases, SummaryTest, ::testing::ValuesIn(kSummaries),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StringReportTest, MessagesGoToTheirLists)
-{
+TEST(StringReportTest, MessagesGoToTheirLists) {
     GrReportDatabase db;
     FindingsBuilder b(db);
     b.Content(b.Config(Cat::eCheck, Lvl::eError, "error"), 0, 0);
@@ -195,8 +190,7 @@ TEST(StringReportTest, MessagesGoToTheirLists)
     EXPECT_EQ(g.GetNumErrors(), 1);
 }
 
-TEST(ReportStringTableTest, TableHasItsEntries)
-{
+TEST(ReportStringTableTest, TableHasItsEntries) {
     AddReportStrings();
     EXPECT_EQ(GetReportStringTableSize(), 309u);
     GStringPool& pool = GStringPool::GetInstance();
@@ -211,4 +205,4 @@ TEST(ReportStringTableTest, TableHasItsEntries)
     EXPECT_EQ(*ids.rbegin(), 46216);
 }
 
-} // namespace
+}  // namespace

@@ -22,29 +22,26 @@ using Lvl = GrWarningLevel;
 
 class XMLReportTest : public PdfBuilderTestDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PdfBuilderTestDir::SetUp();
         AddReportStrings();
         RequireTools("xmllint");
     }
 
     // xmllint's verdict on the file against its inline type definition.
-    static bool Valid(const std::string& path, std::string* output = nullptr)
-    {
+    static bool Valid(const std::string& path, std::string* output = nullptr) {
         const auto r = RunTestCommand("xmllint --valid --noout " + ShellQuote(path) + " 2>&1");
         if (output) *output = r.output;
         return r.exitCode == 0 && r.output.empty();
     }
-    static std::string XPath(const std::string& path, const std::string& expression)
-    {
+    static std::string XPath(const std::string& path, const std::string& expression) {
         std::string out =
-            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null").output;
+            RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(path) + " 2>/dev/null")
+                .output;
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
-    static std::string Read(const std::string& path)
-    {
+    static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -52,8 +49,7 @@ protected:
     }
 
     template <class Writer = GrXMLReportGeneratorV1>
-    std::string Write(GrReportDatabase& db, const std::string& leaf = "report.xml", int32_t maxOccurrences = -1)
-    {
+    std::string Write(GrReportDatabase& db, const std::string& leaf = "report.xml", int32_t maxOccurrences = -1) {
         const std::string path = Path(leaf);
         Writer writer(&db, GADoc(), GPathName(path));
         writer.SetMaxNumOccurrences(maxOccurrences);
@@ -63,16 +59,14 @@ protected:
 
     // Each configuration lists the names of the values its occurrences carry, as the
     // visitors' logging does.
-    static void NameLoggedVariables(GrReportDatabase& db)
-    {
+    static void NameLoggedVariables(GrReportDatabase& db) {
         for (size_t l = 0; l < db.GetNumLogs(); ++l)
             for (const auto& v : db.GetLog(l).values->GetValues()) db.GetLog(l).configuration->AddVariableName(v.name);
     }
 
     // Findings of every kind the type definition must admit, with the cases that would
     // break it when written naively.
-    void FillEverything(GrReportDatabase& db)
-    {
+    void FillEverything(GrReportDatabase& db) {
         FindingsBuilder::FillSample(db);
         FindingsBuilder::FillInformation(db);
         FindingsBuilder b(db);
@@ -102,8 +96,7 @@ protected:
     }
 };
 
-TEST_F(XMLReportTest, EmptyDatabaseGivesAnEmptyValidReport)
-{
+TEST_F(XMLReportTest, EmptyDatabaseGivesAnEmptyValidReport) {
     GrReportDatabase db;
     const std::string path = Write(db);
     std::string out;
@@ -117,8 +110,7 @@ TEST_F(XMLReportTest, EmptyDatabaseGivesAnEmptyValidReport)
     EXPECT_EQ(XPath(path, "count(//PreflightResultEntry)"), "0");
 }
 
-TEST_F(XMLReportTest, EveryKindOfFindingValidatesAndCountsMatchTheStatistics)
-{
+TEST_F(XMLReportTest, EveryKindOfFindingValidatesAndCountsMatchTheStatistics) {
     GrReportDatabase db;
     FillEverything(db);
     const std::string path = Write(db);
@@ -128,9 +120,12 @@ TEST_F(XMLReportTest, EveryKindOfFindingValidatesAndCountsMatchTheStatistics)
     CountingGenerator stats(&db);
     stats.Generate();
     const std::pair<const char*, int32_t> counts[] = {
-        {"errors", stats.GetNumErrors()},       {"criticalfailures", stats.GetNumCriticalFailures()},
-        {"noncriticalfailures", stats.GetNumNonCriticalFailures()}, {"signoffs", stats.GetNumSignOffs()},
-        {"fixes", stats.GetNumFixes()},         {"warnings", stats.GetNumWarnings()},
+        {"errors", stats.GetNumErrors()},
+        {"criticalfailures", stats.GetNumCriticalFailures()},
+        {"noncriticalfailures", stats.GetNumNonCriticalFailures()},
+        {"signoffs", stats.GetNumSignOffs()},
+        {"fixes", stats.GetNumFixes()},
+        {"warnings", stats.GetNumWarnings()},
     };
     for (const auto& c : counts)
         EXPECT_EQ(XPath(path, std::string("string(//PreflightResult/@") + c.first + ")"), std::to_string(c.second))
@@ -151,17 +146,18 @@ TEST_F(XMLReportTest, EveryKindOfFindingValidatesAndCountsMatchTheStatistics)
     // The ICC space without a readable profile: a label row.
     EXPECT_GE(std::stoi(XPath(path, "count(//ConstantPair[ConstantName='Invalid ICC Space'])")), 1);
     // The colour entry with two objects: three colour-space messages, then its Locations.
-    EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[PreflightResultEntryMessage/Message='DeviceN']"
-                          "/PreflightResultEntryMessage)"),
+    EXPECT_EQ(XPath(path,
+                    "count(//PreflightResultEntry[PreflightResultEntryMessage/Message='DeviceN']"
+                    "/PreflightResultEntryMessage)"),
               "3");
     // A Separation listed by the inventory takes the inventory's page text.
-    EXPECT_EQ(XPath(path, "string(//PreflightResultEntry[PreflightResultEntryMessage/Message='Separation']"
-                          "/Location/@page)"),
+    EXPECT_EQ(XPath(path,
+                    "string(//PreflightResultEntry[PreflightResultEntryMessage/Message='Separation']"
+                    "/Location/@page)"),
               "0");
 }
 
-TEST_F(XMLReportTest, DocumentInformationAndInkCoverageExpand)
-{
+TEST_F(XMLReportTest, DocumentInformationAndInkCoverageExpand) {
     GrReportDatabase db;
     FindingsBuilder::FillInformation(db);
     NameLoggedVariables(db);
@@ -184,8 +180,7 @@ TEST_F(XMLReportTest, DocumentInformationAndInkCoverageExpand)
     EXPECT_EQ(XPath(based, "string(//VarPair[VarName='DIPath']/VarValue)"), "/out/processed.pdf");
 }
 
-TEST_F(XMLReportTest, OccurrenceLimitAndTrailingPages)
-{
+TEST_F(XMLReportTest, OccurrenceLimitAndTrailingPages) {
     GrReportDatabase db;
     FindingsBuilder b(db);
     auto* c = b.Config(Cat::eCheck, Lvl::eWarning, "Four objects");
@@ -207,8 +202,7 @@ TEST_F(XMLReportTest, OccurrenceLimitAndTrailingPages)
     EXPECT_EQ(XPath(path, "count(/XMLReport/Report/PreflightResult/PreflightResultEntry/Location)"), "1");
 }
 
-TEST_F(XMLReportTest, ObjectInfoRectangleGivesTheLocation)
-{
+TEST_F(XMLReportTest, ObjectInfoRectangleGivesTheLocation) {
     GrReportDatabase db;
     FindingsBuilder b(db);
     auto* c = b.Config(Cat::eCheck, Lvl::eError, "Boxes");
@@ -225,8 +219,7 @@ TEST_F(XMLReportTest, ObjectInfoRectangleGivesTheLocation)
     EXPECT_EQ(XPath(path, "string(//Occurence[2]/Location/@page)"), "1");
 }
 
-TEST_F(XMLReportTest, ControlCharactersFromDocumentsKeepTheFileWellFormed)
-{
+TEST_F(XMLReportTest, ControlCharactersFromDocumentsKeepTheFileWellFormed) {
     GrReportDatabase db;
     FindingsBuilder b(db);
     auto* c = b.Config(Cat::eCheck, Lvl::eError, "Title \x01\x1f <&> \"quoted\"");
@@ -239,8 +232,7 @@ TEST_F(XMLReportTest, ControlCharactersFromDocumentsKeepTheFileWellFormed)
     EXPECT_NE(XPath(path, "string(//Message)").find("<&> \"quoted\""), std::string::npos);
 }
 
-TEST_F(XMLReportTest, CountsAreWrittenWithEveryDigit)
-{
+TEST_F(XMLReportTest, CountsAreWrittenWithEveryDigit) {
     EXPECT_EQ(GrReportNumbers::Integer(1500001).GetUTF8(), "1500001");
     EXPECT_EQ(GrReportNumbers::Integer(-1).GetUTF8(), "-1");
     EXPECT_EQ(GrReportNumbers::General(595.276).GetUTF8(), "595.276");
@@ -250,8 +242,7 @@ TEST_F(XMLReportTest, CountsAreWrittenWithEveryDigit)
 
 // A process whose locale writes numbers with a decimal comma still gets reports with
 // decimal points: the locale is made from the system's sources into the test's folder.
-TEST_F(XMLReportTest, NumbersIgnoreTheProcessLocale)
-{
+TEST_F(XMLReportTest, NumbersIgnoreTheProcessLocale) {
     RequireTools("localedef");
     const std::string locales = Path("locales");
     std::filesystem::create_directories(locales);
@@ -266,7 +257,7 @@ TEST_F(XMLReportTest, NumbersIgnoreTheProcessLocale)
     }
     char probe[32];
     std::snprintf(probe, sizeof probe, "%g", 12.5);
-    EXPECT_STREQ(probe, "12,5");   // the locale is in force
+    EXPECT_STREQ(probe, "12,5");  // the locale is in force
 
     GrReportDatabase db;
     FindingsBuilder b(db);
@@ -286,16 +277,14 @@ TEST_F(XMLReportTest, NumbersIgnoreTheProcessLocale)
     EXPECT_EQ(GrReportNumbers::General(12.5).GetUTF8(), "12.5");
 }
 
-TEST_F(XMLReportTest, FolderOfTheReportIsMade)
-{
+TEST_F(XMLReportTest, FolderOfTheReportIsMade) {
     GrReportDatabase db;
     FindingsBuilder::FillSample(db);
     const std::string path = Write(db, "deeper/still/report.xml");
     EXPECT_TRUE(Valid(path));
 }
 
-TEST_F(XMLReportTest, UnwritableLocationGivesALibraryError)
-{
+TEST_F(XMLReportTest, UnwritableLocationGivesALibraryError) {
     GrReportDatabase db;
     FindingsBuilder::FillSample(db);
     // A file where the folder should be: the folder cannot be made, the report not written.
@@ -309,8 +298,7 @@ TEST_F(XMLReportTest, UnwritableLocationGivesALibraryError)
     }
 }
 
-TEST_F(XMLReportTest, VersionTwoGroupsObjectsThatShareTheirValues)
-{
+TEST_F(XMLReportTest, VersionTwoGroupsObjectsThatShareTheirValues) {
     GrReportDatabase db;
     FindingsBuilder b(db);
     auto* c = b.Config(Cat::eCheck, Lvl::eError, "Shared");
@@ -335,8 +323,7 @@ TEST_F(XMLReportTest, VersionTwoGroupsObjectsThatShareTheirValues)
         class Writer : public GrXMLReportGeneratorV2 {
         public:
             using GrXMLReportGeneratorV2::GrXMLReportGeneratorV2;
-            void WriteReport() override
-            {
+            void WriteReport() override {
                 // The same occurrence offered three times joins one item three times.
                 std::vector<GrReportItem*>& items = GetItemsForConfiguration(fConfig);
                 items.front()->TryAdd(fValues, 2);
@@ -368,4 +355,4 @@ TEST_F(XMLReportTest, VersionTwoGroupsObjectsThatShareTheirValues)
     EXPECT_EQ(XPath(path, "count(//PreflightResultEntry[.//Message='Shared']//Instance)"), "0");
 }
 
-} // namespace
+}  // namespace

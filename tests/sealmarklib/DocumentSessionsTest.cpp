@@ -15,8 +15,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(DocumentSessions, CertifyingAgainTurnsTheActiveSessionIntoHistory)
-{
+TEST(DocumentSessions, CertifyingAgainTurnsTheActiveSessionIntoHistory) {
     GADoc doc;
     doc.Open();
     GcwSessionManager sessions(doc);
@@ -24,7 +23,8 @@ TEST(DocumentSessions, CertifyingAgainTurnsTheActiveSessionIntoHistory)
     EXPECT_EQ(sessions.GetActiveSession(), nullptr);
     EXPECT_EQ(sessions.GetSession(0), nullptr);
 
-    GcwDocumentData::MakeCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwDefaultSystemInfo::GetDefaultSystemInfo());
+    GcwDocumentData::MakeCertified(doc, GcwPersonalInfo(GString("Ann"), GString()),
+                                   GcwDefaultSystemInfo::GetDefaultSystemInfo());
     GcwDocumentData::MakeCertified(doc, GcwPersonalInfo(GString("Bo"), GString()), GcwSystemInfo());
     ASSERT_EQ(sessions.GetCount(), 2);
     EXPECT_EQ(sessions.GetSession(0)->GetSessionType(), GcwHistorySession::cSessionType);
@@ -48,8 +48,7 @@ TEST(DocumentSessions, CertifyingAgainTurnsTheActiveSessionIntoHistory)
     EXPECT_EQ(sessions.GetActiveSession(), nullptr);
 }
 
-TEST(DocumentSessions, ToolsExistOnlyForCertifiedDocumentsAndTheFileStaysValid)
-{
+TEST(DocumentSessions, ToolsExistOnlyForCertifiedDocumentsAndTheFileStaysValid) {
     GcwtLayer::Initialize();
     GADoc doc;
     doc.Open();

@@ -13,7 +13,8 @@ namespace ContentBuilder {
 
 std::string TempFile(const std::string& leaf) {
     const char* bin = std::getenv("TARVEX_BINARY_DIR");
-    std::filesystem::path dir = bin && *bin ? std::filesystem::path(bin) / "test-tmp" / "content" : std::filesystem::temp_directory_path() / "tarvex-content";
+    std::filesystem::path dir = bin && *bin ? std::filesystem::path(bin) / "test-tmp" / "content"
+                                            : std::filesystem::temp_directory_path() / "tarvex-content";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const auto path = dir / leaf;
@@ -29,21 +30,24 @@ int AddGrayImage(PdfBuilder& pdf, int w, int h) {
     std::string data;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) data.push_back(static_cast<char>((x * 255) / std::max(1, w - 1)));
-    return pdf.AddStream("/Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " + std::to_string(h) +
-                             " /ColorSpace /DeviceGray /BitsPerComponent 8",
+    return pdf.AddStream("/Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
+                             std::to_string(h) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
                          data);
 }
 
 std::string OnePage(const std::string& resources, const std::string& content, double width, double height) {
     PdfBuilder pdf;
-    pdf.AddPage("/MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) + "] /Resources << " + resources + " >>", content);
+    pdf.AddPage("/MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) + "] /Resources << " +
+                    resources + " >>",
+                content);
     return pdf.Build();
 }
 
 bool Render(const std::string& pdfPath, int page, int dpi, GrayImage& out) {
     const std::string base = pdfPath + ".render";
-    const std::string cmd = "pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                            " -singlefile " + ShellQuote(pdfPath) + " " + ShellQuote(base) + " 2>/dev/null";
+    const std::string cmd = "pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+                            std::to_string(page) + " -singlefile " + ShellQuote(pdfPath) + " " + ShellQuote(base) +
+                            " 2>/dev/null";
     if (RunTestCommand(cmd).exitCode != 0) return false;
     std::ifstream in(base + ".pgm", std::ios::binary);
     if (!in) return false;
@@ -65,4 +69,4 @@ double Difference(const GrayImage& a, const GrayImage& b, int tolerance) {
         if (std::abs(int(a.pixels[i]) - int(b.pixels[i])) > tolerance) ++diff;
     return double(diff) / double(a.pixels.size());
 }
-}
+}  // namespace ContentBuilder

@@ -24,4 +24,4 @@ struct GrayImage {
 bool Render(const std::string& pdfPath, int page, int dpi, GrayImage& out);
 // The share of pixels that differ by more than the tolerance (1.0 when the sizes differ).
 double Difference(const GrayImage& a, const GrayImage& b, int tolerance = 24);
-}
+}  // namespace ContentBuilder

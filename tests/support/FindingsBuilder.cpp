@@ -5,8 +5,7 @@
 #include "GrValueInkCoverage.h"
 
 GrRecordConfiguration* FindingsBuilder::Config(int32_t category, GrWarningLevel::Type level, const char* message,
-                                               int64_t actionID, bool allowSignOff)
-{
+                                               int64_t actionID, bool allowSignOff) {
     GrRecordConfiguration* c = fDB.GetConfigMgr().GetNewConfiguration(level, allowSignOff);
     c->GetContext().SetOverrideString(GString(message));
     c->LogConstant(GrRecordConstants::cCategory, GrValue(GrReportCategory::CategoryTypeToName(category)));
@@ -14,18 +13,16 @@ GrRecordConfiguration* FindingsBuilder::Config(int32_t category, GrWarningLevel:
     return c;
 }
 
-GrLoggedValues& FindingsBuilder::Content(GrRecordConfiguration* config, int32_t page, int32_t objectIndex, const GRect* box)
-{
+GrLoggedValues& FindingsBuilder::Content(GrRecordConfiguration* config, int32_t page, int32_t objectIndex,
+                                         const GRect* box) {
     return fDB.AddLog(*config, GrContentObjectID(objectIndex), page, box);
 }
 
-GrLoggedValues& FindingsBuilder::DocObject(GrRecordConfiguration* config, int32_t objectNumber)
-{
+GrLoggedValues& FindingsBuilder::DocObject(GrRecordConfiguration* config, int32_t objectNumber) {
     return fDB.AddLog(*config, GrIndirectObjectID(objectNumber, 0), -1);
 }
 
-void FindingsBuilder::FillSample(GrReportDatabase& database)
-{
+void FindingsBuilder::FillSample(GrReportDatabase& database) {
     FindingsBuilder b(database);
     GRect box(10, 20, 110, 70);
     auto* error = b.Config(GrReportCategory::eCheck, GrWarningLevel::eError, "Font not embedded", 2001, true);
@@ -45,8 +42,7 @@ void FindingsBuilder::FillSample(GrReportDatabase& database)
     database.FinishLogging(GRange());
 }
 
-void FindingsBuilder::FillInformation(GrReportDatabase& database)
-{
+void FindingsBuilder::FillInformation(GrReportDatabase& database) {
     FindingsBuilder b(database);
     auto* general = b.Config(GrReportCategory::eGeneralDocInfo, GrWarningLevel::eInfo, "Document information", 3001);
     GrValueFileInfo info;

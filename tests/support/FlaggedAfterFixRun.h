@@ -28,13 +28,13 @@ namespace FlaggedAfterFixRun {
 // ("Hello World" at 72,700) and an image at 72,500 (100 x 100, 16 x 16 samples: below
 // 150 ppi). The checks flag the text and the image; the fix then takes the three squares out
 // of the content, in front of both, so every flagged object moves by three positions.
-inline bool WriteInput(const std::string& path)
-{
+inline bool WriteInput(const std::string& path) {
     PdfBuilder b;
     const int helv = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    const int image = b.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB "
-                                  "/BitsPerComponent 8",
-                                  std::string(16 * 16 * 3, '\x80'));
+    const int image = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8",
+        std::string(16 * 16 * 3, '\x80'));
     b.AddPage("/MediaBox [0 0 612 792] /Resources << /ExtGState << /GS0 << /ca 0 /CA 0 >> >> /Font << /F1 " +
                   std::to_string(helv) + " 0 R >> /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
               "q /GS0 gs 10 10 50 50 re f 300 300 20 20 re f 400 400 5 5 re f Q\n"
@@ -44,8 +44,7 @@ inline bool WriteInput(const std::string& path)
 
 // The checks: fonts that are not embedded, images below 150 ppi. Each finding names its
 // check, as the findings of a profile's items do.
-inline void AppendChecks(GOVTable& table)
-{
+inline void AppendChecks(GOVTable& table) {
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVSelectFontEmbedded(false));
     auto* fonts = new GOVCheckFontEmbedded(true, false);
@@ -59,16 +58,14 @@ inline void AppendChecks(GOVTable& table)
 }
 
 // The fix: it logs each square that paints nothing and takes it out of the content.
-inline void AppendFix(GOVTable& table)
-{
+inline void AppendFix(GOVTable& table) {
     table.Append(new GOVSelectOperator(1));
     table.Append(new GOVRemoveInvisible);
 }
 
 // Runs the table over the document: the findings go into the database and the changed
 // pages are written back.
-inline void Run(GOVTable& table, GODocument& document, GrReportDatabase& database)
-{
+inline void Run(GOVTable& table, GODocument& document, GrReportDatabase& database) {
     GOVDocModelAccess access(document);
     GOVRun run(table, access, GOVScope(), &database);
     run.Execute();
@@ -76,8 +73,7 @@ inline void Run(GOVTable& table, GODocument& document, GrReportDatabase& databas
 }
 
 // Checks first, then the fix.
-inline void CheckThenFix(GODocument& document, GrReportDatabase& database)
-{
+inline void CheckThenFix(GODocument& document, GrReportDatabase& database) {
     GOVTable table;
     AppendChecks(table);
     AppendFix(table);
@@ -86,8 +82,7 @@ inline void CheckThenFix(GODocument& document, GrReportDatabase& database)
 
 // The order a profile compiles: the fix first (its findings name the squares before they
 // go), then the checks, which meet the text and the image at their new positions.
-inline void FixThenCheck(GODocument& document, GrReportDatabase& database)
-{
+inline void FixThenCheck(GODocument& document, GrReportDatabase& database) {
     GOVTable table;
     AppendFix(table);
     AppendChecks(table);
@@ -96,8 +91,7 @@ inline void FixThenCheck(GODocument& document, GrReportDatabase& database)
 
 // Moves the text of the first page 400 points down in the document (not saved): the page
 // then differs from the one the findings were logged on beyond what can be matched.
-inline void MoveTheText(GODocument& document)
-{
+inline void MoveTheText(GODocument& document) {
     std::shared_ptr<GOPage> page = document.GetPage(0);
     std::vector<GOContentObject*> objects;
     page->GetContent().Flatten(objects);
@@ -108,8 +102,7 @@ inline void MoveTheText(GODocument& document)
 
 // The class of the object at a position of the page's content in a saved file ("text",
 // "image", "other" or "none").
-inline std::string KindAt(const std::string& file, long pageIndex, long position)
-{
+inline std::string KindAt(const std::string& file, long pageIndex, long position) {
     GODocument saved{GPathName(file)};
     std::shared_ptr<GOPage> page = saved.GetPage(pageIndex);
     std::vector<GOContentObject*> objects;

@@ -9,8 +9,7 @@
 #include "PdfBuilder.h"
 
 namespace {
-std::string Deflate(const std::string& data)
-{
+std::string Deflate(const std::string& data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
@@ -20,17 +19,15 @@ std::string Deflate(const std::string& data)
     return out;
 }
 
-std::string Be(uint64_t value, int bytes)
-{
+std::string Be(uint64_t value, int bytes) {
     std::string out;
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     return out;
 }
-}
+}  // namespace
 
 namespace HostilePdfs {
-std::string XRefStreamInObjectStream(int variant)
-{
+std::string XRefStreamInObjectStream(int variant) {
     std::string out = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
     std::map<int, size_t> offsets;
     auto object = [&](int n, const std::string& body) {
@@ -46,30 +43,30 @@ std::string XRefStreamInObjectStream(int variant)
         body += members[i] + " ";
     }
     const std::string data = header + body;
-    object(4, "<< /Type /ObjStm /N 3 /First " + std::to_string(header.size()) + " /Length " + std::to_string(data.size()) +
-                  " >>\nstream\n" + data + "\nendstream");
+    object(4, "<< /Type /ObjStm /N 3 /First " + std::to_string(header.size()) + " /Length " +
+                  std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
     const size_t xref = out.size();
     std::string rows = Be(0, 1) + Be(0, 4) + Be(65535, 2);
     for (int i = 0; i < 3; ++i) rows += Be(2, 1) + Be(4, 4) + Be(static_cast<uint64_t>(i), 2);
     rows += variant == 1 ? Be(2, 1) + Be(4, 4) + Be(0, 2) : Be(1, 1) + Be(offsets[4], 4) + Be(0, 2);
     rows += Be(2, 1) + Be(4, 4) + Be(0, 2);  // the cross-reference stream "inside" object stream 4
-    out += "5 0 obj\n<< /Type /XRef /Size 6 /Root 1 0 R /W [1 4 2] /Length " + std::to_string(rows.size()) + " >>\nstream\n" +
-           rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "5 0 obj\n<< /Type /XRef /Size 6 /Root 1 0 R /W [1 4 2] /Length " + std::to_string(rows.size()) +
+           " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 
-std::string DecompressionBomb(int decodedMiB)
-{
+std::string DecompressionBomb(int decodedMiB) {
     const std::string once = Deflate(std::string(static_cast<size_t>(decodedMiB) << 20, ' '));
     const std::string twice = Deflate(once);
     PdfBuilder b;
-    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Filter [/FlateDecode /FlateDecode]", twice);
-    b.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >>", "/Fm0 Do");
+    const int form =
+        b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Filter [/FlateDecode /FlateDecode]", twice);
+    b.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >>",
+              "/Fm0 Do");
     return b.Build();
 }
 
-std::string HugeImageHeader(bool jpeg)
-{
+std::string HugeImageHeader(bool jpeg) {
     PdfBuilder b;
     int image = 0;
     if (jpeg) {
@@ -78,33 +75,34 @@ std::string HugeImageHeader(bool jpeg)
         data += std::string("\xFF\xC0", 2) + Be(17, 2) + Be(8, 1) + Be(65000, 2) + Be(65000, 2) + Be(3, 1);
         for (int c = 1; c <= 3; ++c) data += Be(static_cast<uint64_t>(c), 1) + Be(0x11, 1) + Be(0, 1);
         data += "\xFF\xD9";
-        image = b.AddStream("/Type /XObject /Subtype /Image /Width 65000 /Height 65000 /BitsPerComponent 8 "
-                            "/ColorSpace /DeviceRGB /Filter /DCTDecode",
-                            data);
+        image = b.AddStream(
+            "/Type /XObject /Subtype /Image /Width 65000 /Height 65000 /BitsPerComponent 8 "
+            "/ColorSpace /DeviceRGB /Filter /DCTDecode",
+            data);
     } else {
-        image = b.AddStream("/Type /XObject /Subtype /Image /Width 100000 /Height 100000 /BitsPerComponent 8 "
-                            "/ColorSpace /DeviceRGB /Filter /FlateDecode",
-                            Deflate(std::string(3000, '\x7f')));
+        image = b.AddStream(
+            "/Type /XObject /Subtype /Image /Width 100000 /Height 100000 /BitsPerComponent 8 "
+            "/ColorSpace /DeviceRGB /Filter /FlateDecode",
+            Deflate(std::string(3000, '\x7f')));
     }
     b.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>",
               "q 100 0 0 100 0 0 cm /Im0 Do Q");
     return b.Build();
 }
 
-std::string SelfDrawingForm()
-{
+std::string SelfDrawingForm() {
     PdfBuilder b;
     const int form = b.ReserveObject();
     const std::string content = "0 0 1 rg 0 0 10 10 re f /Fm0 Do";
     b.SetObject(form, "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Fm0 " +
-                          std::to_string(form) + " 0 R >> >> /Length " + std::to_string(content.size()) + " >>\nstream\n" +
-                          content + "\nendstream");
-    b.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >>", "/Fm0 Do");
+                          std::to_string(form) + " 0 R >> >> /Length " + std::to_string(content.size()) +
+                          " >>\nstream\n" + content + "\nendstream");
+    b.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >>",
+              "/Fm0 Do");
     return b.Build();
 }
 
-std::string LoopingPageTree()
-{
+std::string LoopingPageTree() {
     PdfBuilder b;
     const int node = b.AddPagesNode(PdfBuilder::kRootPages, "");
     const int lost = b.AddPage("/MediaBox [0 0 100 100]", "", node);
@@ -119,15 +117,13 @@ std::string LoopingPageTree()
     return pdf;
 }
 
-std::string GoodDocument()
-{
+std::string GoodDocument() {
     PdfBuilder b;
     b.AddPage("/MediaBox [0 0 200 200]", "0 0 1 rg 20 20 100 100 re f");
     return b.Build();
 }
 
-std::vector<std::pair<std::string, std::string>> AllWithGoodLast()
-{
+std::vector<std::pair<std::string, std::string>> AllWithGoodLast() {
     return {
         {"xref-in-objstm.pdf", XRefStreamInObjectStream(0)},
         {"objstm-in-itself.pdf", XRefStreamInObjectStream(1)},
@@ -139,4 +135,4 @@ std::vector<std::pair<std::string, std::string>> AllWithGoodLast()
         {"good.pdf", GoodDocument()},
     };
 }
-}
+}  // namespace HostilePdfs

@@ -23,4 +23,4 @@ std::string LoopingPageTree();
 std::string GoodDocument();
 // Every hostile file above by a file name, and the good document ("good.pdf") last.
 std::vector<std::pair<std::string, std::string>> AllWithGoodLast();
-}
+}  // namespace HostilePdfs

@@ -9,9 +9,9 @@
 
 struct HostileXml {
     enum Expect {
-        kRefused,     // the reader refuses the document
-        kHarmless,    // refused, or read without anything from outside the document
-        kAccepted,    // read as it would be without the DOCTYPE
+        kRefused,   // the reader refuses the document
+        kHarmless,  // refused, or read without anything from outside the document
+        kAccepted,  // read as it would be without the DOCTYPE
     };
     const char* name;
     std::string xml;
@@ -23,8 +23,7 @@ struct HostileXml {
 // `secretFile` is the path of a file whose content must never reach the document.
 inline std::vector<HostileXml> HostileXmlDocuments(const std::string& root, const std::string& rootAttributes,
                                                    const std::string& before, const std::string& after,
-                                                   const std::string& secretFile)
-{
+                                                   const std::string& secretFile) {
     auto document = [&](const std::string& dtd, const std::string& text, const std::string& attribute = "") {
         return "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + (dtd.empty() ? "" : " [" + dtd + "]") + ">\n<" + root +
                " " + rootAttributes + attribute + ">" + before + text + after + "</" + root + ">";
@@ -44,11 +43,13 @@ inline std::vector<HostileXml> HostileXmlDocuments(const std::string& root, cons
     docs.push_back({"billion laughs", document(laughs, "&l10;"), HostileXml::kRefused});
     docs.push_back({"billion laughs in an attribute", document(laughs, "", " lol=\"&l10;\""), HostileXml::kRefused});
     docs.push_back({"quadratic", document(big, references), HostileXml::kRefused});
-    docs.push_back({"external entity", document("<!ENTITY s SYSTEM \"file://" + secretFile + "\">", "&s;"), HostileXml::kHarmless});
+    docs.push_back({"external entity", document("<!ENTITY s SYSTEM \"file://" + secretFile + "\">", "&s;"),
+                    HostileXml::kHarmless});
     docs.push_back({"external parameter entity",
                     document("<!ENTITY % p SYSTEM \"file://" + secretFile + "\"> %p;", "&s;"), HostileXml::kHarmless});
-    docs.push_back({"external DTD", "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " SYSTEM \"file://" + secretFile +
-                                        "\">\n<" + root + " " + rootAttributes + ">" + before + after + "</" + root + ">",
+    docs.push_back({"external DTD",
+                    "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " SYSTEM \"file://" + secretFile + "\">\n<" + root +
+                        " " + rootAttributes + ">" + before + after + "</" + root + ">",
                     HostileXml::kHarmless});
     docs.push_back({"bare DOCTYPE", document("", ""), HostileXml::kAccepted});
     return docs;
@@ -57,8 +58,7 @@ inline std::vector<HostileXml> HostileXmlDocuments(const std::string& root, cons
 // What is wrong with how a reader treated a document, or "" when nothing is. The reader
 // ran in a limited child whose exit code says: 0 refused; 1 read, holding nothing from
 // outside the document and no expansion; anything else read, but not so.
-inline std::string HostileXmlVerdict(const HostileXml& doc, const LimitedChildResult& r)
-{
+inline std::string HostileXmlVerdict(const HostileXml& doc, const LimitedChildResult& r) {
     const std::string name = doc.name;
     if (!r.exited) return name + ": ended by signal " + std::to_string(r.signal);
     if (r.peakMiB >= 256) return name + ": used " + std::to_string(r.peakMiB) + " MiB";

@@ -5,22 +5,19 @@
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder(const std::string& prefix)
-{
+ScratchFolder::ScratchFolder(const std::string& prefix) {
     std::string pattern = "/tmp/" + prefix + "_XXXXXX";
     if (char* made = mkdtemp(pattern.data())) fPath = made;
 }
 
-ScratchFolder::~ScratchFolder()
-{
+ScratchFolder::~ScratchFolder() {
     std::error_code ec;
     if (fPath.empty()) return;
     fs::permissions(fPath, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(fPath, ec);
 }
 
-std::string IccHeaderColorSpace(const fs::path& file)
-{
+std::string IccHeaderColorSpace(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     char head[20] = {0};
     in.read(head, 20);
@@ -28,8 +25,7 @@ std::string IccHeaderColorSpace(const fs::path& file)
     return std::string(head + 16, 4);
 }
 
-int32_t IccHeaderColorType(const fs::path& file)
-{
+int32_t IccHeaderColorType(const fs::path& file) {
     std::string sig = IccHeaderColorSpace(file);
     if (sig == "GRAY") return 2;
     if (sig == "RGB ") return 3;

@@ -21,8 +21,7 @@ struct LimitedChildResult {
 // `body` runs in the child; its result (0 to 125) is the child's exit code; an exception
 // that escapes it gives 126.
 inline LimitedChildResult RunInLimitedChild(const std::function<int()>& body, size_t addressSpaceBytes,
-                                            unsigned seconds)
-{
+                                            unsigned seconds) {
     LimitedChildResult result;
     const pid_t pid = fork();
     if (pid < 0) return result;

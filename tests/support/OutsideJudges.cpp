@@ -6,8 +6,7 @@
 
 #include "ProcessSupport.h"
 
-::testing::AssertionResult QpdfCheck(const std::filesystem::path& file)
-{
+::testing::AssertionResult QpdfCheck(const std::filesystem::path& file) {
     if (!HasTestTool("qpdf")) return ::testing::AssertionFailure() << "qpdf is not installed; cannot check " << file;
     const GTestCommandResult r = RunTestCommand("qpdf --check " + ShellQuote(file.string()) + " 2>&1");
     if (r.exitCode == 0) return ::testing::AssertionSuccess();
@@ -15,8 +14,7 @@
                                          << r.output;
 }
 
-std::string MissingTestTools(std::initializer_list<const char*> tools)
-{
+std::string MissingTestTools(std::initializer_list<const char*> tools) {
     std::string missing;
     for (const char* tool : tools) {
         if (HasTestTool(tool)) continue;
@@ -26,14 +24,12 @@ std::string MissingTestTools(std::initializer_list<const char*> tools)
     return missing;
 }
 
-bool RunningInCI()
-{
+bool RunningInCI() {
     const char* ci = std::getenv("CI");
     return ci && std::string(ci) == "true";
 }
 
-std::vector<PdfImagesListEntry> PdfImagesList(const std::filesystem::path& file)
-{
+std::vector<PdfImagesListEntry> PdfImagesList(const std::filesystem::path& file) {
     std::vector<PdfImagesListEntry> entries;
     std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(file.string()) + " 2>/dev/null").output);
     std::string line;
@@ -62,8 +58,7 @@ std::vector<PdfImagesListEntry> PdfImagesList(const std::filesystem::path& file)
     return entries;
 }
 
-std::vector<PdfFontsEntry> PdfFontsList(const std::filesystem::path& file)
-{
+std::vector<PdfFontsEntry> PdfFontsList(const std::filesystem::path& file) {
     std::vector<PdfFontsEntry> entries;
     std::istringstream lines(RunTestCommand("pdffonts " + ShellQuote(file.string()) + " 2>/dev/null").output);
     std::string line;
@@ -78,8 +73,7 @@ std::vector<PdfFontsEntry> PdfFontsList(const std::filesystem::path& file)
     return entries;
 }
 
-std::string PdfInfoValue(const std::filesystem::path& file, const std::string& key, const std::string& options)
-{
+std::string PdfInfoValue(const std::filesystem::path& file, const std::string& key, const std::string& options) {
     std::istringstream lines(
         RunTestCommand("pdfinfo " + options + (options.empty() ? "" : " ") + ShellQuote(file.string()) + " 2>/dev/null")
             .output);
@@ -94,11 +88,11 @@ std::string PdfInfoValue(const std::filesystem::path& file, const std::string& k
     return {};
 }
 
-bool PdfInfoPageBox(const std::filesystem::path& file, int page, const std::string& box, PdfInfoBox& out)
-{
+bool PdfInfoPageBox(const std::filesystem::path& file, int page, const std::string& box, PdfInfoBox& out) {
     const std::string range = "-box -f " + std::to_string(page) + " -l " + std::to_string(page);
     // With a page range, pdfinfo names each box "Page    N MediaBox:".
-    std::istringstream lines(RunTestCommand("pdfinfo " + range + " " + ShellQuote(file.string()) + " 2>/dev/null").output);
+    std::istringstream lines(
+        RunTestCommand("pdfinfo " + range + " " + ShellQuote(file.string()) + " 2>/dev/null").output);
     std::string line;
     while (std::getline(lines, line)) {
         const size_t at = line.find(box + ":");

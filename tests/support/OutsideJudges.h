@@ -22,28 +22,28 @@ bool RunningInCI();
 
 // Skips the current test, naming the missing tools, when one of them is not installed; in CI
 // fails it instead. Use in a test body or a fixture's SetUp (it returns from the function).
-#define RequireTools(...)                                                                     \
-    do {                                                                                      \
-        const std::string missingTools_ = MissingTestTools({__VA_ARGS__});                    \
-        if (!missingTools_.empty()) {                                                         \
-            if (RunningInCI()) FAIL() << "tools missing in CI: " << missingTools_;            \
-            GTEST_SKIP() << "tools missing: " << missingTools_;                               \
-        }                                                                                     \
+#define RequireTools(...)                                                          \
+    do {                                                                           \
+        const std::string missingTools_ = MissingTestTools({__VA_ARGS__});         \
+        if (!missingTools_.empty()) {                                              \
+            if (RunningInCI()) FAIL() << "tools missing in CI: " << missingTools_; \
+            GTEST_SKIP() << "tools missing: " << missingTools_;                    \
+        }                                                                          \
     } while (0)
 
 // One line of `pdfimages -list`.
 struct PdfImagesListEntry {
     int page = 0;
     int num = 0;
-    std::string type;    // image, smask, stencil
+    std::string type;  // image, smask, stencil
     int width = 0;
     int height = 0;
-    std::string color;   // gray, rgb, cmyk, index, icc, sep, devn, lab
+    std::string color;  // gray, rgb, cmyk, index, icc, sep, devn, lab
     int components = 0;
     int bpc = 0;
-    std::string enc;     // image, jpeg, jpx, jbig2, ccitt
+    std::string enc;  // image, jpeg, jpx, jbig2, ccitt
     std::string interp;
-    int object = 0;      // -1 for an inline image
+    int object = 0;  // -1 for an inline image
     int xPpi = 0;
     int yPpi = 0;
 };
@@ -53,7 +53,7 @@ std::vector<PdfImagesListEntry> PdfImagesList(const std::filesystem::path& file)
 // One line of `pdffonts`.
 struct PdfFontsEntry {
     std::string name;
-    std::string type;    // e.g. "Type 1", "TrueType", "CID Type 0C"
+    std::string type;  // e.g. "Type 1", "TrueType", "CID Type 0C"
     std::string encoding;
     bool embedded = false;
     bool subset = false;

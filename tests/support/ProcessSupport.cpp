@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <sys/wait.h>
 
-GTestCommandResult RunTestCommand(const std::string& commandLine)
-{
+GTestCommandResult RunTestCommand(const std::string& commandLine) {
     GTestCommandResult result;
     FILE* pipe = popen(commandLine.c_str(), "r");
     if (!pipe) return result;
@@ -16,17 +15,17 @@ GTestCommandResult RunTestCommand(const std::string& commandLine)
     return result;
 }
 
-bool HasTestTool(const std::string& program)
-{
+bool HasTestTool(const std::string& program) {
     return RunTestCommand("command -v " + ShellQuote(program) + " >/dev/null 2>&1").exitCode == 0;
 }
 
-std::string ShellQuote(const std::string& text)
-{
+std::string ShellQuote(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }

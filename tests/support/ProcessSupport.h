@@ -4,7 +4,7 @@
 // Running outside tools from tests.
 struct GTestCommandResult {
     int exitCode = -1;
-    std::string output;   // standard output
+    std::string output;  // standard output
 };
 
 // Runs a shell command line and collects its standard output.

@@ -2,29 +2,29 @@
 
 #include "GAStream.h"
 
-GADict ProfileBuilder::Action(const GmActionList& list, long actionID, const std::vector<std::pair<long, long>>& settings)
-{
+GADict ProfileBuilder::Action(const GmActionList& list, long actionID,
+                              const std::vector<std::pair<long, long>>& settings) {
     GADict d = list.NewDict();
     d.PutInteger(100000, actionID);
     for (const auto& s : settings) d.PutInteger(s.first, s.second);
     return d;
 }
 
-void ProfileBuilder::FillActionList(GmActionList& list, const GString& name, const std::vector<long>& actionIDs, long grouped)
-{
+void ProfileBuilder::FillActionList(GmActionList& list, const GString& name, const std::vector<long>& actionIDs,
+                                    long grouped) {
     list.SetName(name);
     list.SetAuthor(GString("Test author"));
     for (long id : actionIDs) list.AddActionDict(Action(list, id, {{1, id * 2}}));
     if (grouped > 0) {
         GADict group = Action(list, 4724);
-        group.PutInteger(1, 0);         // location in the list
-        group.PutInteger(2, grouped);   // number of children
+        group.PutInteger(1, 0);        // location in the list
+        group.PutInteger(2, grouped);  // number of children
         list.AddCosmeticsDict(group);
     }
 }
 
-GADict ProfileBuilder::Item(GmProfile& profile, long typeID, long severity, const std::vector<std::pair<long, long>>& params)
-{
+GADict ProfileBuilder::Item(GmProfile& profile, long typeID, long severity,
+                            const std::vector<std::pair<long, long>>& params) {
     GADict d(profile.GetDoc());
     d.PutInteger(100000, typeID);
     d.PutInteger(100005, 1);
@@ -34,8 +34,7 @@ GADict ProfileBuilder::Item(GmProfile& profile, long typeID, long severity, cons
     return d;
 }
 
-void ProfileBuilder::FillSampleProfile(GmProfile& profile)
-{
+void ProfileBuilder::FillSampleProfile(GmProfile& profile) {
     profile.SetVersion(4, 2);
     profile.SetName(GString("Sample profile"));
     profile.SetAuthor(GString("Test author"));
@@ -66,8 +65,7 @@ void ProfileBuilder::FillSampleProfile(GmProfile& profile)
     profile.GetActionListStream(1, 0).GetDict().Put("Variables", listVars);
 }
 
-void ProfileBuilder::FillVersion2Profile(GmProfile& profile)
-{
+void ProfileBuilder::FillVersion2Profile(GmProfile& profile) {
     profile.SetVersion(2, 15);
     profile.SetName(GString("Legacy"));
     profile.Put(2000, GString("0"));

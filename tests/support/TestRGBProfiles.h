@@ -7,8 +7,7 @@
 // colour library): sRGB primaries with a plain gamma curve, optionally with a description.
 // Their header carries a fixed date, so the same call always gives the same bytes. The
 // caller owns the handle.
-inline cmsHPROFILE MakeGammaRGBProfile(double gamma, const char* description = nullptr)
-{
+inline cmsHPROFILE MakeGammaRGBProfile(double gamma, const char* description = nullptr) {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
     cmsToneCurve* curves[3] = {curve, curve, curve};
     cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};

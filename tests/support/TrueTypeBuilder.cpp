@@ -8,42 +8,35 @@ namespace {
 
 constexpr int kFirst = 0x20, kLast = 0x7E, kCount = kLast - kFirst + 1;
 
-void U16(std::string& out, int v)
-{
+void U16(std::string& out, int v) {
     out.push_back(char((v >> 8) & 0xFF));
     out.push_back(char(v & 0xFF));
 }
 
-void U32(std::string& out, uint32_t v)
-{
+void U32(std::string& out, uint32_t v) {
     U16(out, int(v >> 16));
     U16(out, int(v & 0xFFFF));
 }
 
-uint32_t CheckSum(std::string data)
-{
+uint32_t CheckSum(std::string data) {
     while (data.size() % 4) data.push_back('\0');
     uint32_t sum = 0;
     for (size_t i = 0; i < data.size(); i += 4)
-        sum += uint32_t(uint8_t(data[i])) << 24 | uint32_t(uint8_t(data[i + 1])) << 16 | uint32_t(uint8_t(data[i + 2])) << 8 |
-               uint32_t(uint8_t(data[i + 3]));
+        sum += uint32_t(uint8_t(data[i])) << 24 | uint32_t(uint8_t(data[i + 1])) << 16 |
+               uint32_t(uint8_t(data[i + 2])) << 8 | uint32_t(uint8_t(data[i + 3]));
     return sum;
 }
 
 }  // namespace
 
 TrueTypeBuilder::TrueTypeBuilder(std::string postScriptName, int advance)
-    : fName(std::move(postScriptName)), fAdvance(advance), fGlyphs(kCount)
-{
-}
+    : fName(std::move(postScriptName)), fAdvance(advance), fGlyphs(kCount) {}
 
-void TrueTypeBuilder::SetGlyph(char c, std::vector<Box> boxes)
-{
+void TrueTypeBuilder::SetGlyph(char c, std::vector<Box> boxes) {
     if (c >= kFirst && c <= kLast) fGlyphs[size_t(c - kFirst)] = std::move(boxes);
 }
 
-void TrueTypeBuilder::SetBarsForAll()
-{
+void TrueTypeBuilder::SetBarsForAll() {
     for (int c = kFirst + 1; c <= kLast; ++c) {
         std::vector<Box> bars;
         int x = 40;
@@ -56,15 +49,14 @@ void TrueTypeBuilder::SetBarsForAll()
     }
 }
 
-std::string TrueTypeBuilder::Build() const
-{
-    const int numGlyphs = kCount + 1;   // .notdef first
+std::string TrueTypeBuilder::Build() const {
+    const int numGlyphs = kCount + 1;  // .notdef first
     std::string glyf, loca, hmtx;
     int maxPoints = 0, maxContours = 0;
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     U16(loca, 0);
     U16(hmtx, fAdvance);
-    U16(hmtx, 0);   // .notdef: empty
+    U16(hmtx, 0);  // .notdef: empty
     U16(loca, 0);
     for (const auto& boxes : fGlyphs) {
         std::string g;
@@ -85,9 +77,9 @@ std::string TrueTypeBuilder::Build() const
             U16(g, gy0);
             U16(g, gx1);
             U16(g, gy1);
-            for (size_t i = 0; i < boxes.size(); ++i) U16(g, int(i * 4 + 3));   // end points
-            U16(g, 0);                                                             // no instructions
-            for (size_t i = 0; i < boxes.size() * 4; ++i) g.push_back(char(0x01));   // on-curve, 16-bit deltas
+            for (size_t i = 0; i < boxes.size(); ++i) U16(g, int(i * 4 + 3));       // end points
+            U16(g, 0);                                                              // no instructions
+            for (size_t i = 0; i < boxes.size() * 4; ++i) g.push_back(char(0x01));  // on-curve, 16-bit deltas
             std::string xs, ys;
             int px = 0, py = 0;
             for (const Box& b : boxes) {
@@ -118,11 +110,11 @@ std::string TrueTypeBuilder::Build() const
     std::string& head = tables["head"];
     U32(head, 0x00010000);
     U32(head, 0x00010000);
-    U32(head, 0);            // checksum adjustment (not checked by readers)
+    U32(head, 0);  // checksum adjustment (not checked by readers)
     U32(head, 0x5F0F3CF5);
-    U16(head, 3);            // baseline and left side bearing at 0
+    U16(head, 3);  // baseline and left side bearing at 0
     U16(head, 1000);
-    for (int i = 0; i < 4; ++i) U32(head, 0);   // created, modified
+    for (int i = 0; i < 4; ++i) U32(head, 0);  // created, modified
     U16(head, xMin);
     U16(head, yMin);
     U16(head, xMax);
@@ -130,7 +122,7 @@ std::string TrueTypeBuilder::Build() const
     U16(head, 0);
     U16(head, 8);
     U16(head, 2);
-    U16(head, 0);            // short loca offsets
+    U16(head, 0);  // short loca offsets
     U16(head, 0);
 
     std::string& hhea = tables["hhea"];
@@ -172,12 +164,12 @@ std::string TrueTypeBuilder::Build() const
     U16(sub, 16 + segments * 8);
     U16(sub, 0);
     U16(sub, segments * 2);
-    U16(sub, 4);   // search range
-    U16(sub, 1);   // entry selector
-    U16(sub, 0);   // range shift
+    U16(sub, 4);  // search range
+    U16(sub, 1);  // entry selector
+    U16(sub, 0);  // range shift
     U16(sub, kLast);
     U16(sub, 0xFFFF);
-    U16(sub, 0);   // reserved
+    U16(sub, 0);  // reserved
     U16(sub, kFirst);
     U16(sub, 0xFFFF);
     U16(sub, (1 - kFirst) & 0xFFFF);
@@ -191,7 +183,7 @@ std::string TrueTypeBuilder::Build() const
     tables["hmtx"] = hmtx;
 
     std::string& post = tables["post"];
-    U32(post, 0x00030000);   // no glyph names
+    U32(post, 0x00030000);  // no glyph names
     U32(post, 0);
     U16(post, -100 & 0xFFFF);
     U16(post, 50);
@@ -207,7 +199,7 @@ std::string TrueTypeBuilder::Build() const
     U16(name, 3);
     U16(name, 1);
     U16(name, 0x409);
-    U16(name, 6);   // PostScript name
+    U16(name, 6);  // PostScript name
     U16(name, int(utf16.size()));
     U16(name, 0);
     name += utf16;

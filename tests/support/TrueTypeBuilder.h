@@ -22,5 +22,5 @@ public:
 private:
     std::string fName;
     int fAdvance;
-    std::vector<std::vector<Box>> fGlyphs;   // index = character - 0x20
+    std::vector<std::vector<Box>> fGlyphs;  // index = character - 0x20
 };

@@ -16,8 +16,7 @@ public:
 
     // A record of the system's own kinds (0 incomplete, 1 cancelled, 7 to 18 read
     // problems): one entry, with a count (key 8) and a number (key 17) when not negative.
-    V1FindingsBuilder& SystemRecord(int32_t id, int32_t count = -1, int32_t value = -1)
-    {
+    V1FindingsBuilder& SystemRecord(int32_t id, int32_t count = -1, int32_t value = -1) {
         XAReportRecord record = fDatabase.AddRecord(id);
         record.AddEntry(id);
         if (count >= 0) record.Put(XAReportName::kOccurences, count);
@@ -29,8 +28,7 @@ public:
     // kChange, kInform), message text id (0: none), count (negative: none), page index
     // (negative: none), number of occurrences and the version of the program that wrote it.
     V1FindingsBuilder& Finding(int32_t actionID, int32_t kind, int32_t textID = 0, int32_t count = -1,
-                               int32_t pageIndex = -1, int32_t occurrences = 0, long version = 1)
-    {
+                               int32_t pageIndex = -1, int32_t occurrences = 0, long version = 1) {
         XAReportRecord record = fDatabase.AddRecord(actionID);
         record.AddEntry(actionID, version);
         record.Put(XAReportName::kActionType, XAReportName(kind));
@@ -52,8 +50,7 @@ public:
     // (0: none), the action it names (0: none), its count (negative: none) and either a
     // page index (not negative) or a page range (not empty).
     V1FindingsBuilder& Problem(int32_t kind, int32_t nameID, int32_t actionID = 0, int32_t count = -1,
-                               int32_t pageIndex = -1, const GRange& pages = GRange())
-    {
+                               int32_t pageIndex = -1, const GRange& pages = GRange()) {
         XAReportRecord record = fDatabase.AddRecord(3);
         record.AddEntry(3);
         record.Put(XAReportName::kActionType, XAReportName(kind));
@@ -65,8 +62,7 @@ public:
         return *this;
     }
 
-    V1FindingsBuilder& SingleError(int32_t stringID)
-    {
+    V1FindingsBuilder& SingleError(int32_t stringID) {
         fDatabase.SetSingleErrorString(stringID);
         return *this;
     }

@@ -19,12 +19,13 @@ protected:
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
     }
 };
-}
+}  // namespace
 
 TEST_F(TypefaceTest, GlyphNamesToUnicodeAndBack) {
     const std::pair<const char*, char32_t> cases[] = {
-        {"A", U'A'}, {"Lslash", 0x141}, {"zcaron", 0x17E}, {"Euro", 0x20AC}, {"uni0141", 0x141}, {"u1F600", 0x1F600},
-        {"a.sc", U'a'}, {"f_i", U'f'}, {"fi", 0xFB01}, {"alpha", 0x3B1}, {"nosuchglyph", 0}, {"uniXYZW", 0}, {"", 0},
+        {"A", U'A'},         {"Lslash", 0x141}, {"zcaron", 0x17E}, {"Euro", 0x20AC}, {"uni0141", 0x141},
+        {"u1F600", 0x1F600}, {"a.sc", U'a'},    {"f_i", U'f'},     {"fi", 0xFB01},   {"alpha", 0x3B1},
+        {"nosuchglyph", 0},  {"uniXYZW", 0},    {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(GFGlyphNames::ToUnicode(c.first), c.second) << c.first;
     EXPECT_EQ(GFGlyphNames::FromUnicode(0x141), "Lslash");
@@ -41,8 +42,13 @@ TEST_F(TypefaceTest, StandardFontMetrics) {
     EXPECT_LT(helv->GetDescender(), 0);
     EXPECT_EQ(GFAFMMetrics::GetStandard14("Helvetica"), helv);  // cached
     const std::pair<const char*, const char*> names[] = {
-        {"Arial,Bold", "Helvetica-Bold"}, {"Arial-BoldItalicMT", "Helvetica-BoldOblique"}, {"TimesNewRoman", "Times-Roman"},
-        {"TimesNewRoman,Italic", "Times-Italic"}, {"CourierNew", "Courier"}, {"ABCDEF+Symbol", "Symbol"}, {"Verdana", ""},
+        {"Arial,Bold", "Helvetica-Bold"},
+        {"Arial-BoldItalicMT", "Helvetica-BoldOblique"},
+        {"TimesNewRoman", "Times-Roman"},
+        {"TimesNewRoman,Italic", "Times-Italic"},
+        {"CourierNew", "Courier"},
+        {"ABCDEF+Symbol", "Symbol"},
+        {"Verdana", ""},
     };
     for (const auto& n : names) EXPECT_EQ(GFAFMMetrics::GetStandard14Name(n.first), n.second) << n.first;
     auto courier = GFAFMMetrics::GetStandard14("Courier-Oblique");
@@ -80,7 +86,8 @@ TEST_F(TypefaceTest, EmbeddedCMapsWithRangesArraysAndUsedMaps) {
     code = enc->NextCode(bytes, pos, &len);
     EXPECT_EQ(enc->GetCID(code, len), 0x1234u);
 
-    auto mixed = GFCMap::Parse("2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange 1 begincidrange <8140> <817E> 633 endcidrange");
+    auto mixed = GFCMap::Parse(
+        "2 begincodespacerange <00> <80> <8140> <9FFC> endcodespacerange 1 begincidrange <8140> <817E> 633 endcidrange");
     const std::string sjis("A\x81\x41Z", 4);
     pos = 0;
     EXPECT_EQ(mixed->NextCode(sjis, pos, &len), uint32_t('A'));
@@ -92,8 +99,12 @@ TEST_F(TypefaceTest, EmbeddedCMapsWithRangesArraysAndUsedMaps) {
 }
 
 TEST_F(TypefaceTest, DamagedCMapsKeepWhatTheyCan) {
-    const std::string bad[] = {"", "begincodespacerange", "1 beginbfrange <00> <FFFFFFFF> <0041> endbfrange",
-                               "1 begincidrange <00> endcidrange", "{ { { [ [ ( unterminated", "/Self usecmap"};
+    const std::string bad[] = {"",
+                               "begincodespacerange",
+                               "1 beginbfrange <00> <FFFFFFFF> <0041> endbfrange",
+                               "1 begincidrange <00> endcidrange",
+                               "{ { { [ [ ( unterminated",
+                               "/Self usecmap"};
     for (const auto& data : bad) {
         auto cmap = GFCMap::Parse(data);
         ASSERT_NE(cmap, nullptr);
@@ -111,7 +122,8 @@ TEST_F(TypefaceTest, SimpleEncodingsAndTheEncodingCreator) {
     EXPECT_EQ(win.GetUnicode(0x41), 0x141u);
     ASSERT_EQ(win.GetDifferences().size(), 1u);
 
-    const std::u16string polish = u"\u0104\u0106\u0118\u0141\u0143\u00D3\u015A\u0179\u017B\u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C";
+    const std::u16string polish =
+        u"\u0104\u0106\u0118\u0141\u0143\u00D3\u015A\u0179\u017B\u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C";
     auto enc = GFEncodingCreator::Create(polish);
     ASSERT_NE(enc, nullptr);
     std::string codes;

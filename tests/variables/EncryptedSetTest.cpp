@@ -10,8 +10,7 @@ class EncryptedSetTest : public VariableLayerTest {
 protected:
     TestFolder folder{"variables_encrypted"};
 
-    void Fill(GvVariableSet& set)
-    {
+    void Fill(GvVariableSet& set) {
         set.SetName(GString("Secret set"));
         set.SetDescription(GString("Described"));
         auto a = Const(QVariant(7));
@@ -23,37 +22,34 @@ protected:
         set.SetEncrypted(true);
     }
 
-    std::unique_ptr<GvVariableSet> Read(const std::string& leaf)
-    {
+    std::unique_ptr<GvVariableSet> Read(const std::string& leaf) {
         auto set = std::make_unique<GvVariableSet>();
         ReadXmlPresetFile(GPathName(folder.File(leaf)), *set);
         return set;
     }
 
-    static std::string EncryptedText(const std::string& file)
-    {
+    static std::string EncryptedText(const std::string& file) {
         std::smatch m;
         if (!std::regex_search(file, m, std::regex("<Encrypted>([0-9A-Fa-f]*)</Encrypted>"))) return std::string();
         return m[1];
     }
 
     // Replaces the element's text in a written file.
-    void RewriteEncrypted(const std::string& from, const std::string& to, const std::string& hex)
-    {
+    void RewriteEncrypted(const std::string& from, const std::string& to, const std::string& hex) {
         std::string text = ReadWholeFile(folder.File(from));
-        text = std::regex_replace(text, std::regex("<Encrypted>[0-9A-Fa-f]*</Encrypted>"), "<Encrypted>" + hex + "</Encrypted>");
+        text = std::regex_replace(text, std::regex("<Encrypted>[0-9A-Fa-f]*</Encrypted>"),
+                                  "<Encrypted>" + hex + "</Encrypted>");
         WriteWholeFile(folder.File(to), text);
     }
 };
-}
+}  // namespace
 
-TEST_F(EncryptedSetTest, RoundTripKeepsVariablesNamesAndPassword)
-{
+TEST_F(EncryptedSetTest, RoundTripKeepsVariablesNamesAndPassword) {
     GvVariableSet set;
     Fill(set);
     set.WriteToFile(GPathName(folder.File("enc.xml")));
     const std::string text = ReadWholeFile(folder.File("enc.xml"));
-    EXPECT_EQ(text.find("Seven"), std::string::npos);   // the variables are not in clear
+    EXPECT_EQ(text.find("Seven"), std::string::npos);  // the variables are not in clear
     EXPECT_NE(text.find("<Version>2</Version>"), std::string::npos);
     EXPECT_NE(text.find("Secret set"), std::string::npos);
 
@@ -75,8 +71,7 @@ TEST_F(EncryptedSetTest, RoundTripKeepsVariablesNamesAndPassword)
     EXPECT_EQ(Read("enc2.xml")->GetVariableCount(), 2u);
 }
 
-TEST_F(EncryptedSetTest, PasswordIsSaltedOnlyWhenItChanges)
-{
+TEST_F(EncryptedSetTest, PasswordIsSaltedOnlyWhenItChanges) {
     GvVariableSet set;
     EXPECT_FALSE(set.HasPassword());
     set.SetPassword(GString("a"));
@@ -95,8 +90,7 @@ TEST_F(EncryptedSetTest, PasswordIsSaltedOnlyWhenItChanges)
     EXPECT_EQ(set.GetPasswordHash(), h);
 }
 
-TEST_F(EncryptedSetTest, DamagedOrForeignElementsMakeTheSetInvalid)
-{
+TEST_F(EncryptedSetTest, DamagedOrForeignElementsMakeTheSetInvalid) {
     GvVariableSet set;
     Fill(set);
     set.WriteToFile(GPathName(folder.File("enc.xml")));
@@ -135,8 +129,7 @@ TEST_F(EncryptedSetTest, DamagedOrForeignElementsMakeTheSetInvalid)
     EXPECT_TRUE(Read("enc.xml")->IsValid());
 }
 
-TEST_F(EncryptedSetTest, PasswordWithoutEncryptionIsWrittenPlain)
-{
+TEST_F(EncryptedSetTest, PasswordWithoutEncryptionIsWrittenPlain) {
     GvVariableSet set;
     Fill(set);
     set.SetEncrypted(false);
@@ -144,7 +137,7 @@ TEST_F(EncryptedSetTest, PasswordWithoutEncryptionIsWrittenPlain)
     auto read = Read("plain.xml");
     EXPECT_TRUE(read->IsValid());
     EXPECT_FALSE(read->HasPassword());
-    EXPECT_EQ(read->GetVersion(), 2);   // set back to the maximum by the read
+    EXPECT_EQ(read->GetVersion(), 2);  // set back to the maximum by the read
     EXPECT_NE(ReadWholeFile(folder.File("plain.xml")).find("<Version>1</Version>"), std::string::npos);
 
     // Encrypted without a password cannot carry a key: written plain as well.
@@ -154,21 +147,20 @@ TEST_F(EncryptedSetTest, PasswordWithoutEncryptionIsWrittenPlain)
     EXPECT_NE(ReadWholeFile(folder.File("nopass.xml")).find("<Version>1</Version>"), std::string::npos);
 }
 
-TEST_F(EncryptedSetTest, OpensslCommandLineDecryptsTheDocument)
-{
+TEST_F(EncryptedSetTest, OpensslCommandLineDecryptsTheDocument) {
     RequireTools("openssl", "xxd", "xmllint");
     GvVariableSet set;
     Fill(set);
     set.WriteToFile(GPathName(folder.File("enc.xml")));
     const std::string dir = folder.path.string();
-    auto sh = [&](const std::string& script) {
-        return RunTestCommand("cd " + ShellQuote(dir) + " && " + script);
-    };
+    auto sh = [&](const std::string& script) { return RunTestCommand("cd " + ShellQuote(dir) + " && " + script); };
     // Split the element's bytes into the header fields and the ciphertext.
     ASSERT_EQ(sh("xmllint --xpath 'string(//*[local-name()=\"Encrypted\"])' enc.xml | xxd -r -p > all.bin && "
                  "head -c 11 all.bin > r.bin && tail -c +12 all.bin | head -c 16 > mh.bin && "
                  "tail -c +28 all.bin | head -c 16 > ms.bin && tail -c +44 all.bin | head -c 16 > c.bin && "
-                 "tail -c +60 all.bin | head -c 5 > o.bin && tail -c +65 all.bin > cipher.bin").exitCode, 0);
+                 "tail -c +60 all.bin | head -c 5 > o.bin && tail -c +65 all.bin > cipher.bin")
+                  .exitCode,
+              0);
     // H = masked H xor MD5(R+O); S = masked S xor MD5(O+R)
     auto hexOf = [&](const std::string& cmd) {
         std::string out = sh(cmd).output;
@@ -189,13 +181,17 @@ TEST_F(EncryptedSetTest, OpensslCommandLineDecryptsTheDocument)
     const std::string md5p = hexOf("printf %s 'pass word' | openssl dgst -md5 -r | cut -c1-32");
     EXPECT_EQ(hexOf("printf '" + md5p + s + "' | xxd -r -p | openssl dgst -md5 -r | cut -c1-32"), h);
     // The check covers R + H + S + O + ciphertext.
-    EXPECT_EQ(hexOf("(cat r.bin; printf '" + h + s + "' | xxd -r -p; cat o.bin cipher.bin) | openssl dgst -md5 -r | cut -c1-32"),
+    EXPECT_EQ(hexOf("(cat r.bin; printf '" + h + s +
+                    "' | xxd -r -p; cat o.bin cipher.bin) | openssl dgst -md5 -r | cut -c1-32"),
               hexOf("xxd -p c.bin"));
     // AESKEY = MD5(MD5(H + S) + K)
     const std::string k = GHexEncode(GetVariableSetKeySequence(), true).Str();
     const std::string inner = hexOf("printf '" + h + s + "' | xxd -r -p | openssl dgst -md5 -r | cut -c1-32");
     const std::string key = hexOf("printf '" + inner + k + "' | xxd -r -p | openssl dgst -md5 -r | cut -c1-32");
-    ASSERT_EQ(sh("openssl enc -d -aes-128-cbc -K " + key + " -iv 00000000000000000000000000000000 -in cipher.bin -out plain.xml").exitCode, 0);
+    ASSERT_EQ(sh("openssl enc -d -aes-128-cbc -K " + key +
+                 " -iv 00000000000000000000000000000000 -in cipher.bin -out plain.xml")
+                  .exitCode,
+              0);
     EXPECT_EQ(sh("xmllint --noout plain.xml").exitCode, 0);
     // The decrypted document equals the plain write of the same set.
     GvVariableSet plain;

@@ -17,14 +17,12 @@ public:
         : fCounter(counter), fValue(std::move(value)), fEnvironment(environment) {}
     GName GetID() const override { return GName("test.counting"); }
     GName GetEnvironmentID() const override { return fEnvironment; }
-    void Evaluate(QVariant& out, GvEnvironment*, GvArguments*) override
-    {
+    void Evaluate(QVariant& out, GvEnvironment*, GvArguments*) override {
         ++*fCounter;
         if (fValue.toString() == "throw-std") throw std::runtime_error("foreign failure");
         out = fValue;
     }
-    std::unique_ptr<GvOperator> Clone() const override
-    {
+    std::unique_ptr<GvOperator> Clone() const override {
         return std::make_unique<CountingOperator>(fCounter, fValue, fEnvironment);
     }
 
@@ -34,14 +32,12 @@ private:
     GName fEnvironment;
 };
 
-GvOperatorPtr VariableRef(const char* name)
-{
+GvOperatorPtr VariableRef(const char* name) {
     return GvOperatorPtr(CreateVariableOperator(kGvVariableOperatorID));
 }
 
 // A variable whose value is the value of another variable.
-std::shared_ptr<GvOperatorGraph> RefersTo(const char* other)
-{
+std::shared_ptr<GvOperatorGraph> RefersTo(const char* other) {
     return GraphOf(VariableRef(other), {Const(QVariant(other))});
 }
 
@@ -50,16 +46,14 @@ protected:
     GvVariableSet set;
     GvVariableEngine engine{&set};
     QVariant Eval(const char* name) { return engine.EvaluateVariable(GString(name)); }
-    std::string ErrorOf(const char* name)
-    {
+    std::string ErrorOf(const char* name) {
         auto it = engine.GetValueCache().errors.find(GString(name));
         return it == engine.GetValueCache().errors.end() ? std::string() : it->second.GetText().GetUTF8();
     }
 };
-}
+}  // namespace
 
-TEST_F(EvaluationTest, EmptyGraphsConvertToTheirResultType)
-{
+TEST_F(EvaluationTest, EmptyGraphsConvertToTheirResultType) {
     for (auto [name, type, expected] : {std::tuple{"N", 0, QVariant(0)}, std::tuple{"S", 2, QVariant("")},
                                         std::tuple{"B", 3, QVariant(false)}, std::tuple{"V", 4, QVariant()}}) {
         GString n(name);
@@ -68,8 +62,7 @@ TEST_F(EvaluationTest, EmptyGraphsConvertToTheirResultType)
     }
 }
 
-TEST_F(EvaluationTest, ValuesAreCachedAndConverted)
-{
+TEST_F(EvaluationTest, ValuesAreCachedAndConverted) {
     int count = 0;
     AddVariableWithGraph(set, "Len", GraphOf(std::make_shared<CountingOperator>(&count, QVariant("10 mm"))),
                          GvVariableTypes::kLength);
@@ -84,7 +77,7 @@ TEST_F(EvaluationTest, ValuesAreCachedAndConverted)
     EXPECT_EQ(Eval("Copy"), first);
     EXPECT_EQ(count, 1);
 
-    engine.SetVariableValue(GString("Len"), QVariant("2 in"));   // bare conversion: no default unit
+    engine.SetVariableValue(GString("Len"), QVariant("2 in"));  // bare conversion: no default unit
     EXPECT_DOUBLE_EQ(Eval("Len").toDouble(), 144.0);
     engine.SetVariableValue(GString("Unknown"), QVariant("as is"));
     EXPECT_EQ(engine.GetValueCache().values[GString("Unknown")], QVariant("as is"));
@@ -92,8 +85,7 @@ TEST_F(EvaluationTest, ValuesAreCachedAndConverted)
     EXPECT_TRUE(engine.GetValueCache().values.empty());
 }
 
-TEST_F(EvaluationTest, SharedOperatorIsEvaluatedOncePerGraphEvaluation)
-{
+TEST_F(EvaluationTest, SharedOperatorIsEvaluatedOncePerGraphEvaluation) {
     int count = 0;
     auto shared = std::make_shared<CountingOperator>(&count, QVariant(3));
     auto multiply = CreateMultiplyOperator();
@@ -102,16 +94,14 @@ TEST_F(EvaluationTest, SharedOperatorIsEvaluatedOncePerGraphEvaluation)
     EXPECT_EQ(count, 1);
 }
 
-TEST_F(EvaluationTest, UnaskedArgumentsAreNeverEvaluated)
-{
+TEST_F(EvaluationTest, UnaskedArgumentsAreNeverEvaluated) {
     auto failing = GvOperatorPtr(CreateVariableOperator(kGvFailOperatorID));
     auto graph = GraphOf(CreateIfOperator(), {Const(true), Const("A"), failing});
     AddVariableWithGraph(set, "Lazy", graph, GvVariableTypes::kString);
     EXPECT_EQ(Eval("Lazy"), QVariant("A"));
 }
 
-TEST_F(EvaluationTest, FailuresAreRecordedUnderEveryVariableOfTheChain)
-{
+TEST_F(EvaluationTest, FailuresAreRecordedUnderEveryVariableOfTheChain) {
     AddVariableWithGraph(set, "A", RefersTo("B"));
     AddVariableWithGraph(set, "B", RefersTo("Missing"));
     set.SetName(GString("My set"));
@@ -124,8 +114,7 @@ TEST_F(EvaluationTest, FailuresAreRecordedUnderEveryVariableOfTheChain)
     EXPECT_EQ(ErrorOf("A"), "");
 }
 
-TEST_F(EvaluationTest, RecursionIsReportedAndNotCached)
-{
+TEST_F(EvaluationTest, RecursionIsReportedAndNotCached) {
     AddVariableWithGraph(set, "Self", RefersTo("Self"));
     EXPECT_EQ(RaisedId([&] { Eval("Self"); }), 4380111);
     EXPECT_EQ(RaisedId([&] { Eval("Self"); }), 4380111);
@@ -136,29 +125,31 @@ TEST_F(EvaluationTest, RecursionIsReportedAndNotCached)
     EXPECT_EQ(ErrorOf("B"), ErrorOf("A"));
 }
 
-TEST_F(EvaluationTest, ScriptsPassArgumentFailuresThrough)
-{
+TEST_F(EvaluationTest, ScriptsPassArgumentFailuresThrough) {
     AddVariableWithGraph(set, "Upper", GraphOf(CreateToUpperCaseOperator(), {VariableRef("x")}));
-    set.GetVariableRef(GString("Upper")).graph->AddChild(set.GetVariableRef(GString("Upper")).graph->GetChild(
-                                                             set.GetVariableRef(GString("Upper")).graph->GetRoot(), 0),
-                                                         Const("Nope"));
+    set.GetVariableRef(GString("Upper"))
+        .graph->AddChild(set.GetVariableRef(GString("Upper"))
+                             .graph->GetChild(set.GetVariableRef(GString("Upper")).graph->GetRoot(), 0),
+                         Const("Nope"));
     EXPECT_EQ(RaisedId([&] { Eval("Upper"); }), 4380101);
     EXPECT_NE(ErrorOf("Upper").find("'Nope'"), std::string::npos);
 
     // A foreign exception inside an argument reaches the caller unchanged.
     int count = 0;
-    AddVariableWithGraph(set, "Foreign",
-                         GraphOf(CreateToLowerCaseOperator(), {std::make_shared<CountingOperator>(&count, QVariant("throw-std"))}));
+    AddVariableWithGraph(
+        set, "Foreign",
+        GraphOf(CreateToLowerCaseOperator(), {std::make_shared<CountingOperator>(&count, QVariant("throw-std"))}));
     EXPECT_THROW(Eval("Foreign"), std::runtime_error);
 }
 
-TEST_F(EvaluationTest, UnknownEnvironmentsOperatorsAndCycles)
-{
+TEST_F(EvaluationTest, UnknownEnvironmentsOperatorsAndCycles) {
     int count = 0;
-    AddVariableWithGraph(set, "Env", GraphOf(std::make_shared<CountingOperator>(&count, QVariant(1), GName("test.nowhere"))));
+    AddVariableWithGraph(set, "Env",
+                         GraphOf(std::make_shared<CountingOperator>(&count, QVariant(1), GName("test.nowhere"))));
     EXPECT_EQ(RaisedId([&] { Eval("Env"); }), 4380102);
-    EXPECT_EQ(ErrorOf("Env"), "This variable is not fully supported by this version of the software.\n"
-                              "The environment 'test.nowhere' is unknown.");
+    EXPECT_EQ(ErrorOf("Env"),
+              "This variable is not fully supported by this version of the software.\n"
+              "The environment 'test.nowhere' is unknown.");
     AddVariableWithGraph(set, "Op", GraphOf(GvOperatorPtr(CreateVariableOperator(GName("test.unknown.op")))));
     EXPECT_EQ(RaisedId([&] { Eval("Op"); }), 4380103);
 
@@ -171,12 +162,12 @@ TEST_F(EvaluationTest, UnknownEnvironmentsOperatorsAndCycles)
     AddVariableWithGraph(set, "Cycle", graph);
     EXPECT_EQ(RaisedId([&] { Eval("Cycle"); }), 4380110);
     RegisterDummyVariableChecker(kGvSourceTypeRuleBased);
-    EXPECT_TRUE(CheckVariable(QVariant(), set.GetVariableRef(GString("Cycle"))).isEmpty());   // and the checker ends
+    EXPECT_TRUE(CheckVariable(QVariant(), set.GetVariableRef(GString("Cycle"))).isEmpty());  // and the checker ends
 }
 
-TEST_F(EvaluationTest, FailOperatorMessages)
-{
-    auto withMessage = GraphOf(GvOperatorPtr(CreateVariableOperator(kGvFailOperatorID)), {Const("Value %1 is too big"), Const(7)});
+TEST_F(EvaluationTest, FailOperatorMessages) {
+    auto withMessage =
+        GraphOf(GvOperatorPtr(CreateVariableOperator(kGvFailOperatorID)), {Const("Value %1 is too big"), Const(7)});
     AddVariableWithGraph(set, "Big", withMessage);
     try {
         Eval("Big");
@@ -194,8 +185,7 @@ TEST_F(EvaluationTest, FailOperatorMessages)
     }
 }
 
-TEST_F(EvaluationTest, EnginesWithoutASet)
-{
+TEST_F(EvaluationTest, EnginesWithoutASet) {
     GvVariableEngine none(false);
     EXPECT_FALSE(none.HasVariableSet());
     EXPECT_EQ(RaisedId([&] { none.EvaluateVariable(GString("x")); }), 4380100);
@@ -207,8 +197,7 @@ TEST_F(EvaluationTest, EnginesWithoutASet)
     EXPECT_EQ(RaisedId([&] { applied.EvaluateVariable(GString("x")); }), 4380101);
 }
 
-TEST_F(EvaluationTest, AppliedSetReloadsWhenTheFileChanges)
-{
+TEST_F(EvaluationTest, AppliedSetReloadsWhenTheFileChanges) {
     TestFolder folder("variables_applied");
     const std::string path = folder.File("applied.xml");
     auto writeSet = [&](int value, int secondsAgo) {
@@ -216,7 +205,8 @@ TEST_F(EvaluationTest, AppliedSetReloadsWhenTheFileChanges)
         AddVariableWithGraph(file, "V", GraphOf(Const(value)), GvVariableTypes::kNumber);
         AddVariableWithGraph(file, "W", GraphOf(Const(value * 10)), GvVariableTypes::kNumber);
         file.WriteToFile(GPathName(path));
-        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
     };
     writeSet(1, 100);
     GvAppliedVariableSet& applied = *GvAppliedVariableSet::GetInstance();
@@ -225,8 +215,8 @@ TEST_F(EvaluationTest, AppliedSetReloadsWhenTheFileChanges)
     GvVariableEngine engine(true);
     EXPECT_EQ(engine.EvaluateVariable(GString("V")), QVariant(1));
     writeSet(2, 50);
-    EXPECT_EQ(engine.EvaluateVariable(GString("W")), QVariant(20));   // the new content
-    EXPECT_EQ(engine.EvaluateVariable(GString("V")), QVariant(1));    // still cached
+    EXPECT_EQ(engine.EvaluateVariable(GString("W")), QVariant(20));  // the new content
+    EXPECT_EQ(engine.EvaluateVariable(GString("V")), QVariant(1));   // still cached
 
     applied.SetVariableSet(std::make_unique<GvVariableSet>());
     EXPECT_TRUE(applied.HasVariableSet());
@@ -235,8 +225,7 @@ TEST_F(EvaluationTest, AppliedSetReloadsWhenTheFileChanges)
     EXPECT_EQ(applied.GetAcquiredFile()->GetTypedFile().GetTypedPreset().GetVariableCount(), 0u);
 }
 
-TEST_F(EvaluationTest, AppliedSetInsideTheDatabaseReloadsOnItsMessage)
-{
+TEST_F(EvaluationTest, AppliedSetInsideTheDatabaseReloadsOnItsMessage) {
     TestFolder folder("variables_database");
     const std::string path = folder.File("set.xml");
     GvVariableSet file;
@@ -249,15 +238,14 @@ TEST_F(EvaluationTest, AppliedSetInsideTheDatabaseReloadsOnItsMessage)
     GvVariableSet* first = applied.GetVariableSet();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(tool->GetDatabase().GetNumObservers(), 1u);
-    EXPECT_EQ(applied.GetVariableSet(), first);   // no time check while observed
+    EXPECT_EQ(applied.GetVariableSet(), first);  // no time check while observed
     tool->GetDatabase().NotifyFilesChanged();
     EXPECT_EQ(tool->GetDatabase().GetNumObservers(), 0u);
     EXPECT_NE(applied.GetVariableSet(), nullptr);
     applied.Clear();
 }
 
-TEST_F(EvaluationTest, CheckerRegistry)
-{
+TEST_F(EvaluationTest, CheckerRegistry) {
     GString name("V");
     set.AddVariable(name, GName("test.type.registered"), 0);
     GvVariable& variable = set.GetVariableRef(name);
@@ -283,10 +271,9 @@ TEST_F(EvaluationTest, CheckerRegistry)
     EXPECT_EQ(CheckVariable(QVariant(), set.GetVariableRef(name)), GetPoolQString(4380300));
 }
 
-TEST(VariableLayer, CountedStartAndStop)
-{
+TEST(VariableLayer, CountedStartAndStop) {
     EXPECT_EQ(GetVariableOperatorRegistry(), nullptr);
-    FinalizeVariableEngineLayer();   // a stop without a start does nothing
+    FinalizeVariableEngineLayer();  // a stop without a start does nothing
     InitializeVariableEngineLayer();
     InitializeVariableEngineLayer();
     ASSERT_NE(QCoreApplication::instance(), nullptr);
@@ -299,13 +286,12 @@ TEST(VariableLayer, CountedStartAndStop)
     EXPECT_EQ(GetVariableEnvironmentRegistry(), nullptr);
     EXPECT_EQ(GvAppliedVariableSet::GetInstance(), nullptr);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
-    InitializeVariableEngineLayer();   // builds it again
+    InitializeVariableEngineLayer();  // builds it again
     EXPECT_NE(GetVariableOperatorRegistry(), nullptr);
     FinalizeVariableEngineLayer();
 }
 
-TEST(VariableLayer, HostApplicationIsNeitherCreatedNorReleased)
-{
+TEST(VariableLayer, HostApplicationIsNeitherCreatedNorReleased) {
     int argc = 1;
     char arg0[] = "host";
     char* argv[] = {arg0, nullptr};
@@ -317,8 +303,7 @@ TEST(VariableLayer, HostApplicationIsNeitherCreatedNorReleased)
     EXPECT_EQ(QCoreApplication::instance(), &app);
 }
 
-TEST(VariableLayer, RegistriesCloneReplaceAndFallBack)
-{
+TEST(VariableLayer, RegistriesCloneReplaceAndFallBack) {
     InitializeVariableEngineLayer();
     auto unknown = CreateVariableOperator(GName("nobody.registered.this"));
     EXPECT_EQ(unknown->GetID(), GName("nobody.registered.this"));
@@ -332,8 +317,7 @@ TEST(VariableLayer, RegistriesCloneReplaceAndFallBack)
     FinalizeVariableEngineLayer();
 }
 
-TEST_F(EvaluationTest, DeepGraphsFailInsteadOfExhaustingTheStack)
-{
+TEST_F(EvaluationTest, DeepGraphsFailInsteadOfExhaustingTheStack) {
     auto chain = [](size_t depth, GvOperatorPtr (*make)()) {
         auto graph = std::make_shared<GvOperatorGraph>();
         GvOperatorPtr top = make();
@@ -348,20 +332,21 @@ TEST_F(EvaluationTest, DeepGraphsFailInsteadOfExhaustingTheStack)
     };
     AddVariableWithGraph(set, "Scripts", chain(GvOperatorEngine::kMaxEvaluationDepth - 1, CreateToUpperCaseOperator));
     EXPECT_EQ(Eval("Scripts"), QVariant("X"));
-    AddVariableWithGraph(set, "Natives", chain(GvOperatorEngine::kMaxEvaluationDepth + 1, CreateTrimWhitespaceOperator));
+    AddVariableWithGraph(set, "Natives",
+                         chain(GvOperatorEngine::kMaxEvaluationDepth + 1, CreateTrimWhitespaceOperator));
     EXPECT_EQ(RaisedId([&] { Eval("Natives"); }), 4380104);
 }
 
-TEST_F(EvaluationTest, VeryDeepFilesAreReadWrittenAndRefused)
-{
+TEST_F(EvaluationTest, VeryDeepFilesAreReadWrittenAndRefused) {
     // A crafted file with a chain of 20000 operators: read and written without recursion,
     // refused by the evaluation.
-    std::string text = "<VariableSet><Version>1</Version><Variables><Variable><Name>Deep</Name><OperatorID>1</OperatorID>"
-                       "</Variable></Variables><Operators>";
+    std::string text =
+        "<VariableSet><Version>1</Version><Variables><Variable><Name>Deep</Name><OperatorID>1</OperatorID>"
+        "</Variable></Variables><Operators>";
     const int depth = 20000;
     for (int i = 1; i <= depth; ++i) {
-        text += "<Operator><OperatorType>com.brenmoor.operator.whitespace.trim</OperatorType><GUID>" + std::to_string(i) +
-                "</GUID>";
+        text += "<Operator><OperatorType>com.brenmoor.operator.whitespace.trim</OperatorType><GUID>" +
+                std::to_string(i) + "</GUID>";
         if (i < depth) text += "<Children><OperatorID>" + std::to_string(i + 1) + "</OperatorID></Children>";
         text += "</Operator>";
     }

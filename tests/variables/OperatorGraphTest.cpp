@@ -1,22 +1,21 @@
 #include "VariablesTestSupport.h"
 
 namespace {
-GvOperatorPtr Op(const char* label) { return Const(QVariant(label)); }
-QString Label(const GvOperatorPtr& op)
-{
+GvOperatorPtr Op(const char* label) {
+    return Const(QVariant(label));
+}
+QString Label(const GvOperatorPtr& op) {
     if (!op) return QStringLiteral("-");
     return static_cast<GvOperatorConstant&>(*op).GetValue().toString();
 }
-QString Children(const GvOperatorGraph& g, const GvOperatorPtr& op)
-{
+QString Children(const GvOperatorGraph& g, const GvOperatorPtr& op) {
     QStringList out;
     for (const auto& c : g.GetChildren(op)) out << Label(c);
     return out.join(',');
 }
-}
+}  // namespace
 
-TEST(GvOperatorGraph, EmptyGraphAndRoots)
-{
+TEST(GvOperatorGraph, EmptyGraphAndRoots) {
     GvOperatorGraph g;
     ChangeCounter spy(g);
     EXPECT_EQ(g.GetRoot(), nullptr);
@@ -35,8 +34,7 @@ TEST(GvOperatorGraph, EmptyGraphAndRoots)
     EXPECT_EQ(roots.size(), 2u);
 }
 
-TEST(GvOperatorGraph, SharedChildIsDuplicatedByMakeTree)
-{
+TEST(GvOperatorGraph, SharedChildIsDuplicatedByMakeTree) {
     GvOperatorGraph g;
     auto a = Op("A"), b = Op("B");
     g.AddChild(a, b);
@@ -52,24 +50,22 @@ TEST(GvOperatorGraph, SharedChildIsDuplicatedByMakeTree)
     EXPECT_EQ(Label(g.GetChild(a, 1)), "B");
 }
 
-TEST(GvOperatorGraph, CyclesAreFoundNotFollowed)
-{
+TEST(GvOperatorGraph, CyclesAreFoundNotFollowed) {
     GvOperatorGraph g;
     auto a = Op("A"), b = Op("B"), r = Op("R");
     g.AddChild(a, b);
     g.AddChild(b, a);
     EXPECT_EQ(g.GetRoot(), nullptr);
-    g.MakeTree();   // no root: nothing happens
+    g.MakeTree();  // no root: nothing happens
     g.AddChild(r, a);
     EXPECT_EQ(g.GetRoot(), r);
     EXPECT_EQ(RaisedId([&] { g.MakeTree(); }), 4380110);
-    auto r2 = g.CopySubtree(r);   // the copy of a cycle is a cycle, not an endless copy
+    auto r2 = g.CopySubtree(r);  // the copy of a cycle is a cycle, not an endless copy
     auto a2 = g.GetChild(r2, 0), b2 = g.GetChild(a2, 0);
     EXPECT_EQ(g.GetChild(b2, 0), a2);
 }
 
-TEST(GvOperatorGraph, SetChildPadsAndRemoveChildPrunes)
-{
+TEST(GvOperatorGraph, SetChildPadsAndRemoveChildPrunes) {
     GvOperatorGraph g;
     auto a = Op("A"), b = Op("B"), x = Op("X"), e = Op("E"), f = Op("F");
     g.AddChild(a, b);
@@ -92,11 +88,10 @@ TEST(GvOperatorGraph, SetChildPadsAndRemoveChildPrunes)
     h.AddChild(q, e);
     h.RemoveChild(p, 0);
     EXPECT_TRUE(h.IsEntered(q));
-    h.RemoveChild(a, 5);   // parent not entered here, index out of range: nothing
+    h.RemoveChild(a, 5);  // parent not entered here, index out of range: nothing
 }
 
-TEST(GvOperatorGraph, InsertParentAndMergeIntoParent)
-{
+TEST(GvOperatorGraph, InsertParentAndMergeIntoParent) {
     GvOperatorGraph g;
     auto a = Op("A"), b = Op("B"), c = Op("C"), n = Op("N");
     g.AddChild(a, b);
@@ -128,8 +123,7 @@ TEST(GvOperatorGraph, InsertParentAndMergeIntoParent)
     EXPECT_EQ(Children(leaf, n3), "B,D");
 }
 
-TEST(GvOperatorGraph, CopySubtreeKeepsInnerSharing)
-{
+TEST(GvOperatorGraph, CopySubtreeKeepsInnerSharing) {
     GvOperatorGraph g;
     auto leaf = Op("L");
     auto copy = g.CopySubtree(leaf);
@@ -147,8 +141,7 @@ TEST(GvOperatorGraph, CopySubtreeKeepsInnerSharing)
     EXPECT_NE(g.GetChild(a2, 0), b);
 }
 
-TEST(GvOperatorGraph, ReplaceRemoveAndBatchedNotification)
-{
+TEST(GvOperatorGraph, ReplaceRemoveAndBatchedNotification) {
     GvOperatorGraph g;
     auto a = Op("A"), b = Op("B"), c = Op("C"), n = Op("N");
     g.AddChild(a, b);
@@ -168,7 +161,7 @@ TEST(GvOperatorGraph, ReplaceRemoveAndBatchedNotification)
     EXPECT_EQ(spy.count, 0);
     g.UnblockUpdates();
     EXPECT_EQ(spy.count, 1);
-    g.AddOperator(a);   // already entered: no change
+    g.AddOperator(a);  // already entered: no change
     EXPECT_EQ(spy.count, 1);
 
     GvOperatorGraph copy(g);

@@ -15,8 +15,7 @@ struct ScriptCase {
 };
 
 // Evaluates op over constant children in a fresh environment set.
-QVariant EvaluateOver(const GName& id, const std::vector<QVariant>& args)
-{
+QVariant EvaluateOver(const GName& id, const std::vector<QVariant>& args) {
     GvOperatorPtr op = CreateSharedVariableOperator(id);
     auto graph = std::make_shared<GvOperatorGraph>();
     graph->AddOperator(op);
@@ -25,23 +24,24 @@ QVariant EvaluateOver(const GName& id, const std::vector<QVariant>& args)
     return GvOperatorEngine::EvaluateGraph(environments, *graph);
 }
 
-std::string Json(const QVariant& v)
-{
+std::string Json(const QVariant& v) {
     switch (static_cast<int>(v.type())) {
-    case QMetaType::Bool: return v.toBool() ? "true" : "false";
-    case QMetaType::QString: return "\"" + v.toString().toStdString() + "\"";
-    case QMetaType::UnknownType: return "undefined";
-    default: {
-        std::ostringstream out;
-        out.precision(17);
-        out << v.toDouble();
-        return out.str();
-    }
+        case QMetaType::Bool:
+            return v.toBool() ? "true" : "false";
+        case QMetaType::QString:
+            return "\"" + v.toString().toStdString() + "\"";
+        case QMetaType::UnknownType:
+            return "undefined";
+        default: {
+            std::ostringstream out;
+            out.precision(17);
+            out << v.toDouble();
+            return out.str();
+        }
     }
 }
 
-std::string JsLiteral(const QVariant& v)
-{
+std::string JsLiteral(const QVariant& v) {
     if (v.type() == QVariant::String) {
         std::string out = "\"";
         for (char c : v.toString().toStdString()) {
@@ -53,8 +53,7 @@ std::string JsLiteral(const QVariant& v)
     return Json(v);
 }
 
-const std::vector<ScriptCase>& ScriptCases()
-{
+const std::vector<ScriptCase>& ScriptCases() {
     static const std::vector<ScriptCase> cases{
         {"BeginsWith", "beginswith", {"Hello World", "hello"}},
         {"BeginsWith", "beginswith", {"Hello", "x", "HE"}},
@@ -116,21 +115,24 @@ const std::vector<ScriptCase>& ScriptCases()
 }
 
 class OperatorLibraryTest : public VariableLayerTest {};
-}
+}  // namespace
 
-TEST_F(OperatorLibraryTest, ScriptOperatorsMatchTheirTables)
-{
+TEST_F(OperatorLibraryTest, ScriptOperatorsMatchTheirTables) {
     struct Expected {
         size_t index;
         QVariant value;
     } expected[] = {
-        {0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {5, true}, {6, false}, {7, true}, {8, false},
-        {9, true}, {10, false}, {11, false}, {12, true}, {13, false}, {14, false}, {15, true}, {16, true},
-        {17, false}, {18, true}, {19, false}, {20, false}, {21, false}, {22, true}, {23, true}, {24, false},
-        {25, true}, {26, "B"}, {27, ""}, {28, "A"}, {29, "y"}, {30, false}, {31, "a"}, {32, 3.0},
-        {33, "abc def"}, {34, ""}, {35, "ABC 1"}, {36, "bXc"}, {37, "bXc"}, {38, ""}, {39, ""}, {40, "aXb"},
-        {41, "12 34"}, {42, "12"}, {43, ""}, {44, "z"}, {45, "ring"}, {46, ""}, {47, "ringt"}, {48, ""},
-        {49, "strin"}, {50, "some t(est)"}, {51, "t(est)"}, {52, 7.0}, {53, 1.0}, {54, 8.0},
+        {0, true},           {1, true},      {2, false},    {3, false},      {4, true},
+        {5, true},           {6, false},     {7, true},     {8, false},      {9, true},
+        {10, false},         {11, false},    {12, true},    {13, false},     {14, false},
+        {15, true},          {16, true},     {17, false},   {18, true},      {19, false},
+        {20, false},         {21, false},    {22, true},    {23, true},      {24, false},
+        {25, true},          {26, "B"},      {27, ""},      {28, "A"},       {29, "y"},
+        {30, false},         {31, "a"},      {32, 3.0},     {33, "abc def"}, {34, ""},
+        {35, "ABC 1"},       {36, "bXc"},    {37, "bXc"},   {38, ""},        {39, ""},
+        {40, "aXb"},         {41, "12 34"},  {42, "12"},    {43, ""},        {44, "z"},
+        {45, "ring"},        {46, ""},       {47, "ringt"}, {48, ""},        {49, "strin"},
+        {50, "some t(est)"}, {51, "t(est)"}, {52, 7.0},     {53, 1.0},       {54, 8.0},
     };
     ASSERT_EQ(sizeof expected / sizeof expected[0], ScriptCases().size());
     for (const Expected& e : expected) {
@@ -140,18 +142,20 @@ TEST_F(OperatorLibraryTest, ScriptOperatorsMatchTheirTables)
     }
 }
 
-TEST_F(OperatorLibraryTest, ScriptOperatorsAgreeWithNode)
-{
+TEST_F(OperatorLibraryTest, ScriptOperatorsAgreeWithNode) {
     RequireTools("node");
     std::string script;
-    for (const char* f : {"BeginsWith", "Contains", "EndsWith", "MatchRegExp", "MultipleOf", "AND", "OR", "Invert", "IF",
-                          "First", "ToLowerCase", "ToUpperCase", "SubstringAfter", "SubstringBefore", "SearchRegExp", "Multiply"})
+    for (const char* f :
+         {"BeginsWith", "Contains", "EndsWith", "MatchRegExp", "MultipleOf", "AND", "OR", "Invert", "IF", "First",
+          "ToLowerCase", "ToUpperCase", "SubstringAfter", "SubstringBefore", "SearchRegExp", "Multiply"})
         script += GetBuiltInScriptSource(GString(f)).GetUTF8() + "\n";
-    script += "function args(v) { return { count: function () { return v.length; }, at: function (i) { return v[i]; } }; }\n";
+    script +=
+        "function args(v) { return { count: function () { return v.length; }, at: function (i) { return v[i]; } }; }\n";
     for (const ScriptCase& c : ScriptCases()) {
         std::string list;
         for (const QVariant& a : c.args) list += (list.empty() ? "" : ",") + JsLiteral(a);
-        script += "{ var r = " + std::string(c.function) + "(args([" + list + "]));"
+        script += "{ var r = " + std::string(c.function) + "(args([" + list +
+                  "]));"
                   " console.log(typeof r == 'number' ? String(r) : JSON.stringify(r)); }\n";
     }
     TestFolder folder("variables_node");
@@ -163,13 +167,14 @@ TEST_F(OperatorLibraryTest, ScriptOperatorsAgreeWithNode)
         std::string expected;
         ASSERT_TRUE(std::getline(lines, expected));
         QVariant value = EvaluateOver(GName(std::string("com.brenmoor.operator.") + c.id), c.args);
-        if (value.type() == QVariant::Double) EXPECT_DOUBLE_EQ(value.toDouble(), std::strtod(expected.c_str(), nullptr)) << c.function;
-        else EXPECT_EQ(Json(value), expected) << c.function;
+        if (value.type() == QVariant::Double)
+            EXPECT_DOUBLE_EQ(value.toDouble(), std::strtod(expected.c_str(), nullptr)) << c.function;
+        else
+            EXPECT_EQ(Json(value), expected) << c.function;
     }
 }
 
-TEST_F(OperatorLibraryTest, NativeOperatorTables)
-{
+TEST_F(OperatorLibraryTest, NativeOperatorTables) {
     struct Case {
         const char* id;
         std::vector<QVariant> args;
@@ -187,7 +192,7 @@ TEST_F(OperatorLibraryTest, NativeOperatorTables)
         {"greaterthan", {5}, true},
         {"lessthan", {1, 2, 3}, true},
         {"lessthan", {1, 1.0005}, false},
-        {"lessthan", {"x", 1}, true},   // a text that is no number counts as 0
+        {"lessthan", {"x", 1}, true},  // a text that is no number counts as 0
         {"whitespace.trimleading", {"  a b  "}, "a b  "},
         {"whitespace.trimtrailing", {"  a b  "}, "  a b"},
         {"whitespace.trim", {" a ", "b "}, "a  b"},
@@ -209,7 +214,7 @@ TEST_F(OperatorLibraryTest, NativeOperatorTables)
         {"inrange", {5, "[1,2,3]"}, false},
         {"inrange", {5, "[a,9]"}, false},
         {"inrange", {5, "[5]"}, false},
-        {"inrange", {"[0,1]", "x"}, true},   // a range text as the number reads as 0 and matches itself
+        {"inrange", {"[0,1]", "x"}, true},  // a range text as the number reads as 0 and matches itself
     };
     for (const Case& c : cases) {
         QVariant value = EvaluateOver(GName(std::string("com.brenmoor.operator.") + c.id), c.args);
@@ -217,8 +222,7 @@ TEST_F(OperatorLibraryTest, NativeOperatorTables)
     }
 }
 
-TEST_F(OperatorLibraryTest, AliasesEvaluateAsAndSaveUnderTheCurrentId)
-{
+TEST_F(OperatorLibraryTest, AliasesEvaluateAsAndSaveUnderTheCurrentId) {
     auto op = CreateVariableOperator(GName("com.brenmoor.operator.javascript.AND"));
     EXPECT_EQ(op->GetID(), GvOperatorIds::kAnd);
     auto eq = CreateVariableOperator(GName("com.brenmoor.operator.javascript.equals"));
@@ -230,8 +234,7 @@ TEST_F(OperatorLibraryTest, AliasesEvaluateAsAndSaveUnderTheCurrentId)
               GName("com.brenmoor.operator.javascript.and"));
 }
 
-TEST_F(OperatorLibraryTest, RangeTextHelpers)
-{
+TEST_F(OperatorLibraryTest, RangeTextHelpers) {
     double lo = 0, hi = 0;
     EXPECT_TRUE(ParseRangeText(QVariant(" [ 10 , 5 ] "), lo, hi));
     EXPECT_EQ(lo, 5);
@@ -244,8 +247,7 @@ TEST_F(OperatorLibraryTest, RangeTextHelpers)
     EXPECT_EQ(lo, -3.25);
 }
 
-TEST_F(OperatorLibraryTest, BadRegularExpressionIsAScriptError)
-{
+TEST_F(OperatorLibraryTest, BadRegularExpressionIsAScriptError) {
     EXPECT_EQ(RaisedId([] { EvaluateOver(GvOperatorIds::kMatchRegExp, {"abc", "(unclosed"}); }), 4380105);
     EXPECT_EQ(RaisedId([] { EvaluateOver(GvOperatorIds::kSearchRegExp, {"[", "abc"}); }), 4380105);
     // A pattern that backtracks without end in naive engines ends here (the script engine

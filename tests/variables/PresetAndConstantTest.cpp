@@ -7,8 +7,7 @@
 
 namespace {
 // A constant's data written through a memory writer inside an "OperatorData" element.
-std::string WriteConstantData(GvOperator& op, int& version)
-{
+std::string WriteConstantData(GvOperator& op, int& version) {
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlTextWriterPtr writer = xmlNewTextWriterMemory(buffer, 0);
     xmlTextWriterStartElement(writer, BAD_CAST "OperatorData");
@@ -22,38 +21,35 @@ std::string WriteConstantData(GvOperator& op, int& version)
 }
 
 // Reads an operator's data from an element text.
-void ReadConstantData(GvOperator& op, const std::string& element, int version)
-{
+void ReadConstantData(GvOperator& op, const std::string& element, int version) {
     xmlDocPtr doc = xmlReadMemory(element.data(), static_cast<int>(element.size()), nullptr, nullptr, 0);
     ASSERT_TRUE(doc);
     op.ReadDataFromNode(xmlDocGetRootElement(doc), version);
     xmlFreeDoc(doc);
 }
 
-std::unique_ptr<GvVariableSet> ReadSetText(const std::string& text)
-{
+std::unique_ptr<GvVariableSet> ReadSetText(const std::string& text) {
     auto set = std::make_unique<GvVariableSet>();
     xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, 0);
     set->ReadXml(doc);
     if (doc) xmlFreeDoc(doc);
     return set;
 }
-}
+}  // namespace
 
-TEST(GvLocalizedStrings, BestMatchScores)
-{
+TEST(GvLocalizedStrings, BestMatchScores) {
     GvLocalizedStrings list;
     SetLocalizedText(list, GString("enUS"), GString("english"));
     SetLocalizedText(list, GString("de"), GString("deutsch"));
     EXPECT_EQ(list.GetEntries()[0].language.GetUTF8(), "en-US");
-    EXPECT_EQ(list.GetTextForLanguage(GString("de-DE")).GetUTF8(), "deutsch");   // 7 over 4
-    EXPECT_EQ(list.GetTextForLanguage(GString("fr-FR")).GetUTF8(), "english");   // en-US scores 4
+    EXPECT_EQ(list.GetTextForLanguage(GString("de-DE")).GetUTF8(), "deutsch");  // 7 over 4
+    EXPECT_EQ(list.GetTextForLanguage(GString("fr-FR")).GetUTF8(), "english");  // en-US scores 4
     SetLocalizedText(list, GString(""), GString("neutral"));
-    EXPECT_EQ(list.GetTextForLanguage(GString("fr-FR")).GetUTF8(), "neutral");   // 5
+    EXPECT_EQ(list.GetTextForLanguage(GString("fr-FR")).GetUTF8(), "neutral");  // 5
     SetLocalizedText(list, GString("fr-CA"), GString("canadien"));
-    EXPECT_EQ(list.GetTextForLanguage(GString("frFR")).GetUTF8(), "canadien");   // 6
+    EXPECT_EQ(list.GetTextForLanguage(GString("frFR")).GetUTF8(), "canadien");  // 6
     SetLocalizedText(list, GString("de-DE"), GString("Deutschland"));
-    EXPECT_EQ(list.GetTextForLanguage(GString("de-DE")).GetUTF8(), "Deutschland");   // 8
+    EXPECT_EQ(list.GetTextForLanguage(GString("de-DE")).GetUTF8(), "Deutschland");  // 8
     EXPECT_EQ(GvLocalizedStrings().GetTextForLanguage(GString("de")).GetUTF8(), "");
     GvLocalizedStrings copy = list;
     EXPECT_TRUE(copy == list);
@@ -61,8 +57,7 @@ TEST(GvLocalizedStrings, BestMatchScores)
     EXPECT_TRUE(copy != list);
 }
 
-TEST(GxfXmlPreset, HeaderValidityTable)
-{
+TEST(GxfXmlPreset, HeaderValidityTable) {
     struct Case {
         const char* text;
         bool valid;
@@ -88,16 +83,17 @@ TEST(GxfXmlPreset, HeaderValidityTable)
     EXPECT_FALSE(none->IsValid());
 }
 
-TEST(GxfXmlPreset, NameIdsAndLanguages)
-{
+TEST(GxfXmlPreset, NameIdsAndLanguages) {
     GStringPool::GetInstance().AddString(GBuffer("enUS"), 4999001, GString("Pooled name"));
-    auto pooled = ReadSetText("<VariableSet><Version>1</Version><NameID>4999001</NameID><Name>ignored</Name></VariableSet>");
+    auto pooled =
+        ReadSetText("<VariableSet><Version>1</Version><NameID>4999001</NameID><Name>ignored</Name></VariableSet>");
     EXPECT_EQ(pooled->GetName().GetUTF8(), "Pooled name");
     auto low = ReadSetText("<VariableSet><Version>1</Version><NameID>1</NameID><Name>kept</Name></VariableSet>");
     EXPECT_EQ(low->GetName().GetUTF8(), "kept");
 
-    auto multi = ReadSetText("<VariableSet><Version>1</Version><Name xml:lang='en-US'>E</Name><Name xml:lang='de'>D</Name>"
-                             "<Name>neutral</Name></VariableSet>");
+    auto multi = ReadSetText(
+        "<VariableSet><Version>1</Version><Name xml:lang='en-US'>E</Name><Name xml:lang='de'>D</Name>"
+        "<Name>neutral</Name></VariableSet>");
     {
         GStringPool::TempLanguageForcer german(GBuffer("deDE"));
         EXPECT_EQ(multi->GetName().GetUTF8(), "D");
@@ -109,8 +105,7 @@ TEST(GxfXmlPreset, NameIdsAndLanguages)
     EXPECT_EQ(multi->GetLocalizedName().GetEntries()[0].language.GetUTF8(), "en-US");
 }
 
-TEST(GvOperatorConstant, DataWritingTable)
-{
+TEST(GvOperatorConstant, DataWritingTable) {
     struct Case {
         GvOperatorConstant op;
         const char* expected;
@@ -118,16 +113,20 @@ TEST(GvOperatorConstant, DataWritingTable)
     };
     QList<GvOperatorConstant::Item> items{{QVariant(1.5), QString("One and a half")}, {QVariant("x"), QString()}};
     Case cases[] = {
-        {GvOperatorConstant(QVariant(12), true, false), "<OperatorData><Value>12</Value><ValueType>Number</ValueType></OperatorData>", 1},
-        {GvOperatorConstant(QVariant(true), true, false), "<OperatorData><Value>true</Value><ValueType>Boolean</ValueType></OperatorData>", 1},
+        {GvOperatorConstant(QVariant(12), true, false),
+         "<OperatorData><Value>12</Value><ValueType>Number</ValueType></OperatorData>", 1},
+        {GvOperatorConstant(QVariant(true), true, false),
+         "<OperatorData><Value>true</Value><ValueType>Boolean</ValueType></OperatorData>", 1},
         {GvOperatorConstant(QVariant(), true, false), "<OperatorData/>", 1},
-        {GvOperatorConstant(QVariant(""), true, false), "<OperatorData><ValueType>String</ValueType></OperatorData>", 1},
+        {GvOperatorConstant(QVariant(""), true, false), "<OperatorData><ValueType>String</ValueType></OperatorData>",
+         1},
         {GvOperatorConstant(QVariant("a"), false, false, items),
          "<OperatorData><Value>a</Value><ValueType>String</ValueType><AllowKeyboardInput>false</AllowKeyboardInput>"
          "<Predefined><Item><Value>1.5</Value><ValueType>Number</ValueType><Label>One and a half</Label></Item>"
          "<Item><Value>x</Value><ValueType>String</ValueType></Item></Predefined></OperatorData>",
          2},
-        {GvOperatorConstant(QVariant(), true, true), "<OperatorData><AllowPredefined>true</AllowPredefined></OperatorData>", 2},
+        {GvOperatorConstant(QVariant(), true, true),
+         "<OperatorData><AllowPredefined>true</AllowPredefined></OperatorData>", 2},
     };
     for (Case& c : cases) {
         int version = 0;
@@ -138,8 +137,7 @@ TEST(GvOperatorConstant, DataWritingTable)
     EXPECT_TRUE(GvOperatorConstant(QVariant(), false, false).HasData());
 }
 
-TEST(GvOperatorConstant, DataReadingTable)
-{
+TEST(GvOperatorConstant, DataReadingTable) {
     struct Case {
         const char* data;
         QVariant expected;
@@ -160,8 +158,10 @@ TEST(GvOperatorConstant, DataReadingTable)
         EXPECT_EQ(op.GetValue().type(), c.expected.type()) << c.data;
     }
     GvOperatorConstant op;
-    ReadConstantData(op, "<d><AllowKeyboardInput>false</AllowKeyboardInput><AllowPredefined>true</AllowPredefined>"
-                         "<Predefined><Item><Value>1</Value><Label>One</Label></Item><Other/></Predefined></d>", 2);
+    ReadConstantData(op,
+                     "<d><AllowKeyboardInput>false</AllowKeyboardInput><AllowPredefined>true</AllowPredefined>"
+                     "<Predefined><Item><Value>1</Value><Label>One</Label></Item><Other/></Predefined></d>",
+                     2);
     EXPECT_TRUE(op.IsDataSupported());
     EXPECT_FALSE(op.GetAllowKeyboardInput());
     EXPECT_TRUE(op.GetAllowPredefined());
@@ -175,8 +175,7 @@ TEST(GvOperatorConstant, DataReadingTable)
     EXPECT_FALSE(op.IsDataSupported());
 }
 
-TEST(GvOperatorConstant, UnchangedDataIsWrittenVerbatimUntilChanged)
-{
+TEST(GvOperatorConstant, UnchangedDataIsWrittenVerbatimUntilChanged) {
     GvOperatorConstant op;
     ReadConstantData(op, "<d x='1'><!--c--><Value>5</Value><Unknown>u</Unknown><![CDATA[cd]]></d>", 2);
     int version = 0;
@@ -184,6 +183,7 @@ TEST(GvOperatorConstant, UnchangedDataIsWrittenVerbatimUntilChanged)
               "<OperatorData x=\"1\"><!--c--><Value>5</Value><Unknown>u</Unknown><![CDATA[cd]]></OperatorData>");
     EXPECT_EQ(version, 2);
     op.SetChanged();
-    EXPECT_EQ(WriteConstantData(op, version), "<OperatorData><Value>5</Value><ValueType>Number</ValueType></OperatorData>");
+    EXPECT_EQ(WriteConstantData(op, version),
+              "<OperatorData><Value>5</Value><ValueType>Number</ValueType></OperatorData>");
     EXPECT_EQ(version, 1);
 }

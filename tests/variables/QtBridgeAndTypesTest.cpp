@@ -9,8 +9,7 @@
 #include "GvVariableTypes.h"
 #include "VariablesTestSupport.h"
 
-TEST(GvQtBridge, LineEndingsBecomeLineFeedsOnTheWayIntoQt)
-{
+TEST(GvQtBridge, LineEndingsBecomeLineFeedsOnTheWayIntoQt) {
     EXPECT_EQ(GStringToQString(GString("a\r\nb\rc\nd")), QString("a\nb\nc\nd"));
     GBuffer bytes("x\r\r\ny");
     EXPECT_EQ(GBufferToQString(&bytes), QString("x\n\ny"));
@@ -19,24 +18,22 @@ TEST(GvQtBridge, LineEndingsBecomeLineFeedsOnTheWayIntoQt)
     EXPECT_EQ(QStringToGBuffer(QString::fromUtf8("€")).Str(), "\xE2\x82\xAC");
 }
 
-TEST(GvQtBridge, NullAndEmptyTextsGiveNames)
-{
+TEST(GvQtBridge, NullAndEmptyTextsGiveNames) {
     EXPECT_TRUE(QStringToGName(QString()).IsEmpty());
     EXPECT_TRUE(QStringToGName(QString("")).IsEmpty());
     EXPECT_EQ(QStringToGName(QString("com.x")), GName("com.x"));
 }
 
-TEST(GvQtBridge, WrapTextBreaksOnlyAfterColumn80)
-{
+TEST(GvQtBridge, WrapTextBreaksOnlyAfterColumn80) {
     const QString word(100, QChar('x'));
-    EXPECT_EQ(WrapText(word), word);   // nothing to break at
+    EXPECT_EQ(WrapText(word), word);  // nothing to break at
 
     QStringList words;
     for (int i = 0; i < 90; ++i) words << "ab";
     const QString wrapped = WrapText(words.join(' '));
     const QStringList lines = wrapped.split('\n');
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[0].size(), 80);   // "ab ab ... ab" up to the blank at column 81
+    EXPECT_EQ(lines[0].size(), 80);  // "ab ab ... ab" up to the blank at column 81
     for (const QString& line : lines) EXPECT_LE(line.size(), 81);
 
     const QString slashText = QString(85, QChar('a')) + "/rest";
@@ -44,8 +41,7 @@ TEST(GvQtBridge, WrapTextBreaksOnlyAfterColumn80)
     EXPECT_EQ(WrapText("  a\r\nb\rc  "), QString("a\nb\nc"));
 }
 
-TEST(GvQtBridge, SharedObjectCountDeletesAtLastRelease)
-{
+TEST(GvQtBridge, SharedObjectCountDeletesAtLastRelease) {
     QObject* object = new QObject;
     QPointer<QObject> watch(object);
     EXPECT_EQ(GetSharedObjectRefCount(object), 0u);
@@ -61,8 +57,7 @@ TEST(GvQtBridge, SharedObjectCountDeletesAtLastRelease)
     ReleaseSharedObjectRefs(nullptr, 1);
 }
 
-TEST(GvVariableTypes, ResultTypeNamesAreExact)
-{
+TEST(GvVariableTypes, ResultTypeNamesAreExact) {
     const char* names[] = {"Number", "Length", "String", "Boolean", "Variant"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(GetResultTypeName(i), names[i]);
@@ -77,8 +72,7 @@ TEST(GvVariableTypes, ResultTypeNamesAreExact)
     EXPECT_EQ(GetVariableSourceTypeNameId(kGvSourceTypeInline), nullptr);
 }
 
-TEST(GvVariableTypes, MakeNumberVariantKeepsLargeAndNonFiniteValuesDouble)
-{
+TEST(GvVariableTypes, MakeNumberVariantKeepsLargeAndNonFiniteValuesDouble) {
     struct Case {
         double x;
         QMetaType::Type type;
@@ -98,8 +92,7 @@ TEST(GvVariableTypes, MakeNumberVariantKeepsLargeAndNonFiniteValuesDouble)
     for (const Case& c : cases) EXPECT_EQ(static_cast<int>(MakeNumberVariant(c.x).type()), c.type) << c.x;
 }
 
-TEST(GvVariableTypes, NumberConversion)
-{
+TEST(GvVariableTypes, NumberConversion) {
     EXPECT_EQ(ConvertToNumber(QVariant("3")), QVariant(3));
     EXPECT_EQ(ConvertToNumber(QVariant("3.5")), QVariant(3.5));
     EXPECT_EQ(ConvertToNumber(QVariant()), QVariant(0));
@@ -110,8 +103,7 @@ TEST(GvVariableTypes, NumberConversion)
 
 class LengthTest : public VariableLayerTest {};
 
-TEST_F(LengthTest, LengthsWithUnits)
-{
+TEST_F(LengthTest, LengthsWithUnits) {
     const double mm = GUnitSupport::GetFactorForUnitCode(GUnitSupport::kMillimeter);
     const double pt = GUnitSupport::GetFactorForUnitCode(GUnitSupport::kPoint);
     const double in = GUnitSupport::GetFactorForUnitCode(GUnitSupport::kInch);
@@ -120,17 +112,14 @@ TEST_F(LengthTest, LengthsWithUnits)
         const char* unit;
         double expected;
     } cases[] = {
-        {QVariant("12 mm"), "", 12 * mm},
-        {QVariant("12"), "mm", 12 * mm},
-        {QVariant("12 pt"), "mm", 12 * pt},
-        {QVariant("12MM"), "", 12 * mm},
-        {QVariant(" 1.5e1 in "), "", 15 * in},
-        {QVariant(2.0), "in", 2 * in},
-        {QVariant(2.0), "", 2 * pt},
-        {QVariant("1,5 mm"), "in", 1.5 * in},   // decimal comma: the unit is ignored, the default applies
+        {QVariant("12 mm"), "", 12 * mm}, {QVariant("12"), "mm", 12 * mm},       {QVariant("12 pt"), "mm", 12 * pt},
+        {QVariant("12MM"), "", 12 * mm},  {QVariant(" 1.5e1 in "), "", 15 * in}, {QVariant(2.0), "in", 2 * in},
+        {QVariant(2.0), "", 2 * pt},      {QVariant("1,5 mm"), "in", 1.5 * in},  // decimal comma: the unit is ignored,
+                                                                                 // the default applies
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(ConvertVariableLength(c.value, GString(c.unit)).toDouble(), c.expected, 1e-9) << c.value.toString().toStdString();
+        EXPECT_NEAR(ConvertVariableLength(c.value, GString(c.unit)).toDouble(), c.expected, 1e-9)
+            << c.value.toString().toStdString();
     EXPECT_EQ(RaisedId([] { ConvertVariableLength(QVariant("12 XY"), GString()); }), 4380115);
     EXPECT_EQ(RaisedId([] { ConvertVariableLength(QVariant(1), GString("furlong")); }), 4380115);
     try {
@@ -140,10 +129,9 @@ TEST_F(LengthTest, LengthsWithUnits)
     }
 }
 
-TEST(GvVariableTypes, IsVariableLength)
-{
+TEST(GvVariableTypes, IsVariableLength) {
     EXPECT_TRUE(IsVariableLength(QVariant("12 mm")));
-    EXPECT_TRUE(IsVariableLength(QVariant("12 xy")));   // not looked up here
+    EXPECT_TRUE(IsVariableLength(QVariant("12 xy")));  // not looked up here
     EXPECT_FALSE(IsVariableLength(QVariant("12")));
     EXPECT_FALSE(IsVariableLength(QVariant(12.0)));
     EXPECT_FALSE(IsVariableLength(QVariant("mm")));
@@ -151,8 +139,7 @@ TEST(GvVariableTypes, IsVariableLength)
     EXPECT_FALSE(IsVariableLength(QVariant("12 mm x")));
 }
 
-TEST(GvVariableTypes, ConvertToEachResultType)
-{
+TEST(GvVariableTypes, ConvertToEachResultType) {
     EXPECT_EQ(ConvertToResultType(QVariant("42"), GvVariableTypes::kNumber), QVariant(42));
     EXPECT_EQ(ConvertToResultType(QVariant(42), GvVariableTypes::kString), QVariant("42"));
     EXPECT_EQ(ConvertToResultType(QVariant(), GvVariableTypes::kString), QVariant(""));

@@ -15,16 +15,14 @@ protected:
     std::shared_ptr<GvOperatorGraph> graph = std::make_shared<GvOperatorGraph>();
     GvOperatorPtr source = Const(QVariant("  Some  Text: Value-42  "));
 
-    QVariant Evaluate()
-    {
+    QVariant Evaluate() {
         GvEnvironmentSet environments;
         return GvOperatorEngine::EvaluateGraph(environments, *graph);
     }
 };
-}
+}  // namespace
 
-TEST_F(TransformToolTest, SettingsBuildTheChainInItsFixedOrder)
-{
+TEST_F(TransformToolTest, SettingsBuildTheChainInItsFixedOrder) {
     graph->AddOperator(source);
     GvxTransformTool tool(graph);
     EXPECT_EQ(tool.GetSourceOperator(), source);
@@ -48,7 +46,7 @@ TEST_F(TransformToolTest, SettingsBuildTheChainInItsFixedOrder)
     EXPECT_FALSE(reread.GetTrimTrailingWhitespace());
     EXPECT_TRUE(reread.GetSearch().isEmpty());
 
-    tool.SetAfter("text:");   // unchanged: no rebuild
+    tool.SetAfter("text:");  // unchanged: no rebuild
     EXPECT_EQ(changes.count, 2);
 
     tool.SetTrimTrailingWhitespace(true);
@@ -67,11 +65,10 @@ TEST_F(TransformToolTest, SettingsBuildTheChainInItsFixedOrder)
     tool.SetAfter("");
     tool.SetSegment("");
     EXPECT_EQ(graph->GetRoot(), source);
-    EXPECT_EQ(graph->GetOperators().size(), 1u);   // the transforms and their parameters are gone
+    EXPECT_EQ(graph->GetOperators().size(), 1u);  // the transforms and their parameters are gone
 }
 
-TEST_F(TransformToolTest, ReadingChainsAndTheirEnds)
-{
+TEST_F(TransformToolTest, ReadingChainsAndTheirEnds) {
     auto upper = CreateToUpperCaseOperator(), lower = CreateToLowerCaseOperator();
     graph->AddChild(upper, source);
     EXPECT_EQ(GvxTransformTool(graph).GetCaseTransform(), GvxTransformTool::kUpperCase);
@@ -87,8 +84,7 @@ TEST_F(TransformToolTest, ReadingChainsAndTheirEnds)
     EXPECT_EQ(tool.GetSourceOperator(), after);
 }
 
-TEST_F(TransformToolTest, WithoutSourceTheLowestStepWaitsForOne)
-{
+TEST_F(TransformToolTest, WithoutSourceTheLowestStepWaitsForOne) {
     GvxTransformTool tool(graph);
     tool.SetCaseTransform(GvxTransformTool::kUpperCase);
     tool.SetAfter("x");
@@ -101,8 +97,7 @@ TEST_F(TransformToolTest, WithoutSourceTheLowestStepWaitsForOne)
     EXPECT_EQ(Evaluate(), QVariant("B"));
 }
 
-TEST_F(TransformToolTest, Validation)
-{
+TEST_F(TransformToolTest, Validation) {
     GvxTransformTool tool(graph);
     EXPECT_TRUE(tool.Validate().isEmpty());
     tool.SetSearch("(unbalanced");
@@ -114,8 +109,7 @@ TEST_F(TransformToolTest, Validation)
     EXPECT_TRUE(tool.Validate().isEmpty());
 }
 
-TEST_F(TransformToolTest, SlotsAreTheEightSetters)
-{
+TEST_F(TransformToolTest, SlotsAreTheEightSetters) {
     GvxTransformTool tool;
     const QMetaObject* meta = tool.metaObject();
     EXPECT_STREQ(meta->className(), "GvxTransformTool");
@@ -123,5 +117,5 @@ TEST_F(TransformToolTest, SlotsAreTheEightSetters)
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
         if (meta->method(i).methodType() == QMetaMethod::Slot) slotNames << QString::fromLatin1(meta->method(i).name());
     EXPECT_EQ(slotNames, QStringList({"SetTrimLeadingWhitespace", "SetTrimTrailingWhitespace", "SetNormalizeWhitespace",
-                                  "SetCaseTransform", "SetAfter", "SetBefore", "SetSegment", "SetSearch"}));
+                                      "SetCaseTransform", "SetAfter", "SetBefore", "SetSegment", "SetSearch"}));
 }

@@ -9,17 +9,18 @@ namespace {
 // Records the set's signals as readable lines.
 struct SignalLog {
     QStringList lines;
-    explicit SignalLog(GvVariableSet& set)
-    {
+    explicit SignalLog(GvVariableSet& set) {
         auto text = [](const GString& s) { return QString::fromStdString(s.GetUTF8()); };
         QObject::connect(&set, &GvVariableSet::VariableAdded, [=](GString n) { lines << "added " + text(n); });
         QObject::connect(&set, &GvVariableSet::VariableRemoved, [=](GString n) { lines << "removed " + text(n); });
         QObject::connect(&set, &GvVariableSet::VariableRenamed,
                          [=](GString o, GString n) { lines << "renamed " + text(o) + " " + text(n); });
-        QObject::connect(&set, &GvVariableSet::VariableResultTypeChanged,
-                         [=](GString n, GvVariableTypes::Result t) { lines << "type " + text(n) + " " + QString::number(t); });
-        QObject::connect(&set, &GvVariableSet::VariableSourceChanged,
-                         [=](GString n, bool replaced) { lines << "source " + text(n) + (replaced ? " replaced" : " edited"); });
+        QObject::connect(&set, &GvVariableSet::VariableResultTypeChanged, [=](GString n, GvVariableTypes::Result t) {
+            lines << "type " + text(n) + " " + QString::number(t);
+        });
+        QObject::connect(&set, &GvVariableSet::VariableSourceChanged, [=](GString n, bool replaced) {
+            lines << "source " + text(n) + (replaced ? " replaced" : " edited");
+        });
         QObject::connect(&set, &GvVariableSet::HasChangedChanged,
                          [=](bool changed) { lines << (changed ? "changed" : "unchanged"); });
     }
@@ -28,23 +29,20 @@ struct SignalLog {
 class VariableSetEditingTest : public VariableLayerTest {
 protected:
     GvVariableSet set;
-    std::vector<GString> Names(int type = -1)
-    {
+    std::vector<GString> Names(int type = -1) {
         std::vector<GString> out;
         set.GetVariableNames(type, out);
         return out;
     }
-    std::string Joined(int type = -1)
-    {
+    std::string Joined(int type = -1) {
         std::string out;
         for (const GString& n : Names(type)) out += (out.empty() ? "" : "|") + n.GetUTF8();
         return out;
     }
 };
-}
+}  // namespace
 
-TEST_F(VariableSetEditingTest, AddingMakesNamesUnique)
-{
+TEST_F(VariableSetEditingTest, AddingMakesNamesUnique) {
     SignalLog log(set);
     GString a("  Width  "), b("Width"), c("Width"), empty("   ");
     set.AddVariable(a, kGvSourceTypeInline, 0);
@@ -60,8 +58,7 @@ TEST_F(VariableSetEditingTest, AddingMakesNamesUnique)
     EXPECT_TRUE(log.lines.contains("changed"));
 }
 
-TEST_F(VariableSetEditingTest, CopyRenameRemove)
-{
+TEST_F(VariableSetEditingTest, CopyRenameRemove) {
     GString width("Width"), height("Height");
     set.AddVariable(width, kGvSourceTypeRuleBased, 2);
     set.AddVariable(height, kGvSourceTypeInline, 0);
@@ -83,7 +80,7 @@ TEST_F(VariableSetEditingTest, CopyRenameRemove)
     EXPECT_EQ(Joined(), "Height 2|Height|Width copy");
     GString same("Height");
     set.RenameVariable(GString("Height"), same);
-    EXPECT_EQ(log.lines, QStringList({"renamed Width Height 2"}));   // already changed: no second signal
+    EXPECT_EQ(log.lines, QStringList({"renamed Width Height 2"}));  // already changed: no second signal
 
     set.RemoveVariable(GString("Nothing"));
     EXPECT_EQ(log.lines.last(), QString("removed Nothing"));
@@ -96,8 +93,7 @@ TEST_F(VariableSetEditingTest, CopyRenameRemove)
     EXPECT_EQ(set.GetVariable(GString("Height")), nullptr);
 }
 
-TEST_F(VariableSetEditingTest, SettersSignalOnlyRealChanges)
-{
+TEST_F(VariableSetEditingTest, SettersSignalOnlyRealChanges) {
     GString name("V");
     set.AddVariable(name, kGvSourceTypeInline, 0);
     set.SetChanged(false);
@@ -108,11 +104,11 @@ TEST_F(VariableSetEditingTest, SettersSignalOnlyRealChanges)
     EXPECT_EQ(log.lines, QStringList({"type V 3", "changed"}));
 
     log.lines.clear();
-    set.GetVariableRef(name).graph->AddOperator(Const(1));   // edited in place
+    set.GetVariableRef(name).graph->AddOperator(Const(1));  // edited in place
     EXPECT_EQ(log.lines, QStringList({"source V edited"}));
     set.SetVariableSourceType(name, kGvSourceTypeRuleBased);
     EXPECT_EQ(log.lines.last(), QString("source V replaced"));
-    EXPECT_EQ(set.GetVariableRef(name).graph->GetRoot(), nullptr);   // a new empty graph
+    EXPECT_EQ(set.GetVariableRef(name).graph->GetRoot(), nullptr);  // a new empty graph
 
     // A removed variable's graph no longer reaches the set.
     auto graph = set.GetVariableRef(name).graph;
@@ -122,8 +118,7 @@ TEST_F(VariableSetEditingTest, SettersSignalOnlyRealChanges)
     EXPECT_TRUE(log.lines.isEmpty());
 }
 
-TEST_F(VariableSetEditingTest, NamesByResultTypeIncludeVariants)
-{
+TEST_F(VariableSetEditingTest, NamesByResultTypeIncludeVariants) {
     for (auto [name, type] : {std::pair{"N", 0}, std::pair{"S", 2}, std::pair{"V", 4}, std::pair{"T", 2}}) {
         GString n(name);
         set.AddVariable(n, kGvSourceTypeInline, type);
@@ -133,8 +128,7 @@ TEST_F(VariableSetEditingTest, NamesByResultTypeIncludeVariants)
     EXPECT_EQ(Joined(-1), "N|S|V|T");
 }
 
-TEST_F(VariableSetEditingTest, LocalizedTextsOfVariables)
-{
+TEST_F(VariableSetEditingTest, LocalizedTextsOfVariables) {
     GString name("V");
     set.AddVariable(name, kGvSourceTypeInline, 0);
     GvLocalizedStrings labels;
@@ -147,8 +141,7 @@ TEST_F(VariableSetEditingTest, LocalizedTextsOfVariables)
     EXPECT_EQ(set.GetVariableRef(name).GetDescription().GetUTF8(), "Only one");
 }
 
-TEST_F(VariableSetEditingTest, FileClientOpensVariableSets)
-{
+TEST_F(VariableSetEditingTest, FileClientOpensVariableSets) {
     TestFolder folder("variables_client");
     GString name("V");
     set.AddVariable(name, kGvSourceTypeInline, 0);
@@ -171,7 +164,7 @@ TEST_F(VariableSetEditingTest, FileClientOpensVariableSets)
     ASSERT_TRUE(created);
     created->GetFile().SetPath(GPathName(folder.File("sub/new.xml")));
     created->GetFile().GetFileProperties()->SetName(GString("Fresh"));
-    ASSERT_TRUE(created->Commit());   // the folder is created
+    ASSERT_TRUE(created->Commit());  // the folder is created
     EXPECT_FALSE(created->GetFile().GetFileProperties()->HasChanged());
     auto acquired = factory->AcquireFile(GPathName(folder.File("sub/new.xml")), type);
     ASSERT_TRUE(acquired);
@@ -179,8 +172,7 @@ TEST_F(VariableSetEditingTest, FileClientOpensVariableSets)
     EXPECT_EQ(shown.GetUTF8(), "Fresh");
 }
 
-TEST(GvLocalizedStrings, ElementChoiceAndWriting)
-{
+TEST(GvLocalizedStrings, ElementChoiceAndWriting) {
     const char text[] = "<r><T xml:lang='fr'>fr</T><T>none</T><T xml:lang='de-AT'>at</T><T xml:lang='de-DE'>de</T></r>";
     xmlDocPtr doc = xmlReadMemory(text, sizeof text - 1, nullptr, nullptr, 0);
     ASSERT_TRUE(doc);
@@ -198,23 +190,25 @@ TEST(GvLocalizedStrings, ElementChoiceAndWriting)
     xmlTextWriterPtr writer = xmlNewTextWriterMemory(buffer, 0);
     list.WriteElements(writer, "Name");
     xmlFreeTextWriter(writer);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer))),
-              "<Name xml:lang=\"fr\">fr</Name><Name>none</Name><Name xml:lang=\"de-AT\">at</Name><Name xml:lang=\"de-DE\">de</Name>");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer))),
+        "<Name xml:lang=\"fr\">fr</Name><Name>none</Name><Name xml:lang=\"de-AT\">at</Name><Name xml:lang=\"de-DE\">de</Name>");
     xmlBufferFree(buffer);
 }
 
-TEST(GvVariableSetMeta, QtNamesSignalsAndPresetCast)
-{
+TEST(GvVariableSetMeta, QtNamesSignalsAndPresetCast) {
     GvVariableSet set;
     const QMetaObject* meta = set.metaObject();
     EXPECT_STREQ(meta->className(), "GvVariableSet");
     EXPECT_EQ(set.qt_metacast("GxfXmlPreset"), static_cast<void*>(static_cast<GxfXmlPreset*>(&set)));
     QStringList signalNames;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        if (meta->method(i).methodType() == QMetaMethod::Signal) signalNames << QString::fromLatin1(meta->method(i).name());
-    EXPECT_EQ(signalNames, QStringList({"VariableRenamed", "VariableRemoved", "VariableAdded", "VariableResultTypeChanged",
-                                        "VariableSourceTypeChanged", "VariableSourceVersionChanged",
-                                        "VariableDefaultUnitChanged", "VariableSourceChanged", "HasChangedChanged"}));
+        if (meta->method(i).methodType() == QMetaMethod::Signal)
+            signalNames << QString::fromLatin1(meta->method(i).name());
+    EXPECT_EQ(signalNames,
+              QStringList({"VariableRenamed", "VariableRemoved", "VariableAdded", "VariableResultTypeChanged",
+                           "VariableSourceTypeChanged", "VariableSourceVersionChanged", "VariableDefaultUnitChanged",
+                           "VariableSourceChanged", "HasChangedChanged"}));
     GvOperatorGraph graph;
     const QMetaObject* graphMeta = graph.metaObject();
     EXPECT_STREQ(graphMeta->className(), "GvOperatorGraph");

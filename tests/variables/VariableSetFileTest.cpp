@@ -13,8 +13,7 @@ protected:
     TestFolder folder{"variables_setfile"};
 
     // Writes the set to a file and reads it back into a new set.
-    std::unique_ptr<GvVariableSet> RoundTrip(GvVariableSet& set, const std::string& leaf = "set.xml")
-    {
+    std::unique_ptr<GvVariableSet> RoundTrip(GvVariableSet& set, const std::string& leaf = "set.xml") {
         set.WriteToFile(GPathName(folder.File(leaf)));
         auto read = std::make_unique<GvVariableSet>();
         ReadXmlPresetFile(GPathName(folder.File(leaf)), *read);
@@ -22,9 +21,10 @@ protected:
     }
 
     // xmllint --xpath on a written file ("" when the tool is missing).
-    std::string XPath(const std::string& leaf, const std::string& expression)
-    {
-        std::string out = RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " + ShellQuote(folder.File(leaf)) + " 2>/dev/null").output;
+    std::string XPath(const std::string& leaf, const std::string& expression) {
+        std::string out = RunTestCommand("xmllint --xpath " + ShellQuote(expression) + " " +
+                                         ShellQuote(folder.File(leaf)) + " 2>/dev/null")
+                              .output;
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
@@ -100,10 +100,9 @@ const char kHandMadeSet[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
   </Operators>
 </VariableSet>
 )XML";
-}
+}  // namespace
 
-TEST_F(VariableSetFileTest, EmptySetWritesOnlyTheHeader)
-{
+TEST_F(VariableSetFileTest, EmptySetWritesOnlyTheHeader) {
     GvVariableSet set;
     set.SetName(GString("Empty"));
     auto read = RoundTrip(set);
@@ -112,12 +111,11 @@ TEST_F(VariableSetFileTest, EmptySetWritesOnlyTheHeader)
     EXPECT_EQ(read->GetVariableCount(), 0u);
     RequireTools("xmllint");
     EXPECT_EQ(RunTestCommand("xmllint --noout " + ShellQuote(folder.File("set.xml"))).exitCode, 0);
-    EXPECT_EQ(XPath("set.xml", "count(/*/*)"), "2");   // Version and Name
+    EXPECT_EQ(XPath("set.xml", "count(/*/*)"), "2");  // Version and Name
     EXPECT_EQ(XPath("set.xml", "string(/*[local-name()='VariableSet']/*[local-name()='Version'])"), "1");
 }
 
-TEST_F(VariableSetFileTest, HandMadeFileIsReadTolerantly)
-{
+TEST_F(VariableSetFileTest, HandMadeFileIsReadTolerantly) {
     WriteWholeFile(folder.File("hand.xml"), kHandMadeSet);
     GvVariableSet set;
     ReadXmlPresetFile(GPathName(folder.File("hand.xml")), set);
@@ -125,7 +123,7 @@ TEST_F(VariableSetFileTest, HandMadeFileIsReadTolerantly)
     EXPECT_FALSE(set.HasChanged());
     std::vector<GString> names;
     set.GetVariableNames(names);
-    ASSERT_EQ(names.size(), 2u);   // the duplicate and the nameless variable are dropped
+    ASSERT_EQ(names.size(), 2u);  // the duplicate and the nameless variable are dropped
     EXPECT_EQ(names[0].GetUTF8(), "Shared");
     EXPECT_EQ(names[1].GetUTF8(), "Other");
 
@@ -133,13 +131,13 @@ TEST_F(VariableSetFileTest, HandMadeFileIsReadTolerantly)
     EXPECT_EQ(shared.resultType, GvVariableTypes::kBoolean);
     GvOperatorPtr root = shared.graph->GetRoot();
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->GetID(), GvOperatorIds::kAnd);   // the older id is read as the current one
+    EXPECT_EQ(root->GetID(), GvOperatorIds::kAnd);  // the older id is read as the current one
     const GvOperatorList& children = shared.graph->GetChildren(root);
     ASSERT_EQ(children.size(), 4u);
-    EXPECT_EQ(children[0], children[1]);   // one operator referenced twice
-    EXPECT_EQ(children[2], nullptr);       // dangling id leaves an empty place
+    EXPECT_EQ(children[0], children[1]);  // one operator referenced twice
+    EXPECT_EQ(children[2], nullptr);      // dangling id leaves an empty place
     EXPECT_EQ(children[3]->GetID(), GName("com.example.operator.future"));
-    EXPECT_EQ(static_cast<GvOperatorConstant&>(*children[0]).GetValue(), QVariant(true));   // older layout
+    EXPECT_EQ(static_cast<GvOperatorConstant&>(*children[0]).GetValue(), QVariant(true));  // older layout
 
     GvVariable& other = set.GetVariableRef(GString("Other"));
     EXPECT_EQ(other.resultType, -1);
@@ -151,11 +149,10 @@ TEST_F(VariableSetFileTest, HandMadeFileIsReadTolerantly)
     // AND stops at the empty place (a missing value is false) before the unknown operator.
     EXPECT_EQ(engine.EvaluateVariable(GString("Shared")), QVariant(false));
     QVariant value = engine.EvaluateVariable(GString("Other"));
-    EXPECT_EQ(value, QVariant("007"));   // result type -1: unchanged
+    EXPECT_EQ(value, QVariant("007"));  // result type -1: unchanged
 }
 
-TEST_F(VariableSetFileTest, RewriteKeepsUnknownOperatorDataAndSharing)
-{
+TEST_F(VariableSetFileTest, RewriteKeepsUnknownOperatorDataAndSharing) {
     WriteWholeFile(folder.File("hand.xml"), kHandMadeSet);
     GvVariableSet set;
     ReadXmlPresetFile(GPathName(folder.File("hand.xml")), set);
@@ -178,26 +175,27 @@ TEST_F(VariableSetFileTest, RewriteKeepsUnknownOperatorDataAndSharing)
     RequireTools("xmllint");
     EXPECT_EQ(RunTestCommand("xmllint --noout " + ShellQuote(folder.File("out.xml"))).exitCode, 0);
     // The unknown operator's data is the same document fragment before and after.
-    const std::string dataPath = "//*[local-name()='Operator'][*[local-name()='OperatorType']='com.example.operator.future']"
-                                 "/*[local-name()='OperatorData']";
+    const std::string dataPath =
+        "//*[local-name()='Operator'][*[local-name()='OperatorType']='com.example.operator.future']"
+        "/*[local-name()='OperatorData']";
     auto canonical = [&](const std::string& leaf) {
         return RunTestCommand("xmllint --xpath " + ShellQuote(dataPath) + " " + ShellQuote(folder.File(leaf)) +
-                              " | xmllint --c14n - 2>/dev/null").output;
+                              " | xmllint --c14n - 2>/dev/null")
+            .output;
     };
     const std::string before = canonical("hand.xml");
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(before, canonical("out.xml"));
-    EXPECT_EQ(XPath("out.xml", "count(//*[local-name()='Operator'])"), "4");   // 1, 2 once, 3, and 5
+    EXPECT_EQ(XPath("out.xml", "count(//*[local-name()='Operator'])"), "4");  // 1, 2 once, 3, and 5
 }
 
-TEST_F(VariableSetFileTest, OperatorsSharedBetweenVariablesAreWrittenForEach)
-{
+TEST_F(VariableSetFileTest, OperatorsSharedBetweenVariablesAreWrittenForEach) {
     GvVariableSet set;
     auto x = Const(QVariant(5));
     AddVariableWithGraph(set, "A", GraphOf(x), GvVariableTypes::kNumber);
     AddVariableWithGraph(set, "B", GraphOf(x), GvVariableTypes::kNumber);
     GString c("C");
-    set.AddVariable(c, kGvSourceTypeInline, GvVariableTypes::kLength);   // empty graph, default unit
+    set.AddVariable(c, kGvSourceTypeInline, GvVariableTypes::kLength);  // empty graph, default unit
     auto read = RoundTrip(set);
     auto a = read->GetVariable(GString("A")), b = read->GetVariable(GString("B"));
     ASSERT_TRUE(a && b);
@@ -208,11 +206,10 @@ TEST_F(VariableSetFileTest, OperatorsSharedBetweenVariablesAreWrittenForEach)
     RequireTools("xmllint");
     EXPECT_EQ(XPath("set.xml", "count(//*[local-name()='Operator'])"), "2");
     EXPECT_EQ(XPath("set.xml", "count(//*[local-name()='Variable'][3]/*[local-name()='OperatorID'])"), "0");
-    EXPECT_EQ(XPath("set.xml", "string(//*[local-name()='Variable'][1]/*[5])"), "1");   // OperatorID after SourceVersion
+    EXPECT_EQ(XPath("set.xml", "string(//*[local-name()='Variable'][1]/*[5])"), "1");  // OperatorID after SourceVersion
 }
 
-TEST_F(VariableSetFileTest, BrokenFilesGiveInvalidSetsNotExceptions)
-{
+TEST_F(VariableSetFileTest, BrokenFilesGiveInvalidSetsNotExceptions) {
     struct Case {
         const char* name;
         const char* text;
@@ -236,11 +233,11 @@ TEST_F(VariableSetFileTest, BrokenFilesGiveInvalidSetsNotExceptions)
     }
 }
 
-TEST_F(VariableSetFileTest, OperatorDataThatCannotBeWrittenFailsTheWrite)
-{
-    const char text[] = "<VariableSet><Version>1</Version><Variables><Variable><Name>A</Name><OperatorID>1</OperatorID>"
-                        "</Variable></Variables><Operators><Operator><OperatorType>x.unknown</OperatorType><GUID>1</GUID>"
-                        "<OperatorData><?pi data?></OperatorData></Operator></Operators></VariableSet>";
+TEST_F(VariableSetFileTest, OperatorDataThatCannotBeWrittenFailsTheWrite) {
+    const char text[] =
+        "<VariableSet><Version>1</Version><Variables><Variable><Name>A</Name><OperatorID>1</OperatorID>"
+        "</Variable></Variables><Operators><Operator><OperatorType>x.unknown</OperatorType><GUID>1</GUID>"
+        "<OperatorData><?pi data?></OperatorData></Operator></Operators></VariableSet>";
     WriteWholeFile(folder.File("pi.xml"), text);
     GvVariableSet set;
     ReadXmlPresetFile(GPathName(folder.File("pi.xml")), set);

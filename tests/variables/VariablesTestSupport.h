@@ -23,11 +23,13 @@ protected:
     void TearDown() override { FinalizeVariableEngineLayer(); }
 };
 
-inline GvOperatorPtr Const(const QVariant& value) { return std::make_shared<GvOperatorConstant>(value, true, false); }
+inline GvOperatorPtr Const(const QVariant& value) {
+    return std::make_shared<GvOperatorConstant>(value, true, false);
+}
 
 // A graph whose root is op with the given children (each a leaf).
-inline std::shared_ptr<GvOperatorGraph> GraphOf(const GvOperatorPtr& op, std::initializer_list<GvOperatorPtr> children = {})
-{
+inline std::shared_ptr<GvOperatorGraph> GraphOf(const GvOperatorPtr& op,
+                                                std::initializer_list<GvOperatorPtr> children = {}) {
     auto graph = std::make_shared<GvOperatorGraph>();
     graph->AddOperator(op);
     for (const GvOperatorPtr& child : children) graph->AddChild(op, child);
@@ -36,16 +38,15 @@ inline std::shared_ptr<GvOperatorGraph> GraphOf(const GvOperatorPtr& op, std::in
 
 // Adds a variable with that graph and result type to the set.
 inline void AddVariableWithGraph(GvVariableSet& set, const char* name, const std::shared_ptr<GvOperatorGraph>& graph,
-                                 int resultType = GvVariableTypes::kVariant)
-{
+                                 int resultType = GvVariableTypes::kVariant) {
     GString n(name);
     set.AddVariable(n, kGvSourceTypeRuleBased, resultType);
     set.SetVariableGraph(n, graph);
 }
 
 // The message id of the GvException raised by f, or 0 when none was raised.
-template <class F> int32_t RaisedId(F f)
-{
+template <class F>
+int32_t RaisedId(F f) {
     try {
         f();
     } catch (const GvException& e) {
@@ -57,8 +58,7 @@ template <class F> int32_t RaisedId(F f)
 // Counts the Changed() signals of a graph.
 struct ChangeCounter {
     int count = 0;
-    explicit ChangeCounter(GvOperatorGraph& graph)
-    {
+    explicit ChangeCounter(GvOperatorGraph& graph) {
         QObject::connect(&graph, &GvOperatorGraph::Changed, [this] { ++count; });
     }
 };
@@ -67,8 +67,7 @@ struct ChangeCounter {
 struct TestFolder {
     std::filesystem::path path;
     explicit TestFolder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid())))
-    {
+        : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

@@ -32,8 +32,7 @@ protected:
     int fNext = 0;
 
     // A variable that reads the XPath from the source key, evaluated freshly.
-    QVariant Read(const QString& key, const QString& xpath)
-    {
+    QVariant Read(const QString& key, const QString& xpath) {
         GString name(("X" + std::to_string(++fNext)).c_str());
         set.AddVariable(name, kGvSourceTypeExternalXml, GvVariableTypes::kVariant);
         auto graph = std::make_shared<GvOperatorGraph>();
@@ -43,19 +42,18 @@ protected:
     }
     QVariant ReadTicket(const char* xpath) { return Read(kGvxExternalXmlKey, QString(xpath)); }
 
-    std::string XmlLint(const std::string& file, const std::string& xpath)
-    {
+    std::string XmlLint(const std::string& file, const std::string& xpath) {
         // Elements of the default namespace carry the prefix "dn", as in the engine.
         std::string out = RunTestCommand("printf '%s\\n' " + ShellQuote("setns dn=urn:example:job") + " " +
                                          ShellQuote("setns m=urn:example:meta") + " " + ShellQuote("xpath " + xpath) +
-                                         " | xmllint --shell " + ShellQuote(file) + " 2>/dev/null").output;
+                                         " | xmllint --shell " + ShellQuote(file) + " 2>/dev/null")
+                              .output;
         return out;
     }
 };
-}
+}  // namespace
 
-TEST_F(XmlVariablesTest, XPathResultTypes)
-{
+TEST_F(XmlVariablesTest, XPathResultTypes) {
     WriteWholeFile(folder.File("job.xml"), kTicket);
     SetXmlVariableSourcePath(engine, kGvxExternalXml, GPathName(folder.File("job.xml")));
     EXPECT_EQ(GetXmlVariableSourcePath(engine, kGvxExternalXml).GetNativePath(), folder.File("job.xml"));
@@ -71,12 +69,11 @@ TEST_F(XmlVariablesTest, XPathResultTypes)
     EXPECT_TRUE(std::isnan(ReadTicket("number(/dn:Job/dn:Item[1])").toDouble()));
 }
 
-TEST_F(XmlVariablesTest, XPathFailures)
-{
+TEST_F(XmlVariablesTest, XPathFailures) {
     WriteWholeFile(folder.File("job.xml"), kTicket);
     SetXmlVariableSourcePath(engine, kGvxExternalXml, GPathName(folder.File("job.xml")));
     EXPECT_EQ(RaisedId([&] { ReadTicket("/dn:Job/dn:Nothing"); }), 4380153);
-    EXPECT_EQ(RaisedId([&] { ReadTicket("/Job"); }), 4380153);   // no prefix: not the default namespace
+    EXPECT_EQ(RaisedId([&] { ReadTicket("/Job"); }), 4380153);  // no prefix: not the default namespace
     EXPECT_EQ(RaisedId([&] { ReadTicket("/dn:Job/dn:Item"); }), 4380154);
     const int32_t syntax = RaisedId([&] { ReadTicket("/dn:Job/[["); });
     EXPECT_TRUE(syntax == 4380151 || syntax == 4380152) << syntax;
@@ -89,8 +86,7 @@ TEST_F(XmlVariablesTest, XPathFailures)
     EXPECT_EQ(RaisedId([&] { engine.EvaluateVariable(name); }), 4380150);
 }
 
-TEST_F(XmlVariablesTest, SourcesFilesAndCaching)
-{
+TEST_F(XmlVariablesTest, SourcesFilesAndCaching) {
     EXPECT_EQ(RaisedId([&] { ReadTicket("/"); }), 4380155);
     EXPECT_EQ(RaisedId([&] { Read(kGvxDocumentXmpKey, QString("/")); }), 4380157);
     SetXmlVariableSourcePath(engine, kGvxExternalXml, GPathName(folder.File("missing.xml")));
@@ -113,17 +109,16 @@ TEST_F(XmlVariablesTest, SourcesFilesAndCaching)
     SetXmlVariableSourcePath(engine, kGvxDocumentXmp, GPathName(folder.File("job.xml")));
     EXPECT_EQ(ReadTicket("/Job/A"), QVariant("1"));
     WriteWholeFile(folder.File("job.xml"), "<Job><A>2</A></Job>");
-    EXPECT_EQ(Read(kGvxDocumentXmpKey, QString("/Job/A")), QVariant("1"));   // parsed once, kept
+    EXPECT_EQ(Read(kGvxDocumentXmpKey, QString("/Job/A")), QVariant("1"));  // parsed once, kept
     std::filesystem::remove(folder.File("job.xml"));
-    EXPECT_EQ(RaisedId([&] { ReadTicket("/Job/A"); }), 4380156);   // existence is tested before the cache
+    EXPECT_EQ(RaisedId([&] { ReadTicket("/Job/A"); }), 4380156);  // existence is tested before the cache
 
     // Another engine's environment is a fresh clone without paths.
     GvVariableEngine other(&set);
     EXPECT_TRUE(GetXmlVariableSourcePath(other, kGvxExternalXml).IsEmpty());
 }
 
-TEST_F(XmlVariablesTest, ExternalEntitiesAreNotRead)
-{
+TEST_F(XmlVariablesTest, ExternalEntitiesAreNotRead) {
     WriteWholeFile(folder.File("secret.txt"), "TOP-SECRET");
     WriteWholeFile(folder.File("xxe.xml"), "<?xml version='1.0'?><!DOCTYPE Job [<!ENTITY leak SYSTEM 'file://" +
                                                folder.File("secret.txt") + "'>]><Job><A>&leak;</A><B>b</B></Job>");
@@ -137,14 +132,13 @@ TEST_F(XmlVariablesTest, ExternalEntitiesAreNotRead)
     EXPECT_EQ(value.toString().indexOf("SECRET"), -1);
 }
 
-TEST_F(XmlVariablesTest, AgreesWithXmllint)
-{
+TEST_F(XmlVariablesTest, AgreesWithXmllint) {
     RequireTools("xmllint");
     WriteWholeFile(folder.File("job.xml"), kTicket);
     SetXmlVariableSourcePath(engine, kGvxExternalXml, GPathName(folder.File("job.xml")));
     struct Case {
         const char* xpath;
-        const char* lintNeedle;   // what xmllint's shell prints for the same expression
+        const char* lintNeedle;  // what xmllint's shell prints for the same expression
     } cases[] = {
         {"string(/dn:Job/dn:Count)", "Object is a string : 3"},
         {"count(/dn:Job/dn:Item)", "Object is a number : 2"},
@@ -156,19 +150,19 @@ TEST_F(XmlVariablesTest, AgreesWithXmllint)
         const std::string lint = XmlLint(folder.File("job.xml"), c.xpath);
         EXPECT_NE(lint.find(c.lintNeedle), std::string::npos) << c.xpath << "\n" << lint;
         const QVariant value = ReadTicket(c.xpath);
-        const std::string mine = value.type() == QVariant::Bool ? (value.toBool() ? "true" : "false") : value.toString().toStdString();
+        const std::string mine =
+            value.type() == QVariant::Bool ? (value.toBool() ? "true" : "false") : value.toString().toStdString();
         EXPECT_NE(lint.find(mine), std::string::npos) << c.xpath << " gave " << mine;
     }
 }
 
-TEST_F(XmlVariablesTest, DefinitionHelpers)
-{
+TEST_F(XmlVariablesTest, DefinitionHelpers) {
     GString name("Ticket");
     set.AddVariable(name, kGvSourceTypeExternalXml, GvVariableTypes::kString);
     GvVariable& variable = set.GetVariableRef(name);
     EXPECT_EQ(GetXmlVariableSource(variable), kGvxExternalXml);
     EXPECT_EQ(GetXmlVariableSourceKey(variable), kGvxExternalXmlKey);
-    EXPECT_TRUE(CheckXmlVariableDefinition(variable).isEmpty());   // no source operator yet
+    EXPECT_TRUE(CheckXmlVariableDefinition(variable).isEmpty());  // no source operator yet
 
     SetXmlVariableDefinition(variable.graph, kGvxExternalXmlKey, QString("/dn:Job/dn:Count"));
     EXPECT_EQ(GetXmlVariableXPath(variable.graph), QString("/dn:Job/dn:Count"));
@@ -176,23 +170,27 @@ TEST_F(XmlVariablesTest, DefinitionHelpers)
 
     GvxTransformTool tool(variable.graph);
     tool.SetCaseTransform(GvxTransformTool::kUpperCase);
-    EXPECT_EQ(GetXmlVariableXPath(variable.graph), QString("/dn:Job/dn:Count"));   // below the chain
+    EXPECT_EQ(GetXmlVariableXPath(variable.graph), QString("/dn:Job/dn:Count"));  // below the chain
     SetXmlVariableDefinition(variable.graph, kGvxDocumentXmpKey, QString("/x"));
     EXPECT_EQ(CheckXmlVariableDefinition(variable), QString("Not supported by this version of the software."));
-    EXPECT_EQ(variable.graph->GetRoot()->GetID(), GvOperatorIds::kToUpperCase);   // the chain stayed
+    EXPECT_EQ(variable.graph->GetRoot()->GetID(), GvOperatorIds::kToUpperCase);  // the chain stayed
 
     GString plain("Plain");
     set.AddVariable(plain, kGvSourceTypeInline, 0);
-    EXPECT_EQ(CheckXmlVariableDefinition(set.GetVariableRef(plain)), QString("Not supported by this version of the software."));
+    EXPECT_EQ(CheckXmlVariableDefinition(set.GetVariableRef(plain)),
+              QString("Not supported by this version of the software."));
 }
 
-TEST_F(XmlVariablesTest, DocumentXmpFromARealPdfAgreesWithPdfinfo)
-{
+TEST_F(XmlVariablesTest, DocumentXmpFromARealPdfAgreesWithPdfinfo) {
     RequireTools("gs", "pdfinfo");
     const std::string dir = folder.path.string();
-    WriteWholeFile(folder.File("doc.ps"), "%!PS\n[ /Title (Quarterly Report 7) /Author (Ann Example) /DOCINFO pdfmark\nshowpage\n");
-    ASSERT_EQ(RunTestCommand("cd " + ShellQuote(dir) + " && gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=doc.pdf doc.ps"
-                             " && pdfinfo -meta doc.pdf > doc.xmp").exitCode, 0);
+    WriteWholeFile(folder.File("doc.ps"),
+                   "%!PS\n[ /Title (Quarterly Report 7) /Author (Ann Example) /DOCINFO pdfmark\nshowpage\n");
+    ASSERT_EQ(RunTestCommand("cd " + ShellQuote(dir) +
+                             " && gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=doc.pdf doc.ps"
+                             " && pdfinfo -meta doc.pdf > doc.xmp")
+                  .exitCode,
+              0);
     std::string info = RunTestCommand("pdfinfo " + ShellQuote(folder.File("doc.pdf"))).output;
     const size_t at = info.find("Title:");
     ASSERT_NE(at, std::string::npos);
@@ -204,8 +202,7 @@ TEST_F(XmlVariablesTest, DocumentXmpFromARealPdfAgreesWithPdfinfo)
     EXPECT_EQ(Read(kGvxDocumentXmpKey, QString("string(//dc:creator//rdf:li)")), QVariant("Ann Example"));
 }
 
-TEST_F(XmlVariablesTest, TruncatedVariableSetFileFailsWithTheMissingVariable)
-{
+TEST_F(XmlVariablesTest, TruncatedVariableSetFileFailsWithTheMissingVariable) {
     WriteWholeFile(folder.File("cut.xml"), "<?xml version='1.0'?><VariableSet><Version>1</Version><Variables><Vari");
     GvAppliedVariableSet::GetInstance()->SetFilePath(GPathName(folder.File("cut.xml")));
     GvVariableEngine applied(true);

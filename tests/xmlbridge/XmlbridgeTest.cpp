@@ -13,11 +13,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-xmlDocPtr Parse(const std::string& text) { return GlxParseSupport::ParseMemorySafely(text.data(), text.size()); }
+xmlDocPtr Parse(const std::string& text) {
+    return GlxParseSupport::ParseMemorySafely(text.data(), text.size());
 }
+}  // namespace
 
-TEST(GlxTreeSupport, ReadTextTrimsOnlyWhenAsked)
-{
+TEST(GlxTreeSupport, ReadTextTrimsOnlyWhenAsked) {
     GlxXmlbridgeLayer::InitializeMultiThreading();
     xmlDocPtr doc = Parse("<r a=' v '><x>  one <![CDATA[two]]> <y>three</y>\n</x></r>");
     ASSERT_TRUE(doc);
@@ -32,8 +33,7 @@ TEST(GlxTreeSupport, ReadTextTrimsOnlyWhenAsked)
     xmlFreeDoc(doc);
 }
 
-TEST(GlxErrorSupport, ErrorsAreKeptButNotPrinted)
-{
+TEST(GlxErrorSupport, ErrorsAreKeptButNotPrinted) {
     testing::internal::CaptureStderr();
     {
         GlxNoStdErr silence;
@@ -44,21 +44,24 @@ TEST(GlxErrorSupport, ErrorsAreKeptButNotPrinted)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(GlxParseSupport, ExternalEntitiesAreNotLoadedInternalOnesAreSubstituted)
-{
+TEST(GlxParseSupport, ExternalEntitiesAreNotLoadedInternalOnesAreSubstituted) {
     fs::path dir = fs::temp_directory_path() / "xmlbridge_xxe";
     fs::create_directories(dir);
     std::ofstream(dir / "secret.txt") << "SECRET-CONTENT";
-    const std::string doc = "<?xml version='1.0'?>\n<!DOCTYPE r [\n<!ENTITY inner 'internal text'>\n"
-                            "<!ENTITY outer SYSTEM 'file://" + (dir / "secret.txt").string() + "'>\n]>\n"
-                            "<r><a>&inner;</a><b>&outer;</b></r>";
+    const std::string doc =
+        "<?xml version='1.0'?>\n<!DOCTYPE r [\n<!ENTITY inner 'internal text'>\n"
+        "<!ENTITY outer SYSTEM 'file://" +
+        (dir / "secret.txt").string() +
+        "'>\n]>\n"
+        "<r><a>&inner;</a><b>&outer;</b></r>";
     std::ofstream(dir / "doc.xml") << doc;
     GlxNoStdErr silence;
     xmlDocPtr parsed = GlxParseSupport::ParseFileSafely(GPathName((dir / "doc.xml").string()));
     ASSERT_NE(parsed, nullptr);
     {
         xmlNode* root = xmlDocGetRootElement(parsed);
-        EXPECT_EQ(GlxTreeSupport::ReadText(GlxTreeSupport::FindChildElement(root, "a"), true).GetUTF8(), "internal text");
+        EXPECT_EQ(GlxTreeSupport::ReadText(GlxTreeSupport::FindChildElement(root, "a"), true).GetUTF8(),
+                  "internal text");
         EXPECT_EQ(GlxTreeSupport::ReadText(root, false).GetUTF8().find("SECRET"), std::string::npos);
         xmlFreeDoc(parsed);
     }

@@ -17,11 +17,12 @@ const char* const kVariableSetLanguages[7] = {"en", "de", "es", "fr", "it", "ja"
 namespace {
 const char kTaskDatabase[] = "tarvextask";
 
-GString ToGString(const QX_TString& text) { return GString(text.Get16Bit()); }
+GString ToGString(const QX_TString& text) {
+    return GString(text.Get16Bit());
+}
 
 // A Qt text from the framework text's 8-bit characters.
-QString ToQString(const QX_TString& text)
-{
+QString ToQString(const QX_TString& text) {
     const std::string bytes = text.Get8Bit();
     return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -30,17 +31,15 @@ QString ToQString(const QX_TString& text)
 struct XmlMemoryWriter {
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlTextWriterPtr writer = buffer ? xmlNewTextWriterMemory(buffer, 0) : nullptr;
-    ~XmlMemoryWriter()
-    {
+    ~XmlMemoryWriter() {
         if (writer) xmlFreeTextWriter(writer);
         if (buffer) xmlBufferFree(buffer);
     }
 };
-}
+}  // namespace
 
 void AddLocalizedVariableTexts(GvLocalizedStrings& labels, GvLocalizedStrings& descriptions, const TName& names,
-                               const QX_TString& runename, const QX_TString& language)
-{
+                               const QX_TString& runename, const QX_TString& language) {
     Loc& loc = Loc::Instance();
     loc.AddDatabase(names.GetLocalizationFile(runename), language);
     QX_TString label = names.GetUserInfo(runename);
@@ -52,8 +51,7 @@ void AddLocalizedVariableTexts(GvLocalizedStrings& labels, GvLocalizedStrings& d
     SetLocalizedText(descriptions, ToGString(language), ToGString(description));
 }
 
-void AddRunenameVariable(const TName& names, const QX_TString& runename, GvVariableSet& set, bool withLabels)
-{
+void AddRunenameVariable(const TName& names, const QX_TString& runename, GvVariableSet& set, bool withLabels) {
     GvOperatorPtr runenameOperator(CreateVariableOperator(TaskKeys::kRunenameOperatorID));
     GvOperatorGraph graph;
     auto constant = std::make_shared<GvOperatorConstant>(QVariant(ToQString(runename)), true, false);
@@ -77,8 +75,7 @@ void AddRunenameVariable(const TName& names, const QX_TString& runename, GvVaria
     }
 }
 
-std::unique_ptr<GvVariableSet> BuildTaskVariableSet(const TName& names, bool withLabels)
-{
+std::unique_ptr<GvVariableSet> BuildTaskVariableSet(const TName& names, bool withLabels) {
     Loc& loc = Loc::Instance();
     if (withLabels) {
         for (const char* language : kVariableSetLanguages) {
@@ -89,9 +86,10 @@ std::unique_ptr<GvVariableSet> BuildTaskVariableSet(const TName& names, bool wit
     auto set = std::make_unique<GvVariableSet>();
     if (withLabels) {
         const QX_TString english("en");
-        set->SetName(ToGString(loc.Translate(QX_TString("tarvextask.label.rnvariableset"), QX_TString(kTaskDatabase), english)));
-        set->SetDescription(
-            ToGString(loc.Translate(QX_TString("tarvextask.description.rnvariableset"), QX_TString(kTaskDatabase), english)));
+        set->SetName(
+            ToGString(loc.Translate(QX_TString("tarvextask.label.rnvariableset"), QX_TString(kTaskDatabase), english)));
+        set->SetDescription(ToGString(
+            loc.Translate(QX_TString("tarvextask.description.rnvariableset"), QX_TString(kTaskDatabase), english)));
     }
     QX_TList runenames = names.GetTNames();
     QX_TConstIterator it(runenames);
@@ -99,8 +97,7 @@ std::unique_ptr<GvVariableSet> BuildTaskVariableSet(const TName& names, bool wit
     return set;
 }
 
-void GenerateVariableSetXml(const TName& names, QX_TAny& answer, bool withLabels)
-{
+void GenerateVariableSetXml(const TName& names, QX_TAny& answer, bool withLabels) {
     XmlMemoryWriter xml;
     if (!xml.writer) QX_THROW(QXM_EException(QX_TString("Cannot create an XML writer")));
     xmlTextWriterSetIndent(xml.writer, 1);

@@ -25,36 +25,32 @@ const QX_TAny kNoValue;
 
 // Only files of this machine are opened or written: the path of a URL of another scheme,
 // or of a file URL with a host, is not the file the URL names.
-bool IsLocalLocation(const QX_TURL& url) { return url.IsEmpty() || url.IsLocalFile(); }
+bool IsLocalLocation(const QX_TURL& url) {
+    return url.IsEmpty() || url.IsLocalFile();
+}
 
-GPathName PathOf(const QX_TURL& url)
-{
+GPathName PathOf(const QX_TURL& url) {
     if (!IsLocalLocation(url)) QX_THROW(QX_EException(QX_TString("Not a file of this machine: " + url.Print())));
     return GPathName(url.GetPath().Get8Bit());
 }
-}
+}  // namespace
 
 JobParameters::JobParameters(TW_TTask& task) : JobParameters(task.Ticket().GetParameters(), task.GetTName(), &task) {}
 
 JobParameters::JobParameters(const QX_TDict& parameters, TName& names, TW_TTask* task)
-    : fParameters(parameters), fNames(names), fTask(task)
-{
-}
+    : fParameters(parameters), fNames(names), fTask(task) {}
 
-const QX_TAny* JobParameters::Find(const char* key) const
-{
+const QX_TAny* JobParameters::Find(const char* key) const {
     const QX_TAny* value = fParameters.Find(QX_TString(key));
     return value && value->HasValue() ? value : nullptr;
 }
 
-QX_TString JobParameters::GetParameterText(const char* key, const QX_TString& fallback) const
-{
+QX_TString JobParameters::GetParameterText(const char* key, const QX_TString& fallback) const {
     const QX_TAny* value = Find(key);
     return value ? QX_DYNAMIC_CAST(QX_TString, *value) : fallback;
 }
 
-QX_TString JobParameters::GetResolvedParameterText(const char* key, const QX_TString& fallback) const
-{
+QX_TString JobParameters::GetResolvedParameterText(const char* key, const QX_TString& fallback) const {
     const QX_TString text = GetParameterText(key, fallback);
     QX_TString resolved;
     try {
@@ -65,8 +61,7 @@ QX_TString JobParameters::GetResolvedParameterText(const char* key, const QX_TSt
     return resolved;
 }
 
-QX_TURL JobParameters::ResolveParameterLocation(const QX_TAny& value, const char* name) const
-{
+QX_TURL JobParameters::ResolveParameterLocation(const QX_TAny& value, const char* name) const {
     if (!value.HasValue()) return QX_TURL();
     QX_TURL resolved;
     try {
@@ -83,48 +78,42 @@ QX_TURL JobParameters::ResolveParameterLocation(const QX_TAny& value, const char
     return resolved;
 }
 
-QX_TURL JobParameters::GetParameterLocation(const char* key) const
-{
+QX_TURL JobParameters::GetParameterLocation(const char* key) const {
     const QX_TAny* value = Find(key);
     return ResolveParameterLocation(value ? *value : kNoValue, key);
 }
 
-bool JobParameters::GetBoolParameter(const char* key, bool fallback) const
-{
+bool JobParameters::GetBoolParameter(const char* key, bool fallback) const {
     const QX_TAny* value = Find(key);
     return value ? QX_DYNAMIC_CAST(QX_TBool, *value).Get() : fallback;
 }
 
-bool JobParameters::ShouldGenerateReport() const
-{
+bool JobParameters::ShouldGenerateReport() const {
     if (Find("TarvexTask.GenerateReport")) return GetBoolParameter("TarvexTask.GenerateReport", false);
     const QX_TAny* report = Find("TarvexTask.Report");
     return report && report->Is<QX_TString>() && !QX_DYNAMIC_CAST(QX_TString, *report).IsEmpty();
 }
 
-bool JobParameters::WantsPDFReport() const
-{
+bool JobParameters::WantsPDFReport() const {
     if (!ShouldGenerateReport()) return false;
     if (Find("TarvexTask.Report.Type")) return GetParameterText("TarvexTask.Report.Type", QX_TString()) != "XML";
     std::cerr << "TarvexTask.Report.Type missing, defaulting to PDF" << std::endl;
     return true;
 }
 
-bool JobParameters::WantsXMLReport() const
-{
+bool JobParameters::WantsXMLReport() const {
     if (!ShouldGenerateReport()) return false;
     if (Find("TarvexTask.Report.Type")) return GetParameterText("TarvexTask.Report.Type", QX_TString()) != "PDF";
     std::cerr << "TarvexTask.Report.Type missing, defaulting to PDF" << std::endl;
     return false;
 }
 
-QX_TURL JobParameters::GetReportLocation() const
-{
+QX_TURL JobParameters::GetReportLocation() const {
     try {
         const QX_TURL location = GetParameterLocation("TarvexTask.Report");
         if (!IsLocalLocation(location))
-            QX_THROW(TX_EIllegalReportLocationException(location.GetText(),
-                                                        QX_TAny(QX_TString("reports are written to files of this machine only"))));
+            QX_THROW(TX_EIllegalReportLocationException(
+                location.GetText(), QX_TAny(QX_TString("reports are written to files of this machine only"))));
         return location;
     } catch (const TX_ERNResolveException& e) {
         const QX_TAny* value = Find("TarvexTask.Report");
@@ -132,8 +121,7 @@ QX_TURL JobParameters::GetReportLocation() const
     }
 }
 
-int32_t JobParameters::GetReportUnits() const
-{
+int32_t JobParameters::GetReportUnits() const {
     static const std::map<std::string, GBuffer> symbols = [] {
         std::map<std::string, GBuffer> table;
         const char* names[] = {"POINT", "PICA", "INCH", "CM", "MM"};
@@ -145,22 +133,19 @@ int32_t JobParameters::GetReportUnits() const
     return GUnitSupport::GetUnitCodeForSymbol(it == symbols.end() ? GBuffer() : it->second);
 }
 
-bool JobParameters::ErrorsFailInput() const
-{
+bool JobParameters::ErrorsFailInput() const {
     const QX_TAny* value = Find("TarvexTask.FailError");
     if (!value || !value->Is<QX_TBool>()) return true;
     return QX_DYNAMIC_CAST(QX_TBool, *value).Get();
 }
 
-int32_t JobParameters::GetWarningSetting() const
-{
+int32_t JobParameters::GetWarningSetting() const {
     const QX_TAny* value = Find("TarvexTask.WarnError");
     if (!value || !value->Is<QX_TInt32>()) return 1;
     return QX_DYNAMIC_CAST(QX_TInt32, *value).Get();
 }
 
-uint32_t JobParameters::GetInputStatus(int32_t errors, int32_t warnings) const
-{
+uint32_t JobParameters::GetInputStatus(int32_t errors, int32_t warnings) const {
     if (errors > 0) return ErrorsFailInput() ? 2 : 1;
     if (warnings > 0) {
         const int32_t setting = GetWarningSetting();
@@ -169,16 +154,14 @@ uint32_t JobParameters::GetInputStatus(int32_t errors, int32_t warnings) const
     return 0;
 }
 
-int32_t JobParameters::GetVerifyMode() const
-{
+int32_t JobParameters::GetVerifyMode() const {
     const QX_TString mode = GetParameterText("TarvexTask.Certified.Verify", QX_TString("VERIFY_NOTHING"));
     if (mode == "VERIFY_CERTIFIED") return 1;
     if (mode == "VERIFY_VERSUS_PROFILE") return 2;
     return 0;
 }
 
-std::vector<QX_TURL> JobParameters::GetVerificationProfiles() const
-{
+std::vector<QX_TURL> JobParameters::GetVerificationProfiles() const {
     const char* key = "TarvexTask.Certified.VerifyProfile";
     const QX_TString text = GetParameterText(key, QX_TString());
     QX_TURL location;
@@ -196,8 +179,7 @@ std::vector<QX_TURL> JobParameters::GetVerificationProfiles() const
     return {location};
 }
 
-std::unique_ptr<GmProfileFile> JobParameters::OpenProfileFile() const
-{
+std::unique_ptr<GmProfileFile> JobParameters::OpenProfileFile() const {
     QX_TURL location;
     try {
         location = GetParameterLocation("TarvexTask.Profile");
@@ -210,8 +192,7 @@ std::unique_ptr<GmProfileFile> JobParameters::OpenProfileFile() const
     return std::make_unique<GmProfileFile>(PathOf(location));
 }
 
-std::vector<QX_TAny> JobParameters::GetActionListLocations() const
-{
+std::vector<QX_TAny> JobParameters::GetActionListLocations() const {
     std::vector<QX_TAny> locations;
     const QX_TAny* value = Find("TarvexTask.Actions");
     if (!value) return locations;
@@ -228,8 +209,7 @@ std::vector<QX_TAny> JobParameters::GetActionListLocations() const
     return locations;
 }
 
-bool JobParameters::AddActionLists(GPrConfig& config) const
-{
+bool JobParameters::AddActionLists(GPrConfig& config) const {
     const std::vector<QX_TAny> locations = GetActionListLocations();
     for (const QX_TAny& value : locations) {
         const QX_TURL location = ResolveParameterLocation(value, "TarvexTask.ActionList");
@@ -243,8 +223,7 @@ bool JobParameters::AddActionLists(GPrConfig& config) const
     return !locations.empty();
 }
 
-int32_t JobParameters::GetCertifyMode() const
-{
+int32_t JobParameters::GetCertifyMode() const {
     const QX_TString mode = GetParameterText("TarvexTask.Certified.Certify", QX_TString("MAKE_UNCERTIFIED"));
     if (mode == "MAKE_CERTIFIED") return GPrCertifiedWFParams::kMakeCertified;
     if (mode == "LEAVE_UNCHANGED") return GPrCertifiedWFParams::kLeaveUnchanged;
@@ -252,8 +231,7 @@ int32_t JobParameters::GetCertifyMode() const
     QX_THROW(QX_EException(QX_TString("Illegal Certified mode")));
 }
 
-void JobParameters::SetCertificationParameters(GPrConfig& config) const
-{
+void JobParameters::SetCertificationParameters(GPrConfig& config) const {
     auto params = std::make_unique<GPrCertifiedWFParams>();
     params->SetCertifyMode(GetCertifyMode());
     params->SetComment(TarvexTask::ToGString(GetResolvedParameterText("TarvexTask.Certified.Comment", QX_TString())));
@@ -263,14 +241,13 @@ void JobParameters::SetCertificationParameters(GPrConfig& config) const
     config.GetPreflight().SetCertifiedWFParams(std::move(params));
 }
 
-GcwPersonalInfo JobParameters::GetOperatorInfo() const
-{
-    return GcwPersonalInfo(TarvexTask::ToGString(GetResolvedParameterText("TarvexTask.Certified.User", QX_TString())),
-                           TarvexTask::ToGString(GetResolvedParameterText("TarvexTask.Certified.UserEmail", QX_TString())));
+GcwPersonalInfo JobParameters::GetOperatorInfo() const {
+    return GcwPersonalInfo(
+        TarvexTask::ToGString(GetResolvedParameterText("TarvexTask.Certified.User", QX_TString())),
+        TarvexTask::ToGString(GetResolvedParameterText("TarvexTask.Certified.UserEmail", QX_TString())));
 }
 
-void JobParameters::ConfigureColorManagement(GPrConfig& config) const
-{
+void JobParameters::ConfigureColorManagement(GPrConfig& config) const {
     if (!GetBoolParameter("TarvexTask.ICC.Enable", false)) return;
     std::unique_ptr<QXM_TClient> client = MakeColorServerClient(QX_TString());
     GDCColorManagement setting;
@@ -305,14 +282,15 @@ void JobParameters::ConfigureColorManagement(GPrConfig& config) const
         }
         const GString defaultName = slot.defaultName();
         (profiles.*slot.set)(iccFolder.Child(defaultName));
-        if (fTask) fTask->AddMessage(TaskKeys::kSeverityInfo, QX_TString(slot.message), QX_TAny(TarvexTask::ToQXString(defaultName)));
+        if (fTask)
+            fTask->AddMessage(TaskKeys::kSeverityInfo, QX_TString(slot.message),
+                              QX_TAny(TarvexTask::ToQXString(defaultName)));
     }
     config.SetColorManagement(2, setting);
     config.SetColorEngineType(3);
 }
 
-void JobParameters::WriteJobVariableSet(const QX_TURL& file) const
-{
+void JobParameters::WriteJobVariableSet(const QX_TURL& file) const {
     QX_TAny answer;
     GenerateVariableSetXml(fNames, answer, false);
     QX_TFile out(file, QX_TFile::kReadWrite);
@@ -320,13 +298,13 @@ void JobParameters::WriteJobVariableSet(const QX_TURL& file) const
     out.Close();
 }
 
-GPrConfig* JobParameters::CreateJobConfiguration(bool changesForbidden) const
-{
+GPrConfig* JobParameters::CreateJobConfiguration(bool changesForbidden) const {
     GPrConfigurationManager* manager = GPrConfigurationManager::GetInstance();
     GPrConfig* config = manager->CreateConfig();
     try {
         GPrConfigPreflight& preflight = config->GetPreflight();
-        preflight.SetLanguage(TarvexTask::ToGString(GetParameterText("TarvexTask.Report.Language", QX_TString("enUS"))));
+        preflight.SetLanguage(
+            TarvexTask::ToGString(GetParameterText("TarvexTask.Report.Language", QX_TString("enUS"))));
         preflight.SetUnits(GetReportUnits());
         SetCertificationParameters(*config);
         ConfigureColorManagement(*config);
@@ -335,8 +313,8 @@ GPrConfig* JobParameters::CreateJobConfiguration(bool changesForbidden) const
         bool haveProfile = false;
         if (profileFile) {
             if (!profileFile->IsValid() || !profileFile->GetProfile() || !profileFile->GetProfile()->IsValid())
-                QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.Profile"),
-                                                             QX_TAny(QX_TString(profileFile->GetPath().GetNativePath()))));
+                QX_THROW(TX_EBadProfileOrActionListException(
+                    QX_TString("TarvexTask.Profile"), QX_TAny(QX_TString(profileFile->GetPath().GetNativePath()))));
             if (changesForbidden && ProfileModifiesDocument(profileFile->GetProfile()) != 0)
                 QX_THROW(TX_ECannotEditNormalizedPDFException(QX_TString(TaskKeys::kMsgNormalizedPDFProfile)));
             preflight.SetProfile(*profileFile->GetProfile());

@@ -5,8 +5,7 @@
 #include "TW_TemplateNames.h"
 #include "TaskKeys.h"
 
-void HandleServerRequest(const QX_TDict& request, QX_TAny& answer)
-{
+void HandleServerRequest(const QX_TDict& request, QX_TAny& answer) {
     static const QX_TAny kNoValue;
     const QX_TAny* found = request.Find(QX_TString("M"));
     const QX_TString& method = QX_DYNAMIC_CAST(QX_TString, found ? *found : kNoValue);

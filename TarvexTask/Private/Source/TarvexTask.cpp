@@ -48,8 +48,7 @@ public:
     explicit TaskTraceScope(TW_TTask& task) { GTrace::SetInstance(new GTrace(new TaskLogStream(task))); }
     ~TaskTraceScope() { Restore(); }
     // Puts the default trace back now (the end of the job's engine shutdown).
-    void Restore()
-    {
+    void Restore() {
         if (fDone) return;
         fDone = true;
         GTrace::SetInstance(new GTrace());
@@ -60,40 +59,38 @@ public:
 private:
     bool fDone = false;
 };
-}
+}  // namespace
 
-QX_TClass* TarvexTask::QX_ClassObject()
-{
+QX_TClass* TarvexTask::QX_ClassObject() {
     static QX_TClass* const entry = [] {
-        QX_TClass* cls = QX_TClass::GetClassObject(false, TaskKeys::kTaskClassName, sizeof(TarvexTask),
-                                                   TW_TTask::QX_ClassObject(), []() -> QX_TObject* { return new TarvexTask(); });
+        QX_TClass* cls =
+            QX_TClass::GetClassObject(false, TaskKeys::kTaskClassName, sizeof(TarvexTask), TW_TTask::QX_ClassObject(),
+                                      []() -> QX_TObject* { return new TarvexTask(); });
         if (!cls->IsRegistered()) cls->SetRegistered();
         return cls;
     }();
     return entry;
 }
 
-bool TarvexTask::IsVerifyJob(const AT_TTicket& ticket) { return ticket.GetTaskType() == TaskKeys::kVerifyTaskType; }
+bool TarvexTask::IsVerifyJob(const AT_TTicket& ticket) {
+    return ticket.GetTaskType() == TaskKeys::kVerifyTaskType;
+}
 
-bool TarvexTask::HasNamedOutputs(const AT_TTicket& ticket)
-{
+bool TarvexTask::HasNamedOutputs(const AT_TTicket& ticket) {
     return !ticket.GetRoutingText().IsEmpty() || !ticket.GetAlternateRoutingText().IsEmpty();
 }
 
-TW_TTaskOutput TarvexTask::MakeTaskOutput(const QX_TString& name, const std::vector<QX_TURL>& files)
-{
+TW_TTaskOutput TarvexTask::MakeTaskOutput(const QX_TString& name, const std::vector<QX_TURL>& files) {
     TW_TTaskOutput output(name);
     for (const QX_TURL& f : files) output.AddOutputFile(f, QX_TString(TaskKeys::kOutputFileType));
     return output;
 }
 
-void TarvexTask::AddTaskOutput(const QX_TString& name, const std::vector<QX_TURL>& files)
-{
+void TarvexTask::AddTaskOutput(const QX_TString& name, const std::vector<QX_TURL>& files) {
     AddTaskOutputContext(MakeTaskOutput(name, files));
 }
 
-void TarvexTask::AddTaskOutputs(const AT_TTicket& ticket, const JobRoutes& routes)
-{
+void TarvexTask::AddTaskOutputs(const AT_TTicket& ticket, const JobRoutes& routes) {
     const bool named = HasNamedOutputs(ticket);
     auto name = [named](const char* n) { return named ? QX_TString(n) : QX_TString(); };
     AddTaskOutput(name(TaskKeys::kOutputOK), routes.ok);
@@ -102,33 +99,35 @@ void TarvexTask::AddTaskOutputs(const AT_TTicket& ticket, const JobRoutes& route
     AddTaskOutput(name(TaskKeys::kOutputFailed), routes.failed);
 }
 
-void TarvexTask::AddTaskReports(const QX_TString& key, const std::vector<QX_TURL>& reports)
-{
+void TarvexTask::AddTaskReports(const QX_TString& key, const std::vector<QX_TURL>& reports) {
     for (const QX_TURL& r : reports) AddReport(TW_TTaskReport(key, r));
 }
 
-void TarvexTask::ForceExtension(QX_TURL& url, const QX_TString& extension)
-{
+void TarvexTask::ForceExtension(QX_TURL& url, const QX_TString& extension) {
     QX_TString current = url.GetExtension();
     if (current.IsEmpty() || current.CompareWith(extension, true) != 0) url.SetExtension(extension);
 }
 
-GPathName TarvexTask::URLToPathName(const QX_TURL& url)
-{
+GPathName TarvexTask::URLToPathName(const QX_TURL& url) {
     // The path of a URL of another scheme or host is not the file it names.
     if (!url.IsEmpty() && !url.IsLocalFile())
         QX_THROW(QX_EException(QX_TString("Not a file of this machine: " + url.Print())));
     return GPathName(url.GetPath().Get8Bit());
 }
 
-GPathName TarvexTask::TextToPathName(const QX_TString& text) { return GPathName(text.Get8Bit()); }
+GPathName TarvexTask::TextToPathName(const QX_TString& text) {
+    return GPathName(text.Get8Bit());
+}
 
-GString TarvexTask::ToGString(const QX_TString& text) { return GString(text.Get16Bit()); }
+GString TarvexTask::ToGString(const QX_TString& text) {
+    return GString(text.Get16Bit());
+}
 
-QX_TString TarvexTask::ToQXString(const GString& text) { return QX_TString(text.GetUnicode()); }
+QX_TString TarvexTask::ToQXString(const GString& text) {
+    return QX_TString(text.GetUnicode());
+}
 
-void TarvexTask::SetLocalizationDebug(const AT_TTicket& ticket)
-{
+void TarvexTask::SetLocalizationDebug(const AT_TTicket& ticket) {
     QX_TDict properties;
     properties.Set(QX_TString("loc.debug"), QX_TAny(QX_TInt32(static_cast<int32_t>(ticket.GetDebugValue()))));
     Loc::Instance().SetContextProperties(properties);
@@ -148,7 +147,9 @@ constexpr double kSharePDFReport = 0.7;
 constexpr double kShareXMLReport = 0.3;
 
 // The resources folder the process entry entered (the program folder's "dat/Resources").
-GPathName ResourcesFolder() { return GFileSystemBase::GetSpecialPath(GFileSystemBase::kResourcesFolder); }
+GPathName ResourcesFolder() {
+    return GFileSystemBase::GetSpecialPath(GFileSystemBase::kResourcesFolder);
+}
 
 // The engine and the job's process-wide hooks for the time of one job. On a way out by an
 // exception, the progress sink and the engine are taken down best-effort (the trace by its
@@ -157,11 +158,11 @@ GPathName ResourcesFolder() { return GFileSystemBase::GetSpecialPath(GFileSystem
 class JobEngineScope {
 public:
     JobEngineScope() = default;
-    ~JobEngineScope()
-    {
+    ~JobEngineScope() {
         if (fDone) return;
         try {
-            if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetProgressor(static_cast<GProgressor*>(nullptr));
+            if (GPrProgressCenter* center = GPrProgressCenter::GetInstance())
+                center->SetProgressor(static_cast<GProgressor*>(nullptr));
             if (fTempModules) {
                 GPreferences::EndUsingTempModules(false);
                 GPreferences::RemovePrefModule(-1);
@@ -182,8 +183,7 @@ private:
     bool fTempModules = false;
 };
 
-void WriteEngineError(const GException& e)
-{
+void WriteEngineError(const GException& e) {
     if (const auto* engine = dynamic_cast<const GDCException*>(&e))
         std::cerr << "Error " << engine->GetErrorID() << ": " << engine->GetDescription().GetUTF8() << "\n";
     else
@@ -191,13 +191,14 @@ void WriteEngineError(const GException& e)
     std::cerr << e.GetFullDescription().GetUTF8() << std::endl;
 }
 
-const char* ReportExtension(int32_t type) { return type == 0 ? ".pdf" : type == 1 ? ".xml" : ".report"; }
+const char* ReportExtension(int32_t type) {
+    return type == 0 ? ".pdf" : type == 1 ? ".xml" : ".report";
+}
 
 // A report URL of its own for one input of a job with several inputs: the input's output
 // name (without ".pdf") follows the report's own name, before the report's extension, so
 // that inputs never overwrite each other's reports (output names are distinct per input).
-QX_TURL PerInputReportURL(const QX_TURL& report, const QX_TString& outputName, int32_t inputs)
-{
+QX_TURL PerInputReportURL(const QX_TURL& report, const QX_TString& outputName, int32_t inputs) {
     if (inputs <= 1 || report.IsEmpty()) return report;
     const std::filesystem::path path(report.GetPath().Get8Bit());
     const std::string input = std::filesystem::path(outputName.Get8Bit()).stem().string();
@@ -210,8 +211,7 @@ QX_TURL PerInputReportURL(const QX_TURL& report, const QX_TString& outputName, i
 // at the report's name is replaced, never written through. Answers whether the report
 // was written.
 template <typename Write>
-bool WriteReportBeside(const GPathName& report, Write&& write)
-{
+bool WriteReportBeside(const GPathName& report, Write&& write) {
     namespace fs = std::filesystem;
     const fs::path target = report.Path();
     std::string pattern = (target.parent_path() / ".~XXXXXX").string();
@@ -219,8 +219,7 @@ bool WriteReportBeside(const GPathName& report, Write&& write)
     const fs::path folder = pattern;
     struct RemoveFolder {
         fs::path folder;
-        ~RemoveFolder()
-        {
+        ~RemoveFolder() {
             std::error_code ec;
             fs::remove_all(folder, ec);
         }
@@ -232,10 +231,9 @@ bool WriteReportBeside(const GPathName& report, Write&& write)
     GFileSystemBase::ReplaceFile(GPathName(written), report);
     return true;
 }
-}
+}  // namespace
 
-uint32_t TarvexTask::Run(const AT_TTicket& ticket)
-{
+uint32_t TarvexTask::Run(const AT_TTicket& ticket) {
     const bool verifyJob = IsVerifyJob(ticket);
     SetStage(QX_TString(TaskKeys::kStageStarting));
     SetLocalizationDebug(ticket);
@@ -248,8 +246,8 @@ uint32_t TarvexTask::Run(const AT_TTicket& ticket)
     SetStage(QX_TString(TaskKeys::kStageConfiguring));
     TaskTraceScope trace(*this);
     GflFlavorData::SetInstance(std::make_unique<GflFlavorData>(
-        GString("Brenmoor Tarvex"), GString("Tarvex"), GString(TaskKeys::kTaskClassName), GBuffer("com.valtri.tarvex.task"),
-        GBuffer("TL"), 17, 100, 4, 0, 1125, 3, GString()));
+        GString("Brenmoor Tarvex"), GString("Tarvex"), GString(TaskKeys::kTaskClassName),
+        GBuffer("com.valtri.tarvex.task"), GBuffer("TL"), 17, 100, 4, 0, 1125, 3, GString()));
 
     auto startInfo = std::make_unique<GPrInitializeInfo>();
     startInfo->SetTempFolder(URLToPathName(TempFile(QX_TString())));
@@ -311,8 +309,7 @@ struct TarvexTask::InputState {
     GPrConfig* config = nullptr;
     std::unique_ptr<GrRDBChain> findings;
 
-    ~InputState()
-    {
+    ~InputState() {
         document.reset();
         findings.reset();
         if (config)
@@ -325,8 +322,7 @@ struct TarvexTask::InputState {
     }
 };
 
-uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, JobRoutes& routes)
-{
+uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, JobRoutes& routes) {
     InputState state;
     bool announced = false;
     GProgress inputRange(1.0 / count);
@@ -346,8 +342,10 @@ uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, 
             state.document = std::make_unique<GODocument>(URLToPathName(state.input));
             opening.End();
         }
-        if (verifyJob) VerifyInput(state, routes);
-        else PreflightInput(state, count, routes);
+        if (verifyJob)
+            VerifyInput(state, routes);
+        else
+            PreflightInput(state, count, routes);
         inputRange.End();
     } catch (const TW_ETaskCanceled&) {
         fail();
@@ -372,7 +370,8 @@ uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, 
         AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgBadProfileOrAction), e.GetArgument());
     } catch (const TX_EVerificationProfileDoesNotExistException& e) {
         fail();
-        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgVerificationProfileDoesNotExist), e.GetArgument());
+        AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgVerificationProfileDoesNotExist),
+                   e.GetArgument());
     } catch (const GException& e) {
         fail();
         WriteEngineError(e);
@@ -385,20 +384,20 @@ uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, 
     return state.status;
 }
 
-void TarvexTask::VerifyInput(InputState& state, JobRoutes& routes)
-{
+void TarvexTask::VerifyInput(InputState& state, JobRoutes& routes) {
     GProgress verify(kShareVerify);
     JobParameters parameters(*this);
     const int32_t mode = parameters.GetVerifyMode();
     bool passed = true;
-    if (mode == 1) passed = VerifyCertification(*state.document, {});
-    else if (mode == 2) passed = VerifyCertification(*state.document, parameters.GetVerificationProfiles());
+    if (mode == 1)
+        passed = VerifyCertification(*state.document, {});
+    else if (mode == 2)
+        passed = VerifyCertification(*state.document, parameters.GetVerificationProfiles());
     (passed ? routes.ok : routes.error).push_back(state.input);
     verify.End();
 }
 
-bool TarvexTask::VerifyCertification(GODocument& document, const std::vector<QX_TURL>& profiles)
-{
+bool TarvexTask::VerifyCertification(GODocument& document, const std::vector<QX_TURL>& profiles) {
     GPrInterface* engine = GPrInterface::GetInstance();
     int32_t sessions = 0;
     try {
@@ -428,8 +427,7 @@ bool TarvexTask::VerifyCertification(GODocument& document, const std::vector<QX_
     return false;
 }
 
-void TarvexTask::AddVerificationProfiles(const std::vector<QX_TURL>& profiles, GPrSessionInfo& info)
-{
+void TarvexTask::AddVerificationProfiles(const std::vector<QX_TURL>& profiles, GPrSessionInfo& info) {
     for (const QX_TURL& profile : profiles) {
         auto item = std::make_unique<GPrProfileStatusItem>();
         item->SetProfilePath(URLToPathName(profile));
@@ -438,13 +436,13 @@ void TarvexTask::AddVerificationProfiles(const std::vector<QX_TURL>& profiles, G
     }
 }
 
-void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& routes)
-{
+void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& routes) {
     JobParameters parameters(*this);
     bool normalized = false;
     {
         std::unique_ptr<QXM_TClient> fileServer = MakeFileServerClient(QX_TString());
-        normalized = GetTrueType(*fileServer, state.input).CompareWith(QX_TString(TaskKeys::kNormalizedTrueType), false) == 0;
+        normalized =
+            GetTrueType(*fileServer, state.input).CompareWith(QX_TString(TaskKeys::kNormalizedTrueType), false) == 0;
     }
     if (normalized) PrepareNormalizedPDF(state);
     {
@@ -487,19 +485,22 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
             const char* finding;
         };
         const Line lines[] = {
-            {TaskKeys::kMsgNrCriticalFailures, GPrReportStatsGenerator::kCriticalFailures, statistics.GetNumCriticalFailures(),
-             TaskKeys::kMsgLogCriticalFailure},
-            {TaskKeys::kMsgNrErrors, GPrReportStatsGenerator::kErrors, statistics.GetNumErrors(), TaskKeys::kMsgLogError},
+            {TaskKeys::kMsgNrCriticalFailures, GPrReportStatsGenerator::kCriticalFailures,
+             statistics.GetNumCriticalFailures(), TaskKeys::kMsgLogCriticalFailure},
+            {TaskKeys::kMsgNrErrors, GPrReportStatsGenerator::kErrors, statistics.GetNumErrors(),
+             TaskKeys::kMsgLogError},
             {TaskKeys::kMsgNrNonCriticalFailures, GPrReportStatsGenerator::kNonCriticalFailures,
              statistics.GetNumNonCriticalFailures(), TaskKeys::kMsgLogNonCriticalFailure},
-            {TaskKeys::kMsgNrWarnings, GPrReportStatsGenerator::kWarnings, statistics.GetNumWarnings(), TaskKeys::kMsgLogWarning},
+            {TaskKeys::kMsgNrWarnings, GPrReportStatsGenerator::kWarnings, statistics.GetNumWarnings(),
+             TaskKeys::kMsgLogWarning},
             {TaskKeys::kMsgNrFixes, GPrReportStatsGenerator::kFixes, statistics.GetNumFixes(), TaskKeys::kMsgLogInfo},
         };
         for (const Line& line : lines) {
             AddMessage(TaskKeys::kSeverityInfo, QX_TString(line.count), QX_TAny(QX_TInt32(line.value)));
             for (int32_t i = 0; i < line.value; ++i)
                 if (GrReportItem* item = statistics.GetItem(line.category, i))
-                    AddMessage(TaskKeys::kSeverityInfo, QX_TString(line.finding), QX_TAny(ToQXString(item->GetString())));
+                    AddMessage(TaskKeys::kSeverityInfo, QX_TString(line.finding),
+                               QX_TAny(ToQXString(item->GetString())));
         }
         range.End();
     }
@@ -529,7 +530,8 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
             if (report.GetPath().IsEmpty()) QX_THROW(TX_EIllegalReportLocationException(report.GetText()));
             ForceExtension(report, QX_TString(ReportExtension(request.type)));
             report = PerInputReportURL(report, OutputName(), count);
-            if (RequestReport(*state.document, profile, state.findings.get(), report, URLToPathName(processed), request.type))
+            if (RequestReport(*state.document, profile, state.findings.get(), report, URLToPathName(processed),
+                              request.type))
                 request.list->push_back(report);
             range.End();
         }
@@ -541,14 +543,16 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
     const int32_t errors = statistics.GetNumErrors() + statistics.GetNumCriticalFailures();
     const int32_t warnings = statistics.GetNumWarnings();
     state.status = parameters.GetInputStatus(errors, warnings);
-    if (errors > 0) routes.error.push_back(processed);
-    else if (warnings > 0) routes.warning.push_back(processed);
-    else routes.ok.push_back(processed);
+    if (errors > 0)
+        routes.error.push_back(processed);
+    else if (warnings > 0)
+        routes.warning.push_back(processed);
+    else
+        routes.ok.push_back(processed);
     finish.End();
 }
 
-void TarvexTask::PrepareNormalizedPDF(InputState& state)
-{
+void TarvexTask::PrepareNormalizedPDF(InputState& state) {
     try {
         SetStage(QX_TString(TaskKeys::kStagePreparing));
         const QX_TURL folder = TempFile(QX_TString());
@@ -562,7 +566,8 @@ void TarvexTask::PrepareNormalizedPDF(InputState& state)
         preparation.SetEmbedExternalGraphics(true);
         preparation.SetErrorReporter(&errors);
         preparation.SetStatusReporter(&status);
-        if (!preparation.Execute(CVS_TFileSpec(state.input.GetPath().Get8Bit()), CVS_TFileSpec(prepared.GetPath().Get8Bit()))) {
+        if (!preparation.Execute(CVS_TFileSpec(state.input.GetPath().Get8Bit()),
+                                 CVS_TFileSpec(prepared.GetPath().Get8Bit()))) {
             // A reference the preparation refused (outside the document's own folders, too
             // large, or a PDF beyond an input's limits) fails the input: preflighting the
             // document without the content it refers to would pass what was never checked.
@@ -580,8 +585,7 @@ void TarvexTask::PrepareNormalizedPDF(InputState& state)
 }
 
 bool TarvexTask::RequestReport(GODocument& document, GmProfile* profile, GrRDBChain* findings, QX_TURL& report,
-                               const GPathName& processedPath, int32_t type)
-{
+                               const GPathName& processedPath, int32_t type) {
     ForceExtension(report, QX_TString(ReportExtension(type)));
     // A report never replaces one of the job's inputs.
     if (WouldOverwriteInput(report)) QX_THROW(TX_EIllegalReportLocationException(report.GetText()));

@@ -35,8 +35,7 @@ bool gModulesInitialized = false;
 // The program folder when "QX_PROG_ZELKOR_V161" is not set: the nearest folder at or
 // above the executable's own that holds "dat/Resources" (the executable's folder when
 // none does).
-fs::path ProgramFolderFromExecutable()
-{
+fs::path ProgramFolderFromExecutable() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return fs::current_path(ec);
@@ -47,29 +46,30 @@ fs::path ProgramFolderFromExecutable()
     }
     return folder;
 }
-}
+}  // namespace
 
-bool RunFrameworkModuleChain(int argc, char** argv, char** envp)
-{
+bool RunFrameworkModuleChain(int argc, char** argv, char** envp) {
     return __QX_INITIALIZATION_FUNCTION_qxtypes__(argc, argv, envp) && __QX_INITIALIZATION_FUNCTION_qxmiddleware__() &&
            __QX_INITIALIZATION_FUNCTION_qxlocale__() && __QX_INITIALIZATION_FUNCTION_hostlink__() &&
            __QX_INITIALIZATION_FUNCTION_runenames__() && __QX_INITIALIZATION_FUNCTION_jobframe__() &&
            __QX_INITIALIZATION_FUNCTION_workorder__();
 }
 
-bool __QX_INITIALIZATION_FUNCTION_TarvexTask__(int argc, char** argv, char** envp)
-{
+bool __QX_INITIALIZATION_FUNCTION_TarvexTask__(int argc, char** argv, char** envp) {
     if (gModulesInitialized) return true;
     gModulesInitialized = RunFrameworkModuleChain(argc, argv, envp);
     return gModulesInitialized;
 }
 
-bool FrameworkModulesInitialized() { return gModulesInitialized; }
+bool FrameworkModulesInitialized() {
+    return gModulesInitialized;
+}
 
-void SetUpFrameworkEnvironment() { QX_EnvironmentSetup(); }
+void SetUpFrameworkEnvironment() {
+    QX_EnvironmentSetup();
+}
 
-void SetLocalizationContext()
-{
+void SetLocalizationContext() {
     char treeName[1024];
     Product_GetTreeName(treeName, sizeof treeName);
     QX_TDict properties;
@@ -78,30 +78,35 @@ void SetLocalizationContext()
     Loc::Instance().SetContextProperties(properties);
 }
 
-void StartBaseFramework() { GCorekitLayer::Initialize(); }
+void StartBaseFramework() {
+    GCorekitLayer::Initialize();
+}
 
-void SetResourcesFolder()
-{
+void SetResourcesFolder() {
     std::string program = getenv_utf8("QX_PROG_ZELKOR_V161");
     fs::path folder = program.empty() ? ProgramFolderFromExecutable() : fs::path(program);
     GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(folder / "dat" / "Resources"));
 }
 
-void StartVariableLayers()
-{
+void StartVariableLayers() {
     InitializeVariableEngineLayer();
     InitializeXmlPresetLayer();
 }
 
 // Variables of the Runename source type are always usable: a checker that never objects.
-void RegisterRunenameChecker() { RegisterDummyVariableChecker(TaskKeys::kRunenameSourceType); }
+void RegisterRunenameChecker() {
+    RegisterDummyVariableChecker(TaskKeys::kRunenameSourceType);
+}
 
-void RegisterRunenameOperator() { RegisterVariableOperator(std::make_unique<RunenameOperator>()); }
+void RegisterRunenameOperator() {
+    RegisterVariableOperator(std::make_unique<RunenameOperator>());
+}
 
-void StartObjectTools() { GODoctoolsLayer::Initialize(); }
+void StartObjectTools() {
+    GODoctoolsLayer::Initialize();
+}
 
-void InitializeProcess(int argc, char** argv, char** envp)
-{
+void InitializeProcess(int argc, char** argv, char** envp) {
     __QX_INITIALIZATION_FUNCTION_TarvexTask__(argc, argv, envp);
     SetUpFrameworkEnvironment();
     SetLocalizationContext();
@@ -113,16 +118,14 @@ void InitializeProcess(int argc, char** argv, char** envp)
     StartObjectTools();
 }
 
-void RunTaskFramework(int argc, char** argv)
-{
+void RunTaskFramework(int argc, char** argv) {
     RegisterTaskExceptionClasses();
     QX_TClass* taskClass = TarvexTask::QX_ClassObject();
     TW_TTask::ServerHandler handler = HandleServerRequest;
     TW_TTask::Init(argc, argv, taskClass, TaskKeys::kTaskName, false, 0, handler);
 }
 
-void FinalizeProcess()
-{
+void FinalizeProcess() {
     GODoctoolsLayer::Finalize();
     FinalizeXmlPresetLayer();
     FinalizeVariableEngineLayer();
@@ -131,24 +134,21 @@ void FinalizeProcess()
 
 namespace {
 // Diagnostics of the entry are one line each.
-std::string OneLine(std::string text)
-{
+std::string OneLine(std::string text) {
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     return text;
 }
 
-void RaiseForTest()
-{
+void RaiseForTest() {
     std::string kind = getenv_utf8("TARVEX_TEST_ENTRY_RAISE");
     if (kind == "qx") QX_THROW(QX_EException(QX_TString("Raised for a test of the process entry")));
     if (kind == "std") throw std::runtime_error("raised for a test of the process entry");
     if (kind == "other") throw 42;
 }
-}
+}  // namespace
 
-int RunProcess(int argc, char** argv, char** envp)
-{
+int RunProcess(int argc, char** argv, char** envp) {
     try {
         InitializeProcess(argc, argv, envp);
         RaiseForTest();

@@ -8,7 +8,7 @@
 // (later calls then return true at once); false otherwise, and a later call starts again
 // from the first module.
 extern "C" __attribute__((visibility("default"))) bool __QX_INITIALIZATION_FUNCTION_TarvexTask__(int argc, char** argv,
-                                                                                                  char** envp);
+                                                                                                 char** envp);
 // The same chain, without consulting or setting the once-per-process flag.
 bool RunFrameworkModuleChain(int argc, char** argv, char** envp);
 // Whether the once-per-process flag is set.

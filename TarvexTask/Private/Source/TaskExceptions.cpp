@@ -9,8 +9,7 @@ QX_DEFINE_CLASS(TX_ENoProfileNoActionListException, TX_EException)
 QX_DEFINE_CLASS(TX_ERNResolveException, TX_EException)
 QX_DEFINE_CLASS(TX_EVerificationProfileDoesNotExistException, TX_EException)
 
-void RegisterTaskExceptionClasses()
-{
+void RegisterTaskExceptionClasses() {
     for (QX_TClass* cls :
          {TX_EException::QX_ClassObject(), TX_EBadProfileOrActionListException::QX_ClassObject(),
           TX_ECannotEditNormalizedPDFException::QX_ClassObject(), TX_EIllegalICCProfileException::QX_ClassObject(),

@@ -18,7 +18,8 @@ class TX_EBadProfileOrActionListException : public TX_EException {
     QX_DECLARE_EXCEPTION(TX_EBadProfileOrActionListException)
 public:
     TX_EBadProfileOrActionListException() = default;
-    TX_EBadProfileOrActionListException(const QX_TString& text, const QX_TAny& argument) : TX_EException(text, argument) {}
+    TX_EBadProfileOrActionListException(const QX_TString& text, const QX_TAny& argument)
+        : TX_EException(text, argument) {}
 };
 
 // The job would change a normalized PDF. Text: the message key that says how.
@@ -44,7 +45,8 @@ class TX_EIllegalReportLocationException : public TX_EException {
 public:
     TX_EIllegalReportLocationException() = default;
     explicit TX_EIllegalReportLocationException(const QX_TString& text) : TX_EException(text) {}
-    TX_EIllegalReportLocationException(const QX_TString& text, const QX_TAny& argument) : TX_EException(text, argument) {}
+    TX_EIllegalReportLocationException(const QX_TString& text, const QX_TAny& argument)
+        : TX_EException(text, argument) {}
 };
 
 // The job has neither a profile nor an action list.
@@ -70,9 +72,7 @@ class TX_EVerificationProfileDoesNotExistException : public TX_EException {
 public:
     TX_EVerificationProfileDoesNotExistException() = default;
     TX_EVerificationProfileDoesNotExistException(const QX_TString& text, const QX_TAny& argument)
-        : TX_EException(text, argument)
-    {
-    }
+        : TX_EException(text, argument) {}
 };
 
 // Marks every class of the family as registered with the class registry.

@@ -77,4 +77,4 @@ constexpr const char* kMethodGenerateVariableSet = "GenerateVariableSet";
 constexpr const char* kFileServer = "FileServer";
 constexpr const char* kColorServer = "QXCMS";
 constexpr const char* kNormalizedTrueType = "PDFSC";
-}
+}  // namespace TaskKeys

@@ -5,27 +5,25 @@
 #include "TaskKeys.h"
 #include "TW_TTask.h"
 
-const char* TaskProgressor::StageForPhase(int32_t phase)
-{
+const char* TaskProgressor::StageForPhase(int32_t phase) {
     static const char* const kStages[] = {
-        TaskKeys::kStageInitializing,     TaskKeys::kStageProcessingDoc,    TaskKeys::kStageProcessingPages,
-        TaskKeys::kStageIdle,             TaskKeys::kStageSavingPdfDocument, TaskKeys::kStageProcessingReport,
-        TaskKeys::kStageSavingPdfReport,  TaskKeys::kStageSavingXmlReport,
+        TaskKeys::kStageInitializing,      TaskKeys::kStageProcessingDoc,
+        TaskKeys::kStageProcessingPages,   TaskKeys::kStageIdle,
+        TaskKeys::kStageSavingPdfDocument, TaskKeys::kStageProcessingReport,
+        TaskKeys::kStageSavingPdfReport,   TaskKeys::kStageSavingXmlReport,
     };
     if (phase > -1 || phase < -8) return nullptr;
     return kStages[-phase - 1];
 }
 
-uint8_t TaskProgressor::PercentOf(double fraction)
-{
+uint8_t TaskProgressor::PercentOf(double fraction) {
     double percent = std::trunc(fraction * 100.0);
     if (!(percent >= 0.0)) return 0;  // also NaN
     if (percent > 100.0) return 100;
     return static_cast<uint8_t>(percent);
 }
 
-bool TaskProgressor::Progress(double fraction, int32_t, int32_t, int32_t phase)
-{
+bool TaskProgressor::Progress(double fraction, int32_t, int32_t, int32_t phase) {
     try {
         if (const char* stage = StageForPhase(phase)) fTask.SetStage(QX_TString(stage));
         fTask.SetProgress(PercentOf(fraction));

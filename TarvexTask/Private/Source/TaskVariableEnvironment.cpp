@@ -5,10 +5,11 @@
 #include "TW_TTask.h"
 #include "TaskKeys.h"
 
-GName Environment::GetID() const { return TaskKeys::kEnvironmentID; }
+GName Environment::GetID() const {
+    return TaskKeys::kEnvironmentID;
+}
 
-QVariant Environment::Resolve(const QString& runename) const
-{
+QVariant Environment::Resolve(const QString& runename) const {
     const QByteArray utf8 = runename.toUtf8();
     const QX_TString query("<" + std::string(utf8.constData(), static_cast<size_t>(utf8.size())) + "/>");
     QX_TString value;
@@ -21,12 +22,15 @@ QVariant Environment::Resolve(const QString& runename) const
     return QVariant(QString::fromUtf8(resolved.data(), static_cast<int>(resolved.size())));
 }
 
-GName RunenameOperator::GetID() const { return TaskKeys::kRunenameOperatorID; }
+GName RunenameOperator::GetID() const {
+    return TaskKeys::kRunenameOperatorID;
+}
 
-GName RunenameOperator::GetEnvironmentID() const { return TaskKeys::kEnvironmentID; }
+GName RunenameOperator::GetEnvironmentID() const {
+    return TaskKeys::kEnvironmentID;
+}
 
-void RunenameOperator::Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments)
-{
+void RunenameOperator::Evaluate(QVariant& out, GvEnvironment* environment, GvArguments* arguments) {
     if (!arguments || arguments->GetCount() != 1) throw GvException(kGvMsgXmlParameterCount);
     const QString runename = arguments->GetAt(0).toString();
     Environment* task = dynamic_cast<Environment*>(environment);

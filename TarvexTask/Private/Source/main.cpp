@@ -1,3 +1,5 @@
 #include "TarvexTaskEntry.h"
 
-int main(int argc, char** argv, char** envp) { return RunProcess(argc, argv, envp); }
+int main(int argc, char** argv, char** envp) {
+    return RunProcess(argc, argv, envp);
+}

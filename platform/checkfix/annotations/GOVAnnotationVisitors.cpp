@@ -18,57 +18,76 @@
 
 namespace {
 
-constexpr double kPrintingMargin = 9.0;   // an eighth of an inch
+constexpr double kPrintingMargin = 9.0;  // an eighth of an inch
 
 struct SubtypeBit {
     const char* name;
     long bit;
 };
 const SubtypeBit kSubtypeBits[] = {
-    {"Text", 0x1},        {"FreeText", 0x2},        {"Link", 0x4},          {"Movie", 0x8},
-    {"Line", 0x10},       {"Square", 0x20},         {"Circle", 0x40},       {"Polygon", 0x80},
-    {"PolyLine", 0x100},  {"Highlight", 0x200},     {"Underline", 0x400},   {"Squiggly", 0x800},
-    {"StrikeOut", 0x1000}, {"FileAttachment", 0x2000}, {"Stamp", 0x4000},   {"Widget", 0x8000},
-    {"Caret", 0x10000},   {"Sound", 0x20000},       {"Popup", 0x40000},     {"Ink", 0x80000},
-    {"Projection", 0x100000}, {"Redact", 0x200000},     {"PrinterMark", 0x400000}, {"Watermark", 0x800000},
+    {"Text", 0x1},
+    {"FreeText", 0x2},
+    {"Link", 0x4},
+    {"Movie", 0x8},
+    {"Line", 0x10},
+    {"Square", 0x20},
+    {"Circle", 0x40},
+    {"Polygon", 0x80},
+    {"PolyLine", 0x100},
+    {"Highlight", 0x200},
+    {"Underline", 0x400},
+    {"Squiggly", 0x800},
+    {"StrikeOut", 0x1000},
+    {"FileAttachment", 0x2000},
+    {"Stamp", 0x4000},
+    {"Widget", 0x8000},
+    {"Caret", 0x10000},
+    {"Sound", 0x20000},
+    {"Popup", 0x40000},
+    {"Ink", 0x80000},
+    {"Projection", 0x100000},
+    {"Redact", 0x200000},
+    {"PrinterMark", 0x400000},
+    {"Watermark", 0x800000},
     {"Screen", 0x1000000},
 };
 
-GrValue YesNo(bool yes) { return GrValue(GString(yes ? "yes" : "no")); }
+GrValue YesNo(bool yes) {
+    return GrValue(GString(yes ? "yes" : "no"));
+}
 
-GrNamedValues TypeValues(const GOAnnotation& annotation)
-{
+GrNamedValues TypeValues(const GOAnnotation& annotation) {
     GrNamedValues values;
     GrSetNamedValue(values, "AnnotationType", GrValue(GOVAnnotationTypeName(annotation)));
     return values;
 }
 
 // The page of the scope being visited (null in the document scope).
-GOPage* PageOf(const GOVisitorBase& visitor)
-{
+GOPage* PageOf(const GOVisitorBase& visitor) {
     GOVRunScope* scope = visitor.GetRunScope();
     return scope ? scope->GetPage() : nullptr;
 }
 
-GRect PrintingArea(const GOPage& page)
-{
+GRect PrintingArea(const GOPage& page) {
     GRect box = page.GetPageBox(GOPage::kTrimBox);
     box.Inset(kPrintingMargin);
     return box;
 }
 
-const char* LinkKindName(long kind)
-{
+const char* LinkKindName(long kind) {
     switch (kind) {
-    case kGOVLinkURI: return "web";
-    case kGOVLinkLaunch: return "launch";
-    case kGOVLinkRemote: return "file";
-    default: return "";
+        case kGOVLinkURI:
+            return "web";
+        case kGOVLinkLaunch:
+            return "launch";
+        case kGOVLinkRemote:
+            return "file";
+        default:
+            return "";
     }
 }
 
-long KindOfAction(QPDFObjectHandle action)
-{
+long KindOfAction(QPDFObjectHandle action) {
     if (!action.isDictionary()) return 0;
     QPDFObjectHandle type = action.getKey("/S");
     if (!type.isName()) return 0;
@@ -80,8 +99,7 @@ long KindOfAction(QPDFObjectHandle action)
 }
 
 // The target an external action names: its URI or its file.
-GString TargetOf(QPDFObjectHandle action)
-{
+GString TargetOf(QPDFObjectHandle action) {
     if (!action.isDictionary()) return GString();
     QPDFObjectHandle uri = action.getKey("/URI");
     if (uri.isString()) return GString(uri.getUTF8Value().c_str());
@@ -93,8 +111,7 @@ GString TargetOf(QPDFObjectHandle action)
 
 // The first action of the chain (/A and its /Next entries) of one of the kinds; a null
 // handle when none. Each action is looked at once, so cyclic chains end.
-QPDFObjectHandle FindExternalAction(const GOAnnotation& annotation, long kinds)
-{
+QPDFObjectHandle FindExternalAction(const GOAnnotation& annotation, long kinds) {
     try {
         std::vector<QPDFObjectHandle> pending{annotation.GetDict().GetHandle().getKey("/A")};
         std::set<QPDFObjGen> seen;
@@ -118,88 +135,75 @@ QPDFObjectHandle FindExternalAction(const GOAnnotation& annotation, long kinds)
 
 }  // namespace
 
-long GOVAnnotationTypeBit(const GOAnnotation& annotation)
-{
+long GOVAnnotationTypeBit(const GOAnnotation& annotation) {
     const GName subtype = annotation.GetSubType();
     for (const SubtypeBit& entry : kSubtypeBits)
         if (subtype == GName(entry.name)) return entry.bit;
     return kGOVAnnotOther;
 }
 
-GString GOVAnnotationTypeName(const GOAnnotation& annotation)
-{
+GString GOVAnnotationTypeName(const GOAnnotation& annotation) {
     const GName subtype = annotation.GetSubType();
     return subtype.IsEmpty() ? GString("(none)") : GString(subtype.GetString());
 }
 
-bool GOVAnnotationPrints(const GOAnnotation& annotation)
-{
+bool GOVAnnotationPrints(const GOAnnotation& annotation) {
     const long flags = annotation.GetFlags();
     return (flags & GOAnnotation::kPrint) && !(flags & GOAnnotation::kHidden);
 }
 
-long GOVExternalLinkKind(const GOAnnotation& annotation, long kinds)
-{
+long GOVExternalLinkKind(const GOAnnotation& annotation, long kinds) {
     return KindOfAction(FindExternalAction(annotation, kinds)) & kinds;
 }
 
 // GOVSelectAnnotation -----------------------------------------------------------------------
 
 GOVSelectAnnotation::GOVSelectAnnotation(long mask)
-    : GOVSettingVisitor(kGOVActionSelectAnnotation, kStrTitleSelectAnnotation, "Mask", mask)
-{
-}
+    : GOVSettingVisitor(kGOVActionSelectAnnotation, kStrTitleSelectAnnotation, "Mask", mask) {}
 
-bool GOVSelectAnnotation::Select(GOAnnotation& annotation) { return (GOVAnnotationTypeBit(annotation) & fSetting) != 0; }
+bool GOVSelectAnnotation::Select(GOAnnotation& annotation) {
+    return (GOVAnnotationTypeBit(annotation) & fSetting) != 0;
+}
 
 // GOVCheckAnnotationType --------------------------------------------------------------------
 
 GOVCheckAnnotationType::GOVCheckAnnotationType(long mask)
-    : GOVSettingVisitor(kGOVActionCheckAnnotationType, kStrTitleCheckAnnotationType, "Mask", mask)
-{
+    : GOVSettingVisitor(kGOVActionCheckAnnotationType, kStrTitleCheckAnnotationType, "Mask", mask) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckAnnotationType::LogConfiguration()
-{
+void GOVCheckAnnotationType::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationType)) c->AddVariableName("AnnotationType");
 }
 
-void GOVCheckAnnotationType::Visit(GOAnnotation& annotation)
-{
+void GOVCheckAnnotationType::Visit(GOAnnotation& annotation) {
     if (GOVAnnotationTypeBit(annotation) & fSetting) LogCurrentObject(TypeValues(annotation));
 }
 
 // GOVSelectAnnotationByPrint ----------------------------------------------------------------
 
 GOVSelectAnnotationByPrint::GOVSelectAnnotationByPrint(bool printing)
-    : GOVSettingVisitor(kGOVActionSelectAnnotationByPrint, kStrTitleSelectAnnotationByPrint, "Printing", printing)
-{
-}
+    : GOVSettingVisitor(kGOVActionSelectAnnotationByPrint, kStrTitleSelectAnnotationByPrint, "Printing", printing) {}
 
-bool GOVSelectAnnotationByPrint::Select(GOAnnotation& annotation)
-{
+bool GOVSelectAnnotationByPrint::Select(GOAnnotation& annotation) {
     return GOVAnnotationTypeBit(annotation) != kGOVAnnotPopup && GOVAnnotationPrints(annotation) == fSetting;
 }
 
 // GOVCheckAnnotPrintSetting -----------------------------------------------------------------
 
 GOVCheckAnnotPrintSetting::GOVCheckAnnotPrintSetting(bool printing)
-    : GOVSettingVisitor(kGOVActionCheckAnnotPrintSetting, kStrTitleCheckAnnotPrintSetting, "Printing", printing)
-{
+    : GOVSettingVisitor(kGOVActionCheckAnnotPrintSetting, kStrTitleCheckAnnotPrintSetting, "Printing", printing) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckAnnotPrintSetting::LogConfiguration()
-{
+void GOVCheckAnnotPrintSetting::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotPrintSetting)) {
         c->AddVariableName("AnnotationType");
         c->AddVariableName("Prints");
     }
 }
 
-void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation)
-{
+void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation) {
     if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup) return;
     const bool prints = GOVAnnotationPrints(annotation);
     if (prints != fSetting) return;
@@ -211,26 +215,23 @@ void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation)
 // GOVChangeAnnotPrintSetting ----------------------------------------------------------------
 
 GOVChangeAnnotPrintSetting::GOVChangeAnnotPrintSetting(bool print)
-    : GOVSettingVisitor(kGOVActionChangeAnnotPrintSetting, kStrTitleChangeAnnotPrintSetting, "Printing", print)
-{
+    : GOVSettingVisitor(kGOVActionChangeAnnotPrintSetting, kStrTitleChangeAnnotPrintSetting, "Printing", print) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeAnnotPrintSetting::LogConfiguration()
-{
+void GOVChangeAnnotPrintSetting::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotPrintSettingChanged)) {
         c->AddVariableName("AnnotationType");
         c->AddVariableName("Prints");
     }
 }
 
-void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation)
-{
+void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation) {
     if (GOVAnnotationTypeBit(annotation) == kGOVAnnotPopup || GOVAnnotationPrints(annotation) == fSetting) return;
     const long flags = annotation.GetFlags();
     annotation.SetFlags(fSetting ? (flags | GOAnnotation::kPrint) & ~long(GOAnnotation::kHidden)
-                               : flags & ~long(GOAnnotation::kPrint));
+                                 : flags & ~long(GOAnnotation::kPrint));
     GOMarkChanged(annotation.GetDict().GetHandle());
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
     const GRect rect = annotation.GetRect();
@@ -243,28 +244,25 @@ void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation)
 // GOVSelectExtLinkAnnot ---------------------------------------------------------------------
 
 GOVSelectExtLinkAnnot::GOVSelectExtLinkAnnot(long kinds)
-    : GOVSettingVisitor(kGOVActionSelectExtLinkAnnot, kStrTitleSelectExtLinkAnnot, "Kinds", kinds)
-{
-}
+    : GOVSettingVisitor(kGOVActionSelectExtLinkAnnot, kStrTitleSelectExtLinkAnnot, "Kinds", kinds) {}
 
-bool GOVSelectExtLinkAnnot::Select(GOAnnotation& annotation) { return GOVExternalLinkKind(annotation, fSetting) != 0; }
+bool GOVSelectExtLinkAnnot::Select(GOAnnotation& annotation) {
+    return GOVExternalLinkKind(annotation, fSetting) != 0;
+}
 
 // GOVCheckExternalLink ----------------------------------------------------------------------
 
 GOVCheckExternalLink::GOVCheckExternalLink(long kinds)
-    : GOVSettingVisitor(kGOVActionCheckExternalLink, kStrTitleCheckExternalLink, "Kinds", kinds)
-{
+    : GOVSettingVisitor(kGOVActionCheckExternalLink, kStrTitleCheckExternalLink, "Kinds", kinds) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckExternalLink::LogConfiguration()
-{
+void GOVCheckExternalLink::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrExternalLink))
         for (const char* name : {"AnnotationType", "LinkKind", "Target"}) c->AddVariableName(name);
 }
 
-void GOVCheckExternalLink::Visit(GOAnnotation& annotation)
-{
+void GOVCheckExternalLink::Visit(GOAnnotation& annotation) {
     QPDFObjectHandle action = FindExternalAction(annotation, fSetting);
     const long kind = KindOfAction(action) & fSetting;
     if (!kind) return;
@@ -276,24 +274,20 @@ void GOVCheckExternalLink::Visit(GOAnnotation& annotation)
 
 // GOVRemoveAnnot ----------------------------------------------------------------------------
 
-GOVRemoveAnnot::GOVRemoveAnnot() : GOVDefaultRemoveBase(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot)
-{
+GOVRemoveAnnot::GOVRemoveAnnot() : GOVDefaultRemoveBase(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVRemoveAnnot::LogConfiguration()
-{
+void GOVRemoveAnnot::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationRemoved)) c->AddVariableName("AnnotationType");
 }
 
-long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& indexes)
-{
+long GOVRemoveAnnot::RemoveAnnotations(GOPage& page, const std::set<long>& indexes) {
     return page.RemoveAnnotations(indexes);
 }
 
-void GOVRemoveAnnot::RunPage(GOVRunScope& scope)
-{
+void GOVRemoveAnnot::RunPage(GOVRunScope& scope) {
     GOPage* page = scope.GetPage();
     if (!page) return;
     const GOVScopeExtent extent = scope.GetObjects().GetExtent();
@@ -319,19 +313,16 @@ GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool a
     : GOVDefaultChange(kGOVActionMoveObjectsInOutBox, 1, kStrTitleMoveObjectsInOutBox),
       fPageBox(pageBox),
       fInside(inside),
-      fAnnotations(annotations)
-{
+      fAnnotations(annotations) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVMoveObjectsInOutBox::LogConfiguration()
-{
+void GOVMoveObjectsInOutBox::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationMoved)) c->AddVariableName("AnnotationType");
 }
 
-GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, bool inside)
-{
+GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, bool inside) {
     GRect moved = rect;
     auto shift = [&](double dx, double dy) {
         moved.left += dx;
@@ -344,10 +335,14 @@ GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, boo
         // Into the box by the shortest way; a rectangle wider or taller than the box keeps
         // its lower left corner at the box's.
         double dx = 0, dy = 0;
-        if (rect.right - rect.left > box.right - box.left || rect.left < box.left) dx = box.left - rect.left;
-        else if (rect.right > box.right) dx = box.right - rect.right;
-        if (rect.top - rect.bottom > box.top - box.bottom || rect.bottom < box.bottom) dy = box.bottom - rect.bottom;
-        else if (rect.top > box.top) dy = box.top - rect.top;
+        if (rect.right - rect.left > box.right - box.left || rect.left < box.left)
+            dx = box.left - rect.left;
+        else if (rect.right > box.right)
+            dx = box.right - rect.right;
+        if (rect.top - rect.bottom > box.top - box.bottom || rect.bottom < box.bottom)
+            dy = box.bottom - rect.bottom;
+        else if (rect.top > box.top)
+            dy = box.top - rect.top;
         shift(dx, dy);
         return moved;
     }
@@ -356,15 +351,18 @@ GRect GOVMoveObjectsInOutBox::MovedRect(const GRect& rect, const GRect& box, boo
     const double toLeft = rect.right - box.left, toRight = box.right - rect.left;
     const double toBottom = rect.top - box.bottom, toTop = box.top - rect.bottom;
     const double least = std::min(std::min(toLeft, toRight), std::min(toBottom, toTop));
-    if (least == toLeft) shift(-toLeft, 0);
-    else if (least == toRight) shift(toRight, 0);
-    else if (least == toBottom) shift(0, -toBottom);
-    else shift(0, toTop);
+    if (least == toLeft)
+        shift(-toLeft, 0);
+    else if (least == toRight)
+        shift(toRight, 0);
+    else if (least == toBottom)
+        shift(0, -toBottom);
+    else
+        shift(0, toTop);
     return moved;
 }
 
-void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation)
-{
+void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation) {
     GOPage* page = PageOf(*this);
     if (!page || !fAnnotations) return;
     if (!fPrintingArea && (fPageBox < GOPage::kMediaBox || fPageBox > GOPage::kArtBox)) return;
@@ -380,16 +378,14 @@ void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation)
     LogCurrentObject(TypeValues(annotation));
 }
 
-void GOVMoveObjectsInOutBox::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVMoveObjectsInOutBox::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fPageBox);
     s.GetDict().PutBoolean(2, fInside);
     s.GetDict().PutBoolean(3, fAnnotations);
     s.GetDict().PutBoolean(4, fPrintingArea);
 }
 
-void GOVMoveObjectsInOutBox::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVMoveObjectsInOutBox::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fPageBox);
     s.GetDict().GetBoolean(2, fInside);
     s.GetDict().GetBoolean(3, fAnnotations);
@@ -399,30 +395,38 @@ void GOVMoveObjectsInOutBox::LoadSelf(const GOVisitorSettings& s)
 // GOVCheckAnnotInArea -----------------------------------------------------------------------
 
 GOVCheckAnnotInArea::GOVCheckAnnotInArea(Area area)
-    : GOVDefaultCheck(kGOVActionCheckAnnotInArea, 1, kStrTitleCheckAnnotInArea), fArea(area)
-{
+    : GOVDefaultCheck(kGOVActionCheckAnnotInArea, 1, kStrTitleCheckAnnotInArea), fArea(area) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckAnnotInArea::LogConfiguration()
-{
+void GOVCheckAnnotInArea::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationInArea)) c->AddVariableName("AnnotationType");
 }
 
-void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation)
-{
+void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation) {
     GOPage* page = PageOf(*this);
     if (!page) return;
     GRect area;
     switch (fArea) {
-    case kPrintingArea: area = PrintingArea(*page); break;
-    case kTrimBox: area = page->GetPageBox(GOPage::kTrimBox); break;
-    case kCropBox: area = page->GetPageBox(GOPage::kCropBox); break;
-    default: return;
+        case kPrintingArea:
+            area = PrintingArea(*page);
+            break;
+        case kTrimBox:
+            area = page->GetPageBox(GOPage::kTrimBox);
+            break;
+        case kCropBox:
+            area = page->GetPageBox(GOPage::kCropBox);
+            break;
+        default:
+            return;
     }
     if (GOVSelectInRegion::Matches(annotation.GetRect(), area, GOVSelectInRegion::kInsideOrAcross, true))
         LogCurrentObject(TypeValues(annotation));
 }
 
-void GOVCheckAnnotInArea::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fArea); }
-void GOVCheckAnnotInArea::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fArea); }
+void GOVCheckAnnotInArea::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fArea);
+}
+void GOVCheckAnnotInArea::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fArea);
+}

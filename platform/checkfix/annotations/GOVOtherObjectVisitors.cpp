@@ -25,17 +25,20 @@
 
 namespace {
 
-QPDF& QPDFOf(GODocument& document) { return document.GetGADoc().GetQPDF(); }
+QPDF& QPDFOf(GODocument& document) {
+    return document.GetGADoc().GetQPDF();
+}
 
-GString Text(const std::string& s) { return GString(s.c_str()); }
+GString Text(const std::string& s) {
+    return GString(s.c_str());
+}
 
-std::string ObjectName(QPDFObjectHandle holder)
-{
+std::string ObjectName(QPDFObjectHandle holder) {
     return holder.isIndirect() ? "object " + std::to_string(holder.getObjectID()) : "document";
 }
 
-template <class Run> auto Guarded(Run run) -> decltype(run())
-{
+template <class Run>
+auto Guarded(Run run) -> decltype(run()) {
     try {
         return run();
     } catch (const GException&) {
@@ -48,10 +51,10 @@ template <class Run> auto Guarded(Run run) -> decltype(run())
 // Calls visit(holder, key, value) for every dictionary entry of the document, holder being
 // the indirect object the entry lives in. Direct objects are walked into, references are not
 // followed (every indirect object is walked once on its own).
-using EntryVisit = std::function<void(QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value)>;
+using EntryVisit =
+    std::function<void(QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value)>;
 
-void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVisit& visit, int depth)
-{
+void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVisit& visit, int depth) {
     if (depth > 64) return;
     if (object.isStream()) object = object.getDict();
     if (object.isDictionary()) {
@@ -68,30 +71,28 @@ void WalkDirect(QPDFObjectHandle holder, QPDFObjectHandle object, const EntryVis
     }
 }
 
-void WalkEntries(QPDF& q, const EntryVisit& visit)
-{
+void WalkEntries(QPDF& q, const EntryVisit& visit) {
     for (QPDFObjectHandle object : q.getAllObjects()) WalkDirect(object, object, visit, 0);
     QPDFObjectHandle trailer = q.getTrailer();
     WalkDirect(trailer, trailer, visit, 0);
 }
 
-bool IsActionDict(QPDFObjectHandle value)
-{
+bool IsActionDict(QPDFObjectHandle value) {
     return value.isDictionary() && value.getKey("/S").isName();
 }
 
-std::string ActionType(QPDFObjectHandle action) { return action.getKey("/S").getName(); }
+std::string ActionType(QPDFObjectHandle action) {
+    return action.getKey("/S").getName();
+}
 
 // Whether an entry holds actions: /A, /OpenAction, /Next, or any entry of an /AA dictionary.
-bool IsActionEntry(QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle parentOfDict)
-{
+bool IsActionEntry(QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle parentOfDict) {
     return key == "/A" || key == "/OpenAction" || key == "/Next" || key == "/AA";
 }
 
 // The actions an entry's value stands for: an action, an array of actions (/Next), or an
 // additional-actions dictionary.
-std::vector<QPDFObjectHandle> ActionsOf(const std::string& key, QPDFObjectHandle value)
-{
+std::vector<QPDFObjectHandle> ActionsOf(const std::string& key, QPDFObjectHandle value) {
     std::vector<QPDFObjectHandle> out;
     if (key == "/AA" && value.isDictionary()) {
         for (const std::string& k : value.getKeys())
@@ -106,8 +107,7 @@ std::vector<QPDFObjectHandle> ActionsOf(const std::string& key, QPDFObjectHandle
 }
 
 // The names of a name tree's entries (or of an old-style /Dests dictionary).
-std::vector<std::string> NamesOf(QPDFObjectHandle tree)
-{
+std::vector<std::string> NamesOf(QPDFObjectHandle tree) {
     std::vector<std::string> names;
     if (!tree.isDictionary()) return names;
     QPDFNameTreeObjectHelper helper(tree, *tree.getOwningQPDF());
@@ -115,15 +115,13 @@ std::vector<std::string> NamesOf(QPDFObjectHandle tree)
     return names;
 }
 
-GrNamedValues Values(const char* name, const GString& value)
-{
+GrNamedValues Values(const char* name, const GString& value) {
     GrNamedValues values;
     GrSetNamedValue(values, name, GrValue(value));
     return values;
 }
 
-void MarkChanged(GOVisitorBase& visitor, GODocument& document)
-{
+void MarkChanged(GOVisitorBase& visitor, GODocument& document) {
     GOMarkChanged(&QPDFOf(document));
     GOVChangeLogger::GetInstance()->LogChange(visitor, GRect(), GRect());
 }
@@ -131,8 +129,7 @@ void MarkChanged(GOVisitorBase& visitor, GODocument& document)
 // A token filter that drops marked-content operators with their operands.
 class MarkedContentFilter : public QPDFObjectHandle::TokenFilter {
 public:
-    void handleToken(QPDFTokenizer::Token const& token) override
-    {
+    void handleToken(QPDFTokenizer::Token const& token) override {
         fPending.push_back(token);
         if (token.getType() != QPDFTokenizer::tt_word) return;
         const std::string& op = token.getValue();
@@ -142,15 +139,14 @@ public:
             write(" ");
             return;
         }
-        if (op == "true" || op == "false" || op == "null") return;   // operands, not operators
+        if (op == "true" || op == "false" || op == "null") return;  // operands, not operators
         Flush();
     }
     void handleEOF() override { Flush(); }
     long GetRemoved() const { return fRemoved; }
 
 private:
-    void Flush()
-    {
+    void Flush() {
         for (const auto& t : fPending) writeToken(t);
         fPending.clear();
     }
@@ -160,8 +156,7 @@ private:
 
 // Runs the filter over the content of a page or form; returns the number of removed
 // operators (the content is replaced only when there were any).
-long FilterMarkedContent(QPDFPageObjectHelper helper, bool isForm)
-{
+long FilterMarkedContent(QPDFPageObjectHelper helper, bool isForm) {
     MarkedContentFilter filter;
     Pl_Buffer out("marked content");
     helper.filterContents(&filter, &out);
@@ -179,26 +174,33 @@ long FilterMarkedContent(QPDFPageObjectHelper helper, bool isForm)
 }
 
 const std::map<std::string, GOActionTypes::Type> kActionNames = {
-    {"/GoTo", GOActionTypes::kGoTo},         {"/GoToR", GOActionTypes::kGoToR},
-    {"/GoToE", GOActionTypes::kGoToE},       {"/Launch", GOActionTypes::kLaunch},
-    {"/Thread", GOActionTypes::kThread},     {"/URI", GOActionTypes::kURI},
-    {"/Sound", GOActionTypes::kSound},       {"/Movie", GOActionTypes::kMovie},
-    {"/Hide", GOActionTypes::kHide},         {"/Named", GOActionTypes::kNamed},
-    {"/SubmitForm", GOActionTypes::kSubmitForm}, {"/ResetForm", GOActionTypes::kResetForm},
-    {"/ImportData", GOActionTypes::kImportData}, {"/JavaScript", GOActionTypes::kJavaScript},
-    {"/SetOCGState", GOActionTypes::kSetOCGState}, {"/Rendition", GOActionTypes::kRendition},
-    {"/Trans", GOActionTypes::kTrans},       {"/GoTo3DView", GOActionTypes::kGoTo3DView},
+    {"/GoTo", GOActionTypes::kGoTo},
+    {"/GoToR", GOActionTypes::kGoToR},
+    {"/GoToE", GOActionTypes::kGoToE},
+    {"/Launch", GOActionTypes::kLaunch},
+    {"/Thread", GOActionTypes::kThread},
+    {"/URI", GOActionTypes::kURI},
+    {"/Sound", GOActionTypes::kSound},
+    {"/Movie", GOActionTypes::kMovie},
+    {"/Hide", GOActionTypes::kHide},
+    {"/Named", GOActionTypes::kNamed},
+    {"/SubmitForm", GOActionTypes::kSubmitForm},
+    {"/ResetForm", GOActionTypes::kResetForm},
+    {"/ImportData", GOActionTypes::kImportData},
+    {"/JavaScript", GOActionTypes::kJavaScript},
+    {"/SetOCGState", GOActionTypes::kSetOCGState},
+    {"/Rendition", GOActionTypes::kRendition},
+    {"/Trans", GOActionTypes::kTrans},
+    {"/GoTo3DView", GOActionTypes::kGoTo3DView},
 };
 }  // namespace
 
-GOActionTypes::Type GOActionTypes::FromName(const std::string& name)
-{
+GOActionTypes::Type GOActionTypes::FromName(const std::string& name) {
     auto it = kActionNames.find(name);
     return it == kActionNames.end() ? kUnknown : it->second;
 }
 
-const char* GOActionTypes::GetName(Type type)
-{
+const char* GOActionTypes::GetName(Type type) {
     for (const auto& entry : kActionNames)
         if (entry.second == type) return entry.first.c_str() + 1;
     return "";
@@ -207,80 +209,80 @@ const char* GOActionTypes::GetName(Type type)
 // GOVSelectMetaData -------------------------------------------------------------------------
 
 GOVSelectMetaData::GOVSelectMetaData(long what)
-    : GOVSettingVisitor(kGOVActionSelectMetaData, kStrTitleSelectMetaData, "What", what)
-{
+    : GOVSettingVisitor(kGOVActionSelectMetaData, kStrTitleSelectMetaData, "What", what) {}
+
+bool GOVSelectMetaData::Select(GODocument& document) {
+    return !Find(document, fSetting).empty();
 }
 
-bool GOVSelectMetaData::Select(GODocument& document) { return !Find(document, fSetting).empty(); }
-
-std::vector<GString> GOVSelectMetaData::Find(GODocument& document, long what)
-{
+std::vector<GString> GOVSelectMetaData::Find(GODocument& document, long what) {
     return Guarded([&] {
         std::vector<GString> found;
         QPDF& q = QPDFOf(document);
         QPDFObjectHandle catalog = q.getRoot();
         std::vector<QPDFObjectHandle> pages = q.getAllPages();
         switch (what) {
-        case kFormFields: {
-            QPDFAcroFormDocumentHelper form(q);
-            for (auto& field : form.getFormFields()) found.push_back(Text("field " + field.getFullyQualifiedName()));
-            break;
-        }
-        case kThumbnails:
-            for (size_t i = 0; i < pages.size(); ++i)
-                if (pages[i].getKey("/Thumb").isStream()) found.push_back(Text("page " + std::to_string(i + 1)));
-            break;
-        case kBookmarks: {
-            QPDFObjectHandle outlines = catalog.getKey("/Outlines");
-            std::set<QPDFObjGen> seen;
-            std::vector<QPDFObjectHandle> pending;
-            if (outlines.isDictionary()) pending.push_back(outlines.getKey("/First"));
-            while (!pending.empty()) {
-                QPDFObjectHandle item = pending.back();
-                pending.pop_back();
-                if (!item.isDictionary() || (item.isIndirect() && !seen.insert(item.getObjGen()).second)) continue;
-                QPDFObjectHandle title = item.getKey("/Title");
-                found.push_back(Text("bookmark " + (title.isString() ? title.getUTF8Value() : std::string())));
-                pending.push_back(item.getKey("/Next"));
-                pending.push_back(item.getKey("/First"));
+            case kFormFields: {
+                QPDFAcroFormDocumentHelper form(q);
+                for (auto& field : form.getFormFields())
+                    found.push_back(Text("field " + field.getFullyQualifiedName()));
+                break;
             }
-            break;
-        }
-        case kArticleThreads: {
-            QPDFObjectHandle threads = catalog.getKey("/Threads");
-            if (threads.isArray())
-                for (int i = 0; i < threads.getArrayNItems(); ++i)
-                    found.push_back(Text("article thread " + std::to_string(i + 1)));
-            break;
-        }
-        case kMarkedContent:
-            for (size_t i = 0; i < pages.size(); ++i) {
-                MarkedContentFilter filter;
-                Pl_Buffer sink("marked content");
-                QPDFPageObjectHelper(pages[i]).filterContents(&filter, &sink);
-                if (filter.GetRemoved() > 0) found.push_back(Text("page " + std::to_string(i + 1)));
+            case kThumbnails:
+                for (size_t i = 0; i < pages.size(); ++i)
+                    if (pages[i].getKey("/Thumb").isStream()) found.push_back(Text("page " + std::to_string(i + 1)));
+                break;
+            case kBookmarks: {
+                QPDFObjectHandle outlines = catalog.getKey("/Outlines");
+                std::set<QPDFObjGen> seen;
+                std::vector<QPDFObjectHandle> pending;
+                if (outlines.isDictionary()) pending.push_back(outlines.getKey("/First"));
+                while (!pending.empty()) {
+                    QPDFObjectHandle item = pending.back();
+                    pending.pop_back();
+                    if (!item.isDictionary() || (item.isIndirect() && !seen.insert(item.getObjGen()).second)) continue;
+                    QPDFObjectHandle title = item.getKey("/Title");
+                    found.push_back(Text("bookmark " + (title.isString() ? title.getUTF8Value() : std::string())));
+                    pending.push_back(item.getKey("/Next"));
+                    pending.push_back(item.getKey("/First"));
+                }
+                break;
             }
-            break;
-        default: break;
+            case kArticleThreads: {
+                QPDFObjectHandle threads = catalog.getKey("/Threads");
+                if (threads.isArray())
+                    for (int i = 0; i < threads.getArrayNItems(); ++i)
+                        found.push_back(Text("article thread " + std::to_string(i + 1)));
+                break;
+            }
+            case kMarkedContent:
+                for (size_t i = 0; i < pages.size(); ++i) {
+                    MarkedContentFilter filter;
+                    Pl_Buffer sink("marked content");
+                    QPDFPageObjectHelper(pages[i]).filterContents(&filter, &sink);
+                    if (filter.GetRemoved() > 0) found.push_back(Text("page " + std::to_string(i + 1)));
+                }
+                break;
+            default:
+                break;
         }
         return found;
     });
 }
-
 
 // GOVCheckJavascript / GOVChangeRemoveJavascript ---------------------------------------------
 
 namespace {
 // Every JavaScript found: document-level scripts and JavaScript actions, with the object
 // they are in. With remove, they are taken out as they are found.
-std::vector<GString> FindJavaScript(GODocument& document, bool remove)
-{
+std::vector<GString> FindJavaScript(GODocument& document, bool remove) {
     return Guarded([&] {
         std::vector<GString> found;
         QPDF& q = QPDFOf(document);
         QPDFObjectHandle names = q.getRoot().getKey("/Names");
         if (names.isDictionary() && names.hasKey("/JavaScript")) {
-            for (const std::string& name : NamesOf(names.getKey("/JavaScript"))) found.push_back(Text("document script " + name));
+            for (const std::string& name : NamesOf(names.getKey("/JavaScript")))
+                found.push_back(Text("document script " + name));
             if (remove) names.removeKey("/JavaScript");
         }
         struct Hit {
@@ -289,18 +291,19 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove)
         };
         std::vector<Hit> hits;
         std::vector<QPDFObjectHandle> renditions;
-        WalkEntries(q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
-            if (!IsActionEntry(dict, key, holder)) return;
-            for (QPDFObjectHandle action : ActionsOf(key, value))
-                if (ActionType(action) == "/JavaScript") {
-                    found.push_back(Text("JavaScript action in " + ObjectName(holder)));
-                    hits.push_back({dict, key});
-                } else if (ActionType(action) == "/Rendition" && action.hasKey("/JS")) {
-                    // A rendition action runs its /JS script instead of (or besides) playing.
-                    found.push_back(Text("JavaScript of a rendition action in " + ObjectName(holder)));
-                    renditions.push_back(action);
-                }
-        });
+        WalkEntries(
+            q, [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+                if (!IsActionEntry(dict, key, holder)) return;
+                for (QPDFObjectHandle action : ActionsOf(key, value))
+                    if (ActionType(action) == "/JavaScript") {
+                        found.push_back(Text("JavaScript action in " + ObjectName(holder)));
+                        hits.push_back({dict, key});
+                    } else if (ActionType(action) == "/Rendition" && action.hasKey("/JS")) {
+                        // A rendition action runs its /JS script instead of (or besides) playing.
+                        found.push_back(Text("JavaScript of a rendition action in " + ObjectName(holder)));
+                        renditions.push_back(action);
+                    }
+            });
         if (remove)
             for (QPDFObjectHandle& rendition : renditions) rendition.removeKey("/JS");
         if (remove) {
@@ -308,7 +311,8 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove)
                 QPDFObjectHandle value = hit.dict.getKey(hit.key);
                 if (hit.key == "/AA" && value.isDictionary()) {
                     for (const std::string& k : value.getKeys())
-                        if (IsActionDict(value.getKey(k)) && ActionType(value.getKey(k)) == "/JavaScript") value.removeKey(k);
+                        if (IsActionDict(value.getKey(k)) && ActionType(value.getKey(k)) == "/JavaScript")
+                            value.removeKey(k);
                 } else if (value.isArray()) {
                     for (int i = value.getArrayNItems() - 1; i >= 0; --i)
                         if (IsActionDict(value.getArrayItem(i)) && ActionType(value.getArrayItem(i)) == "/JavaScript")
@@ -323,35 +327,29 @@ std::vector<GString> FindJavaScript(GODocument& document, bool remove)
 }
 }  // namespace
 
-GOVCheckJavascript::GOVCheckJavascript() : GOVDefaultCheck(kGOVActionCheckJavascript, 1, kStrTitleCheckJavascript)
-{
+GOVCheckJavascript::GOVCheckJavascript() : GOVDefaultCheck(kGOVActionCheckJavascript, 1, kStrTitleCheckJavascript) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckJavascript::LogConfiguration()
-{
+void GOVCheckJavascript::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrJavascript)) c->AddVariableName("Object");
 }
 
-void GOVCheckJavascript::Visit(GODocument& document)
-{
+void GOVCheckJavascript::Visit(GODocument& document) {
     for (const GString& where : FindJavaScript(document, false)) LogCurrentObject(Values("Object", where));
 }
 
 GOVChangeRemoveJavascript::GOVChangeRemoveJavascript()
-    : GOVDefaultChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript)
-{
+    : GOVDefaultChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeRemoveJavascript::LogConfiguration()
-{
+void GOVChangeRemoveJavascript::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrJavascriptRemoved)) c->AddVariableName("Object");
 }
 
-void GOVChangeRemoveJavascript::Visit(GODocument& document)
-{
+void GOVChangeRemoveJavascript::Visit(GODocument& document) {
     const auto removed = FindJavaScript(document, true);
     if (removed.empty()) return;
     MarkChanged(*this, document);
@@ -361,24 +359,22 @@ void GOVChangeRemoveJavascript::Visit(GODocument& document)
 // GOVCheckActions / GOVChangeRemoveActions ---------------------------------------------------
 
 GOVCheckActions::GOVCheckActions(const GTable<GOActionTypes::Type>& types)
-    : GOVDefaultCheck(kGOVActionCheckActions, 1, kStrTitleCheckActions), fTypes(types)
-{
+    : GOVDefaultCheck(kGOVActionCheckActions, 1, kStrTitleCheckActions), fTypes(types) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckActions::LogConfiguration()
-{
+void GOVCheckActions::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAction)) {
         c->AddVariableName("ActionType");
         c->AddVariableName("Object");
     }
 }
 
-void GOVCheckActions::Visit(GODocument& document)
-{
+void GOVCheckActions::Visit(GODocument& document) {
     std::vector<GrNamedValues> findings;
     Guarded([&] {
-        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key,
+                                          QPDFObjectHandle value) {
             if (!IsActionEntry(dict, key, holder)) return;
             for (QPDFObjectHandle action : ActionsOf(key, value)) {
                 const GOActionTypes::Type type = GOActionTypes::FromName(ActionType(action));
@@ -394,15 +390,13 @@ void GOVCheckActions::Visit(GODocument& document)
     for (const auto& values : findings) LogCurrentObject(values);
 }
 
-void GOVCheckActions::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckActions::SaveSelf(GOVisitorSettings& s) const {
     GAArray types(s.GetDoc());
     for (size_t i = 0; i < fTypes.GetSize(); ++i) types.AppendInteger(long(fTypes[i]));
     s.GetDict().Put(GAKey(1L), types);
 }
 
-void GOVCheckActions::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckActions::LoadSelf(const GOVisitorSettings& s) {
     fTypes = GTable<GOActionTypes::Type>();
     GAArray types;
     if (!s.GetDict().GetArray(GAKey(1L), types)) return;
@@ -411,22 +405,19 @@ void GOVCheckActions::LoadSelf(const GOVisitorSettings& s)
 }
 
 GOVChangeRemoveActions::GOVChangeRemoveActions()
-    : GOVDefaultChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions)
-{
+    : GOVDefaultChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeRemoveActions::LogConfiguration()
-{
+void GOVChangeRemoveActions::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrActionRemoved)) {
         c->AddVariableName("ActionType");
         c->AddVariableName("Object");
     }
 }
 
-void GOVChangeRemoveActions::Visit(GODocument& document)
-{
+void GOVChangeRemoveActions::Visit(GODocument& document) {
     std::vector<GrNamedValues> findings;
     Guarded([&] {
         struct Hit {
@@ -434,8 +425,9 @@ void GOVChangeRemoveActions::Visit(GODocument& document)
             std::string key;
         };
         std::vector<Hit> hits;
-        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
-            if (key == "/Next" || !IsActionEntry(dict, key, holder)) return;   // a chain goes with its first action
+        WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key,
+                                          QPDFObjectHandle value) {
+            if (key == "/Next" || !IsActionEntry(dict, key, holder)) return;  // a chain goes with its first action
             const auto actions = ActionsOf(key, value);
             if (actions.empty()) return;
             for (QPDFObjectHandle action : actions) {
@@ -455,42 +447,37 @@ void GOVChangeRemoveActions::Visit(GODocument& document)
 // GOVCheckMetaData / GOVChangeRemoveMetaInfo -------------------------------------------------
 
 GOVCheckMetaData::GOVCheckMetaData(long what)
-    : GOVSettingVisitor(kGOVActionCheckMetaData, kStrTitleCheckMetaData, "What", what)
-{
+    : GOVSettingVisitor(kGOVActionCheckMetaData, kStrTitleCheckMetaData, "What", what) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckMetaData::LogConfiguration()
-{
+void GOVCheckMetaData::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMetaData)) c->AddVariableName("Object");
 }
 
-void GOVCheckMetaData::Visit(GODocument& document)
-{
+void GOVCheckMetaData::Visit(GODocument& document) {
     for (const GString& where : GOVSelectMetaData::Find(document, fSetting)) LogCurrentObject(Values("Object", where));
 }
 
 GOVChangeRemoveMetaInfo::GOVChangeRemoveMetaInfo(long what)
-    : GOVSettingVisitor(kGOVActionChangeRemoveMetaInfo, kStrTitleChangeRemoveMetaInfo, "What", what)
-{
+    : GOVSettingVisitor(kGOVActionChangeRemoveMetaInfo, kStrTitleChangeRemoveMetaInfo, "What", what) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeRemoveMetaInfo::LogConfiguration()
-{
+void GOVChangeRemoveMetaInfo::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMetaDataRemoved)) c->AddVariableName("Object");
 }
 
-void GOVChangeRemoveMetaInfo::Visit(GODocument& document)
-{
+void GOVChangeRemoveMetaInfo::Visit(GODocument& document) {
     std::vector<GString> removed;
     Guarded([&] {
         QPDF& q = QPDFOf(document);
         QPDFObjectHandle catalog = q.getRoot();
         auto resetPageMode = [&](const char* mode) {
             QPDFObjectHandle pageMode = catalog.getKey("/PageMode");
-            if (pageMode.isName() && pageMode.getName() == mode) catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseNone"));
+            if (pageMode.isName() && pageMode.getName() == mode)
+                catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseNone"));
         };
         const std::vector<QPDFObjectHandle> pages = q.getAllPages();
         if (fSetting & kThumbnails) {
@@ -499,7 +486,8 @@ void GOVChangeRemoveMetaInfo::Visit(GODocument& document)
             resetPageMode("/UseThumbs");
         }
         if (fSetting & kArticleThreads) {
-            for (GString& s : GOVSelectMetaData::Find(document, GOVSelectMetaData::kArticleThreads)) removed.push_back(s);
+            for (GString& s : GOVSelectMetaData::Find(document, GOVSelectMetaData::kArticleThreads))
+                removed.push_back(s);
             catalog.removeKey("/Threads");
             for (QPDFObjectHandle page : pages) page.removeKey("/B");
         }
@@ -520,8 +508,7 @@ namespace {
 // Takes the widgets off every page and the interactive form out of the catalog; flatten
 // first draws each visible widget's appearance into its page. Returns the names of the
 // fields that went.
-std::vector<GString> DropForm(GODocument& document, bool flatten)
-{
+std::vector<GString> DropForm(GODocument& document, bool flatten) {
     return Guarded([&] {
         std::vector<GString> fields = GOVSelectMetaData::Find(document, GOVSelectMetaData::kFormFields);
         QPDF& q = QPDFOf(document);
@@ -537,7 +524,8 @@ std::vector<GString> DropForm(GODocument& document, bool flatten)
             int next = 0;
             for (int i = annots.getArrayNItems() - 1; i >= 0; --i) {
                 QPDFObjectHandle annot = annots.getArrayItem(i);
-                if (!annot.isDictionary() || !(annot.getKey("/Subtype").isName() && annot.getKey("/Subtype").getName() == "/Widget"))
+                if (!annot.isDictionary() ||
+                    !(annot.getKey("/Subtype").isName() && annot.getKey("/Subtype").getName() == "/Widget"))
                     continue;
                 anyWidget = true;
                 if (flatten) {
@@ -555,8 +543,8 @@ std::vector<GString> DropForm(GODocument& document, bool flatten)
                             resources.replaceKey("/XObject", xobjects);
                         }
                         while (xobjects.hasKey(name)) name = "/Fx" + std::to_string(next++);
-                        const std::string drawn = helper.getPageContentForAppearance(
-                            name, 0, 0, an_invisible | an_hidden | an_no_view);
+                        const std::string drawn =
+                            helper.getPageContentForAppearance(name, 0, 0, an_invisible | an_hidden | an_no_view);
                         if (!drawn.empty()) {
                             if (!appearance.getDict().getKey("/Subtype").isName())
                                 appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
@@ -581,19 +569,17 @@ std::vector<GString> DropForm(GODocument& document, bool flatten)
 }
 }  // namespace
 
-GOVRemoveFormFields::GOVRemoveFormFields() : GOVDefaultChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields)
-{
+GOVRemoveFormFields::GOVRemoveFormFields()
+    : GOVDefaultChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVRemoveFormFields::LogConfiguration()
-{
+void GOVRemoveFormFields::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldRemoved)) c->AddVariableName("Object");
 }
 
-void GOVRemoveFormFields::Visit(GODocument& document)
-{
+void GOVRemoveFormFields::Visit(GODocument& document) {
     const bool hadForm = Guarded([&] { return QPDFOf(document).getRoot().hasKey("/AcroForm"); });
     const auto removed = DropForm(document, false);
     if (removed.empty() && !hadForm) return;
@@ -602,19 +588,16 @@ void GOVRemoveFormFields::Visit(GODocument& document)
 }
 
 GOVChangeFlattenFormFields::GOVChangeFlattenFormFields()
-    : GOVDefaultChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields)
-{
+    : GOVDefaultChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeFlattenFormFields::LogConfiguration()
-{
+void GOVChangeFlattenFormFields::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldFlattened)) c->AddVariableName("Object");
 }
 
-void GOVChangeFlattenFormFields::Visit(GODocument& document)
-{
+void GOVChangeFlattenFormFields::Visit(GODocument& document) {
     const bool hadForm = Guarded([&] { return QPDFOf(document).getRoot().hasKey("/AcroForm"); });
     const auto flattened = DropForm(document, true);
     if (flattened.empty() && !hadForm) return;
@@ -624,8 +607,7 @@ void GOVChangeFlattenFormFields::Visit(GODocument& document)
 
 // GOVCheckUnusedDests / GOVChangeRemoveUnusedDests -------------------------------------------
 
-std::vector<std::string> GOVCheckUnusedDests::FindUnused(GODocument& document)
-{
+std::vector<std::string> GOVCheckUnusedDests::FindUnused(GODocument& document) {
     return Guarded([&] {
         QPDF& q = QPDFOf(document);
         QPDFObjectHandle catalog = q.getRoot();
@@ -640,8 +622,10 @@ std::vector<std::string> GOVCheckUnusedDests::FindUnused(GODocument& document)
         // Names used by links (/Dest) and by go-to actions (/D), as strings or names.
         std::set<std::string> used;
         auto use = [&](QPDFObjectHandle value) {
-            if (value.isString()) used.insert(value.getUTF8Value());
-            else if (value.isName()) used.insert(value.getName().substr(1));
+            if (value.isString())
+                used.insert(value.getUTF8Value());
+            else if (value.isName())
+                used.insert(value.getName().substr(1));
         };
         WalkEntries(q, [&](QPDFObjectHandle, QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
             if (key == "/Dest") use(value);
@@ -655,35 +639,29 @@ std::vector<std::string> GOVCheckUnusedDests::FindUnused(GODocument& document)
     });
 }
 
-GOVCheckUnusedDests::GOVCheckUnusedDests() : GOVDefaultCheck(kGOVActionCheckUnusedDests, 1, kStrTitleCheckUnusedDests)
-{
+GOVCheckUnusedDests::GOVCheckUnusedDests() : GOVDefaultCheck(kGOVActionCheckUnusedDests, 1, kStrTitleCheckUnusedDests) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckUnusedDests::LogConfiguration()
-{
+void GOVCheckUnusedDests::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnusedDest)) c->AddVariableName("Name");
 }
 
-void GOVCheckUnusedDests::Visit(GODocument& document)
-{
+void GOVCheckUnusedDests::Visit(GODocument& document) {
     for (const std::string& name : FindUnused(document)) LogCurrentObject(Values("Name", Text(name)));
 }
 
 GOVChangeRemoveUnusedDests::GOVChangeRemoveUnusedDests()
-    : GOVDefaultChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests)
-{
+    : GOVDefaultChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeRemoveUnusedDests::LogConfiguration()
-{
+void GOVChangeRemoveUnusedDests::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnusedDestRemoved)) c->AddVariableName("Name");
 }
 
-void GOVChangeRemoveUnusedDests::Visit(GODocument& document)
-{
+void GOVChangeRemoveUnusedDests::Visit(GODocument& document) {
     const std::vector<std::string> unused = GOVCheckUnusedDests::FindUnused(document);
     if (unused.empty()) return;
     Guarded([&] {
@@ -704,19 +682,16 @@ void GOVChangeRemoveUnusedDests::Visit(GODocument& document)
 // GOVRemoveMarkedContent ---------------------------------------------------------------------
 
 GOVRemoveMarkedContent::GOVRemoveMarkedContent()
-    : GOVDefaultChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent)
-{
+    : GOVDefaultChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVRemoveMarkedContent::LogConfiguration()
-{
+void GOVRemoveMarkedContent::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMarkedContentRemoved)) c->AddVariableName("Object");
 }
 
-void GOVRemoveMarkedContent::Visit(GODocument& document)
-{
+void GOVRemoveMarkedContent::Visit(GODocument& document) {
     std::vector<GString> changed;
     Guarded([&] {
         QPDF& q = QPDFOf(document);

@@ -13,17 +13,40 @@
 class GOActionTypes {
 public:
     enum Type : long {
-        kUnknown = 0, kGoTo, kGoToR, kGoToE, kLaunch, kThread, kURI, kSound, kMovie, kHide, kNamed,
-        kSubmitForm, kResetForm, kImportData, kJavaScript, kSetOCGState, kRendition, kTrans, kGoTo3DView,
+        kUnknown = 0,
+        kGoTo,
+        kGoToR,
+        kGoToE,
+        kLaunch,
+        kThread,
+        kURI,
+        kSound,
+        kMovie,
+        kHide,
+        kNamed,
+        kSubmitForm,
+        kResetForm,
+        kImportData,
+        kJavaScript,
+        kSetOCGState,
+        kRendition,
+        kTrans,
+        kGoTo3DView,
     };
-    static Type FromName(const std::string& name);   // "/GoTo" ... ; kUnknown for others
+    static Type FromName(const std::string& name);  // "/GoTo" ... ; kUnknown for others
     static const char* GetName(Type type);
 };
 
 // What the metadata visitors look for.
 class GOVSelectMetaData : public GOVSettingVisitor<GOVDefaultSelect, long> {
 public:
-    enum tCheckWhat : long { kFormFields = 0, kThumbnails = 1, kBookmarks = 2, kArticleThreads = 3, kMarkedContent = 4 };
+    enum tCheckWhat : long {
+        kFormFields = 0,
+        kThumbnails = 1,
+        kBookmarks = 2,
+        kArticleThreads = 3,
+        kMarkedContent = 4
+    };
 
     explicit GOVSelectMetaData(long what = kFormFields);
     GOV_DECLARE_CLONE(GOVSelectMetaData)

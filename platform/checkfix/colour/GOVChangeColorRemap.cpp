@@ -40,27 +40,25 @@ using T = GOColorSpaceResource;
 
 enum SettingsKey : long { kKeyConvertState = 1, kKeyEntries = 2 };
 
-GString SpaceName(const GOColorSpec& color)
-{
+GString SpaceName(const GOColorSpec& color) {
     return GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), false);
 }
 
 // A fresh object of a space for a document: device spaces by name, others as a copy of
 // their (direct) object.
-QPDFObjectHandle SpaceObject(const GOColorSpaceResource& space)
-{
+QPDFObjectHandle SpaceObject(const GOColorSpaceResource& space) {
     if (space.IsDevice()) return QPDFObjectHandle::newName("/" + space.GetFamilyName());
     return QPDFObjectHandle::parse(space.GetObject().unparse());
 }
 
 // Per component: the lowest and highest value an 8-bit sample stands for.
-std::vector<std::pair<double, double>> SampleRanges(const GOColorSpaceResource& space, QPDFObjectHandle decode)
-{
+std::vector<std::pair<double, double>> SampleRanges(const GOColorSpaceResource& space, QPDFObjectHandle decode) {
     const int n = space.GetNumComponents();
     std::vector<std::pair<double, double>> ranges(size_t(n), {0.0, 1.0});
     std::vector<double> r = space.GetRange();
     if (space.GetType() == T::eLab && r.size() == 4) r.insert(r.begin(), {0.0, 100.0});
-    for (int i = 0; i < n && r.size() >= size_t(2 * n); ++i) ranges[size_t(i)] = {r[size_t(2 * i)], r[size_t(2 * i + 1)]};
+    for (int i = 0; i < n && r.size() >= size_t(2 * n); ++i)
+        ranges[size_t(i)] = {r[size_t(2 * i)], r[size_t(2 * i + 1)]};
     if (decode.isArray() && decode.getArrayNItems() >= 2 * n)
         for (int i = 0; i < n; ++i)
             if (decode.getArrayItem(2 * i).isNumber() && decode.getArrayItem(2 * i + 1).isNumber())
@@ -69,15 +67,13 @@ std::vector<std::pair<double, double>> SampleRanges(const GOColorSpaceResource& 
     return ranges;
 }
 
-uint8_t ToByte(double v, double lo, double hi)
-{
+uint8_t ToByte(double v, double lo, double hi) {
     const double t = hi > lo ? (v - lo) / (hi - lo) : 0.0;
     return static_cast<uint8_t>(std::lround(std::clamp(std::isfinite(t) ? t : 0.0, 0.0, 1.0) * 255.0));
 }
 
 // The values of an 8-bit sample of the target space.
-std::vector<uint8_t> TargetBytes(const GOColorSpaceResource& target, const std::vector<double>& values)
-{
+std::vector<uint8_t> TargetBytes(const GOColorSpaceResource& target, const std::vector<double>& values) {
     const auto ranges = SampleRanges(target, QPDFObjectHandle());
     std::vector<uint8_t> out(ranges.size());
     for (size_t i = 0; i < ranges.size(); ++i)
@@ -86,17 +82,15 @@ std::vector<uint8_t> TargetBytes(const GOColorSpaceResource& target, const std::
 }
 }  // namespace
 
-GOVChangeColorRemap::GOVChangeColorRemap() : GOVChangeColorRemap(GTable<GOVColorRemapData*>(), kConvertContentAndImages) {}
+GOVChangeColorRemap::GOVChangeColorRemap()
+    : GOVChangeColorRemap(GTable<GOVColorRemapData*>(), kConvertContentAndImages) {}
 
 GOVChangeColorRemap::GOVChangeColorRemap(const GTable<GOVColorRemapData*>& table, ConvertState state)
-    : GOVChangeColorRemap(kGOVActionChangeColorRemap, kStrTitleChangeColorRemap, table, state)
-{
-}
+    : GOVChangeColorRemap(kGOVActionChangeColorRemap, kStrTitleChangeColorRemap, table, state) {}
 
 GOVChangeColorRemap::GOVChangeColorRemap(long id, long titleStringID, const GTable<GOVColorRemapData*>& table,
                                          ConvertState state)
-    : GOVDefaultChange(id, 1, titleStringID), fState(state)
-{
+    : GOVDefaultChange(id, 1, titleStringID), fState(state) {
     for (const GOVColorRemapData* entry : table)
         if (entry) fEntries.push_back(*entry);
     SetReportCategory(GrReportCategory::eFix);
@@ -104,14 +98,11 @@ GOVChangeColorRemap::GOVChangeColorRemap(long id, long titleStringID, const GTab
 }
 
 GOVChangeColorRemap::GOVChangeColorRemap(const GOVChangeColorRemap& other)
-    : GOVDefaultChange(other), fEntries(other.fEntries), fState(other.fState)
-{
-}
+    : GOVDefaultChange(other), fEntries(other.fEntries), fState(other.fState) {}
 
 GOVChangeColorRemap::~GOVChangeColorRemap() = default;
 
-void GOVChangeColorRemap::StartProcessing()
-{
+void GOVChangeColorRemap::StartProcessing() {
     fContentConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryContent);
     fImageConverter = std::make_unique<GOVColorRemapConverter>(GCColorManipulationEnums::kCategoryImages);
     fDoneImages.clear();
@@ -120,8 +111,7 @@ void GOVChangeColorRemap::StartProcessing()
     fFailure = nullptr;
 }
 
-void GOVChangeColorRemap::StopProcessing()
-{
+void GOVChangeColorRemap::StopProcessing() {
     fContentConverter.reset();
     fImageConverter.reset();
     fDoneImages.clear();
@@ -130,23 +120,20 @@ void GOVChangeColorRemap::StopProcessing()
     fFailure = nullptr;
 }
 
-void GOVChangeColorRemap::LogConfiguration()
-{
+void GOVChangeColorRemap::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorRemapped)) {
         c->AddVariableName("ColorSpace");
         c->AddVariableName("NewColorSpace");
     }
 }
 
-void GOVChangeColorRemap::Fail(const GString& reason)
-{
+void GOVChangeColorRemap::Fail(const GString& reason) {
     GrNamedValues values;
     GrSetNamedValue(values, "Reason", GrValue(reason));
     GOVLogFixFailure(*this, fFailure, kStrColorNotRemapped, values);
 }
 
-void GOVChangeColorRemap::ChangedSpaces::Add(const GString& from, const GString& to)
-{
+void GOVChangeColorRemap::ChangedSpaces::Add(const GString& from, const GString& to) {
     if (!before.IsEmpty()) {
         before += GString(", ");
         after += GString(", ");
@@ -156,8 +143,7 @@ void GOVChangeColorRemap::ChangedSpaces::Add(const GString& from, const GString&
     reported = true;
 }
 
-void GOVChangeColorRemap::LogChanged(const ChangedSpaces& changed)
-{
+void GOVChangeColorRemap::LogChanged(const ChangedSpaces& changed) {
     if (!changed.reported) return;
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
@@ -166,8 +152,7 @@ void GOVChangeColorRemap::LogChanged(const ChangedSpaces& changed)
     LogCurrentObject(values);
 }
 
-bool GOVChangeColorRemap::InFormOfEarlierPage(const GOContentObject& object)
-{
+bool GOVChangeColorRemap::InFormOfEarlierPage(const GOContentObject& object) {
     const long page = GetRunScope() ? GetRunScope()->GetCurrentObject().pageIndex : -1;
     const GOContentObject* current = &object;
     while (GOContent* content = current->GetParentContent()) {
@@ -180,8 +165,7 @@ bool GOVChangeColorRemap::InFormOfEarlierPage(const GOContentObject& object)
     return false;
 }
 
-void GOVChangeColorRemap::Visit(GOContentObject& object)
-{
+void GOVChangeColorRemap::Visit(GOContentObject& object) {
     if (fEntries.empty()) return;
     if (!fContentConverter) StartProcessing();
     if (InFormOfEarlierPage(object)) return;
@@ -199,8 +183,7 @@ void GOVChangeColorRemap::Visit(GOContentObject& object)
     LogChanged(changed);
 }
 
-void GOVChangeColorRemap::Visit(GOAnnotation& annotation)
-{
+void GOVChangeColorRemap::Visit(GOAnnotation& annotation) {
     if (fEntries.empty()) return;
     if (!fContentConverter) StartProcessing();
     // Every appearance stream of the annotation (all kinds, all states), each once.
@@ -209,7 +192,8 @@ void GOVChangeColorRemap::Visit(GOAnnotation& annotation)
     if (!appearances.IsValid()) return;
     for (const char* kind : {"/N", "/R", "/D"}) {
         QPDFObjectHandle entry = appearances.GetHandle().getKey(kind);
-        if (entry.isStream()) streams.push_back(entry);
+        if (entry.isStream())
+            streams.push_back(entry);
         else if (entry.isDictionary())
             for (const std::string& state : entry.getKeys())
                 if (entry.getKey(state).isStream()) streams.push_back(entry.getKey(state));
@@ -238,8 +222,8 @@ void GOVChangeColorRemap::Visit(GOAnnotation& annotation)
 namespace {
 // Gives a content object (image or shading) the colour space its dictionary now names, after
 // a conversion changed it; an object whose space cannot be read keeps the one it has.
-template <class Object> void RereadColorSpace(Object& object, QPDFObjectHandle resource)
-{
+template <class Object>
+void RereadColorSpace(Object& object, QPDFObjectHandle resource) {
     QPDFObjectHandle dict = resource.isStream() ? resource.getDict() : resource;
     if (!dict.isDictionary() || !dict.hasKey("/ColorSpace")) return;
     try {
@@ -249,15 +233,15 @@ template <class Object> void RereadColorSpace(Object& object, QPDFObjectHandle r
 }
 }  // namespace
 
-void GOVChangeColorRemap::RemapObject(GOContentObject& object, ChangedSpaces& changed)
-{
+void GOVChangeColorRemap::RemapObject(GOContentObject& object, ChangedSpaces& changed) {
     if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
         if (!image->IsImageMask() && fState == kConvertContentAndImages) {
             if (auto* xobject = dynamic_cast<GOImageXObject*>(image)) {
                 RemapImage(*xobject, changed);
                 // The visitors after this one (the checks of the same run among them) see the
                 // image's colour space as it is now, also where the image is placed again.
-                if (fDoneImages.count(xobject->GetStream().getObjGen())) RereadColorSpace(*xobject, xobject->GetStream());
+                if (fDoneImages.count(xobject->GetStream().getObjGen()))
+                    RereadColorSpace(*xobject, xobject->GetStream());
             } else if (image->GetColorSpace() && fImageConverter->RemapImageSpace(fEntries, image->GetColorSpace()))
                 Fail(GString("inline images are not converted"));
         }
@@ -271,15 +255,13 @@ void GOVChangeColorRemap::RemapObject(GOContentObject& object, ChangedSpaces& ch
     if (auto* element = dynamic_cast<GOElement*>(&object)) RemapElement(*element, changed);
 }
 
-QPDF* GOVChangeColorRemap::OwnerOf(QPDFObjectHandle object) const
-{
+QPDF* GOVChangeColorRemap::OwnerOf(QPDFObjectHandle object) const {
     if (QPDF* owner = object.getOwningQPDF()) return owner;
     GODocument* document = GetRunScope() ? GetRunScope()->GetDocument() : nullptr;
     return document ? &document->GetGADoc().GetQPDF() : nullptr;
 }
 
-void GOVChangeColorRemap::RemapPattern(const GOColorSpec& color, ChangedSpaces& changed)
-{
+void GOVChangeColorRemap::RemapPattern(const GOColorSpec& color, ChangedSpaces& changed) {
     QPDFObjectHandle pattern = color.GetPattern();
     if (!pattern.isInitialized() || pattern.isNull()) return;
     QPDFObjectHandle shading = color.GetPatternShading();
@@ -295,8 +277,7 @@ void GOVChangeColorRemap::RemapPattern(const GOColorSpec& color, ChangedSpaces& 
     RemapContentStream(pattern, changed);
 }
 
-void GOVChangeColorRemap::RemapContentStream(QPDFObjectHandle stream, ChangedSpaces& changed)
-{
+void GOVChangeColorRemap::RemapContentStream(QPDFObjectHandle stream, ChangedSpaces& changed) {
     if (!fDoneStreams.insert(stream.getObjGen()).second) return;
     GOForm form(GOGraphicState::GetDefault(), stream, std::string());
     GOContentInterpreter().InterpretForm(form, QPDFObjectHandle());
@@ -313,8 +294,7 @@ void GOVChangeColorRemap::RemapContentStream(QPDFObjectHandle stream, ChangedSpa
     if (form.GetContent()->IsChanged()) GOContentWriter::SaveForm(form, QPDFObjectHandle());
 }
 
-void GOVChangeColorRemap::RemapShading(QPDFObjectHandle shading, ChangedSpaces& changed)
-{
+void GOVChangeColorRemap::RemapShading(QPDFObjectHandle shading, ChangedSpaces& changed) {
     if (!shading.isDictionary() && !shading.isStream()) return;
     if (shading.isIndirect() && !fDoneStreams.insert(shading.getObjGen()).second) return;
     QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
@@ -331,12 +311,13 @@ void GOVChangeColorRemap::RemapShading(QPDFObjectHandle shading, ChangedSpaces& 
     const long type = dict.getKey("/ShadingType").isInteger() ? long(dict.getKey("/ShadingType").getIntValue()) : 0;
     const int inputs = type == 1 ? 2 : 1;
     QPDFObjectHandle first = function.isArray() && function.getArrayNItems() > 0 ? function.getArrayItem(0) : function;
-    QPDFObjectHandle domainObject = type == 1 ? dict.getKey("/Domain")
-                                              : (first.isStream() ? first.getDict() : first).getKey("/Domain");
+    QPDFObjectHandle domainObject =
+        type == 1 ? dict.getKey("/Domain") : (first.isStream() ? first.getDict() : first).getKey("/Domain");
     std::vector<double> domain = inputs == 2 ? std::vector<double>{0, 1, 0, 1} : std::vector<double>{0, 1};
     if (domainObject.isArray() && domainObject.getArrayNItems() >= 2 * inputs)
         for (int i = 0; i < 2 * inputs; ++i)
-            if (domainObject.getArrayItem(i).isNumber()) domain[size_t(i)] = domainObject.getArrayItem(i).getNumericValue();
+            if (domainObject.getArrayItem(i).isNumber())
+                domain[size_t(i)] = domainObject.getArrayItem(i).getNumericValue();
     const int samples = inputs == 2 ? 32 : 256;
     const auto ranges = SampleRanges(*target, QPDFObjectHandle());
     std::string data;
@@ -350,7 +331,8 @@ void GOVChangeColorRemap::RemapShading(QPDFObjectHandle shading, ChangedSpaces& 
             const std::vector<double> values = fContentConverter->ConvertValues(*space, out, *target);
             for (size_t c = 0; c < ranges.size(); ++c) {
                 const auto& r = ranges[c];
-                const double t = r.second > r.first ? ((c < values.size() ? values[c] : 0.0) - r.first) / (r.second - r.first) : 0.0;
+                const double t =
+                    r.second > r.first ? ((c < values.size() ? values[c] : 0.0) - r.first) / (r.second - r.first) : 0.0;
                 const long v = std::lround(std::clamp(std::isfinite(t) ? t : 0.0, 0.0, 1.0) * 65535.0);
                 data.push_back(char(v >> 8));
                 data.push_back(char(v & 0xff));
@@ -375,7 +357,8 @@ void GOVChangeColorRemap::RemapShading(QPDFObjectHandle shading, ChangedSpaces& 
     if (background.isArray()) {
         std::vector<double> values;
         for (int i = 0; i < background.getArrayNItems(); ++i)
-            values.push_back(background.getArrayItem(i).isNumber() ? background.getArrayItem(i).getNumericValue() : 0.0);
+            values.push_back(background.getArrayItem(i).isNumber() ? background.getArrayItem(i).getNumericValue()
+                                                                   : 0.0);
         dict.replaceKey("/Background", numbers(fContentConverter->ConvertValues(*space, values, *target)));
     }
     dict.replaceKey("/ColorSpace", SpaceObject(*target));
@@ -386,8 +369,7 @@ void GOVChangeColorRemap::RemapShading(QPDFObjectHandle shading, ChangedSpaces& 
     changed.any = true;
 }
 
-void GOVChangeColorRemap::RemapElement(GOElement& element, ChangedSpaces& changed)
-{
+void GOVChangeColorRemap::RemapElement(GOElement& element, ChangedSpaces& changed) {
     // The colours the element paints with; the others are remapped as well, so that no
     // colour of a remapped kind is left in the content, but they are not reported.
     const GOGraphicState& state = element.GetGraphicState();
@@ -415,8 +397,7 @@ void GOVChangeColorRemap::RemapElement(GOElement& element, ChangedSpaces& change
     changed.any = true;
 }
 
-void GOVChangeColorRemap::RemapImage(GOImageXObject& image, ChangedSpaces& changed)
-{
+void GOVChangeColorRemap::RemapImage(GOImageXObject& image, ChangedSpaces& changed) {
     const std::shared_ptr<GOColorSpaceResource>& space = image.GetColorSpace();
     if (!space) return;
     QPDFObjectHandle stream = image.GetStream();
@@ -473,8 +454,8 @@ void GOVChangeColorRemap::RemapImage(GOImageXObject& image, ChangedSpaces& chang
         // else colour by colour.
         std::string out;
         const bool whole = bpc == 8 && !dict.getKey("/Decode").isArray() &&
-                           fImageConverter->ConvertImageSamples(*space, decoded.samples.Str().substr(0, g.GetDataSize()),
-                                                                *target, out);
+                           fImageConverter->ConvertImageSamples(
+                               *space, decoded.samples.Str().substr(0, g.GetDataSize()), *target, out);
         if (!whole) {
             out.assign(size_t(g.width) * size_t(g.height) * size_t(nOut), '\0');
             std::unordered_map<std::string, std::vector<uint8_t>> cache;
@@ -491,11 +472,15 @@ void GOVChangeColorRemap::RemapImage(GOImageXObject& image, ChangedSpaces& chang
                     auto it = cache.find(key);
                     if (it == cache.end()) {
                         for (int c = 0; c < nIn; ++c) {
-                            const double s = (uint8_t(key[size_t(2 * c)]) << 8 | uint8_t(key[size_t(2 * c + 1)])) / maxSample;
+                            const double s =
+                                (uint8_t(key[size_t(2 * c)]) << 8 | uint8_t(key[size_t(2 * c + 1)])) / maxSample;
                             const auto& r = ranges[size_t(c)];
                             values[size_t(c)] = r.first + s * (r.second - r.first);
                         }
-                        it = cache.emplace(key, TargetBytes(*target, fImageConverter->ConvertValues(*space, values, *target))).first;
+                        it = cache
+                                 .emplace(key,
+                                          TargetBytes(*target, fImageConverter->ConvertValues(*space, values, *target)))
+                                 .first;
                     }
                     std::copy(it->second.begin(), it->second.end(), out.begin() + std::ptrdiff_t(at));
                     at += size_t(nOut);
@@ -512,8 +497,7 @@ void GOVChangeColorRemap::RemapImage(GOImageXObject& image, ChangedSpaces& chang
                 GOColorSpaceSupport::GetShortColorSpaceName(*target, false));
 }
 
-void GOVChangeColorRemap::SaveSelf(GOVisitorSettings& settings) const
-{
+void GOVChangeColorRemap::SaveSelf(GOVisitorSettings& settings) const {
     GOPDFDict& dict = settings.GetDict();
     dict.PutInteger(kKeyConvertState, fState);
     GAArray entries(settings.GetDoc());
@@ -525,8 +509,7 @@ void GOVChangeColorRemap::SaveSelf(GOVisitorSettings& settings) const
     dict.Put(kKeyEntries, entries);
 }
 
-void GOVChangeColorRemap::LoadSelf(const GOVisitorSettings& settings)
-{
+void GOVChangeColorRemap::LoadSelf(const GOVisitorSettings& settings) {
     const GOPDFDict& dict = settings.GetDict();
     long state = fState;
     dict.GetInteger(kKeyConvertState, state);

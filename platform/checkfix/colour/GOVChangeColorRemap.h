@@ -66,8 +66,7 @@ public:
 protected:
     // For visitors that are a colour remap over a table of their own.
     GOVChangeColorRemap(long id, long titleStringID, const GTable<GOVColorRemapData*>& table, ConvertState state);
-    void SetEntries(std::vector<GOVColorRemapData> entries, ConvertState state)
-    {
+    void SetEntries(std::vector<GOVColorRemapData> entries, ConvertState state) {
         fEntries = std::move(entries);
         fState = state;
     }
@@ -104,7 +103,7 @@ private:
     // Run state (not copied).
     std::unique_ptr<GOVColorRemapConverter> fContentConverter, fImageConverter;
     std::set<QPDFObjGen> fDoneImages;
-    std::set<QPDFObjGen> fDoneStreams;  // appearance and pattern contents, shadings
+    std::set<QPDFObjGen> fDoneStreams;      // appearance and pattern contents, shadings
     std::map<QPDFObjGen, long> fFormPages;  // form stream -> the page it was remapped on
     GrRecordConfiguration* fFailure = nullptr;
 };

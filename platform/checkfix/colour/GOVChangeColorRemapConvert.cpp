@@ -17,13 +17,16 @@ using E = GCColorManipulationEnums;
 using T = GOColorSpaceResource;
 constexpr int kMaxDepth = 8;
 
-[[noreturn]] void Fail(const std::string& reason) { throw GException(kGErrBadArgument, GString(reason)); }
+[[noreturn]] void Fail(const std::string& reason) {
+    throw GException(kGErrBadArgument, GString(reason));
+}
 
-double Clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+double Clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
 
 // CIE 1976 L*a*b* of XYZ relative to the white point.
-std::vector<double> XYZToLab(double x, double y, double z, const std::vector<double>& white)
-{
+std::vector<double> XYZToLab(double x, double y, double z, const std::vector<double>& white) {
     auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
     const double xn = white.size() >= 3 && white[0] > 0 ? white[0] : 0.9642;
     const double yn = white.size() >= 3 && white[1] > 0 ? white[1] : 1.0;
@@ -32,53 +35,60 @@ std::vector<double> XYZToLab(double x, double y, double z, const std::vector<dou
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
-double Component(const std::vector<double>& v, size_t i) { return i < v.size() && std::isfinite(v[i]) ? v[i] : 0.0; }
+double Component(const std::vector<double>& v, size_t i) {
+    return i < v.size() && std::isfinite(v[i]) ? v[i] : 0.0;
+}
 
-QPDFObjectHandle Reals(std::initializer_list<double> values)
-{
+QPDFObjectHandle Reals(std::initializer_list<double> values) {
     auto a = QPDFObjectHandle::newArray();
     for (double v : values) a.appendItem(QPDFObjectHandle::newReal(v, 4));
     return a;
 }
 
-std::shared_ptr<GOColorSpaceResource> MakeCIESpace(const char* family, QPDFObjectHandle dict)
-{
+std::shared_ptr<GOColorSpaceResource> MakeCIESpace(const char* family, QPDFObjectHandle dict) {
     auto a = QPDFObjectHandle::newArray();
     a.appendItem(QPDFObjectHandle::newName(family));
     a.appendItem(dict);
     return GOColorSpaceResource::Create(a);
 }
 
-uint32_t ICCInputFormat(int components)
-{
+uint32_t ICCInputFormat(int components) {
     switch (components) {
-    case 1: return TYPE_GRAY_DBL;
-    case 3: return TYPE_RGB_DBL;
-    case 4: return TYPE_CMYK_DBL;
-    default: return 0;
+        case 1:
+            return TYPE_GRAY_DBL;
+        case 3:
+            return TYPE_RGB_DBL;
+        case 4:
+            return TYPE_CMYK_DBL;
+        default:
+            return 0;
     }
 }
 // The colour type a space's samples are in for the colour library (0: none of its types).
-int32_t SampleType(const GOColorSpaceResource& space)
-{
+int32_t SampleType(const GOColorSpaceResource& space) {
     switch (space.GetType()) {
-    case T::eDeviceGray:
-    case T::eCalGray: return E::kColorGray;
-    case T::eDeviceRGB:
-    case T::eCalRGB: return E::kColorRGB;
-    case T::eDeviceCMYK: return E::kColorCMYK;
-    case T::eLab: return E::kColorLab;
-    default: return 0;
+        case T::eDeviceGray:
+        case T::eCalGray:
+            return E::kColorGray;
+        case T::eDeviceRGB:
+        case T::eCalRGB:
+            return E::kColorRGB;
+        case T::eDeviceCMYK:
+            return E::kColorCMYK;
+        case T::eLab:
+            return E::kColorLab;
+        default:
+            return 0;
     }
 }
 
 }  // namespace
 
 bool GOVColorRemapConverter::ConvertImageSamples(const GOColorSpaceResource& source, const std::string& samples,
-                                                 const GOColorSpaceResource& target, std::string& out)
-{
+                                                 const GOColorSpaceResource& target, std::string& out) {
     const GCColorManipulation& cm = GCColorManipulation::GetInstance();
-    if (cm.GetLevelCMMEnabled(fCategory) != E::kStateOn || cm.GetLevelEngineType() == E::kEngineNoConversion) return false;
+    if (cm.GetLevelCMMEnabled(fCategory) != E::kStateOn || cm.GetLevelEngineType() == E::kEngineNoConversion)
+        return false;
     const int32_t to = SampleType(target);
     int32_t from = 0;
     GBuffer embedded;
@@ -109,52 +119,56 @@ bool GOVColorRemapConverter::ConvertImageSamples(const GOColorSpaceResource& sou
 
 GOVColorRemapConverter::GOVColorRemapConverter(int32_t category) : fCategory(category) {}
 
-GOVColorRemapConverter::~GOVColorRemapConverter()
-{
+GOVColorRemapConverter::~GOVColorRemapConverter() {
     for (auto& entry : fICCTransforms)
         if (entry.second) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(entry.second));
 }
 
-std::shared_ptr<GOColorSpaceResource> GOVColorRemapConverter::GetTargetSpace(long code)
-{
+std::shared_ptr<GOColorSpaceResource> GOVColorRemapConverter::GetTargetSpace(long code) {
     auto it = fTargets.find(code);
     if (it != fTargets.end()) return it->second;
     std::shared_ptr<GOColorSpaceResource> space;
     switch (code) {
-    case GOVColorRemapData::kDeviceGray: space = T::GetDeviceGray(); break;
-    case GOVColorRemapData::kDeviceRGB: space = T::GetDeviceRGB(); break;
-    case GOVColorRemapData::kDeviceCMYK: space = T::GetDeviceCMYK(); break;
-    case GOVColorRemapData::kCalGray: {
-        auto d = QPDFObjectHandle::newDictionary();
-        d.replaceKey("/WhitePoint", Reals({0.9505, 1.0, 1.089}));
-        d.replaceKey("/Gamma", QPDFObjectHandle::newReal(2.2, 4));
-        space = MakeCIESpace("/CalGray", d);
-        break;
-    }
-    case GOVColorRemapData::kCalRGB: {
-        auto d = QPDFObjectHandle::newDictionary();
-        d.replaceKey("/WhitePoint", Reals({0.9505, 1.0, 1.089}));
-        d.replaceKey("/Gamma", Reals({2.2, 2.2, 2.2}));
-        d.replaceKey("/Matrix", Reals({0.4124, 0.2126, 0.0193, 0.3576, 0.7152, 0.1192, 0.1805, 0.0722, 0.9505}));
-        space = MakeCIESpace("/CalRGB", d);
-        break;
-    }
-    case GOVColorRemapData::kLab: {
-        auto d = QPDFObjectHandle::newDictionary();
-        d.replaceKey("/WhitePoint", Reals({0.9642, 1.0, 0.8249}));
-        d.replaceKey("/Range", Reals({-128, 127, -128, 127}));
-        space = MakeCIESpace("/Lab", d);
-        break;
-    }
-    default: break;
+        case GOVColorRemapData::kDeviceGray:
+            space = T::GetDeviceGray();
+            break;
+        case GOVColorRemapData::kDeviceRGB:
+            space = T::GetDeviceRGB();
+            break;
+        case GOVColorRemapData::kDeviceCMYK:
+            space = T::GetDeviceCMYK();
+            break;
+        case GOVColorRemapData::kCalGray: {
+            auto d = QPDFObjectHandle::newDictionary();
+            d.replaceKey("/WhitePoint", Reals({0.9505, 1.0, 1.089}));
+            d.replaceKey("/Gamma", QPDFObjectHandle::newReal(2.2, 4));
+            space = MakeCIESpace("/CalGray", d);
+            break;
+        }
+        case GOVColorRemapData::kCalRGB: {
+            auto d = QPDFObjectHandle::newDictionary();
+            d.replaceKey("/WhitePoint", Reals({0.9505, 1.0, 1.089}));
+            d.replaceKey("/Gamma", Reals({2.2, 2.2, 2.2}));
+            d.replaceKey("/Matrix", Reals({0.4124, 0.2126, 0.0193, 0.3576, 0.7152, 0.1192, 0.1805, 0.0722, 0.9505}));
+            space = MakeCIESpace("/CalRGB", d);
+            break;
+        }
+        case GOVColorRemapData::kLab: {
+            auto d = QPDFObjectHandle::newDictionary();
+            d.replaceKey("/WhitePoint", Reals({0.9642, 1.0, 0.8249}));
+            d.replaceKey("/Range", Reals({-128, 127, -128, 127}));
+            space = MakeCIESpace("/Lab", d);
+            break;
+        }
+        default:
+            break;
     }
     if (space) fTargets[code] = space;
     return space;
 }
 
 int32_t GOVColorRemapConverter::ExpressICC(const GOColorSpaceResource& space, const std::vector<double>& values,
-                                           std::vector<double>& out, int depth)
-{
+                                           std::vector<double>& out, int depth) {
     const int n = space.GetNumComponents();
     QPDFObjectHandle stream = space.GetICCStream();
     void* transform = nullptr;
@@ -165,7 +179,8 @@ int32_t GOVColorRemapConverter::ExpressICC(const GOColorSpaceResource& space, co
     } else {
         try {
             const GBuffer data = space.GetICCData();
-            cmsHPROFILE source = data.GetSize() ? cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize())) : nullptr;
+            cmsHPROFILE source =
+                data.GetSize() ? cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize())) : nullptr;
             const uint32_t format = ICCInputFormat(n);
             if (source && format && cmsChannelsOf(cmsGetColorSpace(source)) == cmsUInt32Number(n)) {
                 cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -197,106 +212,114 @@ int32_t GOVColorRemapConverter::ExpressICC(const GOColorSpaceResource& space, co
 }
 
 int32_t GOVColorRemapConverter::Express(const GOColorSpaceResource& space, const std::vector<double>& values,
-                                        std::vector<double>& out, int depth)
-{
+                                        std::vector<double>& out, int depth) {
     if (depth > kMaxDepth) Fail("colour spaces nested too deep");
     switch (space.GetType()) {
-    case T::eDeviceGray: out = {Clamp01(Component(values, 0))}; return E::kColorGray;
-    case T::eDeviceRGB:
-        out = {Clamp01(Component(values, 0)), Clamp01(Component(values, 1)), Clamp01(Component(values, 2))};
-        return E::kColorRGB;
-    case T::eDeviceCMYK:
-        out = {Clamp01(Component(values, 0)), Clamp01(Component(values, 1)), Clamp01(Component(values, 2)),
-               Clamp01(Component(values, 3))};
-        return E::kColorCMYK;
-    case T::eCalGray: {
-        const double gamma = space.GetGamma().empty() ? 1.0 : space.GetGamma()[0];
-        const double y = std::pow(Clamp01(Component(values, 0)), gamma);
-        out = XYZToLab(y, y, y, {1, 1, 1});
-        out[1] = out[2] = 0;
-        return E::kColorLab;
-    }
-    case T::eCalRGB: {
-        const std::vector<double>& g = space.GetGamma();
-        std::vector<double> m = space.GetMatrix();
-        if (m.size() != 9) m = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        double abc[3];
-        for (size_t i = 0; i < 3; ++i) abc[i] = std::pow(Clamp01(Component(values, i)), g.size() == 3 ? g[i] : 1.0);
-        const double x = m[0] * abc[0] + m[3] * abc[1] + m[6] * abc[2];
-        const double y = m[1] * abc[0] + m[4] * abc[1] + m[7] * abc[2];
-        const double z = m[2] * abc[0] + m[5] * abc[1] + m[8] * abc[2];
-        out = XYZToLab(x, y, z, space.GetWhitePoint());
-        return E::kColorLab;
-    }
-    case T::eLab: {
-        const std::vector<double>& r = space.GetRange();
-        out = {std::clamp(Component(values, 0), 0.0, 100.0), Component(values, 1), Component(values, 2)};
-        if (r.size() >= 4) {
-            out[1] = std::clamp(out[1], r[0], r[1]);
-            out[2] = std::clamp(out[2], r[2], r[3]);
+        case T::eDeviceGray:
+            out = {Clamp01(Component(values, 0))};
+            return E::kColorGray;
+        case T::eDeviceRGB:
+            out = {Clamp01(Component(values, 0)), Clamp01(Component(values, 1)), Clamp01(Component(values, 2))};
+            return E::kColorRGB;
+        case T::eDeviceCMYK:
+            out = {Clamp01(Component(values, 0)), Clamp01(Component(values, 1)), Clamp01(Component(values, 2)),
+                   Clamp01(Component(values, 3))};
+            return E::kColorCMYK;
+        case T::eCalGray: {
+            const double gamma = space.GetGamma().empty() ? 1.0 : space.GetGamma()[0];
+            const double y = std::pow(Clamp01(Component(values, 0)), gamma);
+            out = XYZToLab(y, y, y, {1, 1, 1});
+            out[1] = out[2] = 0;
+            return E::kColorLab;
         }
-        return E::kColorLab;
-    }
-    case T::eICCBased: {
-        // Configured source profiles may override the embedded ones: the colour is then
-        // taken as device colour of its number of components.
-        const GCColorManipulation& cm = GCColorManipulation::GetInstance();
-        const int n = space.GetNumComponents();
-        if (cm.GetLevelCMMEnabled(fCategory) == E::kStateOn &&
-            cm.GetLevelOverrideSourceProfiles(fCategory) == E::kStateOn && (n == 1 || n == 3 || n == 4))
-            return Express(n == 1 ? *T::GetDeviceGray() : n == 3 ? *T::GetDeviceRGB() : *T::GetDeviceCMYK(), values, out,
-                           depth + 1);
-        return ExpressICC(space, values, out, depth);
-    }
-    case T::eSeparation:
-    case T::eDeviceN: {
-        if (!space.GetAlternateSpace()) Fail("special colour space without alternate space");
-        std::vector<double> alternate;
-        if (!GOColorFunction::Evaluate(space.GetTintTransform(), values, alternate))
-            Fail("the tint transform cannot be evaluated");
-        return Express(*space.GetAlternateSpace(), alternate, out, depth + 1);
-    }
-    case T::eIndexed: {
-        const auto& base = space.GetBaseSpace();
-        if (!base) Fail("indexed colour space without base space");
-        const int n = base->GetNumComponents();
-        const long index = std::clamp(long(std::lround(Component(values, 0))), 0L, long(space.GetHiVal()));
-        const std::string& lookup = space.GetLookup();
-        if (size_t(index + 1) * size_t(n) > lookup.size()) Fail("indexed colour outside the lookup table");
-        const std::vector<double>& range = base->GetRange();
-        std::vector<double> baseValues(static_cast<size_t>(n), 0.0);
-        for (int i = 0; i < n; ++i) {
-            const double byte = static_cast<unsigned char>(lookup[size_t(index) * size_t(n) + size_t(i)]) / 255.0;
-            const double lo = range.size() >= size_t(2 * i + 2) ? range[size_t(2 * i)] : 0.0;
-            const double hi = range.size() >= size_t(2 * i + 2) ? range[size_t(2 * i + 1)] : 1.0;
-            baseValues[size_t(i)] = lo + byte * (hi - lo);
+        case T::eCalRGB: {
+            const std::vector<double>& g = space.GetGamma();
+            std::vector<double> m = space.GetMatrix();
+            if (m.size() != 9) m = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            double abc[3];
+            for (size_t i = 0; i < 3; ++i) abc[i] = std::pow(Clamp01(Component(values, i)), g.size() == 3 ? g[i] : 1.0);
+            const double x = m[0] * abc[0] + m[3] * abc[1] + m[6] * abc[2];
+            const double y = m[1] * abc[0] + m[4] * abc[1] + m[7] * abc[2];
+            const double z = m[2] * abc[0] + m[5] * abc[1] + m[8] * abc[2];
+            out = XYZToLab(x, y, z, space.GetWhitePoint());
+            return E::kColorLab;
         }
-        return Express(*base, baseValues, out, depth + 1);
-    }
-    default: Fail("pattern and unknown colour are not converted");
+        case T::eLab: {
+            const std::vector<double>& r = space.GetRange();
+            out = {std::clamp(Component(values, 0), 0.0, 100.0), Component(values, 1), Component(values, 2)};
+            if (r.size() >= 4) {
+                out[1] = std::clamp(out[1], r[0], r[1]);
+                out[2] = std::clamp(out[2], r[2], r[3]);
+            }
+            return E::kColorLab;
+        }
+        case T::eICCBased: {
+            // Configured source profiles may override the embedded ones: the colour is then
+            // taken as device colour of its number of components.
+            const GCColorManipulation& cm = GCColorManipulation::GetInstance();
+            const int n = space.GetNumComponents();
+            if (cm.GetLevelCMMEnabled(fCategory) == E::kStateOn &&
+                cm.GetLevelOverrideSourceProfiles(fCategory) == E::kStateOn && (n == 1 || n == 3 || n == 4))
+                return Express(n == 1   ? *T::GetDeviceGray()
+                               : n == 3 ? *T::GetDeviceRGB()
+                                        : *T::GetDeviceCMYK(),
+                               values, out, depth + 1);
+            return ExpressICC(space, values, out, depth);
+        }
+        case T::eSeparation:
+        case T::eDeviceN: {
+            if (!space.GetAlternateSpace()) Fail("special colour space without alternate space");
+            std::vector<double> alternate;
+            if (!GOColorFunction::Evaluate(space.GetTintTransform(), values, alternate))
+                Fail("the tint transform cannot be evaluated");
+            return Express(*space.GetAlternateSpace(), alternate, out, depth + 1);
+        }
+        case T::eIndexed: {
+            const auto& base = space.GetBaseSpace();
+            if (!base) Fail("indexed colour space without base space");
+            const int n = base->GetNumComponents();
+            const long index = std::clamp(long(std::lround(Component(values, 0))), 0L, long(space.GetHiVal()));
+            const std::string& lookup = space.GetLookup();
+            if (size_t(index + 1) * size_t(n) > lookup.size()) Fail("indexed colour outside the lookup table");
+            const std::vector<double>& range = base->GetRange();
+            std::vector<double> baseValues(static_cast<size_t>(n), 0.0);
+            for (int i = 0; i < n; ++i) {
+                const double byte = static_cast<unsigned char>(lookup[size_t(index) * size_t(n) + size_t(i)]) / 255.0;
+                const double lo = range.size() >= size_t(2 * i + 2) ? range[size_t(2 * i)] : 0.0;
+                const double hi = range.size() >= size_t(2 * i + 2) ? range[size_t(2 * i + 1)] : 1.0;
+                baseValues[size_t(i)] = lo + byte * (hi - lo);
+            }
+            return Express(*base, baseValues, out, depth + 1);
+        }
+        default:
+            Fail("pattern and unknown colour are not converted");
     }
 }
 
 std::vector<double> GOVColorRemapConverter::ConvertValues(const GOColorSpaceResource& source,
                                                           const std::vector<double>& values,
-                                                          const GOColorSpaceResource& target)
-{
+                                                          const GOColorSpaceResource& target) {
     std::vector<double> expressed;
     const int32_t from = Express(source, values, expressed, 0);
     const GCColorManipulation& cm = GCColorManipulation::GetInstance();
     switch (target.GetType()) {
-    case T::eDeviceGray:
-    case T::eCalGray: return cm.ConvertColor(from, expressed, E::kColorGray, fCategory);
-    case T::eDeviceRGB:
-    case T::eCalRGB: return cm.ConvertColor(from, expressed, E::kColorRGB, fCategory);
-    case T::eDeviceCMYK: return cm.ConvertColor(from, expressed, E::kColorCMYK, fCategory);
-    case T::eLab: return cm.ConvertColor(from, expressed, E::kColorLab, fCategory);
-    default: Fail("colour cannot be converted into " + GOColorSpaceSupport::GetShortColorSpaceName(target, false).GetUTF8());
+        case T::eDeviceGray:
+        case T::eCalGray:
+            return cm.ConvertColor(from, expressed, E::kColorGray, fCategory);
+        case T::eDeviceRGB:
+        case T::eCalRGB:
+            return cm.ConvertColor(from, expressed, E::kColorRGB, fCategory);
+        case T::eDeviceCMYK:
+            return cm.ConvertColor(from, expressed, E::kColorCMYK, fCategory);
+        case T::eLab:
+            return cm.ConvertColor(from, expressed, E::kColorLab, fCategory);
+        default:
+            Fail("colour cannot be converted into " +
+                 GOColorSpaceSupport::GetShortColorSpaceName(target, false).GetUTF8());
     }
 }
 
-GOColorSpec GOVColorRemapConverter::Convert(const GOColorSpec& color, long targetCode, const GOColorSpec* toColor)
-{
+GOColorSpec GOVColorRemapConverter::Convert(const GOColorSpec& color, long targetCode, const GOColorSpec* toColor) {
     const GOColorSpaceResource& source = *color.GetColorSpace();
     if (targetCode == GOVColorRemapData::kSeparation) {
         if (!toColor || toColor->GetColorSpace()->GetType() != T::eSeparation)
@@ -317,8 +340,7 @@ GOColorSpec GOVColorRemapConverter::Convert(const GOColorSpec& color, long targe
 }
 
 bool GOVColorRemapConverter::Remap(const std::vector<GOVColorRemapData>& entries, const GOColorSpec& color,
-                                   GOColorSpec& out)
-{
+                                   GOColorSpec& out) {
     if (color.GetPattern().isInitialized() && !color.GetPattern().isNull()) return false;
     CacheKey key{color.GetColorSpace().get(), color.GetValues()};
     auto cached = fRemapped.find(key);
@@ -353,8 +375,7 @@ bool GOVColorRemapConverter::Remap(const std::vector<GOVColorRemapData>& entries
 }
 
 std::shared_ptr<GOColorSpaceResource> GOVColorRemapConverter::RemapImageSpace(
-    const std::vector<GOVColorRemapData>& entries, const std::shared_ptr<GOColorSpaceResource>& space)
-{
+    const std::vector<GOVColorRemapData>& entries, const std::shared_ptr<GOColorSpaceResource>& space) {
     std::shared_ptr<GOColorSpaceResource> current = space;
     for (const GOVColorRemapData& entry : entries) {
         if (!entry.MatchesImageSpace(*current)) continue;

@@ -29,8 +29,7 @@ const GName kAttrIncludeICC("SpecialColorRangeIncludesICC");
 
 enum SettingsKey : long { kKeyScope = 1, kKeyKind = 2, kKeyImages = 3, kKeyPainted = 4, kKeyICC = 5 };
 
-bool IsNChannel(const GOColorSpaceResource& space)
-{
+bool IsNChannel(const GOColorSpaceResource& space) {
     if (space.GetType() != T::eDeviceN) return false;
     QPDFObjectHandle attributes = space.GetAttributes();
     return attributes.isDictionary() && attributes.getKey("/Subtype").isName() &&
@@ -38,47 +37,56 @@ bool IsNChannel(const GOColorSpaceResource& space)
 }
 
 // The device kind whose number of components an ICC-based space has.
-bool ICCCountsAs(const GOColorSpaceResource& space, long kind)
-{
+bool ICCCountsAs(const GOColorSpaceResource& space, long kind) {
     const int n = space.GetNumComponents();
     return (kind == GOVCheckColorType::kRGB && n == 3) || (kind == GOVCheckColorType::kCMYK && n == 4) ||
            (kind == GOVCheckColorType::kGray && n == 1);
 }
 
-bool OwnSpaceIsKind(const GOColorSpaceResource& space, long kind, bool includeICC)
-{
+bool OwnSpaceIsKind(const GOColorSpaceResource& space, long kind, bool includeICC) {
     switch (kind) {
-    case GOVCheckColorType::kRGB:
-        return space.GetType() == T::eDeviceRGB || (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
-    case GOVCheckColorType::kCMYK:
-        return space.GetType() == T::eDeviceCMYK || (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
-    case GOVCheckColorType::kGray:
-        return space.GetType() == T::eDeviceGray || (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
-    case GOVCheckColorType::kIndexed: return space.GetType() == T::eIndexed;
-    case GOVCheckColorType::kCalGray: return space.GetType() == T::eCalGray;
-    case GOVCheckColorType::kCalRGB: return space.GetType() == T::eCalRGB;
-    case GOVCheckColorType::kLab: return space.GetType() == T::eLab;
-    case GOVCheckColorType::kICCBased: return space.GetType() == T::eICCBased;
-    case GOVCheckColorType::kPatternShading:
-        return space.GetType() == T::eShadingPattern || space.GetType() == T::eColoredPattern ||
-               space.GetType() == T::eUncoloredPattern || space.GetFamilyName() == "Pattern";
-    case GOVCheckColorType::kSeparation: return space.GetType() == T::eSeparation;
-    case GOVCheckColorType::kNChannel: return IsNChannel(space);
-    default: return false;
+        case GOVCheckColorType::kRGB:
+            return space.GetType() == T::eDeviceRGB ||
+                   (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
+        case GOVCheckColorType::kCMYK:
+            return space.GetType() == T::eDeviceCMYK ||
+                   (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
+        case GOVCheckColorType::kGray:
+            return space.GetType() == T::eDeviceGray ||
+                   (includeICC && space.GetType() == T::eICCBased && ICCCountsAs(space, kind));
+        case GOVCheckColorType::kIndexed:
+            return space.GetType() == T::eIndexed;
+        case GOVCheckColorType::kCalGray:
+            return space.GetType() == T::eCalGray;
+        case GOVCheckColorType::kCalRGB:
+            return space.GetType() == T::eCalRGB;
+        case GOVCheckColorType::kLab:
+            return space.GetType() == T::eLab;
+        case GOVCheckColorType::kICCBased:
+            return space.GetType() == T::eICCBased;
+        case GOVCheckColorType::kPatternShading:
+            return space.GetType() == T::eShadingPattern || space.GetType() == T::eColoredPattern ||
+                   space.GetType() == T::eUncoloredPattern || space.GetFamilyName() == "Pattern";
+        case GOVCheckColorType::kSeparation:
+            return space.GetType() == T::eSeparation;
+        case GOVCheckColorType::kNChannel:
+            return IsNChannel(space);
+        default:
+            return false;
     }
 }
 
-bool IsSpecialKind(long kind) { return kind == GOVCheckColorType::kImpureGray || kind == GOVCheckColorType::kImpureBlack; }
+bool IsSpecialKind(long kind) {
+    return kind == GOVCheckColorType::kImpureGray || kind == GOVCheckColorType::kImpureBlack;
+}
 
-void AddName(std::vector<GString>& names, const GOColorSpaceResource& space)
-{
+void AddName(std::vector<GString>& names, const GOColorSpaceResource& space) {
     const GString name = GOColorSpaceSupport::GetShortColorSpaceName(space, true);
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 }  // namespace
 
-void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke)
-{
+void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke) {
     fill = stroke = false;
     if (auto* path = dynamic_cast<const GOPath*>(&element)) {
         fill = path->IsFilled();
@@ -92,8 +100,7 @@ void GOVPaintedColors(const GOElement& element, bool& fill, bool& stroke)
     }
 }
 
-std::vector<QPDFObjectHandle> GOVAppearanceStreams(GOAnnotation& annotation)
-{
+std::vector<QPDFObjectHandle> GOVAppearanceStreams(GOAnnotation& annotation) {
     std::vector<QPDFObjectHandle> streams;
     const GADict appearances = annotation.GetAppearanceDict();
     if (!appearances.IsValid()) return streams;
@@ -104,7 +111,8 @@ std::vector<QPDFObjectHandle> GOVAppearanceStreams(GOAnnotation& annotation)
     };
     for (const char* kind : {"/N", "/R", "/D"}) {
         QPDFObjectHandle entry = appearances.GetHandle().getKey(kind);
-        if (entry.isStream()) add(entry);
+        if (entry.isStream())
+            add(entry);
         else if (entry.isDictionary())
             for (const std::string& state : entry.getKeys())
                 if (entry.getKey(state).isStream()) add(entry.getKey(state));
@@ -117,17 +125,13 @@ GOVCheckColorType::GOVCheckColorType(long scope, long kind, bool includeImages, 
       fScope(scope),
       fKind(kind),
       fIncludeImages(includeImages),
-      fPaintedOnly(paintedOnly)
-{
-}
+      fPaintedOnly(paintedOnly) {}
 
-long GOVCheckColorType::MessageID(long kind)
-{
+long GOVCheckColorType::MessageID(long kind) {
     return long(kStrColorTypeUsed) + (kind >= kRGB && kind <= kNChannel ? kind : 0);
 }
 
-bool GOVCheckColorType::SpaceIsKind(const GOColorSpaceResource& space, long kind, bool includeICC)
-{
+bool GOVCheckColorType::SpaceIsKind(const GOColorSpaceResource& space, long kind, bool includeICC) {
     if (OwnSpaceIsKind(space, kind, includeICC)) return true;
     // Indexed colour is also colour of its base space.
     if (space.GetType() == T::eIndexed && space.GetBaseSpace() && kind != kIndexed)
@@ -135,8 +139,7 @@ bool GOVCheckColorType::SpaceIsKind(const GOColorSpaceResource& space, long kind
     return false;
 }
 
-bool GOVCheckColorType::ColorIsKind(const GOColorSpec& color, long kind, bool includeICC)
-{
+bool GOVCheckColorType::ColorIsKind(const GOColorSpec& color, long kind, bool includeICC) {
     const auto& space = color.GetColorSpace();
     if (!space) return false;
     if (kind == kImpureGray) return GOVColorRemapData::IsImpureGray(*space, color.GetValues(), includeICC);
@@ -144,36 +147,40 @@ bool GOVCheckColorType::ColorIsKind(const GOColorSpec& color, long kind, bool in
     return SpaceIsKind(*space, kind, includeICC);
 }
 
-void GOVCheckColorType::AddMatches(const GOContentObject& object, std::vector<GString>& names) const
-{
+void GOVCheckColorType::AddMatches(const GOContentObject& object, std::vector<GString>& names) const {
     if (fIncludeImages && !IsSpecialKind(fKind)) {
         if (auto* shading = dynamic_cast<const GOShading*>(&object)) {
-            if (fKind == kPatternShading) names.push_back(GString("Shading"));
+            if (fKind == kPatternShading)
+                names.push_back(GString("Shading"));
             else if (shading->GetColorSpace() && SpaceIsKind(*shading->GetColorSpace(), fKind, fIncludeICC))
                 AddName(names, *shading->GetColorSpace());
             return;
         }
         if (auto* image = dynamic_cast<const GOImageInterface*>(&object))
-            if (!image->IsImageMask() && image->GetColorSpace() && SpaceIsKind(*image->GetColorSpace(), fKind, fIncludeICC))
+            if (!image->IsImageMask() && image->GetColorSpace() &&
+                SpaceIsKind(*image->GetColorSpace(), fKind, fIncludeICC))
                 AddName(names, *image->GetColorSpace());
     }
     auto* element = dynamic_cast<const GOElement*>(&object);
     if (!element || dynamic_cast<const GOShading*>(&object) || dynamic_cast<const GOForm*>(&object)) return;
     bool fill = true, stroke = true;
-    if (fPaintedOnly) GOVPaintedColors(*element, fill, stroke);
+    if (fPaintedOnly)
+        GOVPaintedColors(*element, fill, stroke);
     else if (auto* image = dynamic_cast<const GOImageInterface*>(&object)) {
         // An image paints with a colour of the graphic state only as a mask.
         fill = image->IsImageMask();
         stroke = false;
     }
     const GOGraphicState& state = element->GetGraphicState();
-    for (const GOColorSpec* color : {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
+    for (const GOColorSpec* color :
+         {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
         if (!color || !color->GetColorSpace() || !ColorIsKind(*color, fKind, fIncludeICC)) continue;
         AddName(names, *color->GetColorSpace());
     }
     // The spaces of the shadings that shading patterns paint with.
     if (fIncludeImages && fKind != kPatternShading && !IsSpecialKind(fKind)) {
-        for (const GOColorSpec* color : {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
+        for (const GOColorSpec* color :
+             {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
             if (!color) continue;
             QPDFObjectHandle shading = color->GetPatternShading();
             if (!shading.isInitialized() || shading.isNull()) continue;
@@ -189,21 +196,17 @@ void GOVCheckColorType::AddMatches(const GOContentObject& object, std::vector<GS
     }
 }
 
-std::vector<GString> GOVCheckColorType::MatchingSpaces(const GOContentObject& object) const
-{
+std::vector<GString> GOVCheckColorType::MatchingSpaces(const GOContentObject& object) const {
     std::vector<GString> names;
     AddMatches(object, names);
     return names;
 }
 
-void GOVCheckColorType::LogConfiguration()
-{
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(int32_t(MessageID(fKind))))
-        c->AddVariableName("ColorSpace");
+void GOVCheckColorType::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(int32_t(MessageID(fKind)))) c->AddVariableName("ColorSpace");
 }
 
-void GOVCheckColorType::ReportNames(const std::vector<GString>& names)
-{
+void GOVCheckColorType::ReportNames(const std::vector<GString>& names) {
     if (names.empty()) return;
     GString joined;
     for (const GString& name : names) {
@@ -215,14 +218,12 @@ void GOVCheckColorType::ReportNames(const std::vector<GString>& names)
     LogCurrentObject(values);
 }
 
-void GOVCheckColorType::Visit(GOContentObject& object)
-{
+void GOVCheckColorType::Visit(GOContentObject& object) {
     if (fScope != kScopeContent) return;
     ReportNames(MatchingSpaces(object));
 }
 
-void GOVCheckColorType::Visit(GOAnnotation& annotation)
-{
+void GOVCheckColorType::Visit(GOAnnotation& annotation) {
     if (fScope != kScopeAnnotations) return;
     std::vector<GString> names;
     for (QPDFObjectHandle stream : GOVAppearanceStreams(annotation)) {
@@ -241,8 +242,7 @@ void GOVCheckColorType::Visit(GOAnnotation& annotation)
     ReportNames(names);
 }
 
-void GOVCheckColorType::InitializeAttributes()
-{
+void GOVCheckColorType::InitializeAttributes() {
     AddAttribute(kAttrScope, GValue(fScope));
     AddAttribute(kAttrColorKind, GValue(fKind));
     AddAttribute(kAttrIncludeImages, GValue(fIncludeImages));
@@ -250,8 +250,7 @@ void GOVCheckColorType::InitializeAttributes()
     AddAttribute(kAttrIncludeICC, GValue(fIncludeICC));
 }
 
-void GOVCheckColorType::UpdateSelf()
-{
+void GOVCheckColorType::UpdateSelf() {
     fScope = long(GetAttribute(kAttrScope).GetLong());
     fKind = long(GetAttribute(kAttrColorKind).GetLong());
     fIncludeImages = GetAttribute(kAttrIncludeImages).GetBool();
@@ -259,8 +258,7 @@ void GOVCheckColorType::UpdateSelf()
     fIncludeICC = GetAttribute(kAttrIncludeICC).GetBool();
 }
 
-void GOVCheckColorType::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckColorType::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(kKeyScope, fScope);
     s.GetDict().PutInteger(kKeyKind, fKind);
     s.GetDict().PutBoolean(kKeyImages, fIncludeImages);
@@ -268,8 +266,7 @@ void GOVCheckColorType::SaveSelf(GOVisitorSettings& s) const
     s.GetDict().PutBoolean(kKeyICC, fIncludeICC);
 }
 
-void GOVCheckColorType::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckColorType::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(kKeyScope, fScope);
     s.GetDict().GetInteger(kKeyKind, fKind);
     s.GetDict().GetBoolean(kKeyImages, fIncludeImages);

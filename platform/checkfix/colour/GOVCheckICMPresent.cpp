@@ -14,8 +14,7 @@
 
 namespace {
 // The description of the ICC data of a stream (empty when the data are no ICC profile).
-std::string Description(QPDFObjectHandle stream)
-{
+std::string Description(QPDFObjectHandle stream) {
     std::string text;
     try {
         // Decoded under the stream limits: stacked filters could expand without bound.
@@ -32,29 +31,25 @@ std::string Description(QPDFObjectHandle stream)
     return text;
 }
 
-void AddProfile(QPDFObjectHandle stream, std::set<QPDFObjGen>& seen, std::vector<std::string>& names)
-{
+void AddProfile(QPDFObjectHandle stream, std::set<QPDFObjGen>& seen, std::vector<std::string>& names) {
     if (!stream.isStream() || !seen.insert(stream.getObjGen()).second) return;
     const std::string name = Description(stream);
     if (!name.empty()) names.push_back(name);
 }
 }  // namespace
 
-GOVCheckICMPresent::GOVCheckICMPresent() : GOVDefaultCheck(kGOVActionCheckICMPresent, 1, kStrTitleCheckICMPresent)
-{
+GOVCheckICMPresent::GOVCheckICMPresent() : GOVDefaultCheck(kGOVActionCheckICMPresent, 1, kStrTitleCheckICMPresent) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckICMPresent::LogConfiguration()
-{
+void GOVCheckICMPresent::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICMPresent)) {
         c->AddVariableName("ICCProfiles");
         c->AddVariableName("ICCNames");
     }
 }
 
-void GOVCheckICMPresent::Visit(GODocument& document)
-{
+void GOVCheckICMPresent::Visit(GODocument& document) {
     std::set<QPDFObjGen> seen;
     std::vector<std::string> names;
     try {

@@ -14,16 +14,18 @@
 
 GOVPushCMMLevel::GOVPushCMMLevel() : GOVSettings(kGOVActionPushCMMLevel, 1, kStrTitlePushCMMLevel) {}
 
-void GOVPushCMMLevel::Apply(GOVRunScope&) { GCColorManipulation::GetInstance().PushLevel(); }
+void GOVPushCMMLevel::Apply(GOVRunScope&) {
+    GCColorManipulation::GetInstance().PushLevel();
+}
 
 GOVPopCMMLevel::GOVPopCMMLevel() : GOVSettings(kGOVActionPopCMMLevel, 1, kStrTitlePopCMMLevel) {}
 
-void GOVPopCMMLevel::Apply(GOVRunScope&) { GCColorManipulation::GetInstance().PopLevel(); }
+void GOVPopCMMLevel::Apply(GOVRunScope&) {
+    GCColorManipulation::GetInstance().PopLevel();
+}
 
 GOVChangeColorManagement::GOVChangeColorManagement()
-    : GOVSettings(kGOVActionChangeColorManagement, 1, kStrTitleChangeColorManagement)
-{
-}
+    : GOVSettings(kGOVActionChangeColorManagement, 1, kStrTitleChangeColorManagement) {}
 
 namespace {
 using E = GCColorManipulationEnums;
@@ -34,10 +36,11 @@ enum SettingsKey : long { kKeyCalls = 2, kKeyProfiles = 3, kKeyMembers = 4 };
 
 constexpr int32_t kColorTypes[] = {E::kColorGray, E::kColorRGB, E::kColorCMYK, E::kColorLab};
 
-GAObject ProfileStream(const GADoc& doc, const GCICCProfileRef& profile) { return GAStream(doc, GOVICCProfileBytes(profile)); }
+GAObject ProfileStream(const GADoc& doc, const GCICCProfileRef& profile) {
+    return GAStream(doc, GOVICCProfileBytes(profile));
+}
 
-GCICCProfileRef ProfileOfStream(const GAObject& object)
-{
+GCICCProfileRef ProfileOfStream(const GAObject& object) {
     if (!object.IsStream()) return nullptr;
     try {
         return GOVICCProfileFromBytes(GAStream(object).GetDecodedData(GAStream::kDecodeGeneralized));
@@ -46,115 +49,132 @@ GCICCProfileRef ProfileOfStream(const GAObject& object)
     }
 }
 
-bool IsState(long state) { return state == E::kStateOn || state == E::kStateOff; }
+bool IsState(long state) {
+    return state == E::kStateOn || state == E::kStateOff;
+}
 }  // namespace
 
 void GOVChangeColorManagement::SetCMM(GCColorManipulationEnums::State state,
-                                      GCColorManipulationEnums::CategoryType category)
-{
+                                      GCColorManipulationEnums::CategoryType category) {
     fCalls.push_back({kOpCMM, long(state), long(category), nullptr});
 }
 
 void GOVChangeColorManagement::SetRenderingIntent(GCColorManipulationEnums::RenderingIntent intent,
-                                                  GCColorManipulationEnums::CategoryType category)
-{
+                                                  GCColorManipulationEnums::CategoryType category) {
     fCalls.push_back({kOpIntent, long(intent), long(category), nullptr});
 }
 
 void GOVChangeColorManagement::SetOverrideSourceProfiles(GCColorManipulationEnums::State state,
-                                                         GCColorManipulationEnums::CategoryType category)
-{
+                                                         GCColorManipulationEnums::CategoryType category) {
     fCalls.push_back({kOpOverrideSource, long(state), long(category), nullptr});
 }
 
 void GOVChangeColorManagement::SetOverrideTargetProfiles(GCColorManipulationEnums::State state,
-                                                         GCColorManipulationEnums::CategoryType category)
-{
+                                                         GCColorManipulationEnums::CategoryType category) {
     fCalls.push_back({kOpOverrideTarget, long(state), long(category), nullptr});
 }
 
-void GOVChangeColorManagement::SetEngineType(GCColorManipulationEnums::EngineType engine)
-{
+void GOVChangeColorManagement::SetEngineType(GCColorManipulationEnums::EngineType engine) {
     fCalls.push_back({kOpEngine, long(engine), 0, nullptr});
 }
 
-void GOVChangeColorManagement::SetUseBlackPointCompensation(bool on)
-{
+void GOVChangeColorManagement::SetUseBlackPointCompensation(bool on) {
     fCalls.push_back({kOpBlackPoint, on ? 1L : 0L, 0, nullptr});
 }
 
-void GOVChangeColorManagement::AddProfile(long op, int32_t colorType, const GCICCProfileRef& profile, Category category)
-{
+void GOVChangeColorManagement::AddProfile(long op, int32_t colorType, const GCICCProfileRef& profile,
+                                          Category category) {
     fCalls.push_back({op, long(colorType), long(category), profile});
 }
 
-void GOVChangeColorManagement::SetGraySource(const GSharedObject<GCICCProfile>& p, Category c) { AddProfile(kOpSourceProfile, E::kColorGray, p, c); }
-void GOVChangeColorManagement::SetRGBSource(const GSharedObject<GCICCProfile>& p, Category c) { AddProfile(kOpSourceProfile, E::kColorRGB, p, c); }
-void GOVChangeColorManagement::SetCMYKSource(const GSharedObject<GCICCProfile>& p, Category c) { AddProfile(kOpSourceProfile, E::kColorCMYK, p, c); }
-void GOVChangeColorManagement::SetLabSource(const GSharedObject<GCICCProfile>& p, Category c) { AddProfile(kOpSourceProfile, E::kColorLab, p, c); }
-void GOVChangeColorManagement::SetGrayTarget(const GSharedObject<GCICCProfile>& p, Category c) { AddProfile(kOpTargetProfile, E::kColorGray, p, c); }
-void GOVChangeColorManagement::SetRGBTarget(const GSharedObject<GCICCProfile>& p, Category c) { AddProfile(kOpTargetProfile, E::kColorRGB, p, c); }
-void GOVChangeColorManagement::SetCMYKTarget(const GSharedObject<GCICCProfile>& p, Category c) { AddProfile(kOpTargetProfile, E::kColorCMYK, p, c); }
-void GOVChangeColorManagement::SetLabTarget(const GSharedObject<GCICCProfile>& p, Category c) { AddProfile(kOpTargetProfile, E::kColorLab, p, c); }
+void GOVChangeColorManagement::SetGraySource(const GSharedObject<GCICCProfile>& p, Category c) {
+    AddProfile(kOpSourceProfile, E::kColorGray, p, c);
+}
+void GOVChangeColorManagement::SetRGBSource(const GSharedObject<GCICCProfile>& p, Category c) {
+    AddProfile(kOpSourceProfile, E::kColorRGB, p, c);
+}
+void GOVChangeColorManagement::SetCMYKSource(const GSharedObject<GCICCProfile>& p, Category c) {
+    AddProfile(kOpSourceProfile, E::kColorCMYK, p, c);
+}
+void GOVChangeColorManagement::SetLabSource(const GSharedObject<GCICCProfile>& p, Category c) {
+    AddProfile(kOpSourceProfile, E::kColorLab, p, c);
+}
+void GOVChangeColorManagement::SetGrayTarget(const GSharedObject<GCICCProfile>& p, Category c) {
+    AddProfile(kOpTargetProfile, E::kColorGray, p, c);
+}
+void GOVChangeColorManagement::SetRGBTarget(const GSharedObject<GCICCProfile>& p, Category c) {
+    AddProfile(kOpTargetProfile, E::kColorRGB, p, c);
+}
+void GOVChangeColorManagement::SetCMYKTarget(const GSharedObject<GCICCProfile>& p, Category c) {
+    AddProfile(kOpTargetProfile, E::kColorCMYK, p, c);
+}
+void GOVChangeColorManagement::SetLabTarget(const GSharedObject<GCICCProfile>& p, Category c) {
+    AddProfile(kOpTargetProfile, E::kColorLab, p, c);
+}
 
-std::vector<GOVChangeColorManagement::CMMSetting> GOVChangeColorManagement::GetCMMSettings() const
-{
+std::vector<GOVChangeColorManagement::CMMSetting> GOVChangeColorManagement::GetCMMSettings() const {
     std::vector<CMMSetting> out;
     for (const Call& c : fCalls)
         if (c.op == kOpCMM) out.push_back({c.value, c.category});
     return out;
 }
 
-int32_t GOVChangeColorManagement::LibraryCategory(long setCategory)
-{
+int32_t GOVChangeColorManagement::LibraryCategory(long setCategory) {
     switch (setCategory) {
-    case 1: return GCColorManipulationEnums::kCategoryContent;
-    case 0: return GCColorManipulationEnums::kCategoryImages;
-    case 2: return GCColorManipulationEnums::kCategoryBoth;
-    default: return -1;
+        case 1:
+            return GCColorManipulationEnums::kCategoryContent;
+        case 0:
+            return GCColorManipulationEnums::kCategoryImages;
+        case 2:
+            return GCColorManipulationEnums::kCategoryBoth;
+        default:
+            return -1;
     }
 }
 
-void GOVChangeColorManagement::Apply(GOVRunScope&)
-{
+void GOVChangeColorManagement::Apply(GOVRunScope&) {
     GCColorManipulation& colour = GCColorManipulation::GetInstance();
     if (colour.GetLevelCount() == 0) return;
     for (const Call& c : fCalls) {
         const int32_t set = LibraryCategory(c.category);
         switch (c.op) {
-        case kOpCMM:
-            if (IsState(c.value) && set >= 0) colour.SetLevelCMMEnabled(int32_t(c.value), set);
-            break;
-        case kOpIntent:
-            if (c.value >= E::kIntentObject && c.value <= E::kIntentAbsoluteColorimetric && set >= 0)
-                colour.SetLevelRenderingIntent(int32_t(c.value), set);
-            break;
-        case kOpOverrideSource:
-            if (IsState(c.value) && set >= 0) colour.SetLevelOverrideSourceProfiles(int32_t(c.value), set);
-            break;
-        case kOpOverrideTarget:
-            if (IsState(c.value) && set >= 0) colour.SetLevelOverrideTargetProfiles(int32_t(c.value), set);
-            break;
-        case kOpEngine: {
-            const std::vector<int32_t> engines = colour.GetAvailableEngineTypes();
-            const bool offered = std::find(engines.begin(), engines.end(), int32_t(c.value)) != engines.end();
-            colour.SetLevelEngineType(offered ? int32_t(c.value) : int32_t(E::kEngineDefault));
-            break;
-        }
-        case kOpBlackPoint: colour.SetLevelBlackPointCompensation(c.value != 0); break;
-        case kOpSourceProfile:
-        case kOpTargetProfile: {
-            if (c.category != kTextAndLineArt && c.category != kImages) break;
-            const bool source = c.op == kOpSourceProfile;
-            colour.SetLevelICCProfile(int32_t(c.value), c.profile, source, int32_t(c.category));
-            colour.SetLevelICCProfileState(int32_t(c.value), source, E::kStateOn, int32_t(c.category));
-            break;
-        }
-        default: break;
+            case kOpCMM:
+                if (IsState(c.value) && set >= 0) colour.SetLevelCMMEnabled(int32_t(c.value), set);
+                break;
+            case kOpIntent:
+                if (c.value >= E::kIntentObject && c.value <= E::kIntentAbsoluteColorimetric && set >= 0)
+                    colour.SetLevelRenderingIntent(int32_t(c.value), set);
+                break;
+            case kOpOverrideSource:
+                if (IsState(c.value) && set >= 0) colour.SetLevelOverrideSourceProfiles(int32_t(c.value), set);
+                break;
+            case kOpOverrideTarget:
+                if (IsState(c.value) && set >= 0) colour.SetLevelOverrideTargetProfiles(int32_t(c.value), set);
+                break;
+            case kOpEngine: {
+                const std::vector<int32_t> engines = colour.GetAvailableEngineTypes();
+                const bool offered = std::find(engines.begin(), engines.end(), int32_t(c.value)) != engines.end();
+                colour.SetLevelEngineType(offered ? int32_t(c.value) : int32_t(E::kEngineDefault));
+                break;
+            }
+            case kOpBlackPoint:
+                colour.SetLevelBlackPointCompensation(c.value != 0);
+                break;
+            case kOpSourceProfile:
+            case kOpTargetProfile: {
+                if (c.category != kTextAndLineArt && c.category != kImages) break;
+                const bool source = c.op == kOpSourceProfile;
+                colour.SetLevelICCProfile(int32_t(c.value), c.profile, source, int32_t(c.category));
+                colour.SetLevelICCProfileState(int32_t(c.value), source, E::kStateOn, int32_t(c.category));
+                break;
+            }
+            default:
+                break;
         }
     }
-    for (const auto& [category, targetsAreSources] : {std::make_pair(int32_t(E::kCategoryContent), fTextTargetsAreSources),
-                                                      std::make_pair(int32_t(E::kCategoryImages), fImageTargetsAreSources)}) {
+    for (const auto& [category, targetsAreSources] :
+         {std::make_pair(int32_t(E::kCategoryContent), fTextTargetsAreSources),
+          std::make_pair(int32_t(E::kCategoryImages), fImageTargetsAreSources)}) {
         if (!targetsAreSources) continue;
         for (int32_t type : kColorTypes) {
             colour.SetLevelICCProfile(type, colour.GetLevelICCProfile(type, true, category), false, category);
@@ -176,8 +196,7 @@ void GOVChangeColorManagement::Apply(GOVRunScope&)
     }
 }
 
-void GOVChangeColorManagement::SaveSelf(GOVisitorSettings& settings) const
-{
+void GOVChangeColorManagement::SaveSelf(GOVisitorSettings& settings) const {
     GAArray calls(settings.GetDoc());
     GAArray profiles(settings.GetDoc());
     for (const Call& c : fCalls) {
@@ -195,8 +214,7 @@ void GOVChangeColorManagement::SaveSelf(GOVisitorSettings& settings) const
     settings.GetDict().Put(kKeyMembers, members);
 }
 
-void GOVChangeColorManagement::LoadSelf(const GOVisitorSettings& settings)
-{
+void GOVChangeColorManagement::LoadSelf(const GOVisitorSettings& settings) {
     GAArray calls, profiles, members;
     if (!settings.GetDict().GetArray(kKeyCalls, calls)) return;
     settings.GetDict().GetArray(kKeyProfiles, profiles);
@@ -204,7 +222,8 @@ void GOVChangeColorManagement::LoadSelf(const GOVisitorSettings& settings)
     size_t nextProfile = 0;
     for (size_t i = 0; i + 2 < calls.GetSize(); i += 3) {
         Call c{0, 0, 0, nullptr};
-        if (!calls.GetInteger(i, c.op) || !calls.GetInteger(i + 1, c.value) || !calls.GetInteger(i + 2, c.category)) continue;
+        if (!calls.GetInteger(i, c.op) || !calls.GetInteger(i + 1, c.value) || !calls.GetInteger(i + 2, c.category))
+            continue;
         if (c.op == kOpSourceProfile || c.op == kOpTargetProfile) {
             if (nextProfile < profiles.GetSize()) c.profile = ProfileOfStream(profiles.Get(nextProfile));
             ++nextProfile;

@@ -50,9 +50,12 @@ public:
     GOV_DECLARE_CLONE(GOVChangeColorManagement)
 
     void SetCMM(GCColorManipulationEnums::State state, GCColorManipulationEnums::CategoryType category);
-    void SetRenderingIntent(GCColorManipulationEnums::RenderingIntent intent, GCColorManipulationEnums::CategoryType category);
-    void SetOverrideSourceProfiles(GCColorManipulationEnums::State state, GCColorManipulationEnums::CategoryType category);
-    void SetOverrideTargetProfiles(GCColorManipulationEnums::State state, GCColorManipulationEnums::CategoryType category);
+    void SetRenderingIntent(GCColorManipulationEnums::RenderingIntent intent,
+                            GCColorManipulationEnums::CategoryType category);
+    void SetOverrideSourceProfiles(GCColorManipulationEnums::State state,
+                                   GCColorManipulationEnums::CategoryType category);
+    void SetOverrideTargetProfiles(GCColorManipulationEnums::State state,
+                                   GCColorManipulationEnums::CategoryType category);
     // The engine (GCColorManipulationEnums::EngineType); one the library does not offer gives
     // the library's default engine.
     void SetEngineType(GCColorManipulationEnums::EngineType engine);
@@ -89,8 +92,7 @@ public:
         long value;
         long category;
         GCICCProfileRef profile;
-        bool operator==(const Call& o) const
-        {
+        bool operator==(const Call& o) const {
             return op == o.op && value == o.value && category == o.category && profile == o.profile;
         }
     };

@@ -17,24 +17,28 @@ constexpr double kAnyInk = 0.005;
 using T = GOColorSpaceResource;
 
 // The device kind a colour is judged as for the special ranges: 1, 3 or 4 components, or 0.
-int JudgedComponents(const GOColorSpaceResource& space, bool includeICC)
-{
+int JudgedComponents(const GOColorSpaceResource& space, bool includeICC) {
     switch (space.GetType()) {
-    case T::eDeviceGray: return 1;
-    case T::eDeviceRGB: return 3;
-    case T::eDeviceCMYK: return 4;
-    case T::eICCBased: {
-        const int n = space.GetNumComponents();
-        return includeICC && (n == 1 || n == 3 || n == 4) ? n : 0;
-    }
-    default: return 0;
+        case T::eDeviceGray:
+            return 1;
+        case T::eDeviceRGB:
+            return 3;
+        case T::eDeviceCMYK:
+            return 4;
+        case T::eICCBased: {
+            const int n = space.GetNumComponents();
+            return includeICC && (n == 1 || n == 3 || n == 4) ? n : 0;
+        }
+        default:
+            return 0;
     }
 }
 
-double Spread(double a, double b, double c) { return std::max({a, b, c}) - std::min({a, b, c}); }
+double Spread(double a, double b, double c) {
+    return std::max({a, b, c}) - std::min({a, b, c});
+}
 
-bool IsProcessColorant(const std::string& name)
-{
+bool IsProcessColorant(const std::string& name) {
     return name == "Cyan" || name == "Magenta" || name == "Yellow" || name == "Black";
 }
 
@@ -49,31 +53,39 @@ enum Key : long {
     kKeyIncludeAll = 7,
     kKeyIncludeNone = 8,
     kKeyIncludeProcess = 9,
-    kKeyToColorSpace = 10,   // family name of a device space, or the colorant of a Separation
-    kKeyToColorValues = 11,  // the colour's values
-    kKeyToColorAltCMYK = 12, // a Separation's full tint in CMYK
-    kKeyFromColorant = 13,   // the colorant a Separation source is narrowed to
+    kKeyToColorSpace = 10,    // family name of a device space, or the colorant of a Separation
+    kKeyToColorValues = 11,   // the colour's values
+    kKeyToColorAltCMYK = 12,  // a Separation's full tint in CMYK
+    kKeyFromColorant = 13,    // the colorant a Separation source is narrowed to
 };
 }  // namespace
 
-long GOVColorRemapData::SpaceCodeOf(const GOColorSpaceResource& space)
-{
+long GOVColorRemapData::SpaceCodeOf(const GOColorSpaceResource& space) {
     switch (space.GetType()) {
-    case T::eDeviceGray: return kDeviceGray;
-    case T::eDeviceRGB: return kDeviceRGB;
-    case T::eDeviceCMYK: return kDeviceCMYK;
-    case T::eCalGray: return kCalGray;
-    case T::eCalRGB: return kCalRGB;
-    case T::eLab: return kLab;
-    case T::eICCBased: return kICCBased;
-    case T::eSeparation: return kSeparation;
-    case T::eIndexed: return space.GetBaseSpace() ? SpaceCodeOf(*space.GetBaseSpace()) : kSpaceNone;
-    default: return kSpaceNone;
+        case T::eDeviceGray:
+            return kDeviceGray;
+        case T::eDeviceRGB:
+            return kDeviceRGB;
+        case T::eDeviceCMYK:
+            return kDeviceCMYK;
+        case T::eCalGray:
+            return kCalGray;
+        case T::eCalRGB:
+            return kCalRGB;
+        case T::eLab:
+            return kLab;
+        case T::eICCBased:
+            return kICCBased;
+        case T::eSeparation:
+            return kSeparation;
+        case T::eIndexed:
+            return space.GetBaseSpace() ? SpaceCodeOf(*space.GetBaseSpace()) : kSpaceNone;
+        default:
+            return kSpaceNone;
     }
 }
 
-bool GOVColorRemapData::IsImpureGray(const GOColorSpaceResource& space, const std::vector<double>& v, bool includeICC)
-{
+bool GOVColorRemapData::IsImpureGray(const GOColorSpaceResource& space, const std::vector<double>& v, bool includeICC) {
     const int n = JudgedComponents(space, includeICC);
     if (n == 3 && v.size() >= 3) return Spread(v[0], v[1], v[2]) <= kGrayTolerance;
     if (n == 4 && v.size() >= 4)
@@ -81,8 +93,8 @@ bool GOVColorRemapData::IsImpureGray(const GOColorSpaceResource& space, const st
     return false;
 }
 
-bool GOVColorRemapData::IsImpureBlack(const GOColorSpaceResource& space, const std::vector<double>& v, bool includeICC)
-{
+bool GOVColorRemapData::IsImpureBlack(const GOColorSpaceResource& space, const std::vector<double>& v,
+                                      bool includeICC) {
     const int n = JudgedComponents(space, includeICC);
     if (n == 3 && v.size() >= 3) return std::max({v[0], v[1], v[2]}) <= kBlackRGB;
     if (n == 4 && v.size() >= 4) {
@@ -92,8 +104,7 @@ bool GOVColorRemapData::IsImpureBlack(const GOColorSpaceResource& space, const s
     return false;
 }
 
-bool GOVColorRemapData::MatchesSpaceCode(const GOColorSpaceResource& space) const
-{
+bool GOVColorRemapData::MatchesSpaceCode(const GOColorSpaceResource& space) const {
     if (SpaceCodeOf(space) != fFromSpace) return false;
     const GOColorSpaceResource* s = &space;
     if (s->GetType() == T::eIndexed && s->GetBaseSpace()) s = s->GetBaseSpace().get();
@@ -108,31 +119,31 @@ bool GOVColorRemapData::MatchesSpaceCode(const GOColorSpaceResource& space) cons
     return fFromColorant.empty();
 }
 
-bool GOVColorRemapData::Matches(const GOColorSpaceResource& space, const std::vector<double>& values) const
-{
+bool GOVColorRemapData::Matches(const GOColorSpaceResource& space, const std::vector<double>& values) const {
     const long family = space.GetType();
     if (family == T::eShadingPattern || family == T::eColoredPattern || family == T::eUncoloredPattern ||
         family == T::eUnknown)
         return false;
     switch (fFrom) {
-    case kFromColorSpace: return MatchesSpaceCode(space);
-    case kFromSpecial:
-        if (fSpecial == kImpureGray) return IsImpureGray(space, values, fSpecialIncludesICC);
-        if (fSpecial == kImpureBlack) return IsImpureBlack(space, values, fSpecialIncludesICC);
-        return false;
-    case kFromEnd: return true;
-    default: return false;
+        case kFromColorSpace:
+            return MatchesSpaceCode(space);
+        case kFromSpecial:
+            if (fSpecial == kImpureGray) return IsImpureGray(space, values, fSpecialIncludesICC);
+            if (fSpecial == kImpureBlack) return IsImpureBlack(space, values, fSpecialIncludesICC);
+            return false;
+        case kFromEnd:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool GOVColorRemapData::MatchesImageSpace(const GOColorSpaceResource& space) const
-{
+bool GOVColorRemapData::MatchesImageSpace(const GOColorSpaceResource& space) const {
     if (fFrom == kFromSpecial || fTo == kToColor) return false;
     return Matches(space, {});
 }
 
-void GOVColorRemapData::Save(GOPDFDict& dict) const
-{
+void GOVColorRemapData::Save(GOPDFDict& dict) const {
     dict.PutInteger(kKeyFrom, fFrom);
     dict.PutInteger(kKeyFromSpace, fFromSpace);
     dict.PutInteger(kKeySpecial, fSpecial);
@@ -158,8 +169,7 @@ void GOVColorRemapData::Save(GOPDFDict& dict) const
     dict.Put(kKeyToColorValues, GAArray::FromReals(dict.GetDoc(), fToColor->GetValues()));
 }
 
-void GOVColorRemapData::Load(const GOPDFDict& dict)
-{
+void GOVColorRemapData::Load(const GOPDFDict& dict) {
     dict.GetInteger(kKeyFrom, fFrom);
     dict.GetInteger(kKeyFromSpace, fFromSpace);
     dict.GetInteger(kKeySpecial, fSpecial);
@@ -177,9 +187,12 @@ void GOVColorRemapData::Load(const GOPDFDict& dict)
     GString colorant;
     if (dict.GetName(kKeyToColorSpace, family)) {
         const std::string name = family.Str();
-        if (name == "DeviceGray") space = GOObjectFactory::GetDeviceGraySpace();
-        else if (name == "DeviceRGB") space = GOObjectFactory::GetDeviceRGBSpace();
-        else if (name == "DeviceCMYK") space = GOObjectFactory::GetDeviceCMYKSpace();
+        if (name == "DeviceGray")
+            space = GOObjectFactory::GetDeviceGraySpace();
+        else if (name == "DeviceRGB")
+            space = GOObjectFactory::GetDeviceRGBSpace();
+        else if (name == "DeviceCMYK")
+            space = GOObjectFactory::GetDeviceCMYKSpace();
     } else if (dict.GetText(kKeyToColorSpace, colorant)) {
         const std::vector<double> alt = dict.GetRealsValue(kKeyToColorAltCMYK);
         if (alt.size() == 4 && !colorant.IsEmpty())
@@ -192,8 +205,7 @@ void GOVColorRemapData::Load(const GOPDFDict& dict)
     fToColor = std::make_shared<GOColorSpec>(color);
 }
 
-bool GOVColorRemapData::operator==(const GOVColorRemapData& o) const
-{
+bool GOVColorRemapData::operator==(const GOVColorRemapData& o) const {
     const bool sameColor = (!fToColor && !o.fToColor) || (fToColor && o.fToColor && *fToColor == *o.fToColor);
     return fFrom == o.fFrom && fFromSpace == o.fFromSpace && fSpecial == o.fSpecial &&
            fSpecialIncludesICC == o.fSpecialIncludesICC && fTo == o.fTo && fToSpace == o.fToSpace &&

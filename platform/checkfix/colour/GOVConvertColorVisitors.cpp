@@ -13,15 +13,13 @@
 namespace {
 using T = GOColorSpaceResource;
 
-bool IsICC(const GOColorSpaceResource& space, bool rgbOnly)
-{
+bool IsICC(const GOColorSpaceResource& space, bool rgbOnly) {
     const GOColorSpaceResource* s = &space;
     if (s->GetType() == T::eIndexed && s->GetBaseSpace()) s = s->GetBaseSpace().get();
     return s->GetType() == T::eICCBased && (!rgbOnly || s->GetNumComponents() == 3);
 }
 
-bool ShadingIsICC(QPDFObjectHandle shading, bool rgbOnly)
-{
+bool ShadingIsICC(QPDFObjectHandle shading, bool rgbOnly) {
     if (!shading.isInitialized() || (!shading.isDictionary() && !shading.isStream())) return false;
     QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
     try {
@@ -31,16 +29,22 @@ bool ShadingIsICC(QPDFObjectHandle shading, bool rgbOnly)
     }
 }
 
-long TargetCode(long type)
-{
+long TargetCode(long type) {
     switch (type) {
-    case T::eDeviceGray: return GOVColorRemapData::kDeviceGray;
-    case T::eDeviceRGB: return GOVColorRemapData::kDeviceRGB;
-    case T::eDeviceCMYK: return GOVColorRemapData::kDeviceCMYK;
-    case T::eCalGray: return GOVColorRemapData::kCalGray;
-    case T::eCalRGB: return GOVColorRemapData::kCalRGB;
-    case T::eLab: return GOVColorRemapData::kLab;
-    default: return 0;
+        case T::eDeviceGray:
+            return GOVColorRemapData::kDeviceGray;
+        case T::eDeviceRGB:
+            return GOVColorRemapData::kDeviceRGB;
+        case T::eDeviceCMYK:
+            return GOVColorRemapData::kDeviceCMYK;
+        case T::eCalGray:
+            return GOVColorRemapData::kCalGray;
+        case T::eCalRGB:
+            return GOVColorRemapData::kCalRGB;
+        case T::eLab:
+            return GOVColorRemapData::kLab;
+        default:
+            return 0;
     }
 }
 }  // namespace
@@ -51,12 +55,9 @@ GOVSelectByICCTagSubType::GOVSelectByICCTagSubType(long objectKinds, long exclud
     : GOVDefaultSelect(kGOVActionSelectByICCTagSubType, 1, kStrTitleSelectByICCTagSubType),
       fKinds(objectKinds),
       fExcluded(excludedKinds),
-      fRGBOnly(rgbOnlyKinds)
-{
-}
+      fRGBOnly(rgbOnlyKinds) {}
 
-bool GOVSelectByICCTagSubType::Select(GOContentObject& object)
-{
+bool GOVSelectByICCTagSubType::Select(GOContentObject& object) {
     if (dynamic_cast<GOForm*>(&object)) return false;
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     const long kind = image && !image->IsImageMask() ? kImages : kVectorAndText;
@@ -70,22 +71,21 @@ bool GOVSelectByICCTagSubType::Select(GOContentObject& object)
     bool fill = false, stroke = false;
     GOVPaintedColors(*element, fill, stroke);
     const GOGraphicState& state = element->GetGraphicState();
-    for (const GOColorSpec* color : {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
+    for (const GOColorSpec* color :
+         {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
         if (!color || !color->GetColorSpace()) continue;
         if (IsICC(*color->GetColorSpace(), rgbOnly) || ShadingIsICC(color->GetPatternShading(), rgbOnly)) return true;
     }
     return false;
 }
 
-void GOVSelectByICCTagSubType::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVSelectByICCTagSubType::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fKinds);
     s.GetDict().PutInteger(2, fExcluded);
     s.GetDict().PutInteger(3, fRGBOnly);
 }
 
-void GOVSelectByICCTagSubType::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVSelectByICCTagSubType::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fKinds);
     s.GetDict().GetInteger(2, fExcluded);
     s.GetDict().GetInteger(3, fRGBOnly);
@@ -93,8 +93,7 @@ void GOVSelectByICCTagSubType::LoadSelf(const GOVisitorSettings& s)
 
 // GOVChangeConvertColor --------------------------------------------------------------------
 
-std::vector<GOVColorRemapData> GOVChangeConvertColor::EntriesFor(long targetType)
-{
+std::vector<GOVColorRemapData> GOVChangeConvertColor::EntriesFor(long targetType) {
     std::vector<GOVColorRemapData> entries;
     const long target = TargetCode(targetType);
     if (target == 0) return entries;
@@ -113,29 +112,26 @@ std::vector<GOVColorRemapData> GOVChangeConvertColor::EntriesFor(long targetType
 }
 
 GOVChangeConvertColor::GOVChangeConvertColor(GOColorSpaceResource::ColorSpaceType target, ConvertState state)
-    : GOVChangeColorRemap(kGOVActionChangeConvertColor, kStrTitleChangeConvertColor, GTable<GOVColorRemapData*>(), state),
-      fTarget(target)
-{
+    : GOVChangeColorRemap(kGOVActionChangeConvertColor, kStrTitleChangeConvertColor, GTable<GOVColorRemapData*>(),
+                          state),
+      fTarget(target) {
     SetEntries(EntriesFor(target), state);
 }
 
-void GOVChangeConvertColor::StartProcessing()
-{
+void GOVChangeConvertColor::StartProcessing() {
     GOVChangeColorRemap::StartProcessing();
     fReportedTarget = false;
     fTargetFailure = nullptr;
 }
 
-void GOVChangeConvertColor::LogConfiguration()
-{
+void GOVChangeConvertColor::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorConverted)) {
         c->AddVariableName("ColorSpace");
         c->AddVariableName("NewColorSpace");
     }
 }
 
-void GOVChangeConvertColor::Visit(GOContentObject& object)
-{
+void GOVChangeConvertColor::Visit(GOContentObject& object) {
     if (!GetEntries().empty()) {
         GOVChangeColorRemap::Visit(object);
         return;
@@ -147,14 +143,12 @@ void GOVChangeConvertColor::Visit(GOContentObject& object)
     GOVLogFixFailure(*this, fTargetFailure, kStrColorNotConverted, values);
 }
 
-void GOVChangeConvertColor::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeConvertColor::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, long(GetConvertState()));
     s.GetDict().PutInteger(2, long(fTarget));
 }
 
-void GOVChangeConvertColor::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeConvertColor::LoadSelf(const GOVisitorSettings& s) {
     long state = GetConvertState(), target = fTarget;
     s.GetDict().GetInteger(1, state);
     s.GetDict().GetInteger(2, target);

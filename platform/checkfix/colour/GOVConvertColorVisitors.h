@@ -16,7 +16,8 @@ class GOVSelectByICCTagSubType : public GOVDefaultSelect {
 public:
     enum ObjectKinds : long { kVectorAndText = 1, kImages = 4 };
 
-    GOVSelectByICCTagSubType(long objectKinds = kVectorAndText | kImages, long excludedKinds = 0, long rgbOnlyKinds = 0);
+    GOVSelectByICCTagSubType(long objectKinds = kVectorAndText | kImages, long excludedKinds = 0,
+                             long rgbOnlyKinds = 0);
     GOV_DECLARE_CLONE(GOVSelectByICCTagSubType)
     bool WantsContent() const override { return true; }
     bool WantsAnnotations() const override { return false; }

@@ -21,19 +21,21 @@ using T = GOColorSpaceResource;
 const char* const kDefaultNames[] = {"/DefaultGray", "/DefaultRGB", "/DefaultCMYK"};
 
 // The default entry that replaces a device space (empty for other spaces).
-std::string DefaultKeyOf(const GOColorSpaceResource& space)
-{
+std::string DefaultKeyOf(const GOColorSpaceResource& space) {
     switch (space.GetType()) {
-    case T::eDeviceGray: return kDefaultNames[0];
-    case T::eDeviceRGB: return kDefaultNames[1];
-    case T::eDeviceCMYK: return kDefaultNames[2];
-    default: return std::string();
+        case T::eDeviceGray:
+            return kDefaultNames[0];
+        case T::eDeviceRGB:
+            return kDefaultNames[1];
+        case T::eDeviceCMYK:
+            return kDefaultNames[2];
+        default:
+            return std::string();
     }
 }
 
 // The default space entry of the resources for the device space, or null.
-QPDFObjectHandle DefaultSpaceFor(QPDFObjectHandle resources, const GOColorSpaceResource& space)
-{
+QPDFObjectHandle DefaultSpaceFor(QPDFObjectHandle resources, const GOColorSpaceResource& space) {
     const std::string key = DefaultKeyOf(space);
     if (key.empty() || !resources.isDictionary()) return QPDFObjectHandle::newNull();
     QPDFObjectHandle spaces = resources.getKey("/ColorSpace");
@@ -41,8 +43,7 @@ QPDFObjectHandle DefaultSpaceFor(QPDFObjectHandle resources, const GOColorSpaceR
     return spaces.getKey(key);
 }
 
-bool IsICC(const GOColorSpaceResource& space)
-{
+bool IsICC(const GOColorSpaceResource& space) {
     if (space.GetType() == T::eICCBased) return true;
     return space.GetType() == T::eIndexed && space.GetBaseSpace() && space.GetBaseSpace()->GetType() == T::eICCBased;
 }
@@ -53,8 +54,7 @@ const GName kAttrStroke("StrokeType");
 const GName kAttrImage("ImageType");
 }  // namespace
 
-std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object)
-{
+std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object) {
     std::vector<GOVPaintedSpace> out;
     if (dynamic_cast<const GOForm*>(&object)) return out;
     QPDFObjectHandle resources;
@@ -83,8 +83,7 @@ std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object)
     return out;
 }
 
-QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space)
-{
+QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space) {
     if (space.isIndirect()) return space.getOwningQPDF() == &pdf ? space : pdf.copyForeignObject(space);
     if (!space.isArray()) return space;
     QPDFObjectHandle copy = QPDFObjectHandle::newArray();
@@ -96,52 +95,49 @@ QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space)
 // GOVSelectByColorSpace ---------------------------------------------------------------------
 
 GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long stroke, long image)
-    : GOVDefaultSelect(kGOVActionSelectByColorSpace, 1, kStrTitleSelectByColorSpace), fTypes{fill, stroke, image}
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectByColorSpace, 1, kStrTitleSelectByColorSpace), fTypes{fill, stroke, image} {}
 
-bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type)
-{
+bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type) {
     const GOColorSpaceResource& space = *painted.space;
     switch (type) {
-    case kGray: return space.GetType() == T::eDeviceGray && painted.defaultName.empty();
-    case kCMYK: return space.GetType() == T::eDeviceCMYK && painted.defaultName.empty();
-    case kRGB: return space.GetType() == T::eDeviceRGB && painted.defaultName.empty();
-    case kICCBased: return IsICC(space) || !painted.defaultName.empty();
-    default: return false;
+        case kGray:
+            return space.GetType() == T::eDeviceGray && painted.defaultName.empty();
+        case kCMYK:
+            return space.GetType() == T::eDeviceCMYK && painted.defaultName.empty();
+        case kRGB:
+            return space.GetType() == T::eDeviceRGB && painted.defaultName.empty();
+        case kICCBased:
+            return IsICC(space) || !painted.defaultName.empty();
+        default:
+            return false;
     }
 }
 
-bool GOVSelectByColorSpace::Select(GOContentObject& object)
-{
+bool GOVSelectByColorSpace::Select(GOContentObject& object) {
     for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
         if (IsOfType(painted, fTypes[painted.use])) return true;
     return false;
 }
 
-void GOVSelectByColorSpace::InitializeAttributes()
-{
+void GOVSelectByColorSpace::InitializeAttributes() {
     AddAttribute(kAttrFill, GValue(fTypes[0]));
     AddAttribute(kAttrStroke, GValue(fTypes[1]));
     AddAttribute(kAttrImage, GValue(fTypes[2]));
 }
 
-void GOVSelectByColorSpace::UpdateSelf()
-{
+void GOVSelectByColorSpace::UpdateSelf() {
     fTypes[0] = long(GetAttribute(kAttrFill).GetLong());
     fTypes[1] = long(GetAttribute(kAttrStroke).GetLong());
     fTypes[2] = long(GetAttribute(kAttrImage).GetLong());
 }
 
-void GOVSelectByColorSpace::SaveSelf(GOVisitorSettings& settings) const
-{
+void GOVSelectByColorSpace::SaveSelf(GOVisitorSettings& settings) const {
     settings.GetDict().PutInteger(kKeyFill, fTypes[0]);
     settings.GetDict().PutInteger(kKeyStroke, fTypes[1]);
     settings.GetDict().PutInteger(kKeyImage, fTypes[2]);
 }
 
-void GOVSelectByColorSpace::LoadSelf(const GOVisitorSettings& settings)
-{
+void GOVSelectByColorSpace::LoadSelf(const GOVisitorSettings& settings) {
     settings.GetDict().GetInteger(kKeyFill, fTypes[0]);
     settings.GetDict().GetInteger(kKeyStroke, fTypes[1]);
     settings.GetDict().GetInteger(kKeyImage, fTypes[2]);
@@ -150,18 +146,15 @@ void GOVSelectByColorSpace::LoadSelf(const GOVisitorSettings& settings)
 // GOVCheckDefaultColors ---------------------------------------------------------------------
 
 GOVCheckDefaultColors::GOVCheckDefaultColors()
-    : GOVDefaultCheck(kGOVActionCheckDefaultColors, 1, kStrTitleCheckDefaultColors)
-{
+    : GOVDefaultCheck(kGOVActionCheckDefaultColors, 1, kStrTitleCheckDefaultColors) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckDefaultColors::LogConfiguration()
-{
+void GOVCheckDefaultColors::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDefaultColorsUsed)) c->AddVariableName("ColorSpace");
 }
 
-void GOVCheckDefaultColors::Visit(GOContentObject& object)
-{
+void GOVCheckDefaultColors::Visit(GOContentObject& object) {
     std::vector<std::string> names;
     for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
         if (!painted.defaultName.empty() && std::find(names.begin(), names.end(), painted.defaultName) == names.end())
@@ -178,21 +171,18 @@ void GOVCheckDefaultColors::Visit(GOContentObject& object)
 
 GOVChangeDefaultColors::GOVChangeDefaultColors(GOColorSpaceResource* gray, GOColorSpaceResource* rgb,
                                                GOColorSpaceResource* cmyk)
-    : GOVDefaultChange(kGOVActionChangeDefaultColors, 1, kStrTitleChangeDefaultColors)
-{
+    : GOVDefaultChange(kGOVActionChangeDefaultColors, 1, kStrTitleChangeDefaultColors) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
     GOColorSpaceResource* given[] = {gray, rgb, cmyk};
     for (int i = 0; i < 3; ++i) fSpaces[i] = given[i] ? given[i]->GetObject() : QPDFObjectHandle();
 }
 
-void GOVChangeDefaultColors::LogConfiguration()
-{
+void GOVChangeDefaultColors::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDefaultColorsChanged)) c->AddVariableName("ColorSpace");
 }
 
-void GOVChangeDefaultColors::Visit(GODocument& document)
-{
+void GOVChangeDefaultColors::Visit(GODocument& document) {
     std::vector<std::string> changes;
     try {
         QPDF& pdf = document.GetGADoc().GetQPDF();
@@ -208,7 +198,8 @@ void GOVChangeDefaultColors::Visit(GODocument& document)
         std::set<QPDFObjGen> seen;
         std::vector<QPDFObjectHandle> pending;
         for (QPDFObjectHandle page : pdf.getAllPages()) {
-            if (setting && !page.getKey("/Resources").isDictionary()) page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+            if (setting && !page.getKey("/Resources").isDictionary())
+                page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
             pending.push_back(page.getKey("/Resources"));
             QPDFObjectHandle annots = page.getKey("/Annots");
             if (annots.isArray())
@@ -217,10 +208,12 @@ void GOVChangeDefaultColors::Visit(GODocument& document)
                     QPDFObjectHandle ap = annot.getKey("/AP");
                     if (!ap.isDictionary()) continue;
                     for (auto& entry : ap.ditems()) {
-                        if (entry.second.isStream()) pending.push_back(entry.second.getDict().getKey("/Resources"));
+                        if (entry.second.isStream())
+                            pending.push_back(entry.second.getDict().getKey("/Resources"));
                         else if (entry.second.isDictionary())
                             for (auto& state : entry.second.ditems())
-                                if (state.second.isStream()) pending.push_back(state.second.getDict().getKey("/Resources"));
+                                if (state.second.isStream())
+                                    pending.push_back(state.second.getDict().getKey("/Resources"));
                     }
                 }
         }
@@ -268,15 +261,13 @@ void GOVChangeDefaultColors::Visit(GODocument& document)
     }
 }
 
-void GOVChangeDefaultColors::SaveSelf(GOVisitorSettings& settings) const
-{
+void GOVChangeDefaultColors::SaveSelf(GOVisitorSettings& settings) const {
     const long keys[] = {kKeyGray, kKeyRGB, kKeyCMYK};
     for (int i = 0; i < 3; ++i)
         if (fSpaces[i].isInitialized() && !fSpaces[i].isNull()) settings.GetDict().Put(keys[i], GAObject(fSpaces[i]));
 }
 
-void GOVChangeDefaultColors::LoadSelf(const GOVisitorSettings& settings)
-{
+void GOVChangeDefaultColors::LoadSelf(const GOVisitorSettings& settings) {
     const long keys[] = {kKeyGray, kKeyRGB, kKeyCMYK};
     for (int i = 0; i < 3; ++i) {
         GAObject object = settings.GetDict().Get(keys[i]);

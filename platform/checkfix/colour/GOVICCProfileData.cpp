@@ -4,8 +4,7 @@
 
 #include <lcms2.h>
 
-GBuffer GOVICCProfileBytes(const GCICCProfileRef& profile)
-{
+GBuffer GOVICCProfileBytes(const GCICCProfileRef& profile) {
     if (!profile || !profile->GetHandle()) return GBuffer();
     auto handle = static_cast<cmsHPROFILE>(profile->GetHandle());
     cmsUInt32Number size = 0;
@@ -16,8 +15,7 @@ GBuffer GOVICCProfileBytes(const GCICCProfileRef& profile)
     return GBuffer(std::move(bytes));
 }
 
-GCICCProfileRef GOVICCProfileFromBytes(const GBuffer& data)
-{
+GCICCProfileRef GOVICCProfileFromBytes(const GBuffer& data) {
     if (data.IsEmpty()) return nullptr;
     cmsHPROFILE handle = cmsOpenProfileFromMem(data.GetData(), cmsUInt32Number(data.GetSize()));
     return handle ? std::make_shared<GCICCProfile>(handle, GString()) : nullptr;

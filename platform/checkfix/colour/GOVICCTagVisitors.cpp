@@ -25,13 +25,11 @@ using T = GOColorSpaceResource;
 
 enum SettingsKey : long { kKeyType = 1, kKeyProfile = 2, kKeyState = 3, kKeyCompare = 4, kKeySpaceType = 5 };
 
-void SaveProfile(GOVisitorSettings& settings, const GBuffer& data)
-{
+void SaveProfile(GOVisitorSettings& settings, const GBuffer& data) {
     if (!data.IsEmpty()) settings.GetDict().Put(kKeyProfile, GAStream(settings.GetDoc(), data));
 }
 
-GBuffer LoadProfile(const GOVisitorSettings& settings)
-{
+GBuffer LoadProfile(const GOVisitorSettings& settings) {
     GAObject object = settings.GetDict().Get(kKeyProfile);
     if (!object.IsStream()) return GBuffer();
     try {
@@ -42,8 +40,7 @@ GBuffer LoadProfile(const GOVisitorSettings& settings)
 }
 
 // The ICC tag of a painted space: the space itself or the base of an Indexed space.
-std::shared_ptr<GOColorSpaceResource> TagOf(const std::shared_ptr<GOColorSpaceResource>& space)
-{
+std::shared_ptr<GOColorSpaceResource> TagOf(const std::shared_ptr<GOColorSpaceResource>& space) {
     if (!space) return nullptr;
     if (space->GetType() == T::eICCBased) return space;
     if (space->GetType() == T::eIndexed && space->GetBaseSpace() && space->GetBaseSpace()->GetType() == T::eICCBased)
@@ -53,59 +50,67 @@ std::shared_ptr<GOColorSpaceResource> TagOf(const std::shared_ptr<GOColorSpaceRe
 
 // The device (or Lab) space of a tag: the one its profile describes, else the one its
 // number of components gives; null for a tag that fits neither.
-std::shared_ptr<GOColorSpaceResource> DeviceSpaceOf(const GOColorSpaceResource& tag)
-{
+std::shared_ptr<GOColorSpaceResource> DeviceSpaceOf(const GOColorSpaceResource& tag) {
     std::shared_ptr<GOColorSpaceResource> device = GOColorSupport::GetICCSpace(tag);
     if (device && device->GetNumComponents() == tag.GetNumComponents()) return device;
     switch (tag.GetNumComponents()) {
-    case 1: return T::GetDeviceGray();
-    case 3: return T::GetDeviceRGB();
-    case 4: return T::GetDeviceCMYK();
-    default: return nullptr;
+        case 1:
+            return T::GetDeviceGray();
+        case 3:
+            return T::GetDeviceRGB();
+        case 4:
+            return T::GetDeviceCMYK();
+        default:
+            return nullptr;
     }
 }
 
-bool IsDamaged(const GOColorSpaceResource& tag)
-{
+bool IsDamaged(const GOColorSpaceResource& tag) {
     std::shared_ptr<GOColorSpaceResource> device = GOColorSupport::GetICCSpace(tag);
     return !device || device->GetNumComponents() != tag.GetNumComponents();
 }
 
 // The colour-space code (0 grey, 1 RGB, 2 CMYK, 5 Lab; -1 other) of a tag.
-long SpaceCode(const GOColorSpaceResource& tag)
-{
+long SpaceCode(const GOColorSpaceResource& tag) {
     std::shared_ptr<GOColorSpaceResource> device = DeviceSpaceOf(tag);
     if (!device) return -1;
     switch (device->GetType()) {
-    case T::eDeviceGray: return 0;
-    case T::eDeviceRGB: return 1;
-    case T::eDeviceCMYK: return 2;
-    case T::eLab: return 5;
-    default: return -1;
+        case T::eDeviceGray:
+            return 0;
+        case T::eDeviceRGB:
+            return 1;
+        case T::eDeviceCMYK:
+            return 2;
+        case T::eLab:
+            return 5;
+        default:
+            return -1;
     }
 }
 
 // The colour-space code of a profile.
-long SpaceCode(const GCICCProfile& profile)
-{
+long SpaceCode(const GCICCProfile& profile) {
     switch (profile.GetICCColorSpace()) {
-    case 2: return 0;
-    case 3: return 1;
-    case 4: return 2;
-    case 8: return 5;
-    default: return -1;
+        case 2:
+            return 0;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        case 8:
+            return 5;
+        default:
+            return -1;
     }
 }
 
-GString Description(const GOColorSpaceResource& tag)
-{
+GString Description(const GOColorSpaceResource& tag) {
     GString text;
     GOColorSupport::GetICCDescription(tag, text);
     return text;
 }
 
-QPDFObjectHandle SpaceObjectIn(QPDFObjectHandle owner, const GOColorSpaceResource& space)
-{
+QPDFObjectHandle SpaceObjectIn(QPDFObjectHandle owner, const GOColorSpaceResource& space) {
     if (space.IsDevice()) return QPDFObjectHandle::newName("/" + space.GetFamilyName());
     QPDF* pdf = owner.getOwningQPDF();
     return pdf ? GOVColorSpaceObjectFor(*pdf, space.GetObject()) : space.GetObject();
@@ -116,9 +121,8 @@ QPDFObjectHandle SpaceObjectIn(QPDFObjectHandle owner, const GOColorSpaceResourc
 // Returns the changes as "old > new" texts.
 template <class Replace>
 std::vector<GString> ReplaceTags(GOContentObject& object,
-                                 std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>>& doneImages, Replace replace,
-                                 std::vector<GString>& unchangeable)
-{
+                                 std::map<QPDFObjGen, std::shared_ptr<GOColorSpaceResource>>& doneImages,
+                                 Replace replace, std::vector<GString>& unchangeable) {
     std::vector<GString> changes;
     // Tags the object paints with that are not its own fill, stroke or image space.
     const bool ownSpaces = dynamic_cast<GOImageXObject*>(&object) ||
@@ -159,7 +163,8 @@ std::vector<GString> ReplaceTags(GOContentObject& object,
     std::shared_ptr<GOColorSpaceResource> newFill, newStroke;
     if (fill && state.GetFillColor().GetColorSpace() && state.GetFillColor().GetColorSpace()->GetType() == T::eICCBased)
         newFill = replace(*state.GetFillColor().GetColorSpace());
-    if (stroke && state.GetStrokeColor().GetColorSpace() && state.GetStrokeColor().GetColorSpace()->GetType() == T::eICCBased)
+    if (stroke && state.GetStrokeColor().GetColorSpace() &&
+        state.GetStrokeColor().GetColorSpace()->GetType() == T::eICCBased)
         newStroke = replace(*state.GetStrokeColor().GetColorSpace());
     if (!newFill && !newStroke) return changes;
     const GOColorSpec oldFill = state.GetFillColor(), oldStroke = state.GetStrokeColor();
@@ -176,8 +181,7 @@ std::vector<GString> ReplaceTags(GOContentObject& object,
 }
 
 void LogFailures(GOVisitorBase& visitor, GrRecordConfiguration*& failure, int32_t message,
-                 const std::vector<GString>& unchangeable)
-{
+                 const std::vector<GString>& unchangeable) {
     for (const GString& space : unchangeable) {
         GrNamedValues values;
         GrSetNamedValue(values, "ColorSpace", GrValue(space));
@@ -185,8 +189,7 @@ void LogFailures(GOVisitorBase& visitor, GrRecordConfiguration*& failure, int32_
     }
 }
 
-void LogChanges(GOVisitorBase& visitor, const std::vector<GString>& changes)
-{
+void LogChanges(GOVisitorBase& visitor, const std::vector<GString>& changes) {
     if (changes.empty()) return;
     if (GOVRunScope* scope = visitor.GetRunScope()) scope->MarkChanged();
     GString text;
@@ -200,48 +203,52 @@ void LogChanges(GOVisitorBase& visitor, const std::vector<GString>& changes)
 // GOVCheckICCTag ----------------------------------------------------------------------------
 
 GOVCheckICCTag::GOVCheckICCTag(CheckType type, const GCICCProfileRef& profile)
-    : GOVDefaultCheck(kGOVActionCheckICCTag, 1, kStrTitleCheckICCTag), fType(type), fProfile(profile),
-      fProfileData(GOVICCProfileBytes(profile))
-{
+    : GOVDefaultCheck(kGOVActionCheckICCTag, 1, kStrTitleCheckICCTag),
+      fType(type),
+      fProfile(profile),
+      fProfileData(GOVICCProfileBytes(profile)) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckICCTag::LogConfiguration()
-{
-    const long message = fType == kDamaged ? kStrICCTagDamaged : fType == kNotReference ? kStrICCTagNotReference : kStrICCTagged;
+void GOVCheckICCTag::LogConfiguration() {
+    const long message = fType == kDamaged        ? kStrICCTagDamaged
+                         : fType == kNotReference ? kStrICCTagNotReference
+                                                  : kStrICCTagged;
     if (GrRecordConfiguration* c = NewLoggingConfiguration(message)) c->AddVariableName("ICCProfile");
 }
 
-void GOVCheckICCTag::Visit(GOContentObject& object)
-{
+void GOVCheckICCTag::Visit(GOContentObject& object) {
     if (fType == kNotReference && (!fProfile || fProfileData.IsEmpty())) return;
     for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) {
         std::shared_ptr<GOColorSpaceResource> tag = TagOf(painted.space);
         if (!tag) continue;
         bool report = false;
         switch (fType) {
-        case kAnyTag: report = true; break;
-        case kDamaged: report = IsDamaged(*tag); break;
-        case kNotReference:
-            report = !IsDamaged(*tag) && SpaceCode(*tag) == SpaceCode(*fProfile) && !(tag->GetICCData() == fProfileData);
-            break;
+            case kAnyTag:
+                report = true;
+                break;
+            case kDamaged:
+                report = IsDamaged(*tag);
+                break;
+            case kNotReference:
+                report =
+                    !IsDamaged(*tag) && SpaceCode(*tag) == SpaceCode(*fProfile) && !(tag->GetICCData() == fProfileData);
+                break;
         }
         if (!report) continue;
         GrNamedValues values;
         GrSetNamedValue(values, "ICCProfile", GrValue(Description(*tag)));
         LogCurrentObject(values);
-        return;   // one finding per object
+        return;  // one finding per object
     }
 }
 
-void GOVCheckICCTag::SaveSelf(GOVisitorSettings& settings) const
-{
+void GOVCheckICCTag::SaveSelf(GOVisitorSettings& settings) const {
     settings.GetDict().PutInteger(kKeyType, fType);
     SaveProfile(settings, fProfileData);
 }
 
-void GOVCheckICCTag::LoadSelf(const GOVisitorSettings& settings)
-{
+void GOVCheckICCTag::LoadSelf(const GOVisitorSettings& settings) {
     long type = fType;
     settings.GetDict().GetInteger(kKeyType, type);
     fType = CheckType(type);
@@ -252,34 +259,33 @@ void GOVCheckICCTag::LoadSelf(const GOVisitorSettings& settings)
 // GOVChangeRemoveICCTagColor ----------------------------------------------------------------
 
 GOVChangeRemoveICCTagColor::GOVChangeRemoveICCTagColor(State state)
-    : GOVDefaultChange(kGOVActionChangeRemoveICCTagColor, 1, kStrTitleChangeRemoveICCTagColor), fState(state)
-{
+    : GOVDefaultChange(kGOVActionChangeRemoveICCTagColor, 1, kStrTitleChangeRemoveICCTagColor), fState(state) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeRemoveICCTagColor::LogConfiguration()
-{
+void GOVChangeRemoveICCTagColor::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICCTagRemoved)) c->AddVariableName("ColorSpace");
 }
 
-void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object)
-{
+void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object) {
     if (fState != kRemove) return;
     std::vector<GString> unchangeable;
     try {
-        LogChanges(*this, ReplaceTags(object, fDoneImages, [](const GOColorSpaceResource& tag) { return DeviceSpaceOf(tag); },
-                                      unchangeable));
+        LogChanges(*this, ReplaceTags(
+                              object, fDoneImages, [](const GOColorSpaceResource& tag) { return DeviceSpaceOf(tag); },
+                              unchangeable));
     } catch (const std::exception& e) {
         unchangeable.push_back(GString(e.what()));
     }
     LogFailures(*this, fFailure, kStrICCTagNotRemoved, unchangeable);
 }
 
-void GOVChangeRemoveICCTagColor::SaveSelf(GOVisitorSettings& settings) const { settings.GetDict().PutInteger(kKeyState, fState); }
+void GOVChangeRemoveICCTagColor::SaveSelf(GOVisitorSettings& settings) const {
+    settings.GetDict().PutInteger(kKeyState, fState);
+}
 
-void GOVChangeRemoveICCTagColor::LoadSelf(const GOVisitorSettings& settings)
-{
+void GOVChangeRemoveICCTagColor::LoadSelf(const GOVisitorSettings& settings) {
     long state = fState;
     settings.GetDict().GetInteger(kKeyState, state);
     fState = State(state);
@@ -288,34 +294,30 @@ void GOVChangeRemoveICCTagColor::LoadSelf(const GOVisitorSettings& settings)
 // GOVChangeICCTagColor ----------------------------------------------------------------------
 
 GOVChangeICCTagColor::GOVChangeICCTagColor(bool compareWithReference, State state)
-    : GOVDefaultChange(kGOVActionChangeICCTagColor, 1, kStrTitleChangeICCTagColor), fCompare(compareWithReference),
-      fState(state)
-{
+    : GOVDefaultChange(kGOVActionChangeICCTagColor, 1, kStrTitleChangeICCTagColor),
+      fCompare(compareWithReference),
+      fState(state) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeICCTagColor::CreateColorSpace(const GCICCProfileRef& profile, long colorSpaceType)
-{
+void GOVChangeICCTagColor::CreateColorSpace(const GCICCProfileRef& profile, long colorSpaceType) {
     fSpaceType = colorSpaceType;
     fProfile = profile;
     fProfileData = GOVICCProfileBytes(profile);
     fSpace = profile && SpaceCode(*profile) == colorSpaceType ? GOColorSupport::CreateGOICCSpace(*profile) : nullptr;
 }
 
-void GOVChangeICCTagColor::LogConfiguration()
-{
+void GOVChangeICCTagColor::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICCTagChanged)) c->AddVariableName("ColorSpace");
 }
 
-bool GOVChangeICCTagColor::Concerns(const GOColorSpaceResource& tag) const
-{
+bool GOVChangeICCTagColor::Concerns(const GOColorSpaceResource& tag) const {
     if (SpaceCode(tag) != fSpaceType || tag.GetNumComponents() != fSpace->GetNumComponents()) return false;
     return !fCompare || !(tag.GetICCData() == fProfileData);
 }
 
-void GOVChangeICCTagColor::Visit(GOContentObject& object)
-{
+void GOVChangeICCTagColor::Visit(GOContentObject& object) {
     if (fState != kChange || !fSpace) return;
     std::vector<GString> unchangeable;
     try {
@@ -331,16 +333,14 @@ void GOVChangeICCTagColor::Visit(GOContentObject& object)
     LogFailures(*this, fFailure, kStrICCTagNotChanged, unchangeable);
 }
 
-void GOVChangeICCTagColor::SaveSelf(GOVisitorSettings& settings) const
-{
+void GOVChangeICCTagColor::SaveSelf(GOVisitorSettings& settings) const {
     settings.GetDict().PutInteger(kKeyState, fState);
     settings.GetDict().PutBoolean(kKeyCompare, fCompare);
     settings.GetDict().PutInteger(kKeySpaceType, fSpaceType);
     SaveProfile(settings, fProfileData);
 }
 
-void GOVChangeICCTagColor::LoadSelf(const GOVisitorSettings& settings)
-{
+void GOVChangeICCTagColor::LoadSelf(const GOVisitorSettings& settings) {
     long state = fState, spaceType = fSpaceType;
     settings.GetDict().GetInteger(kKeyState, state);
     settings.GetDict().GetBoolean(kKeyCompare, fCompare);

@@ -43,7 +43,7 @@ protected:
 private:
     CheckType fType;
     GCICCProfileRef fProfile;
-    GBuffer fProfileData;   // the reference profile's bytes
+    GBuffer fProfileData;  // the reference profile's bytes
 };
 
 // Replaces the ICC tag of selected objects by the device (or Lab) space the tag's profile
@@ -78,7 +78,8 @@ private:
 // components says) with a new profile; the colour values stay. With compareWithReference
 // only tags whose profile differs from the new one change; otherwise every tag of the space
 // does (damaged ones included). Without a profile nothing changes. Logs "ColorSpace" per
-// changed object, and tags it cannot change as the removal does. State 1 changes; other states leave the objects as they are.
+// changed object, and tags it cannot change as the removal does. State 1 changes; other states leave the objects as
+// they are.
 class GOVChangeICCTagColor : public GOVDefaultChange {
 public:
     enum State : long { kChange = 1 };

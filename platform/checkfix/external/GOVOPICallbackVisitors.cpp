@@ -27,61 +27,55 @@ enum : int32_t {
 };
 
 const GStringPoolEntry kTexts[] = {
-    {kStrOPIProblem, "OPI reference has a problem"},
-    {kStrOPIChanged, "OPI reference changed"},
-    {kStrOPIRemoved, "OPI information removed"},
-    {kStrTitleCheckCallbackOPI, "Check OPI references"},
+    {kStrOPIProblem, "OPI reference has a problem"},   {kStrOPIChanged, "OPI reference changed"},
+    {kStrOPIRemoved, "OPI information removed"},       {kStrTitleCheckCallbackOPI, "Check OPI references"},
     {kStrTitleChangeOpiInfo, "Change OPI references"},
 };
 
 // The id of a text of this file; the texts enter the string pool before the first is used.
-int32_t Text(int32_t id)
-{
-    static const bool registered = (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, std::size(kTexts)), true);
+int32_t Text(int32_t id) {
+    static const bool registered =
+        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, std::size(kTexts)), true);
     (void)registered;
     return id;
 }
 
 // The OPI information of a selected object seen for the first time in this run.
-bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info)
-{
+bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info) {
     stream = XAOpiInfo::XObjectStreamOf(object);
     if (!stream.isStream() || !XAOpiInfo::Read(stream, info)) return false;
     return seen.insert(stream.getObjGen()).second;
 }
 
-const GODocument* DocumentOf(const GOVisitorBase& visitor)
-{
+const GODocument* DocumentOf(const GOVisitorBase& visitor) {
     GOVRunScope* scope = visitor.GetRunScope();
     return scope ? scope->GetDocument() : nullptr;
 }
 
 // A host's callback may fail in its own ways; the run sees only the system's errors.
-template <class Call> auto CallHost(Call call) -> decltype(call())
-{
+template <class Call>
+auto CallHost(Call call) -> decltype(call()) {
     try {
         return call();
     } catch (...) {
         GRethrowAsGException();
     }
 }
-}
+}  // namespace
 
 // GOVCheckCallbackOPI -------------------------------------------------------------------
 
-GOVCheckCallbackOPI::GOVCheckCallbackOPI() : GOVDefaultCheck(kActionCheckCallbackOPI, 1, Text(kStrTitleCheckCallbackOPI))
-{
+GOVCheckCallbackOPI::GOVCheckCallbackOPI()
+    : GOVDefaultCheck(kActionCheckCallbackOPI, 1, Text(kStrTitleCheckCallbackOPI)) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckCallbackOPI::LogConfiguration()
-{
+void GOVCheckCallbackOPI::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIProblem)))
         for (const char* name : {"OPIType", "OPIFileName", "Problem"}) c->AddVariableName(name);
 }
 
-void GOVCheckCallbackOPI::Visit(GOContentObject& object)
-{
+void GOVCheckCallbackOPI::Visit(GOContentObject& object) {
     GOCallbackCheckOPI* callback = GFunctor<GOCallbackCheckOPI>::GetFunctor();
     const GODocument* document = DocumentOf(*this);
     if (!callback || !document) return;
@@ -99,22 +93,19 @@ void GOVCheckCallbackOPI::Visit(GOContentObject& object)
 
 // GOVChangeOpiInfo ----------------------------------------------------------------------
 
-GOVChangeOpiInfo::GOVChangeOpiInfo() : GOVDefaultChange(kActionChangeOpiInfo, 1, Text(kStrTitleChangeOpiInfo))
-{
+GOVChangeOpiInfo::GOVChangeOpiInfo() : GOVDefaultChange(kActionChangeOpiInfo, 1, Text(kStrTitleChangeOpiInfo)) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeOpiInfo::LogConfiguration()
-{
+void GOVChangeOpiInfo::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIChanged)))
         for (const char* name : {"OPIType", "OldFileName", "NewFileName"}) c->AddVariableName(name);
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIRemoved)))
         for (const char* name : {"OPIType", "OldFileName"}) c->AddVariableName(name);
 }
 
-void GOVChangeOpiInfo::Visit(GOContentObject& object)
-{
+void GOVChangeOpiInfo::Visit(GOContentObject& object) {
     GOCallbackChangeOPI* callback = GFunctor<GOCallbackChangeOPI>::GetFunctor();
     const GODocument* document = DocumentOf(*this);
     if (!callback || !document) return;

@@ -11,8 +11,7 @@
 namespace {
 
 // The OPI information of an object seen for the first time in this run.
-bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info)
-{
+bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info) {
     stream = XAOpiInfo::XObjectStreamOf(object);
     if (!stream.isStream() || !XAOpiInfo::Read(stream, info)) return false;
     return seen.insert(stream.getObjGen()).second;
@@ -22,12 +21,9 @@ bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHan
 // GOVSelectObjectsWithOPI ---------------------------------------------------------------
 
 GOVSelectObjectsWithOPI::GOVSelectObjectsWithOPI()
-    : GOVDefaultSelect(kGOVActionSelectObjectsWithOPI, 1, kStrTitleSelectObjectsWithOPI)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectObjectsWithOPI, 1, kStrTitleSelectObjectsWithOPI) {}
 
-bool GOVSelectObjectsWithOPI::Select(GOContentObject& object)
-{
+bool GOVSelectObjectsWithOPI::Select(GOContentObject& object) {
     QPDFObjectHandle stream = XAOpiInfo::XObjectStreamOf(object);
     XAOpiInfo info;
     return stream.isStream() && XAOpiInfo::Read(stream, info);
@@ -36,21 +32,18 @@ bool GOVSelectObjectsWithOPI::Select(GOContentObject& object)
 // GOVCheckOPIType -----------------------------------------------------------------------
 
 GOVCheckOPIType::GOVCheckOPIType(long opiType)
-    : GOVSettingVisitor(kGOVActionCheckOPIType, kStrTitleCheckOPIType, "OpiType", opiType)
-{
+    : GOVSettingVisitor(kGOVActionCheckOPIType, kStrTitleCheckOPIType, "OpiType", opiType) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckOPIType::LogConfiguration()
-{
+void GOVCheckOPIType::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOPIType)) {
         c->AddVariableName("OPIType");
         c->AddVariableName("OPIFileName");
     }
 }
 
-void GOVCheckOPIType::Visit(GOContentObject& object)
-{
+void GOVCheckOPIType::Visit(GOContentObject& object) {
     QPDFObjectHandle stream;
     XAOpiInfo info;
     if (!ReadOnce(object, fSeen, stream, info)) return;
@@ -63,22 +56,19 @@ void GOVCheckOPIType::Visit(GOContentObject& object)
 
 // GOVChangeRemoveOPI --------------------------------------------------------------------
 
-GOVChangeRemoveOPI::GOVChangeRemoveOPI() : GOVDefaultChange(kGOVActionChangeRemoveOPI, 1, kStrTitleChangeRemoveOPI)
-{
+GOVChangeRemoveOPI::GOVChangeRemoveOPI() : GOVDefaultChange(kGOVActionChangeRemoveOPI, 1, kStrTitleChangeRemoveOPI) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeRemoveOPI::LogConfiguration()
-{
+void GOVChangeRemoveOPI::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOPIInfoRemoved)) {
         c->AddVariableName("OPIType");
         c->AddVariableName("OldFileName");
     }
 }
 
-void GOVChangeRemoveOPI::Visit(GOContentObject& object)
-{
+void GOVChangeRemoveOPI::Visit(GOContentObject& object) {
     QPDFObjectHandle stream;
     XAOpiInfo info;
     if (!ReadOnce(object, fSeen, stream, info)) return;

@@ -7,8 +7,7 @@
 
 namespace {
 // The file a version dictionary names: /F as a string, or a file specification's /UF or /F.
-std::string FileOf(QPDFObjectHandle versionDict)
-{
+std::string FileOf(QPDFObjectHandle versionDict) {
     if (!versionDict.isDictionary()) return std::string();
     QPDFObjectHandle spec = versionDict.getKey("/F");
     if (spec.isString()) return spec.getUTF8Value();
@@ -20,17 +19,15 @@ std::string FileOf(QPDFObjectHandle versionDict)
     }
     return std::string();
 }
-}
+}  // namespace
 
-QPDFObjectHandle XAOpiInfo::XObjectStreamOf(GOContentObject& object)
-{
+QPDFObjectHandle XAOpiInfo::XObjectStreamOf(GOContentObject& object) {
     if (auto* image = dynamic_cast<GOImageXObject*>(&object)) return image->GetStream();
     if (auto* form = dynamic_cast<GOForm*>(&object)) return form->GetStream();
     return QPDFObjectHandle::newNull();
 }
 
-bool XAOpiInfo::Read(QPDFObjectHandle stream, XAOpiInfo& out)
-{
+bool XAOpiInfo::Read(QPDFObjectHandle stream, XAOpiInfo& out) {
     out = XAOpiInfo();
     if (!stream.isStream()) return false;
     QPDFObjectHandle opi = stream.getDict().getKey("/OPI");
@@ -48,35 +45,33 @@ bool XAOpiInfo::Read(QPDFObjectHandle stream, XAOpiInfo& out)
     return true;
 }
 
-XAOpiInfo::OpiType XAOpiInfo::GetType() const
-{
+XAOpiInfo::OpiType XAOpiInfo::GetType() const {
     if (Has(kVersion13) && Has(kVersion20)) return kOpi13And20;
     if (Has(kVersion20)) return kOpi20;
     if (Has(kVersion13)) return kOpi13;
     return kAnyOpi;
 }
 
-long XAOpiInfo::GetReportType() const
-{
+long XAOpiInfo::GetReportType() const {
     switch (GetType()) {
-    case kOpi13And20: return 4300521;
-    case kOpi20: return 4300520;
-    default: return 4300519;
+        case kOpi13And20:
+            return 4300521;
+        case kOpi20:
+            return 4300520;
+        default:
+            return 4300519;
     }
 }
 
-GString XAOpiInfo::GetFileName(Version version) const
-{
+GString XAOpiInfo::GetFileName(Version version) const {
     return Has(version) ? fVersions[version].file : GString();
 }
 
-GString XAOpiInfo::GetFileName() const
-{
+GString XAOpiInfo::GetFileName() const {
     return GetFileName(Has(kVersion20) ? kVersion20 : kVersion13);
 }
 
-GString XAOpiInfo::GetEntry(Version version, const char* key) const
-{
+GString XAOpiInfo::GetEntry(Version version, const char* key) const {
     QPDFObjectHandle dict = fVersions[version].dict;
     if (!Has(version) || !dict.isDictionary()) return GString();
     QPDFObjectHandle value = dict.getKey(std::string("/") + key);
@@ -86,8 +81,7 @@ GString XAOpiInfo::GetEntry(Version version, const char* key) const
     return GString();
 }
 
-bool XAOpiInfo::SetFileName(Version version, const GString& file)
-{
+bool XAOpiInfo::SetFileName(Version version, const GString& file) {
     if (!Has(version)) return false;
     VersionData& data = fVersions[version];
     if (data.file == file) return true;
@@ -96,29 +90,25 @@ bool XAOpiInfo::SetFileName(Version version, const GString& file)
     return true;
 }
 
-void XAOpiInfo::Remove(Version version)
-{
+void XAOpiInfo::Remove(Version version) {
     VersionData& data = fVersions[version];
     if (!data.present) return;
     data.present = false;
     data.removed = true;
 }
 
-void XAOpiInfo::RemoveAll()
-{
+void XAOpiInfo::RemoveAll() {
     Remove(kVersion13);
     Remove(kVersion20);
 }
 
-bool XAOpiInfo::IsChanged() const
-{
+bool XAOpiInfo::IsChanged() const {
     for (const VersionData& data : fVersions)
         if (data.removed || (data.present && data.fileChanged)) return true;
     return false;
 }
 
-bool XAOpiInfo::WriteTo(QPDFObjectHandle stream) const
-{
+bool XAOpiInfo::WriteTo(QPDFObjectHandle stream) const {
     if (!stream.isStream() || !IsChanged()) return false;
     QPDFObjectHandle streamDict = stream.getDict();
     QPDFObjectHandle opi = streamDict.getKey("/OPI");

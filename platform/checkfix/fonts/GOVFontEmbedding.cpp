@@ -28,17 +28,17 @@
 
 namespace {
 
-GOFontResource* FontOfText(GOContentObject& object)
-{
+GOFontResource* FontOfText(GOContentObject& object) {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     return text ? text->GetFont().get() : nullptr;
 }
 
 // The font's name without a subset tag.
-std::string PlainName(const GOFontResource& font) { return font.GetFontName(true).GetUTF8(); }
+std::string PlainName(const GOFontResource& font) {
+    return font.GetFontName(true).GetUTF8();
+}
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw GException(kGErrFileRead, std::vector<GString>{GString(path)});
     std::ostringstream ss;
@@ -46,16 +46,14 @@ std::string ReadFile(const std::string& path)
     return ss.str();
 }
 
-QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data)
-{
+QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) {
     QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
     return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
 }
 
 // The three parts of a PFB file (clear text, encrypted binary, trailer) joined, with their
 // lengths; false when the data is no PFB.
-bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3])
-{
+bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3]) {
     size_t pos = 0;
     int part = 0;
     lengths[0] = lengths[1] = lengths[2] = 0;
@@ -71,8 +69,10 @@ bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3])
         pos += 6;
         if (length > pfb.size() - pos) return false;
         // ASCII, binary, ASCII: the part index follows the segment type changes.
-        if (part == 0 && type == 2) part = 1;
-        else if (part == 1 && type == 1) part = 2;
+        if (part == 0 && type == 2)
+            part = 1;
+        else if (part == 1 && type == 1)
+            part = 2;
         lengths[part] += long(length);
         out.append(pfb, pos, length);
         pos += length;
@@ -83,20 +83,22 @@ bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3])
 // The same for a Type 1 file without segment headers: clear text up to "eexec" and the
 // line end after it, the encrypted part (binary, or hexadecimal, which is turned into
 // binary), and the trailer of 512 zeros and "cleartomark".
-bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3])
-{
+bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3]) {
     if (pfa.compare(0, 2, "%!") != 0) return false;
     size_t clearEnd = pfa.find("eexec");
     const size_t mark = pfa.rfind("cleartomark");
     if (clearEnd == std::string::npos || mark == std::string::npos || mark < clearEnd) return false;
     clearEnd += 5;
-    while (clearEnd < pfa.size() && (pfa[clearEnd] == '\r' || pfa[clearEnd] == '\n' || pfa[clearEnd] == ' ')) ++clearEnd;
+    while (clearEnd < pfa.size() && (pfa[clearEnd] == '\r' || pfa[clearEnd] == '\n' || pfa[clearEnd] == ' '))
+        ++clearEnd;
     size_t trailer = mark;
     int zeros = 0;
     while (trailer > clearEnd && zeros < 512) {
         const char c = pfa[trailer - 1];
-        if (c == '0') ++zeros;
-        else if (c != '\r' && c != '\n' && c != ' ' && c != '\t') break;
+        if (c == '0')
+            ++zeros;
+        else if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
+            break;
         --trailer;
     }
     if (zeros < 512) return false;
@@ -106,7 +108,10 @@ bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3])
         std::string binary;
         int high = -1;
         for (char c : encrypted) {
-            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            const int v = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
             if (v < 0) continue;
             if (high < 0) {
                 high = v;
@@ -125,15 +130,13 @@ bool SplitPFA(const std::string& pfa, std::string& out, long lengths[3])
     return true;
 }
 
-void RemovePrograms(QPDFObjectHandle descriptor)
-{
+void RemovePrograms(QPDFObjectHandle descriptor) {
     for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) descriptor.removeKey(key);
 }
 
 // The simple font's widths from its metrics, when it has none of its own: a standard font's
 // metrics, otherwise the advances of the program's glyphs that the encoding names.
-void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFontProgram& program)
-{
+void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFontProgram& program) {
     if (font.HasWidths()) return;
     const int first = 32, last = 255;
     const bool standardMetrics = font.IsStandard14();
@@ -154,8 +157,7 @@ void EnsureWidths(const GOFontResource& font, QPDFObjectHandle dict, const GFFon
 }
 
 // The font's descriptor, made from the program when it has none.
-QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle dict, const GFFontProgram& program)
-{
+QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle dict, const GFFontProgram& program) {
     QPDFObjectHandle descriptor = dict.getKey("/FontDescriptor");
     if (descriptor.isDictionary()) return descriptor;
     QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
@@ -168,9 +170,10 @@ QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle d
     descriptor.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + name));
     descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
-    descriptor.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                           QPDFObjectHandle::newReal(box.left, 0), QPDFObjectHandle::newReal(box.bottom, 0),
-                                           QPDFObjectHandle::newReal(box.right, 0), QPDFObjectHandle::newReal(box.top, 0)}));
+    descriptor.replaceKey("/FontBBox",
+                          QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                              QPDFObjectHandle::newReal(box.left, 0), QPDFObjectHandle::newReal(box.bottom, 0),
+                              QPDFObjectHandle::newReal(box.right, 0), QPDFObjectHandle::newReal(box.top, 0)}));
     descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(program.IsItalic() ? -12 : 0));
     descriptor.replaceKey("/Ascent", QPDFObjectHandle::newReal(program.GetAscender(), 0));
     descriptor.replaceKey("/Descent", QPDFObjectHandle::newReal(program.GetDescender(), 0));
@@ -185,25 +188,21 @@ QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle d
 // GOVUnEmbedFont ----------------------------------------------------------------------------
 
 GOVUnEmbedFont::GOVUnEmbedFont(bool emulatableOnly)
-    : GOVDefaultChange(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont), fEmulatableOnly(emulatableOnly)
-{
+    : GOVDefaultChange(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont), fEmulatableOnly(emulatableOnly) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVUnEmbedFont::StartProcessing()
-{
+void GOVUnEmbedFont::StartProcessing() {
     fDone.clear();
     fFailure = nullptr;
 }
 
-void GOVUnEmbedFont::LogConfiguration()
-{
+void GOVUnEmbedFont::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontUnembedded)) c->AddVariableName("FontName");
 }
 
-void GOVUnEmbedFont::Visit(GOContentObject& object)
-{
+void GOVUnEmbedFont::Visit(GOContentObject& object) {
     GOFontResource* font = FontOfText(object);
     if (!font || !font->IsEmbedded()) return;
     QPDFObjectHandle dict = font->GetHandle();
@@ -237,8 +236,12 @@ void GOVUnEmbedFont::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVUnEmbedFont::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fEmulatableOnly); }
-void GOVUnEmbedFont::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fEmulatableOnly); }
+void GOVUnEmbedFont::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fEmulatableOnly);
+}
+void GOVUnEmbedFont::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fEmulatableOnly);
+}
 
 // GOVChangeEmbedFont ------------------------------------------------------------------------
 
@@ -246,20 +249,17 @@ GOVChangeEmbedFont::GOVChangeEmbedFont(long mode, bool systemFonts, bool anySubs
     : GOVDefaultChange(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont),
       fMode(mode),
       fSystemFonts(systemFonts),
-      fAnySubstitute(anySubstitute)
-{
+      fAnySubstitute(anySubstitute) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeEmbedFont::StartProcessing()
-{
+void GOVChangeEmbedFont::StartProcessing() {
     fDone.clear();
     fFailure = nullptr;
 }
 
-void GOVChangeEmbedFont::LogConfiguration()
-{
+void GOVChangeEmbedFont::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontEmbeddedNow)) {
         c->AddVariableName("FontName");
         c->AddVariableName("FontFile");
@@ -268,8 +268,7 @@ void GOVChangeEmbedFont::LogConfiguration()
     }
 }
 
-void GOVChangeEmbedFont::Fail(const GOFontResource& font, const GString& reason)
-{
+void GOVChangeEmbedFont::Fail(const GOFontResource& font, const GString& reason) {
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
     GrSetNamedValue(values, "Reason", GrValue(reason));
@@ -282,29 +281,37 @@ namespace {
 // the font subtype its program type asks for.
 enum class ProgramForm { kType1, kTrueType, kType1C, kOpenType };
 
-const char* FormName(ProgramForm form)
-{
+const char* FormName(ProgramForm form) {
     switch (form) {
-    case ProgramForm::kType1: return "Type 1";
-    case ProgramForm::kTrueType: return "TrueType";
-    case ProgramForm::kType1C: return "Type 1C";
-    default: return "OpenType";
+        case ProgramForm::kType1:
+            return "Type 1";
+        case ProgramForm::kTrueType:
+            return "TrueType";
+        case ProgramForm::kType1C:
+            return "Type 1C";
+        default:
+            return "OpenType";
     }
 }
 
-double FormVersion(ProgramForm form)
-{
+double FormVersion(ProgramForm form) {
     switch (form) {
-    case ProgramForm::kType1: return 1.0;
-    case ProgramForm::kTrueType: return 1.1;
-    case ProgramForm::kType1C: return 1.2;
-    default: return 1.6;
+        case ProgramForm::kType1:
+            return 1.0;
+        case ProgramForm::kTrueType:
+            return 1.1;
+        case ProgramForm::kType1C:
+            return 1.2;
+        default:
+            return 1.6;
     }
 }
 
 // A Type 1 font dictionary takes Type 1 and CFF programs, a TrueType one TrueType programs.
 // OpenType programs here always hold CFF outlines (TrueType outlines go in as TrueType).
-bool FormIsTrueType(ProgramForm form) { return form == ProgramForm::kTrueType; }
+bool FormIsTrueType(ProgramForm form) {
+    return form == ProgramForm::kTrueType;
+}
 
 struct ProgramCandidate {
     ProgramForm form;
@@ -313,16 +320,14 @@ struct ProgramCandidate {
     const GFSystemFonts::Match* face = nullptr;
 };
 
-uint32_t BigEndian(const std::string& data, size_t at, int bytes)
-{
+uint32_t BigEndian(const std::string& data, size_t at, int bytes) {
     uint32_t value = 0;
     for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(data[at + size_t(i)]);
     return value;
 }
 
 // The "CFF " table of an OpenType file: the bare CFF program (empty when there is none).
-std::string CFFTable(const std::string& otf)
-{
+std::string CFFTable(const std::string& otf) {
     if (otf.size() < 12) return std::string();
     const size_t tables = BigEndian(otf, 4, 2);
     for (size_t i = 0; i < tables; ++i) {
@@ -337,8 +342,7 @@ std::string CFFTable(const std::string& otf)
 }
 
 // The forms a font file can be embedded in; none when it is of no form that is embedded.
-void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidate>& out)
-{
+void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidate>& out) {
     const std::string data = ReadFile(face.path);
     ProgramCandidate c;
     c.face = &face;
@@ -376,23 +380,21 @@ void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidat
 }
 
 // The version the document is written with so far (the header, or what earlier fixes set).
-double DocumentVersion(const GOFontResource& font)
-{
+double DocumentVersion(const GOFontResource& font) {
     return font.GetGAObject().GetDoc().GetPDFVersion().GetReal();
 }
 
 // The best of the candidates for the font: first one the document's version already allows
 // (so that the embedding never overrides a version another fix set or checks), then one
 // whose program type fits the font's dictionary, then Type 1 before Type 1C before OpenType.
-const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates)
-{
+const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates) {
     const double version = DocumentVersion(font);
     const bool trueTypeDict = font.GetType() == GOFontResource::eTrueType;
     const ProgramCandidate* best = nullptr;
     int bestRank = 0;
     for (const ProgramCandidate& c : candidates) {
-        const int rank = (FormVersion(c.form) > version + 1e-9 ? 100 : 0) + (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) +
-                         int(c.form);
+        const int rank = (FormVersion(c.form) > version + 1e-9 ? 100 : 0) +
+                         (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) + int(c.form);
         if (!best || rank < bestRank) {
             best = &c;
             bestRank = rank;
@@ -404,8 +406,7 @@ const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<Pro
 }  // namespace
 
 GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font,
-                                                              const std::vector<GFSystemFonts::Match>& faces)
-{
+                                                              const std::vector<GFSystemFonts::Match>& faces) {
     std::vector<ProgramCandidate> candidates;
     std::string unreadable;
     for (const GFSystemFonts::Match& face : faces) {
@@ -419,36 +420,39 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     }
     if (candidates.empty()) {
         if (!unreadable.empty())
-            throw GException(kGErrBadFormat, std::vector<GString>{GString("the font program cannot be read: " + unreadable)});
-        throw GException(kGErrBadFormat, std::vector<GString>{GString("the font file is of a form that is not embedded: " +
-                                                                      (faces.empty() ? std::string() : faces.front().path))});
+            throw GException(kGErrBadFormat,
+                             std::vector<GString>{GString("the font program cannot be read: " + unreadable)});
+        throw GException(kGErrBadFormat,
+                         std::vector<GString>{GString("the font file is of a form that is not embedded: " +
+                                                      (faces.empty() ? std::string() : faces.front().path))});
     }
     const ProgramCandidate& chosen = *Choose(font, candidates);
     // The program read by FreeType gives a missing descriptor its metrics.
-    std::shared_ptr<GFFontProgram> program = GFFontProgram::Open(GBuffer(chosen.data), chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex);
+    std::shared_ptr<GFFontProgram> program =
+        GFFontProgram::Open(GBuffer(chosen.data), chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex);
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
     QPDFObjectHandle stream = NewStream(font, chosen.data);
     switch (chosen.form) {
-    case ProgramForm::kType1:
-        key = "/FontFile";
-        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(chosen.lengths[0]));
-        stream.getDict().replaceKey("/Length2", QPDFObjectHandle::newInteger(chosen.lengths[1]));
-        stream.getDict().replaceKey("/Length3", QPDFObjectHandle::newInteger(chosen.lengths[2]));
-        break;
-    case ProgramForm::kTrueType:
-        key = "/FontFile2";
-        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(chosen.lengths[0]));
-        break;
-    case ProgramForm::kType1C:
-        key = "/FontFile3";
-        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1C"));
-        break;
-    case ProgramForm::kOpenType:
-        key = "/FontFile3";
-        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
-        break;
+        case ProgramForm::kType1:
+            key = "/FontFile";
+            stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(chosen.lengths[0]));
+            stream.getDict().replaceKey("/Length2", QPDFObjectHandle::newInteger(chosen.lengths[1]));
+            stream.getDict().replaceKey("/Length3", QPDFObjectHandle::newInteger(chosen.lengths[2]));
+            break;
+        case ProgramForm::kTrueType:
+            key = "/FontFile2";
+            stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(chosen.lengths[0]));
+            break;
+        case ProgramForm::kType1C:
+            key = "/FontFile3";
+            stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1C"));
+            break;
+        case ProgramForm::kOpenType:
+            key = "/FontFile3";
+            stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+            break;
     }
     EnsureWidths(font, dict, *program);
     QPDFObjectHandle descriptor = EnsureDescriptor(font, dict, *program);
@@ -480,8 +484,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
 }
 
 GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font, const std::string& path,
-                                                              long faceIndex)
-{
+                                                              long faceIndex) {
     GFSystemFonts::Match face;
     face.path = path;
     face.faceIndex = faceIndex;
@@ -489,8 +492,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
 }
 
 // The installed files of the matched font, the matched one among them.
-static std::vector<GFSystemFonts::Match> FacesOf(const GFSystemFonts::Match& match)
-{
+static std::vector<GFSystemFonts::Match> FacesOf(const GFSystemFonts::Match& match) {
     std::vector<GFSystemFonts::Match> faces = GFSystemFonts::FindFaces(match.postScriptName);
     bool listed = false;
     for (const auto& face : faces) listed = listed || (face.path == match.path && face.faceIndex == match.faceIndex);
@@ -498,8 +500,7 @@ static std::vector<GFSystemFonts::Match> FacesOf(const GFSystemFonts::Match& mat
     return faces;
 }
 
-void GOVChangeEmbedFont::Visit(GOContentObject& object)
-{
+void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     GOFontResource* font = FontOfText(object);
     if (!font) return;
     bool wanted = !font->IsEmbedded();
@@ -550,19 +551,18 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object)
     GrSetNamedValue(values, "ProgramType", GrValue(GString(embedded.form)));
     // A program of another name (a metric-compatible equivalent of a standard font, or what
     // fontconfig offered) is said to be a substitute.
-    if (embedded.postScriptName != name) GrSetNamedValue(values, "SubstituteFont", GrValue(GString(embedded.postScriptName)));
+    if (embedded.postScriptName != name)
+        GrSetNamedValue(values, "SubstituteFont", GrValue(GString(embedded.postScriptName)));
     LogCurrentObject(values);
 }
 
-void GOVChangeEmbedFont::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeEmbedFont::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fMode);
     s.GetDict().PutBoolean(2, fSystemFonts);
     s.GetDict().PutBoolean(3, fAnySubstitute);
 }
 
-void GOVChangeEmbedFont::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeEmbedFont::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fMode);
     s.GetDict().GetBoolean(2, fSystemFonts);
     s.GetDict().GetBoolean(3, fAnySubstitute);
@@ -571,12 +571,9 @@ void GOVChangeEmbedFont::LoadSelf(const GOVisitorSettings& s)
 // GOVSelectParentContentObject --------------------------------------------------------------
 
 GOVSelectParentContentObject::GOVSelectParentContentObject()
-    : GOVSelect(kGOVActionSelectParentContentObject, 1, kStrTitleSelectParentContentObject)
-{
-}
+    : GOVSelect(kGOVActionSelectParentContentObject, 1, kStrTitleSelectParentContentObject) {}
 
-void GOVSelectParentContentObject::ApplySelection(GOVRunScope& scope)
-{
+void GOVSelectParentContentObject::ApplySelection(GOVRunScope& scope) {
     GOVScopeObjects& objects = scope.GetObjects();
     const GOVScopeExtent extent = objects.GetExtent();
     GOVObjectSet parents(extent);

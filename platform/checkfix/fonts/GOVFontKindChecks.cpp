@@ -25,43 +25,42 @@
 
 namespace {
 
-GOTextBase* TextOf(GOContentObject& object) { return dynamic_cast<GOTextBase*>(&object); }
+GOTextBase* TextOf(GOContentObject& object) {
+    return dynamic_cast<GOTextBase*>(&object);
+}
 
-const GOFontResource* FontOf(GOContentObject& object)
-{
+const GOFontResource* FontOf(GOContentObject& object) {
     GOTextBase* text = TextOf(object);
     return text ? text->GetFont().get() : nullptr;
 }
 
-std::string Lower(std::string text)
-{
+std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
-std::string Trim(const std::string& text)
-{
+std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return std::string();
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // The part of a font name after a comma: the style a viewer is asked to make ("Bold").
-std::string StyleSuffix(const GOFontResource& font)
-{
+std::string StyleSuffix(const GOFontResource& font) {
     const std::string name = font.GetFontName(true).GetUTF8();
     const size_t comma = name.find(',');
     return comma == std::string::npos ? std::string() : Lower(name.substr(comma + 1));
 }
 
-bool ProgramIs(const GOFontResource& font, bool bold)
-{
+bool ProgramIs(const GOFontResource& font, bool bold) {
     if (!font.IsEmbedded()) return false;
     const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
     return program && (bold ? program->IsBold() : program->IsItalic());
 }
 
-GrValue FontNameValue(const GOFontResource& font) { return GrValue(font.GetFontName()); }
+GrValue FontNameValue(const GOFontResource& font) {
+    return GrValue(font.GetFontName());
+}
 
 }  // namespace
 
@@ -71,13 +70,11 @@ GOVCheckFontType::GOVCheckFontType(long type, bool skipInvisible, bool skipEmbed
     : GOVDefaultCheck(kGOVActionCheckFontType, 1, kStrTitleCheckFontType),
       fType(type),
       fSkipInvisible(skipInvisible),
-      fSkipEmbedded(skipEmbedded)
-{
+      fSkipEmbedded(skipEmbedded) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckFontType::LogConfiguration()
-{
+void GOVCheckFontType::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontOfType)) {
         c->AddVariableName("FontName");
         c->AddVariableName("FontType");
@@ -85,8 +82,7 @@ void GOVCheckFontType::LogConfiguration()
     }
 }
 
-void GOVCheckFontType::Visit(GOContentObject& object)
-{
+void GOVCheckFontType::Visit(GOContentObject& object) {
     GOTextBase* text = TextOf(object);
     const GOFontResource* font = text ? text->GetFont().get() : nullptr;
     if (!font || !GOVSelectFontType::IsOfType(*font, fType)) return;
@@ -99,15 +95,13 @@ void GOVCheckFontType::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckFontType::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckFontType::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fType);
     s.GetDict().PutBoolean(2, fSkipInvisible);
     s.GetDict().PutBoolean(3, fSkipEmbedded);
 }
 
-void GOVCheckFontType::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckFontType::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fType);
     s.GetDict().GetBoolean(2, fSkipInvisible);
     s.GetDict().GetBoolean(3, fSkipEmbedded);
@@ -115,13 +109,11 @@ void GOVCheckFontType::LoadSelf(const GOVisitorSettings& s)
 
 // GOVCheckCityFonts -----------------------------------------------------------------------
 
-GOVCheckCityFonts::GOVCheckCityFonts() : GOVDefaultCheck(kGOVActionCheckCityFonts, 1, kStrTitleCheckCityFonts)
-{
+GOVCheckCityFonts::GOVCheckCityFonts() : GOVDefaultCheck(kGOVActionCheckCityFonts, 1, kStrTitleCheckCityFonts) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-bool GOVCheckCityFonts::IsCityFontName(const std::string& fontName)
-{
+bool GOVCheckCityFonts::IsCityFontName(const std::string& fontName) {
     static const char* const kCities[] = {"athens", "cairo",   "chicago",      "geneva",  "london", "losangeles",
                                           "monaco", "newyork", "sanfrancisco", "toronto", "venice"};
     std::string name = fontName;
@@ -137,13 +129,11 @@ bool GOVCheckCityFonts::IsCityFontName(const std::string& fontName)
     return false;
 }
 
-void GOVCheckCityFonts::LogConfiguration()
-{
+void GOVCheckCityFonts::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrCityFont)) c->AddVariableName("FontName");
 }
 
-void GOVCheckCityFonts::Visit(GOContentObject& object)
-{
+void GOVCheckCityFonts::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
     if (!font || !IsCityFontName(font->GetFontName(true).GetUTF8())) return;
     GrNamedValues values;
@@ -158,16 +148,14 @@ namespace {
 // A FreeType face over a program's data, closed with the object.
 class ScopedFace {
 public:
-    explicit ScopedFace(const GBuffer& data)
-    {
+    explicit ScopedFace(const GBuffer& data) {
         if (FT_Init_FreeType(&fLibrary) != 0) {
             fLibrary = nullptr;
             return;
         }
         if (FT_New_Memory_Face(fLibrary, data.GetBytes(), FT_Long(data.GetSize()), 0, &fFace) != 0) fFace = nullptr;
     }
-    ~ScopedFace()
-    {
+    ~ScopedFace() {
         if (fFace) FT_Done_Face(fFace);
         if (fLibrary) FT_Done_FreeType(fLibrary);
     }
@@ -182,8 +170,7 @@ private:
 
 // An sfnt name as text: UTF-16 big-endian names (Windows, Unicode platforms) reduced to
 // their Latin-1 part, Macintosh Roman names taken as they are.
-std::string SfntNameText(const FT_SfntName& name)
-{
+std::string SfntNameText(const FT_SfntName& name) {
     std::string out;
     const bool wide = name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE;
     if (wide) {
@@ -198,13 +185,13 @@ std::string SfntNameText(const FT_SfntName& name)
 }  // namespace
 
 GOVCheckFontVendor::GOVCheckFontVendor(const GString& vendor, const bool& otherVendors)
-    : GOVDefaultCheck(kGOVActionCheckFontVendor, 1, kStrTitleCheckFontVendor), fVendor(vendor), fOtherVendors(otherVendors)
-{
+    : GOVDefaultCheck(kGOVActionCheckFontVendor, 1, kStrTitleCheckFontVendor),
+      fVendor(vendor),
+      fOtherVendors(otherVendors) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-bool GOVCheckFontVendor::GetVendorInfo(const GOFontResource& font, std::string& vendorID, std::string& names)
-{
+bool GOVCheckFontVendor::GetVendorInfo(const GOFontResource& font, std::string& vendorID, std::string& names) {
     vendorID.clear();
     names.clear();
     if (!font.IsEmbedded()) return false;
@@ -219,7 +206,8 @@ bool GOVCheckFontVendor::GetVendorInfo(const GOFontResource& font, std::string& 
     for (FT_UInt i = 0; i < count; ++i) {
         FT_SfntName name;
         if (FT_Get_Sfnt_Name(face.Get(), i, &name) != 0) continue;
-        if (name.name_id == TT_NAME_ID_COPYRIGHT || name.name_id == TT_NAME_ID_MANUFACTURER || name.name_id == TT_NAME_ID_TRADEMARK)
+        if (name.name_id == TT_NAME_ID_COPYRIGHT || name.name_id == TT_NAME_ID_MANUFACTURER ||
+            name.name_id == TT_NAME_ID_TRADEMARK)
             names += SfntNameText(name) + "\n";
     }
     PS_FontInfoRec info;
@@ -227,23 +215,20 @@ bool GOVCheckFontVendor::GetVendorInfo(const GOFontResource& font, std::string& 
     return true;
 }
 
-bool GOVCheckFontVendor::IsOfVendor(const std::string& vendor, const std::string& vendorID, const std::string& names)
-{
+bool GOVCheckFontVendor::IsOfVendor(const std::string& vendor, const std::string& vendorID, const std::string& names) {
     const std::string wanted = Lower(Trim(vendor));
     if (wanted.empty()) return false;
     return wanted == Lower(vendorID) || Lower(names).find(wanted) != std::string::npos;
 }
 
-void GOVCheckFontVendor::LogConfiguration()
-{
+void GOVCheckFontVendor::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(fOtherVendors ? kStrFontOfOtherVendor : kStrFontOfVendor)) {
         c->AddVariableName("FontName");
         c->AddVariableName("Vendor");
     }
 }
 
-void GOVCheckFontVendor::Visit(GOContentObject& object)
-{
+void GOVCheckFontVendor::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
     if (!font) return;
     // Fonts of their own object are read once per run; fonts inside resources each time.
@@ -265,14 +250,12 @@ void GOVCheckFontVendor::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckFontVendor::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckFontVendor::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutText(1, fVendor);
     s.GetDict().PutBoolean(2, fOtherVendors);
 }
 
-void GOVCheckFontVendor::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckFontVendor::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetText(1, fVendor);
     s.GetDict().GetBoolean(2, fOtherVendors);
 }
@@ -280,53 +263,52 @@ void GOVCheckFontVendor::LoadSelf(const GOVisitorSettings& s)
 // GOVCheckFontArtificial ------------------------------------------------------------------
 
 GOVCheckFontArtificial::GOVCheckFontArtificial(long type)
-    : GOVDefaultCheck(kGOVActionCheckFontArtificial, 1, kStrTitleCheckFontArtificial), fType(type)
-{
+    : GOVDefaultCheck(kGOVActionCheckFontArtificial, 1, kStrTitleCheckFontArtificial), fType(type) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-std::string GOVCheckFontArtificial::ArtificialReason(const GOTextBase& text, long type)
-{
+std::string GOVCheckFontArtificial::ArtificialReason(const GOTextBase& text, long type) {
     const GOFontResource* font = text.GetFont().get();
     const int mode = text.GetRenderMode();
     const std::string style = font ? StyleSuffix(*font) : std::string();
     switch (type) {
-    case kBold:
-        if (font && style.find("bold") != std::string::npos && !ProgramIs(*font, true))
-            return "the font name asks for a bold form";
-        if (mode == 2 || mode == 6) return "the glyphs are filled and stroked";
-        return std::string();
-    case kItalic: {
-        if (font && (style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos) &&
-            !ProgramIs(*font, false))
-            return "the font name asks for an italic form";
-        const GMatrix m = text.GetStartMatrix() * text.GetMatrix();
-        const double lx = std::hypot(m.a, m.b), ly = std::hypot(m.c, m.d);
-        if (lx > 0 && ly > 0) {
-            const double cosine = (m.a * m.c + m.b * m.d) / (lx * ly);
-            if (std::fabs(cosine) > std::sin(5.0 * 3.14159265358979323846 / 180.0)) return "the text is slanted by its matrix";
+        case kBold:
+            if (font && style.find("bold") != std::string::npos && !ProgramIs(*font, true))
+                return "the font name asks for a bold form";
+            if (mode == 2 || mode == 6) return "the glyphs are filled and stroked";
+            return std::string();
+        case kItalic: {
+            if (font && (style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos) &&
+                !ProgramIs(*font, false))
+                return "the font name asks for an italic form";
+            const GMatrix m = text.GetStartMatrix() * text.GetMatrix();
+            const double lx = std::hypot(m.a, m.b), ly = std::hypot(m.c, m.d);
+            if (lx > 0 && ly > 0) {
+                const double cosine = (m.a * m.c + m.b * m.d) / (lx * ly);
+                if (std::fabs(cosine) > std::sin(5.0 * 3.14159265358979323846 / 180.0))
+                    return "the text is slanted by its matrix";
+            }
+            return std::string();
         }
-        return std::string();
-    }
-    case kOutline:
-        if (mode == 1 || mode == 5) return "the glyphs are stroked without being filled";
-        return std::string();
-    default:
-        return std::string();
+        case kOutline:
+            if (mode == 1 || mode == 5) return "the glyphs are stroked without being filled";
+            return std::string();
+        default:
+            return std::string();
     }
 }
 
-void GOVCheckFontArtificial::LogConfiguration()
-{
-    const int32_t id = fType == kBold ? kStrArtificialBold : fType == kItalic ? kStrArtificialItalic : kStrArtificialOutline;
+void GOVCheckFontArtificial::LogConfiguration() {
+    const int32_t id = fType == kBold     ? kStrArtificialBold
+                       : fType == kItalic ? kStrArtificialItalic
+                                          : kStrArtificialOutline;
     if (GrRecordConfiguration* c = NewLoggingConfiguration(id)) {
         c->AddVariableName("FontName");
         c->AddVariableName("Reason");
     }
 }
 
-void GOVCheckFontArtificial::Visit(GOContentObject& object)
-{
+void GOVCheckFontArtificial::Visit(GOContentObject& object) {
     GOTextBase* text = TextOf(object);
     if (!text || !text->GetFont()) return;
     const std::string reason = ArtificialReason(*text, fType);
@@ -337,25 +319,26 @@ void GOVCheckFontArtificial::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckFontArtificial::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fType); }
-void GOVCheckFontArtificial::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fType); }
+void GOVCheckFontArtificial::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fType);
+}
+void GOVCheckFontArtificial::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fType);
+}
 
 // GOVCheckMissingCharacters ---------------------------------------------------------------
 
 GOVCheckMissingCharacters::GOVCheckMissingCharacters(bool damagedOnly)
-    : GOVDefaultCheck(kGOVActionCheckMissingCharacters, 1, kStrTitleCheckMissingCharacters), fDamagedOnly(damagedOnly)
-{
+    : GOVDefaultCheck(kGOVActionCheckMissingCharacters, 1, kStrTitleCheckMissingCharacters), fDamagedOnly(damagedOnly) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckMissingCharacters::StartProcessing()
-{
+void GOVCheckMissingCharacters::StartProcessing() {
     fDamaged = nullptr;
     fMissing = nullptr;
 }
 
-void GOVCheckMissingCharacters::LogConfiguration()
-{
+void GOVCheckMissingCharacters::LogConfiguration() {
     fDamaged = NewLoggingConfiguration(kStrFontProgramDamaged);
     if (fDamaged) fDamaged->AddVariableName("FontName");
     fMissing = NewLoggingConfiguration(kStrFontMissingCharacters);
@@ -366,8 +349,7 @@ void GOVCheckMissingCharacters::LogConfiguration()
     }
 }
 
-void GOVCheckMissingCharacters::Visit(GOContentObject& object)
-{
+void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
     GOTextBase* text = TextOf(object);
     const GOFontResource* font = text ? text->GetFont().get() : nullptr;
     if (!font) return;
@@ -418,5 +400,9 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object)
     LogCurrentObject(values, fMissing);
 }
 
-void GOVCheckMissingCharacters::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fDamagedOnly); }
-void GOVCheckMissingCharacters::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fDamagedOnly); }
+void GOVCheckMissingCharacters::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fDamagedOnly);
+}
+void GOVCheckMissingCharacters::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fDamagedOnly);
+}

@@ -20,17 +20,17 @@
 
 namespace {
 
-GOFontResource* FontOf(GOContentObject& object)
-{
+GOFontResource* FontOf(GOContentObject& object) {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     return text ? text->GetFont().get() : nullptr;
 }
 
-bool SameChar(char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }
+bool SameChar(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
 
 // Wildcard match without recursion: on a mismatch the last "*" takes one more character.
-bool Glob(const std::string& pattern, const std::string& text)
-{
+bool Glob(const std::string& pattern, const std::string& text) {
     size_t p = 0, t = 0, star = std::string::npos, resume = 0;
     while (t < text.size()) {
         if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && SameChar(pattern[p], text[t])))) {
@@ -55,24 +55,20 @@ bool Glob(const std::string& pattern, const std::string& text)
 // GOVCheckByFontName ----------------------------------------------------------------------
 
 GOVCheckByFontName::GOVCheckByFontName(const GString& name, bool otherNames)
-    : GOVDefaultCheck(kGOVActionCheckByFontName, 1, kStrTitleCheckByFontName), fName(name), fOtherNames(otherNames)
-{
+    : GOVDefaultCheck(kGOVActionCheckByFontName, 1, kStrTitleCheckByFontName), fName(name), fOtherNames(otherNames) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-bool GOVCheckByFontName::NameMatches(const std::string& pattern, const std::string& fontName)
-{
+bool GOVCheckByFontName::NameMatches(const std::string& pattern, const std::string& fontName) {
     return !pattern.empty() && Glob(pattern, fontName);
 }
 
-void GOVCheckByFontName::LogConfiguration()
-{
+void GOVCheckByFontName::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(fOtherNames ? kStrFontNameOther : kStrFontNameFound))
         c->AddVariableName("FontName");
 }
 
-void GOVCheckByFontName::Visit(GOContentObject& object)
-{
+void GOVCheckByFontName::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
     if (!font) return;
     if (NameMatches(fName.GetUTF8(), font->GetFontName(true).GetUTF8()) == fOtherNames) return;
@@ -81,14 +77,12 @@ void GOVCheckByFontName::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckByFontName::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckByFontName::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutText(1, fName);
     s.GetDict().PutBoolean(2, fOtherNames);
 }
 
-void GOVCheckByFontName::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckByFontName::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetText(1, fName);
     s.GetDict().GetBoolean(2, fOtherNames);
 }
@@ -96,20 +90,17 @@ void GOVCheckByFontName::LoadSelf(const GOVisitorSettings& s)
 // GOVChangeSubstituteFont -----------------------------------------------------------------
 
 GOVChangeSubstituteFont::GOVChangeSubstituteFont(const GOVFontSubstitutionTable& table)
-    : GOVDefaultChange(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont), fTable(table)
-{
+    : GOVDefaultChange(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont), fTable(table) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeSubstituteFont::StartProcessing()
-{
+void GOVChangeSubstituteFont::StartProcessing() {
     fDone.clear();
     fFailure = nullptr;
 }
 
-void GOVChangeSubstituteFont::LogConfiguration()
-{
+void GOVChangeSubstituteFont::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFontSubstituted)) {
         c->AddVariableName("FontName");
         c->AddVariableName("Substitute");
@@ -117,16 +108,14 @@ void GOVChangeSubstituteFont::LogConfiguration()
     }
 }
 
-void GOVChangeSubstituteFont::Fail(const GOFontResource& font, const GString& reason)
-{
+void GOVChangeSubstituteFont::Fail(const GOFontResource& font, const GString& reason) {
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
     GrSetNamedValue(values, "Reason", GrValue(reason));
     GOVLogFixFailure(*this, fFailure, kStrFontNotSubstituted, values);
 }
 
-void GOVChangeSubstituteFont::Visit(GOContentObject& object)
-{
+void GOVChangeSubstituteFont::Visit(GOContentObject& object) {
     GOFontResource* font = FontOf(object);
     if (!font) return;
     const GBuffer* substitute = fTable.Get(GBuffer(font->GetFontName(true).GetUTF8()));
@@ -187,8 +176,7 @@ void GOVChangeSubstituteFont::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVChangeSubstituteFont::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeSubstituteFont::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, long(fTable.GetSize()));
     long key = 2;
     for (const auto& entry : fTable) {
@@ -197,8 +185,7 @@ void GOVChangeSubstituteFont::SaveSelf(GOVisitorSettings& s) const
     }
 }
 
-void GOVChangeSubstituteFont::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeSubstituteFont::LoadSelf(const GOVisitorSettings& s) {
     long count = 0;
     s.GetDict().GetInteger(1, count);
     fTable.Clear();

@@ -37,10 +37,18 @@ bool GOVSelectFontEmbedded::Select(GOContentObject& object) {
     return font && font->IsEmbedded() == fEmbedded;
 }
 
-void GOVSelectFontEmbedded::InitializeAttributes() { AddAttribute(kAttrEmbedded, GValue(fEmbedded)); }
-void GOVSelectFontEmbedded::UpdateSelf() { fEmbedded = GetAttribute(kAttrEmbedded).GetBool(); }
-void GOVSelectFontEmbedded::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fEmbedded); }
-void GOVSelectFontEmbedded::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fEmbedded); }
+void GOVSelectFontEmbedded::InitializeAttributes() {
+    AddAttribute(kAttrEmbedded, GValue(fEmbedded));
+}
+void GOVSelectFontEmbedded::UpdateSelf() {
+    fEmbedded = GetAttribute(kAttrEmbedded).GetBool();
+}
+void GOVSelectFontEmbedded::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fEmbedded);
+}
+void GOVSelectFontEmbedded::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fEmbedded);
+}
 
 // GOVCheckFontEmbedded ------------------------------------------------------------------
 
@@ -53,12 +61,18 @@ GOVCheckFontEmbedded::GOVCheckFontEmbedded(bool expectEmbedded, bool ignoreStand
 
 GString GOVCheckFontEmbedded::FontTypeName(const GOFontResource& font) {
     switch (font.GetType()) {
-    case GOFontResource::eType1: return GString("Type1");
-    case GOFontResource::eMMType1: return GString("MMType1");
-    case GOFontResource::eTrueType: return GString("TrueType");
-    case GOFontResource::eType3: return GString("Type3");
-    case GOFontResource::eType0: return GString("Type0/") + GString(font.GetDescendantSubtypeName());
-    default: return GString(font.GetSubtypeName());
+        case GOFontResource::eType1:
+            return GString("Type1");
+        case GOFontResource::eMMType1:
+            return GString("MMType1");
+        case GOFontResource::eTrueType:
+            return GString("TrueType");
+        case GOFontResource::eType3:
+            return GString("Type3");
+        case GOFontResource::eType0:
+            return GString("Type0/") + GString(font.GetDescendantSubtypeName());
+        default:
+            return GString(font.GetSubtypeName());
     }
 }
 
@@ -72,10 +86,8 @@ void GOVCheckFontEmbedded::LogConfiguration() {
 
 void GOVCheckFontEmbedded::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
-    if (!font || font->IsEmbedded() == fExpectEmbedded)
-        return;
-    if (fIgnoreStandard14 && font->IsStandard14())
-        return;
+    if (!font || font->IsEmbedded() == fExpectEmbedded) return;
+    if (fIgnoreStandard14 && font->IsStandard14()) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     GrSetNamedValue(values, "FontType", GrValue(FontTypeName(*font)));
@@ -106,13 +118,17 @@ void GOVCheckFontEmbedded::LoadSelf(const GOVisitorSettings& s) {
 // Font selections by kind -----------------------------------------------------------------
 
 namespace {
-const char* const kStandard14[] = {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique",
-                                   "Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
-                                   "Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic",
-                                   "Symbol", "ZapfDingbats"};
+const char* const kStandard14[] = {"Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+                                   "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                                   "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+                                   "Symbol",      "ZapfDingbats"};
 
-void SaveFlag(GOVisitorSettings& s, bool flag) { s.GetDict().PutBoolean(1, flag); }
-void LoadFlag(const GOVisitorSettings& s, bool& flag) { s.GetDict().GetBoolean(1, flag); }
+void SaveFlag(GOVisitorSettings& s, bool flag) {
+    s.GetDict().PutBoolean(1, flag);
+}
+void LoadFlag(const GOVisitorSettings& s, bool& flag) {
+    s.GetDict().GetBoolean(1, flag);
+}
 }  // namespace
 
 GOVSelectFontStandard14::GOVSelectFontStandard14()
@@ -120,8 +136,7 @@ GOVSelectFontStandard14::GOVSelectFontStandard14()
 
 bool GOVSelectFontStandard14::IsStandard14Name(const std::string& name) {
     for (const char* standard : kStandard14)
-        if (name == standard)
-            return true;
+        if (name == standard) return true;
     return false;
 }
 
@@ -156,8 +171,8 @@ const std::set<std::string>& LatinGlyphNames() {
 // differences (or a built-in encoding) within the set.
 bool EncodingNamesLatinGlyphs(const GFSimpleEncoding& encoding) {
     const auto base = encoding.GetBase();
-    if (base != GFSimpleEncoding::eStandard && base != GFSimpleEncoding::eWinAnsi && base != GFSimpleEncoding::eMacRoman &&
-        base != GFSimpleEncoding::eNone)
+    if (base != GFSimpleEncoding::eStandard && base != GFSimpleEncoding::eWinAnsi &&
+        base != GFSimpleEncoding::eMacRoman && base != GFSimpleEncoding::eNone)
         return false;
     for (const auto& difference : encoding.GetDifferences())
         if (difference.second != ".notdef" && !LatinGlyphNames().count(difference.second)) return false;
@@ -185,7 +200,8 @@ bool IsRectilinear(const GOutline& outline) {
     GPoint last;
     for (const auto& node : outline.GetNodes()) {
         if (node.type == GOutline::eCurveTo) return false;
-        if (node.type == GOutline::eLineTo && std::fabs(node.p[0].x - last.x) > 0.5 && std::fabs(node.p[0].y - last.y) > 0.5)
+        if (node.type == GOutline::eLineTo && std::fabs(node.p[0].x - last.x) > 0.5 &&
+            std::fabs(node.p[0].y - last.y) > 0.5)
             return false;
         if (node.type != GOutline::eClose) last = node.p[0];
     }
@@ -206,13 +222,15 @@ bool ProgramDrawsTheNamedCharacters(const GOFontResource& font, const GFSimpleEn
         const std::string& name = encoding.GetGlyphName(code);
         if (name.empty() || name == ".notdef" || (font.HasWidths() && font.GetWidth(uint32_t(code)) <= 0)) continue;
         const bool letterOrDigit = (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) ||
-                                   name == "zero" || name == "one" || name == "two" || name == "three" || name == "four" ||
-                                   name == "five" || name == "six" || name == "seven" || name == "eight" || name == "nine";
+                                   name == "zero" || name == "one" || name == "two" || name == "three" ||
+                                   name == "four" || name == "five" || name == "six" || name == "seven" ||
+                                   name == "eight" || name == "nine";
         if (letterOrDigit) ++named;
         const unsigned glyph = font.GetGlyph(uint32_t(code), 1);
         if (!glyph) continue;
         const std::string programName = program->GetGlyphName(glyph);
-        if (!programName.empty() && programName != name && programName != ".notdef" && !IsAnonymousGlyphName(programName)) {
+        if (!programName.empty() && programName != name && programName != ".notdef" &&
+            !IsAnonymousGlyphName(programName)) {
             const char32_t unicode = UnicodeOfGlyphName(programName);
             if (unicode ? unicode != encoding.GetUnicode(code) : !LatinGlyphNames().count(programName)) return false;
         }
@@ -232,14 +250,11 @@ bool GOVSelectFontCanBeEmulated::CanBeEmulated(const GOFontResource& font) {
     const auto type = font.GetType();
     if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType)
         return false;
-    if (font.IsSymbolic() && !(font.GetFlags() & GOFontResource::eNonSymbolic))
-        return false;
+    if (font.IsSymbolic() && !(font.GetFlags() & GOFontResource::eNonSymbolic)) return false;
     const std::string name = font.GetFontName(true).GetUTF8();
-    if (name == "Symbol" || name == "ZapfDingbats")
-        return false;
+    if (name == "Symbol" || name == "ZapfDingbats") return false;
     const bool standard = GOVSelectFontStandard14::IsStandard14Name(name);
-    if (!font.HasWidths() && !standard)
-        return false;
+    if (!font.HasWidths() && !standard) return false;
     // A viewer substitutes by glyph name: the Latin glyphs of its standard fonts, or of the
     // substitute it makes with the font's widths. A non-standard font must be marked as one
     // of Latin text; its program, when embedded, must draw the characters it names.
@@ -273,14 +288,22 @@ GOVSelectFontType::GOVSelectFontType(long type)
 
 bool GOVSelectFontType::IsOfType(const GOFontResource& font, long type) {
     switch (type) {
-    case kType1: return font.GetType() == GOFontResource::eType1;
-    case kType3: return font.GetType() == GOFontResource::eType3;
-    case kComposite: return font.GetType() == GOFontResource::eType0;
-    case kMultipleMaster: return font.GetType() == GOFontResource::eMMType1;
-    case kTrueType: return font.GetType() == GOFontResource::eTrueType;
-    case kCIDFontType0: return font.GetType() == GOFontResource::eType0 && font.GetDescendantSubtypeName() == "CIDFontType0";
-    case kCIDFontType2: return font.GetType() == GOFontResource::eType0 && font.GetDescendantSubtypeName() == "CIDFontType2";
-    default: return false;
+        case kType1:
+            return font.GetType() == GOFontResource::eType1;
+        case kType3:
+            return font.GetType() == GOFontResource::eType3;
+        case kComposite:
+            return font.GetType() == GOFontResource::eType0;
+        case kMultipleMaster:
+            return font.GetType() == GOFontResource::eMMType1;
+        case kTrueType:
+            return font.GetType() == GOFontResource::eTrueType;
+        case kCIDFontType0:
+            return font.GetType() == GOFontResource::eType0 && font.GetDescendantSubtypeName() == "CIDFontType0";
+        case kCIDFontType2:
+            return font.GetType() == GOFontResource::eType0 && font.GetDescendantSubtypeName() == "CIDFontType2";
+        default:
+            return false;
     }
 }
 
@@ -289,8 +312,12 @@ bool GOVSelectFontType::Select(GOContentObject& object) {
     return font && IsOfType(*font, fType);
 }
 
-void GOVSelectFontType::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fType); }
-void GOVSelectFontType::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fType); }
+void GOVSelectFontType::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fType);
+}
+void GOVSelectFontType::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fType);
+}
 
 GOVSelectOpenTypeEmbedded::GOVSelectOpenTypeEmbedded(bool openType)
     : GOVDefaultSelect(kGOVActionSelectOpenTypeEmbedded, 1, kStrTitleFontSelection), fOpenType(openType) {}
@@ -304,8 +331,12 @@ bool GOVSelectOpenTypeEmbedded::Select(GOContentObject& object) {
     return font && font->IsEmbedded() && IsOpenTypeEmbedded(*font) == fOpenType;
 }
 
-void GOVSelectOpenTypeEmbedded::SaveSelf(GOVisitorSettings& s) const { SaveFlag(s, fOpenType); }
-void GOVSelectOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) { LoadFlag(s, fOpenType); }
+void GOVSelectOpenTypeEmbedded::SaveSelf(GOVisitorSettings& s) const {
+    SaveFlag(s, fOpenType);
+}
+void GOVSelectOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) {
+    LoadFlag(s, fOpenType);
+}
 
 // GOVCheckFontComplSubset -----------------------------------------------------------------
 
@@ -326,10 +357,8 @@ void GOVCheckFontComplSubset::LogConfiguration() {
 
 void GOVCheckFontComplSubset::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
-    if (!font || !font->IsEmbedded() || font->IsSubset() == fReportComplete)
-        return;
-    if (fCompositeOnly && font->GetType() != GOFontResource::eType0)
-        return;
+    if (!font || !font->IsEmbedded() || font->IsSubset() == fReportComplete) return;
+    if (fCompositeOnly && font->GetType() != GOFontResource::eType0) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(*font)));
@@ -363,13 +392,16 @@ void GOVCheckOpenTypeEmbedded::LogConfiguration() {
 
 void GOVCheckOpenTypeEmbedded::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
-    if (!font || !font->IsEmbedded() || GOVSelectOpenTypeEmbedded::IsOpenTypeEmbedded(*font) == fOthers)
-        return;
+    if (!font || !font->IsEmbedded() || GOVSelectOpenTypeEmbedded::IsOpenTypeEmbedded(*font) == fOthers) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(*font)));
     LogCurrentObject(values);
 }
 
-void GOVCheckOpenTypeEmbedded::SaveSelf(GOVisitorSettings& s) const { SaveFlag(s, fOthers); }
-void GOVCheckOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) { LoadFlag(s, fOthers); }
+void GOVCheckOpenTypeEmbedded::SaveSelf(GOVisitorSettings& s) const {
+    SaveFlag(s, fOthers);
+}
+void GOVCheckOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) {
+    LoadFlag(s, fOthers);
+}

@@ -105,11 +105,11 @@ public:
     enum SelectableFontTypes : long {
         kType1 = 1,
         kType3 = 2,
-        kComposite = 3,        // every Type 0 font
+        kComposite = 3,  // every Type 0 font
         kMultipleMaster = 4,
         kTrueType = 5,
-        kCIDFontType0 = 6,     // Type 0 fonts over a CIDFontType0 font
-        kCIDFontType2 = 7,     // Type 0 fonts over a CIDFontType2 font
+        kCIDFontType0 = 6,  // Type 0 fonts over a CIDFontType0 font
+        kCIDFontType2 = 7,  // Type 0 fonts over a CIDFontType2 font
     };
     explicit GOVSelectFontType(long type = kComposite);
     GOV_DECLARE_CLONE(GOVSelectFontType)

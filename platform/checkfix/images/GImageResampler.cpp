@@ -8,14 +8,14 @@
 
 namespace {
 
-double Box(double x) { return x > -0.5 && x <= 0.5 ? 1.0 : 0.0; }
-double Triangle(double x)
-{
+double Box(double x) {
+    return x > -0.5 && x <= 0.5 ? 1.0 : 0.0;
+}
+double Triangle(double x) {
     x = std::fabs(x);
     return x < 1.0 ? 1.0 - x : 0.0;
 }
-double CatmullRom(double x)
-{
+double CatmullRom(double x) {
     x = std::fabs(x);
     if (x < 1.0) return 1.5 * x * x * x - 2.5 * x * x + 1.0;
     if (x < 2.0) return -0.5 * x * x * x + 2.5 * x * x - 4.0 * x + 2.0;
@@ -34,8 +34,7 @@ struct AxisWeights {
     std::vector<std::vector<double>> weights;
 };
 
-AxisWeights ComputeWeights(long source, long target, const Kernel& kernel)
-{
+AxisWeights ComputeWeights(long source, long target, const Kernel& kernel) {
     AxisWeights out;
     const double scale = double(source) / double(target);
     const double widen = std::max(1.0, scale);
@@ -67,13 +66,14 @@ AxisWeights ComputeWeights(long source, long target, const Kernel& kernel)
     return out;
 }
 
-unsigned char Clamp(double v) { return static_cast<unsigned char>(std::min(255.0, std::max(0.0, std::round(v)))); }
+unsigned char Clamp(double v) {
+    return static_cast<unsigned char>(std::min(255.0, std::max(0.0, std::round(v))));
+}
 
 }  // namespace
 
-std::string GImageResampler::Resample(const std::string& samples, long width, long height, int components, long newWidth,
-                                      long newHeight, long method)
-{
+std::string GImageResampler::Resample(const std::string& samples, long width, long height, int components,
+                                      long newWidth, long newHeight, long method) {
     if (width <= 0 || height <= 0 || newWidth <= 0 || newHeight <= 0 || components <= 0)
         throw GException(kGErrBadArgument, GString("image sizes must be above 0"));
     if (samples.size() != size_t(width) * size_t(height) * size_t(components))
@@ -94,10 +94,14 @@ std::string GImageResampler::Resample(const std::string& samples, long width, lo
     }
     auto kernelFor = [&](long source, long target) -> Kernel {
         switch (method) {
-        case kAverage: return {Box, 0.5};
-        case kBilinear: return {Triangle, 1.0};
-        case kBicubic: return {CatmullRom, 2.0};
-        default: return target < source ? Kernel{Box, 0.5} : Kernel{CatmullRom, 2.0};
+            case kAverage:
+                return {Box, 0.5};
+            case kBilinear:
+                return {Triangle, 1.0};
+            case kBicubic:
+                return {CatmullRom, 2.0};
+            default:
+                return target < source ? Kernel{Box, 0.5} : Kernel{CatmullRom, 2.0};
         }
     };
     // Rows first, into a buffer of doubles, then columns.
@@ -123,7 +127,8 @@ std::string GImageResampler::Resample(const std::string& samples, long width, lo
         for (long x = 0; x < newWidth; ++x) {
             for (size_t c = 0; c < comps; ++c) {
                 double v = 0;
-                for (size_t k = 0; k < w.size(); ++k) v += w[k] * rows[((first + k) * size_t(newWidth) + size_t(x)) * comps + c];
+                for (size_t k = 0; k < w.size(); ++k)
+                    v += w[k] * rows[((first + k) * size_t(newWidth) + size_t(x)) * comps + c];
                 out[(size_t(y) * size_t(newWidth) + size_t(x)) * comps + c] = char(Clamp(v));
             }
         }

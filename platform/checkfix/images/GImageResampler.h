@@ -6,11 +6,11 @@
 class GImageResampler {
 public:
     enum ResampleMethod : long {
-        kNearest = 0,    // the nearest sample (subsampling)
-        kAverage = 1,    // the average of the covered samples (box filter)
-        kBicubic = 2,    // Catmull-Rom cubic
-        kBilinear = 3,   // linear between neighbours
-        kAdaptive = 4,   // average when reducing, bicubic when enlarging
+        kNearest = 0,   // the nearest sample (subsampling)
+        kAverage = 1,   // the average of the covered samples (box filter)
+        kBicubic = 2,   // Catmull-Rom cubic
+        kBilinear = 3,  // linear between neighbours
+        kAdaptive = 4,  // average when reducing, bicubic when enlarging
     };
     // Raises GException (kGErrBadArgument) for sizes of 0 or below, a sample buffer of the
     // wrong size or an unknown method.

@@ -22,8 +22,7 @@ const GName kAttrKeepFlate("KeepFlate");
 const GName kAttrCompressUncompressed("CompressUncompressed");
 const GName kAttrReportMissing("ReportMissing");
 
-bool HasFlate(const std::vector<GName>& filters)
-{
+bool HasFlate(const std::vector<GName>& filters) {
     for (const GName& f : filters)
         if (GAFilter::KindFromName(f) == GAFilter::kFlate) return true;
     return false;
@@ -34,13 +33,11 @@ bool HasFlate(const std::vector<GName>& filters)
 
 GOVCheckModernCompression::GOVCheckModernCompression(bool reportUncompressed)
     : GOVDefaultCheck(kGOVActionCheckModernCompression, 1, kStrTitleCheckModernCompression),
-      fReportUncompressed(reportUncompressed)
-{
+      fReportUncompressed(reportUncompressed) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckModernCompression::LogConfiguration()
-{
+void GOVCheckModernCompression::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrStreamCompression)) {
         c->AddVariableName("Object");
         c->AddVariableName("Filters");
@@ -48,8 +45,7 @@ void GOVCheckModernCompression::LogConfiguration()
     }
 }
 
-void GOVCheckModernCompression::Visit(GODocument& document)
-{
+void GOVCheckModernCompression::Visit(GODocument& document) {
     auto report = [&](int objNum, const GString& filters, const char* problem) {
         GrNamedValues values;
         GrSetNamedValue(values, "Object", GrValue(long(objNum)));
@@ -61,16 +57,26 @@ void GOVCheckModernCompression::Visit(GODocument& document)
         document.GetGADoc(),
         [&](GAStream&, const GOVStreamSupport::StreamInfo& info) {
             const GString filters = GOVStreamSupport::FilterText(info.filters);
-            if (info.outdated) report(info.objNum, filters, "outdated compression");
-            else if (!info.compressed && fReportUncompressed) report(info.objNum, filters, "not compressed");
+            if (info.outdated)
+                report(info.objNum, filters, "outdated compression");
+            else if (!info.compressed && fReportUncompressed)
+                report(info.objNum, filters, "not compressed");
         },
         [&](int objNum, const GString& reason) { report(objNum, reason, "cannot be read"); }, false);
 }
 
-void GOVCheckModernCompression::InitializeAttributes() { AddAttribute(kAttrReportUncompressed, GValue(fReportUncompressed)); }
-void GOVCheckModernCompression::UpdateSelf() { fReportUncompressed = GetAttribute(kAttrReportUncompressed).GetBool(); }
-void GOVCheckModernCompression::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fReportUncompressed); }
-void GOVCheckModernCompression::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fReportUncompressed); }
+void GOVCheckModernCompression::InitializeAttributes() {
+    AddAttribute(kAttrReportUncompressed, GValue(fReportUncompressed));
+}
+void GOVCheckModernCompression::UpdateSelf() {
+    fReportUncompressed = GetAttribute(kAttrReportUncompressed).GetBool();
+}
+void GOVCheckModernCompression::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fReportUncompressed);
+}
+void GOVCheckModernCompression::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fReportUncompressed);
+}
 
 // GOVCompressStreams ------------------------------------------------------------------------
 
@@ -79,14 +85,12 @@ GOVCompressStreams::GOVCompressStreams(bool keepASCII, bool encodeASCII, bool ke
       fKeepASCII(keepASCII),
       fEncodeASCII(encodeASCII),
       fKeepFlate(keepFlate),
-      fCompressUncompressed(compressUncompressed)
-{
+      fCompressUncompressed(compressUncompressed) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVCompressStreams::LogConfiguration()
-{
+void GOVCompressStreams::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrStreamRecompressed)) {
         c->AddVariableName("Object");
         c->AddVariableName("OldFilters");
@@ -94,16 +98,14 @@ void GOVCompressStreams::LogConfiguration()
     }
 }
 
-void GOVCompressStreams::Fail(int objNum, const GString& reason)
-{
+void GOVCompressStreams::Fail(int objNum, const GString& reason) {
     GrNamedValues values;
     GrSetNamedValue(values, "Object", GrValue(long(objNum)));
     GrSetNamedValue(values, "Reason", GrValue(reason));
     GOVLogFixFailure(*this, fFailure, kStrStreamNotRecompressed, values);
 }
 
-void GOVCompressStreams::Visit(GODocument& document)
-{
+void GOVCompressStreams::Visit(GODocument& document) {
     GOVStreamSupport::ForEachStream(
         document.GetGADoc(),
         [&](GAStream& stream, const GOVStreamSupport::StreamInfo& info) {
@@ -141,32 +143,28 @@ void GOVCompressStreams::Visit(GODocument& document)
         [&](int objNum, const GString& reason) { Fail(objNum, reason); }, false);
 }
 
-void GOVCompressStreams::InitializeAttributes()
-{
+void GOVCompressStreams::InitializeAttributes() {
     AddAttribute(kAttrKeepASCII, GValue(fKeepASCII));
     AddAttribute(kAttrEncodeASCII, GValue(fEncodeASCII));
     AddAttribute(kAttrKeepFlate, GValue(fKeepFlate));
     AddAttribute(kAttrCompressUncompressed, GValue(fCompressUncompressed));
 }
 
-void GOVCompressStreams::UpdateSelf()
-{
+void GOVCompressStreams::UpdateSelf() {
     fKeepASCII = GetAttribute(kAttrKeepASCII).GetBool();
     fEncodeASCII = GetAttribute(kAttrEncodeASCII).GetBool();
     fKeepFlate = GetAttribute(kAttrKeepFlate).GetBool();
     fCompressUncompressed = GetAttribute(kAttrCompressUncompressed).GetBool();
 }
 
-void GOVCompressStreams::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCompressStreams::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutBoolean(1, fKeepASCII);
     s.GetDict().PutBoolean(2, fEncodeASCII);
     s.GetDict().PutBoolean(3, fKeepFlate);
     s.GetDict().PutBoolean(4, fCompressUncompressed);
 }
 
-void GOVCompressStreams::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCompressStreams::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetBoolean(1, fKeepASCII);
     s.GetDict().GetBoolean(2, fEncodeASCII);
     s.GetDict().GetBoolean(3, fKeepFlate);
@@ -176,18 +174,15 @@ void GOVCompressStreams::LoadSelf(const GOVisitorSettings& s)
 // GOVCheckComprObjStreams -------------------------------------------------------------------
 
 GOVCheckComprObjStreams::GOVCheckComprObjStreams(bool reportMissing)
-    : GOVDefaultCheck(kGOVActionCheckComprObjStreams, 1, kStrTitleCheckComprObjStreams), fReportMissing(reportMissing)
-{
+    : GOVDefaultCheck(kGOVActionCheckComprObjStreams, 1, kStrTitleCheckComprObjStreams), fReportMissing(reportMissing) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckComprObjStreams::LogConfiguration()
-{
+void GOVCheckComprObjStreams::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrComprObjStreams)) c->AddVariableName("ObjectStreams");
 }
 
-void GOVCheckComprObjStreams::Visit(GODocument& document)
-{
+void GOVCheckComprObjStreams::Visit(GODocument& document) {
     const long count = GOVStreamSupport::CountObjectStreams(document.GetGADoc());
     if ((count > 0) == fReportMissing) return;
     GrNamedValues values;
@@ -195,28 +190,33 @@ void GOVCheckComprObjStreams::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVCheckComprObjStreams::InitializeAttributes() { AddAttribute(kAttrReportMissing, GValue(fReportMissing)); }
-void GOVCheckComprObjStreams::UpdateSelf() { fReportMissing = GetAttribute(kAttrReportMissing).GetBool(); }
-void GOVCheckComprObjStreams::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fReportMissing); }
-void GOVCheckComprObjStreams::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fReportMissing); }
+void GOVCheckComprObjStreams::InitializeAttributes() {
+    AddAttribute(kAttrReportMissing, GValue(fReportMissing));
+}
+void GOVCheckComprObjStreams::UpdateSelf() {
+    fReportMissing = GetAttribute(kAttrReportMissing).GetBool();
+}
+void GOVCheckComprObjStreams::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fReportMissing);
+}
+void GOVCheckComprObjStreams::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fReportMissing);
+}
 
 // GOVRemoveComprObjStreams ------------------------------------------------------------------
 
 GOVRemoveComprObjStreams::GOVRemoveComprObjStreams()
-    : GOVDefaultRemoveBase(kGOVActionRemoveComprObjStreams, 1, kStrTitleRemoveComprObjStreams)
-{
+    : GOVDefaultRemoveBase(kGOVActionRemoveComprObjStreams, 1, kStrTitleRemoveComprObjStreams) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVRemoveComprObjStreams::LogConfiguration()
-{
+void GOVRemoveComprObjStreams::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrComprObjStreamsRemoved))
         c->AddVariableName("ObjectStreams");
 }
 
-void GOVRemoveComprObjStreams::Visit(GODocument& document)
-{
+void GOVRemoveComprObjStreams::Visit(GODocument& document) {
     GADoc doc = document.GetGADoc();
     const long count = GOVStreamSupport::CountObjectStreams(doc);
     if (count == 0) return;

@@ -15,8 +15,7 @@
 namespace {
 // The image streams of an alternates array: each entry is an alternate image dictionary
 // whose /Image is the stream. Entries of another form come back as null handles.
-std::vector<QPDFObjectHandle> AlternateImages(QPDFObjectHandle alternates)
-{
+std::vector<QPDFObjectHandle> AlternateImages(QPDFObjectHandle alternates) {
     std::vector<QPDFObjectHandle> out;
     if (!alternates.isArray()) return out;
     for (int i = 0; i < alternates.getArrayNItems(); ++i) {
@@ -28,8 +27,7 @@ std::vector<QPDFObjectHandle> AlternateImages(QPDFObjectHandle alternates)
 }
 
 // The position (from 0) of the alternate marked as the default for printing; -1 if none.
-int PrintingAlternate(QPDFObjectHandle alternates)
-{
+int PrintingAlternate(QPDFObjectHandle alternates) {
     if (!alternates.isArray()) return -1;
     for (int i = 0; i < alternates.getArrayNItems(); ++i) {
         QPDFObjectHandle entry = alternates.getArrayItem(i);
@@ -40,25 +38,24 @@ int PrintingAlternate(QPDFObjectHandle alternates)
     return -1;
 }
 
-long long Pixels(QPDFObjectHandle dict)
-{
+long long Pixels(QPDFObjectHandle dict) {
     QPDFObjectHandle w = dict.getKey("/Width"), h = dict.getKey("/Height");
     if (!w.isInteger() || !h.isInteger()) return -1;
     return w.getIntValue() * h.getIntValue();
 }
 
-void LogValues(GOVisitorBase& visitor, long alternates, bool printing, long kept, bool withKept)
-{
+void LogValues(GOVisitorBase& visitor, long alternates, bool printing, long kept, bool withKept) {
     GrNamedValues values;
     GrSetNamedValue(values, "Alternates", GrValue(alternates));
-    if (withKept) GrSetNamedValue(values, "KeptAlternate", GrValue(kept));
-    else GrSetNamedValue(values, "PrintingAlternate", GrValue(printing));
+    if (withKept)
+        GrSetNamedValue(values, "KeptAlternate", GrValue(kept));
+    else
+        GrSetNamedValue(values, "PrintingAlternate", GrValue(printing));
     visitor.LogCurrentObject(values);
 }
 }  // namespace
 
-bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage)
-{
+bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage) {
     QPDFObjectHandle alternates = image.GetImageDict().getKey("/Alternates");
     if (!alternates.isArray() || alternates.getArrayNItems() == 0) return false;
     return everyImage || PrintingAlternate(alternates) >= 0;
@@ -67,70 +64,67 @@ bool GOVHasImageAlternates(const GOImageXObject& image, bool everyImage)
 // GOVCheckImageAlternates ----------------------------------------------------------------------
 
 GOVCheckImageAlternates::GOVCheckImageAlternates(bool everyImage)
-    : GOVDefaultCheck(kGOVActionCheckImageAlternates, 1, kStrTitleCheckImageAlternates), fEveryImage(everyImage)
-{
-}
+    : GOVDefaultCheck(kGOVActionCheckImageAlternates, 1, kStrTitleCheckImageAlternates), fEveryImage(everyImage) {}
 
-void GOVCheckImageAlternates::LogConfiguration()
-{
+void GOVCheckImageAlternates::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageAlternates)) {
         c->AddVariableName("Alternates");
         c->AddVariableName("PrintingAlternate");
     }
 }
 
-void GOVCheckImageAlternates::Visit(GOContentObject& object)
-{
+void GOVCheckImageAlternates::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageXObject*>(&object);
     if (!image || !GOVHasImageAlternates(*image, fEveryImage)) return;
     QPDFObjectHandle alternates = image->GetImageDict().getKey("/Alternates");
     LogValues(*this, long(alternates.getArrayNItems()), PrintingAlternate(alternates) >= 0, 0, false);
 }
 
-void GOVCheckImageAlternates::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fEveryImage); }
-void GOVCheckImageAlternates::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fEveryImage); }
+void GOVCheckImageAlternates::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fEveryImage);
+}
+void GOVCheckImageAlternates::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fEveryImage);
+}
 
 // GOVSelectImageAlternates ---------------------------------------------------------------------
 
 GOVSelectImageAlternates::GOVSelectImageAlternates(bool everyImage)
-    : GOVDefaultSelect(kGOVActionSelectImageAlternates, 1, kStrTitleSelectImageAlternates), fEveryImage(everyImage)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectImageAlternates, 1, kStrTitleSelectImageAlternates), fEveryImage(everyImage) {}
 
-bool GOVSelectImageAlternates::Select(GOContentObject& object)
-{
+bool GOVSelectImageAlternates::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageXObject*>(&object);
     return image && GOVHasImageAlternates(*image, fEveryImage);
 }
 
-void GOVSelectImageAlternates::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fEveryImage); }
-void GOVSelectImageAlternates::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fEveryImage); }
+void GOVSelectImageAlternates::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fEveryImage);
+}
+void GOVSelectImageAlternates::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fEveryImage);
+}
 
 // GOVChangeRemoveAlternates --------------------------------------------------------------------
 
 GOVChangeRemoveAlternates::GOVChangeRemoveAlternates(long keep)
-    : GOVDefaultChange(kGOVActionChangeRemoveAlternates, 1, kStrTitleChangeRemoveAlternates), fKeep(keep)
-{
+    : GOVDefaultChange(kGOVActionChangeRemoveAlternates, 1, kStrTitleChangeRemoveAlternates), fKeep(keep) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeRemoveAlternates::StartProcessing()
-{
+void GOVChangeRemoveAlternates::StartProcessing() {
     fDone.clear();
     fFailure = nullptr;
 }
 
-void GOVChangeRemoveAlternates::LogConfiguration()
-{
+void GOVChangeRemoveAlternates::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageAlternatesRemoved)) {
         c->AddVariableName("Alternates");
         c->AddVariableName("KeptAlternate");
     }
 }
 
-void GOVChangeRemoveAlternates::Visit(GOContentObject& object)
-{
+void GOVChangeRemoveAlternates::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageXObject*>(&object);
     if (!image) return;
     QPDFObjectHandle stream = image->GetStream();
@@ -174,8 +168,7 @@ void GOVChangeRemoveAlternates::Visit(GOContentObject& object)
             dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
             dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
             // The alternate's data as stored, with its filters.
-            stream.replaceStreamData(alternate.getRawStreamData(), from.getKey("/Filter"),
-                                     from.getKey("/DecodeParms"));
+            stream.replaceStreamData(alternate.getRawStreamData(), from.getKey("/Filter"), from.getKey("/DecodeParms"));
         } else {
             dict.removeKey("/Alternates");
         }
@@ -190,5 +183,9 @@ void GOVChangeRemoveAlternates::Visit(GOContentObject& object)
     LogValues(*this, long(images.size()), false, kept, true);
 }
 
-void GOVChangeRemoveAlternates::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fKeep); }
-void GOVChangeRemoveAlternates::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fKeep); }
+void GOVChangeRemoveAlternates::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fKeep);
+}
+void GOVChangeRemoveAlternates::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fKeep);
+}

@@ -21,18 +21,17 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-std::string JoinFilters(const std::vector<std::string>& names)
-{
+std::string JoinFilters(const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& name : names) out += (out.empty() ? "" : " ") + name;
     return out;
 }
 
-std::vector<std::string> FilterNamesOf(QPDFObjectHandle dict)
-{
+std::vector<std::string> FilterNamesOf(QPDFObjectHandle dict) {
     std::vector<std::string> out;
     QPDFObjectHandle filter = dict.getKey("/Filter");
-    if (filter.isName()) out.push_back(filter.getName().substr(1));
+    if (filter.isName())
+        out.push_back(filter.getName().substr(1));
     else if (filter.isArray())
         for (int i = 0; i < filter.getArrayNItems(); ++i)
             if (filter.getArrayItem(i).isName()) out.push_back(filter.getArrayItem(i).getName().substr(1));
@@ -40,8 +39,7 @@ std::vector<std::string> FilterNamesOf(QPDFObjectHandle dict)
 }
 
 // Filters are stored as arrays: kind, five values and four flags.
-GAArray FilterToArray(const GADoc& doc, const GAFilter& filter)
-{
+GAArray FilterToArray(const GADoc& doc, const GAFilter& filter) {
     GAArray out(doc);
     out.AppendInteger(long(filter.GetKind()));
     for (int i = 0; i < 5; ++i) out.AppendInteger(filter.GetParam(i));
@@ -49,48 +47,62 @@ GAArray FilterToArray(const GADoc& doc, const GAFilter& filter)
     return out;
 }
 
-GAFilter FilterFromArray(const GAArray& array)
-{
+GAFilter FilterFromArray(const GAArray& array) {
     long v[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (size_t i = 0; i < 10 && i < array.GetSize(); ++i) array.GetInteger(i, v[i]);
     switch (GAFilter::Kind(v[0])) {
-    case GAFilter::kFlate: return GAFlateFilter(v[1], v[2], v[3], v[4]);
-    case GAFilter::kASCII85: return GAASCII85Filter();
-    case GAFilter::kASCIIHex: return GAASCIIHexFilter();
-    case GAFilter::kRunLength: return GARunLengthFilter();
-    case GAFilter::kDCT: return GADCTFilter(v[1], v[2], v[3], v[4], v[5]);
-    case GAFilter::kJPX: return GAJPXFilter(v[1]);
-    case GAFilter::kCCITT: return GACCITTFilter(v[1], v[6] != 0, v[7] != 0, v[2], v[3], v[8] != 0, v[9] != 0, v[4]);
-    default: return GAFilter();
+        case GAFilter::kFlate:
+            return GAFlateFilter(v[1], v[2], v[3], v[4]);
+        case GAFilter::kASCII85:
+            return GAASCII85Filter();
+        case GAFilter::kASCIIHex:
+            return GAASCIIHexFilter();
+        case GAFilter::kRunLength:
+            return GARunLengthFilter();
+        case GAFilter::kDCT:
+            return GADCTFilter(v[1], v[2], v[3], v[4], v[5]);
+        case GAFilter::kJPX:
+            return GAJPXFilter(v[1]);
+        case GAFilter::kCCITT:
+            return GACCITTFilter(v[1], v[6] != 0, v[7] != 0, v[2], v[3], v[8] != 0, v[9] != 0, v[4]);
+        default:
+            return GAFilter();
     }
 }
 
-const char* DeviceSpaceFor(int components)
-{
+const char* DeviceSpaceFor(int components) {
     return components == 1 ? "/DeviceGray" : components == 3 ? "/DeviceRGB" : components == 4 ? "/DeviceCMYK" : nullptr;
 }
 }  // namespace
 
 // Filter-type masks --------------------------------------------------------------------------------
 
-unsigned long GOVImageFilterMask::BitOf(const std::string& name)
-{
+unsigned long GOVImageFilterMask::BitOf(const std::string& name) {
     switch (GAFilter::KindFromName(GName(name))) {
-    case GAFilter::kASCIIHex: return kASCIIHex;
-    case GAFilter::kASCII85: return kASCII85;
-    case GAFilter::kJBIG2: return kJBIG2;
-    case GAFilter::kDCT: return kDCT;
-    case GAFilter::kJPX: return kJPX;
-    case GAFilter::kFlate: return kFlate;
-    case GAFilter::kLZW: return kLZW;
-    case GAFilter::kCCITT: return kCCITT;
-    case GAFilter::kRunLength: return kRunLength;
-    default: return name == "Crypt" ? static_cast<unsigned long>(kCrypt) : 0UL;
+        case GAFilter::kASCIIHex:
+            return kASCIIHex;
+        case GAFilter::kASCII85:
+            return kASCII85;
+        case GAFilter::kJBIG2:
+            return kJBIG2;
+        case GAFilter::kDCT:
+            return kDCT;
+        case GAFilter::kJPX:
+            return kJPX;
+        case GAFilter::kFlate:
+            return kFlate;
+        case GAFilter::kLZW:
+            return kLZW;
+        case GAFilter::kCCITT:
+            return kCCITT;
+        case GAFilter::kRunLength:
+            return kRunLength;
+        default:
+            return name == "Crypt" ? static_cast<unsigned long>(kCrypt) : 0UL;
     }
 }
 
-bool GOVImageFilterMask::Matches(const std::vector<std::string>& names, unsigned long mask)
-{
+bool GOVImageFilterMask::Matches(const std::vector<std::string>& names, unsigned long mask) {
     mask &= 0xffffffffUL;
     if (mask == 0) return names.empty();
     if (names.empty()) return false;
@@ -103,17 +115,13 @@ bool GOVImageFilterMask::Matches(const std::vector<std::string>& names, unsigned
 // GOVCheckImageFilters ----------------------------------------------------------------------------
 
 GOVCheckImageFilters::GOVCheckImageFilters(long mask, bool invert)
-    : GOVDefaultCheck(kGOVActionCheckImageFilters, 1, kStrTitleCheckImageFilters), fMask(mask), fInvert(invert)
-{
-}
+    : GOVDefaultCheck(kGOVActionCheckImageFilters, 1, kStrTitleCheckImageFilters), fMask(mask), fInvert(invert) {}
 
-void GOVCheckImageFilters::LogConfiguration()
-{
+void GOVCheckImageFilters::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageFilters)) c->AddVariableName("Filters");
 }
 
-void GOVCheckImageFilters::Visit(GOContentObject& object)
-{
+void GOVCheckImageFilters::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     const std::vector<std::string> names = image->GetFilters();
@@ -123,14 +131,12 @@ void GOVCheckImageFilters::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckImageFilters::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckImageFilters::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fMask);
     s.GetDict().PutBoolean(2, fInvert);
 }
 
-void GOVCheckImageFilters::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckImageFilters::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fMask);
     s.GetDict().GetBoolean(2, fInvert);
 }
@@ -138,24 +144,21 @@ void GOVCheckImageFilters::LoadSelf(const GOVisitorSettings& s)
 // GOVSelectImageByFilterType ----------------------------------------------------------------------
 
 GOVSelectImageByFilterType::GOVSelectImageByFilterType(long mask, bool invert)
-    : GOVDefaultSelect(kGOVActionSelectImageByFilterType, 1, kStrTitleSelectImageByFilterType), fMask(mask), fInvert(invert)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectImageByFilterType, 1, kStrTitleSelectImageByFilterType),
+      fMask(mask),
+      fInvert(invert) {}
 
-bool GOVSelectImageByFilterType::Select(GOContentObject& object)
-{
+bool GOVSelectImageByFilterType::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     return image && GOVImageFilterMask::Matches(image->GetFilters(), static_cast<unsigned long>(fMask)) != fInvert;
 }
 
-void GOVSelectImageByFilterType::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVSelectImageByFilterType::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fMask);
     s.GetDict().PutBoolean(2, fInvert);
 }
 
-void GOVSelectImageByFilterType::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVSelectImageByFilterType::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fMask);
     s.GetDict().GetBoolean(2, fInvert);
 }
@@ -166,40 +169,39 @@ GOVCheckImageCompression::GOVCheckImageCompression(long kind, long op, double th
     : GOVDefaultCheck(kGOVActionCheckImageCompression, 1, kStrTitleCheckImageCompression),
       fKind(kind),
       fOperator(op),
-      fThreshold(threshold)
-{
+      fThreshold(threshold) {}
+
+void GOVCheckImageCompression::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageCompressionRatio))
+        c->AddVariableName("CompressionRatio");
 }
 
-void GOVCheckImageCompression::LogConfiguration()
-{
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageCompressionRatio)) c->AddVariableName("CompressionRatio");
-}
-
-double GOVCheckImageCompression::CompressionRatio(GOImageInterface& image)
-{
+double GOVCheckImageCompression::CompressionRatio(GOImageInterface& image) {
     double stored = 0;
     if (auto* xobject = dynamic_cast<GOImageXObject*>(&image)) {
         QPDFObjectHandle length = xobject->GetImageDict().getKey("/Length");
-        stored = length.isInteger() ? double(length.getIntValue()) : double(xobject->GetStream().getRawStreamData()->getSize());
+        stored = length.isInteger() ? double(length.getIntValue())
+                                    : double(xobject->GetStream().getRawStreamData()->getSize());
     } else if (auto* inlineImage = dynamic_cast<GOInlineImage*>(&image)) {
         stored = double(inlineImage->GetData().size());
     }
     if (!(stored > 0)) return 0;
     int components = 1;
-    if (!image.IsImageMask() && image.GetColorSpace()) components = std::max(1, image.GetColorSpace()->GetNumComponents());
+    if (!image.IsImageMask() && image.GetColorSpace())
+        components = std::max(1, image.GetColorSpace()->GetNumComponents());
     long bits = image.GetBitsPerComponent();
     if (bits <= 0) bits = 8;
     const double samples = (double(image.GetWidth()) * components * double(bits) + 7) / 8 * double(image.GetHeight());
     return samples / stored;
 }
 
-void GOVCheckImageCompression::Visit(GOContentObject& object)
-{
+void GOVCheckImageCompression::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     const std::vector<std::string> names = image->GetFilters();
-    const unsigned long bits = fKind == kDCTImages ? static_cast<unsigned long>(GOVImageFilterMask::kDCT)
-                              : fKind == kJPXImages ? static_cast<unsigned long>(GOVImageFilterMask::kJPX) : 0UL;
+    const unsigned long bits = fKind == kDCTImages   ? static_cast<unsigned long>(GOVImageFilterMask::kDCT)
+                               : fKind == kJPXImages ? static_cast<unsigned long>(GOVImageFilterMask::kJPX)
+                                                     : 0UL;
     if (bits && !GOVImageFilterMask::Matches(names, bits)) return;
     if (fKind != kAllImages && fKind != kDCTImages && fKind != kJPXImages) return;
     const double ratio = CompressionRatio(*image);
@@ -209,15 +211,13 @@ void GOVCheckImageCompression::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckImageCompression::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckImageCompression::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fKind);
     s.GetDict().PutInteger(2, fOperator);
     s.GetDict().PutReal(3, fThreshold);
 }
 
-void GOVCheckImageCompression::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckImageCompression::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fKind);
     s.GetDict().GetInteger(2, fOperator);
     s.GetDict().GetReal(3, fThreshold);
@@ -225,70 +225,69 @@ void GOVCheckImageCompression::LoadSelf(const GOVisitorSettings& s)
 
 // GOVFilterQuality --------------------------------------------------------------------------------
 
-GAJPXFilter GOVFilterQuality::GetJPXFilter(long quality)
-{
+GAJPXFilter GOVFilterQuality::GetJPXFilter(long quality) {
     if (quality == -1) return GAJPXFilter(100);
     return GAJPXFilter(std::min(100L, std::max(1L, quality)));
 }
 
 // GOVChangeImageCompression -----------------------------------------------------------------------
 
-GOVChangeImageCompression::GOVChangeImageCompression(const GAFilter& color, const GAFilter& gray, const GAFilter& oneBit,
-                                                     const GAFilter& indexed, const GAFilter& encoding, bool colorOn,
-                                                     bool grayOn, bool oneBitOn, bool indexedOn)
+GOVChangeImageCompression::GOVChangeImageCompression(const GAFilter& color, const GAFilter& gray,
+                                                     const GAFilter& oneBit, const GAFilter& indexed,
+                                                     const GAFilter& encoding, bool colorOn, bool grayOn, bool oneBitOn,
+                                                     bool indexedOn)
     : GOVDefaultChange(kGOVActionChangeImageCompression, 1, kStrTitleChangeImageCompression),
       fFilters{color, gray, oneBit, indexed},
       fEncoding(encoding),
-      fOn{colorOn, grayOn, oneBitOn, indexedOn}
-{
+      fOn{colorOn, grayOn, oneBitOn, indexedOn} {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeImageCompression::StartProcessing()
-{
+void GOVChangeImageCompression::StartProcessing() {
     fDone.clear();
     fFailure = nullptr;
 }
 
-void GOVChangeImageCompression::LogConfiguration()
-{
+void GOVChangeImageCompression::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageRecompressed))
         for (const char* name : {"OldFilters", "NewFilters", "OldSize", "NewSize"}) c->AddVariableName(name);
 }
 
-void GOVChangeImageCompression::Fail(const GString& reason)
-{
+void GOVChangeImageCompression::Fail(const GString& reason) {
     GrNamedValues values;
     GrSetNamedValue(values, "Reason", GrValue(reason));
     GOVLogFixFailure(*this, fFailure, kStrImageNotRecompressed, values);
 }
 
-bool GOVChangeImageCompression::IsLossless(const GAFilter& filter)
-{
+bool GOVChangeImageCompression::IsLossless(const GAFilter& filter) {
     switch (filter.GetKind()) {
-    case GAFilter::kFlate:
-    case GAFilter::kLZW:
-    case GAFilter::kRunLength:
-    case GAFilter::kCCITT: return true;
-    case GAFilter::kJPX: return filter.GetParam(0) >= 100;
-    default: return false;
+        case GAFilter::kFlate:
+        case GAFilter::kLZW:
+        case GAFilter::kRunLength:
+        case GAFilter::kCCITT:
+            return true;
+        case GAFilter::kJPX:
+            return filter.GetParam(0) >= 100;
+        default:
+            return false;
     }
 }
 
-int GOVChangeImageCompression::SlotOf(const GOImageInterface& image)
-{
+int GOVChangeImageCompression::SlotOf(const GOImageInterface& image) {
     const auto& cs = image.GetColorSpace();
     if (!image.IsImageMask() && cs && cs->GetFamily() == GOColorSpaceResource::eIndexed) return kIndexedSlot;
     switch (GOVSelectImageType::ImageTypeOf(image)) {
-    case GOVSelectImageType::kOneBit: return kOneBitSlot;
-    case GOVSelectImageType::kGray: return kGraySlot;
-    default: return kColorSlot;
+        case GOVSelectImageType::kOneBit:
+            return kOneBitSlot;
+        case GOVSelectImageType::kGray:
+            return kGraySlot;
+        default:
+            return kColorSlot;
     }
 }
 
-void GOVChangeImageCompression::Visit(GOContentObject& object)
-{
+void GOVChangeImageCompression::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageXObject*>(&object);
     if (!image) return;
     QPDFObjectHandle stream = image->GetStream();
@@ -297,14 +296,16 @@ void GOVChangeImageCompression::Visit(GOContentObject& object)
     // Indexed images without a slot of their own take their kind's filter when it keeps
     // every sample value.
     if (slot == kIndexedSlot && !fOn[slot]) {
-        const int kindSlot = GOVSelectImageType::ImageTypeOf(*image) == GOVSelectImageType::kGray ? kGraySlot : kColorSlot;
+        const int kindSlot =
+            GOVSelectImageType::ImageTypeOf(*image) == GOVSelectImageType::kGray ? kGraySlot : kColorSlot;
         if (IsLossless(fFilters[kindSlot])) slot = kindSlot;
     }
     const GAFilter& filter = fFilters[slot];
     if (!fOn[slot] || filter.IsEmpty()) return;
     const std::vector<std::string> oldNames = FilterNamesOf(stream.getDict());
-    const bool sameKind = std::any_of(oldNames.begin(), oldNames.end(),
-                                      [&](const std::string& n) { return GAFilter::KindFromName(GName(n)) == filter.GetKind(); });
+    const bool sameKind = std::any_of(oldNames.begin(), oldNames.end(), [&](const std::string& n) {
+        return GAFilter::KindFromName(GName(n)) == filter.GetKind();
+    });
     if (sameKind) return;
     long oldSize = 0, newSize = 0;
     try {
@@ -313,12 +314,14 @@ void GOVChangeImageCompression::Visit(GOContentObject& object)
         oldSize = long(stream.getRawStreamData()->getSize());
         GAImageSamples decoded = GAImageSupport::DecodeImage(gaStream);
         const GAImageGeometry& g = decoded.geometry;
-        if (g.width != image->GetWidth() || g.height != image->GetHeight() || decoded.samples.GetSize() < g.GetDataSize()) {
+        if (g.width != image->GetWidth() || g.height != image->GetHeight() ||
+            decoded.samples.GetSize() < g.GetDataSize()) {
             Fail(GString("the image data do not fill the image"));
             return;
         }
-        const bool wasDCT = std::any_of(oldNames.begin(), oldNames.end(),
-                                        [](const std::string& n) { return GAFilter::KindFromName(GName(n)) == GAFilter::kDCT; });
+        const bool wasDCT = std::any_of(oldNames.begin(), oldNames.end(), [](const std::string& n) {
+            return GAFilter::KindFromName(GName(n)) == GAFilter::kDCT;
+        });
         // CMYK JPEG data are often stored inverted with only a marker saying so, which the
         // decoded samples would lose.
         if (wasDCT && g.components == 4) {
@@ -328,8 +331,9 @@ void GOVChangeImageCompression::Visit(GOContentObject& object)
         QPDFObjectHandle dict = stream.getDict();
         // The dictionary as it will describe the new data; restored when encoding fails.
         QPDFObjectHandle saved = dict.shallowCopy();
-        const bool wasJPX = std::any_of(oldNames.begin(), oldNames.end(),
-                                        [](const std::string& n) { return GAFilter::KindFromName(GName(n)) == GAFilter::kJPX; });
+        const bool wasJPX = std::any_of(oldNames.begin(), oldNames.end(), [](const std::string& n) {
+            return GAFilter::KindFromName(GName(n)) == GAFilter::kJPX;
+        });
         if (wasJPX) {
             dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(g.bitsPerComponent));
             dict.removeKey("/SMaskInData");
@@ -372,8 +376,7 @@ void GOVChangeImageCompression::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVChangeImageCompression::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeImageCompression::SaveSelf(GOVisitorSettings& s) const {
     const GADoc doc = s.GetDict().GetDoc();
     for (int i = 0; i < 4; ++i) {
         s.GetDict().Put(GAKey(long(i + 1)), FilterToArray(doc, fFilters[i]));
@@ -382,8 +385,7 @@ void GOVChangeImageCompression::SaveSelf(GOVisitorSettings& s) const
     s.GetDict().Put(GAKey(5L), FilterToArray(doc, fEncoding));
 }
 
-void GOVChangeImageCompression::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeImageCompression::LoadSelf(const GOVisitorSettings& s) {
     GAArray array;
     for (int i = 0; i < 4; ++i) {
         if (s.GetDict().GetArray(GAKey(long(i + 1)), array)) fFilters[i] = FilterFromArray(array);

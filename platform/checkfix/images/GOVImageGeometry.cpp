@@ -16,10 +16,11 @@ constexpr double kAngleEpsilon = 0.01;
 constexpr double kScalingEpsilon = 0.01;
 constexpr double kPi = 3.14159265358979323846;
 
-double Degrees(double radians) { return radians * 180.0 / kPi; }
+double Degrees(double radians) {
+    return radians * 180.0 / kPi;
+}
 
-void AddNames(GrDefaultLogging& visitor, int32_t text, std::initializer_list<const char*> names)
-{
+void AddNames(GrDefaultLogging& visitor, int32_t text, std::initializer_list<const char*> names) {
     if (GrRecordConfiguration* c = visitor.NewLoggingConfiguration(text))
         for (const char* name : names) c->AddVariableName(name);
 }
@@ -27,8 +28,7 @@ void AddNames(GrDefaultLogging& visitor, int32_t text, std::initializer_list<con
 
 // GOVImagePlacement ----------------------------------------------------------------------------
 
-GOVImagePlacement GOVImagePlacement::Of(const GOImageInterface& image)
-{
+GOVImagePlacement GOVImagePlacement::Of(const GOImageInterface& image) {
     const GMatrix m = image.GetMatrix() * image.GetContentToPageMatrix();
     GOVImagePlacement p;
     const double xlen = std::hypot(m.a, m.b), ylen = std::hypot(m.c, m.d);
@@ -44,14 +44,12 @@ GOVImagePlacement GOVImagePlacement::Of(const GOImageInterface& image)
     return p;
 }
 
-double GOVImagePlacement::OffRightAngle() const
-{
+double GOVImagePlacement::OffRightAngle() const {
     const double rest = std::fmod(std::fabs(rotation), 90.0);
     return std::min(rest, 90.0 - rest);
 }
 
-double GOVImagePlacement::ScalingDifference() const
-{
+double GOVImagePlacement::ScalingDifference() const {
     const double low = std::min(xScale, yScale), high = std::max(xScale, yScale);
     if (!(low > 0)) return 0;
     return (high - low) / low * 100.0;
@@ -60,14 +58,13 @@ double GOVImagePlacement::ScalingDifference() const
 // GOVCheckBitsPerChannel -----------------------------------------------------------------------
 
 GOVCheckBitsPerChannel::GOVCheckBitsPerChannel(long bits)
-    : GOVDefaultCheck(kGOVActionCheckBitsPerChannel, 1, kStrTitleCheckBitsPerChannel), fBits(bits)
-{
+    : GOVDefaultCheck(kGOVActionCheckBitsPerChannel, 1, kStrTitleCheckBitsPerChannel), fBits(bits) {}
+
+void GOVCheckBitsPerChannel::LogConfiguration() {
+    AddNames(*this, kStrImageBitsPerChannel, {"BitsPerChannel"});
 }
 
-void GOVCheckBitsPerChannel::LogConfiguration() { AddNames(*this, kStrImageBitsPerChannel, {"BitsPerChannel"}); }
-
-void GOVCheckBitsPerChannel::Visit(GOContentObject& object)
-{
+void GOVCheckBitsPerChannel::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image || image->IsImageMask() || image->GetBitsPerComponent() != fBits) return;
     GrNamedValues values;
@@ -75,17 +72,22 @@ void GOVCheckBitsPerChannel::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckBitsPerChannel::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fBits); }
-void GOVCheckBitsPerChannel::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fBits); }
+void GOVCheckBitsPerChannel::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fBits);
+}
+void GOVCheckBitsPerChannel::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fBits);
+}
 
 // GOVCheckFlipped ------------------------------------------------------------------------------
 
 GOVCheckFlipped::GOVCheckFlipped() : GOVDefaultCheck(kGOVActionCheckFlipped, 1, kStrTitleCheckFlipped) {}
 
-void GOVCheckFlipped::LogConfiguration() { AddNames(*this, kStrImageFlipped, {"Rotation"}); }
+void GOVCheckFlipped::LogConfiguration() {
+    AddNames(*this, kStrImageFlipped, {"Rotation"});
+}
 
-void GOVCheckFlipped::Visit(GOContentObject& object)
-{
+void GOVCheckFlipped::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     const GOVImagePlacement p = GOVImagePlacement::Of(*image);
@@ -98,21 +100,19 @@ void GOVCheckFlipped::Visit(GOContentObject& object)
 // GOVCheckRotated ------------------------------------------------------------------------------
 
 GOVCheckRotated::GOVCheckRotated(long limit, bool useLimit)
-    : GOVDefaultCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit)
-{
+    : GOVDefaultCheck(kGOVActionCheckRotated, 1, kStrTitleCheckRotated), fLimit(limit), fUseLimit(useLimit) {}
+
+void GOVCheckRotated::LogConfiguration() {
+    AddNames(*this, kStrImageRotated, {"Rotation"});
 }
 
-void GOVCheckRotated::LogConfiguration() { AddNames(*this, kStrImageRotated, {"Rotation"}); }
-
-bool GOVCheckRotated::Reports(const GOVImagePlacement& p) const
-{
+bool GOVCheckRotated::Reports(const GOVImagePlacement& p) const {
     if (!fUseLimit) return std::fabs(p.rotation) > kAngleEpsilon;
     const double off = p.OffRightAngle();
     return off > kAngleEpsilon && off < double(fLimit);
 }
 
-void GOVCheckRotated::Visit(GOContentObject& object)
-{
+void GOVCheckRotated::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     const GOVImagePlacement p = GOVImagePlacement::Of(*image);
@@ -122,14 +122,12 @@ void GOVCheckRotated::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckRotated::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckRotated::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fLimit);
     s.GetDict().PutBoolean(2, fUseLimit);
 }
 
-void GOVCheckRotated::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckRotated::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fLimit);
     s.GetDict().GetBoolean(2, fUseLimit);
 }
@@ -137,17 +135,14 @@ void GOVCheckRotated::LoadSelf(const GOVisitorSettings& s)
 // GOVCheckXYScalingDifference ------------------------------------------------------------------
 
 GOVCheckXYScalingDifference::GOVCheckXYScalingDifference(long tolerance)
-    : GOVDefaultCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference), fTolerance(tolerance)
-{
-}
+    : GOVDefaultCheck(kGOVActionCheckXYScalingDifference, 1, kStrTitleCheckXYScalingDifference),
+      fTolerance(tolerance) {}
 
-void GOVCheckXYScalingDifference::LogConfiguration()
-{
+void GOVCheckXYScalingDifference::LogConfiguration() {
     AddNames(*this, kStrImageScaledUnevenly, {"Scaling", "ScalingDifference"});
 }
 
-void GOVCheckXYScalingDifference::Visit(GOContentObject& object)
-{
+void GOVCheckXYScalingDifference::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     const GOVImagePlacement p = GOVImagePlacement::Of(*image);
@@ -159,17 +154,22 @@ void GOVCheckXYScalingDifference::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckXYScalingDifference::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fTolerance); }
-void GOVCheckXYScalingDifference::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fTolerance); }
+void GOVCheckXYScalingDifference::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fTolerance);
+}
+void GOVCheckXYScalingDifference::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fTolerance);
+}
 
 // GOVCheckSkewed -------------------------------------------------------------------------------
 
 GOVCheckSkewed::GOVCheckSkewed() : GOVDefaultCheck(kGOVActionCheckSkewed, 1, kStrTitleCheckSkewed) {}
 
-void GOVCheckSkewed::LogConfiguration() { AddNames(*this, kStrImageSkewed, {"Skew"}); }
+void GOVCheckSkewed::LogConfiguration() {
+    AddNames(*this, kStrImageSkewed, {"Skew"});
+}
 
-void GOVCheckSkewed::Visit(GOContentObject& object)
-{
+void GOVCheckSkewed::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     const GOVImagePlacement p = GOVImagePlacement::Of(*image);

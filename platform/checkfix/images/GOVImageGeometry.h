@@ -9,11 +9,11 @@ class GOImageInterface;
 
 // The placement of an image on the page, measured from its page matrix.
 struct GOVImagePlacement {
-    double rotation = 0;        // angle of the x axis, degrees in (-180, 180]
-    double skew = 0;            // how far the angle between the axes is from a right angle, degrees
-    double xScale = 0;          // points per pixel along the x axis
-    double yScale = 0;          // points per pixel along the y axis
-    bool flipped = false;       // mirrored (the matrix has a negative determinant)
+    double rotation = 0;   // angle of the x axis, degrees in (-180, 180]
+    double skew = 0;       // how far the angle between the axes is from a right angle, degrees
+    double xScale = 0;     // points per pixel along the x axis
+    double yScale = 0;     // points per pixel along the y axis
+    bool flipped = false;  // mirrored (the matrix has a negative determinant)
 
     static GOVImagePlacement Of(const GOImageInterface& image);
     // How far the rotation is from the nearest multiple of 90 degrees (0 to 45).

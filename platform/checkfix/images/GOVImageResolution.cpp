@@ -29,8 +29,7 @@ constexpr double kMaxEnlargement = 16.0;
 constexpr uint64_t kMaxResampledBytes = 256ULL << 20;
 
 // 1-bit rows to one byte per sample (0 or 255).
-std::string Unpack(const std::string& packed, long width, long height, int components)
-{
+std::string Unpack(const std::string& packed, long width, long height, int components) {
     const size_t rowBytes = (size_t(width) * size_t(components) + 7) / 8;
     std::string out(size_t(width) * size_t(height) * size_t(components), '\0');
     for (long y = 0; y < height; ++y)
@@ -41,8 +40,7 @@ std::string Unpack(const std::string& packed, long width, long height, int compo
     return out;
 }
 
-std::string Pack(const std::string& samples, long width, long height, int components)
-{
+std::string Pack(const std::string& samples, long width, long height, int components) {
     const size_t rowBytes = (size_t(width) * size_t(components) + 7) / 8;
     std::string out(rowBytes * size_t(height), '\0');
     for (long y = 0; y < height; ++y)
@@ -52,32 +50,29 @@ std::string Pack(const std::string& samples, long width, long height, int compon
     return out;
 }
 
-GrValue Pair(double a, double b) { return GrValue(std::vector<GrValue>{GrValue(a), GrValue(b)}); }
+GrValue Pair(double a, double b) {
+    return GrValue(std::vector<GrValue>{GrValue(a), GrValue(b)});
+}
 }  // namespace
 
 // GOVSelectByImageSize ------------------------------------------------------------------------
 
 GOVSelectByImageSize::GOVSelectByImageSize(long size, long op)
-    : GOVDefaultSelect(kGOVActionSelectByImageSize, 1, kStrTitleSelectByImageSize), fSize(size), fOperator(op)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectByImageSize, 1, kStrTitleSelectByImageSize), fSize(size), fOperator(op) {}
 
-bool GOVSelectByImageSize::Select(GOContentObject& object)
-{
+bool GOVSelectByImageSize::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return false;
     const long size = std::min(image->GetWidth(), image->GetHeight());
     return GComparatorBase::Compare(double(size), fOperator, double(fSize));
 }
 
-void GOVSelectByImageSize::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVSelectByImageSize::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fSize);
     s.GetDict().PutInteger(2, fOperator);
 }
 
-void GOVSelectByImageSize::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVSelectByImageSize::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fSize);
     s.GetDict().GetInteger(2, fOperator);
 }
@@ -89,26 +84,21 @@ GOVSelectByImageResolution::GOVSelectByImageResolution(long imageType, long comp
       fImageType(imageType),
       fComparator(comparator),
       fValue(value),
-      fHigh(high)
-{
-}
+      fHigh(high) {}
 
-bool GOVSelectByImageResolution::Select(GOContentObject& object)
-{
+bool GOVSelectByImageResolution::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     return image && GOVCheckImageResolution::Matches(*image, fImageType, fComparator, fValue, fHigh);
 }
 
-void GOVSelectByImageResolution::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVSelectByImageResolution::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fImageType);
     s.GetDict().PutInteger(2, fComparator);
     s.GetDict().PutReal(3, fValue);
     s.GetDict().PutReal(4, fHigh);
 }
 
-void GOVSelectByImageResolution::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVSelectByImageResolution::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fImageType);
     s.GetDict().GetInteger(2, fComparator);
     s.GetDict().GetReal(3, fValue);
@@ -118,12 +108,9 @@ void GOVSelectByImageResolution::LoadSelf(const GOVisitorSettings& s)
 // GOVSelectSingleImagePageImage ---------------------------------------------------------------
 
 GOVSelectSingleImagePageImage::GOVSelectSingleImagePageImage()
-    : GOVDefaultSelect(kGOVActionSelectSingleImagePageImage, 1, kStrTitleSelectSingleImagePageImage)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectSingleImagePageImage, 1, kStrTitleSelectSingleImagePageImage) {}
 
-void GOVSelectSingleImagePageImage::ApplySelection(GOVRunScope& scope)
-{
+void GOVSelectSingleImagePageImage::ApplySelection(GOVRunScope& scope) {
     GOVScopeObjects& objects = scope.GetObjects();
     const GOVScopeExtent extent = objects.GetExtent();
     GOVObjectSet selected(extent);
@@ -147,34 +134,29 @@ GOVChangeImageResolution::GOVChangeImageResolution(long method, double target, b
       fMethod(method),
       fTarget(target),
       fReduceOnly(reduceOnly),
-      fThreshold(threshold)
-{
+      fThreshold(threshold) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeImageResolution::StartProcessing()
-{
+void GOVChangeImageResolution::StartProcessing() {
     fDone.clear();
     fFailure = nullptr;
 }
 
-void GOVChangeImageResolution::LogConfiguration()
-{
+void GOVChangeImageResolution::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrImageResampled)) {
         for (const char* name : {"OldSize", "NewSize", "OldResolution", "NewResolution"}) c->AddVariableName(name);
     }
 }
 
-void GOVChangeImageResolution::Fail(const GString& reason)
-{
+void GOVChangeImageResolution::Fail(const GString& reason) {
     GrNamedValues values;
     GrSetNamedValue(values, "Reason", GrValue(reason));
     GOVLogFixFailure(*this, fFailure, kStrImageNotResampled, values);
 }
 
-void GOVChangeImageResolution::Visit(GOContentObject& object)
-{
+void GOVChangeImageResolution::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageXObject*>(&object);
     if (!image) return;
     QPDFObjectHandle stream = image->GetStream();
@@ -232,14 +214,20 @@ void GOVChangeImageResolution::Visit(GOContentObject& object)
         const bool oneBit = g.bitsPerComponent == 1;
         std::string samples = decoded.samples.Str().substr(0, g.GetDataSize());
         if (oneBit) samples = Unpack(samples, width, height, g.components);
-        const long method = indexed ? long(GImageResampler::kNearest) : oneBit ? long(GImageResampler::kAverage) : fMethod;
-        std::string resampled = GImageResampler::Resample(samples, width, height, g.components, newWidth, newHeight, method);
+        const long method = indexed  ? long(GImageResampler::kNearest)
+                            : oneBit ? long(GImageResampler::kAverage)
+                                     : fMethod;
+        std::string resampled =
+            GImageResampler::Resample(samples, width, height, g.components, newWidth, newHeight, method);
         if (oneBit) resampled = Pack(resampled, newWidth, newHeight, g.components);
 
         GAFilterTable encode;
-        if (kind == GAFilter::kDCT) encode.push_back(GADCTFilter(GDCTEnums::kColorTransformDefault, 0, 0, 1, 90));
-        else if (kind == GAFilter::kJPX) encode.push_back(GAJPXFilter(100));
-        else encode.push_back(GAFlateFilter());
+        if (kind == GAFilter::kDCT)
+            encode.push_back(GADCTFilter(GDCTEnums::kColorTransformDefault, 0, 0, 1, 90));
+        else if (kind == GAFilter::kJPX)
+            encode.push_back(GAJPXFilter(100));
+        else
+            encode.push_back(GAFlateFilter());
         QPDFObjectHandle dict = stream.getDict();
         dict.replaceKey("/Width", QPDFObjectHandle::newInteger(newWidth));
         dict.replaceKey("/Height", QPDFObjectHandle::newInteger(newHeight));
@@ -263,16 +251,14 @@ void GOVChangeImageResolution::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVChangeImageResolution::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeImageResolution::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fMethod);
     s.GetDict().PutReal(2, fTarget);
     s.GetDict().PutBoolean(3, fReduceOnly);
     s.GetDict().PutReal(4, fThreshold);
 }
 
-void GOVChangeImageResolution::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeImageResolution::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fMethod);
     s.GetDict().GetReal(2, fTarget);
     s.GetDict().GetBoolean(3, fReduceOnly);

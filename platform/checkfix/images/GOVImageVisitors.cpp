@@ -18,10 +18,8 @@ const GName kAttrHigh("High");
 // The number of colour components of an image's space (an indexed space counts its base).
 int ColorComponents(const GOImageInterface& image) {
     const auto& cs = image.GetColorSpace();
-    if (!cs)
-        return 1;
-    if (cs->GetFamilyName() == "Indexed" && cs->GetBaseSpace())
-        return cs->GetBaseSpace()->GetNumComponents();
+    if (!cs) return 1;
+    if (cs->GetFamilyName() == "Indexed" && cs->GetBaseSpace()) return cs->GetBaseSpace()->GetNumComponents();
     return cs->GetNumComponents();
 }
 }  // namespace
@@ -32,26 +30,26 @@ GOVSelectImageType::GOVSelectImageType(long type)
     : GOVDefaultSelect(kGOVActionSelectImageType, 1, kStrTitleSelectImageType), fType(type) {}
 
 long GOVSelectImageType::ImageTypeOf(const GOImageInterface& image) {
-    if (image.IsImageMask())
-        return kOneBit;
+    if (image.IsImageMask()) return kOneBit;
     const int components = ColorComponents(image);
-    if (components > 1)
-        return kColor;
+    if (components > 1) return kColor;
     const bool indexed = image.GetColorSpace() && image.GetColorSpace()->GetFamilyName() == "Indexed";
     return image.GetBitsPerComponent() == 1 && !indexed ? kOneBit : kGray;
 }
 
 bool GOVSelectImageType::Select(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image)
-        return false;
-    if (fType == kAllButMasks)
-        return !image->IsImageMask();
+    if (!image) return false;
+    if (fType == kAllButMasks) return !image->IsImageMask();
     return ImageTypeOf(*image) == fType;
 }
 
-void GOVSelectImageType::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fType); }
-void GOVSelectImageType::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fType); }
+void GOVSelectImageType::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fType);
+}
+void GOVSelectImageType::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fType);
+}
 
 // GOVCheckImageResolution ---------------------------------------------------------------
 
@@ -65,21 +63,26 @@ GOVCheckImageResolution::GOVCheckImageResolution(long imageType, long comparator
 bool GOVCheckImageResolution::Meets(double xppi, double yppi) const {
     const double low = std::min(xppi, yppi), high = std::max(xppi, yppi);
     switch (fComparator) {
-    case kBelow: return low < fValue;
-    case kAtMost: return low <= fValue;
-    case kAbove: return high > fValue;
-    case kAtLeast: return high >= fValue;
-    case kOutside: return low < fValue || high > fHigh;
-    default: return false;
+        case kBelow:
+            return low < fValue;
+        case kAtMost:
+            return low <= fValue;
+        case kAbove:
+            return high > fValue;
+        case kAtLeast:
+            return high >= fValue;
+        case kOutside:
+            return low < fValue || high > fHigh;
+        default:
+            return false;
     }
 }
 
-bool GOVCheckImageResolution::Matches(GOImageInterface& image, long imageType, long comparator, double value, double high) {
+bool GOVCheckImageResolution::Matches(GOImageInterface& image, long imageType, long comparator, double value,
+                                      double high) {
     const bool oneBit = GOVSelectImageType::ImageTypeOf(image) == GOVSelectImageType::kOneBit;
-    if ((imageType == kColorAndGray && oneBit) || (imageType == kOneBitImages && !oneBit))
-        return false;
-    if (imageType != kAnyImage && imageType != kColorAndGray && imageType != kOneBitImages)
-        return false;
+    if ((imageType == kColorAndGray && oneBit) || (imageType == kOneBitImages && !oneBit)) return false;
+    if (imageType != kAnyImage && imageType != kColorAndGray && imageType != kOneBitImages) return false;
     double xppi = 0, yppi = 0;
     image.GetResolution(xppi, yppi);
     return GOVCheckImageResolution(imageType, comparator, value, high).Meets(xppi, yppi);
@@ -96,10 +99,8 @@ void GOVCheckImageResolution::LogConfiguration() {
 
 void GOVCheckImageResolution::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image)
-        return;
-    if (!Matches(*image, fImageType, fComparator, fValue, fHigh))
-        return;
+    if (!image) return;
+    if (!Matches(*image, fImageType, fComparator, fValue, fHigh)) return;
     const long type = GOVSelectImageType::ImageTypeOf(*image);
     double xppi = 0, yppi = 0;
     image->GetResolution(xppi, yppi);

@@ -23,56 +23,61 @@ namespace {
 const GName kAttrFormat("DataFormat");
 const GName kAttrEncoding("Encoding");
 
-bool IsASCIIFilter(const GName& name)
-{
+bool IsASCIIFilter(const GName& name) {
     const auto kind = GAFilter::KindFromName(name);
     return kind == GAFilter::kASCII85 || kind == GAFilter::kASCIIHex;
 }
 
 // Filters the library can undo and write again without loss.
-bool IsGeneralFilter(const GName& name)
-{
+bool IsGeneralFilter(const GName& name) {
     switch (GAFilter::KindFromName(name)) {
-    case GAFilter::kFlate: case GAFilter::kLZW: case GAFilter::kASCII85: case GAFilter::kASCIIHex:
-    case GAFilter::kRunLength: return true;
-    default: return false;
+        case GAFilter::kFlate:
+        case GAFilter::kLZW:
+        case GAFilter::kASCII85:
+        case GAFilter::kASCIIHex:
+        case GAFilter::kRunLength:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool IsBinaryByte(unsigned char c)
-{
+bool IsBinaryByte(unsigned char c) {
     if (c >= 0x80) return true;
     if (c >= 0x20 && c != 0x7f) return false;
     return !(c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0);
 }
 
-int HexValue(char c)
-{
+int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-bool IsPDFWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; }
+bool IsPDFWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0';
+}
 
-bool DecodeHex(const std::string& in, std::string& out)
-{
+bool DecodeHex(const std::string& in, std::string& out) {
     int high = -1;
     for (char c : in) {
         if (IsPDFWhite(c)) continue;
         if (c == '>') break;
         const int v = HexValue(c);
         if (v < 0) return false;
-        if (high < 0) high = v;
-        else { out.push_back(char(high * 16 + v)); high = -1; }
+        if (high < 0)
+            high = v;
+        else {
+            out.push_back(char(high * 16 + v));
+            high = -1;
+        }
     }
     if (high >= 0) out.push_back(char(high * 16));
     return true;
 }
 
-bool Decode85(const std::string& in, std::string& out)
-{
+bool Decode85(const std::string& in, std::string& out) {
     uint32_t group = 0;
     int count = 0;
     size_t i = 0;
@@ -81,7 +86,10 @@ bool Decode85(const std::string& in, std::string& out)
         const char c = in[i];
         if (IsPDFWhite(c)) continue;
         if (c == '~') break;
-        if (c == 'z' && count == 0) { out.append(4, '\0'); continue; }
+        if (c == 'z' && count == 0) {
+            out.append(4, '\0');
+            continue;
+        }
         if (c < '!' || c > 'u') return false;
         const uint64_t next = uint64_t(group) * 85 + uint64_t(c - '!');
         if (next > 0xffffffffULL) return false;
@@ -101,8 +109,7 @@ bool Decode85(const std::string& in, std::string& out)
 }
 
 // The stream's /DecodeParms as one entry per filter (nulls where there are none).
-std::vector<GAObject> DecodeParmsList(const GADict& dict, size_t filters)
-{
+std::vector<GAObject> DecodeParmsList(const GADict& dict, size_t filters) {
     std::vector<GAObject> result(filters, GAObject::Null());
     GAObject parms = dict.Get(GAKey("DecodeParms"));
     if (parms.IsArray()) {
@@ -116,14 +123,12 @@ std::vector<GAObject> DecodeParmsList(const GADict& dict, size_t filters)
 
 }  // namespace
 
-void GOVStreamSupport::KeepEncodingOnWrite(GAStream& stream)
-{
+void GOVStreamSupport::KeepEncodingOnWrite(GAStream& stream) {
     stream.GetHandle().setFilterOnWrite(false);
 }
 
 void GOVStreamSupport::StoreEncoded(GAStream& stream, const std::string& bytes, const std::vector<GName>& filters,
-                  const std::vector<GAObject>& parms)
-{
+                                    const std::vector<GAObject>& parms) {
     const GADoc doc = stream.GetDoc();
     GAArray filterArray(doc), parmsArray(doc);
     bool anyParms = false;
@@ -133,7 +138,8 @@ void GOVStreamSupport::StoreEncoded(GAStream& stream, const std::string& bytes, 
         parmsArray.Append(p);
         anyParms = anyParms || !p.IsNull();
     }
-    stream.SetEncodedData(GBuffer(bytes.data(), bytes.size()), filters.empty() ? GAObject::Null() : GAObject(filterArray),
+    stream.SetEncodedData(GBuffer(bytes.data(), bytes.size()),
+                          filters.empty() ? GAObject::Null() : GAObject(filterArray),
                           anyParms ? GAObject(parmsArray) : GAObject::Null());
     // The bytes are final: the file writer must not decode and compress them anew (it would
     // drop an ASCII layer).
@@ -141,16 +147,14 @@ void GOVStreamSupport::StoreEncoded(GAStream& stream, const std::string& bytes, 
 }
 
 namespace {
-GBuffer Encode(const GAFilter& filter, const GBuffer& data, const GAStream& stream)
-{
+GBuffer Encode(const GAFilter& filter, const GBuffer& data, const GAStream& stream) {
     return filter.Encode(data, stream.GetDict());
 }
 }  // namespace
 
 // GOVStreamSupport --------------------------------------------------------------------------
 
-GOVStreamSupport::StreamInfo GOVStreamSupport::Describe(const GAStream& stream, bool readData)
-{
+GOVStreamSupport::StreamInfo GOVStreamSupport::Describe(const GAStream& stream, bool readData) {
     StreamInfo info;
     info.objNum = stream.GetObjNum();
     info.filters = stream.GetFilterNames();
@@ -165,15 +169,17 @@ GOVStreamSupport::StreamInfo GOVStreamSupport::Describe(const GAStream& stream, 
     if (readData) {
         const GBuffer raw = stream.GetRawData();
         for (unsigned char c : raw.Str()) {
-            if (IsBinaryByte(c)) { info.binary = true; break; }
+            if (IsBinaryByte(c)) {
+                info.binary = true;
+                break;
+            }
         }
     }
     return info;
 }
 
 void GOVStreamSupport::ForEachStream(const GADoc& doc, const std::function<void(GAStream&, const StreamInfo&)>& visit,
-                                    const std::function<void(int, const GString&)>& failed, bool readData)
-{
+                                     const std::function<void(int, const GString&)>& failed, bool readData) {
     for (const GAObject& object : doc.GetAllObjects()) {
         if (!object.IsStream()) continue;
         StreamInfo info;
@@ -195,16 +201,14 @@ void GOVStreamSupport::ForEachStream(const GADoc& doc, const std::function<void(
     }
 }
 
-GString GOVStreamSupport::FilterText(const std::vector<GName>& filters)
-{
+GString GOVStreamSupport::FilterText(const std::vector<GName>& filters) {
     if (filters.empty()) return GString("none");
     std::string text;
     for (const GName& f : filters) text += (text.empty() ? "/" : " /") + std::string(f.GetString());
     return GString(text);
 }
 
-long GOVStreamSupport::CountObjectStreams(const GADoc& doc)
-{
+long GOVStreamSupport::CountObjectStreams(const GADoc& doc) {
     if (doc.GetObjectStreamsOnSave() == GADocSaveParams::kObjectStreamsDisable) return 0;
     std::set<int> streams;
     try {
@@ -216,27 +220,27 @@ long GOVStreamSupport::CountObjectStreams(const GADoc& doc)
     return long(streams.size());
 }
 
-bool GOVStreamSupport::DecodeASCIILayer(const GName& filter, const std::string& in, std::string& out)
-{
+bool GOVStreamSupport::DecodeASCIILayer(const GName& filter, const std::string& in, std::string& out) {
     out.clear();
     switch (GAFilter::KindFromName(filter)) {
-    case GAFilter::kASCII85: return Decode85(in, out);
-    case GAFilter::kASCIIHex: return DecodeHex(in, out);
-    default: return false;
+        case GAFilter::kASCII85:
+            return Decode85(in, out);
+        case GAFilter::kASCIIHex:
+            return DecodeHex(in, out);
+        default:
+            return false;
     }
 }
 
 // GOVCheckDocDataFormat ---------------------------------------------------------------------
 
 GOVCheckDocDataFormat::GOVCheckDocDataFormat(DocDataFormat format)
-    : GOVDefaultCheck(kGOVActionCheckDocDataFormat, 1, kStrTitleCheckDocDataFormat), fFormat(format)
-{
+    : GOVDefaultCheck(kGOVActionCheckDocDataFormat, 1, kStrTitleCheckDocDataFormat), fFormat(format) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
 GOVCheckDocDataFormat::DocDataFormat GOVCheckDocDataFormat::GetFormat(const GODocument& document, long* binaryStreams,
-                                                                    long* asciiStreams)
-{
+                                                                      long* asciiStreams) {
     const GADoc doc = document.GetGADoc();
     long binary = GOVStreamSupport::CountObjectStreams(doc) + (doc.IsEncrypted() ? 1 : 0), ascii = 0;
     GOVStreamSupport::ForEachStream(
@@ -251,8 +255,7 @@ GOVCheckDocDataFormat::DocDataFormat GOVCheckDocDataFormat::GetFormat(const GODo
     return binary > 0 ? GOVDocDataFormatValues::kBinary : GOVDocDataFormatValues::kASCII;
 }
 
-void GOVCheckDocDataFormat::LogConfiguration()
-{
+void GOVCheckDocDataFormat::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocDataFormat)) {
         c->AddVariableName("DataFormat");
         c->AddVariableName("RequiredFormat");
@@ -260,8 +263,7 @@ void GOVCheckDocDataFormat::LogConfiguration()
     }
 }
 
-void GOVCheckDocDataFormat::Visit(GODocument& document)
-{
+void GOVCheckDocDataFormat::Visit(GODocument& document) {
     if (fFormat != GOVDocDataFormatValues::kBinary && fFormat != GOVDocDataFormatValues::kASCII) return;
     long binary = 0, ascii = 0;
     const long format = GetFormat(document, &binary, &ascii);
@@ -274,55 +276,64 @@ void GOVCheckDocDataFormat::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVCheckDocDataFormat::InitializeAttributes() { AddAttribute(kAttrFormat, GValue(fFormat)); }
-void GOVCheckDocDataFormat::UpdateSelf() { fFormat = long(GetAttribute(kAttrFormat).GetLong()); }
-void GOVCheckDocDataFormat::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fFormat); }
-void GOVCheckDocDataFormat::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fFormat); }
+void GOVCheckDocDataFormat::InitializeAttributes() {
+    AddAttribute(kAttrFormat, GValue(fFormat));
+}
+void GOVCheckDocDataFormat::UpdateSelf() {
+    fFormat = long(GetAttribute(kAttrFormat).GetLong());
+}
+void GOVCheckDocDataFormat::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fFormat);
+}
+void GOVCheckDocDataFormat::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fFormat);
+}
 
 // GOVSelectByDocDataFormat ------------------------------------------------------------------
 
 GOVSelectByDocDataFormat::GOVSelectByDocDataFormat(DocDataFormat format)
-    : GOVDefaultSelect(kGOVActionSelectByDocDataFormat, 1, kStrTitleSelectByDocDataFormat), fFormat(format)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectByDocDataFormat, 1, kStrTitleSelectByDocDataFormat), fFormat(format) {}
 
-bool GOVSelectByDocDataFormat::Select(GODocument& document)
-{
+bool GOVSelectByDocDataFormat::Select(GODocument& document) {
     return GOVCheckDocDataFormat::GetFormat(document) == fFormat;
 }
 
-void GOVSelectByDocDataFormat::InitializeAttributes() { AddAttribute(kAttrFormat, GValue(fFormat)); }
-void GOVSelectByDocDataFormat::UpdateSelf() { fFormat = long(GetAttribute(kAttrFormat).GetLong()); }
-void GOVSelectByDocDataFormat::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fFormat); }
-void GOVSelectByDocDataFormat::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fFormat); }
+void GOVSelectByDocDataFormat::InitializeAttributes() {
+    AddAttribute(kAttrFormat, GValue(fFormat));
+}
+void GOVSelectByDocDataFormat::UpdateSelf() {
+    fFormat = long(GetAttribute(kAttrFormat).GetLong());
+}
+void GOVSelectByDocDataFormat::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fFormat);
+}
+void GOVSelectByDocDataFormat::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fFormat);
+}
 
 // GOVChangeDocumentEncoding -----------------------------------------------------------------
 
 GOVChangeDocumentEncoding::GOVChangeDocumentEncoding(long encoding)
-    : GOVDefaultChange(kGOVActionChangeDocumentEncoding, 1, kStrTitleChangeDocumentEncoding), fEncoding(encoding)
-{
+    : GOVDefaultChange(kGOVActionChangeDocumentEncoding, 1, kStrTitleChangeDocumentEncoding), fEncoding(encoding) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeDocumentEncoding::LogConfiguration()
-{
+void GOVChangeDocumentEncoding::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentEncodingChanged)) {
         c->AddVariableName("Encoding");
         c->AddVariableName("Streams");
     }
 }
 
-void GOVChangeDocumentEncoding::Fail(int objNum, const GString& reason)
-{
+void GOVChangeDocumentEncoding::Fail(int objNum, const GString& reason) {
     GrNamedValues values;
     GrSetNamedValue(values, "Object", GrValue(long(objNum)));
     GrSetNamedValue(values, "Reason", GrValue(reason));
     GOVLogFixFailure(*this, fFailure, kStrDocumentEncodingNotChanged, values);
 }
 
-void GOVChangeDocumentEncoding::Visit(GODocument& document)
-{
+void GOVChangeDocumentEncoding::Visit(GODocument& document) {
     if (fEncoding != kToASCII && fEncoding != kToBinary) {
         Fail(0, GString("unknown encoding " + std::to_string(fEncoding)));
         return;
@@ -371,8 +382,10 @@ void GOVChangeDocumentEncoding::Visit(GODocument& document)
                         filters.erase(filters.begin());
                         parms.erase(parms.begin());
                     }
-                    if (filters.empty()) stream.SetData(GBuffer(data.data(), data.size()), GAFilterTable{GAFlateFilter()});
-                    else GOVStreamSupport::StoreEncoded(stream, data, filters, parms);
+                    if (filters.empty())
+                        stream.SetData(GBuffer(data.data(), data.size()), GAFilterTable{GAFlateFilter()});
+                    else
+                        GOVStreamSupport::StoreEncoded(stream, data, filters, parms);
                 }
                 ++changed;
             } catch (const GException& e) {
@@ -392,7 +405,15 @@ void GOVChangeDocumentEncoding::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVChangeDocumentEncoding::InitializeAttributes() { AddAttribute(kAttrEncoding, GValue(fEncoding)); }
-void GOVChangeDocumentEncoding::UpdateSelf() { fEncoding = long(GetAttribute(kAttrEncoding).GetLong()); }
-void GOVChangeDocumentEncoding::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fEncoding); }
-void GOVChangeDocumentEncoding::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fEncoding); }
+void GOVChangeDocumentEncoding::InitializeAttributes() {
+    AddAttribute(kAttrEncoding, GValue(fEncoding));
+}
+void GOVChangeDocumentEncoding::UpdateSelf() {
+    fEncoding = long(GetAttribute(kAttrEncoding).GetLong());
+}
+void GOVChangeDocumentEncoding::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fEncoding);
+}
+void GOVChangeDocumentEncoding::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fEncoding);
+}

@@ -20,12 +20,12 @@ public:
     // How one stream is stored.
     struct StreamInfo {
         int objNum = 0;
-        std::vector<GName> filters;      // in decoding order
-        bool asciiEncoded = false;       // the first filter is ASCII85Decode or ASCIIHexDecode
-        bool binary = false;             // the stored bytes hold 8-bit or control characters
-        bool outdated = false;           // compressed with LZW or RunLength
-        bool compressed = false;         // any filter besides the ASCII ones
-        bool recompressible = false;     // every filter is one the library can write anew
+        std::vector<GName> filters;   // in decoding order
+        bool asciiEncoded = false;    // the first filter is ASCII85Decode or ASCIIHexDecode
+        bool binary = false;          // the stored bytes hold 8-bit or control characters
+        bool outdated = false;        // compressed with LZW or RunLength
+        bool compressed = false;      // any filter besides the ASCII ones
+        bool recompressible = false;  // every filter is one the library can write anew
     };
 
     // Calls visit for every stream that counts, in object order. A stream whose dictionary
@@ -109,9 +109,9 @@ private:
 // gets an ASCII85 layer (streams without compression are compressed with Flate first, so
 // that the save leaves them ASCII) and the document is saved without object streams.
 // An encrypted document cannot be made ASCII (its stored data stay ciphertext): that is
-// logged as a failure and nothing changes. 112 (to binary): ASCII layers are undone, and streams left without compression are
-// compressed with Flate. A stream that cannot be re-encoded (damaged data) is logged as a
-// failure and left as it is. With logging on, the change logs "Encoding" and "Streams".
+// logged as a failure and nothing changes. 112 (to binary): ASCII layers are undone, and streams left without
+// compression are compressed with Flate. A stream that cannot be re-encoded (damaged data) is logged as a failure and
+// left as it is. With logging on, the change logs "Encoding" and "Streams".
 class GOVChangeDocumentEncoding : public GOVDefaultChange {
 public:
     enum Encoding : long { kToASCII = 111, kToBinary = 112 };

@@ -14,23 +14,20 @@ namespace {
 // The filter names of a stream, outermost first, without the slash.
 std::vector<std::string> FiltersOf(QPDFObjectHandle dict) {
     std::vector<std::string> out;
-    if (!dict.isDictionary())
-        return out;
+    if (!dict.isDictionary()) return out;
     QPDFObjectHandle f = dict.getKey("/Filter");
     if (f.isName()) {
         out.push_back(f.getName().substr(1));
     } else if (f.isArray()) {
         for (int i = 0; i < f.getArrayNItems(); ++i)
-            if (f.getArrayItem(i).isName())
-                out.push_back(f.getArrayItem(i).getName().substr(1));
+            if (f.getArrayItem(i).isName()) out.push_back(f.getArrayItem(i).getName().substr(1));
     }
     return out;
 }
 
 GrValue FilterList(const std::vector<std::string>& filters) {
     std::vector<GrValue> names;
-    for (const std::string& f : filters)
-        names.emplace_back(GName(f));
+    for (const std::string& f : filters) names.emplace_back(GName(f));
     return GrValue(names);
 }
 }  // namespace
@@ -85,8 +82,7 @@ void GOVInformFilterFormatCompr::RunPage(GOVRunScope& scope) {
                 NoteStream(FiltersOf(contents.getDict()));
             } else if (contents.isArray()) {
                 for (int i = 0; i < contents.getArrayNItems(); ++i)
-                    if (contents.getArrayItem(i).isStream())
-                        NoteStream(FiltersOf(contents.getArrayItem(i).getDict()));
+                    if (contents.getArrayItem(i).isStream()) NoteStream(FiltersOf(contents.getArrayItem(i).getDict()));
             }
         }
     GOVDefaultInform::RunPage(scope);
@@ -94,13 +90,11 @@ void GOVInformFilterFormatCompr::RunPage(GOVRunScope& scope) {
 
 void GOVInformFilterFormatCompr::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
-    if (!image)
-        return;
+    if (!image) return;
     std::vector<std::string> filters = image->GetFilters();
     NoteStream(filters);
     bool compressed = false;
-    for (const std::string& f : filters)
-        compressed = compressed || IsCompressing(f);
+    for (const std::string& f : filters) compressed = compressed || IsCompressing(f);
     GrNamedValues values;
     GrSetNamedValue(values, "FilterTypes", FilterList(filters));
     GrSetNamedValue(values, "IsCompressed", GrValue(compressed));

@@ -47,8 +47,7 @@ enum : int32_t {
 };
 
 // The texts, entered once before the first inform is made.
-int32_t Text(int32_t id)
-{
+int32_t Text(int32_t id) {
     static const bool registered = [] {
         static const GStringPoolEntry kTexts[] = {
             {kStrFonts, "Font"},
@@ -75,29 +74,25 @@ int32_t Text(int32_t id)
 
 // A key that tells one PDF object from another: its object number, or its text for a
 // direct object.
-std::string ObjectKey(QPDFObjectHandle object)
-{
+std::string ObjectKey(QPDFObjectHandle object) {
     if (object.isIndirect()) return std::to_string(object.getObjectID()) + " " + std::to_string(object.getGeneration());
     return object.unparse();
 }
 
-std::string TextOf(QPDFObjectHandle dict, const char* key)
-{
+std::string TextOf(QPDFObjectHandle dict, const char* key) {
     QPDFObjectHandle value = dict.isDictionary() ? dict.getKey(key) : QPDFObjectHandle::newNull();
     if (value.isString()) return value.getUTF8Value();
     if (value.isName()) return value.getName().substr(1);
     return std::string();
 }
 
-const GOGraphicState* StateOf(GOContentObject& object)
-{
+const GOGraphicState* StateOf(GOContentObject& object) {
     auto* element = dynamic_cast<GOElement*>(&object);
     return element ? &element->GetGraphicState() : nullptr;
 }
 
 // The kind of a font's embedded program as reports name it.
-GString BaseFontType(const GOFontResource& font)
-{
+GString BaseFontType(const GOFontResource& font) {
     if (!font.IsEmbedded()) return GString();
     const std::string& subtype = font.GetEmbeddedSubtype();
     if (!subtype.empty()) return GString(subtype);
@@ -107,35 +102,35 @@ GString BaseFontType(const GOFontResource& font)
     return GString(key);
 }
 
-GString EncodingType(const GOFontResource& font)
-{
-    QPDFObjectHandle encoding = font.GetObject().isDictionary() ? font.GetObject().getKey("/Encoding") : QPDFObjectHandle::newNull();
+GString EncodingType(const GOFontResource& font) {
+    QPDFObjectHandle encoding =
+        font.GetObject().isDictionary() ? font.GetObject().getKey("/Encoding") : QPDFObjectHandle::newNull();
     if (encoding.isName()) return GString(encoding.getName().substr(1));
     if (encoding.isDictionary()) return GString("Custom");
     if (font.GetType() == GOFontResource::eType0) return GString("Identity");
     return GString("Builtin");
 }
-}
+}  // namespace
 
 // Fonts --------------------------------------------------------------------------------
 
-GOVInformFonts::GOVInformFonts() : GOVDefaultInform(kActionInformFonts, 1, Text(kStrTitleFonts))
-{
+GOVInformFonts::GOVInformFonts() : GOVDefaultInform(kActionInformFonts, 1, Text(kStrTitleFonts)) {
     SetReportCategory(GrReportCategory::eFontInfo);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformFonts::StartProcessing() { fSeen.clear(); }
+void GOVInformFonts::StartProcessing() {
+    fSeen.clear();
+}
 
-void GOVInformFonts::LogConfiguration()
-{
+void GOVInformFonts::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrFonts)))
-        for (const char* name : {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"})
+        for (const char* name :
+             {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"})
             c->AddVariableName(name);
 }
 
-void GOVInformFonts::Visit(GOContentObject& object)
-{
+void GOVInformFonts::Visit(GOContentObject& object) {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     if (!text || !text->GetFont()) return;
     const GOFontResource& font = *text->GetFont();
@@ -145,7 +140,8 @@ void GOVInformFonts::Visit(GOContentObject& object)
     GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(font)));
     GrSetNamedValue(values, "IsEmbedded", GrValue(font.IsEmbedded()));
     GrSetNamedValue(values, "IsSubset", GrValue(font.IsSubset()));
-    GrSetNamedValue(values, "IsOpenTypeEmbedded", GrValue(font.IsEmbedded() && font.GetEmbeddedSubtype() == "OpenType"));
+    GrSetNamedValue(values, "IsOpenTypeEmbedded",
+                    GrValue(font.IsEmbedded() && font.GetEmbeddedSubtype() == "OpenType"));
     GrSetNamedValue(values, "BaseFontType", GrValue(BaseFontType(font)));
     GrSetNamedValue(values, "EncodingType", GrValue(EncodingType(font)));
     LogCurrentObject(values);
@@ -153,22 +149,21 @@ void GOVInformFonts::Visit(GOContentObject& object)
 
 // Colours ------------------------------------------------------------------------------
 
-GOVInformColors::GOVInformColors() : GOVDefaultInform(kActionInformColors, 1, Text(kStrTitleColors))
-{
+GOVInformColors::GOVInformColors() : GOVDefaultInform(kActionInformColors, 1, Text(kStrTitleColors)) {
     SetReportCategory(GrReportCategory::eColorInfo);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformColors::StartProcessing() { fSeen.clear(); }
+void GOVInformColors::StartProcessing() {
+    fSeen.clear();
+}
 
-void GOVInformColors::LogConfiguration()
-{
+void GOVInformColors::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrColors)))
         for (const char* name : {"ColorSpaceName", "Colorants", "NumComponents"}) c->AddVariableName(name);
 }
 
-void GOVInformColors::Visit(GOContentObject& object)
-{
+void GOVInformColors::Visit(GOContentObject& object) {
     std::vector<const GOColorSpaceResource*> spaces;
     if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
         if (image->GetColorSpace()) spaces.push_back(image->GetColorSpace().get());
@@ -195,22 +190,19 @@ void GOVInformColors::Visit(GOContentObject& object)
 
 // Images -------------------------------------------------------------------------------
 
-GOVInformImages::GOVInformImages() : GOVDefaultInform(kActionInformImages, 1, Text(kStrTitleImages))
-{
+GOVInformImages::GOVInformImages() : GOVDefaultInform(kActionInformImages, 1, Text(kStrTitleImages)) {
     SetReportCategory(GrReportCategory::eImageInfo);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformImages::LogConfiguration()
-{
+void GOVInformImages::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrImages)))
         for (const char* name : {"ImageType", "MainColorSpace", "PixelSize", "BitsPerChannel", "EffectiveResolution",
                                  "IsImageMask", "IsInline"})
             c->AddVariableName(name);
 }
 
-void GOVInformImages::Visit(GOContentObject& object)
-{
+void GOVInformImages::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
     if (!image) return;
     double xppi = 0, yppi = 0;
@@ -219,7 +211,8 @@ void GOVInformImages::Visit(GOContentObject& object)
     GrSetNamedValue(values, "ImageType", GrValue(long(GOVSelectImageType::ImageTypeOf(*image))));
     GrSetNamedValue(values, "MainColorSpace",
                     GrValue(GString(image->GetColorSpace() ? image->GetColorSpace()->GetFamilyName() : std::string())));
-    GrSetNamedValue(values, "PixelSize", GrValue(std::vector<GrValue>{GrValue(image->GetWidth()), GrValue(image->GetHeight())}));
+    GrSetNamedValue(values, "PixelSize",
+                    GrValue(std::vector<GrValue>{GrValue(image->GetWidth()), GrValue(image->GetHeight())}));
     GrSetNamedValue(values, "BitsPerChannel", GrValue(image->GetBitsPerComponent()));
     GrSetNamedValue(values, "EffectiveResolution", GrValue(std::vector<GrValue>{GrValue(xppi), GrValue(yppi)}));
     GrSetNamedValue(values, "IsImageMask", GrValue(image->IsImageMask()));
@@ -229,22 +222,21 @@ void GOVInformImages::Visit(GOContentObject& object)
 
 // OPI ----------------------------------------------------------------------------------
 
-GOVInformOPI::GOVInformOPI() : GOVDefaultInform(kActionInformOPI, 1, Text(kStrTitleOPI))
-{
+GOVInformOPI::GOVInformOPI() : GOVDefaultInform(kActionInformOPI, 1, Text(kStrTitleOPI)) {
     SetReportCategory(GrReportCategory::eOPIInfo);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformOPI::StartProcessing() { fSeen.clear(); }
+void GOVInformOPI::StartProcessing() {
+    fSeen.clear();
+}
 
-void GOVInformOPI::LogConfiguration()
-{
+void GOVInformOPI::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPI)))
         for (const char* name : {"OPIType", "OPIFileName"}) c->AddVariableName(name);
 }
 
-void GOVInformOPI::Visit(GOContentObject& object)
-{
+void GOVInformOPI::Visit(GOContentObject& object) {
     QPDFObjectHandle stream = XAOpiInfo::XObjectStreamOf(object);
     XAOpiInfo info;
     if (!XAOpiInfo::Read(stream, info) || !fSeen.insert(ObjectKey(stream)).second) return;
@@ -256,26 +248,26 @@ void GOVInformOPI::Visit(GOContentObject& object)
 
 // Page boxes ---------------------------------------------------------------------------
 
-GOVInformPageBoxes::GOVInformPageBoxes() { SetID(kActionInformPageBoxes); }
+GOVInformPageBoxes::GOVInformPageBoxes() {
+    SetID(kActionInformPageBoxes);
+}
 
 // Output intents -----------------------------------------------------------------------
 
-GOVInformOutputIntent::GOVInformOutputIntent() : GOVDefaultInform(kActionInformOutputIntent, 1, Text(kStrTitleOutputIntent))
-{
+GOVInformOutputIntent::GOVInformOutputIntent()
+    : GOVDefaultInform(kActionInformOutputIntent, 1, Text(kStrTitleOutputIntent)) {
     SetReportCategory(GrReportCategory::eOutputIntentInfo);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformOutputIntent::LogConfiguration()
-{
+void GOVInformOutputIntent::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOutputIntent)))
-        for (const char* name :
-             {"Subtype", "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info", "HasDestOutputProfile"})
+        for (const char* name : {"Subtype", "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info",
+                                 "HasDestOutputProfile"})
             c->AddVariableName(name);
 }
 
-void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope)
-{
+void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope) {
     GODocument* document = scope.GetDocument();
     if (document && document->IsValid() && scope.GetState().GetCurrent().ContainsScopeObject()) {
         QPDFObjectHandle intents = document->GetGADoc().GetQPDF().getRoot().getKey("/OutputIntents");
@@ -286,11 +278,13 @@ void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope)
                 if (!intent.isDictionary()) continue;
                 GrNamedValues values;
                 GrSetNamedValue(values, "Subtype", GrValue(GString(TextOf(intent, "/S"))));
-                GrSetNamedValue(values, "OutputConditionIdentifier", GrValue(GString(TextOf(intent, "/OutputConditionIdentifier"))));
+                GrSetNamedValue(values, "OutputConditionIdentifier",
+                                GrValue(GString(TextOf(intent, "/OutputConditionIdentifier"))));
                 GrSetNamedValue(values, "OutputCondition", GrValue(GString(TextOf(intent, "/OutputCondition"))));
                 GrSetNamedValue(values, "RegistryName", GrValue(GString(TextOf(intent, "/RegistryName"))));
                 GrSetNamedValue(values, "Info", GrValue(GString(TextOf(intent, "/Info"))));
-                GrSetNamedValue(values, "HasDestOutputProfile", GrValue(intent.getKey("/DestOutputProfile").isStream()));
+                GrSetNamedValue(values, "HasDestOutputProfile",
+                                GrValue(intent.getKey("/DestOutputProfile").isStream()));
                 LogCurrentObject(values);
             }
         }
@@ -300,23 +294,24 @@ void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope)
 
 // Inks ---------------------------------------------------------------------------------
 
-GOVInformInks::GOVInformInks() : GOVDefaultInform(kActionInformInks, 1, Text(kStrTitleInks))
-{
+GOVInformInks::GOVInformInks() : GOVDefaultInform(kActionInformInks, 1, Text(kStrTitleInks)) {
     SetReportCategory(GrReportCategory::eInkInfo);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformInks::StartProcessing() { fInks.Clear(); }
+void GOVInformInks::StartProcessing() {
+    fInks.Clear();
+}
 
-void GOVInformInks::LogConfiguration()
-{
+void GOVInformInks::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrInks))) c->AddVariableName("InkNames");
 }
 
-void GOVInformInks::Visit(GOContentObject& object) { fInks.NoteObject(object); }
+void GOVInformInks::Visit(GOContentObject& object) {
+    fInks.NoteObject(object);
+}
 
-void GOVInformInks::RunDocumentEnd(GOVRunScope& scope)
-{
+void GOVInformInks::RunDocumentEnd(GOVRunScope& scope) {
     std::vector<GrValue> inks;
     for (const std::string& ink : fInks.GetInkNames()) inks.emplace_back(GString(ink));
     if (!inks.empty()) {
@@ -330,20 +325,17 @@ void GOVInformInks::RunDocumentEnd(GOVRunScope& scope)
 
 // Layers -------------------------------------------------------------------------------
 
-GOVInformLayers::GOVInformLayers() : GOVDefaultInform(kActionInformLayers, 1, Text(kStrTitleLayers))
-{
+GOVInformLayers::GOVInformLayers() : GOVDefaultInform(kActionInformLayers, 1, Text(kStrTitleLayers)) {
     SetReportCategory(GrReportCategory::eLayerInfo);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformLayers::LogConfiguration()
-{
+void GOVInformLayers::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrLayers)))
         for (const char* name : {"LayerName", "IsOn"}) c->AddVariableName(name);
 }
 
-void GOVInformLayers::RunDocumentEnd(GOVRunScope& scope)
-{
+void GOVInformLayers::RunDocumentEnd(GOVRunScope& scope) {
     GODocument* document = scope.GetDocument();
     if (document && document->IsValid() && scope.GetState().GetCurrent().ContainsScopeObject()) {
         scope.SetCurrentObject(GOVObjectRef::Document());

@@ -19,15 +19,15 @@ void GOVInformPages::LogConfiguration() {
 
 void GOVInformPages::RunPage(GOVRunScope& scope) {
     GOPage* page = scope.GetPage();
-    if (!page || !scope.GetState().GetCurrent().ContainsScopeObject())
-        return;
+    if (!page || !scope.GetState().GetCurrent().ContainsScopeObject()) return;
     scope.SetCurrentObject(GOVObjectRef::Page(scope.GetPageIndex()));
-    static const std::pair<const char*, long> kBoxes[] = {
-        {"MediaBox", GOPage::kMediaBox}, {"CropBox", GOPage::kCropBox}, {"TrimBox", GOPage::kTrimBox},
-        {"BleedBox", GOPage::kBleedBox}, {"ArtBox", GOPage::kArtBox}};
+    static const std::pair<const char*, long> kBoxes[] = {{"MediaBox", GOPage::kMediaBox},
+                                                          {"CropBox", GOPage::kCropBox},
+                                                          {"TrimBox", GOPage::kTrimBox},
+                                                          {"BleedBox", GOPage::kBleedBox},
+                                                          {"ArtBox", GOPage::kArtBox}};
     GrNamedValues values;
-    for (const auto& box : kBoxes)
-        GrSetNamedValue(values, box.first, GrValue(page->GetPageBox(box.second)));
+    for (const auto& box : kBoxes) GrSetNamedValue(values, box.first, GrValue(page->GetPageBox(box.second)));
     GrSetNamedValue(values, "Rotate", GrValue(long(page->GetRotation())));
     GrSetNamedValue(values, "PageScalingFactor", GrValue(page->GetUserUnit()));
     LogCurrentObject(values);

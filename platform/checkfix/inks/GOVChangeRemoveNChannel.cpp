@@ -16,30 +16,30 @@
 namespace {
 using T = GOColorSpaceResource;
 
-void AddName(GString& names, const GOColorSpaceResource& space)
-{
+void AddName(GString& names, const GOColorSpaceResource& space) {
     if (!names.IsEmpty()) names += GString(", ");
     names += GOColorSpaceSupport::GetShortColorSpaceName(space, true);
 }
 }  // namespace
 
 GOVChangeRemoveNChannel::GOVChangeRemoveNChannel(long objectKinds)
-    : GOVDefaultChange(kGOVActionChangeRemoveNChannel, 1, kStrTitleChangeRemoveNChannel), fKinds(objectKinds)
-{
+    : GOVDefaultChange(kGOVActionChangeRemoveNChannel, 1, kStrTitleChangeRemoveNChannel), fKinds(objectKinds) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeRemoveNChannel::StartProcessing() { fFailure = nullptr; }
-void GOVChangeRemoveNChannel::StopProcessing() { fFailure = nullptr; }
+void GOVChangeRemoveNChannel::StartProcessing() {
+    fFailure = nullptr;
+}
+void GOVChangeRemoveNChannel::StopProcessing() {
+    fFailure = nullptr;
+}
 
-void GOVChangeRemoveNChannel::LogConfiguration()
-{
+void GOVChangeRemoveNChannel::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNChannelRemoved)) c->AddVariableName("ColorSpace");
 }
 
-bool GOVChangeRemoveNChannel::MakeDeviceN(const GOColorSpaceResource& space)
-{
+bool GOVChangeRemoveNChannel::MakeDeviceN(const GOColorSpaceResource& space) {
     if (!GOVCheckColorType::SpaceIsKind(space, GOVCheckColorType::kNChannel, false) || space.GetType() != T::eDeviceN)
         return false;
     QPDFObjectHandle object = space.GetObject();
@@ -52,8 +52,7 @@ bool GOVChangeRemoveNChannel::MakeDeviceN(const GOColorSpaceResource& space)
     return true;
 }
 
-bool GOVChangeRemoveNChannel::Change(const GOColorSpaceResource& space, GString& names)
-{
+bool GOVChangeRemoveNChannel::Change(const GOColorSpaceResource& space, GString& names) {
     if (space.GetType() == T::eDeviceN) {
         if (!MakeDeviceN(space)) return false;
         AddName(names, space);
@@ -64,21 +63,19 @@ bool GOVChangeRemoveNChannel::Change(const GOColorSpaceResource& space, GString&
     return false;
 }
 
-bool GOVChangeRemoveNChannel::ChangeShading(QPDFObjectHandle shading, GString& names)
-{
+bool GOVChangeRemoveNChannel::ChangeShading(QPDFObjectHandle shading, GString& names) {
     if (!shading.isInitialized() || (!shading.isDictionary() && !shading.isStream())) return false;
     QPDFObjectHandle dict = shading.isStream() ? shading.getDict() : shading;
     std::shared_ptr<GOColorSpaceResource> space;
     try {
         space = GOColorSpaceResource::Create(dict.getKey("/ColorSpace"));
     } catch (const GException&) {
-        return false;   // a shading without a readable space has no NChannel colour
+        return false;  // a shading without a readable space has no NChannel colour
     }
     return space && Change(*space, names);
 }
 
-void GOVChangeRemoveNChannel::Visit(GOContentObject& object)
-{
+void GOVChangeRemoveNChannel::Visit(GOContentObject& object) {
     GString names;
     bool changed = false;
     try {
@@ -115,5 +112,9 @@ void GOVChangeRemoveNChannel::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVChangeRemoveNChannel::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fKinds); }
-void GOVChangeRemoveNChannel::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fKinds); }
+void GOVChangeRemoveNChannel::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fKinds);
+}
+void GOVChangeRemoveNChannel::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fKinds);
+}

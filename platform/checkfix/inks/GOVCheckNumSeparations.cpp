@@ -22,15 +22,15 @@ enum SettingsKey : long {
     kKeyPerPage = 8,
 };
 
-const char* RelationText(long relation)
-{
+const char* RelationText(long relation) {
     static const char* const kTexts[] = {"<", "<=", "=", "!=", ">", ">="};
     return relation >= 0 && relation <= 5 ? kTexts[relation] : "";
 }
 }  // namespace
 
 GOVCheckNumSeparations::GOVCheckNumSeparations(long relation, long number, bool spotsOnly, bool processWhenUsed,
-                                               bool ignoreCase, bool useNames, const GTable<GBuffer>& names, bool perPage)
+                                               bool ignoreCase, bool useNames, const GTable<GBuffer>& names,
+                                               bool perPage)
     : GOVDefaultCheck(kGOVActionCheckNumSeparations, 1, kStrTitleCheckNumSeparations),
       fRelation(relation),
       fNumber(number),
@@ -38,43 +38,47 @@ GOVCheckNumSeparations::GOVCheckNumSeparations(long relation, long number, bool 
       fProcessWhenUsed(processWhenUsed),
       fIgnoreCase(ignoreCase),
       fUseNames(useNames),
-      fPerPage(perPage)
-{
+      fPerPage(perPage) {
     for (const GBuffer& name : names) fNames.push_back(name.Str());
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-bool GOVCheckNumSeparations::RelationHolds(long relation, long count, long number)
-{
+bool GOVCheckNumSeparations::RelationHolds(long relation, long count, long number) {
     switch (relation) {
-    case kLess: return count < number;
-    case kLessOrEqual: return count <= number;
-    case kEqual: return count == number;
-    case kNotEqual: return count != number;
-    case kGreater: return count > number;
-    case kGreaterOrEqual: return count >= number;
-    default: return true;   // an unknown relation reports nothing
+        case kLess:
+            return count < number;
+        case kLessOrEqual:
+            return count <= number;
+        case kEqual:
+            return count == number;
+        case kNotEqual:
+            return count != number;
+        case kGreater:
+            return count > number;
+        case kGreaterOrEqual:
+            return count >= number;
+        default:
+            return true;  // an unknown relation reports nothing
     }
 }
 
-void GOVCheckNumSeparations::StartProcessing()
-{
+void GOVCheckNumSeparations::StartProcessing() {
     GOVUsedInks::Options options;
     options.processWhenUsed = fProcessWhenUsed;
     options.ignoreCase = fIgnoreCase;
     fInks = GOVUsedInks(options);
 }
 
-void GOVCheckNumSeparations::LogConfiguration()
-{
+void GOVCheckNumSeparations::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNumSeparationsFails))
         for (const char* name : {"NumSeparations", "Required", "InkNames"}) c->AddVariableName(name);
 }
 
-void GOVCheckNumSeparations::Visit(GOContentObject& object) { fInks.NoteObject(object); }
+void GOVCheckNumSeparations::Visit(GOContentObject& object) {
+    fInks.NoteObject(object);
+}
 
-void GOVCheckNumSeparations::Evaluate()
-{
+void GOVCheckNumSeparations::Evaluate() {
     GString inkNames;
     long count = 0;
     for (const std::string& ink : fInks.GetInkNames(!fSpotsOnly)) {
@@ -90,13 +94,13 @@ void GOVCheckNumSeparations::Evaluate()
     if (RelationHolds(fRelation, count, fNumber)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "NumSeparations", GrValue(count));
-    GrSetNamedValue(values, "Required", GrValue(GString((std::string(RelationText(fRelation)) + " " + std::to_string(fNumber)).c_str())));
+    GrSetNamedValue(values, "Required",
+                    GrValue(GString((std::string(RelationText(fRelation)) + " " + std::to_string(fNumber)).c_str())));
     GrSetNamedValue(values, "InkNames", GrValue(inkNames));
     LogCurrentObject(values);
 }
 
-void GOVCheckNumSeparations::RunPage(GOVRunScope& scope)
-{
+void GOVCheckNumSeparations::RunPage(GOVRunScope& scope) {
     if (fPerPage) fInks.Clear();
     GOVDefaultCheck::RunPage(scope);
     if (!fPerPage) return;
@@ -104,8 +108,7 @@ void GOVCheckNumSeparations::RunPage(GOVRunScope& scope)
     Evaluate();
 }
 
-void GOVCheckNumSeparations::RunDocumentEnd(GOVRunScope& scope)
-{
+void GOVCheckNumSeparations::RunDocumentEnd(GOVRunScope& scope) {
     if (!fPerPage) {
         scope.SetCurrentObject(GOVObjectRef::Document());
         Evaluate();
@@ -113,8 +116,7 @@ void GOVCheckNumSeparations::RunDocumentEnd(GOVRunScope& scope)
     GOVDefaultCheck::RunDocumentEnd(scope);
 }
 
-void GOVCheckNumSeparations::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckNumSeparations::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     d.PutInteger(kKeyRelation, fRelation);
     d.PutInteger(kKeyNumber, fNumber);
@@ -128,8 +130,7 @@ void GOVCheckNumSeparations::SaveSelf(GOVisitorSettings& s) const
     d.PutBoolean(kKeyPerPage, fPerPage);
 }
 
-void GOVCheckNumSeparations::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckNumSeparations::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     d.GetInteger(kKeyRelation, fRelation);
     d.GetInteger(kKeyNumber, fNumber);

@@ -65,5 +65,5 @@ private:
     bool fUseNames;
     std::vector<std::string> fNames;
     bool fPerPage;
-    GOVUsedInks fInks;   // run state
+    GOVUsedInks fInks;  // run state
 };

@@ -22,19 +22,16 @@ enum SettingsKey : long { kKeyColorSet = 1, kKeyChoice = 2, kKeyComponents = 3, 
 // Half a percent: colours written with two decimals still match their tint.
 constexpr double kTolerance = 0.005;
 
-bool IsCMYK(const GOColorSpec& color)
-{
+bool IsCMYK(const GOColorSpec& color) {
     return color.GetColorSpace() && color.GetColorSpace()->GetType() == T::eDeviceCMYK && color.GetValues().size() == 4;
 }
 
-bool IsSeparation(const GOColorSpec& color)
-{
+bool IsSeparation(const GOColorSpec& color) {
     return color.GetColorSpace() && color.GetColorSpace()->GetType() == T::eSeparation &&
            color.GetColorSpace()->GetColorantNames().size() == 1;
 }
 
-GOColorSpec TintColor(const XASnapColor& tint, double value = 1.0)
-{
+GOColorSpec TintColor(const XASnapColor& tint, double value = 1.0) {
     if (tint.HasColorantName())
         return GOColorSpec(GOColorSpaceResource::CreateSeparation(tint.GetColorantString(), tint.GetCyan(),
                                                                   tint.GetMagenta(), tint.GetYellow(), tint.GetBlack()),
@@ -44,16 +41,14 @@ GOColorSpec TintColor(const XASnapColor& tint, double value = 1.0)
                                    tint.GetBlack() * value));
 }
 
-GString Percent(double v)
-{
+GString Percent(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", std::round(v * 1000) / 10);
     return GString(text);
 }
 }  // namespace
 
-long GOVColorSetData::MatchingTint(const GOColorSpec& color) const
-{
+long GOVColorSetData::MatchingTint(const GOColorSpec& color) const {
     for (size_t i = 0; i < fColors.GetSize(); ++i) {
         const XASnapColor& tint = fColors[i];
         if (IsSeparation(color)) {
@@ -69,22 +64,19 @@ long GOVColorSetData::MatchingTint(const GOColorSpec& color) const
     return -1;
 }
 
-bool GOVColorSetData::IsOffList(const GOColorSpec& color) const
-{
+bool GOVColorSetData::IsOffList(const GOColorSpec& color) const {
     if (!IsCMYK(color) && !IsSeparation(color)) return false;
     const bool matches = MatchingTint(color) >= 0;
     return fColorSet ? !matches : matches;
 }
 
-long GOVColorSetData::NamedTintIndex(long n) const
-{
+long GOVColorSetData::NamedTintIndex(long n) const {
     for (size_t i = 0; i < fColors.GetSize(); ++i)
         if (fColors[i].HasColorantName() && n-- == 0) return long(i);
     return -1;
 }
 
-bool GOVColorSetData::Replacement(const GOColorSpec& color, GOColorSpec& out) const
-{
+bool GOVColorSetData::Replacement(const GOColorSpec& color, GOColorSpec& out) const {
     if (!IsOffList(color)) return false;
     if (fChoice >= 0) {
         const long index = NamedTintIndex(fChoice);
@@ -121,19 +113,19 @@ bool GOVColorSetData::Replacement(const GOColorSpec& color, GOColorSpec& out) co
     return true;
 }
 
-GString GOVColorSetData::Describe(const GOColorSpec& color)
-{
-    if (IsSeparation(color)) return GString("Separation ") + GString(color.GetColorSpace()->GetColorantNames()[0].c_str());
+GString GOVColorSetData::Describe(const GOColorSpec& color) {
+    if (IsSeparation(color))
+        return GString("Separation ") + GString(color.GetColorSpace()->GetColorantNames()[0].c_str());
     if (IsCMYK(color)) {
         const std::vector<double>& v = color.GetValues();
         return GString("C ") + Percent(v[0]) + GString(" M ") + Percent(v[1]) + GString(" Y ") + Percent(v[2]) +
                GString(" K ") + Percent(v[3]);
     }
-    return color.GetColorSpace() ? GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true) : GString();
+    return color.GetColorSpace() ? GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true)
+                                 : GString();
 }
 
-void GOVColorSetData::Save(GOVisitorSettings& settings) const
-{
+void GOVColorSetData::Save(GOVisitorSettings& settings) const {
     GOPDFDict& d = settings.GetDict();
     d.PutBoolean(kKeyColorSet, fColorSet);
     d.PutInteger(kKeyChoice, fChoice);
@@ -146,8 +138,7 @@ void GOVColorSetData::Save(GOVisitorSettings& settings) const
     d.Put(kKeyComponents, GAArray::FromReals(d.GetDoc(), components));
 }
 
-void GOVColorSetData::Load(const GOVisitorSettings& settings)
-{
+void GOVColorSetData::Load(const GOVisitorSettings& settings) {
     const GOPDFDict& d = settings.GetDict();
     d.GetBoolean(kKeyColorSet, fColorSet);
     d.GetInteger(kKeyChoice, fChoice);
@@ -164,30 +155,26 @@ void GOVColorSetData::Load(const GOVisitorSettings& settings)
 // Check ---------------------------------------------------------------------------------
 
 GOVCheckColorSet::GOVCheckColorSet()
-    : GOVDefaultCheck(kGOVActionCheckColorSet, 1, kStrTitleCheckColorSet), fData(std::make_unique<GOVColorSetData>())
-{
+    : GOVDefaultCheck(kGOVActionCheckColorSet, 1, kStrTitleCheckColorSet), fData(std::make_unique<GOVColorSetData>()) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
 GOVCheckColorSet::GOVCheckColorSet(const GOVCheckColorSet& other)
-    : GOVDefaultCheck(other), fData(std::make_unique<GOVColorSetData>(*other.fData))
-{
-}
+    : GOVDefaultCheck(other), fData(std::make_unique<GOVColorSetData>(*other.fData)) {}
 
-void GOVCheckColorSet::LogConfiguration()
-{
+void GOVCheckColorSet::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorNotInSet)) c->AddVariableName("Color");
 }
 
-void GOVCheckColorSet::Visit(GOContentObject& object)
-{
+void GOVCheckColorSet::Visit(GOContentObject& object) {
     auto* element = dynamic_cast<GOElement*>(&object);
     if (!element) return;
     bool fill = false, stroke = false;
     GOVPaintedColors(*element, fill, stroke);
     const GOGraphicState& state = element->GetGraphicState();
     GString found;
-    for (const GOColorSpec* color : {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
+    for (const GOColorSpec* color :
+         {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
         if (!color || !fData->IsOffList(*color)) continue;
         if (!found.IsEmpty()) found += GString(", ");
         found += GOVColorSetData::Describe(*color);
@@ -200,22 +187,19 @@ void GOVCheckColorSet::Visit(GOContentObject& object)
 
 // Change --------------------------------------------------------------------------------
 
-GOVChangeColorSet::GOVChangeColorSet() : GOVDefaultChange(kGOVActionChangeColorSet, 1, kStrTitleChangeColorSet)
-{
+GOVChangeColorSet::GOVChangeColorSet() : GOVDefaultChange(kGOVActionChangeColorSet, 1, kStrTitleChangeColorSet) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeColorSet::LogConfiguration()
-{
+void GOVChangeColorSet::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorSetReplaced)) {
         c->AddVariableName("Color");
         c->AddVariableName("NewColor");
     }
 }
 
-GOVColorSetData GOVChangeColorSet::Data() const
-{
+GOVColorSetData GOVChangeColorSet::Data() const {
     GOVColorSetData data;
     data.fColorSet = fColorSet;
     data.fColors = fColors;
@@ -223,10 +207,11 @@ GOVColorSetData GOVChangeColorSet::Data() const
     return data;
 }
 
-void GOVChangeColorSet::SaveSelf(GOVisitorSettings& settings) const { Data().Save(settings); }
+void GOVChangeColorSet::SaveSelf(GOVisitorSettings& settings) const {
+    Data().Save(settings);
+}
 
-void GOVChangeColorSet::LoadSelf(const GOVisitorSettings& settings)
-{
+void GOVChangeColorSet::LoadSelf(const GOVisitorSettings& settings) {
     GOVColorSetData data = Data();
     data.Load(settings);
     fColorSet = data.fColorSet;
@@ -234,8 +219,7 @@ void GOVChangeColorSet::LoadSelf(const GOVisitorSettings& settings)
     fChoice = data.fChoice;
 }
 
-void GOVChangeColorSet::Visit(GOContentObject& object)
-{
+void GOVChangeColorSet::Visit(GOContentObject& object) {
     auto* element = dynamic_cast<GOElement*>(&object);
     if (!element) return;
     const GOVColorSetData data = Data();

@@ -27,8 +27,7 @@ enum SettingsKey : long {
 };
 
 void AddColorants(const GOColorSpaceResource* space, const std::string& name, long method, bool ignoreCase,
-                  std::vector<std::string>& out)
-{
+                  std::vector<std::string>& out) {
     if (!space) return;
     if (space->GetType() == GOColorSpaceResource::eIndexed) {
         AddColorants(space->GetBaseSpace().get(), name, method, ignoreCase, out);
@@ -42,15 +41,14 @@ void AddColorants(const GOColorSpaceResource* space, const std::string& name, lo
             out.push_back(colorant);
 }
 
-void SaveNameSettings(GOVisitorSettings& s, const GString& name, long method, bool ignoreCase)
-{
+void SaveNameSettings(GOVisitorSettings& s, const GString& name, long method, bool ignoreCase) {
     s.GetDict().PutText(kKeyName, name);
     s.GetDict().PutInteger(kKeyMethod, method);
     s.GetDict().PutBoolean(kKeyIgnoreCase, ignoreCase);
 }
 
-template <class Method> void LoadNameSettings(const GOVisitorSettings& s, GString& name, Method& method, bool& ignoreCase)
-{
+template <class Method>
+void LoadNameSettings(const GOVisitorSettings& s, GString& name, Method& method, bool& ignoreCase) {
     s.GetDict().GetText(kKeyName, name);
     long m = method;
     s.GetDict().GetInteger(kKeyMethod, m);
@@ -65,25 +63,26 @@ GOVSelectSpotColor::GOVSelectSpotColor(const GString& name, tSelectionMethod met
     : GOVDefaultSelect(kGOVActionSelectSpotColor, 1, kStrTitleSelectSpotColor),
       fName(name),
       fMethod(method),
-      fIgnoreCase(ignoreCase)
-{
-}
+      fIgnoreCase(ignoreCase) {}
 
-bool GOVSelectSpotColor::NameMatches(const std::string& colorant, const std::string& name, long method, bool ignoreCase)
-{
+bool GOVSelectSpotColor::NameMatches(const std::string& colorant, const std::string& name, long method,
+                                     bool ignoreCase) {
     if (name == GOColorSpaceSupport::All) return !GOVUsedInks::IsProcessOrSpecial(colorant);
     if (colorant == "All" || colorant == "None") return false;
-    const std::string c = ignoreCase ? GOVUsedInks::Folded(colorant) : colorant, n = ignoreCase ? GOVUsedInks::Folded(name) : name;
+    const std::string c = ignoreCase ? GOVUsedInks::Folded(colorant) : colorant,
+                      n = ignoreCase ? GOVUsedInks::Folded(name) : name;
     switch (method) {
-    case kNameContains: return c.find(n) != std::string::npos;
-    case kNameStartsWith: return c.compare(0, n.size(), n) == 0;
-    default: return c == n;
+        case kNameContains:
+            return c.find(n) != std::string::npos;
+        case kNameStartsWith:
+            return c.compare(0, n.size(), n) == 0;
+        default:
+            return c == n;
     }
 }
 
 std::vector<std::string> GOVSelectSpotColor::MatchingColorants(GOContentObject& object, const std::string& name,
-                                                               long method, bool ignoreCase)
-{
+                                                               long method, bool ignoreCase) {
     std::vector<std::string> out;
     if (dynamic_cast<GOForm*>(&object)) return out;
     if (auto* image = dynamic_cast<GOImageInterface*>(&object))
@@ -93,7 +92,8 @@ std::vector<std::string> GOVSelectSpotColor::MatchingColorants(GOContentObject& 
         return out;
     }
     auto* element = dynamic_cast<GOElement*>(&object);
-    if (!element || (dynamic_cast<GOImageInterface*>(&object) && !dynamic_cast<GOImageInterface*>(&object)->IsImageMask()))
+    if (!element ||
+        (dynamic_cast<GOImageInterface*>(&object) && !dynamic_cast<GOImageInterface*>(&object)->IsImageMask()))
         return out;
     bool fill = true, stroke = true;
     GOVPaintedColors(*element, fill, stroke);
@@ -103,32 +103,33 @@ std::vector<std::string> GOVSelectSpotColor::MatchingColorants(GOContentObject& 
     return out;
 }
 
-bool GOVSelectSpotColor::Select(GOContentObject& object)
-{
+bool GOVSelectSpotColor::Select(GOContentObject& object) {
     return !MatchingColorants(object, fName.GetUTF8(), fMethod, fIgnoreCase).empty();
 }
 
-void GOVSelectSpotColor::SaveSelf(GOVisitorSettings& s) const { SaveNameSettings(s, fName, fMethod, fIgnoreCase); }
-void GOVSelectSpotColor::LoadSelf(const GOVisitorSettings& s) { LoadNameSettings(s, fName, fMethod, fIgnoreCase); }
+void GOVSelectSpotColor::SaveSelf(GOVisitorSettings& s) const {
+    SaveNameSettings(s, fName, fMethod, fIgnoreCase);
+}
+void GOVSelectSpotColor::LoadSelf(const GOVisitorSettings& s) {
+    LoadNameSettings(s, fName, fMethod, fIgnoreCase);
+}
 
 // Check ---------------------------------------------------------------------------------
 
-GOVCheckSpotByName::GOVCheckSpotByName(const GString& name, GOVSelectSpotColor::tSelectionMethod method, bool ignoreCase)
+GOVCheckSpotByName::GOVCheckSpotByName(const GString& name, GOVSelectSpotColor::tSelectionMethod method,
+                                       bool ignoreCase)
     : GOVDefaultCheck(kGOVActionCheckSpotByName, 1, kStrTitleCheckSpotByName),
       fName(name),
       fMethod(method),
-      fIgnoreCase(ignoreCase)
-{
+      fIgnoreCase(ignoreCase) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckSpotByName::LogConfiguration()
-{
+void GOVCheckSpotByName::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSpotColorUsed)) c->AddVariableName("SpotColor");
 }
 
-void GOVCheckSpotByName::Visit(GOContentObject& object)
-{
+void GOVCheckSpotByName::Visit(GOContentObject& object) {
     const std::vector<std::string> colorants =
         GOVSelectSpotColor::MatchingColorants(object, fName.GetUTF8(), fMethod, fIgnoreCase);
     if (colorants.empty()) return;
@@ -139,8 +140,12 @@ void GOVCheckSpotByName::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckSpotByName::SaveSelf(GOVisitorSettings& s) const { SaveNameSettings(s, fName, fMethod, fIgnoreCase); }
-void GOVCheckSpotByName::LoadSelf(const GOVisitorSettings& s) { LoadNameSettings(s, fName, fMethod, fIgnoreCase); }
+void GOVCheckSpotByName::SaveSelf(GOVisitorSettings& s) const {
+    SaveNameSettings(s, fName, fMethod, fIgnoreCase);
+}
+void GOVCheckSpotByName::LoadSelf(const GOVisitorSettings& s) {
+    LoadNameSettings(s, fName, fMethod, fIgnoreCase);
+}
 
 // Remap ---------------------------------------------------------------------------------
 
@@ -152,13 +157,11 @@ GOVChangeRemapSpot::GOVChangeRemapSpot(const GString& name, long code, double cy
       fCode(code),
       fCMYK{cyan, magenta, yellow, black},
       fNewName(newName),
-      fContentOnly(contentOnly)
-{
+      fContentOnly(contentOnly) {
     BuildEntries();
 }
 
-void GOVChangeRemapSpot::BuildEntries()
-{
+void GOVChangeRemapSpot::BuildEntries() {
     std::vector<double> cmyk = fCMYK;
     if (std::any_of(cmyk.begin(), cmyk.end(), [](double v) { return v > 1; }))
         for (double& v : cmyk) v /= 100;
@@ -176,31 +179,32 @@ void GOVChangeRemapSpot::BuildEntries()
         entry.SetFromColorantName(name);
     }
     switch (fCode) {
-    case kToCMYK:
-        entry.SetTo(GOVColorRemapData::kToColor);
-        entry.SetToColor(GOColorSpec(GOObjectFactory::GetDeviceCMYKSpace(), GOCMYKValue(cmyk[0], cmyk[1], cmyk[2], cmyk[3])));
-        break;
-    case kRename: {
-        const std::string newName = fNewName.GetUTF8();
-        if (newName.empty()) {   // nothing to move the colour to: no entry, no change
-            SetEntries({}, kConvertContentColors);
-            return;
+        case kToCMYK:
+            entry.SetTo(GOVColorRemapData::kToColor);
+            entry.SetToColor(
+                GOColorSpec(GOObjectFactory::GetDeviceCMYKSpace(), GOCMYKValue(cmyk[0], cmyk[1], cmyk[2], cmyk[3])));
+            break;
+        case kRename: {
+            const std::string newName = fNewName.GetUTF8();
+            if (newName.empty()) {  // nothing to move the colour to: no entry, no change
+                SetEntries({}, kConvertContentColors);
+                return;
+            }
+            entry.SetTo(GOVColorRemapData::kToColorSpace);
+            entry.SetToSpace(GOVColorRemapData::kSeparation);
+            entry.SetToColor(
+                GOColorSpec(GOColorSpaceResource::CreateSeparation(newName, cmyk[0], cmyk[1], cmyk[2], cmyk[3])));
+            break;
         }
-        entry.SetTo(GOVColorRemapData::kToColorSpace);
-        entry.SetToSpace(GOVColorRemapData::kSeparation);
-        entry.SetToColor(GOColorSpec(GOColorSpaceResource::CreateSeparation(newName, cmyk[0], cmyk[1], cmyk[2], cmyk[3])));
-        break;
-    }
-    default:
-        entry.SetTo(GOVColorRemapData::kToColorSpace);
-        entry.SetToSpace(GOVColorRemapData::kDeviceCMYK);
-        break;
+        default:
+            entry.SetTo(GOVColorRemapData::kToColorSpace);
+            entry.SetToSpace(GOVColorRemapData::kDeviceCMYK);
+            break;
     }
     SetEntries({entry}, fContentOnly ? kConvertContentColors : kConvertContentAndImages);
 }
 
-void GOVChangeRemapSpot::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeRemapSpot::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     d.PutText(kKeyName, fName);
     d.PutInteger(kKeyCode, fCode);
@@ -209,8 +213,7 @@ void GOVChangeRemapSpot::SaveSelf(GOVisitorSettings& s) const
     d.PutBoolean(kKeyContentOnly, fContentOnly);
 }
 
-void GOVChangeRemapSpot::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeRemapSpot::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     d.GetText(kKeyName, fName);
     d.GetInteger(kKeyCode, fCode);

@@ -17,7 +17,8 @@ class GOVSelectSpotColor : public GOVDefaultSelect {
 public:
     enum tSelectionMethod : long { kNameContains = 0, kExactName = 1, kNameStartsWith = 2 };
 
-    GOVSelectSpotColor(const GString& name = GString("All"), tSelectionMethod method = kExactName, bool ignoreCase = false);
+    GOVSelectSpotColor(const GString& name = GString("All"), tSelectionMethod method = kExactName,
+                       bool ignoreCase = false);
     GOV_DECLARE_CLONE(GOVSelectSpotColor)
 
     const GString& GetName() const { return fName; }
@@ -84,8 +85,9 @@ class GOVChangeRemapSpot : public GOVChangeColorRemap {
 public:
     enum RemapCode : long { kAllToProcess = 0, kToProcess = 1, kToCMYK = 2, kRename = 3 };
 
-    GOVChangeRemapSpot(const GString& name = GString("All"), long code = kToProcess, double cyan = 0, double magenta = 0,
-                       double yellow = 0, double black = 0, const GString& newName = GString(), bool contentOnly = false);
+    GOVChangeRemapSpot(const GString& name = GString("All"), long code = kToProcess, double cyan = 0,
+                       double magenta = 0, double yellow = 0, double black = 0, const GString& newName = GString(),
+                       bool contentOnly = false);
     GOV_DECLARE_CLONE(GOVChangeRemapSpot)
 
     const GString& GetName() const { return fName; }

@@ -10,31 +10,29 @@
 const char* const GOVUsedInks::kProcessNames[4] = {"Cyan", "Magenta", "Yellow", "Black"};
 
 namespace {
-bool Above0(const std::vector<double>* values, size_t i) { return !values || i >= values->size() || (*values)[i] > 0; }
+bool Above0(const std::vector<double>* values, size_t i) {
+    return !values || i >= values->size() || (*values)[i] > 0;
+}
 }  // namespace
 
-std::string GOVUsedInks::Folded(const std::string& name)
-{
+std::string GOVUsedInks::Folded(const std::string& name) {
     std::string out = name;
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 
-bool GOVUsedInks::IsProcessOrSpecial(const std::string& name)
-{
+bool GOVUsedInks::IsProcessOrSpecial(const std::string& name) {
     for (const char* process : kProcessNames)
         if (name == process) return true;
     return name == "All" || name == "None";
 }
 
-void GOVUsedInks::Clear()
-{
+void GOVUsedInks::Clear() {
     for (bool& used : fProcess) used = false;
     fSpots.clear();
 }
 
-void GOVUsedInks::NoteColorant(const std::string& name)
-{
+void GOVUsedInks::NoteColorant(const std::string& name) {
     for (int i = 0; i < 4; ++i)
         if (name == kProcessNames[i]) {
             fProcess[i] = true;
@@ -47,35 +45,33 @@ void GOVUsedInks::NoteColorant(const std::string& name)
     fSpots.push_back(name);
 }
 
-void GOVUsedInks::NoteSpace(const GOColorSpaceResource* space, const std::vector<double>* values)
-{
+void GOVUsedInks::NoteSpace(const GOColorSpaceResource* space, const std::vector<double>* values) {
     if (!space) return;
     const bool all = fOptions.processWhenUsed;
     switch (space->GetType()) {
-    case GOColorSpaceResource::eDeviceCMYK:
-        for (size_t i = 0; i < 4; ++i) fProcess[i] = fProcess[i] || all || Above0(values, i);
-        return;
-    case GOColorSpaceResource::eDeviceGray:
-        // Grey 1 is white: no black ink.
-        fProcess[3] = fProcess[3] || all || !values || values->empty() || (*values)[0] < 1;
-        return;
-    case GOColorSpaceResource::eSeparation:
-    case GOColorSpaceResource::eDeviceN: {
-        const std::vector<std::string>& names = space->GetColorantNames();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (all || Above0(values, i)) NoteColorant(names[i]);
-        return;
-    }
-    case GOColorSpaceResource::eIndexed:
-        NoteSpace(space->GetBaseSpace().get());
-        return;
-    default:
-        return;
+        case GOColorSpaceResource::eDeviceCMYK:
+            for (size_t i = 0; i < 4; ++i) fProcess[i] = fProcess[i] || all || Above0(values, i);
+            return;
+        case GOColorSpaceResource::eDeviceGray:
+            // Grey 1 is white: no black ink.
+            fProcess[3] = fProcess[3] || all || !values || values->empty() || (*values)[0] < 1;
+            return;
+        case GOColorSpaceResource::eSeparation:
+        case GOColorSpaceResource::eDeviceN: {
+            const std::vector<std::string>& names = space->GetColorantNames();
+            for (size_t i = 0; i < names.size(); ++i)
+                if (all || Above0(values, i)) NoteColorant(names[i]);
+            return;
+        }
+        case GOColorSpaceResource::eIndexed:
+            NoteSpace(space->GetBaseSpace().get());
+            return;
+        default:
+            return;
     }
 }
 
-void GOVUsedInks::NoteObject(GOContentObject& object)
-{
+void GOVUsedInks::NoteObject(GOContentObject& object) {
     if (auto* image = dynamic_cast<GOImageInterface*>(&object)) {
         if (!image->IsImageMask()) {
             NoteSpace(image->GetColorSpace().get());
@@ -94,8 +90,7 @@ void GOVUsedInks::NoteObject(GOContentObject& object)
     }
 }
 
-std::vector<std::string> GOVUsedInks::GetInkNames(bool withProcess) const
-{
+std::vector<std::string> GOVUsedInks::GetInkNames(bool withProcess) const {
     std::vector<std::string> out;
     if (withProcess)
         for (int i = 0; i < 4; ++i)

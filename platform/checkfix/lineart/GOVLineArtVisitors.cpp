@@ -13,8 +13,7 @@ const GName kAttrLimit("Limit");
 const char* const kNodesName = "Nodes";
 }  // namespace
 
-long GOVPathNodeCount(const GOPathBase& path)
-{
+long GOVPathNodeCount(const GOPathBase& path) {
     long nodes = 0;
     for (const GOSubPath& sub : path.GetSubPaths()) {
         if (sub.IsRect()) {
@@ -28,17 +27,13 @@ long GOVPathNodeCount(const GOPathBase& path)
 }
 
 GOVCheckPathLength::GOVCheckPathLength(long limit)
-    : GOVDefaultCheck(kGOVActionCheckPathLength, 1, kStrTitleCheckPathLength), fLimit(limit)
-{
-}
+    : GOVDefaultCheck(kGOVActionCheckPathLength, 1, kStrTitleCheckPathLength), fLimit(limit) {}
 
-void GOVCheckPathLength::LogConfiguration()
-{
+void GOVCheckPathLength::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPathTooManyNodes)) c->AddVariableName(kNodesName);
 }
 
-void GOVCheckPathLength::Visit(GOPath& path)
-{
+void GOVCheckPathLength::Visit(GOPath& path) {
     const long nodes = GOVPathNodeCount(path);
     if (nodes <= fLimit) return;
     GrNamedValues values;
@@ -46,28 +41,23 @@ void GOVCheckPathLength::Visit(GOPath& path)
     LogCurrentObject(values);
 }
 
-void GOVCheckPathLength::InitializeAttributes()
-{
+void GOVCheckPathLength::InitializeAttributes() {
     AddAttribute(kAttrLimit, GValue(fLimit));
 }
 
-void GOVCheckPathLength::UpdateSelf()
-{
+void GOVCheckPathLength::UpdateSelf() {
     fLimit = long(GetAttribute(kAttrLimit).GetLong());
 }
 
-void GOVCheckPathLength::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckPathLength::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fLimit);
 }
 
-void GOVCheckPathLength::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckPathLength::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fLimit);
 }
 
-bool GOVPathIsInvisible(const GOPathBase& path)
-{
+bool GOVPathIsInvisible(const GOPathBase& path) {
     if (path.GetNrSubPaths() == 0) return true;
     const GOGraphicState& state = path.GetGraphicState();
     const bool fillShows = path.IsFilled() && state.GetFillAlpha() > 0;
@@ -78,29 +68,25 @@ bool GOVPathIsInvisible(const GOPathBase& path)
 
 GOVCheckInvisible::GOVCheckInvisible() : GOVDefaultCheck(kGOVActionCheckInvisible, 1, kStrTitleCheckInvisible) {}
 
-void GOVCheckInvisible::LogConfiguration()
-{
+void GOVCheckInvisible::LogConfiguration() {
     NewLoggingConfiguration(kStrInvisiblePath);
 }
 
-void GOVCheckInvisible::Visit(GOPath& path)
-{
+void GOVCheckInvisible::Visit(GOPath& path) {
     if (GOVPathIsInvisible(path)) LogCurrentObject();
 }
 
-GOVRemoveInvisible::GOVRemoveInvisible() : GOVDefaultRemoveBase(kGOVActionRemoveInvisible, 1, kStrTitleRemoveInvisible)
-{
+GOVRemoveInvisible::GOVRemoveInvisible()
+    : GOVDefaultRemoveBase(kGOVActionRemoveInvisible, 1, kStrTitleRemoveInvisible) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVRemoveInvisible::LogConfiguration()
-{
+void GOVRemoveInvisible::LogConfiguration() {
     NewLoggingConfiguration(kStrInvisiblePathRemoved);
 }
 
-void GOVRemoveInvisible::RunPage(GOVRunScope& scope)
-{
+void GOVRemoveInvisible::RunPage(GOVRunScope& scope) {
     GOVScopeObjects& objects = scope.GetObjects();
     const GOVScopeExtent extent = objects.GetExtent();
     const GOVObjectSet selected = scope.GetState().GetCurrent();
@@ -116,91 +102,74 @@ void GOVRemoveInvisible::RunPage(GOVRunScope& scope)
     }
 }
 
-bool GOVFlatnessMatches(const GOPathBase& path, double threshold, long op)
-{
+bool GOVFlatnessMatches(const GOPathBase& path, double threshold, long op) {
     const double flatness = path.GetGraphicState().GetLineState()->flatness;
     return op == GOVSelectFlatness::kBelow ? flatness < threshold : flatness > threshold;
 }
 
 GOVSelectFlatness::GOVSelectFlatness(double threshold, long op)
-    : GOVDefaultSelect(kGOVActionSelectFlatness, 1, kStrTitleSelectFlatness), fThreshold(threshold), fOperator(op)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectFlatness, 1, kStrTitleSelectFlatness), fThreshold(threshold), fOperator(op) {}
 
-bool GOVSelectFlatness::Select(GOContentObject& object)
-{
+bool GOVSelectFlatness::Select(GOContentObject& object) {
     auto* path = dynamic_cast<GOPath*>(&object);
     return path && GOVFlatnessMatches(*path, fThreshold, fOperator);
 }
 
-void GOVSelectFlatness::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVSelectFlatness::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutReal(1, fThreshold);
     s.GetDict().PutInteger(2, fOperator);
 }
 
-void GOVSelectFlatness::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVSelectFlatness::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetReal(1, fThreshold);
     s.GetDict().GetInteger(2, fOperator);
 }
 
 GOVCheckFlatness::GOVCheckFlatness(double threshold, long op)
-    : GOVDefaultCheck(kGOVActionCheckFlatness, 1, kStrTitleCheckFlatness), fThreshold(threshold), fOperator(op)
-{
-}
+    : GOVDefaultCheck(kGOVActionCheckFlatness, 1, kStrTitleCheckFlatness), fThreshold(threshold), fOperator(op) {}
 
-void GOVCheckFlatness::LogConfiguration()
-{
+void GOVCheckFlatness::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFlatnessFound)) c->AddVariableName("Flatness");
 }
 
-void GOVCheckFlatness::Visit(GOPath& path)
-{
+void GOVCheckFlatness::Visit(GOPath& path) {
     if (!GOVFlatnessMatches(path, fThreshold, fOperator)) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Flatness", GrValue(path.GetGraphicState().GetLineState()->flatness));
     LogCurrentObject(values);
 }
 
-void GOVCheckFlatness::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckFlatness::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutReal(1, fThreshold);
     s.GetDict().PutInteger(2, fOperator);
 }
 
-void GOVCheckFlatness::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckFlatness::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetReal(1, fThreshold);
     s.GetDict().GetInteger(2, fOperator);
 }
 
 GOVChangeFlatness::GOVChangeFlatness(double flatness)
-    : GOVDefaultChange(kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness), fFlatness(flatness)
-{
+    : GOVDefaultChange(kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness), fFlatness(flatness) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeFlatness::LogConfiguration()
-{
+void GOVChangeFlatness::LogConfiguration() {
     NewLoggingConfiguration(kStrFlatnessChanged);
 }
 
-void GOVChangeFlatness::Visit(GOPath& path)
-{
+void GOVChangeFlatness::Visit(GOPath& path) {
     if (path.GetGraphicState().GetLineState()->flatness == fFlatness) return;
     path.EditGraphicState().EditLineState().flatness = fFlatness;
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
     LogCurrentObject();
 }
 
-void GOVChangeFlatness::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeFlatness::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutReal(1, fFlatness);
 }
 
-void GOVChangeFlatness::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeFlatness::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetReal(1, fFlatness);
 }

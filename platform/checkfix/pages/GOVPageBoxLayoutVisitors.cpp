@@ -18,17 +18,17 @@ const GName kAttrBoxOrder("BoxOrder");
 
 constexpr double kEps = GOPage::AbsolutePrecision;
 
-bool Inside(const GRect& inner, const GRect& outer)
-{
-    return inner.left >= outer.left - kEps && inner.right <= outer.right + kEps && inner.bottom >= outer.bottom - kEps &&
-           inner.top <= outer.top + kEps;
+bool Inside(const GRect& inner, const GRect& outer) {
+    return inner.left >= outer.left - kEps && inner.right <= outer.right + kEps &&
+           inner.bottom >= outer.bottom - kEps && inner.top <= outer.top + kEps;
 }
 
-bool Same(const GRect& a, const GRect& b) { return Inside(a, b) && Inside(b, a); }
+bool Same(const GRect& a, const GRect& b) {
+    return Inside(a, b) && Inside(b, a);
+}
 
 // The rectangle grown by the lengths on its left, right, top and bottom side.
-GRect Grown(const GRect& r, double left, double right, double top, double bottom)
-{
+GRect Grown(const GRect& r, double left, double right, double top, double bottom) {
     GRect out = r;
     out.left -= left;
     out.right += right;
@@ -38,21 +38,21 @@ GRect Grown(const GRect& r, double left, double right, double top, double bottom
 }
 
 // The finished page the page states: trim box, else art box (empty when neither).
-GRect FinishedPage(const GOPage& page)
-{
+GRect FinishedPage(const GOPage& page) {
     GRect trim = page.GetPageBox(GOPage::kTrimBox, true);
     if (trim.IsEmpty()) trim = page.GetPageBox(GOPage::kArtBox, true);
     return trim;
 }
 
 // A length usable as such: a NaN or a negative length counts as none.
-double Length(double value) { return value > 0.0 ? value : 0.0; }
+double Length(double value) {
+    return value > 0.0 ? value : 0.0;
+}
 }  // namespace
 
 // GOVPageBoxLayoutRules ---------------------------------------------------------------------
 
-std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const
-{
+std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const {
     const GRect media = page.GetPageBox(GOPage::kMediaBox);
     const GRect crop = page.GetPageBox(GOPage::kCropBox, true);
     const GRect bleed = page.GetPageBox(GOPage::kBleedBox, true);
@@ -62,8 +62,8 @@ std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const
     const GRect trim = page.GetPageBox(GOPage::kTrimBox, true);
     if (!art.IsEmpty() && !trim.IsEmpty() && !Inside(art, trim)) return "art box outside the trim box";
     GRect outer = finished;
-    for (const auto& step : {std::make_pair(bleed, "bleed box"), std::make_pair(crop, "crop box"),
-                             std::make_pair(media, "media box")}) {
+    for (const auto& step :
+         {std::make_pair(bleed, "bleed box"), std::make_pair(crop, "crop box"), std::make_pair(media, "media box")}) {
         if (step.first.IsEmpty()) continue;
         if (!Inside(outer, step.first)) return std::string("box outside the ") + step.second;
         outer = step.first;
@@ -81,16 +81,14 @@ std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const
     return std::string();
 }
 
-void GOVPageBoxLayoutRules::Save(GOPDFDict& d) const
-{
+void GOVPageBoxLayoutRules::Save(GOPDFDict& d) const {
     d.PutInteger(1, fPurpose);
     d.PutReal(2, fBleed);
     d.PutReal(3, fMargin);
     d.PutInteger(4, fCropAction);
 }
 
-void GOVPageBoxLayoutRules::Load(const GOPDFDict& d)
-{
+void GOVPageBoxLayoutRules::Load(const GOPDFDict& d) {
     d.GetInteger(1, fPurpose);
     d.GetReal(2, fBleed);
     d.GetReal(3, fMargin);
@@ -102,21 +100,19 @@ void GOVPageBoxLayoutRules::Load(const GOPDFDict& d)
 GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, double bleed, double margin, long cropAction,
                                              long pdfxVersion)
     : GOVDefaultCheck(kGOVActionCheckPageBoxLayout, 1, kStrTitleCheckPageBoxLayout),
-      fRules(purpose, bleed, margin, cropAction), fPDFXVersion(pdfxVersion)
-{
+      fRules(purpose, bleed, margin, cropAction),
+      fPDFXVersion(pdfxVersion) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckPageBoxLayout::LogConfiguration()
-{
+void GOVCheckPageBoxLayout::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxLayoutBroken)) {
         c->AddVariableName("Problem");
         c->AddVariableName("MediaBox");
     }
 }
 
-void GOVCheckPageBoxLayout::Visit(GOPage& page)
-{
+void GOVCheckPageBoxLayout::Visit(GOPage& page) {
     const std::string problem = fRules.FirstBrokenRule(page);
     if (problem.empty()) return;
     GrNamedValues values;
@@ -125,31 +121,27 @@ void GOVCheckPageBoxLayout::Visit(GOPage& page)
     LogCurrentObject(values);
 }
 
-void GOVCheckPageBoxLayout::InitializeAttributes()
-{
+void GOVCheckPageBoxLayout::InitializeAttributes() {
     AddAttribute(kAttrPurpose, GValue(fRules.fPurpose));
     AddAttribute(kAttrBleed, GValue(fRules.fBleed));
     AddAttribute(kAttrMargin, GValue(fRules.fMargin));
     AddAttribute(kAttrCropBoxAction, GValue(fRules.fCropAction));
 }
 
-void GOVCheckPageBoxLayout::UpdateSelf()
-{
+void GOVCheckPageBoxLayout::UpdateSelf() {
     fRules.fPurpose = long(GetAttribute(kAttrPurpose).GetLong());
     fRules.fBleed = GetAttribute(kAttrBleed).GetDouble();
     fRules.fMargin = GetAttribute(kAttrMargin).GetDouble();
     fRules.fCropAction = long(GetAttribute(kAttrCropBoxAction).GetLong());
 }
 
-void GOVCheckPageBoxLayout::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckPageBoxLayout::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     fRules.Save(d);
     d.PutInteger(5, fPDFXVersion);
 }
 
-void GOVCheckPageBoxLayout::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckPageBoxLayout::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     fRules.Load(d);
     d.GetInteger(5, fPDFXVersion);
@@ -159,27 +151,25 @@ void GOVCheckPageBoxLayout::LoadSelf(const GOVisitorSettings& s)
 
 GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, double bleed, double margin, long cropAction,
                                                const GTable<GOPage::PageBoxType>* boxOrder, long pdfxVersion,
-                                               bool fixedBleed, double left, double right, double top,
-                                               double bottom)
+                                               bool fixedBleed, double left, double right, double top, double bottom)
     : GOVDefaultChange(kGOVActionChangePageBoxLayout, 1, kStrTitleChangePageBoxLayout),
-      fRules(purpose, bleed, margin, cropAction), fPDFXVersion(pdfxVersion), fFixedBleed(fixedBleed),
-      fSides{left, right, top, bottom}
-{
+      fRules(purpose, bleed, margin, cropAction),
+      fPDFXVersion(pdfxVersion),
+      fFixedBleed(fixedBleed),
+      fSides{left, right, top, bottom} {
     if (boxOrder) fBoxOrder = *boxOrder;
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangePageBoxLayout::LogConfiguration()
-{
+void GOVChangePageBoxLayout::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxLayoutChanged)) {
         c->AddVariableName("PageNumber");
         c->AddVariableName("MediaBox");
     }
 }
 
-void GOVChangePageBoxLayout::ArrangePage(GOPage& page) const
-{
+void GOVChangePageBoxLayout::ArrangePage(GOPage& page) const {
     const GRect media = page.GetPageBox(GOPage::kMediaBox);
     GRect finished;
     for (size_t i = 0; i < fBoxOrder.GetSize() && finished.IsEmpty(); ++i)
@@ -216,8 +206,7 @@ void GOVChangePageBoxLayout::ArrangePage(GOPage& page) const
     page.ClearCaches();
 }
 
-void GOVChangePageBoxLayout::Visit(GODocument& document)
-{
+void GOVChangePageBoxLayout::Visit(GODocument& document) {
     const long count = document.GetNumPages();
     for (long i = 0; i < count; ++i) {
         std::shared_ptr<GOPage> page = document.GetPage(i);
@@ -232,8 +221,7 @@ void GOVChangePageBoxLayout::Visit(GODocument& document)
     }
 }
 
-void GOVChangePageBoxLayout::InitializeAttributes()
-{
+void GOVChangePageBoxLayout::InitializeAttributes() {
     AddAttribute(kAttrPurpose, GValue(fRules.fPurpose));
     AddAttribute(kAttrBleed, GValue(fRules.fBleed));
     AddAttribute(kAttrMargin, GValue(fRules.fMargin));
@@ -244,16 +232,14 @@ void GOVChangePageBoxLayout::InitializeAttributes()
     AddAttribute(kAttrBoxOrder, GValue(order));
 }
 
-void GOVChangePageBoxLayout::UpdateSelf()
-{
+void GOVChangePageBoxLayout::UpdateSelf() {
     fRules.fPurpose = long(GetAttribute(kAttrPurpose).GetLong());
     fRules.fBleed = GetAttribute(kAttrBleed).GetDouble();
     fRules.fMargin = GetAttribute(kAttrMargin).GetDouble();
     fRules.fCropAction = long(GetAttribute(kAttrCropBoxAction).GetLong());
 }
 
-void GOVChangePageBoxLayout::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangePageBoxLayout::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     fRules.Save(d);
     d.PutInteger(5, fPDFXVersion);
@@ -262,8 +248,7 @@ void GOVChangePageBoxLayout::SaveSelf(GOVisitorSettings& s) const
     for (size_t i = 0; i < 5; ++i) d.PutInteger(11 + long(i), i < fBoxOrder.GetSize() ? long(fBoxOrder[i]) : 0L);
 }
 
-void GOVChangePageBoxLayout::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangePageBoxLayout::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     fRules.Load(d);
     d.GetInteger(5, fPDFXVersion);

@@ -22,9 +22,7 @@ public:
     enum CropBoxAction { eCropIsTrim = 7777, eCropIsMedia = 7778 };
 
     GOVPageBoxLayoutRules(long purpose, double bleed, double margin, long cropAction)
-        : fPurpose(purpose), fBleed(bleed), fMargin(margin), fCropAction(cropAction)
-    {
-    }
+        : fPurpose(purpose), fBleed(bleed), fMargin(margin), fCropAction(cropAction) {}
     // The first rule the page breaks, as a text ("" when it keeps them all).
     std::string FirstBrokenRule(const GOPage& page) const;
     // The rules in a visitor's stored settings, under keys 1 to 4.
@@ -68,8 +66,8 @@ private:
 // old "MediaBox".
 class GOVChangePageBoxLayout : public GOVDefaultChange {
 public:
-    GOVChangePageBoxLayout(long purpose = GOVPageBoxLayoutRules::eBoxesNested, double bleed = 0.0,
-                           double margin = 0.0, long cropAction = GOVPageBoxLayoutRules::eCropIsMedia,
+    GOVChangePageBoxLayout(long purpose = GOVPageBoxLayoutRules::eBoxesNested, double bleed = 0.0, double margin = 0.0,
+                           long cropAction = GOVPageBoxLayoutRules::eCropIsMedia,
                            const GTable<GOPage::PageBoxType>* boxOrder = nullptr, long pdfxVersion = 0,
                            bool fixedBleed = false, double left = 0.0, double right = 0.0, double top = 0.0,
                            double bottom = 0.0);

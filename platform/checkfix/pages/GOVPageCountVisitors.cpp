@@ -19,14 +19,12 @@ const GName kAttrNumber("Number");
 const GName kAttrUseBox("UseBox");
 const GName kAttrBoxType("BoxType");
 
-void SaveBox(GOVisitorSettings& s, bool useBox, long boxType)
-{
+void SaveBox(GOVisitorSettings& s, bool useBox, long boxType) {
     s.GetDict().PutBoolean(1, useBox);
     s.GetDict().PutInteger(2, boxType);
 }
 
-void LoadBox(const GOVisitorSettings& s, bool& useBox, long& boxType)
-{
+void LoadBox(const GOVisitorSettings& s, bool& useBox, long& boxType) {
     s.GetDict().GetBoolean(1, useBox);
     s.GetDict().GetInteger(2, boxType);
 }
@@ -34,31 +32,37 @@ void LoadBox(const GOVisitorSettings& s, bool& useBox, long& boxType)
 
 // GOVPageCountSupport -----------------------------------------------------------------------
 
-bool GOVPageCountSupport::CheckRelationHolds(long relation, long count, long number)
-{
-    if (GComparatorBase::IsValidOperator(relation)) return GComparatorBase::Compare(double(count), relation, double(number));
+bool GOVPageCountSupport::CheckRelationHolds(long relation, long count, long number) {
+    if (GComparatorBase::IsValidOperator(relation))
+        return GComparatorBase::Compare(double(count), relation, double(number));
     switch (relation) {
-    case 7: return count % 2 == 0;
-    case 8: return count % 2 != 0;
-    case 9: return number > 0 && count % number == 0;
-    default: return true;  // an unknown relation reports nothing
+        case 7:
+            return count % 2 == 0;
+        case 8:
+            return count % 2 != 0;
+        case 9:
+            return number > 0 && count % number == 0;
+        default:
+            return true;  // an unknown relation reports nothing
     }
 }
 
-GString GOVPageCountSupport::CheckRelationText(long relation, long number)
-{
+GString GOVPageCountSupport::CheckRelationText(long relation, long number) {
     if (GComparatorBase::IsValidOperator(relation))
         return GString(std::string(GComparatorBase::OperatorText(relation)) + " " + std::to_string(number));
     switch (relation) {
-    case 7: return GString("even");
-    case 8: return GString("odd");
-    case 9: return GString("a multiple of " + std::to_string(number));
-    default: return GString();
+        case 7:
+            return GString("even");
+        case 8:
+            return GString("odd");
+        case 9:
+            return GString("a multiple of " + std::to_string(number));
+        default:
+            return GString();
     }
 }
 
-bool GOVPageCountSupport::IsPageEmpty(GOPage& page, bool useBox, long boxType)
-{
+bool GOVPageCountSupport::IsPageEmpty(GOPage& page, bool useBox, long boxType) {
     const GOObjectType painting = GOVPagePaintingTypes();
     const GOObjectType clip = GOClipPath::GetClassType();
     const GRect box = useBox ? page.GetPageBox(boxType) : GRect();
@@ -94,21 +98,18 @@ bool GOVPageCountSupport::IsPageEmpty(GOPage& page, bool useBox, long boxType)
 // GOVCheckNumPages --------------------------------------------------------------------------
 
 GOVCheckNumPages::GOVCheckNumPages(long relation, long number)
-    : GOVDefaultCheck(kGOVActionCheckNumPages, 1, kStrTitleCheckNumPages), fRelation(relation), fNumber(number)
-{
+    : GOVDefaultCheck(kGOVActionCheckNumPages, 1, kStrTitleCheckNumPages), fRelation(relation), fNumber(number) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckNumPages::LogConfiguration()
-{
+void GOVCheckNumPages::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrNumPagesFails)) {
         c->AddVariableName("NumPages");
         c->AddVariableName("Required");
     }
 }
 
-void GOVCheckNumPages::Visit(GODocument& document)
-{
+void GOVCheckNumPages::Visit(GODocument& document) {
     const long count = document.GetNumPages();
     if (GOVPageCountSupport::CheckRelationHolds(fRelation, count, fNumber)) return;
     GrNamedValues values;
@@ -117,96 +118,108 @@ void GOVCheckNumPages::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVCheckNumPages::InitializeAttributes()
-{
+void GOVCheckNumPages::InitializeAttributes() {
     AddAttribute(kAttrRelation, GValue(fRelation));
     AddAttribute(kAttrNumber, GValue(fNumber));
 }
 
-void GOVCheckNumPages::UpdateSelf()
-{
+void GOVCheckNumPages::UpdateSelf() {
     fRelation = long(GetAttribute(kAttrRelation).GetLong());
     fNumber = long(GetAttribute(kAttrNumber).GetLong());
 }
 
-void GOVCheckNumPages::SaveSelf(GOVisitorSettings& s) const { GOVSaveLongPair(s, fRelation, fNumber); }
-void GOVCheckNumPages::LoadSelf(const GOVisitorSettings& s) { GOVLoadLongPair(s, fRelation, fNumber); }
+void GOVCheckNumPages::SaveSelf(GOVisitorSettings& s) const {
+    GOVSaveLongPair(s, fRelation, fNumber);
+}
+void GOVCheckNumPages::LoadSelf(const GOVisitorSettings& s) {
+    GOVLoadLongPair(s, fRelation, fNumber);
+}
 
 // GOVSelectPages ----------------------------------------------------------------------------
 
 GOVSelectPages::GOVSelectPages(long compareOperator, long number)
-    : GOVDefaultSelect(kGOVActionSelectPages, 1, kStrTitleSelectPages), fOperator(compareOperator), fNumber(number)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectPages, 1, kStrTitleSelectPages), fOperator(compareOperator), fNumber(number) {}
 
-bool GOVSelectPages::ConditionHolds(long op, long count, long number)
-{
+bool GOVSelectPages::ConditionHolds(long op, long count, long number) {
     switch (op) {
-    case kLess: return count < number;
-    case kAtMost: return count <= number;
-    case kEqual: return count == number;
-    case kNotEqual: return count != number;
-    case kGreater: return count > number;
-    case kAtLeast: return count >= number;
-    case kEven: return count % 2 == 0;
-    case kOdd: return count % 2 != 0;
-    case kNotMultipleOf: return number > 0 && count % number != 0;
-    default: return false;
+        case kLess:
+            return count < number;
+        case kAtMost:
+            return count <= number;
+        case kEqual:
+            return count == number;
+        case kNotEqual:
+            return count != number;
+        case kGreater:
+            return count > number;
+        case kAtLeast:
+            return count >= number;
+        case kEven:
+            return count % 2 == 0;
+        case kOdd:
+            return count % 2 != 0;
+        case kNotMultipleOf:
+            return number > 0 && count % number != 0;
+        default:
+            return false;
     }
 }
 
-bool GOVSelectPages::Select(GODocument& document) { return ConditionHolds(fOperator, document.GetNumPages(), fNumber); }
+bool GOVSelectPages::Select(GODocument& document) {
+    return ConditionHolds(fOperator, document.GetNumPages(), fNumber);
+}
 
-bool GOVSelectPages::Select(GOPage& page)
-{
+bool GOVSelectPages::Select(GOPage& page) {
     GODocument* document = page.GetDocument();
     return document && Select(*document);
 }
 
-void GOVSelectPages::InitializeAttributes()
-{
+void GOVSelectPages::InitializeAttributes() {
     AddAttribute(kAttrRelation, GValue(fOperator));
     AddAttribute(kAttrNumber, GValue(fNumber));
 }
 
-void GOVSelectPages::UpdateSelf()
-{
+void GOVSelectPages::UpdateSelf() {
     fOperator = long(GetAttribute(kAttrRelation).GetLong());
     fNumber = long(GetAttribute(kAttrNumber).GetLong());
 }
 
-void GOVSelectPages::SaveSelf(GOVisitorSettings& s) const { GOVSaveLongPair(s, fOperator, fNumber); }
-void GOVSelectPages::LoadSelf(const GOVisitorSettings& s) { GOVLoadLongPair(s, fOperator, fNumber); }
+void GOVSelectPages::SaveSelf(GOVisitorSettings& s) const {
+    GOVSaveLongPair(s, fOperator, fNumber);
+}
+void GOVSelectPages::LoadSelf(const GOVisitorSettings& s) {
+    GOVLoadLongPair(s, fOperator, fNumber);
+}
 
 // GOVAddPages -------------------------------------------------------------------------------
 
 GOVAddPages::GOVAddPages(long compareOperator, long number)
-    : GOVDefaultAdd(kGOVActionAddPages, 1, kStrTitleAddPages), fOperator(compareOperator), fNumber(number)
-{
+    : GOVDefaultAdd(kGOVActionAddPages, 1, kStrTitleAddPages), fOperator(compareOperator), fNumber(number) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVAddPages::LogConfiguration()
-{
+void GOVAddPages::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPagesAdded)) {
         c->AddVariableName("AddedPages");
         c->AddVariableName("NumPages");
     }
 }
 
-void GOVAddPages::Visit(GODocument& document)
-{
+void GOVAddPages::Visit(GODocument& document) {
     const long count = document.GetNumPages();
     long wanted = count;
-    if (fNumber >= 1 && fOperator == kToAtLeast) wanted = std::max(count, fNumber);
-    else if (fNumber >= 1) wanted = count % fNumber == 0 ? count : (count / fNumber + 1) * fNumber;
+    if (fNumber >= 1 && fOperator == kToAtLeast)
+        wanted = std::max(count, fNumber);
+    else if (fNumber >= 1)
+        wanted = count % fNumber == 0 ? count : (count / fNumber + 1) * fNumber;
     const long add = wanted - count;
     if (fNumber < 1 || (fOperator != kToMultiple && fOperator != kToAtLeast) || add > kMaxAddedPages || count < 1) {
         GrNamedValues values;
         GrSetNamedValue(values, "NumPages", GrValue(count));
-        GrSetNamedValue(values, "Reason", GrValue(GString(count < 1 ? "the document has no page to take the size from"
-                                                                    : "the number of pages to add is not valid")));
+        GrSetNamedValue(values, "Reason",
+                        GrValue(GString(count < 1 ? "the document has no page to take the size from"
+                                                  : "the number of pages to add is not valid")));
         GOVLogFixFailure(*this, fFailure, kStrPagesNotAdded, values);
         return;
     }
@@ -226,68 +239,70 @@ void GOVAddPages::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVAddPages::InitializeAttributes()
-{
+void GOVAddPages::InitializeAttributes() {
     AddAttribute(kAttrRelation, GValue(fOperator));
     AddAttribute(kAttrNumber, GValue(fNumber));
 }
 
-void GOVAddPages::UpdateSelf()
-{
+void GOVAddPages::UpdateSelf() {
     fOperator = long(GetAttribute(kAttrRelation).GetLong());
     fNumber = long(GetAttribute(kAttrNumber).GetLong());
 }
 
-void GOVAddPages::SaveSelf(GOVisitorSettings& s) const { GOVSaveLongPair(s, fOperator, fNumber); }
-void GOVAddPages::LoadSelf(const GOVisitorSettings& s) { GOVLoadLongPair(s, fOperator, fNumber); }
+void GOVAddPages::SaveSelf(GOVisitorSettings& s) const {
+    GOVSaveLongPair(s, fOperator, fNumber);
+}
+void GOVAddPages::LoadSelf(const GOVisitorSettings& s) {
+    GOVLoadLongPair(s, fOperator, fNumber);
+}
 
 // GOVCheckEmptyPages ------------------------------------------------------------------------
 
 GOVCheckEmptyPages::GOVCheckEmptyPages(bool useBox, long boxType)
-    : GOVDefaultCheck(kGOVActionCheckEmptyPages, 1, kStrTitleCheckEmptyPages), fUseBox(useBox), fBoxType(boxType)
-{
+    : GOVDefaultCheck(kGOVActionCheckEmptyPages, 1, kStrTitleCheckEmptyPages), fUseBox(useBox), fBoxType(boxType) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckEmptyPages::LogConfiguration() { NewLoggingConfiguration(kStrEmptyPage); }
+void GOVCheckEmptyPages::LogConfiguration() {
+    NewLoggingConfiguration(kStrEmptyPage);
+}
 
-void GOVCheckEmptyPages::Visit(GOPage& page)
-{
+void GOVCheckEmptyPages::Visit(GOPage& page) {
     if (GOVPageCountSupport::IsPageEmpty(page, fUseBox, fBoxType)) LogCurrentObject(GrNamedValues());
 }
 
-void GOVCheckEmptyPages::InitializeAttributes()
-{
+void GOVCheckEmptyPages::InitializeAttributes() {
     AddAttribute(kAttrUseBox, GValue(fUseBox));
     AddAttribute(kAttrBoxType, GValue(fBoxType));
 }
 
-void GOVCheckEmptyPages::UpdateSelf()
-{
+void GOVCheckEmptyPages::UpdateSelf() {
     fUseBox = GetAttribute(kAttrUseBox).GetBool();
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
 }
 
-void GOVCheckEmptyPages::SaveSelf(GOVisitorSettings& s) const { SaveBox(s, fUseBox, fBoxType); }
-void GOVCheckEmptyPages::LoadSelf(const GOVisitorSettings& s) { LoadBox(s, fUseBox, fBoxType); }
+void GOVCheckEmptyPages::SaveSelf(GOVisitorSettings& s) const {
+    SaveBox(s, fUseBox, fBoxType);
+}
+void GOVCheckEmptyPages::LoadSelf(const GOVisitorSettings& s) {
+    LoadBox(s, fUseBox, fBoxType);
+}
 
 // GOVRemoveEmptyPages -----------------------------------------------------------------------
 
 GOVRemoveEmptyPages::GOVRemoveEmptyPages(bool useBox, long boxType)
-    : GOVDefaultRemoveBase(kGOVActionRemoveEmptyPages, 1, kStrTitleRemoveEmptyPages), fUseBox(useBox),
-      fBoxType(boxType)
-{
+    : GOVDefaultRemoveBase(kGOVActionRemoveEmptyPages, 1, kStrTitleRemoveEmptyPages),
+      fUseBox(useBox),
+      fBoxType(boxType) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVRemoveEmptyPages::LogConfiguration()
-{
+void GOVRemoveEmptyPages::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrEmptyPageRemoved)) c->AddVariableName("PageNumber");
 }
 
-void GOVRemoveEmptyPages::Visit(GODocument& document)
-{
+void GOVRemoveEmptyPages::Visit(GODocument& document) {
     std::vector<long> empty;
     const long count = document.GetNumPages();
     for (long i = 0; i < count; ++i) {
@@ -312,17 +327,19 @@ void GOVRemoveEmptyPages::Visit(GODocument& document)
     }
 }
 
-void GOVRemoveEmptyPages::InitializeAttributes()
-{
+void GOVRemoveEmptyPages::InitializeAttributes() {
     AddAttribute(kAttrUseBox, GValue(fUseBox));
     AddAttribute(kAttrBoxType, GValue(fBoxType));
 }
 
-void GOVRemoveEmptyPages::UpdateSelf()
-{
+void GOVRemoveEmptyPages::UpdateSelf() {
     fUseBox = GetAttribute(kAttrUseBox).GetBool();
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
 }
 
-void GOVRemoveEmptyPages::SaveSelf(GOVisitorSettings& s) const { SaveBox(s, fUseBox, fBoxType); }
-void GOVRemoveEmptyPages::LoadSelf(const GOVisitorSettings& s) { LoadBox(s, fUseBox, fBoxType); }
+void GOVRemoveEmptyPages::SaveSelf(GOVisitorSettings& s) const {
+    SaveBox(s, fUseBox, fBoxType);
+}
+void GOVRemoveEmptyPages::LoadSelf(const GOVisitorSettings& s) {
+    LoadBox(s, fUseBox, fBoxType);
+}

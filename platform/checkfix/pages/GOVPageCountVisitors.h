@@ -52,8 +52,15 @@ public:
     // 6 at least the number; 7 the count is even, 8 the count is odd; 9 the count is not a
     // multiple of the number.
     enum tCompareOperator : long {
-        kLess = 1, kAtMost = 2, kEqual = 3, kNotEqual = 4, kGreater = 5, kAtLeast = 6,
-        kEven = 7, kOdd = 8, kNotMultipleOf = 9,
+        kLess = 1,
+        kAtMost = 2,
+        kEqual = 3,
+        kNotEqual = 4,
+        kGreater = 5,
+        kAtLeast = 6,
+        kEven = 7,
+        kOdd = 8,
+        kNotMultipleOf = 9,
     };
     GOVSelectPages(long compareOperator = kEqual, long number = 1);
     GOV_DECLARE_CLONE(GOVSelectPages)

@@ -16,30 +16,29 @@ namespace {
 const GName kAttrAction("Action");
 const GName kAttrBoxType("BoxType");
 
-const char* OrientationText(GOVPageOrientationSupport::Orientation o)
-{
+const char* OrientationText(GOVPageOrientationSupport::Orientation o) {
     switch (o) {
-    case GOVPageOrientationSupport::kPortrait: return "portrait";
-    case GOVPageOrientationSupport::kLandscape: return "landscape";
-    default: return "square";
+        case GOVPageOrientationSupport::kPortrait:
+            return "portrait";
+        case GOVPageOrientationSupport::kLandscape:
+            return "landscape";
+        default:
+            return "square";
     }
 }
 
-bool Matches(GOVPageOrientationSupport::Orientation page, GOVPageOrientationSupport::Orientation wanted)
-{
+bool Matches(GOVPageOrientationSupport::Orientation page, GOVPageOrientationSupport::Orientation wanted) {
     return page == wanted || page == GOVPageOrientationSupport::kSquare || wanted == GOVPageOrientationSupport::kSquare;
 }
 
-GOVPageOrientationSupport::Orientation FirstPageOrientation(GOPage& page, long boxType)
-{
+GOVPageOrientationSupport::Orientation FirstPageOrientation(GOPage& page, long boxType) {
     GODocument* document = page.GetDocument();
     if (!document || document->GetNumPages() < 1) return GOVPageOrientationSupport::kSquare;
     return GOVPageOrientationSupport::GetOrientation(*document->GetPage(0), boxType);
 }
 }  // namespace
 
-GOVPageOrientationSupport::Orientation GOVPageOrientationSupport::GetOrientation(const GOPage& page, long boxType)
-{
+GOVPageOrientationSupport::Orientation GOVPageOrientationSupport::GetOrientation(const GOPage& page, long boxType) {
     const GRect box = page.GetPageBox(boxType);
     double width = box.Width(), height = box.Height();
     if (page.GetRotation() % 180 != 0) std::swap(width, height);
@@ -50,22 +49,20 @@ GOVPageOrientationSupport::Orientation GOVPageOrientationSupport::GetOrientation
 // GOVCheckPageOrientation -------------------------------------------------------------------
 
 GOVCheckPageOrientation::GOVCheckPageOrientation(long action, long boxType)
-    : GOVDefaultCheck(kGOVActionCheckPageOrientation, 1, kStrTitleCheckPageOrientation), fAction(action),
-      fBoxType(boxType)
-{
+    : GOVDefaultCheck(kGOVActionCheckPageOrientation, 1, kStrTitleCheckPageOrientation),
+      fAction(action),
+      fBoxType(boxType) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckPageOrientation::LogConfiguration()
-{
+void GOVCheckPageOrientation::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageOrientationDiffers)) {
         c->AddVariableName("Orientation");
         c->AddVariableName("PageBox");
     }
 }
 
-void GOVCheckPageOrientation::Visit(GOPage& page)
-{
+void GOVCheckPageOrientation::Visit(GOPage& page) {
     if (fAction != kSameAsFirstPage) return;
     const auto orientation = GOVPageOrientationSupport::GetOrientation(page, fBoxType);
     if (Matches(orientation, FirstPageOrientation(page, fBoxType))) return;
@@ -75,44 +72,51 @@ void GOVCheckPageOrientation::Visit(GOPage& page)
     LogCurrentObject(values);
 }
 
-void GOVCheckPageOrientation::InitializeAttributes()
-{
+void GOVCheckPageOrientation::InitializeAttributes() {
     AddAttribute(kAttrAction, GValue(fAction));
     AddAttribute(kAttrBoxType, GValue(fBoxType));
 }
 
-void GOVCheckPageOrientation::UpdateSelf()
-{
+void GOVCheckPageOrientation::UpdateSelf() {
     fAction = long(GetAttribute(kAttrAction).GetLong());
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
 }
 
-void GOVCheckPageOrientation::SaveSelf(GOVisitorSettings& s) const { GOVSaveLongPair(s, fAction, fBoxType); }
-void GOVCheckPageOrientation::LoadSelf(const GOVisitorSettings& s) { GOVLoadLongPair(s, fAction, fBoxType); }
+void GOVCheckPageOrientation::SaveSelf(GOVisitorSettings& s) const {
+    GOVSaveLongPair(s, fAction, fBoxType);
+}
+void GOVCheckPageOrientation::LoadSelf(const GOVisitorSettings& s) {
+    GOVLoadLongPair(s, fAction, fBoxType);
+}
 
 // GOVChangePageOrientation ------------------------------------------------------------------
 
 GOVChangePageOrientation::GOVChangePageOrientation(long action, long boxType)
-    : GOVDefaultChange(kGOVActionChangePageOrientation, 1, kStrTitleChangePageOrientation), fAction(action),
-      fBoxType(boxType)
-{
+    : GOVDefaultChange(kGOVActionChangePageOrientation, 1, kStrTitleChangePageOrientation),
+      fAction(action),
+      fBoxType(boxType) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangePageOrientation::LogConfiguration()
-{
+void GOVChangePageOrientation::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageOrientationChanged)) c->AddVariableName("Rotate");
 }
 
-void GOVChangePageOrientation::Visit(GOPage& page)
-{
+void GOVChangePageOrientation::Visit(GOPage& page) {
     GOVPageOrientationSupport::Orientation wanted = GOVPageOrientationSupport::kSquare;
     switch (fAction) {
-    case kToLandscape: wanted = GOVPageOrientationSupport::kLandscape; break;
-    case kToPortrait: wanted = GOVPageOrientationSupport::kPortrait; break;
-    case kLikeFirstPage: wanted = FirstPageOrientation(page, fBoxType); break;
-    default: return;
+        case kToLandscape:
+            wanted = GOVPageOrientationSupport::kLandscape;
+            break;
+        case kToPortrait:
+            wanted = GOVPageOrientationSupport::kPortrait;
+            break;
+        case kLikeFirstPage:
+            wanted = FirstPageOrientation(page, fBoxType);
+            break;
+        default:
+            return;
     }
     if (Matches(GOVPageOrientationSupport::GetOrientation(page, fBoxType), wanted)) return;
     const long rotation = (page.GetRotation() + (fClockwise ? 90 : 270)) % 360;
@@ -123,26 +127,22 @@ void GOVChangePageOrientation::Visit(GOPage& page)
     LogCurrentObject(values);
 }
 
-void GOVChangePageOrientation::InitializeAttributes()
-{
+void GOVChangePageOrientation::InitializeAttributes() {
     AddAttribute(kAttrAction, GValue(fAction));
     AddAttribute(kAttrBoxType, GValue(fBoxType));
 }
 
-void GOVChangePageOrientation::UpdateSelf()
-{
+void GOVChangePageOrientation::UpdateSelf() {
     fAction = long(GetAttribute(kAttrAction).GetLong());
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
 }
 
-void GOVChangePageOrientation::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangePageOrientation::SaveSelf(GOVisitorSettings& s) const {
     GOVSaveLongPair(s, fAction, fBoxType);
     s.GetDict().PutBoolean(3, fClockwise);
 }
 
-void GOVChangePageOrientation::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangePageOrientation::LoadSelf(const GOVisitorSettings& s) {
     GOVLoadLongPair(s, fAction, fBoxType);
     s.GetDict().GetBoolean(3, fClockwise);
 }
@@ -150,22 +150,19 @@ void GOVChangePageOrientation::LoadSelf(const GOVisitorSettings& s)
 // GOVChangeApplyPageRotation ----------------------------------------------------------------
 
 GOVChangeApplyPageRotation::GOVChangeApplyPageRotation()
-    : GOVDefaultChange(kGOVActionChangeApplyPageRotation, 1, kStrTitleChangeApplyPageRotation)
-{
+    : GOVDefaultChange(kGOVActionChangeApplyPageRotation, 1, kStrTitleChangeApplyPageRotation) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeApplyPageRotation::LogConfiguration()
-{
+void GOVChangeApplyPageRotation::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageRotationApplied)) {
         c->AddVariableName("PageNumber");
         c->AddVariableName("Rotate");
     }
 }
 
-void GOVChangeApplyPageRotation::Visit(GODocument& document)
-{
+void GOVChangeApplyPageRotation::Visit(GODocument& document) {
     const long count = document.GetNumPages();
     for (long i = 0; i < count; ++i) {
         std::shared_ptr<GOPage> page = document.GetPage(i);
@@ -175,9 +172,12 @@ void GOVChangeApplyPageRotation::Visit(GODocument& document)
         // which is how a reader shows the page.
         const GRect m = page->GetPageBox(GOPage::kMediaBox);
         GMatrix turn;
-        if (rotation == 90) turn = GMatrix(0, -1, 1, 0, -m.bottom, m.right);
-        else if (rotation == 180) turn = GMatrix(-1, 0, 0, -1, m.right, m.top);
-        else turn = GMatrix(0, 1, -1, 0, m.top, -m.left);
+        if (rotation == 90)
+            turn = GMatrix(0, -1, 1, 0, -m.bottom, m.right);
+        else if (rotation == 180)
+            turn = GMatrix(-1, 0, 0, -1, m.right, m.top);
+        else
+            turn = GMatrix(0, 1, -1, 0, m.top, -m.left);
         GOVPageGeometrySupport::TransformPage(*page, turn);
         page->SetRotation(0);
         GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());

@@ -17,29 +17,25 @@
 namespace {
 const GName kAttrKeepSize("KeepSize");
 
-std::string Number(double value)
-{
+std::string Number(double value) {
     std::ostringstream out;
     out.precision(10);
     out << (std::fabs(value) < 1e-9 ? 0.0 : value);
     return out.str();
 }
 
-bool OffOrigin(const GRect& media)
-{
+bool OffOrigin(const GRect& media) {
     return std::fabs(media.left) > GOPage::AbsolutePrecision || std::fabs(media.bottom) > GOPage::AbsolutePrecision;
 }
 }  // namespace
 
 // GOVPageGeometrySupport --------------------------------------------------------------------
 
-void GOVPageGeometrySupport::TransformPage(GOPage& page, double scale, double dx, double dy)
-{
+void GOVPageGeometrySupport::TransformPage(GOPage& page, double scale, double dx, double dy) {
     TransformPage(page, GMatrix(scale, 0, 0, scale, dx, dy));
 }
 
-void GOVPageGeometrySupport::TransformPage(GOPage& page, const GMatrix& m)
-{
+void GOVPageGeometrySupport::TransformPage(GOPage& page, const GMatrix& m) {
     for (long type : {GOPage::kMediaBox, GOPage::kCropBox, GOPage::kBleedBox, GOPage::kTrimBox, GOPage::kArtBox}) {
         const GRect stated = page.GetPageBox(type, true);
         if (!stated.IsEmpty()) page.SetPageBox(type, m.Transform(stated));
@@ -61,18 +57,15 @@ void GOVPageGeometrySupport::TransformPage(GOPage& page, const GMatrix& m)
 // GOVCheckMediaBoxOrigin --------------------------------------------------------------------
 
 GOVCheckMediaBoxOrigin::GOVCheckMediaBoxOrigin()
-    : GOVDefaultCheck(kGOVActionCheckMediaBoxOrigin, 1, kStrTitleCheckMediaBoxOrigin)
-{
+    : GOVDefaultCheck(kGOVActionCheckMediaBoxOrigin, 1, kStrTitleCheckMediaBoxOrigin) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckMediaBoxOrigin::LogConfiguration()
-{
+void GOVCheckMediaBoxOrigin::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMediaBoxOffOrigin)) c->AddVariableName("MediaBox");
 }
 
-void GOVCheckMediaBoxOrigin::Visit(GOPage& page)
-{
+void GOVCheckMediaBoxOrigin::Visit(GOPage& page) {
     const GRect media = page.GetPageBox(GOPage::kMediaBox, true);
     if (!OffOrigin(media)) return;
     GrNamedValues values;
@@ -83,22 +76,19 @@ void GOVCheckMediaBoxOrigin::Visit(GOPage& page)
 // GOVChangeMoveBoxToOrigin ------------------------------------------------------------------
 
 GOVChangeMoveBoxToOrigin::GOVChangeMoveBoxToOrigin()
-    : GOVDefaultChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin)
-{
+    : GOVDefaultChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeMoveBoxToOrigin::LogConfiguration()
-{
+void GOVChangeMoveBoxToOrigin::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMediaBoxMoved)) {
         c->AddVariableName("PageNumber");
         c->AddVariableName("MediaBox");
     }
 }
 
-void GOVChangeMoveBoxToOrigin::Visit(GODocument& document)
-{
+void GOVChangeMoveBoxToOrigin::Visit(GODocument& document) {
     const long count = document.GetNumPages();
     for (long i = 0; i < count; ++i) {
         std::shared_ptr<GOPage> page = document.GetPage(i);
@@ -116,18 +106,15 @@ void GOVChangeMoveBoxToOrigin::Visit(GODocument& document)
 // GOVCheckScalingFactor ---------------------------------------------------------------------
 
 GOVCheckScalingFactor::GOVCheckScalingFactor()
-    : GOVDefaultCheck(kGOVActionCheckScalingFactor, 1, kStrTitleCheckScalingFactor)
-{
+    : GOVDefaultCheck(kGOVActionCheckScalingFactor, 1, kStrTitleCheckScalingFactor) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckScalingFactor::LogConfiguration()
-{
+void GOVCheckScalingFactor::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageScaled)) c->AddVariableName("PageScalingFactor");
 }
 
-void GOVCheckScalingFactor::Visit(GOPage& page)
-{
+void GOVCheckScalingFactor::Visit(GOPage& page) {
     const double factor = page.GetUserUnit();
     if (factor == 1.0) return;
     GrNamedValues values;
@@ -138,22 +125,19 @@ void GOVCheckScalingFactor::Visit(GOPage& page)
 // GOVRemoveScalingFactor --------------------------------------------------------------------
 
 GOVRemoveScalingFactor::GOVRemoveScalingFactor(bool keepSize)
-    : GOVDefaultChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor), fKeepSize(keepSize)
-{
+    : GOVDefaultChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor), fKeepSize(keepSize) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVRemoveScalingFactor::LogConfiguration()
-{
+void GOVRemoveScalingFactor::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrScalingRemoved)) {
         c->AddVariableName("PageNumber");
         c->AddVariableName("PageScalingFactor");
     }
 }
 
-void GOVRemoveScalingFactor::Visit(GODocument& document)
-{
+void GOVRemoveScalingFactor::Visit(GODocument& document) {
     const long count = document.GetNumPages();
     for (long i = 0; i < count; ++i) {
         std::shared_ptr<GOPage> page = document.GetPage(i);
@@ -171,7 +155,15 @@ void GOVRemoveScalingFactor::Visit(GODocument& document)
     }
 }
 
-void GOVRemoveScalingFactor::InitializeAttributes() { AddAttribute(kAttrKeepSize, GValue(fKeepSize)); }
-void GOVRemoveScalingFactor::UpdateSelf() { fKeepSize = GetAttribute(kAttrKeepSize).GetBool(); }
-void GOVRemoveScalingFactor::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fKeepSize); }
-void GOVRemoveScalingFactor::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fKeepSize); }
+void GOVRemoveScalingFactor::InitializeAttributes() {
+    AddAttribute(kAttrKeepSize, GValue(fKeepSize));
+}
+void GOVRemoveScalingFactor::UpdateSelf() {
+    fKeepSize = GetAttribute(kAttrKeepSize).GetBool();
+}
+void GOVRemoveScalingFactor::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fKeepSize);
+}
+void GOVRemoveScalingFactor::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fKeepSize);
+}

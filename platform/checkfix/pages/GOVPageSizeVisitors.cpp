@@ -22,16 +22,14 @@ const GName kAttrTolerance("Tolerance");
 const GName kAttrWidth("Width");
 const GName kAttrHeight("Height");
 
-GString SizeText(double width, double height)
-{
+GString SizeText(double width, double height) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f x %.2f", width, height);
     return GString(text);
 }
 
 // The size of the page's box as shown (width and height swapped for quarter turns).
-void ShownSize(const GOPage& page, long boxType, double& width, double& height)
-{
+void ShownSize(const GOPage& page, long boxType, double& width, double& height) {
     const GRect box = page.GetPageBox(boxType);
     width = box.Width();
     height = box.Height();
@@ -42,21 +40,18 @@ void ShownSize(const GOPage& page, long boxType, double& width, double& height)
 // GOVCheckPagesSameSize ---------------------------------------------------------------------
 
 GOVCheckPagesSameSize::GOVCheckPagesSameSize(long boxType)
-    : GOVDefaultCheck(kGOVActionCheckPagesSameSize, 1, kStrTitleCheckPagesSameSize), fBoxType(boxType)
-{
+    : GOVDefaultCheck(kGOVActionCheckPagesSameSize, 1, kStrTitleCheckPagesSameSize), fBoxType(boxType) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckPagesSameSize::LogConfiguration()
-{
+void GOVCheckPagesSameSize::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageSizeDiffers)) {
         c->AddVariableName("PageSize");
         c->AddVariableName("FirstPageSize");
     }
 }
 
-void GOVCheckPagesSameSize::Visit(GOPage& page)
-{
+void GOVCheckPagesSameSize::Visit(GOPage& page) {
     GODocument* document = page.GetDocument();
     if (!document || document->GetNumPages() < 1) return;
     double width = 0, height = 0, firstWidth = 0, firstHeight = 0;
@@ -71,35 +66,45 @@ void GOVCheckPagesSameSize::Visit(GOPage& page)
     LogCurrentObject(values);
 }
 
-void GOVCheckPagesSameSize::InitializeAttributes() { AddAttribute(kAttrBoxType, GValue(fBoxType)); }
-void GOVCheckPagesSameSize::UpdateSelf() { fBoxType = long(GetAttribute(kAttrBoxType).GetLong()); }
-void GOVCheckPagesSameSize::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fBoxType); }
-void GOVCheckPagesSameSize::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fBoxType); }
+void GOVCheckPagesSameSize::InitializeAttributes() {
+    AddAttribute(kAttrBoxType, GValue(fBoxType));
+}
+void GOVCheckPagesSameSize::UpdateSelf() {
+    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
+}
+void GOVCheckPagesSameSize::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fBoxType);
+}
+void GOVCheckPagesSameSize::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fBoxType);
+}
 
 // GOVChangePageBox --------------------------------------------------------------------------
 
 GOVChangePageBox::GOVChangePageBox(long action, long boxType, long transform, double tolerance, bool onlyShrink,
                                    bool onlyEnlarge, bool fitMediaBox)
-    : GOVDefaultChange(kGOVActionChangePageBox, 1, kStrTitleChangePageBox), fAction(action), fBoxType(boxType),
-      fTransform(transform), fTolerance(tolerance), fOnlyShrink(onlyShrink), fOnlyEnlarge(onlyEnlarge),
-      fFitMediaBox(fitMediaBox)
-{
+    : GOVDefaultChange(kGOVActionChangePageBox, 1, kStrTitleChangePageBox),
+      fAction(action),
+      fBoxType(boxType),
+      fTransform(transform),
+      fTolerance(tolerance),
+      fOnlyShrink(onlyShrink),
+      fOnlyEnlarge(onlyEnlarge),
+      fFitMediaBox(fitMediaBox) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
 GOVChangePageBox::GOVChangePageBox(long boxType, const GRect& size, long transform, bool onlyShrink, double tolerance,
                                    bool onlyEnlarge, bool fitMediaBox, bool turnToFit, bool clipBoxes)
-    : GOVChangePageBox(0, boxType, transform, tolerance, onlyShrink, onlyEnlarge, fitMediaBox)
-{
+    : GOVChangePageBox(0, boxType, transform, tolerance, onlyShrink, onlyEnlarge, fitMediaBox) {
     fWidth = size.Width();
     fHeight = size.Height();
     fTurnToFit = turnToFit;
     fClipBoxes = clipBoxes;
 }
 
-void GOVChangePageBox::LogConfiguration()
-{
+void GOVChangePageBox::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxResized)) {
         c->AddVariableName("PageNumber");
         c->AddVariableName("OldSize");
@@ -107,14 +112,12 @@ void GOVChangePageBox::LogConfiguration()
     }
 }
 
-void GOVChangePageBox::StartProcessing()
-{
+void GOVChangePageBox::StartProcessing() {
     fFailure = nullptr;
     fSizeKnown = fSizeValid = false;
 }
 
-bool GOVChangePageBox::FindSize(GODocument& document)
-{
+bool GOVChangePageBox::FindSize(GODocument& document) {
     if (fSizeKnown) return fSizeValid;
     fSizeKnown = true;
     const long count = document.GetNumPages();
@@ -149,15 +152,13 @@ bool GOVChangePageBox::FindSize(GODocument& document)
     return true;
 }
 
-void GOVChangePageBox::Visit(GOPage& page)
-{
+void GOVChangePageBox::Visit(GOPage& page) {
     GODocument* document = page.GetDocument();
     if (!document || !FindSize(*document)) return;
     ChangePage(page, page.GetPageIndex(), fRunWidth, fRunHeight);
 }
 
-void GOVChangePageBox::ChangePage(GOPage& page, long index, double width, double height)
-{
+void GOVChangePageBox::ChangePage(GOPage& page, long index, double width, double height) {
     const GRect box = page.GetPageBox(fBoxType);
     const double w = box.Width(), h = box.Height();
     if (fTurnToFit && (w > h) != (width > height)) std::swap(width, height);
@@ -172,7 +173,8 @@ void GOVChangePageBox::ChangePage(GOPage& page, long index, double width, double
     const double dx = fCenter ? (width - w * scale) / 2 : 0.0;
     const double dy = fCenter ? (height - h * scale) / 2 : 0.0;
     // The old box goes to (dx, dy) at the new scale; the new box is (0, 0, width, height).
-    GOVPageGeometrySupport::TransformPage(page, GMatrix(scale, 0, 0, scale, dx - box.left * scale, dy - box.bottom * scale));
+    GOVPageGeometrySupport::TransformPage(page,
+                                          GMatrix(scale, 0, 0, scale, dx - box.left * scale, dy - box.bottom * scale));
     const GRect newBox(0, 0, width, height);
     if (fFitMediaBox) {
         page.SetPageBox(GOPage::kMediaBox, newBox);
@@ -199,8 +201,7 @@ void GOVChangePageBox::ChangePage(GOPage& page, long index, double width, double
     LogCurrentObject(values);
 }
 
-void GOVChangePageBox::InitializeAttributes()
-{
+void GOVChangePageBox::InitializeAttributes() {
     AddAttribute(kAttrAction, GValue(fAction));
     AddAttribute(kAttrBoxType, GValue(fBoxType));
     AddAttribute(kAttrTransform, GValue(fTransform));
@@ -209,8 +210,7 @@ void GOVChangePageBox::InitializeAttributes()
     AddAttribute(kAttrHeight, GValue(fHeight));
 }
 
-void GOVChangePageBox::UpdateSelf()
-{
+void GOVChangePageBox::UpdateSelf() {
     fAction = long(GetAttribute(kAttrAction).GetLong());
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
     fTransform = long(GetAttribute(kAttrTransform).GetLong());
@@ -219,8 +219,7 @@ void GOVChangePageBox::UpdateSelf()
     fHeight = GetAttribute(kAttrHeight).GetDouble();
 }
 
-void GOVChangePageBox::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangePageBox::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     d.PutInteger(1, fAction);
     d.PutInteger(2, fBoxType);
@@ -236,8 +235,7 @@ void GOVChangePageBox::SaveSelf(GOVisitorSettings& s) const
     d.PutBoolean(12, fCenter);
 }
 
-void GOVChangePageBox::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangePageBox::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     d.GetInteger(1, fAction);
     d.GetInteger(2, fBoxType);
@@ -256,22 +254,22 @@ void GOVChangePageBox::LoadSelf(const GOVisitorSettings& s)
 // GOVCheckPageBox ---------------------------------------------------------------------------
 
 GOVCheckPageBox::GOVCheckPageBox(long boxType, const GRect& box, bool sizeOnly, double tolerance)
-    : GOVDefaultCheck(kGOVActionCheckPageBox, 1, kStrTitleCheckPageBox), fBoxType(boxType), fBox(box),
-      fSizeOnly(sizeOnly), fTolerance(tolerance)
-{
+    : GOVDefaultCheck(kGOVActionCheckPageBox, 1, kStrTitleCheckPageBox),
+      fBoxType(boxType),
+      fBox(box),
+      fSizeOnly(sizeOnly),
+      fTolerance(tolerance) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckPageBox::LogConfiguration()
-{
+void GOVCheckPageBox::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxWrongSize)) {
         c->AddVariableName("PageBox");
         c->AddVariableName("RequiredSize");
     }
 }
 
-void GOVCheckPageBox::Visit(GOPage& page)
-{
+void GOVCheckPageBox::Visit(GOPage& page) {
     const GRect box = page.GetPageBox(fBoxType);
     // A NaN tolerance accepts nothing: every comparison with it fails.
     auto near = [&](double a, double b) { return std::fabs(a - b) <= fTolerance; };
@@ -284,24 +282,21 @@ void GOVCheckPageBox::Visit(GOPage& page)
     LogCurrentObject(values);
 }
 
-void GOVCheckPageBox::InitializeAttributes()
-{
+void GOVCheckPageBox::InitializeAttributes() {
     AddAttribute(kAttrBoxType, GValue(fBoxType));
     AddAttribute(kAttrWidth, GValue(fBox.Width()));
     AddAttribute(kAttrHeight, GValue(fBox.Height()));
     AddAttribute(kAttrTolerance, GValue(fTolerance));
 }
 
-void GOVCheckPageBox::UpdateSelf()
-{
+void GOVCheckPageBox::UpdateSelf() {
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
     fBox = GRect(fBox.left, fBox.bottom, fBox.left + GetAttribute(kAttrWidth).GetDouble(),
                  fBox.bottom + GetAttribute(kAttrHeight).GetDouble());
     fTolerance = GetAttribute(kAttrTolerance).GetDouble();
 }
 
-void GOVCheckPageBox::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckPageBox::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     d.PutInteger(1, fBoxType);
     for (int i = 0; i < 4; ++i) d.PutReal(2 + i, (&fBox.left)[i]);
@@ -309,8 +304,7 @@ void GOVCheckPageBox::SaveSelf(GOVisitorSettings& s) const
     d.PutReal(7, fTolerance);
 }
 
-void GOVCheckPageBox::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckPageBox::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     d.GetInteger(1, fBoxType);
     double v[4] = {fBox.left, fBox.bottom, fBox.right, fBox.top};
@@ -324,13 +318,15 @@ void GOVCheckPageBox::LoadSelf(const GOVisitorSettings& s)
 
 GOVSelectByPageBox::GOVSelectByPageBox(long widthSelect, long heightSelect, long boxType, const GSize& size,
                                        double tolerance, bool allowTurned)
-    : GOVDefaultSelect(kGOVActionSelectByPageBox, 1, kStrTitleSelectByPageBox), fWidthSelect(widthSelect),
-      fHeightSelect(heightSelect), fBoxType(boxType), fSize(size), fTolerance(tolerance), fAllowTurned(allowTurned)
-{
-}
+    : GOVDefaultSelect(kGOVActionSelectByPageBox, 1, kStrTitleSelectByPageBox),
+      fWidthSelect(widthSelect),
+      fHeightSelect(heightSelect),
+      fBoxType(boxType),
+      fSize(size),
+      fTolerance(tolerance),
+      fAllowTurned(allowTurned) {}
 
-bool GOVSelectByPageBox::Test(double width, double height) const
-{
+bool GOVSelectByPageBox::Test(double width, double height) const {
     auto test = [&](long select, double actual, double wanted) {
         const bool within = std::fabs(actual - wanted) <= fTolerance;
         return select == kMatches ? within : !within;
@@ -339,8 +335,7 @@ bool GOVSelectByPageBox::Test(double width, double height) const
     return fCombineWithOr ? (w || h) : (w && h);
 }
 
-bool GOVSelectByPageBox::Select(GOPage& page)
-{
+bool GOVSelectByPageBox::Select(GOPage& page) {
     const GRect box = page.GetPageBox(fBoxType);
     if (!fAllowTurned) return Test(box.Width(), box.Height());
     // Turned by a quarter the page may match: a "differs" selection then needs both ways to
@@ -349,23 +344,20 @@ bool GOVSelectByPageBox::Select(GOPage& page)
     return fWidthSelect == kDiffers ? (straight && turned) : (straight || turned);
 }
 
-void GOVSelectByPageBox::InitializeAttributes()
-{
+void GOVSelectByPageBox::InitializeAttributes() {
     AddAttribute(kAttrBoxType, GValue(fBoxType));
     AddAttribute(kAttrWidth, GValue(fSize.width));
     AddAttribute(kAttrHeight, GValue(fSize.height));
     AddAttribute(kAttrTolerance, GValue(fTolerance));
 }
 
-void GOVSelectByPageBox::UpdateSelf()
-{
+void GOVSelectByPageBox::UpdateSelf() {
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
     fSize = GSize(GetAttribute(kAttrWidth).GetDouble(), GetAttribute(kAttrHeight).GetDouble());
     fTolerance = GetAttribute(kAttrTolerance).GetDouble();
 }
 
-void GOVSelectByPageBox::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVSelectByPageBox::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     d.PutInteger(1, fWidthSelect);
     d.PutInteger(2, fHeightSelect);
@@ -377,8 +369,7 @@ void GOVSelectByPageBox::SaveSelf(GOVisitorSettings& s) const
     d.PutBoolean(8, fCombineWithOr);
 }
 
-void GOVSelectByPageBox::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVSelectByPageBox::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     d.GetInteger(1, fWidthSelect);
     d.GetInteger(2, fHeightSelect);
@@ -392,14 +383,12 @@ void GOVSelectByPageBox::LoadSelf(const GOVisitorSettings& s)
 
 // GOVPageGridSupport ------------------------------------------------------------------------
 
-bool GOVPageGridSupport::Fits(double length, double cell, double gap)
-{
+bool GOVPageGridSupport::Fits(double length, double cell, double gap) {
     if (!(cell > 0) || !std::isfinite(cell) || !std::isfinite(gap)) return false;
     return std::fabs(Nearest(length, cell, gap) - length) <= kGridTolerance;
 }
 
-double GOVPageGridSupport::Nearest(double length, double cell, double gap)
-{
+double GOVPageGridSupport::Nearest(double length, double cell, double gap) {
     if (!(cell > 0) || !std::isfinite(cell) || !std::isfinite(gap) || cell + gap <= 0) return length;
     // n cells and n - 1 gaps: length + gap = n * (cell + gap).
     const double n = std::max(1.0, std::round((length + gap) / (cell + gap)));
@@ -412,8 +401,7 @@ const GName kAttrColumnGap("ColumnGap");
 const GName kAttrRowCell("RowCell");
 const GName kAttrRowGap("RowGap");
 
-void SaveGrid(GOPDFDict& d, double cc, double cg, double rc, double rg, bool a, bool b, long boxType)
-{
+void SaveGrid(GOPDFDict& d, double cc, double cg, double rc, double rg, bool a, bool b, long boxType) {
     d.PutReal(1, cc);
     d.PutReal(2, cg);
     d.PutReal(3, rc);
@@ -423,8 +411,7 @@ void SaveGrid(GOPDFDict& d, double cc, double cg, double rc, double rg, bool a, 
     d.PutInteger(7, boxType);
 }
 
-void LoadGrid(const GOPDFDict& d, double& cc, double& cg, double& rc, double& rg, bool& a, bool& b, long& boxType)
-{
+void LoadGrid(const GOPDFDict& d, double& cc, double& cg, double& rc, double& rg, bool& a, bool& b, long& boxType) {
     d.GetReal(1, cc);
     d.GetReal(2, cg);
     d.GetReal(3, rc);
@@ -439,20 +426,22 @@ void LoadGrid(const GOPDFDict& d, double& cc, double& cg, double& rc, double& rg
 
 GOVCheckPageFormat::GOVCheckPageFormat(double columnCell, double columnGap, double rowCell, double rowGap,
                                        bool checkColumns, bool checkRows, long boxType)
-    : GOVDefaultCheck(kGOVActionCheckPageFormat, 1, kStrTitleCheckPageFormat), fColumnCell(columnCell),
-      fColumnGap(columnGap), fRowCell(rowCell), fRowGap(rowGap), fCheckColumns(checkColumns), fCheckRows(checkRows),
-      fBoxType(boxType)
-{
+    : GOVDefaultCheck(kGOVActionCheckPageFormat, 1, kStrTitleCheckPageFormat),
+      fColumnCell(columnCell),
+      fColumnGap(columnGap),
+      fRowCell(rowCell),
+      fRowGap(rowGap),
+      fCheckColumns(checkColumns),
+      fCheckRows(checkRows),
+      fBoxType(boxType) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckPageFormat::LogConfiguration()
-{
+void GOVCheckPageFormat::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageFormatOffGrid)) c->AddVariableName("PageSize");
 }
 
-void GOVCheckPageFormat::Visit(GOPage& page)
-{
+void GOVCheckPageFormat::Visit(GOPage& page) {
     const GRect box = page.GetPageBox(fBoxType);
     const bool columnsFit = !fCheckColumns || GOVPageGridSupport::Fits(box.Width(), fColumnCell, fColumnGap);
     const bool rowsFit = !fCheckRows || GOVPageGridSupport::Fits(box.Height(), fRowCell, fRowGap);
@@ -462,8 +451,7 @@ void GOVCheckPageFormat::Visit(GOPage& page)
     LogCurrentObject(values);
 }
 
-void GOVCheckPageFormat::InitializeAttributes()
-{
+void GOVCheckPageFormat::InitializeAttributes() {
     AddAttribute(kAttrColumnCell, GValue(fColumnCell));
     AddAttribute(kAttrColumnGap, GValue(fColumnGap));
     AddAttribute(kAttrRowCell, GValue(fRowCell));
@@ -471,8 +459,7 @@ void GOVCheckPageFormat::InitializeAttributes()
     AddAttribute(kAttrBoxType, GValue(fBoxType));
 }
 
-void GOVCheckPageFormat::UpdateSelf()
-{
+void GOVCheckPageFormat::UpdateSelf() {
     fColumnCell = GetAttribute(kAttrColumnCell).GetDouble();
     fColumnGap = GetAttribute(kAttrColumnGap).GetDouble();
     fRowCell = GetAttribute(kAttrRowCell).GetDouble();
@@ -480,13 +467,11 @@ void GOVCheckPageFormat::UpdateSelf()
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
 }
 
-void GOVCheckPageFormat::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckPageFormat::SaveSelf(GOVisitorSettings& s) const {
     SaveGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fCheckColumns, fCheckRows, fBoxType);
 }
 
-void GOVCheckPageFormat::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckPageFormat::LoadSelf(const GOVisitorSettings& s) {
     LoadGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fCheckColumns, fCheckRows, fBoxType);
 }
 
@@ -494,16 +479,19 @@ void GOVCheckPageFormat::LoadSelf(const GOVisitorSettings& s)
 
 GOVChangeFitPageToRowsCols::GOVChangeFitPageToRowsCols(bool fitColumns, bool fitRows, double columnCell,
                                                        double columnGap, double rowCell, double rowGap, long boxType)
-    : GOVDefaultChange(kGOVActionChangeFitPageToRowsCols, 1, kStrTitleChangeFitPageToRowsCols), fFitColumns(fitColumns),
-      fFitRows(fitRows), fColumnCell(columnCell), fColumnGap(columnGap), fRowCell(rowCell), fRowGap(rowGap),
-      fBoxType(boxType)
-{
+    : GOVDefaultChange(kGOVActionChangeFitPageToRowsCols, 1, kStrTitleChangeFitPageToRowsCols),
+      fFitColumns(fitColumns),
+      fFitRows(fitRows),
+      fColumnCell(columnCell),
+      fColumnGap(columnGap),
+      fRowCell(rowCell),
+      fRowGap(rowGap),
+      fBoxType(boxType) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeFitPageToRowsCols::LogConfiguration()
-{
+void GOVChangeFitPageToRowsCols::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageFittedToGrid)) {
         c->AddVariableName("PageNumber");
         c->AddVariableName("OldSize");
@@ -511,8 +499,7 @@ void GOVChangeFitPageToRowsCols::LogConfiguration()
     }
 }
 
-void GOVChangeFitPageToRowsCols::Visit(GOPage& page)
-{
+void GOVChangeFitPageToRowsCols::Visit(GOPage& page) {
     const GRect box = page.GetPageBox(fBoxType);
     if ((fFitColumns && !(fColumnCell > 0)) || (fFitRows && !(fRowCell > 0))) {
         GrNamedValues values;
@@ -544,8 +531,7 @@ void GOVChangeFitPageToRowsCols::Visit(GOPage& page)
     LogCurrentObject(values);
 }
 
-void GOVChangeFitPageToRowsCols::InitializeAttributes()
-{
+void GOVChangeFitPageToRowsCols::InitializeAttributes() {
     AddAttribute(kAttrColumnCell, GValue(fColumnCell));
     AddAttribute(kAttrColumnGap, GValue(fColumnGap));
     AddAttribute(kAttrRowCell, GValue(fRowCell));
@@ -553,8 +539,7 @@ void GOVChangeFitPageToRowsCols::InitializeAttributes()
     AddAttribute(kAttrBoxType, GValue(fBoxType));
 }
 
-void GOVChangeFitPageToRowsCols::UpdateSelf()
-{
+void GOVChangeFitPageToRowsCols::UpdateSelf() {
     fColumnCell = GetAttribute(kAttrColumnCell).GetDouble();
     fColumnGap = GetAttribute(kAttrColumnGap).GetDouble();
     fRowCell = GetAttribute(kAttrRowCell).GetDouble();
@@ -562,12 +547,10 @@ void GOVChangeFitPageToRowsCols::UpdateSelf()
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
 }
 
-void GOVChangeFitPageToRowsCols::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeFitPageToRowsCols::SaveSelf(GOVisitorSettings& s) const {
     SaveGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fFitColumns, fFitRows, fBoxType);
 }
 
-void GOVChangeFitPageToRowsCols::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeFitPageToRowsCols::LoadSelf(const GOVisitorSettings& s) {
     LoadGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fFitColumns, fFitRows, fBoxType);
 }

@@ -27,9 +27,9 @@ private:
     long fBoxType;
 };
 
-// Gives the page box of the type (GOPage::PageBoxType) of every selected page a new size: that of the first page's box (kFirstPage), of the largest page's box
-// (kLargestPage, by area), or an explicit size (the rectangle form). Pages whose box is
-// within the tolerance of the size are left alone.
+// Gives the page box of the type (GOPage::PageBoxType) of every selected page a new size: that of the first page's box
+// (kFirstPage), of the largest page's box (kLargestPage, by area), or an explicit size (the rectangle form). Pages
+// whose box is within the tolerance of the size are left alone.
 //
 // The transform type says what happens to the page's content: kNoScaling keeps it at its
 // scale; every other type scales it by the same factor in both directions so that the old

@@ -17,22 +17,25 @@ const GName kAttrBottom("Bottom");
 
 GOVCheckSafeTypeZone::GOVCheckSafeTypeZone(long boxType, double left, double right, double top, double bottom,
                                            bool sameOnAllSides, bool textOnly)
-    : GOVDefaultCheck(kGOVActionCheckSafeTypeZone, 1, kStrTitleCheckSafeTypeZone), fBoxType(boxType), fLeft(left),
-      fRight(right), fTop(top), fBottom(bottom), fSameOnAllSides(sameOnAllSides), fTextOnly(textOnly)
-{
+    : GOVDefaultCheck(kGOVActionCheckSafeTypeZone, 1, kStrTitleCheckSafeTypeZone),
+      fBoxType(boxType),
+      fLeft(left),
+      fRight(right),
+      fTop(top),
+      fBottom(bottom),
+      fSameOnAllSides(sameOnAllSides),
+      fTextOnly(textOnly) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckSafeTypeZone::LogConfiguration()
-{
+void GOVCheckSafeTypeZone::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOutsideSafeZone)) {
         c->AddVariableName("ObjectBox");
         c->AddVariableName("SafeZone");
     }
 }
 
-GRect GOVCheckSafeTypeZone::Zone(const GRect& box) const
-{
+GRect GOVCheckSafeTypeZone::Zone(const GRect& box) const {
     const double left = fLeft, right = fSameOnAllSides ? fLeft : fRight, top = fSameOnAllSides ? fLeft : fTop,
                  bottom = fSameOnAllSides ? fLeft : fBottom;
     GRect zone;
@@ -43,14 +46,12 @@ GRect GOVCheckSafeTypeZone::Zone(const GRect& box) const
     return zone;  // may be empty (left > right) when the lengths eat the box
 }
 
-void GOVCheckSafeTypeZone::Visit(GOPage& page)
-{
+void GOVCheckSafeTypeZone::Visit(GOPage& page) {
     fBox = page.GetPageBox(fBoxType);
     fZone = Zone(fBox);
 }
 
-void GOVCheckSafeTypeZone::Visit(GOContentObject& object)
-{
+void GOVCheckSafeTypeZone::Visit(GOContentObject& object) {
     const GOObjectType type = object.GetObjectType();
     const GOObjectType painting = fTextOnly ? GOText::GetClassType() : GOVPagePaintingTypes();
     if (!type.Intersects(painting)) return;
@@ -69,8 +70,7 @@ void GOVCheckSafeTypeZone::Visit(GOContentObject& object)
     LogCurrentObject(values);
 }
 
-void GOVCheckSafeTypeZone::InitializeAttributes()
-{
+void GOVCheckSafeTypeZone::InitializeAttributes() {
     AddAttribute(kAttrBoxType, GValue(fBoxType));
     AddAttribute(kAttrLeft, GValue(fLeft));
     AddAttribute(kAttrRight, GValue(fRight));
@@ -78,8 +78,7 @@ void GOVCheckSafeTypeZone::InitializeAttributes()
     AddAttribute(kAttrBottom, GValue(fBottom));
 }
 
-void GOVCheckSafeTypeZone::UpdateSelf()
-{
+void GOVCheckSafeTypeZone::UpdateSelf() {
     fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
     fLeft = GetAttribute(kAttrLeft).GetDouble();
     fRight = GetAttribute(kAttrRight).GetDouble();
@@ -87,8 +86,7 @@ void GOVCheckSafeTypeZone::UpdateSelf()
     fBottom = GetAttribute(kAttrBottom).GetDouble();
 }
 
-void GOVCheckSafeTypeZone::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVCheckSafeTypeZone::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     d.PutInteger(1, fBoxType);
     d.PutReal(2, fLeft);
@@ -99,8 +97,7 @@ void GOVCheckSafeTypeZone::SaveSelf(GOVisitorSettings& s) const
     d.PutBoolean(7, fTextOnly);
 }
 
-void GOVCheckSafeTypeZone::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVCheckSafeTypeZone::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     d.GetInteger(1, fBoxType);
     d.GetReal(2, fLeft);

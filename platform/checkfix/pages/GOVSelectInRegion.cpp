@@ -18,12 +18,9 @@ GOVSelectInRegion::GOVSelectInRegion(long relation, bool contentObjects, bool an
       fContentObjects(contentObjects),
       fAnnotations(annotations),
       fPages(pages),
-      fEdgeInside(edgeInside)
-{
-}
+      fEdgeInside(edgeInside) {}
 
-bool GOVSelectInRegion::Matches(const GRect& object, const GRect& region, long relation, bool edgeInside)
-{
+bool GOVSelectInRegion::Matches(const GRect& object, const GRect& region, long relation, bool edgeInside) {
     if (object.left == 0 && object.right == 0 && object.bottom == 0 && object.top == 0) return false;
     const bool inside = edgeInside ? object.left >= region.left && object.right <= region.right &&
                                          object.bottom >= region.bottom && object.top <= region.top
@@ -33,37 +30,39 @@ bool GOVSelectInRegion::Matches(const GRect& object, const GRect& region, long r
                          object.bottom >= region.top;
     const bool across = !inside && !outside;
     switch (relation) {
-    case kInside: return inside;
-    case kOutside: return outside;
-    case kAcrossEdge: return across;
-    case kInsideOrAcross: return inside || across;
-    case kOutsideOrAcross: return outside || across;
-    default: return false;
+        case kInside:
+            return inside;
+        case kOutside:
+            return outside;
+        case kAcrossEdge:
+            return across;
+        case kInsideOrAcross:
+            return inside || across;
+        case kOutsideOrAcross:
+            return outside || across;
+        default:
+            return false;
     }
 }
 
-bool GOVSelectInRegion::Select(GOPage& page)
-{
+bool GOVSelectInRegion::Select(GOPage& page) {
     // Called first for every page: the region of the page's objects.
     fRegion = page.GetPageBox(GOPage::kTrimBox);
     if (fPrintingArea)
-        fRegion = GRect(fRegion.left + kPrintingMargin, fRegion.bottom + kPrintingMargin, fRegion.right - kPrintingMargin,
-                        fRegion.top - kPrintingMargin);
+        fRegion = GRect(fRegion.left + kPrintingMargin, fRegion.bottom + kPrintingMargin,
+                        fRegion.right - kPrintingMargin, fRegion.top - kPrintingMargin);
     return fPages;
 }
 
-bool GOVSelectInRegion::Select(GOAnnotation& annotation)
-{
+bool GOVSelectInRegion::Select(GOAnnotation& annotation) {
     return Matches(annotation.GetRect(), fRegion, fRelation, fEdgeInside);
 }
 
-bool GOVSelectInRegion::Select(GOContentObject& object)
-{
+bool GOVSelectInRegion::Select(GOContentObject& object) {
     return Matches(object.GetBoundingBox(1), fRegion, fRelation, fEdgeInside);
 }
 
-void GOVSelectInRegion::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVSelectInRegion::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fRelation);
     s.GetDict().PutBoolean(2, fContentObjects);
     s.GetDict().PutBoolean(3, fAnnotations);
@@ -72,8 +71,7 @@ void GOVSelectInRegion::SaveSelf(GOVisitorSettings& s) const
     s.GetDict().PutBoolean(6, fPrintingArea);
 }
 
-void GOVSelectInRegion::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVSelectInRegion::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fRelation);
     s.GetDict().GetBoolean(2, fContentObjects);
     s.GetDict().GetBoolean(3, fAnnotations);

@@ -16,7 +16,13 @@
 // bounding box at all) are not selected.
 class GOVSelectInRegion : public GOVDefaultSelect {
 public:
-    enum RegionRelation : long { kInside = 1, kOutside = 2, kAcrossEdge = 3, kInsideOrAcross = 4, kOutsideOrAcross = 5 };
+    enum RegionRelation : long {
+        kInside = 1,
+        kOutside = 2,
+        kAcrossEdge = 3,
+        kInsideOrAcross = 4,
+        kOutsideOrAcross = 5
+    };
 
     GOVSelectInRegion(long relation = kInsideOrAcross, bool contentObjects = true, bool annotations = true,
                       bool pages = false, bool edgeInside = true);

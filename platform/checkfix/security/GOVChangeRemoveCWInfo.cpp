@@ -24,24 +24,24 @@ const GStringPoolEntry kTexts[] = {
 };
 
 // The id of a text of this file; the texts enter the string pool before the first is used.
-int32_t Text(int32_t id)
-{
-    static const bool registered = (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, std::size(kTexts)), true);
+int32_t Text(int32_t id) {
+    static const bool registered =
+        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, std::size(kTexts)), true);
     (void)registered;
     return id;
 }
-}
+}  // namespace
 
-GOVChangeRemoveCWInfo::GOVChangeRemoveCWInfo() : GOVChange(kActionRemoveCWInfo, 1, Text(kStrTitleRemoveCWInfo))
-{
+GOVChangeRemoveCWInfo::GOVChangeRemoveCWInfo() : GOVChange(kActionRemoveCWInfo, 1, Text(kStrTitleRemoveCWInfo)) {
     SetReportCategory(GrReportCategory::eCheck);
     SetWarningLevel(GrWarningLevel::eWarning);
 }
 
-void GOVChangeRemoveCWInfo::LogConfiguration() { NewLoggingConfiguration(Text(kStrCWStopped)); }
+void GOVChangeRemoveCWInfo::LogConfiguration() {
+    NewLoggingConfiguration(Text(kStrCWStopped));
+}
 
-void GOVChangeRemoveCWInfo::RunDocumentStart(GOVRunScope& scope)
-{
+void GOVChangeRemoveCWInfo::RunDocumentStart(GOVRunScope& scope) {
     scope.SetCurrentObject(GOVObjectRef::Document());
     GODocument* document = scope.GetDocument();
     if (!document || !document->IsValid()) return;
@@ -56,6 +56,10 @@ void GOVChangeRemoveCWInfo::RunDocumentStart(GOVRunScope& scope)
     if (removed || fAlwaysLogCWStopped) LogCurrentObject();
 }
 
-void GOVChangeRemoveCWInfo::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fAlwaysLogCWStopped); }
+void GOVChangeRemoveCWInfo::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fAlwaysLogCWStopped);
+}
 
-void GOVChangeRemoveCWInfo::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fAlwaysLogCWStopped); }
+void GOVChangeRemoveCWInfo::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fAlwaysLogCWStopped);
+}

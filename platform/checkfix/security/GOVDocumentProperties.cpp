@@ -16,27 +16,31 @@ const GName kAttrFlag("Flag");
 const GName kAttrReportPresent("ReportPresent");
 const GName kAttrOnlyHidden("OnlyHidden");
 
-GrValue YesNo(bool yes) { return GrValue(GString(yes ? "yes" : "no")); }
+GrValue YesNo(bool yes) {
+    return GrValue(GString(yes ? "yes" : "no"));
+}
 
-const char* PermissionName(long permission)
-{
+const char* PermissionName(long permission) {
     switch (permission) {
-    case GOVCheckDocPermissions::kPrintHighRes: return "print in high resolution";
-    case GOVCheckDocPermissions::kCopyExtract: return "copy and extract content";
-    case GOVCheckDocPermissions::kAnnotate: return "add and edit annotations";
-    case GOVCheckDocPermissions::kAccessibility: return "extract content for accessibility";
-    default: return "";
+        case GOVCheckDocPermissions::kPrintHighRes:
+            return "print in high resolution";
+        case GOVCheckDocPermissions::kCopyExtract:
+            return "copy and extract content";
+        case GOVCheckDocPermissions::kAnnotate:
+            return "add and edit annotations";
+        case GOVCheckDocPermissions::kAccessibility:
+            return "extract content for accessibility";
+        default:
+            return "";
     }
 }
 
-void SaveLongAndBool(GOVisitorSettings& s, long a, bool b)
-{
+void SaveLongAndBool(GOVisitorSettings& s, long a, bool b) {
     s.GetDict().PutInteger(1, a);
     s.GetDict().PutBoolean(2, b);
 }
 
-void LoadLongAndBool(const GOVisitorSettings& s, long& a, bool& b)
-{
+void LoadLongAndBool(const GOVisitorSettings& s, long& a, bool& b) {
     s.GetDict().GetInteger(1, a);
     s.GetDict().GetBoolean(2, b);
 }
@@ -47,40 +51,41 @@ void LoadLongAndBool(const GOVisitorSettings& s, long& a, bool& b)
 GOVCheckDocPermissions::GOVCheckDocPermissions(long permission, bool reportDenied)
     : GOVDefaultCheck(kGOVActionCheckDocPermissions, 1, kStrTitleCheckDocPermissions),
       fPermission(permission),
-      fReportDenied(reportDenied)
-{
+      fReportDenied(reportDenied) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-bool GOVCheckDocPermissions::IsGranted(const GODocument& document, long permission)
-{
+bool GOVCheckDocPermissions::IsGranted(const GODocument& document, long permission) {
     GADoc doc = document.GetGADoc();
     if (!doc.IsEncrypted()) return true;
     QPDF& q = doc.GetQPDF();
     // The permissions the document gives its users, whatever password opened it.
     try {
         switch (permission) {
-        case kPrintHighRes: return q.allowPrintHighRes();
-        case kCopyExtract: return q.allowExtractAll();
-        case kAnnotate: return q.allowModifyAnnotation();
-        case kAccessibility: return q.allowAccessibility();
-        default: return true;
+            case kPrintHighRes:
+                return q.allowPrintHighRes();
+            case kCopyExtract:
+                return q.allowExtractAll();
+            case kAnnotate:
+                return q.allowModifyAnnotation();
+            case kAccessibility:
+                return q.allowAccessibility();
+            default:
+                return true;
         }
     } catch (...) {
         GRethrowAsGException();
     }
 }
 
-void GOVCheckDocPermissions::LogConfiguration()
-{
+void GOVCheckDocPermissions::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocPermission)) {
         c->AddVariableName("Permission");
         c->AddVariableName("Granted");
     }
 }
 
-void GOVCheckDocPermissions::Visit(GODocument& document)
-{
+void GOVCheckDocPermissions::Visit(GODocument& document) {
     if (*PermissionName(fPermission) == '\0') return;
     const bool granted = IsGranted(document, fPermission);
     if (granted == fReportDenied) return;
@@ -90,61 +95,61 @@ void GOVCheckDocPermissions::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVCheckDocPermissions::InitializeAttributes()
-{
+void GOVCheckDocPermissions::InitializeAttributes() {
     AddAttribute(kAttrPermission, GValue(fPermission));
     AddAttribute(kAttrReportDenied, GValue(fReportDenied));
 }
 
-void GOVCheckDocPermissions::UpdateSelf()
-{
+void GOVCheckDocPermissions::UpdateSelf() {
     fPermission = long(GetAttribute(kAttrPermission).GetLong());
     fReportDenied = GetAttribute(kAttrReportDenied).GetBool();
 }
 
-void GOVCheckDocPermissions::SaveSelf(GOVisitorSettings& s) const { SaveLongAndBool(s, fPermission, fReportDenied); }
-void GOVCheckDocPermissions::LoadSelf(const GOVisitorSettings& s) { LoadLongAndBool(s, fPermission, fReportDenied); }
+void GOVCheckDocPermissions::SaveSelf(GOVisitorSettings& s) const {
+    SaveLongAndBool(s, fPermission, fReportDenied);
+}
+void GOVCheckDocPermissions::LoadSelf(const GOVisitorSettings& s) {
+    LoadLongAndBool(s, fPermission, fReportDenied);
+}
 
 // GOVCheckDocumentFlags ---------------------------------------------------------------------
 
 GOVCheckDocumentFlags::GOVCheckDocumentFlags(long flag, bool reportPresent)
     : GOVDefaultCheck(kGOVActionCheckDocumentFlags, 1, kStrTitleCheckDocumentFlags),
       fFlag(flag),
-      fReportPresent(reportPresent)
-{
+      fReportPresent(reportPresent) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckDocumentFlags::LogConfiguration()
-{
+void GOVCheckDocumentFlags::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentFlag)) {
         c->AddVariableName("Property");
         c->AddVariableName("Details");
     }
 }
 
-void GOVCheckDocumentFlags::Visit(GODocument& document)
-{
+void GOVCheckDocumentFlags::Visit(GODocument& document) {
     GADoc doc = document.GetGADoc();
     bool present = false;
     GString property, details;
     switch (fFlag) {
-    case kDamaged: {
-        present = doc.IsRepairedOnOpen();
-        property = GString("damaged");
-        const auto warnings = doc.GetWarnings();
-        if (present && !warnings.empty()) details = warnings.front();
-        break;
-    }
-    case kFastWebView:
-        try {
-            present = doc.GetQPDF().isLinearized();
-        } catch (...) {
-            GRethrowAsGException();
+        case kDamaged: {
+            present = doc.IsRepairedOnOpen();
+            property = GString("damaged");
+            const auto warnings = doc.GetWarnings();
+            if (present && !warnings.empty()) details = warnings.front();
+            break;
         }
-        property = GString("fast web view");
-        break;
-    default: return;
+        case kFastWebView:
+            try {
+                present = doc.GetQPDF().isLinearized();
+            } catch (...) {
+                GRethrowAsGException();
+            }
+            property = GString("fast web view");
+            break;
+        default:
+            return;
     }
     if (present != fReportPresent) return;
     GrNamedValues values;
@@ -153,39 +158,38 @@ void GOVCheckDocumentFlags::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVCheckDocumentFlags::InitializeAttributes()
-{
+void GOVCheckDocumentFlags::InitializeAttributes() {
     AddAttribute(kAttrFlag, GValue(fFlag));
     AddAttribute(kAttrReportPresent, GValue(fReportPresent));
 }
 
-void GOVCheckDocumentFlags::UpdateSelf()
-{
+void GOVCheckDocumentFlags::UpdateSelf() {
     fFlag = long(GetAttribute(kAttrFlag).GetLong());
     fReportPresent = GetAttribute(kAttrReportPresent).GetBool();
 }
 
-void GOVCheckDocumentFlags::SaveSelf(GOVisitorSettings& s) const { SaveLongAndBool(s, fFlag, fReportPresent); }
-void GOVCheckDocumentFlags::LoadSelf(const GOVisitorSettings& s) { LoadLongAndBool(s, fFlag, fReportPresent); }
+void GOVCheckDocumentFlags::SaveSelf(GOVisitorSettings& s) const {
+    SaveLongAndBool(s, fFlag, fReportPresent);
+}
+void GOVCheckDocumentFlags::LoadSelf(const GOVisitorSettings& s) {
+    LoadLongAndBool(s, fFlag, fReportPresent);
+}
 
 // GOVCheckOptionalContent -------------------------------------------------------------------
 
 GOVCheckOptionalContent::GOVCheckOptionalContent(bool onlyHidden)
-    : GOVDefaultCheck(kGOVActionCheckOptionalContent, 1, kStrTitleCheckOptionalContent), fOnlyHidden(onlyHidden)
-{
+    : GOVDefaultCheck(kGOVActionCheckOptionalContent, 1, kStrTitleCheckOptionalContent), fOnlyHidden(onlyHidden) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckOptionalContent::LogConfiguration()
-{
+void GOVCheckOptionalContent::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOptionalContent)) {
         c->AddVariableName("Layer");
         c->AddVariableName("Visible");
     }
 }
 
-void GOVCheckOptionalContent::Visit(GODocument& document)
-{
+void GOVCheckOptionalContent::Visit(GODocument& document) {
     for (const auto& group : document.GetOptionalContentGroups()) {
         if (fOnlyHidden && group.on) continue;
         GrNamedValues values;
@@ -195,7 +199,15 @@ void GOVCheckOptionalContent::Visit(GODocument& document)
     }
 }
 
-void GOVCheckOptionalContent::InitializeAttributes() { AddAttribute(kAttrOnlyHidden, GValue(fOnlyHidden)); }
-void GOVCheckOptionalContent::UpdateSelf() { fOnlyHidden = GetAttribute(kAttrOnlyHidden).GetBool(); }
-void GOVCheckOptionalContent::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutBoolean(1, fOnlyHidden); }
-void GOVCheckOptionalContent::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetBoolean(1, fOnlyHidden); }
+void GOVCheckOptionalContent::InitializeAttributes() {
+    AddAttribute(kAttrOnlyHidden, GValue(fOnlyHidden));
+}
+void GOVCheckOptionalContent::UpdateSelf() {
+    fOnlyHidden = GetAttribute(kAttrOnlyHidden).GetBool();
+}
+void GOVCheckOptionalContent::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(1, fOnlyHidden);
+}
+void GOVCheckOptionalContent::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(1, fOnlyHidden);
+}

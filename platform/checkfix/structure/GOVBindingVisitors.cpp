@@ -9,28 +9,26 @@
 
 namespace {
 
-GrValue BindingText(long binding)
-{
+GrValue BindingText(long binding) {
     return GrValue(GString(binding == GODocument::kBindingRight ? "right" : "left"));
 }
-bool IsKnown(long binding) { return binding == GODocument::kBindingLeft || binding == GODocument::kBindingRight; }
+bool IsKnown(long binding) {
+    return binding == GODocument::kBindingLeft || binding == GODocument::kBindingRight;
+}
 }  // namespace
 
 // GOVCheckBinding ---------------------------------------------------------------------------
 
 GOVCheckBinding::GOVCheckBinding(long binding)
-    : GOVSettingVisitor(kGOVActionCheckBinding, kStrTitleCheckBinding, "Binding", binding)
-{
+    : GOVSettingVisitor(kGOVActionCheckBinding, kStrTitleCheckBinding, "Binding", binding) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckBinding::LogConfiguration()
-{
+void GOVCheckBinding::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrBinding)) c->AddVariableName("Binding");
 }
 
-void GOVCheckBinding::Visit(GODocument& document)
-{
+void GOVCheckBinding::Visit(GODocument& document) {
     if (!IsKnown(fSetting) || document.GetBinding() != fSetting) return;
     GrNamedValues values;
     GrSetNamedValue(values, "Binding", BindingText(fSetting));
@@ -40,22 +38,19 @@ void GOVCheckBinding::Visit(GODocument& document)
 // GOVChangeBinding --------------------------------------------------------------------------
 
 GOVChangeBinding::GOVChangeBinding(long binding)
-    : GOVSettingVisitor(kGOVActionChangeBinding, kStrTitleChangeBinding, "Binding", binding)
-{
+    : GOVSettingVisitor(kGOVActionChangeBinding, kStrTitleChangeBinding, "Binding", binding) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeBinding::LogConfiguration()
-{
+void GOVChangeBinding::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrBindingChanged)) {
         c->AddVariableName("OldBinding");
         c->AddVariableName("NewBinding");
     }
 }
 
-void GOVChangeBinding::Visit(GODocument& document)
-{
+void GOVChangeBinding::Visit(GODocument& document) {
     if (!IsKnown(fSetting)) return;
     const long old = document.GetBinding();
     if (old == fSetting) return;
@@ -66,4 +61,3 @@ void GOVChangeBinding::Visit(GODocument& document)
     GrSetNamedValue(values, "NewBinding", BindingText(fSetting));
     LogCurrentObject(values);
 }
-

@@ -23,46 +23,52 @@ const GName kAttrValue("Value");
 
 // GOVDocInfoSupport -------------------------------------------------------------------------
 
-const char* GOVDocInfoSupport::InfoKey(long infoType)
-{
+const char* GOVDocInfoSupport::InfoKey(long infoType) {
     switch (infoType) {
-    case kTitle: return "Title";
-    case kSubject: return "Subject";
-    case kAuthor: return "Author";
-    case kKeywords: return "Keywords";
-    case kProducer: return "Producer";
-    case kCreator: return "Creator";
-    default: return "";
+        case kTitle:
+            return "Title";
+        case kSubject:
+            return "Subject";
+        case kAuthor:
+            return "Author";
+        case kKeywords:
+            return "Keywords";
+        case kProducer:
+            return "Producer";
+        case kCreator:
+            return "Creator";
+        default:
+            return "";
     }
 }
 
-long GOVDocInfoSupport::InfoTypeOfChangeCode(long changeCode)
-{
+long GOVDocInfoSupport::InfoTypeOfChangeCode(long changeCode) {
     static const long kTypes[] = {kProducer, kTitle, kSubject, kAuthor, kCreator, kKeywords};
     return changeCode >= 0 && changeCode < 6 ? kTypes[changeCode] : 0;
 }
 
-GString GOVDocInfoSupport::GetText(const GODocument& doc, long infoType, long location)
-{
+GString GOVDocInfoSupport::GetText(const GODocument& doc, long infoType, long location) {
     const char* key = InfoKey(infoType);
     if (!*key || location != GOMetadataEnums::kInfoDictionary) return GString();
     return doc.GetInfo(GName(key));
 }
 
-bool GOVDocInfoSupport::CheckReports(long operation, const GString& list, const GString& text, bool ignoreCase)
-{
+bool GOVDocInfoSupport::CheckReports(long operation, const GString& list, const GString& text, bool ignoreCase) {
     const GTextListCondition condition(list, ignoreCase);
     switch (operation) {
-    case kContainsAny: return condition.ContainsAny(text);
-    case kContainsNone: return !condition.ContainsAny(text);
-    default: return false;
+        case kContainsAny:
+            return condition.ContainsAny(text);
+        case kContainsNone:
+            return !condition.ContainsAny(text);
+        default:
+            return false;
     }
 }
 
 // GOVInfoConditionVisitor -------------------------------------------------------------------
 
-template <class Base> void GOVInfoConditionVisitor<Base>::InitializeAttributes()
-{
+template <class Base>
+void GOVInfoConditionVisitor<Base>::InitializeAttributes() {
     this->AddAttribute(kAttrInfoType, GValue(fCondition.infoType));
     this->AddAttribute(kAttrOperation, GValue(fCondition.operation));
     this->AddAttribute(kAttrIgnoreCase, GValue(fCondition.ignoreCase));
@@ -71,8 +77,8 @@ template <class Base> void GOVInfoConditionVisitor<Base>::InitializeAttributes()
     this->AddAttribute(kAttrMissing, GValue(fCondition.missing));
 }
 
-template <class Base> void GOVInfoConditionVisitor<Base>::UpdateSelf()
-{
+template <class Base>
+void GOVInfoConditionVisitor<Base>::UpdateSelf() {
     fCondition.infoType = long(this->GetAttribute(kAttrInfoType).GetLong());
     fCondition.operation = long(this->GetAttribute(kAttrOperation).GetLong());
     fCondition.ignoreCase = this->GetAttribute(kAttrIgnoreCase).GetBool();
@@ -81,8 +87,8 @@ template <class Base> void GOVInfoConditionVisitor<Base>::UpdateSelf()
     fCondition.missing = this->GetAttribute(kAttrMissing).GetBool();
 }
 
-template <class Base> void GOVInfoConditionVisitor<Base>::SaveSelf(GOVisitorSettings& s) const
-{
+template <class Base>
+void GOVInfoConditionVisitor<Base>::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fCondition.infoType);
     s.GetDict().PutInteger(2, fCondition.operation);
     s.GetDict().PutText(3, fCondition.text);
@@ -91,8 +97,8 @@ template <class Base> void GOVInfoConditionVisitor<Base>::SaveSelf(GOVisitorSett
     s.GetDict().PutBoolean(6, fCondition.missing);
 }
 
-template <class Base> void GOVInfoConditionVisitor<Base>::LoadSelf(const GOVisitorSettings& s)
-{
+template <class Base>
+void GOVInfoConditionVisitor<Base>::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fCondition.infoType);
     s.GetDict().GetInteger(2, fCondition.operation);
     s.GetDict().GetText(3, fCondition.text);
@@ -106,16 +112,14 @@ template class GOVInfoConditionVisitor<GOVDefaultSelect>;
 
 // GOVCheckInfoString ------------------------------------------------------------------------
 
-GOVCheckInfoString::GOVCheckInfoString(long infoType, long operation, bool ignoreCase, const GString& text, long location,
-                                       bool reportMissing)
+GOVCheckInfoString::GOVCheckInfoString(long infoType, long operation, bool ignoreCase, const GString& text,
+                                       long location, bool reportMissing)
     : GOVInfoConditionVisitor(kGOVActionCheckInfoString, kStrTitleCheckInfoString,
-                              {infoType, operation, text, ignoreCase, location, reportMissing})
-{
+                              {infoType, operation, text, ignoreCase, location, reportMissing}) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckInfoString::LogConfiguration()
-{
+void GOVCheckInfoString::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrInfoStringFails)) {
         c->AddVariableName("InfoKey");
         c->AddVariableName("Value");
@@ -123,11 +127,11 @@ void GOVCheckInfoString::LogConfiguration()
     }
 }
 
-void GOVCheckInfoString::Visit(GODocument& document)
-{
+void GOVCheckInfoString::Visit(GODocument& document) {
     const GOVInfoCondition& c = fCondition;
     const GString value = GOVDocInfoSupport::GetText(document, c.infoType, c.location);
-    const bool reports = (c.missing && value.IsEmpty()) || GOVDocInfoSupport::CheckReports(c.operation, c.text, value, c.ignoreCase);
+    const bool reports =
+        (c.missing && value.IsEmpty()) || GOVDocInfoSupport::CheckReports(c.operation, c.text, value, c.ignoreCase);
     if (!reports) return;
     GrNamedValues values;
     GrSetNamedValue(values, "InfoKey", GrValue(GString(GOVDocInfoSupport::InfoKey(c.infoType))));
@@ -138,15 +142,12 @@ void GOVCheckInfoString::Visit(GODocument& document)
 
 // GOVSelectByDocInfo ------------------------------------------------------------------------
 
-GOVSelectByDocInfo::GOVSelectByDocInfo(long infoType, long operation, const GString& text, bool ignoreCase, long location,
-                                       bool selectMissing)
+GOVSelectByDocInfo::GOVSelectByDocInfo(long infoType, long operation, const GString& text, bool ignoreCase,
+                                       long location, bool selectMissing)
     : GOVInfoConditionVisitor(kGOVActionSelectByDocInfo, kStrTitleSelectByDocInfo,
-                              {infoType, operation, text, ignoreCase, location, selectMissing})
-{
-}
+                              {infoType, operation, text, ignoreCase, location, selectMissing}) {}
 
-bool GOVSelectByDocInfo::Select(GODocument& document)
-{
+bool GOVSelectByDocInfo::Select(GODocument& document) {
     const GOVInfoCondition& c = fCondition;
     if (c.operation == GOVDocInfoSupport::kAll) return true;
     const GString value = GOVDocInfoSupport::GetText(document, c.infoType, c.location);
@@ -169,14 +170,12 @@ GOVChangeDocumentInfo::GOVChangeDocumentInfo(long changeCode, bool onlyWhenMissi
     : GOVDefaultChange(kGOVActionChangeDocumentInfo, 1, kStrTitleChangeDocumentInfo),
       fChangeCode(changeCode),
       fOnlyWhenMissing(onlyWhenMissing),
-      fValue(value)
-{
+      fValue(value) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeDocumentInfo::LogConfiguration()
-{
+void GOVChangeDocumentInfo::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentInfoChanged)) {
         c->AddVariableName("InfoKey");
         c->AddVariableName("OldValue");
@@ -184,8 +183,7 @@ void GOVChangeDocumentInfo::LogConfiguration()
     }
 }
 
-void GOVChangeDocumentInfo::Visit(GODocument& document)
-{
+void GOVChangeDocumentInfo::Visit(GODocument& document) {
     const long infoType = GOVDocInfoSupport::InfoTypeOfChangeCode(fChangeCode);
     GrNamedValues values;
     if (infoType == 0) {
@@ -204,29 +202,25 @@ void GOVChangeDocumentInfo::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVChangeDocumentInfo::InitializeAttributes()
-{
+void GOVChangeDocumentInfo::InitializeAttributes() {
     AddAttribute(kAttrChangeCode, GValue(fChangeCode));
     AddAttribute(kAttrMissing, GValue(fOnlyWhenMissing));
     AddAttribute(kAttrValue, GValue(fValue));
 }
 
-void GOVChangeDocumentInfo::UpdateSelf()
-{
+void GOVChangeDocumentInfo::UpdateSelf() {
     fChangeCode = long(GetAttribute(kAttrChangeCode).GetLong());
     fOnlyWhenMissing = GetAttribute(kAttrMissing).GetBool();
     fValue = GetAttribute(kAttrValue).GetString();
 }
 
-void GOVChangeDocumentInfo::SaveSelf(GOVisitorSettings& s) const
-{
+void GOVChangeDocumentInfo::SaveSelf(GOVisitorSettings& s) const {
     s.GetDict().PutInteger(1, fChangeCode);
     s.GetDict().PutBoolean(2, fOnlyWhenMissing);
     s.GetDict().PutText(3, fValue);
 }
 
-void GOVChangeDocumentInfo::LoadSelf(const GOVisitorSettings& s)
-{
+void GOVChangeDocumentInfo::LoadSelf(const GOVisitorSettings& s) {
     s.GetDict().GetInteger(1, fChangeCode);
     s.GetDict().GetBoolean(2, fOnlyWhenMissing);
     s.GetDict().GetText(3, fValue);

@@ -30,7 +30,13 @@ enum MetadataLocation : long { kInfoDictionary = 0 };
 class GOVDocInfoSupport {
 public:
     enum InfoType : long { kTitle = 1, kSubject = 2, kAuthor = 3, kKeywords = 4, kProducer = 5, kCreator = 6 };
-    enum CompareOperation : long { kAll = 3, kContainsAny = 3, kContainsNone = 4, kSelectContainsAny = 4, kSelectContainsNone = 5 };
+    enum CompareOperation : long {
+        kAll = 3,
+        kContainsAny = 3,
+        kContainsNone = 4,
+        kSelectContainsAny = 4,
+        kSelectContainsNone = 5
+    };
 
     // The Info key of an info type ("Title" ...); empty for other values.
     static const char* InfoKey(long infoType);
@@ -55,7 +61,8 @@ struct GOVInfoCondition {
 };
 
 // A visitor of the family Base that keeps a GOVInfoCondition.
-template <class Base> class GOVInfoConditionVisitor : public Base {
+template <class Base>
+class GOVInfoConditionVisitor : public Base {
 public:
     GOVInfoConditionVisitor(long id, long titleID, const GOVInfoCondition& condition)
         : Base(id, 1, titleID), fCondition(condition) {}
@@ -86,9 +93,10 @@ public:
 // Selects the document by its information text (selection operations above).
 class GOVSelectByDocInfo : public GOVInfoConditionVisitor<GOVDefaultSelect> {
 public:
-    GOVSelectByDocInfo(long infoType = GOVDocInfoSupport::kTitle, long operation = GOVDocInfoSupport::kSelectContainsAny,
-                       const GString& text = GString(), bool ignoreCase = false,
-                       long location = GOMetadataEnums::kInfoDictionary, bool selectMissing = false);
+    GOVSelectByDocInfo(long infoType = GOVDocInfoSupport::kTitle,
+                       long operation = GOVDocInfoSupport::kSelectContainsAny, const GString& text = GString(),
+                       bool ignoreCase = false, long location = GOMetadataEnums::kInfoDictionary,
+                       bool selectMissing = false);
     GOV_DECLARE_CLONE(GOVSelectByDocInfo)
     bool Select(GODocument& document) override;
 };

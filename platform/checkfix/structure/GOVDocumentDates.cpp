@@ -14,8 +14,7 @@ const GName kCreationDate("CreationDate");
 const GName kModDate("ModDate");
 
 // The date of the text; invalid when the text is empty or no PDF date.
-GDateTime ParseDate(const GString& text)
-{
+GDateTime ParseDate(const GString& text) {
     GDateTime date;
     if (!text.IsEmpty()) date.SetFromPDFDateTime(GBuffer(text.GetUTF8()));
     return date;
@@ -25,13 +24,11 @@ GDateTime ParseDate(const GString& text)
 // GOVCheckDocumentDates ---------------------------------------------------------------------
 
 GOVCheckDocumentDates::GOVCheckDocumentDates(long location)
-    : GOVDefaultCheck(kGOVActionCheckDocumentDates, 1, kStrTitleCheckDocumentDates), fLocation(location)
-{
+    : GOVDefaultCheck(kGOVActionCheckDocumentDates, 1, kStrTitleCheckDocumentDates), fLocation(location) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckDocumentDates::LogConfiguration()
-{
+void GOVCheckDocumentDates::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentDateProblem)) {
         c->AddVariableName("DateKey");
         c->AddVariableName("Value");
@@ -39,8 +36,7 @@ void GOVCheckDocumentDates::LogConfiguration()
     }
 }
 
-void GOVCheckDocumentDates::Visit(GODocument& document)
-{
+void GOVCheckDocumentDates::Visit(GODocument& document) {
     if (fLocation != GOMetadataEnums::kInfoDictionary) return;
     auto report = [&](const GName& key, const GString& value, const char* problem) {
         GrNamedValues values;
@@ -54,29 +50,37 @@ void GOVCheckDocumentDates::Visit(GODocument& document)
     for (int i = 0; i < 2; ++i) {
         const GString text = document.GetInfo(keys[i]);
         dates[i] = ParseDate(text);
-        if (text.IsEmpty()) report(keys[i], text, "missing");
-        else if (!dates[i].IsValid()) report(keys[i], text, "not a date");
+        if (text.IsEmpty())
+            report(keys[i], text, "missing");
+        else if (!dates[i].IsValid())
+            report(keys[i], text, "not a date");
     }
     if (dates[0].IsValid() && dates[1].IsValid() && dates[1] < dates[0])
         report(kModDate, document.GetInfo(kModDate), "earlier than the creation date");
 }
 
-void GOVCheckDocumentDates::InitializeAttributes() { AddAttribute(kAttrLocation, GValue(fLocation)); }
-void GOVCheckDocumentDates::UpdateSelf() { fLocation = long(GetAttribute(kAttrLocation).GetLong()); }
-void GOVCheckDocumentDates::SaveSelf(GOVisitorSettings& s) const { s.GetDict().PutInteger(1, fLocation); }
-void GOVCheckDocumentDates::LoadSelf(const GOVisitorSettings& s) { s.GetDict().GetInteger(1, fLocation); }
+void GOVCheckDocumentDates::InitializeAttributes() {
+    AddAttribute(kAttrLocation, GValue(fLocation));
+}
+void GOVCheckDocumentDates::UpdateSelf() {
+    fLocation = long(GetAttribute(kAttrLocation).GetLong());
+}
+void GOVCheckDocumentDates::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fLocation);
+}
+void GOVCheckDocumentDates::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fLocation);
+}
 
 // GOVChangeDocumentDates --------------------------------------------------------------------
 
 GOVChangeDocumentDates::GOVChangeDocumentDates()
-    : GOVDefaultChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates)
-{
+    : GOVDefaultChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangeDocumentDates::LogConfiguration()
-{
+void GOVChangeDocumentDates::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentDateChanged)) {
         c->AddVariableName("DateKey");
         c->AddVariableName("OldValue");
@@ -84,8 +88,7 @@ void GOVChangeDocumentDates::LogConfiguration()
     }
 }
 
-void GOVChangeDocumentDates::Visit(GODocument& document)
-{
+void GOVChangeDocumentDates::Visit(GODocument& document) {
     const GString now(GDateTime(true).GetAsPDFDateTime().Str());
     auto set = [&](const GName& key, const GString& value) {
         const GString old = document.GetInfo(key);

@@ -18,8 +18,7 @@ const GName kAttrMajor("Major");
 const GName kAttrMinor("Minor");
 
 // "1.7" and the like as 10 * major + minor; 0 when the text is no version.
-long ParseVersion(const std::string& text)
-{
+long ParseVersion(const std::string& text) {
     const size_t dot = text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size()) return 0;
     long major = 0, minor = 0;
@@ -34,34 +33,29 @@ long ParseVersion(const std::string& text)
     return major * 10 + minor;
 }
 
-GString VersionText(long version)
-{
+GString VersionText(long version) {
     return GString(std::to_string(version / 10) + "." + std::to_string(version % 10));
 }
 
 // The version value as 10 * major + minor, or 0 when it is none.
-long VersionOfValue(long value)
-{
+long VersionOfValue(long value) {
     const long minor = GOVPDFVersionSupport::MinorOf(value);
     return minor < 0 ? 0 : 10 + minor;
 }
 
-bool RelationHolds(const GODocument& doc, long value, long op)
-{
+bool RelationHolds(const GODocument& doc, long value, long op) {
     const long reference = VersionOfValue(value);
     const long actual = GOVPDFVersionSupport::DocumentVersion(doc);
     if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(op)) return false;
     return GComparatorBase::Compare(double(actual), op, double(reference));
 }
 
-void SaveVersionSettings(GOVisitorSettings& s, long a, long b)
-{
+void SaveVersionSettings(GOVisitorSettings& s, long a, long b) {
     s.GetDict().PutInteger(1, a);
     s.GetDict().PutInteger(2, b);
 }
 
-void LoadVersionSettings(const GOVisitorSettings& s, long& a, long& b)
-{
+void LoadVersionSettings(const GOVisitorSettings& s, long& a, long& b) {
     s.GetDict().GetInteger(1, a);
     s.GetDict().GetInteger(2, b);
 }
@@ -69,21 +63,32 @@ void LoadVersionSettings(const GOVisitorSettings& s, long& a, long& b)
 
 // GOVPDFVersionSupport ----------------------------------------------------------------------
 
-long GOVPDFVersionSupport::MinorOf(long version)
-{
+long GOVPDFVersionSupport::MinorOf(long version) {
     switch (version) {
-    case kPDF12: case kPDF12Alt: return 2;
-    case kPDF13: case kPDF13Alt: return 3;
-    case kPDF14: case kPDF14Alt: return 4;
-    case kPDF15: case kPDF15Alt: return 5;
-    case kPDF16: case kPDF16Alt: return 6;
-    case kPDF17: case kPDF17Alt: return 7;
-    default: return -1;
+        case kPDF12:
+        case kPDF12Alt:
+            return 2;
+        case kPDF13:
+        case kPDF13Alt:
+            return 3;
+        case kPDF14:
+        case kPDF14Alt:
+            return 4;
+        case kPDF15:
+        case kPDF15Alt:
+            return 5;
+        case kPDF16:
+        case kPDF16Alt:
+            return 6;
+        case kPDF17:
+        case kPDF17Alt:
+            return 7;
+        default:
+            return -1;
     }
 }
 
-long GOVPDFVersionSupport::DocumentVersion(const GODocument& doc)
-{
+long GOVPDFVersionSupport::DocumentVersion(const GODocument& doc) {
     const long header = ParseVersion(doc.GetGADoc().GetPDFVersion().Str());
     long catalog = 0;
     GName name;
@@ -91,29 +96,25 @@ long GOVPDFVersionSupport::DocumentVersion(const GODocument& doc)
     return std::max(header, catalog);
 }
 
-bool GOVPDFVersionSupport::IsKnownVersion(long major, long minor)
-{
+bool GOVPDFVersionSupport::IsKnownVersion(long major, long minor) {
     return (major == 1 && minor >= 0 && minor <= 7) || (major == 2 && minor == 0);
 }
 
 // GOVCheckPDFVersion ------------------------------------------------------------------------
 
 GOVCheckPDFVersion::GOVCheckPDFVersion(long version, long op)
-    : GOVDefaultCheck(kGOVActionCheckPDFVersion, 1, kStrTitleCheckPDFVersion), fVersion(version), fOperator(op)
-{
+    : GOVDefaultCheck(kGOVActionCheckPDFVersion, 1, kStrTitleCheckPDFVersion), fVersion(version), fOperator(op) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckPDFVersion::LogConfiguration()
-{
+void GOVCheckPDFVersion::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFVersionFails)) {
         c->AddVariableName("PDFVersion");
         c->AddVariableName("RequiredVersion");
     }
 }
 
-void GOVCheckPDFVersion::Visit(GODocument& document)
-{
+void GOVCheckPDFVersion::Visit(GODocument& document) {
     const long reference = VersionOfValue(fVersion);
     const long actual = GOVPDFVersionSupport::DocumentVersion(document);
     if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(fOperator)) return;
@@ -125,74 +126,75 @@ void GOVCheckPDFVersion::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVCheckPDFVersion::InitializeAttributes()
-{
+void GOVCheckPDFVersion::InitializeAttributes() {
     AddAttribute(kAttrVersion, GValue(fVersion));
     AddAttribute(kAttrOperator, GValue(fOperator));
 }
 
-void GOVCheckPDFVersion::UpdateSelf()
-{
+void GOVCheckPDFVersion::UpdateSelf() {
     fVersion = long(GetAttribute(kAttrVersion).GetLong());
     fOperator = long(GetAttribute(kAttrOperator).GetLong());
 }
 
-void GOVCheckPDFVersion::SaveSelf(GOVisitorSettings& s) const { SaveVersionSettings(s, fVersion, fOperator); }
-void GOVCheckPDFVersion::LoadSelf(const GOVisitorSettings& s) { LoadVersionSettings(s, fVersion, fOperator); }
+void GOVCheckPDFVersion::SaveSelf(GOVisitorSettings& s) const {
+    SaveVersionSettings(s, fVersion, fOperator);
+}
+void GOVCheckPDFVersion::LoadSelf(const GOVisitorSettings& s) {
+    LoadVersionSettings(s, fVersion, fOperator);
+}
 
 // GOVSelectByPDFVersion ---------------------------------------------------------------------
 
 GOVSelectByPDFVersion::GOVSelectByPDFVersion(long version, long op)
-    : GOVDefaultSelect(kGOVActionSelectByPDFVersion, 1, kStrTitleSelectByPDFVersion), fVersion(version), fOperator(op)
-{
+    : GOVDefaultSelect(kGOVActionSelectByPDFVersion, 1, kStrTitleSelectByPDFVersion),
+      fVersion(version),
+      fOperator(op) {}
+
+bool GOVSelectByPDFVersion::Select(GODocument& document) {
+    return RelationHolds(document, fVersion, fOperator);
 }
 
-bool GOVSelectByPDFVersion::Select(GODocument& document) { return RelationHolds(document, fVersion, fOperator); }
-
-void GOVSelectByPDFVersion::InitializeAttributes()
-{
+void GOVSelectByPDFVersion::InitializeAttributes() {
     AddAttribute(kAttrVersion, GValue(fVersion));
     AddAttribute(kAttrOperator, GValue(fOperator));
 }
 
-void GOVSelectByPDFVersion::UpdateSelf()
-{
+void GOVSelectByPDFVersion::UpdateSelf() {
     fVersion = long(GetAttribute(kAttrVersion).GetLong());
     fOperator = long(GetAttribute(kAttrOperator).GetLong());
 }
 
-void GOVSelectByPDFVersion::SaveSelf(GOVisitorSettings& s) const { SaveVersionSettings(s, fVersion, fOperator); }
-void GOVSelectByPDFVersion::LoadSelf(const GOVisitorSettings& s) { LoadVersionSettings(s, fVersion, fOperator); }
+void GOVSelectByPDFVersion::SaveSelf(GOVisitorSettings& s) const {
+    SaveVersionSettings(s, fVersion, fOperator);
+}
+void GOVSelectByPDFVersion::LoadSelf(const GOVisitorSettings& s) {
+    LoadVersionSettings(s, fVersion, fOperator);
+}
 
 // GOVChangePDFVersion -----------------------------------------------------------------------
 
 GOVChangePDFVersion::GOVChangePDFVersion(long major, long minor)
-    : GOVDefaultChange(kGOVActionChangePDFVersion, 1, kStrTitleChangePDFVersion), fMajor(major), fMinor(minor)
-{
+    : GOVDefaultChange(kGOVActionChangePDFVersion, 1, kStrTitleChangePDFVersion), fMajor(major), fMinor(minor) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVChangePDFVersion::LogConfiguration()
-{
+void GOVChangePDFVersion::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFVersionChanged)) {
         c->AddVariableName("OldVersion");
         c->AddVariableName("NewVersion");
     }
 }
 
-void GOVChangePDFVersion::Fail(const GString& reason, long oldVersion)
-{
+void GOVChangePDFVersion::Fail(const GString& reason, long oldVersion) {
     GrNamedValues values;
     GrSetNamedValue(values, "OldVersion", GrValue(VersionText(oldVersion)));
-    GrSetNamedValue(values, "NewVersion",
-                    GrValue(GString(std::to_string(fMajor) + "." + std::to_string(fMinor))));
+    GrSetNamedValue(values, "NewVersion", GrValue(GString(std::to_string(fMajor) + "." + std::to_string(fMinor))));
     GrSetNamedValue(values, "Reason", GrValue(reason));
     GOVLogFixFailure(*this, fFailure, kStrPDFVersionNotChanged, values);
 }
 
-void GOVChangePDFVersion::Visit(GODocument& document)
-{
+void GOVChangePDFVersion::Visit(GODocument& document) {
     const long old = GOVPDFVersionSupport::DocumentVersion(document);
     if (!GOVPDFVersionSupport::IsKnownVersion(fMajor, fMinor)) {
         Fail(GString("the version is outside the known PDF versions (1.0 to 1.7, 2.0)"), old);
@@ -209,8 +211,10 @@ void GOVChangePDFVersion::Visit(GODocument& document)
     }
     const GString text = VersionText(target);
     // Lowering writes exactly the target header; features of newer versions stay as they are.
-    if (header > target) doc.ForcePDFVersion(GBuffer(text.GetUTF8()));
-    else doc.SetMinimumPDFVersion(GBuffer(text.GetUTF8()));
+    if (header > target)
+        doc.ForcePDFVersion(GBuffer(text.GetUTF8()));
+    else
+        doc.SetMinimumPDFVersion(GBuffer(text.GetUTF8()));
     GADict catalog = doc.GetCatalog();
     if (catalog.Has(GAKey("Version"))) catalog.PutName(GAKey("Version"), GName(text.GetUTF8().c_str()));
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
@@ -220,17 +224,19 @@ void GOVChangePDFVersion::Visit(GODocument& document)
     LogCurrentObject(values);
 }
 
-void GOVChangePDFVersion::InitializeAttributes()
-{
+void GOVChangePDFVersion::InitializeAttributes() {
     AddAttribute(kAttrMajor, GValue(fMajor));
     AddAttribute(kAttrMinor, GValue(fMinor));
 }
 
-void GOVChangePDFVersion::UpdateSelf()
-{
+void GOVChangePDFVersion::UpdateSelf() {
     fMajor = long(GetAttribute(kAttrMajor).GetLong());
     fMinor = long(GetAttribute(kAttrMinor).GetLong());
 }
 
-void GOVChangePDFVersion::SaveSelf(GOVisitorSettings& s) const { SaveVersionSettings(s, fMajor, fMinor); }
-void GOVChangePDFVersion::LoadSelf(const GOVisitorSettings& s) { LoadVersionSettings(s, fMajor, fMinor); }
+void GOVChangePDFVersion::SaveSelf(GOVisitorSettings& s) const {
+    SaveVersionSettings(s, fMajor, fMinor);
+}
+void GOVChangePDFVersion::LoadSelf(const GOVisitorSettings& s) {
+    LoadVersionSettings(s, fMajor, fMinor);
+}

@@ -17,8 +17,18 @@ class GrRecordConfiguration;
 class GOVPDFVersionSupport {
 public:
     enum Version : long {
-        kPDF12 = 2, kPDF13 = 3, kPDF14 = 4, kPDF15 = 10, kPDF16 = 12, kPDF17 = 14,
-        kPDF12Alt = 6, kPDF13Alt = 7, kPDF14Alt = 8, kPDF15Alt = 9, kPDF16Alt = 11, kPDF17Alt = 13,
+        kPDF12 = 2,
+        kPDF13 = 3,
+        kPDF14 = 4,
+        kPDF15 = 10,
+        kPDF16 = 12,
+        kPDF17 = 14,
+        kPDF12Alt = 6,
+        kPDF13Alt = 7,
+        kPDF14Alt = 8,
+        kPDF15Alt = 9,
+        kPDF16Alt = 11,
+        kPDF17Alt = 13,
     };
     // The minor version (of PDF 1.x) of a version value; -1 for values of neither numbering.
     static long MinorOf(long version);

@@ -4,8 +4,7 @@
 
 #include "FuzzTargets.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartFuzzTargets();
     if (!FindFuzzTarget(TARVEX_FUZZ_TARGET)) {
         std::cerr << "no fuzz target " << TARVEX_FUZZ_TARGET << "\n";
@@ -14,8 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzTarget* target = FindFuzzTarget(TARVEX_FUZZ_TARGET);
     target->run(data, size);
     return 0;

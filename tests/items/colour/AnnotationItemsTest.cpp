@@ -32,39 +32,37 @@ using Parameters = std::vector<std::pair<long, GValue>>;
 
 class AnnotationItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         GpetRegisterDocumentItems();
         GpetRegisterColourItems();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
-    static std::unique_ptr<GpetProfileItem> Make(long type, const Parameters& parameters = {})
-    {
+    static std::unique_ptr<GpetProfileItem> Make(long type, const Parameters& parameters = {}) {
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
         for (const auto& p : parameters) item->SetParameter(p.first, p.second);
         return item;
     }
 };
 
+GValue On() {
+    return GValue(true);
+}
+GValue Num(long v) {
+    return GValue(v);
+}
 
-GValue On() { return GValue(true); }
-GValue Num(long v) { return GValue(v); }
-
-bool QpdfAccepts(const std::string& path)
-{
+bool QpdfAccepts(const std::string& path) {
     return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1").exitCode == 0;
 }
 
 const std::string kRegion = "Select objects by their place on the page";
 
-TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters)
-{
+TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters) {
     struct Case {
         const char* name;
         long type;
@@ -73,46 +71,87 @@ TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters)
     } cases[] = {
         {"text type, no flag", 121, {{28003, On()}, {28014, On()}, {28015, On()}}, {}, {}},
         {"text type, notes", 121, {{28000, On()}}, {"Operation=1", "Check annotation types Mask=1"}, {}},
-        {"text type, all flags, remove", 121, {{28000, On()}, {28001, On()}, {28002, On()}, {28014, On()}},
+        {"text type, all flags, remove",
+         121,
+         {{28000, On()}, {28001, On()}, {28002, On()}, {28014, On()}},
          {"Operation=1", "Check annotation types Mask=" + std::to_string(0x395ff3)},
          {"Select annotations by type Mask=" + std::to_string(0x395ff3), "Remove annotations"}},
-        {"text type, move without region", 121, {{28002, On()}, {28015, On()}}, {"Operation=1", "Check annotation types Mask=2"}, {}},
-        {"text type, move in region", 121, {{28002, On()}, {28003, On()}, {28015, On()}, {28005, Num(1)}},
+        {"text type, move without region",
+         121,
+         {{28002, On()}, {28015, On()}},
+         {"Operation=1", "Check annotation types Mask=2"},
+         {}},
+        {"text type, move in region",
+         121,
+         {{28002, On()}, {28003, On()}, {28015, On()}, {28005, Num(1)}},
          {kRegion, "Check annotation types Mask=2"},
          {kRegion, "Select annotations by type Mask=2", "Operation=4", "Move annotations against a page box"}},
-        {"text type, remove wins in region", 121, {{28002, On()}, {28003, On()}, {28014, On()}, {28015, On()}},
+        {"text type, remove wins in region",
+         121,
+         {{28002, On()}, {28003, On()}, {28014, On()}, {28015, On()}},
          {kRegion, "Check annotation types Mask=2"},
          {kRegion, "Select annotations by type Mask=2", "Operation=4", "Remove annotations"}},
         {"other type, only the fix", 122, {{28016, On()}}, {}, {}},
-        {"other type, links and sounds", 122, {{28006, On()}, {28008, On()}, {28016, On()}},
+        {"other type, links and sounds",
+         122,
+         {{28006, On()}, {28008, On()}, {28016, On()}},
          {"Check annotation types Mask=" + std::to_string(0x100000c | 0x20000)},
          {"Select annotations by type Mask=" + std::to_string(0x100000c | 0x20000), "Remove annotations"}},
-        {"other type, every flag", 122, {{28006, On()}, {28007, On()}, {28008, On()}, {28009, On()}, {28010, On()},
-                                         {28012, On()}, {28013, On()}},
-         {"Check annotation types Mask=" + std::to_string(0x100000c | 0x8000 | 0x20000 | 0x2000 | 0x400000 | 0x800000 | 0x40000000)}, {}},
-        {"print setting default", 123, {}, {"Select annotations by print setting Printing=1",
-                                            "Check annotation print setting Printing=1"}, {}},
-        {"print setting, change to print", 123, {{0, Num(1)}, {1, On()}, {2, Num(1)}},
+        {"other type, every flag",
+         122,
+         {{28006, On()}, {28007, On()}, {28008, On()}, {28009, On()}, {28010, On()}, {28012, On()}, {28013, On()}},
+         {"Check annotation types Mask=" +
+          std::to_string(0x100000c | 0x8000 | 0x20000 | 0x2000 | 0x400000 | 0x800000 | 0x40000000)},
+         {}},
+        {"print setting default",
+         123,
+         {},
+         {"Select annotations by print setting Printing=1", "Check annotation print setting Printing=1"},
+         {}},
+        {"print setting, change to print",
+         123,
+         {{0, Num(1)}, {1, On()}, {2, Num(1)}},
          {"Select annotations by print setting Printing=0", "Check annotation print setting Printing=0"},
          {"Select annotations by print setting Printing=0", "Set annotation print setting Printing=1"}},
-        {"print setting, remove", 123, {{1, On()}},
+        {"print setting, remove",
+         123,
+         {{1, On()}},
          {"Select annotations by print setting Printing=1", "Check annotation print setting Printing=1"},
          {"Select annotations by print setting Printing=1", "Remove annotations"}},
-        {"print setting, unknown fix kind", 123, {{0, Num(1)}, {1, On()}, {2, Num(2)}},
-         {"Select annotations by print setting Printing=0", "Check annotation print setting Printing=0"}, {}},
+        {"print setting, unknown fix kind",
+         123,
+         {{0, Num(1)}, {1, On()}, {2, Num(2)}},
+         {"Select annotations by print setting Printing=0", "Check annotation print setting Printing=0"},
+         {}},
         {"hyperlink", 139, {}, {"Check external links Kinds=7"}, {}},
-        {"hyperlink remove", 139, {{3, On()}}, {"Check external links Kinds=7"},
+        {"hyperlink remove",
+         139,
+         {{3, On()}},
+         {"Check external links Kinds=7"},
          {"Select external links Kinds=7", "", "Remove annotations", ""}},
-        {"printable area default", 6, {}, {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"}, {}},
-        {"printable area move", 6, {{30039, On()}},
+        {"printable area default",
+         6,
+         {},
          {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
-         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Move annotations against a page box"}},
-        {"printable area remove", 6, {{30039, On()}, {30040, Num(0)}},
+         {}},
+        {"printable area move",
+         6,
+         {{30039, On()}},
          {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
-         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Remove selected objects"}},
-        {"printable area kind 5 moves", 6, {{30039, On()}, {30040, Num(5)}},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4",
+          "Move annotations against a page box"}},
+        {"printable area remove",
+         6,
+         {{30039, On()}, {30040, Num(0)}},
          {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
-         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4", "Move annotations against a page box"}},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4",
+          "Remove selected objects"}},
+        {"printable area kind 5 moves",
+         6,
+         {{30039, On()}, {30040, Num(5)}},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), "Check annotations in the printing area"},
+         {"Select annotations by type Mask=" + std::to_string(0x4fff7fff), kRegion, "Operation=4",
+          "Move annotations against a page box"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,8 +171,7 @@ TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters)
     }
 }
 
-TEST_F(AnnotationItems, RegionSettingsReachTheRegionVisitors)
-{
+TEST_F(AnnotationItems, RegionSettingsReachTheRegionVisitors) {
     struct Case {
         long region, side;
         long code;
@@ -145,7 +183,8 @@ TEST_F(AnnotationItems, RegionSettingsReachTheRegionVisitors)
     GmProfile store;
     for (const Case& c : cases) {
         SCOPED_TRACE("region " + std::to_string(c.region));
-        auto item = Make(121, {{28000, On()}, {28003, On()}, {28015, On()}, {28004, Num(c.side)}, {28005, Num(c.region)}});
+        auto item =
+            Make(121, {{28000, On()}, {28003, On()}, {28015, On()}, {28004, Num(c.side)}, {28005, Num(c.region)}});
         GpetVisitorList fixes;
         item->CreateFixVisitors(nullptr, true, fixes);
         const auto visitors = VisitorListGetVisitors(fixes);
@@ -167,8 +206,7 @@ TEST_F(AnnotationItems, RegionSettingsReachTheRegionVisitors)
     }
 }
 
-TEST_F(AnnotationItems, StoredParametersComeBack)
-{
+TEST_F(AnnotationItems, StoredParametersComeBack) {
     const std::pair<long, Parameters> cases[] = {
         {121, {{28000, On()}, {28002, On()}, {28003, On()}, {28004, Num(1)}, {28005, Num(3)}, {28015, On()}}},
         {122, {{28007, On()}, {28013, On()}, {28016, On()}}},
@@ -200,8 +238,7 @@ TEST_F(AnnotationItems, StoredParametersComeBack)
     for (const auto& v : visitors) ExpectVisitorComesBack(*v, store);
 }
 
-TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags)
-{
+TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags) {
     struct Case {
         const char* name;
         long type;
@@ -209,8 +246,13 @@ TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags)
         bool equal, aStricter, bStricter;
     } cases[] = {
         {"text: more flags is stricter", 121, {{28000, On()}, {28001, On()}}, {{28000, On()}}, false, true, false},
-        {"text: region and fixes ignored", 121, {{28000, On()}, {28003, On()}, {28005, Num(3)}, {28014, On()}},
-         {{28000, On()}}, true, true, true},
+        {"text: region and fixes ignored",
+         121,
+         {{28000, On()}, {28003, On()}, {28005, Num(3)}, {28014, On()}},
+         {{28000, On()}},
+         true,
+         true,
+         true},
         {"text: disjoint flags", 121, {{28000, On()}}, {{28002, On()}}, false, false, false},
         {"other: more flags is stricter", 122, {{28006, On()}, {28010, On()}}, {{28010, On()}}, false, true, false},
         {"other: fix ignored", 122, {{28016, On()}}, {}, true, true, true},
@@ -231,8 +273,7 @@ TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags)
     }
 }
 
-TEST_F(AnnotationItems, PrintableAreaAcceptsTheEquivalentAnnotationSetup)
-{
+TEST_F(AnnotationItems, PrintableAreaAcceptsTheEquivalentAnnotationSetup) {
     ASSERT_TRUE(Make(126)) << "form-field item";
     struct Case {
         const char* name;
@@ -251,8 +292,14 @@ TEST_F(AnnotationItems, PrintableAreaAcceptsTheEquivalentAnnotationSetup)
         SCOPED_TRACE(c.name);
         ItemTestProfile mine, theirs;
         mine.Add(*Make(6, {{100004, Num(0)}}));
-        mine.Add(*Make(121, {{28000, On()}, {28001, On()}, {28002, On()}, {28003, GValue(c.textInRegion)}, {100004, Num(c.severity)}}));
-        mine.Add(*Make(122, {{28006, On()}, {28007, On()}, {28008, On()}, {28009, On()}, {28010, GValue(c.otherComplete)},
+        mine.Add(*Make(
+            121,
+            {{28000, On()}, {28001, On()}, {28002, On()}, {28003, GValue(c.textInRegion)}, {100004, Num(c.severity)}}));
+        mine.Add(*Make(122, {{28006, On()},
+                             {28007, On()},
+                             {28008, On()},
+                             {28009, On()},
+                             {28010, GValue(c.otherComplete)},
                              {100004, Num(c.severity)}}));
         if (c.addFormFields) mine.Add(*Make(126, {{100004, Num(c.severity)}}));
         auto weak = Make(6, {{100004, Num(0)}}), strict = Make(6, {{100004, Num(1)}});
@@ -263,18 +310,18 @@ TEST_F(AnnotationItems, PrintableAreaAcceptsTheEquivalentAnnotationSetup)
     }
 }
 
-TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash)
-{
+TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash) {
     // /Annots with a null, a number and a reference to a missing object; a link whose
     // action chain runs in a circle; an annotation without /Rect or /Subtype.
     PdfBuilder b;
     const int loop = b.ReserveObject();
     b.SetObject(loop, "<< /S /GoTo /D [0 /Fit] /Next " + std::to_string(loop) + " 0 R >>");
-    const int link = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A " + std::to_string(loop) + " 0 R >>");
+    const int link =
+        b.AddObject("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A " + std::to_string(loop) + " 0 R >>");
     const int bare = b.AddObject("<< /Type /Annot /F 4 >>");
     const int text = b.AddObject("<< /Type /Annot /Subtype /Text /Rect [1 2] /F 4 >>");
-    b.AddPage("/MediaBox [0 0 100 100] /Annots [null 7 99 0 R " + std::to_string(link) + " 0 R " + std::to_string(bare) +
-                  " 0 R " + std::to_string(text) + " 0 R]",
+    b.AddPage("/MediaBox [0 0 100 100] /Annots [null 7 99 0 R " + std::to_string(link) + " 0 R " +
+                  std::to_string(bare) + " 0 R " + std::to_string(text) + " 0 R]",
               "");
     const std::string input = std::string(TARVEX_BINARY_DIR) + "/annotation-items-damaged.pdf";
     const std::string output = std::string(TARVEX_BINARY_DIR) + "/annotation-items-damaged-out.pdf";
@@ -287,13 +334,12 @@ TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash)
     profile.Add(*Make(6, {{30039, On()}}));
     const auto ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrExternalLink), 0u);
-    EXPECT_EQ(CountFindings(ids, kStrAnnotationRemoved), 1u);   // the annotation without a subtype
-    EXPECT_EQ(CountFindings(ids, kStrAnnotationType), 1u);      // the note
+    EXPECT_EQ(CountFindings(ids, kStrAnnotationRemoved), 1u);  // the annotation without a subtype
+    EXPECT_EQ(CountFindings(ids, kStrAnnotationType), 1u);     // the note
     EXPECT_TRUE(QpdfCheck(output));
 }
 
-TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)
-{
+TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
     struct Case {
         const char* name;
@@ -304,32 +350,86 @@ TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)
         std::vector<long> removed;
         long section;
     } cases[] = {
-        {"text type", 121,
-         {{1025, "1"}, {28000, "1"}, {28001, "1"}, {28003, "1"}, {28004, "1"}, {28005, "1"}, {28006, "4"}, {28201, "1"},
+        {"text type",
+         121,
+         {{1025, "1"},
+          {28000, "1"},
+          {28001, "1"},
+          {28003, "1"},
+          {28004, "1"},
+          {28005, "1"},
+          {28006, "4"},
+          {28201, "1"},
           {28000 + ScopedLegacyKeys::kErrorOffset, "1"}},
          1,
-         {{28000, On()}, {28001, GValue(false)}, {28002, On()}, {28003, On()}, {28004, Num(1)}, {28005, Num(4)},
-          {28014, GValue(false)}, {28015, On()}, {100004, Num(1)}},
+         {{28000, On()},
+          {28001, GValue(false)},
+          {28002, On()},
+          {28003, On()},
+          {28004, Num(1)},
+          {28005, Num(4)},
+          {28014, GValue(false)},
+          {28015, On()},
+          {100004, Num(1)}},
          {28000, 28001, 28002, 28003, 28004, 28005, 28006, 28200, 28201},
          1025},
-        {"text type, section off", 121, {{1025, "0"}, {28000, "1"}, {28001, "1"}}, 0, {{28000, GValue(false)}},
-         {28000, 28001}, 1025},
-        {"other type", 122, {{1025, "1"}, {28007, "1"}, {28008, "1"}, {34011, "1"}, {28012, "1"}, {28202, "1"}}, 1,
+        {"text type, section off",
+         121,
+         {{1025, "0"}, {28000, "1"}, {28001, "1"}},
+         0,
+         {{28000, GValue(false)}},
+         {28000, 28001},
+         1025},
+        {"other type",
+         122,
+         {{1025, "1"}, {28007, "1"}, {28008, "1"}, {34011, "1"}, {28012, "1"}, {28202, "1"}},
+         1,
          {{28006, On()}, {28007, GValue(false)}, {28013, On()}, {28010, On()}, {28016, On()}},
-         {28007, 28008, 28009, 28010, 28011, 34011, 34010, 28012, 28202}, 1025},
-        {"print setting, change", 123, {{1025, "1"}, {28013, "1"}, {28014, "1"}, {28204, "1"}}, 1,
-         {{0, Num(1)}, {1, On()}, {2, Num(1)}}, {28013, 28014, 28203, 28204}, 1025},
-        {"print setting, remove", 123, {{1025, "1"}, {28013, "1"}, {28203, "1"}}, 1,
-         {{0, Num(0)}, {1, On()}, {2, Num(0)}}, {28013, 28203}, 1025},
-        {"print setting, both fixes", 123, {{1025, "1"}, {28013, "1"}, {28203, "1"}, {28204, "1"}}, 1,
-         {{1, GValue(false)}, {2, Num(0)}}, {28013, 28203, 28204}, 1025},
+         {28007, 28008, 28009, 28010, 28011, 34011, 34010, 28012, 28202},
+         1025},
+        {"print setting, change",
+         123,
+         {{1025, "1"}, {28013, "1"}, {28014, "1"}, {28204, "1"}},
+         1,
+         {{0, Num(1)}, {1, On()}, {2, Num(1)}},
+         {28013, 28014, 28203, 28204},
+         1025},
+        {"print setting, remove",
+         123,
+         {{1025, "1"}, {28013, "1"}, {28203, "1"}},
+         1,
+         {{0, Num(0)}, {1, On()}, {2, Num(0)}},
+         {28013, 28203},
+         1025},
+        {"print setting, both fixes",
+         123,
+         {{1025, "1"}, {28013, "1"}, {28203, "1"}, {28204, "1"}},
+         1,
+         {{1, GValue(false)}, {2, Num(0)}},
+         {28013, 28203, 28204},
+         1025},
         {"hyperlink", 139, {{1025, "1"}, {28015, "1"}, {28205, "1"}}, 1, {{3, On()}}, {28015, 28205}, 1025},
-        {"hyperlink, check off", 139, {{1025, "1"}, {28015, "0"}, {28205, "1"}}, 0, {{3, GValue(false)}},
-         {28015, 28205}, 1025},
-        {"printable area", 6, {{1028, "1"}, {31018, "1"}, {31211, "1"}, {31212, "0"}}, 1,
-         {{30039, On()}, {30040, Num(0)}}, {31018, 31211, 31212}, 1028},
-        {"printable area, section off", 6, {{1028, "0"}, {31018, "1"}, {31211, "1"}, {31212, "0"}}, 0,
-         {{30039, GValue(false)}, {30040, Num(1)}}, {31018, 31211, 31212}, 1028},
+        {"hyperlink, check off",
+         139,
+         {{1025, "1"}, {28015, "0"}, {28205, "1"}},
+         0,
+         {{3, GValue(false)}},
+         {28015, 28205},
+         1025},
+        {"printable area",
+         6,
+         {{1028, "1"}, {31018, "1"}, {31211, "1"}, {31212, "0"}},
+         1,
+         {{30039, On()}, {30040, Num(0)}},
+         {31018, 31211, 31212},
+         1028},
+        {"printable area, section off",
+         6,
+         {{1028, "0"}, {31018, "1"}, {31211, "1"}, {31212, "0"}},
+         0,
+         {{30039, GValue(false)}, {30040, Num(1)}},
+         {31018, 31211, 31212},
+         1028},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,12 +437,12 @@ TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved)
     }
 }
 
-TEST_F(AnnotationItems, SummariesNameTheSettings)
-{
+TEST_F(AnnotationItems, SummariesNameTheSettings) {
     auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     using Ids = std::vector<long>;
-    EXPECT_EQ(lines(*Make(121, {{28000, On()}, {28002, On()}, {28003, On()}, {28005, Num(7)}, {28014, On()}, {28015, On()}})),
-              (Ids{202610, 202611, 202614, 202615, 202616, 200513, -1, 202650, 202651}));
+    EXPECT_EQ(
+        lines(*Make(121, {{28000, On()}, {28002, On()}, {28003, On()}, {28005, Num(7)}, {28014, On()}, {28015, On()}})),
+        (Ids{202610, 202611, 202614, 202615, 202616, 200513, -1, 202650, 202651}));
     EXPECT_EQ(lines(*Make(121, {{28001, On()}, {28015, On()}})), (Ids{202610, 202612, -1}));
     EXPECT_EQ(lines(*Make(122, {{28013, On()}, {28006, On()}, {28010, On()}, {28016, On()}})),
               (Ids{202610, 202621, 202640, 202625, -1, 202650}));
@@ -362,24 +462,29 @@ TEST_F(AnnotationItems, SummariesNameTheSettings)
 // One page (200 x 200) with annotations: a note with its popup, free text, a square that
 // prints, a circle that does not, a web link, a link to the page itself, a launch link and
 // a widget of a form field.
-std::string MakeAnnotatedPdf(const std::string& name)
-{
+std::string MakeAnnotatedPdf(const std::string& name) {
     PdfBuilder b;
     const int popup = b.ReserveObject();
     const int note = b.AddObject("<< /Type /Annot /Subtype /Text /Rect [20 150 40 170] /F 4 /Contents (note) /Popup " +
                                  std::to_string(popup) + " 0 R >>");
-    b.SetObject(popup, "<< /Type /Annot /Subtype /Popup /Rect [40 120 120 170] /Parent " + std::to_string(note) + " 0 R >>");
-    const int freeText = b.AddObject("<< /Type /Annot /Subtype /FreeText /Rect [60 150 120 170] /F 4 /DA (/Helv 10 Tf 0 g) /Contents (hi) >>");
+    b.SetObject(popup,
+                "<< /Type /Annot /Subtype /Popup /Rect [40 120 120 170] /Parent " + std::to_string(note) + " 0 R >>");
+    const int freeText = b.AddObject(
+        "<< /Type /Annot /Subtype /FreeText /Rect [60 150 120 170] /F 4 /DA (/Helv 10 Tf 0 g) /Contents (hi) >>");
     const int square = b.AddObject("<< /Type /Annot /Subtype /Square /Rect [50 50 80 80] /F 4 >>");
     const int circle = b.AddObject("<< /Type /Annot /Subtype /Circle /Rect [100 50 130 80] /F 0 >>");
-    const int web = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [10 10 60 20] /A << /S /URI /URI (https://example.org/) >> >>");
+    const int web = b.AddObject(
+        "<< /Type /Annot /Subtype /Link /Rect [10 10 60 20] /A << /S /URI /URI (https://example.org/) >> >>");
     const int internal = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [70 10 120 20] /Dest [0 /Fit] >>");
-    const int launch = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [130 10 180 20] /A << /S /GoTo /D [0 /Fit] "
-                                   "/Next << /S /Launch /F (run.exe) >> >> >>");
-    const int widget = b.AddObject("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [140 100 190 120] /F 4 >>");
+    const int launch = b.AddObject(
+        "<< /Type /Annot /Subtype /Link /Rect [130 10 180 20] /A << /S /GoTo /D [0 /Fit] "
+        "/Next << /S /Launch /F (run.exe) >> >> >>");
+    const int widget =
+        b.AddObject("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [140 100 190 120] /F 4 >>");
     b.SetCatalogEntries("/AcroForm << /Fields [" + std::to_string(widget) + " 0 R] >>");
     std::string annots;
-    for (int n : {note, popup, freeText, square, circle, web, internal, launch, widget}) annots += std::to_string(n) + " 0 R ";
+    for (int n : {note, popup, freeText, square, circle, web, internal, launch, widget})
+        annots += std::to_string(n) + " 0 R ";
     b.AddPage("/MediaBox [0 0 200 200] /Annots [" + annots + "]", "0 0 1 1 re f\n");
     const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
     EXPECT_TRUE(b.WriteTo(path));
@@ -387,10 +492,9 @@ std::string MakeAnnotatedPdf(const std::string& name)
 }
 
 // How many annotations of the subtype the file holds, as qpdf reads it.
-int CountSubtype(const std::string& path, const std::string& subtype)
-{
-    const std::string out = RunTestCommand("qpdf --json " + ShellQuote(path) + " 2>/dev/null | grep -c '\"/Subtype\": \"/" +
-                                           subtype + "\"'")
+int CountSubtype(const std::string& path, const std::string& subtype) {
+    const std::string out = RunTestCommand("qpdf --json " + ShellQuote(path) +
+                                           " 2>/dev/null | grep -c '\"/Subtype\": \"/" + subtype + "\"'")
                                 .output;
     return std::atoi(out.c_str());
 }
@@ -403,13 +507,16 @@ struct RunCase {
     size_t findings;
 };
 
-TEST_F(AnnotationItems, ChecksReportTheAnnotationsOfTheirKind)
-{
+TEST_F(AnnotationItems, ChecksReportTheAnnotationsOfTheirKind) {
     const std::string input = MakeAnnotatedPdf("annotation-items-check.pdf");
     const RunCase cases[] = {
         {"notes", 121, {{28000, On()}}, kStrAnnotationType, 1},
         {"notes, comments and free text", 121, {{28000, On()}, {28001, On()}, {28002, On()}}, kStrAnnotationType, 4},
-        {"notes and comments completely inside the page", 121, {{28000, On()}, {28001, On()}, {28003, On()}}, kStrAnnotationType, 3},
+        {"notes and comments completely inside the page",
+         121,
+         {{28000, On()}, {28001, On()}, {28003, On()}},
+         kStrAnnotationType,
+         3},
         {"links", 122, {{28006, On()}}, kStrAnnotationType, 3},
         {"widgets", 122, {{28007, On()}}, kStrAnnotationType, 1},
         {"printed", 123, {}, kStrAnnotPrintSetting, 4},
@@ -426,17 +533,19 @@ TEST_F(AnnotationItems, ChecksReportTheAnnotationsOfTheirKind)
     }
 }
 
-TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid)
-{
+TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid) {
     RequireTools("qpdf");
     const std::string input = MakeAnnotatedPdf("annotation-items-fix-in.pdf");
     struct Case {
         const char* name;
         long type;
         Parameters parameters;
-        std::vector<std::pair<std::string, int>> subtypes;   // counted in the output
+        std::vector<std::pair<std::string, int>> subtypes;  // counted in the output
     } cases[] = {
-        {"notes removed with their popup", 121, {{28000, On()}, {28014, On()}}, {{"Text", 0}, {"Popup", 0}, {"FreeText", 1}}},
+        {"notes removed with their popup",
+         121,
+         {{28000, On()}, {28014, On()}},
+         {{"Text", 0}, {"Popup", 0}, {"FreeText", 1}}},
         {"links removed", 122, {{28006, On()}, {28016, On()}}, {{"Link", 0}, {"Square", 1}}},
         {"widget removed from page and form", 122, {{28007, On()}, {28016, On()}}, {{"Widget", 0}, {"Link", 3}}},
         {"external links removed", 139, {{3, On()}}, {{"Link", 1}}},
@@ -445,7 +554,8 @@ TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output = std::string(TARVEX_BINARY_DIR) + "/annotation-items-fix-" + std::to_string(n++) + ".pdf";
+        const std::string output =
+            std::string(TARVEX_BINARY_DIR) + "/annotation-items-fix-" + std::to_string(n++) + ".pdf";
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
         profile.Add(*Make(c.type, c.parameters));
@@ -455,8 +565,7 @@ TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid)
     }
 }
 
-TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported)
-{
+TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported) {
     RequireTools("qpdf");
     const std::string input = MakeAnnotatedPdf("annotation-items-change-in.pdf");
     const RunCase cases[] = {
@@ -468,7 +577,8 @@ TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported)
     int n = 0;
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output = std::string(TARVEX_BINARY_DIR) + "/annotation-items-change-" + std::to_string(n++) + ".pdf";
+        const std::string output =
+            std::string(TARVEX_BINARY_DIR) + "/annotation-items-change-" + std::to_string(n++) + ".pdf";
         ItemTestProfile fix;
         fix.AddFixingSwitch(true);
         auto item = Make(c.type, c.parameters);

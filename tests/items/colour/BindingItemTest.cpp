@@ -30,20 +30,17 @@ using Strings = std::vector<std::string>;
 
 class BindingItem : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         GpetRegisterDocumentItems();
         GpetRegisterColourItems();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
-    static std::unique_ptr<GpetProfileItem> Make(long side, bool fix)
-    {
+    static std::unique_ptr<GpetProfileItem> Make(long side, bool fix) {
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(GpetBinding::kTypeID));
         item->SetParameter(3007, GValue(side));
         item->SetParameter(3015, GValue(fix));
@@ -52,10 +49,10 @@ protected:
 };
 
 // A one-page file; direction "" leaves /ViewerPreferences out.
-std::string MakePdf(const std::string& name, const std::string& direction)
-{
+std::string MakePdf(const std::string& name, const std::string& direction) {
     PdfBuilder b;
-    if (!direction.empty()) b.SetCatalogEntries("/ViewerPreferences << /Direction /" + direction + " /HideToolbar true >>");
+    if (!direction.empty())
+        b.SetCatalogEntries("/ViewerPreferences << /Direction /" + direction + " /HideToolbar true >>");
     b.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f\n");
     const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
     EXPECT_TRUE(b.WriteTo(path));
@@ -63,15 +60,12 @@ std::string MakePdf(const std::string& name, const std::string& direction)
 }
 
 // /ViewerPreferences of the catalog as qpdf shows it.
-std::string ViewerPreferences(const std::string& path)
-{
-    return RunTestCommand("qpdf --json " + ShellQuote(path) +
-                          " 2>/dev/null | grep -o '\"/Direction\": \"[^\"]*\"'")
+std::string ViewerPreferences(const std::string& path) {
+    return RunTestCommand("qpdf --json " + ShellQuote(path) + " 2>/dev/null | grep -o '\"/Direction\": \"[^\"]*\"'")
         .output;
 }
 
-TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting)
-{
+TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting) {
     struct Case {
         const char* name;
         long side;
@@ -100,8 +94,7 @@ TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting)
     EXPECT_EQ(Make(0, false)->GetCheckSelectionGroup(), kGpetGroupAll);
 }
 
-TEST_F(BindingItem, StoredParametersVisitorsAndEquality)
-{
+TEST_F(BindingItem, StoredParametersVisitorsAndEquality) {
     GmProfile store;
     auto item = Make(1, true);
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -121,8 +114,7 @@ TEST_F(BindingItem, StoredParametersVisitorsAndEquality)
     EXPECT_FALSE(Make(1, true)->IsAtLeastAsStrictAs(*Make(0, true), p, p));
 }
 
-TEST_F(BindingItem, OlderProfilesAreImportedAndTheirKeysRemoved)
-{
+TEST_F(BindingItem, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
     struct Case {
         const char* name;
@@ -148,8 +140,7 @@ TEST_F(BindingItem, OlderProfilesAreImportedAndTheirKeysRemoved)
     }
 }
 
-TEST_F(BindingItem, SummaryLinesOnlyForKnownSides)
-{
+TEST_F(BindingItem, SummaryLinesOnlyForKnownSides) {
     auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     EXPECT_EQ(lines(*Make(0, true)), (std::vector<long>{200252, 200253, -1, 200284}));
     EXPECT_EQ(lines(*Make(1, true)), (std::vector<long>{200252, 200254, -1, 200283}));
@@ -157,12 +148,11 @@ TEST_F(BindingItem, SummaryLinesOnlyForKnownSides)
     EXPECT_EQ(lines(*Make(1, false)), (std::vector<long>{200252, 200254, -1}));
 }
 
-TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther)
-{
+TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther) {
     RequireTools("qpdf");
     struct Case {
         const char* name;
-        std::string direction;   // of the input ("" none: left)
+        std::string direction;  // of the input ("" none: left)
         long side;
         bool fix;
         size_t reported, changed;
@@ -188,8 +178,10 @@ TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther)
         EXPECT_EQ(CountFindings(ids, kStrBinding), c.reported);
         EXPECT_EQ(CountFindings(ids, kStrBindingChanged), c.changed);
         const std::string shown = ViewerPreferences(output);
-        if (c.savedDirection.empty()) EXPECT_EQ(shown, "");
-        else EXPECT_NE(shown.find("/" + c.savedDirection), std::string::npos) << shown;
+        if (c.savedDirection.empty())
+            EXPECT_EQ(shown, "");
+        else
+            EXPECT_NE(shown.find("/" + c.savedDirection), std::string::npos) << shown;
         EXPECT_TRUE(QpdfCheck(output));
     }
 }

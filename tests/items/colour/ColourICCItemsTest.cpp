@@ -34,14 +34,12 @@
 namespace {
 using Strings = std::vector<std::string>;
 
-std::string Level(const GrDefaultLogging& l)
-{
+std::string Level(const GrDefaultLogging& l) {
     return " W" + std::to_string(int(l.GetWarningLevel())) + (l.GetAllowSignOff() ? " S" : "");
 }
 
 // DescribeVisitor with the default-colour visitors spelt out.
-Strings Describe(GpetVisitorList& list)
-{
+Strings Describe(GpetVisitorList& list) {
     Strings out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) {
         if (auto* s = dynamic_cast<GOVSelectByColorSpace*>(v))
@@ -59,8 +57,7 @@ Strings Describe(GpetVisitorList& list)
 
 class ColourICCItems : public ColourItemRunTest {};
 
-TEST_F(ColourICCItems, DefaultColourCheckGoesToOneItemWithTheStricterLevel)
-{
+TEST_F(ColourICCItems, DefaultColourCheckGoesToOneItemWithTheStricterLevel) {
     // Severities: -1 no such item in the profile; 7 is outside 0..2 (level 1).
     struct Case {
         const char* name;
@@ -73,7 +70,11 @@ TEST_F(ColourICCItems, DefaultColourCheckGoesToOneItemWithTheStricterLevel)
         {"BothSignOff", 2, 2, {"sel(1)", "check(2,10 W3 S)", "check(3,10 W3 S)"}, {"bycs(6,6,6)", "defaults W3 S"}},
         {"OneSignOff", 2, 0, {"sel(1)", "check(2,10 W3 S)", "check(3,10 W3 S)"}, {"bycs(6,6,6)", "defaults W3"}},
         {"DefaultsAlone", -1, 2, {}, {"bycs(6,6,6)", "defaults W3"}},
-        {"DefaultsOutOfRangeICCHigher", 0, 9, {"sel(1)", "check(2,10 W2)", "check(3,10 W2)"}, {"bycs(6,6,6)", "defaults W2"}},
+        {"DefaultsOutOfRangeICCHigher",
+         0,
+         9,
+         {"sel(1)", "check(2,10 W2)", "check(3,10 W2)"},
+         {"bycs(6,6,6)", "defaults W2"}},
         {"BothOutOfRange", 5, 9, {"sel(1)", "check(2,10 W1)", "check(3,10 W1)"}, {}},
     };
     for (const Case& c : cases) {
@@ -99,8 +100,7 @@ TEST_F(ColourICCItems, DefaultColourCheckGoesToOneItemWithTheStricterLevel)
     }
 }
 
-TEST_F(ColourICCItems, FixesOnlyWithTheirParameter)
-{
+TEST_F(ColourICCItems, FixesOnlyWithTheirParameter) {
     GpetColorICCBased icc;
     GpetColorICCDefaultColorSpaces defaults;
     icc.SetDefaults();
@@ -123,8 +123,7 @@ TEST_F(ColourICCItems, FixesOnlyWithTheirParameter)
     EXPECT_EQ(Describe(quiet), (Strings{"cdefaults"}));
 }
 
-TEST_F(ColourICCItems, StoredFormOlderProfilesAndSummary)
-{
+TEST_F(ColourICCItems, StoredFormOlderProfilesAndSummary) {
     struct Case {
         long type, fixKey, section, checkKey, fixLegacyKey, checkLine, fixLine;
     } cases[] = {{64, 11006, 1008, 11003, 11203, 201413, 201440}, {67, 11073, 1010, 35001, 35003, 201718, 201733}};
@@ -165,13 +164,13 @@ TEST_F(ColourICCItems, StoredFormOlderProfilesAndSummary)
 
 // A page with device RGB that a DefaultRGB space makes ICC-based, a rectangle in an
 // ICC-based space and one in plain CMYK; a second page without defaults paints device RGB.
-std::string WriteICCPdf(const std::string& path)
-{
+std::string WriteICCPdf(const std::string& path) {
     PdfBuilder pdf;
     const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
     const std::string space = "[/ICCBased " + std::to_string(icc) + " 0 R]";
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /DefaultRGB " + space + " /CS0 " + space + " >> >>",
-                "1 0 0 rg 0 0 20 20 re f /CS0 cs 0 0 1 sc 30 0 20 20 re f 0 0 0 1 k 60 0 20 20 re f");
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /ColorSpace << /DefaultRGB " + space + " /CS0 " + space + " >> >>",
+        "1 0 0 rg 0 0 20 20 re f /CS0 cs 0 0 1 sc 30 0 20 20 re f 0 0 0 1 k 60 0 20 20 re f");
     pdf.AddPage("/MediaBox [0 0 100 100]", "0 1 0 rg 0 0 20 20 re f");
     pdf.WriteTo(path);
     return path;
@@ -180,8 +179,7 @@ std::string WriteICCPdf(const std::string& path)
 class ColourICCItemsOnFiles : public ColourICCItems {
 protected:
     std::vector<int32_t> RunItems(long iccSeverity, bool iccFix, long defaultsSeverity, bool defaultsFix,
-                                  const std::string& output = std::string())
-    {
+                                  const std::string& output = std::string()) {
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
         GpetColorICCBased icc;
@@ -198,24 +196,21 @@ protected:
         }
         return RunItemProfile(profile, fPath, output);
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ColourICCItems::SetUp();
         fPath = WriteICCPdf(::testing::TempDir() + "icc-items.pdf");
     }
     std::string fPath;
 };
 
-TEST_F(ColourICCItemsOnFiles, ChecksFindTaggedColourAndColourOfDefaultSpaces)
-{
+TEST_F(ColourICCItemsOnFiles, ChecksFindTaggedColourAndColourOfDefaultSpaces) {
     const int32_t iccFound = int32_t(GOVCheckColorType::MessageID(GOVCheckColorType::kICCBased));
     const std::vector<int32_t> ids = RunItems(0, false, -1, false);
-    EXPECT_EQ(CountFindings(ids, iccFound), 1u);                    // the CS0 rectangle
-    EXPECT_EQ(CountFindings(ids, int32_t(kStrDefaultColorsUsed)), 1u);   // the rg rectangle of page 1 only
+    EXPECT_EQ(CountFindings(ids, iccFound), 1u);                        // the CS0 rectangle
+    EXPECT_EQ(CountFindings(ids, int32_t(kStrDefaultColorsUsed)), 1u);  // the rg rectangle of page 1 only
 }
 
-TEST_F(ColourICCItemsOnFiles, FixesRemoveDefaultSpacesAndConvertTaggedColour)
-{
+TEST_F(ColourICCItemsOnFiles, FixesRemoveDefaultSpacesAndConvertTaggedColour) {
     const std::string out = ::testing::TempDir() + "icc-items-fixed.pdf";
     const std::vector<int32_t> ids = RunItems(0, true, 1, true, out);
     EXPECT_EQ(CountFindings(ids, int32_t(kStrDefaultColorsChanged)), 1u);
@@ -238,8 +233,7 @@ TEST_F(ColourICCItemsOnFiles, FixesRemoveDefaultSpacesAndConvertTaggedColour)
     EXPECT_EQ(CountFindings(again, int32_t(kStrDefaultColorsUsed)), 0u);
 }
 
-TEST_F(ColourICCItemsOnFiles, DamagedDefaultSpaceIsNoCrash)
-{
+TEST_F(ColourICCItemsOnFiles, DamagedDefaultSpaceIsNoCrash) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /DefaultRGB 99 0 R /DefaultGray /Nonsense >> >>",
                 "0.5 g 0 0 20 20 re f 1 0 0 rg 30 0 20 20 re f");

@@ -42,8 +42,7 @@
 namespace {
 using Strings = std::vector<std::string>;
 
-std::string Bytes(cmsHPROFILE handle)
-{
+std::string Bytes(cmsHPROFILE handle) {
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(handle, nullptr, &size);
     std::string data(size, '\0');
@@ -52,13 +51,20 @@ std::string Bytes(cmsHPROFILE handle)
     return data;
 }
 // An RGB profile other than sRGB (gamma 1.8), with its own description.
-cmsHPROFILE MakeOtherRGB() { return MakeGammaRGBProfile(1.8, "Other RGB"); }
-GpetICCProfileRef Profile(cmsHPROFILE handle, const char* name) { return std::make_shared<GCICCProfile>(handle, GString(name)); }
-GpetICCProfileRef OtherRGB() { return Profile(MakeOtherRGB(), "Other RGB"); }
-GpetICCProfileRef Lab() { return Profile(cmsCreateLab4Profile(nullptr), "Lab"); }
+cmsHPROFILE MakeOtherRGB() {
+    return MakeGammaRGBProfile(1.8, "Other RGB");
+}
+GpetICCProfileRef Profile(cmsHPROFILE handle, const char* name) {
+    return std::make_shared<GCICCProfile>(handle, GString(name));
+}
+GpetICCProfileRef OtherRGB() {
+    return Profile(MakeOtherRGB(), "Other RGB");
+}
+GpetICCProfileRef Lab() {
+    return Profile(cmsCreateLab4Profile(nullptr), "Lab");
+}
 
-std::string Describe(const GOVisitorBase& v)
-{
+std::string Describe(const GOVisitorBase& v) {
     if (auto* s = dynamic_cast<const GOVSelectType*>(&v)) {
         GOObjectType paths = GOPath::GetClassType();
         paths |= GOSubPath::GetClassType();
@@ -68,19 +74,22 @@ std::string Describe(const GOVisitorBase& v)
         return "type?";
     }
     if (auto* c = dynamic_cast<const GOVCheckICCTag*>(&v)) {
-        std::string p = c->GetProfile() ? std::string(c->GetProfile()->GetICCColorSpace() == 8 ? "lab" : "rgb") : "null";
-        return "tag(" + std::to_string(long(c->GetCheckType())) + "," + p + ")W" + std::to_string(int(c->GetWarningLevel()));
+        std::string p =
+            c->GetProfile() ? std::string(c->GetProfile()->GetICCColorSpace() == 8 ? "lab" : "rgb") : "null";
+        return "tag(" + std::to_string(long(c->GetCheckType())) + "," + p + ")W" +
+               std::to_string(int(c->GetWarningLevel()));
     }
     if (auto* f = dynamic_cast<const GOVChangeICCTagColor*>(&v)) {
-        std::string p = f->GetProfile() ? std::string(f->GetProfile()->GetICCColorSpace() == 8 ? "lab" : "rgb") : "null";
-        return std::string("retag(") + (f->GetCompareWithReference() ? "ref" : "all") + "," + std::to_string(f->GetColorSpaceType()) + "," + p + ")" +
-               (f->GetLogging() ? " L" : "");
+        std::string p =
+            f->GetProfile() ? std::string(f->GetProfile()->GetICCColorSpace() == 8 ? "lab" : "rgb") : "null";
+        return std::string("retag(") + (f->GetCompareWithReference() ? "ref" : "all") + "," +
+               std::to_string(f->GetColorSpaceType()) + "," + p + ")" + (f->GetLogging() ? " L" : "");
     }
-    if (auto* r = dynamic_cast<const GOVChangeRemoveICCTagColor*>(&v)) return std::string("untag") + (r->GetLogging() ? " L" : "");
+    if (auto* r = dynamic_cast<const GOVChangeRemoveICCTagColor*>(&v))
+        return std::string("untag") + (r->GetLogging() ? " L" : "");
     return DescribeVisitor(v);
 }
-Strings Describe(GpetVisitorList& list)
-{
+Strings Describe(GpetVisitorList& list) {
     Strings out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(Describe(*v));
     return out;
@@ -89,8 +98,7 @@ Strings Describe(GpetVisitorList& list)
 class ICCTagItems : public ColourItemRunTest {};
 
 const Strings kText{"text", "paths", "sel(3)"};
-Strings Join(Strings a, const Strings& b)
-{
+Strings Join(Strings a, const Strings& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -99,9 +107,9 @@ struct VisitorCase {
     const char* name;
     long type;
     long mode;
-    int cmItems;                                        // colour-management items in the profile
-    std::vector<std::pair<long, long>> cm;             // their bool parameters (key, 0/1)
-    std::vector<std::pair<long, char>> profiles;       // key, 'r' (other RGB) or 'l' (Lab)
+    int cmItems;                                  // colour-management items in the profile
+    std::vector<std::pair<long, long>> cm;        // their bool parameters (key, 0/1)
+    std::vector<std::pair<long, char>> profiles;  // key, 'r' (other RGB) or 'l' (Lab)
     Strings checks, fixes;
 };
 
@@ -111,35 +119,56 @@ const VisitorCase kCases[] = {
     {"TextMode1ConversionOff", 73, 1, 1, {}, {{9303, 'r'}}, {}, {}},
     {"TextMode0ConversionOff", 73, 0, 1, {}, {}, Join(kText, {"tag(0,null)W2"}), {}},
     {"TextMode1SourceForTarget",
-     73, 1, 1, {{9298, 1}}, {{9302, 'r'}},
+     73,
+     1,
+     1,
+     {{9298, 1}},
+     {{9302, 'r'}},
      Join(kText, {"tag(1,null)W2", "tag(1,rgb)W2", "tag(1,null)W2", "tag(1,null)W2"}),
      Join(kText, {"retag(ref,0,null) L", "retag(ref,1,rgb) L", "retag(ref,2,null) L", "retag(ref,5,null) L"})},
     {"TextMode5",
-     73, 5, 1, {{9298, 1}}, {},
+     73,
+     5,
+     1,
+     {{9298, 1}},
+     {},
      Join(kText, {"tag(0,null)W2"}),
      Join(kText, {"retag(all,0,null) L", "retag(all,1,null) L", "retag(all,2,null) L", "retag(all,5,null) L"})},
     {"ImageFollowsTextSet",
-     74, 1, 1, {{9298, 1}}, {{9307, 'l'}, {9407, 'r'}},
+     74,
+     1,
+     1,
+     {{9298, 1}},
+     {{9307, 'l'}, {9407, 'r'}},
      {"images", "tag(1,null)W2", "tag(1,null)W2", "tag(1,null)W2", "tag(1,lab)W2"},
      {"images", "retag(ref,0,null) L", "retag(ref,1,null) L", "retag(ref,2,null) L", "retag(ref,5,lab) L"}},
     {"ImageOwnSetTargetOverSource",
-     74, 1, 1, {{9295, 0}, {9398, 1}}, {{9406, 'r'}, {9407, 'l'}},
+     74,
+     1,
+     1,
+     {{9295, 0}, {9398, 1}},
+     {{9406, 'r'}, {9407, 'l'}},
      {"images", "tag(1,null)W2", "tag(1,null)W2", "tag(1,null)W2", "tag(1,lab)W2"},
      {"images", "retag(ref,0,null) L", "retag(ref,1,null) L", "retag(ref,2,null) L", "retag(ref,5,lab) L"}},
     {"ImageSourcesServeAsTargets",
-     74, 1, 1, {{9295, 0}, {9398, 1}, {9399, 1}}, {{9406, 'r'}, {9407, 'l'}},
+     74,
+     1,
+     1,
+     {{9295, 0}, {9398, 1}, {9399, 1}},
+     {{9406, 'r'}, {9407, 'l'}},
      {"images", "tag(1,null)W2", "tag(1,null)W2", "tag(1,null)W2", "tag(1,rgb)W2"},
      {"images", "retag(ref,0,null) L", "retag(ref,1,null) L", "retag(ref,2,null) L", "retag(ref,5,rgb) L"}},
     {"TaggedText", 135, 0, 0, {}, {}, Join(kText, {"tag(2,null)W2"}), Join(kText, {"untag L"})},
     {"TaggedImage", 136, 0, 0, {}, {}, {"tag(2,null)W2"}, {"images", "untag L"}},
 };
 
-void PrintTo(const VisitorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VisitorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ICCTagItemVisitors : public ICCTagItems, public ::testing::WithParamInterface<VisitorCase> {};
 
-TEST_P(ICCTagItemVisitors, ChecksAndFixes)
-{
+TEST_P(ICCTagItemVisitors, ChecksAndFixes) {
     const VisitorCase& c = GetParam();
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
     ASSERT_TRUE(item);
@@ -164,8 +193,7 @@ TEST_P(ICCTagItemVisitors, ChecksAndFixes)
 INSTANTIATE_TEST_SUITE_P(All, ICCTagItemVisitors, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary)
-{
+TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary) {
     GpetColorICCXText a, b;
     a.SetDefaults();
     b.SetDefaults();
@@ -173,13 +201,16 @@ TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary)
     struct Case {
         long modeA, modeB;
         bool stricter, reverse, equal;
-    } cases[] = {{1, 0, true, false, false}, {0, 0, false, false, true}, {2, 2, false, false, false}, {1, 1, false, false, false}};
+    } cases[] = {{1, 0, true, false, false},
+                 {0, 0, false, false, true},
+                 {2, 2, false, false, false},
+                 {1, 1, false, false, false}};
     for (const Case& c : cases) {
         a.SetParameter(11087, GValue(c.modeA));
         b.SetParameter(11087, GValue(c.modeB));
         EXPECT_EQ(a.IsAtLeastAsStrictAs(b, pa, pb), c.stricter) << c.modeA << c.modeB;
         EXPECT_EQ(b.IsAtLeastAsStrictAs(a, pb, pa), c.reverse) << c.modeA << c.modeB;
-        EXPECT_EQ(a.IsEqualTo(b, pa, pb), c.equal) << c.modeA << c.modeB;   // mode 1 without colour management: false
+        EXPECT_EQ(a.IsEqualTo(b, pa, pb), c.equal) << c.modeA << c.modeB;  // mode 1 without colour management: false
     }
 
     a.SetParameter(11087, GValue(5L));
@@ -222,13 +253,13 @@ TEST_F(ICCTagItems, StrictnessEqualityStoredFormLegacyAndSummary)
 }
 
 // A page with an sRGB-tagged rectangle, a device RGB rectangle and an sRGB-tagged image.
-std::string WriteTaggedPdf(const std::string& path)
-{
+std::string WriteTaggedPdf(const std::string& path) {
     PdfBuilder pdf;
     const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
     const std::string space = "[/ICCBased " + std::to_string(icc) + " 0 R]";
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace " + space,
-                                    std::string("\xff\x00\x00\x00\x00\xff", 6));
+    const int image =
+        pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace " + space,
+                      std::string("\xff\x00\x00\x00\x00\xff", 6));
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 " + space + " >> /XObject << /Im0 " +
                     std::to_string(image) + " 0 R >> >>",
                 "/CS0 cs 1 0 0 sc 0 0 20 20 re f 0 1 0 rg 30 0 20 20 re f q 20 0 0 10 60 0 cm /Im0 Do Q");
@@ -238,16 +269,14 @@ std::string WriteTaggedPdf(const std::string& path)
 
 class ICCTagItemsOnFiles : public ICCTagItems {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ICCTagItems::SetUp();
         fPath = WriteTaggedPdf(::testing::TempDir() + "icc-tags.pdf");
     }
     // Runs a profile of the item (with a colour-management item converting set 1 with the
     // other RGB profile as its RGB target, when wanted).
     std::vector<int32_t> RunItem(GpetProfileItem& item, bool withColourManagement, const std::string& path,
-                                 const std::string& output = std::string())
-    {
+                                 const std::string& output = std::string()) {
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
         if (withColourManagement) {
@@ -263,8 +292,7 @@ protected:
     std::string fPath;
 };
 
-TEST(TestICCProfiles, ProfilesMadeForTestsDoNotDependOnTheClock)
-{
+TEST(TestICCProfiles, ProfilesMadeForTestsDoNotDependOnTheClock) {
     // The files of these tests hold profiles made when the file was written, and the tests
     // compare them with profiles made later: the header date must not be the time of making.
     auto year = [](cmsHPROFILE handle) {
@@ -279,8 +307,7 @@ TEST(TestICCProfiles, ProfilesMadeForTestsDoNotDependOnTheClock)
     EXPECT_EQ(Bytes(MakeOtherRGB()), Bytes(MakeOtherRGB()));
 }
 
-TEST_F(ICCTagItemsOnFiles, TaggedItemsFindAndRemoveTags)
-{
+TEST_F(ICCTagItemsOnFiles, TaggedItemsFindAndRemoveTags) {
     struct Case {
         long type, fixKey;
         size_t found;
@@ -305,12 +332,11 @@ TEST_F(ICCTagItemsOnFiles, TaggedItemsFindAndRemoveTags)
     EXPECT_EQ(CountFindings(RunItem(*image, false, textFixed), kStrICCTagged), 1u);
 }
 
-TEST_F(ICCTagItemsOnFiles, TextItemRetagsWithTheColourManagementProfile)
-{
+TEST_F(ICCTagItemsOnFiles, TextItemRetagsWithTheColourManagementProfile) {
     GpetColorICCXText item;
     item.SetDefaults();
     item.SetParameter(GpetColorICCXText::kReferenceMode, GValue(1L));
-    EXPECT_EQ(CountFindings(RunItem(item, true, fPath), kStrICCTagNotReference), 1u);   // the tagged rectangle
+    EXPECT_EQ(CountFindings(RunItem(item, true, fPath), kStrICCTagNotReference), 1u);  // the tagged rectangle
 
     item.SetParameter(GpetColorICCXText::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "icc-retagged.pdf";
@@ -337,12 +363,12 @@ TEST_F(ICCTagItemsOnFiles, TextItemRetagsWithTheColourManagementProfile)
     EXPECT_EQ(CountFindings(RunItem(item, true, out), kStrICCTagNotReference), 0u);
 }
 
-TEST_F(ICCTagItemsOnFiles, DamagedTagIsReportedInModeZero)
-{
+TEST_F(ICCTagItemsOnFiles, DamagedTagIsReportedInModeZero) {
     PdfBuilder pdf;
     const int junk = pdf.AddStream("/N 3", "no profile");
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(junk) + " 0 R] >> >>",
-                "/CS0 cs 1 0 0 sc 0 0 20 20 re f");
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /ColorSpace << /CS0 [/ICCBased " + std::to_string(junk) + " 0 R] >> >>",
+        "/CS0 cs 1 0 0 sc 0 0 20 20 re f");
     const std::string path = ::testing::TempDir() + "icc-damaged-tag.pdf";
     ASSERT_TRUE(pdf.WriteTo(path));
     GpetColorICCXText item;
@@ -351,15 +377,16 @@ TEST_F(ICCTagItemsOnFiles, DamagedTagIsReportedInModeZero)
     EXPECT_EQ(CountFindings(RunItem(item, true, fPath), kStrICCTagDamaged), 0u);
 }
 
-TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure)
-{
+TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure) {
     // An indexed image over an ICC-based base: the tag is reported, the removal says it
     // could not, and the file stays as valid as it was.
     PdfBuilder pdf;
     const int icc = pdf.AddStream("/N 3", SRGBProfileBytes());
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
-                                    "/ColorSpace [/Indexed [/ICCBased " + std::to_string(icc) + " 0 R] 1 <ff000000ff00>]",
-                                    std::string("\x00\x01", 2));
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
+        "/ColorSpace [/Indexed [/ICCBased " +
+            std::to_string(icc) + " 0 R] 1 <ff000000ff00>]",
+        std::string("\x00\x01", 2));
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>",
                 "q 20 0 0 10 0 0 cm /Im0 Do Q");
     const std::string path = ::testing::TempDir() + "icc-indexed.pdf";
@@ -379,8 +406,7 @@ TEST_F(ICCTagItemsOnFiles, TagThatCannotBeRemovedIsAFixFailure)
 
 namespace {
 
-TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing)
-{
+TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
     GpetColorManagement cm;
@@ -409,7 +435,7 @@ TEST_F(ICCTagItems, EveryICCItemWithItsFixRunsOverHostileFilesWithoutCrashing)
         try {
             RunItemProfile(profile, in, out);
         } catch (const GException& e) {
-            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();   // a clear error, not a crash
+            EXPECT_NE(e.GetID(), 0) << e.GetDescription().GetUTF8();  // a clear error, not a crash
             continue;
         }
         if (file.first == "good.pdf") {

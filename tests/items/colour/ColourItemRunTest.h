@@ -11,16 +11,14 @@
 // the registered items and the run's own colour-settings level, as the engine makes it.
 class ColourItemRunTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         GpetRegisterDocumentItems();
         GpetRegisterColourItems();
         GCColorManipulation::GetInstance().PushLevel();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GCColorManipulation::GetInstance().PopLevel();
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();

@@ -11,15 +11,13 @@
 #include "GpetVisitorList.h"
 
 // The texts (ColourVisitorText.h) of the check and the fix visitors an item builds.
-inline std::vector<std::string> ItemCheckTexts(GpetProfileItem& item)
-{
+inline std::vector<std::string> ItemCheckTexts(GpetProfileItem& item) {
     GpetVisitorList list;
     item.CreateCheckVisitors(nullptr, list);
     return DescribeList(list);
 }
 
-inline std::vector<std::string> ItemFixTexts(GpetProfileItem& item, bool logging = true)
-{
+inline std::vector<std::string> ItemFixTexts(GpetProfileItem& item, bool logging = true) {
     GpetVisitorList list;
     item.CreateFixVisitors(nullptr, logging, list);
     return DescribeList(list);
@@ -27,8 +25,8 @@ inline std::vector<std::string> ItemFixTexts(GpetProfileItem& item, bool logging
 
 // The item saved into an item dictionary (kept in dictOut when given) and loaded into a new
 // item of its type.
-inline std::unique_ptr<GpetProfileItem> ItemRoundTrip(GpetProfileItem& item, GmProfile& store, GOPDFDict* dictOut = nullptr)
-{
+inline std::unique_ptr<GpetProfileItem> ItemRoundTrip(GpetProfileItem& item, GmProfile& store,
+                                                      GOPDFDict* dictOut = nullptr) {
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item.Save(settings);
     if (dictOut) *dictOut = settings.GetDict();

@@ -40,16 +40,14 @@ struct Fill {
     bool operator==(const Fill& o) const { return type == o.type && space == o.space && values == o.values; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Fill& fill)
-{
+std::ostream& operator<<(std::ostream& out, const Fill& fill) {
     out << fill.space;
     for (double v : fill.values) out << " " << v;
     return out;
 }
 
 // The fill colours of the page's filled paths, in content order.
-std::vector<Fill> FillColors(const std::string& path)
-{
+std::vector<Fill> FillColors(const std::string& path) {
     std::vector<Fill> out;
     GODocument doc{GPathName(path)};
     doc.GetPage(0)->Accept([&](GOContentObject& object) {
@@ -65,28 +63,24 @@ std::vector<Fill> FillColors(const std::string& path)
     return out;
 }
 
-bool QpdfCheck(const std::string& path)
-{
+bool QpdfCheck(const std::string& path) {
     return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
 }
 
 class ColourItemsOnFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         fPath = ::testing::TempDir() + "colour-items-kinds.pdf";
         ASSERT_TRUE(WriteColourKindsPdf(fPath, SRGBProfileBytes()));
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         GpetRegisterDocumentItems();
         GpetRegisterColourItems();
-        GCColorManipulation::GetInstance().PushLevel();   // the run's own level, as the engine makes it
+        GCColorManipulation::GetInstance().PushLevel();  // the run's own level, as the engine makes it
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GCColorManipulation::GetInstance().PopLevel();
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
@@ -95,8 +89,8 @@ protected:
     // Runs a profile of the item (fixing as given) over the file and, with an output, saves
     // there. Gives the message ids of the colour-kind findings. The run leaves the colour
     // settings' levels as it found them.
-    std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "")
-    {
+    std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path,
+                             const std::string& output = "") {
         ItemTestProfile profile;
         profile.AddFixingSwitch(fixing);
         profile.Add(item);
@@ -117,7 +111,7 @@ struct FixCase {
     const char* name;
     long type;
     long fixKey;
-    size_t foundBefore;   // colour-kind findings of the item's checks on the original
+    size_t foundBefore;  // colour-kind findings of the item's checks on the original
 };
 
 // Each fix leaves nothing for the item's own checks to find.
@@ -127,15 +121,14 @@ const FixCase kFixCases[] = {
     {"Lab", 53, 11005, 1},
     {"NChannel", 63, 11063, 1},
     {"ImpureBlack", 52, 11008, 1},
-    {"RGB", 50, 11003, 4 + 1},   // and the annotation's appearance
+    {"RGB", 50, 11003, 4 + 1},  // and the annotation's appearance
     {"NonGrayOrRGB", 71, 11086, 1 + 1 + 5 + 1 + 1 + 1},
     {"NonCalibrated", 72, 11085, 1 + 4 + 5 + 1 + 1 + 1},
 };
 
 class ColourItemFixes : public ColourItemsOnFiles, public ::testing::WithParamInterface<FixCase> {};
 
-TEST_P(ColourItemFixes, FixLeavesNothingForTheCheckAndTheFileStaysValid)
-{
+TEST_P(ColourItemFixes, FixLeavesNothingForTheCheckAndTheFileStaysValid) {
     RequireTools("qpdf", "pdftoppm");
     const FixCase& c = GetParam();
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
@@ -152,14 +145,14 @@ TEST_P(ColourItemFixes, FixLeavesNothingForTheCheckAndTheFileStaysValid)
     // The page still renders.
     const std::string render = ::testing::TempDir() + "colour-items-render";
     EXPECT_EQ(RunTestCommand("pdftoppm -r 20 -f 1 -l 1 -singlefile " + ShellQuote(out) + " " + ShellQuote(render) +
-                             " >/dev/null 2>&1; echo $?").output,
+                             " >/dev/null 2>&1; echo $?")
+                  .output,
               "0\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ColourItemFixes, ::testing::ValuesIn(kFixCases), ParamCaseName());
 
-TEST_F(ColourItemsOnFiles, ImpureBlackBecomesBlackInkAndOtherCMYKStays)
-{
+TEST_F(ColourItemsOnFiles, ImpureBlackBecomesBlackInkAndOtherCMYKStays) {
     GpetColorImpureBlack item;
     item.SetDefaults();
     item.SetParameter(GpetColorImpureBlack::kFixKey, GValue(true));
@@ -173,8 +166,7 @@ TEST_F(ColourItemsOnFiles, ImpureBlackBecomesBlackInkAndOtherCMYKStays)
         EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
 }
 
-TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOff)
-{
+TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOff) {
     RequireTools("qpdf");
     // Colour management on for the run: the item's own level turns it off for its remaps.
     GCColorManipulation::GetInstance().SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn,
@@ -204,7 +196,8 @@ TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOf
     ASSERT_EQ(rgbGrey.type, T::eDeviceGray);
     EXPECT_NEAR(rgbGrey.values.at(0), 0.5, 0.05);
     // What is not impure grey stays as it was.
-    for (int i : {kCKRGB, kCKCMYK, kCKSeparation, kCKCalRGB, kCKICCRGB}) EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
+    for (int i : {kCKRGB, kCKCMYK, kCKSeparation, kCKCalRGB, kCKICCRGB})
+        EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
     EXPECT_EQ(Run(item, false, out).size(), 0u);
 }
 
@@ -212,8 +205,7 @@ TEST_F(ColourItemsOnFiles, ImpureGreyOfCMYKBecomesBlackInkWithColourManagementOf
 
 namespace {
 
-TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue)
-{
+TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue) {
     struct Case {
         long type, fixKey;
         int object;
@@ -223,9 +215,12 @@ TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue)
         {54, 11004, kCKCalRGB, [](const std::vector<double>& v) { return v[0] > 0.4 && v[1] < 0.3 && v[2] > 0.6; }},
         // CalGray 0.5: a neutral mid grey.
         {55, 11009, kCKCalGray,
-         [](const std::vector<double>& v) { return v[0] + v[1] + v[2] + v[3] > 0.2 && v[0] + v[1] + v[2] + v[3] < 2.5; }},
+         [](const std::vector<double>& v) {
+             return v[0] + v[1] + v[2] + v[3] > 0.2 && v[0] + v[1] + v[2] + v[3] < 2.5;
+         }},
         // Lab 50 0 0: neutral, so cyan, magenta and yellow close to each other or black alone.
-        {53, 11005, kCKLab, [](const std::vector<double>& v) { return std::abs(v[1] - v[2]) < 0.2 && v[0] + v[3] > 0.2; }},
+        {53, 11005, kCKLab,
+         [](const std::vector<double>& v) { return std::abs(v[1] - v[2]) < 0.2 && v[0] + v[3] > 0.2; }},
     };
     for (const Case& c : cases) {
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(c.type));
@@ -249,13 +244,12 @@ TEST_F(ColourItemsOnFiles, CIEColoursBecomeCMYKOfTheSameHue)
 
 namespace {
 
-TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB)
-{
+TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB) {
     RequireTools("qpdf");
     GpetColorRGB item;
     item.SetDefaults();
     item.SetParameter(GpetColorRGB::kICCOption, GValue(true));
-    EXPECT_EQ(Run(item, false, fPath).size(), 4u + 1u + 1u);   // device RGB, the ICC-based rectangle, the annotation
+    EXPECT_EQ(Run(item, false, fPath).size(), 4u + 1u + 1u);  // device RGB, the ICC-based rectangle, the annotation
     item.SetParameter(GpetColorRGB::kFixOn, GValue(true));
     const std::string out = ::testing::TempDir() + "colour-items-rgb-icc.pdf";
     Run(item, true, fPath, out);
@@ -264,7 +258,7 @@ TEST_F(ColourItemsOnFiles, RGBWithTheICCOptionFindsAndConvertsTaggedRGB)
     const auto after = FillColors(out);
     EXPECT_EQ(after.at(kCKICCRGB).type, T::eDeviceCMYK);
     EXPECT_EQ(after.at(kCKRGB).type, T::eDeviceCMYK);
-    EXPECT_EQ(after.at(kCKCalRGB).type, T::eCalRGB);   // not RGB of this item's kinds
+    EXPECT_EQ(after.at(kCKCalRGB).type, T::eCalRGB);  // not RGB of this item's kinds
 }
 
 }  // namespace

@@ -31,34 +31,41 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::unique_ptr<GpetProfileItem> NewItem(long type)
-{
+std::unique_ptr<GpetProfileItem> NewItem(long type) {
     GpetRegisterColourItems();
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
     return item;
 }
 
 // The fix key of each item (0: none).
-long FixKey(long type)
-{
+long FixKey(long type) {
     switch (type) {
-    case 55: return 11009;
-    case 54: return 11004;
-    case 53: return 11005;
-    case 63: return 11063;
-    case 52: return 11008;
-    case 72: return 11085;
-    case 71: return 11086;
-    case 50: return 11003;
-    case 51: return 11007;
-    default: return 0;
+        case 55:
+            return 11009;
+        case 54:
+            return 11004;
+        case 53:
+            return 11005;
+        case 63:
+            return 11063;
+        case 52:
+            return 11008;
+        case 72:
+            return 11085;
+        case 71:
+            return 11086;
+        case 50:
+            return 11003;
+        case 51:
+            return 11007;
+        default:
+            return 0;
     }
 }
 
 class ColourItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GpetRegisterDocumentItems();
         GpetRegisterColourItems();
@@ -70,7 +77,7 @@ struct VisitorCase {
     const char* name;
     long type;
     Strings checks;
-    Strings fixes;   // with the fix parameter on and logging on
+    Strings fixes;  // with the fix parameter on and logging on
 };
 
 const std::string kTempGray = "c(Separation (Temp Gray))";
@@ -98,15 +105,13 @@ const VisitorCase kVisitorCases[] = {
     {"ImpureGray",
      51,
      {"check(2,13 icc W2)"},
-     {"push", "cmm(2/1 2/0)", "ctx(4311030)",
-      "remap[s2; s8; x3000i>s8+c(Separation (Temp Gray) 1); s8>s3; end] L", "remap[s3; x3000i>s1; end] L", "reset",
-      "pop"}},
+     {"push", "cmm(2/1 2/0)", "ctx(4311030)", "remap[s2; s8; x3000i>s8+c(Separation (Temp Gray) 1); s8>s3; end] L",
+      "remap[s3; x3000i>s1; end] L", "reset", "pop"}},
 };
 
 class ColourItemVisitors : public ColourItems, public ::testing::WithParamInterface<VisitorCase> {};
 
-TEST_P(ColourItemVisitors, ChecksAndFixInTheirOrder)
-{
+TEST_P(ColourItemVisitors, ChecksAndFixInTheirOrder) {
     const VisitorCase& c = GetParam();
     auto item = NewItem(c.type);
     ASSERT_TRUE(item);
@@ -117,7 +122,7 @@ TEST_P(ColourItemVisitors, ChecksAndFixInTheirOrder)
     item->CreateCheckVisitors(nullptr, checks);
     EXPECT_EQ(DescribeList(checks), c.checks);
     item->CreateFixVisitors(nullptr, true, fixesOff);
-    EXPECT_EQ(VisitorListGetCount(fixesOff), 0);   // the fix parameter is off by default
+    EXPECT_EQ(VisitorListGetCount(fixesOff), 0);  // the fix parameter is off by default
     if (FixKey(c.type)) item->SetParameter(FixKey(c.type), GValue(true));
     item->CreateFixVisitors(nullptr, true, fixes);
     EXPECT_EQ(DescribeList(fixes), c.fixes);
@@ -132,8 +137,7 @@ TEST_P(ColourItemVisitors, ChecksAndFixInTheirOrder)
 
 INSTANTIATE_TEST_SUITE_P(All, ColourItemVisitors, ::testing::ValuesIn(kVisitorCases), ParamCaseName());
 
-TEST_F(ColourItems, ImpureGreyFixIsTwoChangesInsideSettings)
-{
+TEST_F(ColourItems, ImpureGreyFixIsTwoChangesInsideSettings) {
     GpetColorImpureGray item;
     item.SetDefaults();
     item.SetParameter(GpetColorImpureGray::kFixOn, GValue(true));
@@ -146,8 +150,7 @@ TEST_F(ColourItems, ImpureGreyFixIsTwoChangesInsideSettings)
                                         V::kSettings}));
 }
 
-TEST_F(ColourItems, SeverityReachesEveryCheck)
-{
+TEST_F(ColourItems, SeverityReachesEveryCheck) {
     struct Case {
         long severity;
         const char* suffix;
@@ -166,8 +169,7 @@ TEST_F(ColourItems, SeverityReachesEveryCheck)
     }
 }
 
-TEST_F(ColourItems, RGBWithTheICCOptionBringsItsOwnSelectionAndConvertsTaggedObjects)
-{
+TEST_F(ColourItems, RGBWithTheICCOptionBringsItsOwnSelectionAndConvertsTaggedObjects) {
     using K = GpetColorRGB;
     struct Case {
         bool icc, fix;
@@ -199,8 +201,7 @@ TEST_F(ColourItems, RGBWithTheICCOptionBringsItsOwnSelectionAndConvertsTaggedObj
 }
 
 // Compiles a profile of the item with the fixing switch as given, as the engine does.
-Strings Compile(GpetProfileItem& item, bool fixing)
-{
+Strings Compile(GpetProfileItem& item, bool fixing) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(fixing);
     profile.Add(item);
@@ -211,8 +212,7 @@ Strings Compile(GpetProfileItem& item, bool fixing)
 
 // The part of a compiled table before the compiler's closing visitors (the inventory
 // informs after the main pass).
-Strings MainPass(const Strings& all)
-{
+Strings MainPass(const Strings& all) {
     Strings out;
     for (const std::string& text : all) {
         if (text == "Inform about pages") break;
@@ -222,8 +222,7 @@ Strings MainPass(const Strings& all)
     return out;
 }
 
-TEST_F(ColourItems, CompiledProfileRunsFixesBeforeChecksWithTheSharedPreSelection)
-{
+TEST_F(ColourItems, CompiledProfileRunsFixesBeforeChecksWithTheSharedPreSelection) {
     struct Case {
         long type;
         bool fixing;
@@ -247,12 +246,11 @@ TEST_F(ColourItems, CompiledProfileRunsFixesBeforeChecksWithTheSharedPreSelectio
     rgb.SetParameter(GpetColorRGB::kICCOption, GValue(true));
     rgb.SetParameter(GpetColorRGB::kFixOn, GValue(true));
     EXPECT_EQ(MainPass(Compile(rgb, true)),
-              (Strings{"sel(1)", "remap[s2>s3; end] L", "icc(1,4,1)", "convert(514,1) L", "icc(4,1,4)", "convert(514,2) L",
-                       "sel(1)", "check(2,0 icc W2)", "check(3,0 icc W2)"}));
+              (Strings{"sel(1)", "remap[s2>s3; end] L", "icc(1,4,1)", "convert(514,1) L", "icc(4,1,4)",
+                       "convert(514,2) L", "sel(1)", "check(2,0 icc W2)", "check(3,0 icc W2)"}));
 }
 
-TEST_F(ColourItems, StoredFormKeepsTheFixSettingAndAMissingKeyReadsAsOff)
-{
+TEST_F(ColourItems, StoredFormKeepsTheFixSettingAndAMissingKeyReadsAsOff) {
     GmProfile store;
     for (long type : {55L, 54L, 53L, 56L, 68L, 63L, 52L, 72L, 71L, 51L}) {
         auto item = NewItem(type);
@@ -281,8 +279,7 @@ TEST_F(ColourItems, StoredFormKeepsTheFixSettingAndAMissingKeyReadsAsOff)
     }
 }
 
-TEST_F(ColourItems, RGBStoresItsThreeKeys)
-{
+TEST_F(ColourItems, RGBStoresItsThreeKeys) {
     using K = GpetColorRGB;
     GmProfile store;
     GpetColorRGB item;
@@ -293,7 +290,7 @@ TEST_F(ColourItems, RGBStoresItsThreeKeys)
     item.Save(settings);
     for (long key : {11011L, 11015L, 11003L}) {
         bool value = true;
-        EXPECT_TRUE(settings.GetDict().GetBoolean(GAKey(key), value)) << key;   // stored as PDF booleans
+        EXPECT_TRUE(settings.GetDict().GetBoolean(GAKey(key), value)) << key;  // stored as PDF booleans
     }
     GpetColorRGB back;
     back.SetDefaults();
@@ -303,8 +300,7 @@ TEST_F(ColourItems, RGBStoresItsThreeKeys)
     EXPECT_FALSE(back.GetBoolParameter(K::kFixOn));
 }
 
-TEST_F(ColourItems, RGBStrictnessDependsOnTheICCOptionAlone)
-{
+TEST_F(ColourItems, RGBStrictnessDependsOnTheICCOptionAlone) {
     using K = GpetColorRGB;
     GmProfile p;
     auto make = [](bool icc, bool fix, bool stored) {
@@ -332,10 +328,10 @@ TEST_F(ColourItems, RGBStrictnessDependsOnTheICCOptionAlone)
 struct LegacyCase {
     const char* name;
     long type;
-    long section, check, fix;   // version-2 keys (fix 0: none)
+    long section, check, fix;  // version-2 keys (fix 0: none)
     long sectionValue;
     bool imported;
-    bool keysRemain;            // check and fix keys still there afterwards
+    bool keysRemain;  // check and fix keys still there afterwards
     std::vector<long> moreRemoved;
 };
 
@@ -359,8 +355,7 @@ const LegacyCase kLegacyCases[] = {
 
 class ColourItemLegacy : public ColourItems, public ::testing::WithParamInterface<LegacyCase> {};
 
-TEST_P(ColourItemLegacy, ImportsSeverityAndFixAndRemovesItsKeys)
-{
+TEST_P(ColourItemLegacy, ImportsSeverityAndFixAndRemovesItsKeys) {
     const LegacyCase& c = GetParam();
     ScopedLegacyKeys keys;
     GmProfile legacy;
@@ -380,7 +375,7 @@ TEST_P(ColourItemLegacy, ImportsSeverityAndFixAndRemovesItsKeys)
     }
     if (c.type == 50) {
         EXPECT_EQ(item->GetBoolParameter(GpetColorRGB::kICCOption), c.imported);
-        EXPECT_TRUE(item->GetBoolParameter(GpetColorRGB::kStored11011));   // never imported
+        EXPECT_TRUE(item->GetBoolParameter(GpetColorRGB::kStored11011));  // never imported
     }
     EXPECT_TRUE(legacy.Has(c.section));
     EXPECT_EQ(legacy.Has(c.check), c.keysRemain);
@@ -394,8 +389,7 @@ TEST_P(ColourItemLegacy, ImportsSeverityAndFixAndRemovesItsKeys)
 
 INSTANTIATE_TEST_SUITE_P(All, ColourItemLegacy, ::testing::ValuesIn(kLegacyCases), ParamCaseName());
 
-TEST_F(ColourItems, CalGrayAndCalRGBImportTheSameSharedKeysInEitherOrder)
-{
+TEST_F(ColourItems, CalGrayAndCalRGBImportTheSameSharedKeysInEitherOrder) {
     ScopedLegacyKeys keys;
     for (bool grayFirst : {true, false}) {
         GmProfile legacy;
@@ -418,8 +412,7 @@ TEST_F(ColourItems, CalGrayAndCalRGBImportTheSameSharedKeysInEitherOrder)
     }
 }
 
-TEST_F(ColourItems, SummaryLines)
-{
+TEST_F(ColourItems, SummaryLines) {
     struct Case {
         long type;
         std::vector<int32_t> checkLines, fixLinesWhenOn;
@@ -449,7 +442,7 @@ TEST_F(ColourItems, SummaryLines)
     rgb.SetDefaults();
     rgb.SetParameter(GpetColorRGB::kICCOption, GValue(true));
     GpetItemSummary summary;
-    summary.checkLines.Add(GLngString(1));   // lines are appended after what is there
+    summary.checkLines.Add(GLngString(1));  // lines are appended after what is there
     rgb.DescribeSettings(summary);
     EXPECT_EQ(ids(summary.checkLines), (std::vector<int32_t>{1, 201471, 11022025}));
 }

@@ -39,14 +39,17 @@ using K = GpetColorManagement;
 using V = GOVChangeColorManagement;
 using Strings = std::vector<std::string>;
 
-GpetICCProfileRef SRGB() { return std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB")); }
-GpetICCProfileRef Lab() { return std::make_shared<GCICCProfile>(cmsCreateLab4Profile(nullptr), GString("Lab")); }
+GpetICCProfileRef SRGB() {
+    return std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB"));
+}
+GpetICCProfileRef Lab() {
+    return std::make_shared<GCICCProfile>(cmsCreateLab4Profile(nullptr), GString("Lab"));
+}
 
 // The calls of the settings visitor as short texts: "cmm(state/set)", "int(intent/set)",
 // "osrc"/"otgt"(state/set), "eng(e)", "bpc(b)", "src"/"tgt"(colour type/category), then the
 // members that are on ("follow", "tas1", "tas2").
-Strings Describe(const V& v)
-{
+Strings Describe(const V& v) {
     static const char* kNames[] = {"", "cmm", "int", "osrc", "otgt", "eng", "bpc", "src", "tgt"};
     Strings out;
     for (const V::Call& c : v.GetCalls()) {
@@ -62,8 +65,7 @@ Strings Describe(const V& v)
 
 class ColourManagementItem : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GpetRegisterColourItems();
         fItem.SetDefaults();
@@ -72,8 +74,7 @@ protected:
 
     // The fix list's settings visitor (empty without one) and whether the check was built,
     // with the item stored in a profile so that the check finds it.
-    void Build(Strings& settings, bool& check)
-    {
+    void Build(Strings& settings, bool& check) {
         ItemTestProfile profile;
         profile.Add(fItem);
         GpetVisitorList fixes, checks;
@@ -103,15 +104,17 @@ protected:
 
 struct VisitorCase {
     const char* name;
-    std::vector<std::pair<long, long>> parameters;   // key, value (bools as 0/1)
-    std::vector<long> rgbProfileKeys;                // keys that get an sRGB profile
-    std::vector<long> labProfileKeys;                // keys that get a Lab profile
+    std::vector<std::pair<long, long>> parameters;  // key, value (bools as 0/1)
+    std::vector<long> rgbProfileKeys;               // keys that get an sRGB profile
+    std::vector<long> labProfileKeys;               // keys that get a Lab profile
     Strings settings;
     bool check;
 };
 
 const long kBoolKeys[] = {9295, 9298, 9299, 9312, 9313, 9398, 9399, 9412, 9413, 9414};
-bool IsBoolKey(long key) { return std::find(std::begin(kBoolKeys), std::end(kBoolKeys), key) != std::end(kBoolKeys); }
+bool IsBoolKey(long key) {
+    return std::find(std::begin(kBoolKeys), std::end(kBoolKeys), key) != std::end(kBoolKeys);
+}
 
 const VisitorCase kVisitorCases[] = {
     {"Defaults", {}, {}, {}, {}, false},
@@ -145,19 +148,21 @@ const VisitorCase kVisitorCases[] = {
      {{9295, 0}, {9298, 1}, {9398, 1}, {9310, 4}, {9410, 2}, {9311, 0}},
      {9303},
      {9407},
-     {"eng(1)", "bpc(0)", "cmm(1/1)", "int(1/1)", "osrc(2/1)", "tgt(3/0)", "otgt(2/1)", "cmm(1/0)", "int(4/0)", "osrc(2/0)",
-      "tgt(8/1)", "otgt(2/0)"},
+     {"eng(1)", "bpc(0)", "cmm(1/1)", "int(1/1)", "osrc(2/1)", "tgt(3/0)", "otgt(2/1)", "cmm(1/0)", "int(4/0)",
+      "osrc(2/0)", "tgt(8/1)", "otgt(2/0)"},
      true},
 };
 
-void PrintTo(const VisitorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VisitorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ColourManagementVisitorCases : public ColourManagementItem, public ::testing::WithParamInterface<VisitorCase> {};
 
-TEST_P(ColourManagementVisitorCases, SettingsVisitorAndCheck)
-{
+TEST_P(ColourManagementVisitorCases, SettingsVisitorAndCheck) {
     const VisitorCase& c = GetParam();
-    for (const auto& p : c.parameters) fItem.SetParameter(p.first, IsBoolKey(p.first) ? GValue(p.second != 0) : GValue(p.second));
+    for (const auto& p : c.parameters)
+        fItem.SetParameter(p.first, IsBoolKey(p.first) ? GValue(p.second != 0) : GValue(p.second));
     for (long key : c.rgbProfileKeys) fItem.SetICCProfile(key, SRGB(), GString("sRGB"));
     for (long key : c.labProfileKeys) fItem.SetICCProfile(key, Lab(), GString("Lab"));
     Strings settings;
@@ -170,8 +175,7 @@ TEST_P(ColourManagementVisitorCases, SettingsVisitorAndCheck)
 INSTANTIATE_TEST_SUITE_P(All, ColourManagementVisitorCases, ::testing::ValuesIn(kVisitorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ColourManagementItem, StoredFormKeepsEveryParameterAndProfile)
-{
+TEST_F(ColourManagementItem, StoredFormKeepsEveryParameterAndProfile) {
     fItem.SetParameter(9295, GValue(false));
     for (long key : {9298L, 9299L, 9312L, 9398L, 9413L, 9414L}) fItem.SetParameter(key, GValue(true));
     fItem.SetParameter(9310, GValue(3L));
@@ -193,14 +197,14 @@ TEST_F(ColourManagementItem, StoredFormKeepsEveryParameterAndProfile)
             fItem.GetICCProfileName(key + offset, a);
             back.GetICCProfileName(key + offset, b);
             EXPECT_EQ(a, b) << key + offset;
-            EXPECT_EQ(fItem.GetICCProfile(key + offset) == nullptr, back.GetICCProfile(key + offset) == nullptr) << key + offset;
+            EXPECT_EQ(fItem.GetICCProfile(key + offset) == nullptr, back.GetICCProfile(key + offset) == nullptr)
+                << key + offset;
         }
     ASSERT_TRUE(back.GetICCProfile(9407));
     EXPECT_EQ(back.GetICCProfile(9407)->GetICCColorSpace(), GCColorManipulationEnums::kColorLab);
 }
 
-TEST_F(ColourManagementItem, StrictnessAndEquality)
-{
+TEST_F(ColourManagementItem, StrictnessAndEquality) {
     struct Case {
         const char* name;
         std::vector<std::pair<long, long>> a, b;
@@ -211,20 +215,42 @@ TEST_F(ColourManagementItem, StrictnessAndEquality)
         {"FollowingImageSetDoesNotConvert", {{9398, 1}}, {}, {}, {}, false, false, true},
         {"OneConverts", {{9298, 1}}, {}, {}, {}, true, false, false},
         {"ImagesOnlyConverts", {{9295, 0}, {9398, 1}}, {}, {}, {}, true, false, false},
-        {"SetTwoValuesIgnoredWhileFollowing", {{9298, 1}, {9410, 2}, {9412, 1}}, {{9298, 1}}, {}, {}, false, false, true},
-        {"TargetsAreSourcesIgnoresTargets", {{9298, 1}, {9299, 1}}, {{9298, 1}, {9299, 1}}, {{9301, "A"}}, {{9301, "B"}},
-         false, false, true},
+        {"SetTwoValuesIgnoredWhileFollowing",
+         {{9298, 1}, {9410, 2}, {9412, 1}},
+         {{9298, 1}},
+         {},
+         {},
+         false,
+         false,
+         true},
+        {"TargetsAreSourcesIgnoresTargets",
+         {{9298, 1}, {9299, 1}},
+         {{9298, 1}, {9299, 1}},
+         {{9301, "A"}},
+         {{9301, "B"}},
+         false,
+         false,
+         true},
         {"DifferentSourceName", {{9298, 1}}, {{9298, 1}}, {{9300, "A"}}, {{9300, "B"}}, false, false, false},
         {"DifferentIntent", {{9298, 1}, {9310, 1}}, {{9298, 1}}, {}, {}, false, false, false},
-        {"DifferentImageEngine", {{9295, 0}, {9298, 1}, {9411, 2}}, {{9295, 0}, {9298, 1}}, {}, {}, false, false, false},
+        {"DifferentImageEngine",
+         {{9295, 0}, {9298, 1}, {9411, 2}},
+         {{9295, 0}, {9298, 1}},
+         {},
+         {},
+         false,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         K a, b;
         a.SetDefaults();
         b.SetDefaults();
-        for (const auto& p : c.a) a.SetParameter(p.first, IsBoolKey(p.first) ? GValue(p.second != 0) : GValue(p.second));
-        for (const auto& p : c.b) b.SetParameter(p.first, IsBoolKey(p.first) ? GValue(p.second != 0) : GValue(p.second));
+        for (const auto& p : c.a)
+            a.SetParameter(p.first, IsBoolKey(p.first) ? GValue(p.second != 0) : GValue(p.second));
+        for (const auto& p : c.b)
+            b.SetParameter(p.first, IsBoolKey(p.first) ? GValue(p.second != 0) : GValue(p.second));
         for (const auto& n : c.namesA) a.SetICCProfile(n.first, SRGB(), GString(n.second));
         for (const auto& n : c.namesB) b.SetICCProfile(n.first, SRGB(), GString(n.second));
         GmProfile pa, pb;
@@ -235,8 +261,7 @@ TEST_F(ColourManagementItem, StrictnessAndEquality)
     }
 }
 
-TEST_F(ColourManagementItem, OlderProfileSettingsAreTakenAndRemoved)
-{
+TEST_F(ColourManagementItem, OlderProfileSettingsAreTakenAndRemoved) {
     GmProfile legacy;
     legacy.Put(9295, GString("0"));
     legacy.Put(9298, GString("1"));
@@ -246,7 +271,7 @@ TEST_F(ColourManagementItem, OlderProfileSettingsAreTakenAndRemoved)
     legacy.Put(9414, GString("1"));
     WriteLegacyICCProfile(legacy, 9302, SRGB());
     WriteLegacyICCProfile(legacy, 9300, SRGB());
-    legacy.Put(9300, GString(""));   // data under 9320 but no description: no profile
+    legacy.Put(9300, GString(""));  // data under 9320 but no description: no profile
     fItem.SetICCProfile(9300, SRGB(), GString("before"));
 
     EXPECT_EQ(fItem.ImportFromLegacyProfile(legacy), 1);
@@ -265,11 +290,11 @@ TEST_F(ColourManagementItem, OlderProfileSettingsAreTakenAndRemoved)
         fItem.GetICCProfileName(9300, name);
         return !name.IsEmpty();
     }());
-    for (long key : {9295L, 9298L, 9300L, 9302L, 9310L, 9311L, 9320L, 9322L, 9398L, 9414L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    for (long key : {9295L, 9298L, 9300L, 9302L, 9310L, 9311L, 9320L, 9322L, 9398L, 9414L})
+        EXPECT_FALSE(legacy.Has(key)) << key;
 }
 
-TEST_F(ColourManagementItem, SummaryListsTheSetsAndTheEngine)
-{
+TEST_F(ColourManagementItem, SummaryListsTheSetsAndTheEngine) {
     auto ids = [](const GTable<GLngString>& lines) {
         std::vector<long> out;
         for (const GLngString& l : lines) out.push_back(l.GetID() == 0 ? -1 : l.GetID());
@@ -293,8 +318,9 @@ TEST_F(ColourManagementItem, SummaryListsTheSetsAndTheEngine)
         fItem.SetParameter(9311, GValue(3L));
         fItem.SetICCProfile(9304, SRGB(), GString("My CMYK"));
         fItem.DescribeSettings(summary);
-        EXPECT_EQ(ids(summary.checkLines), (std::vector<long>{11010077, 11010082, 11010060, 11010064, 11010068, -1, 11010130,
-                                                              11010090, 11010094, 11010081, 11010120, 11010113, 11010132}));
+        EXPECT_EQ(ids(summary.checkLines),
+                  (std::vector<long>{11010077, 11010082, 11010060, 11010064, 11010068, -1, 11010130, 11010090, 11010094,
+                                     11010081, 11010120, 11010113, 11010132}));
         EXPECT_EQ(summary.checkLines[5].GetText().GetUTF8(), "My CMYK");
     }
 }
@@ -304,13 +330,13 @@ TEST_F(ColourManagementItem, SummaryListsTheSetsAndTheEngine)
 namespace {
 
 // The CMYK values of the filled paths of the first page, in content order.
-std::vector<std::vector<double>> CMYKFills(const std::string& path)
-{
+std::vector<std::vector<double>> CMYKFills(const std::string& path) {
     std::vector<std::vector<double>> out;
     GODocument doc{GPathName(path)};
     doc.GetPage(0)->Accept([&](GOContentObject& object) {
         if (auto* p = dynamic_cast<GOPath*>(&object))
-            if (p->IsFilled() && p->GetGraphicState().GetFillColor().GetColorSpace()->GetType() == GOColorSpaceResource::eDeviceCMYK)
+            if (p->IsFilled() &&
+                p->GetGraphicState().GetFillColor().GetColorSpace()->GetType() == GOColorSpaceResource::eDeviceCMYK)
                 out.push_back(p->GetGraphicState().GetFillColor().GetValues());
         return true;
     });
@@ -319,16 +345,14 @@ std::vector<std::vector<double>> CMYKFills(const std::string& path)
 
 class ColourManagementInARun : public ColourItemRunTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ColourItemRunTest::SetUp();
         GCColorManipulation::GetInstance().SetLevelCMMEnabled(GCColorManipulationEnums::kStateOn,
                                                               GCColorManipulationEnums::kCategoryBoth);
     }
 };
 
-TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert)
-{
+TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 100 100]", "0.5 0.2 0.8 rg 0 0 20 20 re f");
     const std::string path = ::testing::TempDir() + "cmm-run.pdf";
@@ -351,10 +375,11 @@ TEST_F(ColourManagementInARun, CompiledSettingsChangeHowTheFixesConvert)
         cm.SetICCProfile(K::kTextFirstProfile + 5, cmyk, GString("CMYK"));
         if (linearSource) {
             cmsHPROFILE linear = MakeGammaRGBProfile(1.0);
-            cm.SetICCProfile(K::kTextFirstProfile + 2, std::make_shared<GCICCProfile>(linear, GString("Linear RGB")), GString());
-        } else {
-            cm.SetICCProfile(K::kTextFirstProfile + 2, std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB")),
+            cm.SetICCProfile(K::kTextFirstProfile + 2, std::make_shared<GCICCProfile>(linear, GString("Linear RGB")),
                              GString());
+        } else {
+            cm.SetICCProfile(K::kTextFirstProfile + 2,
+                             std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString("sRGB")), GString());
         }
         profile.Add(cm);
         std::unique_ptr<GpetProfileItem> rgb(GetProfileItemManager()->CreateItem(50));

@@ -19,28 +19,28 @@
 #include "GpetVisitorList.h"
 
 namespace {
-std::string Number(double v)
-{
+std::string Number(double v) {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", v);
     return text;
 }
 
-std::string ColorText(const GOColorSpec& color)
-{
+std::string ColorText(const GOColorSpec& color) {
     std::string out = "c(" + GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), true).GetUTF8();
     for (double v : color.GetValues()) out += " " + Number(v);
     return out + ")";
 }
 
-std::string EntryText(const GOVColorRemapData& e)
-{
+std::string EntryText(const GOVColorRemapData& e) {
     std::string out;
-    if (e.GetFrom() == GOVColorRemapData::kFromColorSpace) out = "s" + std::to_string(e.GetFromSpace());
+    if (e.GetFrom() == GOVColorRemapData::kFromColorSpace)
+        out = "s" + std::to_string(e.GetFromSpace());
     else if (e.GetFrom() == GOVColorRemapData::kFromSpecial)
         out = "x" + std::to_string(e.GetSpecial()) + (e.GetSpecialColorRangeIncludesICC() ? "i" : "");
-    else if (e.GetFrom() == GOVColorRemapData::kFromEnd) out = "end";
-    else out = "?" + std::to_string(e.GetFrom());
+    else if (e.GetFrom() == GOVColorRemapData::kFromEnd)
+        out = "end";
+    else
+        out = "?" + std::to_string(e.GetFrom());
     if (e.GetTo() == GOVColorRemapData::kToColorSpace) {
         out += ">s" + std::to_string(e.GetToSpace());
         if (e.GetToColor()) out += "+" + ColorText(*e.GetToColor());
@@ -57,10 +57,11 @@ std::string EntryText(const GOVColorRemapData& e)
     return out;
 }
 
-std::string Logging(const GrDefaultLogging& v) { return v.GetLogging() ? " L" : ""; }
+std::string Logging(const GrDefaultLogging& v) {
+    return v.GetLogging() ? " L" : "";
+}
 
-std::string Tints(bool colorSet, long choice, const GTable<XASnapColor>& tints)
-{
+std::string Tints(bool colorSet, long choice, const GTable<XASnapColor>& tints) {
     std::string out = std::to_string(colorSet) + "," + std::to_string(choice) + ",[";
     for (size_t i = 0; i < tints.GetSize(); ++i) {
         if (i) out += "|";
@@ -71,8 +72,7 @@ std::string Tints(bool colorSet, long choice, const GTable<XASnapColor>& tints)
 }
 }  // namespace
 
-std::string DescribeVisitor(const GOVisitorBase& v)
-{
+std::string DescribeVisitor(const GOVisitorBase& v) {
     if (auto* c = dynamic_cast<const GOVCheckColorType*>(&v)) {
         std::string out = "check(" + std::to_string(c->GetScope()) + "," + std::to_string(c->GetColorKind());
         if (c->GetSpecialColorRangeIncludesICC()) out += " icc";
@@ -82,11 +82,12 @@ std::string DescribeVisitor(const GOVisitorBase& v)
         return out + ")";
     }
     if (auto* c = dynamic_cast<const GOVChangeConvertColor*>(&v))
-        return "convert(" + std::to_string(long(c->GetTargetType())) + "," + std::to_string(long(c->GetConvertState())) +
-               ")" + Logging(*c);
+        return "convert(" + std::to_string(long(c->GetTargetType())) + "," +
+               std::to_string(long(c->GetConvertState())) + ")" + Logging(*c);
     if (auto* c = dynamic_cast<const GOVCheckSpotByName*>(&v))
-        return "spot(" + c->GetName().GetUTF8() + "," + std::to_string(c->GetMethod()) + "," + std::to_string(c->GetIgnoreCase()) +
-               " W" + std::to_string(int(c->GetWarningLevel())) + (c->GetAllowSignOff() ? " S)" : ")");
+        return "spot(" + c->GetName().GetUTF8() + "," + std::to_string(c->GetMethod()) + "," +
+               std::to_string(c->GetIgnoreCase()) + " W" + std::to_string(int(c->GetWarningLevel())) +
+               (c->GetAllowSignOff() ? " S)" : ")");
     if (auto* r = dynamic_cast<const GOVChangeRemapSpot*>(&v)) {
         std::string out = "remapspot(" + r->GetName().GetUTF8() + "," + std::to_string(r->GetCode()) + ",";
         for (size_t i = 0; i < r->GetCMYK().size(); ++i) out += (i ? " " : "") + Number(r->GetCMYK()[i]);
@@ -96,11 +97,14 @@ std::string DescribeVisitor(const GOVisitorBase& v)
         std::string out = "remap[";
         for (size_t i = 0; i < r->GetEntries().size(); ++i) out += (i ? "; " : "") + EntryText(r->GetEntries()[i]);
         out += "]";
-        if (r->GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages) out += " state" + std::to_string(long(r->GetConvertState()));
+        if (r->GetConvertState() != GOVChangeColorRemap::kConvertContentAndImages)
+            out += " state" + std::to_string(long(r->GetConvertState()));
         return out + Logging(*r);
     }
-    if (auto* n = dynamic_cast<const GOVChangeRemoveNChannel*>(&v)) return "nchannel(" + std::to_string(n->GetObjectKinds()) + ")" + Logging(*n);
-    if (auto* s = dynamic_cast<const GOVSetReportContext*>(&v)) return "ctx(" + std::to_string(s->GetContextStringID()) + ")";
+    if (auto* n = dynamic_cast<const GOVChangeRemoveNChannel*>(&v))
+        return "nchannel(" + std::to_string(n->GetObjectKinds()) + ")" + Logging(*n);
+    if (auto* s = dynamic_cast<const GOVSetReportContext*>(&v))
+        return "ctx(" + std::to_string(s->GetContextStringID()) + ")";
     if (dynamic_cast<const GOVResetReportContext*>(&v)) return "reset";
     if (auto* s = dynamic_cast<const GOVSelectOperator*>(&v)) return "sel(" + std::to_string(s->GetOperation()) + ")";
     if (auto* s = dynamic_cast<const GOVSelectType*>(&v))
@@ -110,9 +114,10 @@ std::string DescribeVisitor(const GOVisitorBase& v)
                std::to_string(int(c->GetWarningLevel())) + (c->GetAllowSignOff() ? " S)" : ")");
     if (auto* c = dynamic_cast<const GOVChangeColorSet*>(&v))
         return "fixtints(" + Tints(c->fColorSet, c->fChoice, c->fColors) + ")" + Logging(*c);
-    if (auto* s = dynamic_cast<const GOVSelectInRegion*>(&v)) 
+    if (auto* s = dynamic_cast<const GOVSelectInRegion*>(&v))
         return "region(" + std::to_string(s->GetRelation()) + "," + std::to_string(s->GetContentObjects()) +
-               std::to_string(s->GetAnnotations()) + std::to_string(s->GetPages()) + std::to_string(s->GetEdgeInside()) + ")";
+               std::to_string(s->GetAnnotations()) + std::to_string(s->GetPages()) +
+               std::to_string(s->GetEdgeInside()) + ")";
     if (auto* s = dynamic_cast<const GOVSelectByICCTagSubType*>(&v))
         return "icc(" + std::to_string(s->GetObjectKinds()) + "," + std::to_string(s->GetExcludedKinds()) + "," +
                std::to_string(s->GetRGBOnlyKinds()) + ")";
@@ -129,21 +134,20 @@ std::string DescribeVisitor(const GOVisitorBase& v)
     if (auto* m = dynamic_cast<const GOVChangeColorManagement*>(&v)) {
         std::string out = "cmm(";
         for (size_t i = 0; i < m->GetCMMSettings().size(); ++i)
-            out += (i ? " " : "") + std::to_string(m->GetCMMSettings()[i].state) + "/" + std::to_string(m->GetCMMSettings()[i].category);
+            out += (i ? " " : "") + std::to_string(m->GetCMMSettings()[i].state) + "/" +
+                   std::to_string(m->GetCMMSettings()[i].category);
         return out + ")";
     }
     return v.GetTitle().GetUTF8();
 }
 
-std::vector<std::string> DescribeList(GpetVisitorList& list)
-{
+std::vector<std::string> DescribeList(GpetVisitorList& list) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeVisitor(*v));
     return out;
 }
 
-std::vector<std::string> DescribeTable(const GOVTable& table)
-{
+std::vector<std::string> DescribeTable(const GOVTable& table) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : table.GetVisitors()) out.push_back(DescribeVisitor(*v));
     return out;

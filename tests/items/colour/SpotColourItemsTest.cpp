@@ -37,8 +37,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::vector<int32_t> Ids(const GTable<GLngString>& lines)
-{
+std::vector<int32_t> Ids(const GTable<GLngString>& lines) {
     std::vector<int32_t> out;
     for (const GLngString& line : lines) out.push_back(line.GetID());
     return out;
@@ -46,16 +45,15 @@ std::vector<int32_t> Ids(const GTable<GLngString>& lines)
 
 class SpotItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GpetRegisterDocumentItems();
         GpetRegisterColourItems();
     }
     void TearDown() override { GOVActionsLayer::Finalize(); }
 
-    template <class Item> static Item Make(std::initializer_list<std::pair<long, GValue>> values = {})
-    {
+    template <class Item>
+    static Item Make(std::initializer_list<std::pair<long, GValue>> values = {}) {
         Item item;
         item.SetDefaults();
         for (const auto& v : values) item.SetParameter(v.first, v.second);
@@ -63,8 +61,8 @@ protected:
     }
     static Strings Checks(GpetProfileItem& item) { return ItemCheckTexts(item); }
     static Strings Fixes(GpetProfileItem& item, bool logging = true) { return ItemFixTexts(item, logging); }
-    static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store, GOPDFDict* dictOut = nullptr)
-    {
+    static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store,
+                                                      GOPDFDict* dictOut = nullptr) {
         return ItemRoundTrip(item, store, dictOut);
     }
 };
@@ -73,8 +71,7 @@ protected:
 
 using Spot = GpetColorSpotColor;
 
-TEST_F(SpotItems, SpotColourSelectionCheckAndFix)
-{
+TEST_F(SpotItems, SpotColourSelectionCheckAndFix) {
     struct Case {
         bool region;
         long setting;
@@ -86,10 +83,11 @@ TEST_F(SpotItems, SpotColourSelectionCheckAndFix)
         {true, 2, true, {"region(4,1100)", "check(2,12 W2)"}, {"region(4,1100)", "remap[s8>s3 -anp] L"}},
         {true, 0, false, {"region(1,1100)", "check(2,12 W2)"}, {}},
         {true, 4, true, {"region(3,1100)", "check(2,12 W2)"}, {"region(3,1100)", "remap[s8>s3 -anp] L"}},
-        {true, 9, false, {"region(1,1100)", "check(2,12 W2)"}, {}},   // outside 0..4: inside
+        {true, 9, false, {"region(1,1100)", "check(2,12 W2)"}, {}},  // outside 0..4: inside
     };
     for (const Case& c : cases) {
-        auto item = Make<Spot>({{Spot::kRegionOn, GValue(c.region)}, {Spot::kRegionSetting, GValue(c.setting)},
+        auto item = Make<Spot>({{Spot::kRegionOn, GValue(c.region)},
+                                {Spot::kRegionSetting, GValue(c.setting)},
                                 {Spot::kFixOn, GValue(c.fix)}});
         EXPECT_EQ(item.GetCheckSelectionGroup(), kGpetGroupNone);
         EXPECT_EQ(item.GetFixSelectionGroup(), kGpetGroupNone);
@@ -100,11 +98,12 @@ TEST_F(SpotItems, SpotColourSelectionCheckAndFix)
     EXPECT_EQ(Fixes(quiet, false), (Strings{"sel(1)", "remap[s8>s3 -anp]"}));
 }
 
-TEST_F(SpotItems, SpotColourStoredFormAndMissingKeys)
-{
+TEST_F(SpotItems, SpotColourStoredFormAndMissingKeys) {
     GmProfile store;
-    auto item = Make<Spot>({{Spot::kStored11018, GValue(false)}, {Spot::kRegionOn, GValue(true)},
-                            {Spot::kRegionSetting, GValue(3L)}, {Spot::kFixOn, GValue(true)}});
+    auto item = Make<Spot>({{Spot::kStored11018, GValue(false)},
+                            {Spot::kRegionOn, GValue(true)},
+                            {Spot::kRegionSetting, GValue(3L)},
+                            {Spot::kFixOn, GValue(true)}});
     GOPDFDict dict;
     auto back = RoundTrip(item, store, &dict);
     bool flag = true;
@@ -126,13 +125,14 @@ TEST_F(SpotItems, SpotColourStoredFormAndMissingKeys)
     EXPECT_FALSE(missing.GetBoolParameter(Spot::kFixOn));
 }
 
-TEST_F(SpotItems, SpotColourStrictnessLooksAtTheRegion)
-{
+TEST_F(SpotItems, SpotColourStrictnessLooksAtTheRegion) {
     GmProfile p;
-    auto whole = Make<Spot>(), wholeOther = Make<Spot>({{Spot::kRegionSetting, GValue(3L)}, {Spot::kFixOn, GValue(true)}});
+    auto whole = Make<Spot>(),
+         wholeOther = Make<Spot>({{Spot::kRegionSetting, GValue(3L)}, {Spot::kFixOn, GValue(true)}});
     auto region = Make<Spot>({{Spot::kRegionOn, GValue(true)}});
-    auto regionFix = Make<Spot>({{Spot::kRegionOn, GValue(true)}, {Spot::kFixOn, GValue(true)}, {Spot::kStored11018, GValue(false)}});
-    EXPECT_FALSE(whole.IsEqualTo(wholeOther, p, p));   // the setting counts also with the region off
+    auto regionFix = Make<Spot>(
+        {{Spot::kRegionOn, GValue(true)}, {Spot::kFixOn, GValue(true)}, {Spot::kStored11018, GValue(false)}});
+    EXPECT_FALSE(whole.IsEqualTo(wholeOther, p, p));  // the setting counts also with the region off
     EXPECT_TRUE(region.IsEqualTo(regionFix, p, p));
     EXPECT_FALSE(whole.IsEqualTo(region, p, p));
     EXPECT_TRUE(whole.IsAtLeastAsStrictAs(region, p, p));
@@ -141,8 +141,7 @@ TEST_F(SpotItems, SpotColourStrictnessLooksAtTheRegion)
     EXPECT_FALSE(region.IsAtLeastAsStrictAs(regionFix, p, p));
 }
 
-TEST_F(SpotItems, SpotColourLegacyImport)
-{
+TEST_F(SpotItems, SpotColourLegacyImport) {
     struct Case {
         const char* section;
         const char* check;
@@ -164,14 +163,13 @@ TEST_F(SpotItems, SpotColourLegacyImport)
         EXPECT_EQ(item.GetBoolParameter(Spot::kRegionOn), imported);
         EXPECT_EQ(item.GetLongParameter(Spot::kRegionSetting), imported ? 4 : 2);
         EXPECT_EQ(item.GetBoolParameter(Spot::kFixOn), imported);
-        EXPECT_FALSE(item.GetBoolParameter(Spot::kStored11018, true));   // never imported
+        EXPECT_FALSE(item.GetBoolParameter(Spot::kStored11018, true));  // never imported
         for (long key : {12000L, 12001L, 12002L, 12200L}) EXPECT_FALSE(legacy.Has(key)) << key;
         EXPECT_TRUE(legacy.Has(1009));
     }
 }
 
-TEST_F(SpotItems, SpotColourSummary)
-{
+TEST_F(SpotItems, SpotColourSummary) {
     struct Case {
         bool region;
         long setting;
@@ -184,7 +182,8 @@ TEST_F(SpotItems, SpotColourSummary)
         {true, 8, false, {201510, 201511, 200513}, {}},
     };
     for (const Case& c : cases) {
-        auto item = Make<Spot>({{Spot::kRegionOn, GValue(c.region)}, {Spot::kRegionSetting, GValue(c.setting)},
+        auto item = Make<Spot>({{Spot::kRegionOn, GValue(c.region)},
+                                {Spot::kRegionSetting, GValue(c.setting)},
                                 {Spot::kFixOn, GValue(c.fix)}});
         GpetItemSummary summary;
         item.DescribeSettings(summary);
@@ -197,8 +196,7 @@ TEST_F(SpotItems, SpotColourSummary)
 
 using Seps = GpetColorNoOfSeparations;
 
-TEST_F(SpotItems, SeparationCountCheckTakesTheNegatedRelationAndTheNames)
-{
+TEST_F(SpotItems, SeparationCountCheckTakesTheNegatedRelationAndTheNames) {
     struct Case {
         const char* name;
         std::vector<std::pair<long, GValue>> values;
@@ -206,8 +204,11 @@ TEST_F(SpotItems, SeparationCountCheckTakesTheNegatedRelationAndTheNames)
     } cases[] = {
         {"Defaults", {}, {"sel(1)", "seps(1,0,0100,[],0 W2)"}},
         {"Operators",
-         {{Seps::kOperator, GValue(0L)}, {Seps::kNumber, GValue(5L)}, {Seps::kSpotsOnly, GValue(true)},
-          {Seps::kIgnoreCase, GValue(true)}, {Seps::kProcessWhenUsed, GValue(false)}},
+         {{Seps::kOperator, GValue(0L)},
+          {Seps::kNumber, GValue(5L)},
+          {Seps::kSpotsOnly, GValue(true)},
+          {Seps::kIgnoreCase, GValue(true)},
+          {Seps::kProcessWhenUsed, GValue(false)}},
          {"sel(1)", "seps(5,5,1010,[],0 W2)"}},
         {"Equal", {{Seps::kOperator, GValue(2L)}}, {"sel(1)", "seps(3,0,0100,[],0 W2)"}},
         {"UnknownOperator", {{Seps::kOperator, GValue(9L)}}, {"sel(1)", "seps(2,0,0100,[],0 W2)"}},
@@ -222,7 +223,9 @@ TEST_F(SpotItems, SeparationCountCheckTakesTheNegatedRelationAndTheNames)
         {"ContinuationsUpToTheFirstEmpty",
          {{Seps::kNames, GValue(GString("A,B"))}, {11028, GValue(GString(" C "))}, {11030, GValue(GString("D"))}},
          {"sel(1)", "seps(1,0,0100,[A|B|C],0 W2)"}},
-        {"Region", {{Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(3L)}}, {"region(5,1100)", "seps(1,0,0100,[],0 W2)"}},
+        {"Region",
+         {{Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(3L)}},
+         {"region(5,1100)", "seps(1,0,0100,[],0 W2)"}},
         {"Severity", {{100004, GValue(2L)}}, {"sel(1)", "seps(1,0,0100,[],0 W3 S)"}},
     };
     for (const Case& c : cases) {
@@ -234,23 +237,29 @@ TEST_F(SpotItems, SeparationCountCheckTakesTheNegatedRelationAndTheNames)
     }
     // Every text filled: the names stop after the last continuation text.
     auto full = Make<Seps>({{Seps::kNames, GValue(GString("N0"))}});
-    for (long key = 11028; key <= 11054; ++key) full.SetParameter(key, GValue(GString(("N" + std::to_string(key)).c_str())));
+    for (long key = 11028; key <= 11054; ++key)
+        full.SetParameter(key, GValue(GString(("N" + std::to_string(key)).c_str())));
     const GTable<GBuffer> names = full.GetNamesTable();
     ASSERT_EQ(names.GetCount(), 28u);
     EXPECT_EQ(names.Last().Str(), "N11054");
 }
 
-TEST_F(SpotItems, SeparationCountStoredFormKeepsEveryKey)
-{
+TEST_F(SpotItems, SeparationCountStoredFormKeepsEveryKey) {
     GmProfile store;
-    auto item = Make<Seps>({{Seps::kOperator, GValue(1L)}, {Seps::kNumber, GValue(6L)}, {Seps::kSpotsOnly, GValue(true)},
-                            {Seps::kUseNames, GValue(true)}, {Seps::kNames, GValue(GString("Gold, Silver"))},
-                            {11054, GValue(GString("Last"))}, {Seps::kRegionOn, GValue(true)},
-                            {Seps::kRegionSetting, GValue(4L)}, {Seps::kProcessWhenUsed, GValue(false)},
+    auto item = Make<Seps>({{Seps::kOperator, GValue(1L)},
+                            {Seps::kNumber, GValue(6L)},
+                            {Seps::kSpotsOnly, GValue(true)},
+                            {Seps::kUseNames, GValue(true)},
+                            {Seps::kNames, GValue(GString("Gold, Silver"))},
+                            {11054, GValue(GString("Last"))},
+                            {Seps::kRegionOn, GValue(true)},
+                            {Seps::kRegionSetting, GValue(4L)},
+                            {Seps::kProcessWhenUsed, GValue(false)},
                             {Seps::kStored11093, GValue(false)}});
     GOPDFDict dict;
     auto back = RoundTrip(item, store, &dict);
-    for (long key = 11028; key <= 11054; ++key) EXPECT_TRUE(dict.GetTextValue(GAKey(key)).IsEmpty() == (key != 11054)) << key;
+    for (long key = 11028; key <= 11054; ++key)
+        EXPECT_TRUE(dict.GetTextValue(GAKey(key)).IsEmpty() == (key != 11054)) << key;
     for (const auto& p : item.GetParameters()) {
         ASSERT_TRUE(back->GetParameter(p.first)) << p.first;
         EXPECT_TRUE(*back->GetParameter(p.first) == p.second) << p.first;
@@ -258,8 +267,7 @@ TEST_F(SpotItems, SeparationCountStoredFormKeepsEveryKey)
     EXPECT_EQ(back->GetParameters().GetSize(), item.GetParameters().GetSize());
 }
 
-TEST_F(SpotItems, SeparationCountStrictness)
-{
+TEST_F(SpotItems, SeparationCountStrictness) {
     GmProfile p;
     struct Side {
         long op, number;
@@ -275,7 +283,10 @@ TEST_F(SpotItems, SeparationCountStrictness)
         {"LowerBoundTighter", {4, 3, false, {}}, {4, 4, false, {}}, false, true},
         {"LowerBoundLooser", {4, 5, false, {}}, {4, 4, false, {}}, false, false},
         // Names on one side only: an upper bound with names counts fewer and reports more.
-        {"UpperWithNamesAgainstNone", {0, 4, true, {"Gold"}}, {1, 3, false, {}}, false,
+        {"UpperWithNamesAgainstNone",
+         {0, 4, true, {"Gold"}},
+         {1, 3, false, {}},
+         false,
          IsIntConditionAtLeastAsStrict(4, 3, 0, 1)},
         {"LowerWithNamesAgainstNone", {4, 4, true, {"Gold"}}, {4, 4, false, {}}, false, false},
         {"LowerWithoutNamesAgainstNames", {4, 4, false, {}}, {4, 4, true, {"Gold"}}, false, true},
@@ -289,8 +300,8 @@ TEST_F(SpotItems, SeparationCountStrictness)
         {"UnknownOperatorWithNames", {7, 4, true, {"Gold"}}, {7, 4, true, {"Gold"}}, false, false},
     };
     auto make = [&](const Side& s) {
-        auto item = Make<Seps>({{Seps::kOperator, GValue(s.op)}, {Seps::kNumber, GValue(s.number)},
-                                {Seps::kUseNames, GValue(s.names)}});
+        auto item = Make<Seps>(
+            {{Seps::kOperator, GValue(s.op)}, {Seps::kNumber, GValue(s.number)}, {Seps::kUseNames, GValue(s.names)}});
         if (!s.texts.empty()) item.SetParameter(Seps::kNames, GValue(GString(s.texts[0])));
         for (size_t i = 1; i < s.texts.size(); ++i) item.SetParameter(long(11027 + i), GValue(GString(s.texts[i])));
         return item;
@@ -301,16 +312,17 @@ TEST_F(SpotItems, SeparationCountStrictness)
         EXPECT_EQ(a.IsAtLeastAsStrictAs(b, p, p), c.strict) << c.name;
     }
     // The stored-only flag takes no part; the region setting only with the region on.
-    auto plain = Make<Seps>(), stored = Make<Seps>({{Seps::kStored11093, GValue(false)}, {Seps::kRegionSetting, GValue(3L)}});
+    auto plain = Make<Seps>(),
+         stored = Make<Seps>({{Seps::kStored11093, GValue(false)}, {Seps::kRegionSetting, GValue(3L)}});
     EXPECT_TRUE(plain.IsEqualTo(stored, p, p));
-    auto region = Make<Seps>({{Seps::kRegionOn, GValue(true)}}), regionOther = Make<Seps>({{Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(3L)}});
+    auto region = Make<Seps>({{Seps::kRegionOn, GValue(true)}}),
+         regionOther = Make<Seps>({{Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(3L)}});
     EXPECT_FALSE(region.IsEqualTo(regionOther, p, p));
     EXPECT_FALSE(region.IsAtLeastAsStrictAs(regionOther, p, p));
     EXPECT_FALSE(plain.IsAtLeastAsStrictAs(region, p, p));
 }
 
-TEST_F(SpotItems, SeparationCountLegacyImport)
-{
+TEST_F(SpotItems, SeparationCountLegacyImport) {
     ScopedLegacyKeys keys;
     GmProfile legacy;
     legacy.Put(1009, GString("1"));
@@ -356,15 +368,21 @@ TEST_F(SpotItems, SeparationCountLegacyImport)
     EXPECT_FALSE(off.Has(12013));
 }
 
-TEST_F(SpotItems, SeparationCountSummary)
-{
-    auto item = Make<Seps>({{Seps::kOperator, GValue(5L)}, {Seps::kNumber, GValue(7L)}, {Seps::kSpotsOnly, GValue(true)},
-                            {Seps::kIgnoreCase, GValue(true)}, {Seps::kUseNames, GValue(true)},
-                            {Seps::kNames, GValue(GString("Gold,Silver"))}, {11028, GValue(GString("Varnish"))},
-                            {11030, GValue(GString("Never"))}, {Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(3L)}});
+TEST_F(SpotItems, SeparationCountSummary) {
+    auto item = Make<Seps>({{Seps::kOperator, GValue(5L)},
+                            {Seps::kNumber, GValue(7L)},
+                            {Seps::kSpotsOnly, GValue(true)},
+                            {Seps::kIgnoreCase, GValue(true)},
+                            {Seps::kUseNames, GValue(true)},
+                            {Seps::kNames, GValue(GString("Gold,Silver"))},
+                            {11028, GValue(GString("Varnish"))},
+                            {11030, GValue(GString("Never"))},
+                            {Seps::kRegionOn, GValue(true)},
+                            {Seps::kRegionSetting, GValue(3L)}});
     GpetItemSummary summary;
     item.DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), (std::vector<int32_t>{201514, 200506, 0, 201516, 201517, 201518, 0, 201519, 201511, 200516}));
+    EXPECT_EQ(Ids(summary.checkLines),
+              (std::vector<int32_t>{201514, 200506, 0, 201516, 201517, 201518, 0, 201519, 201511, 200516}));
     EXPECT_EQ(summary.checkLines[2].GetParams().at(0).GetUTF8(), "7");
     EXPECT_EQ(summary.checkLines[6].GetParams().at(0).GetUTF8(), "Gold,Silver, Varnish");
     EXPECT_TRUE(summary.fixLines.IsEmpty());
@@ -380,17 +398,20 @@ TEST_F(SpotItems, SeparationCountSummary)
 using SpotAll = GpetColorSpotColorAll;
 using Named = GpetColorWrongSpotColor;
 
-TEST_F(SpotItems, SpotColoursUsedReportInTheirRegionsContext)
-{
+TEST_F(SpotItems, SpotColoursUsedReportInTheirRegionsContext) {
     struct Case {
         long setting;
         bool fix;
         Strings checks, fixes;
     } cases[] = {
         {2, false, {"region(4,1100)", "ctx(4309742)", "spot(All,1,0 W2)", "reset"}, {}},
-        {0, true, {"region(1,1100)", "ctx(4309740)", "spot(All,1,0 W2)", "reset"},
+        {0,
+         true,
+         {"region(1,1100)", "ctx(4309740)", "spot(All,1,0 W2)", "reset"},
          {"region(1,1100)", "remapspot(All,0,0 0 0 1,,0) L"}},
-        {4, true, {"region(3,1100)", "ctx(4309744)", "spot(All,1,0 W2)", "reset"},
+        {4,
+         true,
+         {"region(3,1100)", "ctx(4309744)", "spot(All,1,0 W2)", "reset"},
          {"region(3,1100)", "remapspot(All,0,0 0 0 1,,0) L"}},
         {7, false, {"region(1,1100)", "ctx(4309740)", "spot(All,1,0 W2)", "reset"}, {}},
     };
@@ -409,8 +430,7 @@ TEST_F(SpotItems, SpotColoursUsedReportInTheirRegionsContext)
     EXPECT_EQ(GetRegionRelationText(GpetSpotRegion::RegionCode(7)).GetID(), 200513);
 }
 
-TEST_F(SpotItems, NamedSpotColourFixCodes)
-{
+TEST_F(SpotItems, NamedSpotColourFixCodes) {
     struct Case {
         long kind;
         bool rename;
@@ -424,9 +444,14 @@ TEST_F(SpotItems, NamedSpotColourFixCodes)
         {1, true, false, {}},
     };
     for (const Case& c : cases) {
-        auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))}, {Named::kFixOn, GValue(c.fix)},
-                                 {Named::kFixKind, GValue(c.kind)}, {Named::kCyan, GValue(10.0)}, {Named::kMagenta, GValue(20.0)},
-                                 {Named::kYellow, GValue(30.0)}, {Named::kBlack, GValue(40.0)}, {Named::kRename, GValue(c.rename)},
+        auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))},
+                                 {Named::kFixOn, GValue(c.fix)},
+                                 {Named::kFixKind, GValue(c.kind)},
+                                 {Named::kCyan, GValue(10.0)},
+                                 {Named::kMagenta, GValue(20.0)},
+                                 {Named::kYellow, GValue(30.0)},
+                                 {Named::kBlack, GValue(40.0)},
+                                 {Named::kRename, GValue(c.rename)},
                                  {Named::kNewName, GValue(GString("Metallic"))}});
         EXPECT_EQ(item.GetCheckSelectionGroup(), kGpetGroupAll);
         EXPECT_EQ(item.GetFixSelectionGroup(), kGpetGroupAll);
@@ -435,8 +460,7 @@ TEST_F(SpotItems, NamedSpotColourFixCodes)
     }
 }
 
-TEST_F(SpotItems, NamedSpotColourSummary)
-{
+TEST_F(SpotItems, NamedSpotColourSummary) {
     struct Case {
         bool fix;
         long kind;
@@ -450,9 +474,12 @@ TEST_F(SpotItems, NamedSpotColourSummary)
         {true, 5, true, {203250}},
     };
     for (const Case& c : cases) {
-        auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))}, {Named::kFixOn, GValue(c.fix)},
-                                 {Named::kFixKind, GValue(c.kind)}, {Named::kCyan, GValue(12.5)},
-                                 {Named::kRename, GValue(c.rename)}, {Named::kNewName, GValue(GString("Metallic"))}});
+        auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))},
+                                 {Named::kFixOn, GValue(c.fix)},
+                                 {Named::kFixKind, GValue(c.kind)},
+                                 {Named::kCyan, GValue(12.5)},
+                                 {Named::kRename, GValue(c.rename)},
+                                 {Named::kNewName, GValue(GString("Metallic"))}});
         GpetItemSummary summary;
         item.DescribeSettings(summary);
         EXPECT_EQ(Ids(summary.checkLines), (std::vector<int32_t>{203210, 0}));
@@ -467,21 +494,24 @@ TEST_F(SpotItems, NamedSpotColourSummary)
     }
 }
 
-TEST_F(SpotItems, SpotNameItemsStoredFormAndEquality)
-{
+TEST_F(SpotItems, SpotNameItemsStoredFormAndEquality) {
     GmProfile store, p;
     auto all = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(3L)}, {SpotAll::kFixOn, GValue(true)}});
     auto allBack = RoundTrip(all, store);
     EXPECT_EQ(allBack->GetLongParameter(SpotAll::kRegionSetting), 3);
     EXPECT_TRUE(allBack->GetBoolParameter(SpotAll::kFixOn));
     auto allOther = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(3L)}});
-    EXPECT_TRUE(all.IsEqualTo(allOther, p, p));   // the fix takes no part
+    EXPECT_TRUE(all.IsEqualTo(allOther, p, p));  // the fix takes no part
     allOther.SetParameter(SpotAll::kRegionSetting, GValue(2L));
     EXPECT_FALSE(all.IsEqualTo(allOther, p, p));
     EXPECT_FALSE(all.IsAtLeastAsStrictAs(all, p, p));
 
-    auto named = Make<Named>({{Named::kName, GValue(GString("Gold"))}, {Named::kFixOn, GValue(true)}, {Named::kFixKind, GValue(1L)},
-                              {Named::kCyan, GValue(0.25)}, {Named::kBlack, GValue(40.0)}, {Named::kRename, GValue(true)},
+    auto named = Make<Named>({{Named::kName, GValue(GString("Gold"))},
+                              {Named::kFixOn, GValue(true)},
+                              {Named::kFixKind, GValue(1L)},
+                              {Named::kCyan, GValue(0.25)},
+                              {Named::kBlack, GValue(40.0)},
+                              {Named::kRename, GValue(true)},
                               {Named::kNewName, GValue(GString("Metallic"))}});
     GOPDFDict dict;
     auto back = RoundTrip(named, store, &dict);
@@ -496,8 +526,7 @@ TEST_F(SpotItems, SpotNameItemsStoredFormAndEquality)
     EXPECT_FALSE(named.IsEqualTo(otherName, p, p));
 }
 
-TEST_F(SpotItems, SpotColoursUsedLegacyImport)
-{
+TEST_F(SpotItems, SpotColoursUsedLegacyImport) {
     for (const char* check : {"1", "0"}) {
         ScopedLegacyKeys keys;
         GmProfile legacy;
@@ -515,8 +544,7 @@ TEST_F(SpotItems, SpotColoursUsedLegacyImport)
     }
 }
 
-TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach)
-{
+TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach) {
     ScopedLegacyKeys keys;
     GmProfile legacy;
     auto putSlot = [&](long i, const char* name, const char* kind) {
@@ -531,7 +559,7 @@ TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach)
     legacy.Put(1012, GString("1"));
     putSlot(1, "Gold", "1");
     putSlot(3, "Silver", "0");
-    legacy.Put(15004, GString("Unused slot 2"));   // a slot whose check is off
+    legacy.Put(15004, GString("Unused slot 2"));  // a slot whose check is off
     Named item;
     item.SetDefaults();
     EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 2);
@@ -541,12 +569,12 @@ TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach)
     EXPECT_TRUE(item.GetBoolParameter(Named::kRename));
     EXPECT_EQ(item.GetStringParameter(Named::kNewName).GetUTF8(), "New");
     EXPECT_FALSE(legacy.Has(15002));
-    EXPECT_TRUE(legacy.Has(15003));   // only the check key of the slot taken goes
+    EXPECT_TRUE(legacy.Has(15003));  // only the check key of the slot taken goes
     EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 2);
     EXPECT_EQ(item.GetStringParameter(Named::kName).GetUTF8(), "Silver");
     EXPECT_EQ(item.GetLongParameter(Named::kFixKind), 0);
     EXPECT_EQ(item.ImportFromLegacyProfile(legacy), 0);
-    EXPECT_EQ(item.GetStringParameter(Named::kName).GetUTF8(), "Silver");   // the last call sets nothing
+    EXPECT_EQ(item.GetStringParameter(Named::kName).GetUTF8(), "Silver");  // the last call sets nothing
     for (long i = 0; i < 4; ++i) {
         EXPECT_FALSE(legacy.Has(15000 + 2 * i));
         EXPECT_FALSE(legacy.Has(15001 + 2 * i));
@@ -572,8 +600,7 @@ TEST_F(SpotItems, NamedSpotColourLegacySlotsBecomeOneItemEach)
 // a Cyan separation, a Silver separation off the page (at 300, 300), and DeviceCMYK.
 enum SpotObject { kGold, kAll, kNone, kCyan, kSilverOff, kProcess, kSpotCount };
 
-std::string WriteSpotPage(const std::string& path)
-{
+std::string WriteSpotPage(const std::string& path) {
     PdfBuilder pdf;
     const std::string tint = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.8 0.1] /N 1 >>";
     auto sep = [&](const char* name) { return std::string("[/Separation /") + name + " /DeviceCMYK " + tint + "]"; };
@@ -586,14 +613,14 @@ std::string WriteSpotPage(const std::string& path)
 }
 
 // The fill colour space names of the page's filled paths, in content order.
-Strings FillSpaces(const std::string& path)
-{
+Strings FillSpaces(const std::string& path) {
     Strings out;
     GODocument doc{GPathName(path)};
     doc.GetPage(0)->Accept([&](GOContentObject& object) {
         if (auto* p = dynamic_cast<GOPath*>(&object))
             if (p->IsFilled())
-                out.push_back(GOColorSpaceSupport::GetShortColorSpaceName(*p->GetGraphicState().GetFillColor().GetColorSpace(), true)
+                out.push_back(GOColorSpaceSupport::GetShortColorSpaceName(
+                                  *p->GetGraphicState().GetFillColor().GetColorSpace(), true)
                                   .GetUTF8());
         return true;
     });
@@ -602,21 +629,18 @@ Strings FillSpaces(const std::string& path)
 
 class SpotItemsOnFiles : public SpotItems {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SpotItems::SetUp();
         GOVActor::SetInstance(new GOVDefaultActor);
         fPath = WriteSpotPage(::testing::TempDir() + "spot-items-page.pdf");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GOVActor::SetInstance(nullptr);
         SpotItems::TearDown();
     }
     // The findings of the item's messages over the file; with an output, the run saves there.
-    std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "",
-                             int32_t messageGroup = 0)
-    {
+    std::vector<int32_t> Run(GpetProfileItem& item, bool fixing, const std::string& path,
+                             const std::string& output = "", int32_t messageGroup = 0) {
         ItemTestProfile profile;
         profile.AddFixingSwitch(fixing);
         profile.Add(item);
@@ -629,8 +653,7 @@ protected:
     std::string fPath;
 };
 
-TEST_F(SpotItemsOnFiles, SpotColourFixTurnsRealSpotsIntoCMYKAndKeepsAllNoneAndProcess)
-{
+TEST_F(SpotItemsOnFiles, SpotColourFixTurnsRealSpotsIntoCMYKAndKeepsAllNoneAndProcess) {
     RequireTools("qpdf");
     auto item = Make<Spot>();
     const auto before = Run(item, false, fPath);
@@ -664,8 +687,7 @@ TEST_F(SpotItemsOnFiles, SpotColourFixTurnsRealSpotsIntoCMYKAndKeepsAllNoneAndPr
     EXPECT_EQ(insideSpaces[kSilverOff], FillSpaces(fPath)[kSilverOff]);
 }
 
-TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds)
-{
+TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds) {
     // The page needs Cyan, Magenta, Yellow, Black, Gold and Silver: six separations.
     const int32_t group = kGOVActionCheckNumSeparations;
     struct Case {
@@ -679,15 +701,24 @@ TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds)
         {"SpotsOnlyMoreThanOne", {{Seps::kNumber, GValue(1L)}, {Seps::kSpotsOnly, GValue(true)}}, 1},
         {"SpotsOnlyMoreThanTwo", {{Seps::kNumber, GValue(2L)}, {Seps::kSpotsOnly, GValue(true)}}, 0},
         {"NamedLeftOut",
-         {{Seps::kNumber, GValue(4L)}, {Seps::kUseNames, GValue(true)}, {Seps::kNames, GValue(GString("Gold, Silver"))}}, 0},
+         {{Seps::kNumber, GValue(4L)},
+          {Seps::kUseNames, GValue(true)},
+          {Seps::kNames, GValue(GString("Gold, Silver"))}},
+         0},
         {"NamesUnusedCountAll", {{Seps::kNumber, GValue(4L)}, {Seps::kNames, GValue(GString("Gold, Silver"))}}, 1},
         {"NamesOtherCase",
-         {{Seps::kNumber, GValue(4L)}, {Seps::kUseNames, GValue(true)}, {Seps::kNames, GValue(GString("gold,silver"))}}, 1},
+         {{Seps::kNumber, GValue(4L)}, {Seps::kUseNames, GValue(true)}, {Seps::kNames, GValue(GString("gold,silver"))}},
+         1},
         {"NamesIgnoringCase",
-         {{Seps::kNumber, GValue(4L)}, {Seps::kUseNames, GValue(true)}, {Seps::kIgnoreCase, GValue(true)},
-          {Seps::kNames, GValue(GString("gold,silver"))}}, 0},
+         {{Seps::kNumber, GValue(4L)},
+          {Seps::kUseNames, GValue(true)},
+          {Seps::kIgnoreCase, GValue(true)},
+          {Seps::kNames, GValue(GString("gold,silver"))}},
+         0},
         // Inside the page only: Silver lies off the page.
-        {"InsideOnly", {{Seps::kNumber, GValue(5L)}, {Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(0L)}}, 0},
+        {"InsideOnly",
+         {{Seps::kNumber, GValue(5L)}, {Seps::kRegionOn, GValue(true)}, {Seps::kRegionSetting, GValue(0L)}},
+         0},
         // Only plates with ink: 0 0 0 1 k and the Cyan separation need Cyan and Black.
         {"InkedPlatesOnly", {{Seps::kNumber, GValue(3L)}, {Seps::kProcessWhenUsed, GValue(false)}}, 1},
         {"InkedPlatesOnlyMoreThanFour", {{Seps::kNumber, GValue(4L)}, {Seps::kProcessWhenUsed, GValue(false)}}, 0},
@@ -703,17 +734,18 @@ TEST_F(SpotItemsOnFiles, SeparationCountFindsTheInksTheContentNeeds)
     {
         const std::string plates = ::testing::TempDir() + "spot-count-plates";
         RunTestCommand("rm -rf " + ShellQuote(plates) + " && mkdir -p " + ShellQuote(plates));
-        RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" + ShellQuote(plates + "/p.tif") + " " +
-                       ShellQuote(fPath) + " >/dev/null 2>&1");
+        RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" + ShellQuote(plates + "/p.tif") +
+                       " " + ShellQuote(fPath) + " >/dev/null 2>&1");
         EXPECT_EQ(RunTestCommand("ls " + ShellQuote(plates) + " | grep -c '('").output, "6\n");
         for (const char* plate : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Silver"})
-            EXPECT_EQ(RunTestCommand("test -f " + ShellQuote(plates + "/p(" + plate + ").tif") + "; echo $?").output, "0\n") << plate;
+            EXPECT_EQ(RunTestCommand("test -f " + ShellQuote(plates + "/p(" + plate + ").tif") + "; echo $?").output,
+                      "0\n")
+                << plate;
     }
 }
 
 // The fill colour of each filled path: its space and values.
-std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string& path)
-{
+std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string& path) {
     std::vector<std::pair<std::string, std::vector<double>>> out;
     GODocument doc{GPathName(path)};
     doc.GetPage(0)->Accept([&](GOContentObject& object) {
@@ -728,11 +760,10 @@ std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string
     return out;
 }
 
-TEST_F(SpotItemsOnFiles, SpotColoursUsedAreReportedAndRemappedInTheRegion)
-{
+TEST_F(SpotItemsOnFiles, SpotColoursUsedAreReportedAndRemappedInTheRegion) {
     RequireTools("qpdf");
     const int32_t group = kGOVActionCheckSpotByName;
-    auto anywhere = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(7L)}});   // region code 1: inside
+    auto anywhere = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(7L)}});  // region code 1: inside
     EXPECT_EQ(Run(anywhere, false, fPath, "", group).size(), 1u) << "Gold; Silver lies off the page";
     auto outside = Make<SpotAll>({{SpotAll::kRegionSetting, GValue(1L)}});
     EXPECT_EQ(Run(outside, false, fPath, "", group).size(), 1u) << "Silver";
@@ -750,8 +781,7 @@ TEST_F(SpotItemsOnFiles, SpotColoursUsedAreReportedAndRemappedInTheRegion)
     EXPECT_EQ(Run(outside, false, out, "", group).size(), 0u);
 }
 
-TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
-{
+TEST_F(SpotItemsOnFiles, NamedSpotColourFixes) {
     RequireTools("qpdf");
     const int32_t group = kGOVActionCheckSpotByName;
     auto item = Make<Named>({{Named::kName, GValue(GString("Gold"))}});
@@ -766,7 +796,7 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
         std::string space;
         std::vector<double> values;
     } cases[] = {
-        {"ThroughAlternate", 0, false, "CMYK", {0, 0.2, 0.8, 0.1}},   // the alternate at full tint
+        {"ThroughAlternate", 0, false, "CMYK", {0, 0.2, 0.8, 0.1}},  // the alternate at full tint
         {"GivenValues", 1, false, "CMYK", {0.1, 0.2, 0.3, 0.4}},
         {"Renamed", 1, true, "Separation (Metallic)", {1}},
     };
@@ -784,7 +814,8 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
         ASSERT_EQ(after.size(), before.size()) << c.name;
         EXPECT_EQ(after[kGold].first, c.space) << c.name;
         ASSERT_EQ(after[kGold].second.size(), c.values.size()) << c.name;
-        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(after[kGold].second[i], c.values[i], 0.01) << c.name << i;
+        for (size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_NEAR(after[kGold].second[i], c.values[i], 0.01) << c.name << i;
         for (size_t i = 0; i < before.size(); ++i)
             if (i != kGold) {
                 EXPECT_EQ(after[i], before[i]) << c.name << " object " << i;
@@ -798,25 +829,26 @@ TEST_F(SpotItemsOnFiles, NamedSpotColourFixes)
         const std::string out = ::testing::TempDir() + "spot-named-Renamed.pdf";
         const std::string plates = ::testing::TempDir() + "spot-plates";
         RunTestCommand("rm -rf " + ShellQuote(plates) + " && mkdir -p " + ShellQuote(plates));
-        RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" + ShellQuote(plates + "/p.tif") + " " +
-                       ShellQuote(out) + " >/dev/null 2>&1");
+        RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" + ShellQuote(plates + "/p.tif") +
+                       " " + ShellQuote(out) + " >/dev/null 2>&1");
         const std::string listing = RunTestCommand("ls " + ShellQuote(plates)).output;
         EXPECT_NE(listing.find("Metallic"), std::string::npos) << listing;
         EXPECT_EQ(listing.find("Gold"), std::string::npos) << listing;
     }
 }
 
-TEST_F(SpotItemsOnFiles, DamagedSeparationsAreNoCrash)
-{
+TEST_F(SpotItemsOnFiles, DamagedSeparationsAreNoCrash) {
     RequireTools("qpdf");
     // Separations without a name or tint transform, a DeviceN without colorants, a colour
     // space that is a number, and a sound Gold square last.
     PdfBuilder pdf;
     const std::string tint = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.8 0.1] /N 1 >>";
-    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /Sa [/Separation] /Sb [/Separation /Bad /DeviceCMYK] "
-                "/Sc [/DeviceN [] /DeviceCMYK 5] /Sd 42 /Sg [/Separation /Gold /DeviceCMYK " + tint + "] >> >>",
-                "/Sa cs 1 scn 10 10 5 5 re f\n/Sb cs 1 scn 20 10 5 5 re f\n/Sc cs 1 scn 30 10 5 5 re f\n"
-                "/Sd cs 1 scn 40 10 5 5 re f\n/Sg cs 1 scn 50 10 5 5 re f\n");
+    pdf.AddPage(
+        "/MediaBox [0 0 200 200] /Resources << /ColorSpace << /Sa [/Separation] /Sb [/Separation /Bad /DeviceCMYK] "
+        "/Sc [/DeviceN [] /DeviceCMYK 5] /Sd 42 /Sg [/Separation /Gold /DeviceCMYK " +
+            tint + "] >> >>",
+        "/Sa cs 1 scn 10 10 5 5 re f\n/Sb cs 1 scn 20 10 5 5 re f\n/Sc cs 1 scn 30 10 5 5 re f\n"
+        "/Sd cs 1 scn 40 10 5 5 re f\n/Sg cs 1 scn 50 10 5 5 re f\n");
     const std::string path = ::testing::TempDir() + "spot-damaged.pdf";
     ASSERT_TRUE(pdf.WriteTo(path));
     const std::string fingerprint = PdfBuilder::Fingerprint(path);
@@ -824,8 +856,11 @@ TEST_F(SpotItemsOnFiles, DamagedSeparationsAreNoCrash)
     auto spot = Make<Spot>({{Spot::kFixOn, GValue(true)}});
     auto seps = Make<Seps>({{Seps::kNumber, GValue(0L)}});
     auto all = Make<SpotAll>({{SpotAll::kFixOn, GValue(true)}});
-    auto named = Make<Named>({{Named::kName, GValue(GString("Gold"))}, {Named::kFixOn, GValue(true)}, {Named::kFixKind, GValue(1L)},
-                              {Named::kRename, GValue(true)}, {Named::kNewName, GValue(GString("Metallic"))}});
+    auto named = Make<Named>({{Named::kName, GValue(GString("Gold"))},
+                              {Named::kFixOn, GValue(true)},
+                              {Named::kFixKind, GValue(1L)},
+                              {Named::kRename, GValue(true)},
+                              {Named::kNewName, GValue(GString("Metallic"))}});
     for (GpetProfileItem* item : std::initializer_list<GpetProfileItem*>{&spot, &seps, &all, &named}) {
         const std::string out = ::testing::TempDir() + "spot-damaged-" + std::to_string(item->GetID()) + ".pdf";
         std::vector<int32_t> found;

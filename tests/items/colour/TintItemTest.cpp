@@ -36,13 +36,12 @@ using Tint = GpetColorWrongTint;
 
 struct TintSpec {
     double c, m, y, k;
-    const char* name;   // null: no name
+    const char* name;  // null: no name
 };
 
 class TintItem : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GpetRegisterDocumentItems();
         GpetRegisterColourItems();
@@ -50,8 +49,7 @@ protected:
     void TearDown() override { GOVActionsLayer::Finalize(); }
 
     static std::unique_ptr<Tint> Make(std::initializer_list<TintSpec> tints,
-                                      std::initializer_list<std::pair<long, GValue>> values = {})
-    {
+                                      std::initializer_list<std::pair<long, GValue>> values = {}) {
         auto item = std::make_unique<Tint>();
         item->SetDefaults();
         for (const auto& v : values) item->SetParameter(v.first, v.second);
@@ -65,42 +63,46 @@ protected:
     }
     static Strings Checks(GpetProfileItem& item) { return ItemCheckTexts(item); }
     static Strings Fixes(GpetProfileItem& item, bool logging = true) { return ItemFixTexts(item, logging); }
-    static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store, GOPDFDict* dictOut = nullptr)
-    {
+    static std::unique_ptr<GpetProfileItem> RoundTrip(GpetProfileItem& item, GmProfile& store,
+                                                      GOPDFDict* dictOut = nullptr) {
         return ItemRoundTrip(item, store, dictOut);
     }
-    static std::string TintText(const XASnapColor& t)
-    {
+    static std::string TintText(const XASnapColor& t) {
         char text[96];
         std::snprintf(text, sizeof text, "%g %g %g %g", t.GetCyan(), t.GetMagenta(), t.GetYellow(), t.GetBlack());
         return std::string(text) + (t.HasColorantName() ? " /" + t.GetColorantString() : "");
     }
-    static Strings TintTexts(const Tint& item)
-    {
+    static Strings TintTexts(const Tint& item) {
         Strings out;
         for (size_t i = 0; i < item.GetTints().GetSize(); ++i) out.push_back(TintText(*item.GetTints()[i]));
         return out;
     }
 };
 
-std::vector<int32_t> Ids(const GTable<GLngString>& lines)
-{
+std::vector<int32_t> Ids(const GTable<GLngString>& lines) {
     std::vector<int32_t> out;
     for (const GLngString& line : lines) out.push_back(line.GetID());
     return out;
 }
 
-TEST_F(TintItem, VisitorSequences)
-{
+TEST_F(TintItem, VisitorSequences) {
     struct Case {
         bool selectAll, fix, withTints;
         long choice;
         Strings checks, fixes;
     } cases[] = {
         // Without tints and without the selection of all objects, the fix gets choice -1.
-        {false, true, false, 3, {"type(images)", "sel(5)", "tints(0,3,[] W2)"}, {"type(images)", "sel(5)", "fixtints(0,-1,[]) L"}},
+        {false,
+         true,
+         false,
+         3,
+         {"type(images)", "sel(5)", "tints(0,3,[] W2)"},
+         {"type(images)", "sel(5)", "fixtints(0,-1,[]) L"}},
         {true, true, false, 3, {"sel(1)", "tints(0,3,[] W2)"}, {"sel(1)", "fixtints(0,3,[]) L"}},
-        {false, true, true, 0,
+        {false,
+         true,
+         true,
+         0,
          {"type(images)", "sel(5)", "tints(0,0,[0.25 0 0 0|0 1 0 0 /Gold] W2)"},
          {"type(images)", "sel(5)", "fixtints(0,0,[0.25 0 0 0|0 1 0 0 /Gold]) L"}},
         {true, false, true, -2, {"sel(1)", "tints(0,-2,[0.25 0 0 0|0 1 0 0 /Gold] W2)"}, {}},
@@ -115,13 +117,13 @@ TEST_F(TintItem, VisitorSequences)
         EXPECT_EQ(Checks(*item), c.checks) << c.selectAll << c.fix << c.withTints;
         EXPECT_EQ(Fixes(*item), c.fixes) << c.selectAll << c.fix << c.withTints;
     }
-    auto flagged = Make({}, {{Tint::kColorSet, GValue(true)}, {Tint::kFixOn, GValue(true)}, {Tint::kSelectAll, GValue(true)}});
+    auto flagged =
+        Make({}, {{Tint::kColorSet, GValue(true)}, {Tint::kFixOn, GValue(true)}, {Tint::kSelectAll, GValue(true)}});
     EXPECT_EQ(Checks(*flagged), (Strings{"sel(1)", "tints(1,-1,[] W2)"}));
     EXPECT_EQ(Fixes(*flagged, false), (Strings{"sel(1)", "fixtints(1,-1,[])"}));
 }
 
-TEST_F(TintItem, VisitorsKeepTheirCopiesWhenTheItemChanges)
-{
+TEST_F(TintItem, VisitorsKeepTheirCopiesWhenTheItemChanges) {
     auto item = Make({{0.1, 0.2, 0.3, 0.4, "Blue"}}, {{Tint::kFixOn, GValue(true)}});
     GpetVisitorList checks;
     item->CreateCheckVisitors(nullptr, checks);
@@ -130,11 +132,12 @@ TEST_F(TintItem, VisitorsKeepTheirCopiesWhenTheItemChanges)
     EXPECT_EQ(DescribeList(checks).back(), "tints(0,-1,[0.1 0.2 0.3 0.4 /Blue] W2)");
 }
 
-TEST_F(TintItem, DictionaryHoldsNumberedTintGroups)
-{
+TEST_F(TintItem, DictionaryHoldsNumberedTintGroups) {
     GmProfile store;
     auto item = Make({{0.25, 0, 0.5, 1, nullptr}, {0, 0.4, 0, 0, "Gold"}, {0.1, 0.1, 0.1, 0.1, ""}},
-                     {{Tint::kColorSet, GValue(true)}, {Tint::kSelectAll, GValue(true)}, {Tint::kChoice, GValue(1L)},
+                     {{Tint::kColorSet, GValue(true)},
+                      {Tint::kSelectAll, GValue(true)},
+                      {Tint::kChoice, GValue(1L)},
                       {Tint::kFixOn, GValue(true)}});
     GOPDFDict dict;
     auto back = RoundTrip(*item, store, &dict);
@@ -146,14 +149,15 @@ TEST_F(TintItem, DictionaryHoldsNumberedTintGroups)
     EXPECT_EQ(dict.GetTextValue(GAKey(11081L)).GetUTF8(), "");
     EXPECT_TRUE(dict.GetBooleanValue(GAKey(11180L)));
     EXPECT_EQ(dict.GetTextValue(GAKey(11181L)).GetUTF8(), "Gold");
-    EXPECT_TRUE(dict.GetBooleanValue(GAKey(11280L)));   // an empty name is a name
+    EXPECT_TRUE(dict.GetBooleanValue(GAKey(11280L)));  // an empty name is a name
     EXPECT_EQ(dict.GetIntegerValue(GAKey(11083L)), 1);
 
     auto& read = static_cast<Tint&>(*back);
     EXPECT_EQ(TintTexts(read), TintTexts(*item));
     EXPECT_TRUE(read.GetTints()[2]->HasColorantName());
     EXPECT_FALSE(read.GetTints()[0]->HasColorantName());
-    for (long key : {11074L, 11082L, 11083L, 11084L}) EXPECT_TRUE(*back->GetParameter(key) == *item->GetParameter(key)) << key;
+    for (long key : {11074L, 11082L, 11083L, 11084L})
+        EXPECT_TRUE(*back->GetParameter(key) == *item->GetParameter(key)) << key;
     GmProfile p;
     EXPECT_TRUE(item->IsEqualTo(*back, p, p));
 
@@ -166,8 +170,7 @@ TEST_F(TintItem, DictionaryHoldsNumberedTintGroups)
     EXPECT_EQ(TintTexts(cut), Strings{TintText(*item->GetTints()[0])});
 }
 
-TEST_F(TintItem, TintTableOperations)
-{
+TEST_F(TintItem, TintTableOperations) {
     auto item = Make({{0.1, 0.2, 0.3, 0.4, nullptr}, {0.5, 0.6, 0.7, 0.8, "Gold"}});
     item->SetTintHasName(0, true);
     EXPECT_TRUE(item->GetTint(0)->HasColorantName());
@@ -180,14 +183,13 @@ TEST_F(TintItem, TintTableOperations)
     EXPECT_EQ(item->GetTints().GetSize(), 0u);
 }
 
-TEST_F(TintItem, EqualityAndStrictnessCompareTintSets)
-{
+TEST_F(TintItem, EqualityAndStrictnessCompareTintSets) {
     GmProfile p;
     const TintSpec a{0.1, 0, 0, 0, nullptr}, b{0, 0.5, 0, 0, "Gold"}, c{0, 0, 1, 0, ""}, d{0, 0.5, 0, 0, nullptr};
     auto ab = Make({a, b}), ba = Make({b, a, b}), abc = Make({a, b, c}), ad = Make({a, d}), ac = Make({a, c});
-    EXPECT_TRUE(ab->IsEqualTo(*ba, p, p));     // order and duplicates do not count
+    EXPECT_TRUE(ab->IsEqualTo(*ba, p, p));  // order and duplicates do not count
     EXPECT_FALSE(ab->IsEqualTo(*abc, p, p));
-    EXPECT_FALSE(ab->IsEqualTo(*ad, p, p));    // a name and no name differ
+    EXPECT_FALSE(ab->IsEqualTo(*ad, p, p));  // a name and no name differ
     EXPECT_FALSE(ab->IsEqualTo(*ac, p, p));
     EXPECT_TRUE(ab->IsAtLeastAsStrictAs(*abc, p, p));
     EXPECT_FALSE(abc->IsAtLeastAsStrictAs(*ab, p, p));
@@ -199,23 +201,25 @@ TEST_F(TintItem, EqualityAndStrictnessCompareTintSets)
         long choiceB;
         bool equal, strict;
     } cases[] = {
-        {false, false, 0, false, false, 5, true, true},   // the choice counts only with the selection on
-        {true, false, 0, false, false, 0, false, false},
-        {false, true, 0, false, false, 0, false, true},
-        {false, false, 0, false, true, 0, false, false},
-        {false, true, 1, false, true, 2, false, false},
+        {false, false, 0, false, false, 5, true, true},  // the choice counts only with the selection on
+        {true, false, 0, false, false, 0, false, false}, {false, true, 0, false, false, 0, false, true},
+        {false, false, 0, false, true, 0, false, false}, {false, true, 1, false, true, 2, false, false},
         {false, true, 1, false, true, 1, true, true},
     };
     for (const Case& k : cases) {
-        auto x = Make({a, b}, {{Tint::kColorSet, GValue(k.colorSetA)}, {Tint::kSelectAll, GValue(k.selectA)}, {Tint::kChoice, GValue(k.choiceA)}});
-        auto y = Make({b, a}, {{Tint::kColorSet, GValue(k.colorSetB)}, {Tint::kSelectAll, GValue(k.selectB)}, {Tint::kChoice, GValue(k.choiceB)}});
+        auto x = Make({a, b}, {{Tint::kColorSet, GValue(k.colorSetA)},
+                               {Tint::kSelectAll, GValue(k.selectA)},
+                               {Tint::kChoice, GValue(k.choiceA)}});
+        auto y = Make({b, a}, {{Tint::kColorSet, GValue(k.colorSetB)},
+                               {Tint::kSelectAll, GValue(k.selectB)},
+                               {Tint::kChoice, GValue(k.choiceB)}});
         EXPECT_EQ(x->IsEqualTo(*y, p, p), k.equal) << k.colorSetA << k.selectA << k.choiceA << k.selectB << k.choiceB;
-        EXPECT_EQ(x->IsAtLeastAsStrictAs(*y, p, p), k.strict) << k.colorSetA << k.selectA << k.choiceA << k.selectB << k.choiceB;
+        EXPECT_EQ(x->IsAtLeastAsStrictAs(*y, p, p), k.strict)
+            << k.colorSetA << k.selectA << k.choiceA << k.selectB << k.choiceB;
     }
 }
 
-TEST_F(TintItem, LegacyImportTakesTheEnabledSlots)
-{
+TEST_F(TintItem, LegacyImportTakesTheEnabledSlots) {
     ScopedLegacyKeys keys;
     GmProfile legacy;
     legacy.Put(1011, GString("1"));
@@ -255,25 +259,24 @@ TEST_F(TintItem, LegacyImportTakesTheEnabledSlots)
     EXPECT_FALSE(off.Has(14002));
 }
 
-TEST_F(TintItem, SummaryListsTintsAndTheChosenName)
-{
+TEST_F(TintItem, SummaryListsTintsAndTheChosenName) {
     const TintSpec a{0.1, 0.2, 0.3, 0.4, nullptr}, b{0, 1, 0, 0, "Bee"}, c{0, 0, 1, 0, "Sea"};
     const std::vector<int32_t> tintA{200127, 201893, 0, 201814, 0, 201816, 0, 201818, 0};
     std::vector<int32_t> tintB = tintA, tintC = tintA;
     for (auto* t : {&tintB, &tintC}) t->insert(t->end(), {201820, 0});
     auto expected = [&](std::vector<int32_t> head) {
-        for (const std::vector<int32_t>* t : {&tintA, static_cast<const std::vector<int32_t>*>(&tintB), static_cast<const std::vector<int32_t>*>(&tintC)}) head.insert(head.end(), t->begin(), t->end());
+        for (const std::vector<int32_t>* t : {&tintA, static_cast<const std::vector<int32_t>*>(&tintB),
+                                              static_cast<const std::vector<int32_t>*>(&tintC)})
+            head.insert(head.end(), t->begin(), t->end());
         return head;
     };
     struct Case {
         long choice;
         std::vector<int32_t> head;
-        const char* chosen;   // the literal text of the choice line, if it is a name
+        const char* chosen;  // the literal text of the choice line, if it is a name
     } cases[] = {
-        {0, {201810, 201890, 0}, "Bee"},
-        {1, {201810, 201890, 0}, "Sea"},
-        {2, {201810, 201890}, nullptr},
-        {-2, {201810, 201890, 201892}, nullptr},
+        {0, {201810, 201890, 0}, "Bee"},         {1, {201810, 201890, 0}, "Sea"},
+        {2, {201810, 201890}, nullptr},          {-2, {201810, 201890, 201892}, nullptr},
         {-1, {201810, 201890, 201811}, nullptr},
     };
     for (const Case& k : cases) {
@@ -289,7 +292,8 @@ TEST_F(TintItem, SummaryListsTintsAndTheChosenName)
     auto plain = Make({b}, {{Tint::kColorSet, GValue(true)}, {Tint::kFixOn, GValue(true)}});
     GpetItemSummary summary;
     plain->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), (std::vector<int32_t>{201810, 201811, 200127, 201893, 0, 201814, 0, 201816, 0, 201818, 0, 201820, 0}));
+    EXPECT_EQ(Ids(summary.checkLines),
+              (std::vector<int32_t>{201810, 201811, 200127, 201893, 0, 201814, 0, 201816, 0, 201818, 0, 201820, 0}));
     EXPECT_EQ(summary.checkLines[6].GetParams().at(0).GetUTF8(), "100");
     EXPECT_EQ(summary.checkLines[12].GetParams().at(0).GetUTF8(), "Bee");
     EXPECT_EQ(Ids(summary.fixLines), (std::vector<int32_t>{201880}));
@@ -301,28 +305,29 @@ TEST_F(TintItem, SummaryListsTintsAndTheChosenName)
 // 0.5, a Silver separation, and a CMYK 25/0/0/0 square drawn through a form.
 enum TintObject { kCyan25, kCyanMagenta, kGold, kSilver, kFormCyan, kTintObjects };
 
-std::string WriteTintPage(const std::string& path)
-{
+std::string WriteTintPage(const std::string& path) {
     PdfBuilder pdf;
     const std::string fn = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.8 0.1] /N 1 >>";
-    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 200]", "0.25 0 0 0 k 10 100 20 20 re f\n");
+    const int form =
+        pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 200]", "0.25 0 0 0 k 10 100 20 20 re f\n");
     pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /Sg [/Separation /Gold /DeviceCMYK " + fn +
-                    "] /Ss [/Separation /Silver /DeviceCMYK " + fn + "] >> /XObject << /F " + std::to_string(form) + " 0 R >> >>",
+                    "] /Ss [/Separation /Silver /DeviceCMYK " + fn + "] >> /XObject << /F " + std::to_string(form) +
+                    " 0 R >> >>",
                 "0.25 0 0 0 k 10 10 20 20 re f\n0.5 0.5 0 0 k 40 10 20 20 re f\n/Sg cs 0.5 scn 70 10 20 20 re f\n"
                 "/Ss cs 1 scn 100 10 20 20 re f\n/F Do\n");
     EXPECT_TRUE(pdf.WriteTo(path));
     return path;
 }
 
-std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string& path)
-{
+std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string& path) {
     std::vector<std::pair<std::string, std::vector<double>>> out;
     GODocument doc{GPathName(path)};
     doc.GetPage(0)->Accept([&](GOContentObject& object) {
         if (auto* p = dynamic_cast<GOPath*>(&object))
             if (p->IsFilled()) {
                 const GOColorSpec& fill = p->GetGraphicState().GetFillColor();
-                out.emplace_back(GOColorSpaceSupport::GetShortColorSpaceName(*fill.GetColorSpace(), true).GetUTF8(), fill.GetValues());
+                out.emplace_back(GOColorSpaceSupport::GetShortColorSpaceName(*fill.GetColorSpace(), true).GetUTF8(),
+                                 fill.GetValues());
             }
         return true;
     });
@@ -331,20 +336,17 @@ std::vector<std::pair<std::string, std::vector<double>>> Fills(const std::string
 
 class TintItemOnFiles : public TintItem {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TintItem::SetUp();
         GOVActor::SetInstance(new GOVDefaultActor);
         fPath = WriteTintPage(::testing::TempDir() + "tint-item-page.pdf");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GOVActor::SetInstance(nullptr);
         TintItem::TearDown();
     }
     // The number of colour-set findings over the file; with an output, the run saves there.
-    size_t Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "")
-    {
+    size_t Run(GpetProfileItem& item, bool fixing, const std::string& path, const std::string& output = "") {
         ItemTestProfile profile;
         profile.AddFixingSwitch(fixing);
         profile.Add(item);
@@ -355,22 +357,20 @@ protected:
     std::string fPath;
 };
 
-TEST_F(TintItemOnFiles, CheckReportsColoursOnOrOffTheList)
-{
+TEST_F(TintItemOnFiles, CheckReportsColoursOnOrOffTheList) {
     struct Case {
         bool colorSet;
         size_t findings;
-    } cases[] = {{false, 3}, {true, 2}};   // forbidden: both CMYK 25 squares and Gold; allowed: 50/50 and Silver
+    } cases[] = {{false, 3}, {true, 2}};  // forbidden: both CMYK 25 squares and Gold; allowed: 50/50 and Silver
     for (const Case& c : cases) {
         auto item = Make({{0.25, 0, 0, 0, nullptr}, {0, 1, 0, 0, "Gold"}}, {{Tint::kColorSet, GValue(c.colorSet)}});
         EXPECT_EQ(Run(*item, false, fPath), c.findings) << c.colorSet;
     }
     auto empty = Make({}, {{Tint::kColorSet, GValue(true)}});
-    EXPECT_EQ(Run(*empty, false, fPath), size_t(kTintObjects));   // nothing allowed: every CMYK and spot colour
+    EXPECT_EQ(Run(*empty, false, fPath), size_t(kTintObjects));  // nothing allowed: every CMYK and spot colour
 }
 
-TEST_F(TintItemOnFiles, FixReplacesColoursOffTheList)
-{
+TEST_F(TintItemOnFiles, FixReplacesColoursOffTheList) {
     RequireTools("qpdf");
     using Fill = std::pair<std::string, std::vector<double>>;
     const auto before = Fills(fPath);
@@ -380,15 +380,16 @@ TEST_F(TintItemOnFiles, FixReplacesColoursOffTheList)
         const char* name;
         bool colorSet;
         long choice;
-        std::vector<std::pair<int, Fill>> changed;   // the objects that change and what they become
+        std::vector<std::pair<int, Fill>> changed;  // the objects that change and what they become
     } cases[] = {
         {"AllowedToNamedTint", true, 0, {{kCyanMagenta, gold}, {kSilver, gold}}},
         {"AllowedToNearest", true, -1, {{kCyanMagenta, cmyk25}}},
         {"ForbiddenSpotToProcess", false, -2, {{kGold, {"CMYK", {0, 0.5, 0, 0}}}}},
     };
     for (const Case& c : cases) {
-        auto item = Make({{0.25, 0, 0, 0, nullptr}, {0, 1, 0, 0, "Gold"}},
-                         {{Tint::kColorSet, GValue(c.colorSet)}, {Tint::kChoice, GValue(c.choice)}, {Tint::kFixOn, GValue(true)}});
+        auto item = Make(
+            {{0.25, 0, 0, 0, nullptr}, {0, 1, 0, 0, "Gold"}},
+            {{Tint::kColorSet, GValue(c.colorSet)}, {Tint::kChoice, GValue(c.choice)}, {Tint::kFixOn, GValue(true)}});
         const std::string out = ::testing::TempDir() + "tint-item-" + c.name + ".pdf";
         Run(*item, true, fPath, out);
         ASSERT_TRUE(QpdfCheck(out)) << c.name;
@@ -410,15 +411,15 @@ TEST_F(TintItemOnFiles, FixReplacesColoursOffTheList)
     EXPECT_EQ(Run(*item, false, out), 0u);
 }
 
-TEST_F(TintItemOnFiles, DamagedColoursAreNoCrash)
-{
+TEST_F(TintItemOnFiles, DamagedColoursAreNoCrash) {
     PdfBuilder pdf;
-    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /ColorSpace << /Bad [/Separation] /Num 7 >> >>",
-                "/Bad cs 1 scn 0 0 10 10 re f\n/Num cs 1 scn 20 0 10 10 re f\n0.5 k 40 0 10 10 re f\n1 0 0 0 k 60 0 10 10 re f\n");
+    pdf.AddPage(
+        "/MediaBox [0 0 100 100] /Resources << /ColorSpace << /Bad [/Separation] /Num 7 >> >>",
+        "/Bad cs 1 scn 0 0 10 10 re f\n/Num cs 1 scn 20 0 10 10 re f\n0.5 k 40 0 10 10 re f\n1 0 0 0 k 60 0 10 10 re f\n");
     const std::string path = ::testing::TempDir() + "tint-item-damaged.pdf";
     ASSERT_TRUE(pdf.WriteTo(path));
     auto item = Make({{1, 0, 0, 0, nullptr}}, {{Tint::kColorSet, GValue(false)}, {Tint::kFixOn, GValue(true)}});
-    EXPECT_GE(Run(*item, false, path), 1u);   // the sound cyan square
+    EXPECT_GE(Run(*item, false, path), 1u);  // the sound cyan square
     const std::string out = ::testing::TempDir() + "tint-item-damaged-out.pdf";
     Run(*item, true, path, out);
 }

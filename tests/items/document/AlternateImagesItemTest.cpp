@@ -16,28 +16,30 @@ using Alt = GpetImagesAlternateImages;
 
 class AlternateImagesItem : public ImageItemsTest {};
 
-TEST_F(AlternateImagesItem, CheckCompilesAfterTheSharedSelectionAndTheFixMapsTheKeepSetting)
-{
+TEST_F(AlternateImagesItem, CheckCompilesAfterTheSharedSelectionAndTheFixMapsTheKeepSetting) {
     for (bool every : {false, true}) {
         ItemProfile profile;
         profile.Add(Make<Alt>({{Alt::kEveryImage, GValue(every)}}));
-        EXPECT_EQ(Compile(profile), std::vector<std::string>({"GOVSelectOperator(1)", std::string("GOVCheckImageAlternates(") +
-                                                                                          (every ? "true" : "false") + ")"}));
+        EXPECT_EQ(Compile(profile),
+                  std::vector<std::string>({"GOVSelectOperator(1)", std::string("GOVCheckImageAlternates(") +
+                                                                        (every ? "true" : "false") + ")"}));
     }
     // With fixing on, the fix comes before the check.
     ItemProfile fixing;
     fixing.Add(Make<GpetGeneral>({{GpetGeneral::kFixingEnabled, GValue(true)}}));
     fixing.Add(Make<Alt>({{Alt::kFixOn, GValue(true)}, {Alt::kKeep, GValue(2L)}}));
-    EXPECT_EQ(Compile(fixing), std::vector<std::string>({"GOVSelectImageAlternates(false)", "GOVChangeRemoveAlternates(1)",
-                                                         "GOVSelectOperator(1)", "GOVCheckImageAlternates(false)"}));
+    EXPECT_EQ(Compile(fixing),
+              std::vector<std::string>({"GOVSelectImageAlternates(false)", "GOVChangeRemoveAlternates(1)",
+                                        "GOVSelectOperator(1)", "GOVCheckImageAlternates(false)"}));
     // 26022 -> keep type: 0 -> 0, 2 -> 1, anything else -> 2.
     const std::vector<std::pair<long, long>> keeps = {{0, 0}, {1, 2}, {2, 1}, {7, 2}, {-1, 2}};
     for (const auto& k : keeps) {
         GpetVisitorList fix;
         Make<Alt>({{Alt::kFixOn, GValue(true)}, {Alt::kEveryImage, GValue(true)}, {Alt::kKeep, GValue(k.first)}})
             .CreateFixVisitors(nullptr, true, fix);
-        EXPECT_EQ(Describe(fix), std::vector<std::string>({"GOVSelectImageAlternates(true)",
-                                                           "GOVChangeRemoveAlternates(" + std::to_string(k.second) + ")"}))
+        EXPECT_EQ(Describe(fix),
+                  std::vector<std::string>({"GOVSelectImageAlternates(true)",
+                                            "GOVChangeRemoveAlternates(" + std::to_string(k.second) + ")"}))
             << k.first;
     }
     GpetVisitorList off;
@@ -45,8 +47,7 @@ TEST_F(AlternateImagesItem, CheckCompilesAfterTheSharedSelectionAndTheFixMapsThe
     EXPECT_EQ(VisitorListGetCount(off), 0);
 }
 
-TEST_F(AlternateImagesItem, StoredParametersStrictnessAndSummary)
-{
+TEST_F(AlternateImagesItem, StoredParametersStrictnessAndSummary) {
     GmProfile store;
     Alt item = Make<Alt>({{Alt::kEveryImage, GValue(true)}, {Alt::kFixOn, GValue(true)}, {Alt::kKeep, GValue(7L)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -81,8 +82,7 @@ TEST_F(AlternateImagesItem, StoredParametersStrictnessAndSummary)
     EXPECT_EQ(keepPrinting.fixLines[1].GetID(), 202051);
 }
 
-TEST_F(AlternateImagesItem, OlderProfileKeysAreTakenWhenTheSectionIsOnAndRemovedEitherWay)
-{
+TEST_F(AlternateImagesItem, OlderProfileKeysAreTakenWhenTheSectionIsOnAndRemovedEitherWay) {
     ScopedLegacyKeys legacyKeys;
     for (const char* section : {"0", "1"}) {
         GmProfile legacy;
@@ -107,8 +107,7 @@ TEST_F(AlternateImagesItem, OlderProfileKeysAreTakenWhenTheSectionIsOnAndRemoved
 
 // Image /A (4 x 4) with two alternates, 8 x 8 marked for printing and 16 x 16; image /B
 // (4 x 4) with one 2 x 2 alternate not marked; image /C without alternates. /A is drawn twice.
-std::string AlternatesPdf()
-{
+std::string AlternatesPdf() {
     PdfBuilder pdf;
     auto image = [&](int size, const std::string& extra) {
         return pdf.AddStream("/Type /XObject /Subtype /Image /Width " + std::to_string(size) + " /Height " +
@@ -116,12 +115,12 @@ std::string AlternatesPdf()
                              std::string(size_t(size * size), char(size * 10)));
     };
     const int a8 = image(8, ""), a16 = image(16, ""), b2 = image(2, "");
-    const int a = image(4, " /Alternates [ << /Image " + std::to_string(a8) + " 0 R /DefaultForPrinting true >> << /Image " +
-                               std::to_string(a16) + " 0 R >> ]");
+    const int a = image(4, " /Alternates [ << /Image " + std::to_string(a8) +
+                               " 0 R /DefaultForPrinting true >> << /Image " + std::to_string(a16) + " 0 R >> ]");
     const int b = image(4, " /Alternates [ << /Image " + std::to_string(b2) + " 0 R >> ]");
     const int c = image(4, "");
-    pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /A " + std::to_string(a) + " 0 R /B " + std::to_string(b) +
-                    " 0 R /C " + std::to_string(c) + " 0 R >> >>",
+    pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /A " + std::to_string(a) + " 0 R /B " +
+                    std::to_string(b) + " 0 R /C " + std::to_string(c) + " 0 R >> >>",
                 "q 50 0 0 50 10 10 cm /A Do Q q 50 0 0 50 10 100 cm /A Do Q q 50 0 0 50 100 10 cm /B Do Q "
                 "q 50 0 0 50 200 10 cm /C Do Q");
     const std::string path = ::testing::TempDir() + "image-alternates.pdf";
@@ -129,15 +128,14 @@ std::string AlternatesPdf()
     return path;
 }
 
-size_t AlternatesLeft(const std::string& path)
-{
-    const std::string out =
-        RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) + " - 2>/dev/null | grep -c /Alternates").output;
+size_t AlternatesLeft(const std::string& path) {
+    const std::string out = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) +
+                                           " - 2>/dev/null | grep -c /Alternates")
+                                .output;
     return size_t(std::stoul(out.empty() ? "0" : out));
 }
 
-TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture)
-{
+TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture) {
     RequireTools("pdfimages", "qpdf");
     const std::string path = AlternatesPdf();
     for (bool every : {false, true}) {
@@ -153,13 +151,14 @@ TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture)
         size_t alternatesLeft;
     };
     const std::vector<Case> cases = {
-        {0, true, "4", "4", 0},     // the base images stay
-        {2, true, "8", "4", 0},     // the alternate for printing; /B has none and keeps its own
-        {1, true, "16", "4", 0},    // the largest picture
-        {1, false, "16", "4", 1},   // /B is not selected and keeps its alternate
+        {0, true, "4", "4", 0},    // the base images stay
+        {2, true, "8", "4", 0},    // the alternate for printing; /B has none and keeps its own
+        {1, true, "16", "4", 0},   // the largest picture
+        {1, false, "16", "4", 1},  // /B is not selected and keeps its alternate
     };
     for (const Case& c : cases) {
-        const std::string out = ::testing::TempDir() + "image-alternates-" + std::to_string(c.setting) + (c.every ? "e" : "") + ".pdf";
+        const std::string out =
+            ::testing::TempDir() + "image-alternates-" + std::to_string(c.setting) + (c.every ? "e" : "") + ".pdf";
         GpetVisitorList fix;
         Make<Alt>({{Alt::kFixOn, GValue(true)}, {Alt::kEveryImage, GValue(c.every)}, {Alt::kKeep, GValue(c.setting)}})
             .CreateFixVisitors(nullptr, true, fix);
@@ -180,12 +179,12 @@ TEST_F(AlternateImagesItem, CheckReportsByTheFlagAndTheFixKeepsTheChosenPicture)
     }
 }
 
-TEST_F(AlternateImagesItem, AnAlternateThatIsNotAnImageIsAFailureAndTheImageStays)
-{
+TEST_F(AlternateImagesItem, AnAlternateThatIsNotAnImageIsAFailureAndTheImageStays) {
     PdfBuilder pdf;
-    const int a = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
-                                "/BitsPerComponent 8 /Alternates [ << /Image 42 /DefaultForPrinting true >> ]",
-                                std::string(4, '\x10'));
+    const int a = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Alternates [ << /Image 42 /DefaultForPrinting true >> ]",
+        std::string(4, '\x10'));
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /A " + std::to_string(a) + " 0 R >> >>",
                 "q 50 0 0 50 10 10 cm /A Do Q");
     const std::string path = ::testing::TempDir() + "image-alternates-broken.pdf";

@@ -34,7 +34,10 @@ namespace {
 using FixingSwitch = FixingSwitchItem;
 using ItemProfile = ItemTestProfile;
 
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 
 // Findings of a run: message id and logged values.
 struct Finding {
@@ -43,8 +46,7 @@ struct Finding {
     const GrLoggedValues* values;
 };
 
-std::string PdfInfoField(const std::string& path, const std::string& field)
-{
+std::string PdfInfoField(const std::string& path, const std::string& field) {
     const std::string out = RunTestCommand("pdfinfo " + ShellQuote(path) + " 2>/dev/null").output;
     std::smatch m;
     if (std::regex_search(out, m, std::regex("(^|\n)" + field + ": +([^\n]*)"))) return m[2];
@@ -53,8 +55,7 @@ std::string PdfInfoField(const std::string& path, const std::string& field)
 
 class DocumentCheckItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         SetProfileItemManager(nullptr);
@@ -69,16 +70,14 @@ protected:
         manager->RegisterItemClass(9, &Create<GpetPDFVersionCheck>);
         SetProfileItemManager(manager);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileItemManager(nullptr);
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
 
     // A one-page PDF by ghostscript with the given document information and version.
-    static std::string MakePdf(const std::string& name, const std::string& level, const std::string& docinfo)
-    {
+    static std::string MakePdf(const std::string& name, const std::string& level, const std::string& docinfo) {
         const std::string dir = ::testing::TempDir();
         const std::string ps = dir + name + ".ps", pdf = dir + name + ".pdf";
         std::ofstream(ps) << "%!PS\n[ " << docinfo << " /DOCINFO pdfmark\n"
@@ -89,8 +88,7 @@ protected:
     }
 
     // Compiles the profile, runs it over the file and, when output is given, saves there.
-    std::vector<Finding> Run(ItemProfile& profile, const std::string& path, const std::string& output = std::string())
-    {
+    std::vector<Finding> Run(ItemProfile& profile, const std::string& path, const std::string& output = std::string()) {
         GOVTable table;
         EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
         GODocument document{GPathName(path)};
@@ -104,15 +102,15 @@ protected:
         std::vector<Finding> out;
         for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
             const auto& e = fDatabase->GetLog(i);
-            if (e.configuration->GetContext().GetStringID() / 100000 != 14) continue;   // the informs
+            if (e.configuration->GetContext().GetStringID() / 100000 != 14) continue;  // the informs
             out.push_back({e.configuration->GetContext().GetStringID(), "", e.values.get()});
         }
         return out;
     }
 
-    static size_t Count(const std::vector<Finding>& found, int32_t stringID)
-    {
-        return size_t(std::count_if(found.begin(), found.end(), [&](const Finding& f) { return f.stringID == stringID; }));
+    static size_t Count(const std::vector<Finding>& found, int32_t stringID) {
+        return size_t(
+            std::count_if(found.begin(), found.end(), [&](const Finding& f) { return f.stringID == stringID; }));
     }
 
     std::unique_ptr<GrReportDatabase> fDatabase;
@@ -120,23 +118,24 @@ protected:
 
 // Visitor lists -------------------------------------------------------------------------------
 
-std::vector<std::string> Describe(GpetVisitorList& list)
-{
+std::vector<std::string> Describe(GpetVisitorList& list) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) {
         std::string text = v->GetTitle().GetUTF8();
-        for (const char* name : {"InfoType", "Operation", "Text", "ChangeCode", "Value", "Version", "Operator", "Major", "Minor"}) {
+        for (const char* name :
+             {"InfoType", "Operation", "Text", "ChangeCode", "Value", "Version", "Operator", "Major", "Minor"}) {
             const GValue value = v->GetAttribute(GName(name));
-            if (value.GetType() == GValue::kLong) text += " " + std::string(name) + "=" + std::to_string(value.GetLong());
-            if (value.GetType() == GValue::kString) text += " " + std::string(name) + "='" + value.GetString().GetUTF8() + "'";
+            if (value.GetType() == GValue::kLong)
+                text += " " + std::string(name) + "=" + std::to_string(value.GetLong());
+            if (value.GetType() == GValue::kString)
+                text += " " + std::string(name) + "='" + value.GetString().GetUTF8() + "'";
         }
         out.push_back(text);
     }
     return out;
 }
 
-TEST_F(DocumentCheckItems, InfoItemsPassTheirInfoTypesChangeCodesAndOperations)
-{
+TEST_F(DocumentCheckItems, InfoItemsPassTheirInfoTypesChangeCodesAndOperations) {
     struct Case {
         long type;
         long rule;
@@ -170,8 +169,7 @@ TEST_F(DocumentCheckItems, InfoItemsPassTheirInfoTypesChangeCodesAndOperations)
     }
 }
 
-TEST_F(DocumentCheckItems, FixOnWithFixingEnabledLeavesTheCheckOutExceptForTheProducer)
-{
+TEST_F(DocumentCheckItems, FixOnWithFixingEnabledLeavesTheCheckOutExceptForTheProducer) {
     for (bool fixing : {true, false}) {
         ItemProfile profile;
         profile.AddFixingSwitch(fixing);
@@ -185,8 +183,7 @@ TEST_F(DocumentCheckItems, FixOnWithFixingEnabledLeavesTheCheckOutExceptForThePr
     }
 }
 
-TEST_F(DocumentCheckItems, AnInfoFixWithDefaultSettingsSetsTheEntry)
-{
+TEST_F(DocumentCheckItems, AnInfoFixWithDefaultSettingsSetsTheEntry) {
     // Fix on with the default rule ("contains one of") and no texts: the check is left out and
     // the fix writes its value into every document, as pdfinfo shows; texts given narrow it.
     const std::string in = MakePdf("info-defaults", "1.4", "/Title (Old title) /Author (Old author)");
@@ -196,8 +193,8 @@ TEST_F(DocumentCheckItems, AnInfoFixWithDefaultSettingsSetsTheEntry)
         const char* texts;
         bool changed;
     } cases[] = {
-        {27, "Title", "", true},   {28, "Subject", "", true},   {29, "Author", "", true},
-        {30, "Keywords", "", true}, {32, "Creator", "", true}, {27, "Title", "Draft", false},
+        {27, "Title", "", true},           {28, "Subject", "", true}, {29, "Author", "", true},
+        {30, "Keywords", "", true},        {32, "Creator", "", true}, {27, "Title", "Draft", false},
         {27, "Title", "Draft, Old", true},
     };
     for (const Case& c : cases) {
@@ -213,13 +210,14 @@ TEST_F(DocumentCheckItems, AnInfoFixWithDefaultSettingsSetsTheEntry)
         const std::string out = ::testing::TempDir() + "info-defaults-" + std::to_string(c.type) + ".pdf";
         const auto found = Run(profile, in, out);
         EXPECT_EQ(Count(found, kStrDocumentInfoChanged), c.changed ? 1u : 0u);
-        if (c.changed) EXPECT_EQ(PdfInfoField(out, c.field), "Set by the fix");
-        else EXPECT_NE(PdfInfoField(out, c.field), "Set by the fix");
+        if (c.changed)
+            EXPECT_EQ(PdfInfoField(out, c.field), "Set by the fix");
+        else
+            EXPECT_NE(PdfInfoField(out, c.field), "Set by the fix");
     }
 }
 
-TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults)
-{
+TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults) {
     GmProfile store;
     for (long type = 27; type <= 32; ++type) {
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
@@ -251,8 +249,7 @@ TEST_F(DocumentCheckItems, StoredParametersComeBackAndNewItemsHaveTheirDefaults)
     EXPECT_TRUE(SameItemParameters(*back, version));
 }
 
-TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem)
-{
+TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem) {
     ScopedLegacyKeys legacyKeys;
 
     GmProfile legacy;
@@ -286,7 +283,8 @@ TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem)
     legacy.Put(3000, GString("0"));
     for (long key : {3001L, 3002L, 3003L, 3004L, 3005L, 3006L, 31208L, 31209L}) legacy.Put(key, GString("2"));
     EXPECT_EQ(version.ImportFromLegacyProfile(legacy), 0);
-    for (long key : {3000L, 3001L, 3002L, 3003L, 3004L, 3005L, 3006L, 31208L, 31209L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    for (long key : {3000L, 3001L, 3002L, 3003L, 3004L, 3005L, 3006L, 31208L, 31209L})
+        EXPECT_FALSE(legacy.Has(key)) << key;
     legacy.Put(3000, GString("1"));
     legacy.Put(3001, GString("0"));
     legacy.Put(3002, GString("4"));
@@ -301,8 +299,7 @@ TEST_F(DocumentCheckItems, LegacyImportTakesTheOlderKeysAndAlwaysRemovesThem)
     EXPECT_EQ(version.GetLongParameter(GpetPDFVersionCheck::kFixVersion), 3);
 }
 
-TEST_F(DocumentCheckItems, InfoStrictnessComparesTheTextLists)
-{
+TEST_F(DocumentCheckItems, InfoStrictnessComparesTheTextLists) {
     GmProfile a, b;
     GpetDocumentInfoTitle shorter, longer;
     shorter.SetDefaults();
@@ -313,12 +310,11 @@ TEST_F(DocumentCheckItems, InfoStrictnessComparesTheTextLists)
     EXPECT_FALSE(longer.IsAtLeastAsStrictAs(shorter, a, b));
     EXPECT_FALSE(shorter.IsEqualTo(longer, a, b));
     longer.SetParameter(3021, GValue(GString(" Draft ")));
-    longer.SetParameter(3032, GValue(true));   // the fix plays no part
+    longer.SetParameter(3032, GValue(true));  // the fix plays no part
     EXPECT_TRUE(shorter.IsEqualTo(longer, a, b));
 }
 
-TEST_F(DocumentCheckItems, VersionItemVisitorsAndStrictness)
-{
+TEST_F(DocumentCheckItems, VersionItemVisitorsAndStrictness) {
     GpetPDFVersionCheck item;
     item.SetDefaults();
     GpetVisitorList checks, fixes;
@@ -334,14 +330,14 @@ TEST_F(DocumentCheckItems, VersionItemVisitorsAndStrictness)
     GpetVisitorList fix1;
     item.CreateFixVisitors(nullptr, false, fix1);
     EXPECT_EQ(Describe(fix1), (std::vector<std::string>{"Select document by PDF version Version=10 Operator=4",
-                                                         "Change PDF version Major=1 Minor=7"}));
+                                                        "Change PDF version Major=1 Minor=7"}));
     item.SetParameter(GpetPDFVersionCheck::kUseCondition2, GValue(true));
     item.SetParameter(GpetPDFVersionCheck::kFixVersion, GValue(0L));
     GpetVisitorList fix2;
     item.CreateFixVisitors(nullptr, false, fix2);
     const auto text = Describe(fix2);
     ASSERT_EQ(text.size(), 4u);
-    EXPECT_EQ(text[1], "Select document by PDF version Version=2 Operator=3");   // 2 (<=) -> (>) must hold: select <=
+    EXPECT_EQ(text[1], "Select document by PDF version Version=2 Operator=3");  // 2 (<=) -> (>) must hold: select <=
     EXPECT_EQ(text[3], "Change PDF version Major=1 Minor=2");
 
     GmProfile p;
@@ -352,7 +348,8 @@ TEST_F(DocumentCheckItems, VersionItemVisitorsAndStrictness)
         c.SetParameter(GpetPDFVersionCheck::kVersion1, GValue(version));
         return c;
     };
-    GpetPDFVersionCheck less2 = condition(0, 2), less1 = condition(0, 1), atMost1 = condition(1, 1), none = condition(6, 1);
+    GpetPDFVersionCheck less2 = condition(0, 2), less1 = condition(0, 1), atMost1 = condition(1, 1),
+                        none = condition(6, 1);
     EXPECT_TRUE(less2.IsAtLeastAsStrictAs(less1, p, p));
     EXPECT_FALSE(less1.IsAtLeastAsStrictAs(less2, p, p));
     EXPECT_TRUE(atMost1.IsEqualTo(less2, p, p));
@@ -368,22 +365,20 @@ TEST_F(DocumentCheckItems, VersionItemVisitorsAndStrictness)
 
 class DocumentCheckItemsOnFiles : public DocumentCheckItems {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocumentCheckItems::SetUp();
         RequireTools("gs", "pdfinfo", "qpdf");
     }
 };
 
-TEST_F(DocumentCheckItemsOnFiles, InfoItemsReportAndFixWhatPdfinfoShows)
-{
+TEST_F(DocumentCheckItemsOnFiles, InfoItemsReportAndFixWhatPdfinfoShows) {
     const std::string in = MakePdf("items_info", "1.4", "/Title (Draft 3) /Author (Ann Example) /Creator (Writer)");
     ASSERT_EQ(PdfInfoField(in, "Title"), "Draft 3");
-    GpetDocumentInfoTitle title;       // report titles with "Draft"; fix: write "Final"
+    GpetDocumentInfoTitle title;  // report titles with "Draft"; fix: write "Final"
     title.SetDefaults();
     title.SetParameter(3021, GValue(GString("Draft")));
     title.SetParameter(3033, GValue(GString("Final")));
-    GpetDocumentInfoAuthor author;     // report authors that contain neither name
+    GpetDocumentInfoAuthor author;  // report authors that contain neither name
     author.SetDefaults();
     author.SetParameter(3024, GValue(1L));
     author.SetParameter(3025, GValue(GString("Bob, Carla")));
@@ -416,14 +411,13 @@ TEST_F(DocumentCheckItemsOnFiles, InfoItemsReportAndFixWhatPdfinfoShows)
     EXPECT_EQ(PdfInfoField(out, "Producer"), "Unknown");
     EXPECT_EQ(PdfInfoField(out, "Creator"), "Writer");
     EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_EQ(Count(Run(checks, out), 1401001), 0u);   // the fixed file passes the same checks
+    EXPECT_EQ(Count(Run(checks, out), 1401001), 0u);  // the fixed file passes the same checks
 }
 
-TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfoShows)
-{
+TEST_F(DocumentCheckItemsOnFiles, VersionItemReportsAndRaisesTheVersionAsPdfinfoShows) {
     const std::string in = MakePdf("items_version", "1.3", "/Title (x)");
     ASSERT_EQ(PdfInfoField(in, "PDF version"), "1.3");
-    GpetPDFVersionCheck item;   // report versions below PDF 1.5 (setting 3), fix to 1.5
+    GpetPDFVersionCheck item;  // report versions below PDF 1.5 (setting 3), fix to 1.5
     item.SetDefaults();
     item.SetParameter(GpetPDFVersionCheck::kOperator1, GValue(0L));
     item.SetParameter(GpetPDFVersionCheck::kVersion1, GValue(3L));

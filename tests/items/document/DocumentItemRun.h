@@ -25,18 +25,15 @@ public:
     FixingSwitchItem() : GpetProfileItem(kGpetItemGeneral, 0, 0, true, true) {}
     long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile*, GpetVisitorList&) override {}
-    void SetDefaults() override
-    {
+    void SetDefaults() override {
         SetParameter(kGpetParamFixingEnabled, GValue(true));
         SetParameter(kGpetParamLogFixes, GValue(true));
     }
-    void WriteParameters(GOPDFDict& dict) override
-    {
+    void WriteParameters(GOPDFDict& dict) override {
         dict.PutBoolean(GAKey(long(kGpetParamFixingEnabled)), GetBoolParameter(kGpetParamFixingEnabled));
         dict.PutBoolean(GAKey(long(kGpetParamLogFixes)), GetBoolParameter(kGpetParamLogFixes));
     }
-    void ReadParameters(const GOPDFDict& dict) override
-    {
+    void ReadParameters(const GOPDFDict& dict) override {
         for (long key : {long(kGpetParamFixingEnabled), long(kGpetParamLogFixes)}) {
             bool value = false;
             dict.GetBoolean(GAKey(key), value);
@@ -52,8 +49,7 @@ public:
     ItemTestProfile() { fProfile.SetVersion(3, 0); }
     GmProfile& Get() { return fProfile; }
 
-    void Add(GpetProfileItem& item)
-    {
+    void Add(GpetProfileItem& item) {
         GOVisitorSettings settings{GOPDFDict(fProfile.GetDoc())};
         item.Save(settings);
         const long category = GpetGetItemCategory(item.GetID());
@@ -61,8 +57,7 @@ public:
         GAArray items = fProfile.GetProblemsInCategory(category, true);
         fProfile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
     }
-    void AddFixingSwitch(bool fixing)
-    {
+    void AddFixingSwitch(bool fixing) {
         FixingSwitchItem general;
         general.SetDefaults();
         general.SetParameter(kGpetParamFixingEnabled, GValue(fixing));
@@ -76,8 +71,7 @@ private:
 // Compiles the profile, runs it over the file and, when output is given, saves there.
 // Returns the message ids of the findings in logging order.
 inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::string& path,
-                                           const std::string& output = std::string())
-{
+                                           const std::string& output = std::string()) {
     GOVTable table;
     if (BuildVisitorTable(table, &profile.Get(), nullptr, nullptr) != 0) return {-1};
     GODocument document{GPathName(path)};
@@ -94,14 +88,12 @@ inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::
     return ids;
 }
 
-inline size_t CountFindings(const std::vector<int32_t>& ids, int32_t id)
-{
+inline size_t CountFindings(const std::vector<int32_t>& ids, int32_t id) {
     return size_t(std::count(ids.begin(), ids.end(), id));
 }
 
 // Whether two items hold the same parameters (keys, kinds and values).
-inline bool SameItemParameters(const GpetProfileItem& a, const GpetProfileItem& b)
-{
+inline bool SameItemParameters(const GpetProfileItem& a, const GpetProfileItem& b) {
     if (a.GetParameters().GetSize() != b.GetParameters().GetSize()) return false;
     for (const auto& entry : a.GetParameters()) {
         const GValue* other = b.GetParameters().Get(entry.first);

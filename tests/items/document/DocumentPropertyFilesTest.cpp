@@ -22,33 +22,39 @@
 
 namespace {
 
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 
-std::string Temp(const std::string& name) { return ::testing::TempDir() + "docprops_" + name; }
+std::string Temp(const std::string& name) {
+    return ::testing::TempDir() + "docprops_" + name;
+}
 
-std::string Tool(const std::string& command) { return RunTestCommand(command + " 2>/dev/null").output; }
+std::string Tool(const std::string& command) {
+    return RunTestCommand(command + " 2>/dev/null").output;
+}
 
-bool QpdfChecks(const std::string& path)
-{
+bool QpdfChecks(const std::string& path) {
     return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
 }
 
-std::string PdfInfoField(const std::string& path, const std::string& field)
-{
+std::string PdfInfoField(const std::string& path, const std::string& field) {
     const std::string out = Tool("pdfinfo " + ShellQuote(path));
     std::smatch m;
     if (std::regex_search(out, m, std::regex("(^|\n)" + field + ": +([^\n]*)"))) return m[2];
     return std::string();
 }
 
-std::string Text(const std::string& path) { return Tool("pdftotext " + ShellQuote(path) + " -"); }
+std::string Text(const std::string& path) {
+    return Tool("pdftotext " + ShellQuote(path) + " -");
+}
 
 // Bytes of the file past its header lines that are not 7-bit text.
-size_t BinaryBytesAfterHeader(const std::string& path)
-{
+size_t BinaryBytesAfterHeader(const std::string& path) {
     const std::string bytes = PdfBuilder::ReadFile(path);
     size_t start = bytes.find('\n');
-    start = bytes.find('\n', start + 1);   // the header and the binary comment line
+    start = bytes.find('\n', start + 1);  // the header and the binary comment line
     size_t count = 0;
     for (size_t i = start + 1; i < bytes.size(); ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80) ++count;
@@ -56,8 +62,7 @@ size_t BinaryBytesAfterHeader(const std::string& path)
 }
 
 // RunLength data of the bytes (literal runs only).
-std::string RunLength(const std::string& data)
-{
+std::string RunLength(const std::string& data) {
     std::string out;
     for (size_t i = 0; i < data.size(); i += 128) {
         const std::string run = data.substr(i, 128);
@@ -70,8 +75,7 @@ std::string RunLength(const std::string& data)
 
 // LZW data of the bytes: every byte as its own 9-bit code, with a clear code often enough
 // that the code width never grows.
-std::string Lzw(const std::string& data)
-{
+std::string Lzw(const std::string& data) {
     std::string out;
     uint32_t buffer = 0;
     int bits = 0;
@@ -98,8 +102,7 @@ const char* kContent = "BT /F1 24 Tf 72 700 Td (Hello layers and streams) Tj ET"
 // A one-page file that draws its text through a form whose stream is stored with the given
 // filter entries and data (the page's own content stream is plain "/X1 Do").
 std::string MakeFile(const std::string& name, const std::string& filterEntries, const std::string& data,
-                     const std::string& catalog = std::string(), const std::string& info = std::string())
-{
+                     const std::string& catalog = std::string(), const std::string& info = std::string()) {
     PdfBuilder b;
     const int font = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /F1 " +
@@ -115,8 +118,7 @@ std::string MakeFile(const std::string& name, const std::string& filterEntries, 
 
 class DocumentPropertyFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RequireTools("qpdf", "pdfinfo", "pdftotext");
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
@@ -136,8 +138,7 @@ protected:
         m->RegisterItemClass(119, &Create<GpetLayers>);
         SetProfileItemManager(m);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (!GetProfileItemManager()) return;
         SetProfileItemManager(nullptr);
         GOVActor::SetInstance(nullptr);
@@ -147,8 +148,7 @@ protected:
     // A profile of one item of the type with the parameters; with fixing, a general item
     // turns fixing on first.
     static std::unique_ptr<ItemTestProfile> Profile(long type, std::vector<std::pair<long, GValue>> parameters,
-                                                    bool fixing = false)
-    {
+                                                    bool fixing = false) {
         auto profile = std::make_unique<ItemTestProfile>();
         if (fixing) profile->AddFixingSwitch(true);
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
@@ -158,11 +158,10 @@ protected:
     }
 };
 
-TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows)
-{
+TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows) {
     const std::string in = MakeFile("dates", "", kContent, "", "/CreationDate (yesterday) /Title (Dates)");
     auto check = Profile(33, {});
-    EXPECT_EQ(CountFindings(RunItemProfile(*check, in), kStrDocumentDateProblem), 2u);   // invalid and missing
+    EXPECT_EQ(CountFindings(RunItemProfile(*check, in), kStrDocumentDateProblem), 2u);  // invalid and missing
 
     auto fix = Profile(33, {{GpetDocumentInfoDate::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("dates_fixed.pdf");
@@ -176,8 +175,8 @@ TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows)
     EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrDocumentDateProblem), 0u);
 
     // A modification before the creation is reported; the fix moves the modification date.
-    const std::string backwards = MakeFile("dates_backwards", "", kContent, "",
-                                           "/CreationDate (D:20240102030405Z) /ModDate (D:20230102030405Z)");
+    const std::string backwards =
+        MakeFile("dates_backwards", "", kContent, "", "/CreationDate (D:20240102030405Z) /ModDate (D:20230102030405Z)");
     EXPECT_EQ(CountFindings(RunItemProfile(*check, backwards), kStrDocumentDateProblem), 1u);
     const std::string forwards = Temp("dates_backwards_fixed.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*fix, backwards, forwards), kStrDocumentDateChanged), 1u);
@@ -185,13 +184,14 @@ TEST_F(DocumentPropertyFiles, DatesAreReportedAndSetAsPdfinfoShows)
     EXPECT_EQ(CountFindings(RunItemProfile(*check, forwards), kStrDocumentDateProblem), 0u);
 }
 
-TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary)
-{
+TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary) {
     // A binary file (Flate data) and an ASCII one (its form stored as ASCIIHex).
     const std::string binaryIn = Temp("encoding_in.pdf");
     const std::string plain = MakeFile("encoding_plain", "", kContent);
     ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(binaryIn) +
-                             " >/dev/null 2>&1; echo $?").output, "0\n");
+                             " >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n");
     std::string hex;
     for (unsigned char c : std::string(kContent)) {
         static const char* digits = "0123456789ABCDEF";
@@ -221,21 +221,23 @@ TEST_F(DocumentPropertyFiles, EncodingIsReportedAndASCIIDocumentsAreMadeBinary)
     EXPECT_EQ(CountFindings(RunItemProfile(*toBinary, binaryIn), kStrDocumentEncodingChanged), 0u);
 }
 
-TEST_F(DocumentPropertyFiles, BinaryDocumentsAreMadeASCIIAndBack)
-{
+TEST_F(DocumentPropertyFiles, BinaryDocumentsAreMadeASCIIAndBack) {
     // Flate streams and objects in a compressed object stream: binary.
     const std::string plain = MakeFile("toascii_plain", "", kContent);
     const std::string in = Temp("toascii_in.pdf");
     ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
-                             " >/dev/null 2>&1; echo $?").output, "0\n");
+                             " >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n");
     ASSERT_GT(BinaryBytesAfterHeader(in), 0u);
-    auto toASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    auto toASCII = Profile(
+        12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
     const std::string ascii = Temp("toascii_out.pdf");
     const auto found = RunItemProfile(*toASCII, in, ascii);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingChanged), 1u);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 0u);
     EXPECT_TRUE(QpdfChecks(ascii));
-    EXPECT_EQ(BinaryBytesAfterHeader(ascii), 0u);   // every stream ASCII85, no object streams
+    EXPECT_EQ(BinaryBytesAfterHeader(ascii), 0u);  // every stream ASCII85, no object streams
     EXPECT_EQ(Text(ascii), Text(in));
     auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, ascii), kStrDocDataFormat), 0u);
@@ -249,14 +251,13 @@ TEST_F(DocumentPropertyFiles, BinaryDocumentsAreMadeASCIIAndBack)
 }
 
 // Bytes of the whole file that are not 7-bit text.
-static size_t HighBytes(const std::string& path)
-{
+static size_t HighBytes(const std::string& path) {
     const std::string bytes = PdfBuilder::ReadFile(path);
-    return size_t(std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    return size_t(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
 }
 
-TEST_F(DocumentPropertyFiles, AnASCIIFileStaysASCIIThroughTheSave)
-{
+TEST_F(DocumentPropertyFiles, AnASCIIFileStaysASCIIThroughTheSave) {
     // Only 7-bit bytes: no binary comment after the header, the form's data unfiltered.
     const std::string in = MakeFile("ascii_kept", "", kContent);
     std::string bytes = PdfBuilder::ReadFile(in);
@@ -276,18 +277,21 @@ TEST_F(DocumentPropertyFiles, AnASCIIFileStaysASCIIThroughTheSave)
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, out), kStrDocDataFormat), 0u);
 }
 
-TEST_F(DocumentPropertyFiles, TheASCIIFixWritesStringsAndTheHeaderAs7BitText)
-{
+TEST_F(DocumentPropertyFiles, TheASCIIFixWritesStringsAndTheHeaderAs7BitText) {
     // Flate data in an object stream, and an information title with a byte above 127.
-    const std::string plain = MakeFile("ascii_strings_plain", "", kContent, "", "/Title (Is\355s) /Subject (\351t\351)");
+    const std::string plain =
+        MakeFile("ascii_strings_plain", "", kContent, "", "/Title (Is\355s) /Subject (\351t\351)");
     const std::string in = Temp("ascii_strings_in.pdf");
     ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
-                             " >/dev/null 2>&1; echo $?").output, "0\n");
-    auto toASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+                             " >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n");
+    auto toASCII = Profile(
+        12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("ascii_strings_out.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*toASCII, in, out), kStrDocumentEncodingChanged), 1u);
     EXPECT_TRUE(QpdfChecks(out));
-    EXPECT_EQ(HighBytes(out), 0u);   // also no binary comment on the second line
+    EXPECT_EQ(HighBytes(out), 0u);  // also no binary comment on the second line
     EXPECT_EQ(PdfInfoField(out, "Title"), "Is\xc3\xads");
     EXPECT_EQ(PdfInfoField(out, "Subject"), "\xc3\xa9t\xc3\xa9");
     EXPECT_EQ(Text(out), Text(in));
@@ -295,8 +299,7 @@ TEST_F(DocumentPropertyFiles, TheASCIIFixWritesStringsAndTheHeaderAs7BitText)
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, out), kStrDocDataFormat), 0u);
 }
 
-TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksFor)
-{
+TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksFor) {
     const std::string in = MakeFile("runlength_ascii_in", "/Filter /RunLengthDecode", RunLength(kContent));
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
@@ -312,23 +315,25 @@ TEST_F(DocumentPropertyFiles, RecompressionKeepsTheASCIIFormTheEncodingItemAsksF
     profile.Add(compression);
     const std::string out = Temp("runlength_ascii_out.pdf");
     const auto found = RunItemProfile(profile, in, out);
-    EXPECT_EQ(CountFindings(found, kStrStreamRecompressed), 2u);   // the form (RunLength) and the page (plain)
+    EXPECT_EQ(CountFindings(found, kStrStreamRecompressed), 2u);  // the form (RunLength) and the page (plain)
     EXPECT_TRUE(QpdfChecks(out));
     EXPECT_EQ(Text(out), Text(in));
     EXPECT_EQ(BinaryBytesAfterHeader(out), 0u);
     EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
 }
 
-TEST_F(DocumentPropertyFiles, EncryptedDocumentsAreBinaryAndCannotBeMadeASCII)
-{
+TEST_F(DocumentPropertyFiles, EncryptedDocumentsAreBinaryAndCannotBeMadeASCII) {
     const std::string plain = MakeFile("encrypted_plain", "", kContent);
     const std::string locked = Temp("encrypted.pdf");
     ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 -- " + ShellQuote(plain) + " " + ShellQuote(locked) +
-                             " >/dev/null 2>&1; echo $?").output, "0\n");
+                             " >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n");
     auto wantASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}});
-    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, plain), kStrDocDataFormat), 0u);   // plain text streams
+    EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, plain), kStrDocDataFormat), 0u);  // plain text streams
     EXPECT_EQ(CountFindings(RunItemProfile(*wantASCII, locked), kStrDocDataFormat), 1u);
-    auto toASCII = Profile(12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
+    auto toASCII = Profile(
+        12, {{GpetDocumentEncoding::kDataFormat, GValue(1L)}, {GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("encrypted_out.pdf");
     const auto found = RunItemProfile(*toASCII, locked, out);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 1u);
@@ -337,18 +342,16 @@ TEST_F(DocumentPropertyFiles, EncryptedDocumentsAreBinaryAndCannotBeMadeASCII)
     EXPECT_NE(PdfInfoField(out, "Encrypted").find("yes"), std::string::npos);
 }
 
-TEST_F(DocumentPropertyFiles, DamagedASCIIDataIsAFailureOfThatStreamOnly)
-{
+TEST_F(DocumentPropertyFiles, DamagedASCIIDataIsAFailureOfThatStreamOnly) {
     const std::string in = MakeFile("encoding_damaged", "/Filter /ASCIIHexDecode", "4254 zz 4554>");
     auto toBinary = Profile(12, {{GpetDocumentEncoding::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("encoding_damaged_out.pdf");
     const auto found = RunItemProfile(*toBinary, in, out);
     EXPECT_EQ(CountFindings(found, kStrDocumentEncodingNotChanged), 1u);
-    EXPECT_EQ(PdfInfoField(out, "Pages"), "1");   // saved; the damaged stream stays as it was
+    EXPECT_EQ(PdfInfoField(out, "Pages"), "1");  // saved; the damaged stream stays as it was
 }
 
-TEST_F(DocumentPropertyFiles, OutdatedCompressionIsReportedAndReplacedByFlate)
-{
+TEST_F(DocumentPropertyFiles, OutdatedCompressionIsReportedAndReplacedByFlate) {
     const std::string in = MakeFile("runlength", "/Filter /RunLengthDecode", RunLength(kContent));
     ASSERT_NE(Text(in).find("Hello layers"), std::string::npos);
     auto check = Profile(10, {});
@@ -361,13 +364,11 @@ TEST_F(DocumentPropertyFiles, OutdatedCompressionIsReportedAndReplacedByFlate)
     EXPECT_EQ(Text(out), Text(in));
     EXPECT_EQ(Tool("grep -c RunLengthDecode " + ShellQuote(out)), "0\n");
     EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrStreamCompression), 0u);
-
 }
 
-TEST_F(DocumentPropertyFiles, LZWIsReplacedAndDamagedFlateDataIsAFailureOfThatStream)
-{
+TEST_F(DocumentPropertyFiles, LZWIsReplacedAndDamagedFlateDataIsAFailureOfThatStream) {
     const std::string lzw = MakeFile("lzw", "/Filter /LZWDecode", Lzw(kContent));
-    ASSERT_EQ(Text(lzw), Text(MakeFile("lzw_plain", "", kContent)));   // the test's LZW data are sound
+    ASSERT_EQ(Text(lzw), Text(MakeFile("lzw_plain", "", kContent)));  // the test's LZW data are sound
     auto fix = Profile(10, {{GpetCompressionOptimal::kFixOn, GValue(true)}}, true);
     const std::string out = Temp("lzw_fixed.pdf");
     EXPECT_EQ(CountFindings(RunItemProfile(*fix, lzw, out), kStrStreamRecompressed), 1u);
@@ -394,21 +395,21 @@ TEST_F(DocumentPropertyFiles, LZWIsReplacedAndDamagedFlateDataIsAFailureOfThatSt
     EXPECT_EQ(PdfInfoField(damagedOut, "Pages"), "1");
 }
 
-TEST_F(DocumentPropertyFiles, UncompressedStreamsCountOnlyWithTheCheckOption)
-{
+TEST_F(DocumentPropertyFiles, UncompressedStreamsCountOnlyWithTheCheckOption) {
     const std::string in = MakeFile("uncompressed", "", kContent);
     auto lenient = Profile(10, {});
     auto strict = Profile(10, {{GpetCompressionOptimal::kCheckOption, GValue(true)}});
     EXPECT_EQ(CountFindings(RunItemProfile(*lenient, in), kStrStreamCompression), 0u);
-    EXPECT_EQ(CountFindings(RunItemProfile(*strict, in), kStrStreamCompression), 2u);   // the page's and the form's
+    EXPECT_EQ(CountFindings(RunItemProfile(*strict, in), kStrStreamCompression), 2u);  // the page's and the form's
 }
 
-TEST_F(DocumentPropertyFiles, ObjectStreamsAreReportedAndRemoved)
-{
+TEST_F(DocumentPropertyFiles, ObjectStreamsAreReportedAndRemoved) {
     const std::string plain = MakeFile("objstm_plain", "", kContent);
     const std::string in = Temp("objstm.pdf");
     ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(plain) + " " + ShellQuote(in) +
-                             " >/dev/null 2>&1; echo $?").output, "0\n");
+                             " >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n");
     ASSERT_NE(Tool("qpdf --show-xref " + ShellQuote(in)).find(": compressed"), std::string::npos);
     auto check = Profile(11, {});
     EXPECT_EQ(CountFindings(RunItemProfile(*check, in), kStrComprObjStreams), 1u);
@@ -422,12 +423,13 @@ TEST_F(DocumentPropertyFiles, ObjectStreamsAreReportedAndRemoved)
     EXPECT_EQ(CountFindings(RunItemProfile(*check, out), kStrComprObjStreams), 0u);
 }
 
-TEST_F(DocumentPropertyFiles, PermissionsAreReportedAsPdfinfoShowsThem)
-{
+TEST_F(DocumentPropertyFiles, PermissionsAreReportedAsPdfinfoShowsThem) {
     const std::string plain = MakeFile("perm_plain", "", kContent);
     const std::string locked = Temp("perm_locked.pdf");
     ASSERT_EQ(RunTestCommand("qpdf --encrypt '' owner 256 --print=none --extract=n --annotate=n -- " +
-                             ShellQuote(plain) + " " + ShellQuote(locked) + " >/dev/null 2>&1; echo $?").output, "0\n");
+                             ShellQuote(plain) + " " + ShellQuote(locked) + " >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n");
     const std::string encrypted = PdfInfoField(locked, "Encrypted");
     ASSERT_NE(encrypted.find("print:no"), std::string::npos) << encrypted;
     ASSERT_NE(encrypted.find("copy:no"), std::string::npos) << encrypted;
@@ -439,12 +441,10 @@ TEST_F(DocumentPropertyFiles, PermissionsAreReportedAsPdfinfoShowsThem)
         long mode;
         size_t onPlain, onLocked;
     } cases[] = {
-        {20, 3049, 1, 0, 1},   // report denied high-resolution printing
-        {20, 3049, 0, 1, 0},   // report granted high-resolution printing
-        {21, 3050, 1, 0, 1},
-        {21, 3050, 0, 1, 0},
-        {24, 3053, 1, 0, 1},
-        {22, 3051, 0, 1, 1},   // accessibility stays granted
+        {20, 3049, 1, 0, 1},  // report denied high-resolution printing
+        {20, 3049, 0, 1, 0},  // report granted high-resolution printing
+        {21, 3050, 1, 0, 1}, {21, 3050, 0, 1, 0},
+        {24, 3053, 1, 0, 1}, {22, 3051, 0, 1, 1},  // accessibility stays granted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " mode " + std::to_string(c.mode));
@@ -454,12 +454,13 @@ TEST_F(DocumentPropertyFiles, PermissionsAreReportedAsPdfinfoShowsThem)
     }
 }
 
-TEST_F(DocumentPropertyFiles, FastWebViewAndDamageAreReported)
-{
+TEST_F(DocumentPropertyFiles, FastWebViewAndDamageAreReported) {
     const std::string plain = MakeFile("flags_plain", "", kContent);
     const std::string linear = Temp("flags_linear.pdf");
-    ASSERT_EQ(RunTestCommand("qpdf --linearize " + ShellQuote(plain) + " " + ShellQuote(linear) +
-                             " >/dev/null 2>&1; echo $?").output, "0\n");
+    ASSERT_EQ(
+        RunTestCommand("qpdf --linearize " + ShellQuote(plain) + " " + ShellQuote(linear) + " >/dev/null 2>&1; echo $?")
+            .output,
+        "0\n");
     ASSERT_EQ(PdfInfoField(linear, "Optimized"), "yes");
     auto web = Profile(16, {});
     EXPECT_EQ(CountFindings(RunItemProfile(*web, linear), kStrDocumentFlag), 1u);
@@ -477,8 +478,7 @@ TEST_F(DocumentPropertyFiles, FastWebViewAndDamageAreReported)
     EXPECT_EQ(CountFindings(RunItemProfile(*broken, plain), kStrDocumentFlag), 0u);
 }
 
-TEST_F(DocumentPropertyFiles, LayersAreReportedOnePerGroup)
-{
+TEST_F(DocumentPropertyFiles, LayersAreReportedOnePerGroup) {
     PdfBuilder b;
     const int shown = b.AddObject("<< /Type /OCG /Name (Shown) >>");
     const int hidden = b.AddObject("<< /Type /OCG /Name (Hidden) >>");
@@ -498,8 +498,7 @@ TEST_F(DocumentPropertyFiles, LayersAreReportedOnePerGroup)
 
 namespace {
 
-TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes)
-{
+TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes) {
     // Every item with its fix on, in one profile; the ASCII fixes read and write every stream.
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
@@ -508,7 +507,13 @@ TEST_F(DocumentPropertyFiles, HostileFilesGiveFindingsNotCrashes)
         {12, {{3006, GValue(1L)}, {3014, GValue(true)}}},
         {10, {{3018, GValue(true)}, {3011, GValue(true)}}},
         {11, {{3019, GValue(true)}}},
-        {20, {}}, {21, {}}, {22, {}}, {24, {}}, {13, {}}, {16, {}}, {119, {}},
+        {20, {}},
+        {21, {}},
+        {22, {}},
+        {24, {}},
+        {13, {}},
+        {16, {}},
+        {119, {}},
     };
     for (const auto& entry : items) {
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(entry.first));

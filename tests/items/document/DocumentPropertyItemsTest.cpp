@@ -34,12 +34,14 @@
 
 namespace {
 
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 
 class DocumentPropertyItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         SetProfileItemManager(nullptr);
@@ -48,14 +50,12 @@ protected:
         SetProfileItemManager(manager);
         RegisterOurs(*manager);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileItemManager(nullptr);
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
-    static void RegisterOurs(GpetProfileItemManager& m)
-    {
+    static void RegisterOurs(GpetProfileItemManager& m) {
         m.RegisterItemClass(33, &Create<GpetDocumentInfoDate>);
         m.RegisterItemClass(12, &Create<GpetDocumentEncoding>);
         m.RegisterItemClass(20, &Create<GpetHighResolutionPrinting>);
@@ -69,26 +69,25 @@ protected:
         m.RegisterItemClass(119, &Create<GpetLayers>);
     }
 
-    static std::unique_ptr<GpetProfileItem> Make(long type)
-    {
+    static std::unique_ptr<GpetProfileItem> Make(long type) {
         return std::unique_ptr<GpetProfileItem>(GetProfileItemManager()->CreateItem(type));
     }
 };
 
 // A visitor as its title and its attributes ("Check layers OnlyHidden=0").
-std::string DescribeVisitor(const GOVisitorBase& v)
-{
+std::string DescribeVisitor(const GOVisitorBase& v) {
     std::string text = v.GetTitle().GetUTF8();
     for (const auto& entry : v.GetAttributes()) {
         const GValue value = v.GetAttribute(entry.first);
-        if (value.GetType() == GValue::kLong) text += " " + std::string(entry.first.GetString()) + "=" + std::to_string(value.GetLong());
-        if (value.GetType() == GValue::kBool) text += " " + std::string(entry.first.GetString()) + "=" + (value.GetBool() ? "1" : "0");
+        if (value.GetType() == GValue::kLong)
+            text += " " + std::string(entry.first.GetString()) + "=" + std::to_string(value.GetLong());
+        if (value.GetType() == GValue::kBool)
+            text += " " + std::string(entry.first.GetString()) + "=" + (value.GetBool() ? "1" : "0");
     }
     return text;
 }
 
-std::vector<std::string> Describe(GpetVisitorList& list)
-{
+std::vector<std::string> Describe(GpetVisitorList& list) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeVisitor(*v));
     return out;
@@ -98,8 +97,7 @@ using Strings = std::vector<std::string>;
 
 // Visitor lists ---------------------------------------------------------------------------------
 
-TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters)
-{
+TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters) {
     struct Case {
         const char* name;
         long type;
@@ -110,25 +108,60 @@ TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters)
     } cases[] = {
         {"dates default", 33, {}, true, {"Check document dates Location=0"}, {}},
         {"dates fix with fixing on", 33, {{3043, GValue(true)}}, true, {}, {"Set document dates"}},
-        {"dates fix with fixing off", 33, {{3043, GValue(true)}}, false, {"Check document dates Location=0"}, {"Set document dates"}},
+        {"dates fix with fixing off",
+         33,
+         {{3043, GValue(true)}},
+         false,
+         {"Check document dates Location=0"},
+         {"Set document dates"}},
         {"encoding binary", 12, {}, false, {"Check document data format DataFormat=1"}, {}},
-        {"encoding ASCII, fix", 12, {{3006, GValue(1L)}, {3014, GValue(true)}}, false,
-         {"Check document data format DataFormat=2"}, {"Select document by data format DataFormat=1", "Re-encode document Encoding=111"}},
-        {"encoding binary, fix, fixing on", 12, {{3014, GValue(true)}}, true,
-         {}, {"Select document by data format DataFormat=2", "Re-encode document Encoding=112"}},
+        {"encoding ASCII, fix",
+         12,
+         {{3006, GValue(1L)}, {3014, GValue(true)}},
+         false,
+         {"Check document data format DataFormat=2"},
+         {"Select document by data format DataFormat=1", "Re-encode document Encoding=111"}},
+        {"encoding binary, fix, fixing on",
+         12,
+         {{3014, GValue(true)}},
+         true,
+         {},
+         {"Select document by data format DataFormat=2", "Re-encode document Encoding=112"}},
         {"encoding unknown format", 12, {{3006, GValue(5L)}, {3014, GValue(true)}}, false, {}, {}},
-        {"high-res printing default", 20, {}, true, {"Check document security permissions Permission=2 ReportDenied=1"}, {}},
+        {"high-res printing default",
+         20,
+         {},
+         true,
+         {"Check document security permissions Permission=2 ReportDenied=1"},
+         {}},
         {"copy default", 21, {}, true, {"Check document security permissions Permission=5 ReportDenied=0"}, {}},
-        {"copy mode 1", 21, {{3050, GValue(1L)}}, true, {"Check document security permissions Permission=5 ReportDenied=1"}, {}},
+        {"copy mode 1",
+         21,
+         {{3050, GValue(1L)}},
+         true,
+         {"Check document security permissions Permission=5 ReportDenied=1"},
+         {}},
         {"copy mode 7", 21, {{3050, GValue(7L)}}, true, {}, {}},
-        {"accessibility mode 7", 22, {{3051, GValue(7L)}}, true, {"Check document security permissions Permission=8 ReportDenied=0"}, {}},
+        {"accessibility mode 7",
+         22,
+         {{3051, GValue(7L)}},
+         true,
+         {"Check document security permissions Permission=8 ReportDenied=0"},
+         {}},
         {"annotations", 24, {}, true, {"Check document security permissions Permission=6 ReportDenied=0"}, {}},
         {"compression default", 10, {}, true, {"Check stream compression ReportUncompressed=0"}, {}},
-        {"compression fix without encoding item", 10, {{3018, GValue(true)}, {3011, GValue(true)}}, true,
+        {"compression fix without encoding item",
+         10,
+         {{3018, GValue(true)}, {3011, GValue(true)}},
+         true,
          {"Check stream compression ReportUncompressed=1"},
          {"Recompress streams KeepASCII=1 EncodeASCII=0 KeepFlate=1 CompressUncompressed=1"}},
         {"object streams", 11, {}, true, {"Check compressed object streams ReportMissing=0"}, {}},
-        {"object streams fix", 11, {{3019, GValue(true)}}, true, {"Check compressed object streams ReportMissing=0"},
+        {"object streams fix",
+         11,
+         {{3019, GValue(true)}},
+         true,
+         {"Check compressed object streams ReportMissing=0"},
          {"Remove compressed object streams"}},
         {"damaged", 13, {}, true, {"Check document properties Flag=1 ReportPresent=1"}, {}},
         {"fast web view", 16, {}, true, {"Check document properties Flag=2 ReportPresent=1"}, {}},
@@ -149,8 +182,7 @@ TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters)
     }
 }
 
-TEST_F(DocumentPropertyItems, CompiledProfileRunsFixesThenChecksWithTheirPreSelections)
-{
+TEST_F(DocumentPropertyItems, CompiledProfileRunsFixesThenChecksWithTheirPreSelections) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
     auto add = [&](long type, std::vector<std::pair<long, GValue>> parameters) {
@@ -185,8 +217,7 @@ TEST_F(DocumentPropertyItems, CompiledProfileRunsFixesThenChecksWithTheirPreSele
                       }));
 }
 
-TEST_F(DocumentPropertyItems, StoredVisitorsComeBackFromTheActionRegistry)
-{
+TEST_F(DocumentPropertyItems, StoredVisitorsComeBackFromTheActionRegistry) {
     std::vector<std::unique_ptr<GOVisitorBase>> visitors;
     visitors.emplace_back(new GOVCheckDocumentDates(0));
     visitors.emplace_back(new GOVChangeDocumentDates);
@@ -213,9 +244,8 @@ TEST_F(DocumentPropertyItems, StoredVisitorsComeBackFromTheActionRegistry)
     }
 }
 
-TEST_F(DocumentPropertyItems, DatesCheckStaysWithoutAGeneralItem)
-{
-    ItemTestProfile profile;   // no general item: fixing is not enabled
+TEST_F(DocumentPropertyItems, DatesCheckStaysWithoutAGeneralItem) {
+    ItemTestProfile profile;  // no general item: fixing is not enabled
     GpetDocumentInfoDate item;
     item.SetDefaults();
     item.SetParameter(GpetDocumentInfoDate::kFixOn, GValue(true));
@@ -224,11 +254,10 @@ TEST_F(DocumentPropertyItems, DatesCheckStaysWithoutAGeneralItem)
     EXPECT_EQ(VisitorListGetCount(checks), 1);
 }
 
-TEST_F(DocumentPropertyItems, CompressionFixFollowsTheFirstEncodingItem)
-{
+TEST_F(DocumentPropertyItems, CompressionFixFollowsTheFirstEncodingItem) {
     struct Case {
         const char* name;
-        std::vector<std::pair<long, bool>> encodingItems;   // data format, fix on
+        std::vector<std::pair<long, bool>> encodingItems;  // data format, fix on
         bool checkOption;
         const char* fix;
     } cases[] = {
@@ -236,7 +265,10 @@ TEST_F(DocumentPropertyItems, CompressionFixFollowsTheFirstEncodingItem)
         {"ASCII fix", {{1, true}}, true, "KeepASCII=1 EncodeASCII=1 KeepFlate=1 CompressUncompressed=1"},
         {"encoding fix off", {{0, false}}, false, "KeepASCII=1 EncodeASCII=0 KeepFlate=1 CompressUncompressed=0"},
         {"unknown format", {{5, true}}, false, "KeepASCII=1 EncodeASCII=0 KeepFlate=1 CompressUncompressed=0"},
-        {"first of two counts", {{0, true}, {1, true}}, false, "KeepASCII=0 EncodeASCII=0 KeepFlate=0 CompressUncompressed=0"},
+        {"first of two counts",
+         {{0, true}, {1, true}},
+         false,
+         "KeepASCII=0 EncodeASCII=0 KeepFlate=0 CompressUncompressed=0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,8 +291,7 @@ TEST_F(DocumentPropertyItems, CompressionFixFollowsTheFirstEncodingItem)
     }
 }
 
-TEST_F(DocumentPropertyItems, EncodingItemDecidesWhetherCertificateDataMayBeBinary)
-{
+TEST_F(DocumentPropertyItems, EncodingItemDecidesWhetherCertificateDataMayBeBinary) {
     ItemTestProfile one;
     GpetDocumentEncoding ascii;
     ascii.SetDefaults();
@@ -268,13 +299,12 @@ TEST_F(DocumentPropertyItems, EncodingItemDecidesWhetherCertificateDataMayBeBina
     one.Add(ascii);
     EXPECT_FALSE(ProfileAllowsBinaryStreams(&one.Get()));
     one.Add(ascii);
-    EXPECT_TRUE(ProfileAllowsBinaryStreams(&one.Get()));   // two items: no single answer
+    EXPECT_TRUE(ProfileAllowsBinaryStreams(&one.Get()));  // two items: no single answer
 }
 
 // Stored parameters, strictness, older profiles ------------------------------------------------
 
-TEST_F(DocumentPropertyItems, StoredParametersComeBack)
-{
+TEST_F(DocumentPropertyItems, StoredParametersComeBack) {
     struct Case {
         long type;
         std::vector<std::pair<long, GValue>> parameters;
@@ -305,8 +335,7 @@ TEST_F(DocumentPropertyItems, StoredParametersComeBack)
     }
 }
 
-TEST_F(DocumentPropertyItems, StrictnessAndEquality)
-{
+TEST_F(DocumentPropertyItems, StrictnessAndEquality) {
     struct Case {
         const char* name;
         long type;
@@ -337,8 +366,7 @@ TEST_F(DocumentPropertyItems, StrictnessAndEquality)
     }
 }
 
-TEST_F(DocumentPropertyItems, OlderProfilesAreImportedAndTheirKeysRemoved)
-{
+TEST_F(DocumentPropertyItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
     struct Case {
         const char* name;
@@ -349,20 +377,63 @@ TEST_F(DocumentPropertyItems, OlderProfilesAreImportedAndTheirKeysRemoved)
         std::vector<long> removed;
         std::vector<long> kept;
     } cases[] = {
-        {"dates", 33, {{1001, "1"}, {4018, "1"}, {4211, "1"}, {4018 + ScopedLegacyKeys::kErrorOffset, "1"}}, 1,
-         {{3043, GValue(true)}, {100004, GValue(1L)}}, {4018, 4211, 4018 + ScopedLegacyKeys::kErrorOffset}, {1001}},
-        {"dates section off", 33, {{1001, "0"}, {4018, "1"}, {4211, "1"}}, 0, {{3043, GValue(false)}}, {4018, 4211}, {1001}},
-        {"encoding", 12, {{1000, "1"}, {3008, "1"}, {3009, "1"}, {3201, "1"}}, 1,
-         {{3006, GValue(1L)}, {3014, GValue(true)}}, {3008, 3009, 3201}, {1000}},
+        {"dates",
+         33,
+         {{1001, "1"}, {4018, "1"}, {4211, "1"}, {4018 + ScopedLegacyKeys::kErrorOffset, "1"}},
+         1,
+         {{3043, GValue(true)}, {100004, GValue(1L)}},
+         {4018, 4211, 4018 + ScopedLegacyKeys::kErrorOffset},
+         {1001}},
+        {"dates section off",
+         33,
+         {{1001, "0"}, {4018, "1"}, {4211, "1"}},
+         0,
+         {{3043, GValue(false)}},
+         {4018, 4211},
+         {1001}},
+        {"encoding",
+         12,
+         {{1000, "1"}, {3008, "1"}, {3009, "1"}, {3201, "1"}},
+         1,
+         {{3006, GValue(1L)}, {3014, GValue(true)}},
+         {3008, 3009, 3201},
+         {1000}},
         {"copy", 21, {{1002, "1"}, {5009, "1"}, {5010, "1"}}, 1, {{3050, GValue(1L)}}, {5009, 5010}, {1002}},
-        {"printing keeps any mode", 20, {{1002, "1"}, {5007, "1"}, {5008, "4"}}, 1, {{3049, GValue(4L)}}, {5007, 5008}, {1002}},
-        {"compression section off", 10, {{1000, "0"}, {3007, "1"}, {35000, "1"}, {3200, "1"}}, 0,
-         {{3018, GValue(false)}, {3011, GValue(false)}}, {3007, 35000, 3200}, {1000}},
-        {"compression", 10, {{1000, "1"}, {3007, "1"}, {35000, "1"}, {3200, "0"}}, 1,
-         {{3018, GValue(true)}, {3011, GValue(false)}}, {3007, 35000, 3200}, {}},
-        {"object streams", 11, {{1030, "1"}, {33002, "1"}, {33103, "1"}}, 1, {{3019, GValue(true)}}, {33002, 33103}, {1030}},
-        {"damaged", 13, {{1000, "1"}, {3011, "1"}, {3011 + ScopedLegacyKeys::kErrorOffset, "1"}}, 1,
-         {{100004, GValue(1L)}}, {3011}, {1000}},
+        {"printing keeps any mode",
+         20,
+         {{1002, "1"}, {5007, "1"}, {5008, "4"}},
+         1,
+         {{3049, GValue(4L)}},
+         {5007, 5008},
+         {1002}},
+        {"compression section off",
+         10,
+         {{1000, "0"}, {3007, "1"}, {35000, "1"}, {3200, "1"}},
+         0,
+         {{3018, GValue(false)}, {3011, GValue(false)}},
+         {3007, 35000, 3200},
+         {1000}},
+        {"compression",
+         10,
+         {{1000, "1"}, {3007, "1"}, {35000, "1"}, {3200, "0"}},
+         1,
+         {{3018, GValue(true)}, {3011, GValue(false)}},
+         {3007, 35000, 3200},
+         {}},
+        {"object streams",
+         11,
+         {{1030, "1"}, {33002, "1"}, {33103, "1"}},
+         1,
+         {{3019, GValue(true)}},
+         {33002, 33103},
+         {1030}},
+        {"damaged",
+         13,
+         {{1000, "1"}, {3011, "1"}, {3011 + ScopedLegacyKeys::kErrorOffset, "1"}},
+         1,
+         {{100004, GValue(1L)}},
+         {3011},
+         {1000}},
         {"fast web view off", 16, {{1000, "1"}, {3010, "0"}}, 0, {}, {3010}, {1000}},
         {"layers check off", 119, {{1031, "1"}, {33003, "0"}}, 0, {}, {33003}, {1031}},
     };
@@ -382,8 +453,7 @@ TEST_F(DocumentPropertyItems, OlderProfilesAreImportedAndTheirKeysRemoved)
     }
 }
 
-TEST_F(DocumentPropertyItems, SummariesNameTheSettings)
-{
+TEST_F(DocumentPropertyItems, SummariesNameTheSettings) {
     auto lines = [](GpetProfileItem& item) {
         GpetItemSummary summary;
         item.DescribeSettings(summary);

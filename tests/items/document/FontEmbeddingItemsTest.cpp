@@ -30,18 +30,19 @@
 
 namespace {
 
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 
-std::vector<std::string> Titles(GpetVisitorList& list)
-{
+std::vector<std::string> Titles(GpetVisitorList& list) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(v->GetTitle().GetUTF8());
     return out;
 }
 
 // pdffonts' name and emb columns.
-std::map<std::string, bool> Embedded(const std::string& path)
-{
+std::map<std::string, bool> Embedded(const std::string& path) {
     std::map<std::string, bool> out;
     for (const PdfFontsEntry& font : PdfFontsList(path)) out[font.name] = font.embedded;
     return out;
@@ -49,8 +50,7 @@ std::map<std::string, bool> Embedded(const std::string& path)
 
 class FontEmbeddingItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
@@ -63,16 +63,14 @@ protected:
         manager->RegisterItemClass(99, &Create<GpetFontsEmbeddedForComposite>);
         SetProfileItemManager(manager);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileItemManager(nullptr);
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
 };
 
-TEST_F(FontEmbeddingItems, NotEmbeddedItemBuildsItsSelectionChain)
-{
+TEST_F(FontEmbeddingItems, NotEmbeddedItemBuildsItsSelectionChain) {
     GpetFontNotEmbedded item;
     item.SetDefaults();
     GpetVisitorList checks, noFix;
@@ -97,7 +95,7 @@ TEST_F(FontEmbeddingItems, NotEmbeddedItemBuildsItsSelectionChain)
     GpetVisitorList narrowed, narrowedFix;
     item.CreateCheckVisitors(nullptr, narrowed);
     item.CreateFixVisitors(nullptr, false, narrowedFix);
-    ASSERT_EQ(VisitorListGetCount(narrowed), 7);   // embedded, standard, not, and, region, and, check
+    ASSERT_EQ(VisitorListGetCount(narrowed), 7);  // embedded, standard, not, and, region, and, check
     auto* region = dynamic_cast<GOVSelectInRegion*>(VisitorListGetVisitors(narrowed)[4]);
     ASSERT_TRUE(region);
     EXPECT_EQ(region->GetRelation(), 1);
@@ -106,8 +104,7 @@ TEST_F(FontEmbeddingItems, NotEmbeddedItemBuildsItsSelectionChain)
     EXPECT_EQ(subset->GetMode(), 3);
 }
 
-TEST_F(FontEmbeddingItems, OtherItemsAppendTheirVisitors)
-{
+TEST_F(FontEmbeddingItems, OtherItemsAppendTheirVisitors) {
     struct Case {
         long type;
         long fixKey;
@@ -134,8 +131,7 @@ TEST_F(FontEmbeddingItems, OtherItemsAppendTheirVisitors)
     EXPECT_EQ(dynamic_cast<GOVChangeEmbedFont*>(VisitorListGetVisitors(fix).Last())->GetMode(), 4);
 }
 
-TEST_F(FontEmbeddingItems, NotEmbeddedStrictnessByExemptions)
-{
+TEST_F(FontEmbeddingItems, NotEmbeddedStrictnessByExemptions) {
     GmProfile p;
     auto make = [](bool standard, bool emulatable, bool region, long relation) {
         auto item = std::make_unique<GpetFontNotEmbedded>();
@@ -149,28 +145,29 @@ TEST_F(FontEmbeddingItems, NotEmbeddedStrictnessByExemptions)
     auto none = make(false, false, false, 2), emulatable = make(false, true, false, 2);
     EXPECT_TRUE(none->IsAtLeastAsStrictAs(*emulatable, p, p));
     EXPECT_FALSE(emulatable->IsAtLeastAsStrictAs(*none, p, p));
-    EXPECT_FALSE(none->IsAtLeastAsStrictAs(*make(false, false, false, 4), p, p));   // equal exemptions
-    EXPECT_TRUE(none->IsEqualTo(*make(false, false, false, 4), p, p));              // 18013 unused
+    EXPECT_FALSE(none->IsAtLeastAsStrictAs(*make(false, false, false, 4), p, p));  // equal exemptions
+    EXPECT_TRUE(none->IsEqualTo(*make(false, false, false, 4), p, p));             // 18013 unused
     auto regionA = make(false, false, true, 1), regionB = make(true, false, true, 3);
-    EXPECT_FALSE(regionA->IsAtLeastAsStrictAs(*regionB, p, p));                      // relations differ
+    EXPECT_FALSE(regionA->IsAtLeastAsStrictAs(*regionB, p, p));  // relations differ
     EXPECT_FALSE(regionA->IsEqualTo(*make(false, false, true, 3), p, p));
     auto fixed = make(false, false, false, 2);
     fixed->SetParameter(GpetFontNotEmbedded::kFixOn, GValue(true));
     EXPECT_TRUE(fixed->IsEqualTo(*none, p, p));
 }
 
-TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoFonts)
-{
+TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoFonts) {
     RequireTools("gs", "pdffonts", "qpdf");
     const std::string dir = ::testing::TempDir();
-    std::ofstream(dir + "items-fonts.ps") << "%!PS\n"
-        "/Helvetica findfont 20 scalefont setfont 72 700 moveto (Hello World) show\n"
-        "/Times-Bold findfont 16 scalefont setfont 72 650 moveto (Times text) show\n"
-        "/NimbusSans-Bold findfont 14 scalefont setfont 72 550 moveto (Embedded bold) show\n"
-        "showpage\n";
+    std::ofstream(dir + "items-fonts.ps")
+        << "%!PS\n"
+           "/Helvetica findfont 20 scalefont setfont 72 700 moveto (Hello World) show\n"
+           "/Times-Bold findfont 16 scalefont setfont 72 650 moveto (Times text) show\n"
+           "/NimbusSans-Bold findfont 14 scalefont setfont 72 550 moveto (Embedded bold) show\n"
+           "showpage\n";
     const std::string in = dir + "items-fonts.pdf";
     RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) +
-                   " -c '<< /NeverEmbed [/Helvetica /Times-Bold] >> setdistillerparams' -f " + ShellQuote(dir + "items-fonts.ps"));
+                   " -c '<< /NeverEmbed [/Helvetica /Times-Bold] >> setdistillerparams' -f " +
+                   ShellQuote(dir + "items-fonts.ps"));
     size_t notEmbedded = 0;
     for (const auto& font : Embedded(in)) notEmbedded += font.second ? 0 : 1;
     ASSERT_EQ(notEmbedded, 2u);
@@ -204,7 +201,7 @@ TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoF
     GmProfile checks;
     checks.SetVersion(3, 0);
     add(checks, item);
-    EXPECT_EQ(run(checks, in, ""), 2u);   // one text object per font
+    EXPECT_EQ(run(checks, in, ""), 2u);  // one text object per font
 
     // The same check with the fix run directly (as a compiled fix list would).
     item.SetParameter(GpetFontNotEmbedded::kFixOn, GValue(true));

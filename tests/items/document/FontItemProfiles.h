@@ -12,8 +12,7 @@
 
 // Adds an item of the type, made by the item manager and given the parameters, to a
 // current-format profile, and turns its category on.
-inline void AddFontTestItem(GmProfile& profile, long type, const std::vector<std::pair<long, GValue>>& params)
-{
+inline void AddFontTestItem(GmProfile& profile, long type, const std::vector<std::pair<long, GValue>>& params) {
     profile.SetVersion(3, 0);
     std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
     for (const auto& p : params) item->SetParameter(p.first, p.second);

@@ -46,16 +46,14 @@ struct PdfFont {
     std::string type;
     bool embedded = false;
 };
-std::map<std::string, PdfFont> PdfFonts(const std::string& path)
-{
+std::map<std::string, PdfFont> PdfFonts(const std::string& path) {
     std::map<std::string, PdfFont> out;
     for (const PdfFontsEntry& font : PdfFontsList(path)) out[font.name] = {font.type, font.embedded};
     return out;
 }
 
 // The names of pdffonts' fonts of one type.
-std::set<std::string> NamesOfType(const std::map<std::string, PdfFont>& fonts, const std::string& type)
-{
+std::set<std::string> NamesOfType(const std::map<std::string, PdfFont>& fonts, const std::string& type) {
     std::set<std::string> out;
     for (const auto& f : fonts)
         if (f.second.type == type) out.insert(f.first);
@@ -69,8 +67,7 @@ struct Finding {
 
 class FontItemsOnFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RequireTools("pdffonts", "qpdf");
         if (!std::ifstream(kTrueTypeFile)) GTEST_SKIP() << "DejaVu fonts missing";
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
@@ -79,16 +76,15 @@ protected:
         SetProfileItemManager(nullptr);
         GpetRegisterFontItems();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileItemManager(nullptr);
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
 
     // Runs a table over the file; the font findings with their font names (subset tag removed).
-    static std::vector<Finding> Run(GOVTable& table, const std::string& path, const std::string& output = std::string())
-    {
+    static std::vector<Finding> Run(GOVTable& table, const std::string& path,
+                                    const std::string& output = std::string()) {
         GODocument document{GPathName(path)};
         GrReportDatabase db;
         {
@@ -110,8 +106,8 @@ protected:
         return out;
     }
 
-    static std::vector<Finding> RunItem(long type, const std::vector<std::pair<long, GValue>>& params, const std::string& path)
-    {
+    static std::vector<Finding> RunItem(long type, const std::vector<std::pair<long, GValue>>& params,
+                                        const std::string& path) {
         GmProfile profile;
         AddFontTestItem(profile, type, params);
         GOVTable table;
@@ -119,15 +115,13 @@ protected:
         return Run(table, path);
     }
 
-    static std::multiset<std::string> Names(const std::vector<Finding>& found, int32_t id = 0)
-    {
+    static std::multiset<std::string> Names(const std::vector<Finding>& found, int32_t id = 0) {
         std::multiset<std::string> out;
         for (const Finding& f : found)
             if (id == 0 || f.stringID == id) out.insert(f.fontName);
         return out;
     }
-    static std::set<std::string> Distinct(const std::vector<Finding>& found)
-    {
+    static std::set<std::string> Distinct(const std::vector<Finding>& found) {
         const auto names = Names(found);
         return std::set<std::string>(names.begin(), names.end());
     }
@@ -141,39 +135,52 @@ protected:
     //   F6 a multiple master font, not embedded
     //   F7 DejaVuSans as a composite font over a CIDFontType2, embedded
     //   F8 Broken, TrueType, with a program that is no font
-    static std::string MakeKinds()
-    {
+    static std::string MakeKinds() {
         PdfBuilder pdf;
         const std::string ttf = PdfBuilder::ReadFile(kTrueTypeFile);
         const int program = pdf.AddStream("/Length1 " + std::to_string(ttf.size()), ttf);
-        const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
-                                             "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
-                                             std::to_string(program) + " 0 R >>");
-        const int f1 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding "
-                                     "/FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+        const int descriptor = pdf.AddObject(
+            "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+            "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
+            std::to_string(program) + " 0 R >>");
+        const int f1 = pdf.AddObject(
+            "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding "
+            "/FontDescriptor " +
+            std::to_string(descriptor) + " 0 R >>");
         const int f2 = pdf.AddObject(ContentBuilder::StandardFont("Helvetica"));
-        const int f3 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /Encoding /WinAnsiEncoding >>");
+        const int f3 =
+            pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /Encoding /WinAnsiEncoding >>");
         const int f4 = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Geneva /Encoding /WinAnsiEncoding >>");
         const int glyph = pdf.AddStream("", "500 0 0 0 400 500 d1 0 0 400 500 re f");
-        const int f5 = pdf.AddObject("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 400 500] /FontMatrix [0.001 0 0 0.001 0 0] "
-                                     "/CharProcs << /a " + std::to_string(glyph) + " 0 R >> /Encoding << /Type /Encoding "
-                                     "/Differences [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [500 500] /Resources << >> >>");
-        const int f6 = pdf.AddObject("<< /Type /Font /Subtype /MMType1 /BaseFont /MyriadMM /Encoding /WinAnsiEncoding >>");
-        const int cidFont = pdf.AddObject("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
-                                          "/Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity /DW 600 /FontDescriptor " +
-                                          std::to_string(descriptor) + " 0 R >>");
-        const int f7 = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans-Identity-H /Encoding /Identity-H "
-                                     "/DescendantFonts [" + std::to_string(cidFont) + " 0 R] >>");
+        const int f5 = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 400 500] /FontMatrix [0.001 0 0 0.001 0 0] "
+            "/CharProcs << /a " +
+            std::to_string(glyph) +
+            " 0 R >> /Encoding << /Type /Encoding "
+            "/Differences [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [500 500] /Resources << >> >>");
+        const int f6 =
+            pdf.AddObject("<< /Type /Font /Subtype /MMType1 /BaseFont /MyriadMM /Encoding /WinAnsiEncoding >>");
+        const int cidFont = pdf.AddObject(
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+            "/Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity /DW 600 /FontDescriptor " +
+            std::to_string(descriptor) + " 0 R >>");
+        const int f7 = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans-Identity-H /Encoding /Identity-H "
+            "/DescendantFonts [" +
+            std::to_string(cidFont) + " 0 R] >>");
         const int broken = pdf.AddStream("/Length1 64", std::string(64, 'x'));
-        const int brokenDescriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /Broken /Flags 32 /FontBBox [0 0 1000 1000] "
-                                                   "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
-                                                   std::to_string(broken) + " 0 R >>");
-        const int f8 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /Broken /Encoding /WinAnsiEncoding "
-                                     "/FontDescriptor " +
-                                     std::to_string(brokenDescriptor) + " 0 R >>");
+        const int brokenDescriptor = pdf.AddObject(
+            "<< /Type /FontDescriptor /FontName /Broken /Flags 32 /FontBBox [0 0 1000 1000] "
+            "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
+            std::to_string(broken) + " 0 R >>");
+        const int f8 = pdf.AddObject(
+            "<< /Type /Font /Subtype /TrueType /BaseFont /Broken /Encoding /WinAnsiEncoding "
+            "/FontDescriptor " +
+            std::to_string(brokenDescriptor) + " 0 R >>");
         auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
-        const std::string resources = "/Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) + " /F4 " + ref(f4) + " /F5 " +
-                                      ref(f5) + " /F6 " + ref(f6) + " /F7 " + ref(f7) + " /F8 " + ref(f8) + " >>";
+        const std::string resources = "/Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) + " /F4 " +
+                                      ref(f4) + " /F5 " + ref(f5) + " /F6 " + ref(f6) + " /F7 " + ref(f7) + " /F8 " +
+                                      ref(f8) + " >>";
         const std::string content =
             "BT /F1 10 Tf 10 380 Td (Hello) Tj ET\n"
             "BT /F1 10 Tf 3 Tr 10 365 Td (Invisible) Tj ET\n"
@@ -194,8 +201,7 @@ protected:
     }
 };
 
-TEST_F(FontItemsOnFiles, FontTypeChecksReportTheFontsPdffontsListsByType)
-{
+TEST_F(FontItemsOnFiles, FontTypeChecksReportTheFontsPdffontsListsByType) {
     const std::string path = MakeKinds();
     const auto fonts = PdfFonts(path);
     ASSERT_EQ(fonts.size(), 8u) << RunTestCommand("pdffonts " + path).output;
@@ -213,7 +219,8 @@ TEST_F(FontItemsOnFiles, FontTypeChecksReportTheFontsPdffontsListsByType)
 
     // Flags narrow the TrueType check: invisible text, then embedded fonts are left out.
     EXPECT_EQ(RunItem(85, {}, path).size(), 4u);
-    EXPECT_EQ(Names(RunItem(85, {{18004, GValue(true)}}, path)), (std::multiset<std::string>{"DejaVuSans", "Arial,Bold", "Broken"}));
+    EXPECT_EQ(Names(RunItem(85, {{18004, GValue(true)}}, path)),
+              (std::multiset<std::string>{"DejaVuSans", "Arial,Bold", "Broken"}));
     std::set<std::string> notEmbedded;
     for (const auto& f : fonts)
         if (f.second.type == "TrueType" && !f.second.embedded) notEmbedded.insert(f.first);
@@ -225,23 +232,23 @@ TEST_F(FontItemsOnFiles, FontTypeChecksReportTheFontsPdffontsListsByType)
     EXPECT_EQ(Distinct(RunItem(90, {}, path)), (Set{"Geneva"}));
 }
 
-TEST_F(FontItemsOnFiles, VendorAndNameChecks)
-{
+TEST_F(FontItemsOnFiles, VendorAndNameChecks) {
     const std::string path = MakeKinds();
     // DejaVu's programs carry the vendor id "PfEd"; fonts without a program have no vendor.
-    EXPECT_EQ(Distinct(RunItem(91, {{18003, GValue(GString("pfed"))}}, path)), (std::set<std::string>{"DejaVuSans", "DejaVuSans-Identity-H"}));
+    EXPECT_EQ(Distinct(RunItem(91, {{18003, GValue(GString("pfed"))}}, path)),
+              (std::set<std::string>{"DejaVuSans", "DejaVuSans-Identity-H"}));
     const auto others = Distinct(RunItem(91, {{18002, GValue(1L)}, {18003, GValue(GString("PfEd"))}}, path));
     EXPECT_EQ(others.count("DejaVuSans"), 0u);
-    EXPECT_EQ(others.size(), 6u);   // the six fonts without DejaVu's program, the nameless Type 3 one included
+    EXPECT_EQ(others.size(), 6u);  // the six fonts without DejaVu's program, the nameless Type 3 one included
     EXPECT_TRUE(RunItem(91, {{18003, GValue(GString("Nobody"))}}, path).empty());
 
     EXPECT_EQ(RunItem(92, {{18020, GValue(GString("helvetica"))}}, path).size(), 4u);
-    EXPECT_EQ(Distinct(RunItem(92, {{18020, GValue(GString("DejaVu*"))}}, path)), (std::set<std::string>{"DejaVuSans", "DejaVuSans-Identity-H"}));
+    EXPECT_EQ(Distinct(RunItem(92, {{18020, GValue(GString("DejaVu*"))}}, path)),
+              (std::set<std::string>{"DejaVuSans", "DejaVuSans-Identity-H"}));
     EXPECT_TRUE(RunItem(92, {}, path).empty());
 }
 
-TEST_F(FontItemsOnFiles, ArtificialStylesAndMissingCharacters)
-{
+TEST_F(FontItemsOnFiles, ArtificialStylesAndMissingCharacters) {
     const std::string path = MakeKinds();
     EXPECT_EQ(Names(RunItem(132, {}, path)), (std::multiset<std::string>{"Helvetica", "Arial,Bold"}));
     EXPECT_EQ(Names(RunItem(133, {}, path)), (std::multiset<std::string>{"Helvetica"}));
@@ -256,8 +263,7 @@ TEST_F(FontItemsOnFiles, ArtificialStylesAndMissingCharacters)
     EXPECT_TRUE(Names(damagedOnly, 1218002).empty());
 }
 
-TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
-{
+TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows) {
     RequireTools("gs");
     const std::string dir = ::testing::TempDir();
     const std::string ps = dir + "font-name.ps", in = dir + "font-name.pdf", out = dir + "font-name-fixed.pdf";
@@ -265,7 +271,8 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
                          "/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Sans text) show\n"
                          "/NimbusRoman-Regular findfont 14 scalefont setfont 72 650 moveto (Roman text) show\n"
                          "showpage\n";
-    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " + ShellQuote(ps));
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " +
+                   ShellQuote(ps));
     const auto before = PdfFonts(in);
     ASSERT_EQ(before.size(), 2u);
 
@@ -288,7 +295,8 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
     EXPECT_EQ(after.at("DejaVuSans").type, "TrueType");
     EXPECT_TRUE(after.at("DejaVuSans").embedded);
     EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>/dev/null").output.find("Sans text"), std::string::npos);
+    EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(out) + " - 2>/dev/null").output.find("Sans text"),
+              std::string::npos);
 
     // The name check no longer finds the old font; an empty substitute is a failure and
     // leaves the file as it was.
@@ -326,14 +334,14 @@ TEST_F(FontItemsOnFiles, NameFixSubstitutesTheInstalledFontAsPdffontsShows)
     EXPECT_EQ(PdfFonts(unchanged).count("DejaVuSans"), 0u);
 }
 
-TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFound)
-{
+TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFound) {
     RequireTools("gs");
     const std::string dir = ::testing::TempDir();
     const std::string ps = dir + "font-subset.ps", in = dir + "font-subset.pdf";
     std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 14 scalefont setfont 72 700 moveto (Hello) show\n"
                          "/DejaVuSans findfont 14 scalefont setfont 72 650 moveto (World) show\nshowpage\n";
-    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " + ShellQuote(ps));
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " +
+                   ShellQuote(ps));
     auto fonts = PdfFonts(in);
     ASSERT_EQ(fonts.size(), 2u) << RunTestCommand("pdffonts " + in).output;
     for (const auto& f : fonts) ASSERT_TRUE(f.second.embedded) << f.first;
@@ -358,16 +366,19 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
         QPDFObjectHandle fontsDict = page.getAttribute("/Resources", false).getKey("/Font");
         std::string resource;
         for (const std::string& key : fontsDict.getKeys())
-            if (fontsDict.getKey(key).getKey("/BaseFont").getName().find("NimbusSans") != std::string::npos) resource = key;
+            if (fontsDict.getKey(key).getKey("/BaseFont").getName().find("NimbusSans") != std::string::npos)
+                resource = key;
         ASSERT_FALSE(resource.empty());
         if (variant == 0) {
-            page.addPageContents(QPDFObjectHandle::newStream(&qpdf, "BT " + resource + " 12 Tf 72 600 Td (Wxyz) Tj ET"), false);
+            page.addPageContents(QPDFObjectHandle::newStream(&qpdf, "BT " + resource + " 12 Tf 72 600 Td (Wxyz) Tj ET"),
+                                 false);
         } else {
             QPDFObjectHandle descriptor = fontsDict.getKey(resource).getKey("/FontDescriptor");
             for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) {
                 if (!descriptor.hasKey(key)) continue;
                 QPDFObjectHandle stream = descriptor.getKey(key);
-                stream.replaceStreamData(std::string(200, '\x7f'), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+                stream.replaceStreamData(std::string(200, '\x7f'), QPDFObjectHandle::newNull(),
+                                         QPDFObjectHandle::newNull());
             }
         }
         QPDFWriter writer(qpdf, (variant == 0 ? missing : damaged).c_str());
@@ -386,8 +397,7 @@ TEST_F(FontItemsOnFiles, GhostscriptSubsetLacksCharactersItNeverHadAndDamageIsFo
     EXPECT_EQ(broken[0].fontName, "NimbusSans-Regular");
 }
 
-TEST_F(FontItemsOnFiles, GhostscriptTextPaintedBoldOutlinedOrSlantedIsArtificial)
-{
+TEST_F(FontItemsOnFiles, GhostscriptTextPaintedBoldOutlinedOrSlantedIsArtificial) {
     RequireTools("gs");
     const std::string dir = ::testing::TempDir();
     const std::string ps = dir + "font-styles.ps", in = dir + "font-styles.pdf";
@@ -396,7 +406,8 @@ TEST_F(FontItemsOnFiles, GhostscriptTextPaintedBoldOutlinedOrSlantedIsArtificial
                          "72 650 moveto 2 .settextrenderingmode (Bold) show 0 .settextrenderingmode\n"
                          "72 600 moveto (Plain) show\n"
                          "gsave 72 550 moveto [1 0 0.3 1 0 0] concat (Slant) show grestore\nshowpage\n";
-    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " + ShellQuote(ps));
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(in) + " " +
+                   ShellQuote(ps));
     const auto fonts = PdfFonts(in);
     ASSERT_EQ(fonts.size(), 1u);
     // One regular font for all four texts: the styles come from painting only.
@@ -413,22 +424,27 @@ TEST_F(FontItemsOnFiles, GhostscriptTextPaintedBoldOutlinedOrSlantedIsArtificial
     }
 }
 
-TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix)
-{
+TEST_F(FontItemsOnFiles, DamagedFontObjectsNeitherStopTheChecksNorTheFix) {
     PdfBuilder pdf;
     const int f1 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /NoDescriptor /FontDescriptor 7 >>");
-    const int f2 = pdf.AddObject("<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs 5 /FirstChar 97 /LastChar 97 /Widths [500] >>");
-    const int f3 = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /NoDescendant /Encoding /Identity-H /DescendantFonts [] >>");
+    const int f2 = pdf.AddObject(
+        "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs 5 /FirstChar 97 /LastChar 97 /Widths [500] >>");
+    const int f3 = pdf.AddObject(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /NoDescendant /Encoding /Identity-H /DescendantFonts [] >>");
     const int garbage = pdf.AddStream("/Filter /FlateDecode /Length1 100", std::string(100, 'z'));
-    const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /BadFlate /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
-                                         "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " + std::to_string(garbage) + " 0 R >>");
-    const int f4 = pdf.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /BadFlate /Encoding /WinAnsiEncoding /FontDescriptor " +
-                                 std::to_string(descriptor) + " 0 R >>");
+    const int descriptor = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /BadFlate /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+        "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
+        std::to_string(garbage) + " 0 R >>");
+    const int f4 = pdf.AddObject(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /BadFlate /Encoding /WinAnsiEncoding /FontDescriptor " +
+        std::to_string(descriptor) + " 0 R >>");
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
-    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) + " /F4 " + ref(f4) +
-                    " /F5 42 >> >>",
-                "BT /F1 10 Tf 10 180 Td (one) Tj ET BT /F2 10 Tf 10 160 Td (a) Tj ET BT /F3 10 Tf 10 140 Td <0001> Tj ET "
-                "BT /F4 10 Tf 10 120 Td (four) Tj ET BT /F5 10 Tf 10 100 Td (five) Tj ET");
+    pdf.AddPage(
+        "/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) +
+            " /F4 " + ref(f4) + " /F5 42 >> >>",
+        "BT /F1 10 Tf 10 180 Td (one) Tj ET BT /F2 10 Tf 10 160 Td (a) Tj ET BT /F3 10 Tf 10 140 Td <0001> Tj ET "
+        "BT /F4 10 Tf 10 120 Td (four) Tj ET BT /F5 10 Tf 10 100 Td (five) Tj ET");
     const std::string path = ContentBuilder::TempFile("font-damaged.pdf");
     ASSERT_TRUE(pdf.WriteTo(path));
 

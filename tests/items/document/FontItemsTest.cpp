@@ -30,46 +30,47 @@ namespace {
 
 class FontItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         SetProfileItemManager(nullptr);
         GpetRegisterFontItems();
         GpetRegisterItemClass(GpetGeneral::kTypeID, []() -> GpetProfileItem* { return new GpetGeneral; });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileItemManager(nullptr);
         GOVActionsLayer::Finalize();
     }
-    static std::unique_ptr<GpetProfileItem> Make(long type)
-    {
+    static std::unique_ptr<GpetProfileItem> Make(long type) {
         return std::unique_ptr<GpetProfileItem>(GetProfileItemManager()->CreateItem(type));
     }
     static std::vector<std::string> Describe(GpetVisitorList& list) { return Describe(VisitorListGetVisitors(list)); }
     // The visitors as text: class and arguments; "*" for the visitors of other kinds.
-    static std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors)
-    {
+    static std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors) {
         std::vector<std::string> out;
         for (GOVisitorBase* v : visitors) {
             std::string text = "*";
             if (auto* select = dynamic_cast<GOVSelectType*>(v)) {
                 const GOObjectType& types = select->GetSelectedTypes();
-                text = types == GOTextBase::GetClassType() ? "SelectTextBase" : types == GOText::GetClassType() ? "SelectText" : "SelectType";
+                text = types == GOTextBase::GetClassType() ? "SelectTextBase"
+                       : types == GOText::GetClassType()   ? "SelectText"
+                                                           : "SelectType";
             }
             if (auto* c = dynamic_cast<GOVCheckFontType*>(v))
-                text = "FontType(" + std::to_string(c->GetFontType()) + "," + std::to_string(c->GetSkipInvisible()) + "," +
-                       std::to_string(c->GetSkipEmbedded()) + ")";
+                text = "FontType(" + std::to_string(c->GetFontType()) + "," + std::to_string(c->GetSkipInvisible()) +
+                       "," + std::to_string(c->GetSkipEmbedded()) + ")";
             if (dynamic_cast<GOVCheckCityFonts*>(v)) text = "CityFonts";
             if (auto* c = dynamic_cast<GOVCheckFontVendor*>(v))
                 text = "Vendor('" + c->GetVendor().GetUTF8() + "'," + std::to_string(c->GetOtherVendors()) + ")";
-            if (auto* c = dynamic_cast<GOVCheckFontArtificial*>(v)) text = "Artificial(" + std::to_string(c->GetArtificialType()) + ")";
-            if (auto* c = dynamic_cast<GOVCheckMissingCharacters*>(v)) text = "Missing(" + std::to_string(c->GetDamagedOnly()) + ")";
+            if (auto* c = dynamic_cast<GOVCheckFontArtificial*>(v))
+                text = "Artificial(" + std::to_string(c->GetArtificialType()) + ")";
+            if (auto* c = dynamic_cast<GOVCheckMissingCharacters*>(v))
+                text = "Missing(" + std::to_string(c->GetDamagedOnly()) + ")";
             if (auto* c = dynamic_cast<GOVCheckByFontName*>(v))
                 text = "ByName('" + c->GetName().GetUTF8() + "'," + std::to_string(c->GetOtherNames()) + ")";
             if (auto* c = dynamic_cast<GOVChangeSubstituteFont*>(v)) {
                 text = "Substitute(";
-                for (const auto& entry : c->GetTable()) text += "'" + entry.first.Str() + "'->'" + entry.second.Str() + "'";
+                for (const auto& entry : c->GetTable())
+                    text += "'" + entry.first.Str() + "'->'" + entry.second.Str() + "'";
                 text += c->GetLogging() ? ",log)" : ")";
             }
             out.push_back(text);
@@ -81,8 +82,7 @@ protected:
 using Strings = std::vector<std::string>;
 using Params = std::vector<std::pair<long, GValue>>;
 
-TEST_F(FontItems, CompiledVisitorsFollowTheSettings)
-{
+TEST_F(FontItems, CompiledVisitorsFollowTheSettings) {
     struct Case {
         long type;
         Params params;
@@ -103,8 +103,15 @@ TEST_F(FontItems, CompiledVisitorsFollowTheSettings)
         {91, {}, 2, {"Vendor('',0)"}, {}},
         {91, {{18002, GValue(7L)}, {18003, GValue(GString("URW"))}}, 2, {"Vendor('URW',1)"}, {}},
         {92, {}, -1, {"SelectTextBase", "ByName('',0)"}, {}},
-        {92, {{18020, GValue(GString("Arial"))}, {18022, GValue(GString("Helvetica"))}}, -1, {"SelectTextBase", "ByName('Arial',0)"}, {}},
-        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}}, -1, {"SelectTextBase", "ByName('Arial',0)"},
+        {92,
+         {{18020, GValue(GString("Arial"))}, {18022, GValue(GString("Helvetica"))}},
+         -1,
+         {"SelectTextBase", "ByName('Arial',0)"},
+         {}},
+        {92,
+         {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}},
+         -1,
+         {"SelectTextBase", "ByName('Arial',0)"},
          {"SelectTextBase", "Substitute('Arial'->'',log)"}},
         {132, {}, 1, {"Artificial(1)"}, {}},
         {133, {}, 1, {"Artificial(2)"}, {}},
@@ -126,8 +133,7 @@ TEST_F(FontItems, CompiledVisitorsFollowTheSettings)
     }
 }
 
-TEST_F(FontItems, CompiledProfilesHoldTheItemsVisitors)
-{
+TEST_F(FontItems, CompiledProfilesHoldTheItemsVisitors) {
     // One item per profile: the shared pre-selection (group 1 or 2) or the item's own, its
     // check, then the visitors every compiled profile ends with.
     struct Case {
@@ -142,15 +148,21 @@ TEST_F(FontItems, CompiledProfilesHoldTheItemsVisitors)
         {91, {{18002, GValue(1L)}, {18003, GValue(GString("URW"))}}, false, {"SelectTextBase", "Vendor('URW',1)"}},
         {133, {}, false, {"SelectText", "Artificial(2)"}},
         {144, {}, false, {"SelectTextBase", "Missing(0)"}},
-        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}}, false,
+        {92,
+         {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}},
+         false,
          {"SelectTextBase", "ByName('Arial',0)"}},
         // With fixing on, the fix pass comes first; the name item's check stays.
-        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}}, true,
+        {92,
+         {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}},
+         true,
          {"SelectTextBase", "Substitute('Arial'->'Helvetica',log)", "SelectTextBase", "ByName('Arial',0)"}},
     };
     for (const Case& c : cases) {
         GmProfile profile;
-        if (c.fixing) AddFontTestItem(profile, GpetGeneral::kTypeID, {{GpetGeneral::kFixingEnabled, GValue(true)}, {GpetGeneral::kFixLogging, GValue(true)}});
+        if (c.fixing)
+            AddFontTestItem(profile, GpetGeneral::kTypeID,
+                            {{GpetGeneral::kFixingEnabled, GValue(true)}, {GpetGeneral::kFixLogging, GValue(true)}});
         AddFontTestItem(profile, c.type, c.params);
         GOVTable table;
         ASSERT_EQ(BuildVisitorTable(table, &profile, nullptr, nullptr), 0) << c.type;
@@ -161,13 +173,13 @@ TEST_F(FontItems, CompiledProfilesHoldTheItemsVisitors)
     }
 }
 
-TEST_F(FontItems, ChecksCarryTheItemSeverity)
-{
+TEST_F(FontItems, ChecksCarryTheItemSeverity) {
     struct Case {
         long severity;
         GrWarningLevel::Type level;
         bool signOff;
-    } cases[] = {{0, GrWarningLevel::Type(2), false}, {1, GrWarningLevel::Type(3), false}, {2, GrWarningLevel::Type(3), true}};
+    } cases[] = {
+        {0, GrWarningLevel::Type(2), false}, {1, GrWarningLevel::Type(3), false}, {2, GrWarningLevel::Type(3), true}};
     for (long type : {85L, 87L, 90L, 91L, 92L, 132L, 144L}) {
         for (const Case& c : cases) {
             auto item = Make(type);
@@ -182,12 +194,11 @@ TEST_F(FontItems, ChecksCarryTheItemSeverity)
     }
 }
 
-TEST_F(FontItems, ItemDictionariesHoldTheirKeysAndComeBack)
-{
+TEST_F(FontItems, ItemDictionariesHoldTheirKeysAndComeBack) {
     struct Case {
         long type;
         Params params;
-        std::vector<long> keys;   // the item's own keys, in the order they are written
+        std::vector<long> keys;  // the item's own keys, in the order they are written
     } cases[] = {
         {85, {{18004, GValue(true)}, {18000, GValue(false)}}, {18004, 18005, 18000}},
         {86, {{18007, GValue(true)}}, {18006, 18007, 18001}},
@@ -196,7 +207,9 @@ TEST_F(FontItems, ItemDictionariesHoldTheirKeysAndComeBack)
         {89, {{18008, GValue(1L)}}, {18008}},
         {90, {}, {}},
         {91, {{18002, GValue(1L)}, {18003, GValue(GString("Linotype \xC3\xA9"))}}, {18002, 18003}},
-        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}}, {18020, 18021, 18022}},
+        {92,
+         {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}},
+         {18020, 18021, 18022}},
         {132, {}, {}},
         {133, {}, {}},
         {134, {}, {}},
@@ -236,8 +249,7 @@ TEST_F(FontItems, ItemDictionariesHoldTheirKeysAndComeBack)
     EXPECT_TRUE(settings.GetDict().GetBoolean(GAKey(18000L), value) && value);
 }
 
-TEST_F(FontItems, StrictnessAndEquality)
-{
+TEST_F(FontItems, StrictnessAndEquality) {
     GmProfile p;
     struct Case {
         long type;
@@ -262,7 +274,11 @@ TEST_F(FontItems, StrictnessAndEquality)
         {91, {{18003, GValue(GString("B"))}}, {{18002, GValue(1L)}, {18003, GValue(GString("A"))}}, false, false},
         {91, {{18003, GValue(GString("A"))}}, {{18003, GValue(GString("A"))}}, false, true},
         // Name: the fix settings take no part.
-        {92, {{18020, GValue(GString("X"))}, {18021, GValue(true)}}, {{18020, GValue(GString("X"))}, {18022, GValue(GString("Y"))}}, false, true},
+        {92,
+         {{18020, GValue(GString("X"))}, {18021, GValue(true)}},
+         {{18020, GValue(GString("X"))}, {18022, GValue(GString("Y"))}},
+         false,
+         true},
         {92, {{18020, GValue(GString("X"))}}, {{18020, GValue(GString("x"))}}, false, false},
         // No settings of their own: always equal.
         {87, {{100004, GValue(2L)}}, {}, false, true},
@@ -279,16 +295,16 @@ TEST_F(FontItems, StrictnessAndEquality)
 }
 
 // The summary lines as ids, texts of their own as the text.
-std::vector<std::string> Lines(const GTable<GLngString>& lines)
-{
+std::vector<std::string> Lines(const GTable<GLngString>& lines) {
     std::vector<std::string> out;
     for (const GLngString& line : lines)
-        out.push_back(line.GetID() ? std::to_string(line.GetID()) : line.GetParams().empty() ? "" : line.GetParams()[0].GetUTF8());
+        out.push_back(line.GetID()               ? std::to_string(line.GetID())
+                      : line.GetParams().empty() ? ""
+                                                 : line.GetParams()[0].GetUTF8());
     return out;
 }
 
-TEST_F(FontItems, SummariesDescribeTheSettings)
-{
+TEST_F(FontItems, SummariesDescribeTheSettings) {
     struct Case {
         long type;
         Params params;
@@ -306,8 +322,10 @@ TEST_F(FontItems, SummariesDescribeTheSettings)
         {91, {{18003, GValue(GString("URW"))}}, {"200815", "200816", "200840", "URW"}, {}},
         {91, {{18002, GValue(7L)}, {18003, GValue(GString("URW"))}}, {"200815", "200840", "URW"}, {}},
         {92, {{18020, GValue(GString("Arial"))}, {18022, GValue(GString("Helvetica"))}}, {"200910", "Arial"}, {}},
-        {92, {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}},
-         {"200910", "Arial"}, {"200970", "Helvetica"}},
+        {92,
+         {{18020, GValue(GString("Arial"))}, {18021, GValue(true)}, {18022, GValue(GString("Helvetica"))}},
+         {"200910", "Arial"},
+         {"200970", "Helvetica"}},
         {132, {}, {"201110"}, {}},
         {133, {}, {"201111"}, {}},
         {134, {}, {"201112"}, {}},
@@ -324,8 +342,7 @@ TEST_F(FontItems, SummariesDescribeTheSettings)
     }
 }
 
-TEST_F(FontItems, OlderProfilesBecomeItems)
-{
+TEST_F(FontItems, OlderProfilesBecomeItems) {
     ScopedLegacyKeys legacyKeys;
     struct Case {
         long type;
@@ -334,20 +351,41 @@ TEST_F(FontItems, OlderProfilesBecomeItems)
         Params expected;
         std::vector<long> removed, kept;
     } cases[] = {
-        {85, {{1015, "1"}, {18000, "1"}, {34004, "1"}, {34005, "0"}, {18000 + 50000, "1"}}, 1,
-         {{18004, GValue(true)}, {18005, GValue(false)}, {18000, GValue(true)}, {100004, GValue(1L)}}, {18000, 34004, 34005, 68000}, {1015}},
-        {85, {{1015, "0"}, {18000, "1"}, {34004, "1"}}, 0, {{18004, GValue(false)}, {100004, GValue(0L)}}, {18000, 34004, 34005}, {1015}},
-        {86, {{1015, "1"}, {18001, "1"}, {34007, "3"}, {18001 + 50000, "1"}, {18001 + 60000, "1"}}, 1,
-         {{18006, GValue(false)}, {18007, GValue(true)}, {100004, GValue(2L)}}, {18001, 34006, 34007, 68001, 78001}, {}},
+        {85,
+         {{1015, "1"}, {18000, "1"}, {34004, "1"}, {34005, "0"}, {18000 + 50000, "1"}},
+         1,
+         {{18004, GValue(true)}, {18005, GValue(false)}, {18000, GValue(true)}, {100004, GValue(1L)}},
+         {18000, 34004, 34005, 68000},
+         {1015}},
+        {85,
+         {{1015, "0"}, {18000, "1"}, {34004, "1"}},
+         0,
+         {{18004, GValue(false)}, {100004, GValue(0L)}},
+         {18000, 34004, 34005},
+         {1015}},
+        {86,
+         {{1015, "1"}, {18001, "1"}, {34007, "3"}, {18001 + 50000, "1"}, {18001 + 60000, "1"}},
+         1,
+         {{18006, GValue(false)}, {18007, GValue(true)}, {100004, GValue(2L)}},
+         {18001, 34006, 34007, 68001, 78001},
+         {}},
         {87, {{1015, "1"}, {18002, "1"}}, 1, {{100004, GValue(0L)}}, {18002}, {}},
         {88, {{1015, "1"}, {18003, "0"}, {18002, "1"}}, 0, {}, {18003}, {18002}},
         {89, {{1015, "1"}, {18004, "1"}, {34008, "1"}}, 1, {{18008, GValue(1L)}}, {18004, 34008}, {}},
         {89, {{1015, "1"}, {18004, "0"}, {34008, "0"}}, 0, {{18008, GValue(2L)}}, {18004, 34008}, {}},
         {90, {{1015, "1"}, {18008, "1"}}, 1, {}, {18008}, {}},
-        {91, {{1015, "1"}, {18005, "1"}, {18006, "1"}, {18007, "URW"}}, 1, {{18002, GValue(1L)}, {18003, GValue(GString("URW"))}},
-         {18005, 18006, 18007}, {}},
-        {91, {{1015, "0"}, {18005, "1"}, {18006, "1"}, {18007, "URW"}}, 0, {{18002, GValue(0L)}, {18003, GValue(GString())}},
-         {18005, 18006, 18007}, {}},
+        {91,
+         {{1015, "1"}, {18005, "1"}, {18006, "1"}, {18007, "URW"}},
+         1,
+         {{18002, GValue(1L)}, {18003, GValue(GString("URW"))}},
+         {18005, 18006, 18007},
+         {}},
+        {91,
+         {{1015, "0"}, {18005, "1"}, {18006, "1"}, {18007, "URW"}},
+         0,
+         {{18002, GValue(0L)}, {18003, GValue(GString())}},
+         {18005, 18006, 18007},
+         {}},
         {132, {{1017, "1"}, {20001, "1"}}, 0, {}, {20000}, {20001}},
         {133, {{1017, "1"}, {20001, "1"}}, 1, {}, {20001}, {}},
         {134, {{1017, "1"}, {20001, "1"}}, 0, {}, {20002}, {20001}},
@@ -368,8 +406,7 @@ TEST_F(FontItems, OlderProfilesBecomeItems)
     }
 }
 
-TEST_F(FontItems, OlderFontNameChecksBecomeOneItemEach)
-{
+TEST_F(FontItems, OlderFontNameChecksBecomeOneItemEach) {
     ScopedLegacyKeys legacyKeys;
     GmProfile legacy;
     legacy.Put(1016, GString("1"));
@@ -414,8 +451,7 @@ TEST_F(FontItems, OlderFontNameChecksBecomeOneItemEach)
     EXPECT_FALSE(off.Has(19000) || off.Has(19001));
 }
 
-TEST_F(FontItems, EveryItemIsRegistered)
-{
+TEST_F(FontItems, EveryItemIsRegistered) {
     for (long type : {85L, 86L, 87L, 88L, 89L, 90L, 91L, 92L, 132L, 133L, 134L, 144L}) {
         auto item = Make(type);
         ASSERT_TRUE(item) << type;

@@ -31,50 +31,55 @@
 #include "OutsideJudges.h"
 
 namespace {
-GOPDFDict Written(GpetGeneral& item, GmProfile& profile)
-{
+GOPDFDict Written(GpetGeneral& item, GmProfile& profile) {
     GOPDFDict dict(profile.GetDoc());
     item.WriteParameters(dict);
     return dict;
 }
 
-std::vector<std::string> VisitorClasses(GpetGeneral& item)
-{
+std::vector<std::string> VisitorClasses(GpetGeneral& item) {
     GpetVisitorList list;
     item.CreateCheckVisitors(nullptr, list);
     std::vector<std::string> names;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) {
-        if (dynamic_cast<GOVInformFonts*>(v)) names.push_back("fonts");
-        else if (dynamic_cast<GOVInformColors*>(v)) names.push_back("colours");
-        else if (dynamic_cast<GOVInformImages*>(v)) names.push_back("images");
-        else if (dynamic_cast<GOVInformOPI*>(v)) names.push_back("OPI");
-        else if (dynamic_cast<GOVInformPageBoxes*>(v)) names.push_back("page boxes");
-        else if (dynamic_cast<GOVInformOutputIntent*>(v)) names.push_back("output intent");
-        else if (dynamic_cast<GOVInformInks*>(v)) names.push_back("inks");
-        else if (dynamic_cast<GOVInformLayers*>(v)) names.push_back("layers");
-        else names.push_back("other");
+        if (dynamic_cast<GOVInformFonts*>(v))
+            names.push_back("fonts");
+        else if (dynamic_cast<GOVInformColors*>(v))
+            names.push_back("colours");
+        else if (dynamic_cast<GOVInformImages*>(v))
+            names.push_back("images");
+        else if (dynamic_cast<GOVInformOPI*>(v))
+            names.push_back("OPI");
+        else if (dynamic_cast<GOVInformPageBoxes*>(v))
+            names.push_back("page boxes");
+        else if (dynamic_cast<GOVInformOutputIntent*>(v))
+            names.push_back("output intent");
+        else if (dynamic_cast<GOVInformInks*>(v))
+            names.push_back("inks");
+        else if (dynamic_cast<GOVInformLayers*>(v))
+            names.push_back("layers");
+        else
+            names.push_back("other");
         EXPECT_TRUE(v->GetLogging());
     }
     return names;
 }
-}
+}  // namespace
 
-TEST(GeneralItem, DefaultsGiveSevenInformsWithColoursBeforeImages)
-{
+TEST(GeneralItem, DefaultsGiveSevenInformsWithColoursBeforeImages) {
     GpetGeneral item;
     item.SetDefaults();
     EXPECT_EQ(item.GetID(), 141);
     EXPECT_EQ(item.GetVersion(), 3);
-    EXPECT_EQ(VisitorClasses(item), (std::vector<std::string>{"fonts", "colours", "images", "OPI", "page boxes",
-                                                              "output intent", "layers"}));
+    EXPECT_EQ(VisitorClasses(item),
+              (std::vector<std::string>{"fonts", "colours", "images", "OPI", "page boxes", "output intent", "layers"}));
     item.SetParameter(GpetGeneral::kInksInventory, GValue(true));
     item.SetParameter(GpetGeneral::kFontsInventory, GValue(false));
-    EXPECT_EQ(VisitorClasses(item), (std::vector<std::string>{"colours", "images", "OPI", "page boxes", "output intent",
-                                                              "inks", "layers"}));
+    EXPECT_EQ(VisitorClasses(item),
+              (std::vector<std::string>{"colours", "images", "OPI", "page boxes", "output intent", "inks", "layers"}));
 }
 
-TEST(GeneralItem, TheItemDictionaryVersionFollowsInksAndLayers)
-{
+TEST(GeneralItem, TheItemDictionaryVersionFollowsInksAndLayers) {
     GmAcquiredProfile holder;
     GmProfile& profile = *holder.GetProfile();
     struct Case {
@@ -111,8 +116,7 @@ TEST(GeneralItem, TheItemDictionaryVersionFollowsInksAndLayers)
     EXPECT_FALSE(read.GetBoolParameter(2018));
 }
 
-TEST(GeneralItem, LegacyKeysAreImportedAndRemoved)
-{
+TEST(GeneralItem, LegacyKeysAreImportedAndRemoved) {
     GmAcquiredProfile holder;
     GmProfile& profile = *holder.GetProfile();
     profile.Put(2000, GString("1"));
@@ -139,8 +143,7 @@ TEST(GeneralItem, LegacyKeysAreImportedAndRemoved)
     EXPECT_TRUE(untouched.GetBoolParameter(2000)) << "an absent 2000 keeps its value";
 }
 
-TEST(GeneralItem, StrictnessComparesThePageBoxOnlyWhenPagesAreChecked)
-{
+TEST(GeneralItem, StrictnessComparesThePageBoxOnlyWhenPagesAreChecked) {
     GmAcquiredProfile a, b;
     GpetGeneral first, second;
     first.SetDefaults();
@@ -158,8 +161,7 @@ TEST(GeneralItem, StrictnessComparesThePageBoxOnlyWhenPagesAreChecked)
     EXPECT_TRUE(first.IsEqualTo(second, *a.GetProfile(), *b.GetProfile())) << "category 102 on without items";
 }
 
-TEST(GeneralItem, DescriptionLinesFollowTheFlags)
-{
+TEST(GeneralItem, DescriptionLinesFollowTheFlags) {
     GpetGeneral item;
     item.SetDefaults();
     GpetItemSummary summary;
@@ -178,16 +180,14 @@ TEST(GeneralItem, DescriptionLinesFollowTheFlags)
 // agree with poppler's tools on the same file.
 class GeneralItemInventory : public PdfBuilderTestDir {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         GpetRegisterDocumentItems();
     }
 
     // Findings of the general item's profile over a file, by category.
-    std::multimap<int32_t, GrLoggedValues> Run(const std::string& path)
-    {
+    std::multimap<int32_t, GrLoggedValues> Run(const std::string& path) {
         GmAcquiredProfile holder;
         GmProfile& profile = *holder.GetProfile();
         profile.SetVersion(4, 0);
@@ -206,8 +206,7 @@ protected:
     }
 };
 
-TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler)
-{
+TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler) {
     RequireTools("gs", "pdffonts");
     const std::string ps = Path("sample.ps");
     {
@@ -226,7 +225,9 @@ TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler)
                "showpage\n";
     }
     const std::string pdf = Path("sample.pdf");
-    ASSERT_EQ(RunTestCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(pdf) + " " + ShellQuote(ps)).exitCode, 0);
+    ASSERT_EQ(RunTestCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(pdf) + " " + ShellQuote(ps))
+                  .exitCode,
+              0);
     const auto findings = Run(pdf);
 
     // Fonts: the names and embedding pdffonts lists.
@@ -241,7 +242,8 @@ TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler)
     std::getline(fontLines, line);
     while (std::getline(fontLines, line)) {
         std::istringstream fields(line);
-        std::vector<std::string> words{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+        std::vector<std::string> words{std::istream_iterator<std::string>(fields),
+                                       std::istream_iterator<std::string>()};
         ASSERT_GE(words.size(), 7u) << line;
         // Columns from the right: object ID (2), uni, sub, emb.
         poppler.emplace(words[0], words[words.size() - 5] == "yes");
@@ -254,9 +256,10 @@ TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler)
     auto images = findings.equal_range(GrReportCategory::eImageInfo);
     for (auto it = images.first; it != images.second; ++it) {
         const GrValue* size = it->second.GetValue(GName("PixelSize"));
-        if (!size) continue;   // the filter inform's findings share the category
-        ourImages.push_back(std::to_string(it->second.GetPageIndex() + 1) + " " + std::to_string(size->GetList()[0].GetInt()) +
-                            "x" + std::to_string(size->GetList()[1].GetInt()) + " " +
+        if (!size) continue;  // the filter inform's findings share the category
+        ourImages.push_back(std::to_string(it->second.GetPageIndex() + 1) + " " +
+                            std::to_string(size->GetList()[0].GetInt()) + "x" +
+                            std::to_string(size->GetList()[1].GetInt()) + " " +
                             std::to_string(it->second.GetValue(GName("BitsPerChannel"))->GetInt()));
     }
     std::istringstream imageLines(RunTestCommand("pdfimages -list " + ShellQuote(pdf)).output);
@@ -297,14 +300,15 @@ TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler)
     EXPECT_EQ(std::to_string(ourBoxes.size()) + "\n", pages);
 }
 
-TEST_F(GeneralItemInventory, LayersAndOutputIntentsAreListed)
-{
+TEST_F(GeneralItemInventory, LayersAndOutputIntentsAreListed) {
     PdfBuilder pdf;
     const int icc = pdf.AddStream("/N 3", std::string(128, '\0'));
     const int layer = pdf.AddObject("<< /Type /OCG /Name (Varnish) >>");
-    pdf.SetCatalogEntries("/OCProperties << /OCGs [" + std::to_string(layer) + " 0 R] /D << /OFF [" + std::to_string(layer) +
+    pdf.SetCatalogEntries("/OCProperties << /OCGs [" + std::to_string(layer) + " 0 R] /D << /OFF [" +
+                          std::to_string(layer) +
                           " 0 R] >> >> /OutputIntents [<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier "
-                          "(FOGRA39) /DestOutputProfile " + std::to_string(icc) + " 0 R >>]");
+                          "(FOGRA39) /DestOutputProfile " +
+                          std::to_string(icc) + " 0 R >>]");
     pdf.AddPage("/MediaBox [0 0 100 100]", "0 0 10 10 re f");
     const std::string path = Path("layers.pdf");
     ASSERT_TRUE(pdf.WriteTo(path));

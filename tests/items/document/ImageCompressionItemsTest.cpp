@@ -29,44 +29,61 @@ using Ratio = GpetImageJPEGCompRatio;
 
 class ImageCompressionItems : public ImageItemsTest {};
 
-const std::vector<std::string> kSelectColorAndGray = {"GOVSelectImageType(2)", "GOVSelectImageType(3)", "GOVSelectOperator(3)"};
+const std::vector<std::string> kSelectColorAndGray = {"GOVSelectImageType(2)", "GOVSelectImageType(3)",
+                                                      "GOVSelectOperator(3)"};
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
-{
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-TEST_F(ImageCompressionItems, ChecksCompileToTheImageSelectionAndOneCheckPerFlag)
-{
+TEST_F(ImageCompressionItems, ChecksCompileToTheImageSelectionAndOneCheckPerFlag) {
     struct Case {
         const char* name;
         std::function<void(ItemProfile&)> fill;
         std::vector<std::string> visitors;
     };
     const std::vector<Case> cases = {
-        {"colour, uncompressed only", [](ItemProfile& p) { p.Add(Make<Color>({{Color::kUncompressed, GValue(true)}})); },
+        {"colour, uncompressed only",
+         [](ItemProfile& p) {
+             p.Add(Make<Color>({{Color::kUncompressed, GValue(true)}}));
+         },
          Join(kSelectColorAndGray, {"GOVCheckImageFilters(2147483651 false)", "GOVCheckImageFilters(0 false)"})},
         {"colour, every flag",
          [](ItemProfile& p) {
-             p.Add(Make<Color>({{26001, GValue(true)}, {26002, GValue(true)}, {26003, GValue(true)}, {26004, GValue(true)},
-                                {26005, GValue(true)}, {26006, GValue(true)}}));
+             p.Add(Make<Color>({{26001, GValue(true)},
+                                {26002, GValue(true)},
+                                {26003, GValue(true)},
+                                {26004, GValue(true)},
+                                {26005, GValue(true)},
+                                {26006, GValue(true)}}));
          },
          Join(kSelectColorAndGray,
               {"GOVCheckImageFilters(8 false)", "GOVCheckImageFilters(32 false)", "GOVCheckImageFilters(16 false)",
                "GOVCheckImageFilters(64 false)", "GOVCheckImageFilters(256 false)",
                "GOVCheckImageFilters(2147483651 false)", "GOVCheckImageFilters(0 false)"})},
-        {"colour, no flag", [](ItemProfile& p) { p.Add(Make<Color>({{Color::kFixOn, GValue(true)}})); }, {}},
+        {"colour, no flag",
+         [](ItemProfile& p) {
+             p.Add(Make<Color>({{Color::kFixOn, GValue(true)}}));
+         },
+         {}},
         {"1-bit, every flag",
          [](ItemProfile& p) {
-             p.Add(Make<BW>({{26007, GValue(true)}, {26008, GValue(true)}, {26009, GValue(true)}, {26010, GValue(true)},
-                             {26011, GValue(true)}, {26012, GValue(true)}}));
+             p.Add(Make<BW>({{26007, GValue(true)},
+                             {26008, GValue(true)},
+                             {26009, GValue(true)},
+                             {26010, GValue(true)},
+                             {26011, GValue(true)},
+                             {26012, GValue(true)}}));
          },
          {"GOVSelectImageType(1)", "GOVCheckImageFilters(128 false)", "GOVCheckImageFilters(32 false)",
           "GOVCheckImageFilters(4 false)", "GOVCheckImageFilters(16 false)", "GOVCheckImageFilters(64 false)",
           "GOVCheckImageFilters(0 false)"}},
         {"1-bit, no flag", [](ItemProfile& p) { p.Add(Make<BW>()); }, {}},
-        {"JPEG ratio", [](ItemProfile& p) { p.Add(Make<Ratio>({{Ratio::kThreshold, GValue(2.5)}})); },
+        {"JPEG ratio",
+         [](ItemProfile& p) {
+             p.Add(Make<Ratio>({{Ratio::kThreshold, GValue(2.5)}}));
+         },
          {"GOVSelectOperator(1)", "GOVCheckImageCompression(3 2 2.5)"}},
     };
     for (const Case& c : cases) {
@@ -76,8 +93,7 @@ TEST_F(ImageCompressionItems, ChecksCompileToTheImageSelectionAndOneCheckPerFlag
     }
 }
 
-TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck)
-{
+TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck) {
     const std::string flate = "[ 1 1 1 1 8 0 0 0 0 0 ]", none = "[ 0 0 0 0 0 0 0 0 0 0 ]";
     const std::string ccitt = "[ 8 0 1728 0 0 0 0 0 1 0 ]";
     struct Case {
@@ -87,13 +103,17 @@ TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck)
     };
     const std::vector<Case> cases = {
         {"colour ZIP",
-         [](ItemProfile& p) { p.Add(Make<Color>({{Color::kZIP, GValue(true)}, {Color::kFixOn, GValue(true)}})); },
+         [](ItemProfile& p) {
+             p.Add(Make<Color>({{Color::kZIP, GValue(true)}, {Color::kFixOn, GValue(true)}}));
+         },
          Join(Join(kSelectColorAndGray, {"GOVSelectImageByFilterType(32 false)", "GOVSelectOperator(4)",
-                                         "GOVChangeImageCompression(" + flate + " " + flate + " " + none + " " + none + " " +
-                                             none + " true true false false)"}),
+                                         "GOVChangeImageCompression(" + flate + " " + flate + " " + none + " " + none +
+                                             " " + none + " true true false false)"}),
               Join(kSelectColorAndGray, {"GOVCheckImageFilters(32 false)"}))},
         {"1-bit CCITT",
-         [](ItemProfile& p) { p.Add(Make<BW>({{BW::kCCITT, GValue(true)}, {BW::kFixOn, GValue(true)}})); },
+         [](ItemProfile& p) {
+             p.Add(Make<BW>({{BW::kCCITT, GValue(true)}, {BW::kFixOn, GValue(true)}}));
+         },
          {"GOVSelectImageType(1)", "GOVSelectImageByFilterType(128 false)", "GOVSelectOperator(4)",
           Describe(GOVSelectType(GOText::GetClassType())), Describe(GOVSelectType([] {
               GOObjectType paths = GOPath::GetClassType();
@@ -101,7 +121,8 @@ TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck)
               return paths;
           }())),
           "GOVSelectOperator(3)", "GOVSelectOperator(3)",
-          "GOVChangeImageCompression(" + none + " " + none + " " + ccitt + " " + none + " " + none + " false false true false)",
+          "GOVChangeImageCompression(" + none + " " + none + " " + ccitt + " " + none + " " + none +
+              " false false true false)",
           "GOVSelectImageType(1)", "GOVCheckImageFilters(128 false)"}},
     };
     for (const Case& c : cases) {
@@ -113,24 +134,25 @@ TEST_F(ImageCompressionItems, ProfilesWithFixingOnCompileEachFixBeforeItsCheck)
 }
 
 // The visitors of a fix list but the last (the change), and the change.
-std::pair<std::vector<std::string>, GOVChangeImageCompression*> SplitFix(GpetVisitorList& list)
-{
+std::pair<std::vector<std::string>, GOVChangeImageCompression*> SplitFix(GpetVisitorList& list) {
     std::vector<std::string> described = Describe(list);
     if (described.empty()) return {described, nullptr};
     described.pop_back();
-    auto* change = dynamic_cast<GOVChangeImageCompression*>(VisitorListGetVisitors(list)[VisitorListGetCount(list) - 1]);
+    auto* change =
+        dynamic_cast<GOVChangeImageCompression*>(VisitorListGetVisitors(list)[VisitorListGetCount(list) - 1]);
     return {described, change};
 }
 
-TEST_F(ImageCompressionItems, ColourFixSelectsTheFlaggedFiltersAndRecompressesColourAndGreySlots)
-{
+TEST_F(ImageCompressionItems, ColourFixSelectsTheFlaggedFiltersAndRecompressesColourAndGreySlots) {
     ItemProfile profile;
     GpetVisitorList list;
-    Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}}).CreateFixVisitors(&profile.Get(), true, list);
+    Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}})
+        .CreateFixVisitors(&profile.Get(), true, list);
     auto fix = SplitFix(list);
-    EXPECT_EQ(fix.first, Join(kSelectColorAndGray, {"GOVSelectImageByFilterType(0 false)", "GOVSelectImageByFilterType(0 false)",
-                                                    "GOVSelectOperator(3)", "GOVSelectImageByFilterType(2147483651 false)",
-                                                    "GOVSelectOperator(3)", "GOVSelectOperator(4)"}));
+    EXPECT_EQ(fix.first,
+              Join(kSelectColorAndGray, {"GOVSelectImageByFilterType(0 false)", "GOVSelectImageByFilterType(0 false)",
+                                         "GOVSelectOperator(3)", "GOVSelectImageByFilterType(2147483651 false)",
+                                         "GOVSelectOperator(3)", "GOVSelectOperator(4)"}));
     ASSERT_NE(fix.second, nullptr);
     EXPECT_TRUE(fix.second->GetSlotOn(GOVChangeImageCompression::kColorSlot));
     EXPECT_TRUE(fix.second->GetSlotOn(GOVChangeImageCompression::kGraySlot));
@@ -150,20 +172,30 @@ TEST_F(ImageCompressionItems, ColourFixSelectsTheFlaggedFiltersAndRecompressesCo
         GAFilter expected;
     };
     const std::vector<Case> cases = {
-        {0, 0, GADCTFilter(-1, 0, 0, 1, 100)}, {0, 1, GADCTFilter(-1, 0, 0, 1, 75)}, {0, 4, GADCTFilter(-1, 0, 0, 1, 5)},
-        {0, 5, GADCTFilter(-1, 0, 0, 1, 100)}, {0, 9, GADCTFilter(-1, 0, 0, 1, 100)}, {1, 3, GAFlateFilter(1, 1, 1, 8)},
-        {2, 2, GAJPXFilter(50)},               {2, 4, GAJPXFilter(1)},                {2, 5, GAJPXFilter(100)},
+        {0, 0, GADCTFilter(-1, 0, 0, 1, 100)},
+        {0, 1, GADCTFilter(-1, 0, 0, 1, 75)},
+        {0, 4, GADCTFilter(-1, 0, 0, 1, 5)},
+        {0, 5, GADCTFilter(-1, 0, 0, 1, 100)},
+        {0, 9, GADCTFilter(-1, 0, 0, 1, 100)},
+        {1, 3, GAFlateFilter(1, 1, 1, 8)},
+        {2, 2, GAJPXFilter(50)},
+        {2, 4, GAJPXFilter(1)},
+        {2, 5, GAJPXFilter(100)},
         {3, 0, GAFilter()},
     };
     for (const Case& c : cases) {
         GpetVisitorList one;
-        Make<Color>({{26002, GValue(true)}, {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(c.compression)},
+        Make<Color>({{26002, GValue(true)},
+                     {Color::kFixOn, GValue(true)},
+                     {Color::kFixCompression, GValue(c.compression)},
                      {Color::kFixQuality, GValue(c.quality)}})
             .CreateFixVisitors(&profile.Get(), false, one);
         GOVChangeImageCompression* change = SplitFix(one).second;
         ASSERT_NE(change, nullptr);
-        EXPECT_EQ(change->GetFilter(GOVChangeImageCompression::kColorSlot), c.expected) << c.compression << " " << c.quality;
-        EXPECT_EQ(change->GetFilter(GOVChangeImageCompression::kGraySlot), c.expected) << c.compression << " " << c.quality;
+        EXPECT_EQ(change->GetFilter(GOVChangeImageCompression::kColorSlot), c.expected)
+            << c.compression << " " << c.quality;
+        EXPECT_EQ(change->GetFilter(GOVChangeImageCompression::kGraySlot), c.expected)
+            << c.compression << " " << c.quality;
     }
 
     // A fix without any compression flag, or with the fix off, appends nothing.
@@ -175,13 +207,13 @@ TEST_F(ImageCompressionItems, ColourFixSelectsTheFlaggedFiltersAndRecompressesCo
     }
 }
 
-TEST_F(ImageCompressionItems, OneBitFixAddsTextAndPathsAndTakesCCITTForAnyOtherChoice)
-{
+TEST_F(ImageCompressionItems, OneBitFixAddsTextAndPathsAndTakesCCITTForAnyOtherChoice) {
     ItemProfile profile;
     GOObjectType paths = GOPath::GetClassType();
     paths |= GOSubPath::GetClassType();
-    const std::vector<std::string> tail = {Describe(GOVSelectType(GOText::GetClassType())), Describe(GOVSelectType(paths)),
-                                           "GOVSelectOperator(3)", "GOVSelectOperator(3)"};
+    const std::vector<std::string> tail = {Describe(GOVSelectType(GOText::GetClassType())),
+                                           Describe(GOVSelectType(paths)), "GOVSelectOperator(3)",
+                                           "GOVSelectOperator(3)"};
     GpetVisitorList list;
     Make<BW>({{BW::kUncompressed, GValue(true)}, {BW::kFixOn, GValue(true)}, {BW::kFixCompression, GValue(2L)}})
         .CreateFixVisitors(&profile.Get(), true, list);
@@ -196,10 +228,14 @@ TEST_F(ImageCompressionItems, OneBitFixAddsTextAndPathsAndTakesCCITTForAnyOtherC
               GACCITTFilter(0, false, false, 1728, 0, true, false, 0));
 
     GpetVisitorList zip;
-    Make<BW>({{BW::kCCITT, GValue(true)}, {BW::kJBIG2, GValue(true)}, {BW::kFixOn, GValue(true)}, {BW::kFixCompression, GValue(0L)}})
+    Make<BW>({{BW::kCCITT, GValue(true)},
+              {BW::kJBIG2, GValue(true)},
+              {BW::kFixOn, GValue(true)},
+              {BW::kFixCompression, GValue(0L)}})
         .CreateFixVisitors(&profile.Get(), true, zip);
     auto zipFix = SplitFix(zip);
-    EXPECT_EQ(zipFix.first, Join({"GOVSelectImageType(1)", "GOVSelectImageByFilterType(132 false)", "GOVSelectOperator(4)"}, tail));
+    EXPECT_EQ(zipFix.first,
+              Join({"GOVSelectImageType(1)", "GOVSelectImageByFilterType(132 false)", "GOVSelectOperator(4)"}, tail));
     ASSERT_NE(zipFix.second, nullptr);
     EXPECT_EQ(zipFix.second->GetFilter(GOVChangeImageCompression::kOneBitSlot), GAFlateFilter(1, 1, 1, 8));
 
@@ -208,8 +244,7 @@ TEST_F(ImageCompressionItems, OneBitFixAddsTextAndPathsAndTakesCCITTForAnyOtherC
     EXPECT_EQ(VisitorListGetCount(none), 0);
 }
 
-TEST_F(ImageCompressionItems, RecompressedImagesGetASCII85OnlyWhenTheDocumentIsConvertedToASCII)
-{
+TEST_F(ImageCompressionItems, RecompressedImagesGetASCII85OnlyWhenTheDocumentIsConvertedToASCII) {
     struct Case {
         const char* name;
         bool withItem, fixOn;
@@ -225,13 +260,15 @@ TEST_F(ImageCompressionItems, RecompressedImagesGetASCII85OnlyWhenTheDocumentIsC
     for (const Case& c : cases) {
         ItemProfile profile;
         if (c.withItem) {
-            GpetDocumentEncoding encoding = Make<GpetDocumentEncoding>(
-                {{GpetDocumentEncoding::kFixOn, GValue(c.fixOn)}, {GpetDocumentEncoding::kDataFormat, GValue(c.format)}});
+            GpetDocumentEncoding encoding =
+                Make<GpetDocumentEncoding>({{GpetDocumentEncoding::kFixOn, GValue(c.fixOn)},
+                                            {GpetDocumentEncoding::kDataFormat, GValue(c.format)}});
             profile.Add(encoding);
         }
         const GAFilter expected = c.ascii ? GAFilter(GAASCII85Filter()) : GAFilter();
         GpetVisitorList color, bw;
-        Make<Color>({{26002, GValue(true)}, {Color::kFixOn, GValue(true)}}).CreateFixVisitors(&profile.Get(), true, color);
+        Make<Color>({{26002, GValue(true)}, {Color::kFixOn, GValue(true)}})
+            .CreateFixVisitors(&profile.Get(), true, color);
         Make<BW>({{26007, GValue(true)}, {BW::kFixOn, GValue(true)}}).CreateFixVisitors(&profile.Get(), true, bw);
         ASSERT_NE(SplitFix(color).second, nullptr) << c.name;
         ASSERT_NE(SplitFix(bw).second, nullptr) << c.name;
@@ -240,8 +277,7 @@ TEST_F(ImageCompressionItems, RecompressedImagesGetASCII85OnlyWhenTheDocumentIsC
     }
 }
 
-TEST_F(ImageCompressionItems, StoredParametersComeBackAndTheColourItemIsVersion2)
-{
+TEST_F(ImageCompressionItems, StoredParametersComeBackAndTheColourItemIsVersion2) {
     GmProfile store;
     auto roundTrip = [&](GpetProfileItem& item, GpetProfileItem& back) {
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -249,12 +285,16 @@ TEST_F(ImageCompressionItems, StoredParametersComeBackAndTheColourItemIsVersion2
         back.Load(settings);
         return settings.GetDict().GetIntegerValue(GAKey(100005L));
     };
-    Color color = Make<Color>({{26001, GValue(true)}, {26005, GValue(true)}, {Color::kFixOn, GValue(true)},
-                               {Color::kFixCompression, GValue(2L)}, {Color::kFixQuality, GValue(5L)}});
+    Color color = Make<Color>({{26001, GValue(true)},
+                               {26005, GValue(true)},
+                               {Color::kFixOn, GValue(true)},
+                               {Color::kFixCompression, GValue(2L)},
+                               {Color::kFixQuality, GValue(5L)}});
     Color colorBack = Make<Color>();
     EXPECT_EQ(roundTrip(color, colorBack), 2);
     EXPECT_TRUE(SameItemParameters(color, colorBack));
-    BW bw = Make<BW>({{26008, GValue(true)}, {26012, GValue(true)}, {BW::kFixOn, GValue(true)}, {BW::kFixCompression, GValue(0L)}});
+    BW bw = Make<BW>(
+        {{26008, GValue(true)}, {26012, GValue(true)}, {BW::kFixOn, GValue(true)}, {BW::kFixCompression, GValue(0L)}});
     BW bwBack = Make<BW>();
     EXPECT_EQ(roundTrip(bw, bwBack), 1);
     EXPECT_TRUE(SameItemParameters(bw, bwBack));
@@ -264,12 +304,12 @@ TEST_F(ImageCompressionItems, StoredParametersComeBackAndTheColourItemIsVersion2
     EXPECT_DOUBLE_EQ(ratioBack.GetParameter(Ratio::kThreshold)->GetDouble(), 3.75);
 }
 
-TEST_F(ImageCompressionItems, StrictnessComparesTheReportFlagsOnlyAndTheRatioThreshold)
-{
+TEST_F(ImageCompressionItems, StrictnessComparesTheReportFlagsOnlyAndTheRatioThreshold) {
     GmProfile p;
     Color jpeg = Make<Color>({{26001, GValue(true)}});
     Color jpegAndZip = Make<Color>({{26001, GValue(true)}, {26002, GValue(true)}});
-    Color jpegFixing = Make<Color>({{26001, GValue(true)}, {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(0L)}});
+    Color jpegFixing =
+        Make<Color>({{26001, GValue(true)}, {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(0L)}});
     EXPECT_TRUE(jpegAndZip.IsAtLeastAsStrictAs(jpeg, p, p));
     EXPECT_FALSE(jpeg.IsAtLeastAsStrictAs(jpegAndZip, p, p));
     EXPECT_TRUE(jpeg.IsEqualTo(jpegFixing, p, p));
@@ -282,15 +322,15 @@ TEST_F(ImageCompressionItems, StrictnessComparesTheReportFlagsOnlyAndTheRatioThr
         double a, b;
         bool equal, aStricter;
     };
-    for (const Case& c : std::vector<Case>{{2.0, 2.0, true, false}, {1.5, 2.0, false, true}, {2.5, 2.0, false, false}}) {
+    for (const Case& c :
+         std::vector<Case>{{2.0, 2.0, true, false}, {1.5, 2.0, false, true}, {2.5, 2.0, false, false}}) {
         Ratio a = Make<Ratio>({{Ratio::kThreshold, GValue(c.a)}}), b = Make<Ratio>({{Ratio::kThreshold, GValue(c.b)}});
         EXPECT_EQ(a.IsEqualTo(b, p, p), c.equal) << c.a << " " << c.b;
         EXPECT_EQ(a.IsAtLeastAsStrictAs(b, p, p), c.aStricter) << c.a << " " << c.b;
     }
 }
 
-TEST_F(ImageCompressionItems, OlderProfilesImportWhenTheSectionIsOnAndLoseTheirKeysEitherWay)
-{
+TEST_F(ImageCompressionItems, OlderProfilesImportWhenTheSectionIsOnAndLoseTheirKeysEitherWay) {
     ScopedLegacyKeys legacyKeys;
     for (const char* section : {"0", "1"}) {
         const bool on = std::string(section) == "1";
@@ -301,8 +341,8 @@ TEST_F(ImageCompressionItems, OlderProfilesImportWhenTheSectionIsOnAndLoseTheirK
             legacy.Put(key + ScopedLegacyKeys::kErrorOffset, GString("1"));
         }
         legacy.Put(26002, GString("1"));
-        legacy.Put(33001, GString("1"));   // the 0x100 flag
-        legacy.Put(26005, GString("1"));   // uncompressed
+        legacy.Put(33001, GString("1"));  // the 0x100 flag
+        legacy.Put(26005, GString("1"));  // uncompressed
         legacy.Put(26200, GString("1"));
         legacy.Put(26201, GString("2"));
         legacy.Put(26202, GString("3"));
@@ -329,22 +369,20 @@ TEST_F(ImageCompressionItems, OlderProfilesImportWhenTheSectionIsOnAndLoseTheirK
         EXPECT_EQ(bw.GetBoolParameter(BW::kFixOn), on);
         EXPECT_EQ(bw.GetLongParameter(BW::kFixCompression), on ? 0 : 1);
         EXPECT_DOUBLE_EQ(ratio.GetParameter(Ratio::kThreshold)->GetDouble(), on ? 4.5 : 0.0);
-        for (long key : {26000L, 26001L, 26002L, 26003L, 26004L, 33001L, 26005L, 26200L, 26201L, 26202L, 26006L, 26007L,
-                         26008L, 26009L, 26010L, 26011L, 26012L, 26203L, 26204L, 26013L, 26014L})
+        for (long key : {26000L, 26001L, 26002L, 26003L, 26004L, 33001L, 26005L, 26200L, 26201L, 26202L, 26006L,
+                         26007L, 26008L, 26009L, 26010L, 26011L, 26012L, 26203L, 26204L, 26013L, 26014L})
             EXPECT_FALSE(legacy.Has(key)) << key;
         EXPECT_TRUE(legacy.Has(1023));
     }
 }
 
-std::vector<long> LineIDs(const GTable<GLngString>& lines)
-{
+std::vector<long> LineIDs(const GTable<GLngString>& lines) {
     std::vector<long> out;
     for (const GLngString& line : lines) out.push_back(line.GetID());
     return out;
 }
 
-TEST_F(ImageCompressionItems, Summaries)
-{
+TEST_F(ImageCompressionItems, Summaries) {
     using V = std::vector<long>;
     struct Case {
         const char* name;
@@ -354,22 +392,41 @@ TEST_F(ImageCompressionItems, Summaries)
     const std::vector<Case> cases = {
         {"colour JPEG 2000 lossless",
          [] {
-             return new Color(Make<Color>({{26002, GValue(true)}, {26003, GValue(true)}, {Color::kFixOn, GValue(true)},
-                                           {Color::kFixCompression, GValue(2L)}, {Color::kFixQuality, GValue(5L)}}));
+             return new Color(Make<Color>({{26002, GValue(true)},
+                                           {26003, GValue(true)},
+                                           {Color::kFixOn, GValue(true)},
+                                           {Color::kFixCompression, GValue(2L)},
+                                           {Color::kFixQuality, GValue(5L)}}));
          },
          V{202210, 202260, 202212}, V{202240, 202243, 202286}},
         {"colour JPEG quality 5 has no line",
          [] {
-             return new Color(Make<Color>({{26006, GValue(true)}, {Color::kFixOn, GValue(true)},
-                                           {Color::kFixCompression, GValue(0L)}, {Color::kFixQuality, GValue(5L)}}));
+             return new Color(Make<Color>({{26006, GValue(true)},
+                                           {Color::kFixOn, GValue(true)},
+                                           {Color::kFixCompression, GValue(0L)},
+                                           {Color::kFixQuality, GValue(5L)}}));
          },
          V{202210, 202213}, V{202240, 202271, 0}},
-        {"colour ZIP", [] { return new Color(Make<Color>({{Color::kFixOn, GValue(true)}})); }, V{202210}, V{202240, 202246}},
-        {"1-bit CCITT", [] { return new BW(Make<BW>({{26011, GValue(true)}, {BW::kFixOn, GValue(true)}})); },
+        {"colour ZIP",
+         [] {
+             return new Color(Make<Color>({{Color::kFixOn, GValue(true)}}));
+         },
+         V{202210}, V{202240, 202246}},
+        {"1-bit CCITT",
+         [] {
+             return new BW(Make<BW>({{26011, GValue(true)}, {BW::kFixOn, GValue(true)}}));
+         },
          V{202215, 202219}, V{202240, 202249}},
         {"1-bit other choice",
-         [] { return new BW(Make<BW>({{BW::kFixOn, GValue(true)}, {BW::kFixCompression, GValue(2L)}})); }, V{202215}, V{202240}},
-        {"ratio", [] { return new Ratio(Make<Ratio>({{Ratio::kThreshold, GValue(2.5)}})); }, V{202225, 202226, 0}, V{}},
+         [] {
+             return new BW(Make<BW>({{BW::kFixOn, GValue(true)}, {BW::kFixCompression, GValue(2L)}}));
+         },
+         V{202215}, V{202240}},
+        {"ratio",
+         [] {
+             return new Ratio(Make<Ratio>({{Ratio::kThreshold, GValue(2.5)}}));
+         },
+         V{202225, 202226, 0}, V{}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<GpetProfileItem> item(c.make());
@@ -385,19 +442,18 @@ TEST_F(ImageCompressionItems, Summaries)
 
 // Files ------------------------------------------------------------------------------------------
 
-std::string Deflate(const std::string& raw)
-{
+std::string Deflate(const std::string& raw) {
     uLongf size = compressBound(uLong(raw.size()));
     std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
     packed.resize(size);
     return packed;
 }
 
 // A Flate RGB gradient, an uncompressed grey gradient and an uncompressed 1-bit
 // checkerboard, each 32 x 32 pixels, and a damaged Flate grey image when asked.
-std::string CompressionPdf(const std::string& name, bool damaged = false)
-{
+std::string CompressionPdf(const std::string& name, bool damaged = false) {
     std::string rgb, gray, bits;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -410,13 +466,16 @@ std::string CompressionPdf(const std::string& name, bool damaged = false)
         for (int b = 0; b < 4; ++b) bits += char((y / 8) % 2 ? 0x0f : 0xf0);
     PdfBuilder pdf;
     const std::string common = "/Type /XObject /Subtype /Image /Width 32 /Height 32 ";
-    const int a = pdf.AddStream(common + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode", Deflate(rgb));
+    const int a =
+        pdf.AddStream(common + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode", Deflate(rgb));
     const int b = pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 8", gray);
     const int c = pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 1", bits);
-    std::string resources = "/A " + std::to_string(a) + " 0 R /B " + std::to_string(b) + " 0 R /C " + std::to_string(c) + " 0 R";
+    std::string resources =
+        "/A " + std::to_string(a) + " 0 R /B " + std::to_string(b) + " 0 R /C " + std::to_string(c) + " 0 R";
     std::string content = "q 90 0 0 90 10 10 cm /A Do Q q 90 0 0 90 110 10 cm /B Do Q q 90 0 0 90 10 110 cm /C Do Q";
     if (damaged) {
-        const int d = pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode", "not flate data");
+        const int d = pdf.AddStream(common + "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
+                                    "not flate data");
         resources += " /D " + std::to_string(d) + " 0 R";
         content += " q 90 0 0 90 110 110 cm /D Do Q";
     }
@@ -427,8 +486,7 @@ std::string CompressionPdf(const std::string& name, bool damaged = false)
 }
 
 // The page rendered in grey at a low resolution.
-std::vector<unsigned char> Render(const std::string& path)
-{
+std::vector<unsigned char> Render(const std::string& path) {
     const std::string root = path + "-render";
     RunTestCommand("pdftoppm -r 24 -gray -singlefile " + ShellQuote(path) + " " + ShellQuote(root) + " 2>/dev/null");
     std::ifstream in(root + ".pgm", std::ios::binary);
@@ -442,23 +500,20 @@ std::vector<unsigned char> Render(const std::string& path)
     return pixels;
 }
 
-double MeanDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-{
+double MeanDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     if (a.size() != b.size() || a.empty()) return 255;
     double sum = 0;
     for (size_t i = 0; i < a.size(); ++i) sum += std::fabs(double(a[i]) - double(b[i]));
     return sum / double(a.size());
 }
 
-std::vector<std::string> Encodings(const std::string& path)
-{
+std::vector<std::string> Encodings(const std::string& path) {
     std::vector<std::string> out;
     for (const auto& row : ListImages(path)) out.push_back(row[8]);
     return out;
 }
 
-TEST_F(ImageCompressionItems, ChecksReportTheImagesByTheirFilters)
-{
+TEST_F(ImageCompressionItems, ChecksReportTheImagesByTheirFilters) {
     const std::string path = CompressionPdf("image-compression-check");
     struct Case {
         const char* name;
@@ -466,11 +521,31 @@ TEST_F(ImageCompressionItems, ChecksReportTheImagesByTheirFilters)
         size_t count;
     };
     const std::vector<Case> cases = {
-        {"colour ZIP", [](ItemProfile& p) { p.Add(Make<Color>({{Color::kZIP, GValue(true)}})); }, 1},
-        {"colour uncompressed", [](ItemProfile& p) { p.Add(Make<Color>({{Color::kUncompressed, GValue(true)}})); }, 1},
-        {"colour JPEG", [](ItemProfile& p) { p.Add(Make<Color>({{Color::kJPEG, GValue(true)}})); }, 0},
-        {"1-bit uncompressed", [](ItemProfile& p) { p.Add(Make<BW>({{BW::kUncompressed, GValue(true)}})); }, 1},
-        {"1-bit ZIP", [](ItemProfile& p) { p.Add(Make<BW>({{BW::kZIP, GValue(true)}})); }, 0},
+        {"colour ZIP",
+         [](ItemProfile& p) {
+             p.Add(Make<Color>({{Color::kZIP, GValue(true)}}));
+         },
+         1},
+        {"colour uncompressed",
+         [](ItemProfile& p) {
+             p.Add(Make<Color>({{Color::kUncompressed, GValue(true)}}));
+         },
+         1},
+        {"colour JPEG",
+         [](ItemProfile& p) {
+             p.Add(Make<Color>({{Color::kJPEG, GValue(true)}}));
+         },
+         0},
+        {"1-bit uncompressed",
+         [](ItemProfile& p) {
+             p.Add(Make<BW>({{BW::kUncompressed, GValue(true)}}));
+         },
+         1},
+        {"1-bit ZIP",
+         [](ItemProfile& p) {
+             p.Add(Make<BW>({{BW::kZIP, GValue(true)}}));
+         },
+         0},
     };
     for (const Case& c : cases) {
         ItemProfile profile;
@@ -479,8 +554,7 @@ TEST_F(ImageCompressionItems, ChecksReportTheImagesByTheirFilters)
     }
 }
 
-TEST_F(ImageCompressionItems, FixesRecompressAsPdfimagesShowsAndKeepThePicture)
-{
+TEST_F(ImageCompressionItems, FixesRecompressAsPdfimagesShowsAndKeepThePicture) {
     RequireTools("pdfimages", "qpdf", "pdftoppm");
     const std::string path = CompressionPdf("image-compression");
     ASSERT_EQ(Encodings(path), std::vector<std::string>({"image", "image", "image"}));
@@ -495,24 +569,40 @@ TEST_F(ImageCompressionItems, FixesRecompressAsPdfimagesShowsAndKeepThePicture)
     const std::vector<Case> cases = {
         {"colour to JPEG",
          [] {
-             return new Color(Make<Color>({{Color::kZIP, GValue(true)}, {Color::kUncompressed, GValue(true)},
-                                           {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(0L)},
+             return new Color(Make<Color>({{Color::kZIP, GValue(true)},
+                                           {Color::kUncompressed, GValue(true)},
+                                           {Color::kFixOn, GValue(true)},
+                                           {Color::kFixCompression, GValue(0L)},
                                            {Color::kFixQuality, GValue(1L)}}));
          },
-         {"jpeg", "jpeg", "image"}, 2, 6.0},
+         {"jpeg", "jpeg", "image"},
+         2,
+         6.0},
         {"colour to lossless JPEG 2000",
          [] {
-             return new Color(Make<Color>({{Color::kZIP, GValue(true)}, {Color::kUncompressed, GValue(true)},
-                                           {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(2L)},
+             return new Color(Make<Color>({{Color::kZIP, GValue(true)},
+                                           {Color::kUncompressed, GValue(true)},
+                                           {Color::kFixOn, GValue(true)},
+                                           {Color::kFixCompression, GValue(2L)},
                                            {Color::kFixQuality, GValue(0L)}}));
          },
-         {"jpx", "jpx", "image"}, 2, 0.5},
+         {"jpx", "jpx", "image"},
+         2,
+         0.5},
         {"only uncompressed colour to ZIP",
-         [] { return new Color(Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}})); },
-         {"image", "image", "image"}, 1, 0.01},
+         [] {
+             return new Color(Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}}));
+         },
+         {"image", "image", "image"},
+         1,
+         0.01},
         {"1-bit to CCITT",
-         [] { return new BW(Make<BW>({{BW::kUncompressed, GValue(true)}, {BW::kFixOn, GValue(true)}})); },
-         {"image", "image", "ccitt"}, 1, 0.01},
+         [] {
+             return new BW(Make<BW>({{BW::kUncompressed, GValue(true)}, {BW::kFixOn, GValue(true)}}));
+         },
+         {"image", "image", "ccitt"},
+         1,
+         0.01},
     };
     for (const Case& c : cases) {
         const std::string out = path + "-" + std::to_string(&c - cases.data()) + ".pdf";
@@ -529,20 +619,22 @@ TEST_F(ImageCompressionItems, FixesRecompressAsPdfimagesShowsAndKeepThePicture)
     }
 }
 
-TEST_F(ImageCompressionItems, ASCIIDocumentsGetASCII85OverTheNewCompression)
-{
+TEST_F(ImageCompressionItems, ASCIIDocumentsGetASCII85OverTheNewCompression) {
     RequireTools("pdfimages", "qpdf", "pdftoppm");
     const std::string path = CompressionPdf("image-compression-ascii");
     const std::string out = path + "-fixed.pdf";
     ItemProfile profile;
-    profile.Add(Make<GpetDocumentEncoding>({{GpetDocumentEncoding::kFixOn, GValue(true)}, {GpetDocumentEncoding::kDataFormat, GValue(1L)}}));
+    profile.Add(Make<GpetDocumentEncoding>(
+        {{GpetDocumentEncoding::kFixOn, GValue(true)}, {GpetDocumentEncoding::kDataFormat, GValue(1L)}}));
     GpetVisitorList fix;
-    Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}}).CreateFixVisitors(&profile.Get(), true, fix);
+    Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}})
+        .CreateFixVisitors(&profile.Get(), true, fix);
     // What the fix wrote, seen in the same run: ASCII85 over Flate (the saved file's streams
     // are left to the save settings of the run).
     VisitorListAppendSelect(fix, new GOVSelectOperator(1));
-    VisitorListAppendCheck(fix, new GOVCheckImageFilters(long(GOVImageFilterMask::kFilterOnly | GOVImageFilterMask::kASCII85 |
-                                                                  GOVImageFilterMask::kFlate)));
+    VisitorListAppendCheck(
+        fix, new GOVCheckImageFilters(
+                 long(GOVImageFilterMask::kFilterOnly | GOVImageFilterMask::kASCII85 | GOVImageFilterMask::kFlate)));
     VisitorListAppendCheck(fix, new GOVCheckImageFilters(GOVImageFilterMask::kASCII85));
     const std::vector<int32_t> found = Run(fix, path, out);
     EXPECT_EQ(CountFindings(found, kStrImageRecompressed), 1u);
@@ -552,14 +644,15 @@ TEST_F(ImageCompressionItems, ASCIIDocumentsGetASCII85OverTheNewCompression)
     EXPECT_LE(MeanDifference(Render(path), Render(out)), 0.01);
 }
 
-TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix)
-{
+TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix) {
     RequireTools("pdfimages", "qpdf", "pdftoppm");
     const std::string path = CompressionPdf("image-compression-damaged", true);
     const std::string out = path + "-jpeg.pdf";
     GpetVisitorList fix;
     ItemProfile empty;
-    Make<Color>({{Color::kZIP, GValue(true)}, {Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)},
+    Make<Color>({{Color::kZIP, GValue(true)},
+                 {Color::kUncompressed, GValue(true)},
+                 {Color::kFixOn, GValue(true)},
                  {Color::kFixCompression, GValue(0L)}})
         .CreateFixVisitors(&empty.Get(), true, fix);
     const std::vector<int32_t> found = Run(fix, path, out);
@@ -576,8 +669,7 @@ TEST_F(ImageCompressionItems, JPEGRatioCheckAndADamagedImageFailsAloneInTheFix)
     }
 }
 
-TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyWere)
-{
+TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyWere) {
     RequireTools("pdfimages", "qpdf", "pdftoppm");
     PdfBuilder pdf;
     const std::string common = "/Type /XObject /Subtype /Image /Width 8 /Height 8 ";
@@ -593,7 +685,8 @@ TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyW
     // JPEG takes the CMYK image but not the 16-bit one, which stays as it was.
     ItemProfile profile;
     GpetVisitorList toJPEG;
-    Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(0L)}})
+    Make<Color>(
+        {{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)}, {Color::kFixCompression, GValue(0L)}})
         .CreateFixVisitors(&profile.Get(), true, toJPEG);
     const std::vector<int32_t> first = Run(toJPEG, path, jpeg);
     EXPECT_EQ(CountFindings(first, kStrImageRecompressed), 1u);
@@ -606,23 +699,24 @@ TEST_F(ImageCompressionItems, ImagesTheFilterCannotTakeAreFailuresAndStayAsTheyW
 
     // The CMYK JPEG image is not decoded for another filter.
     GpetVisitorList toZIP;
-    Make<Color>({{Color::kJPEG, GValue(true)}, {Color::kFixOn, GValue(true)}}).CreateFixVisitors(&profile.Get(), true, toZIP);
+    Make<Color>({{Color::kJPEG, GValue(true)}, {Color::kFixOn, GValue(true)}})
+        .CreateFixVisitors(&profile.Get(), true, toZIP);
     const std::vector<int32_t> second = Run(toZIP, jpeg, zip);
     EXPECT_EQ(CountFindings(second, kStrImageNotRecompressed), 1u);
     EXPECT_EQ(CountFindings(second, kStrImageRecompressed), 0u);
     EXPECT_EQ(ListImages(zip).at(1)[8], "jpeg");
 }
 
-TEST_F(ImageCompressionItems, IndexedImagesTakeOnlyLosslessFilters)
-{
+TEST_F(ImageCompressionItems, IndexedImagesTakeOnlyLosslessFilters) {
     RequireTools("pdfimages", "qpdf", "pdftoppm");
     std::string indices;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) indices += char((x / 4 + y / 4) % 4);
     PdfBuilder pdf;
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /BitsPerComponent 8 "
-                                    "/ColorSpace [/Indexed /DeviceRGB 3 <FF000000FF000000FFFFFF00>]",
-                                    indices);
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 16 /Height 16 /BitsPerComponent 8 "
+        "/ColorSpace [/Indexed /DeviceRGB 3 <FF000000FF000000FFFFFF00>]",
+        indices);
     pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /I " + std::to_string(image) + " 0 R >> >>",
                 "q 80 0 0 80 10 10 cm /I Do Q");
     const std::string path = ::testing::TempDir() + "image-compression-indexed.pdf";
@@ -636,8 +730,10 @@ TEST_F(ImageCompressionItems, IndexedImagesTakeOnlyLosslessFilters)
         const std::string out = path + "-" + std::to_string(c.compression) + ".pdf";
         ItemProfile profile;
         GpetVisitorList fix;
-        Make<Color>({{Color::kUncompressed, GValue(true)}, {Color::kFixOn, GValue(true)},
-                     {Color::kFixCompression, GValue(c.compression)}, {Color::kFixQuality, GValue(0L)}})
+        Make<Color>({{Color::kUncompressed, GValue(true)},
+                     {Color::kFixOn, GValue(true)},
+                     {Color::kFixCompression, GValue(c.compression)},
+                     {Color::kFixQuality, GValue(0L)}})
             .CreateFixVisitors(&profile.Get(), true, fix);
         // The check after the fix: what was recompressed is no longer uncompressed.
         VisitorListAppendSelect(fix, new GOVSelectOperator(1));

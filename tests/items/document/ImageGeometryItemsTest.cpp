@@ -27,24 +27,33 @@ struct CompiledCase {
     std::vector<std::string> visitors;
 };
 
-TEST_F(ImageGeometryItems, ProfilesCompileToTheItemsVisitorsAfterTheirPreSelection)
-{
+TEST_F(ImageGeometryItems, ProfilesCompileToTheItemsVisitorsAfterTheirPreSelection) {
     const std::string images = Describe(GOVSelectType(GOImageInterface::GetClassType()));
     const std::vector<CompiledCase> cases = {
-        {"sixteen bits", [](ItemProfile& p) { p.Add(Make<GpetImages16BitsPerChannel>()); },
+        {"sixteen bits",
+         [](ItemProfile& p) { p.Add(Make<GpetImages16BitsPerChannel>()); },
          {"GOVSelectOperator(1)", "GOVCheckBitsPerChannel(16)"}},
-        {"flipped", [](ItemProfile& p) { p.Add(Make<GpetImagesFlipped>()); },
+        {"flipped",
+         [](ItemProfile& p) { p.Add(Make<GpetImagesFlipped>()); },
          {images, "GOVSetReportContext(4301120)", "GOVCheckFlipped()", "GOVResetReportContext()"}},
-        {"rotated, option off", [](ItemProfile& p) { p.Add(Make<Rot>()); },
+        {"rotated, option off",
+         [](ItemProfile& p) { p.Add(Make<Rot>()); },
          {images, "GOVSetReportContext(4301118)", "GOVCheckRotated(0 false)", "GOVResetReportContext()"}},
         {"rotated, option 45 passed on",
-         [](ItemProfile& p) { p.Add(Make<Rot>({{Rot::kOptionOn, GValue(true)}, {Rot::kOptionValue, GValue(45L)}})); },
+         [](ItemProfile& p) {
+             p.Add(Make<Rot>({{Rot::kOptionOn, GValue(true)}, {Rot::kOptionValue, GValue(45L)}}));
+         },
          {images, "GOVSetReportContext(4301118)", "GOVCheckRotated(45 true)", "GOVResetReportContext()"}},
-        {"scaled, tolerance off", [](ItemProfile& p) { p.Add(Make<Scl>()); }, {images, "GOVCheckXYScalingDifference(0)"}},
+        {"scaled, tolerance off",
+         [](ItemProfile& p) { p.Add(Make<Scl>()); },
+         {images, "GOVCheckXYScalingDifference(0)"}},
         {"scaled, tolerance 7",
-         [](ItemProfile& p) { p.Add(Make<Scl>({{Scl::kToleranceOn, GValue(true)}, {Scl::kToleranceValue, GValue(7L)}})); },
+         [](ItemProfile& p) {
+             p.Add(Make<Scl>({{Scl::kToleranceOn, GValue(true)}, {Scl::kToleranceValue, GValue(7L)}}));
+         },
          {images, "GOVCheckXYScalingDifference(7)"}},
-        {"skewed", [](ItemProfile& p) { p.Add(Make<GpetImagesSkewed>()); },
+        {"skewed",
+         [](ItemProfile& p) { p.Add(Make<GpetImagesSkewed>()); },
          {images, "GOVSetReportContext(4301119)", "GOVCheckSkewed()", "GOVResetReportContext()"}},
         // Consecutive items of the image group share one pre-selection.
         {"skewed and flipped",
@@ -62,8 +71,7 @@ TEST_F(ImageGeometryItems, ProfilesCompileToTheItemsVisitorsAfterTheirPreSelecti
     }
 }
 
-TEST_F(ImageGeometryItems, OptionsComeBackFromTheItemDictionary)
-{
+TEST_F(ImageGeometryItems, OptionsComeBackFromTheItemDictionary) {
     GmProfile store;
     for (long value : {0L, 12L, 60L}) {
         for (bool on : {false, true}) {
@@ -99,8 +107,7 @@ struct StrictnessCase {
     bool equal, aStricter;
 };
 
-TEST_F(ImageGeometryItems, RotationOptionInForceBelow45AndGreaterIsStricter)
-{
+TEST_F(ImageGeometryItems, RotationOptionInForceBelow45AndGreaterIsStricter) {
     GmProfile p;
     const std::vector<StrictnessCase> cases = {
         {"both off", false, 3, false, 9, true, true},
@@ -120,16 +127,12 @@ TEST_F(ImageGeometryItems, RotationOptionInForceBelow45AndGreaterIsStricter)
     }
 }
 
-TEST_F(ImageGeometryItems, ScalingToleranceInForceAbove0AndSmallerIsStricter)
-{
+TEST_F(ImageGeometryItems, ScalingToleranceInForceAbove0AndSmallerIsStricter) {
     GmProfile p;
     const std::vector<StrictnessCase> cases = {
-        {"2 against 5", true, 2, true, 5, false, true},
-        {"5 against 2", true, 5, true, 2, false, false},
-        {"off against on", false, 5, true, 5, false, true},
-        {"on against off", true, 5, false, 5, false, false},
-        {"0 counts as off", true, 0, false, 5, true, true},
-        {"same value", true, 5, true, 5, true, false},
+        {"2 against 5", true, 2, true, 5, false, true},     {"5 against 2", true, 5, true, 2, false, false},
+        {"off against on", false, 5, true, 5, false, true}, {"on against off", true, 5, false, 5, false, false},
+        {"0 counts as off", true, 0, false, 5, true, true}, {"same value", true, 5, true, 5, true, false},
     };
     for (const StrictnessCase& c : cases) {
         Scl a = Make<Scl>({{Scl::kToleranceOn, GValue(c.onA)}, {Scl::kToleranceValue, GValue(c.valueA)}});
@@ -143,8 +146,7 @@ TEST_F(ImageGeometryItems, ScalingToleranceInForceAbove0AndSmallerIsStricter)
     EXPECT_FALSE(s1.IsAtLeastAsStrictAs(s2, p, p));
 }
 
-TEST_F(ImageGeometryItems, OlderProfilesGiveSeverityAndOptionsAndLoseTheKeysEitherWay)
-{
+TEST_F(ImageGeometryItems, OlderProfilesGiveSeverityAndOptionsAndLoseTheKeysEitherWay) {
     ScopedLegacyKeys legacyKeys;
     struct Case {
         long section, check;
@@ -184,8 +186,7 @@ TEST_F(ImageGeometryItems, OlderProfilesGiveSeverityAndOptionsAndLoseTheKeysEith
     }
 }
 
-TEST_F(ImageGeometryItems, SummaryLines)
-{
+TEST_F(ImageGeometryItems, SummaryLines) {
     auto ids = [](GpetProfileItem&& item) {
         GpetItemSummary summary;
         item.DescribeSettings(summary);
@@ -205,23 +206,25 @@ TEST_F(ImageGeometryItems, SummaryLines)
 
 // One 10 x 5 pixel image placed in several ways (once collapsed to a point, which none of
 // the checks reports), and a 16-bit image placed plainly.
-std::string PlacementsPdf()
-{
+std::string PlacementsPdf() {
     PdfBuilder pdf;
-    const int rgb = pdf.AddStream("/Type /XObject /Subtype /Image /Width 10 /Height 5 /ColorSpace /DeviceRGB "
-                                  "/BitsPerComponent 8",
-                                  std::string(150, '\x80'));
-    const int deep = pdf.AddStream("/Type /XObject /Subtype /Image /Width 10 /Height 5 /ColorSpace /DeviceGray "
-                                   "/BitsPerComponent 16",
-                                   std::string(100, '\x40'));
-    const std::string content = "q 100 0 0 50 10 10 cm /I Do Q\n"            // plain
-                                "q 100 0 0 -50 10 200 cm /I Do Q\n"          // mirrored
-                                "q 0 100 -50 0 300 10 cm /I Do Q\n"          // a quarter turn
-                                "q 99.939 3.490 -1.745 49.970 150 300 cm /I Do Q\n"   // two degrees
-                                "q 100 0 20 50 300 300 cm /I Do Q\n"          // skewed
-                                "q 100 0 0 100 10 400 cm /I Do Q\n"           // twice as high per pixel
-                                "q 100 0 0 50 300 450 cm /D Do Q\n"
-                                "q 0 0 0 0 500 500 cm /I Do Q\n";           // collapsed to a point
+    const int rgb = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 10 /Height 5 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8",
+        std::string(150, '\x80'));
+    const int deep = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 10 /Height 5 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 16",
+        std::string(100, '\x40'));
+    const std::string content =
+        "q 100 0 0 50 10 10 cm /I Do Q\n"                    // plain
+        "q 100 0 0 -50 10 200 cm /I Do Q\n"                  // mirrored
+        "q 0 100 -50 0 300 10 cm /I Do Q\n"                  // a quarter turn
+        "q 99.939 3.490 -1.745 49.970 150 300 cm /I Do Q\n"  // two degrees
+        "q 100 0 20 50 300 300 cm /I Do Q\n"                 // skewed
+        "q 100 0 0 100 10 400 cm /I Do Q\n"                  // twice as high per pixel
+        "q 100 0 0 50 300 450 cm /D Do Q\n"
+        "q 0 0 0 0 500 500 cm /I Do Q\n";  // collapsed to a point
     pdf.AddPage("/MediaBox [0 0 612 792] /Resources << /XObject << /I " + std::to_string(rgb) + " 0 R /D " +
                     std::to_string(deep) + " 0 R >> >>",
                 content);
@@ -230,8 +233,7 @@ std::string PlacementsPdf()
     return path;
 }
 
-TEST_F(ImageGeometryItems, ChecksReportTheImagesPlacedThatWay)
-{
+TEST_F(ImageGeometryItems, ChecksReportTheImagesPlacedThatWay) {
     const std::string path = PlacementsPdf();
     struct Case {
         const char* name;
@@ -244,14 +246,21 @@ TEST_F(ImageGeometryItems, ChecksReportTheImagesPlacedThatWay)
         {"16 bits", [](ItemProfile& p) { p.Add(Make<GpetImages16BitsPerChannel>()); }, kStrImageBitsPerChannel, 1},
         {"any rotation", [](ItemProfile& p) { p.Add(Make<Rot>()); }, kStrImageRotated, 2},
         {"rotated slightly, under 3 degrees",
-         [](ItemProfile& p) { p.Add(Make<Rot>({{Rot::kOptionOn, GValue(true)}})); }, kStrImageRotated, 1},
+         [](ItemProfile& p) {
+             p.Add(Make<Rot>({{Rot::kOptionOn, GValue(true)}}));
+         },
+         kStrImageRotated, 1},
         {"rotated slightly, under 1 degree",
-         [](ItemProfile& p) { p.Add(Make<Rot>({{Rot::kOptionOn, GValue(true)}, {Rot::kOptionValue, GValue(1L)}})); },
+         [](ItemProfile& p) {
+             p.Add(Make<Rot>({{Rot::kOptionOn, GValue(true)}, {Rot::kOptionValue, GValue(1L)}}));
+         },
          kStrImageRotated, 0},
         {"skewed", [](ItemProfile& p) { p.Add(Make<GpetImagesSkewed>()); }, kStrImageSkewed, 1},
         {"any scaling difference", [](ItemProfile& p) { p.Add(Make<Scl>()); }, kStrImageScaledUnevenly, 2},
         {"scaling difference over 10 percent",
-         [](ItemProfile& p) { p.Add(Make<Scl>({{Scl::kToleranceOn, GValue(true)}, {Scl::kToleranceValue, GValue(10L)}})); },
+         [](ItemProfile& p) {
+             p.Add(Make<Scl>({{Scl::kToleranceOn, GValue(true)}, {Scl::kToleranceValue, GValue(10L)}}));
+         },
          kStrImageScaledUnevenly, 1},
     };
     for (const Case& c : cases) {

@@ -38,8 +38,8 @@
 
 namespace imageitems {
 
-template <class Item> Item Make(std::initializer_list<std::pair<long, GValue>> params = {})
-{
+template <class Item>
+Item Make(std::initializer_list<std::pair<long, GValue>> params = {}) {
     Item item;
     item.SetDefaults();
     for (const auto& p : params) item.SetParameter(p.first, p.second);
@@ -47,8 +47,7 @@ template <class Item> Item Make(std::initializer_list<std::pair<long, GValue>> p
 }
 
 // "GOVCheckRotated(3 true)": the class and the settings the visitor stores (keys 1, 2, ...).
-inline std::string Describe(const GOVisitorBase& visitor)
-{
+inline std::string Describe(const GOVisitorBase& visitor) {
     int status = 0;
     char* name = abi::__cxa_demangle(typeid(visitor).name(), nullptr, nullptr, &status);
     std::string text = status == 0 && name ? name : typeid(visitor).name();
@@ -65,14 +64,15 @@ inline std::string Describe(const GOVisitorBase& visitor)
     return text + "(" + args + ")";
 }
 
-inline std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors)
-{
+inline std::vector<std::string> Describe(const GTable<GOVisitorBase*>& visitors) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : visitors) out.push_back(Describe(*v));
     return out;
 }
 
-inline std::vector<std::string> Describe(GpetVisitorList& list) { return Describe(VisitorListGetVisitors(list)); }
+inline std::vector<std::string> Describe(GpetVisitorList& list) {
+    return Describe(VisitorListGetVisitors(list));
+}
 
 // A current-format profile holding real items; items can be added as they are made.
 class ItemProfile : public ItemTestProfile {
@@ -82,11 +82,13 @@ public:
     void Add(const GpetProfileItem& item) { ItemTestProfile::Add(const_cast<GpetProfileItem&>(item)); }
 };
 
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 
 // The item classes the image tests put into profiles.
-inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses()
-{
+inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses() {
     return {{GpetImagesAlternateImages::kTypeID, &Create<GpetImagesAlternateImages>},
             {GpetImagesColorGrayCmpr::kTypeID, &Create<GpetImagesColorGrayCmpr>},
             {GpetImagesBlackWhiteCmpr::kTypeID, &Create<GpetImagesBlackWhiteCmpr>},
@@ -103,8 +105,7 @@ inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses()
 // The visitors' layer and the item classes of this library, for one test.
 class ImageItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         // A manager of its own: other tests of this program replace the shared one.
@@ -113,8 +114,7 @@ protected:
         for (const auto& entry : ImageItemClasses()) manager->RegisterItemClass(entry.first, entry.second);
         SetProfileItemManager(manager);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileItemManager(nullptr);
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
@@ -122,8 +122,7 @@ protected:
 
     // Compiles the profile into a table; the informs the compiler always ends with (a new
     // selection and the inform visitors) are left out.
-    static std::vector<std::string> Compile(ItemProfile& profile)
-    {
+    static std::vector<std::string> Compile(ItemProfile& profile) {
         GOVTable table;
         EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
         std::vector<std::string> out = Describe(table.GetVisitors());
@@ -135,20 +134,18 @@ protected:
 
     // Runs the visitors over the file, saves to output when given, and returns the string
     // ids of the findings (fix records included).
-    std::vector<int32_t> Run(GpetVisitorList& list, const std::string& path, const std::string& output = std::string())
-    {
+    std::vector<int32_t> Run(GpetVisitorList& list, const std::string& path,
+                             const std::string& output = std::string()) {
         GOVTable table;
         table.Append(VisitorListRelease(list));
         return RunTable(table, path, output);
     }
-    std::vector<int32_t> Run(ItemProfile& profile, const std::string& path, const std::string& output = std::string())
-    {
+    std::vector<int32_t> Run(ItemProfile& profile, const std::string& path, const std::string& output = std::string()) {
         return RunItemProfile(profile, path, output);
     }
 
 private:
-    std::vector<int32_t> RunTable(GOVTable& table, const std::string& path, const std::string& output)
-    {
+    std::vector<int32_t> RunTable(GOVTable& table, const std::string& path, const std::string& output) {
         GODocument document{GPathName(path)};
         GrReportDatabase db;
         {
@@ -158,21 +155,21 @@ private:
         }
         if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
         std::vector<int32_t> ids;
-        for (size_t i = 0; i < db.GetNumLogs(); ++i) ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
+        for (size_t i = 0; i < db.GetNumLogs(); ++i)
+            ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
         return ids;
     }
 };
 
 // Findings of the image visitors (the compiler's informs left out).
-inline size_t CountImageFindings(const std::vector<int32_t>& ids)
-{
-    return size_t(std::count_if(ids.begin(), ids.end(), [](int32_t id) { return id / 10000 >= 130 && id / 10000 < 140; }));
+inline size_t CountImageFindings(const std::vector<int32_t>& ids) {
+    return size_t(
+        std::count_if(ids.begin(), ids.end(), [](int32_t id) { return id / 10000 >= 130 && id / 10000 < 140; }));
 }
 
 // The rows of "pdfimages -list" (header lines left out), split into columns: page, num,
 // type, width, height, color, comp, bpc, enc, interp, object, ID, x-ppi, y-ppi, size, ratio.
-inline std::vector<std::vector<std::string>> ListImages(const std::string& path)
-{
+inline std::vector<std::vector<std::string>> ListImages(const std::string& path) {
     std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(path) + " 2>/dev/null").output);
     std::vector<std::vector<std::string>> rows;
     std::string line;
@@ -187,10 +184,8 @@ inline std::vector<std::vector<std::string>> ListImages(const std::string& path)
     return rows;
 }
 
-inline bool QpdfCheckSays0(const std::string& path)
-{
+inline bool QpdfCheckSays0(const std::string& path) {
     return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
 }
-
 
 }  // namespace imageitems

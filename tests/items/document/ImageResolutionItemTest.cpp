@@ -29,16 +29,14 @@
 
 namespace {
 
-GpetImagesResolution Item(std::initializer_list<std::pair<long, GValue>> params)
-{
+GpetImagesResolution Item(std::initializer_list<std::pair<long, GValue>> params) {
     GpetImagesResolution item;
     item.SetDefaults();
     for (const auto& p : params) item.SetParameter(p.first, p.second);
     return item;
 }
 
-std::vector<std::string> Titles(GpetVisitorList& list)
-{
+std::vector<std::string> Titles(GpetVisitorList& list) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(v->GetTitle().GetUTF8());
     return out;
@@ -46,20 +44,17 @@ std::vector<std::string> Titles(GpetVisitorList& list)
 
 class ImageResolutionItem : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
 };
 
-TEST_F(ImageResolutionItem, CheckAndFixVisitors)
-{
+TEST_F(ImageResolutionItem, CheckAndFixVisitors) {
     using K = GpetImagesResolution;
     GpetVisitorList plain;
     Item({}).CreateCheckVisitors(nullptr, plain);
@@ -76,7 +71,7 @@ TEST_F(ImageResolutionItem, CheckAndFixVisitors)
         item.CreateCheckVisitors(nullptr, none);
         item.CreateFixVisitors(nullptr, true, fix);
         EXPECT_EQ(VisitorListGetCount(none), 0);
-        EXPECT_EQ(VisitorListGetCount(fix), 1);   // the change without image selections
+        EXPECT_EQ(VisitorListGetCount(fix), 1);  // the change without image selections
     }
     GpetVisitorList mode7;
     Item({{K::kMode, GValue(7L)}}).CreateCheckVisitors(nullptr, mode7);
@@ -95,8 +90,7 @@ TEST_F(ImageResolutionItem, CheckAndFixVisitors)
     EXPECT_EQ(GpetImagesResolution::ResampleMethod(9), 0);
 }
 
-TEST_F(ImageResolutionItem, StoredFormVersionFollowsTheSecondGroupOfKeys)
-{
+TEST_F(ImageResolutionItem, StoredFormVersionFollowsTheSecondGroupOfKeys) {
     using K = GpetImagesResolution;
     GmProfile store;
     auto save = [&](GpetImagesResolution& item) {
@@ -125,8 +119,7 @@ TEST_F(ImageResolutionItem, StoredFormVersionFollowsTheSecondGroupOfKeys)
     EXPECT_EQ(old.GetLongParameter(K::kSize), 64);
 }
 
-TEST_F(ImageResolutionItem, Strictness)
-{
+TEST_F(ImageResolutionItem, Strictness) {
     using K = GpetImagesResolution;
     GmProfile p;
     auto range = [](long low, long high) {
@@ -149,12 +142,12 @@ TEST_F(ImageResolutionItem, Strictness)
     EXPECT_TRUE(lower450.IsAtLeastAsStrictAs(lower300, p, p));
     GpetImagesResolution excluding = Item({{K::kLimit, GValue(100L)}, {K::kSizeExclusion, GValue(true)}});
     EXPECT_FALSE(excluding.IsAtLeastAsStrictAs(upper450, p, p));
-    GpetImagesResolution fixing = Item({{K::kFixOn, GValue(true)}, {K::kTarget, GValue(1L)}, {K::kStored26036, GValue(true)}});
+    GpetImagesResolution fixing =
+        Item({{K::kFixOn, GValue(true)}, {K::kTarget, GValue(1L)}, {K::kStored26036, GValue(true)}});
     EXPECT_TRUE(fixing.IsEqualTo(upper450, p, p));
 }
 
-TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems)
-{
+TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems) {
     ScopedLegacyKeys legacyKeys;
 
     using K = GpetImagesResolution;
@@ -179,7 +172,7 @@ TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems)
     EXPECT_EQ(first.GetLongParameter(K::kMode), 0);
     EXPECT_EQ(first.GetLongParameter(K::kLimit), 400);
     EXPECT_EQ(first.GetLongParameter(100004), 1);
-    EXPECT_FALSE(first.GetBoolParameter(K::kFixOn));   // the fix goes with the range
+    EXPECT_FALSE(first.GetBoolParameter(K::kFixOn));  // the fix goes with the range
     EXPECT_EQ(legacy.GetString(25002), GString("-1"));
     GpetImagesResolution second = first;
     EXPECT_EQ(second.ImportFromLegacyProfile(legacy), 2);
@@ -188,15 +181,16 @@ TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems)
     EXPECT_EQ(second.GetLongParameter(K::kRangeHigh), 400);
     EXPECT_EQ(second.GetLongParameter(100004), 0);
     EXPECT_TRUE(second.GetBoolParameter(K::kFixOn));
-    for (long key : {25002L, 25003L, 38072L, 38073L, 25200L, 25201L, 25202L, 38074L}) EXPECT_FALSE(legacy.Has(key)) << key;
+    for (long key : {25002L, 25003L, 38072L, 38073L, 25200L, 25201L, 25202L, 38074L})
+        EXPECT_FALSE(legacy.Has(key)) << key;
     GpetImagesResolution third = Item({});
-    EXPECT_EQ(third.ImportFromLegacyProfile(legacy), 0);   // the loop ends
+    EXPECT_EQ(third.ImportFromLegacyProfile(legacy), 0);  // the loop ends
 }
 
 // Runs the visitors of the list over the file (saving it when an output is given) and
 // answers the string ids of what they logged.
-std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path, const std::string& saveTo = std::string())
-{
+std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path,
+                             const std::string& saveTo = std::string()) {
     GOVTable table;
     table.Append(VisitorListRelease(list));
     GODocument doc{GPathName(path)};
@@ -212,25 +206,28 @@ std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path, con
     return ids;
 }
 
-TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheCheck)
-{
+TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheCheck) {
     RequireTools("pdfimages", "qpdf");
     std::string raw(size_t(500 * 500 * 3), '\0');
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = char((i * 7) % 251);
     uLongf size = compressBound(uLong(raw.size()));
     std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
     packed.resize(size);
     PdfBuilder pdf;
-    const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceRGB "
-                                    "/BitsPerComponent 8 /Filter /FlateDecode", packed);
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Filter /FlateDecode",
+        packed);
     pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /I " + std::to_string(image) + " 0 R >> >>",
                 "q 72 0 0 72 10 10 cm /I Do Q");
     const std::string in = ::testing::TempDir() + "item-image.pdf", out = ::testing::TempDir() + "item-image-fixed.pdf";
     ASSERT_TRUE(pdf.WriteTo(in));
 
     using K = GpetImagesResolution;
-    GpetImagesResolution item = Item({{K::kLimit, GValue(450L)}, {K::kFixOn, GValue(true)}, {K::kTarget, GValue(300L)}});
+    GpetImagesResolution item =
+        Item({{K::kLimit, GValue(450L)}, {K::kFixOn, GValue(true)}, {K::kTarget, GValue(300L)}});
     GpetVisitorList checks, fixes, again;
     item.CreateCheckVisitors(nullptr, checks);
     EXPECT_EQ(RunList(checks, in).size(), 1u);
@@ -255,8 +252,7 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
     EXPECT_NE(RunTestCommand("pdfimages -list " + ShellQuote(zeroOut)).output.find(" 500   500 "), std::string::npos);
 }
 
-TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports)
-{
+TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports) {
     RequireTools("pdfimages", "qpdf");
     // Four RGB images, each placed in one square inch: 200x200 px (200 ppi, inside the range),
     // 300x149 px (reported, too low vertically), 600x600 px (reported, too high) and
@@ -270,11 +266,13 @@ TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports)
         for (size_t i = 0; i < raw.size(); ++i) raw[i] = char((i * 7 + n) % 251);
         uLongf size = compressBound(uLong(raw.size()));
         std::string packed(size, '\0');
-        compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+        compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                 uLong(raw.size()));
         packed.resize(size);
-        const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
-                                            std::to_string(h) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
-                                        packed);
+        const int image =
+            pdf.AddStream("/Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
+                              std::to_string(h) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                          packed);
         resources += "/I" + std::to_string(n) + " " + std::to_string(image) + " 0 R ";
         content += "q 72 0 0 72 " + std::to_string(10 + 80 * n) + " 10 cm /I" + std::to_string(n) + " Do Q ";
     }
@@ -283,8 +281,11 @@ TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports)
     ASSERT_TRUE(pdf.WriteTo(in));
 
     using K = GpetImagesResolution;
-    GpetImagesResolution item = Item({{K::kMode, GValue(2L)}, {K::kRangeLow, GValue(150L)}, {K::kRangeHigh, GValue(450L)},
-                                      {K::kFixOn, GValue(true)}, {K::kTarget, GValue(300L)}});
+    GpetImagesResolution item = Item({{K::kMode, GValue(2L)},
+                                      {K::kRangeLow, GValue(150L)},
+                                      {K::kRangeHigh, GValue(450L)},
+                                      {K::kFixOn, GValue(true)},
+                                      {K::kTarget, GValue(300L)}});
     GpetVisitorList checks, fixes;
     item.CreateCheckVisitors(nullptr, checks);
     item.CreateFixVisitors(nullptr, true, fixes);

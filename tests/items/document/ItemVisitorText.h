@@ -15,8 +15,7 @@
 #include "GpetVisitorList.h"
 
 // A visitor as its title and its number and flag attributes ("Check binding Binding=1").
-inline std::string DescribeItemVisitor(const GOVisitorBase& v)
-{
+inline std::string DescribeItemVisitor(const GOVisitorBase& v) {
     std::string text = v.GetTitle().GetUTF8();
     for (const auto& entry : v.GetAttributes()) {
         const GValue value = v.GetAttribute(entry.first);
@@ -28,16 +27,14 @@ inline std::string DescribeItemVisitor(const GOVisitorBase& v)
     return text;
 }
 
-inline std::vector<std::string> DescribeItemVisitors(GpetVisitorList& list)
-{
+inline std::vector<std::string> DescribeItemVisitors(GpetVisitorList& list) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(DescribeItemVisitor(*v));
     return out;
 }
 
 // The string ids of an item's summary: the check lines, -1, the fix lines.
-inline std::vector<long> SummaryLineIds(GpetProfileItem& item)
-{
+inline std::vector<long> SummaryLineIds(GpetProfileItem& item) {
     GpetItemSummary summary;
     item.DescribeSettings(summary);
     std::vector<long> ids;
@@ -49,8 +46,7 @@ inline std::vector<long> SummaryLineIds(GpetProfileItem& item)
 
 // Saves the visitor, makes a new one from the action registry's prototype of its id, loads
 // the settings into it and expects the same visitor back.
-inline void ExpectVisitorComesBack(const GOVisitorBase& v, GmProfile& store)
-{
+inline void ExpectVisitorComesBack(const GOVisitorBase& v, GmProfile& store) {
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     v.Save(settings);
     // The registry hands out a new visitor of the id, owned by the caller.
@@ -63,10 +59,9 @@ inline void ExpectVisitorComesBack(const GOVisitorBase& v, GmProfile& store)
 
 // An older profile made of the keys, imported into the item: expects the result, the
 // parameters, that the listed keys are gone and that the section key stayed.
-inline void ExpectLegacyImport(GpetProfileItem& item, const std::vector<std::pair<long, const char*>>& keys, long result,
-                               const std::vector<std::pair<long, GValue>>& expected, const std::vector<long>& removed,
-                               long section)
-{
+inline void ExpectLegacyImport(GpetProfileItem& item, const std::vector<std::pair<long, const char*>>& keys,
+                               long result, const std::vector<std::pair<long, GValue>>& expected,
+                               const std::vector<long>& removed, long section) {
     GmProfile legacy;
     for (const auto& k : keys) legacy.Put(k.first, GString(k.second));
     EXPECT_EQ(item.ImportFromLegacyProfile(legacy), result);

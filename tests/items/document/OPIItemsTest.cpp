@@ -24,12 +24,14 @@
 
 namespace {
 
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 
 class OPIItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         SetProfileItemManager(nullptr);
@@ -40,42 +42,43 @@ protected:
         manager->RegisterItemClass(115, &Create<GpetImagesOPIMissing>);
         SetProfileItemManager(manager);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileItemManager(nullptr);
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
-    static std::unique_ptr<GpetProfileItem> Make(long type, const std::vector<std::pair<long, GValue>>& parameters = {})
-    {
+    static std::unique_ptr<GpetProfileItem> Make(long type,
+                                                 const std::vector<std::pair<long, GValue>>& parameters = {}) {
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
         for (const auto& p : parameters) item->SetParameter(p.first, p.second);
         return item;
     }
 };
 
-
 using Strings = std::vector<std::string>;
 
 // One page drawing an image with OPI 1.3 (twice), a form with OPI 2.0, an image with both
 // versions and an image without OPI information.
-std::string MakeOpiPdf(const std::string& path)
-{
+std::string MakeOpiPdf(const std::string& path) {
     PdfBuilder b;
-    const int v13 = b.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
-                                "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (hires/photo.tif) "
-                                "/Size [2 2] /CropRect [0 0 2 2] /Position [0 0 0 2 2 2 2 0] >> >>",
-                                std::string(4, '\x80'));
-    const int v20 = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /OPI << /2.0 << /Type /OPI "
-                                "/Version 2.0 /F (art/logo.eps) /Size [10 10] >> >>",
-                                "0 0 10 10 re f\n");
-    const int both = b.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-                                 "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (a.tif) >> "
-                                 "/2.0 << /Type /OPI /Version 2.0 /F (b.tif) >> >>",
-                                 std::string(1, '\x40'));
-    const int plain = b.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-                                  "/BitsPerComponent 8",
-                                  std::string(1, '\x20'));
+    const int v13 = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (hires/photo.tif) "
+        "/Size [2 2] /CropRect [0 0 2 2] /Position [0 0 0 2 2 2 2 0] >> >>",
+        std::string(4, '\x80'));
+    const int v20 = b.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /OPI << /2.0 << /Type /OPI "
+        "/Version 2.0 /F (art/logo.eps) /Size [10 10] >> >>",
+        "0 0 10 10 re f\n");
+    const int both = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /OPI << /1.3 << /Type /OPI /Version 1.3 /F (a.tif) >> "
+        "/2.0 << /Type /OPI /Version 2.0 /F (b.tif) >> >>",
+        std::string(1, '\x40'));
+    const int plain = b.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8",
+        std::string(1, '\x20'));
     b.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /A " + std::to_string(v13) + " 0 R /B " +
                   std::to_string(v20) + " 0 R /C " + std::to_string(both) + " 0 R /D " + std::to_string(plain) +
                   " 0 R >> >>",
@@ -86,15 +89,14 @@ std::string MakeOpiPdf(const std::string& path)
 }
 
 // How many objects of a file carry an /OPI dictionary, as qpdf reads the file.
-int CountOpiStreams(const std::string& path)
-{
+int CountOpiStreams(const std::string& path) {
     const std::string out =
-        RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) + " - 2>/dev/null | grep -c '/OPI <<'").output;
+        RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) + " - 2>/dev/null | grep -c '/OPI <<'")
+            .output;
     return std::atoi(out.c_str());
 }
 
-TEST_F(OPIItems, ItemsAppendTheirVisitorsByTheirParameters)
-{
+TEST_F(OPIItems, ItemsAppendTheirVisitorsByTheirParameters) {
     struct Case {
         const char* name;
         long type;
@@ -102,18 +104,37 @@ TEST_F(OPIItems, ItemsAppendTheirVisitorsByTheirParameters)
         bool fixingEnabled;
         Strings checks, fixes;
     } cases[] = {
-        {"OPI default", 108, {}, true,
-         {"Select objects with OPI information", "Check OPI information OpiType=0"}, {}},
-        {"OPI fix with fixing on", 108, {{26018, GValue(true)}}, true,
-         {}, {"Select objects with OPI information", "Remove OPI information"}},
-        {"OPI fix with fixing off", 108, {{26018, GValue(true)}}, false,
+        {"OPI default", 108, {}, true, {"Select objects with OPI information", "Check OPI information OpiType=0"}, {}},
+        {"OPI fix with fixing on",
+         108,
+         {{26018, GValue(true)}},
+         true,
+         {},
+         {"Select objects with OPI information", "Remove OPI information"}},
+        {"OPI fix with fixing off",
+         108,
+         {{26018, GValue(true)}},
+         false,
          {"Select objects with OPI information", "Check OPI information OpiType=0"},
          {"Select objects with OPI information", "Remove OPI information"}},
-        {"incompatible 0", 117, {}, true, {"Select objects with OPI information", "Check OPI information OpiType=1"}, {}},
-        {"incompatible 1", 117, {{26019, GValue(1L)}}, true,
-         {"Select objects with OPI information", "Check OPI information OpiType=2"}, {}},
-        {"incompatible 2", 117, {{26019, GValue(2L)}}, true,
-         {"Select objects with OPI information", "Check OPI information OpiType=3"}, {}},
+        {"incompatible 0",
+         117,
+         {},
+         true,
+         {"Select objects with OPI information", "Check OPI information OpiType=1"},
+         {}},
+        {"incompatible 1",
+         117,
+         {{26019, GValue(1L)}},
+         true,
+         {"Select objects with OPI information", "Check OPI information OpiType=2"},
+         {}},
+        {"incompatible 2",
+         117,
+         {{26019, GValue(2L)}},
+         true,
+         {"Select objects with OPI information", "Check OPI information OpiType=3"},
+         {}},
         {"incompatible 3", 117, {{26019, GValue(3L)}}, true, {}, {}},
         {"missing", 115, {}, true, {"Check OPI references"}, {}},
     };
@@ -132,8 +153,7 @@ TEST_F(OPIItems, ItemsAppendTheirVisitorsByTheirParameters)
     EXPECT_EQ(Make(108)->GetCheckSelectionGroup(), kGpetGroupNone);
 }
 
-TEST_F(OPIItems, StoredParametersAndVisitorsComeBack)
-{
+TEST_F(OPIItems, StoredParametersAndVisitorsComeBack) {
     GmProfile store;
     for (auto& item : {Make(108, {{26018, GValue(true)}}), Make(117, {{26019, GValue(2L)}}), Make(115)}) {
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -150,19 +170,15 @@ TEST_F(OPIItems, StoredParametersAndVisitorsComeBack)
     for (const auto& v : visitors) ExpectVisitorComesBack(*v, store);
 }
 
-TEST_F(OPIItems, OnlyTheIncompatibleTypeItemComparesItsSetting)
-{
+TEST_F(OPIItems, OnlyTheIncompatibleTypeItemComparesItsSetting) {
     GmProfile p;
     struct Case {
         long type;
-        long a, b;   // 26019 (or 26018 as 0/1 for type 108)
+        long a, b;  // 26019 (or 26018 as 0/1 for type 108)
         bool equal, aStricter, bStricter;
     } cases[] = {
-        {117, 0, 2, false, true, false},
-        {117, 1, 2, false, true, false},
-        {117, 0, 1, false, false, false},
-        {117, 2, 2, true, false, false},
-        {108, 1, 0, true, false, false},
+        {117, 0, 2, false, true, false}, {117, 1, 2, false, true, false}, {117, 0, 1, false, false, false},
+        {117, 2, 2, true, false, false}, {108, 1, 0, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + ": " + std::to_string(c.a) + " vs " + std::to_string(c.b));
@@ -175,8 +191,7 @@ TEST_F(OPIItems, OnlyTheIncompatibleTypeItemComparesItsSetting)
     }
 }
 
-TEST_F(OPIItems, OlderProfilesAreImportedAndTheirKeysRemoved)
-{
+TEST_F(OPIItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
     struct Case {
         const char* name;
@@ -186,11 +201,24 @@ TEST_F(OPIItems, OlderProfilesAreImportedAndTheirKeysRemoved)
         std::vector<std::pair<long, GValue>> expected;
         std::vector<long> removed;
     } cases[] = {
-        {"OPI with fix", 108, {{1024, "1"}, {27000, "1"}, {27200, "1"}, {27000 + ScopedLegacyKeys::kErrorOffset, "1"}}, 1,
-         {{26018, GValue(true)}, {100004, GValue(1L)}}, {27000, 27200, 27000 + ScopedLegacyKeys::kErrorOffset}},
-        {"OPI section off", 108, {{1024, "0"}, {27000, "1"}, {27200, "1"}}, 0, {{26018, GValue(false)}}, {27000, 27200}},
+        {"OPI with fix",
+         108,
+         {{1024, "1"}, {27000, "1"}, {27200, "1"}, {27000 + ScopedLegacyKeys::kErrorOffset, "1"}},
+         1,
+         {{26018, GValue(true)}, {100004, GValue(1L)}},
+         {27000, 27200, 27000 + ScopedLegacyKeys::kErrorOffset}},
+        {"OPI section off",
+         108,
+         {{1024, "0"}, {27000, "1"}, {27200, "1"}},
+         0,
+         {{26018, GValue(false)}},
+         {27000, 27200}},
         {"incompatible", 117, {{1024, "1"}, {27001, "1"}, {27002, "2"}}, 1, {{26019, GValue(2L)}}, {27001, 27002}},
-        {"incompatible section off", 117, {{1024, "0"}, {27001, "1"}, {27002, "2"}}, 0, {{26019, GValue(0L)}},
+        {"incompatible section off",
+         117,
+         {{1024, "0"}, {27001, "1"}, {27002, "2"}},
+         0,
+         {{26019, GValue(0L)}},
          {27001, 27002}},
         {"missing", 115, {{1024, "1"}, {27003, "1"}}, 1, {}, {27003}},
         {"missing check off", 115, {{1024, "1"}, {27003, "0"}}, 0, {}, {27003}},
@@ -201,8 +229,7 @@ TEST_F(OPIItems, OlderProfilesAreImportedAndTheirKeysRemoved)
     }
 }
 
-TEST_F(OPIItems, SummariesNameTheSettings)
-{
+TEST_F(OPIItems, SummariesNameTheSettings) {
     auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     EXPECT_EQ(lines(*Make(108)), (std::vector<long>{202310, -1}));
     EXPECT_EQ(lines(*Make(108, {{26018, GValue(true)}})), (std::vector<long>{202310, -1, 202330}));
@@ -211,8 +238,7 @@ TEST_F(OPIItems, SummariesNameTheSettings)
     EXPECT_EQ(lines(*Make(115)), (std::vector<long>{202314, -1}));
 }
 
-TEST_F(OPIItems, ChecksReportEachObjectOnceByItsOpiType)
-{
+TEST_F(OPIItems, ChecksReportEachObjectOnceByItsOpiType) {
     const std::string input = MakeOpiPdf(std::string(TARVEX_BINARY_DIR) + "/opi-items-check.pdf");
     struct Case {
         const char* name;
@@ -234,8 +260,7 @@ TEST_F(OPIItems, ChecksReportEachObjectOnceByItsOpiType)
     }
 }
 
-TEST_F(OPIItems, FixRemovesTheOpiInformationAndTheFileStaysValid)
-{
+TEST_F(OPIItems, FixRemovesTheOpiInformationAndTheFileStaysValid) {
     const std::string input = MakeOpiPdf(std::string(TARVEX_BINARY_DIR) + "/opi-items-fix-in.pdf");
     const std::string output = std::string(TARVEX_BINARY_DIR) + "/opi-items-fix-out.pdf";
     RequireTools("qpdf");

@@ -22,7 +22,10 @@
 
 namespace {
 
-template <class Item> GpetProfileItem* Create() { return new Item; }
+template <class Item>
+GpetProfileItem* Create() {
+    return new Item;
+}
 
 using Strings = std::vector<std::string>;
 
@@ -48,8 +51,7 @@ const ItemCase kItems[] = {
 
 class OtherObjectsItems : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GOVActionsLayer::Initialize();
         GOVActor::SetInstance(new GOVDefaultActor);
         SetProfileItemManager(nullptr);
@@ -65,23 +67,20 @@ protected:
         m->RegisterItemClass(131, &Create<GpetOtherObjectsMarkedContent>);
         SetProfileItemManager(m);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProfileItemManager(nullptr);
         GOVActor::SetInstance(nullptr);
         GOVActionsLayer::Finalize();
     }
-    static std::unique_ptr<GpetProfileItem> Make(long type, const std::vector<std::pair<long, GValue>>& parameters = {})
-    {
+    static std::unique_ptr<GpetProfileItem> Make(long type,
+                                                 const std::vector<std::pair<long, GValue>>& parameters = {}) {
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
         for (const auto& p : parameters) item->SetParameter(p.first, p.second);
         return item;
     }
 };
 
-
-TEST_F(OtherObjectsItems, EachItemAppendsItsCheckAndWithTheFixItsRemoval)
-{
+TEST_F(OtherObjectsItems, EachItemAppendsItsCheckAndWithTheFixItsRemoval) {
     for (const ItemCase& c : kItems) {
         SCOPED_TRACE(c.type);
         for (bool fix : {false, true}) {
@@ -99,12 +98,12 @@ TEST_F(OtherObjectsItems, EachItemAppendsItsCheckAndWithTheFixItsRemoval)
     for (long flatten : {0L, 1L, 2L}) {
         GpetVisitorList fixes;
         Make(126, {{29000, GValue(true)}, {29008, GValue(flatten)}})->CreateFixVisitors(nullptr, true, fixes);
-        EXPECT_EQ(DescribeItemVisitors(fixes), Strings{flatten == 1 ? "Flatten form fields" : "Remove form fields"}) << flatten;
+        EXPECT_EQ(DescribeItemVisitors(fixes), Strings{flatten == 1 ? "Flatten form fields" : "Remove form fields"})
+            << flatten;
     }
 }
 
-TEST_F(OtherObjectsItems, StoredParametersAndTheFormFieldVersion)
-{
+TEST_F(OtherObjectsItems, StoredParametersAndTheFormFieldVersion) {
     GmProfile store;
     struct Case {
         long type;
@@ -141,8 +140,7 @@ TEST_F(OtherObjectsItems, StoredParametersAndTheFormFieldVersion)
     for (const auto& v : visitors) ExpectVisitorComesBack(*v, store);
 }
 
-TEST_F(OtherObjectsItems, ItemsOfAClassAreAlwaysEqualAndNeverStricter)
-{
+TEST_F(OtherObjectsItems, ItemsOfAClassAreAlwaysEqualAndNeverStricter) {
     GmProfile p;
     for (const ItemCase& c : kItems) {
         auto a = Make(c.type, {{c.fixKey, GValue(true)}}), b = Make(c.type);
@@ -152,8 +150,7 @@ TEST_F(OtherObjectsItems, ItemsOfAClassAreAlwaysEqualAndNeverStricter)
     }
 }
 
-TEST_F(OtherObjectsItems, OlderProfilesAreImportedAndTheirKeysRemoved)
-{
+TEST_F(OtherObjectsItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     ScopedLegacyKeys legacyKeys;
     for (const ItemCase& c : kItems) {
         SCOPED_TRACE(c.type);
@@ -181,12 +178,12 @@ TEST_F(OtherObjectsItems, OlderProfilesAreImportedAndTheirKeysRemoved)
     EXPECT_EQ(item->GetLongParameter(29008), 0);
 }
 
-TEST_F(OtherObjectsItems, SummariesNameTheSettings)
-{
+TEST_F(OtherObjectsItems, SummariesNameTheSettings) {
     auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     for (const ItemCase& c : kItems) {
         EXPECT_EQ(lines(*Make(c.type)), (std::vector<long>{c.checkLine, -1})) << c.type;
-        EXPECT_EQ(lines(*Make(c.type, {{c.fixKey, GValue(true)}})), (std::vector<long>{c.checkLine, -1, c.fixLine})) << c.type;
+        EXPECT_EQ(lines(*Make(c.type, {{c.fixKey, GValue(true)}})), (std::vector<long>{c.checkLine, -1, c.fixLine}))
+            << c.type;
     }
     EXPECT_EQ(lines(*Make(126, {{29000, GValue(true)}, {29008, GValue(1L)}})), (std::vector<long>{202710, -1, 202750}));
 }
@@ -195,35 +192,39 @@ TEST_F(OtherObjectsItems, SummariesNameTheSettings)
 // with its appearance, a page thumbnail, a bookmark going to the destination "used", an
 // article thread, the named destinations "used" and "unused", and marked content with a
 // structure tree.
-std::string MakeObjectsPdf(const std::string& name)
-{
+std::string MakeObjectsPdf(const std::string& name) {
     PdfBuilder b;
     const int script = b.AddObject("<< /S /JavaScript /JS (app.alert\\('hi'\\);) >>");
-    const int link = b.AddObject("<< /Type /Annot /Subtype /Link /Rect [10 10 60 20] /A << /S /URI /URI (https://example.org/) >> >>");
+    const int link = b.AddObject(
+        "<< /Type /Annot /Subtype /Link /Rect [10 10 60 20] /A << /S /URI /URI (https://example.org/) >> >>");
     const int appearance = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 50 20]", "0 0 1 rg 0 0 50 20 re f\n");
-    const int thumb = b.AddStream("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", std::string(1, '\x80'));
+    const int thumb =
+        b.AddStream("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", std::string(1, '\x80'));
     const int field = b.ReserveObject();
     const int thread = b.ReserveObject();
     const int bead = b.ReserveObject();
     const std::string content = "/P << /MCID 0 >> BDC 0 0 1 1 re f EMC /Artifact BMC 1 1 1 1 re f EMC\n";
-    const int page = b.AddPage("/MediaBox [0 0 200 200] /Thumb " + std::to_string(thumb) + " 0 R /B [" + std::to_string(bead) +
-                                   " 0 R] /Annots [" + std::to_string(link) + " 0 R " + std::to_string(field) +
-                                   " 0 R] /StructParents 0",
+    const int page = b.AddPage("/MediaBox [0 0 200 200] /Thumb " + std::to_string(thumb) + " 0 R /B [" +
+                                   std::to_string(bead) + " 0 R] /Annots [" + std::to_string(link) + " 0 R " +
+                                   std::to_string(field) + " 0 R] /StructParents 0",
                                content);
     const std::string pageRef = std::to_string(page) + " 0 R";
-    b.SetObject(field, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (x) /Rect [100 100 150 120] /F 4 /AP << /N " +
-                           std::to_string(appearance) + " 0 R >> /P " + pageRef + " >>");
-    b.SetObject(bead, "<< /T " + std::to_string(thread) + " 0 R /N " + std::to_string(bead) + " 0 R /V " + std::to_string(bead) +
-                          " 0 R /P " + pageRef + " /R [0 0 100 100] >>");
+    b.SetObject(field,
+                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (x) /Rect [100 100 150 120] /F 4 /AP << /N " +
+                    std::to_string(appearance) + " 0 R >> /P " + pageRef + " >>");
+    b.SetObject(bead, "<< /T " + std::to_string(thread) + " 0 R /N " + std::to_string(bead) + " 0 R /V " +
+                          std::to_string(bead) + " 0 R /P " + pageRef + " /R [0 0 100 100] >>");
     b.SetObject(thread, "<< /Type /Thread /F " + std::to_string(bead) + " 0 R >>");
     const int outlines = b.ReserveObject();
     const int bookmark = b.AddObject("<< /Title (Start) /Parent " + std::to_string(outlines) + " 0 R /Dest (used) >>");
-    b.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(bookmark) + " 0 R /Last " + std::to_string(bookmark) +
-                              " 0 R /Count 1 >>");
+    b.SetObject(outlines, "<< /Type /Outlines /First " + std::to_string(bookmark) + " 0 R /Last " +
+                              std::to_string(bookmark) + " 0 R /Count 1 >>");
     const int structRoot = b.AddObject("<< /Type /StructTreeRoot >>");
-    b.SetCatalogEntries("/OpenAction " + std::to_string(script) + " 0 R /Names << /JavaScript << /Names [(init) << /S /JavaScript /JS (1;) >>] >> "
-                        "/Dests << /Names [(unused) [" + pageRef + " /Fit] (used) [" + pageRef + " /Fit]] >> >> /Outlines " +
-                        std::to_string(outlines) + " 0 R /PageMode /UseOutlines /Threads [" + std::to_string(thread) +
+    b.SetCatalogEntries("/OpenAction " + std::to_string(script) +
+                        " 0 R /Names << /JavaScript << /Names [(init) << /S /JavaScript /JS (1;) >>] >> "
+                        "/Dests << /Names [(unused) [" +
+                        pageRef + " /Fit] (used) [" + pageRef + " /Fit]] >> >> /Outlines " + std::to_string(outlines) +
+                        " 0 R /PageMode /UseOutlines /Threads [" + std::to_string(thread) +
                         " 0 R] /AcroForm << /Fields [" + std::to_string(field) + " 0 R] >> /StructTreeRoot " +
                         std::to_string(structRoot) + " 0 R /MarkInfo << /Marked true >>");
     const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
@@ -231,15 +232,15 @@ std::string MakeObjectsPdf(const std::string& name)
     return path;
 }
 
-std::string QpdfText(const std::string& path)
-{
+std::string QpdfText(const std::string& path) {
     return RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(path) + " - 2>/dev/null").output;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
-TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem)
-{
+TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem) {
     RequireTools("qpdf");
     const std::string input = MakeObjectsPdf("other-objects-in.pdf");
     ASSERT_EQ(RunTestCommand("qpdf --check " + ShellQuote(input) + " >/dev/null 2>&1").exitCode, 0) << "test file";
@@ -256,13 +257,23 @@ TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem)
         {124, {{29006, GValue(true)}}, kStrJavascript, 2, kStrJavascriptRemoved, {"/JavaScript"}, {"/URI"}},
         {125, {{29007, GValue(true)}}, kStrAction, 2, kStrActionRemoved, {"/OpenAction", "/URI"}, {"/Link"}},
         {126, {{29000, GValue(true)}}, kStrMetaData, 1, kStrFormFieldRemoved, {"/Widget", "/AcroForm"}, {"/Link"}},
-        {126, {{29000, GValue(true)}, {29008, GValue(1L)}}, kStrMetaData, 1, kStrFormFieldFlattened, {"/Widget", "/AcroForm"},
+        {126,
+         {{29000, GValue(true)}, {29008, GValue(1L)}},
+         kStrMetaData,
+         1,
+         kStrFormFieldFlattened,
+         {"/Widget", "/AcroForm"},
          {"/Fx0 Do"}},
         {127, {{29001, GValue(true)}}, kStrMetaData, 1, kStrMetaDataRemoved, {"/Thumb"}, {"/Outlines"}},
         {128, {{29002, GValue(true)}}, kStrMetaData, 1, kStrMetaDataRemoved, {"/Outlines", "/UseOutlines"}, {"/Thumb"}},
         {129, {{29003, GValue(true)}}, kStrMetaData, 1, kStrMetaDataRemoved, {"/Threads", "/B ["}, {"/Outlines"}},
         {130, {{29004, GValue(true)}}, kStrUnusedDest, 1, kStrUnusedDestRemoved, {"(unused)"}, {"(used)"}},
-        {131, {{29005, GValue(true)}}, kStrMetaData, 1, kStrMarkedContentRemoved, {"BDC", "BMC", "EMC", "/StructTreeRoot"},
+        {131,
+         {{29005, GValue(true)}},
+         kStrMetaData,
+         1,
+         kStrMarkedContentRemoved,
+         {"BDC", "BMC", "EMC", "/StructTreeRoot"},
          {"re f"}},
     };
     int n = 0;
@@ -272,13 +283,14 @@ TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem)
         check.Add(*Make(c.type));
         EXPECT_EQ(CountFindings(RunItemProfile(check, input), c.checkId), c.found);
 
-        const std::string output = std::string(TARVEX_BINARY_DIR) + "/other-objects-out-" + std::to_string(n++) + ".pdf";
+        const std::string output =
+            std::string(TARVEX_BINARY_DIR) + "/other-objects-out-" + std::to_string(n++) + ".pdf";
         ItemTestProfile fix;
         fix.AddFixingSwitch(true);
         fix.Add(*Make(c.type, c.fix));
         const auto ids = RunItemProfile(fix, input, output);
         EXPECT_GE(CountFindings(ids, c.fixId), 1u);
-        EXPECT_EQ(CountFindings(ids, c.checkId), 0u);   // the check after the fix finds nothing
+        EXPECT_EQ(CountFindings(ids, c.checkId), 0u);  // the check after the fix finds nothing
         EXPECT_TRUE(QpdfCheck(output));
         const std::string after = QpdfText(output);
         for (const std::string& s : c.gone) EXPECT_FALSE(Contains(after, s)) << s;

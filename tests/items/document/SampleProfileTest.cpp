@@ -23,28 +23,27 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path kSampleProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
 
-void FillSampleProfile(GmProfile& profile)
-{
+void FillSampleProfile(GmProfile& profile) {
     profile.SetVersion(4, 0);
     profile.SetName(GString("PDF 1.5 or newer"));
     profile.SetAuthor(GString("Tarvex sample"));
-    profile.SetDescription(GString("Reports documents older than PDF 1.5 as errors and lists their fonts, "
-                                   "colours, images and page boxes."));
+    profile.SetDescription(
+        GString("Reports documents older than PDF 1.5 as errors and lists their fonts, "
+                "colours, images and page boxes."));
     AddDefaultProfileItems(&profile);
     std::unique_ptr<GpetProfileItem> version(GetProfileItemManager()->CreateItem(GpetPDFVersionCheck::kTypeID));
     ASSERT_NE(version, nullptr);
-    version->SetParameter(GpetPDFVersionCheck::kOperator1, GValue(0L));   // less than
-    version->SetParameter(GpetPDFVersionCheck::kVersion1, GValue(3L));    // PDF 1.5
-    version->SetParameter(kGpetKeySeverity, GValue(1L));                   // error
+    version->SetParameter(GpetPDFVersionCheck::kOperator1, GValue(0L));  // less than
+    version->SetParameter(GpetPDFVersionCheck::kVersion1, GValue(3L));   // PDF 1.5
+    version->SetParameter(kGpetKeySeverity, GValue(1L));                 // error
     GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
     version->Save(settings);
     profile.SetCategoryState(GpetPDFVersionCheck::kCategory, true);
     profile.PutProblemsInCategory(GpetPDFVersionCheck::kCategory, 0, settings.GetDict());
 }
-}
+}  // namespace
 
-TEST(SampleProfile, TheCommittedProfileHoldsTheGeneralItemAndAVersionCheckAndCompiles)
-{
+TEST(SampleProfile, TheCommittedProfileHoldsTheGeneralItemAndAVersionCheckAndCompiles) {
     GpetRegisterDocumentItems();
     if (std::getenv("TARVEX_WRITE_SAMPLE_PROFILE")) {
         fs::create_directories(kSampleProfile.parent_path());

@@ -8,8 +8,7 @@ public:
     static constexpr long kErrorOffset = 50000;
     static constexpr long kSignOffOffset = 60000;
 
-    ScopedLegacyKeys() : fSaved(GpetGetLegacyServices())
-    {
+    ScopedLegacyKeys() : fSaved(GpetGetLegacyServices()) {
         GpetLegacyServices services = fSaved;
         services.getLegacyErrorKey = [](long key) { return key + kErrorOffset; };
         services.getLegacySignOffKey = [](long key) { return key + kSignOffOffset; };

@@ -21,16 +21,15 @@ using Strings = std::vector<std::string>;
 
 class LineArtItems : public PageItemsTest {};
 
-template <class Item> std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
-{
+template <class Item>
+std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
     auto item = std::make_unique<Item>();
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
 }
 
-std::vector<long> Ids(const GTable<GLngString>& lines)
-{
+std::vector<long> Ids(const GTable<GLngString>& lines) {
     std::vector<long> ids;
     for (size_t i = 0; i < lines.GetSize(); ++i) ids.push_back(lines[i].GetID());
     return ids;
@@ -38,14 +37,13 @@ std::vector<long> Ids(const GTable<GLngString>& lines)
 
 // Page 1 holds paths of 6, 4 and 5 nodes and a form with a path of 7 nodes; page 2 a path of
 // 7 nodes followed by damaged content.
-std::string NodesPdf(const std::string& path)
-{
+std::string NodesPdf(const std::string& path) {
     PdfBuilder pdf;
     const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 600 600]",
                                    "400 400 m 410 410 l 420 400 l 430 410 l 440 400 l 450 410 l 460 400 l S\n");
     pdf.AddPage("/MediaBox [0 0 600 600] /Resources << /XObject << /F1 " + std::to_string(form) + " 0 R >> >>",
-                "10 10 m 20 20 l 30 10 l 40 20 l 50 10 l 60 20 l S\n"       // 6 nodes
-                "100 100 50 50 re f\n"                                     // 4 nodes
+                "10 10 m 20 20 l 30 10 l 40 20 l 50 10 l 60 20 l S\n"                      // 6 nodes
+                "100 100 50 50 re f\n"                                                     // 4 nodes
                 "200 200 m 210 210 220 190 230 200 c 240 200 l h 300 300 m 310 310 l S\n"  // 5 nodes
                 "/F1 Do\n");
     pdf.AddPage("/MediaBox [0 0 600 600]", "10 10 m 20 20 l 30 10 l 40 20 l 50 10 l 60 20 l 70 10 l S\n20 l ) S q\n");
@@ -53,8 +51,7 @@ std::string NodesPdf(const std::string& path)
     return path;
 }
 
-TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection)
-{
+TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
     auto item = NewItem<GpetLineArtNodes>({{23003, GValue(500L)}, {100004, GValue(2L)}});
     GpetVisitorList check, fix;
     item->CreateCheckVisitors(nullptr, check);
@@ -73,8 +70,7 @@ TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection)
     EXPECT_EQ(compiled, expected);
 }
 
-TEST_F(LineArtItems, NodesItemDictionaryRoundTripStrictnessAndSummary)
-{
+TEST_F(LineArtItems, NodesItemDictionaryRoundTripStrictnessAndSummary) {
     GmProfile store;
     auto nodes = NewItem<GpetLineArtNodes>({{23003, GValue(250L)}, {100004, GValue(1L)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -110,8 +106,7 @@ TEST_F(LineArtItems, NodesItemDictionaryRoundTripStrictnessAndSummary)
     EXPECT_TRUE(Ids(summary.fixLines).empty());
 }
 
-TEST_F(LineArtItems, NodesItemLegacyImport)
-{
+TEST_F(LineArtItems, NodesItemLegacyImport) {
     ScopedLegacyKeys legacyKeys;
     struct Case {
         const char* name;
@@ -140,8 +135,7 @@ TEST_F(LineArtItems, NodesItemLegacyImport)
     }
 }
 
-TEST_F(LineArtItems, NodesCheckCountsEveryPathAlsoInFormsAndSurvivesDamagedContent)
-{
+TEST_F(LineArtItems, NodesCheckCountsEveryPathAlsoInFormsAndSurvivesDamagedContent) {
     const std::string input = NodesPdf(TempPath("nodes.pdf"));
     const std::string before = PdfBuilder::Fingerprint(input);
     struct Case {
@@ -161,25 +155,24 @@ TEST_F(LineArtItems, NodesCheckCountsEveryPathAlsoInFormsAndSurvivesDamagedConte
 // Visible: a stroked line, a filled square, a hairline of width 0, fills that enclose no area
 // (renderers mark the pixels they touch) and a square whose fill alone is transparent.
 // Invisible: a square filled and stroked with alpha 0, a line stroked with alpha 0.
-std::string InvisiblePdf(const std::string& path)
-{
+std::string InvisiblePdf(const std::string& path) {
     PdfBuilder pdf;
-    pdf.AddPage("/MediaBox [0 0 600 600] /Resources << /ExtGState << /GS0 << /ca 0 /CA 0 >> /GS1 << /CA 0 >> /GS2 << /ca 0 >> >> >>",
-                "1 0 0 RG 10 w 10 10 m 100 100 l S\n"
-                "0 0 1 rg 400 400 50 50 re f\n"
-                "0 w 10 500 m 200 500 l S\n"
-                "200 200 m 300 200 l 250 200 l f\n"
-                "50 300 100 0 re f\n"
-                "q /GS0 gs 0 g 300 300 100 100 re B Q\n"
-                "q /GS1 gs 10 w 50 50 m 500 50 l S Q\n"
-                "q /GS2 gs 2 w 450 100 100 100 re B Q\n");
+    pdf.AddPage(
+        "/MediaBox [0 0 600 600] /Resources << /ExtGState << /GS0 << /ca 0 /CA 0 >> /GS1 << /CA 0 >> /GS2 << /ca 0 >> >> >>",
+        "1 0 0 RG 10 w 10 10 m 100 100 l S\n"
+        "0 0 1 rg 400 400 50 50 re f\n"
+        "0 w 10 500 m 200 500 l S\n"
+        "200 200 m 300 200 l 250 200 l f\n"
+        "50 300 100 0 re f\n"
+        "q /GS0 gs 0 g 300 300 100 100 re B Q\n"
+        "q /GS1 gs 10 w 50 50 m 500 50 l S Q\n"
+        "q /GS2 gs 2 w 450 100 100 100 re B Q\n");
     EXPECT_TRUE(pdf.WriteTo(path));
     return path;
 }
 
 // The page rendered small in grey by pdftoppm (empty when it fails).
-std::string Rendered(const std::string& pdf)
-{
+std::string Rendered(const std::string& pdf) {
     const std::string prefix = pdf + ".render";
     if (RunTestCommand("pdftoppm -r 24 -gray -singlefile " + ShellQuote(pdf) + " " + ShellQuote(prefix)).exitCode != 0)
         return std::string();
@@ -187,16 +180,14 @@ std::string Rendered(const std::string& pdf)
 }
 
 // The number of bytes (pixels of a grey image) that differ by more than a trace.
-size_t DifferingBytes(const std::string& a, const std::string& b)
-{
+size_t DifferingBytes(const std::string& a, const std::string& b) {
     size_t n = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         if (std::abs(int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]))) > 8) ++n;
     return n;
 }
 
-TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport)
-{
+TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport) {
     auto item = NewItem<GpetLineArtInvisible>({{23008, GValue(true)}});
     GpetVisitorList check, fix, off;
     item->CreateCheckVisitors(nullptr, check);
@@ -231,7 +222,8 @@ TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport)
         const char *section, *check, *fix;
         long result;
         bool fixOn;
-    } cases[] = {{"1", "1", "1", 1, true}, {"1", "1", "0", 1, false}, {"0", "1", "1", 0, false}, {"1", "0", "1", 0, false}};
+    } cases[] = {
+        {"1", "1", "1", 1, true}, {"1", "1", "0", 1, false}, {"0", "1", "1", 0, false}, {"1", "0", "1", 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + c.check + c.fix);
         GmProfile legacy;
@@ -247,8 +239,7 @@ TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport)
     }
 }
 
-TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem)
-{
+TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem) {
     const std::string input = InvisiblePdf(TempPath("invisible.pdf"));
     const std::string output = TempPath("invisible-fixed.pdf");
 
@@ -275,8 +266,7 @@ TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem)
     }
 }
 
-TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile)
-{
+TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile) {
     const Strings check = {"Select paths by flatness", "Check flatness"};
     const Strings fixing = {"Select paths by flatness", "Set flatness"};
     struct Case {
@@ -284,10 +274,12 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile)
         long comparison;
         bool fix;
         long op;
-    } cases[] = {{"above, no fix", 0, false, 2}, {"below, fix", 1, true, 1}, {"other comparison counts as below", 7, true, 1}};
+    } cases[] = {
+        {"above, no fix", 0, false, 2}, {"below, fix", 1, true, 1}, {"other comparison counts as below", 7, true, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto item = NewItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(2.5)}, {23007, GValue(c.fix)}});
+        auto item =
+            NewItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(2.5)}, {23007, GValue(c.fix)}});
         GpetVisitorList checkList, fixList;
         item->CreateCheckVisitors(nullptr, checkList);
         item->CreateFixVisitors(nullptr, true, fixList);
@@ -307,8 +299,7 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile)
     EXPECT_EQ(compiled, expected);
 }
 
-TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport)
-{
+TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
     GmProfile store;
     auto item = NewItem<GpetLineArtFlatness>({{23004, GValue(1L)}, {23005, GValue(0.5)}, {23007, GValue(true)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -324,11 +315,12 @@ TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport)
         double b;
         bool equal, stricter;
     } strict[] = {
-        {0, 0.5, 0, 0.6, false, true}, {0, 0.5, 0, 0.5, true, false}, {0, 0.6, 0, 0.5, false, false},
+        {0, 0.5, 0, 0.6, false, true},  {0, 0.5, 0, 0.5, true, false}, {0, 0.6, 0, 0.5, false, false},
         {0, 0.5, 1, 0.6, false, false}, {1, 0.6, 1, 0.5, false, true}, {1, 0.5, 1, 0.6, false, false},
     };
     for (const auto& c : strict) {
-        SCOPED_TRACE(std::to_string(c.cmpA) + "/" + std::to_string(c.a) + " vs " + std::to_string(c.cmpB) + "/" + std::to_string(c.b));
+        SCOPED_TRACE(std::to_string(c.cmpA) + "/" + std::to_string(c.a) + " vs " + std::to_string(c.cmpB) + "/" +
+                     std::to_string(c.b));
         auto a = NewItem<GpetLineArtFlatness>({{23004, GValue(c.cmpA)}, {23005, GValue(c.a)}});
         auto b = NewItem<GpetLineArtFlatness>({{23004, GValue(c.cmpB)}, {23005, GValue(c.b)}, {23007, GValue(true)}});
         EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
@@ -343,9 +335,9 @@ TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport)
     ScopedLegacyKeys legacyKeys;
     const long keys[] = {23007, 23008, 23202, 23009, 23010, 23203};
     GmProfile legacy;
-    const std::pair<long, const char*> values[] = {{1020, "1"}, {23007, "1"}, {23008, "2.5"}, {23202, "1"},
-                                                   {23009, "1"}, {23010, "0.25"}, {23203, "0"},
-                                                   {23009 + ScopedLegacyKeys::kErrorOffset, "1"}};
+    const std::pair<long, const char*> values[] = {
+        {1020, "1"},  {23007, "1"},    {23008, "2.5"}, {23202, "1"},
+        {23009, "1"}, {23010, "0.25"}, {23203, "0"},   {23009 + ScopedLegacyKeys::kErrorOffset, "1"}};
     for (const auto& v : values) legacy.Put(v.first, GString(v.second));
     GpetLineArtFlatness imported;
     imported.SetDefaults();
@@ -371,8 +363,7 @@ TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport)
 }
 
 // Curved paths drawn with flatness 0.5, 5, 20 and the default 1.
-std::string FlatnessPdf(const std::string& path)
-{
+std::string FlatnessPdf(const std::string& path) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 600 600]",
                 "q 0.5 i 10 10 m 100 200 200 0 300 100 c S Q\n"
@@ -383,8 +374,7 @@ std::string FlatnessPdf(const std::string& path)
     return path;
 }
 
-TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold)
-{
+TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold) {
     const std::string input = FlatnessPdf(TempPath("flatness.pdf"));
     struct Case {
         long comparison;
@@ -410,7 +400,8 @@ TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold)
     recheck.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrFlatnessFound), 0u);
     // The saved content sets the new flatness and no longer the old ones.
-    const std::string content = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " -").output;
+    const std::string content =
+        RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " -").output;
     auto sets = [&](const char* value) {
         return std::regex_search(content, std::regex(std::string("(^|\\s)") + value + " i\\b"));
     };

@@ -22,33 +22,34 @@ using Ids = std::vector<int32_t>;
 
 class PageBoxLayoutItem : public PageItemsTest {};
 
-std::unique_ptr<GpetPageBoxLayout> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
-{
+std::unique_ptr<GpetPageBoxLayout> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
     auto item = std::make_unique<GpetPageBoxLayout>();
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
 }
 
-TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder)
-{
+TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
     struct Case {
         const char* name;
         std::unique_ptr<GpetPageBoxLayout> item;
         Strings check, fix;
     } cases[] = {
         {"mode 0 ignores lengths and crop rule",
-         NewItem({{6000, GValue(0L)}, {6001, GValue(3.0)}, {6002, GValue(5.0)}, {6003, GValue(0L)}, {6004, GValue(true)}}),
+         NewItem(
+             {{6000, GValue(0L)}, {6001, GValue(3.0)}, {6002, GValue(5.0)}, {6003, GValue(0L)}, {6004, GValue(true)}}),
          {"Check page box layout Purpose=777 Bleed=0.000000 Margin=0.000000 CropBoxAction=7778"},
          {"Rearrange page boxes Purpose=777 Bleed=0.000000 Margin=0.000000 CropBoxAction=7778 BoxOrder=42153"}},
         {"second length before the first",
          NewItem({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}, {6007, GValue(7L)}}),
          {"Check page box layout Purpose=778 Bleed=5.000000 Margin=3.000000 CropBoxAction=7778"},
          {"Rearrange page boxes Purpose=778 Bleed=5.000000 Margin=3.000000 CropBoxAction=7778 BoxOrder=42153"}},
-        {"crop rule other than 1, fix off", NewItem({{6003, GValue(2L)}, {6005, GValue(7L)}}),
+        {"crop rule other than 1, fix off",
+         NewItem({{6003, GValue(2L)}, {6005, GValue(7L)}}),
          {"Check page box layout Purpose=778 Bleed=0.000000 Margin=0.000000 CropBoxAction=7777"},
          {}},
-        {"unknown kind in the order", NewItem({{6004, GValue(true)}, {6005, GValue(7L)}}),
+        {"unknown kind in the order",
+         NewItem({{6004, GValue(true)}, {6005, GValue(7L)}}),
          {"Check page box layout Purpose=778 Bleed=0.000000 Margin=0.000000 CropBoxAction=7778"},
          {"Rearrange page boxes Purpose=778 Bleed=0.000000 Margin=0.000000 CropBoxAction=7778 BoxOrder=12153"}},
     };
@@ -65,20 +66,20 @@ TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder)
     }
 }
 
-TEST_F(PageBoxLayoutItem, ProfileCompilesToTheFixThenTheCheck)
-{
+TEST_F(PageBoxLayoutItem, ProfileCompilesToTheFixThenTheCheck) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
     profile.Add(*NewItem({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
     // Each visitor follows the selection of every object (group 0).
-    EXPECT_EQ(CompiledSequence(profile),
-              (Strings{" Operation=1", "Rearrange page boxes Purpose=778 Bleed=5.000000 Margin=3.000000 CropBoxAction=7778 BoxOrder=42153",
-                       " Operation=1", "Check page box layout Purpose=778 Bleed=5.000000 Margin=3.000000 CropBoxAction=7778",
-                       " Operation=1"}));
+    EXPECT_EQ(
+        CompiledSequence(profile),
+        (Strings{" Operation=1",
+                 "Rearrange page boxes Purpose=778 Bleed=5.000000 Margin=3.000000 CropBoxAction=7778 BoxOrder=42153",
+                 " Operation=1", "Check page box layout Purpose=778 Bleed=5.000000 Margin=3.000000 CropBoxAction=7778",
+                 " Operation=1"}));
 }
 
-TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths)
-{
+TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths) {
     GmProfile a, b;
     auto layout = [](long mode, double first, double second, long crop = 1) {
         return NewItem({{6000, GValue(mode)}, {6001, GValue(first)}, {6002, GValue(second)}, {6003, GValue(crop)}});
@@ -105,11 +106,16 @@ TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths)
     }
 }
 
-TEST_F(PageBoxLayoutItem, StoredAndImported)
-{
+TEST_F(PageBoxLayoutItem, StoredAndImported) {
     GmProfile store;
-    auto item = NewItem({{6000, GValue(1L)}, {6001, GValue(2.5)}, {6002, GValue(8.0)}, {6003, GValue(0L)},
-                         {6004, GValue(true)}, {6005, GValue(4L)}, {6009, GValue(0L)}, {6010, GValue(false)}});
+    auto item = NewItem({{6000, GValue(1L)},
+                         {6001, GValue(2.5)},
+                         {6002, GValue(8.0)},
+                         {6003, GValue(0L)},
+                         {6004, GValue(true)},
+                         {6005, GValue(4L)},
+                         {6009, GValue(0L)},
+                         {6010, GValue(false)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -119,8 +125,17 @@ TEST_F(PageBoxLayoutItem, StoredAndImported)
     ScopedLegacyKeys legacyKeys;
     auto legacyProfile = [](const char* section) {
         auto p = std::make_unique<GmProfile>();
-        for (auto kv : {std::pair<long, const char*>{1003, section}, {6000, "1"}, {6001, "1"}, {6002, "3.5"},
-                        {6003, "6"}, {6004, "0"}, {6200, "1"}, {6201, "0"}, {6202, "1"}, {6203, "2"}, {6204, "3"},
+        for (auto kv : {std::pair<long, const char*>{1003, section},
+                        {6000, "1"},
+                        {6001, "1"},
+                        {6002, "3.5"},
+                        {6003, "6"},
+                        {6004, "0"},
+                        {6200, "1"},
+                        {6201, "0"},
+                        {6202, "1"},
+                        {6203, "2"},
+                        {6204, "3"},
                         {6205, "4"}})
             p->Put(kv.first, GString(kv.second));
         return p;
@@ -149,8 +164,7 @@ TEST_F(PageBoxLayoutItem, StoredAndImported)
     EXPECT_TRUE(off->Has(1003));
 }
 
-TEST_F(PageBoxLayoutItem, SummaryLinesByModeCropRuleAndFix)
-{
+TEST_F(PageBoxLayoutItem, SummaryLinesByModeCropRuleAndFix) {
     struct Case {
         const char* name;
         std::unique_ptr<GpetPageBoxLayout> item;
@@ -159,17 +173,31 @@ TEST_F(PageBoxLayoutItem, SummaryLinesByModeCropRuleAndFix)
     } cases[] = {
         {"mode 0", NewItem({{6000, GValue(0L)}}), {203100, 203011, 203094, 203022}, {}, {}},
         {"mode 1, crop 1", NewItem({}), {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087, 203089}, {}, {}},
-        {"mode 1, crop 0", NewItem({{6003, GValue(0L)}}),
-         {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087, 203088}, {}, {}},
-        {"mode 1, crop 5", NewItem({{6003, GValue(5L)}}), {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087},
-         {}, {}},
-        {"mode 0 with fix", NewItem({{6000, GValue(0L)}, {6004, GValue(true)}}), {203100, 203011, 203094, 203022},
-         {203098, 203086, 200515, 200514, 200513, 200516, 200517}, {203084}},
-        {"mode 1 with fix", NewItem({{6003, GValue(5L)}, {6004, GValue(true)}, {6005, GValue(7L)}}),
+        {"mode 1, crop 0",
+         NewItem({{6003, GValue(0L)}}),
+         {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087, 203088},
+         {},
+         {}},
+        {"mode 1, crop 5",
+         NewItem({{6003, GValue(5L)}}),
          {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087},
-         {203098, 203085, 200513, 200514, 200513, 200516, 200517}, {203099}},
-        {"mode 3 with fix", NewItem({{6000, GValue(3L)}, {6004, GValue(true)}}), {203100},
-         {203098, 0, 200515, 200514, 200513, 200516, 200517}, {}},
+         {},
+         {}},
+        {"mode 0 with fix",
+         NewItem({{6000, GValue(0L)}, {6004, GValue(true)}}),
+         {203100, 203011, 203094, 203022},
+         {203098, 203086, 200515, 200514, 200513, 200516, 200517},
+         {203084}},
+        {"mode 1 with fix",
+         NewItem({{6003, GValue(5L)}, {6004, GValue(true)}, {6005, GValue(7L)}}),
+         {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087},
+         {203098, 203085, 200513, 200514, 200513, 200516, 200517},
+         {203099}},
+        {"mode 3 with fix",
+         NewItem({{6000, GValue(3L)}, {6004, GValue(true)}}),
+         {203100},
+         {203098, 0, 200515, 200514, 200513, 200516, 200517},
+         {}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,15 +222,13 @@ TEST_F(PageBoxLayoutItem, SummaryLinesByModeCropRuleAndFix)
 
 class PageBoxLayoutOnFiles : public PageBoxLayoutItem {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PageBoxLayoutItem::SetUp();
         RequireTools("pdfinfo", "qpdf");
     }
 
     // pdfinfo's box of a page as four numbers.
-    static std::vector<double> Box(const std::string& path, int page, const std::string& box)
-    {
+    static std::vector<double> Box(const std::string& path, int page, const std::string& box) {
         const std::string p = std::to_string(page);
         const std::string out = ToolOutput("pdfinfo -box -f " + p + " -l " + p, path);
         std::smatch m;
@@ -216,13 +242,12 @@ protected:
     }
 };
 
-TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged)
-{
+TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 400 400] /TrimBox [20 20 380 380] /BleedBox [10 10 390 390]",
-                "0 0 1 rg 0 0 400 400 re f");                                       // keeps every layout
-    pdf.AddPage("/MediaBox [0 0 300 300] /CropBox [10 10 290 290]", "0 g 0 0 300 300 re f");  // no trim box
-    pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [2 2 298 298] /ArtBox [0 0 300 300]", "");  // art box outside
+                "0 0 1 rg 0 0 400 400 re f");                                                     // keeps every layout
+    pdf.AddPage("/MediaBox [0 0 300 300] /CropBox [10 10 290 290]", "0 g 0 0 300 300 re f");      // no trim box
+    pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [2 2 298 298] /ArtBox [0 0 300 300]", "");      // art box outside
     pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [10 10 290 290] /BleedBox [0 0 320 300]", "");  // bleed too large
     const std::string input = TempPath("box-layout.pdf"), output = TempPath("box-layout-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
@@ -251,14 +276,22 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged)
         const char* box;
         std::vector<double> value;
     } expects[] = {
-        {1, "MediaBox", {0, 0, 400, 400}}, {1, "TrimBox", {20, 20, 380, 380}}, {1, "BleedBox", {10, 10, 390, 390}},
+        {1, "MediaBox", {0, 0, 400, 400}},
+        {1, "TrimBox", {20, 20, 380, 380}},
+        {1, "BleedBox", {10, 10, 390, 390}},
         // The finished page comes from the crop box, which becomes the media box; page 3's media
         // box grows to hold bleed and margin, and its art box goes (pdfinfo shows the crop box).
-        {2, "TrimBox", {10, 10, 290, 290}}, {2, "BleedBox", {5, 5, 295, 295}}, {2, "CropBox", {0, 0, 300, 300}},
+        {2, "TrimBox", {10, 10, 290, 290}},
+        {2, "BleedBox", {5, 5, 295, 295}},
+        {2, "CropBox", {0, 0, 300, 300}},
         {2, "MediaBox", {0, 0, 300, 300}},
-        {3, "TrimBox", {2, 2, 298, 298}}, {3, "BleedBox", {-3, -3, 303, 303}}, {3, "MediaBox", {-8, -8, 308, 308}},
+        {3, "TrimBox", {2, 2, 298, 298}},
+        {3, "BleedBox", {-3, -3, 303, 303}},
+        {3, "MediaBox", {-8, -8, 308, 308}},
         {3, "ArtBox", {-8, -8, 308, 308}},
-        {4, "TrimBox", {10, 10, 290, 290}}, {4, "BleedBox", {5, 5, 295, 295}}, {4, "MediaBox", {0, 0, 300, 300}},
+        {4, "TrimBox", {10, 10, 290, 290}},
+        {4, "BleedBox", {5, 5, 295, 295}},
+        {4, "MediaBox", {0, 0, 300, 300}},
     };
     for (const auto& e : expects) {
         SCOPED_TRACE(std::to_string(e.page) + " " + e.box);
@@ -270,8 +303,7 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged)
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrPageBoxLayoutBroken), 0u);
 }
 
-TEST_F(PageBoxLayoutOnFiles, BrokenBoxesGiveAFindingNotACrash)
-{
+TEST_F(PageBoxLayoutOnFiles, BrokenBoxesGiveAFindingNotACrash) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox [(a) 0 /x]", "");
     pdf.AddPage("/MediaBox [0 0 300 300] /TrimBox 5 /BleedBox [300 300 0 0]", "");

@@ -25,8 +25,8 @@ using Strings = std::vector<std::string>;
 
 class PageCountItems : public PageItemsTest {};
 
-template <class Item> std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
-{
+template <class Item>
+std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
     auto item = std::make_unique<Item>();
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
@@ -40,30 +40,45 @@ struct SequenceCase {
     Strings fix;
 };
 
-TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder)
-{
+TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
     const Strings noFix;
     const SequenceCase cases[] = {
-        {"empty page defaults", [] { return NewItem<GpetEmptyPage>({}); },
-         {"Check empty pages UseBox=false BoxType=1"}, noFix},
+        {"empty page defaults",
+         [] { return NewItem<GpetEmptyPage>({}); },
+         {"Check empty pages UseBox=false BoxType=1"},
+         noFix},
         {"empty page with box kind but flag off",
-         [] { return NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6040, GValue(3L)}}); },
-         {"Check empty pages UseBox=false BoxType=1"}, {"Remove empty pages UseBox=false BoxType=1"}},
+         [] {
+             return NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6040, GValue(3L)}});
+         },
+         {"Check empty pages UseBox=false BoxType=1"},
+         {"Remove empty pages UseBox=false BoxType=1"}},
         {"empty page in the trim box",
-         [] { return NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(true)}, {6040, GValue(2L)}}); },
-         {"Check empty pages UseBox=true BoxType=4"}, {"Remove empty pages UseBox=true BoxType=4"}},
+         [] {
+             return NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(true)}, {6040, GValue(2L)}});
+         },
+         {"Check empty pages UseBox=true BoxType=4"},
+         {"Remove empty pages UseBox=true BoxType=4"}},
         {"page count less than 4",
-         [] { return NewItem<GpetNumberOfPages>({{6041, GValue(0L)}, {6042, GValue(4L)}}); },
-         {"Check number of pages Relation=5 Number=4"}, noFix},
+         [] {
+             return NewItem<GpetNumberOfPages>({{6041, GValue(0L)}, {6042, GValue(4L)}});
+         },
+         {"Check number of pages Relation=5 Number=4"},
+         noFix},
         {"page count odd, fix to a multiple",
-         [] { return NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(7L)}, {6055, GValue(2L)}}); },
+         [] {
+             return NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(7L)}, {6055, GValue(2L)}});
+         },
          {"Check number of pages Relation=7 Number=1"},
          {" Operation=1", "Select pages by page count Relation=8 Number=1", " Operation=4",
           "Add empty pages Relation=1 Number=2"}},
         {"page count multiple, fix to at least",
          [] {
-             return NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)},
-                                                {6054, GValue(1L)}, {6055, GValue(8L)}});
+             return NewItem<GpetNumberOfPages>({{6053, GValue(true)},
+                                                {6041, GValue(8L)},
+                                                {6042, GValue(4L)},
+                                                {6054, GValue(1L)},
+                                                {6055, GValue(8L)}});
          },
          {"Check number of pages Relation=9 Number=4"},
          {" Operation=1", "Select pages by page count Relation=9 Number=4", " Operation=4",
@@ -90,16 +105,20 @@ TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder)
     EXPECT_EQ(GpetNumberOfPages().GetFixSelectionGroup(), -1);
 }
 
-TEST_F(PageCountItems, ProfileCompilesToTheFixesAndChecksWithTheirPreSelections)
-{
+TEST_F(PageCountItems, ProfileCompilesToTheFixesAndChecksWithTheirPreSelections) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)}, {6055, GValue(4L)}}));
+    profile.Add(*NewItem<GpetNumberOfPages>(
+        {{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)}, {6055, GValue(4L)}}));
     profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(false)}}));
     const Strings expected = {
-        " Operation=1", "Select pages by page count Relation=9 Number=4", " Operation=4",
+        " Operation=1",
+        "Select pages by page count Relation=9 Number=4",
+        " Operation=4",
         "Add empty pages Relation=1 Number=4",
-        " Operation=1", "Check empty pages UseBox=false BoxType=1", "Check number of pages Relation=9 Number=4",
+        " Operation=1",
+        "Check empty pages UseBox=false BoxType=1",
+        "Check number of pages Relation=9 Number=4",
     };
     Strings compiled = CompiledSequence(profile);
     // The general item may close the table with a selection of its own.
@@ -107,13 +126,17 @@ TEST_F(PageCountItems, ProfileCompilesToTheFixesAndChecksWithTheirPreSelections)
     EXPECT_EQ(compiled, expected);
 }
 
-TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTheirType)
-{
+TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTheirType) {
     GmProfile store;
-    auto pages = NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(6L)},
-                                             {6054, GValue(1L)}, {6055, GValue(12L)}, {100004, GValue(2L)}});
+    auto pages = NewItem<GpetNumberOfPages>({{6053, GValue(true)},
+                                             {6041, GValue(8L)},
+                                             {6042, GValue(6L)},
+                                             {6054, GValue(1L)},
+                                             {6055, GValue(12L)},
+                                             {100004, GValue(2L)}});
     auto empty = NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6057, GValue(false)}});
-    for (GpetProfileItem* item : {static_cast<GpetProfileItem*>(pages.get()), static_cast<GpetProfileItem*>(empty.get())}) {
+    for (GpetProfileItem* item :
+         {static_cast<GpetProfileItem*>(pages.get()), static_cast<GpetProfileItem*>(empty.get())}) {
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
         item->Save(settings);
         std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -142,8 +165,7 @@ TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTh
     EXPECT_EQ(emptyRead.GetLongParameter(6040), 0);
 }
 
-TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem)
-{
+TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem) {
     ScopedLegacyKeys legacyKeys;
     const long pageKeys[] = {8003, 8201, 8006, 8004, 8005, 8007, 8008, 8202, 8203, 8204};
 
@@ -199,19 +221,18 @@ TEST_F(PageCountItems, LegacyImportTakesTheKeysAndAlwaysRemovesThem)
     for (long key : {8000L, 8001L, 8002L, 8200L}) EXPECT_FALSE(emptyLegacy.Has(key)) << key;
 }
 
-TEST_F(PageCountItems, NumberOfPagesStrictness)
-{
+TEST_F(PageCountItems, NumberOfPagesStrictness) {
     GmProfile a, b;
     struct Case {
         long tCondition, tNumber, oCondition, oNumber;
         bool equal, atLeast;
     } cases[] = {
-        {8, 2, 6, 0, true, true},    // a multiple of 2 is the even count
+        {8, 2, 6, 0, true, true},  // a multiple of 2 is the even count
         {6, 0, 8, 2, true, true},
         {8, 4, 6, 0, false, false},
-        {6, 0, 8, 4, false, true},   // other's number is even
+        {6, 0, 8, 4, false, true},  // other's number is even
         {6, 0, 8, 3, false, false},
-        {8, 6, 8, 3, false, true},   // 6 is divisible by 3
+        {8, 6, 8, 3, false, true},  // 6 is divisible by 3
         {8, 3, 8, 6, false, false},
         {8, 4, 8, 4, true, true},
         {8, 4, 8, 0, false, false},  // no divisor: never equal, never stricter
@@ -233,8 +254,7 @@ TEST_F(PageCountItems, NumberOfPagesStrictness)
     }
 }
 
-TEST_F(PageCountItems, EmptyPageStrictnessComparesTheBoxSettingsOnly)
-{
+TEST_F(PageCountItems, EmptyPageStrictnessComparesTheBoxSettingsOnly) {
     GmProfile a, b;
     auto item = [](bool useBox, long kind, bool fix) {
         return NewItem<GpetEmptyPage>({{6039, GValue(useBox)}, {6040, GValue(kind)}, {6052, GValue(fix)}});
@@ -248,15 +268,13 @@ TEST_F(PageCountItems, EmptyPageStrictnessComparesTheBoxSettingsOnly)
     EXPECT_FALSE(item(true, 0, false)->IsAtLeastAsStrictAs(*item(false, 0, false), a, b));
 }
 
-std::vector<int32_t> Ids(const GTable<GLngString>& lines)
-{
+std::vector<int32_t> Ids(const GTable<GLngString>& lines) {
     std::vector<int32_t> out;
     for (const auto& line : lines) out.push_back(line.GetID());
     return out;
 }
 
-TEST_F(PageCountItems, Summaries)
-{
+TEST_F(PageCountItems, Summaries) {
     struct Case {
         const char* name;
         std::unique_ptr<GpetProfileItem> item;
@@ -264,15 +282,21 @@ TEST_F(PageCountItems, Summaries)
     };
     Case cases[] = {
         {"empty page flag off, kind 3", NewItem<GpetEmptyPage>({{6040, GValue(3L)}}), {200510}, {}},
-        {"empty page in the bleed box", NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6052, GValue(true)}}),
-         {200510, 200580, 200517}, {200570}},
+        {"empty page in the bleed box",
+         NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6052, GValue(true)}}),
+         {200510, 200580, 200517},
+         {200570}},
         {"count even: no number line", NewItem<GpetNumberOfPages>({{6041, GValue(6L)}}), {200519, 200524}, {}},
         {"count odd: no number line", NewItem<GpetNumberOfPages>({{6041, GValue(7L)}}), {200519, 200525}, {}},
         {"count multiple", NewItem<GpetNumberOfPages>({{6041, GValue(8L)}}), {200519, 200527, 0}, {}},
-        {"count at least, fix", NewItem<GpetNumberOfPages>({{6041, GValue(5L)}, {6053, GValue(true)}, {6054, GValue(1L)}}),
-         {200519, 200506, 0}, {200571, 200581, 200582, 0}},
-        {"unknown condition and fix mode", NewItem<GpetNumberOfPages>({{6041, GValue(11L)}, {6053, GValue(true)}, {6054, GValue(4L)}}),
-         {200519, 0}, {200571, 200581, 0, 0}},
+        {"count at least, fix",
+         NewItem<GpetNumberOfPages>({{6041, GValue(5L)}, {6053, GValue(true)}, {6054, GValue(1L)}}),
+         {200519, 200506, 0},
+         {200571, 200581, 200582, 0}},
+        {"unknown condition and fix mode",
+         NewItem<GpetNumberOfPages>({{6041, GValue(11L)}, {6053, GValue(true)}, {6054, GValue(4L)}}),
+         {200519, 0},
+         {200571, 200581, 0, 0}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,24 +320,22 @@ TEST_F(PageCountItems, Summaries)
 
 class PageCountItemsOnFiles : public PageCountItems {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PageCountItems::SetUp();
         RequireTools("pdfinfo", "qpdf", "pdftotext");
     }
 
     // Pages with text "Page 1", nothing, "Page 3", a mark outside the trim box, "Page 5".
-    static std::string MakeFivePages(const std::string& name)
-    {
+    static std::string MakeFivePages(const std::string& name) {
         PdfBuilder pdf;
         const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
         const std::string boxes = "/MediaBox [0 0 400 400] /TrimBox [20 20 380 380] " + res;
         auto text = [](int n) { return "BT /F1 24 Tf 100 200 Td (Page " + std::to_string(n) + ") Tj ET"; };
         pdf.AddPage(boxes, text(1));
-        pdf.AddPage(boxes, "q 10 10 m 50 50 l W n Q");       // only a clip: nothing painted
+        pdf.AddPage(boxes, "q 10 10 m 50 50 l W n Q");  // only a clip: nothing painted
         pdf.AddPage(boxes, text(3));
-        pdf.AddPage(boxes, "0 0 1 rg 2 2 10 10 re f");         // a mark in the bleed only
+        pdf.AddPage(boxes, "0 0 1 rg 2 2 10 10 re f");  // a mark in the bleed only
         pdf.AddPage(boxes, text(5));
         const std::string path = TempPath(name);
         EXPECT_TRUE(pdf.WriteTo(path));
@@ -321,8 +343,7 @@ protected:
     }
 };
 
-TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee)
-{
+TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee) {
     const std::string input = MakeFivePages("empty-pages.pdf");
     ASSERT_EQ(PdfInfoPages(input), 5);
     struct Case {
@@ -350,8 +371,7 @@ TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee)
     }
 }
 
-TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure)
-{
+TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure) {
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 200 200]", "");
     pdf.AddPage("/MediaBox [0 0 200 200]", "");
@@ -367,8 +387,7 @@ TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure)
     EXPECT_TRUE(QpdfCheck(output));
 }
 
-TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
-{
+TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts) {
     const std::string input = MakeFivePages("count-five.pdf");
     struct Case {
         const char* name;
@@ -386,8 +405,11 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
         SCOPED_TRACE(c.name);
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
-        profile.Add(*NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(c.condition)}, {6042, GValue(c.number)},
-                                                 {6054, GValue(c.fixMode)}, {6055, GValue(c.fixNumber)}}));
+        profile.Add(*NewItem<GpetNumberOfPages>({{6053, GValue(true)},
+                                                 {6041, GValue(c.condition)},
+                                                 {6042, GValue(c.number)},
+                                                 {6054, GValue(c.fixMode)},
+                                                 {6055, GValue(c.fixNumber)}}));
         const std::string output = TempPath("count-fixed.pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(PdfInfoPages(output), c.pagesAfter);
@@ -408,15 +430,15 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
 
 }  // namespace
 
-TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints)
-{
+TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
     // Each page holds one kind of mark; whether it prints decides whether the page stays.
     PdfBuilder pdf;
     const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const std::string res = "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
     const std::string media = "/MediaBox [0 0 400 400] ";
     auto square = [&](const std::string& flags) {
-        const int ap = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 0 0 RG 4 w 2 2 96 96 re S");
+        const int ap =
+            pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 0 0 RG 4 w 2 2 96 96 re S");
         return pdf.AddObject("<< /Type /Annot /Subtype /Square " + flags + " /Rect [100 100 200 200] /AP << /N " +
                              std::to_string(ap) + " 0 R >> >>");
     };
@@ -436,7 +458,8 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints)
     const int outer = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 400] /Resources << /XObject << /Fi " +
                                         std::to_string(inner) + " 0 R >> >>",
                                     "q /Fi Do Q");
-    add("drawing in a nested form", true, "/Resources << /XObject << /Fo " + std::to_string(outer) + " 0 R >> >>", "q /Fo Do Q");
+    add("drawing in a nested form", true, "/Resources << /XObject << /Fo " + std::to_string(outer) + " 0 R >> >>",
+        "q /Fo Do Q");
     add("invisible text", false, res, "BT 3 Tr /F1 24 Tf 100 200 Td (Hidden) Tj ET");
     add("malformed hex string", true, res, "BT /F1 24 Tf 100 200 Td <4G6> Tj ET");
     add("nothing", false, "", "");
@@ -457,8 +480,10 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints)
     // The pages left are those that print: each remaining page renders something.
     for (long page = 1; page <= PdfInfoPages(output); ++page) {
         const std::string p = std::to_string(page);
-        const std::string out = RunTestCommand("pdftoppm -r 50 -gray -f " + p + " -l " + p + " -singlefile " + ShellQuote(output) +
-                                               " " + ShellQuote(TempPath("mark")) + " && cat " + ShellQuote(TempPath("mark.pgm"))).output;
+        const std::string out =
+            RunTestCommand("pdftoppm -r 50 -gray -f " + p + " -l " + p + " -singlefile " + ShellQuote(output) + " " +
+                           ShellQuote(TempPath("mark")) + " && cat " + ShellQuote(TempPath("mark.pgm")))
+                .output;
         const size_t header = out.find("255\n");
         ASSERT_NE(header, std::string::npos);
         EXPECT_NE(out.find_first_not_of('\xff', header + 4), std::string::npos) << "page " << page << " is blank";

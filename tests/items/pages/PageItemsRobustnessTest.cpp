@@ -15,22 +15,21 @@ namespace {
 
 class PageItemsRobustness : public PageItemsTest {};
 
-template <class Item> void AddWithFix(ItemTestProfile& profile, std::initializer_list<std::pair<long, GValue>> settings)
-{
+template <class Item>
+void AddWithFix(ItemTestProfile& profile, std::initializer_list<std::pair<long, GValue>> settings) {
     Item item;
     item.SetDefaults();
     for (const auto& s : settings) item.SetParameter(s.first, s.second);
     profile.Add(item);
 }
 
-TEST_F(PageItemsRobustness, BrokenPagesDoNotStopTheRunAndTheSavedFileStaysValid)
-{
+TEST_F(PageItemsRobustness, BrokenPagesDoNotStopTheRunAndTheSavedFileStaysValid) {
     RequireTools("qpdf", "pdfinfo");
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 300 400]", "0 0 1 rg 10 10 50 50 re f");
-    pdf.AddPage("/MediaBox [0 0 (wide) 400]", "0 0 1 rg 10 10 50 50 re f");     // a box that is no box
+    pdf.AddPage("/MediaBox [0 0 (wide) 400]", "0 0 1 rg 10 10 50 50 re f");        // a box that is no box
     pdf.AddPage("/MediaBox [0 0 400 300] /UserUnit -3", "q 1 0 0 1 BT ( Tj ) ]");  // broken content, bad factor
-    pdf.AddPage("/MediaBox [10 10 10 10] /Rotate 45", "");                       // empty box, odd rotation
+    pdf.AddPage("/MediaBox [10 10 10 10] /Rotate 45", "");                         // empty box, odd rotation
     const std::string input = TempPath("broken-pages.pdf"), output = TempPath("broken-pages-fixed.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
 
@@ -39,7 +38,8 @@ TEST_F(PageItemsRobustness, BrokenPagesDoNotStopTheRunAndTheSavedFileStaysValid)
     AddWithFix<GpetDifferentPageOrientations>(profile, {{6025, GValue(true)}});
     AddWithFix<GpetDifferentPageSize>(profile, {{6018, GValue(true)}});
     AddWithFix<GpetEmptyPage>(profile, {{6052, GValue(true)}});
-    AddWithFix<GpetNumberOfPages>(profile, {{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)}, {6055, GValue(8L)}});
+    AddWithFix<GpetNumberOfPages>(profile,
+                                  {{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)}, {6055, GValue(8L)}});
     AddWithFix<GpetPositionMediaBox>(profile, {{6071, GValue(true)}});
     AddWithFix<GpetScaledPage>(profile, {{6033, GValue(true)}});
     AddWithFix<GpetPageSizeFitToRows>(profile, {{6016, GValue(100.0)}, {6031, GValue(true)}});

@@ -6,8 +6,7 @@
 #include "GpetPageItems.h"
 #include "ProcessSupport.h"
 
-void PageItemsTest::SetUp()
-{
+void PageItemsTest::SetUp() {
     GOVActionsLayer::Initialize();
     GOVActor::SetInstance(new GOVDefaultActor);
     GpetRegisterPageItems();
@@ -18,15 +17,13 @@ void PageItemsTest::SetUp()
     SetProfileItemManager(manager);
 }
 
-void PageItemsTest::TearDown()
-{
+void PageItemsTest::TearDown() {
     SetProfileItemManager(nullptr);
     GOVActor::SetInstance(nullptr);
     GOVActionsLayer::Finalize();
 }
 
-std::vector<std::string> PageItemsTest::Describe(const std::vector<GOVisitorBase*>& visitors)
-{
+std::vector<std::string> PageItemsTest::Describe(const std::vector<GOVisitorBase*>& visitors) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : visitors) {
         std::string text = v->GetTitle().GetUTF8();
@@ -42,32 +39,31 @@ std::vector<std::string> PageItemsTest::Describe(const std::vector<GOVisitorBase
     return out;
 }
 
-std::vector<std::string> PageItemsTest::Describe(GpetVisitorList& list)
-{
+std::vector<std::string> PageItemsTest::Describe(GpetVisitorList& list) {
     std::vector<GOVisitorBase*> visitors;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) visitors.push_back(v);
     return Describe(visitors);
 }
 
-std::vector<std::string> PageItemsTest::CompiledSequence(ItemTestProfile& profile)
-{
+std::vector<std::string> PageItemsTest::CompiledSequence(ItemTestProfile& profile) {
     GOVTable table;
     EXPECT_EQ(BuildVisitorTable(table, &profile.Get(), nullptr, nullptr), 0);
     std::vector<GOVisitorBase*> visitors;
     for (GOVisitorBase* v : table.GetVisitors())
-        if (v && v->GetType() != GOVisitorBase::kInform && v->GetType() != GOVisitorBase::kSettings) visitors.push_back(v);
+        if (v && v->GetType() != GOVisitorBase::kInform && v->GetType() != GOVisitorBase::kSettings)
+            visitors.push_back(v);
     return Describe(visitors);
 }
 
-std::string PageItemsTest::TempPath(const std::string& name) { return ::testing::TempDir() + name; }
+std::string PageItemsTest::TempPath(const std::string& name) {
+    return ::testing::TempDir() + name;
+}
 
-std::string ToolOutput(const std::string& command, const std::string& path)
-{
+std::string ToolOutput(const std::string& command, const std::string& path) {
     return RunTestCommand(command + " " + ShellQuote(path) + " 2>&1").output;
 }
 
-long PdfInfoPages(const std::string& path)
-{
+long PdfInfoPages(const std::string& path) {
     const std::string out = ToolOutput("pdfinfo", path);
     std::smatch m;
     if (std::regex_search(out, m, std::regex("Pages: +([0-9]+)"))) return std::stol(m[1]);

@@ -25,16 +25,14 @@ using Strings = std::vector<std::string>;
 
 class PageOrientationItem : public PageItemsTest {};
 
-std::unique_ptr<GpetDifferentPageOrientations> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
-{
+std::unique_ptr<GpetDifferentPageOrientations> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
     auto item = std::make_unique<GpetDifferentPageOrientations>();
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
 }
 
-TEST_F(PageOrientationItem, VisitorsByFixMode)
-{
+TEST_F(PageOrientationItem, VisitorsByFixMode) {
     struct Case {
         const char* name;
         bool fix;
@@ -65,8 +63,7 @@ TEST_F(PageOrientationItem, VisitorsByFixMode)
     EXPECT_EQ(item.GetFixSelectionGroup(), 0);
 }
 
-TEST_F(PageOrientationItem, StoredImportedAndDescribed)
-{
+TEST_F(PageOrientationItem, StoredImportedAndDescribed) {
     GmProfile store;
     auto item = NewItem({{6025, GValue(true)}, {6027, GValue(0L)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -122,21 +119,20 @@ TEST_F(PageOrientationItem, StoredImportedAndDescribed)
 
 class PageOrientationOnFiles : public PageOrientationItem {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PageOrientationItem::SetUp();
         RequireTools("pdfinfo", "qpdf", "pdftotext");
     }
 
     // One page per entry: the media box size, the rotation and a word on it.
-    static std::string MakePages(const std::string& name, const std::vector<std::tuple<int, int, int, std::string>>& pages)
-    {
+    static std::string MakePages(const std::string& name,
+                                 const std::vector<std::tuple<int, int, int, std::string>>& pages) {
         PdfBuilder pdf;
         const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         for (const auto& p : pages)
-            pdf.AddPage("/MediaBox [10 20 " + std::to_string(10 + std::get<0>(p)) + " " + std::to_string(20 + std::get<1>(p)) +
-                            "] /Rotate " + std::to_string(std::get<2>(p)) + " /Resources << /Font << /F1 " +
-                            std::to_string(font) + " 0 R >> >>",
+            pdf.AddPage("/MediaBox [10 20 " + std::to_string(10 + std::get<0>(p)) + " " +
+                            std::to_string(20 + std::get<1>(p)) + "] /Rotate " + std::to_string(std::get<2>(p)) +
+                            " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                         "BT /F1 18 Tf 40 60 Td (" + std::get<3>(p) + ") Tj ET");
         const std::string path = TempPath(name);
         EXPECT_TRUE(pdf.WriteTo(path));
@@ -144,8 +140,7 @@ protected:
     }
 
     // pdfinfo's "size" and "rot" of a page: "300 x 400 0".
-    static std::string Shape(const std::string& path, int page)
-    {
+    static std::string Shape(const std::string& path, int page) {
         const std::string p = std::to_string(page);
         const std::string out = ToolOutput("pdfinfo -f " + p + " -l " + p, path);
         std::smatch size, rot;
@@ -156,18 +151,19 @@ protected:
     }
 
     // Where pdftotext puts a word on the page as shown.
-    static std::string WordPlace(const std::string& path, const std::string& word)
-    {
+    static std::string WordPlace(const std::string& path, const std::string& word) {
         const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>&1").output;
         std::smatch m;
-        if (std::regex_search(out, m, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" + word + "<")))
+        if (std::regex_search(
+                out, m,
+                std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" + word +
+                           "<")))
             return std::string(m[1]) + " " + std::string(m[2]) + " " + std::string(m[3]) + " " + std::string(m[4]);
         return "not found";
     }
 
     // Runs the apply-rotation fix over the input and saves the result under the name.
-    std::string ApplyRotation(const std::string& input, const std::string& name)
-    {
+    std::string ApplyRotation(const std::string& input, const std::string& name) {
         GODocument document{GPathName(input)};
         GOVTable table;
         table.Append(new GOVChangeApplyPageRotation);
@@ -183,9 +179,9 @@ protected:
     }
 };
 
-TEST_F(PageOrientationOnFiles, ApplyingTheRotationKeepsThePageAsShown)
-{
-    const std::string input = MakePages("rotations.pdf", {{300, 400, 90, "Ninety"}, {300, 400, 180, "Half"}, {300, 400, 270, "Three"}});
+TEST_F(PageOrientationOnFiles, ApplyingTheRotationKeepsThePageAsShown) {
+    const std::string input =
+        MakePages("rotations.pdf", {{300, 400, 90, "Ninety"}, {300, 400, 180, "Half"}, {300, 400, 270, "Three"}});
     const std::string output = ApplyRotation(input, "rotations-applied.pdf");
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Shape(output, 1), "400 x 300 0");
@@ -197,11 +193,11 @@ TEST_F(PageOrientationOnFiles, ApplyingTheRotationKeepsThePageAsShown)
     }
 }
 
-TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned)
-{
+TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned) {
     // Portrait, landscape, portrait shown landscape by its rotation, square.
-    const std::string input = MakePages("orientations.pdf", {{300, 400, 0, "First"}, {400, 300, 0, "Wide"},
-                                                             {300, 400, 90, "Turned"}, {300, 300, 0, "Square"}});
+    const std::string input =
+        MakePages("orientations.pdf",
+                  {{300, 400, 0, "First"}, {400, 300, 0, "Wide"}, {300, 400, 90, "Turned"}, {300, 300, 0, "Square"}});
     ItemTestProfile checkOnly;
     checkOnly.Add(*NewItem({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageOrientationDiffers), 2u);
@@ -227,15 +223,15 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned)
         EXPECT_TRUE(QpdfCheck(output));
         for (int page = 1; page <= 4; ++page) EXPECT_EQ(Shape(output, page), c.shapes[page - 1]) << page;
         const std::string text = RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output;
-        for (const char* word : {"First", "Wide", "Turned", "Square"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+        for (const char* word : {"First", "Wide", "Turned", "Square"})
+            EXPECT_NE(text.find(word), std::string::npos) << word;
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrPageOrientationDiffers), 0u);
     }
 }
 
 }  // namespace
 
-TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWithTheirRectangles)
-{
+TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWithTheirRectangles) {
     // A stamp and a filled text field on a page shown turned by 90 degrees; their appearances
     // have no /Matrix and boxes the size of their rectangles.
     PdfBuilder pdf;
@@ -247,8 +243,9 @@ TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWith
                                     std::to_string(stampAp) + " 0 R >> >>");
     const int fieldAp = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 150 24] " + fontRes,
                                       "/Tx BMC BT /F1 12 Tf 2 7 Td (FIELD VALUE) Tj ET EMC");
-    const int field = pdf.AddObject("<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /V (FIELD VALUE) /F 4 /Rect [50 300 200 324] /AP << /N " +
-                                    std::to_string(fieldAp) + " 0 R >> >>");
+    const int field = pdf.AddObject(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /V (FIELD VALUE) /F 4 /Rect [50 300 200 324] /AP << /N " +
+        std::to_string(fieldAp) + " 0 R >> >>");
     pdf.SetCatalogEntries("/AcroForm << /Fields [" + std::to_string(field) + " 0 R] >>");
     pdf.AddPage("/MediaBox [0 0 300 400] /Rotate 90 " + fontRes + " /Annots [" + std::to_string(stamp) + " 0 R " +
                     std::to_string(field) + " 0 R]",
@@ -260,7 +257,8 @@ TEST_F(PageOrientationOnFiles, ApplyingTheRotationTurnsAnnotationAppearancesWith
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Shape(output, 1), "400 x 300 0");
     const std::string text = RunTestCommand("pdftotext -layout " + ShellQuote(output) + " - 2>&1").output;
-    for (const char* words : {"STAMP TEXT", "FIELD VALUE", "Ninety"}) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    for (const char* words : {"STAMP TEXT", "FIELD VALUE", "Ninety"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
     for (const char* word : {"STAMP", "TEXT", "FIELD", "VALUE", "Ninety"}) {
         EXPECT_NE(WordPlace(output, word), "not found") << word;
         EXPECT_EQ(WordPlace(output, word), WordPlace(input, word)) << word;

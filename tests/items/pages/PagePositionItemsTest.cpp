@@ -21,31 +21,51 @@ using Strings = std::vector<std::string>;
 
 class PagePositionItems : public PageItemsTest {};
 
-template <class Item> std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
-{
+template <class Item>
+std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
     auto item = std::make_unique<Item>();
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
 }
 
-TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder)
-{
+TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<GpetProfileItem>()> make;
         Strings check, fix;
     } cases[] = {
         {"media box, fix off", [] { return NewItem<GpetPositionMediaBox>({}); }, {"Check media box origin"}, {}},
-        {"media box, fix on", [] { return NewItem<GpetPositionMediaBox>({{6071, GValue(true)}}); },
-         {"Check media box origin"}, {"Move media box to the origin"}},
-        {"scaling, fix off", [] { return NewItem<GpetScaledPage>({{6034, GValue(1L)}}); }, {"Check page scaling factor"}, {}},
-        {"scaling, keep size", [] { return NewItem<GpetScaledPage>({{6033, GValue(true)}}); },
-         {"Check page scaling factor"}, {"Remove page scaling factor KeepSize=true"}},
-        {"scaling, mode 1", [] { return NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}}); },
-         {"Check page scaling factor"}, {"Remove page scaling factor KeepSize=false"}},
-        {"scaling, mode 2 as 1", [] { return NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}}); },
-         {"Check page scaling factor"}, {"Remove page scaling factor KeepSize=false"}},
+        {"media box, fix on",
+         [] {
+             return NewItem<GpetPositionMediaBox>({{6071, GValue(true)}});
+         },
+         {"Check media box origin"},
+         {"Move media box to the origin"}},
+        {"scaling, fix off",
+         [] {
+             return NewItem<GpetScaledPage>({{6034, GValue(1L)}});
+         },
+         {"Check page scaling factor"},
+         {}},
+        {"scaling, keep size",
+         [] {
+             return NewItem<GpetScaledPage>({{6033, GValue(true)}});
+         },
+         {"Check page scaling factor"},
+         {"Remove page scaling factor KeepSize=true"}},
+        {"scaling, mode 1",
+         [] {
+             return NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
+         },
+         {"Check page scaling factor"},
+         {"Remove page scaling factor KeepSize=false"}},
+        {"scaling, mode 2 as 1",
+         [] {
+             return NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}});
+         },
+         {"Check page scaling factor"},
+         {"Remove page scaling factor KeepSize=false"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,25 +83,28 @@ TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder)
     EXPECT_EQ(GpetScaledPage().GetDescriptionStringID(), 203950);
 }
 
-TEST_F(PagePositionItems, ProfileCompilesToTheFixesThenTheChecks)
-{
+TEST_F(PagePositionItems, ProfileCompilesToTheFixesThenTheChecks) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
     profile.Add(*NewItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
     profile.Add(*NewItem<GpetScaledPage>({{6033, GValue(true)}}));
     Strings compiled = CompiledSequence(profile);
-    const Strings expected = {"Move media box to the origin", " Operation=1", "Remove page scaling factor KeepSize=true",
-                              " Operation=1", "Check media box origin", "Check page scaling factor"};
+    const Strings expected = {"Move media box to the origin",
+                              " Operation=1",
+                              "Remove page scaling factor KeepSize=true",
+                              " Operation=1",
+                              "Check media box origin",
+                              "Check page scaling factor"};
     if (compiled.size() > expected.size()) compiled.resize(expected.size());
     EXPECT_EQ(compiled, expected);
 }
 
-TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries)
-{
+TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     GmProfile store;
     auto media = NewItem<GpetPositionMediaBox>({{6071, GValue(true)}, {100004, GValue(1L)}});
     auto scaled = NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
-    for (GpetProfileItem* item : {static_cast<GpetProfileItem*>(media.get()), static_cast<GpetProfileItem*>(scaled.get())}) {
+    for (GpetProfileItem* item :
+         {static_cast<GpetProfileItem*>(media.get()), static_cast<GpetProfileItem*>(scaled.get())}) {
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
         item->Save(settings);
         std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -140,7 +163,8 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries)
     EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}}), true), (std::vector<int32_t>{204223, 204225}));
     EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}}), true),
               (std::vector<int32_t>{204224, 204225}));
-    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}}), true), (std::vector<int32_t>{204225}));
+    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}}), true),
+              (std::vector<int32_t>{204225}));
     EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6034, GValue(1L)}}), true), (std::vector<int32_t>{}));
 }
 
@@ -148,22 +172,21 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries)
 
 class PagePositionItemsOnFiles : public PagePositionItems {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PagePositionItems::SetUp();
         RequireTools("pdfinfo", "qpdf", "pdftotext");
     }
 
     // Page 1: media box off the origin with a trim box, a word and a link; page 2 at the
     // origin; page 3 with a scaling factor of 2.
-    static std::string MakePages(const std::string& name)
-    {
+    static std::string MakePages(const std::string& name) {
         PdfBuilder pdf;
         const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
         const int link = pdf.AddObject("<< /Type /Annot /Subtype /Link /Rect [150 100 250 150] /Border [0 0 0] >>");
-        pdf.AddPage("/MediaBox [100 50 500 450] /TrimBox [110 60 490 440] /Annots [" + std::to_string(link) + " 0 R]" + res,
-                    "BT /F1 20 Tf 150 120 Td (Shifted) Tj ET");
+        pdf.AddPage(
+            "/MediaBox [100 50 500 450] /TrimBox [110 60 490 440] /Annots [" + std::to_string(link) + " 0 R]" + res,
+            "BT /F1 20 Tf 150 120 Td (Shifted) Tj ET");
         pdf.AddPage("/MediaBox [0 0 300 300]" + res, "BT /F1 20 Tf 50 50 Td (Plain) Tj ET");
         pdf.AddPage("/MediaBox [0 0 200 100] /UserUnit 2" + res, "BT /F1 20 Tf 20 40 Td (Scaled) Tj ET");
         const std::string path = TempPath(name);
@@ -172,8 +195,7 @@ protected:
     }
 
     // pdfinfo's box line of a page ("MediaBox", "TrimBox").
-    static std::string Box(const std::string& path, int page, const std::string& box)
-    {
+    static std::string Box(const std::string& path, int page, const std::string& box) {
         const std::string p = std::to_string(page);
         const std::string out = ToolOutput("pdfinfo -box -f " + p + " -l " + p, path);
         std::smatch m;
@@ -182,8 +204,7 @@ protected:
     }
 
     // Where pdftotext puts a word, relative to the page as shown ("xMin yMin").
-    static std::string WordPlace(const std::string& path, const std::string& word)
-    {
+    static std::string WordPlace(const std::string& path, const std::string& word) {
         const std::string out = RunTestCommand("pdftotext -bbox " + ShellQuote(path) + " - 2>&1").output;
         std::smatch m;
         if (std::regex_search(out, m, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + word + "<")))
@@ -192,8 +213,7 @@ protected:
     }
 };
 
-TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsContent)
-{
+TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsContent) {
     const std::string input = MakePages("media-origin.pdf"), output = TempPath("media-origin-fixed.pdf");
     ItemTestProfile checkOnly;
     checkOnly.Add(*NewItem<GpetPositionMediaBox>({}));
@@ -213,15 +233,16 @@ TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsCo
     EXPECT_EQ(WordPlace(output, "Shifted"), WordPlace(input, "Shifted"));
     EXPECT_NE(WordPlace(output, "Shifted"), "not found");
     // The link moved with the page.
-    const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " - 2>&1").output;
-    EXPECT_TRUE(std::regex_search(qdf, std::regex("/Rect \\[\\s*50(\\.0*)?\\s+50(\\.0*)?\\s+150(\\.0*)?\\s+100(\\.0*)?\\s*\\]")))
+    const std::string qdf =
+        RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " - 2>&1").output;
+    EXPECT_TRUE(std::regex_search(
+        qdf, std::regex("/Rect \\[\\s*50(\\.0*)?\\s+50(\\.0*)?\\s+150(\\.0*)?\\s+100(\\.0*)?\\s*\\]")))
         << "link rectangle not moved";
     // A second check finds nothing.
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrMediaBoxOffOrigin), 0u);
 }
 
-TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved)
-{
+TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved) {
     const std::string input = MakePages("user-unit.pdf");
     ItemTestProfile checkOnly;
     checkOnly.Add(*NewItem<GpetScaledPage>({}));
@@ -231,7 +252,8 @@ TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved)
         const char* name;
         long mode;
         const char* mediaBox;
-    } cases[] = {{"keeping the size", 0, "0.00     0.00   400.00   200.00"}, {"dropping the factor", 1, "0.00     0.00   200.00   100.00"}};
+    } cases[] = {{"keeping the size", 0, "0.00     0.00   400.00   200.00"},
+                 {"dropping the factor", 1, "0.00     0.00   200.00   100.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = TempPath("user-unit-fixed-" + std::to_string(c.mode) + ".pdf");
@@ -242,9 +264,11 @@ TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved)
         EXPECT_EQ(CountFindings(ids, kStrScalingRemoved), 1u);
         EXPECT_TRUE(QpdfCheck(output));
         EXPECT_EQ(Box(output, 3, "MediaBox"), c.mediaBox);
-        const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " - 2>&1").output;
+        const std::string qdf =
+            RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " - 2>&1").output;
         EXPECT_EQ(qdf.find("/UserUnit"), std::string::npos);
-        EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output.find("Scaled"), std::string::npos);
+        EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(output) + " - 2>&1").output.find("Scaled"),
+                  std::string::npos);
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrPageScaled), 0u);
     }
     // Kept size: the word is where it was, scaled with the page.

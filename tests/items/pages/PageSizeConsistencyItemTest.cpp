@@ -24,18 +24,15 @@ using Strings = std::vector<std::string>;
 // A general item that also carries the page box kind (6011) the page items read.
 class GeneralWithPageBox : public FixingSwitchItem {
 public:
-    void SetDefaults() override
-    {
+    void SetDefaults() override {
         FixingSwitchItem::SetDefaults();
         SetParameter(6011, GValue(0L));
     }
-    void WriteParameters(GOPDFDict& dict) override
-    {
+    void WriteParameters(GOPDFDict& dict) override {
         FixingSwitchItem::WriteParameters(dict);
         dict.PutInteger(GAKey(6011L), GetLongParameter(6011));
     }
-    void ReadParameters(const GOPDFDict& dict) override
-    {
+    void ReadParameters(const GOPDFDict& dict) override {
         FixingSwitchItem::ReadParameters(dict);
         long kind = 0;
         dict.GetInteger(GAKey(6011L), kind);
@@ -51,8 +48,7 @@ public:
     void CreateCheckVisitors(GmProfile*, GpetVisitorList&) override {}
     void SetDefaults() override { SetParameter(6018, GValue(false)); }
     void WriteParameters(GOPDFDict& dict) override { dict.PutBoolean(GAKey(6018L), GetBoolParameter(6018)); }
-    void ReadParameters(const GOPDFDict& dict) override
-    {
+    void ReadParameters(const GOPDFDict& dict) override {
         bool on = false;
         dict.GetBoolean(GAKey(6018L), on);
         SetParameter(6018, GValue(on));
@@ -62,15 +58,14 @@ public:
 
 class PageSizeConsistencyItem : public PageItemsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PageItemsTest::SetUp();
-        GetProfileItemManager()->RegisterItemClass(kGpetItemGeneral, []() -> GpetProfileItem* { return new GeneralWithPageBox; });
+        GetProfileItemManager()->RegisterItemClass(kGpetItemGeneral,
+                                                   []() -> GpetProfileItem* { return new GeneralWithPageBox; });
         GetProfileItemManager()->RegisterItemClass(38, []() -> GpetProfileItem* { return new PageSizeFixFlagItem; });
     }
 
-    static void AddGeneral(ItemTestProfile& profile, long pageBoxKind)
-    {
+    static void AddGeneral(ItemTestProfile& profile, long pageBoxKind) {
         GeneralWithPageBox general;
         general.SetDefaults();
         general.SetParameter(6011, GValue(pageBoxKind));
@@ -78,16 +73,14 @@ protected:
     }
 };
 
-std::unique_ptr<GpetDifferentPageSize> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
-{
+std::unique_ptr<GpetDifferentPageSize> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
     auto item = std::make_unique<GpetDifferentPageSize>();
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
 }
 
-TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGeneralItem)
-{
+TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGeneralItem) {
     struct Case {
         const char* name;
         std::vector<long> generalKinds;  // one general item per entry
@@ -96,26 +89,63 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
         Strings check, fix;
     } cases[] = {
         {"no general item", {}, false, [] { return NewItem({}); }, {"Check pages have the same size BoxType=1"}, {}},
-        {"general trim box, first page", {2}, false, [] { return NewItem({{6018, GValue(true)}}); },
-         {"Check pages have the same size BoxType=4"},
-         {" Operation=1", "Change page box size Action=1 BoxType=4 Transform=1 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
-        {"two general items: media box", {2, 3}, false, [] { return NewItem({{6018, GValue(true)}, {6020, GValue(1L)}, {6023, GValue(0L)}}); },
-         {"Check pages have the same size BoxType=1"},
-         {" Operation=1", "Change page box size Action=2 BoxType=1 Transform=4 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
-        {"explicit size without scaling", {}, false,
+        {"general trim box, first page",
+         {2},
+         false,
          [] {
-             return NewItem({{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(595.0)}, {6022, GValue(842.0)},
-                             {6023, GValue(2L)}, {6024, GValue(0L)}});
+             return NewItem({{6018, GValue(true)}});
+         },
+         {"Check pages have the same size BoxType=4"},
+         {" Operation=1",
+          "Change page box size Action=1 BoxType=4 Transform=1 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
+        {"two general items: media box",
+         {2, 3},
+         false,
+         [] {
+             return NewItem({{6018, GValue(true)}, {6020, GValue(1L)}, {6023, GValue(0L)}});
          },
          {"Check pages have the same size BoxType=1"},
-         {" Operation=1", "Change page box size Action=0 BoxType=1 Transform=6 Tolerance=0.250000 Width=595.000000 Height=842.000000"}},
-        {"unknown transform kind", {}, false, [] { return NewItem({{6018, GValue(true)}, {6023, GValue(9L)}}); },
+         {" Operation=1",
+          "Change page box size Action=2 BoxType=1 Transform=4 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
+        {"explicit size without scaling",
+         {},
+         false,
+         [] {
+             return NewItem({{6018, GValue(true)},
+                             {6020, GValue(2L)},
+                             {6021, GValue(595.0)},
+                             {6022, GValue(842.0)},
+                             {6023, GValue(2L)},
+                             {6024, GValue(0L)}});
+         },
          {"Check pages have the same size BoxType=1"},
-         {" Operation=1", "Change page box size Action=1 BoxType=1 Transform=0 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
-        {"fix mode 3: nothing at all", {}, false, [] { return NewItem({{6018, GValue(true)}, {6020, GValue(3L)}}); },
-         {"Check pages have the same size BoxType=1"}, {}},
-        {"page size item fixes instead", {}, true, [] { return NewItem({{6018, GValue(true)}, {6024, GValue(0L)}}); },
-         {"Check pages have the same size BoxType=1"}, {}},
+         {" Operation=1",
+          "Change page box size Action=0 BoxType=1 Transform=6 Tolerance=0.250000 Width=595.000000 Height=842.000000"}},
+        {"unknown transform kind",
+         {},
+         false,
+         [] {
+             return NewItem({{6018, GValue(true)}, {6023, GValue(9L)}});
+         },
+         {"Check pages have the same size BoxType=1"},
+         {" Operation=1",
+          "Change page box size Action=1 BoxType=1 Transform=0 Tolerance=0.250000 Width=0.000000 Height=0.000000"}},
+        {"fix mode 3: nothing at all",
+         {},
+         false,
+         [] {
+             return NewItem({{6018, GValue(true)}, {6020, GValue(3L)}});
+         },
+         {"Check pages have the same size BoxType=1"},
+         {}},
+        {"page size item fixes instead",
+         {},
+         true,
+         [] {
+             return NewItem({{6018, GValue(true)}, {6024, GValue(0L)}});
+         },
+         {"Check pages have the same size BoxType=1"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,11 +174,14 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
     EXPECT_EQ(plain.GetFixSelectionGroup(), -1);
 }
 
-TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed)
-{
+TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
     GmProfile store;
-    auto item = NewItem({{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(595.5)}, {6022, GValue(842.25)},
-                         {6023, GValue(1L)}, {6024, GValue(0L)}});
+    auto item = NewItem({{6018, GValue(true)},
+                         {6020, GValue(2L)},
+                         {6021, GValue(595.5)},
+                         {6022, GValue(842.25)},
+                         {6023, GValue(1L)},
+                         {6024, GValue(0L)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -172,16 +205,15 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed)
         const char *explicitSize, *which, *fit;
         long mode, kind, selector;
     } cases[] = {
-        {"first page, kind 3", "0", "0", "3", 0, 3, 1},
-        {"largest page", "0", "1", "1", 1, 1, 1},
-        {"explicit size, no scaling", "1", "0", "5", 2, 0, 0},
-        {"unknown fit", "0", "0", "7", 0, 0, 1},
+        {"first page, kind 3", "0", "0", "3", 0, 3, 1},         {"largest page", "0", "1", "1", 1, 1, 1},
+        {"explicit size, no scaling", "1", "0", "5", 2, 0, 0},  {"unknown fit", "0", "0", "7", 0, 0, 1},
         {"unknown way keeps the mode", "2", "0", "4", 0, 4, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GmProfile legacy;
-        for (auto kv : {std::pair<long, const char*>{1004, "1"}, {7001, "1"}, {7300, "1"}, {7303, "595.5"}, {7304, "842"}})
+        for (auto kv :
+             {std::pair<long, const char*>{1004, "1"}, {7001, "1"}, {7300, "1"}, {7303, "595.5"}, {7304, "842"}})
             legacy.Put(kv.first, GString(kv.second));
         legacy.Put(7301, GString(c.explicitSize));
         legacy.Put(7302, GString(c.which));
@@ -222,14 +254,12 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed)
 
 class PageSizeConsistencyOnFiles : public PageSizeConsistencyItem {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PageSizeConsistencyItem::SetUp();
         RequireTools("pdfinfo", "qpdf", "pdftotext");
     }
 
-    static std::string Size(const std::string& path, int page)
-    {
+    static std::string Size(const std::string& path, int page) {
         const std::string p = std::to_string(page);
         const std::string out = ToolOutput("pdfinfo -f " + p + " -l " + p, path);
         std::smatch m;
@@ -238,8 +268,7 @@ protected:
     }
 };
 
-TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneSize)
-{
+TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneSize) {
     PdfBuilder pdf;
     const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const std::string res = " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
@@ -259,13 +288,24 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
         std::vector<std::string> sizes;
         size_t changed;
     } cases[] = {
-        {"to the first page, unscaled", [] { return NewItem({{6018, GValue(true)}, {6024, GValue(0L)}}); },
-         {"300 x 400", "300 x 400", "300 x 400"}, 1},
-        {"to the largest page, scaled", [] { return NewItem({{6018, GValue(true)}, {6020, GValue(1L)}}); },
-         {"400 x 500", "400 x 500", "400 x 500"}, 2},
+        {"to the first page, unscaled",
+         [] {
+             return NewItem({{6018, GValue(true)}, {6024, GValue(0L)}});
+         },
+         {"300 x 400", "300 x 400", "300 x 400"},
+         1},
+        {"to the largest page, scaled",
+         [] {
+             return NewItem({{6018, GValue(true)}, {6020, GValue(1L)}});
+         },
+         {"400 x 500", "400 x 500", "400 x 500"},
+         2},
         {"to A4, scaled and centred",
-         [] { return NewItem({{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(595.0)}, {6022, GValue(842.0)}}); },
-         {"595 x 842", "595 x 842", "595 x 842"}, 3},
+         [] {
+             return NewItem({{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(595.0)}, {6022, GValue(842.0)}});
+         },
+         {"595 x 842", "595 x 842", "595 x 842"},
+         3},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -23,35 +23,44 @@ using Strings = std::vector<std::string>;
 
 class PageSizeItem : public PageItemsTest {};
 
-std::unique_ptr<GpetPageSize> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
-{
+std::unique_ptr<GpetPageSize> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
     auto item = std::make_unique<GpetPageSize>();
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
 }
 
-TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn)
-{
+TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<GpetPageSize>()> make;
         Strings check, fix;
     } cases[] = {
-        {"tolerance 0.5", [] { return NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(0.5)}, {6018, GValue(true)}}); },
+        {"tolerance 0.5",
+         [] {
+             return NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(0.5)}, {6018, GValue(true)}});
+         },
          {"Check page box size BoxType=1 Width=595.000000 Height=842.000000 Tolerance=0.500000"},
          {"Select pages by page box size BoxType=1 Width=595.000000 Height=842.000000 Tolerance=0.250000",
           "Change page box size Action=0 BoxType=1 Transform=4 Tolerance=0.250000 Width=595.000000 Height=842.000000"}},
         {"tolerance 0.1, no scaling",
          [] {
-             return NewItem({{6012, GValue(100.0)}, {6013, GValue(200.0)}, {6072, GValue(0.1)}, {6018, GValue(true)},
-                             {6029, GValue(3L)}, {6032, GValue(0L)}});
+             return NewItem({{6012, GValue(100.0)},
+                             {6013, GValue(200.0)},
+                             {6072, GValue(0.1)},
+                             {6018, GValue(true)},
+                             {6029, GValue(3L)},
+                             {6032, GValue(0L)}});
          },
          {"Check page box size BoxType=1 Width=100.000000 Height=200.000000 Tolerance=0.100000"},
          {"Select pages by page box size BoxType=1 Width=100.000000 Height=200.000000 Tolerance=0.100000",
           "Change page box size Action=0 BoxType=1 Transform=6 Tolerance=0.100000 Width=100.000000 Height=200.000000"}},
-        {"fix off", [] { return NewItem({{6029, GValue(4L)}}); },
-         {"Check page box size BoxType=1 Width=0.000000 Height=0.000000 Tolerance=5.000000"}, {}},
+        {"fix off",
+         [] {
+             return NewItem({{6029, GValue(4L)}});
+         },
+         {"Check page box size BoxType=1 Width=0.000000 Height=0.000000 Tolerance=5.000000"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,8 +84,7 @@ TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn)
     EXPECT_EQ(plain.GetFixSelectionGroup(), 0);
 }
 
-TEST_F(PageSizeItem, DefaultToleranceIsStoredAsFormatOne)
-{
+TEST_F(PageSizeItem, DefaultToleranceIsStoredAsFormatOne) {
     GmProfile store;
     struct Case {
         double tolerance;
@@ -85,7 +93,8 @@ TEST_F(PageSizeItem, DefaultToleranceIsStoredAsFormatOne)
     } cases[] = {{5.0, 1, false}, {5.5, 2, true}, {0.0, 2, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tolerance);
-        auto item = NewItem({{6012, GValue(210.0)}, {6013, GValue(297.0)}, {6072, GValue(c.tolerance)}, {6018, GValue(true)}});
+        auto item =
+            NewItem({{6012, GValue(210.0)}, {6013, GValue(297.0)}, {6072, GValue(c.tolerance)}, {6018, GValue(true)}});
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
         item->Save(settings);
         long version = 0;
@@ -108,8 +117,7 @@ TEST_F(PageSizeItem, DefaultToleranceIsStoredAsFormatOne)
     EXPECT_EQ(read.GetReal(6013), 100.0);  // the double read before it
 }
 
-TEST_F(PageSizeItem, LegacyImportEqualityAndSummary)
-{
+TEST_F(PageSizeItem, LegacyImportEqualityAndSummary) {
     ScopedLegacyKeys legacyKeys;
     struct Case {
         const char* fit;
@@ -118,7 +126,8 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fit);
         GmProfile legacy;
-        for (auto kv : {std::pair<long, const char*>{1004, "1"}, {7003, "1"}, {7004, "595.5"}, {7005, "842"}, {7309, "1"}})
+        for (auto kv :
+             {std::pair<long, const char*>{1004, "1"}, {7003, "1"}, {7004, "595.5"}, {7005, "842"}, {7309, "1"}})
             legacy.Put(kv.first, GString(kv.second));
         legacy.Put(7310, GString(c.fit));
         auto item = NewItem({{6072, GValue(2.0)}});
@@ -135,7 +144,8 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary)
 
     GmProfile a, b;
     auto base = NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}});
-    EXPECT_TRUE(base->IsEqualTo(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6018, GValue(true)}, {6029, GValue(3L)}}), a, b));
+    EXPECT_TRUE(base->IsEqualTo(
+        *NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6018, GValue(true)}, {6029, GValue(3L)}}), a, b));
     EXPECT_FALSE(base->IsEqualTo(*NewItem({{6012, GValue(595.0)}, {6013, GValue(841.0)}}), a, b));
     EXPECT_FALSE(base->IsEqualTo(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(1.0)}}), a, b));
     EXPECT_FALSE(base->IsAtLeastAsStrictAs(*NewItem({{6012, GValue(100.0)}}), a, b));
@@ -156,8 +166,7 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary)
     EXPECT_EQ(unscaled.fixLines[unscaled.fixLines.GetSize() - 1].GetID(), 200734);
 }
 
-TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows)
-{
+TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows) {
     RequireTools("pdfinfo", "qpdf", "pdftotext");
     PdfBuilder pdf;
     const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
@@ -186,8 +195,8 @@ TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows)
     for (const char* word : {"Right", "Letter", "Close"}) EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
-template <class Item> std::unique_ptr<Item> NewFit(double a, double b, bool fix)
-{
+template <class Item>
+std::unique_ptr<Item> NewFit(double a, double b, bool fix) {
     auto item = std::make_unique<Item>();
     item->SetDefaults();
     const long first = Item::kTypeID == 39 ? 6014 : 6016;
@@ -197,24 +206,33 @@ template <class Item> std::unique_ptr<Item> NewFit(double a, double b, bool fix)
     return item;
 }
 
-TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSizeFix)
-{
+TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSizeFix) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<GpetProfileItem>()> make;
         bool pageSizeFix;
         Strings check, fix;
     } cases[] = {
-        {"columns", [] { return NewFit<GpetPageSizeFitToColumns>(100, 10, true); }, false,
+        {"columns",
+         [] { return NewFit<GpetPageSizeFitToColumns>(100, 10, true); },
+         false,
          {"Check page format against a grid ColumnCell=100.000000 ColumnGap=10.000000 RowCell=0.000000 RowGap=0.000000 BoxType=1"},
          {"Fit page format to rows or columns ColumnCell=100.000000 ColumnGap=10.000000 RowCell=0.000000 RowGap=0.000000 BoxType=1"}},
-        {"rows", [] { return NewFit<GpetPageSizeFitToRows>(50, 5, true); }, false,
+        {"rows",
+         [] { return NewFit<GpetPageSizeFitToRows>(50, 5, true); },
+         false,
          {"Check page format against a grid ColumnCell=0.000000 ColumnGap=0.000000 RowCell=50.000000 RowGap=5.000000 BoxType=1"},
          {"Fit page format to rows or columns ColumnCell=0.000000 ColumnGap=0.000000 RowCell=50.000000 RowGap=5.000000 BoxType=1"}},
-        {"rows, page size fixes", [] { return NewFit<GpetPageSizeFitToRows>(50, 5, true); }, true,
-         {"Check page format against a grid ColumnCell=0.000000 ColumnGap=0.000000 RowCell=50.000000 RowGap=5.000000 BoxType=1"}, {}},
-        {"columns, fix off", [] { return NewFit<GpetPageSizeFitToColumns>(100, 10, false); }, false,
-         {"Check page format against a grid ColumnCell=100.000000 ColumnGap=10.000000 RowCell=0.000000 RowGap=0.000000 BoxType=1"}, {}},
+        {"rows, page size fixes",
+         [] { return NewFit<GpetPageSizeFitToRows>(50, 5, true); },
+         true,
+         {"Check page format against a grid ColumnCell=0.000000 ColumnGap=0.000000 RowCell=50.000000 RowGap=5.000000 BoxType=1"},
+         {}},
+        {"columns, fix off",
+         [] { return NewFit<GpetPageSizeFitToColumns>(100, 10, false); },
+         false,
+         {"Check page format against a grid ColumnCell=100.000000 ColumnGap=10.000000 RowCell=0.000000 RowGap=0.000000 BoxType=1"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,11 +247,11 @@ TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSize
     }
 }
 
-TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe)
-{
+TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe) {
     GmProfile store;
-    for (GpetProfileItem* item : {static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToColumns>(100, 10, true).release()),
-                                  static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToRows>(50.5, 0, false).release())}) {
+    for (GpetProfileItem* item :
+         {static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToColumns>(100, 10, true).release()),
+          static_cast<GpetProfileItem*>(NewFit<GpetPageSizeFitToRows>(50.5, 0, false).release())}) {
         std::unique_ptr<GpetProfileItem> owned(item);
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
         item->Save(settings);
@@ -248,8 +266,14 @@ TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe)
         SCOPED_TRACE(columnsFirst ? "columns first" : "rows first");
         GmProfile legacy;
         legacy.Put(1004, GString("1"));
-        for (auto kv : {std::pair<long, const char*>{7006, "1"}, {7007, "120"}, {7008, "12.5"}, {7311, "1"},
-                        {7009, "1"}, {7010, "80"}, {7011, "4"}, {7312, "0"}})
+        for (auto kv : {std::pair<long, const char*>{7006, "1"},
+                        {7007, "120"},
+                        {7008, "12.5"},
+                        {7311, "1"},
+                        {7009, "1"},
+                        {7010, "80"},
+                        {7011, "4"},
+                        {7312, "0"}})
             legacy.Put(kv.first, GString(kv.second));
         GpetPageSizeFitToColumns columns;
         GpetPageSizeFitToRows rows;
@@ -271,8 +295,10 @@ TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe)
     }
 
     GmProfile a, b;
-    EXPECT_TRUE(NewFit<GpetPageSizeFitToColumns>(100, 10, true)->IsEqualTo(*NewFit<GpetPageSizeFitToColumns>(100, 10, false), a, b));
-    EXPECT_FALSE(NewFit<GpetPageSizeFitToColumns>(100, 10, true)->IsEqualTo(*NewFit<GpetPageSizeFitToColumns>(100, 11, true), a, b));
+    EXPECT_TRUE(NewFit<GpetPageSizeFitToColumns>(100, 10, true)
+                    ->IsEqualTo(*NewFit<GpetPageSizeFitToColumns>(100, 10, false), a, b));
+    EXPECT_FALSE(NewFit<GpetPageSizeFitToColumns>(100, 10, true)
+                     ->IsEqualTo(*NewFit<GpetPageSizeFitToColumns>(100, 11, true), a, b));
 
     GpetItemSummary summary;
     NewFit<GpetPageSizeFitToRows>(50, 5, true)->DescribeSettings(summary);
@@ -283,8 +309,7 @@ TEST_F(PageSizeItem, GridItemsStoreImportCompareAndDescribe)
     EXPECT_EQ(summary.fixLines[0].GetID(), 200741);
 }
 
-TEST_F(PageSizeItem, PagesOffTheColumnGridAreReportedAndFitted)
-{
+TEST_F(PageSizeItem, PagesOffTheColumnGridAreReportedAndFitted) {
     RequireTools("pdfinfo", "qpdf");
     PdfBuilder pdf;
     pdf.AddPage("/MediaBox [0 0 320 400]", "0 0 1 rg 10 10 50 50 re f");  // three columns of 100, gaps of 10

@@ -17,16 +17,14 @@ using Strings = std::vector<std::string>;
 
 class PageZoneItem : public PageItemsTest {};
 
-std::unique_ptr<GpetPageSafeTypeZone> NewItem(std::initializer_list<std::pair<long, GValue>> settings)
-{
+std::unique_ptr<GpetPageSafeTypeZone> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
     auto item = std::make_unique<GpetPageSafeTypeZone>();
     item->SetDefaults();
     for (const auto& s : settings) item->SetParameter(s.first, s.second);
     return item;
 }
 
-TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse)
-{
+TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse) {
     struct Case {
         const char* name;
         std::unique_ptr<GpetPageSafeTypeZone> item;
@@ -34,8 +32,13 @@ TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse)
     } cases[] = {
         {"lengths off", NewItem({{6044, GValue(2L)}, {6046, GValue(9.0)}, {6047, GValue(8.0)}}),
          "Check safe zone BoxType=4 Left=0.000000 Right=0.000000 Top=0.000000 Bottom=0.000000"},
-        {"lengths on", NewItem({{6044, GValue(3L)}, {6045, GValue(true)}, {6046, GValue(1.0)}, {6047, GValue(2.0)},
-                                {6048, GValue(3.0)}, {6049, GValue(4.0)}}),
+        {"lengths on",
+         NewItem({{6044, GValue(3L)},
+                  {6045, GValue(true)},
+                  {6046, GValue(1.0)},
+                  {6047, GValue(2.0)},
+                  {6048, GValue(3.0)},
+                  {6049, GValue(4.0)}}),
          "Check safe zone BoxType=5 Left=1.000000 Right=2.000000 Top=3.000000 Bottom=4.000000"},
         {"unknown kind", NewItem({{6044, GValue(9L)}}),
          "Check safe zone BoxType=1 Left=0.000000 Right=0.000000 Top=0.000000 Bottom=0.000000"},
@@ -53,12 +56,17 @@ TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse)
     }
 }
 
-TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero)
-{
+TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero) {
     GmProfile a, b;
     auto zone = [](bool use, double length, bool flag = false, bool last = false, long kind = 0) {
-        return NewItem({{6044, GValue(kind)}, {6045, GValue(use)}, {6046, GValue(length)}, {6047, GValue(length)},
-                        {6048, GValue(length)}, {6049, GValue(length)}, {6050, GValue(flag)}, {6051, GValue(last)}});
+        return NewItem({{6044, GValue(kind)},
+                        {6045, GValue(use)},
+                        {6046, GValue(length)},
+                        {6047, GValue(length)},
+                        {6048, GValue(length)},
+                        {6049, GValue(length)},
+                        {6050, GValue(flag)},
+                        {6051, GValue(last)}});
     };
     struct Case {
         const char* name;
@@ -82,11 +90,15 @@ TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero)
     }
 }
 
-TEST_F(PageZoneItem, StoredImportedAndDescribed)
-{
+TEST_F(PageZoneItem, StoredImportedAndDescribed) {
     GmProfile store;
-    auto item = NewItem({{6044, GValue(2L)}, {6045, GValue(true)}, {6046, GValue(1.5)}, {6049, GValue(4.0)},
-                         {6050, GValue(true)}, {6037, GValue(false)}, {6051, GValue(true)}});
+    auto item = NewItem({{6044, GValue(2L)},
+                         {6045, GValue(true)},
+                         {6046, GValue(1.5)},
+                         {6049, GValue(4.0)},
+                         {6050, GValue(true)},
+                         {6037, GValue(false)},
+                         {6051, GValue(true)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -95,8 +107,16 @@ TEST_F(PageZoneItem, StoredImportedAndDescribed)
 
     ScopedLegacyKeys legacyKeys;
     GmProfile legacy;
-    for (auto kv : {std::pair<long, const char*>{1005, "1"}, {8011, "1"}, {8012, "3"}, {8013, "1"}, {8014, "1.5"},
-                    {8015, "2"}, {8016, "3"}, {8017, "4.25"}, {8018, "0"}, {8019, "1"}})
+    for (auto kv : {std::pair<long, const char*>{1005, "1"},
+                    {8011, "1"},
+                    {8012, "3"},
+                    {8013, "1"},
+                    {8014, "1.5"},
+                    {8015, "2"},
+                    {8016, "3"},
+                    {8017, "4.25"},
+                    {8018, "0"},
+                    {8019, "1"}})
         legacy.Put(kv.first, GString(kv.second));
     GpetPageSafeTypeZone imported;
     imported.SetDefaults();
@@ -120,18 +140,18 @@ TEST_F(PageZoneItem, StoredImportedAndDescribed)
     };
     EXPECT_EQ(ids(*NewItem({{6044, GValue(2L)}, {6046, GValue(5.0)}})), (std::vector<int32_t>{200584, 200585, 200515}));
     EXPECT_EQ(ids(*NewItem({{6044, GValue(0L)}, {6045, GValue(true)}, {6050, GValue(true)}, {6051, GValue(true)}})),
-              (std::vector<int32_t>{200584, 200585, 200513, 200586, 200592, 0, 200591, 0, 200589, 0, 200590, 0, 200551, 200552}));
+              (std::vector<int32_t>{200584, 200585, 200513, 200586, 200592, 0, 200591, 0, 200589, 0, 200590, 0, 200551,
+                                    200552}));
 }
 
-TEST_F(PageZoneItem, ObjectsInTheMarginAreReportedNotThoseInTheBleed)
-{
+TEST_F(PageZoneItem, ObjectsInTheMarginAreReportedNotThoseInTheBleed) {
     PdfBuilder pdf;
     const int font = pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     pdf.AddPage("/MediaBox [0 0 400 400] /TrimBox [20 20 380 380] /Resources << /Font << /F1 " + std::to_string(font) +
                     " 0 R >> >>",
-                "0 0 1 rg 100 100 50 50 re f\n"        // inside the zone
-                "1 0 0 rg 25 200 10 10 re f\n"         // in the margin
-                "0 1 0 rg 2 2 10 10 re f\n"            // in the bleed
+                "0 0 1 rg 100 100 50 50 re f\n"          // inside the zone
+                "1 0 0 rg 25 200 10 10 re f\n"           // in the margin
+                "0 1 0 rg 2 2 10 10 re f\n"              // in the bleed
                 "BT /F1 12 Tf 30 300 Td (Edge) Tj ET");  // text in the margin
     const std::string input = TempPath("safe-zone.pdf");
     ASSERT_TRUE(pdf.WriteTo(input));
@@ -142,8 +162,13 @@ TEST_F(PageZoneItem, ObjectsInTheMarginAreReportedNotThoseInTheBleed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.textOnly);
         ItemTestProfile profile;
-        profile.Add(*NewItem({{6044, GValue(2L)}, {6045, GValue(true)}, {6046, GValue(20.0)}, {6047, GValue(20.0)},
-                              {6048, GValue(20.0)}, {6049, GValue(20.0)}, {6051, GValue(c.textOnly)}}));
+        profile.Add(*NewItem({{6044, GValue(2L)},
+                              {6045, GValue(true)},
+                              {6046, GValue(20.0)},
+                              {6047, GValue(20.0)},
+                              {6048, GValue(20.0)},
+                              {6049, GValue(20.0)},
+                              {6051, GValue(c.textOnly)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrOutsideSafeZone), c.found);
     }
     // Without lengths the zone is the trim box itself: nothing lies partly inside it.

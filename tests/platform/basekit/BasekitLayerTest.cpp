@@ -3,8 +3,7 @@
 #include "GBasekitLayer.h"
 #include "GStringPool.h"
 
-TEST(GBasekitLayer, StartsNestAndOnlyTheLastStopUndoes)
-{
+TEST(GBasekitLayer, StartsNestAndOnlyTheLastStopUndoes) {
     EXPECT_EQ(GBasekitLayer::GetStartCount(), 0);
     GBasekitLayer::Finalize();  // a stop without a start does nothing
     EXPECT_EQ(GBasekitLayer::GetStartCount(), 0);

@@ -19,20 +19,21 @@ namespace fs = std::filesystem;
 namespace {
 class CollectingErrors : public HL_TErrorReporter {
 public:
-    void ReportError(const std::string& text) override
-    {
+    void ReportError(const std::string& text) override {
         ++fCount;
         texts += text + "\n";
     }
     std::string texts;
 };
 
-std::string Shell(const std::string& command) { return RunTestCommand(command).output; }
+std::string Shell(const std::string& command) {
+    return RunTestCommand(command).output;
+}
 
 // Adds a page of 300 x 100 points with its resources and content, and writes the PDF.
-void AddPageAndWrite(QPDF& pdf, QPDFObjectHandle resources, const std::string& content, const fs::path& path)
-{
-    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 100] >>"));
+void AddPageAndWrite(QPDF& pdf, QPDFObjectHandle resources, const std::string& content, const fs::path& path) {
+    QPDFObjectHandle page =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 100] >>"));
     page.replaceKey("/Resources", resources);
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
@@ -41,12 +42,11 @@ void AddPageAndWrite(QPDF& pdf, QPDFObjectHandle resources, const std::string& c
 }
 
 // A one-page PDF whose page shows text.
-void WriteTextPDF(const fs::path& path, const std::string& text)
-{
+void WriteTextPDF(const fs::path& path, const std::string& text) {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle font = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle font =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     fonts.replaceKey("/F1", font);
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
@@ -55,8 +55,7 @@ void WriteTextPDF(const fs::path& path, const std::string& text)
 }
 
 // A PDF whose page draws an image with external data and a reference XObject.
-void WriteNormalizedPDF(const fs::path& path, const std::string& imageFile, const std::string& refFile)
-{
+void WriteNormalizedPDF(const fs::path& path, const std::string& imageFile, const std::string& refFile) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, "");
@@ -82,14 +81,12 @@ void WriteNormalizedPDF(const fs::path& path, const std::string& imageFile, cons
 
 // A preparation that reports its errors to a collector of its own.
 struct Preparation {
-    Preparation(bool images, bool graphics)
-    {
+    Preparation(bool images, bool graphics) {
         prepare.SetEmbedExternalImages(images);
         prepare.SetEmbedExternalGraphics(graphics);
         prepare.SetErrorReporter(&errors);
     }
-    bool Execute(const fs::path& source, const fs::path& target)
-    {
+    bool Execute(const fs::path& source, const fs::path& target) {
         return prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(target.string()));
     }
     PDFNormalize::Prepare prepare;
@@ -98,8 +95,7 @@ struct Preparation {
 
 class PrepareTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/canonform_testXXXXXX";
         fDir = mkdtemp(pattern);
         fs::create_directories(fDir / "job" / "links");
@@ -110,10 +106,9 @@ protected:
     void TearDown() override { fs::remove_all(fDir); }
     fs::path fDir;
 };
-}
+}  // namespace
 
-TEST_F(PrepareTest, ExternalImagesAndReferencedPagesAreEmbedded)
-{
+TEST_F(PrepareTest, ExternalImagesAndReferencedPagesAreEmbedded) {
     const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
     WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
     const std::string before = Shell("md5sum < " + source.string());
@@ -121,7 +116,8 @@ TEST_F(PrepareTest, ExternalImagesAndReferencedPagesAreEmbedded)
     ASSERT_TRUE(run.Execute(source, target)) << run.errors.texts;
     EXPECT_EQ(run.prepare.GetEmbeddedCount(), 2);
     EXPECT_EQ(Shell("md5sum < " + source.string()), before);
-    EXPECT_NE(Shell("qpdf --check " + target.string() + " 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(Shell("qpdf --check " + target.string() + " 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
     EXPECT_NE(Shell("pdftotext " + target.string() + " -").find("Referenced page"), std::string::npos);
     const std::string images = Shell("pdfimages -list " + target.string());
     EXPECT_NE(images.find("image       2     2  gray"), std::string::npos) << images;
@@ -137,10 +133,10 @@ TEST_F(PrepareTest, ExternalImagesAndReferencedPagesAreEmbedded)
     }
 }
 
-TEST_F(PrepareTest, ReferencesOutsideTheDocumentsFolderAreRefused)
-{
+TEST_F(PrepareTest, ReferencesOutsideTheDocumentsFolderAreRefused) {
     const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
-    for (const std::string& image : {std::string("../secret.raw"), (fDir / "secret.raw").string(), std::string("links/none.raw")}) {
+    for (const std::string& image :
+         {std::string("../secret.raw"), (fDir / "secret.raw").string(), std::string("links/none.raw")}) {
         WriteNormalizedPDF(source, image, "links/page.pdf");
         PDFNormalize::Prepare prepare;
         prepare.SetEmbedExternalImages(true);
@@ -152,8 +148,7 @@ TEST_F(PrepareTest, ReferencesOutsideTheDocumentsFolderAreRefused)
     }
 }
 
-TEST_F(PrepareTest, WithoutEmbeddingTheCopyKeepsItsReferencesAndBrokenInputsFail)
-{
+TEST_F(PrepareTest, WithoutEmbeddingTheCopyKeepsItsReferencesAndBrokenInputsFail) {
     const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
     WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
     PDFNormalize::Prepare prepare;
@@ -169,8 +164,7 @@ TEST_F(PrepareTest, WithoutEmbeddingTheCopyKeepsItsReferencesAndBrokenInputsFail
     EXPECT_FALSE(prepare.Execute(CVS_TFileSpec(source.string()), CVS_TFileSpec(source.string())));
 }
 
-TEST_F(PrepareTest, OnlyFilesInAFolderBelowTheDocumentAndWithinTheLimitsAreEmbedded)
-{
+TEST_F(PrepareTest, OnlyFilesInAFolderBelowTheDocumentAndWithinTheLimitsAreEmbedded) {
     const fs::path job = fDir / "job", source = job / "normalized.pdf", target = fDir / "prepared.pdf";
     // Beside the document, a shared hot folder holds other senders' files.
     std::ofstream(job / "beside.raw", std::ios::binary) << std::string("\x05\x06\x07\x08", 4);
@@ -201,8 +195,7 @@ TEST_F(PrepareTest, OnlyFilesInAFolderBelowTheDocumentAndWithinTheLimitsAreEmbed
     }
 }
 
-TEST_F(PrepareTest, AReferencedPDFHasTheLimitsOfAnInput)
-{
+TEST_F(PrepareTest, AReferencedPDFHasTheLimitsOfAnInput) {
     const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
     WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");
     const GADocOpenLimits saved = GADocOpenProbe::GetLimits();
@@ -224,8 +217,7 @@ TEST_F(PrepareTest, AReferencedPDFHasTheLimitsOfAnInput)
     GADocOpenProbe::SetLimits(saved);
 }
 
-TEST_F(PrepareTest, AReferenceThePagesDoNotDrawIsNotFilledIn)
-{
+TEST_F(PrepareTest, AReferenceThePagesDoNotDrawIsNotFilledIn) {
     // An image with external data that no page draws, hung from the catalog.
     const fs::path source = fDir / "job" / "normalized.pdf", target = fDir / "prepared.pdf";
     WriteNormalizedPDF(source, "links/pixels.raw", "links/page.pdf");

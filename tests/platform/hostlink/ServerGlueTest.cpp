@@ -14,18 +14,16 @@ class IdleTask : public TW_TTask {
 public:
     uint32_t Run(const AT_TTicket&) override { return 0; }
 };
-}
+}  // namespace
 
-TEST(HostLink, FileSpecificationsOfFileURLsOnly)
-{
+TEST(HostLink, FileSpecificationsOfFileURLsOnly) {
     EXPECT_EQ(HL_URLToFileSpec(QX_TURL::FromPath("/a b/c.pdf")).GetNativePath(), "/a b/c.pdf");
     EXPECT_EQ(CVS_URLFromFileSpec(CVS_TFileSpec("/a b/c.pdf")).GetText().Get8Bit(), "file:///a%20b/c.pdf");
     EXPECT_THROW(HL_URLToFileSpec(QX_TURL(QX_TString("http://h/c.pdf"))), QX_EException);
     EXPECT_THROW(HL_URLToFileSpec(QX_TURL()), QX_EException);
 }
 
-TEST(HostLink, TaskReportersWriteToTheTaskLog)
-{
+TEST(HostLink, TaskReportersWriteToTheTaskLog) {
     char pattern[] = "/tmp/hostlink_testXXXXXX";
     std::filesystem::path dir = mkdtemp(pattern);
     std::ostringstream lines;

@@ -14,8 +14,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& p)
-{
+std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -34,8 +33,7 @@ private:
 
 class JobHostTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/jobhost_testXXXXXX";
         fDir = mkdtemp(pattern);
         std::ofstream(fDir / "a.pdf") << "%PDF-1.4 a\n";
@@ -44,15 +42,13 @@ protected:
         std::ofstream(fDir / "other" / "a.pdf") << "%PDF-1.4 other a\n";
         TW_TTask::ClearCancelRequest();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         TW_TTask::ClearCancelRequest();
         fs::remove_all(fDir);
     }
 
     WO_TJobOrder Order(const std::string& output = "<Output folder=\"out\" name=\"doc\"/>",
-                       const std::string& inputs = "<Input>a.pdf</Input><Input>b.pdf</Input>")
-    {
+                       const std::string& inputs = "<Input>a.pdf</Input><Input>b.pdf</Input>") {
         return WO_ParseTicket("<Ticket taskType=\"T\"><Inputs>" + inputs + "</Inputs>" + output +
                                   "<Runenames><Runename name=\"R\">v</Runename></Runenames></Ticket>",
                               fDir.string(), "ticket.xml");
@@ -60,10 +56,9 @@ protected:
 
     fs::path fDir;
 };
-}
+}  // namespace
 
-TEST_F(JobHostTest, LinesAndResultFileCarryStagesMessagesProgressAndReports)
-{
+TEST_F(JobHostTest, LinesAndResultFileCarryStagesMessagesProgressAndReports) {
     std::ostringstream lines;
     TW_TJobHost host(Order(), TW_THostOptions(), lines);
     ScriptedTask task([](ScriptedTask& t) {
@@ -97,8 +92,7 @@ TEST_F(JobHostTest, LinesAndResultFileCarryStagesMessagesProgressAndReports)
     EXPECT_EQ(std::system(("xmllint --noout " + (fDir / "out" / "JobResult.xml").string()).c_str()), 0);
 }
 
-TEST_F(JobHostTest, OutputFilesAreCopiedIntoFoldersNamedAfterTheOutputs)
-{
+TEST_F(JobHostTest, OutputFilesAreCopiedIntoFoldersNamedAfterTheOutputs) {
     std::ostringstream lines;
     TW_TJobHost host(Order(), TW_THostOptions(), lines);
     const std::string a = ReadFile(fDir / "a.pdf");
@@ -128,8 +122,7 @@ TEST_F(JobHostTest, OutputFilesAreCopiedIntoFoldersNamedAfterTheOutputs)
     EXPECT_NE(result.find("error=\"missing\""), std::string::npos);
 }
 
-TEST_F(JobHostTest, TemporaryLocationsAreUsableAndRemovedWithTheJob)
-{
+TEST_F(JobHostTest, TemporaryLocationsAreUsableAndRemovedWithTheJob) {
     std::ostringstream lines;
     fs::path folder, file, root;
     {
@@ -153,12 +146,11 @@ TEST_F(JobHostTest, TemporaryLocationsAreUsableAndRemovedWithTheJob)
     EXPECT_TRUE(fs::exists(fDir / "a.pdf")) << "an input registered as temporary was removed";
 }
 
-TEST_F(JobHostTest, ATicketsOutputNameGetsTheInputsNameWhenTheJobHasSeveralInputs)
-{
+TEST_F(JobHostTest, ATicketsOutputNameGetsTheInputsNameWhenTheJobHasSeveralInputs) {
     struct Case {
         const char* inputs;
         const char* first;
-        const char* second;   // nullptr: the job has one input
+        const char* second;  // nullptr: the job has one input
     } cases[] = {
         {"<Input>a.pdf</Input><Input>b.pdf</Input>", "doc-a.pdf", "doc-b.pdf"},
         {"<Input>a.pdf</Input>", "doc.pdf", nullptr},
@@ -180,8 +172,7 @@ TEST_F(JobHostTest, ATicketsOutputNameGetsTheInputsNameWhenTheJobHasSeveralInput
     }
 }
 
-TEST_F(JobHostTest, OutputNameFollowsTheCurrentInputWhenTheTicketHasNone)
-{
+TEST_F(JobHostTest, OutputNameFollowsTheCurrentInputWhenTheTicketHasNone) {
     std::ostringstream lines;
     TW_TJobHost host(Order("<Output folder=\"out\"/>"), TW_THostOptions(), lines);
     ScriptedTask task([](ScriptedTask& t) {
@@ -199,8 +190,7 @@ TEST_F(JobHostTest, OutputNameFollowsTheCurrentInputWhenTheTicketHasNone)
     EXPECT_NE(lines.str().find("JOB unfinished result=0"), std::string::npos);
 }
 
-TEST_F(JobHostTest, ASignalCancelsAtTheNextStageOrProgressCall)
-{
+TEST_F(JobHostTest, ASignalCancelsAtTheNextStageOrProgressCall) {
     std::ostringstream lines;
     TW_TJobHost host(Order(), TW_THostOptions(), lines);
     bool stageRaised = false, progressRaised = false;
@@ -231,8 +221,7 @@ TEST_F(JobHostTest, ASignalCancelsAtTheNextStageOrProgressCall)
     EXPECT_EQ(lines.str(), "STAGE Before\nMESSAGE INFO Still.Delivered\nJOB cancelled\n");
 }
 
-TEST_F(JobHostTest, FailuresOfTheRunAreRecorded)
-{
+TEST_F(JobHostTest, FailuresOfTheRunAreRecorded) {
     std::ostringstream lines;
     {
         TW_TJobHost host(Order(), TW_THostOptions(), lines);
@@ -250,8 +239,7 @@ TEST_F(JobHostTest, FailuresOfTheRunAreRecorded)
 // Every input of a job gets an output name of its own: the input's name without its final
 // extension, then ".pdf"; names equal but for the case of letters, and names that reach
 // an input lying in the output folder, are numbered.
-TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn)
-{
+TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn) {
     for (const char* name : {"x.pdf", "x.PDF", "x.ai", "4.1-a.pdf", "4.1-b.pdf"}) std::ofstream(fDir / name) << name;
     fs::create_directories(fDir / "in");
     fs::create_directories(fDir / "out");
@@ -263,7 +251,9 @@ TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn)
         std::vector<std::string> inputs;
         std::vector<std::string> names;
     } cases[] = {
-        {"<Output folder=\"out\"/>", {"x.pdf", "x.PDF", "x.ai", "in/x.pdf"}, {"x.pdf", "x (2).pdf", "x (3).pdf", "x (4).pdf"}},
+        {"<Output folder=\"out\"/>",
+         {"x.pdf", "x.PDF", "x.ai", "in/x.pdf"},
+         {"x.pdf", "x (2).pdf", "x (3).pdf", "x (4).pdf"}},
         {"<Output folder=\"out\"/>", {"4.1-a.pdf", "4.1-b.pdf"}, {"4.1-a.pdf", "4.1-b.pdf"}},
         {"<Output folder=\"out\" name=\"v1.2\"/>", {"4.1-a.pdf"}, {"v1.pdf"}},
         {"<Output folder=\"out\" name=\"doc.pdf\"/>", {"4.1-a.pdf", "x.ai"}, {"doc-4.1-a.pdf", "doc-x.pdf"}},
@@ -293,13 +283,13 @@ TEST_F(JobHostTest, EveryInputGetsAnOutputNameOfItsOwn)
 
 // Standard output gets a stage line when the stage changes; the result file keeps every
 // stage call. Texts that could end a line or start another are escaped.
-TEST_F(JobHostTest, StageLinesOnChangeAndEscapedTexts)
-{
+TEST_F(JobHostTest, StageLinesOnChangeAndEscapedTexts) {
     std::ostringstream lines;
     TW_TJobHost host(Order(), TW_THostOptions(), lines);
     ScriptedTask task([](ScriptedTask& t) {
         for (const char* stage : {"A", "A", "B", "B", "A"}) t.SetStage(QX_TString(stage));
-        t.AddMessage(0, QX_TString("Msg"), QX_TAny(QX_TString("a\nJOB finished result=0\rb\\c\td\x01\x7f\xc2\x85\xe2\x80\xa8\xe2\x80\xa9é")));
+        t.AddMessage(0, QX_TString("Msg"),
+                     QX_TAny(QX_TString("a\nJOB finished result=0\rb\\c\td\x01\x7f\xc2\x85\xe2\x80\xa8\xe2\x80\xa9é")));
         t.AddMessage(0, QX_TString("Key\nSTAGE forged"));
         return 0u;
     });
@@ -318,12 +308,12 @@ TEST_F(JobHostTest, StageLinesOnChangeAndEscapedTexts)
 // The job's own files are written without following links: a link planted at the
 // result file, the task log or a placed copy is replaced by the file; what it pointed
 // at stays as it was. A result file or task log that is an input refuses the job.
-TEST_F(JobHostTest, LinksAtTheJobsFilesAreReplacedNotFollowed)
-{
+TEST_F(JobHostTest, LinksAtTheJobsFilesAreReplacedNotFollowed) {
     const fs::path victim = fDir / "victim.txt";
     std::ofstream(victim) << "victim";
     fs::create_directories(fDir / "out" / "OK");
-    for (const char* name : {"JobResult.xml", "TaskLog.txt", "OK/a.pdf"}) fs::create_symlink(victim, fDir / "out" / name);
+    for (const char* name : {"JobResult.xml", "TaskLog.txt", "OK/a.pdf"})
+        fs::create_symlink(victim, fDir / "out" / name);
     std::ostringstream lines;
     TW_TJobHost host(Order(), TW_THostOptions(), lines);
     ScriptedTask task([](ScriptedTask& t) {
@@ -336,12 +326,14 @@ TEST_F(JobHostTest, LinksAtTheJobsFilesAreReplacedNotFollowed)
     });
     host.Run(task);
     EXPECT_EQ(ReadFile(victim), "victim");
-    for (const char* name : {"JobResult.xml", "TaskLog.txt", "OK/a.pdf"}) EXPECT_FALSE(fs::is_symlink(fDir / "out" / name)) << name;
+    for (const char* name : {"JobResult.xml", "TaskLog.txt", "OK/a.pdf"})
+        EXPECT_FALSE(fs::is_symlink(fDir / "out" / name)) << name;
     EXPECT_EQ(ReadFile(fDir / "out" / "TaskLog.txt"), "logged\n");
     EXPECT_EQ(ReadFile(fDir / "out" / "OK" / "a.pdf"), ReadFile(fDir / "a.pdf"));
     EXPECT_NE(ReadFile(fDir / "out" / "JobResult.xml").find("state=\"finished\""), std::string::npos);
 
-    for (const TW_THostOptions& options : {TW_THostOptions{(fDir / "a.pdf").string(), ""}, TW_THostOptions{"", (fDir / "b.pdf").string()}})
+    for (const TW_THostOptions& options :
+         {TW_THostOptions{(fDir / "a.pdf").string(), ""}, TW_THostOptions{"", (fDir / "b.pdf").string()}})
         EXPECT_THROW(TW_TJobHost(Order(), options, lines), TW_ETaskException);
     EXPECT_EQ(ReadFile(fDir / "a.pdf"), "%PDF-1.4 a\n");
     EXPECT_EQ(ReadFile(fDir / "b.pdf"), "%PDF-1.4 b\n");
@@ -350,13 +342,12 @@ TEST_F(JobHostTest, LinksAtTheJobsFilesAreReplacedNotFollowed)
 // The cancel signals restart interrupted system calls (a host line being written when the
 // signal arrives is written whole) and are taken even when the process was started with
 // them blocked.
-TEST_F(JobHostTest, CancelSignalsRestartInterruptedCallsAndAreUnblocked)
-{
+TEST_F(JobHostTest, CancelSignalsRestartInterruptedCallsAndAreUnblocked) {
     sigset_t cancel, previous;
     sigemptyset(&cancel);
     sigaddset(&cancel, SIGTERM);
     sigprocmask(SIG_BLOCK, &cancel, &previous);
-    std::raise(SIGTERM);   // waits: blocked
+    std::raise(SIGTERM);  // waits: blocked
     EXPECT_FALSE(TW_TTask::IsCancelRequested());
     {
         TW_TCancelSignals signals;

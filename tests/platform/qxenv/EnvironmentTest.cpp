@@ -6,8 +6,7 @@
 #include "QX_Environment.h"
 #include "WidePath.h"
 
-TEST(QXEnvironment, TreeNameIsCutToTheBuffer)
-{
+TEST(QXEnvironment, TreeNameIsCutToTheBuffer) {
     char buffer[1024];
     EXPECT_EQ(Product_GetTreeName(buffer, sizeof buffer), std::strlen("QX_CLIENT_ROOT"));
     EXPECT_STREQ(buffer, "QX_CLIENT_ROOT");
@@ -17,8 +16,7 @@ TEST(QXEnvironment, TreeNameIsCutToTheBuffer)
     EXPECT_EQ(Product_GetTreeName(nullptr, 0), std::strlen("QX_CLIENT_ROOT"));
 }
 
-TEST(QXEnvironment, SetUpProvidesATemporaryFolder)
-{
+TEST(QXEnvironment, SetUpProvidesATemporaryFolder) {
     ::setenv("TMPDIR", "/nonexistent/folder", 1);
     EXPECT_TRUE(QX_EnvironmentSetup());
     EXPECT_EQ(getenv_utf8("TMPDIR"), "/tmp");

@@ -9,13 +9,13 @@
 
 namespace fs = std::filesystem;
 
-TEST(Loc, DatabasesByFileAndByNameInTheLocaleFolder)
-{
+TEST(Loc, DatabasesByFileAndByNameInTheLocaleFolder) {
     char pattern[] = "/tmp/loc_testXXXXXX";
     fs::path dir = mkdtemp(pattern);
     std::ofstream(dir / "names.de.xml")
         << "<Localization database=\"names\" language=\"de\"><String key=\"k\">Kunde</String></Localization>";
-    std::ofstream(dir / "other.xml") << "<Localization language=\"fr\"><String key=\"k\">Client</String></Localization>";
+    std::ofstream(dir / "other.xml")
+        << "<Localization language=\"fr\"><String key=\"k\">Client</String></Localization>";
     std::ofstream(dir / "broken.de.xml") << "<Localization";
 
     Loc& loc = Loc::Instance();
@@ -39,13 +39,13 @@ TEST(Loc, DatabasesByFileAndByNameInTheLocaleFolder)
     fs::remove_all(dir);
 }
 
-TEST(Loc, EntityExpansionAndExternalEntitiesStayWithinBounds)
-{
+TEST(Loc, EntityExpansionAndExternalEntitiesStayWithinBounds) {
     char pattern[] = "/tmp/loc_testXXXXXX";
     fs::path dir = mkdtemp(pattern);
     std::ofstream(dir / "secret.txt") << "SECRET";
-    for (const HostileXml& doc : HostileXmlDocuments("Localization", "database=\"h\" language=\"de\"",
-                                                     "<String key=\"k\">", "</String>", (dir / "secret.txt").string())) {
+    for (const HostileXml& doc :
+         HostileXmlDocuments("Localization", "database=\"h\" language=\"de\"", "<String key=\"k\">", "</String>",
+                             (dir / "secret.txt").string())) {
         std::ofstream(dir / "hostile.xml", std::ios::trunc) << doc.xml;
         const LimitedChildResult r = RunInLimitedChild(
             [&] {

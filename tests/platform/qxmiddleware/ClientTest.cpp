@@ -22,8 +22,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-QXM_TClient Client(const std::string& address, const char* server)
-{
+QXM_TClient Client(const std::string& address, const char* server) {
     QXM_TClient client;
     client.SetConnectionAddress(QX_TString(address), QX_TString(server), 0, 0);
     return client;
@@ -31,8 +30,7 @@ QXM_TClient Client(const std::string& address, const char* server)
 
 class LocalAnswerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/qxm_testXXXXXX";
         fDir = mkdtemp(pattern);
         fs::create_directories(fDir / "Resources" / "ICC" / "CMYK");
@@ -40,17 +38,15 @@ protected:
         std::ofstream(fDir / "Resources" / "ICC" / "plain.icm") << "icc";
         GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName((fDir / "Resources").string()));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GFileSystemBase::RemoveSpecialPath(GFileSystemBase::kResourcesFolder);
         fs::remove_all(fDir);
     }
     fs::path fDir;
 };
-}
+}  // namespace
 
-TEST_F(LocalAnswerTest, FileServerTellsTheTypeFromTheContent)
-{
+TEST_F(LocalAnswerTest, FileServerTellsTheTypeFromTheContent) {
     struct Case {
         std::string bytes;
         const char* type;
@@ -82,11 +78,11 @@ TEST_F(LocalAnswerTest, FileServerTellsTheTypeFromTheContent)
     }
 }
 
-TEST_F(LocalAnswerTest, ColorServerFindsProfilesByNameOnly)
-{
+TEST_F(LocalAnswerTest, ColorServerFindsProfilesByNameOnly) {
     QXM_TClient client = Client("", "QXCMS");
     auto path = [&](const char* name) {
-        return QX_DYNAMIC_CAST(QX_TString, client.Call(QX_TString("GetICCProcessPath"), QX_TAny(QX_TString(name)))).Get8Bit();
+        return QX_DYNAMIC_CAST(QX_TString, client.Call(QX_TString("GetICCProcessPath"), QX_TAny(QX_TString(name))))
+            .Get8Bit();
     };
     EXPECT_EQ(path("PressCoated"), (fDir / "Resources/ICC/CMYK/PressCoated.icc").string());
     EXPECT_EQ(path("presscoated.ICC"), (fDir / "Resources/ICC/CMYK/PressCoated.icc").string());
@@ -97,8 +93,7 @@ TEST_F(LocalAnswerTest, ColorServerFindsProfilesByNameOnly)
     EXPECT_THROW(Client("", "NoServer").Call(QX_TString("X"), QX_TAny()), QXM_EException);
 }
 
-TEST(LoopbackTransport, CallsReachTheServerAndExceptionsComeBack)
-{
+TEST(LoopbackTransport, CallsReachTheServerAndExceptionsComeBack) {
     std::vector<std::string> calls;
     QXM_TServer server([&](const std::string& s, const std::string& m, const QX_TAny& arg) -> QX_TAny {
         calls.push_back(s + "/" + m + "(" + arg.Print() + ")");
@@ -124,9 +119,9 @@ TEST(LoopbackTransport, CallsReachTheServerAndExceptionsComeBack)
     EXPECT_EQ(calls[0], "FileServer/TrueType(file:///x.pdf)");
 }
 
-TEST(LoopbackTransport, ABrokenCallEndsOnlyItsConnection)
-{
-    QXM_TServer server([](const std::string&, const std::string&, const QX_TAny&) { return QX_TAny(QX_TString("ok")); });
+TEST(LoopbackTransport, ABrokenCallEndsOnlyItsConnection) {
+    QXM_TServer server(
+        [](const std::string&, const std::string&, const QX_TAny&) { return QX_TAny(QX_TString("ok")); });
     int fd = QXM_Transport::Connect(server.GetPort());
     QXM_Transport::WriteFrame(fd, "garbage that is no packed value");
     EXPECT_THROW(QXM_Transport::ReadFrame(fd), QXM_EException);
@@ -134,29 +129,28 @@ TEST(LoopbackTransport, ABrokenCallEndsOnlyItsConnection)
     EXPECT_EQ(Client(server.GetAddress(), "QXCMS").Call(QX_TString("Any"), QX_TAny()).Print(), "ok");
 }
 
-TEST(LoopbackTransport, OnlyLoopbackAddressesAreUsed)
-{
+TEST(LoopbackTransport, OnlyLoopbackAddressesAreUsed) {
     uint16_t port = 0;
     EXPECT_TRUE(QXM_Transport::ParseLoopbackAddress("127.0.0.1:8080", port));
     EXPECT_EQ(port, 8080);
     EXPECT_TRUE(QXM_Transport::ParseLoopbackAddress("localhost:1", port));
-    for (const char* bad : {"10.0.0.1:80", "example.org:80", "127.0.0.1", "127.0.0.1:0", "127.0.0.1:70000", "127.0.0.1:8x"})
+    for (const char* bad :
+         {"10.0.0.1:80", "example.org:80", "127.0.0.1", "127.0.0.1:0", "127.0.0.1:70000", "127.0.0.1:8x"})
         EXPECT_FALSE(QXM_Transport::ParseLoopbackAddress(bad, port)) << bad;
     EXPECT_THROW(Client("192.168.1.1:80", "FileServer").Call(QX_TString("TrueType"), QX_TAny()), QXM_EException);
 }
 
-TEST(LoopbackTransport, NoServerListeningIsAMiddlewareError)
-{
+TEST(LoopbackTransport, NoServerListeningIsAMiddlewareError) {
     std::string address;
     {
         QXM_TServer stopped([](const std::string&, const std::string&, const QX_TAny&) { return QX_TAny(); });
         address = stopped.GetAddress();
     }
-    EXPECT_THROW(Client(address, "QXCMS").Call(QX_TString("GetICCProcessPath"), QX_TAny(QX_TString("x"))), QXM_EException);
+    EXPECT_THROW(Client(address, "QXCMS").Call(QX_TString("GetICCProcessPath"), QX_TAny(QX_TString("x"))),
+                 QXM_EException);
 }
 
-TEST(QXMiddlewareModule, RefusesAServerAddressItCannotReach)
-{
+TEST(QXMiddlewareModule, RefusesAServerAddressItCannotReach) {
     ::setenv("QX_SERVER", "server.example.org:4000", 1);
     EXPECT_FALSE(__QX_INITIALIZATION_FUNCTION_qxmiddleware__());
     ::setenv("QX_SERVER", "127.0.0.1:4000", 1);
@@ -170,8 +164,7 @@ namespace {
 // claims a megabyte, one byte every 20 ms, for at most about ten seconds.
 class TricklingServer {
 public:
-    TricklingServer()
-    {
+    TricklingServer() {
         fListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -182,8 +175,7 @@ public:
             fPort = ntohs(addr.sin_port);
         fThread = std::thread([this] { Serve(); });
     }
-    ~TricklingServer()
-    {
+    ~TricklingServer() {
         ::shutdown(fListen, SHUT_RDWR);
         fThread.join();
         ::close(fListen);
@@ -191,8 +183,7 @@ public:
     std::string Address() const { return "127.0.0.1:" + std::to_string(fPort); }
 
 private:
-    void Serve()
-    {
+    void Serve() {
         const int fd = ::accept(fListen, nullptr, nullptr);
         if (fd < 0) return;
         try {
@@ -212,10 +203,9 @@ private:
     uint16_t fPort = 0;
     std::thread fThread;
 };
-}
+}  // namespace
 
-TEST(LoopbackTransport, ACallEndsAtItsDeadlineWhenTheServerTricklesItsAnswer)
-{
+TEST(LoopbackTransport, ACallEndsAtItsDeadlineWhenTheServerTricklesItsAnswer) {
     TricklingServer server;
     QXM_TClient client = Client(server.Address(), "FileServer");
     client.SetCallTimeout(std::chrono::milliseconds(300));
@@ -227,8 +217,7 @@ TEST(LoopbackTransport, ACallEndsAtItsDeadlineWhenTheServerTricklesItsAnswer)
     }
 }
 
-TEST(LoopbackTransport, AnAnswerOfManyKeysUnpacksInLinearTime)
-{
+TEST(LoopbackTransport, AnAnswerOfManyKeysUnpacksInLinearTime) {
     // An answer {"R": {k0: -, k1: -, ..., k499999: -, k0: 7}} written in the packed form by
     // hand (setting half a million keys one by one would itself be slow): a quadratic
     // unpacking takes many minutes, and the child is ended after two. The key that comes
@@ -253,7 +242,8 @@ TEST(LoopbackTransport, AnAnswerOfManyKeysUnpacksInLinearTime)
             const QX_TAny answer = QXM_Transport::UnpackAnswer(payload);
             const QX_TDict& dict = QX_DYNAMIC_CAST(QX_TDict, answer);
             if (dict.Count() != static_cast<size_t>(count)) return 1;
-            if (dict.Entries().front().first != QX_TString("k0") || dict.Entries().front().second.Print() != "7") return 2;
+            if (dict.Entries().front().first != QX_TString("k0") || dict.Entries().front().second.Print() != "7")
+                return 2;
             return dict.Entries().back().first == QX_TString("k499999") ? 0 : 3;
         },
         size_t(4) << 30, 120);

@@ -6,8 +6,7 @@
 #include "QX_TypesModule.h"
 
 namespace {
-QX_TAny RoundTrip(const QX_TObject& value)
-{
+QX_TAny RoundTrip(const QX_TObject& value) {
     QX_TPacker packer;
     packer.PutObject(&value);
     QX_TUnpacker unpacker(packer.GetData());
@@ -15,10 +14,9 @@ QX_TAny RoundTrip(const QX_TObject& value)
     EXPECT_TRUE(unpacker.AtEnd());
     return back;
 }
-}
+}  // namespace
 
-TEST(QXTString, EncodingsAndComparison)
-{
+TEST(QXTString, EncodingsAndComparison) {
     QX_TString s("Grüße");
     EXPECT_EQ(s.Get8Bit(), "Grüße");
     EXPECT_EQ(s.Get16Bit(), u"Grüße");
@@ -30,8 +28,7 @@ TEST(QXTString, EncodingsAndComparison)
     EXPECT_TRUE(QX_TString("x") == "x");
 }
 
-TEST(QXTURL, PathsNamesExtensionsAndChildren)
-{
+TEST(QXTURL, PathsNamesExtensionsAndChildren) {
     QX_TURL url = QX_TURL::FromPath("/data/in put/report.v2.pdf");
     EXPECT_EQ(url.GetText().Get8Bit(), "file:///data/in%20put/report.v2.pdf");
     EXPECT_TRUE(url.IsFile());
@@ -54,8 +51,7 @@ TEST(QXTURL, PathsNamesExtensionsAndChildren)
     EXPECT_EQ(QX_TURL(QX_TString("/x/y.pdf")).GetText().Get8Bit(), "file:///x/y.pdf");
 }
 
-TEST(QXTDict, LookupSetRemoveAndMissingKey)
-{
+TEST(QXTDict, LookupSetRemoveAndMissingKey) {
     QX_TDict d;
     d.Set(QX_TString("b"), QX_TAny(QX_TInt32(2)));
     d.Set(QX_TString("a"), QX_TAny(QX_TBool(true)));
@@ -69,8 +65,7 @@ TEST(QXTDict, LookupSetRemoveAndMissingKey)
     EXPECT_FALSE(d.HasKey("a"));
 }
 
-TEST(QXTObject, DynamicCastRaisesIllegalCastWithLocation)
-{
+TEST(QXTObject, DynamicCastRaisesIllegalCastWithLocation) {
     QX_TAny text(QX_TString("x"));
     EXPECT_EQ(QX_DYNAMIC_CAST(QX_TString, text).Get8Bit(), "x");
     try {
@@ -84,8 +79,7 @@ TEST(QXTObject, DynamicCastRaisesIllegalCastWithLocation)
     EXPECT_THROW(QX_DYNAMIC_CAST(QX_TString, QX_TAny()), QX_EIllegalCast);
 }
 
-TEST(QXTPacker, ValuesSurviveTheRoundTrip)
-{
+TEST(QXTPacker, ValuesSurviveTheRoundTrip) {
     QX_TDict inner;
     inner.Set(QX_TString("URL"), QX_TAny(QX_TURL::FromPath("/p/a.kfp")));
     QX_TArray array;
@@ -108,8 +102,7 @@ TEST(QXTPacker, ValuesSurviveTheRoundTrip)
     EXPECT_FALSE(QX_DYNAMIC_CAST(QX_TList, d.Get("list")).At(1).HasValue());
 }
 
-TEST(QXTPacker, ExceptionsKeepClassTextArgumentAndLocation)
-{
+TEST(QXTPacker, ExceptionsKeepClassTextArgumentAndLocation) {
     QX_EIllegalCast e(QX_TString("bad"), QX_TAny(QX_TInt32(4)));
     e.PrepareForThrow("/src/Here.cpp", 12);
     QX_TAny back = RoundTrip(e);
@@ -119,13 +112,14 @@ TEST(QXTPacker, ExceptionsKeepClassTextArgumentAndLocation)
     EXPECT_THROW(ex.Raise(), QX_EIllegalCast);
 }
 
-TEST(QXTPacker, MalformedDataRaises)
-{
+TEST(QXTPacker, MalformedDataRaises) {
     const std::vector<std::string> cases = {
-        std::string("\0\0\0\x05QX_T", 8),                        // truncated class name
-        std::string("\0\0\0\x07NoSuchX", 11),                    // unknown class
-        std::string("\0\0\0\x0aQX_TString\0\0\0\x10" "ab", 20),  // content shorter than its length
-        std::string("\0\0\0\x0aQX_TObject", 14),                 // abstract class
+        std::string("\0\0\0\x05QX_T", 8),      // truncated class name
+        std::string("\0\0\0\x07NoSuchX", 11),  // unknown class
+        std::string("\0\0\0\x0aQX_TString\0\0\0\x10"
+                    "ab",
+                    20),                          // content shorter than its length
+        std::string("\0\0\0\x0aQX_TObject", 14),  // abstract class
     };
     for (const std::string& data : cases) {
         QX_TUnpacker unpacker(data);
@@ -133,8 +127,7 @@ TEST(QXTPacker, MalformedDataRaises)
     }
 }
 
-TEST(QXTClass, RegistryKeepsFirstEntryUnlessReplaced)
-{
+TEST(QXTClass, RegistryKeepsFirstEntryUnlessReplaced) {
     QX_TClass* a = QX_TClass::GetClassObject(false, "TestRegistryClass", 8, QX_TObject::QX_ClassObject(), nullptr);
     QX_TClass* b = QX_TClass::GetClassObject(false, "TestRegistryClass", 16, nullptr, nullptr);
     EXPECT_EQ(a, b);
@@ -150,8 +143,7 @@ TEST(QXTClass, RegistryKeepsFirstEntryUnlessReplaced)
     EXPECT_FALSE(QX_EException::QX_ClassObject()->IsKindOf(QX_EIllegalCast::QX_ClassObject()));
 }
 
-TEST(QXTypesModule, NeedsACommandLine)
-{
+TEST(QXTypesModule, NeedsACommandLine) {
     char arg0[] = "prog";
     char* argv[] = {arg0, nullptr};
     EXPECT_FALSE(__QX_INITIALIZATION_FUNCTION_qxtypes__(0, nullptr, nullptr));

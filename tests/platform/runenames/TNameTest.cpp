@@ -3,8 +3,7 @@
 #include "TName.h"
 
 namespace {
-TName MakeNames()
-{
+TName MakeNames() {
     TName names;
     names.SetValue(QX_TString("Customer"), QX_TString("ACME"));
     names.SetValue(QX_TString("Job Number"), QX_TString("42"));
@@ -14,10 +13,9 @@ TName MakeNames()
     names.Add(noValue);
     return names;
 }
-}
+}  // namespace
 
-TEST(TName, ResolvesReferencesInText)
-{
+TEST(TName, ResolvesReferencesInText) {
     const TName names = MakeNames();
     struct Case {
         const char* in;
@@ -39,8 +37,7 @@ TEST(TName, ResolvesReferencesInText)
     }
 }
 
-TEST(TName, UnknownOrValuelessRunenamesRaise)
-{
+TEST(TName, UnknownOrValuelessRunenamesRaise) {
     const TName names = MakeNames();
     for (const char* text : {"<Unknown/>", "x <Later/> y", "<customer/>"}) {
         QX_TString out;
@@ -53,8 +50,7 @@ TEST(TName, UnknownOrValuelessRunenamesRaise)
     }
 }
 
-TEST(TName, ResolvesLocations)
-{
+TEST(TName, ResolvesLocations) {
     const TName names = MakeNames();
     QX_TURL url;
     names.Resolve(QX_TString("/in/<Customer/>.pdf"), url);
@@ -64,13 +60,12 @@ TEST(TName, ResolvesLocations)
     EXPECT_EQ(again.GetPath().Get8Bit(), "/out/42/r.xml");
 }
 
-TEST(TName, AValueIsOnePathComponentOfALocation)
-{
+TEST(TName, AValueIsOnePathComponentOfALocation) {
     TName names;
     struct Case {
         std::string value;
-        const char* text;     // written in the job: a path or a URL
-        const char* path;     // the resolved location's path
+        const char* text;  // written in the job: a path or a URL
+        const char* path;  // the resolved location's path
     } cases[] = {
         {"../../../escaped", "/jobs/reports/<C/>", "/jobs/reports/.._.._.._escaped"},
         {"../../../escaped", "file:///jobs/reports/<C/>.xml", "/jobs/reports/.._.._.._escaped.xml"},
@@ -108,8 +103,7 @@ TEST(TName, AValueIsOnePathComponentOfALocation)
     EXPECT_EQ(url.Print(), "http://evil.example_x/r");
 }
 
-TEST(TName, NamesInOrderAndTheirTexts)
-{
+TEST(TName, NamesInOrderAndTheirTexts) {
     TName names = MakeNames();
     names.SetDefaultLocalizationFile(QX_TString("runenames"));
     TN_TNameInfo info;

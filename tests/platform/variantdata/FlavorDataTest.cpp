@@ -2,11 +2,10 @@
 
 #include "GflFlavorData.h"
 
-TEST(GflFlavorData, InstalledRecordAndVersions)
-{
-    GflFlavorData::SetInstance(std::make_unique<GflFlavorData>(
-        GString("Brenmoor Tarvex"), GString("Tarvex"), GString("TarvexTask"), GBuffer("com.valtri.tarvex.task"),
-        GBuffer("TL"), 17, 100, 4, 0, 1125, 3, GString()));
+TEST(GflFlavorData, InstalledRecordAndVersions) {
+    GflFlavorData::SetInstance(std::make_unique<GflFlavorData>(GString("Brenmoor Tarvex"), GString("Tarvex"),
+                                                               GString("TarvexTask"), GBuffer("com.valtri.tarvex.task"),
+                                                               GBuffer("TL"), 17, 100, 4, 0, 1125, 3, GString()));
     const GflFlavorData& d = GflFlavorData::GetInstance();
     EXPECT_EQ(d.GetApplicationName().GetUTF8(), "TarvexTask");
     EXPECT_EQ(d.GetProductCode().Str(), "TL");

@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 class TicketTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/wo_testXXXXXX";
         fDir = mkdtemp(pattern);
         std::ofstream(fDir / "a.pdf") << "%PDF-1.4\n%%EOF\n";
@@ -23,8 +22,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(fDir); }
 
-    WO_TJobOrder Parse(const std::string& body, const std::string& attrs = "taskType=\"TARVEXTASK\"")
-    {
+    WO_TJobOrder Parse(const std::string& body, const std::string& attrs = "taskType=\"TARVEXTASK\"") {
         return WO_ParseTicket("<Ticket " + attrs + ">" + body + "</Ticket>", fDir.string(), "ticket.xml");
     }
 
@@ -32,26 +30,27 @@ protected:
 };
 
 const char kOutput[] = "<Output folder=\"out\"/>";
-}
+}  // namespace
 
-TEST_F(TicketTest, ReadsEveryPart)
-{
+TEST_F(TicketTest, ReadsEveryPart) {
     WO_TJobOrder o = Parse(
         "<Routing text=\"Preflight\" alternate=\"Alt\"/>"
-        "<Inputs><Input>a.pdf</Input><Input>" + (fDir / "b.pdf").string() + "</Input></Inputs>"
-        "<Output folder=\"out\" name=\"processed\"/>"
-        "<Parameters>"
-        "  <Parameter key=\"S\"><String> keep blanks </String></Parameter>"
-        "  <Parameter key=\"U\"><URL>profiles/p.kfp</URL></Parameter>"
-        "  <Parameter key=\"B\"><Bool> false </Bool></Parameter>"
-        "  <Parameter key=\"I\"><Int32>-2147483648</Int32></Parameter>"
-        "  <Parameter key=\"A\"><Array><Dict><Entry key=\"URL\"><URL>x.kfa</URL></Entry></Dict></Array></Parameter>"
-        "  <Parameter key=\"L\"><List><String>x</String><URL>http://h/y</URL></List></Parameter>"
-        "</Parameters>"
-        "<Runenames><Runename name=\"Customer\">ACME</Runename></Runenames>"
-        "<TemplateNames task=\"TARVEXTASK\" localizationFile=\"runenames\">"
-        "  <Name name=\"Customer\" label=\"Customer name\" labelKey=\"k\" descriptionKey=\"d\"/>"
-        "</TemplateNames>",
+        "<Inputs><Input>a.pdf</Input><Input>" +
+            (fDir / "b.pdf").string() +
+            "</Input></Inputs>"
+            "<Output folder=\"out\" name=\"processed\"/>"
+            "<Parameters>"
+            "  <Parameter key=\"S\"><String> keep blanks </String></Parameter>"
+            "  <Parameter key=\"U\"><URL>profiles/p.kfp</URL></Parameter>"
+            "  <Parameter key=\"B\"><Bool> false </Bool></Parameter>"
+            "  <Parameter key=\"I\"><Int32>-2147483648</Int32></Parameter>"
+            "  <Parameter key=\"A\"><Array><Dict><Entry key=\"URL\"><URL>x.kfa</URL></Entry></Dict></Array></Parameter>"
+            "  <Parameter key=\"L\"><List><String>x</String><URL>http://h/y</URL></List></Parameter>"
+            "</Parameters>"
+            "<Runenames><Runename name=\"Customer\">ACME</Runename></Runenames>"
+            "<TemplateNames task=\"TARVEXTASK\" localizationFile=\"runenames\">"
+            "  <Name name=\"Customer\" label=\"Customer name\" labelKey=\"k\" descriptionKey=\"d\"/>"
+            "</TemplateNames>",
         "taskType=\"TARVEXTASK_VERIFY\" debug=\"3\"");
     EXPECT_EQ(o.taskType.Get8Bit(), "TARVEXTASK_VERIFY");
     EXPECT_EQ(o.debugValue, 3u);
@@ -77,15 +76,13 @@ TEST_F(TicketTest, ReadsEveryPart)
     EXPECT_EQ(o.localizationFile.Get8Bit(), "runenames");
 }
 
-TEST_F(TicketTest, AJobWithoutInputsIsAJob)
-{
+TEST_F(TicketTest, AJobWithoutInputsIsAJob) {
     WO_TJobOrder o = Parse(kOutput);
     EXPECT_TRUE(o.inputs.empty());
     EXPECT_EQ(o.parameters.Count(), 0u);
 }
 
-TEST_F(TicketTest, MalformedTicketsAreRefusedWithAReason)
-{
+TEST_F(TicketTest, MalformedTicketsAreRefusedWithAReason) {
     struct Case {
         std::string xml;
         const char* reason;
@@ -136,23 +133,21 @@ TEST_F(TicketTest, MalformedTicketsAreRefusedWithAReason)
     }
 }
 
-TEST_F(TicketTest, ExternalEntitiesAreNotExpanded)
-{
+TEST_F(TicketTest, ExternalEntitiesAreNotExpanded) {
     std::ofstream(fDir / "secret.txt") << "SECRET";
-    std::string xml = "<!DOCTYPE Ticket [<!ENTITY x SYSTEM \"file://" + (fDir / "secret.txt").string() +
-                      "\">]><Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><String>&x;</String>"
-                      "</Parameter></Parameters></Ticket>";
+    std::string xml =
+        "<!DOCTYPE Ticket [<!ENTITY x SYSTEM \"file://" + (fDir / "secret.txt").string() +
+        "\">]><Ticket taskType=\"T\"><Output folder=\"o\"/><Parameters><Parameter key=\"k\"><String>&x;</String>"
+        "</Parameter></Parameters></Ticket>";
     WO_TJobOrder o = WO_ParseTicket(xml, fDir.string(), "ticket.xml");
     EXPECT_EQ(QX_DYNAMIC_CAST(QX_TString, o.parameters.Get("k")).Get8Bit().find("SECRET"), std::string::npos);
 }
 
-TEST_F(TicketTest, EntityExpansionAndExternalEntitiesStayWithinBounds)
-{
+TEST_F(TicketTest, EntityExpansionAndExternalEntitiesStayWithinBounds) {
     std::ofstream(fDir / "secret.txt") << "SECRET";
-    for (const HostileXml& doc :
-         HostileXmlDocuments("Ticket", "taskType=\"TARVEXTASK\"",
-                             "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",
-                             "</String></Parameter></Parameters>", (fDir / "secret.txt").string())) {
+    for (const HostileXml& doc : HostileXmlDocuments(
+             "Ticket", "taskType=\"TARVEXTASK\"", "<Output folder=\"out\"/><Parameters><Parameter key=\"k\"><String>",
+             "</String></Parameter></Parameters>", (fDir / "secret.txt").string())) {
         const LimitedChildResult r = RunInLimitedChild(
             [&] {
                 try {
@@ -177,8 +172,7 @@ TEST_F(TicketTest, EntityExpansionAndExternalEntitiesStayWithinBounds)
     }
 }
 
-TEST_F(TicketTest, UnreadableFilesAreRefused)
-{
+TEST_F(TicketTest, UnreadableFilesAreRefused) {
     EXPECT_THROW(WO_ReadTicket((fDir / "none.xml").string()), WO_ETicketException);
     if (geteuid() != 0) {
         fs::path locked = fDir / "locked.pdf";
