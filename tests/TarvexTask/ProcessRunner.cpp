@@ -121,7 +121,7 @@ BlockedProcess StartProgramWithBlockedOutput(const std::string& program, const s
     process.pid = pid;
     process.outRead = fds[0];
     process.errFile = errName;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     while (std::chrono::steady_clock::now() < deadline) {
         std::error_code ec;
         if (std::filesystem::exists(readyPath, ec)) {

@@ -288,9 +288,11 @@ TEST_F(ColorRemap, ConvertedValuesKeepTheColour) {
     // The page still shows the same colours.
     const std::string out = ::testing::TempDir() + "remap-values.pdf";
     EXPECT_LT(RenderDifference(fPath, out, 36), 3.0);
-    // pdfimages sees the image in CMYK now.
-    const std::string list = RunTestCommand("pdfimages -list " + ShellQuote(out) + " 2>/dev/null").output;
-    EXPECT_NE(list.find("cmyk"), std::string::npos) << list;
+    // pdfimages sees the first image in CMYK now and the second still indexed (its base is CMYK).
+    const std::vector<PdfImagesListEntry> listed = PdfImagesList(out);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].color, "cmyk");
+    EXPECT_EQ(listed[1].color, "index");
     // The content streams as qpdf writes them out: CMYK operators, no RGB ones left.
     const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " -").output;
     EXPECT_NE(qdf.find("0 1 1 0 k"), std::string::npos);

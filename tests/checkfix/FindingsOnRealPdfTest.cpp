@@ -1,3 +1,4 @@
+#include <set>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,15 +88,13 @@ TEST_F(FindingsOnRealPdf, FontCheckFindsTheTextObjectsOfFontsThatAreNotEmbedded)
     std::vector<Finding> found = Run(table);
 
     // pdffonts: both fonts, neither embedded.
-    const std::string fonts = RunTestCommand("pdffonts " + ShellQuote(fPath)).output;
-    EXPECT_NE(fonts.find("Helvetica"), std::string::npos);
-    EXPECT_NE(fonts.find("Times-Roman"), std::string::npos);
-    std::istringstream lines(fonts);
-    std::string line;
-    int notEmbedded = 0;
-    while (std::getline(lines, line))
-        if (std::regex_search(line, std::regex("Type 1 +(WinAnsi|Custom|Standard) +no "))) ++notEmbedded;
-    EXPECT_EQ(notEmbedded, 2) << fonts;
+    std::set<std::string> listed;
+    for (const PdfFontsEntry& font : PdfFontsList(fPath)) {
+        EXPECT_EQ(font.type, "Type 1") << font.name;
+        EXPECT_FALSE(font.embedded) << font.name;
+        listed.insert(font.name);
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{"Helvetica", "Times-Roman"}));
 
     ASSERT_EQ(found.size(), 2u);
     const char* names[] = {"Helvetica", "Times-Roman"};
@@ -155,25 +154,8 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
     table.Append(new GOVResetReportContext);
     std::vector<Finding> found = Run(table);
 
-    // pdfimages -list: page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
-    const std::string list = RunTestCommand("pdfimages -list " + ShellQuote(fPath)).output;
-    struct Row {
-        int page;
-        std::string enc;
-        double xppi, yppi;
-    };
-    std::vector<Row> rows;
-    std::istringstream in(list);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
-        int page = 0;
-        if (!(f >> page)) continue;
-        std::string num, type, w, h, color, comp, bpc, enc, interp, obj, gen, xppi, yppi;
-        f >> num >> type >> w >> h >> color >> comp >> bpc >> enc >> interp >> obj >> gen >> xppi >> yppi;
-        rows.push_back({page, enc, std::stod(xppi), std::stod(yppi)});
-    }
-    ASSERT_EQ(rows.size(), 2u) << list;
+    const std::vector<PdfImagesListEntry> rows = PdfImagesList(fPath);
+    ASSERT_EQ(rows.size(), 2u);
 
     // Image informs: one per image, on the image's page, naming the image's position.
     std::vector<Finding> informs, doc, checks;
@@ -210,12 +192,12 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].page, 0);
     EXPECT_EQ(checks[0].objectIndex, 1);
-    EXPECT_LT(rows[0].xppi, 150);
-    EXPECT_GE(rows[1].xppi, 150);
+    EXPECT_LT(rows[0].xPpi, 150);
+    EXPECT_GE(rows[1].xPpi, 150);
     const auto& res = checks[0].values->GetValue("EffectiveResolution")->GetList();
     ASSERT_EQ(res.size(), 2u);
-    EXPECT_NEAR(res[0].GetReal(), rows[0].xppi, 0.5);
-    EXPECT_NEAR(res[1].GetReal(), rows[0].yppi, 0.5);
+    EXPECT_NEAR(res[0].GetReal(), rows[0].xPpi, 0.5);
+    EXPECT_NEAR(res[1].GetReal(), rows[0].yPpi, 0.5);
     ASSERT_TRUE(checks[0].hasBox);
     EXPECT_NEAR(checks[0].box.left, 72, 0.01);
     EXPECT_NEAR(checks[0].box.bottom, 500, 0.01);

@@ -1,3 +1,4 @@
+#include <set>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +32,13 @@
 #include "OutsideJudges.h"
 
 namespace {
+
+// The colour kinds of the images `pdfimages -list` lists for the file.
+std::set<std::string> ImageColours(const std::string& path) {
+    std::set<std::string> colours;
+    for (const PdfImagesListEntry& image : PdfImagesList(path)) colours.insert(image.color);
+    return colours;
+}
 
 // Counts the forms it is shown.
 class FormCounter : public GOVCheck {
@@ -84,9 +92,7 @@ TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) 
     const std::string text = RunTestCommand("pdftotext " + ShellQuote(out) + " -").output;
     EXPECT_EQ(text.find("Hello"), std::string::npos) << text;
     EXPECT_EQ(text.find("Second"), std::string::npos) << text;
-    const std::string images = RunTestCommand("pdfimages -list " + ShellQuote(out)).output;
-    EXPECT_NE(images.find("rgb"), std::string::npos) << images;
-    EXPECT_NE(images.find("gray"), std::string::npos) << images;
+    EXPECT_EQ(ImageColours(out), (std::set<std::string>{"gray", "rgb"}));
 
     // Findings: the two removals (fix category), then one low-resolution image; no font.
     int removals = 0, lowRes = 0;
@@ -137,9 +143,9 @@ TEST_F(RunControl, RemovingAnImageInsideAFormRewritesTheForm) {
         // Later visitors of the same run see the page as it is now.
         EXPECT_EQ(forms, c.removeEmptyForms ? 0 : 1);
         EXPECT_TRUE(QpdfCheck(out));
-        const std::string images = RunTestCommand("pdfimages -list " + ShellQuote(out)).output;
-        EXPECT_EQ(images.find("rgb"), std::string::npos) << images;
-        EXPECT_EQ(images.find("gray"), std::string::npos) << images;
+        const std::set<std::string> colours = ImageColours(out);
+        EXPECT_EQ(colours.count("rgb"), 0u);
+        EXPECT_EQ(colours.count("gray"), 0u);
         EXPECT_NE(RunTestCommand("pdftotext " + ShellQuote(out) + " -").output.find("Second page"), std::string::npos);
     }
 }

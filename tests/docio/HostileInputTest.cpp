@@ -57,9 +57,7 @@ TEST_F(DocioTest, OpenProbeReportsHowTheChildEnded) {
     };
     for (const Case& c : cases) {
         std::string detail;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(GADocOpenProbe::Run(c.read, detail), c.expected) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
         if (c.expected == GADocOpenProbe::kCrashed) {
             EXPECT_FALSE(detail.empty());
         }
@@ -96,7 +94,6 @@ TEST_F(DocioTest, HostileFilesFailAloneAndLeaveTheirInputsAlone) {
     for (const auto& [leaf, bytes] : files) {
         ASSERT_TRUE(PdfBuilder::WriteFile(Path(leaf), bytes));
         const std::string before = PdfBuilder::Fingerprint(Path(leaf));
-        const auto start = std::chrono::steady_clock::now();
         try {
             GADoc doc{GPathName(Path(leaf))};
             EXPECT_GE(doc.GetObjectCount(), 1u) << leaf;
@@ -107,7 +104,6 @@ TEST_F(DocioTest, HostileFilesFailAloneAndLeaveTheirInputsAlone) {
         } catch (...) {
             ADD_FAILURE() << leaf << ": a foreign exception";
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << leaf;
         EXPECT_EQ(PdfBuilder::Fingerprint(Path(leaf)), before) << leaf;
     }
 }

@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "OutsideJudges.h"
 #include "ContentTestSupport.h"
 #include "GFCMap.h"
 #include "GFSimpleEncoding.h"
@@ -8,39 +9,6 @@
 
 namespace {
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-struct ListedFont {
-    std::string name, type, emb, sub;
-    int object = 0;
-};
-
-// pdffonts rows (name, type, emb, sub, object number).
-std::vector<ListedFont> PdfFonts(const std::string& path) {
-    std::vector<ListedFont> rows;
-    std::istringstream in(RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null").output);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        if (++n <= 2) continue;
-        // Columns are fixed: name 37, type 18, encoding 17, emb 4, sub 4, uni 4, object.
-        if (line.size() < 90) continue;
-        auto trim = [](std::string s) {
-            while (!s.empty() && s.back() == ' ') s.pop_back();
-            return s;
-        };
-        ListedFont f;
-        f.name = trim(line.substr(0, 36));
-        f.type = trim(line.substr(37, 17));
-        f.emb = trim(line.substr(72, 3));
-        f.sub = trim(line.substr(76, 3));
-        // Direct font dictionaries have no object number ("[none]").
-        const std::string object = line.substr(84);
-        f.object = object.find("[none]") == std::string::npos ? std::atoi(object.c_str()) : 0;
-        if (f.name == "[none]") f.name.clear();
-        rows.push_back(f);
-    }
-    return rows;
-}
 
 // The type text pdffonts uses for a font.
 std::string ListedType(const GOFontResource& f) {
@@ -132,21 +100,22 @@ TEST_F(ContentTest, FontsAgreeWithPdfFonts) {
         SCOPED_TRACE(path);
         auto q = OpenFile(path);
         auto c = Interpret(*q);
-        const auto listed = PdfFonts(path);
+        const auto listed = PdfFontsList(path);
         ASSERT_FALSE(listed.empty());
         std::vector<std::shared_ptr<GOFontResource>> used;
         for (auto* t : All<GOText>(*c)) used.push_back(t->GetFont());
         for (const auto& row : listed) {
             SCOPED_TRACE(row.name);
+            const std::string name = row.name == "[none]" ? "" : row.name;  // Type 3 fonts without a name
             std::shared_ptr<GOFontResource> font;
             if (row.object) font = fCache->GetFont(q->getObjectByID(row.object, 0));
             for (const auto& u : used)
-                if (!font && u->GetFontName().GetUTF8() == row.name && ListedType(*u) == row.type) font = u;
+                if (!font && u->GetFontName().GetUTF8() == name && ListedType(*u) == row.type) font = u;
             ASSERT_NE(font, nullptr);
-            EXPECT_EQ(font->GetFontName().GetUTF8(), row.name);
+            EXPECT_EQ(font->GetFontName().GetUTF8(), name);
             EXPECT_EQ(ListedType(*font), row.type);
-            EXPECT_EQ(font->IsEmbedded() ? "yes" : "no", row.emb);
-            EXPECT_EQ(font->IsSubset() ? "yes" : "no", row.sub);
+            EXPECT_EQ(font->IsEmbedded(), row.embedded);
+            EXPECT_EQ(font->IsSubset(), row.subset);
         }
     }
 }

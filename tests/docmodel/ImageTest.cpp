@@ -1,33 +1,17 @@
 #include <cmath>
 #include <sstream>
 
+#include "OutsideJudges.h"
 #include "ContentTestSupport.h"
 #include "GOColor.h"
 #include "GOImage.h"
 
 namespace {
-struct ListedImage {
-    std::string type, color;
-    long width = 0, height = 0, comp = 0, bpc = 0, xppi = 0, yppi = 0;
-};
-
-// The rows of pdfimages -list that are drawn images or masks.
-std::vector<ListedImage> PdfImagesList(const std::string& path) {
-    std::vector<ListedImage> rows;
-    std::istringstream in(RunTestCommand("pdfimages -list " + ShellQuote(path) + " 2>/dev/null").output);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        if (++n <= 2) continue;  // header and rule
-        std::istringstream f(line);
-        std::string page, num, enc, interp, object, id;
-        ListedImage r;
-        f >> page >> num >> r.type >> r.width >> r.height >> r.color >> r.comp >> r.bpc >> enc >> interp >> object;
-        // Inline images have one "[inline]" column in place of object number and generation.
-        if (object != "[inline]") f >> id;
-        f >> r.xppi >> r.yppi;
-        if (r.type == "image" || r.type == "stencil") rows.push_back(r);
-    }
+// The rows of pdfimages -list that are drawn images or masks (not soft masks).
+std::vector<PdfImagesListEntry> DrawnImages(const std::string& path) {
+    std::vector<PdfImagesListEntry> rows;
+    for (const PdfImagesListEntry& row : PdfImagesList(path))
+        if (row.type == "image" || row.type == "stencil") rows.push_back(row);
     return rows;
 }
 
@@ -102,7 +86,7 @@ TEST_F(ContentTest, ImagesAgreeWithPdfImages) {
     auto q = OpenFile(path);
     auto c = Interpret(*q);
     auto images = All<GOImageInterface>(*c);
-    const auto listed = PdfImagesList(path);
+    const auto listed = DrawnImages(path);
     ASSERT_EQ(images.size(), listed.size());
     for (size_t i = 0; i < images.size(); ++i) {
         SCOPED_TRACE(i);
@@ -113,12 +97,12 @@ TEST_F(ContentTest, ImagesAgreeWithPdfImages) {
         EXPECT_EQ(img.GetBitsPerComponent(), row.bpc);
         EXPECT_EQ(ListedColor(img), row.color);
         if (!img.IsImageMask()) {
-            EXPECT_EQ(img.GetColorSpace()->GetNumComponents(), row.comp);
+            EXPECT_EQ(img.GetColorSpace()->GetNumComponents(), row.components);
         }
         double xppi = 0, yppi = 0;
         img.GetResolution(xppi, yppi);
-        EXPECT_EQ(std::lround(xppi), row.xppi);
-        EXPECT_EQ(std::lround(yppi), row.yppi);
+        EXPECT_EQ(std::lround(xppi), row.xPpi);
+        EXPECT_EQ(std::lround(yppi), row.yPpi);
     }
 }
 

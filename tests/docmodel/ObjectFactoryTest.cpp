@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "OutsideJudges.h"
 #include "DocumentTestSupport.h"
 #include "PaintTestSupport.h"
 #include "GADocMessages.h"
@@ -23,17 +24,6 @@ std::string TwoRectangles() {
     PdfBuilder b;
     b.AddPage("/MediaBox [0 0 300 200] /Resources << >>", "0 0 1 rg 10 10 50 50 re f 1 0 0 rg 100 100 20 20 re f\n");
     return b.Build();
-}
-
-// The lines of `pdffonts` after its two header lines.
-std::vector<std::string> PdfFonts(const std::string& path) {
-    const auto r = RunTestCommand("pdffonts " + ShellQuote(path) + " 2>/dev/null");
-    std::vector<std::string> lines;
-    std::istringstream in(r.output);
-    std::string line;
-    for (int i = 0; std::getline(in, line); ++i)
-        if (i >= 2) lines.push_back(line);
-    return lines;
 }
 
 void AddText(GOPage& page, std::shared_ptr<GOFontResource> font, const char* text, double y) {
@@ -79,21 +69,19 @@ TEST_F(DocumentTest, FactoryFontsAreSeenByPdffonts) {
     doc.Save(GADocSaveParams(1, GPathName(Path("out.pdf"))));
     EXPECT_TRUE(QpdfCheck(Path("out.pdf")));
 
-    const auto fonts = PdfFonts(Path("out.pdf"));
+    const auto fonts = PdfFontsList(Path("out.pdf"));
     ASSERT_EQ(fonts.size(), 2u);
     bool sawStandard = false, sawInstalled = false;
-    for (const std::string& line : fonts) {
-        std::istringstream words(line);
-        std::string name, type, encoding, emb;
-        words >> name >> type;
-        if (name == "Helvetica-Bold") {
+    for (const PdfFontsEntry& font : fonts) {
+        SCOPED_TRACE(font.name);
+        if (font.name == "Helvetica-Bold") {
             sawStandard = true;
-            EXPECT_EQ(type, "Type");  // "Type 1"
-            EXPECT_NE(line.find(" no "), std::string::npos) << line;
-        } else if (name.find("DejaVuSans") != std::string::npos) {
+            EXPECT_EQ(font.type, "Type 1");
+            EXPECT_FALSE(font.embedded);
+        } else if (font.name.find("DejaVuSans") != std::string::npos) {
             sawInstalled = true;
-            EXPECT_EQ(type, "TrueType") << line;
-            EXPECT_NE(line.find(" yes "), std::string::npos) << line;
+            EXPECT_EQ(font.type, "TrueType");
+            EXPECT_TRUE(font.embedded);
         }
     }
     EXPECT_TRUE(sawStandard);
@@ -229,7 +217,7 @@ TEST_F(DocumentTest, CloneStrategiesCopyResources) {
     page->SaveContent();
     b.Save(GADocSaveParams(1, GPathName(Path("cloned.pdf"))));
     ASSERT_TRUE(QpdfCheck(Path("cloned.pdf")));
-    const auto fonts = PdfFonts(Path("cloned.pdf"));
+    const auto fonts = PdfFontsList(Path("cloned.pdf"));
     ASSERT_EQ(fonts.size(), 1u);
-    EXPECT_EQ(fonts[0].substr(0, 7), "Courier");
+    EXPECT_EQ(fonts[0].name.substr(0, 7), "Courier");
 }

@@ -38,18 +38,6 @@ std::string TwoPagePdf(const std::filesystem::path& folder) {
     return path;
 }
 
-// The value of a "Key:   value" line of pdfinfo.
-std::string InfoField(const std::string& output, const std::string& key) {
-    size_t pos = output.find("\n" + key + ":");
-    if (pos == std::string::npos) pos = output.rfind(key + ":", 0) == 0 ? 0 : std::string::npos;
-    if (pos == std::string::npos) return std::string();
-    size_t start = output.find(':', pos) + 1;
-    size_t end = output.find('\n', start);
-    std::string value = output.substr(start, end - start);
-    value.erase(0, value.find_first_not_of(' '));
-    return value;
-}
-
 void ExpectQpdfCheck(const std::string& path) {
     RequireTools("qpdf");
     GTestCommandResult r = RunTestCommand("qpdf --check " + ShellQuote(path) + " 2>&1");
@@ -156,11 +144,8 @@ TEST(FindingsPdf, FileInformationOfADocument) {
     EXPECT_TRUE(GrValueFileInfo(model, GRange()) == all);
 
     RequireTools("pdfinfo");
-    {
-        GTestCommandResult r = RunTestCommand("pdfinfo " + ShellQuote(input));
-        EXPECT_EQ(InfoField(r.output, "Pages"), "2") << r.output;
-        EXPECT_EQ(InfoField(r.output, "PDF version"), "1." + std::to_string(all.fMinor)) << r.output;
-    }
+    EXPECT_EQ(PdfInfoValue(input, "Pages"), "2");
+    EXPECT_EQ(PdfInfoValue(input, "PDF version"), "1." + std::to_string(all.fMinor));
 
     // The object form keeps every field.
     all.SetRelativeDIPath(GString("in/input.pdf"));

@@ -64,11 +64,15 @@ std::vector<PdfFontsEntry> PdfFontsList(const std::filesystem::path& file) {
     std::string line;
     // name, type (may hold spaces), encoding, emb, sub, uni, object number and generation; a
     // long name pushes the columns right, so the row is split by its fields, not by columns.
-    const std::regex row(R"(^(\S+)\s+(.+?)\s{2,}(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
+    // A font without a name (Type 3) is listed as "[none]"; so is the object number of a font
+    // dictionary that is not an indirect object.
+    const std::regex row(
+        R"(^(\S+)\s+(.+?)\s{2,}(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+(?:(\d+)\s+\d+|\[none\])\s*$)");
     while (std::getline(lines, line)) {
         std::smatch m;
         if (!std::regex_match(line, m, row)) continue;
-        entries.push_back({m[1], m[2], m[3], m[4] == "yes", m[5] == "yes", m[6] == "yes"});
+        const int object = m[7].matched ? std::atoi(m[7].str().c_str()) : 0;
+        entries.push_back({m[1], m[2], m[3], m[4] == "yes", m[5] == "yes", m[6] == "yes", object});
     }
     return entries;
 }

@@ -58,6 +58,7 @@ struct PdfFontsEntry {
     bool embedded = false;
     bool subset = false;
     bool unicode = false;
+    int object = 0;  // 0 for a font dictionary that is not an indirect object ("[none]")
 };
 // The fonts `pdffonts` lists for the file (empty when it lists none or fails).
 std::vector<PdfFontsEntry> PdfFontsList(const std::filesystem::path& file);

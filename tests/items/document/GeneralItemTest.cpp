@@ -236,18 +236,7 @@ TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler) {
     for (auto it = fonts.first; it != fonts.second; ++it)
         ours.emplace(it->second.GetValue(GName("FontName"))->GetString().GetUTF8(),
                      it->second.GetValue(GName("IsEmbedded"))->GetBool());
-    std::istringstream fontLines(RunTestCommand("pdffonts " + ShellQuote(pdf)).output);
-    std::string line;
-    std::getline(fontLines, line);
-    std::getline(fontLines, line);
-    while (std::getline(fontLines, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> words{std::istream_iterator<std::string>(fields),
-                                       std::istream_iterator<std::string>()};
-        ASSERT_GE(words.size(), 7u) << line;
-        // Columns from the right: object ID (2), uni, sub, emb.
-        poppler.emplace(words[0], words[words.size() - 5] == "yes");
-    }
+    for (const PdfFontsEntry& font : PdfFontsList(pdf)) poppler.emplace(font.name, font.embedded);
     EXPECT_EQ(ours, poppler);
     EXPECT_EQ(ours.size(), 3u);
 
@@ -262,15 +251,9 @@ TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler) {
                             std::to_string(size->GetList()[1].GetInt()) + " " +
                             std::to_string(it->second.GetValue(GName("BitsPerChannel"))->GetInt()));
     }
-    std::istringstream imageLines(RunTestCommand("pdfimages -list " + ShellQuote(pdf)).output);
-    std::getline(imageLines, line);
-    std::getline(imageLines, line);
-    while (std::getline(imageLines, line)) {
-        std::istringstream fields(line);
-        std::string page, num, type, width, height, color, comp, bpc;
-        fields >> page >> num >> type >> width >> height >> color >> comp >> bpc;
-        popplerImages.push_back(page + " " + width + "x" + height + " " + bpc);
-    }
+    for (const PdfImagesListEntry& image : PdfImagesList(pdf))
+        popplerImages.push_back(std::to_string(image.page) + " " + std::to_string(image.width) + "x" +
+                                std::to_string(image.height) + " " + std::to_string(image.bpc));
     std::sort(ourImages.begin(), ourImages.end());
     std::sort(popplerImages.begin(), popplerImages.end());
     EXPECT_EQ(ourImages, popplerImages);
@@ -296,8 +279,7 @@ TEST_F(GeneralItemInventory, FontsImagesPageBoxesAndPagesAgreeWithPoppler) {
         popplerBoxes.push_back(text.str());
     }
     EXPECT_EQ(ourBoxes, popplerBoxes);
-    const std::string pages = RunTestCommand("pdfinfo " + ShellQuote(pdf) + " | sed -n 's/^Pages: *//p'").output;
-    EXPECT_EQ(std::to_string(ourBoxes.size()) + "\n", pages);
+    EXPECT_EQ(std::to_string(ourBoxes.size()), PdfInfoValue(pdf, "Pages"));
 }
 
 TEST_F(GeneralItemInventory, LayersAndOutputIntentsAreListed) {

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "OutsideJudges.h"
 #include "GADocOpenProbe.h"
 #include "PDFNormalize.h"
 #include "ProcessSupport.h"
@@ -119,8 +120,12 @@ TEST_F(PrepareTest, ExternalImagesAndReferencedPagesAreEmbedded) {
     EXPECT_NE(Shell("qpdf --check " + target.string() + " 2>&1").find("No syntax or stream encoding errors"),
               std::string::npos);
     EXPECT_NE(Shell("pdftotext " + target.string() + " -").find("Referenced page"), std::string::npos);
-    const std::string images = Shell("pdfimages -list " + target.string());
-    EXPECT_NE(images.find("image       2     2  gray"), std::string::npos) << images;
+    const std::vector<PdfImagesListEntry> images = PdfImagesList(target);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].type, "image");
+    EXPECT_EQ(images[0].width, 2);
+    EXPECT_EQ(images[0].height, 2);
+    EXPECT_EQ(images[0].color, "gray");
     QPDF copy;
     copy.processFile(target.c_str());
     for (QPDFObjectHandle obj : copy.getAllObjects()) {
