@@ -12,6 +12,10 @@ public:
     GpetBinding();
 
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    // The fix sets the side of every document: it must not run under the selection that
+    // the item before it left behind (such as the data-format selection of the encoding
+    // fix, which picks only documents of the other format).
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     void SetDefaults() override;

@@ -13,7 +13,9 @@
 #include "GFSystemFonts.h"
 #include "GOVisitorSettings.h"
 #include "GmProfileFile.h"
+#include "GpetBinding.h"
 #include "GpetColourItems.h"
+#include "GpetDocumentEncoding.h"
 #include "GpetDocumentItems.h"
 #include "GpetFontEmbeddingItems.h"
 #include "GpetItemIdentities.h"
@@ -22,6 +24,7 @@
 #include "GpetProfileItem.h"
 #include "GpetProfileItemManager.h"
 #include "GpetProfileUtilities.h"
+#include "OutsideJudges.h"
 #include "GpetVisitorList.h"
 #include "ColourKindsPdf.h"
 #include "PdfBuilder.h"
@@ -259,6 +262,49 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved) {
     }
 }
 
+// The binding fix sets the side of every document, also right after the encoding fix, whose
+// data-format selection picks only documents of the other format: a binary document that the
+// encoding fix (binary required) leaves alone still gets its binding changed, and the saved
+// file passes the same items' re-check.
+TEST(FixedInputRouting, TheBindingFixAfterTheEncodingFixSetsTheSideOfEveryDocument) {
+    RegisterItems();
+    RequireTools("qpdf");
+    const GValue on(true);
+    const long bindingFixOn = 3015;  // the binding item's fix switch; side setting 0 reports left binding
+    PdfBuilder pdf;
+    std::string pixels;
+    for (int i = 0; i < 16 * 16; ++i) pixels += char(0x80 + i % 128);  // 8-bit bytes: a binary document
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 8", pixels);
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>",
+                "q 50 0 0 50 20 20 cm /Im1 Do Q");
+    TestFolder folder;
+    folder.Write("in.pdf", pdf.Build());
+    const std::vector<ItemSetting> items = {{GpetDocumentEncoding::kTypeID, {{GpetDocumentEncoding::kFixOn, on}}},
+                                            {GpetBinding::kTypeID, {{bindingFixOn, on}}}};
+    WriteProfile(folder / "fix.kfp", items, true);
+    WriteProfile(folder / "check.kfp", items, false);
+    const JobOutcome before = RunJob(folder.Path(), {"in.pdf"}, folder / "check.kfp", "before");
+    EXPECT_EQ(before.errors, 1) << before.process.out;  // the binding, not the data format
+
+    const JobOutcome fixed = RunJob(folder.Path(), {"in.pdf"}, folder / "fix.kfp", "fixed");
+    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
+    EXPECT_EQ(fixed.fixes, 1) << fixed.process.out;
+    EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
+    ASSERT_EQ(fixed.routes.size(), 1u) << fixed.process.out;
+    const fs::path saved = folder / "fixed" / fixed.routes.begin()->second / fixed.routes.begin()->first;
+    EXPECT_TRUE(QpdfCheck(saved));
+    const ProcessResult objects =
+        RunProgram("/usr/bin/qpdf", {"--qdf", "--object-streams=disable", saved.string(), "-"});
+    EXPECT_NE(objects.out.find("/Direction /R2L"), std::string::npos) << "the saved file's binding is unchanged";
+
+    fs::copy_file(saved, folder / "again.pdf");
+    const JobOutcome recheck = RunJob(folder.Path(), {"again.pdf"}, folder / "check.kfp", "recheck");
+    ASSERT_EQ(recheck.routes.size(), 1u) << recheck.process.out;
+    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    EXPECT_EQ(fixed.routes.begin()->second, recheck.routes.begin()->second);
+}
+
 namespace {
 
 // What one input of a job came to: its output and its counts.
@@ -444,14 +490,8 @@ TEST(FixedInputRouting, AllFixesOfAFamilyTogetherRouteLikeTheRecheck) {
     RegisterItems();
     TestFolder folder;
     const std::vector<std::string> inputs = WriteFixInputs(folder);
-    // Not yet: with every document-level fix on (compression, object streams, 7-bit encoding,
-    // version, information entries), colours.pdf and image.pdf route OK after the fix while a
-    // re-check of the saved files finds an error; the compression and encoding fixes ask
-    // for opposite forms of the same streams.
-    const long documentLevelCategory = 101;
     std::map<long, FixCase> families;
     for (const GpetItemIdentity& identity : GpetGetItemIdentities()) {
-        if (identity.category == documentLevelCategory) continue;
         long key = 0;
         if (!FindFixSwitch(identity.typeId, key)) continue;
         FixCase& family = families[identity.category];
