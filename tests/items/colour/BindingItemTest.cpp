@@ -92,6 +92,8 @@ TEST_F(BindingItem, CheckAndFixValuesFollowTheSideSetting) {
         EXPECT_EQ(DescribeItemVisitors(fixes), c.fixes);
     }
     EXPECT_EQ(Make(0, false)->GetCheckSelectionGroup(), kGpetGroupAll);
+    // The fix acts on every document, never under the selection an earlier item's fix left.
+    EXPECT_EQ(Make(0, true)->GetFixSelectionGroup(), kGpetGroupAll);
 }
 
 TEST_F(BindingItem, StoredParametersVisitorsAndEquality) {
