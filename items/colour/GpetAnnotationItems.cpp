@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GOVAnnotationVisitors.h"
+#include "GOVCodes.h"
 #include "GOVDefaultRemove.h"
 #include "GOVReportContext.h"
 #include "GOVSelectInRegion.h"
@@ -33,8 +34,13 @@ enum : long {
 };
 // Other type: the flags with their type bits, in the order the mask is built.
 const std::pair<long, long> kOtherFlags[] = {
-    {28006, 0x100000c}, {28007, 0x8000},   {28008, 0x20000},    {28009, 0x2000},
-    {28012, 0x800000},  {28013, 0x400000}, {28010, 0x40000000},
+    {28006, kGOVAnnotScreen | kGOVAnnotLink | kGOVAnnotMovie},
+    {28007, kGOVAnnotWidget},
+    {28008, kGOVAnnotSound},
+    {28009, kGOVAnnotFileAttachment},
+    {28012, kGOVAnnotWatermark},
+    {28013, kGOVAnnotPrinterMark},
+    {28010, kGOVAnnotOther},
 };
 // The other-type flags in stored order (also the order of comparison).
 const long kOtherStoredFlags[] = {28006, 28007, 28008, 28009, 28013, 28012, 28010};
@@ -45,7 +51,12 @@ constexpr long kExternalLinks = 7;
 constexpr long kExternalLinkContext = 4308230;
 // Printable area.
 enum : long { kAreaFixOn = 30039, kAreaFixKind = 30040 };
-constexpr long kPrintableAreaMask = 0x4fff7fff;
+// Every annotation type but form fields.
+constexpr long kPrintableAreaMask = kGOVAnnotOther | (kGOVAnnotAllTypeBits & ~kGOVAnnotWidget);
+// Comment annotations: markup, drawings, stamps and the like.
+constexpr long kCommentMask = kGOVAnnotLine | kGOVAnnotSquare | kGOVAnnotCircle | kGOVAnnotPolygon | kGOVAnnotPolyLine |
+                              kGOVAnnotHighlight | kGOVAnnotUnderline | kGOVAnnotSquiggly | kGOVAnnotStrikeOut |
+                              kGOVAnnotStamp | kGOVAnnotCaret | kGOVAnnotInk | kGOVAnnotProjection | kGOVAnnotRedact;
 constexpr long kPrintableAreaRegion = 4;
 
 template <class Visitor>
@@ -112,9 +123,9 @@ void GpetAnnotationsTextType::SetDefaults() {
 
 long GpetAnnotationsTextType::GetTypeMask() const {
     long mask = 0;
-    if (GetBoolParameter(kNotes)) mask |= 0x1;
-    if (GetBoolParameter(kComments)) mask |= 0x395ff0;
-    if (GetBoolParameter(kFreeText)) mask |= 0x2;
+    if (GetBoolParameter(kNotes)) mask |= kGOVAnnotText;
+    if (GetBoolParameter(kComments)) mask |= kCommentMask;
+    if (GetBoolParameter(kFreeText)) mask |= kGOVAnnotFreeText;
     return mask;
 }
 

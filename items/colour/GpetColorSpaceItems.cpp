@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "GOVChangeRemoveNChannel.h"
+#include "GOVCodes.h"
 #include "GOVCheckColorType.h"
 #include "GOVColorRemapData.h"
 #include "GOVReportContext.h"
@@ -166,7 +167,7 @@ GpetColorPatternShading::GpetColorPatternShading() : GpetColorKindItem(kPattern)
 
 GpetColorNChannel::GpetColorNChannel() : GpetColorKindItem(kNChannel) {}
 void GpetColorNChannel::AppendFix(bool logging, GpetVisitorList& list) {
-    auto* change = new GOVChangeRemoveNChannel(6);
+    auto* change = new GOVChangeRemoveNChannel(kGOVObjectsContentColors | kGOVObjectsImages);
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }

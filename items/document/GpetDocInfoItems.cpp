@@ -142,9 +142,10 @@ void GpetDocumentInfoItem::SetDefaults() {
 
 void GpetDocumentInfoItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (!IsProducer() && GetBoolParameter(fTraits.fixKey) && IsFixingEnabled(profile)) return;
-    const long operation = GetLongParameter(fTraits.ruleKey) == 1 ? 4 : 3;
-    auto* check =
-        new GOVCheckInfoString(fTraits.infoType, operation, false, GetStringParameter(fTraits.textKey), 0, false);
+    const long operation =
+        GetLongParameter(fTraits.ruleKey) == 1 ? GOVDocInfoSupport::kContainsNone : GOVDocInfoSupport::kContainsAny;
+    auto* check = new GOVCheckInfoString(fTraits.infoType, operation, false, GetStringParameter(fTraits.textKey),
+                                         GOMetadataEnums::kInfoDictionary, false);
     GpetApplySeverity(*this, *check);
     VisitorListAppendCheck(list, check);
 }
@@ -153,12 +154,15 @@ void GpetDocumentInfoItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
     if (!GetBoolParameter(fTraits.fixKey)) return;
     GOVChangeDocumentInfo* change = nullptr;
     if (IsProducer()) {
-        VisitorListAppendSelect(list, new GOVSelectByDocInfo(fTraits.infoType, 3, GString(), false, 0, false));
+        VisitorListAppendSelect(list, new GOVSelectByDocInfo(fTraits.infoType, GOVDocInfoSupport::kAll, GString(),
+                                                             false, GOMetadataEnums::kInfoDictionary, false));
         change = new GOVChangeDocumentInfo(fTraits.changeCode, false, GString(kProducerFixValue));
     } else {
-        const long operation = GetLongParameter(fTraits.ruleKey) == 1 ? 5 : 4;
-        VisitorListAppendSelect(list, new GOVSelectByDocInfo(fTraits.infoType, operation,
-                                                             GetStringParameter(fTraits.textKey), false, 0, false));
+        const long operation = GetLongParameter(fTraits.ruleKey) == 1 ? GOVDocInfoSupport::kSelectContainsNone
+                                                                      : GOVDocInfoSupport::kSelectContainsAny;
+        VisitorListAppendSelect(
+            list, new GOVSelectByDocInfo(fTraits.infoType, operation, GetStringParameter(fTraits.textKey), false,
+                                         GOMetadataEnums::kInfoDictionary, false));
         change = new GOVChangeDocumentInfo(fTraits.changeCode, false, GetStringParameter(fTraits.newValueKey));
     }
     change->SetLogging(logging);

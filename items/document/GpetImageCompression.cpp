@@ -29,16 +29,25 @@ struct Flag {
 };
 
 // In the order of the checks.
-const std::vector<Flag> kColorFlags = {
-    {26001, 0x08, 202211}, {26002, 0x20, 202212}, {26003, 0x10, 202260}, {26004, 0x40, 202219}, {26005, 0x100, 202261}};
-const std::vector<Flag> kBlackWhiteFlags = {
-    {26007, 0x80, 202216}, {26010, 0x20, 202212}, {26008, 0x04, 202217}, {26009, 0x10, 202260}, {26011, 0x40, 202219}};
+namespace M = GOVImageFilterMask;
+const std::vector<Flag> kColorFlags = {{26001, M::kDCT, 202211},
+                                       {26002, M::kFlate, 202212},
+                                       {26003, M::kJPX, 202260},
+                                       {26004, M::kLZW, 202219},
+                                       {26005, M::kRunLength, 202261}};
+const std::vector<Flag> kBlackWhiteFlags = {{26007, M::kCCITT, 202216},
+                                            {26010, M::kFlate, 202212},
+                                            {26008, M::kJBIG2, 202217},
+                                            {26009, M::kJPX, 202260},
+                                            {26011, M::kLZW, 202219}};
 // The summary lists the flags in this order.
 const std::vector<long> kColorSummaryOrder = {26001, 26003, 26002, 26004, 26005, 26006};
 const std::vector<long> kBlackWhiteSummaryOrder = {26007, 26008, 26009, 26010, 26011, 26012};
 constexpr long kUncompressedLine = 202213;
-constexpr long kUncompressedColorMask = 0x80000003L;
-constexpr long kUncompressedBlackWhiteMask = 0x203;
+// Colour: images whose only filters are ASCII encodings. 1-bit: images with an ASCII
+// encoding or an encryption filter among their filters.
+constexpr long kUncompressedColorMask = M::kFilterOnly | M::kASCIIHex | M::kASCII85;
+constexpr long kUncompressedBlackWhiteMask = M::kCrypt | M::kASCIIHex | M::kASCII85;
 
 // Whether this item has every flag on that the other has.
 bool HasEveryFlagOf(const GpetProfileItem& mine, const GpetProfileItem& other, const std::vector<long>& keys) {
@@ -154,7 +163,7 @@ void GpetImagesColorGrayCmpr::CreateFixVisitors(GmProfile* profile, bool logging
     GTable<GOVisitorBase*> collected;
     collected.Add(new GOVSelectImageByFilterType(mask, false));
     if (uncompressed) {
-        collected.Add(new GOVSelectImageByFilterType(0, false));
+        collected.Add(new GOVSelectImageByFilterType(GOVImageFilterMask::kNoFilter, false));
         collected.Add(new GOVSelectOperator(GOVSelectOperator::kUnion));
         collected.Add(new GOVSelectImageByFilterType(kUncompressedColorMask, false));
         collected.Add(new GOVSelectOperator(GOVSelectOperator::kUnion));
@@ -254,7 +263,7 @@ void GpetImagesBlackWhiteCmpr::CreateFixVisitors(GmProfile* profile, bool loggin
     VisitorListAppendSelect(list, new GOVSelectImageType(GOVSelectImageType::kOneBit));
     VisitorListAppendSelect(list, new GOVSelectImageByFilterType(mask, false));
     if (uncompressed) {
-        VisitorListAppendSelect(list, new GOVSelectImageByFilterType(0, false));
+        VisitorListAppendSelect(list, new GOVSelectImageByFilterType(GOVImageFilterMask::kNoFilter, false));
         VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
     }
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));

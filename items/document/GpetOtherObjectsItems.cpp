@@ -90,7 +90,7 @@ GOVDefaultCheck* GpetOtherObjectsThumbnails::NewCheck() const {
     return new GOVCheckMetaData(GOVSelectMetaData::kThumbnails);
 }
 GOVDefaultChange* GpetOtherObjectsThumbnails::NewFix() const {
-    return new GOVChangeRemoveMetaInfo(2);
+    return new GOVChangeRemoveMetaInfo(GOVChangeRemoveMetaInfo::kThumbnails);
 }
 
 GpetOtherObjectsBookmarks::GpetOtherObjectsBookmarks() : GpetOtherObjectsItem(kBookmarks) {}
@@ -98,7 +98,7 @@ GOVDefaultCheck* GpetOtherObjectsBookmarks::NewCheck() const {
     return new GOVCheckMetaData(GOVSelectMetaData::kBookmarks);
 }
 GOVDefaultChange* GpetOtherObjectsBookmarks::NewFix() const {
-    return new GOVChangeRemoveMetaInfo(32);
+    return new GOVChangeRemoveMetaInfo(GOVChangeRemoveMetaInfo::kBookmarks);
 }
 
 GpetOtherObjectsArticleThreads::GpetOtherObjectsArticleThreads() : GpetOtherObjectsItem(kArticleThreads) {}
@@ -106,7 +106,7 @@ GOVDefaultCheck* GpetOtherObjectsArticleThreads::NewCheck() const {
     return new GOVCheckMetaData(GOVSelectMetaData::kArticleThreads);
 }
 GOVDefaultChange* GpetOtherObjectsArticleThreads::NewFix() const {
-    return new GOVChangeRemoveMetaInfo(4);
+    return new GOVChangeRemoveMetaInfo(GOVChangeRemoveMetaInfo::kArticleThreads);
 }
 
 GpetOtherObjectsUnusedDestinations::GpetOtherObjectsUnusedDestinations() : GpetOtherObjectsItem(kUnusedDestinations) {}

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "GOVCodes.h"
 #include "GOVPageCountVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVisitorSettings.h"
@@ -116,8 +117,10 @@ void GpetNumberOfPages::SetDefaults() {
 }
 
 long GpetNumberOfPages::CheckCode(long condition) {
-    static const long kCodes[] = {5, 6, 4, 3, 2, 1, 8, 7, 9};
-    return condition >= 0 && condition <= 8 ? kCodes[condition] : 3;
+    static const long kCodes[] = {kGOVPagesGreaterOrEqual, kGOVPagesGreater, kGOVPagesNotEqual, kGOVPagesEqual,
+                                  kGOVPagesLessOrEqual,    kGOVPagesLess,    kGOVPagesOdd,      kGOVPagesEven,
+                                  kGOVPagesMultipleOf};
+    return condition >= 0 && condition <= 8 ? kCodes[condition] : kGOVPagesEqual;
 }
 
 void GpetNumberOfPages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -131,9 +134,11 @@ void GpetNumberOfPages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     const long condition = GetLongParameter(kCondition);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     VisitorListAppendSelect(
-        list, new GOVSelectPages(condition >= 0 && condition <= 8 ? condition + 1 : 3, GetLongParameter(kNumber)));
+        list, new GOVSelectPages(condition >= 0 && condition <= 8 ? condition + 1 : GOVSelectPages::kEqual,
+                                 GetLongParameter(kNumber)));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
-    auto* add = new GOVAddPages(GetLongParameter(kFixMode) == 1 ? 2 : 1, GetLongParameter(kFixNumber));
+    auto* add = new GOVAddPages(GetLongParameter(kFixMode) == 1 ? GOVAddPages::kToAtLeast : GOVAddPages::kToMultiple,
+                                GetLongParameter(kFixNumber));
     add->SetLogging(logging);
     VisitorListAppendAdd(list, add);
 }

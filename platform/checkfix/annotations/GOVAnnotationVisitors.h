@@ -4,6 +4,7 @@
 #include <qpdf/QPDFObjGen.hh>
 
 #include "GGeometry.h"
+#include "GOVCodes.h"
 #include "GOVFamilies.h"
 #include "GOVSettingVisitor.h"
 
@@ -13,21 +14,7 @@ class GOPage;
 // Visitors of annotations: by type, by print setting and as external links; their removal,
 // the change of their print setting and their move against a page box.
 //
-// Annotation-type mask: one bit per annotation subtype.
-//   0x1 Text            0x2 FreeText        0x4 Link            0x8 Movie
-//   0x10 Line           0x20 Square         0x40 Circle         0x80 Polygon
-//   0x100 PolyLine      0x200 Highlight     0x400 Underline     0x800 Squiggly
-//   0x1000 StrikeOut    0x2000 FileAttachment 0x4000 Stamp      0x8000 Widget
-//   0x10000 Caret       0x20000 Sound       0x40000 Popup       0x80000 Ink
-//   0x100000 Projection 0x200000 Redact     0x400000 PrinterMark 0x800000 Watermark
-//   0x1000000 Screen    0x40000000 any other subtype (TrapNet, 3D, RichMedia, unknown or
-//   missing)
-enum GOVAnnotationTypeBits : long {
-    kGOVAnnotText = 0x1,
-    kGOVAnnotWidget = 0x8000,
-    kGOVAnnotPopup = 0x40000,
-    kGOVAnnotOther = 0x40000000,
-};
+// Annotation-type mask: one bit per annotation subtype (GOVAnnotationTypeBits, GOVCodes.h).
 // The mask bit of an annotation's subtype.
 long GOVAnnotationTypeBit(const GOAnnotation& annotation);
 // The subtype as the findings name it ("(none)" when missing).

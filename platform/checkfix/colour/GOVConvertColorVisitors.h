@@ -1,6 +1,7 @@
 #pragma once
 #include "GOColor.h"
 #include "GOVChangeColorRemap.h"
+#include "GOVCodes.h"
 #include "GOVFamilies.h"
 
 // Selects objects that paint with ICC-based colour.
@@ -14,7 +15,7 @@
 //   profile) counts; for the other tested kinds any ICC-based colour counts.
 class GOVSelectByICCTagSubType : public GOVDefaultSelect {
 public:
-    enum ObjectKinds : long { kVectorAndText = 1, kImages = 4 };
+    enum ObjectKinds : long { kVectorAndText = kGOVObjectsVectorAndText, kImages = kGOVObjectsImages };
 
     GOVSelectByICCTagSubType(long objectKinds = kVectorAndText | kImages, long excludedKinds = 0,
                              long rgbOnlyKinds = 0);

@@ -20,6 +20,7 @@ class GrRecordConfiguration;
 // uncompressed); without it, images with any filter of the mask.
 namespace GOVImageFilterMask {
 enum : unsigned long {
+    kNoFilter = 0,  // images without any filter
     kASCIIHex = 0x01,
     kASCII85 = 0x02,
     kJBIG2 = 0x04,

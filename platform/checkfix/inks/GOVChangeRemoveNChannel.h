@@ -4,6 +4,7 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "GOVCodes.h"
 #include "GOVFamilies.h"
 
 class GOColorSpaceResource;
@@ -21,7 +22,7 @@ class GrRecordConfiguration;
 // is a failure with "Reason".
 class GOVChangeRemoveNChannel : public GOVDefaultChange {
 public:
-    enum ObjectKinds : long { kContentColors = 2, kImages = 4 };
+    enum ObjectKinds : long { kContentColors = kGOVObjectsContentColors, kImages = kGOVObjectsImages };
 
     explicit GOVChangeRemoveNChannel(long objectKinds = kContentColors | kImages);
     GOV_DECLARE_CLONE(GOVChangeRemoveNChannel)

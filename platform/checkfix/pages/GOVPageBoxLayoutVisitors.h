@@ -2,6 +2,7 @@
 #include "GContainers.h"
 #include "GGeometry.h"
 #include "GOPage.h"
+#include "GOVCodes.h"
 #include "GOVFamilies.h"
 #include "GOVisitorSettings.h"
 
@@ -18,8 +19,8 @@ class GOVChangePageBoxLayout;
 
 class GOVPageBoxLayoutRules {
 public:
-    enum Purpose { eBoxesNested = 777, eBleedLayout = 778 };
-    enum CropBoxAction { eCropIsTrim = 7777, eCropIsMedia = 7778 };
+    enum Purpose { eBoxesNested = kGOVLayoutBoxesNested, eBleedLayout = kGOVLayoutBleed };
+    enum CropBoxAction { eCropIsTrim = kGOVCropIsTrim, eCropIsMedia = kGOVCropIsMedia };
 
     GOVPageBoxLayoutRules(long purpose, double bleed, double margin, long cropAction)
         : fPurpose(purpose), fBleed(bleed), fMargin(margin), fCropAction(cropAction) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include "GOVCodes.h"
 #include "GOVFamilies.h"
 
 class GOPage;
@@ -10,9 +11,10 @@ class GrRecordConfiguration;
 // Page-count relations shared by the check and the selection.
 class GOVPageCountSupport {
 public:
-    // Relations of the count check: the relation that must hold between the page count and
-    // the number. 1..6 are GComparatorBase operators (<, <=, ==, !=, >=, >), 7 the count is
-    // even, 8 the count is odd, 9 the count is a multiple of the number.
+    // Relations of the count check (GOVPageCountRelation): the relation that must hold
+    // between the page count and the number. 1..6 are GComparatorBase operators (<, <=, ==,
+    // !=, >=, >), 7 the count is even, 8 the count is odd, 9 the count is a multiple of the
+    // number.
     static bool CheckRelationHolds(long relation, long count, long number);
     // Texts of the relations for findings ("a multiple of 4", ">= 2").
     static GString CheckRelationText(long relation, long number);
@@ -28,7 +30,7 @@ public:
 // Logs "NumPages" and "Required". An unknown relation reports nothing.
 class GOVCheckNumPages : public GOVDefaultCheck {
 public:
-    GOVCheckNumPages(long relation = 3, long number = 1);
+    GOVCheckNumPages(long relation = kGOVPagesEqual, long number = 1);
     GOV_DECLARE_CLONE(GOVCheckNumPages)
     void Visit(GODocument& document) override;
     void LogConfiguration() override;

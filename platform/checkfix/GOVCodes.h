@@ -1,0 +1,112 @@
+#pragma once
+
+// The codes the visitors of this library take as constructor arguments and settings, by
+// meaning. Items, the older-profile builders and the action lists pass these numbers; the
+// stored settings of a visitor hold them as plain integers, so the values never change.
+//
+// Codes shared by several visitor families, or that have no other home, are defined here.
+// Codes that belong to one family are named in that family's header; the index at the end
+// says where each of them is.
+
+// Object kinds (a mask): the kinds of objects a colour visitor looks at.
+enum GOVObjectKindMask : long {
+    kGOVObjectsVectorAndText = 1,  // text, paths and shadings: their fill and stroke colours
+    kGOVObjectsContentColors = 2,  // fill and stroke colours of content objects and shadings
+    kGOVObjectsImages = 4,         // images (their colour space, also as the base of Indexed)
+};
+
+// Annotation types (a mask): one bit for each annotation subtype.
+enum GOVAnnotationTypeBits : long {
+    kGOVAnnotText = 0x1,                // Text (notes)
+    kGOVAnnotFreeText = 0x2,            // FreeText
+    kGOVAnnotLink = 0x4,                // Link
+    kGOVAnnotMovie = 0x8,               // Movie
+    kGOVAnnotLine = 0x10,               // Line
+    kGOVAnnotSquare = 0x20,             // Square
+    kGOVAnnotCircle = 0x40,             // Circle
+    kGOVAnnotPolygon = 0x80,            // Polygon
+    kGOVAnnotPolyLine = 0x100,          // PolyLine
+    kGOVAnnotHighlight = 0x200,         // Highlight
+    kGOVAnnotUnderline = 0x400,         // Underline
+    kGOVAnnotSquiggly = 0x800,          // Squiggly
+    kGOVAnnotStrikeOut = 0x1000,        // StrikeOut
+    kGOVAnnotFileAttachment = 0x2000,   // FileAttachment
+    kGOVAnnotStamp = 0x4000,            // Stamp
+    kGOVAnnotWidget = 0x8000,           // Widget (form fields)
+    kGOVAnnotCaret = 0x10000,           // Caret
+    kGOVAnnotSound = 0x20000,           // Sound
+    kGOVAnnotPopup = 0x40000,           // Popup
+    kGOVAnnotInk = 0x80000,             // Ink
+    kGOVAnnotProjection = 0x100000,     // Projection
+    kGOVAnnotRedact = 0x200000,         // Redact
+    kGOVAnnotPrinterMark = 0x400000,    // PrinterMark
+    kGOVAnnotWatermark = 0x800000,      // Watermark
+    kGOVAnnotScreen = 0x1000000,        // Screen
+    kGOVAnnotOther = 0x40000000,        // any other subtype (TrapNet, 3D, RichMedia, unknown, missing)
+    kGOVAnnotAllTypeBits = 0x0fffffff,  // every bit of a named subtype, also the unassigned ones
+};
+
+// Page-count relations of GOVCheckNumPages: the relation that must hold between the page
+// count and the number. 1..6 are the GComparatorBase operators.
+enum GOVPageCountRelation : long {
+    kGOVPagesLess = 1,            // count < number
+    kGOVPagesLessOrEqual = 2,     // count <= number
+    kGOVPagesEqual = 3,           // count == number
+    kGOVPagesNotEqual = 4,        // count != number
+    kGOVPagesGreaterOrEqual = 5,  // count >= number
+    kGOVPagesGreater = 6,         // count > number
+    kGOVPagesEven = 7,            // the count is even
+    kGOVPagesOdd = 8,             // the count is odd
+    kGOVPagesMultipleOf = 9,      // the count is a multiple of the number
+};
+
+// Page-box layout purposes (GOVCheckPageBoxLayout, GOVChangePageBoxLayout); the first two are
+// also GOVPageBoxLayoutRules::Purpose.
+enum GOVPageBoxLayoutPurpose : long {
+    kGOVLayoutBoxesNested = 777,  // the boxes nest: finished page in bleed in crop in media box
+    kGOVLayoutBleed = 778,        // nested, and bleed and margin of the given lengths
+    kGOVLayoutSetTrimBox = 779,   // the trim box the standard fixes set (with the standard's version)
+};
+
+// Crop-box rule of the page-box layout (GOVPageBoxLayoutRules::CropBoxAction).
+enum GOVCropBoxAction : long {
+    kGOVCropIsTrim = 7777,   // a stated crop box equals the finished page
+    kGOVCropIsMedia = 7778,  // a stated crop box equals the media box
+};
+
+// Overprint purposes of the overprint checks, named by the selection the items put before them.
+enum GOVOverprintPurpose : long {
+    kGOVOverprintAfterWhiteSelection = 666,      // after a selection of white text or paths
+    kGOVOverprintAfterBlackTextSelection = 667,  // after a selection of black text
+};
+
+// Where the other codes are named:
+//   selection operators (1 all, 3 union, 4 intersection, 5 complement, 7 join, 8 duplicate):
+//     GOVSelectOperator::Operation (GOVSelectOperators.h, doctools)
+//   comparison operators (1 <, 2 <=, 3 ==, 4 !=, 5 >=, 6 >): GComparatorBase::Operator
+//   page-box types (1 media, 2 crop, 3 bleed, 4 trim, 5 art): GOPage::PageBoxType (docmodel)
+//   colour kinds and scopes of the colour-kind check: GOVCheckColorType::ColorKind, ::Scope
+//   colour-space types of the default-colour visitors: GOVSelectByColorSpace::ColorSpaceType
+//   colour-remap entries (from, to, special ranges, spaces): GOVColorRemapData
+//   colour conversion states: GOVChangeColorRemap::ConvertState
+//   colour-management categories and operations: GOVColorManagementSettings.h
+//   ICC tag checks and states: GOVICCTagVisitors.h
+//   image types, comparators and slots: GOVImageVisitors.h, GOVImageResolution.h,
+//     GOVImageCompression.h; image-filter masks (0: no filter): GOVImageFilterMask
+//   document data formats and encodings: GOVStreamEncoding.h
+//   font types, artificial styles, embedding modes: GOVFontVisitors.h, GOVFontKindChecks.h,
+//     GOVFontEmbedding.h
+//   spot-colour name matching and remap codes: GOVSpotColorVisitors.h
+//   separation-count relations: GOVCheckNumSeparations::Relation
+//   PDF versions: GOVPDFVersionSupport::Version (GOVPDFVersionVisitors.h)
+//   document-information types, operations and change codes, metadata locations:
+//     GOVDocInfoVisitors.h
+//   document permissions and flags: GOVDocumentProperties.h
+//   action types, metadata kinds and removal codes: GOVOtherObjectVisitors.h
+//   external-link kinds and annotation areas: GOVAnnotationVisitors.h
+//   page selection by count, pages added: GOVSelectPages::tCompareOperator, GOVAddPages
+//   page orientations and their actions: GOVPageOrientationVisitors.h
+//   page-size actions, transform types and size selections: GOVPageSizeVisitors.h
+//   region relations: GOVSelectInRegion::RegionRelation
+//   flatness operators: GOVLineArtVisitors.h
+//   OPI types and versions: XAOpiInfo.h
