@@ -44,7 +44,7 @@ void GPrConfig::ClearProfileAndActionLists() {
 void GPrConfig::AddFontPath(const GPathName& folder) {
     CheckNotLocked();
     if (folder.IsEmpty() || !folder.Path().is_absolute() || !GFileSystemBase::TryFolderExists(folder)) {
-        GDCException e(2020);
+        GDCException e(kDCErrorFolderMissing);
         e.SetLocationPath(folder);
         throw e;
     }
@@ -131,7 +131,7 @@ bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVaria
     GPrConfigurationErrors errors(ids, count);
     for (const GPathName& folder : fFontPaths)
         if (!GFileSystemBase::TryFolderExists(folder)) {
-            errors.Add(3608);
+            errors.Add(kDCErrorFontFolderMissing);
             break;
         }
     if (fColorSettingsChanged) {
@@ -142,7 +142,7 @@ bool GPrConfig::CheckConfiguration(int32_t* ids, int32_t& count, GPrMissingVaria
                 fColorCheckFailed = true;
         fColorSettingsChanged = false;
     }
-    if (fColorCheckFailed) errors.Add(3609);
+    if (fColorCheckFailed) errors.Add(kDCErrorColorSettingsInvalid);
     fPreflight.CheckConfiguration(errors, missing);
     count = errors.GetCount();
     return count == 0;

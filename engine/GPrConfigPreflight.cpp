@@ -125,7 +125,7 @@ void GPrConfigPreflight::SetReportHelpURLTemplate(const GString& urlTemplate) {
 void GPrConfigPreflight::SetReportLayoutFile(const GPathName& file) {
     CheckNotLocked();
     if (file.IsEmpty() || !GFileSystemBase::TryFileExists(file)) {
-        GDCException e(2018);
+        GDCException e(kDCErrorFileMissing);
         e.SetLocationPath(file);
         throw e;
     }

@@ -276,9 +276,9 @@ void GPrConfigPreflight::GetActionSummary(bool& hasWork, bool& changesDocument, 
         InstantiateActions(*entry.list->GetActionList(), visitors);
         for (GOVisitorBase* visitor : visitors) {
             const long type = visitor->GetType();
-            if (type == GOVisitorBase::kChange || type == 5 || type == 6)
+            if (type == GOVisitorBase::kChange || type == GOVisitorBase::kAdd || type == GOVisitorBase::kRemove)
                 changesDocument = true;
-            else if (containsAction2101 && visitor->GetID() == 2101)
+            else if (containsAction2101 && visitor->GetID() == kGpetActionRemovesSealmarkInfo)
                 *containsAction2101 = true;
         }
         DeleteVisitors(visitors);
@@ -351,7 +351,7 @@ int32_t GPrConfigPreflight::CreateAllActionListVisitors(GpetVariableContext* con
         if (result != 0) {
             DeleteVisitors(own);
             DeleteVisitors(visitors);
-            return result == kGpetActionVariablesFailed ? 3504 : 3201;
+            return result == kGpetActionVariablesFailed ? kDCErrorVariableFailed : kDCErrorActionListInvalid;
         }
         for (GOVisitorBase* visitor : own) visitors.Append(visitor);
     }
@@ -368,7 +368,7 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
     }
     AppendStandardVisitors(table);
     if (GmProfile* profile = GetProfile()) {
-        if (IsUnrunnableOlderProfile(profile)) return 3606;
+        if (IsUnrunnableOlderProfile(profile)) return kDCErrorProfileNotSupported;
         GOVTable compiled;
         const long result = BuildVisitorTable(compiled, profile, context, profileOut);
         switch (result) {
@@ -376,13 +376,13 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
                 table.Append(compiled);
                 return 0;
             case 1:
-                return 3208;
+                return kDCErrorActionListNotUnderstood;
             case 3:
-                return 3504;
+                return kDCErrorVariableFailed;
             case 4:
-                return 3606;
+                return kDCErrorProfileNotSupported;
             default:
-                return 3604;
+                return kDCErrorSyntax;
         }
     }
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
@@ -462,23 +462,23 @@ int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentC
 int32_t GPrConfigPreflight::CheckActionListSyntax() {
     GOVTable local;
     for (const ActionListEntry& entry : fActionLists) {
-        if (!entry.list || !entry.list->IsValid()) return 3201;
+        if (!entry.list || !entry.list->IsValid()) return kDCErrorActionListInvalid;
         GTable<GOVisitorBase*> visitors;
         const long flags = InstantiateActions(*entry.list->GetActionList(), visitors);
         if (flags != 0) {
             DeleteVisitors(visitors);
-            return 3201;
+            return kDCErrorActionListInvalid;
         }
         local.Append(visitors);
     }
     GString message;
     long position = -1;
-    if (local.CheckSyntax(message, position, true) != 0) return 3604;
+    if (local.CheckSyntax(message, position, true) != 0) return kDCErrorSyntax;
     // The action lists a profile carries itself: its changes and its checks sections.
     if (GmProfile* profile = GetProfile()) {
         for (long kind : {0L, 1L}) {
             GpetEmbeddedActionListsTool embedded(kind, static_cast<const GmProfile*>(profile));
-            if (!embedded.Validate(message)) return 3604;
+            if (!embedded.Validate(message)) return kDCErrorSyntax;
         }
     }
     return 0;
@@ -488,7 +488,7 @@ void GPrConfigPreflight::ComputeTableResults() {
     fTableEmpty = fSyntaxError = false;
     if (UsesVariables()) {
         const int32_t result = CheckActionListSyntax();
-        if (result == 3201)
+        if (result == kDCErrorActionListInvalid)
             fActionListInvalid = true;
         else if (result != 0)
             fSyntaxError = true;
@@ -555,10 +555,15 @@ void GPrConfigPreflight::CheckConfiguration(GPrConfigurationErrors& errors, GPrM
         fActionListsChanged = fProfileChanged = false;
         fInvalidated = false;
     }
-    const std::pair<bool, int32_t> results[] = {
-        {fNothingToRun, 3605},      {fProfileInvalid, 3204},     {fProfileNotSupported, 3606},
-        {fActionListInvalid, 3201}, {fVariableSetInvalid, 3501}, {fNoVariableSet, 3502},
-        {fVariablesMissing, 3503},  {fTableEmpty, 3603},         {fSyntaxError, 3604}};
+    const std::pair<bool, int32_t> results[] = {{fNothingToRun, kDCErrorNothingToRun},
+                                                {fProfileInvalid, kDCErrorProfileInvalid},
+                                                {fProfileNotSupported, kDCErrorProfileNotSupported},
+                                                {fActionListInvalid, kDCErrorActionListInvalid},
+                                                {fVariableSetInvalid, kDCErrorNotAVariableSet},
+                                                {fNoVariableSet, kDCErrorNoVariableSet},
+                                                {fVariablesMissing, kDCErrorVariablesMissing},
+                                                {fTableEmpty, kDCErrorNoActions},
+                                                {fSyntaxError, kDCErrorSyntax}};
     for (const auto& result : results)
         if (result.first) errors.Add(result.second);
     if (fVariablesMissing && missing && missing != &fMissingVariables) *missing = fMissingVariables;

@@ -181,10 +181,10 @@ void EnterEngineResourcePaths(GPrInitializeInfo& info) {
     };
 
     requireFolder(choose(location.GetCMapFolder(), true, kGPrWarnCMapFolder, resources.Child("CMap")), kGPrPathCMap,
-                  2010);
+                  kDCErrorNoCMapFolder);
     requireFolder(
         choose(location.GetFontMetricsFolder(), true, kGPrWarnFontMetricsFolder, resources.Child("FontMetrics")),
-        kGPrPathFontMetrics, 2011);
+        kGPrPathFontMetrics, kDCErrorNoFontMetricsFolder);
 
     GPathName layout = location.GetReportLayoutFile();
     if (layout.IsEmpty() || !GFileSystemBase::TryFileExists(layout)) {
@@ -201,7 +201,8 @@ void EnterEngineResourcePaths(GPrInitializeInfo& info) {
     else
         status.AddWarning(kGPrWarnNoReportLayout);
 
-    requireFolder(choose(location.GetXMLFolder(), true, kGPrWarnXMLFolder, resources.Child("xml")), kGPrPathXML, 2022);
+    requireFolder(choose(location.GetXMLFolder(), true, kGPrWarnXMLFolder, resources.Child("xml")), kGPrPathXML,
+                  kDCErrorNoXMLFolder);
 }
 
 void StartEngineLibraries(GPrInitializeInfo& info) {

@@ -138,7 +138,7 @@ void EnterLibraryResourcePaths(const GPathName& programFolder, const GPathName& 
         xyz = resources.Child(kGPrXYZProfileLeaf);
     }
     if (!GFileSystemBase::TryFileExists(xyz)) {
-        GDCException e(2013);
+        GDCException e(kDCErrorNoXYZProfile);
         e.SetLocationPath(xyz);
         throw e;
     }

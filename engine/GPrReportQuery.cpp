@@ -70,29 +70,29 @@ void GPrReportV2Query::SelectOrRaise(int32_t kind, int32_t index, GPrErrorWarnin
 }
 
 void GPrReportV2Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kError, index, summary, 3404);
+    SelectOrRaise(kError, index, summary, kDCErrorQueryNoError);
 }
 
 void GPrReportV2Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kWarning, index, summary, 3405);
+    SelectOrRaise(kWarning, index, summary, kDCErrorQueryNoWarning);
 }
 
 void GPrReportV2Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kFix, index, summary, 3406);
+    SelectOrRaise(kFix, index, summary, kDCErrorQueryNoFix);
 }
 
 bool GPrReportV2Query::GetSignOff(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kSignOff, index, summary, 3412);
+    SelectOrRaise(kSignOff, index, summary, kDCErrorQueryNoSignOff);
     return true;
 }
 
 bool GPrReportV2Query::GetFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kFailure, index, summary, 3407);
+    SelectOrRaise(kFailure, index, summary, kDCErrorQueryNoFailure);
     return true;
 }
 
 bool GPrReportV2Query::GetNonCriticalFailure(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    SelectOrRaise(kNonCriticalFailure, index, summary, 3413);
+    SelectOrRaise(kNonCriticalFailure, index, summary, kDCErrorQueryNoNonCriticalFailure);
     return true;
 }
 
@@ -219,15 +219,15 @@ void GPrReportV1Query::Ask(Question question, int32_t index, GPrErrorWarningFixI
 }
 
 void GPrReportV1Query::GetError(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    Ask(kAskError, index, summary, 3404);
+    Ask(kAskError, index, summary, kDCErrorQueryNoError);
 }
 
 void GPrReportV1Query::GetWarning(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    Ask(kAskWarning, index, summary, 3405);
+    Ask(kAskWarning, index, summary, kDCErrorQueryNoWarning);
 }
 
 void GPrReportV1Query::GetFix(int32_t index, GPrErrorWarningFixInfoSummary& summary) {
-    Ask(kAskFix, index, summary, 3406);
+    Ask(kAskFix, index, summary, kDCErrorQueryNoFix);
 }
 
 bool GPrReportV1Query::GetSignOff(int32_t, GPrErrorWarningFixInfoSummary&) {

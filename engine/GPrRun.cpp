@@ -51,17 +51,17 @@ const char* const kLineNotVersion2 = "the certificate holds no current findings.
 // Library message ids the configuration check logs with their own text.
 bool HasOwnCheckMessage(int32_t id) {
     switch (id) {
-        case 3201:
-        case 3204:
-        case 3501:
-        case 3502:
-        case 3503:
-        case 3603:
-        case 3604:
-        case 3605:
-        case 3606:
-        case 3608:
-        case 3609:
+        case kDCErrorActionListInvalid:
+        case kDCErrorProfileInvalid:
+        case kDCErrorNotAVariableSet:
+        case kDCErrorNoVariableSet:
+        case kDCErrorVariablesMissing:
+        case kDCErrorNoActions:
+        case kDCErrorSyntax:
+        case kDCErrorNothingToRun:
+        case kDCErrorProfileNotSupported:
+        case kDCErrorFontFolderMissing:
+        case kDCErrorColorSettingsInvalid:
             return true;
         default:
             return false;
@@ -69,7 +69,8 @@ bool HasOwnCheckMessage(int32_t id) {
 }
 
 bool HasOwnBuildMessage(int32_t id) {
-    return id == 3201 || id == 3208 || id == 3504 || id == 3604 || id == 3606;
+    return id == kDCErrorActionListInvalid || id == kDCErrorActionListNotUnderstood || id == kDCErrorVariableFailed ||
+           id == kDCErrorSyntax || id == kDCErrorProfileNotSupported;
 }
 
 // The progress phase of the engine's progress centre, when it is installed.
@@ -196,9 +197,11 @@ void GPrRun::CheckConfiguration() {
     std::vector<int32_t> ids(static_cast<size_t>(count));
     fConfig.CheckConfiguration(ids.data(), count, &missing);
     for (int32_t id : ids)
-        LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + (HasOwnCheckMessage(id) ? id : 1));
+        LogLibraryMessage(*fChain, fDocument,
+                          GDCException::kMessageBase + (HasOwnCheckMessage(id) ? id : kDCErrorGeneric));
     const int32_t first = ids.front();
-    if (first >= 3501 && first <= 3600 && !missing.IsEmpty()) throw GPrVariableException(first, missing);
+    if (first >= kDCErrorNotAVariableSet && first <= kDCErrorVariableErrorsLast && !missing.IsEmpty())
+        throw GPrVariableException(first, missing);
     throw GDCException(first);
 }
 
@@ -216,7 +219,8 @@ void GPrRun::BuildTable(bool certified) {
     const int32_t result = fConfig.GetPreflight().BuildRunVisitorTable(fTable->visitors, certified, preVisitors,
                                                                        context, profile->GetProfile());
     if (result == 0) return;
-    LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + (HasOwnBuildMessage(result) ? result : 1));
+    LogLibraryMessage(*fChain, fDocument,
+                      GDCException::kMessageBase + (HasOwnBuildMessage(result) ? result : kDCErrorGeneric));
     // Variables that could not be evaluated name themselves and their reason.
     if (context->engine) {
         const auto& errors = GetCachedVariableErrors(context->engine->GetValueCache());
@@ -373,7 +377,7 @@ void GPrRun::Execute() {
             try {
                 fPages = ResolvePageRange(fInfo.GetPageRange(), fDocument->GetNumPages());
             } catch (const GDCException&) {
-                LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + 3602);
+                LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + kDCErrorPageRangeOutsideDocument);
                 throw;
             }
             certified = fDocument->IsValid() &&
@@ -409,7 +413,7 @@ void GPrRun::Execute() {
         FinishWorkflowRecord(certifiedAfter);
     } catch (const GAbortException&) {
         GProgress none(0.0);
-        LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + 3607);
+        LogLibraryMessage(*fChain, fDocument, GDCException::kMessageBase + kDCErrorUserInterruption);
         throw;
     }
 }

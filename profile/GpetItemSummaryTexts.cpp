@@ -31,30 +31,31 @@ GLngString TextLine(const GString& text) {
 }  // namespace
 
 GLngString GetObjectScopeText(long scope) {
-    return InRange(scope, 0, 2, 201601);
+    return InRange(scope, 0, 2, kSumObjectScopeFirst);
 }
 GLngString GetRenderingIntentText(long intent) {
-    return InRange(intent, 0, 3, 201670);
+    return InRange(intent, 0, 3, kSumRenderingIntentFirst);
 }
 GLngString GetComparisonOperatorText(long comparison) {
-    return InRange(comparison, 0, 5, 200501);
+    return InRange(comparison, 0, 5, kSumComparisonFirst);
 }
 GLngString GetSpotSuffixText(long suffix) {
-    return InRange(suffix, 0, 8, 201576);
+    return InRange(suffix, 0, 8, kSumSpotSuffixFirst);
 }
 GLngString GetPageBoxText(long box) {
-    return InRange(box, 0, 4, 200661);
+    return InRange(box, 0, 4, kSumPageBoxFirst);
 }
 
 GLngString GetRegionRelationText(long relation) {
-    static const int32_t kTexts[] = {200513, 200514, 200517, 200515, 200516};
+    static const int32_t kTexts[] = {kSumRegionRelationFirst, kSumRegionRelationFirst + 1, kSumRegionRelationFirst + 4,
+                                     kSumRegionRelationFirst + 2, kSumRegionRelationFirst + 3};
     if (relation < 1 || relation > 5) return GLngString();
     return GLngString(kTexts[relation - 1]);
 }
 
 GLngString GetPDFVersionText(long version, bool flag) {
     if (version < 0 || version > 5) version = 0;
-    return GLngString(static_cast<int32_t>((flag ? 11020300 : 11020250) + version));
+    return GLngString(static_cast<int32_t>((flag ? kSumPDFVersionFlaggedFirst : kSumPDFVersionFirst) + version));
 }
 
 void DescribeObjectScopeItem(long titleId, long scope, bool hasFix, long fixTextId, GpetItemSummary& summary) {
@@ -66,32 +67,32 @@ void DescribeObjectScopeItem(long titleId, long scope, bool hasFix, long fixText
 void DescribeRenderingIntentRule(long titleId, long ruleKind, long intent, bool hasFix, long fallbackTargetIntent,
                                  long kind0TargetIntent, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
-    if (ruleKind == 0) summary.checkLines.Add(GLngString(201619));
-    if (ruleKind == 1) summary.checkLines.Add(GLngString(201620));
+    if (ruleKind == 0) summary.checkLines.Add(GLngString(kSumRenderingIntentRule0));
+    if (ruleKind == 1) summary.checkLines.Add(GLngString(kSumRenderingIntentRule1));
     summary.checkLines.Add(GetRenderingIntentText(intent));
     if (hasFix) {
         const long target = ruleKind == 0 ? kind0TargetIntent : ruleKind == 1 ? intent : fallbackTargetIntent;
-        summary.fixLines.Add(Followed(201660, GetRenderingIntentText(target)));
+        summary.fixLines.Add(Followed(kSumRenderingIntentFix, GetRenderingIntentText(target)));
     }
 }
 
 void DescribeFontTypeItem(long titleId, bool first, bool second, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
-    if (first) summary.checkLines.Add(GLngString(200821));
-    if (second) summary.checkLines.Add(GLngString(200822));
+    if (first) summary.checkLines.Add(GLngString(kSumFontTypeFirstFlag));
+    if (second) summary.checkLines.Add(GLngString(kSumFontTypeSecondFlag));
 }
 
 void DescribePermissionItem(long titleId, long mode, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
-    if (mode == 0) summary.checkLines.Add(GLngString(200426));
-    if (mode == 1) summary.checkLines.Add(GLngString(200427));
+    if (mode == 0) summary.checkLines.Add(GLngString(kSumPermissionMode0));
+    if (mode == 1) summary.checkLines.Add(GLngString(kSumPermissionMode1));
 }
 
 void DescribeDocumentInfoItem(long titleId, long rule, const GString& valueText, bool hasFix, long fixTextId,
                               const GString& newValueText, GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(static_cast<int32_t>(titleId)));
-    if (rule == 0) summary.checkLines.Add(GLngString(200311));
-    if (rule == 1) summary.checkLines.Add(GLngString(200312));
+    if (rule == 0) summary.checkLines.Add(GLngString(kSumDocInfoContainsAny));
+    if (rule == 1) summary.checkLines.Add(GLngString(kSumDocInfoContainsNone));
     summary.checkLines.Add(TextLine(valueText));
     if (hasFix) {
         summary.fixLines.Add(GLngString(static_cast<int32_t>(fixTextId)));

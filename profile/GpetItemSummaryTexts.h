@@ -7,6 +7,28 @@ class GOVColorRemapData;
 class GpetVisitorList;
 struct GpetItemSummary;
 
+// String ids of the summary texts the shared summary builders use. A "First" id starts a run
+// of texts, one for each value of the setting, in order.
+enum GpetSummaryTextIDs : int32_t {
+    kSumComparisonFirst = 200501,           // comparison operators 0..5
+    kSumRegionRelationFirst = 200513,       // region relations, in the order 1, 2, 4, 5, 3
+    kSumPageBoxFirst = 200661,              // page boxes 0..4
+    kSumObjectScopeFirst = 201601,          // object scopes 0..2
+    kSumRenderingIntentFirst = 201670,      // rendering intents 0..3
+    kSumSpotSuffixFirst = 201576,           // spot-colour name suffixes 0..8
+    kSumPDFVersionFirst = 11020250,         // PDF versions 0..5
+    kSumPDFVersionFlaggedFirst = 11020300,  // PDF versions 0..5, flagged form
+    kSumRenderingIntentRule0 = 201619,      // rendering-intent rule of kind 0
+    kSumRenderingIntentRule1 = 201620,      // rendering-intent rule of kind 1
+    kSumRenderingIntentFix = 201660,        // the fix line, followed by the target intent
+    kSumFontTypeFirstFlag = 200821,         // font-type items: the first flag is on
+    kSumFontTypeSecondFlag = 200822,        // font-type items: the second flag is on
+    kSumPermissionMode0 = 200426,           // permission items: mode 0
+    kSumPermissionMode1 = 200427,           // permission items: mode 1
+    kSumDocInfoContainsAny = 200311,  // document-information rule 0: reported when the text contains one of the entries
+    kSumDocInfoContainsNone = 200312,  // document-information rule 1: reported when it contains none of them
+};
+
 // Texts of item settings (a value outside the listed ones gives an empty text, id 0).
 GLngString GetObjectScopeText(long scope);              // 0..2 -> 201601..201603
 GLngString GetRenderingIntentText(long intent);         // 0..3 -> 201670..201673
