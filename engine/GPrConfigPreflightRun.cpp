@@ -3,6 +3,7 @@
 // a run (compiled once and cached while nothing changes) and its configuration check.
 #include "GPrConfigPreflight.h"
 
+#include <memory>
 #include <filesystem>
 
 #include "GDCException.h"
@@ -386,12 +387,12 @@ int32_t GPrConfigPreflight::CompileVisitors(GpetVariableContext* context, GOVTab
         }
     }
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    auto* pages = new GOVInformPages;
+    auto pages = std::make_unique<GOVInformPages>();
     pages->SetLogging(true);
-    table.Append(pages);
-    auto* filters = new GOVInformFilterFormatCompr;
+    table.Append(std::move(pages));
+    auto filters = std::make_unique<GOVInformFilterFormatCompr>();
     filters->SetLogging(true);
-    table.Append(filters);
+    table.Append(std::move(filters));
     return 0;
 }
 
@@ -438,11 +439,11 @@ int32_t GPrConfigPreflight::BuildRunVisitorTable(GOVTable& table, bool documentC
     // run's certification step; the removal visitor makes sure the saved document carries
     // none and that the findings say the certification stopped.
     if (documentCertified && GetCertifiedWFParams().GetCertifyMode() == GPrCertifiedWFParams::kMakeUncertified) {
-        auto* remove = new GOVChangeRemoveCWInfo;
+        auto remove = std::make_unique<GOVChangeRemoveCWInfo>();
         remove->SetLogging(true);
         remove->SetWarningLevel(GrWarningLevel::eWarning);
         remove->SetAlwaysLogCWStopped(true);
-        table.Append(remove);
+        table.Append(std::move(remove));
     }
     table.Append(preVisitors);
     preVisitors.Clear();

@@ -23,34 +23,35 @@ GPrConfigurationManager* GPrConfigurationManager::GetInstance() {
 }
 
 GPrConfigurationManager::~GPrConfigurationManager() {
-    for (GPrConfig* config : fConfigs) delete config;
+    for (auto& entry : fConfigs) entry.second.reset();  // one by one, in address order
     fConfigs.clear();
     fCurrent = nullptr;
 }
 
 GPrConfig* GPrConfigurationManager::CreateConfig() {
     auto config = std::make_unique<GPrConfig>();
-    fConfigs.insert(config.get());
-    return config.release();
+    GPrConfig* handle = config.get();
+    fConfigs.emplace(handle, std::move(config));
+    return handle;
 }
 
 GPrConfig* GPrConfigurationManager::CreateConfigCopy(const GPrConfig& source) {
     std::unique_ptr<GPrConfig> config = source.Clone();
-    fConfigs.insert(config.get());
-    return config.release();
+    GPrConfig* handle = config.get();
+    fConfigs.emplace(handle, std::move(config));
+    return handle;
 }
 
 bool GPrConfigurationManager::Owns(const GPrConfig* config) const {
-    return fConfigs.count(const_cast<GPrConfig*>(config)) != 0;
+    return fConfigs.count(config) != 0;
 }
 
 void GPrConfigurationManager::DeleteConfig(GPrConfig* config) {
     // Only configurations of this manager are destroyed here; anything else is not ours.
     if (!config || !Owns(config)) return;
     if (config->IsLocked()) throw GDCException(kDCErrorConfigurationInUse);
-    fConfigs.erase(config);
     if (fCurrent == config) fCurrent = nullptr;
-    delete config;
+    fConfigs.erase(config);  // destroys it
 }
 
 void GPrConfigurationManager::SetCurrentConfig(GPrConfig* config) {
@@ -63,5 +64,5 @@ void GPrConfigurationManager::SetCurrentConfig(GPrConfig* config) {
 }
 
 void GPrConfigurationManager::MarkAllConfigsChanged() {
-    for (GPrConfig* config : fConfigs) config->GetPreflight().MarkInvalidated();
+    for (auto& entry : fConfigs) entry.second->GetPreflight().MarkInvalidated();
 }

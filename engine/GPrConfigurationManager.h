@@ -1,6 +1,6 @@
 #pragma once
+#include <map>
 #include <memory>
-#include <set>
 
 #include "GNonCopyable.h"
 #include "GPrConfig.h"
@@ -28,6 +28,7 @@ public:
 
 private:
     GPrConfigurationManager() = default;
-    std::set<GPrConfig*> fConfigs;
+    // The configurations this manager owns, by their address (the handles callers hold).
+    std::map<const GPrConfig*, std::unique_ptr<GPrConfig>> fConfigs;
     GPrConfig* fCurrent = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "GpetItemSummaryTexts.h"
 
+#include <memory>
+
 #include "GOVChangeColorRemap.h"
 #include "GOVColorRemapData.h"
 #include "GpetItemIdentities.h"
@@ -183,9 +185,9 @@ void AddColorRemapFix(GTable<GOVColorRemapData*>& entries, GpetVisitorList& list
     auto* end = new GOVColorRemapData;
     end->SetFrom(GOVColorRemapData::kFromEnd);
     entries.Add(end);
-    auto* fix = new GOVChangeColorRemap(entries, GOVChangeColorRemap::kConvertContentAndImages);
+    auto fix = std::make_unique<GOVChangeColorRemap>(entries, GOVChangeColorRemap::kConvertContentAndImages);
     fix->SetLogging(logging);
-    VisitorListAppendChange(list, fix);
+    VisitorListAppendChange(list, std::move(fix));
     while (!entries.IsEmpty()) {
         delete entries.Last();
         entries.RemoveAt(entries.GetCount() - 1);

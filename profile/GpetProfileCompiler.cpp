@@ -1,5 +1,7 @@
 #include "GpetProfileCompiler.h"
 
+#include <memory>
+
 #include "GException.h"
 #include "GOVInformFilterFormatCompr.h"
 #include "GOVReportContext.h"
@@ -413,12 +415,12 @@ void GpetProfileCompiler::ApplyItemReportOverrides(GpetVisitorList& list, GpetPr
 
 long GpetProfileCompiler::AddInforms(GOVTable& table) {
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    auto* pages = new GOVInformPages();
+    auto pages = std::make_unique<GOVInformPages>();
     pages->SetLogging(true);
-    table.Append(pages);
-    auto* filters = new GOVInformFilterFormatCompr();
+    table.Append(std::move(pages));
+    auto filters = std::make_unique<GOVInformFilterFormatCompr>();
     filters->SetLogging(true);
-    table.Append(filters);
+    table.Append(std::move(filters));
     VisitorListClear(fFixList);
     VisitorListClear(fCheckList);
     VisitorListClear(fFinalFixList);

@@ -34,36 +34,68 @@ GTable<GOVisitorBase*>& VisitorListRelease(GpetVisitorList& list) {
     return list.visitors;
 }
 
+void VisitorListAppend(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> visitor) {
+    if (!visitor) return;
+    list.visitors.Insert(list.visitors.GetCount(), visitor.get());
+    visitor.release();  // held by the list (or the table it was released to) from here on
+}
 void VisitorListAppend(GpetVisitorList& list, GOVisitorBase* visitor) {
-    if (visitor) list.visitors.Insert(list.visitors.GetCount(), visitor);
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(visitor));
 }
 
+void VisitorListAppendSelect(GpetVisitorList& list, std::unique_ptr<GOVSelect> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
+}
 void VisitorListAppendSelect(GpetVisitorList& list, GOVSelect* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendSelect(list, std::unique_ptr<GOVSelect>(visitor));
+}
+void VisitorListAppendCheck(GpetVisitorList& list, std::unique_ptr<GOVDefaultCheck> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
 }
 void VisitorListAppendCheck(GpetVisitorList& list, GOVDefaultCheck* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendCheck(list, std::unique_ptr<GOVDefaultCheck>(visitor));
+}
+void VisitorListAppendChange(GpetVisitorList& list, std::unique_ptr<GOVDefaultChange> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
 }
 void VisitorListAppendChange(GpetVisitorList& list, GOVDefaultChange* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendChange(list, std::unique_ptr<GOVDefaultChange>(visitor));
+}
+void VisitorListAppendRemove(GpetVisitorList& list, std::unique_ptr<GOVDefaultRemoveBase> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
 }
 void VisitorListAppendRemove(GpetVisitorList& list, GOVDefaultRemoveBase* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendRemove(list, std::unique_ptr<GOVDefaultRemoveBase>(visitor));
+}
+void VisitorListAppendAdd(GpetVisitorList& list, std::unique_ptr<GOVDefaultAdd> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
 }
 void VisitorListAppendAdd(GpetVisitorList& list, GOVDefaultAdd* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendAdd(list, std::unique_ptr<GOVDefaultAdd>(visitor));
+}
+void VisitorListAppendInform(GpetVisitorList& list, std::unique_ptr<GOVDefaultInform> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
 }
 void VisitorListAppendInform(GpetVisitorList& list, GOVDefaultInform* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendInform(list, std::unique_ptr<GOVDefaultInform>(visitor));
+}
+void VisitorListAppendSettings(GpetVisitorList& list, std::unique_ptr<GOVSettings> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
 }
 void VisitorListAppendSettings(GpetVisitorList& list, GOVSettings* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendSettings(list, std::unique_ptr<GOVSettings>(visitor));
+}
+void VisitorListAppendSetReportContext(GpetVisitorList& list, std::unique_ptr<GOVSetReportContext> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
 }
 void VisitorListAppendSetReportContext(GpetVisitorList& list, GOVSetReportContext* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendSetReportContext(list, std::unique_ptr<GOVSetReportContext>(visitor));
+}
+void VisitorListAppendResetReportContext(GpetVisitorList& list, std::unique_ptr<GOVResetReportContext> visitor) {
+    VisitorListAppend(list, std::unique_ptr<GOVisitorBase>(std::move(visitor)));
 }
 void VisitorListAppendResetReportContext(GpetVisitorList& list, GOVResetReportContext* visitor) {
-    VisitorListAppend(list, visitor);
+    VisitorListAppendResetReportContext(list, std::unique_ptr<GOVResetReportContext>(visitor));
 }
 
 void VisitorListAppendTable(GpetVisitorList& list, const GTable<GOVisitorBase*>& table) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <memory>
+
 #include "GContainers.h"
 
 class GOVisitorBase;
@@ -35,8 +38,22 @@ GTable<GOVisitorBase*>& VisitorListGetVisitors(GpetVisitorList& list);
 // Gives up ownership and hands out the table, so that a visitor table can take the visitors.
 GTable<GOVisitorBase*>& VisitorListRelease(GpetVisitorList& list);
 
-// Typed appends: the list takes the visitor (and, when owning, its ownership).
-// Selections include the select operators and the save and restore of selections.
+// Typed appends: the list takes the visitor (and, when owning, its ownership; a released list
+// hands it on to the table that took its visitors). A null visitor is ignored. Selections
+// include the select operators and the save and restore of selections.
+void VisitorListAppendSelect(GpetVisitorList& list, std::unique_ptr<GOVSelect> visitor);
+void VisitorListAppendCheck(GpetVisitorList& list, std::unique_ptr<GOVDefaultCheck> visitor);
+void VisitorListAppendChange(GpetVisitorList& list, std::unique_ptr<GOVDefaultChange> visitor);
+void VisitorListAppendRemove(GpetVisitorList& list, std::unique_ptr<GOVDefaultRemoveBase> visitor);
+void VisitorListAppendAdd(GpetVisitorList& list, std::unique_ptr<GOVDefaultAdd> visitor);
+void VisitorListAppendInform(GpetVisitorList& list, std::unique_ptr<GOVDefaultInform> visitor);
+void VisitorListAppendSettings(GpetVisitorList& list, std::unique_ptr<GOVSettings> visitor);
+void VisitorListAppendSetReportContext(GpetVisitorList& list, std::unique_ptr<GOVSetReportContext> visitor);
+void VisitorListAppendResetReportContext(GpetVisitorList& list, std::unique_ptr<GOVResetReportContext> visitor);
+void VisitorListAppend(GpetVisitorList& list, std::unique_ptr<GOVisitorBase> visitor);
+inline void VisitorListAppend(GpetVisitorList&, std::nullptr_t) {}
+
+// The same appends for a visitor held by a plain pointer: the list takes it from the call on.
 void VisitorListAppendSelect(GpetVisitorList& list, GOVSelect* visitor);
 void VisitorListAppendCheck(GpetVisitorList& list, GOVDefaultCheck* visitor);
 void VisitorListAppendChange(GpetVisitorList& list, GOVDefaultChange* visitor);

@@ -1,5 +1,6 @@
 #include "GpetAnnotationItems.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -419,9 +420,9 @@ void GpetAnnotationInPrintableArea::CreateCheckVisitors(GmProfile*, GpetVisitorL
 void GpetAnnotationInPrintableArea::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kAreaFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectAnnotation(kPrintableAreaMask));
-    auto* region = new GOVSelectInRegion(kPrintableAreaRegion, true, true, true, false);
+    auto region = std::make_unique<GOVSelectInRegion>(kPrintableAreaRegion, true, true, true, false);
     region->SetPrintingArea();
-    VisitorListAppendSelect(list, region);
+    VisitorListAppendSelect(list, std::move(region));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     if (GetLongParameter(kAreaFixKind) != 0) {
         auto* move = new GOVMoveObjectsInOutBox(kPrintableAreaRegion, false, true);

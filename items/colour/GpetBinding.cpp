@@ -1,5 +1,7 @@
 #include "GpetBinding.h"
 
+#include <memory>
+
 #include "GOVBindingVisitors.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
@@ -19,16 +21,16 @@ void GpetBinding::SetDefaults() {
 
 void GpetBinding::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
-    auto* check = new GOVCheckBinding(CheckBindingFor(GetLongParameter(kSide)));
+    auto check = std::make_unique<GOVCheckBinding>(CheckBindingFor(GetLongParameter(kSide)));
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetBinding::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* fix = new GOVChangeBinding(FixBindingFor(GetLongParameter(kSide)));
+    auto fix = std::make_unique<GOVChangeBinding>(FixBindingFor(GetLongParameter(kSide)));
     fix->SetLogging(logging);
-    VisitorListAppendChange(list, fix);
+    VisitorListAppendChange(list, std::move(fix));
 }
 
 bool GpetBinding::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

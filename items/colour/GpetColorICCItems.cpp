@@ -1,5 +1,7 @@
 #include "GpetColorICCItems.h"
 
+#include <memory>
+
 #include "GOVCheckColorType.h"
 #include "GOVColorRemapData.h"
 #include "GOVDefaultColorVisitors.h"
@@ -15,10 +17,10 @@ namespace {
 void AppendDefaultColorCheck(GrWarningLevel level, bool signOff, GpetVisitorList& list) {
     constexpr long kICC = GOVSelectByColorSpace::kICCBased;
     VisitorListAppendSelect(list, new GOVSelectByColorSpace(kICC, kICC, kICC));
-    auto* check = new GOVCheckDefaultColors;
+    auto check = std::make_unique<GOVCheckDefaultColors>();
     check->SetWarningLevel(level.GetType());
     check->SetAllowSignOff(signOff);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 // The shared import of the two items' older settings: section, check key with its
@@ -53,10 +55,10 @@ void GpetColorICCBased::CreateCheckVisitors(GmProfile* profile, GpetVisitorList&
     GetSeverityLevel(level, signOff);
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     for (long scope : {long(GOVCheckColorType::kScopeContent), long(GOVCheckColorType::kScopeAnnotations)}) {
-        auto* check = new GOVCheckColorType(scope, GOVCheckColorType::kICCBased, true, true);
+        auto check = std::make_unique<GOVCheckColorType>(scope, GOVCheckColorType::kICCBased, true, true);
         check->SetWarningLevel(level.GetType());
         check->SetAllowSignOff(signOff);
-        VisitorListAppendCheck(list, check);
+        VisitorListAppendCheck(list, std::move(check));
     }
     GpetOwnedItems defaults(FindProfileItems(kCategory, GpetColorICCDefaultColorSpaces::kTypeID, profile));
     if (defaults.items.IsEmpty() && level.GetType() != GrWarningLevel::eInfo)
@@ -115,9 +117,9 @@ void GpetColorICCDefaultColorSpaces::CreateCheckVisitors(GmProfile* profile, Gpe
 
 void GpetColorICCDefaultColorSpaces::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* change = new GOVChangeDefaultColors(nullptr, nullptr, nullptr);
+    auto change = std::make_unique<GOVChangeDefaultColors>(nullptr, nullptr, nullptr);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 void GpetColorICCDefaultColorSpaces::SetDefaults() {

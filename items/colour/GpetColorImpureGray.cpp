@@ -1,5 +1,7 @@
 #include "GpetColorImpureGray.h"
 
+#include <memory>
+
 #include "GADoc.h"
 #include "GBuffer.h"
 #include "GOColor.h"
@@ -18,20 +20,21 @@
 GpetColorImpureGray::GpetColorImpureGray() : GpetProfileItem(kTypeID) {}
 
 void GpetColorImpureGray::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kImpureGray, true, true);
+    auto check = std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent, GOVCheckColorType::kImpureGray,
+                                                     true, true);
     check->SetSpecialColorRangeIncludesICC(true);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     using D = GOVColorRemapData;
     VisitorListAppendSettings(list, new GOVPushCMMLevel);
-    auto* cmm = new GOVChangeColorManagement;
+    auto cmm = std::make_unique<GOVChangeColorManagement>();
     cmm->SetCMM(GCColorManipulationEnums::kStateOff, GCColorManipulationEnums::CategoryType(1));
     cmm->SetCMM(GCColorManipulationEnums::kStateOff, GCColorManipulationEnums::CategoryType(0));
-    VisitorListAppendSettings(list, cmm);
+    VisitorListAppendSettings(list, std::move(cmm));
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
 
     // Impure grey of RGB and spot colour becomes the darkness of a grey separation first,

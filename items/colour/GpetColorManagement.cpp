@@ -1,5 +1,7 @@
 #include "GpetColorManagement.h"
 
+#include <memory>
+
 #include "GCColorManipulationEnums.h"
 #include "GCICCProfile.h"
 #include "GOVCheckICMPresent.h"
@@ -156,10 +158,10 @@ long GpetColorManagement::EngineValue(long parameter) {
 void GpetColorManagement::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (!GetBoolParameter(kTextConvert) && !GetBoolParameter(ResolveColorManagementICCKey(profile, kImageConvert)))
         return;
-    auto* check = new GOVCheckICMPresent;
+    auto check = std::make_unique<GOVCheckICMPresent>();
     check->SetWarningLevel(int32_t(2));
     check->SetAllowSignOff(false);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetColorManagement::CreateFixVisitors(GmProfile*, bool, GpetVisitorList& list) {
@@ -170,7 +172,7 @@ void GpetColorManagement::CreateFixVisitors(GmProfile*, bool, GpetVisitorList& l
     visitor->fImagesFollowTextAndLineArt = GetBoolParameter(kImagesFollowText);
     if (!visitor->fImagesFollowTextAndLineArt)
         handed = AddSet(*this, kImages, visitor->fImageTargetsAreSources, *visitor) || handed;
-    if (handed) VisitorListAppendSettings(list, visitor.release());
+    if (handed) VisitorListAppendSettings(list, std::move(visitor));
 }
 
 void GpetColorManagement::SetDefaults() {

@@ -1,5 +1,7 @@
 #include "GpetColorRGB.h"
 
+#include <memory>
+
 #include "GOColor.h"
 #include "GOVCheckColorType.h"
 #include "GOVColorRemapData.h"
@@ -24,7 +26,8 @@ long GpetColorRGB::GetFixSelectionGroup() const {
 
 void GpetColorRGB::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const bool icc = GetBoolParameter(kICCOption);
-    auto* content = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, true, true);
+    auto content =
+        std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, true, true);
     content->SetSpecialColorRangeIncludesICC(icc);
     GpetApplySeverity(*this, *content);
     auto* annotations =
@@ -32,7 +35,7 @@ void GpetColorRGB::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetApplySeverity(*this, *annotations);
     annotations->SetSpecialColorRangeIncludesICC(icc);
     if (icc) VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
-    VisitorListAppendCheck(list, content);
+    VisitorListAppendCheck(list, std::move(content));
     VisitorListAppendCheck(list, annotations);
 }
 
@@ -45,9 +48,9 @@ void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     if (!fix || !icc) return;
     auto appendConvert = [&](long kinds, long excluded, long rgbOnly, GOVChangeColorRemap::ConvertState state) {
         VisitorListAppendSelect(list, new GOVSelectByICCTagSubType(kinds, excluded, rgbOnly));
-        auto* convert = new GOVChangeConvertColor(GOColorSpaceResource::eDeviceCMYK, state);
+        auto convert = std::make_unique<GOVChangeConvertColor>(GOColorSpaceResource::eDeviceCMYK, state);
         convert->SetLogging(logging);
-        VisitorListAppendChange(list, convert);
+        VisitorListAppendChange(list, std::move(convert));
     };
     appendConvert(1, 4, 1, GOVChangeColorRemap::kConvertContentColors);
     appendConvert(4, 1, 4, GOVChangeColorRemap::kConvertContentAndImages);

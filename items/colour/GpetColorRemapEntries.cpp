@@ -1,5 +1,7 @@
 #include "GpetColorRemapEntries.h"
 
+#include <memory>
+
 #include "GOColor.h"
 #include "GOObjectFactory.h"
 #include "GOVChangeColorRemap.h"
@@ -68,9 +70,9 @@ GOColorSpec CMYKBlack() {
 }  // namespace GpetRemap
 
 void GpetAppendColorRemap(GTable<GOVColorRemapData*>& table, GpetVisitorList& list, bool logging) {
-    auto* change = new GOVChangeColorRemap(table, GOVChangeColorRemap::kConvertContentAndImages);
+    auto change = std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
     while (!table.IsEmpty()) {
         delete table.Last();
         table.RemoveAt(table.GetCount() - 1);

@@ -1,5 +1,6 @@
 #include "GpetColorSpaceItems.h"
 
+#include <memory>
 #include <functional>
 
 #include "GOVChangeRemoveNChannel.h"
@@ -99,10 +100,10 @@ GpetColorKindItem::GpetColorKindItem(const Traits& traits) : GpetProfileItem(tra
 
 void GpetColorKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     for (const auto& check : fTraits->checks) {
-        auto* visitor = new GOVCheckColorType(check.first, check.second, true, true);
+        auto visitor = std::make_unique<GOVCheckColorType>(check.first, check.second, true, true);
         if (fTraits->includeICC) visitor->SetSpecialColorRangeIncludesICC(true);
         GpetApplySeverity(*this, *visitor);
-        VisitorListAppendCheck(list, visitor);
+        VisitorListAppendCheck(list, std::move(visitor));
     }
 }
 
@@ -167,9 +168,9 @@ GpetColorPatternShading::GpetColorPatternShading() : GpetColorKindItem(kPattern)
 
 GpetColorNChannel::GpetColorNChannel() : GpetColorKindItem(kNChannel) {}
 void GpetColorNChannel::AppendFix(bool logging, GpetVisitorList& list) {
-    auto* change = new GOVChangeRemoveNChannel(kGOVObjectsContentColors | kGOVObjectsImages);
+    auto change = std::make_unique<GOVChangeRemoveNChannel>(kGOVObjectsContentColors | kGOVObjectsImages);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 GpetColorImpureBlack::GpetColorImpureBlack() : GpetColorKindItem(kImpureBlack) {}

@@ -1,5 +1,7 @@
 #include "GpetColorSpotColor.h"
 
+#include <memory>
+
 #include "GOVChangeColorRemap.h"
 #include "GOVCheckColorType.h"
 #include "GOVColorRemapData.h"
@@ -14,9 +16,10 @@ GpetColorSpotColor::GpetColorSpotColor() : GpetProfileItem(kTypeID) {}
 
 void GpetColorSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     GpetSpotRegion::AppendSelection(list, GetBoolParameter(kRegionOn), GetLongParameter(kRegionSetting));
-    auto* check = new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kSeparation, true, true);
+    auto check = std::make_unique<GOVCheckColorType>(GOVCheckColorType::kScopeContent, GOVCheckColorType::kSeparation,
+                                                     true, true);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -34,9 +37,9 @@ void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitor
     entry.SetIncludeProcess(false);
     GTable<GOVColorRemapData*> table;
     table.Add(&entry);
-    auto* change = new GOVChangeColorRemap(table, GOVChangeColorRemap::kConvertContentAndImages);
+    auto change = std::make_unique<GOVChangeColorRemap>(table, GOVChangeColorRemap::kConvertContentAndImages);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 void GpetColorSpotColor::SetDefaults() {

@@ -1,5 +1,6 @@
 #include "GpetColorWrongTint.h"
 
+#include <memory>
 #include <optional>
 
 #include "GAObjectSupport.h"
@@ -118,12 +119,12 @@ void GpetColorWrongTint::AppendSelection(GpetVisitorList& list) const {
 void GpetColorWrongTint::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long choice = GetLongParameter(kChoice, -1);
     AppendSelection(list);
-    auto* check = new GOVCheckColorSet;
+    auto check = std::make_unique<GOVCheckColorSet>();
     check->fData->fColorSet = GetBoolParameter(kColorSet);
     check->fData->fColors = CopyTints();
     check->fData->fChoice = choice;
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetColorWrongTint::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
@@ -131,12 +132,12 @@ void GpetColorWrongTint::CreateFixVisitors(GmProfile*, bool logging, GpetVisitor
     const long choice = GetLongParameter(kChoice, -1);
     const bool selectAll = GetBoolParameter(kSelectAll);
     AppendSelection(list);
-    auto* change = new GOVChangeColorSet;
+    auto change = std::make_unique<GOVChangeColorSet>();
     change->fColorSet = GetBoolParameter(kColorSet);
     change->fColors = CopyTints();
     change->fChoice = selectAll || change->fColors.GetSize() > 0 ? choice : -1;
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 void GpetColorWrongTint::SetDefaults() {

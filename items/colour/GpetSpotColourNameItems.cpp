@@ -1,5 +1,6 @@
 #include "GpetSpotColourNameItems.h"
 
+#include <memory>
 #include <cstdio>
 
 #include "GOColor.h"
@@ -52,11 +53,12 @@ long GpetColorSpotColorAll::ReportContext(long regionCode) {
 void GpetColorSpotColorAll::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long setting = GetLongParameter(kRegionSetting);
     GpetSpotRegion::AppendSelection(list, true, setting);
-    auto* check = new GOVCheckSpotByName(GString(GOColorSpaceSupport::All), GOVSelectSpotColor::kExactName, false);
+    auto check =
+        std::make_unique<GOVCheckSpotByName>(GString(GOColorSpaceSupport::All), GOVSelectSpotColor::kExactName, false);
     GpetApplySeverity(*this, *check);
     VisitorListAppendSetReportContext(list,
                                       new GOVSetReportContext(ReportContext(GpetSpotRegion::RegionCode(setting))));
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }
 
@@ -120,9 +122,9 @@ long GpetColorWrongSpotColor::RemapCode() const {
 }
 
 void GpetColorWrongSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckSpotByName(GetStringParameter(kName), GOVSelectSpotColor::kExactName, false);
+    auto check = std::make_unique<GOVCheckSpotByName>(GetStringParameter(kName), GOVSelectSpotColor::kExactName, false);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetColorWrongSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

@@ -1,5 +1,7 @@
 #include "GpetAlternateImages.h"
 
+#include <memory>
+
 #include "GOVImageAlternates.h"
 #include "GpetDocumentItemSupport.h"
 #include "GpetImageItemSupport.h"
@@ -23,17 +25,17 @@ void GpetImagesAlternateImages::SetDefaults() {
 }
 
 void GpetImagesAlternateImages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckImageAlternates(GetBoolParameter(kEveryImage));
+    auto check = std::make_unique<GOVCheckImageAlternates>(GetBoolParameter(kEveryImage));
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetImagesAlternateImages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, new GOVSelectImageAlternates(GetBoolParameter(kEveryImage)));
-    auto* change = new GOVChangeRemoveAlternates(KeepType(GetLongParameter(kKeep)));
+    auto change = std::make_unique<GOVChangeRemoveAlternates>(KeepType(GetLongParameter(kKeep)));
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 bool GpetImagesAlternateImages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

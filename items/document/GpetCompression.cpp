@@ -1,5 +1,7 @@
 #include "GpetCompression.h"
 
+#include <memory>
+
 #include "GOVCompression.h"
 #include "GmProfile.h"
 #include "GpetDocumentEncoding.h"
@@ -18,9 +20,9 @@ void GpetCompressionOptimal::SetDefaults() {
 }
 
 void GpetCompressionOptimal::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckModernCompression(GetBoolParameter(kCheckOption));
+    auto check = std::make_unique<GOVCheckModernCompression>(GetBoolParameter(kCheckOption));
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetCompressionOptimal::GetFixEncoding(GmProfile* profile, bool& first, bool& second, bool& third) {
@@ -38,9 +40,9 @@ void GpetCompressionOptimal::CreateFixVisitors(GmProfile* profile, bool logging,
     if (!GetBoolParameter(kFixOn)) return;
     bool first = true, second = false, third = true;
     GetFixEncoding(profile, first, second, third);
-    auto* change = new GOVCompressStreams(first, second, third, GetBoolParameter(kCheckOption));
+    auto change = std::make_unique<GOVCompressStreams>(first, second, third, GetBoolParameter(kCheckOption));
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 bool GpetCompressionOptimal::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -84,16 +86,16 @@ void GpetCompressedObjects::SetDefaults() {
 }
 
 void GpetCompressedObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckComprObjStreams(false);
+    auto check = std::make_unique<GOVCheckComprObjStreams>(false);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetCompressedObjects::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* remove = new GOVRemoveComprObjStreams;
+    auto remove = std::make_unique<GOVRemoveComprObjStreams>();
     remove->SetLogging(logging);
-    VisitorListAppendRemove(list, remove);
+    VisitorListAppendRemove(list, std::move(remove));
 }
 
 long GpetCompressedObjects::ImportFromLegacyProfile(GmProfile& profile) {

@@ -1,5 +1,7 @@
 #include "GpetDocumentDates.h"
 
+#include <memory>
+
 #include "GOVDocumentDates.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
@@ -16,16 +18,16 @@ void GpetDocumentInfoDate::SetDefaults() {
 void GpetDocumentInfoDate::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     // A fix that will set the dates leaves nothing to report.
     if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
-    auto* check = new GOVCheckDocumentDates(GOMetadataEnums::kInfoDictionary);
+    auto check = std::make_unique<GOVCheckDocumentDates>(GOMetadataEnums::kInfoDictionary);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetDocumentInfoDate::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* change = new GOVChangeDocumentDates;
+    auto change = std::make_unique<GOVChangeDocumentDates>();
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 long GpetDocumentInfoDate::ImportFromLegacyProfile(GmProfile& profile) {

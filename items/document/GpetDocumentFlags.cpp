@@ -1,5 +1,7 @@
 #include "GpetDocumentFlags.h"
 
+#include <memory>
+
 #include "GOVDocumentProperties.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
@@ -15,9 +17,9 @@ GpetDocumentFlagItem::GpetDocumentFlagItem(const GpetDocumentFlagTraits& traits)
     : GpetProfileItem(traits.typeId), fTraits(traits) {}
 
 void GpetDocumentFlagItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckDocumentFlags(fTraits.flag, true);
+    auto check = std::make_unique<GOVCheckDocumentFlags>(fTraits.flag, true);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 long GpetDocumentFlagItem::ImportFromLegacyProfile(GmProfile& profile) {

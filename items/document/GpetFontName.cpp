@@ -38,9 +38,9 @@ void GpetFontName::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     const GEncoding& encoding = GPlatformEncoding::GetInstance();
     table->Set(GetStringParameter(kFontName).GetBuffer(encoding), GetStringParameter(kSubstitute).GetBuffer(encoding));
     VisitorListAppendSelect(list, new GOVSelectType(GOTextBase::GetClassType()));
-    auto* change = new GOVChangeSubstituteFont(*table);
+    auto change = std::make_unique<GOVChangeSubstituteFont>(*table);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 long GpetFontName::ImportFromLegacyProfile(GmProfile& profile) {

@@ -1,5 +1,7 @@
 #include "GpetImageBitDepth.h"
 
+#include <memory>
+
 #include "GOVImageGeometry.h"
 #include "GOVReportContext.h"
 #include "GpetDocumentItemSupport.h"
@@ -14,9 +16,9 @@ using namespace GpetImageItems;
 GpetImages16BitsPerChannel::GpetImages16BitsPerChannel() : GpetProfileItem(kTypeID) {}
 
 void GpetImages16BitsPerChannel::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckBitsPerChannel(16);
+    auto check = std::make_unique<GOVCheckBitsPerChannel>(16);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 long GpetImages16BitsPerChannel::ImportFromLegacyProfile(GmProfile& profile) {
@@ -32,10 +34,10 @@ void GpetImages16BitsPerChannel::DescribeSettings(GpetItemSummary& summary) {
 GpetImagesFlipped::GpetImagesFlipped() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesFlipped::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckFlipped;
+    auto check = std::make_unique<GOVCheckFlipped>();
     GpetApplySeverity(*this, *check);
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }
 

@@ -1,5 +1,7 @@
 #include "GpetImageGeometry.h"
 
+#include <memory>
+
 #include "GOVImageGeometry.h"
 #include "GOVReportContext.h"
 #include "GpetDocumentItemSupport.h"
@@ -149,10 +151,10 @@ long GpetImagesScaled::ImportFromLegacyProfile(GmProfile& profile) {
 GpetImagesSkewed::GpetImagesSkewed() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesSkewed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckSkewed;
+    auto check = std::make_unique<GOVCheckSkewed>();
     GpetApplySeverity(*this, *check);
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(kReportContext));
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
     VisitorListAppendResetReportContext(list, new GOVResetReportContext);
 }
 

@@ -1,5 +1,7 @@
 #include "GpetLayers.h"
 
+#include <memory>
+
 #include "GOVDocumentProperties.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
@@ -9,9 +11,9 @@
 GpetLayers::GpetLayers() : GpetProfileItem(kTypeID) {}
 
 void GpetLayers::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckOptionalContent(false);
+    auto check = std::make_unique<GOVCheckOptionalContent>(false);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 long GpetLayers::ImportFromLegacyProfile(GmProfile& profile) {

@@ -1,5 +1,7 @@
 #include "GpetOPIItems.h"
 
+#include <memory>
+
 #include "GOVOPICallbackVisitors.h"
 #include "GOVOPIVisitors.h"
 #include "GmProfile.h"
@@ -36,18 +38,18 @@ void GpetImagesOPI::SetDefaults() {
 
 void GpetImagesOPI::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     if (GetBoolParameter(kRemoveOPI) && IsFixingEnabled(profile)) return;
-    auto* check = new GOVCheckOPIType(XAOpiInfo::kAnyOpi);
+    auto check = std::make_unique<GOVCheckOPIType>(XAOpiInfo::kAnyOpi);
     GpetApplySeverity(*this, *check);
     VisitorListAppendSelect(list, new GOVSelectObjectsWithOPI);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetImagesOPI::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kRemoveOPI)) return;
     VisitorListAppendSelect(list, new GOVSelectObjectsWithOPI);
-    auto* change = new GOVChangeRemoveOPI;
+    auto change = std::make_unique<GOVChangeRemoveOPI>();
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 long GpetImagesOPI::ImportFromLegacyProfile(GmProfile& profile) {
@@ -79,10 +81,10 @@ void GpetImagesIncompatibleOPI::SetDefaults() {
 void GpetImagesIncompatibleOPI::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long type = OpiTypeFor(GetLongParameter(kOpiType));
     if (type == 0) return;
-    auto* check = new GOVCheckOPIType(type);
+    auto check = std::make_unique<GOVCheckOPIType>(type);
     GpetApplySeverity(*this, *check);
     VisitorListAppendSelect(list, new GOVSelectObjectsWithOPI);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 bool GpetImagesIncompatibleOPI::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -116,9 +118,9 @@ void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary) {
 GpetImagesOPIMissing::GpetImagesOPIMissing() : GpetProfileItem(kTypeID) {}
 
 void GpetImagesOPIMissing::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckCallbackOPI;
+    auto check = std::make_unique<GOVCheckCallbackOPI>();
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 long GpetImagesOPIMissing::ImportFromLegacyProfile(GmProfile& profile) {

@@ -1,5 +1,7 @@
 #include "GpetPDFVersionCheck.h"
 
+#include <memory>
+
 #include "GComparatorBase.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVSelectOperators.h"
@@ -78,9 +80,9 @@ void GpetPDFVersionCheck::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
     long version1 = 0, operator1 = 0, version2 = 0, operator2 = 0;
     GetVersionConditions(version1, operator1, version2, operator2);
     auto append = [&](long version, long op) {
-        auto* check = new GOVCheckPDFVersion(version, op);
+        auto check = std::make_unique<GOVCheckPDFVersion>(version, op);
         GpetApplySeverity(*this, *check);
-        VisitorListAppendCheck(list, check);
+        VisitorListAppendCheck(list, std::move(check));
     };
     append(version1, operator1);
     if (GetBoolParameter(kUseCondition2)) append(version2, operator2);
@@ -97,9 +99,9 @@ void GpetPDFVersionCheck::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     }
     // A fix version outside the known versions reaches the change, which refuses it and logs
     // the failure instead of writing a header that readers reject.
-    auto* change = new GOVChangePDFVersion(1, GetLongParameter(kFixVersion) + 2);
+    auto change = std::make_unique<GOVChangePDFVersion>(1, GetLongParameter(kFixVersion) + 2);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 long GpetPDFVersionCheck::ImportFromLegacyProfile(GmProfile& profile) {

@@ -1,5 +1,7 @@
 #include "GpetSecurity.h"
 
+#include <memory>
+
 #include "GOVDocumentProperties.h"
 #include "GmProfile.h"
 #include "GpetDocumentItemSupport.h"
@@ -22,9 +24,9 @@ void GpetSecurityPermissionItem::SetDefaults() {
 }
 
 void GpetSecurityPermissionItem::AppendCheck(GpetVisitorList& list) const {
-    auto* check = new GOVCheckDocPermissions(fTraits.permission, GetMode() == 1);
+    auto check = std::make_unique<GOVCheckDocPermissions>(fTraits.permission, GetMode() == 1);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetSecurityPermissionItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {

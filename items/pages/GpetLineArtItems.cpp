@@ -1,5 +1,7 @@
 #include "GpetLineArtItems.h"
 
+#include <memory>
+
 #include "GOPath.h"
 #include "GOVLineArtVisitors.h"
 #include "GOVSelectType.h"
@@ -30,9 +32,9 @@ void GpetLineArtNodes::SetDefaults() {
 }
 
 void GpetLineArtNodes::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckPathLength(GetLongParameter(kLimit));
+    auto check = std::make_unique<GOVCheckPathLength>(GetLongParameter(kLimit));
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 long GpetLineArtNodes::ImportFromLegacyProfile(GmProfile& profile) {
@@ -72,17 +74,17 @@ void GpetLineArtInvisible::SetDefaults() {
 
 void GpetLineArtInvisible::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendSelect(list, NewPathSelection());
-    auto* check = new GOVCheckInvisible;
+    auto check = std::make_unique<GOVCheckInvisible>();
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetLineArtInvisible::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     VisitorListAppendSelect(list, NewPathSelection());
-    auto* remove = new GOVRemoveInvisible;
+    auto remove = std::make_unique<GOVRemoveInvisible>();
     remove->SetLogging(logging);
-    VisitorListAppendRemove(list, remove);
+    VisitorListAppendRemove(list, std::move(remove));
 }
 
 long GpetLineArtInvisible::ImportFromLegacyProfile(GmProfile& profile) {
@@ -120,18 +122,18 @@ long GpetLineArtFlatness::GetFlatnessOperator() const {
 void GpetLineArtFlatness::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const double threshold = GpetPageReal(*this, kThreshold);
     VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
-    auto* check = new GOVCheckFlatness(threshold, GetFlatnessOperator());
+    auto check = std::make_unique<GOVCheckFlatness>(threshold, GetFlatnessOperator());
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetLineArtFlatness::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
     const double threshold = GpetPageReal(*this, kThreshold);
     VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
-    auto* change = new GOVChangeFlatness(threshold);
+    auto change = std::make_unique<GOVChangeFlatness>(threshold);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 long GpetLineArtFlatness::ImportFromLegacyProfile(GmProfile& profile) {

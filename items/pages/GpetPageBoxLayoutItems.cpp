@@ -39,9 +39,9 @@ GpetPageBoxLayout::Layout GpetPageBoxLayout::GetLayout() const {
 
 void GpetPageBoxLayout::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const Layout l = GetLayout();
-    auto* check = new GOVCheckPageBoxLayout(l.purpose, l.first, l.second, l.cropAction, 0);
+    auto check = std::make_unique<GOVCheckPageBoxLayout>(l.purpose, l.first, l.second, l.cropAction, 0);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetPageBoxLayout::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

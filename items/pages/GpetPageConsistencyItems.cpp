@@ -1,5 +1,7 @@
 #include "GpetPageConsistencyItems.h"
 
+#include <memory>
+
 #include "GOVPageOrientationVisitors.h"
 #include "GOVPageSizeVisitors.h"
 #include "GOVSelectOperators.h"
@@ -37,20 +39,20 @@ long GpetDifferentPageOrientations::ChangeAction(long mode) {
 }
 
 void GpetDifferentPageOrientations::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckPageOrientation(GOVCheckPageOrientation::kSameAsFirstPage, kOrientationBox);
+    auto check = std::make_unique<GOVCheckPageOrientation>(GOVCheckPageOrientation::kSameAsFirstPage, kOrientationBox);
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetDifferentPageOrientations::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* turn = new GOVChangePageOrientation(ChangeAction(GetLongParameter(kFixMode)), kOrientationBox);
+    auto turn = std::make_unique<GOVChangePageOrientation>(ChangeAction(GetLongParameter(kFixMode)), kOrientationBox);
     turn->fClockwise = true;
     turn->SetLogging(logging);
-    VisitorListAppendChange(list, turn);
-    auto* apply = new GOVChangeApplyPageRotation;
+    VisitorListAppendChange(list, std::move(turn));
+    auto apply = std::make_unique<GOVChangeApplyPageRotation>();
     apply->SetLogging(logging);
-    VisitorListAppendChange(list, apply);
+    VisitorListAppendChange(list, std::move(apply));
 }
 
 long GpetDifferentPageOrientations::ImportFromLegacyProfile(GmProfile& profile) {
@@ -109,9 +111,9 @@ void GpetDifferentPageSize::SetDefaults() {
 }
 
 void GpetDifferentPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
-    auto* check = new GOVCheckPagesSameSize(GpetProfilePageBoxType(profile));
+    auto check = std::make_unique<GOVCheckPagesSameSize>(GpetProfilePageBoxType(profile));
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {

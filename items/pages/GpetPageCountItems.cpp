@@ -1,5 +1,6 @@
 #include "GpetPageCountItems.h"
 
+#include <memory>
 #include <limits>
 
 #include "GOVCodes.h"
@@ -53,16 +54,16 @@ long GpetEmptyPage::GetPageBoxType() const {
 }
 
 void GpetEmptyPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckEmptyPages(GetBoolParameter(kUseBox), GetPageBoxType());
+    auto check = std::make_unique<GOVCheckEmptyPages>(GetBoolParameter(kUseBox), GetPageBoxType());
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetEmptyPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* remove = new GOVRemoveEmptyPages(GetBoolParameter(kUseBox), GetPageBoxType());
+    auto remove = std::make_unique<GOVRemoveEmptyPages>(GetBoolParameter(kUseBox), GetPageBoxType());
     remove->SetLogging(logging);
-    VisitorListAppendRemove(list, remove);
+    VisitorListAppendRemove(list, std::move(remove));
 }
 
 long GpetEmptyPage::ImportFromLegacyProfile(GmProfile& profile) {
@@ -124,9 +125,9 @@ long GpetNumberOfPages::CheckCode(long condition) {
 }
 
 void GpetNumberOfPages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckNumPages(CheckCode(GetLongParameter(kCondition)), GetLongParameter(kNumber));
+    auto check = std::make_unique<GOVCheckNumPages>(CheckCode(GetLongParameter(kCondition)), GetLongParameter(kNumber));
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetNumberOfPages::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

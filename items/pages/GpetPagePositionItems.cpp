@@ -1,5 +1,7 @@
 #include "GpetPagePositionItems.h"
 
+#include <memory>
+
 #include "GOVPagePositionVisitors.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
@@ -17,16 +19,16 @@ void GpetPositionMediaBox::SetDefaults() {
 }
 
 void GpetPositionMediaBox::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckMediaBoxOrigin;
+    auto check = std::make_unique<GOVCheckMediaBoxOrigin>();
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetPositionMediaBox::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* change = new GOVChangeMoveBoxToOrigin;
+    auto change = std::make_unique<GOVChangeMoveBoxToOrigin>();
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 long GpetPositionMediaBox::ImportFromLegacyProfile(GmProfile& profile) {
@@ -58,16 +60,16 @@ void GpetScaledPage::SetDefaults() {
 }
 
 void GpetScaledPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto* check = new GOVCheckScalingFactor;
+    auto check = std::make_unique<GOVCheckScalingFactor>();
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetScaledPage::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* change = new GOVRemoveScalingFactor(GetLongParameter(kFixMode) == 0);
+    auto change = std::make_unique<GOVRemoveScalingFactor>(GetLongParameter(kFixMode) == 0);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 long GpetScaledPage::ImportFromLegacyProfile(GmProfile& profile) {

@@ -1,5 +1,7 @@
 #include "GpetPageSizeItems.h"
 
+#include <memory>
+
 #include "GOVPageSizeVisitors.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
@@ -26,9 +28,9 @@ double GpetPageSize::GetReal(long key) const {
 
 void GpetPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
     const GRectBase<double> size(0, 0, GetReal(kWidth), GetReal(kHeight));
-    auto* check = new GOVCheckPageBox(GpetProfilePageBoxType(profile), size, true, GetReal(kTolerance));
+    auto check = std::make_unique<GOVCheckPageBox>(GpetProfilePageBoxType(profile), size, true, GetReal(kTolerance));
     GpetApplySeverity(*this, *check);
-    VisitorListAppendCheck(list, check);
+    VisitorListAppendCheck(list, std::move(check));
 }
 
 void GpetPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) {
@@ -38,13 +40,15 @@ void GpetPageSize::CreateFixVisitors(GmProfile* profile, bool logging, GpetVisit
     const long transform = GpetPageTransformType(GetLongParameter(kScaleSelector), GetLongParameter(kTransformBox));
     double tolerance = GetReal(kTolerance);
     if (tolerance > kFixTolerance) tolerance = kFixTolerance;  // a NaN stays NaN
-    auto* select = new GOVSelectByPageBox(0, 0, boxType, GSizeBase<double>(width, height), tolerance, false);
+    auto select =
+        std::make_unique<GOVSelectByPageBox>(0, 0, boxType, GSizeBase<double>(width, height), tolerance, false);
     select->SetCombineWithOr(true);
-    VisitorListAppendSelect(list, select);
+    VisitorListAppendSelect(list, std::move(select));
     const GRectBase<double> size(0, 0, width, height);
-    auto* change = new GOVChangePageBox(boxType, size, transform, false, tolerance, false, true, false, true);
+    auto change =
+        std::make_unique<GOVChangePageBox>(boxType, size, transform, false, tolerance, false, true, false, true);
     change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
+    VisitorListAppendChange(list, std::move(change));
 }
 
 long GpetPageSize::ImportFromLegacyProfile(GmProfile& profile) {

@@ -22,8 +22,14 @@ GOVTable::~GOVTable() {
     Clear();
 }
 
+void GOVTable::Append(std::unique_ptr<GOVisitorBase> visitor) {
+    if (!visitor) return;
+    fVisitors.Add(visitor.get());
+    visitor.release();  // held by the table from here on
+}
+
 void GOVTable::Append(GOVisitorBase* visitor) {
-    if (visitor) fVisitors.Add(visitor);
+    Append(std::unique_ptr<GOVisitorBase>(visitor));
 }
 
 void GOVTable::Append(const GTable<GOVisitorBase*>& visitors) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <memory>
+
 #include "GContainers.h"
 #include "GString.h"
 
@@ -22,7 +25,10 @@ public:
     ~GOVTable();
 
     // Appends a visitor and takes it over (a null pointer is ignored).
+    void Append(std::unique_ptr<GOVisitorBase> visitor);
+    // The same for a visitor held by a plain pointer: the table owns it from the call on.
     void Append(GOVisitorBase* visitor);
+    void Append(std::nullptr_t) {}
     // Appends the visitors of a released list in order and takes them over; the caller
     // keeps only the table's storage.
     void Append(const GTable<GOVisitorBase*>& visitors);

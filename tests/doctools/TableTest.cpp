@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "CaseName.h"
 
 #include "GOVCosmeticGroup.h"
@@ -30,6 +32,21 @@ public:
         table.Add(new CountedCheck(900011));
     }
 };
+
+TEST(VisitorTable, TakesOverAVisitorHandedInAUniquePtr) {
+    CountedCheck::sLive = 0;
+    {
+        GOVTable table;
+        auto visitor = std::make_unique<CountedCheck>(7);
+        table.Append(std::move(visitor));
+        EXPECT_EQ(visitor, nullptr);
+        table.Append(std::unique_ptr<GOVisitorBase>());  // an empty pointer is ignored
+        ASSERT_EQ(table.GetCount(), 1u);
+        EXPECT_EQ(table.GetVisitors()[0]->GetID(), 7);
+        EXPECT_EQ(CountedCheck::sLive, 1);
+    }
+    EXPECT_EQ(CountedCheck::sLive, 0);
+}
 
 TEST(VisitorTable, OwnsAppendedVisitorsAndCopiesAnotherTable) {
     CountedCheck::sLive = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "CompilerTestSupport.h"
 #include "GOVReportContext.h"
 #include "GOVSelectOperators.h"
@@ -40,6 +42,31 @@ TEST(VisitorList, OwningListsDeleteTheirVisitorsReleasedOnesDoNot) {
         handedOver = VisitorListRelease(list);
     }
     EXPECT_EQ(CountedCheck::sLive, 2);  // the released list kept them alive
+    GpetVisitorList taker;
+    VisitorListAppendTable(taker, handedOver);
+    VisitorListDestroy(taker);
+    EXPECT_EQ(CountedCheck::sLive, 0);
+}
+
+TEST(VisitorList, UniquePtrHandOverMovesOwnershipIntoTheList) {
+    CountedCheck::sLive = 0;
+    GTable<GOVisitorBase*> handedOver;
+    {
+        GpetVisitorList list;
+        auto check = std::make_unique<CountedCheck>();
+        const GOVisitorBase* raw = check.get();
+        VisitorListAppendCheck(list, std::move(check));
+        EXPECT_EQ(check, nullptr);
+        VisitorListAppend(list, std::unique_ptr<GOVisitorBase>());  // an empty pointer is ignored
+        ASSERT_EQ(VisitorListGetCount(list), 1);
+        EXPECT_EQ(list.visitors[0], raw);
+        VisitorListRelease(list);
+        // Appended after the release: whoever takes the released visitors owns it as well.
+        VisitorListAppend(list, std::make_unique<CountedCheck>());
+        handedOver = list.visitors;
+        EXPECT_EQ(CountedCheck::sLive, 2);
+    }
+    EXPECT_EQ(CountedCheck::sLive, 2);
     GpetVisitorList taker;
     VisitorListAppendTable(taker, handedOver);
     VisitorListDestroy(taker);
