@@ -5,6 +5,8 @@
 // document and, as its fix, sets the other side. Parameter 3007 chooses the side that is
 // reported (0 left, 1 right), 3015 turns the fix on. The check steps aside when its own
 // fix runs.
+// Visitors: check GOVCheckBinding; fix GOVChangeBinding.
+// Compares: never stricter; equal with the same side.
 class GpetBinding : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 15;

@@ -7,6 +7,9 @@
 // share the default-colour check: the default-colour-spaces item appends it when the
 // profile holds one, with the stricter severity of the two items; otherwise the ICC-based
 // item appends it with its own.
+// Visitors: check: GOVCheckColorType (ICC-based) over content and annotations; fix: a colour-remap
+// entry that the item hands to the shared colour-remap fix (GOVChangeColorRemap).
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetColorICCBased : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 64;

@@ -5,6 +5,10 @@
 // tagged items report ICC-tagged colour and, as their fix, remove the tags; the X items
 // check the tags against the ICC profiles of the profile's colour-management item (set 1
 // for text and line art, set 2 for images) and, as their fix, change the tags to them.
+// Visitors: check GOVCheckICCTag; fix GOVChangeRemoveICCTagColor (tagged items) or GOVChangeICCTagColor
+// (X items).
+// Compares: an X item with mode 1 is stricter than one with mode 0; X items are equal with the same mode and,
+// for mode 1, matching colour-management profiles; the tagged items are always equal.
 class GpetColorICCTagItem : public GpetProfileItem {
 public:
     static constexpr long kCategory = 103;

@@ -3,6 +3,9 @@
 
 // The impure grey item (type 51, category 103): reports impure grey and, as its fix, remaps
 // it with colour management turned off for its remaps (its own colour-management level).
+// Visitors: check GOVCheckColorType (impure grey); fix: in its report context, GOVPushCMMLevel,
+// GOVChangeColorManagement, the remap, GOVPopCMMLevel.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetColorImpureGray : public GpetProfileItem {
 public:
     enum Key : long { kFixOn = 11007 };

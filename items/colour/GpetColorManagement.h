@@ -6,6 +6,10 @@
 // compensation, in two sets of the same shape (set 1 text and line art, keys 92xx/93xx;
 // set 2 images, keys 94xx, which can follow set 1). It turns its settings into one settings
 // visitor for the visitors after it, and into one check.
+// Visitors: check GOVCheckICMPresent (when a set converts); fix: one GOVChangeColorManagement settings
+// visitor with the sets that name profiles.
+// Compares: converting is stricter than not converting; equal when both do not convert, or both convert
+// with the same profiles, intents, engine and black-point compensation.
 class GpetColorManagement : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 140;

@@ -8,6 +8,8 @@
 // The number of separations item (type 57, category 103): checks the number of separations
 // the document needs against a condition, optionally leaving named separations out of the
 // count and only for objects in a page region. No fix.
+// Visitors: check GOVCheckNumSeparations (condition, number, names, region). No fix.
+// Compares: only with the same flags and region; then by the count condition and the names left out.
 class GpetColorNoOfSeparations : public GpetProfileItem {
 public:
     enum Key : long {

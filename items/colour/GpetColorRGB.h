@@ -5,6 +5,9 @@
 // CMYK. Its ICC option widens it to ICC-based RGB: the checks count ICC-based colour of
 // three components, the item brings its own selection of everything, and the fix also
 // converts objects tagged with an RGB profile (text and line art, then images) to CMYK.
+// Visitors: check GOVCheckColorType (RGB) over content and annotations; fix: GOVSelectByICCTagSubType
+// (with the ICC option) and GOVChangeConvertColor, or the colour remap.
+// Compares: the ICC option on is stricter than off; equal with the same option.
 class GpetColorRGB : public GpetProfileItem {
 public:
     enum Key : long { kStored11011 = 11011, kICCOption = 11015, kFixOn = 11003 };

@@ -10,6 +10,9 @@ class GOVColorRemapData;
 // The colour-space type items (category 103): each reports objects by the kind of their
 // colour with one colour-kind check (GOVCheckColorType) per kind, and most have a fix that
 // remaps or removes that colour, turned on by one bool parameter.
+// Visitors: check: one GOVCheckColorType per kind and scope; fix (where the kind has one): a colour remap
+// (GOVChangeColorRemap) or GOVChangeRemoveNChannel, as the class says.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetColorKindItem : public GpetProfileItem {
 public:
     static constexpr long kCategory = 103;

@@ -7,6 +7,9 @@
 // CMYK tints, each optionally bound to a spot colour name, and as its fix replaces the
 // colours off the list. The tints are kept in a table the item owns; the item dictionary
 // holds them as numbered groups of keys (100 apart) starting at key 11075.
+// Visitors: check GOVCheckColorSet over the tints; fix GOVChangeColorSet.
+// Compares: with the same colour-set flag and selection, stricter when its tints hold every tint of the other;
+// equal with the same tints.
 class GpetColorWrongTint : public GpetProfileItem {
 public:
     enum Key : long {

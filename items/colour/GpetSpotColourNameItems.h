@@ -3,6 +3,8 @@
 
 // The spot colours used item (type 59, category 103): reports every spot colour of the
 // objects in a page region and, as its fix, remaps them all to CMYK.
+// Visitors: check GOVCheckSpotByName in its report context; fix GOVChangeRemapSpot.
+// Compares: never stricter; equal with the same region setting.
 class GpetColorSpotColorAll : public GpetProfileItem {
 public:
     enum Key : long { kRegionSetting = 11019, kFixOn = 11058 };
@@ -29,6 +31,8 @@ public:
 // The named spot colour item (type 70, category 103): reports the spot colour of one name
 // and, as its fix, turns it into CMYK (through its alternate colour or into given values)
 // or moves it to a spot colour of another name.
+// Visitors: check GOVCheckSpotByName; fix GOVChangeRemapSpot.
+// Compares: never stricter; equal with the same name.
 class GpetColorWrongSpotColor : public GpetProfileItem {
 public:
     enum Key : long {

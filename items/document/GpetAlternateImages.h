@@ -3,6 +3,8 @@
 
 // Images with alternate images (type 109, category 109); the fix removes the alternates,
 // keeping one picture.
+// Visitors: check GOVCheckImageAlternates; fix GOVSelectImageAlternates and GOVChangeRemoveAlternates.
+// Compares: every image (26020 on) is stricter than off; equal with the same flag.
 class GpetImagesAlternateImages : public GpetProfileItem {
 public:
     enum Key : long { kEveryImage = 26020, kFixOn = 26021, kKeep = 26022 };

@@ -5,6 +5,8 @@
 
 // Type 10: reports streams that do not use the preferred compression and, as its fix,
 // recompresses them in the way the profile's document-encoding item asks for.
+// Visitors: check GOVCheckModernCompression; fix GOVCompressStreams.
+// Compares: the check option on is stricter than off; equal with the same option.
 class GpetCompressionOptimal : public GpetProfileItem {
 public:
     enum Key : long {
@@ -34,6 +36,8 @@ public:
 };
 
 // Type 11: reports compressed object streams and, as its fix, removes them.
+// Visitors: check GOVCheckComprObjStreams; fix GOVRemoveComprObjStreams.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetCompressedObjects : public GpetProfileItem {
 public:
     enum Key : long { kFixOn = 3019 };

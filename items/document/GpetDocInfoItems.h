@@ -9,6 +9,8 @@
 // Title, subject, author, keywords and creator leave their check out when their fix is on and
 // the profile's fixing is enabled; the producer item always checks, and its fix writes
 // "Unknown" into every document's producer entry.
+// Visitors: check GOVCheckInfoString; fix GOVSelectByDocInfo and GOVChangeDocumentInfo.
+// Compares: by the rule and the list of texts (the text-list condition of the comparison module).
 class GpetDocumentInfoItem : public GpetProfileItem {
 public:
     // The fixed values of one item of the family.

@@ -3,6 +3,8 @@
 
 // The document dates item (type 33, category 101): checks the document's creation and
 // modification dates and, as its fix, sets them.
+// Visitors: check GOVCheckDocumentDates; fix GOVChangeDocumentDates.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetDocumentInfoDate : public GpetProfileItem {
 public:
     enum Key : long { kFixOn = 3043 };

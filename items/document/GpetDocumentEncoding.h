@@ -4,6 +4,8 @@
 // The document encoding item (type 12, category 101): checks that the document's data
 // format (binary or ASCII) is the one the profile asks for and, as its fix, re-encodes
 // documents of the other format. The compression item reads its 3006 and 3014.
+// Visitors: check GOVCheckDocDataFormat; fix GOVSelectByDocDataFormat and GOVChangeDocumentEncoding.
+// Compares: never stricter; equal with the same data format.
 class GpetDocumentEncoding : public GpetProfileItem {
 public:
     enum Key : long {

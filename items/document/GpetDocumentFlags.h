@@ -12,6 +12,8 @@ struct GpetDocumentFlagTraits {
     long summaryLineId;
 };
 
+// The document-flag items: one GOVCheckDocumentFlags of the item's flag. No fix.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetDocumentFlagItem : public GpetProfileItem {
 public:
     explicit GpetDocumentFlagItem(const GpetDocumentFlagTraits& traits);

@@ -3,6 +3,8 @@
 
 // Reports text whose font cannot show it: damaged font programs and, with its one setting
 // on (the default), characters the font has no glyph for. No fix, no older counterpart.
+// Visitors: check GOVCheckMissingCharacters.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetFontCorrupt : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 144;

@@ -5,6 +5,8 @@
 
 // Reports fonts that are not embedded; exemptions for the standard 14 fonts and for fonts a
 // viewer can emulate, and a limit to text in a region of the page. Its fix embeds them.
+// Visitors: check GOVCheckFontEmbedded; fix GOVSelectParentContentObject, selections and GOVChangeEmbedFont.
+// Compares: stricter when it has fewer exemptions (and the same region relation); equal with the same ones.
 class GpetFontNotEmbedded : public GpetProfileItem {
 public:
     enum Key : long {
@@ -34,6 +36,8 @@ private:
 };
 
 // Reports embedded OpenType fonts; its fix takes their programs out.
+// Visitors: check GOVCheckOpenTypeEmbedded; fix GOVSelectOpenTypeEmbedded and GOVUnEmbedFont.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetFontEmbeddedOpenType : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 96;
@@ -52,6 +56,9 @@ public:
 // Reports embedded fonts whose embedding has the other form than the required one (0:
 // subsets required, so complete ones are reported; other: complete programs required, so
 // subsets are reported); its fix re-embeds them in the required form.
+// Visitors: check GOVSelectFontEmbedded and GOVCheckFontComplSubset; fix: font selections,
+// GOVSelectParentContentObject and GOVChangeEmbedFont.
+// Compares: never stricter; equal with the same required form.
 class GpetFontsEmbeddedCompletely : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 97;
@@ -70,6 +77,8 @@ public:
 };
 
 // Reports embedded fonts that a viewer could emulate; its fix takes their programs out.
+// Visitors: check GOVSelectFontCanBeEmulated and GOVCheckFontEmbedded; fix the selection and GOVUnEmbedFont.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetFontsEmbeddedAcrobatFont : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 98;
@@ -86,6 +95,8 @@ public:
 };
 
 // Reports composite fonts that are embedded completely. No fix.
+// Visitors: check: composite-font and embedded selections, then GOVCheckFontComplSubset.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetFontsEmbeddedForComposite : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 99;

@@ -3,6 +3,9 @@
 
 // Reports text set in a font of a given name; its fix substitutes another font for it.
 // Older profiles kept up to eight such checks; each enabled one becomes an item of its own.
+// Visitors: check GOVSelectType (text) and GOVCheckByFontName; fix GOVSelectType, the font substitution
+// table and GOVChangeSubstituteFont.
+// Compares: never stricter; equal with the same font name.
 class GpetFontName : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 92;

@@ -4,6 +4,8 @@
 // The artificial font style items: text whose bold, italic or outline style is made by the
 // way it is painted rather than by its font. No settings besides the severity, no fix;
 // they share the compiler's pre-selection of text objects.
+// Visitors: check GOVCheckFontArtificial of the item's style.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetFontStyleItem : public GpetProfileItem {
 public:
     long GetCheckSelectionGroup() const override { return kGpetGroupText; }

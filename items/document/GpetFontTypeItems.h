@@ -6,6 +6,8 @@
 
 // Reports text in TrueType fonts (and, with the Type 1 keys, in Type 1 fonts): the two
 // flags narrow the check. The third key is only kept.
+// Visitors: check GOVCheckFontType of the kind, narrowed by the two flags. No fix.
+// Compares: stricter with fewer narrowing flags on (and none the other lacks); equal with the same flags.
 class GpetFontTrueType : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 85;
@@ -45,6 +47,8 @@ public:
 };
 
 // Items with no settings of their own: one check with a fixed font kind.
+// Visitors: check GOVCheckFontType of the fixed kind (GOVCheckCityFonts for city fonts). No fix.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetFontFixedKindItem : public GpetProfileItem {
 public:
     long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
@@ -85,6 +89,8 @@ public:
 };
 
 // Reports text in composite fonts: all of them (2), or one kind (0, 1).
+// Visitors: check GOVCheckFontType of the kind. No fix.
+// Compares: all composite fonts (2) is stricter than one kind; equal with the same kind.
 class GpetFontComposite : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 89;

@@ -3,6 +3,9 @@
 
 // Reports text by the vendor of its font: the fonts of one vendor (mode 0), or every font
 // not from that vendor (any other mode). No fix.
+// Visitors: check GOVCheckFontVendor (mode, vendor).
+// Compares: "not from vendor A" is stricter than "from vendor B" for B other than A; equal with the same mode
+// and vendor.
 class GpetFontFromVendor : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 91;

@@ -5,6 +5,9 @@
 // fixes run at all and log their changes, which inventories of the document the report
 // gathers, and by which page box page sizes are judged. Its own visitors are the
 // inventory informs; the compiler and other items read its parameters by key.
+// Visitors: the inventory informs (GOVInformColors, GOVInformFonts, GOVInformImages, GOVInformInks,
+// GOVInformLayers, GOVInformOPI, GOVInformOutputIntent, GOVInformPageBoxes) the inventory flags ask for.
+// Compares: when both profiles have the pages category on, by the page box; otherwise as strict.
 class GpetGeneral : public GpetProfileItem {
 public:
     enum Key : long {

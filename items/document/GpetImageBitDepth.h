@@ -4,6 +4,8 @@
 // Image items that report one property each and have no parameters or fix of their own.
 
 // Images with 16 bits per colour channel (type 113, category 109).
+// Visitors: check GOVCheckBitsPerChannel (16).
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetImages16BitsPerChannel : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 113;
@@ -19,6 +21,8 @@ public:
 };
 
 // Flipped (mirrored) images, reported in a context of their own (type 116, category 109).
+// Visitors: check GOVCheckFlipped in its report context.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetImagesFlipped : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 116;

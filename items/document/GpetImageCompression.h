@@ -8,6 +8,9 @@
 
 // Colour and greyscale images by compression (type 111); recompresses with JPEG, ZIP or
 // JPEG 2000.
+// Visitors: check: the colour and greyscale image selection, then one filter check (GOVCheckImageFilters)
+// per flag that is on; fix: selections by filter type and image type, then GOVChangeImageCompression.
+// Compares: stricter when it reports every compression the other does; equal with the same flags.
 class GpetImagesColorGrayCmpr : public GpetProfileItem {
 public:
     enum Key : long {
@@ -42,6 +45,9 @@ public:
 };
 
 // 1-bit images by compression (type 112); recompresses with ZIP or CCITT fax.
+// Visitors: check: GOVSelectImageType (1-bit), then one filter check (GOVCheckImageFilters) per flag that
+// is on; fix: selections by filter type and image type, then GOVChangeImageCompression.
+// Compares: stricter when it reports every compression the other does; equal with the same flags.
 class GpetImagesBlackWhiteCmpr : public GpetProfileItem {
 public:
     enum Key : long {
@@ -71,6 +77,8 @@ public:
 };
 
 // JPEG images by compression ratio (type 107); no fix.
+// Visitors: check GOVCheckImageCompression (the threshold).
+// Compares: a lower threshold is stricter; equal with the same threshold.
 class GpetImageJPEGCompRatio : public GpetProfileItem {
 public:
     enum Key : long { kThreshold = 26000 };

@@ -5,6 +5,10 @@
 // greyscale images, or of 1-bit images, against a limit or a range, can leave out small
 // images and images by whether they are alone on their page, and as its fix resamples the
 // images to a target resolution.
+// Visitors: check: image-type, size and single-page-image selections, then GOVCheckImageResolution; fix:
+// GOVSelectType and GOVSelectImageType, then GOVChangeImageResolution.
+// Compares: only with the same image kind and mode; then by the limit or range, the size exclusion and the
+// single-page-image choice.
 class GpetImagesResolution : public GpetProfileItem {
 public:
     enum Key : long {

@@ -3,6 +3,8 @@
 
 // The layers item (type 119, category 110): reports the use of layers (optional content).
 // No parameters besides the severity, no fix.
+// Visitors: check GOVCheckOptionalContent.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetLayers : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 119;

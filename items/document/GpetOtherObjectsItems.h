@@ -18,6 +18,10 @@ struct GpetOtherObjectsTraits {
     long fixLineId;
 };
 
+// The interactive and structural object items: a check of the kind (JavaScript, actions, form fields,
+// thumbnails, bookmarks, article threads, unused destinations ...) and, as the fix, its removal
+// (GOVChangeRemoveMetaInfo and the other removal visitors). Each subclass names its pair.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetOtherObjectsItem : public GpetProfileItem {
 public:
     explicit GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits);

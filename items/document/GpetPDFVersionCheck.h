@@ -5,6 +5,9 @@
 // The PDF version item (type 9, category 101): reports documents whose PDF version meets one
 // or two conditions (an operator and one of six versions, PDF 1.2 to 1.7), and as its fix
 // selects those documents and gives them the fix's version.
+// Visitors: check GOVCheckPDFVersion; fix GOVSelectByPDFVersion (the negated conditions) and
+// GOVChangePDFVersion.
+// Compares: by the sets of versions the conditions report (stricter when it reports at least those).
 class GpetPDFVersionCheck : public GpetProfileItem {
 public:
     enum Key : long {

@@ -16,6 +16,8 @@ struct GpetSecurityTraits {
     long summaryTitleId;
 };
 
+// The permission items: GOVCheckDocPermissions of one permission in the item's mode. No fix.
+// Compares: never stricter; equal with the same mode.
 class GpetSecurityPermissionItem : public GpetProfileItem {
 public:
     explicit GpetSecurityPermissionItem(const GpetSecurityTraits& traits);

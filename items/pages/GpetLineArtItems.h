@@ -2,6 +2,8 @@
 #include "GpetProfileItem.h"
 
 // Type 102: paths with more nodes than a limit. Check only.
+// Visitors: check GOVCheckPathLength (the limit).
+// Compares: a lower limit is stricter; equal with the same limit.
 class GpetLineArtNodes : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 102;
@@ -20,6 +22,8 @@ public:
 };
 
 // Type 101: painted paths that show nothing; the fix removes them.
+// Visitors: check GOVCheckInvisible; fix GOVRemoveInvisible.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetLineArtInvisible : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 101;
@@ -38,6 +42,8 @@ public:
 
 // Type 103: paths whose flatness is above (comparison 0) or below (comparison 1) a threshold;
 // the fix sets their flatness to the threshold.
+// Visitors: check GOVSelectFlatness and GOVCheckFlatness; fix the selection and GOVChangeFlatness.
+// Compares: only with the same comparison; then the threshold that flags more is stricter.
 class GpetLineArtFlatness : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 103;

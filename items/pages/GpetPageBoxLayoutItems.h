@@ -3,6 +3,9 @@
 
 // Type 34: the layout of the page boxes for a purpose, with two lengths and a crop box rule;
 // the fix rearranges the boxes following an order of five page box kinds.
+// Visitors: check GOVCheckPageBoxLayout; fix GOVChangePageBoxLayout with the box order.
+// Compares: against another mode, or against the nested layout, it counts as at least as strict; with the
+// bleed layout on both, with the same crop rule and lengths at least as long.
 class GpetPageBoxLayout : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 34;

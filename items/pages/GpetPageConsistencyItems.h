@@ -2,6 +2,8 @@
 #include "GpetProfileItem.h"
 
 // Type 37: pages of different orientation; the fix turns them and works the rotation in.
+// Visitors: check GOVCheckPageOrientation; fix GOVChangePageOrientation and GOVChangeApplyPageRotation.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetDifferentPageOrientations : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 37;
@@ -23,6 +25,8 @@ public:
 };
 
 // Type 36: pages of different size; the fix brings the page boxes to one size.
+// Visitors: check GOVCheckPagesSameSize; fix GOVSelectOperator and GOVChangePageBox.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetDifferentPageSize : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 36;

@@ -2,6 +2,8 @@
 #include "GpetProfileItem.h"
 
 // Type 42: pages with nothing on them; the fix removes them.
+// Visitors: check GOVCheckEmptyPages; fix GOVRemoveEmptyPages.
+// Compares: without a page box it is stricter than with one; equal with the same box settings.
 class GpetEmptyPage : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 42;
@@ -25,6 +27,8 @@ public:
 };
 
 // Type 43: the number of pages meets a condition; the fix adds empty pages.
+// Visitors: check GOVCheckNumPages; fix GOVSelectOperator, GOVSelectPages and GOVAddPages.
+// Compares: by the page-count condition (comparisons by their numbers; parity and multiples by kind).
 class GpetNumberOfPages : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 43;

@@ -2,6 +2,8 @@
 #include "GpetProfileItem.h"
 
 // Type 35: a media box that does not start at the origin; the fix moves it there.
+// Visitors: check GOVCheckMediaBoxOrigin; fix GOVChangeMoveBoxToOrigin.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetPositionMediaBox : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 35;
@@ -19,6 +21,8 @@ public:
 };
 
 // Type 41: pages with a scaling factor; the fix removes it.
+// Visitors: check GOVCheckScalingFactor; fix GOVRemoveScalingFactor.
+// Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetScaledPage : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 41;

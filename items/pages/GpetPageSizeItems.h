@@ -4,6 +4,8 @@
 // Type 38: pages whose page box does not have a required size; the fix gives it that size.
 // Format 2 added the tolerance (6072); an item with the default tolerance is written in
 // format 1, which older readers understand.
+// Visitors: check GOVCheckPageBox; fix GOVSelectByPageBox and GOVChangePageBox.
+// Compares: never stricter; equal with the same width, height and tolerance.
 class GpetPageSize : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 38;
@@ -46,6 +48,8 @@ struct GpetPageFitTraits {
 
 // Pages whose format does not fit a grid of columns (type 39) or rows (type 40) given by two
 // lengths; the fix fits the page box to the grid unless a page size item fixes the size.
+// Visitors: check GOVCheckPageFormat; fix GOVChangeFitPageToRowsCols.
+// Compares: never stricter; equal with the same two lengths.
 class GpetPageSizeFitItem : public GpetProfileItem {
 public:
     explicit GpetPageSizeFitItem(const GpetPageFitTraits& traits);

@@ -2,6 +2,9 @@
 #include "GpetProfileItem.h"
 
 // Type 45: objects reaching outside a safe zone inside a page box. No fix.
+// Visitors: check GOVCheckSafeTypeZone.
+// Compares: only with the same page box; stricter with lengths at least as long (and the last flag where the
+// other has it); equal with the same settings.
 class GpetPageSafeTypeZone : public GpetProfileItem {
 public:
     static constexpr long kTypeID = 45;
