@@ -1,5 +1,7 @@
 #include "GpetLineArtItems.h"
 
+#include <array>
+
 #include "GBuffer.h"
 #include "GMathLib.h"
 #include "GOPath.h"
@@ -202,22 +204,24 @@ void GpetLineArtFlatness::DescribeSettings(GpetItemSummary& summary) {
 
 // Selection runs ------------------------------------------------------------------------------
 
-void AppendWhiteColorSelection(GpetVisitorList& list, long paintKind, double tolerance) {
-    const double x = tolerance, r = 1.0 - tolerance;
+void AppendColorRangeSelection(GpetVisitorList& list, long paintKind, const GpetColorRangeRun& run) {
     const long k = paintKind;
+    const std::array<double, 8>& c = run.cmyk;
+    const std::array<double, 6>& rgb = run.rgb;
     auto select = [&](GOVSelect* visitor) { VisitorListAppendSelect(list, visitor); };
     auto op = [&](long code) { select(new GOVSelectOperator(code)); };
-    // The colour-space selection of step 10 and its kin: the fill position unless the kind
-    // is 2, the stroke position unless it is 1.
+    // The colour-space selections: the fill position unless the kind is 2, the stroke
+    // position unless it is 1.
     auto bySpace = [&](long type) { select(new GOVSelectByColorSpace(k == 2 ? -1 : type, k == 1 ? -1 : type, -1)); };
-    select(new GOVSelectColorRange(0, x, 0, x, 0, x, 0, x, k, false, false));
-    select(new GOVSelectColorRange(r, 1.0, k, GOVSelectColorRange::kGray));
+    select(new GOVSelectColorRange(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], k, false, false));
+    select(new GOVSelectColorRange(run.gray[0], run.gray[1], k, GOVSelectColorRange::kGray));
     op(GOVSelectOperator::kUnion);
-    select(new GOVSelectColorRange(r, 1.0, r, 1.0, r, 1.0, k, GOVSelectColorRange::kRGB));
+    select(new GOVSelectColorRange(rgb[0], rgb[1], rgb[2], rgb[3], rgb[4], rgb[5], k, GOVSelectColorRange::kRGB));
     op(GOVSelectOperator::kUnion);
-    select(new GOVSelectColorRange(0, x, k, true, GOVSelectColorRange::kAllColorants, GBuffer::cEmptyBuffer));
+    select(
+        new GOVSelectColorRange(run.tint[0], run.tint[1], k, run.everyColorant, run.colorant, GBuffer::cEmptyBuffer));
     op(GOVSelectOperator::kUnion);
-    select(new GOVSelectColorRange(0, x, 0, x, 0, x, 0, x, k, true, false));
+    select(new GOVSelectColorRange(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], k, true, false));
     op(GOVSelectOperator::kUnion);
     bySpace(GOVSelectByColorSpace::kCMYK);
     bySpace(GOVSelectByColorSpace::kGray);
@@ -226,11 +230,25 @@ void AppendWhiteColorSelection(GpetVisitorList& list, long paintKind, double tol
     op(GOVSelectOperator::kUnion);
     bySpace(GOVSelectByColorSpace::kRGB);
     op(GOVSelectOperator::kUnion);
-    auto* converted = new GOVSelectColorRange(r, 1.0, r, 1.0, r, 1.0, k, GOVSelectColorRange::kRGB);
+    // Device and ICC-based colour judged as RGB.
+    auto* converted =
+        new GOVSelectColorRange(rgb[0], rgb[1], rgb[2], rgb[3], rgb[4], rgb[5], k, GOVSelectColorRange::kRGB);
     converted->fConvert = true;
     select(converted);
     op(GOVSelectOperator::kIntersection);
     op(GOVSelectOperator::kUnion);
+}
+
+void AppendWhiteColorSelection(GpetVisitorList& list, long paintKind, double tolerance) {
+    const double x = tolerance, r = 1.0 - tolerance;
+    GpetColorRangeRun run;
+    run.cmyk = {0, x, 0, x, 0, x, 0, x};
+    run.gray = {r, 1.0};
+    run.rgb = {r, 1.0, r, 1.0, r, 1.0};
+    run.tint = {0, x};
+    run.everyColorant = true;
+    run.colorant = GOVSelectColorRange::kAllColorants;
+    AppendColorRangeSelection(list, paintKind, run);
 }
 
 void AppendWhitePathSelection(GpetVisitorList& list, long paintKind) {
@@ -241,7 +259,12 @@ void AppendWhitePathSelection(GpetVisitorList& list, long paintKind) {
 
 void AppendOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
                           bool signOff, long context) {
-    auto* check = new GOVCheckOverprint(purpose, overprintType, kGOVOverprintPaths);
+    AppendFramedOverprintCheck(list, purpose, overprintType, kGOVOverprintPaths, level, signOff, context);
+}
+
+void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, long objectTypes,
+                                GrWarningLevel::Type level, bool signOff, long context) {
+    auto* check = new GOVCheckOverprint(purpose, overprintType, objectTypes);
     check->SetWarningLevel(level);
     check->SetAllowSignOff(signOff);
     VisitorListAppendSetReportContext(list, new GOVSetReportContext(context));

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "GpetProfileItem.h"
 #include "GrWarningLevel.h"
 
@@ -121,8 +123,25 @@ public:
 // selection: (CMYK near 0, grey near 1, RGB near 1, every spot tint near 0, CMYK-alternate
 // special colour near 0) or (device or ICC-based colour that is white as RGB).
 void AppendWhiteColorSelection(GpetVisitorList& list, long paintKind, double tolerance);
+// The colour ranges of a colour selection run (white or black): CMYK, grey and RGB ranges as
+// min, max pairs, the tint range of spot colorants with the colorant it looks at.
+struct GpetColorRangeRun {
+    std::array<double, 8> cmyk{};
+    std::array<double, 2> gray{};
+    std::array<double, 6> rgb{};
+    std::array<double, 2> tint{};
+    bool everyColorant = true;
+    long colorant = 4;
+};
+// Objects whose colour of the paint kind lies in the ranges; the run leaves one selection:
+// (CMYK, grey, RGB, spot tints, special colour by its CMYK) or (device or ICC-based colour in
+// the RGB ranges once converted to RGB).
+void AppendColorRangeSelection(GpetVisitorList& list, long paintKind, const GpetColorRangeRun& run);
 // Paths that are white for the paint kind.
 void AppendWhitePathSelection(GpetVisitorList& list, long paintKind);
 // One overprint check of paths (GOVCheckOverprint with object types 2048) inside a report context.
 void AppendOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
                           bool signOff, long context);
+// The same for the object types given (GOVOverprintObjectTypes).
+void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, long objectTypes,
+                                GrWarningLevel::Type level, bool signOff, long context);

@@ -1,14 +1,11 @@
 #include "GpetTextItems.h"
 
-#include "GBuffer.h"
 #include "GComparatorBase.h"
 #include "GOText.h"
 #include "GOVColorRangeVisitors.h"
-#include "GOVDefaultColorVisitors.h"
 #include "GOVLineArtVisitors.h"
 #include "GOVLineWidthVisitors.h"
 #include "GOVOverprintVisitors.h"
-#include "GOVReportContext.h"
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GmProfile.h"
@@ -31,31 +28,14 @@ bool LegacyCheckOn(GmProfile& profile, long checkKey) {
 
 void AppendBlackColorSelection(GpetVisitorList& list, long paintKind, double tolerance) {
     const double x = tolerance, r = 1.0 - tolerance;
-    const long k = paintKind;
-    auto select = [&](GOVSelect* visitor) { VisitorListAppendSelect(list, visitor); };
-    auto op = [&](long code) { select(new GOVSelectOperator(code)); };
-    auto bySpace = [&](long type) { select(new GOVSelectByColorSpace(k == 2 ? -1 : type, k == 1 ? -1 : type, -1)); };
-    select(new GOVSelectColorRange(0, 1, 0, 1, 0, 1, x, 1, k, false, false));
-    select(new GOVSelectColorRange(0, r, k, GOVSelectColorRange::kGray));
-    op(GOVSelectOperator::kUnion);
-    select(new GOVSelectColorRange(0, r, 0, r, 0, r, k, GOVSelectColorRange::kRGB));
-    op(GOVSelectOperator::kUnion);
-    select(new GOVSelectColorRange(x, 1, k, false, GOVSelectColorRange::kBlack, GBuffer::cEmptyBuffer));
-    op(GOVSelectOperator::kUnion);
-    select(new GOVSelectColorRange(0, 1, 0, 1, 0, 1, x, 1, k, true, false));
-    op(GOVSelectOperator::kUnion);
-    bySpace(GOVSelectByColorSpace::kCMYK);
-    bySpace(GOVSelectByColorSpace::kGray);
-    op(GOVSelectOperator::kUnion);
-    bySpace(GOVSelectByColorSpace::kICCBased);
-    op(GOVSelectOperator::kUnion);
-    bySpace(GOVSelectByColorSpace::kRGB);
-    op(GOVSelectOperator::kUnion);
-    auto* converted = new GOVSelectColorRange(0, r, 0, r, 0, r, k, GOVSelectColorRange::kRGB);
-    converted->fConvert = true;
-    select(converted);
-    op(GOVSelectOperator::kIntersection);
-    op(GOVSelectOperator::kUnion);
+    GpetColorRangeRun run;
+    run.cmyk = {0, 1, 0, 1, 0, 1, x, 1};
+    run.gray = {0, r};
+    run.rgb = {0, r, 0, r, 0, r};
+    run.tint = {x, 1};
+    run.everyColorant = false;
+    run.colorant = GOVSelectColorRange::kBlack;
+    AppendColorRangeSelection(list, paintKind, run);
 }
 
 void AppendBlackTextSelection(GpetVisitorList& list, long paintKind) {
@@ -71,12 +51,7 @@ void AppendWhiteTextSelection(GpetVisitorList& list, long paintKind) {
 
 void AppendTextOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
                               bool signOff, long context) {
-    auto* check = new GOVCheckOverprint(purpose, overprintType, kGOVOverprintTexts);
-    check->SetWarningLevel(level);
-    check->SetAllowSignOff(signOff);
-    VisitorListAppendSetReportContext(list, new GOVSetReportContext(context));
-    VisitorListAppendCheck(list, check);
-    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+    AppendFramedOverprintCheck(list, purpose, overprintType, kGOVOverprintTexts, level, signOff, context);
 }
 
 // GpetTextSize --------------------------------------------------------------------------------

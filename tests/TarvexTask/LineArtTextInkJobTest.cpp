@@ -7,6 +7,7 @@
 
 #include "GOVisitorSettings.h"
 #include "GmProfileFile.h"
+#include "GpetItemIdentities.h"
 #include "GpetInkCoverageItems.h"
 #include "GpetLineArtItems.h"
 #include "GpetPageItems.h"

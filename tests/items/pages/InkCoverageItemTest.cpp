@@ -21,16 +21,7 @@ using Strings = std::vector<std::string>;
 class InkCoverageItem : public PageItemsTest {};
 
 std::unique_ptr<GpetInkCoverage> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<GpetInkCoverage>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
-std::vector<long> Ids(const GTable<GLngString>& lines) {
-    std::vector<long> ids;
-    for (size_t i = 0; i < lines.GetSize(); ++i) ids.push_back(lines[i].GetID());
-    return ids;
+    return NewPageItem<GpetInkCoverage>(settings);
 }
 
 // A page with a 400 % CMYK square of 50 pt and a 200 % square of 50 pt; its trim box holds
@@ -185,10 +176,10 @@ TEST_F(InkCoverageItem, SettingsStrictnessSummaryAndImport) {
     EXPECT_TRUE(SameItemParameters(*back, *item));
     GpetItemSummary summary;
     item->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines),
+    EXPECT_EQ(SummaryIds(summary.checkLines),
               (std::vector<long>{201415, 200025, 201474, 201478, 201468, 201480, 0, 201470, 200515}));
     EXPECT_EQ(summary.checkLines[1].GetParams()[0], GString("340"));
-    EXPECT_TRUE(Ids(summary.fixLines).empty());
+    EXPECT_TRUE(SummaryIds(summary.fixLines).empty());
 
     ScopedLegacyKeys legacyKeys;
     struct Import {

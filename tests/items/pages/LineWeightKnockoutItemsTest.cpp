@@ -27,16 +27,7 @@ class LineWeightKnockoutItems : public PageItemsTest {};
 
 template <class Item>
 std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<Item>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
-std::vector<long> Ids(const GTable<GLngString>& lines) {
-    std::vector<long> ids;
-    for (size_t i = 0; i < lines.GetSize(); ++i) ids.push_back(lines[i].GetID());
-    return ids;
+    return NewPageItem<Item>(settings);
 }
 
 long StoredFormat(GpetProfileItem& item) {
@@ -186,10 +177,10 @@ TEST_F(LineWeightKnockoutItems, LineWeightStrictnessSummaryAndLegacyImport) {
         {{23001, GValue(true)}, {23002, GValue(3L)}, {23006, GValue(true)}, {23011, GValue(0.25)}});
     GpetItemSummary summary;
     item->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), (std::vector<long>{202510, 0, 202565, 202460, 0, 202461}));
+    EXPECT_EQ(SummaryIds(summary.checkLines), (std::vector<long>{202510, 0, 202565, 202460, 0, 202461}));
     EXPECT_EQ(summary.checkLines[1].GetText(), GString("0.14 pt"));
     EXPECT_EQ(summary.checkLines[4].GetText(), GString("3"));
-    ASSERT_EQ(Ids(summary.fixLines), std::vector<long>{202564});
+    ASSERT_EQ(SummaryIds(summary.fixLines), std::vector<long>{202564});
     EXPECT_EQ(summary.fixLines[0].GetParams(), (std::vector<GString>{GString("0.25 pt"), GString()}));
 
     ScopedLegacyKeys legacyKeys;
@@ -335,8 +326,8 @@ TEST_F(LineWeightKnockoutItems, WhiteKnockoutVisitorsAndFixingSwitch) {
 
     GpetItemSummary summary;
     item->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), std::vector<long>{202575});
-    EXPECT_EQ(Ids(summary.fixLines), std::vector<long>{202576});
+    EXPECT_EQ(SummaryIds(summary.checkLines), std::vector<long>{202575});
+    EXPECT_EQ(SummaryIds(summary.fixLines), std::vector<long>{202576});
     GmProfile store;
     EXPECT_EQ(item->ImportFromLegacyProfile(store), 0);
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};

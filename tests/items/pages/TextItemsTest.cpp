@@ -23,16 +23,7 @@ class TextItems : public PageItemsTest {};
 
 template <class Item>
 std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<Item>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
-std::vector<long> Ids(const GTable<GLngString>& lines) {
-    std::vector<long> ids;
-    for (size_t i = 0; i < lines.GetSize(); ++i) ids.push_back(lines[i].GetID());
-    return ids;
+    return NewPageItem<Item>(settings);
 }
 
 const char* const kFontResources =
@@ -104,7 +95,7 @@ TEST_F(TextItems, TextSizeVisitorsStrictnessSummaryAndImport) {
 
     GpetItemSummary summary;
     NewItem<GpetTextSize>({{22001, GValue(true)}})->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), (std::vector<long>{202410, 0, 202412, 202460, 0, 202461}));
+    EXPECT_EQ(SummaryIds(summary.checkLines), (std::vector<long>{202410, 0, 202412, 202460, 0, 202461}));
 
     // A missing 22008 takes the plate mode read before it.
     GOPDFDict dict(store.GetDoc());
@@ -217,8 +208,8 @@ TEST_F(TextItems, BlackTextVisitorsSettingsAndImport) {
 
     GpetItemSummary summary;
     limited->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), (std::vector<long>{202420, 202421, 0, 202412}));
-    EXPECT_EQ(Ids(summary.fixLines), std::vector<long>{202452});
+    EXPECT_EQ(SummaryIds(summary.checkLines), (std::vector<long>{202420, 202421, 0, 202412}));
+    EXPECT_EQ(SummaryIds(summary.fixLines), std::vector<long>{202452});
 
     ScopedLegacyKeys legacyKeys;
     GmProfile legacy;
@@ -286,8 +277,8 @@ TEST_F(TextItems, WhiteTextThatOverprintsIsFoundAndFixed) {
     EXPECT_TRUE(Describe(fix).empty());
     GpetItemSummary summary;
     item->DescribeSettings(summary);
-    EXPECT_EQ(Ids(summary.checkLines), std::vector<long>{202425});
-    EXPECT_TRUE(Ids(summary.fixLines).empty());
+    EXPECT_EQ(SummaryIds(summary.checkLines), std::vector<long>{202425});
+    EXPECT_TRUE(SummaryIds(summary.fixLines).empty());
 
     ItemTestProfile checking;
     checking.AddFixingSwitch(false);
