@@ -8,6 +8,8 @@
 #include "GOVisitorSettings.h"
 #include "GmProfileFile.h"
 #include "GpetItemIdentities.h"
+#include "GpetColourItems.h"
+#include "GpetDocumentItems.h"
 #include "GpetInkCoverageItems.h"
 #include "GpetLineArtItems.h"
 #include "GpetPageItems.h"
@@ -104,6 +106,8 @@ std::string ProblemsPdf() {
 }  // namespace
 
 TEST(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
+    GpetRegisterDocumentItems();
+    GpetRegisterColourItems();
     GpetRegisterPageItems();
     TestFolder folder;
     folder.Write("in.pdf", ProblemsPdf());
