@@ -1,8 +1,19 @@
 #include "GpetLineArtItems.h"
 
+#include <array>
 #include <memory>
 
+#include "GBuffer.h"
+#include "GMathLib.h"
 #include "GOPath.h"
+#include "GOVColorRangeVisitors.h"
+#include "GOVDefaultColorVisitors.h"
+#include "GOVLineWidthVisitors.h"
+#include "GOVOverprintVisitors.h"
+#include "GOVReportContext.h"
+#include "GOVSelectOperators.h"
+#include "GOVariableAttributes.h"
+#include "GOVisitorSettings.h"
 #include "GOVLineArtVisitors.h"
 #include "GOVSelectType.h"
 #include "GmProfile.h"
@@ -190,4 +201,257 @@ void GpetLineArtFlatness::DescribeSettings(GpetItemSummary& summary) {
         fix.AddLngString(GLngString(0, {threshold}));
         summary.fixLines.Add(fix);
     }
+}
+
+// Selection runs ------------------------------------------------------------------------------
+
+void AppendColorRangeSelection(GpetVisitorList& list, long paintKind, const GpetColorRangeRun& run) {
+    const long k = paintKind;
+    const std::array<double, 8>& c = run.cmyk;
+    const std::array<double, 6>& rgb = run.rgb;
+    auto select = [&](GOVSelect* visitor) { VisitorListAppendSelect(list, visitor); };
+    auto op = [&](long code) { select(new GOVSelectOperator(code)); };
+    // The colour-space selections: the fill position unless the kind is 2, the stroke
+    // position unless it is 1.
+    auto bySpace = [&](long type) { select(new GOVSelectByColorSpace(k == 2 ? -1 : type, k == 1 ? -1 : type, -1)); };
+    select(new GOVSelectColorRange(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], k, false, false));
+    select(new GOVSelectColorRange(run.gray[0], run.gray[1], k, GOVSelectColorRange::kGray));
+    op(GOVSelectOperator::kUnion);
+    select(new GOVSelectColorRange(rgb[0], rgb[1], rgb[2], rgb[3], rgb[4], rgb[5], k, GOVSelectColorRange::kRGB));
+    op(GOVSelectOperator::kUnion);
+    select(
+        new GOVSelectColorRange(run.tint[0], run.tint[1], k, run.everyColorant, run.colorant, GBuffer::cEmptyBuffer));
+    op(GOVSelectOperator::kUnion);
+    select(new GOVSelectColorRange(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], k, true, false));
+    op(GOVSelectOperator::kUnion);
+    bySpace(GOVSelectByColorSpace::kCMYK);
+    bySpace(GOVSelectByColorSpace::kGray);
+    op(GOVSelectOperator::kUnion);
+    bySpace(GOVSelectByColorSpace::kICCBased);
+    op(GOVSelectOperator::kUnion);
+    bySpace(GOVSelectByColorSpace::kRGB);
+    op(GOVSelectOperator::kUnion);
+    // Device and ICC-based colour judged as RGB.
+    auto* converted =
+        new GOVSelectColorRange(rgb[0], rgb[1], rgb[2], rgb[3], rgb[4], rgb[5], k, GOVSelectColorRange::kRGB);
+    converted->fConvert = true;
+    select(converted);
+    op(GOVSelectOperator::kIntersection);
+    op(GOVSelectOperator::kUnion);
+}
+
+void AppendWhiteColorSelection(GpetVisitorList& list, long paintKind, double tolerance) {
+    const double x = tolerance, r = 1.0 - tolerance;
+    GpetColorRangeRun run;
+    run.cmyk = {0, x, 0, x, 0, x, 0, x};
+    run.gray = {r, 1.0};
+    run.rgb = {r, 1.0, r, 1.0, r, 1.0};
+    run.tint = {0, x};
+    run.everyColorant = true;
+    run.colorant = GOVSelectColorRange::kAllColorants;
+    AppendColorRangeSelection(list, paintKind, run);
+}
+
+void AppendWhitePathSelection(GpetVisitorList& list, long paintKind) {
+    VisitorListAppendSelect(list, new GOVSelectType(GOPath::GetClassType()));
+    AppendWhiteColorSelection(list, paintKind, 0.03);
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+}
+
+void AppendOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
+                          bool signOff, long context) {
+    AppendFramedOverprintCheck(list, purpose, overprintType, kGOVOverprintPaths, level, signOff, context);
+}
+
+void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, long objectTypes,
+                                GrWarningLevel::Type level, bool signOff, long context) {
+    auto* check = new GOVCheckOverprint(purpose, overprintType, objectTypes);
+    check->SetWarningLevel(level);
+    check->SetAllowSignOff(signOff);
+    VisitorListAppendSetReportContext(list, new GOVSetReportContext(context));
+    VisitorListAppendCheck(list, check);
+    VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+}
+
+// GpetLineArtLineWeight -----------------------------------------------------------------------
+
+GpetLineArtLineWeight::GpetLineArtLineWeight() : GpetProfileItem(kTypeID) {}
+
+void GpetLineArtLineWeight::SetDefaults() {
+    SetParameter(kWidth, GValue(0.14));
+    SetParameter(kPlateMode, GValue(false));
+    SetParameter(kPlates, GValue(0L));
+    SetParameter(kStoredFlag, GValue(true));
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kNewWidth, GValue(0.14));
+}
+
+void GpetLineArtLineWeight::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    const double width = GpetPageReal(*this, kWidth);
+    if (GetBoolParameter(kPlateMode))
+        VisitorListAppendSelect(list, new GOVSelectNumOfColorPlates(5, GetLongParameter(kPlates), true, true));
+    else
+        VisitorListAppendSelect(list, new GOVSelectLineWidth(1, width));
+    auto* check = new GOVCheckLineWidth(width, 1);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetLineArtLineWeight::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    const double width = GpetPageReal(*this, kWidth);
+    if (!GetBoolParameter(kFixOn)) return;
+    if (GetBoolParameter(kPlateMode)) {
+        VisitorListAppendSelect(list, new GOVSelectNumOfColorPlates(5, GetLongParameter(kPlates), true, true));
+        VisitorListAppendSelect(list, new GOVSelectLineWidth(1, width));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+    } else {
+        VisitorListAppendSelect(list, new GOVSelectLineWidth(1, width));
+    }
+    auto* change = new GOVChangeLineWidth(GpetPageReal(*this, kNewWidth));
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, change);
+}
+
+long GpetLineArtLineWeight::ImportFromLegacyProfile(GmProfile& profile) {
+    const bool sectionOn = GpetLegacyNumber(profile, kLegacyLineArtSection) != 0;
+    if (sectionOn && GpetLegacyNumber(profile, 23000) != 0) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 23000, true)));
+        const double width = profile.GetString(23001).GetReal();
+        SetParameter(kWidth, GValue(width));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 23200) != 0));
+        SetParameter(kNewWidth, GValue(width));
+        SetParameter(kPlateMode, GValue(false));
+        profile.Remove(23000);
+        return 2;
+    }
+    if (sectionOn && GpetLegacyNumber(profile, 23002) != 0) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 23002, true)));
+        const double width = profile.GetString(23003).GetReal();
+        SetParameter(kWidth, GValue(width));
+        SetParameter(kPlates, GValue(GpetLegacyNumber(profile, 23004)));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 23201) != 0));
+        SetParameter(kNewWidth, GValue(width));
+        SetParameter(kPlateMode, GValue(true));
+        profile.Remove(23002);
+        return 2;
+    }
+    for (long key : {23000L, 23002L, 23001L, 23003L, 23004L, 23200L, 23201L}) profile.Remove(key);
+    return 0;
+}
+
+bool GpetLineArtLineWeight::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    const bool plates = GetBoolParameter(kPlateMode);
+    return GpetPageReal(*this, kWidth) == GpetPageReal(other, kWidth) && plates == other.GetBoolParameter(kPlateMode) &&
+           (!plates || GetLongParameter(kPlates) == other.GetLongParameter(kPlates));
+}
+
+bool GpetLineArtLineWeight::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& a, const GmProfile& b) {
+    const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
+    const double width = GpetPageReal(*this, kWidth), otherWidth = GpetPageReal(other, kWidth);
+    // A wider width flags more lines (lines thinner than it).
+    if (mine && !theirs) return width > otherWidth;
+    if (!mine && theirs) return false;
+    if (mine && theirs)
+        return width >= otherWidth && GetLongParameter(kPlates) <= other.GetLongParameter(kPlates) &&
+               !IsEqualTo(other, a, b);
+    return width > otherWidth;
+}
+
+bool GpetLineArtLineWeight::IsVersion1Compatible() const {
+    if (const GOVariableAttributesDict* attributes = GetVariableAttributes()) {
+        if (attributes->GetAttribute(GName(std::to_string(kNewWidth))) ||
+            attributes->GetAttribute(GName(std::to_string(kWidth))))
+            return false;
+    }
+    return GMathLib::AreEqual(GpetPageReal(*this, kNewWidth), GpetPageReal(*this, kWidth),
+                              GLocalPrecisionSetter::GetPrecision(), GLocalPrecisionSetter::GetPrecisionType());
+}
+
+void GpetLineArtLineWeight::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kWidth, kPlateMode, kPlates, kStoredFlag, kFixOn, kNewWidth});
+    // Settings that format 1 holds are written as format 1, so that older readers take them.
+    if (IsVersion1Compatible()) dict.PutInteger(100005, 1);
+}
+
+void GpetLineArtLineWeight::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader read(*this, dict);
+    read.Double(kWidth);
+    read.Bool(kPlateMode);
+    read.Long(kPlates);
+    read.Bool(kStoredFlag);
+    read.Bool(kFixOn);
+    // Format 1 had no new width: the fix set the width it checked.
+    if (GetLatestReadableVersion(dict) < 2)
+        SetParameter(kNewWidth, GValue(GpetPageReal(*this, kWidth)));
+    else
+        read.Double(kNewWidth);
+}
+
+void GpetLineArtLineWeight::DescribeSettings(GpetItemSummary& summary) {
+    GpetPageLine(summary.checkLines, 202510);
+    GLngString width(0);
+    width.AddMeasurement(GpetPageReal(*this, kWidth));
+    summary.checkLines.Add(width);
+    if (GetBoolParameter(kPlateMode)) {
+        GpetPageLine(summary.checkLines, 202565);
+        GpetPageLine(summary.checkLines, 202460);
+        summary.checkLines.Add(GpetNumberLine(GetLongParameter(kPlates)));
+        GpetPageLine(summary.checkLines, 202461);
+    }
+    if (GetBoolParameter(kFixOn)) {
+        GLngString fix(202564);
+        fix.AddMeasurement(GpetPageReal(*this, kNewWidth));
+        fix.AddString(GString());
+        summary.fixLines.Add(fix);
+    }
+}
+
+// GpetLineArtWhiteKnockout --------------------------------------------------------------------
+
+GpetLineArtWhiteKnockout::GpetLineArtWhiteKnockout() : GpetProfileItem(kTypeID) {}
+
+void GpetLineArtWhiteKnockout::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetLineArtWhiteKnockout::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
+    // The fix turns overprint off for these paths, so a check would only report what it fixes.
+    if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
+    GrWarningLevel level;
+    bool signOff = false;
+    GetSeverityLevel(level, signOff);
+    AppendWhitePathSelection(list, 2);
+    AppendOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kStroke, level.GetType(), signOff,
+                         kCheckContext);
+    AppendWhitePathSelection(list, 1);
+    AppendOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kFill, level.GetType(), signOff,
+                         kCheckContext);
+}
+
+void GpetLineArtWhiteKnockout::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    auto appendChange = [&](long fill, long stroke) {
+        auto* change = new GOVChangeOverprint(fill, stroke, GOVChangeOverprint::kLineArt);
+        change->SetLogging(logging);
+        VisitorListAppendSetReportContext(list, new GOVSetReportContext(kFixContext));
+        VisitorListAppendChange(list, change);
+        VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+    };
+    AppendWhitePathSelection(list, 1);
+    appendChange(kOverprintOff, kOverprintAsIs);
+    AppendWhitePathSelection(list, 2);
+    appendChange(kOverprintAsIs, kOverprintOff);
+}
+
+void GpetLineArtWhiteKnockout::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kFixOn});
+}
+
+void GpetLineArtWhiteKnockout::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader(*this, dict).Bool(kFixOn);
+}
+
+void GpetLineArtWhiteKnockout::DescribeSettings(GpetItemSummary& summary) {
+    GpetPageLine(summary.checkLines, 202575);
+    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202576);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
+
 #include "GpetProfileItem.h"
+#include "GrWarningLevel.h"
 
 // Type 102: paths with more nodes than a limit. Check only.
 // Visitors: check GOVCheckPathLength (the limit).
@@ -64,3 +67,87 @@ public:
     // The flatness operator of the visitors: 1 (below) for comparison not 0, else 2 (above).
     long GetFlatnessOperator() const;
 };
+
+// Type 100: stroked lines thinner than a width, optionally only lines that paint on a number
+// of colour plates or more (plate mode); the fix sets a new width. Format version 2 added
+// the new width (23011); an item whose settings fit format 1 is written as format 1.
+class GpetLineArtLineWeight : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 100;
+    enum Key : long {
+        kWidth = 23000,
+        kPlateMode = 23001,
+        kPlates = 23002,
+        kStoredFlag = 23009,
+        kFixOn = 23006,
+        kNewWidth = 23011,
+    };
+    GpetLineArtLineWeight();
+
+    long GetVersion() const override { return 2; }
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // Whether format version 1 holds the settings: no variable drives the width or the new
+    // width, and the new width equals the width (GMathLib::AreEqual at the precision that
+    // GLocalPrecisionSetter sets).
+    bool IsVersion1Compatible() const;
+};
+
+// Type 142: white paths that overprint (and so vanish where they should knock out); the fix
+// turns overprint off for them. When the fix runs (fix on and fixing enabled), no check.
+class GpetLineArtWhiteKnockout : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 142;
+    enum Key : long { kFixOn = 23010 };
+    // Report contexts around the checks and the fixes.
+    enum Context : long { kCheckContext = 4310502, kFixContext = 4310503 };
+    GpetLineArtWhiteKnockout();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Selection runs shared by the line-art and text items. Paint kind 1 is the fill colour, 2
+// the stroke colour.
+
+// Objects whose colour of the paint kind is white within the tolerance; the run leaves one
+// selection: (CMYK near 0, grey near 1, RGB near 1, every spot tint near 0, CMYK-alternate
+// special colour near 0) or (device or ICC-based colour that is white as RGB).
+void AppendWhiteColorSelection(GpetVisitorList& list, long paintKind, double tolerance);
+// The colour ranges of a colour selection run (white or black): CMYK, grey and RGB ranges as
+// min, max pairs, the tint range of spot colorants with the colorant it looks at.
+struct GpetColorRangeRun {
+    std::array<double, 8> cmyk{};
+    std::array<double, 2> gray{};
+    std::array<double, 6> rgb{};
+    std::array<double, 2> tint{};
+    bool everyColorant = true;
+    long colorant = 4;
+};
+// Objects whose colour of the paint kind lies in the ranges; the run leaves one selection:
+// (CMYK, grey, RGB, spot tints, special colour by its CMYK) or (device or ICC-based colour in
+// the RGB ranges once converted to RGB).
+void AppendColorRangeSelection(GpetVisitorList& list, long paintKind, const GpetColorRangeRun& run);
+// Paths that are white for the paint kind.
+void AppendWhitePathSelection(GpetVisitorList& list, long paintKind);
+// One overprint check of paths (GOVCheckOverprint with object types 2048) inside a report context.
+void AppendOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
+                          bool signOff, long context);
+// The same for the object types given (GOVOverprintObjectTypes).
+void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, long objectTypes,
+                                GrWarningLevel::Type level, bool signOff, long context);

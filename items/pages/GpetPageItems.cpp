@@ -1,5 +1,6 @@
 #include "GpetPageItems.h"
 
+#include "GpetInkCoverageItems.h"
 #include "GpetLineArtItems.h"
 #include "GpetPageBoxLayoutItems.h"
 #include "GpetPageConsistencyItems.h"
@@ -8,6 +9,7 @@
 #include "GpetPageSizeItems.h"
 #include "GpetPageZoneItems.h"
 #include "GpetProfileItemManager.h"
+#include "GpetTextItems.h"
 
 namespace {
 template <class Item>
@@ -32,6 +34,13 @@ void GpetRegisterPageItems() {
         Register<GpetLineArtNodes>();
         Register<GpetLineArtInvisible>();
         Register<GpetLineArtFlatness>();
+        Register<GpetLineArtLineWeight>();
+        Register<GpetLineArtWhiteKnockout>();
+        Register<GpetInkCoverage>();
+        Register<GpetTextSize>();
+        Register<GpetTextWhiteText>();
+        Register<GpetTextBlackText>();
+        Register<GpetInvisibleText>();
         return true;
     }();
     (void)registered;

@@ -14,6 +14,10 @@
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCheckColorType.h"
 #include "GOVLineArtVisitors.h"
+#include "GOVLineWidthVisitors.h"
+#include "GOVColorRangeVisitors.h"
+#include "GOVOverprintVisitors.h"
+#include "GOVInkCoverage.h"
 #include "GOVCheckNumSeparations.h"
 #include "GOVColorSetVisitors.h"
 #include "GOVSpotColorVisitors.h"
@@ -107,6 +111,19 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVSelectFlatness);
     GOActionRegistry::AddVisitor(new GOVCheckFlatness);
     GOActionRegistry::AddVisitor(new GOVChangeFlatness);
+    GOActionRegistry::AddVisitor(new GOVSelectLineWidth);
+    GOActionRegistry::AddVisitor(new GOVCheckLineWidth);
+    GOActionRegistry::AddVisitor(new GOVChangeLineWidth);
+    GOActionRegistry::AddVisitor(new GOVSelectNumOfColorPlates);
+    GOActionRegistry::AddVisitor(new GOVSelectColorRange);
+    GOActionRegistry::AddVisitor(new GOVCheckOverprint);
+    GOActionRegistry::AddVisitor(new GOVChangeOverprint);
+    GOActionRegistry::AddVisitor(new GOVSelectByOverprint);
+    GOActionRegistry::AddVisitor(new GOVChangeOptOnAllSeps);
+    GOActionRegistry::AddVisitor(new GOVCheckInkCoverage);
+    GOActionRegistry::AddVisitor(new GOVCheckCMYKInkCoverage);
+    GOActionRegistry::AddVisitor(new GOVSelectTextPointSize);
+    GOActionRegistry::AddVisitor(new GOVCheckTextPointSize);
     GOActionRegistry::AddVisitor(new GOVCheckNumSeparations);
     GOActionRegistry::AddVisitor(new GOVSelectSpotColor);
     GOActionRegistry::AddVisitor(new GOVCheckSpotByName);
@@ -306,6 +323,30 @@ void GOVRegisterCheckfixStrings() {
         {kStrFlatnessFound, "Path flatness outside the limit"},
         {kStrTitleChangeFlatness, "Set flatness"},
         {kStrFlatnessChanged, "Flatness set"},
+        {kStrTitleSelectLineWidth, "Select paths by line width"},
+        {kStrTitleCheckLineWidth, "Check line width"},
+        {kStrTitleChangeLineWidth, "Set line width"},
+        {kStrTitleSelectNumOfColorPlates, "Select objects by number of colour plates"},
+        {kStrTitleSelectColorRange, "Select objects by colour values"},
+        {kStrTitleCheckOverprint, "Check overprint"},
+        {kStrTitleChangeOverprint, "Set overprint"},
+        {kStrTitleSelectByOverprint, "Select objects by overprint"},
+        {kStrTitleChangeOptOnAllSeps, "Overprint on all separations"},
+        {kStrTitleCheckInkCoverage, "Check total area coverage"},
+        {kStrTitleCheckCMYKInkCoverage, "Check CMYK ink coverage"},
+        {kStrTitleSelectTextPointSize, "Select text by point size"},
+        {kStrTitleCheckTextPointSize, "Check text point size"},
+        {kStrLineTooThin, "Line width outside the limit"},
+        {kStrLineWidthChanged, "Line width set"},
+        {kStrWhiteOverprints, "White object set to overprint"},
+        {kStrBlackKnocksOut, "Black object does not overprint"},
+        {kStrOverprintChanged, "Overprint changed"},
+        {kStrOverprintOnAllSeparations, "Black made to overprint on all separations"},
+        {kStrInkCoverageExceeded, "Total area coverage outside the limit"},
+        {kStrInkCoverageNotMeasured, "Total area coverage could not be measured"},
+        {kStrTextTooSmall, "Text point size below the limit"},
+        {kStrInvisibleText, "Text is invisible"},
+        {kStrInvisibleTextRemoved, "Invisible text removed"},
         {kStrNumSeparationsFails, "Number of separations does not meet the condition"},
         {kStrTitleCheckNumSeparations, "Check number of separations"},
         {kStrTitleSelectSpotColor, "Select by spot colour"},

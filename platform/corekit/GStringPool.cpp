@@ -1,5 +1,7 @@
 #include "GStringPool.h"
 
+#include "GUnitSupport.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -136,6 +138,14 @@ GBuffer GStringPoolSupport::ToIETF(const GBuffer& language) {
     const std::string& s = language.Str();
     if (s.find('-') != std::string::npos || s.size() != 4) return language;
     return GBuffer(s.substr(0, 2) + "-" + s.substr(2));
+}
+
+void GLngString::AddStringID(int32_t id) {
+    fParams.push_back(GStringPool::GetInstance().GetString(id));
+}
+
+void GLngString::AddMeasurement(double points) {
+    fParams.push_back(GUnitSupport::FormatValueWithUnit(points, GUnitSupport::GetDefaultUnitCode()));
 }
 
 GString GLngString::GetText() const {

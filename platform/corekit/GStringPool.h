@@ -89,6 +89,12 @@ public:
     void AddParam(const GString& p) { fParams.push_back(p); }
     // Appends a further localised text to the line: GetText gives both, joined by a space.
     void AddLngString(const GLngString& next) { fFollowing.push_back(next); }
+    // Appends a parameter: a text as it stands, the text of a string id in the current
+    // language, or a length in points written in the user's unit (GUnitSupport's default
+    // unit, with its symbol).
+    void AddString(const GString& text) { fParams.push_back(text); }
+    void AddStringID(int32_t id);
+    void AddMeasurement(double points);
     const std::vector<GLngString>& GetFollowing() const { return fFollowing; }
 
     // The text in the current language with the parameters substituted; id 0 with a

@@ -1,6 +1,7 @@
 #include "GOVLineArtVisitors.h"
 
 #include "GOPath.h"
+#include "GOText.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
 #include "GOVCheckfixActionIDs.h"
@@ -66,14 +67,31 @@ bool GOVPathIsInvisible(const GOPathBase& path) {
     return !fillShows && !strokeShows;
 }
 
+bool GOVTextIsInvisible(const GOTextBase& text) {
+    if (!dynamic_cast<const GOText*>(&text)) return false;
+    const GOGraphicState& state = text.GetGraphicState();
+    const int mode = state.GetTextRenderMode();
+    if (mode == 3) return true;
+    const bool fills = mode == 0 || mode == 2;
+    const bool strokes = mode == 1 || mode == 2;
+    const bool fillShows = fills && state.GetFillAlpha() > 0;
+    const bool strokeShows = strokes && state.GetStrokeAlpha() > 0;
+    return !fillShows && !strokeShows;
+}
+
 GOVCheckInvisible::GOVCheckInvisible() : GOVDefaultCheck(kGOVActionCheckInvisible, 1, kStrTitleCheckInvisible) {}
 
 void GOVCheckInvisible::LogConfiguration() {
     NewLoggingConfiguration(kStrInvisiblePath);
+    NewLoggingConfiguration(kStrInvisibleText);
 }
 
 void GOVCheckInvisible::Visit(GOPath& path) {
     if (GOVPathIsInvisible(path)) LogCurrentObject();
+}
+
+void GOVCheckInvisible::Visit(GOText& text) {
+    if (GOVTextIsInvisible(text)) LogCurrentObject(GrNamedValues(), GetLoggingConfiguration(1));
 }
 
 GOVRemoveInvisible::GOVRemoveInvisible()
@@ -84,6 +102,7 @@ GOVRemoveInvisible::GOVRemoveInvisible()
 
 void GOVRemoveInvisible::LogConfiguration() {
     NewLoggingConfiguration(kStrInvisiblePathRemoved);
+    NewLoggingConfiguration(kStrInvisibleTextRemoved);
 }
 
 void GOVRemoveInvisible::RunPage(GOVRunScope& scope) {
@@ -93,11 +112,13 @@ void GOVRemoveInvisible::RunPage(GOVRunScope& scope) {
     // Positions stay those of the page as it was when the visitor started.
     for (long i = 0; i < extent.numContents; ++i) {
         if (!selected.ContainsContent(i)) continue;
-        auto* path = dynamic_cast<GOPath*>(objects.GetContentObject(i));
-        if (!path || !GOVPathIsInvisible(*path)) continue;
-        const GRect before = path->GetBoundingBox(1);
+        GOContentObject* object = objects.GetContentObject(i);
+        auto* path = dynamic_cast<GOPath*>(object);
+        auto* text = dynamic_cast<GOText*>(object);
+        if (!(path && GOVPathIsInvisible(*path)) && !(text && GOVTextIsInvisible(*text))) continue;
+        const GRect before = object->GetBoundingBox(1);
         scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
-        LogCurrentObject();
+        LogCurrentObject(GrNamedValues(), text ? GetLoggingConfiguration(1) : nullptr);
         if (scope.RemoveContentObject(i)) GOVChangeLogger::GetInstance()->LogChange(*this, before, GRect());
     }
 }

@@ -2,6 +2,7 @@
 #include "GOVFamilies.h"
 
 class GOPathBase;
+class GOTextBase;
 
 // Checks of vector line art (painted paths).
 
@@ -36,7 +37,13 @@ private:
 // no area is not invisible: renderers mark the pixels it touches.
 bool GOVPathIsInvisible(const GOPathBase& path);
 
-// Reports painted paths that show nothing (GOVPathIsInvisible); each finding names the path.
+// Whether a text shows nothing: render mode 3 (neither filled, stroked nor clipping), or
+// everything its render mode paints is fully transparent (constant alpha 0). Clipping text
+// (modes 4 to 7) is no GOText and never counts: it changes what later objects show.
+bool GOVTextIsInvisible(const GOTextBase& text);
+
+// Reports painted paths (GOVPathIsInvisible) and texts (GOVTextIsInvisible) that show nothing;
+// each finding names the object.
 class GOVCheckInvisible : public GOVDefaultCheck {
 public:
     GOVCheckInvisible();
@@ -45,10 +52,12 @@ public:
     bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOPath& path) override;
+    void Visit(GOText& text) override;
 };
 
-// Removes the selected painted paths that show nothing (GOVPathIsInvisible) from their page
-// or form; with logging on, each removal is a finding (category "Fix").
+// Removes the selected painted paths and texts that show nothing (GOVPathIsInvisible,
+// GOVTextIsInvisible) from their page or form; with logging on, each removal is a finding
+// (category "Fix").
 class GOVRemoveInvisible : public GOVDefaultRemoveBase {
 public:
     GOVRemoveInvisible();

@@ -3,6 +3,7 @@
 // sequence a compiled profile holds, and PDFs made with the test PDF builder.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "GOVActor.h"
 #include "GOVTable.h"
 #include "GOVisitorBase.h"
+#include "GStringPool.h"
 #include "GpetProfileItemManager.h"
 #include "GpetVisitorList.h"
 #include "PdfBuilder.h"
@@ -33,3 +35,19 @@ protected:
 std::string ToolOutput(const std::string& command, const std::string& path);
 // pdfinfo's page count of the file (-1 when it cannot read it).
 long PdfInfoPages(const std::string& path);
+
+// A new page item with its defaults and the given parameters.
+template <class Item>
+std::unique_ptr<Item> NewPageItem(std::initializer_list<std::pair<long, GValue>> settings) {
+    auto item = std::make_unique<Item>();
+    item->SetDefaults();
+    for (const auto& s : settings) item->SetParameter(s.first, s.second);
+    return item;
+}
+
+// The string ids of summary lines (0 for lines of literal text).
+inline std::vector<long> SummaryIds(const GTable<GLngString>& lines) {
+    std::vector<long> ids;
+    for (size_t i = 0; i < lines.GetSize(); ++i) ids.push_back(lines[i].GetID());
+    return ids;
+}

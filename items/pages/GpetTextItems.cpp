@@ -1,0 +1,344 @@
+#include "GpetTextItems.h"
+
+#include "GComparatorBase.h"
+#include "GOText.h"
+#include "GOVColorRangeVisitors.h"
+#include "GOVLineArtVisitors.h"
+#include "GOVLineWidthVisitors.h"
+#include "GOVOverprintVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetLineArtItems.h"
+#include "GpetPageItemSupport.h"
+#include "GpetVisitorList.h"
+
+namespace {
+// The section switch of the text checks in older profiles.
+constexpr long kLegacyTextSection = 1019;
+
+bool LegacyCheckOn(GmProfile& profile, long checkKey) {
+    return GpetLegacyNumber(profile, kLegacyTextSection) != 0 && GpetLegacyNumber(profile, checkKey) != 0;
+}
+}  // namespace
+
+// Selection runs ------------------------------------------------------------------------------
+
+void AppendBlackColorSelection(GpetVisitorList& list, long paintKind, double tolerance) {
+    const double x = tolerance, r = 1.0 - tolerance;
+    GpetColorRangeRun run;
+    run.cmyk = {0, 1, 0, 1, 0, 1, x, 1};
+    run.gray = {0, r};
+    run.rgb = {0, r, 0, r, 0, r};
+    run.tint = {x, 1};
+    run.everyColorant = false;
+    run.colorant = GOVSelectColorRange::kBlack;
+    AppendColorRangeSelection(list, paintKind, run);
+}
+
+void AppendBlackTextSelection(GpetVisitorList& list, long paintKind) {
+    AppendBlackColorSelection(list, paintKind, 0.97);
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+}
+
+void AppendWhiteTextSelection(GpetVisitorList& list, long paintKind) {
+    VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
+    AppendWhiteColorSelection(list, paintKind, 0.03);
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+}
+
+void AppendTextOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
+                              bool signOff, long context) {
+    AppendFramedOverprintCheck(list, purpose, overprintType, kGOVOverprintTexts, level, signOff, context);
+}
+
+// GpetTextSize --------------------------------------------------------------------------------
+
+GpetTextSize::GpetTextSize() : GpetProfileItem(kTypeID) {}
+
+void GpetTextSize::SetDefaults() {
+    SetParameter(kSize, GValue(5.0));
+    SetParameter(kPlateMode, GValue(false));
+    SetParameter(kPlates, GValue(2L));
+    SetParameter(kStoredFlag, GValue(true));
+}
+
+void GpetTextSize::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    const double size = GpetPageReal(*this, kSize);
+    GOVCheckTextPointSize* check = nullptr;
+    if (GetBoolParameter(kPlateMode)) {
+        const long plates = GetLongParameter(kPlates);
+        VisitorListAppendSelect(list, new GOVSelectNumOfColorPlates(5, plates, true, true));
+        check = new GOVCheckTextPointSize(size, GOVCheckTextPointSize::kTextOnPlates, plates);
+    } else {
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        check = new GOVCheckTextPointSize(size, GOVCheckTextPointSize::kAllText, -1);
+    }
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+long GpetTextSize::ImportFromLegacyProfile(GmProfile& profile) {
+    if (LegacyCheckOn(profile, 22000)) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 22000, true)));
+        SetParameter(kSize, GValue(profile.GetString(22001).GetReal()));
+        SetParameter(kPlateMode, GValue(false));
+        profile.Remove(22000);
+        return 2;
+    }
+    if (LegacyCheckOn(profile, 22002)) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 22002, true)));
+        SetParameter(kSize, GValue(profile.GetString(22003).GetReal()));
+        SetParameter(kPlates, GValue(GpetLegacyNumber(profile, 22004)));
+        SetParameter(kPlateMode, GValue(true));
+        profile.Remove(22002);
+        return 2;
+    }
+    for (long key : {22000L, 22001L, 22002L, 22003L, 22004L}) profile.Remove(key);
+    return 0;
+}
+
+bool GpetTextSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    if (!(GpetPageReal(*this, kSize) == GpetPageReal(other, kSize))) return false;
+    const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
+    if (!mine) return !theirs;
+    return theirs && GetLongParameter(kPlates) == other.GetLongParameter(kPlates);
+}
+
+bool GpetTextSize::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& a, const GmProfile& b) {
+    const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
+    const double size = GpetPageReal(*this, kSize), otherSize = GpetPageReal(other, kSize);
+    // A larger size flags more text (text smaller than it).
+    if (mine && !theirs) return size > otherSize;
+    if (!mine && theirs) return false;
+    if (mine && theirs)
+        return size >= otherSize && GetLongParameter(kPlates) <= other.GetLongParameter(kPlates) &&
+               !IsEqualTo(other, a, b);
+    return size > otherSize;
+}
+
+void GpetTextSize::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kSize, kPlateMode, kPlates, kStoredFlag});
+}
+
+void GpetTextSize::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader read(*this, dict);
+    read.Double(kSize);
+    read.Bool(kPlateMode);
+    read.Long(kPlates);
+    read.Bool(kStoredFlag);
+}
+
+void GpetTextSize::DescribeSettings(GpetItemSummary& summary) {
+    GpetPageLine(summary.checkLines, 202410);
+    summary.checkLines.Add(GLngString(0, {GString(GpetPageReal(*this, kSize))}));
+    GpetPageLine(summary.checkLines, 202412);
+    if (GetBoolParameter(kPlateMode)) {
+        GpetPageLine(summary.checkLines, 202460);
+        summary.checkLines.Add(GpetNumberLine(GetLongParameter(kPlates)));
+        GpetPageLine(summary.checkLines, 202461);
+    }
+}
+
+// GpetTextWhiteText ---------------------------------------------------------------------------
+
+GpetTextWhiteText::GpetTextWhiteText() : GpetProfileItem(kTypeID) {}
+
+void GpetTextWhiteText::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetTextWhiteText::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
+    // The fix turns overprint off for this text, so a check would only report what it fixes.
+    if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
+    GrWarningLevel level;
+    bool signOff = false;
+    GetSeverityLevel(level, signOff);
+    AppendWhiteTextSelection(list, 2);
+    AppendTextOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kStroke, level.GetType(),
+                             signOff, kCheckContext);
+    AppendWhiteTextSelection(list, 1);
+    AppendTextOverprintCheck(list, GOVCheckOverprint::kWhiteKnockout, GOVCheckOverprint::kFill, level.GetType(),
+                             signOff, kCheckContext);
+}
+
+void GpetTextWhiteText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    auto appendChange = [&](long fill, long stroke) {
+        auto* change = new GOVChangeOverprint(fill, stroke, GOVChangeOverprint::kWhiteText);
+        change->SetLogging(logging);
+        VisitorListAppendChange(list, change);
+    };
+    AppendWhiteTextSelection(list, 1);
+    appendChange(kOverprintOff, kOverprintAsIs);
+    AppendWhiteTextSelection(list, 2);
+    appendChange(kOverprintAsIs, kOverprintOff);
+}
+
+long GpetTextWhiteText::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTextSection, 22008, {22008, 22201},
+                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 22201) != 0)); });
+}
+
+void GpetTextWhiteText::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kFixOn});
+}
+
+void GpetTextWhiteText::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader(*this, dict).Bool(kFixOn);
+}
+
+void GpetTextWhiteText::DescribeSettings(GpetItemSummary& summary) {
+    GpetPageLine(summary.checkLines, 202425);
+    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202453);
+}
+
+// GpetTextBlackText ---------------------------------------------------------------------------
+
+GpetTextBlackText::GpetTextBlackText() : GpetProfileItem(kTypeID) {}
+
+void GpetTextBlackText::SetDefaults() {
+    SetParameter(kSizeLimitOn, GValue(false));
+    SetParameter(kSize, GValue(12.0));
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kStoredFlag, GValue(true));
+}
+
+namespace {
+// The text selection of one half of the black-text runs: the size selection (the first half
+// takes the one made, the second a copy of it) or, without a size limit, every text.
+GOVSelect* TextOrSizeSelection(GOVSelectTextPointSize* size, bool copy) {
+    if (!size) return new GOVSelectType(GOText::GetClassType());
+    return copy ? new GOVSelectTextPointSize(*size) : size;
+}
+}  // namespace
+
+void GpetTextBlackText::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
+    // The fix makes this text overprint, so a check would only report what it fixes.
+    if (GetBoolParameter(kFixOn) && IsFixingEnabled(profile)) return;
+    GrWarningLevel level;
+    bool signOff = false;
+    GetSeverityLevel(level, signOff);
+    GOVSelectTextPointSize* size = nullptr;
+    if (GetBoolParameter(kSizeLimitOn))
+        size = new GOVSelectTextPointSize(GComparatorBase::kLessOrEqual, GpetPageReal(*this, kSize));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    VisitorListAppendSelect(list, TextOrSizeSelection(size, false));
+    AppendBlackTextSelection(list, 2);
+    AppendTextOverprintCheck(list, GOVCheckOverprint::kBlackOverprint, GOVCheckOverprint::kStroke, level.GetType(),
+                             signOff, kCheckContext);
+    VisitorListAppendSelect(list, TextOrSizeSelection(size, true));
+    AppendBlackTextSelection(list, 1);
+    AppendTextOverprintCheck(list, GOVCheckOverprint::kBlackOverprint, GOVCheckOverprint::kFill, level.GetType(),
+                             signOff, kCheckContext);
+}
+
+void GpetTextBlackText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    GOVSelectTextPointSize* size = nullptr;
+    if (GetBoolParameter(kSizeLimitOn))
+        size = new GOVSelectTextPointSize(GComparatorBase::kLessOrEqual, GpetPageReal(*this, kSize));
+    auto change = [&](GOVDefaultChange* visitor) {
+        visitor->SetLogging(logging);
+        VisitorListAppendChange(list, visitor);
+    };
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    VisitorListAppendSelect(list, TextOrSizeSelection(size, false));
+    AppendBlackTextSelection(list, 1);
+    VisitorListAppendSelect(list, new GOVSelectByOverprint(kOverprintOff, kOverprintAsIs));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+    change(new GOVChangeOverprint(kOverprintOnMode1, kOverprintAsIs, GOVChangeOverprint::kBlackText));
+    change(new GOVChangeOptOnAllSeps(true, false));
+    VisitorListAppendSelect(list, TextOrSizeSelection(size, true));
+    AppendBlackTextSelection(list, 2);
+    VisitorListAppendSelect(list, new GOVSelectByOverprint(kOverprintAsIs, kOverprintOff));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+    change(new GOVChangeOverprint(kOverprintAsIs, kOverprintOnMode1, GOVChangeOverprint::kBlackText));
+    change(new GOVChangeOptOnAllSeps(false, true));
+}
+
+long GpetTextBlackText::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTextSection, 22005, {22005, 22006, 22007, 22200}, [&] {
+        SetParameter(kSizeLimitOn, GValue(GpetLegacyNumber(profile, 22006) != 0));
+        SetParameter(kSize, GValue(profile.GetString(22007).GetReal()));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 22200) != 0));
+    });
+}
+
+bool GpetTextBlackText::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    const bool limit = GetBoolParameter(kSizeLimitOn);
+    if (limit != other.GetBoolParameter(kSizeLimitOn)) return false;
+    return !limit || GpetPageReal(*this, kSize) == GpetPageReal(other, kSize);
+}
+
+bool GpetTextBlackText::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    const bool mine = GetBoolParameter(kSizeLimitOn), theirs = other.GetBoolParameter(kSizeLimitOn);
+    // Without a limit every black text is checked.
+    if (!mine && theirs) return true;
+    if (!mine || !theirs) return false;
+    return GpetPageReal(*this, kSize) > GpetPageReal(other, kSize);
+}
+
+void GpetTextBlackText::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kSizeLimitOn, kSize, kFixOn, kStoredFlag});
+}
+
+void GpetTextBlackText::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader read(*this, dict);
+    read.Bool(kSizeLimitOn);
+    read.Double(kSize);
+    read.Bool(kFixOn);
+    read.Bool(kStoredFlag);
+}
+
+void GpetTextBlackText::DescribeSettings(GpetItemSummary& summary) {
+    GpetPageLine(summary.checkLines, 202420);
+    if (GetBoolParameter(kSizeLimitOn)) {
+        GpetPageLine(summary.checkLines, 202421);
+        summary.checkLines.Add(GLngString(0, {GString(GpetPageReal(*this, kSize))}));
+        GpetPageLine(summary.checkLines, 202412);
+    }
+    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202452);
+}
+
+// GpetInvisibleText ---------------------------------------------------------------------------
+
+GpetInvisibleText::GpetInvisibleText() : GpetProfileItem(kTypeID) {}
+
+void GpetInvisibleText::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetInvisibleText::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    auto* check = new GOVCheckInvisible;
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+void GpetInvisibleText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
+    auto* remove = new GOVRemoveInvisible;
+    remove->SetLogging(logging);
+    VisitorListAppendRemove(list, remove);
+}
+
+long GpetInvisibleText::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTextSection, 22009, {22009, 22202},
+                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 22202) != 0)); });
+}
+
+void GpetInvisibleText::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kFixOn});
+}
+
+void GpetInvisibleText::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader(*this, dict).Bool(kFixOn);
+}
+
+void GpetInvisibleText::DescribeSettings(GpetItemSummary& summary) {
+    GpetPageLine(summary.checkLines, 202426);
+    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202454);
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include "GpetProfileItem.h"
+#include "GrWarningLevel.h"
+
+// Type 104: text smaller than a point size, optionally only text that paints on a number of
+// colour plates or more (plate mode). Check only.
+class GpetTextSize : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 104;
+    enum Key : long { kSize = 22000, kPlateMode = 22001, kPlates = 22002, kStoredFlag = 22008 };
+    GpetTextSize();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 105: white text that overprints; the fix turns overprint off for it. When the fix
+// runs (fix on and fixing enabled), no check.
+class GpetTextWhiteText : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 105;
+    enum Key : long { kFixOn = 22006 };
+    enum Context : long { kCheckContext = 4310500 };
+    GpetTextWhiteText();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 106: black text that does not overprint, optionally only text up to a point size; the
+// fix makes it overprint on every separation. When the fix runs, no check.
+class GpetTextBlackText : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 106;
+    enum Key : long { kSizeLimitOn = 22003, kSize = 22004, kFixOn = 22005, kStoredFlag = 22009 };
+    enum Context : long { kCheckContext = 4310501 };
+    GpetTextBlackText();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 110: text that shows nothing (render mode 3, or fully transparent); the fix removes it.
+class GpetInvisibleText : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 110;
+    enum Key : long { kFixOn = 22007 };
+    GpetInvisibleText();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupText; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Selection runs of the text items. Paint kind 1 is the fill colour, 2 the stroke colour.
+
+// Objects whose colour of the paint kind is black within the tolerance (the mirror image of
+// AppendWhiteColorSelection: K from the tolerance to 1, grey and RGB from 0 to 1 - tolerance,
+// a Black colorant tint from the tolerance to 1); the run leaves one selection.
+void AppendBlackColorSelection(GpetVisitorList& list, long paintKind, double tolerance);
+// The black colour selection with tolerance 0.97, intersected with the selection before it
+// (the caller appends the text selection first).
+void AppendBlackTextSelection(GpetVisitorList& list, long paintKind);
+// Texts that are white for the paint kind.
+void AppendWhiteTextSelection(GpetVisitorList& list, long paintKind);
+// One overprint check of texts (GOVCheckOverprint with object types 16384) inside a report context.
+void AppendTextOverprintCheck(GpetVisitorList& list, long purpose, long overprintType, GrWarningLevel::Type level,
+                              bool signOff, long context);

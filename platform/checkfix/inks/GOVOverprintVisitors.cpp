@@ -1,0 +1,219 @@
+#include "GOVOverprintVisitors.h"
+
+#include "GOColor.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVCheckColorType.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVCheckfixStrings.h"
+#include "GOVRunScope.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const char* const kPaintName = "Paint";
+enum SettingsKey : long { kKeyA = 1, kKeyB = 2, kKeyC = 3 };
+
+// Whether a setting is as a request asks (999: either).
+bool StateMatches(bool on, long request) {
+    if (request == kOverprintAsIs) return true;
+    return request == kOverprintOff ? !on : on;
+}
+}  // namespace
+
+bool GOVOverprintObjectTypeMatches(const GOElement& element, long objectTypes) {
+    if ((objectTypes & kGOVOverprintPaths) && dynamic_cast<const GOPath*>(&element)) return true;
+    if ((objectTypes & kGOVOverprintTexts) && dynamic_cast<const GOText*>(&element)) return true;
+    return false;
+}
+
+// GOVCheckOverprint -------------------------------------------------------------------------
+
+GOVCheckOverprint::GOVCheckOverprint(long purpose, long overprintType, long objectTypes)
+    : GOVDefaultCheck(kGOVActionCheckOverprint, 1, kStrTitleCheckOverprint),
+      fPurpose(purpose),
+      fOverprintType(overprintType),
+      fObjectTypes(objectTypes) {}
+
+void GOVCheckOverprint::LogConfiguration() {
+    const int32_t message = fPurpose == kBlackOverprint ? kStrBlackKnocksOut : kStrWhiteOverprints;
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(message)) c->AddVariableName(kPaintName);
+}
+
+void GOVCheckOverprint::Visit(GOContentObject& object) {
+    auto* element = dynamic_cast<GOElement*>(&object);
+    if (!element || !GOVOverprintObjectTypeMatches(*element, fObjectTypes)) return;
+    bool fill = false, stroke = false;
+    GOVPaintedColors(*element, fill, stroke);
+    const bool stroking = fOverprintType == kStroke;
+    if (stroking ? !stroke : !fill) return;
+    const GOGraphicState& state = element->GetGraphicState();
+    const bool overprints = stroking ? state.GetOverprintStroke() : state.GetOverprintFill();
+    const bool wrong = fPurpose == kBlackOverprint ? !overprints : overprints;
+    if (!wrong) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, kPaintName, GrValue(GString(stroking ? "stroke" : "fill")));
+    LogCurrentObject(values);
+}
+
+void GOVCheckOverprint::InitializeAttributes() {
+    AddAttribute(GName("Purpose"), GValue(fPurpose));
+    AddAttribute(GName("OverprintType"), GValue(fOverprintType));
+}
+
+void GOVCheckOverprint::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(kKeyA, fPurpose);
+    s.GetDict().PutInteger(kKeyB, fOverprintType);
+    s.GetDict().PutInteger(kKeyC, fObjectTypes);
+}
+
+void GOVCheckOverprint::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(kKeyA, fPurpose);
+    s.GetDict().GetInteger(kKeyB, fOverprintType);
+    s.GetDict().GetInteger(kKeyC, fObjectTypes);
+}
+
+// GOVChangeOverprint ------------------------------------------------------------------------
+
+GOVChangeOverprint::GOVChangeOverprint(long fillRequest, long strokeRequest, long purpose)
+    : GOVDefaultChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint),
+      fFill(fillRequest),
+      fStroke(strokeRequest),
+      fPurpose(purpose) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeOverprint::LogConfiguration() {
+    NewLoggingConfiguration(kStrOverprintChanged);
+}
+
+bool GOVChangeOverprint::Apply(GOElement& element) {
+    const GOGraphicState& state = element.GetGraphicState();
+    bool fill = state.GetOverprintFill(), stroke = state.GetOverprintStroke();
+    int mode = state.GetOverprintMode();
+    auto apply = [&](long request, bool& on) {
+        if (request == kOverprintAsIs) return;
+        on = request != kOverprintOff;
+        if (request == kOverprintOnMode1) mode = 1;
+    };
+    apply(fFill, fill);
+    apply(fStroke, stroke);
+    if (fill == state.GetOverprintFill() && stroke == state.GetOverprintStroke() && mode == state.GetOverprintMode())
+        return false;
+    GOColorState& colors = element.EditGraphicState().EditColorState();
+    colors.overprintFill = fill;
+    colors.overprintStroke = stroke;
+    colors.overprintMode = mode;
+    LogCurrentObject();
+    return true;
+}
+
+void GOVChangeOverprint::Visit(GOPath& path) {
+    if (fPurpose != kLineArt) return;
+    if (Apply(path))
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+}
+
+long GOVChangeOverprint::Change(GOTextBase& text) {
+    if (fPurpose == kLineArt || !dynamic_cast<GOText*>(&text)) return kUnchanged;
+    return Apply(text) ? kChanged : kUnchanged;
+}
+
+void GOVChangeOverprint::InitializeAttributes() {
+    AddAttribute(GName("Fill"), GValue(fFill));
+    AddAttribute(GName("Stroke"), GValue(fStroke));
+}
+
+void GOVChangeOverprint::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(kKeyA, fFill);
+    s.GetDict().PutInteger(kKeyB, fStroke);
+    s.GetDict().PutInteger(kKeyC, fPurpose);
+}
+
+void GOVChangeOverprint::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(kKeyA, fFill);
+    s.GetDict().GetInteger(kKeyB, fStroke);
+    s.GetDict().GetInteger(kKeyC, fPurpose);
+}
+
+// GOVSelectByOverprint ----------------------------------------------------------------------
+
+GOVSelectByOverprint::GOVSelectByOverprint(long fill, long stroke)
+    : GOVDefaultSelect(kGOVActionSelectByOverprint, 1, kStrTitleSelectByOverprint), fFill(fill), fStroke(stroke) {}
+
+bool GOVSelectByOverprint::Select(GOContentObject& object) {
+    auto* element = dynamic_cast<GOElement*>(&object);
+    if (!element || !(dynamic_cast<GOPath*>(element) || dynamic_cast<GOText*>(element))) return false;
+    const GOGraphicState& state = element->GetGraphicState();
+    return StateMatches(state.GetOverprintFill(), fFill) && StateMatches(state.GetOverprintStroke(), fStroke);
+}
+
+void GOVSelectByOverprint::InitializeAttributes() {
+    AddAttribute(GName("Fill"), GValue(fFill));
+    AddAttribute(GName("Stroke"), GValue(fStroke));
+}
+
+void GOVSelectByOverprint::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(kKeyA, fFill);
+    s.GetDict().PutInteger(kKeyB, fStroke);
+}
+
+void GOVSelectByOverprint::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(kKeyA, fFill);
+    s.GetDict().GetInteger(kKeyB, fStroke);
+}
+
+// GOVChangeOptOnAllSeps ---------------------------------------------------------------------
+
+GOVChangeOptOnAllSeps::GOVChangeOptOnAllSeps(bool fill, bool stroke)
+    : GOVDefaultChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps), fFill(fill), fStroke(stroke) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeOptOnAllSeps::LogConfiguration() {
+    NewLoggingConfiguration(kStrOverprintOnAllSeparations);
+}
+
+bool GOVChangeOptOnAllSeps::Apply(GOElement& element) {
+    const GOGraphicState& state = element.GetGraphicState();
+    auto blackOnly = [](const GOColorSpec& color, GOColorSpec& out) {
+        const auto& space = color.GetColorSpace();
+        if (!space || space->GetType() != GOColorSpaceResource::eDeviceGray || color.GetValues().empty()) return false;
+        out = GOColorSpec(GOColorSpaceResource::GetDeviceCMYK(), GOCMYKValue(0, 0, 0, 1 - color.GetValues()[0]));
+        return true;
+    };
+    GOColorSpec fill, stroke;
+    const bool changeFill = fFill && blackOnly(state.GetFillColor(), fill);
+    const bool changeStroke = fStroke && blackOnly(state.GetStrokeColor(), stroke);
+    const bool overprints = (fFill && state.GetOverprintFill()) || (fStroke && state.GetOverprintStroke());
+    const bool changeMode = overprints && state.GetOverprintMode() != 1;
+    if (!changeFill && !changeStroke && !changeMode) return false;
+    GOGraphicState& edit = element.EditGraphicState();
+    if (changeFill) edit.SetFillColor(fill);
+    if (changeStroke) edit.SetStrokeColor(stroke);
+    if (changeMode) edit.EditColorState().overprintMode = 1;
+    LogCurrentObject();
+    return true;
+}
+
+void GOVChangeOptOnAllSeps::Visit(GOPath& path) {
+    if (Apply(path))
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+}
+
+long GOVChangeOptOnAllSeps::Change(GOTextBase& text) {
+    if (!dynamic_cast<GOText*>(&text)) return kUnchanged;
+    return Apply(text) ? kChanged : kUnchanged;
+}
+
+void GOVChangeOptOnAllSeps::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutBoolean(kKeyA, fFill);
+    s.GetDict().PutBoolean(kKeyB, fStroke);
+}
+
+void GOVChangeOptOnAllSeps::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetBoolean(kKeyA, fFill);
+    s.GetDict().GetBoolean(kKeyB, fStroke);
+}

@@ -1,0 +1,149 @@
+// The line-art, text and ink coverage items in a worker job: a profile holding them compiles
+// and runs over a real PDF, their findings route the input, and the fixes write a document
+// that qpdf accepts and that passes the same checks when preflighted again.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "GOVisitorSettings.h"
+#include "GmProfileFile.h"
+#include "GpetItemIdentities.h"
+#include "GpetColourItems.h"
+#include "GpetDocumentItems.h"
+#include "GpetInkCoverageItems.h"
+#include "GpetLineArtItems.h"
+#include "GpetPageItems.h"
+#include "GpetProfileItemManager.h"
+#include "GpetProfileUtilities.h"
+#include "GpetTextItems.h"
+#include "PdfBuilder.h"
+#include "ProcessRunner.h"
+#include "TaskTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Setting {
+    long type;
+    std::vector<std::pair<long, GValue>> parameters;
+};
+
+// A profile file with the default items (fixing on or off) and the items, each reporting errors.
+void WriteItemsProfile(const fs::path& path, const std::vector<Setting>& items, bool fixing) {
+    GmProfileFile file(GPathName(path), true);
+    GmProfile* profile = file.GetProfile();
+    profile->SetVersion(4, 0);
+    AddDefaultProfileItems(profile);
+    GAArray general = profile->GetProblemsInCategory(kGpetCategoryGeneral, false);
+    GADict dict;
+    ASSERT_TRUE(general.GetSize() == 1 && general.GetDict(0, dict));
+    dict.PutBoolean(GAKey(long(kGpetParamFixingEnabled)), fixing);
+    dict.PutBoolean(GAKey(long(kGpetParamLogFixes)), true);
+    for (const Setting& s : items) {
+        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(s.type));
+        ASSERT_TRUE(item);
+        item->SetParameter(kGpetKeySeverity, GValue(1L));
+        for (const auto& p : s.parameters) item->SetParameter(p.first, p.second);
+        GOVisitorSettings settings{GOPDFDict(profile->GetDoc())};
+        item->Save(settings);
+        const long category = GpetGetItemCategory(item->GetID());
+        profile->SetCategoryState(category, true);
+        GAArray stored = profile->GetProblemsInCategory(category, true);
+        profile->PutProblemsInCategory(category, static_cast<long>(stored.GetSize()), settings.GetDict());
+    }
+    ASSERT_TRUE(file.Save());
+}
+
+struct Job {
+    ProcessResult process;
+    int errors = 0, fixes = 0, failures = 0;
+    fs::path saved;
+};
+
+// Runs a job over the input with the profile; the job's counts and where the document went.
+Job RunItemsJob(const TestFolder& folder, const std::string& input, const fs::path& profile, const std::string& out) {
+    const fs::path ticket = folder / (out + ".xml");
+    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>" << input
+                          << "</Input></Inputs><Output folder=\"" << out
+                          << "\" name=\"p\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
+                          << profile.string() << "</URL></Parameter></Parameters></Ticket>";
+    Job job;
+    job.process = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
+    const std::string& text = job.process.out;
+    auto count = [&](const std::string& key) {
+        std::smatch m;
+        return std::regex_search(text, m, std::regex("TarvexTask\\.Message\\." + key + " (\\d+)")) ? std::stoi(m[1])
+                                                                                                   : 0;
+    };
+    job.errors = count("NrErrors");
+    job.fixes = count("NrFixes");
+    job.failures = count("NrFailures");
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("OUTPUT \\d+ \\S+ \\S+ -> (\\S+)"))) job.saved = m[1].str();
+    return job;
+}
+
+// Each fixable problem once: a hairline, a white square that overprints, black text that
+// knocks out, white text that overprints and text that renders nothing; and two problems
+// without a fix: 4 pt text and a 400 % ink square.
+std::string ProblemsPdf() {
+    PdfBuilder pdf;
+    pdf.AddPage(
+        "/MediaBox [0 0 300 300] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+        "/BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> /ExtGState << /Op << /op true >> >> >>",
+        "0.05 w 10 290 m 290 290 l S\n"
+        "0.2 g 0 200 300 80 re f\n"
+        "q /Op gs 1 g 10 210 30 30 re f Q\n"
+        "BT 0 g /F1 10 Tf 10 150 Td (Black text) Tj ET\n"
+        "q /Op gs BT 1 g /F1 10 Tf 60 220 Td (White text) Tj ET Q\n"
+        "BT 3 Tr /F1 10 Tf 10 120 Td (Hidden text) Tj ET\n"
+        "BT 0 g /F1 4 Tf 10 100 Td (Tiny) Tj ET\n"
+        "1 1 1 1 k 200 10 60 60 re f\n");
+    return pdf.Build();
+}
+
+}  // namespace
+
+TEST(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
+    GpetRegisterDocumentItems();
+    GpetRegisterColourItems();
+    GpetRegisterPageItems();
+    TestFolder folder;
+    folder.Write("in.pdf", ProblemsPdf());
+    const GValue on(true);
+    const std::vector<Setting> fixable = {
+        {GpetLineArtLineWeight::kTypeID, {{GpetLineArtLineWeight::kFixOn, on}}},
+        {GpetLineArtWhiteKnockout::kTypeID, {{GpetLineArtWhiteKnockout::kFixOn, on}}},
+        {GpetTextBlackText::kTypeID, {{GpetTextBlackText::kFixOn, on}}},
+        {GpetTextWhiteText::kTypeID, {{GpetTextWhiteText::kFixOn, on}}},
+        {GpetInvisibleText::kTypeID, {{GpetInvisibleText::kFixOn, on}}},
+    };
+    std::vector<Setting> checks;
+    for (const Setting& s : fixable) checks.push_back({s.type, {}});
+    const std::vector<Setting> unfixable = {{GpetTextSize::kTypeID, {}}, {GpetInkCoverage::kTypeID, {}}};
+    WriteItemsProfile(folder / "fix.kfp", fixable, true);
+    WriteItemsProfile(folder / "check.kfp", checks, false);
+    WriteItemsProfile(folder / "unfixable.kfp", unfixable, false);
+
+    const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");
+    ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
+    EXPECT_EQ(before.errors, 5) << before.process.out;
+    EXPECT_NE(before.process.out.find("TarvexError"), std::string::npos);
+
+    const Job unfixed = RunItemsJob(folder, "in.pdf", folder / "unfixable.kfp", "unfixable");
+    EXPECT_EQ(unfixed.errors, 2) << unfixed.process.out;  // the small text and the page over 340 %
+    EXPECT_EQ(unfixed.failures, 0) << unfixed.process.out;
+
+    const Job fixed = RunItemsJob(folder, "in.pdf", folder / "fix.kfp", "fixed");
+    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
+    EXPECT_GE(fixed.fixes, 5) << fixed.process.out;
+    EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
+    EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
+    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
+    EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
+    fs::copy_file(fixed.saved, folder / "again.pdf");
+    const Job recheck = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "recheck");
+    EXPECT_EQ(recheck.errors, 0) << recheck.process.out;
+    EXPECT_NE(recheck.process.out.find("TarvexOK"), std::string::npos) << recheck.process.out;
+}
