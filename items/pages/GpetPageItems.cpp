@@ -4,6 +4,7 @@
 #include "GpetPageBoxLayoutItems.h"
 #include "GpetPageConsistencyItems.h"
 #include "GpetPageCountItems.h"
+#include "GpetPageEdgeItems.h"
 #include "GpetPagePositionItems.h"
 #include "GpetPageSizeItems.h"
 #include "GpetPageZoneItems.h"
@@ -32,6 +33,8 @@ void GpetRegisterPageItems() {
         Register<GpetLineArtNodes>();
         Register<GpetLineArtInvisible>();
         Register<GpetLineArtFlatness>();
+        Register<GpetObjectsOutsidePageBox>();
+        Register<GpetPageBleed>();
         return true;
     }();
     (void)registered;
