@@ -63,20 +63,22 @@ long GOVCheckDocEncryption::GetMethodKind(const GODocument& document) {
         int r = 0, p = 0, v = 0;
         QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
         if (!q.isEncrypted(r, p, v, stream, string, file)) return 0;
-        // Strings and streams use the same method in every file the standard handler writes;
-        // the stream method decides.
+        // Handlers before version 4 know RC4 only, with the key length of /Length (40 bits
+        // when absent); from version 4 on the crypt filters name the method, and strings and
+        // streams use the same one in every file the standard handler writes.
+        if (v < 4) {
+            long bits = 40;
+            QPDFObjectHandle length = q.getTrailer().getKey("/Encrypt").getKey("/Length");
+            if (length.isInteger()) bits = long(length.getIntValue());
+            return bits <= 40 ? kRC4_40 : kRC4_128;
+        }
         switch (stream) {
             case QPDF::e_aesv3:
                 return kAES_256;
             case QPDF::e_aes:
                 return kAES_128;
-            case QPDF::e_rc4: {
-                if (v >= 4) return kRC4_128;  // crypt filters of version 4 use 128-bit keys
-                long bits = 40;
-                QPDFObjectHandle length = q.getTrailer().getKey("/Encrypt").getKey("/Length");
-                if (length.isInteger()) bits = long(length.getIntValue());
-                return bits <= 40 ? kRC4_40 : kRC4_128;
-            }
+            case QPDF::e_rc4:
+                return kRC4_128;  // crypt filters of version 4 use 128-bit keys
             default:
                 return -1;
         }
