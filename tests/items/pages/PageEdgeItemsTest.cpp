@@ -58,8 +58,7 @@ struct Render {
 
 Render RenderMediaBox(const std::string& pdf) {
     const std::string base = pdf + ".render";
-    RunTestCommand("pdftoppm -r 72 -gray -nocrop -singlefile " + ShellQuote(pdf) + " " + ShellQuote(base) +
-                   " 2>/dev/null");
+    RunTestCommand("pdftoppm -r 72 -gray -singlefile " + ShellQuote(pdf) + " " + ShellQuote(base) + " 2>/dev/null");
     std::ifstream in(base + ".pgm", std::ios::binary);
     Render r;
     std::string magic;
@@ -76,7 +75,7 @@ Render RenderMediaBox(const std::string& pdf) {
 std::string MakePage(const std::string& name, const std::string& content, const std::string& trim = "[20 20 180 180]") {
     PdfBuilder b;
     b.AddPage("/MediaBox [0 0 200 200] /TrimBox " + trim, content);
-    const std::string path = PageItemsTest::TempPath("edge_" + name + ".pdf");
+    const std::string path = ::testing::TempDir() + "edge_" + name + ".pdf";
     b.WriteTo(path);
     return path;
 }
