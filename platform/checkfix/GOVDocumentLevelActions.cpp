@@ -1,4 +1,5 @@
 #include "GOActionRegistry.h"
+#include "GOVAnnotAppearanceSelection.h"
 #include "GOVDeviceNeedsVisitors.h"
 #include "GOVDocEncryption.h"
 #include "GOVDocumentLevelIDs.h"
@@ -16,6 +17,7 @@ void GOVRegisterDocumentLevelActions() {
     GOActionRegistry::AddVisitor(new GOVCheckObjectOutsideBox);
     GOActionRegistry::AddVisitor(new GOVCheckCloseToPageEdge);
     GOActionRegistry::AddVisitor(new GOVChangeCloseToPageEdge);
+    GOActionRegistry::AddVisitor(new GOVSelectAnnotAppearanceContentsFromAnnot);
 }
 
 void GOVRegisterDocumentLevelStrings() {
@@ -39,6 +41,7 @@ void GOVRegisterDocumentLevelStrings() {
         {kStrCloseToPageEdgeChanged, "Object extended to the bleed"},
         {kStrCloseToPageEdgeNotChanged, "Object could not be extended to the bleed"},
         {kStrTitleChangeCloseToPageEdge, "Extend objects to the bleed"},
+        {kStrTitleSelectAnnotAppearanceContents, "Select annotation appearance contents"},
     };
     GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
 }

@@ -14,6 +14,7 @@ enum GOVDocumentLevelActionIDs : long {
     kGOVActionCheckObjectOutsideBox = 2207,
     kGOVActionCheckCloseToPageEdge = 2208,
     kGOVActionChangeCloseToPageEdge = 2209,
+    kGOVActionSelectAnnotAppearanceContents = 2210,
 };
 
 enum GOVDocumentLevelStringIDs : int32_t {
@@ -36,6 +37,7 @@ enum GOVDocumentLevelStringIDs : int32_t {
     kStrCloseToPageEdgeChanged = 2209001,
     kStrCloseToPageEdgeNotChanged = 2209002,
     kStrTitleChangeCloseToPageEdge = 2209100,
+    kStrTitleSelectAnnotAppearanceContents = 2210100,
 };
 
 // Registers the visitors with the action registry and their texts with the string pool.
