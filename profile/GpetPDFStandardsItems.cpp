@@ -4,8 +4,12 @@
 
 #include "GAArray.h"
 #include "GException.h"
+#include "GOVAnnotAppearanceSelection.h"
+#include "GOVAnnotationVisitors.h"
+#include "GOVSelectOperators.h"
 #include "GOVisitorSettings.h"
 #include "GpetProfileItemManager.h"
+#include "GpetVisitorList.h"
 
 namespace {
 
@@ -23,6 +27,40 @@ GpetPDFStandardsFixesItem::GpetPDFStandardsFixesItem(long kind, long titleString
     : GpetProfileItem(kind, titleStringId, descriptionStringId, hasFix, true),
       fVersionCode(versionCode),
       fIsPDFX(isPDFX) {}
+
+void GpetPDFStandardsFixesItem::AddAnnotationSelection(GpetVisitorList& list, long version) const {
+    if (!fIsPDFX) return;
+    long mask = 0;
+    switch (version) {
+        case 0:
+            mask = 0x4FFF7FFF;  // bit 15 cleared
+            break;
+        case 1:
+            mask = 0x4FFFFFFF;
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            mask = 0x4FFD7FFF;  // bits 15 and 17 cleared
+            break;
+        default:
+            return;
+    }
+    VisitorListAppendSelect(list, new GOVSelectAnnotation(mask));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kComplement));
+    VisitorListAppendSelect(list, new GOVSelectAnnotAppearanceContentsFromAnnot(1));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+}
+
+void GpetPDFStandardsFixesItem::AddAnnotationSelectionForVersion4Or5(GpetVisitorList& list, long version) const {
+    if (fIsPDFX && (version == 4 || version == 5)) AddAnnotationSelection(list, version);
+}
+
+void GpetPDFStandardsProblemItem::DescribeFixes(GpetItemSummary& summary) const {
+    for (GpetPDFStandardsFixesItem* fix : fFixes) fix->DescribeFix(summary);
+}
 
 GpetPDFStandardsProblemItem::GpetPDFStandardsProblemItem(long typeId, long titleStringId, long descriptionStringId,
                                                          bool isPDFX, bool hasFix, bool flagB)

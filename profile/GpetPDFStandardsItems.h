@@ -13,11 +13,24 @@ public:
     // A new copy of the fix item.
     virtual GpetPDFStandardsFixesItem* Clone() const = 0;
 
-    long GetVersionCode() const { return fVersionCode; }
-    bool GetIsPDFX() const { return fIsPDFX; }
+    // The version code of the holder's standard (a PDF/X or a PDF/A version) and whether the
+    // holder is the PDF/X item.
+    long GetStandardVersion() const { return fVersionCode; }
+    bool IsPDFX() const { return fIsPDFX; }
+    // The fix's lines of its holder's summary (its DescribeSettings).
+    void DescribeFix(GpetItemSummary& summary) { DescribeSettings(summary); }
     // Fix items are not checks of their own: their standard item builds the visitors.
     long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override {}
+
+protected:
+    // Makes the fix reach the appearance contents of annotations, for PDF/X fixes only: the
+    // annotation selection of the version's mask (0: 0x4FFF7FFF, 1: 0x4FFFFFFF, 2 to 5:
+    // 0x4FFD7FFF; nothing for other versions), its complement, the appearance contents derived
+    // from it, and two intersections.
+    void AddAnnotationSelection(GpetVisitorList& list, long version) const;
+    // The same, only for PDF/X versions 4 and 5.
+    void AddAnnotationSelectionForVersion4Or5(GpetVisitorList& list, long version) const;
 
 private:
     long fVersionCode;
@@ -59,6 +72,10 @@ public:
     void RemoveFix(long kind);
     // Whether every fix item stored in the dictionary can be read by this build.
     bool AreStoredFixesReadable(const GOPDFDict& dict) const;
+
+protected:
+    // The held fixes' lines of the summary, in held order (the holder's DescribeSettings).
+    void DescribeFixes(GpetItemSummary& summary) const;
 
 private:
     void DeleteFixes();

@@ -7,6 +7,7 @@
 #include "GpetLayers.h"
 #include "GpetProfileItemManager.h"
 #include "GpetSecurity.h"
+#include "GpetTrappingItems.h"
 
 namespace {
 template <class Item>
@@ -23,6 +24,14 @@ void GpetRegisterDocumentPropertyItems() {
         GpetRegisterItemClass(GpetCopyExtractContent::kTypeID, &Create<GpetCopyExtractContent>);
         GpetRegisterItemClass(GpetContentAccessibility::kTypeID, &Create<GpetContentAccessibility>);
         GpetRegisterItemClass(GpetEditingAnnotations::kTypeID, &Create<GpetEditingAnnotations>);
+        GpetRegisterItemClass(GpetSecurityPrinting::kTypeID, &Create<GpetSecurityPrinting>);
+        GpetRegisterItemClass(GpetSecurityEditingContent::kTypeID, &Create<GpetSecurityEditingContent>);
+        GpetRegisterItemClass(GpetSecurityFillingFormFields::kTypeID, &Create<GpetSecurityFillingFormFields>);
+        GpetRegisterItemClass(GpetSecurityDocAssembly::kTypeID, &Create<GpetSecurityDocAssembly>);
+        GpetRegisterItemClass(GpetSecurityUsage::kTypeID, &Create<GpetSecurityUsage>);
+        GpetRegisterItemClass(GpetTrapnetAnnotation::kTypeID, &Create<GpetTrapnetAnnotation>);
+        GpetRegisterItemClass(GpetPSDeviceNeeds::kTypeID, &Create<GpetPSDeviceNeeds>);
+        GpetRegisterItemClass(GpetUnknownObjects::kTypeID, &Create<GpetUnknownObjects>);
         GpetRegisterItemClass(GpetCompressionOptimal::kTypeID, &Create<GpetCompressionOptimal>);
         GpetRegisterItemClass(GpetCompressedObjects::kTypeID, &Create<GpetCompressedObjects>);
         GpetRegisterItemClass(GpetDamaged::kTypeID, &Create<GpetDamaged>);

@@ -68,3 +68,78 @@ public:
     static constexpr long kTypeID = 24;
     GpetEditingAnnotations();
 };
+
+// The four permission items whose rule a stored dictionary without the key reads as 0 (the
+// typed-read convention): printing (19), changing the content (23), filling in form fields
+// (25) and assembling the document (26). Printing always appends its check (rule 1 reports
+// denied printing, every other rule granted printing); the others append one only for rule 0
+// or 1.
+class GpetSecurityRuleItem : public GpetSecurityPermissionItem {
+public:
+    using GpetSecurityPermissionItem::GpetSecurityPermissionItem;
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+};
+
+// Printing (type 19; rule key 3048, default 1; permission 1).
+class GpetSecurityPrinting : public GpetSecurityRuleItem {
+public:
+    static constexpr long kTypeID = 19;
+    enum Key : long { kRule = 3048 };
+    GpetSecurityPrinting();
+};
+
+// Changing the page content (type 23; rule key 3052; permission 4).
+class GpetSecurityEditingContent : public GpetSecurityRuleItem {
+public:
+    static constexpr long kTypeID = 23;
+    enum Key : long { kRule = 3052 };
+    GpetSecurityEditingContent();
+};
+
+// Filling in form fields (type 25; rule key 3054; permission 7).
+class GpetSecurityFillingFormFields : public GpetSecurityRuleItem {
+public:
+    static constexpr long kTypeID = 25;
+    enum Key : long { kRule = 3054 };
+    GpetSecurityFillingFormFields();
+};
+
+// Assembling the document (type 26; rule key 3055; permission 9).
+class GpetSecurityDocAssembly : public GpetSecurityRuleItem {
+public:
+    static constexpr long kTypeID = 26;
+    enum Key : long { kRule = 3055 };
+    GpetSecurityDocAssembly();
+};
+
+// Type 18: how the document is encrypted. Six flags, each turning on one encryption check
+// (GOVCheckDocEncryption): 3044 a password to open (kind 0), 3045 RC4 40-bit (1), 3046 RC4
+// 128-bit (2), 3056 AES 128-bit (8), 3057 AES 256-bit (10), 3047 any encryption (kind 0 with
+// its flag). Two items are equal when the six flags are; an item is at least as strict as
+// another when it checks everything the other checks, 3047 covering the four method flags.
+// No fix.
+class GpetSecurityUsage : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 18;
+    enum Key : long {
+        kPassword = 3044,
+        kRC4_40 = 3045,
+        kRC4_128 = 3046,
+        kAES_128 = 3056,
+        kAES_256 = 3057,
+        kAnyEncryption = 3047
+    };
+    GpetSecurityUsage();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

@@ -81,7 +81,8 @@ bool GpetPageBoxLayout::IsEqualTo(const GpetProfileItem& other, const GmProfile&
 bool GpetPageBoxLayout::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const auto* o = dynamic_cast<const GpetPageBoxLayout*>(&other);
     if (!o) return false;
-    if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return true;
+    // Different modes check different things: neither is stricter than the other.
+    if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return false;
     if (o->GetLongParameter(kMode) == 0) return true;
     if (GetLongParameter(kCropRule) != o->GetLongParameter(kCropRule)) return false;
     return GpetPageReal(*this, kSecondLength) >= GpetPageReal(*o, kSecondLength) &&

@@ -5,6 +5,7 @@
 #include "GpetPageBoxLayoutItems.h"
 #include "GpetPageConsistencyItems.h"
 #include "GpetPageCountItems.h"
+#include "GpetPageEdgeItems.h"
 #include "GpetPagePositionItems.h"
 #include "GpetPageSizeItems.h"
 #include "GpetPageZoneItems.h"
@@ -41,6 +42,8 @@ void GpetRegisterPageItems() {
         Register<GpetTextWhiteText>();
         Register<GpetTextBlackText>();
         Register<GpetInvisibleText>();
+        Register<GpetObjectsOutsidePageBox>();
+        Register<GpetPageBleed>();
         return true;
     }();
     (void)registered;

@@ -29,6 +29,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVDocInfoVisitors.h"
 #include "GOVDocumentDates.h"
+#include "GOVDocumentLevelIDs.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
@@ -203,6 +204,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVCheckUnusedDests);
     GOActionRegistry::AddVisitor(new GOVChangeRemoveUnusedDests);
     GOActionRegistry::AddVisitor(new GOVRemoveMarkedContent);
+    GOVRegisterDocumentLevelActions();
 }
 }  // namespace
 
@@ -511,6 +513,7 @@ bool GOVActionsLayer::Initialize() {
     if (gStarts++ == 0) {
         GODoctoolsLayer::Initialize();
         GOVRegisterCheckfixStrings();
+        GOVRegisterDocumentLevelStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

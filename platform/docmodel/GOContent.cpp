@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GOForm.h"
+#include "GOUnknownObject.h"
 
 GOContentObject::~GOContentObject() = default;
 
@@ -12,7 +13,8 @@ GOContentObject::GOContentObject(const GOContentObject& o)
 GOObjectType GOContentObject::GetClassType() {
     using namespace GOClassBits;
     return Type(kPageContent | kFormContent | kText | kClipText | kPath | kClipPath | kImageXObject | kInlineImage |
-                kForm | kShading | kTextClippingGroup | kInlinePS | kPSXObject | kMarkedContentPoint | kRawOperator);
+                kForm | kShading | kTextClippingGroup | kInlinePS | kPSXObject | kMarkedContentPoint | kRawOperator |
+                kUnknownObject);
 }
 
 void GOContentObject::Changed() {
@@ -101,7 +103,8 @@ bool GOElement::GetClipBox(GRect& box) const {
 
 GOObjectType GOElement::GetClassType() {
     using namespace GOClassBits;
-    return Type(kText | kPath | kImageXObject | kInlineImage | kForm | kShading | kInlinePS | kPSXObject);
+    return Type(kText | kPath | kImageXObject | kInlineImage | kForm | kShading | kInlinePS | kPSXObject |
+                kUnknownObject);
 }
 
 GOContent::~GOContent() = default;
@@ -216,4 +219,9 @@ std::unique_ptr<GOContentObject> GOPageContent::Clone() const {
 
 std::unique_ptr<GOContentObject> GOFormContent::Clone() const {
     return std::unique_ptr<GOContentObject>(new GOFormContent(*this));
+}
+
+std::string GOUnknownObject::GetSubtype() const {
+    QPDFObjectHandle subtype = fStream.isStream() ? fStream.getDict().getKey("/Subtype") : QPDFObjectHandle();
+    return subtype.isName() ? subtype.getName().substr(1) : std::string();
 }

@@ -16,6 +16,7 @@
 #include "GOContentOperator.h"
 #include "GOContentPDF.h"
 #include "GOContentPostScript.h"
+#include "GOUnknownObject.h"
 #include "GOFontResource.h"
 #include "GOForm.h"
 #include "GOImage.h"
@@ -360,7 +361,9 @@ private:
         } else if (subtype == "PS") {
             PlaceElement(std::make_unique<GOPSXObject>(fCur.gs, xobj, name));
         } else {
+            // Kept as an unknown object: the checks can report it, and a rewrite keeps the Do.
             Warn("XObject " + name + " of unknown subtype " + subtype);
+            PlaceElement(std::make_unique<GOUnknownObject>(fCur.gs, xobj, name));
         }
     }
 

@@ -11,6 +11,7 @@
 #include "GOContentErrors.h"
 #include "GOContentOperator.h"
 #include "GOContentPostScript.h"
+#include "GOUnknownObject.h"
 #include "GOFontResource.h"
 #include "GOForm.h"
 #include "GOImage.h"
@@ -376,6 +377,10 @@ private:
         } else if (auto* ps = dynamic_cast<const GOPSXObject*>(e)) {
             WithCTM(ps->GetMatrix(),
                     [&] { fOut += NameToken(fName("/XObject", ps->GetStream(), ps->GetResourceName())) + " Do\n"; });
+        } else if (auto* unknown = dynamic_cast<const GOUnknownObject*>(e)) {
+            WithCTM(unknown->GetMatrix(), [&] {
+                fOut += NameToken(fName("/XObject", unknown->GetStream(), unknown->GetResourceName())) + " Do\n";
+            });
         } else if (auto* ips = dynamic_cast<const GOInlinePS*>(e)) {
             fOut += ips->GetCode().unparse() + " PS\n";
         }

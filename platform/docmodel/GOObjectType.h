@@ -59,6 +59,7 @@ enum : uint32_t {
     kPage = 1u << 16,
     kDocument = 1u << 17,
     kAnnotation = 1u << 18,
+    kUnknownObject = 1u << 19,
 };
 inline GOObjectType Type(uint32_t bits) {
     return GOObjectType(bits, 0, 0);

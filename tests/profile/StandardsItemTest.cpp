@@ -9,6 +9,11 @@
 #include "GpetProfileCompiler.h"
 #include "GpetProfileItemManager.h"
 #include "GpetProfileUtilities.h"
+#include "GOVActionsLayer.h"
+#include "GOVCheckfixActionIDs.h"
+#include "GOVDocumentLevelIDs.h"
+#include "GOVSelectOperators.h"
+#include "GpetVisitorList.h"
 
 namespace {
 
@@ -24,8 +29,16 @@ public:
         long n = 0;
         if (dict.GetInteger(7000, n)) SetParameter(7000, GValue(n));
     }
-    void DescribeSettings(GpetItemSummary&) override {}
+    // One fix line naming the kind.
+    void DescribeSettings(GpetItemSummary& summary) override { summary.fixLines.Add(GLngString(int32_t(GetID()))); }
     long ImportFromLegacyProfile(GmProfile&) override { return GetID() % 2; }  // odd kinds accept
+    // The annotation selection the kinds append before their fix visitors.
+    void CreateFixVisitors(GmProfile*, bool, GpetVisitorList& list) override {
+        if (GetID() == 0)
+            AddAnnotationSelectionForVersion4Or5(list, GetStandardVersion());
+        else
+            AddAnnotationSelection(list, GetStandardVersion());
+    }
 };
 
 template <long Kind>
@@ -51,7 +64,7 @@ public:
         long n = 0;
         if (dict.GetInteger(4700, n)) SetParameter(4700, GValue(n));
     }
-    void DescribeSettings(GpetItemSummary&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override { DescribeFixes(summary); }
 };
 
 class Counter : public GObserver {
@@ -188,6 +201,64 @@ TEST_F(StandardsItem, ImportTakesAcceptedFixesInReverseOfferedOrder) {
     EXPECT_EQ(item.ImportFromLegacyProfile(old), 1);
     // Registered kinds among the offered ones: 0, 1, 5, 3, 9; the odd ones accept.
     EXPECT_EQ(Kinds(item), (std::vector<long>{9, 3, 5, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The visitors a fix appends, as "title" or "title Mask=…/Mode=…/Operation=…".
+std::vector<std::string> FixVisitors(GpetPDFStandardsFixesItem& fix) {
+    GpetVisitorList list;
+    fix.CreateFixVisitors(nullptr, true, list);
+    std::vector<std::string> out;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) {
+        std::string text = std::to_string(v->GetID());
+        for (const auto& entry : v->GetAttributes())
+            if (entry.second.GetType() == GValue::kLong) text += " " + std::to_string(entry.second.GetLong());
+        out.push_back(text);
+    }
+    VisitorListDestroy(list);
+    return out;
+}
+
+TEST(StandardsFixBase, AnnotationSelectionByStandardAndVersion) {
+    GOVActionsLayer::Initialize();
+    const std::string select = std::to_string(long(kGOVActionSelectAnnotation));
+    const std::string derive = std::to_string(long(kGOVActionSelectAnnotAppearanceContents));
+    const std::string op = std::to_string(long(kGOVActionSelectOperator));
+    struct Case {
+        long kind, version;
+        bool isPDFX;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1, 0, true, {select + " " + std::to_string(0x4FFF7FFF), op + " 5", derive + " 1", op + " 4", op + " 4"}},
+        {1, 1, true, {select + " " + std::to_string(0x4FFFFFFF), op + " 5", derive + " 1", op + " 4", op + " 4"}},
+        {1, 3, true, {select + " " + std::to_string(0x4FFD7FFF), op + " 5", derive + " 1", op + " 4", op + " 4"}},
+        {1, 6, true, {}},   // no mask for version 6
+        {1, 0, false, {}},  // PDF/A fixes get none
+        {0, 3, true, {}},   // the version 4-or-5 form leaves version 3 out
+        {0, 5, true, {select + " " + std::to_string(0x4FFD7FFF), op + " 5", derive + " 1", op + " 4", op + " 4"}},
+    };
+    for (const Case& c : cases) {
+        TestFixItem fix(c.kind, c.version, c.isPDFX);
+        EXPECT_EQ(fix.GetStandardVersion(), c.version);
+        EXPECT_EQ(fix.IsPDFX(), c.isPDFX);
+        EXPECT_EQ(FixVisitors(fix), c.expected) << c.kind << " v" << c.version << (c.isPDFX ? " X" : " A");
+    }
+    GOVActionsLayer::Finalize();
+}
+
+TEST_F(StandardsItem, HolderSummaryHoldsTheFixLinesInHeldOrder) {
+    TestStandardsItem item;
+    item.SetDefaults();
+    item.AddFix(3);
+    GpetItemSummary summary;
+    item.GetSummary(summary);
+    std::vector<int32_t> ids;
+    for (const GLngString& line : summary.fixLines) ids.push_back(line.GetID());
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 3}));
+    EXPECT_EQ(summary.checkLines.GetSize(), 0u);
 }
 
 }  // namespace

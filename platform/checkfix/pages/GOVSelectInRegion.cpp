@@ -47,6 +47,11 @@ bool GOVSelectInRegion::Matches(const GRect& object, const GRect& region, long r
 
 bool GOVSelectInRegion::Select(GOPage& page) {
     // Called first for every page: the region of the page's objects.
+    if (IsBoxForm()) {
+        const bool known = fRelation >= GOPage::kMediaBox && fRelation <= GOPage::kArtBox;
+        fRegion = page.GetPageBox(known ? fRelation : long(GOPage::kMediaBox));
+        return false;
+    }
     fRegion = page.GetPageBox(GOPage::kTrimBox);
     if (fPrintingArea)
         fRegion = GRect(fRegion.left + kPrintingMargin, fRegion.bottom + kPrintingMargin,
@@ -59,6 +64,9 @@ bool GOVSelectInRegion::Select(GOAnnotation& annotation) {
 }
 
 bool GOVSelectInRegion::Select(GOContentObject& object) {
+    if (IsBoxForm())
+        return object.GetObjectType().Intersects(GOElement::GetClassType()) &&
+               Matches(object.GetBoundingBox(1), fRegion, kOutside, fEdgeInside);
     return Matches(object.GetBoundingBox(1), fRegion, fRelation, fEdgeInside);
 }
 

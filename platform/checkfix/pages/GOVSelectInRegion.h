@@ -14,6 +14,11 @@
 // itself is selected too (so that page-level visitors run); with edgeInside an object that
 // lies on the box's edge from inside counts as inside. Objects without any extent (no
 // bounding box at all) are not selected.
+//
+// Box form: with contentObjects, annotations and pages all false, the first argument is a page
+// box type (GOPage::PageBoxType; another value stands for the media box) and the visitor
+// selects the painted content objects (forms included) that lie wholly outside that box of
+// their page, as the removal of objects outside the page box needs.
 class GOVSelectInRegion : public GOVDefaultSelect {
 public:
     enum RegionRelation : long {
@@ -34,7 +39,9 @@ public:
     bool GetPages() const { return fPages; }
     bool GetEdgeInside() const { return fEdgeInside; }
 
-    bool WantsContent() const override { return fContentObjects; }
+    bool WantsContent() const override { return fContentObjects || IsBoxForm(); }
+    // Whether the visitor is in its box form (see above).
+    bool IsBoxForm() const { return !fContentObjects && !fAnnotations && !fPages; }
     bool WantsAnnotations() const override { return fAnnotations; }
     bool Select(GOPage& page) override;
     bool Select(GOAnnotation& annotation) override;

@@ -22,8 +22,16 @@ GrValue YesNo(bool yes) {
 
 const char* PermissionName(long permission) {
     switch (permission) {
+        case GOVCheckDocPermissions::kPrint:
+            return "print";
         case GOVCheckDocPermissions::kPrintHighRes:
             return "print in high resolution";
+        case GOVCheckDocPermissions::kModifyContent:
+            return "change the content";
+        case GOVCheckDocPermissions::kFillForms:
+            return "fill in form fields";
+        case GOVCheckDocPermissions::kAssemble:
+            return "assemble the document";
         case GOVCheckDocPermissions::kCopyExtract:
             return "copy and extract content";
         case GOVCheckDocPermissions::kAnnotate:
@@ -62,8 +70,16 @@ bool GOVCheckDocPermissions::IsGranted(const GODocument& document, long permissi
     // The permissions the document gives its users, whatever password opened it.
     try {
         switch (permission) {
+            case kPrint:
+                return q.allowPrintLowRes();
             case kPrintHighRes:
                 return q.allowPrintHighRes();
+            case kModifyContent:
+                return q.allowModifyOther();
+            case kFillForms:
+                return q.allowModifyForm();
+            case kAssemble:
+                return q.allowModifyAssembly();
             case kCopyExtract:
                 return q.allowExtractAll();
             case kAnnotate:

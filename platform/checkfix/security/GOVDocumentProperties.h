@@ -7,14 +7,25 @@ class GODocument;
 // was damaged or prepared for fast web view, and its layers (optional content).
 
 // Reports the document by one permission of its security settings.
-// Permission codes: 2 printing in high resolution, 5 copying and extracting content,
-// 6 adding and editing annotations (and filling in forms), 8 extracting content for
-// accessibility. With reportDenied the document is reported when it does not grant the
-// permission; without, when it grants it. A document without security grants everything.
+// Permission codes: 1 printing (at any quality), 2 printing in high resolution, 4 changing
+// the page content (anything other than annotations, forms and assembly), 5 copying and
+// extracting content, 6 adding and editing annotations (and filling in forms), 7 filling in
+// form fields (also granted by 6), 8 extracting content for accessibility, 9 assembling the
+// document (inserting, rotating, deleting pages, bookmarks, thumbnails). With reportDenied the document is reported
+// when it does not grant the permission; without, when it grants it. A document without security grants everything.
 // Other codes report nothing. The finding logs "Permission" and "Granted" ("yes"/"no").
 class GOVCheckDocPermissions : public GOVDefaultCheck {
 public:
-    enum Permission : long { kPrintHighRes = 2, kCopyExtract = 5, kAnnotate = 6, kAccessibility = 8 };
+    enum Permission : long {
+        kPrint = 1,
+        kPrintHighRes = 2,
+        kModifyContent = 4,
+        kCopyExtract = 5,
+        kAnnotate = 6,
+        kFillForms = 7,
+        kAccessibility = 8,
+        kAssemble = 9
+    };
 
     GOVCheckDocPermissions(long permission = kPrintHighRes, bool reportDenied = true);
     GOV_DECLARE_CLONE(GOVCheckDocPermissions)

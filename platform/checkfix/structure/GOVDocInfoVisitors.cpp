@@ -5,6 +5,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVXMPSupport.h"
 #include "GOVisitorSettings.h"
 #include "GStringSupport.h"
 #include "GrRecordConfiguration.h"
@@ -47,10 +48,52 @@ long GOVDocInfoSupport::InfoTypeOfChangeCode(long changeCode) {
     return changeCode >= 0 && changeCode < 6 ? kTypes[changeCode] : 0;
 }
 
+void GOVDocInfoSupport::XMPProperty(long infoType, const char*& ns, const char*& name) {
+    ns = nullptr;
+    name = nullptr;
+    switch (infoType) {
+        case kTitle:
+            ns = GOVXMPSupport::kNsDC, name = "title";
+            break;
+        case kSubject:
+            ns = GOVXMPSupport::kNsDC, name = "description";
+            break;
+        case kAuthor:
+            ns = GOVXMPSupport::kNsDC, name = "creator";
+            break;
+        case kKeywords:
+            ns = GOVXMPSupport::kNsPDF, name = "Keywords";
+            break;
+        case kProducer:
+            ns = GOVXMPSupport::kNsPDF, name = "Producer";
+            break;
+        case kCreator:
+            ns = GOVXMPSupport::kNsXMP, name = "CreatorTool";
+            break;
+        default:
+            break;
+    }
+}
+
 GString GOVDocInfoSupport::GetText(const GODocument& doc, long infoType, long location) {
     const char* key = InfoKey(infoType);
-    if (!*key || location != GOMetadataEnums::kInfoDictionary) return GString();
-    return doc.GetInfo(GName(key));
+    if (!*key) return GString();
+    const char *ns = nullptr, *name = nullptr;
+    XMPProperty(infoType, ns, name);
+    GString text;
+    switch (location) {
+        case GOMetadataEnums::kMetadataXMP:
+            GOVXMPSupport::GetDocumentProperty(doc, ns, name, text);
+            return text;
+        case GOMetadataEnums::kMetadataInfo:
+            return doc.GetInfo(GName(key));
+        case GOMetadataEnums::kMetadataDefault:
+            text = doc.GetInfo(GName(key));
+            if (text.IsEmpty()) GOVXMPSupport::GetDocumentProperty(doc, ns, name, text);
+            return text;
+        default:
+            return GString();
+    }
 }
 
 bool GOVDocInfoSupport::CheckReports(long operation, const GString& list, const GString& text, bool ignoreCase) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "GOVFamilies.h"
+#include "GOMetadataEnums.h"
 #include "GString.h"
 
 class GrRecordConfiguration;
@@ -21,11 +22,10 @@ class GODocument;
 // Selection operations: 4 and 5 select exactly the documents that check operations 3 and 4
 // report; 3 selects every document.
 //
-// Metadata location 0 is the document information dictionary (what viewers show as the
-// document's properties).
-namespace GOMetadataEnums {
-enum MetadataLocation : long { kInfoDictionary = 0 };
-}
+// Metadata locations (GOMetadataEnums): 0 the information dictionary's entry or, where it has
+// none, the XMP packet's property; 1 the XMP packet only; 2 the information dictionary only.
+// The XMP properties: dc:title, dc:description (Subject), dc:creator (Author), pdf:Keywords,
+// pdf:Producer and xmp:CreatorTool (Creator).
 
 class GOVDocInfoSupport {
 public:
@@ -42,8 +42,10 @@ public:
     static const char* InfoKey(long infoType);
     // The info type of a change code (0 for other values).
     static long InfoTypeOfChangeCode(long changeCode);
-    // The document's text of the info type at the location.
+    // The document's text of the info type at the location (empty for a location outside 0..2).
     static GString GetText(const GODocument& doc, long infoType, long location);
+    // The XMP property of an info type (null for other values).
+    static void XMPProperty(long infoType, const char*& ns, const char*& name);
     // Whether a check with the operation reports the text.
     static bool CheckReports(long operation, const GString& list, const GString& text, bool ignoreCase);
 };

@@ -5,6 +5,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVXMPSupport.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -17,6 +18,13 @@ const GName kModDate("ModDate");
 GDateTime ParseDate(const GString& text) {
     GDateTime date;
     if (!text.IsEmpty()) date.SetFromPDFDateTime(GBuffer(text.GetUTF8()));
+    return date;
+}
+
+// The date of an XMP date text (ISO 8601); invalid when the text is empty or no such date.
+GDateTime ParseXMPDate(const GString& text) {
+    GDateTime date;
+    if (!text.IsEmpty()) date.SetFromISO8601(text);
     return date;
 }
 }  // namespace
@@ -36,8 +44,31 @@ void GOVCheckDocumentDates::LogConfiguration() {
     }
 }
 
+GString GOVCheckDocumentDates::GetDateText(const GODocument& document, int which, long location, bool& isXMP) {
+    static const char* const kXMPNames[2] = {"CreateDate", "ModifyDate"};
+    const GName key = which == 0 ? kCreationDate : kModDate;
+    isXMP = false;
+    GString text;
+    switch (location) {
+        case GOMetadataEnums::kMetadataXMP:
+            isXMP = true;
+            GOVXMPSupport::GetDocumentProperty(document, GOVXMPSupport::kNsXMP, kXMPNames[which], text);
+            return text;
+        case GOMetadataEnums::kMetadataInfo:
+            return document.GetInfo(key);
+        case GOMetadataEnums::kMetadataDefault:
+            text = document.GetInfo(key);
+            if (text.IsEmpty()) {
+                isXMP = GOVXMPSupport::GetDocumentProperty(document, GOVXMPSupport::kNsXMP, kXMPNames[which], text);
+            }
+            return text;
+        default:
+            return text;
+    }
+}
+
 void GOVCheckDocumentDates::Visit(GODocument& document) {
-    if (fLocation != GOMetadataEnums::kInfoDictionary) return;
+    if (fLocation < GOMetadataEnums::kMetadataDefault || fLocation > GOMetadataEnums::kMetadataInfo) return;
     auto report = [&](const GName& key, const GString& value, const char* problem) {
         GrNamedValues values;
         GrSetNamedValue(values, "DateKey", GrValue(GString(key.GetString())));
@@ -47,16 +78,18 @@ void GOVCheckDocumentDates::Visit(GODocument& document) {
     };
     GDateTime dates[2];
     const GName keys[2] = {kCreationDate, kModDate};
+    GString texts[2];
     for (int i = 0; i < 2; ++i) {
-        const GString text = document.GetInfo(keys[i]);
-        dates[i] = ParseDate(text);
+        bool isXMP = false;
+        const GString text = texts[i] = GetDateText(document, i, fLocation, isXMP);
+        dates[i] = isXMP ? ParseXMPDate(text) : ParseDate(text);
         if (text.IsEmpty())
             report(keys[i], text, "missing");
         else if (!dates[i].IsValid())
             report(keys[i], text, "not a date");
     }
     if (dates[0].IsValid() && dates[1].IsValid() && dates[1] < dates[0])
-        report(kModDate, document.GetInfo(kModDate), "earlier than the creation date");
+        report(kModDate, texts[1], "earlier than the creation date");
 }
 
 void GOVCheckDocumentDates::InitializeAttributes() {

@@ -5,9 +5,10 @@
 class GODocument;
 class GrRecordConfiguration;
 
-// The document's creation and modification dates ("CreationDate" and "ModDate" of the
-// document information at the metadata location; location 0, the information dictionary,
-// is the only one).
+// The document's creation and modification dates at the metadata location (GOMetadataEnums):
+// "CreationDate" and "ModDate" of the information dictionary (location 2, PDF dates),
+// xmp:CreateDate and xmp:ModifyDate of the XMP packet (location 1, ISO 8601 dates), or each
+// date from the information dictionary and, where it lacks it, from the XMP packet (0).
 
 // Reports each date that is missing or is no valid PDF date ("D:YYYYMMDD…"), and a
 // modification date earlier than the creation date. Logs "DateKey", "Value" and "Problem".
@@ -17,6 +18,10 @@ public:
     GOV_DECLARE_CLONE(GOVCheckDocumentDates)
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
+
+    // The text of the creation (which 0) or modification date (1) at the location; isXMP
+    // tells whether it came from the XMP packet.
+    static GString GetDateText(const GODocument& document, int which, long location, bool& isXMP);
 
 protected:
     void InitializeAttributes() override;

@@ -89,9 +89,11 @@ TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths) {
         std::unique_ptr<GpetPageBoxLayout> t, o;
         bool equal, atLeast;
     } cases[] = {
-        {"different modes", layout(1, 1, 1), layout(2, 1, 1), false, true},
+        // Items in different modes check different things: neither is at least as strict.
+        {"different modes", layout(1, 1, 1), layout(2, 1, 1), false, false},
         {"other in mode 0", layout(0, 5, 5), layout(0, 1, 1), true, true},
-        {"mode 0 vs mode 1", layout(0, 0, 0), layout(1, 9, 9), false, true},
+        {"mode 0 vs mode 1", layout(0, 0, 0), layout(1, 9, 9), false, false},
+        {"mode 1 vs mode 0", layout(1, 9, 9), layout(0, 0, 0), false, false},
         {"same lengths", layout(1, 3, 5), layout(1, 3, 5), true, true},
         {"larger lengths", layout(1, 4, 6), layout(1, 3, 5), false, true},
         {"one smaller length", layout(1, 4, 4), layout(1, 3, 5), false, false},

@@ -1,0 +1,163 @@
+#include "GpetTrappingItems.h"
+
+#include "GOMetadataEnums.h"
+#include "GOVDeviceNeedsVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVTrappedFlag.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetVisitorList.h"
+
+namespace {
+// The check flags with the trapped-flag value each stands for, in the order every operation
+// visits them.
+struct TrappedRow {
+    long key;
+    long flag;
+    long summaryId;
+};
+const TrappedRow kRows[] = {
+    {GpetTrapnetAnnotation::kCheckUnknown, 1, 200257},
+    {GpetTrapnetAnnotation::kCheckTrue, 3, 200258},
+    {GpetTrapnetAnnotation::kCheckFalse, 2, 200259},
+};
+// The trapped-flag value the fix sets for a target 0..2; 0 for other targets (no fix).
+long TargetFlag(long target) {
+    static const long kFlags[] = {1, 3, 2};
+    return target >= 0 && target <= 2 ? kFlags[target] : 0;
+}
+}  // namespace
+
+// GpetTrapnetAnnotation -----------------------------------------------------------------------
+
+GpetTrapnetAnnotation::GpetTrapnetAnnotation() : GpetProfileItem(kTypeID) {}
+
+void GpetTrapnetAnnotation::SetDefaults() {
+    SetParameter(kCheckUnknown, GValue(false));
+    SetParameter(kCheckTrue, GValue(false));
+    SetParameter(kCheckFalse, GValue(false));
+    SetParameter(kFixTarget, GValue(1L));
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetTrapnetAnnotation::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    GpetVisitorList own;
+    for (const TrappedRow& row : kRows) {
+        if (!GetBoolParameter(row.key)) continue;
+        auto* check = new GOVCheckTrappedFlag(row.flag, GOMetadataEnums::kMetadataDefault);
+        GpetApplySeverity(*this, *check);
+        VisitorListAppendCheck(own, check);
+    }
+    if (VisitorListGetCount(own) > 0) VisitorListAppendCheckClones(list, own);
+    VisitorListDestroy(own);
+}
+
+void GpetTrapnetAnnotation::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    GpetVisitorList selections, fixes;
+    bool first = true;
+    for (const TrappedRow& row : kRows) {
+        if (!GetBoolParameter(row.key)) continue;
+        VisitorListAppendSelect(selections, new GOVSelectByTrappedFlag(row.flag, GOMetadataEnums::kMetadataDefault));
+        if (!first) VisitorListAppendSelect(selections, new GOVSelectOperator(GOVSelectOperator::kUnion));
+        first = false;
+    }
+    if (const long flag = TargetFlag(GetLongParameter(kFixTarget))) {
+        auto* change = new GOVChangeTrappedFlag(flag, false);
+        change->SetLogging(logging);
+        VisitorListAppendSelectClones(fixes, selections);
+        VisitorListAppendChange(fixes, change);
+    }
+    if (VisitorListGetCount(fixes) > 0) VisitorListAppendFixClones(list, fixes);
+    VisitorListDestroy(selections);
+    VisitorListDestroy(fixes);
+}
+
+long GpetTrapnetAnnotation::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3014, {3014, 3015, 3016, 3017, 3203, 3204}, [&] {
+        SetParameter(kCheckUnknown, GValue(GpetLegacyNumber(profile, 3015) != 0));
+        SetParameter(kCheckTrue, GValue(GpetLegacyNumber(profile, 3016) != 0));
+        SetParameter(kCheckFalse, GValue(GpetLegacyNumber(profile, 3017) != 0));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3203) != 0));
+        SetParameter(kFixTarget, GValue(GpetLegacyNumber(profile, 3204)));
+    });
+}
+
+bool GpetTrapnetAnnotation::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    for (const TrappedRow& row : kRows)
+        if (GetBoolParameter(row.key) != other.GetBoolParameter(row.key)) return false;
+    return true;
+}
+
+bool GpetTrapnetAnnotation::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    for (const TrappedRow& row : kRows)
+        if (other.GetBoolParameter(row.key) && !GetBoolParameter(row.key)) return false;
+    return true;
+}
+
+void GpetTrapnetAnnotation::WriteParameters(GOPDFDict& dict) {
+    for (long key : {long(kCheckUnknown), long(kCheckTrue), long(kCheckFalse), long(kFixOn)})
+        dict.PutBoolean(GAKey(key), GetBoolParameter(key));
+    dict.PutInteger(GAKey(long(kFixTarget)), GetLongParameter(kFixTarget));
+}
+
+void GpetTrapnetAnnotation::ReadParameters(const GOPDFDict& dict) {
+    // One variable per type: a missing key takes the value read for the key of its type
+    // before it (a missing fix switch thus follows 3010).
+    bool flag = false;
+    for (long key : {long(kCheckUnknown), long(kCheckTrue), long(kCheckFalse), long(kFixOn)}) {
+        dict.GetBoolean(GAKey(key), flag);
+        SetParameter(key, GValue(flag));
+    }
+    long target = 0;
+    dict.GetInteger(GAKey(long(kFixTarget)), target);
+    SetParameter(kFixTarget, GValue(target));
+}
+
+void GpetTrapnetAnnotation::DescribeSettings(GpetItemSummary& summary) {
+    summary.checkLines.Add(GLngString(int32_t(200256)));
+    for (const TrappedRow& row : kRows)
+        if (GetBoolParameter(row.key)) summary.checkLines.Add(GLngString(int32_t(row.summaryId)));
+    if (!GetBoolParameter(kFixOn)) return;
+    summary.fixLines.Add(GLngString(int32_t(200286)));
+    const long target = GetLongParameter(kFixTarget);
+    if (target >= 0 && target <= 2) summary.fixLines.Add(GLngString(int32_t(200287 + target)));
+}
+
+// GpetPSDeviceNeeds ----------------------------------------------------------------------------
+
+GpetPSDeviceNeeds::GpetPSDeviceNeeds() : GpetProfileItem(kTypeID) {}
+
+void GpetPSDeviceNeeds::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    auto* check = new GOVCheckDocNeedsPostScript3;
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+long GpetPSDeviceNeeds::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, 1000, 3018, {3018});
+}
+
+void GpetPSDeviceNeeds::DescribeSettings(GpetItemSummary& summary) {
+    summary.checkLines.Add(GLngString(int32_t(200260)));
+}
+
+// GpetUnknownObjects ---------------------------------------------------------------------------
+
+GpetUnknownObjects::GpetUnknownObjects() : GpetProfileItem(kTypeID) {}
+
+void GpetUnknownObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    auto* check = new GOVCheckUnknown;
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, check);
+}
+
+long GpetUnknownObjects::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, 1028, 31014, {31014});
+}
+
+void GpetUnknownObjects::DescribeSettings(GpetItemSummary& summary) {
+    summary.checkLines.Add(GLngString(int32_t(202850)));
+}

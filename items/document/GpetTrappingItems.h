@@ -1,0 +1,59 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 14: the document's trapped flag (information dictionary, or XMP where it has none).
+// Three check flags, each reporting documents whose flag has one value: 3008 Unknown (1),
+// 3009 True (3), 3010 False (2). The fix (3016) sets the flag of the documents that carry one
+// of the checked values to the target 3017: 0 Unknown, 1 True, 2 False, other values no fix.
+// Equal when the three check flags are; at least as strict when it checks every value the
+// other checks.
+class GpetTrapnetAnnotation : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 14;
+    enum Key : long { kCheckUnknown = 3008, kCheckTrue = 3009, kCheckFalse = 3010, kFixTarget = 3017, kFixOn = 3016 };
+    GpetTrapnetAnnotation();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 17: documents that need a PostScript 3 output device (GOVCheckDocNeedsPostScript3).
+// No settings, no fix.
+class GpetPSDeviceNeeds : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 17;
+    GpetPSDeviceNeeds();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 5 (PDF standards category): objects the document model does not know
+// (GOVCheckUnknown). No settings, no fix.
+class GpetUnknownObjects : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 5;
+    GpetUnknownObjects();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void SetDefaults() override {}
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict&) override {}
+    void ReadParameters(const GOPDFDict&) override {}
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

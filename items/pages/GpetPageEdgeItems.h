@@ -1,0 +1,65 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+// Type 44: painted objects that lie wholly outside a page box (6043: kind 0..4, media box for
+// other values; GOVCheckObjectOutsideBox). The fix (6056) removes them (GOVSelectInRegion in
+// its box form, then GOVDefaultRemove). Equal when 6043 is; never stricter.
+class GpetObjectsOutsidePageBox : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 44;
+    enum Key : long { kBoxKind = 6043, kFixOn = 6056 };
+    GpetObjectsOutsidePageBox();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 46: objects close to the edge of the trim box (6063 = 1: the art box) or with too
+// little bleed beyond it (GOVCheckCloseToPageEdge, twelve settings: the near-zone lengths
+// 6058..6061 with their all-sides flag 6062, the box, the bleed lengths 6064..6067 with 6068,
+// and 6070). The fix (6069) extends them to the bleed (GOVChangeCloseToPageEdge). 6038 is
+// stored only.
+class GpetPageBleed : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 46;
+    enum Key : long {
+        kNear1 = 6058,
+        kNear2 = 6059,
+        kNear3 = 6060,
+        kNear4 = 6061,
+        kNearFlag = 6062,
+        kBleed1 = 6064,
+        kBleed2 = 6065,
+        kBleed3 = 6066,
+        kBleed4 = 6067,
+        kBleedFlag = 6068,
+        kLastFlag = 6070,
+        kStoredFlag = 6038,
+        kBoxSelector = 6063,
+        kFixOn = 6069
+    };
+    GpetPageBleed();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
+                             const GmProfile& otherProfile) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The page box type of the visitors: 5 (art box) when 6063 is 1, else 4 (trim box).
+    long GetPageBoxType() const;
+};

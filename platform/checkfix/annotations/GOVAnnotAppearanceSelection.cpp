@@ -1,0 +1,55 @@
+#include "GOVAnnotAppearanceSelection.h"
+
+#include "GOAnnotation.h"
+#include "GOContent.h"
+#include "GOForm.h"
+#include "GOVDocumentLevelIDs.h"
+#include "GOVRunScope.h"
+#include "GOVSelectionState.h"
+#include "GOVisitorSettings.h"
+
+namespace {
+const GName kAttrMode("Mode");
+}
+
+GOVSelectAnnotAppearanceContentsFromAnnot::GOVSelectAnnotAppearanceContentsFromAnnot(long mode)
+    : GOVSelect(kGOVActionSelectAnnotAppearanceContents, 1, kStrTitleSelectAnnotAppearanceContents), fMode(mode) {}
+
+void GOVSelectAnnotAppearanceContentsFromAnnot::ApplySelection(GOVRunScope& scope) {
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    GOVObjectSet result(extent);
+    if (!extent.IsDocument()) {
+        const GOVObjectSet input = scope.GetState().GetCurrent();
+        // Whether the input holds the annotation an appearance belongs to.
+        auto held = [&](const GOForm& appearance) {
+            const QPDFObjectHandle annotation = appearance.GetAnnotation();
+            for (long j = 0; j < extent.numAnnotations; ++j) {
+                GOAnnotation* a = objects.GetAnnotation(j);
+                if (a && a->GetDict().GetHandle().isSameObjectAs(annotation)) return input.ContainsAnnotation(j);
+            }
+            return false;
+        };
+        for (long i = 0; i < extent.numContents; ++i) {
+            GOContentObject* object = objects.GetContentObject(i);
+            if (!object) continue;
+            const GOForm* appearance = object->GetEnclosingAppearance();
+            const bool take = fMode == 1 ? !appearance || !held(*appearance) : appearance && held(*appearance);
+            if (take) result.SetBit(size_t(1 + extent.numAnnotations + i), true);
+        }
+    }
+    scope.GetState().Push(std::move(result));
+}
+
+void GOVSelectAnnotAppearanceContentsFromAnnot::InitializeAttributes() {
+    AddAttribute(kAttrMode, GValue(fMode));
+}
+void GOVSelectAnnotAppearanceContentsFromAnnot::UpdateSelf() {
+    fMode = long(GetAttribute(kAttrMode).GetLong());
+}
+void GOVSelectAnnotAppearanceContentsFromAnnot::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fMode);
+}
+void GOVSelectAnnotAppearanceContentsFromAnnot::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fMode);
+}

@@ -1,0 +1,191 @@
+#include "GOVTrappedFlag.h"
+
+#include "GODocument.h"
+#include "GOMetadataEnums.h"
+#include "GOVDocumentLevelIDs.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVXMPSupport.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const GName kAttrFlag("Flag");
+const GName kAttrLocation("Location");
+const GName kAttrOnlyWhenUnknown("OnlyWhenUnknown");
+
+long FlagOfText(const GString& text) {
+    const std::string t = text.GetUTF8();
+    if (t == "True" || t == "true") return GODocument::kTrappedTrue;
+    if (t == "False" || t == "false") return GODocument::kTrappedFalse;
+    return GODocument::kTrappedUnknown;
+}
+
+bool InfoHasTrapped(const GODocument& document) {
+    GADict info = document.GetGADoc().GetInfo(false);
+    if (!info.IsValid()) return false;
+    GAObject trapped = info.Get("Trapped");
+    return trapped.IsBoolean() || trapped.IsName();
+}
+
+long XMPTrapped(const GODocument& document) {
+    GString text;
+    GOVXMPSupport::GetDocumentProperty(document, GOVXMPSupport::kNsPDF, "Trapped", text);
+    return FlagOfText(text);
+}
+
+void SaveFlagPair(GOVisitorSettings& s, long a, long b) {
+    s.GetDict().PutInteger(1, a);
+    s.GetDict().PutInteger(2, b);
+}
+void LoadFlagPair(const GOVisitorSettings& s, long& a, long& b) {
+    s.GetDict().GetInteger(1, a);
+    s.GetDict().GetInteger(2, b);
+}
+}  // namespace
+
+long GOVTrappedFlagSupport::GetTrapped(const GODocument& document, long location) {
+    switch (location) {
+        case GOMetadataEnums::kMetadataXMP:
+            return XMPTrapped(document);
+        case GOMetadataEnums::kMetadataInfo:
+            return document.GetTrapped();
+        default:
+            return InfoHasTrapped(document) ? long(document.GetTrapped()) : XMPTrapped(document);
+    }
+}
+
+const char* GOVTrappedFlagSupport::FlagName(long flag) {
+    switch (flag) {
+        case GODocument::kTrappedUnknown:
+            return "Unknown";
+        case GODocument::kTrappedFalse:
+            return "False";
+        case GODocument::kTrappedTrue:
+            return "True";
+        default:
+            return "";
+    }
+}
+
+// GOVCheckTrappedFlag ------------------------------------------------------------------------
+
+GOVCheckTrappedFlag::GOVCheckTrappedFlag(long flag, long location)
+    : GOVDefaultCheck(kGOVActionCheckTrappedFlag, 1, kStrTitleCheckTrappedFlag), fFlag(flag), fLocation(location) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckTrappedFlag::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTrappedFlag)) c->AddVariableName("Trapped");
+}
+
+void GOVCheckTrappedFlag::Visit(GODocument& document) {
+    const long flag = GOVTrappedFlagSupport::GetTrapped(document, fLocation);
+    if (flag != fFlag) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Trapped", GrValue(GString(GOVTrappedFlagSupport::FlagName(flag))));
+    LogCurrentObject(values);
+}
+
+void GOVCheckTrappedFlag::InitializeAttributes() {
+    AddAttribute(kAttrFlag, GValue(fFlag));
+    AddAttribute(kAttrLocation, GValue(fLocation));
+}
+void GOVCheckTrappedFlag::UpdateSelf() {
+    fFlag = long(GetAttribute(kAttrFlag).GetLong());
+    fLocation = long(GetAttribute(kAttrLocation).GetLong());
+}
+void GOVCheckTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
+    SaveFlagPair(s, fFlag, fLocation);
+}
+void GOVCheckTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
+    LoadFlagPair(s, fFlag, fLocation);
+}
+
+// GOVSelectByTrappedFlag ---------------------------------------------------------------------
+
+GOVSelectByTrappedFlag::GOVSelectByTrappedFlag(long flag, long location)
+    : GOVDefaultSelect(kGOVActionSelectByTrappedFlag, 1, kStrTitleSelectByTrappedFlag),
+      fFlag(flag),
+      fLocation(location) {}
+
+bool GOVSelectByTrappedFlag::Select(GODocument& document) {
+    return GOVTrappedFlagSupport::GetTrapped(document, fLocation) == fFlag;
+}
+
+void GOVSelectByTrappedFlag::InitializeAttributes() {
+    AddAttribute(kAttrFlag, GValue(fFlag));
+    AddAttribute(kAttrLocation, GValue(fLocation));
+}
+void GOVSelectByTrappedFlag::UpdateSelf() {
+    fFlag = long(GetAttribute(kAttrFlag).GetLong());
+    fLocation = long(GetAttribute(kAttrLocation).GetLong());
+}
+void GOVSelectByTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
+    SaveFlagPair(s, fFlag, fLocation);
+}
+void GOVSelectByTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
+    LoadFlagPair(s, fFlag, fLocation);
+}
+
+// GOVChangeTrappedFlag -----------------------------------------------------------------------
+
+GOVChangeTrappedFlag::GOVChangeTrappedFlag(long flag, bool onlyWhenUnknown)
+    : GOVDefaultChange(kGOVActionChangeTrappedFlag, 1, kStrTitleChangeTrappedFlag),
+      fFlag(flag),
+      fOnlyWhenUnknown(onlyWhenUnknown) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeTrappedFlag::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTrappedFlagChanged)) {
+        c->AddVariableName("OldValue");
+        c->AddVariableName("NewValue");
+    }
+}
+
+void GOVChangeTrappedFlag::Visit(GODocument& document) {
+    const char* name = GOVTrappedFlagSupport::FlagName(fFlag);
+    if (!*name) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Trapped", GrValue(fFlag));
+        GOVLogFixFailure(*this, fFailure, kStrTrappedFlagNotChanged, values);
+        return;
+    }
+    const long old = GOVTrappedFlagSupport::GetTrapped(document, GOMetadataEnums::kMetadataDefault);
+    if (fOnlyWhenUnknown && old != GODocument::kTrappedUnknown) return;
+    const bool hasXMP = !document.GetXMPMetadata().IsEmpty();
+    const bool infoSame = InfoHasTrapped(document) && document.GetTrapped() == fFlag;
+    const bool xmpSame = !hasXMP || XMPTrapped(document) == fFlag;
+    if (infoSame && xmpSame) return;
+    if (!infoSame) document.SetTrapped(fFlag);
+    if (!xmpSame && !GOVXMPSupport::SetDocumentProperty(document, GOVXMPSupport::kNsPDF, "pdf", "Trapped",
+                                                        GString(name), GOVXMPSupport::kSimple)) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Trapped", GrValue(GString(name)));
+        GOVLogFixFailure(*this, fFailure, kStrTrappedFlagNotChanged, values);
+    }
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "OldValue", GrValue(GString(GOVTrappedFlagSupport::FlagName(old))));
+    GrSetNamedValue(values, "NewValue", GrValue(GString(name)));
+    LogCurrentObject(values);
+}
+
+void GOVChangeTrappedFlag::InitializeAttributes() {
+    AddAttribute(kAttrFlag, GValue(fFlag));
+    AddAttribute(kAttrOnlyWhenUnknown, GValue(fOnlyWhenUnknown));
+}
+void GOVChangeTrappedFlag::UpdateSelf() {
+    fFlag = long(GetAttribute(kAttrFlag).GetLong());
+    fOnlyWhenUnknown = GetAttribute(kAttrOnlyWhenUnknown).GetBool();
+}
+void GOVChangeTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
+    s.GetDict().PutInteger(1, fFlag);
+    s.GetDict().PutBoolean(2, fOnlyWhenUnknown);
+}
+void GOVChangeTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
+    s.GetDict().GetInteger(1, fFlag);
+    s.GetDict().GetBoolean(2, fOnlyWhenUnknown);
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include "GOVFamilies.h"
+
+class GODocument;
+class GrRecordConfiguration;
+
+// The document's trapped flag (GODocument::GOTrappedFlag: 1 Unknown, 2 False, 3 True) at a
+// metadata location (GOMetadataEnums::MetadataLocation): 2 the information dictionary's
+// /Trapped, 1 the XMP packet's pdf:Trapped, 0 the information dictionary where it holds the
+// entry and the XMP packet otherwise. A flag that is missing or no valid value is Unknown.
+class GOVTrappedFlagSupport {
+public:
+    static long GetTrapped(const GODocument& document, long location);
+    // The name of a flag value ("Unknown", "False", "True"; empty for other values).
+    static const char* FlagName(long flag);
+};
+
+// Reports the document when its trapped flag at the location has the value. Logs "Trapped".
+class GOVCheckTrappedFlag : public GOVDefaultCheck {
+public:
+    GOVCheckTrappedFlag(long flag = 1, long location = 0);
+    GOV_DECLARE_CLONE(GOVCheckTrappedFlag)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+
+private:
+    long fFlag;
+    long fLocation;
+};
+
+// Selects the document when its trapped flag at the location has the value.
+class GOVSelectByTrappedFlag : public GOVDefaultSelect {
+public:
+    GOVSelectByTrappedFlag(long flag = 1, long location = 0);
+    GOV_DECLARE_CLONE(GOVSelectByTrappedFlag)
+    bool Select(GODocument& document) override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+
+private:
+    long fFlag;
+    long fLocation;
+};
+
+// Sets the selected document's trapped flag: the information dictionary's /Trapped and, when
+// the document has an XMP packet, its pdf:Trapped, so that both places agree. With
+// onlyWhenUnknown a document whose flag is True or False keeps it. With logging on, the
+// change is a finding of the fix category logging "OldValue" and "NewValue"; a flag value
+// outside 1..3, or an XMP packet that does not parse, is logged as a failure (the
+// information dictionary is still set in the latter case).
+class GOVChangeTrappedFlag : public GOVDefaultChange {
+public:
+    GOVChangeTrappedFlag(long flag = 3, bool onlyWhenUnknown = false);
+    GOV_DECLARE_CLONE(GOVChangeTrappedFlag)
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+    void InitializeAttributes() override;
+    void UpdateSelf() override;
+
+private:
+    long fFlag;
+    bool fOnlyWhenUnknown;
+    GrRecordConfiguration* fFailure = nullptr;
+};

@@ -1,0 +1,169 @@
+#include "GOVXMPSupport.h"
+
+#include <libxml/tree.h>
+
+#include <memory>
+
+#include "GODocument.h"
+#include "GlxParseSupport.h"
+#include "GlxTreeSupport.h"
+
+namespace {
+const char* const kNsRDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+
+struct DocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+bool InNamespace(const xmlNode* node, const char* ns) {
+    return node->ns && node->ns->href && xmlStrcmp(node->ns->href, BAD_CAST ns) == 0;
+}
+
+bool IsRDF(const xmlNode* node, const char* local) {
+    return node && node->type == XML_ELEMENT_NODE && InNamespace(node, kNsRDF) &&
+           xmlStrcmp(node->name, BAD_CAST local) == 0;
+}
+
+// Every rdf:Description below the node, in document order.
+void CollectDescriptions(xmlNode* node, std::vector<xmlNode*>& out) {
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (IsRDF(n, "Description")) out.push_back(n);
+        CollectDescriptions(n->children, out);
+    }
+}
+
+xmlNode* FindRDF(xmlNode* node) {
+    for (xmlNode* n = node; n; n = n->next) {
+        if (IsRDF(n, "RDF")) return n;
+        if (n->type == XML_ELEMENT_NODE)
+            if (xmlNode* found = FindRDF(n->children)) return found;
+    }
+    return nullptr;
+}
+
+// The value of a property element: its text, or that of the first rdf:li of its array.
+GString ElementValue(const xmlNode* element) {
+    for (const xmlNode* c = element->children; c; c = c->next) {
+        if (IsRDF(c, "Alt") || IsRDF(c, "Seq") || IsRDF(c, "Bag")) {
+            const xmlNode* first = nullptr;
+            for (const xmlNode* li = c->children; li; li = li->next) {
+                if (!IsRDF(li, "li")) continue;
+                if (!first) first = li;
+                // A language alternative: the default language wins.
+                xmlChar* lang = xmlNodeGetLang(li);
+                const bool isDefault = lang && xmlStrcmp(lang, BAD_CAST "x-default") == 0;
+                if (lang) xmlFree(lang);
+                if (isDefault) return GlxTreeSupport::ReadText(li, true);
+            }
+            return GlxTreeSupport::ReadText(first, true);
+        }
+    }
+    return GlxTreeSupport::ReadText(element, true);
+}
+
+DocPtr Parse(const GBuffer& packet) {
+    if (packet.IsEmpty()) return nullptr;
+    return DocPtr(GlxParseSupport::ParseMemoryQuietly(packet.GetData(), packet.GetSize(), "XMP"));
+}
+
+const char* const kEmptyPacket =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+    "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\"/>"
+    "</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}  // namespace
+
+const char* const GOVXMPSupport::kNsPDF = "http://ns.adobe.com/pdf/1.3/";
+const char* const GOVXMPSupport::kNsXMP = "http://ns.adobe.com/xap/1.0/";
+const char* const GOVXMPSupport::kNsDC = "http://purl.org/dc/elements/1.1/";
+
+bool GOVXMPSupport::GetProperty(const GBuffer& packet, const char* ns, const char* name, GString& value) {
+    value = GString();
+    DocPtr doc = Parse(packet);
+    if (!doc) return false;
+    std::vector<xmlNode*> descriptions;
+    CollectDescriptions(xmlDocGetRootElement(doc.get()), descriptions);
+    for (xmlNode* d : descriptions) {
+        for (xmlAttr* a = d->properties; a; a = a->next) {
+            if (a->ns && a->ns->href && xmlStrcmp(a->ns->href, BAD_CAST ns) == 0 &&
+                xmlStrcmp(a->name, BAD_CAST name) == 0) {
+                value = GlxTreeSupport::ReadText(reinterpret_cast<xmlNode*>(a), true);
+                return true;
+            }
+        }
+        for (xmlNode* c = d->children; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE && InNamespace(c, ns) && xmlStrcmp(c->name, BAD_CAST name) == 0) {
+                value = ElementValue(c);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool GOVXMPSupport::GetDocumentProperty(const GODocument& document, const char* ns, const char* name, GString& value) {
+    return GetProperty(document.GetXMPMetadata(), ns, name, value);
+}
+
+bool GOVXMPSupport::SetProperty(GBuffer& packet, const char* ns, const char* prefix, const char* name,
+                                const GString& value, Form form) {
+    DocPtr doc = Parse(packet.IsEmpty() ? GBuffer(kEmptyPacket) : packet);
+    if (!doc) return false;
+    xmlNode* rdf = FindRDF(xmlDocGetRootElement(doc.get()));
+    if (!rdf) return false;
+    std::vector<xmlNode*> descriptions;
+    CollectDescriptions(rdf, descriptions);
+    // Remove the property wherever it stands, as attribute or as element.
+    for (xmlNode* d : descriptions) {
+        for (xmlAttr* a = d->properties; a;) {
+            xmlAttr* next = a->next;
+            if (a->ns && a->ns->href && xmlStrcmp(a->ns->href, BAD_CAST ns) == 0 &&
+                xmlStrcmp(a->name, BAD_CAST name) == 0)
+                xmlRemoveProp(a);
+            a = next;
+        }
+        for (xmlNode* c = d->children; c;) {
+            xmlNode* next = c->next;
+            if (c->type == XML_ELEMENT_NODE && InNamespace(c, ns) && xmlStrcmp(c->name, BAD_CAST name) == 0) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+            }
+            c = next;
+        }
+    }
+    xmlNode* target = descriptions.empty() ? nullptr : descriptions.front();
+    xmlNs* rdfNs = xmlSearchNsByHref(doc.get(), rdf, BAD_CAST kNsRDF);
+    if (!target) {
+        target = xmlNewChild(rdf, rdfNs, BAD_CAST "Description", nullptr);
+        xmlNewNsProp(target, rdfNs, BAD_CAST "about", BAD_CAST "");
+    }
+    xmlNs* propNs = xmlSearchNsByHref(doc.get(), target, BAD_CAST ns);
+    if (!propNs) propNs = xmlNewNs(target, BAD_CAST ns, BAD_CAST prefix);
+    const std::string text = value.GetUTF8();
+    xmlNode* property = xmlNewChild(target, propNs, BAD_CAST name, nullptr);
+    if (form == kSimple) {
+        xmlNodeAddContent(property, BAD_CAST text.c_str());
+    } else {
+        xmlNode* array = xmlNewChild(property, rdfNs, BAD_CAST(form == kAlternative ? "Alt" : "Seq"), nullptr);
+        xmlNode* li = xmlNewChild(array, rdfNs, BAD_CAST "li", nullptr);
+        xmlNodeAddContent(li, BAD_CAST text.c_str());
+        if (form == kAlternative) xmlNodeSetLang(li, BAD_CAST "x-default");
+    }
+    xmlChar* out = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc.get(), &out, &size, "UTF-8");
+    if (!out) return false;
+    packet = GBuffer(reinterpret_cast<const char*>(out), size_t(size));
+    xmlFree(out);
+    return true;
+}
+
+bool GOVXMPSupport::SetDocumentProperty(GODocument& document, const char* ns, const char* prefix, const char* name,
+                                        const GString& value, Form form) {
+    GBuffer packet = document.GetXMPMetadata();
+    if (!SetProperty(packet, ns, prefix, name, value, form)) return false;
+    document.SetXMPMetadata(packet);
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "GBuffer.h"
+#include "GString.h"
+
+class GODocument;
+
+// Simple properties of the document's XMP packet (the catalog's /Metadata stream), read and
+// written with libxml2: a property is an attribute of an rdf:Description or a child element
+// of one, whose value is its text or, for a language alternative, an ordered or an unordered
+// array, the text of its first rdf:li.
+class GOVXMPSupport {
+public:
+    // The namespaces of the properties the visitors use.
+    static const char* const kNsPDF;  // pdf: Trapped, Keywords, Producer
+    static const char* const kNsXMP;  // xmp: CreateDate, ModifyDate, CreatorTool
+    static const char* const kNsDC;   // dc: title, creator, description
+
+    // How a property's value is written: a plain text, a language alternative (x-default),
+    // or an ordered array of one entry.
+    enum Form { kSimple = 0, kAlternative = 1, kSequence = 2 };
+
+    // The property's value; false (and an empty value) when the packet does not parse or
+    // holds no such property.
+    static bool GetProperty(const GBuffer& packet, const char* ns, const char* name, GString& value);
+    static bool GetDocumentProperty(const GODocument& document, const char* ns, const char* name, GString& value);
+
+    // The packet with the property set to the value (every other occurrence of it removed);
+    // an empty packet gives a new one. Returns false, leaving the packet as it was, when the
+    // packet is not empty and does not parse as XMP.
+    static bool SetProperty(GBuffer& packet, const char* ns, const char* prefix, const char* name, const GString& value,
+                            Form form);
+    // The same on the document's packet, written back as its metadata stream.
+    static bool SetDocumentProperty(GODocument& document, const char* ns, const char* prefix, const char* name,
+                                    const GString& value, Form form);
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "GOContent.h"
+
+// An object drawn with Do whose XObject is of a subtype the model does not know (neither
+// Image, Form nor PS). Kept with its stream and resource name, so that writing the content
+// back keeps the Do; it has no extent of its own.
+class GOUnknownObject : public GOElement {
+public:
+    GOUnknownObject(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& name)
+        : GOElement(state), fStream(stream), fName(name) {}
+    static GOObjectType GetClassType() { return GOClassBits::Type(GOClassBits::kUnknownObject); }
+    GOObjectType GetObjectType() const override { return GetClassType(); }
+    std::unique_ptr<GOContentObject> Clone() const override {
+        return std::unique_ptr<GOContentObject>(new GOUnknownObject(*this));
+    }
+    QPDFObjectHandle GetStream() const { return fStream; }
+    const std::string& GetResourceName() const { return fName; }
+    // The XObject's /Subtype (empty when it has none).
+    std::string GetSubtype() const;
+
+private:
+    mutable QPDFObjectHandle fStream;
+    std::string fName;
+};
