@@ -662,4 +662,84 @@ TEST_F(FixRunTest, CFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
     EXPECT_TRUE(Run(in, notEmbedded).empty());
 }
 
+// A composite font without a program gets the installed TrueType program of its name, with
+// a CID-to-glyph map made through its ToUnicode map: the text then renders as it does with
+// the same program embedded by hand, and reads the same.
+TEST_F(FixRunTest, CompositeFontsWithoutProgramsGetInstalledTrueTypePrograms) {
+    RequireTools("pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
+    const std::string path = InstalledFile("DejaVuSans", ".ttf");
+    const auto program = GFFontProgram::OpenFile(path);
+    const std::u32string text = U"CID text \u00e9\u0416";
+    // Written twice: with the glyph indices as CIDs and the program embedded (the reference),
+    // and with CIDs of its own (100, 101, ...) and no program.
+    auto build = [&](bool embedded, const std::string& file) {
+        std::string shown, widths, toUnicode;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned glyph = program->GetGlyphByUnicode(text[i]);
+            const unsigned cid = embedded ? glyph : unsigned(100 + i);
+            char hex[64];
+            std::snprintf(hex, sizeof hex, "%04X", cid);
+            shown += hex;
+            widths += " " + std::to_string(cid) + " [" + std::to_string(int(program->GetAdvance(glyph))) + "]";
+            std::snprintf(hex, sizeof hex, "<%04X> <%04X>\n", cid, unsigned(text[i]));
+            toUnicode += hex;
+        }
+        PdfBuilder pdf;
+        std::string programEntry;
+        if (embedded) {
+            const std::string data = PdfBuilder::ReadFile(path);
+            programEntry = " /FontFile2 " +
+                           std::to_string(pdf.AddStream("/Length1 " + std::to_string(data.size()), data)) + " 0 R";
+        }
+        const int descriptor = pdf.AddObject(
+            "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+            "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 /StemV 80" +
+            programEntry + " >>");
+        const int cidFont = pdf.AddObject(
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+            "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+            std::to_string(descriptor) + " 0 R" + (embedded ? " /CIDToGIDMap /Identity" : "") + " /W [" + widths +
+            "] >>");
+        const int cmap = pdf.AddStream("",
+                                       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                                       "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
+                                           std::to_string(text.size()) + " beginbfchar\n" + toUnicode +
+                                           "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans-Identity-H /Encoding /Identity-H /DescendantFonts [" +
+            std::to_string(cidFont) + " 0 R] /ToUnicode " + std::to_string(cmap) + " 0 R >>");
+        pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 28 Tf 20 100 Td <" + shown + "> Tj ET");
+        EXPECT_TRUE(pdf.WriteTo(file));
+        return file;
+    };
+    const std::string reference = build(true, ::testing::TempDir() + "cid-reference.pdf");
+    const std::string in = build(false, ::testing::TempDir() + "cid-in.pdf");
+    for (long mode : {GOVChangeEmbedFont::kEmbed, GOVChangeEmbedFont::kEmbedSubset}) {
+        SCOPED_TRACE(mode);
+        const std::string out = ::testing::TempDir() + "cid-out.pdf";
+        GOVTable fix;
+        fix.Append(new GOVSelectFontEmbedded(false));
+        auto* change = new GOVChangeEmbedFont(mode, true, false);
+        change->SetLogging(true);
+        fix.Append(change);
+        std::vector<int32_t> ids;
+        const auto logged = Run(in, fix, out, &ids);
+        ASSERT_EQ(logged.size(), 1u);
+        ASSERT_NE(ids[0], 1211002) << logged[0]->GetValue("Reason")->GetString().GetUTF8();
+        const auto rows = PdfFonts(out);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].type, "CID TrueType");
+        EXPECT_TRUE(rows[0].embedded);
+        EXPECT_EQ(rows[0].subset, mode == GOVChangeEmbedFont::kEmbedSubset) << rows[0].name;
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(DifferentPixels(reference, out), 0);
+        EXPECT_EQ(PdfText(out), PdfText(in));
+        GOVTable recheck;
+        recheck.Append(new GOVSelectFontEmbedded(false));
+        recheck.Append(new GOVCheckFontEmbedded(true, false));
+        EXPECT_TRUE(Run(out, recheck).empty());
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <qpdf/QPDF.hh>
@@ -534,6 +535,77 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     return EmbedProgram(font, std::vector<GFSystemFonts::Match>{face});
 }
 
+GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedCompositeProgram(const GOFontResource& font,
+                                                                       const std::vector<GFSystemFonts::Match>& faces,
+                                                                       const GOVFontUsage& usage, bool subset) {
+    auto fail = [](const std::string& reason) {
+        throw GException(kGErrBadFormat, std::vector<GString>{GString(reason)});
+    };
+    QPDFObjectHandle descendants = font.GetHandle().getKey("/DescendantFonts");
+    QPDFObjectHandle descendant =
+        descendants.isArray() && descendants.getArrayNItems() > 0 ? descendants.getArrayItem(0) : descendants;
+    if (!descendant.isDictionary()) fail("the composite font has no descendant font");
+    if (usage.incomplete) fail("a content stream that uses the font cannot be read");
+    if (usage.shared) fail("another font shares the font's descriptor");
+    const GFSystemFonts::Match* face = nullptr;
+    std::string data;
+    for (const GFSystemFonts::Match& candidate : faces) {
+        data = ReadFile(candidate.path);
+        if (data.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0) {
+            face = &candidate;
+            break;
+        }
+    }
+    if (!face) fail("composite fonts are embedded only from installed TrueType programs");
+    const auto program = GFFontProgram::Open(GBuffer(data));
+    // The glyph of each CID the document shows, found by the Unicode value of its code: the
+    // installed program knows nothing of the document's CIDs.
+    std::map<uint32_t, unsigned> glyphOfCID;
+    for (const auto& [code, length] : usage.codes) {
+        const uint32_t cid = font.GetCID(code, length);
+        const std::u16string text = font.GetUnicode(code, length);
+        if (cid > 0xFFFF) fail("a CID of the font is out of range");
+        if (text.empty()) fail("the font's text has no Unicode values to find its glyphs by");
+        char32_t unicode = text[0];
+        if (text.size() > 1 && unicode >= 0xD800 && unicode < 0xDC00)
+            unicode = 0x10000 + ((unicode - 0xD800) << 10) + (char32_t(text[1]) - 0xDC00);
+        const unsigned glyph = program->GetGlyphByUnicode(unicode);
+        if (!glyph) fail("the installed program has no glyph for a character of the font's text");
+        glyphOfCID[cid] = glyph;
+    }
+    std::set<unsigned> glyphs;
+    std::string map;
+    for (const auto& [cid, glyph] : glyphOfCID) {
+        glyphs.insert(glyph);
+        map.resize(size_t(cid + 1) * 2, '\0');
+        map[size_t(cid) * 2] = char(glyph >> 8);
+        map[size_t(cid) * 2 + 1] = char(glyph & 0xFF);
+    }
+    if (subset) data = GFFontSubset::TrueType(data, glyphs);
+
+    QPDFObjectHandle descriptor = EnsureDescriptor(font, descendant, *program);
+    RemovePrograms(descriptor);
+    QPDFObjectHandle stream = NewStream(font, data);
+    stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(long(data.size())));
+    descriptor.replaceKey("/FontFile2", stream);
+    descendant.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+    descendant.replaceKey("/CIDToGIDMap", NewStream(font, map));
+    std::string own =
+        descendant.getKey("/BaseFont").isName() ? descendant.getKey("/BaseFont").getName().substr(1) : PlainName(font);
+    if (own.size() > 7 && own[6] == '+') own = own.substr(7);
+    const std::string tag = subset ? GFFontSubset::MakeTag(own, data) + "+" : std::string();
+    descendant.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + tag + own));
+    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + tag + own));
+    font.GetHandle().replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + tag + PlainName(font)));
+    font.GetGAObject().GetDoc().SetDirty();
+    Embedded embedded;
+    embedded.path = face->path;
+    embedded.postScriptName = program->GetPostScriptName();
+    embedded.form = "TrueType";
+    embedded.subset = subset;
+    return embedded;
+}
+
 void GOVChangeEmbedFont::SubsetEmbeddedProgram(const GOFontResource& font, const GOVFontUsage& usage) {
     auto fail = [](const std::string& reason) {
         throw GException(kGErrBadFormat, std::vector<GString>{GString(reason)});
@@ -630,8 +702,10 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         return;
     }
     const auto type = font->GetType();
-    if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType) {
-        Fail(*font, GString("only simple Type 1 and TrueType fonts are embedded"));
+    const bool composite = type == GOFontResource::eType0 && fMode != kSubsetToComplete;
+    if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType &&
+        !composite) {
+        Fail(*font, GString("only simple Type 1 and TrueType fonts and composite fonts are embedded"));
         return;
     }
     if (!font->GetHandle().isIndirect()) {
@@ -640,7 +714,15 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         Fail(*font, GString("the font dictionary is not an object of its own"));
         return;
     }
-    const std::string name = PlainName(*font);
+    // A composite font is found by its descendant's name (the Type 0 name may end in the
+    // CMap's name).
+    std::string name = PlainName(*font);
+    QPDFObjectHandle descendants = font->GetHandle().getKey("/DescendantFonts");
+    if (composite && descendants.isArray() && descendants.getArrayNItems() > 0 &&
+        descendants.getArrayItem(0).getKey("/BaseFont").isName()) {
+        name = descendants.getArrayItem(0).getKey("/BaseFont").getName().substr(1);
+        if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+    }
     GFSystemFonts::Match match;
     const bool standard = GOVSelectFontStandard14::IsStandard14Name(name);
     if (!fSystemFonts || !GFSystemFonts::Find(name, match, !fAnySubstitute && !standard)) {
@@ -649,7 +731,10 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     }
     Embedded embedded;
     try {
-        if (fMode == kEmbedSubset) {
+        if (composite) {
+            embedded =
+                EmbedCompositeProgram(*font, FacesOf(match), GOVFontUsage::Collect(*font), fMode == kEmbedSubset);
+        } else if (fMode == kEmbedSubset) {
             const GOVFontUsage usage = GOVFontUsage::Collect(*font);
             embedded = EmbedProgram(*font, FacesOf(match), &usage);
         } else {

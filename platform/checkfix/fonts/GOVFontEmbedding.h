@@ -53,6 +53,10 @@ private:
 //   mode 4 make the embedded complete programs of simple fonts and of composite fonts over
 //          TrueType (CIDFontType2) into subsets of their own glyphs, in the same way; CFF
 //          programs (FontFile3) and fonts whose usage is not fully known are failures.
+// Composite fonts without a program (modes 0 and 3) get an installed TrueType program of
+// their descendant's name as a CIDFontType2 font, with a CID-to-glyph map made through the
+// Unicode values of the codes the document shows (their ToUnicode map): a font whose text
+// has no Unicode values, or whose characters the program lacks, is a failure.
 // Type 3 fonts have their glyphs in the document (their glyph procedures): they count as
 // embedded, have no program to embed or make into a subset, and are left to themselves by
 // every mode.
@@ -102,6 +106,12 @@ public:
     // the font's names; raises GException with the reason when it cannot, leaving the font
     // as it was.
     static void SubsetEmbeddedProgram(const GOFontResource& font, const GOVFontUsage& usage);
+    // Embeds an installed TrueType program (complete or as a subset) into a composite font
+    // that has none, as a CIDFontType2 font with a CID-to-glyph map made for the CIDs the
+    // usage shows (their glyphs are found by the Unicode values of their codes); raises
+    // GException with the reason when it cannot, leaving the font as it was.
+    static Embedded EmbedCompositeProgram(const GOFontResource& font, const std::vector<GFSystemFonts::Match>& faces,
+                                          const GOVFontUsage& usage, bool subset);
     static Embedded EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex);
 
 protected:
