@@ -16,6 +16,7 @@
 #include "GODocument.h"
 #include "GOFontResource.h"
 #include "GOVActor.h"
+#include "GOutline.h"
 #include "GOVDocModelAccess.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
@@ -740,6 +741,72 @@ TEST_F(FixRunTest, CompositeFontsWithoutProgramsGetInstalledTrueTypePrograms) {
         recheck.Append(new GOVCheckFontEmbedded(true, false));
         EXPECT_TRUE(Run(out, recheck).empty());
     }
+}
+
+// The text a subset must hold is read from forms drawn through levels of forms, each drawing
+// the next ten times: every form is read once, and a form that draws itself ends the descent.
+TEST_F(FixRunTest, SubsetsHoldTheTextOfFormsDrawnThroughOtherForms) {
+    RequireTools("pdffonts", "qpdf");
+    const std::string data = PdfBuilder::ReadFile(InstalledFile("DejaVuSans", ".ttf"));
+    PdfBuilder pdf;
+    const int file = pdf.AddStream("/Length1 " + std::to_string(data.size()), data);
+    const int descriptor = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
+        "/Ascent 928 /Descent -236 /CapHeight 700 /StemV 80 /FontFile2 " +
+        std::to_string(file) + " 0 R >>");
+    std::string widths;
+    for (int code = 32; code <= 126; ++code) widths += " 600";
+    const int font = pdf.AddObject(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FirstChar 32 "
+        "/LastChar 126 /Widths [" +
+        widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+    // The deepest form shows the text and draws itself; each form above draws the next ten times.
+    const int deepest = pdf.ReserveObject();
+    const std::string deepText = "BT /F1 20 Tf 20 100 Td (Deep text) Tj ET /Self Do";
+    pdf.SetObject(deepest, "<< /Type /XObject /Subtype /Form /BBox [0 0 400 200] /Resources << /Font << /F1 " +
+                               std::to_string(font) + " 0 R >> /XObject << /Self " + std::to_string(deepest) +
+                               " 0 R >> >> /Length " + std::to_string(deepText.size()) + " >>\nstream\n" + deepText +
+                               "\nendstream");
+    int next = deepest;
+    for (int level = 0; level < 3; ++level) {
+        std::string draws;
+        for (int i = 0; i < 10; ++i) draws += "/N Do ";
+        next = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 200] /Resources << /XObject << /N " +
+                                 std::to_string(next) + " 0 R >> >>",
+                             draws);
+    }
+    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) +
+                    " 0 R >> /XObject << /Top " + std::to_string(next) + " 0 R >> >>",
+                "BT /F1 20 Tf 20 150 Td (Top) Tj ET /Top Do");
+    const std::string in = ::testing::TempDir() + "deep-in.pdf", out = ::testing::TempDir() + "deep-out.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+
+    GOVTable fix;
+    fix.Append(new GOVSelectFontEmbedded(true));
+    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    std::vector<int32_t> ids;
+    Run(in, fix, out, &ids);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
+    const auto rows = PdfFonts(out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].subset);
+    EXPECT_TRUE(QpdfCheck(out));
+    // The subset holds the glyphs of the deepest form's text.
+    QPDF saved;
+    saved.processFile(out.c_str());
+    std::string program;
+    for (QPDFObjectHandle object : saved.getAllObjects())
+        if (object.isDictionary() && object.getKey("/FontFile2").isStream()) {
+            const auto buffer = object.getKey("/FontFile2").getStreamData(qpdf_dl_all);
+            program.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        }
+    const auto subset = GFFontProgram::Open(GBuffer(program));
+    for (char32_t c : std::u32string(U"DeeptxTo")) {
+        GOutline outline;
+        EXPECT_TRUE(subset->GetOutline(subset->GetGlyphByUnicode(c), outline) && outline.GetNumNodes() > 0) << char(c);
+    }
+    GOutline missing;
+    EXPECT_FALSE(subset->GetOutline(subset->GetGlyphByUnicode(U'Z'), missing) && missing.GetNumNodes() > 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "GOVFontUsage.h"
 
+#include <tuple>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
@@ -16,13 +17,22 @@ namespace {
 
 constexpr int kMaxFormDepth = 32;
 
+// What the scanners of one collection share: the forms being read (to stop at forms that
+// draw themselves) and the forms read so far with the state they were entered with, so that
+// a form drawn many times (or through many levels of forms) is read once.
+struct ScanContext {
+    std::vector<QPDFObjGen> open;
+    std::set<std::tuple<QPDFObjGen, bool, QPDFObjGen>> read;
+};
+
 // Follows one content stream: the font set by Tf (kept with the graphics state across q and
 // Q), the strings shown while the font is the one asked for, and the forms drawn with Do.
 class UsageScanner : public QPDFObjectHandle::ParserCallbacks {
 public:
-    UsageScanner(const GOFontResource& font, QPDFObjGen target, QPDFObjectHandle resources, bool active,
-                 std::vector<QPDFObjGen>& forms, GOVFontUsage& usage)
-        : fFont(font), fTarget(target), fResources(resources), fForms(forms), fUsage(usage) {
+    // owner: the page or stream whose resources a form without resources of its own takes.
+    UsageScanner(const GOFontResource& font, QPDFObjGen target, QPDFObjectHandle resources, QPDFObjGen owner,
+                 bool active, ScanContext& context, GOVFontUsage& usage)
+        : fFont(font), fTarget(target), fResources(resources), fOwner(owner), fContext(context), fUsage(usage) {
         fActive.push_back(active);
     }
 
@@ -76,21 +86,25 @@ private:
         if (!form.isStream() || form.getDict().getKey("/Subtype").isName() == false ||
             form.getDict().getKey("/Subtype").getName() != "/Form")
             return;
-        if (fForms.size() >= size_t(kMaxFormDepth)) return;
-        for (const QPDFObjGen& open : fForms)
+        if (fContext.open.size() >= size_t(kMaxFormDepth)) return;
+        for (const QPDFObjGen& open : fContext.open)
             if (open == form.getObjGen()) return;  // a form that draws itself
         QPDFObjectHandle resources = form.getDict().getKey("/Resources");
-        if (!resources.isDictionary()) resources = fResources;
-        fForms.push_back(form.getObjGen());
-        UsageScanner inner(fFont, fTarget, resources, fActive.back(), fForms, fUsage);
+        const bool own = resources.isDictionary();
+        if (!own) resources = fResources;
+        const QPDFObjGen owner = own ? form.getObjGen() : fOwner;
+        if (!fContext.read.emplace(form.getObjGen(), fActive.back(), owner).second) return;
+        fContext.open.push_back(form.getObjGen());
+        UsageScanner inner(fFont, fTarget, resources, owner, fActive.back(), fContext, fUsage);
         QPDFObjectHandle::parseContentStream(form, &inner);
-        fForms.pop_back();
+        fContext.open.pop_back();
     }
 
     const GOFontResource& fFont;
     QPDFObjGen fTarget;
     QPDFObjectHandle fResources;
-    std::vector<QPDFObjGen>& fForms;
+    QPDFObjGen fOwner;
+    ScanContext& fContext;
     GOVFontUsage& fUsage;
     std::vector<QPDFObjectHandle> fOperands;
     std::vector<bool> fActive;
@@ -134,11 +148,11 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
     const QPDFObjGen target = dict.getObjGen();
     QPDFObjGen descriptor, program;
     DescriptorAndProgram(dict, descriptor, program);
-    std::vector<QPDFObjGen> forms;
+    ScanContext context;
     try {
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*qpdf).getAllPages()) {
             QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-            UsageScanner scanner(font, target, resources, false, forms, usage);
+            UsageScanner scanner(font, target, resources, page.getObjectHandle().getObjGen(), false, context, usage);
             page.parseContents(&scanner);
         }
         for (QPDFObjectHandle object : qpdf->getAllObjects()) {
@@ -163,7 +177,9 @@ GOVFontUsage GOVFontUsage::Collect(const GOFontResource& font) {
             if (!form && !pattern) continue;
             QPDFObjectHandle resources = streamDict.getKey("/Resources");
             if (!NamesFont(resources, target)) continue;
-            UsageScanner scanner(font, target, resources, false, forms, usage);
+            // Forms read from a page with the same state need not be read again.
+            if (form && !context.read.emplace(object.getObjGen(), false, object.getObjGen()).second) continue;
+            UsageScanner scanner(font, target, resources, object.getObjGen(), false, context, usage);
             QPDFObjectHandle::parseContentStream(object, &scanner);
         }
     } catch (const std::exception&) {
