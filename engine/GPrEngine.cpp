@@ -265,6 +265,10 @@ void StartEngineLibraries(GPrInitializeInfo& info) {
     GOVActor::SetInstance(new GOVDefaultActor);
     GOVBBoxLogger::SetInstance(new GOVBBoxLoggerNull);
     GOVChangeLogger::SetInstance(new GOVChangeLoggerCertify);
+    // The engine's own OPI check: the "OPI missing" item asks whether the files that OPI
+    // information names are found. It is not a host callback, so it adds no visitors of
+    // its own to a run (only a host's callback does).
+    GFunctor<GOFileCheckOPI>::SetFunctor(new GOFileCheckOPI);
     s.librariesStep[kStepObjectTools] = true;
 
     GcwtLayer::Initialize();
@@ -297,6 +301,7 @@ void StopEngineLibraries() {
         GFunctor<GCCallbackChangeColor>::SetFunctor(nullptr);
         GFunctor<GOCallbackCheckOPI>::SetFunctor(nullptr);
         GFunctor<GOCallbackChangeOPI>::SetFunctor(nullptr);
+        GFunctor<GOFileCheckOPI>::SetFunctor(nullptr);
         GOVChangeLogger::SetInstance(nullptr);
         GOVBBoxLogger::SetInstance(nullptr);
         GOVActor::SetInstance(nullptr);

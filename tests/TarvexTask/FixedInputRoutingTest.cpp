@@ -18,6 +18,7 @@
 #include "GpetDocumentEncoding.h"
 #include "GpetDocumentItems.h"
 #include "GpetFontEmbeddingItems.h"
+#include "GpetOPIItems.h"
 #include "GpetItemIdentities.h"
 #include "GpetPDFVersionCheck.h"
 #include "GpetPageItems.h"
@@ -188,7 +189,8 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved) {
         const char* name;
         std::string input;
         std::vector<ItemSetting> items;
-        const char* header;  // the saved file's version, when the case fixes it
+        const char* header;   // the saved file's version, when the case fixes it
+        bool subset = false;  // the fix embeds subsets
     } cases[] = {
         {"font embedding",
          TextPdf(helvetica),
@@ -219,6 +221,18 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved) {
          EmbeddedTextPdf("/Subtype /TrueType", "ABCDEF+DejaVuSans", "/FontFile2", trueTypeLength, dejaVu),
          {{GpetFontsEmbeddedCompletely::kTypeID, {{GpetFontsEmbeddedCompletely::kFixOn, on}}}},
          nullptr},
+        {"font embedding as a subset",
+         TextPdf(helvetica),
+         {{GpetFontNotEmbedded::kTypeID,
+           {{GpetFontNotEmbedded::kFixOn, on}, {GpetFontNotEmbedded::kFixForm, GValue(1L)}}}},
+         nullptr,
+         true},
+        {"subset for a complete program",
+         EmbeddedTextPdf("/Subtype /TrueType", "DejaVuSans", "/FontFile2", trueTypeLength, dejaVu),
+         {{GpetFontsEmbeddedCompletely::kTypeID,
+           {{GpetFontsEmbeddedCompletely::kFixOn, on}, {GpetFontsEmbeddedCompletely::kRequiredForm, GValue(0L)}}}},
+         nullptr,
+         true},
         {"program of a font a viewer can emulate taken out",
          EmbeddedTextPdf("/Subtype /TrueType", "DejaVuSans", "/FontFile2", trueTypeLength, dejaVu),
          {{GpetFontsEmbeddedAcrobatFont::kTypeID, {{GpetFontsEmbeddedAcrobatFont::kFixOn, on}}}},
@@ -252,6 +266,10 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved) {
             if (unembeds) EXPECT_FALSE(embedded) << c.name;
         }
         if (c.header) EXPECT_EQ(TestFolder::Read(saved).substr(0, 8), c.header) << c.name;
+        if (c.subset)  // pdffonts: a tagged name, emb yes, sub yes
+            EXPECT_TRUE(std::regex_search(RunProgram("/usr/bin/pdffonts", {saved.string()}).out,
+                                          std::regex(R"([A-Z]{6}\+\S+\s.*yes\s+yes\s+(yes|no)\s+\d+\s+\d+)")))
+                << c.name;
         fs::copy_file(saved, folder / "again.pdf");
         const JobOutcome recheck = RunJob(folder.Path(), {"again.pdf"}, folder / "check.kfp", "recheck");
         ASSERT_EQ(recheck.routes.size(), 1u) << c.name << recheck.process.out;
@@ -505,4 +523,47 @@ TEST(FixedInputRouting, AllFixesOfAFamilyTogetherRouteLikeTheRecheck) {
     ASSERT_GT(cases.size(), 3u);
     JudgeFixCases(folder, inputs, cases);
     EXPECT_GT(ReportFixCases(cases), 3);
+}
+
+// The "OPI missing" item in a job: the engine's own check reports each object whose OPI
+// information names a high-resolution file that is not found (relative names are taken from
+// the input's folder), and nothing for the one whose file is there.
+TEST(OPIMissingInAJob, ObjectsWhoseHighResolutionFileIsMissingAreReported) {
+    RegisterItems();
+    TestFolder folder;
+    fs::create_directories(folder / "hires");
+    folder.Write("hires/present.tif", "II*\0");
+    PdfBuilder pdf;
+    auto image = [&](const std::string& opi) {
+        return pdf.AddStream(
+            "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /OPI " + opi,
+            std::string(1, '\x80'));
+    };
+    const int present = image("<< /1.3 << /Type /OPI /Version 1.3 /F (hires/present.tif) >> >>");
+    const int missing = image("<< /1.3 << /Type /OPI /Version 1.3 /F (hires/missing.tif) >> >>");
+    const int absent = image("<< /2.0 << /Type /OPI /Version 2.0 /F << /Type /Filespec /F (/no/such/art.eps) >> >> >>");
+    pdf.AddPage("/MediaBox [0 0 300 300] /Resources << /XObject << /A " + std::to_string(present) + " 0 R /B " +
+                    std::to_string(missing) + " 0 R /C " + std::to_string(absent) + " 0 R >> >>",
+                "q 50 0 0 50 10 10 cm /A Do Q q 50 0 0 50 100 10 cm /B Do Q q 50 0 0 50 200 10 cm /C Do Q");
+    folder.Write("opi.pdf", pdf.Build());
+    WriteProfile(folder / "opi.kfp", {{GpetImagesOPIMissing::kTypeID, {}}}, false);
+    const JobOutcome job = RunJob(folder.Path(), {"opi.pdf"}, folder / "opi.kfp", "out");
+    ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
+    EXPECT_EQ(job.errors, 1) << job.process.out;  // one error: the check's, for both objects
+    EXPECT_NE(job.process.out.find("LogError OPI reference has a problem"), std::string::npos) << job.process.out;
+    ASSERT_EQ(job.routes.size(), 1u) << job.process.out;
+    EXPECT_EQ(job.routes.begin()->second, "TarvexError");
+
+    // With the missing files in place, nothing is reported.
+    folder.Write("hires/missing.tif", "II*\0");
+    PdfBuilder relative;
+    const int only = relative.AddStream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+        "/OPI << /1.3 << /Type /OPI /Version 1.3 /F (hires/missing.tif) >> >>",
+        std::string(1, '\x80'));
+    relative.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /A " + std::to_string(only) + " 0 R >> >>",
+                     "q 50 0 0 50 10 10 cm /A Do Q");
+    folder.Write("found.pdf", relative.Build());
+    const JobOutcome found = RunJob(folder.Path(), {"found.pdf"}, folder / "opi.kfp", "found");
+    EXPECT_EQ(found.errors, 0) << found.process.out;
 }

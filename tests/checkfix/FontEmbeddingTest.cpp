@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <fstream>
@@ -7,12 +8,15 @@
 #include <set>
 #include <sstream>
 
+#include <qpdf/QPDF.hh>
+
 #include "GException.h"
 #include "GFFontProgram.h"
 #include "GFSystemFonts.h"
 #include "GODocument.h"
 #include "GOFontResource.h"
 #include "GOVActor.h"
+#include "GOutline.h"
 #include "GOVDocModelAccess.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
@@ -50,6 +54,47 @@ std::string Repeat(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
+}
+
+// The pixels that differ clearly (by more than a quarter of the grey range) between grey
+// renderings of every page of two files at 72 dpi; -1 when the files do not render alike in
+// size or number of pages. Missing or wrong glyphs change whole letters.
+long DifferentPixels(const std::string& a, const std::string& b) {
+    auto render = [](const std::string& pdf, int page) {
+        const std::string out = pdf + ".p" + std::to_string(page);
+        RunTestCommand("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                       " -singlefile " + ShellQuote(pdf) + " " + ShellQuote(out));
+        std::ifstream in(out + ".pgm", std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        in >> magic >> w >> h >> max;
+        if (!in) return std::string();
+        in.get();
+        std::string pixels(size_t(w) * size_t(h), '\0');
+        in.read(&pixels[0], std::streamsize(pixels.size()));
+        return pixels;
+    };
+    const std::string pages = PdfInfoValue(a, "Pages");
+    if (pages.empty() || pages != PdfInfoValue(b, "Pages")) return -1;
+    long different = 0;
+    for (int page = 1; page <= std::stoi(pages); ++page) {
+        const std::string pa = render(a, page), pb = render(b, page);
+        if (pa.empty() || pa.size() != pb.size()) return -1;
+        for (size_t i = 0; i < pa.size(); ++i)
+            if (std::abs(int(static_cast<unsigned char>(pa[i])) - int(static_cast<unsigned char>(pb[i]))) > 64)
+                ++different;
+    }
+    return different;
+}
+
+// An installed font file of that PostScript name and extension (the test fails without it).
+std::string InstalledFile(const std::string& postScriptName, const std::string& extension) {
+    for (const GFSystemFonts::Match& face : GFSystemFonts::FindFaces(postScriptName))
+        if (face.path.size() > extension.size() &&
+            face.path.compare(face.path.size() - extension.size(), extension.size(), extension) == 0)
+            return face.path;
+    ADD_FAILURE() << postScriptName << extension << " is not installed";
+    return std::string();
 }
 
 class FontEmbedding : public FixRunTest {
@@ -167,13 +212,27 @@ TEST_F(FontEmbedding, SubsetsAreReplacedByCompletePrograms) {
     EXPECT_TRUE(QpdfCheck(out));
     EXPECT_LT(RenderDifference(fPath, out), 2.0);
 
-    // Making subsets is not available: each complete font is a failure and stays as it is.
+    // And back: the complete program is made into a subset of its own glyphs again.
+    const std::string again = ::testing::TempDir() + "fonts-subset-again.pdf";
     GOVTable subsets;
     subsets.Append(new GOVSelectFontEmbedded(true));
-    subsets.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false);
+    change->SetLogging(true);
+    subsets.Append(change);
     std::vector<int32_t> ids;
-    EXPECT_EQ(Run(out, subsets, "", &ids).size(), 1u);
-    EXPECT_EQ(ids, std::vector<int32_t>{1211002});
+    EXPECT_EQ(Run(out, subsets, again, &ids).size(), 1u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
+    found = false;
+    for (const FontRow& row : PdfFonts(again)) {
+        if (row.name.find("NimbusSans-Bold") == std::string::npos) continue;
+        found = true;
+        EXPECT_TRUE(std::regex_match(row.name, std::regex("[A-Z]{6}\\+NimbusSans-Bold"))) << row.name;
+        EXPECT_TRUE(row.embedded);
+        EXPECT_TRUE(row.subset);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(QpdfCheck(again));
+    EXPECT_EQ(DifferentPixels(fPath, again), 0);
 }
 
 TEST_F(FontEmbedding, FontsThatCannotBeEmbeddedAreFailuresAndTheOthersAreStillEmbedded) {
@@ -365,6 +424,389 @@ TEST_F(FixRunTest, OnlyFontsWhoseGlyphsASubstituteHasLoseTheirPrograms) {
     EXPECT_EQ(embedded,
               (std::map<std::string, bool>{{"Bars39", true}, {"DejaVuSans", false}, {"ABCDEF+DejaVuSans", true}}));
     EXPECT_TRUE(QpdfCheck(out));
+}
+
+// The text of every page as pdftotext reads it.
+std::string PdfText(const std::string& path) {
+    return RunTestCommand("pdftotext -layout " + ShellQuote(path) + " -").output;
+}
+
+// The sizes of the embedded font programs of a file, by the font's name without its tag.
+std::map<std::string, size_t> ProgramSizes(const std::string& path) {
+    std::map<std::string, size_t> sizes;
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/FontDescriptor")) continue;
+        std::string name = object.getKey("/FontName").getName().substr(1);
+        if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+        for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"})
+            if (object.getKey(key).isStream()) sizes[name] = object.getKey(key).getStreamData(qpdf_dl_all)->getSize();
+    }
+    return sizes;
+}
+
+// Two pages: a standard font (installed as Type 1) and a TrueType font that are not
+// embedded; the second page shows other letters of both through a form, so that a subset
+// made from the first page's text alone would lack them.
+std::string UnembeddedTwoPages(const std::string& path) {
+    PdfBuilder pdf;
+    std::string widths;
+    const auto dejaVu = GFFontProgram::OpenFile(InstalledFile("DejaVuSans", ".ttf"));
+    for (int code = 32; code <= 126; ++code)
+        widths += " " + std::to_string(int(dejaVu->GetAdvance(dejaVu->GetGlyphByUnicode(char32_t(code)))));
+    const int helvetica =
+        pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    const int sans = pdf.AddObject(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FirstChar 32 "
+        "/LastChar 126 /Widths [" +
+        widths + "] >>");
+    const std::string fonts =
+        "/Font << /F1 " + std::to_string(helvetica) + " 0 R /F2 " + std::to_string(sans) + " 0 R >>";
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 300] /Resources << " + fonts + " >>",
+                                   "BT /F1 24 Tf 20 200 Td (Quartz vexing jumps) Tj ET "
+                                   "BT /F2 24 Tf 20 100 Td [(Wolf) -200 (Kyx \\(42\\)!)] TJ ET");
+    pdf.AddPage("/MediaBox [0 0 400 300] /Resources << " + fonts + " >>",
+                "BT /F1 24 Tf 20 200 Td (Hello World caf\\351 \\300) Tj /F2 24 Tf 0 -100 Td (Sans na\\357ve) Tj ET");
+    pdf.AddPage("/MediaBox [0 0 400 300] /Resources << /XObject << /X " + std::to_string(form) + " 0 R >> >>", "/X Do");
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
+
+// Embedding as subsets (mode 3): pdffonts shows every font embedded as a subset with a tag,
+// the pages render as they did with the installed fonts, the text reads the same, the
+// programs are much smaller than the complete ones, and the checks find nothing left to do.
+TEST_F(FixRunTest, SubsetEmbeddingEmbedsSubsetsOfWhatTheWholeDocumentShows) {
+    RequireTools("pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
+    const std::string in = UnembeddedTwoPages(::testing::TempDir() + "subset-in.pdf");
+    const std::string complete = ::testing::TempDir() + "subset-complete.pdf";
+    const std::string out = ::testing::TempDir() + "subset-out.pdf";
+    for (const auto& [mode, saveTo] : {std::make_pair(GOVChangeEmbedFont::kEmbed, complete),
+                                       std::make_pair(GOVChangeEmbedFont::kEmbedSubset, out)}) {
+        GOVTable fix;
+        fix.Append(new GOVSelectFontEmbedded(false));
+        fix.Append(new GOVSelectParentContentObject);
+        fix.Append(new GOVSelectOperator(3));
+        auto* change = new GOVChangeEmbedFont(mode, true, false);
+        change->SetLogging(true);
+        fix.Append(change);
+        std::vector<int32_t> ids;
+        const auto logged = Run(in, fix, saveTo, &ids);
+        ASSERT_EQ(logged.size(), 2u) << mode;  // one change per font, no failure
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0) << mode;
+        for (const auto* v : logged) EXPECT_EQ(v->GetValue("Subset")->GetBool(), saveTo == out) << mode;
+    }
+    const auto rows = PdfFonts(out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const FontRow& row : rows) {
+        EXPECT_TRUE(row.embedded) << row.name;
+        EXPECT_TRUE(row.subset) << row.name;
+        EXPECT_TRUE(std::regex_match(row.name, std::regex("[A-Z]{6}\\+(Helvetica|DejaVuSans)"))) << row.name;
+    }
+    EXPECT_TRUE(QpdfCheck(out));
+    EXPECT_EQ(DifferentPixels(in, out), 0);
+    EXPECT_EQ(PdfText(out), PdfText(in));
+    const auto full = ProgramSizes(complete), subset = ProgramSizes(out);
+    ASSERT_EQ(subset.size(), 2u);
+    for (const auto& [name, size] : subset) EXPECT_LT(size * 3, full.at(name)) << name;
+
+    GOVTable recheck;
+    recheck.Append(new GOVSelectFontEmbedded(false));
+    recheck.Append(new GOVCheckFontEmbedded(true, false));
+    EXPECT_TRUE(Run(out, recheck).empty());
+    GOVTable subsetsRequired;
+    subsetsRequired.Append(new GOVSelectFontEmbedded(true));
+    subsetsRequired.Append(new GOVCheckFontComplSubset(true, false));
+    EXPECT_TRUE(Run(out, subsetsRequired).empty());
+    EXPECT_EQ(Run(complete, subsetsRequired).size(), 4u);  // the text objects of both fonts
+
+    // Making the complete programs into subsets (mode 4) gives the same result.
+    const std::string made = ::testing::TempDir() + "subset-made.pdf";
+    GOVTable fix;
+    fix.Append(new GOVSelectFontEmbedded(true));
+    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    std::vector<int32_t> ids;
+    Run(complete, fix, made, &ids);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
+    for (const FontRow& row : PdfFonts(made)) EXPECT_TRUE(row.embedded && row.subset) << row.name;
+    EXPECT_TRUE(QpdfCheck(made));
+    EXPECT_EQ(DifferentPixels(in, made), 0);
+    EXPECT_EQ(PdfText(made), PdfText(in));
+    EXPECT_TRUE(Run(made, subsetsRequired).empty());
+}
+
+// A composite font over a complete TrueType program (CIDFontType2, Identity-H, glyph
+// indices as CIDs) is made into a subset of the glyphs its text shows.
+TEST_F(FixRunTest, CompositeTrueTypeFontsAreMadeIntoSubsets) {
+    RequireTools("pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
+    const std::string path = InstalledFile("DejaVuSans", ".ttf");
+    const auto program = GFFontProgram::OpenFile(path);
+    const std::u32string text = U"Composite \u00e9t\u00e9 \u0416";
+    std::string shown, widths, toUnicode;
+    for (char32_t c : text) {
+        const unsigned glyph = program->GetGlyphByUnicode(c);
+        ASSERT_NE(glyph, 0u);
+        char hex[64];
+        std::snprintf(hex, sizeof hex, "%04X", glyph);
+        shown += hex;
+        widths += " " + std::to_string(glyph) + " [" + std::to_string(int(program->GetAdvance(glyph))) + "]";
+        std::snprintf(hex, sizeof hex, "<%04X> <%04X>\n", glyph, unsigned(c));
+        toUnicode += hex;
+    }
+    const std::string data = PdfBuilder::ReadFile(path);
+    PdfBuilder pdf;
+    const int file = pdf.AddStream("/Length1 " + std::to_string(data.size()), data);
+    const int descriptor = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
+        "/Ascent 928 /Descent -236 /CapHeight 700 /StemV 80 /FontFile2 " +
+        std::to_string(file) + " 0 R >>");
+    const int cidFont = pdf.AddObject(
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+        "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+        std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /W [" + widths + "] >>");
+    const int cmap = pdf.AddStream("",
+                                   "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                                   "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
+                                       std::to_string(text.size()) + " beginbfchar\n" + toUnicode +
+                                       "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
+    const int font =
+        pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H /DescendantFonts [" +
+                      std::to_string(cidFont) + " 0 R] /ToUnicode " + std::to_string(cmap) + " 0 R >>");
+    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                "BT /F1 28 Tf 20 100 Td <" + shown + "> Tj ET");
+    const std::string in = ::testing::TempDir() + "composite-in.pdf", out = ::testing::TempDir() + "composite-out.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+
+    GOVTable fix;
+    fix.Append(new GOVSelectFontEmbedded(true));
+    auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false);
+    change->SetLogging(true);
+    fix.Append(change);
+    std::vector<int32_t> ids;
+    ASSERT_EQ(Run(in, fix, out, &ids).size(), 1u);
+    EXPECT_NE(ids[0], 1211002);
+    const auto rows = PdfFonts(out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].type, "CID TrueType");
+    EXPECT_TRUE(rows[0].embedded);
+    EXPECT_TRUE(rows[0].subset) << rows[0].name;
+    EXPECT_TRUE(QpdfCheck(out));
+    EXPECT_EQ(DifferentPixels(in, out), 0);
+    EXPECT_EQ(PdfText(out), PdfText(in));
+    EXPECT_LT(ProgramSizes(out).at("DejaVuSans") * 4, data.size());
+
+    GOVTable check;  // what item 99 reports: nothing, the composite font is a subset now
+    check.Append(new GOVSelectFontEmbedded(true));
+    check.Append(new GOVSelectFontType(GOVSelectFontType::kComposite));
+    check.Append(new GOVSelectOperator(4));
+    check.Append(new GOVCheckFontComplSubset(true, true));
+    EXPECT_EQ(Run(in, check).size(), 1u);
+    EXPECT_TRUE(Run(out, check).empty());
+}
+
+// What is not made into a subset is a failure with its reason, and the font stays as it
+// was: a CFF program. Type 3 fonts are embedded by nature (their glyph procedures are in the
+// document): no embedding check reports them and no embedding fix touches them.
+TEST_F(FixRunTest, CFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
+    RequireTools("pdffonts", "qpdf");
+    const std::string otf = PdfBuilder::ReadFile(InstalledFile("NimbusSans-Regular", ".otf"));
+    PdfBuilder pdf;
+    pdf.SetVersion("1.6");
+    const int file = pdf.AddStream("/Subtype /OpenType", otf);
+    const int descriptor = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 32 /FontBBox [-200 -250 1200 950] "
+        "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
+        std::to_string(file) + " 0 R >>");
+    const int cff = pdf.AddObject(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding /WinAnsiEncoding /FontDescriptor " +
+        std::to_string(descriptor) + " 0 R >>");
+    const int glyph = pdf.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
+    const int type3 = pdf.AddObject(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /box " +
+        std::to_string(glyph) +
+        " 0 R >> /Encoding << /Type /Encoding /Differences [97 /box] >> /FirstChar 97 /LastChar 97 /Widths [500] "
+        "/Resources << >> >>");
+    pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(cff) + " 0 R /F3 " +
+                    std::to_string(type3) + " 0 R >> >>",
+                "BT /F1 20 Tf 20 100 Td (Open) Tj /F3 20 Tf 0 -50 Td (aaa) Tj ET");
+    const std::string in = ::testing::TempDir() + "cff-in.pdf", out = ::testing::TempDir() + "cff-out.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+
+    GOVTable fix;
+    fix.Append(new GOVSelectFontEmbedded(true));
+    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    std::vector<int32_t> ids;
+    const auto logged = Run(in, fix, out, &ids);
+    ASSERT_EQ(logged.size(), 1u);  // the CFF font; the Type 3 font is not asked about
+    EXPECT_EQ(ids[0], 1211002);
+    EXPECT_EQ(logged[0]->GetValue("FontName")->GetString(), GString("NimbusSans-Regular"));
+    EXPECT_NE(logged[0]->GetValue("Reason")->GetString().GetUTF8().find("CFF"), std::string::npos);
+    const auto rows = PdfFonts(out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const FontRow& row : rows) {
+        EXPECT_TRUE(row.embedded) << row.type;
+        EXPECT_FALSE(row.subset) << row.type;
+    }
+    EXPECT_EQ(ProgramSizes(out).at("NimbusSans-Regular"), otf.size());
+    EXPECT_TRUE(QpdfCheck(out));
+
+    for (bool reportComplete : {true, false}) {
+        GOVTable check;
+        check.Append(new GOVSelectFontType(GOVSelectFontType::kType3));
+        check.Append(new GOVCheckFontComplSubset(reportComplete, false));
+        EXPECT_TRUE(Run(in, check).empty()) << reportComplete;
+    }
+    GOVTable notEmbedded;
+    notEmbedded.Append(new GOVSelectFontEmbedded(false));
+    notEmbedded.Append(new GOVCheckFontEmbedded(true, false));
+    EXPECT_TRUE(Run(in, notEmbedded).empty());
+}
+
+// A composite font without a program gets the installed TrueType program of its name, with
+// a CID-to-glyph map made through its ToUnicode map: the text then renders as it does with
+// the same program embedded by hand, and reads the same.
+TEST_F(FixRunTest, CompositeFontsWithoutProgramsGetInstalledTrueTypePrograms) {
+    RequireTools("pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
+    const std::string path = InstalledFile("DejaVuSans", ".ttf");
+    const auto program = GFFontProgram::OpenFile(path);
+    const std::u32string text = U"CID text \u00e9\u0416";
+    // Written twice: with the glyph indices as CIDs and the program embedded (the reference),
+    // and with CIDs of its own (100, 101, ...) and no program.
+    auto build = [&](bool embedded, const std::string& file) {
+        std::string shown, widths, toUnicode;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned glyph = program->GetGlyphByUnicode(text[i]);
+            const unsigned cid = embedded ? glyph : unsigned(100 + i);
+            char hex[64];
+            std::snprintf(hex, sizeof hex, "%04X", cid);
+            shown += hex;
+            widths += " " + std::to_string(cid) + " [" + std::to_string(int(program->GetAdvance(glyph))) + "]";
+            std::snprintf(hex, sizeof hex, "<%04X> <%04X>\n", cid, unsigned(text[i]));
+            toUnicode += hex;
+        }
+        PdfBuilder pdf;
+        std::string programEntry;
+        if (embedded) {
+            const std::string data = PdfBuilder::ReadFile(path);
+            programEntry = " /FontFile2 " +
+                           std::to_string(pdf.AddStream("/Length1 " + std::to_string(data.size()), data)) + " 0 R";
+        }
+        const int descriptor = pdf.AddObject(
+            "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+            "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 /StemV 80" +
+            programEntry + " >>");
+        const int cidFont = pdf.AddObject(
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+            "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+            std::to_string(descriptor) + " 0 R" + (embedded ? " /CIDToGIDMap /Identity" : "") + " /W [" + widths +
+            "] >>");
+        const int cmap = pdf.AddStream("",
+                                       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                                       "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
+                                           std::to_string(text.size()) + " beginbfchar\n" + toUnicode +
+                                           "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans-Identity-H /Encoding /Identity-H /DescendantFonts [" +
+            std::to_string(cidFont) + " 0 R] /ToUnicode " + std::to_string(cmap) + " 0 R >>");
+        pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 28 Tf 20 100 Td <" + shown + "> Tj ET");
+        EXPECT_TRUE(pdf.WriteTo(file));
+        return file;
+    };
+    const std::string reference = build(true, ::testing::TempDir() + "cid-reference.pdf");
+    const std::string in = build(false, ::testing::TempDir() + "cid-in.pdf");
+    for (long mode : {GOVChangeEmbedFont::kEmbed, GOVChangeEmbedFont::kEmbedSubset}) {
+        SCOPED_TRACE(mode);
+        const std::string out = ::testing::TempDir() + "cid-out.pdf";
+        GOVTable fix;
+        fix.Append(new GOVSelectFontEmbedded(false));
+        auto* change = new GOVChangeEmbedFont(mode, true, false);
+        change->SetLogging(true);
+        fix.Append(change);
+        std::vector<int32_t> ids;
+        const auto logged = Run(in, fix, out, &ids);
+        ASSERT_EQ(logged.size(), 1u);
+        ASSERT_NE(ids[0], 1211002) << logged[0]->GetValue("Reason")->GetString().GetUTF8();
+        const auto rows = PdfFonts(out);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].type, "CID TrueType");
+        EXPECT_TRUE(rows[0].embedded);
+        EXPECT_EQ(rows[0].subset, mode == GOVChangeEmbedFont::kEmbedSubset) << rows[0].name;
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(DifferentPixels(reference, out), 0);
+        EXPECT_EQ(PdfText(out), PdfText(in));
+        GOVTable recheck;
+        recheck.Append(new GOVSelectFontEmbedded(false));
+        recheck.Append(new GOVCheckFontEmbedded(true, false));
+        EXPECT_TRUE(Run(out, recheck).empty());
+    }
+}
+
+// The text a subset must hold is read from forms drawn through levels of forms, each drawing
+// the next ten times: every form is read once, and a form that draws itself ends the descent.
+TEST_F(FixRunTest, SubsetsHoldTheTextOfFormsDrawnThroughOtherForms) {
+    RequireTools("pdffonts", "qpdf");
+    const std::string data = PdfBuilder::ReadFile(InstalledFile("DejaVuSans", ".ttf"));
+    PdfBuilder pdf;
+    const int file = pdf.AddStream("/Length1 " + std::to_string(data.size()), data);
+    const int descriptor = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
+        "/Ascent 928 /Descent -236 /CapHeight 700 /StemV 80 /FontFile2 " +
+        std::to_string(file) + " 0 R >>");
+    std::string widths;
+    for (int code = 32; code <= 126; ++code) widths += " 600";
+    const int font = pdf.AddObject(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FirstChar 32 "
+        "/LastChar 126 /Widths [" +
+        widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+    // The deepest form shows the text and draws itself; each form above draws the next ten times.
+    const int deepest = pdf.ReserveObject();
+    const std::string deepText = "BT /F1 20 Tf 20 100 Td (Deep text) Tj ET /Self Do";
+    pdf.SetObject(deepest, "<< /Type /XObject /Subtype /Form /BBox [0 0 400 200] /Resources << /Font << /F1 " +
+                               std::to_string(font) + " 0 R >> /XObject << /Self " + std::to_string(deepest) +
+                               " 0 R >> >> /Length " + std::to_string(deepText.size()) + " >>\nstream\n" + deepText +
+                               "\nendstream");
+    int next = deepest;
+    for (int level = 0; level < 3; ++level) {
+        std::string draws;
+        for (int i = 0; i < 10; ++i) draws += "/N Do ";
+        next = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 400 200] /Resources << /XObject << /N " +
+                                 std::to_string(next) + " 0 R >> >>",
+                             draws);
+    }
+    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) +
+                    " 0 R >> /XObject << /Top " + std::to_string(next) + " 0 R >> >>",
+                "BT /F1 20 Tf 20 150 Td (Top) Tj ET /Top Do");
+    const std::string in = ::testing::TempDir() + "deep-in.pdf", out = ::testing::TempDir() + "deep-out.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+
+    GOVTable fix;
+    fix.Append(new GOVSelectFontEmbedded(true));
+    fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false));
+    std::vector<int32_t> ids;
+    Run(in, fix, out, &ids);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
+    const auto rows = PdfFonts(out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].subset);
+    EXPECT_TRUE(QpdfCheck(out));
+    // The subset holds the glyphs of the deepest form's text.
+    QPDF saved;
+    saved.processFile(out.c_str());
+    std::string program;
+    for (QPDFObjectHandle object : saved.getAllObjects())
+        if (object.isDictionary() && object.getKey("/FontFile2").isStream()) {
+            const auto buffer = object.getKey("/FontFile2").getStreamData(qpdf_dl_all);
+            program.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        }
+    const auto subset = GFFontProgram::Open(GBuffer(program));
+    for (char32_t c : std::u32string(U"DeeptxTo")) {
+        GOutline outline;
+        EXPECT_TRUE(subset->GetOutline(subset->GetGlyphByUnicode(c), outline) && outline.GetNumNodes() > 0) << char(c);
+    }
+    GOutline missing;
+    EXPECT_FALSE(subset->GetOutline(subset->GetGlyphByUnicode(U'Z'), missing) && missing.GetNumNodes() > 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -108,6 +110,7 @@ protected:
     void TearDown() override {
         GFunctor<GOCallbackCheckOPI>::SetFunctor(nullptr);
         GFunctor<GOCallbackChangeOPI>::SetFunctor(nullptr);
+        GFunctor<GOFileCheckOPI>::SetFunctor(nullptr);
         FixRunTest::TearDown();
     }
     template <class Visitor>
@@ -273,3 +276,27 @@ TEST(XAOpiInfo, ReadsTypesAndEntriesOfBothVersions) {
 }
 
 }  // namespace
+
+// The engine's file check: OPI information whose file is not found beside the document (or
+// at its absolute path) is reported, the one whose file is there is not.
+TEST_F(OPICallbackVisitors, TheFileCheckReportsTheFilesThatAreNotFound) {
+    const std::filesystem::path folder = std::filesystem::path(fPath).parent_path();
+    std::filesystem::create_directories(folder / "hires");
+    std::ofstream(folder / "hires" / "photo.tif") << "II*";
+    std::filesystem::remove(folder / "art" / "logo.eps");
+    GFunctor<GOFileCheckOPI>::SetFunctor(new GOFileCheckOPI);
+    const auto found = RunOne<GOVCheckCallbackOPI>();
+    GFunctor<GOFileCheckOPI>::SetFunctor(nullptr);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetValue("OPIFileName")->GetString(), GString("art/logo.eps"));
+    EXPECT_NE(found[0]->GetValue("Problem")->GetString().GetUTF8().find("not found"), std::string::npos);
+
+    // A host's own callback comes first.
+    std::vector<std::string> asked;
+    GFunctor<GOCallbackCheckOPI>::SetFunctor(
+        new CheckByFunction([](const XAOpiInfo&, GString&) { return false; }, asked));
+    GFunctor<GOFileCheckOPI>::SetFunctor(new GOFileCheckOPI);
+    EXPECT_TRUE(RunOne<GOVCheckCallbackOPI>().empty());
+    GFunctor<GOFileCheckOPI>::SetFunctor(nullptr);
+    EXPECT_EQ(asked.size(), 2u);
+}

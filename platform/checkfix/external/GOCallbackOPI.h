@@ -19,6 +19,17 @@ public:
     virtual bool CheckOPI(const GODocument& document, const XAOpiInfo& info, GString& problem) = 0;
 };
 
+// The OPI check the engine installs for its runs (GFunctor<GOFileCheckOPI>), which the OPI
+// check visitor uses when no host installed a GOCallbackCheckOPI of its own: it reports
+// OPI information whose high-resolution file is not found. A version that names no file,
+// or a file that is neither at the path it names (an absolute path) nor in the document's
+// folder below that path (a relative one), is a problem; only whether a regular file is
+// there is asked, the file is never opened.
+class GOFileCheckOPI : public GOCallbackCheckOPI {
+public:
+    bool CheckOPI(const GODocument& document, const XAOpiInfo& info, GString& problem) override;
+};
+
 // Changes the OPI information of one object, for example to point at files that moved.
 class GOCallbackChangeOPI {
 public:

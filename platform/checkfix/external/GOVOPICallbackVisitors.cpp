@@ -1,12 +1,15 @@
 #include "GOVOPICallbackVisitors.h"
 
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "GException.h"
 #include "GFunctor.h"
 #include "GOCallbackOPI.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GODocChange.h"
+#include "GODocument.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
 #include "GStringPool.h"
@@ -63,6 +66,30 @@ auto CallHost(Call call) -> decltype(call()) {
 }
 }  // namespace
 
+// GOFileCheckOPI ------------------------------------------------------------------------
+
+bool GOFileCheckOPI::CheckOPI(const GODocument& document, const XAOpiInfo& info, GString& problem) {
+    namespace fs = std::filesystem;
+    const fs::path folder = document.GetPathName().Path().parent_path();
+    for (XAOpiInfo::Version version : {XAOpiInfo::kVersion20, XAOpiInfo::kVersion13}) {
+        if (!info.Has(version)) continue;
+        const std::string name = info.GetFileName(version).GetUTF8();
+        const char* label = version == XAOpiInfo::kVersion20 ? "OPI 2.0" : "OPI 1.3";
+        if (name.empty() || name.find('\0') != std::string::npos) {
+            problem = GString(std::string("the ") + label + " information names no file");
+            return true;
+        }
+        const fs::path named(name);
+        const fs::path file = named.is_absolute() ? named : folder / named;
+        std::error_code error;
+        if (!fs::is_regular_file(file, error)) {
+            problem = GString("the file " + name + " (" + label + ") is not found");
+            return true;
+        }
+    }
+    return false;
+}
+
 // GOVCheckCallbackOPI -------------------------------------------------------------------
 
 GOVCheckCallbackOPI::GOVCheckCallbackOPI()
@@ -76,7 +103,9 @@ void GOVCheckCallbackOPI::LogConfiguration() {
 }
 
 void GOVCheckCallbackOPI::Visit(GOContentObject& object) {
+    // A host's callback first; the engine's file check when the host installed none.
     GOCallbackCheckOPI* callback = GFunctor<GOCallbackCheckOPI>::GetFunctor();
+    if (!callback) callback = GFunctor<GOFileCheckOPI>::GetFunctor();
     const GODocument* document = DocumentOf(*this);
     if (!callback || !document) return;
     QPDFObjectHandle stream;

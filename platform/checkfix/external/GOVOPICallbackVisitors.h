@@ -15,7 +15,8 @@ class XAOpiInfo;
 // A check that asks the installed GOCallbackCheckOPI about each object's OPI information
 // and reports the object when the callback finds a problem. The finding logs "OPIType"
 // (4300519 OPI 1.3, 4300520 OPI 2.0, 4300521 both), "OPIFileName" and "Problem" (the
-// callback's description). Without an installed callback it reports nothing.
+// callback's description). Without a host's callback it asks the engine's file check
+// (GOFileCheckOPI) when one is installed, and otherwise reports nothing.
 class GOVCheckCallbackOPI : public GOVDefaultCheck {
 public:
     GOVCheckCallbackOPI();

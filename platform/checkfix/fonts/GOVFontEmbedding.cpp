@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <qpdf/QPDF.hh>
@@ -11,6 +12,7 @@
 #include "GADoc.h"
 #include "GException.h"
 #include "GFFontProgram.h"
+#include "GFFontSubset.h"
 #include "GFSimpleEncoding.h"
 #include "GFSystemFonts.h"
 #include "GOContent.h"
@@ -20,6 +22,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
+#include "GOVFontUsage.h"
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
@@ -265,6 +268,7 @@ void GOVChangeEmbedFont::LogConfiguration() {
         c->AddVariableName("FontFile");
         c->AddVariableName("ProgramType");
         c->AddVariableName("SubstituteFont");
+        c->AddVariableName("Subset");
     }
 }
 
@@ -387,14 +391,19 @@ double DocumentVersion(const GOFontResource& font) {
 // The best of the candidates for the font: first one the document's version already allows
 // (so that the embedding never overrides a version another fix set or checks), then one
 // whose program type fits the font's dictionary, then Type 1 before Type 1C before OpenType.
-const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates) {
+// When a subset is asked for, a form that is made into subsets (Type 1, TrueType) comes
+// before one that is not, after the first two rules.
+const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates,
+                               bool subset) {
     const double version = DocumentVersion(font);
     const bool trueTypeDict = font.GetType() == GOFontResource::eTrueType;
     const ProgramCandidate* best = nullptr;
     int bestRank = 0;
     for (const ProgramCandidate& c : candidates) {
+        const bool subsettable = c.form == ProgramForm::kType1 || c.form == ProgramForm::kTrueType;
         const int rank = (FormVersion(c.form) > version + 1e-9 ? 100 : 0) +
-                         (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) + int(c.form);
+                         (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) + (subset && !subsettable ? 5 : 0) +
+                         int(c.form);
         if (!best || rank < bestRank) {
             best = &c;
             bestRank = rank;
@@ -403,10 +412,42 @@ const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<Pro
     return best;
 }
 
+// The chosen program made into the subset of the glyphs the usage reaches; false (and the
+// program left as it is) for forms that are not made into subsets and for fonts whose
+// usage is not fully known.
+bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCandidate& chosen) {
+    if (usage.shared || usage.incomplete || usage.codes.empty()) return false;
+    if (chosen.form == ProgramForm::kTrueType) {
+        const long face = chosen.face ? chosen.face->faceIndex : 0;
+        const auto program = GFFontProgram::Open(GBuffer(chosen.data), face);
+        chosen.data = GFFontSubset::TrueType(chosen.data, usage.TrueTypeGlyphs(font, *program), face);
+        chosen.lengths[0] = long(chosen.data.size());
+        return true;
+    }
+    if (chosen.form == ProgramForm::kType1) {
+        std::set<std::string> names;
+        if (!usage.GlyphNames(font, names)) return false;
+        chosen.data = GFFontSubset::Type1(chosen.data, chosen.lengths, names);
+        return true;
+    }
+    return false;
+}
+
+// The subset-tagged name of a font name.
+std::string TaggedName(const std::string& plainName, const std::string& program) {
+    return GFFontSubset::MakeTag(plainName, program) + "+" + plainName;
+}
+
 }  // namespace
 
 GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font,
                                                               const std::vector<GFSystemFonts::Match>& faces) {
+    return EmbedProgram(font, faces, nullptr);
+}
+
+GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResource& font,
+                                                              const std::vector<GFSystemFonts::Match>& faces,
+                                                              const GOVFontUsage* subsetOf) {
     std::vector<ProgramCandidate> candidates;
     std::string unreadable;
     for (const GFSystemFonts::Match& face : faces) {
@@ -426,10 +467,12 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
                          std::vector<GString>{GString("the font file is of a form that is not embedded: " +
                                                       (faces.empty() ? std::string() : faces.front().path))});
     }
-    const ProgramCandidate& chosen = *Choose(font, candidates);
-    // The program read by FreeType gives a missing descriptor its metrics.
+    ProgramCandidate chosen = *Choose(font, candidates, subsetOf != nullptr);
+    // The program read by FreeType gives a missing descriptor its metrics (the complete
+    // program: a subset may lack the glyphs the widths are taken from).
     std::shared_ptr<GFFontProgram> program =
         GFFontProgram::Open(GBuffer(chosen.data), chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex);
+    const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen);
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
@@ -465,7 +508,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     } else if (font.GetType() == GOFontResource::eTrueType) {
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
     }
-    const std::string name = "/" + PlainName(font);
+    const std::string name = "/" + (subset ? TaggedName(PlainName(font), chosen.data) : PlainName(font));
     dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
     GADoc doc = font.GetGAObject().GetDoc();
@@ -480,6 +523,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     embedded.postScriptName = program->GetPostScriptName();
     if (embedded.postScriptName.empty()) embedded.postScriptName = chosen.face->postScriptName;
     embedded.form = FormName(chosen.form);
+    embedded.subset = subset;
     return embedded;
 }
 
@@ -489,6 +533,146 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     face.path = path;
     face.faceIndex = faceIndex;
     return EmbedProgram(font, std::vector<GFSystemFonts::Match>{face});
+}
+
+GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedCompositeProgram(const GOFontResource& font,
+                                                                       const std::vector<GFSystemFonts::Match>& faces,
+                                                                       const GOVFontUsage& usage, bool subset) {
+    auto fail = [](const std::string& reason) {
+        throw GException(kGErrBadFormat, std::vector<GString>{GString(reason)});
+    };
+    QPDFObjectHandle descendants = font.GetHandle().getKey("/DescendantFonts");
+    QPDFObjectHandle descendant =
+        descendants.isArray() && descendants.getArrayNItems() > 0 ? descendants.getArrayItem(0) : descendants;
+    if (!descendant.isDictionary()) fail("the composite font has no descendant font");
+    if (usage.incomplete) fail("a content stream that uses the font cannot be read");
+    if (usage.shared) fail("another font shares the font's descriptor");
+    const GFSystemFonts::Match* face = nullptr;
+    std::string data;
+    for (const GFSystemFonts::Match& candidate : faces) {
+        data = ReadFile(candidate.path);
+        if (data.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || data.compare(0, 4, "true") == 0) {
+            face = &candidate;
+            break;
+        }
+    }
+    if (!face) fail("composite fonts are embedded only from installed TrueType programs");
+    const auto program = GFFontProgram::Open(GBuffer(data));
+    // The glyph of each CID the document shows, found by the Unicode value of its code: the
+    // installed program knows nothing of the document's CIDs.
+    std::map<uint32_t, unsigned> glyphOfCID;
+    for (const auto& [code, length] : usage.codes) {
+        const uint32_t cid = font.GetCID(code, length);
+        const std::u16string text = font.GetUnicode(code, length);
+        if (cid > 0xFFFF) fail("a CID of the font is out of range");
+        if (text.empty()) fail("the font's text has no Unicode values to find its glyphs by");
+        char32_t unicode = text[0];
+        if (text.size() > 1 && unicode >= 0xD800 && unicode < 0xDC00)
+            unicode = 0x10000 + ((unicode - 0xD800) << 10) + (char32_t(text[1]) - 0xDC00);
+        const unsigned glyph = program->GetGlyphByUnicode(unicode);
+        if (!glyph) fail("the installed program has no glyph for a character of the font's text");
+        glyphOfCID[cid] = glyph;
+    }
+    std::set<unsigned> glyphs;
+    std::string map;
+    for (const auto& [cid, glyph] : glyphOfCID) {
+        glyphs.insert(glyph);
+        map.resize(size_t(cid + 1) * 2, '\0');
+        map[size_t(cid) * 2] = char(glyph >> 8);
+        map[size_t(cid) * 2 + 1] = char(glyph & 0xFF);
+    }
+    if (subset) data = GFFontSubset::TrueType(data, glyphs);
+
+    QPDFObjectHandle descriptor = EnsureDescriptor(font, descendant, *program);
+    RemovePrograms(descriptor);
+    QPDFObjectHandle stream = NewStream(font, data);
+    stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(long(data.size())));
+    descriptor.replaceKey("/FontFile2", stream);
+    descendant.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+    descendant.replaceKey("/CIDToGIDMap", NewStream(font, map));
+    std::string own =
+        descendant.getKey("/BaseFont").isName() ? descendant.getKey("/BaseFont").getName().substr(1) : PlainName(font);
+    if (own.size() > 7 && own[6] == '+') own = own.substr(7);
+    const std::string tag = subset ? GFFontSubset::MakeTag(own, data) + "+" : std::string();
+    descendant.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + tag + own));
+    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + tag + own));
+    font.GetHandle().replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + tag + PlainName(font)));
+    font.GetGAObject().GetDoc().SetDirty();
+    Embedded embedded;
+    embedded.path = face->path;
+    embedded.postScriptName = program->GetPostScriptName();
+    embedded.form = "TrueType";
+    embedded.subset = subset;
+    return embedded;
+}
+
+void GOVChangeEmbedFont::SubsetEmbeddedProgram(const GOFontResource& font, const GOVFontUsage& usage) {
+    auto fail = [](const std::string& reason) {
+        throw GException(kGErrBadFormat, std::vector<GString>{GString(reason)});
+    };
+    if (usage.incomplete) fail("a content stream that uses the font cannot be read");
+    if (usage.shared) fail("another font shares the font's program");
+    if (usage.codes.empty()) fail("the document shows no text with the font");
+    const bool composite = font.GetType() == GOFontResource::eType0;
+    QPDFObjectHandle dict = font.GetHandle();
+    QPDFObjectHandle holder = dict;  // the dictionary with the descriptor
+    if (composite) {
+        QPDFObjectHandle descendants = dict.getKey("/DescendantFonts");
+        holder = descendants.isArray() && descendants.getArrayNItems() > 0 ? descendants.getArrayItem(0)
+                                                                           : QPDFObjectHandle::newNull();
+        if (font.GetDescendantSubtypeName() != "CIDFontType2")
+            fail("composite fonts are made into subsets only over TrueType programs");
+    }
+    QPDFObjectHandle descriptor = holder.isDictionary() ? holder.getKey("/FontDescriptor") : holder;
+    QPDFObjectHandle file = font.GetFontFile();
+    if (!descriptor.isDictionary() || !file.isStream()) fail("the font has no embedded program");
+    std::string data;
+    try {
+        const auto buffer = file.getStreamData(qpdf_dl_all);
+        data.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    } catch (const std::exception&) {
+        fail("the embedded program cannot be decoded");
+    }
+    const std::string key = "/" + font.GetEmbeddedKey();
+    QPDFObjectHandle stream;
+    if (key == "/FontFile2") {
+        const auto program = GFFontProgram::Open(GBuffer(data));
+        data = GFFontSubset::TrueType(data, usage.TrueTypeGlyphs(font, *program));
+        stream = NewStream(font, data);
+        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(long(data.size())));
+    } else if (key == "/FontFile" && !composite) {
+        QPDFObjectHandle streamDict = file.getDict();
+        long lengths[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            QPDFObjectHandle length = streamDict.getKey("/Length" + std::to_string(i + 1));
+            lengths[i] = length.isInteger() ? long(length.getIntValue()) : 0;
+        }
+        if (lengths[0] > 0 && lengths[1] > 0 && size_t(lengths[0] + lengths[1]) <= data.size())
+            lengths[2] = long(data.size()) - lengths[0] - lengths[1];
+        std::set<std::string> names;
+        if (!usage.GlyphNames(font, names)) fail("the glyphs of some codes of the font are not named");
+        data = GFFontSubset::Type1(data, lengths, names);
+        stream = NewStream(font, data);
+        for (int i = 0; i < 3; ++i)
+            stream.getDict().replaceKey("/Length" + std::to_string(i + 1), QPDFObjectHandle::newInteger(lengths[i]));
+    } else {
+        fail("CFF and OpenType programs are not made into subsets");
+    }
+    // The subset replaces the program in this font's descriptor only; the old stream stays
+    // for whatever else refers to it (the saved file drops it when nothing does).
+    descriptor.replaceKey(key, stream);
+    const std::string tagged = TaggedName(PlainName(font), data);
+    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + tagged));
+    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + tagged));
+    if (composite) {
+        // The descendant's name without the CMap suffix the Type 0 name may carry.
+        std::string own = holder.getKey("/BaseFont").isName() ? holder.getKey("/BaseFont").getName().substr(1) : "";
+        if (own.size() > 7 && own[6] == '+') own = own.substr(7);
+        const std::string descendantName = TaggedName(own.empty() ? PlainName(font) : own, data);
+        holder.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + descendantName));
+        descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + descendantName));
+    }
+    font.GetGAObject().GetDoc().SetDirty();
 }
 
 // The installed files of the matched font, the matched one among them.
@@ -502,14 +686,15 @@ static std::vector<GFSystemFonts::Match> FacesOf(const GFSystemFonts::Match& mat
 
 void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     GOFontResource* font = FontOfText(object);
-    if (!font) return;
+    // Type 3 glyphs are procedures of the document itself: nothing to embed or subset.
+    if (!font || font->GetType() == GOFontResource::eType3) return;
     bool wanted = !font->IsEmbedded();
     if (fMode == kSubsetToComplete) wanted = font->IsEmbedded() && font->IsSubset();
     if (fMode == kCompleteToSubset) wanted = font->IsEmbedded() && !font->IsSubset();
     if (!wanted) return;
     if (!fDone.insert(font->GetHandle().getObjGen()).second) return;
     if (fMode == kCompleteToSubset) {
-        Fail(*font, GString("font programs are not made into subsets"));
+        MakeSubsetOf(*font);
         return;
     }
     if (fMode != kEmbed && fMode != kEmbedSubset && fMode != kSubsetToComplete) {
@@ -517,8 +702,10 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         return;
     }
     const auto type = font->GetType();
-    if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType) {
-        Fail(*font, GString("only simple Type 1 and TrueType fonts are embedded"));
+    const bool composite = type == GOFontResource::eType0 && fMode != kSubsetToComplete;
+    if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType &&
+        !composite) {
+        Fail(*font, GString("only simple Type 1 and TrueType fonts and composite fonts are embedded"));
         return;
     }
     if (!font->GetHandle().isIndirect()) {
@@ -527,7 +714,15 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
         Fail(*font, GString("the font dictionary is not an object of its own"));
         return;
     }
-    const std::string name = PlainName(*font);
+    // A composite font is found by its descendant's name (the Type 0 name may end in the
+    // CMap's name).
+    std::string name = PlainName(*font);
+    QPDFObjectHandle descendants = font->GetHandle().getKey("/DescendantFonts");
+    if (composite && descendants.isArray() && descendants.getArrayNItems() > 0 &&
+        descendants.getArrayItem(0).getKey("/BaseFont").isName()) {
+        name = descendants.getArrayItem(0).getKey("/BaseFont").getName().substr(1);
+        if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+    }
     GFSystemFonts::Match match;
     const bool standard = GOVSelectFontStandard14::IsStandard14Name(name);
     if (!fSystemFonts || !GFSystemFonts::Find(name, match, !fAnySubstitute && !standard)) {
@@ -536,7 +731,15 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     }
     Embedded embedded;
     try {
-        embedded = EmbedProgram(*font, FacesOf(match));
+        if (composite) {
+            embedded =
+                EmbedCompositeProgram(*font, FacesOf(match), GOVFontUsage::Collect(*font), fMode == kEmbedSubset);
+        } else if (fMode == kEmbedSubset) {
+            const GOVFontUsage usage = GOVFontUsage::Collect(*font);
+            embedded = EmbedProgram(*font, FacesOf(match), &usage);
+        } else {
+            embedded = EmbedProgram(*font, FacesOf(match));
+        }
     } catch (const GException& e) {
         Fail(*font, e.GetDescription());
         return;
@@ -553,6 +756,33 @@ void GOVChangeEmbedFont::Visit(GOContentObject& object) {
     // fontconfig offered) is said to be a substitute.
     if (embedded.postScriptName != name)
         GrSetNamedValue(values, "SubstituteFont", GrValue(GString(embedded.postScriptName)));
+    GrSetNamedValue(values, "Subset", GrValue(embedded.subset));
+    LogCurrentObject(values);
+}
+
+void GOVChangeEmbedFont::MakeSubsetOf(GOFontResource& font) {
+    const auto type = font.GetType();
+    if (type != GOFontResource::eType1 && type != GOFontResource::eMMType1 && type != GOFontResource::eTrueType &&
+        type != GOFontResource::eType0) {
+        Fail(font, GString("fonts of this type are not made into subsets"));
+        return;
+    }
+    if (!font.GetHandle().isIndirect()) {
+        Fail(font, GString("the font dictionary is not an object of its own"));
+        return;
+    }
+    try {
+        SubsetEmbeddedProgram(font, GOVFontUsage::Collect(font));
+    } catch (const GException& e) {
+        Fail(font, e.GetDescription());
+        return;
+    }
+    font.Reload();
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font.GetFontName(true)));
+    GrSetNamedValue(values, "ProgramType", GrValue(GString(font.GetEmbeddedKey())));
+    GrSetNamedValue(values, "Subset", GrValue(true));
     LogCurrentObject(values);
 }
 

@@ -8,6 +8,7 @@
 
 class GOFontResource;
 class GrRecordConfiguration;
+struct GOVFontUsage;
 
 // Fixes that put font programs into the document or take them out. Both work on the fonts
 // of the selected text objects; each font is changed once per run, and a font that cannot
@@ -37,12 +38,28 @@ private:
 };
 
 // Embeds the programs of the selected text objects' simple fonts, taken from the fonts
-// installed on the system (found with fontconfig, read with FreeType):
-//   mode 0 embed fonts that are not embedded,
-//   mode 3 the same (subsets are not made: the complete program is embedded, which every
-//          reader accepts where a subset is asked for),
+// installed on the system (found with fontconfig, read with FreeType), or makes embedded
+// programs into subsets:
+//   mode 0 embed fonts that are not embedded, with their complete program,
+//   mode 3 embed fonts that are not embedded as subsets: only the glyphs the document shows
+//          with the font, anywhere in it (not only in the selected text), go in, and the
+//          font's name gets a subset tag ("ABCDEF+Name"). Type 1 and TrueType programs are
+//          made into subsets (Type 1 keeps its glyph names, TrueType its glyph indices, so
+//          that the encoding reaches the same glyphs); a font installed only as a CFF or
+//          OpenType program, one whose codes name no glyph, one that shares its descriptor
+//          with another font, or one in a content stream that cannot be read is embedded
+//          with its complete program (the finding says "Subset" false),
 //   mode 2 replace subset programs by the complete program of the same font,
-//   mode 4 replace complete programs by subsets: not available, logged as a failure.
+//   mode 4 make the embedded complete programs of simple fonts and of composite fonts over
+//          TrueType (CIDFontType2) into subsets of their own glyphs, in the same way; CFF
+//          programs (FontFile3) and fonts whose usage is not fully known are failures.
+// Composite fonts without a program (modes 0 and 3) get an installed TrueType program of
+// their descendant's name as a CIDFontType2 font, with a CID-to-glyph map made through the
+// Unicode values of the codes the document shows (their ToUnicode map): a font whose text
+// has no Unicode values, or whose characters the program lacks, is a failure.
+// Type 3 fonts have their glyphs in the document (their glyph procedures): they count as
+// embedded, have no program to embed or make into a subset, and are left to themselves by
+// every mode.
 // A font is often installed in several forms; the program goes in as one of them: Type 1
 // (PFB, or clear text with a binary or hexadecimal encrypted part) as FontFile, TrueType as
 // FontFile2, the CFF program of an OpenType file as FontFile3/Type1C (PDF 1.2), or the whole
@@ -76,11 +93,25 @@ public:
         std::string path;
         std::string postScriptName;
         std::string form;
+        bool subset = false;
     };
     // Embeds the best form of the given installed files of one font into the font dictionary
     // (see above); raises GException with the reason when it cannot, leaving the font as it
-    // was. Exposed for tests and other fixes.
+    // was. With subsetOf, the program goes in as the subset of what that usage shows when
+    // its form allows. Exposed for tests and other fixes.
     static Embedded EmbedProgram(const GOFontResource& font, const std::vector<GFSystemFonts::Match>& faces);
+    static Embedded EmbedProgram(const GOFontResource& font, const std::vector<GFSystemFonts::Match>& faces,
+                                 const GOVFontUsage* subsetOf);
+    // Replaces the embedded complete program of a font by its subset for the usage and tags
+    // the font's names; raises GException with the reason when it cannot, leaving the font
+    // as it was.
+    static void SubsetEmbeddedProgram(const GOFontResource& font, const GOVFontUsage& usage);
+    // Embeds an installed TrueType program (complete or as a subset) into a composite font
+    // that has none, as a CIDFontType2 font with a CID-to-glyph map made for the CIDs the
+    // usage shows (their glyphs are found by the Unicode values of their codes); raises
+    // GException with the reason when it cannot, leaving the font as it was.
+    static Embedded EmbedCompositeProgram(const GOFontResource& font, const std::vector<GFSystemFonts::Match>& faces,
+                                          const GOVFontUsage& usage, bool subset);
     static Embedded EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex);
 
 protected:
@@ -89,6 +120,7 @@ protected:
 
 private:
     void Fail(const GOFontResource& font, const GString& reason);
+    void MakeSubsetOf(GOFontResource& font);
 
     long fMode;
     bool fSystemFonts;

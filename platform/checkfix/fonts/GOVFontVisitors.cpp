@@ -358,6 +358,9 @@ void GOVCheckFontComplSubset::LogConfiguration() {
 void GOVCheckFontComplSubset::Visit(GOContentObject& object) {
     const GOFontResource* font = FontOf(object);
     if (!font || !font->IsEmbedded() || font->IsSubset() == fReportComplete) return;
+    // A Type 3 font's glyphs are procedures of the document: it is embedded, but neither
+    // completely nor as a subset of a font program.
+    if (font->GetType() == GOFontResource::eType3) return;
     if (fCompositeOnly && font->GetType() != GOFontResource::eType0) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));

@@ -145,7 +145,8 @@ private:
 
 // Reports the selected text objects by the form of their font's embedding. With
 // reportComplete, completely embedded fonts are reported (subsets are required); otherwise
-// fonts embedded as subsets are. Fonts that are not embedded are never reported. With
+// fonts embedded as subsets are. Fonts that are not embedded are never reported, nor are
+// Type 3 fonts (embedded by nature, their glyphs are the document's own procedures). With
 // compositeOnly only Type 0 fonts are judged. Logs "FontName", "FontType" and "IsSubset".
 class GOVCheckFontComplSubset : public GOVDefaultCheck {
 public:

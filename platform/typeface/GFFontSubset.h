@@ -1,0 +1,27 @@
+#pragma once
+#include <set>
+#include <string>
+
+// Subsets of font programs: the same program with only the glyphs a document uses, for
+// embedding. Both subsetters keep what identifies a glyph (TrueType glyph indices, Type 1
+// glyph names), so that the encodings, character maps and CID-to-glyph maps that reach the
+// glyphs stay valid. Malformed programs raise GException (kGErrBadFormat); the input is
+// never changed.
+class GFFontSubset {
+public:
+    // A TrueType program (a lone font, or face faceIndex of a collection) reduced to the
+    // given glyphs, the glyphs their composite glyphs are built from and glyph 0: the other
+    // glyphs keep their index but lose their outlines, and the tables a PDF reader does not
+    // use for drawing (layout, kerning, device metrics, signatures) are left out.
+    static std::string TrueType(const std::string& program, const std::set<unsigned>& glyphs, long faceIndex = 0);
+
+    // A Type 1 program in its embedded form (clear text, encrypted binary part, trailer, of
+    // the lengths given) reduced to the named glyphs, the glyphs their accented composites
+    // (seac) are built from and .notdef. The clear text and the trailer stay as they are;
+    // lengths[1] receives the new length of the encrypted part.
+    static std::string Type1(const std::string& program, long lengths[3], const std::set<std::string>& glyphNames);
+
+    // A tag "ABCDEF" of six capital letters for a subset, made from the font's name and the
+    // subset program, so that two different subsets of one font get different tags.
+    static std::string MakeTag(const std::string& fontName, const std::string& subset);
+};
