@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 #include <cxxabi.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <typeinfo>
@@ -21,6 +19,7 @@
 #include "GOVActionsLayer.h"
 #include "GOVisitorBase.h"
 #include "GOVisitorSettings.h"
+#include "RecordFile.h"
 
 namespace fs = std::filesystem;
 
@@ -167,27 +166,7 @@ TEST_F(VisitorSettingsRecord, EveryRegisteredVisitorStoresAndReadsItsSettingsAsR
     std::string actual;
     for (long id : ids) actual += Record(id, fDoc);
 
-    if (const char* write = std::getenv("TARVEX_WRITE_VISITOR_SETTINGS"); write && std::string(write) == "1") {
-        std::ofstream(kRecord, std::ios::binary) << actual;
-        GTEST_SKIP() << "wrote " << kRecord;
-    }
-    std::ifstream in(kRecord, std::ios::binary);
-    ASSERT_TRUE(in) << "missing " << kRecord;
-    std::stringstream expected;
-    expected << in.rdbuf();
-
-    // Compare visitor by visitor, so that a failure names the visitor whose settings changed.
-    std::istringstream a(actual), e(expected.str());
-    std::string lineA, lineE, current;
-    size_t n = 0;
-    while (true) {
-        const bool hasA = bool(std::getline(a, lineA));
-        const bool hasE = bool(std::getline(e, lineE));
-        if (!hasA && !hasE) break;
-        ++n;
-        if (hasA && lineA.rfind("id ", 0) == 0) current = lineA;
-        EXPECT_EQ(hasA ? lineA : "<end>", hasE ? lineE : "<end>") << "line " << n << " of " << current;
-    }
+    ExpectRecordFile(actual, kRecord.string(), "TARVEX_WRITE_VISITOR_SETTINGS", "id ");
 }
 
 // A clone stores exactly what its original stores, also after the original read changed
