@@ -1,20 +1,18 @@
 #include "GOVCosmeticGroup.h"
 
 #include "GOVSelectOperators.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 
 GOVCosmeticGroup::GOVCosmeticGroup() : GOVisitorBase(kGOVActionCosmeticGroup) {
     SetLogging(false);
 }
 
-void GOVCosmeticGroup::SaveSelf(GOVisitorSettings& settings) const {
-    settings.GetDict().PutInteger(1, fLocation);
-    settings.GetDict().PutInteger(2, fChildren);
-    settings.GetDict().PutText(3, fName);
-}
-
-void GOVCosmeticGroup::LoadSelf(const GOVisitorSettings& settings) {
-    settings.GetDict().GetInteger(1, fLocation);
-    settings.GetDict().GetInteger(2, fChildren);
-    settings.GetDict().GetText(3, fName);
+const GOVSettingsTable* GOVCosmeticGroup::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCosmeticGroup::fLocation>(1, nullptr),
+        GOVField<&GOVCosmeticGroup::fChildren>(2, nullptr),
+        GOVField<&GOVCosmeticGroup::fName>(3, nullptr),
+    };
+    return &table;
 }

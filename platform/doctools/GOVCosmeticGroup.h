@@ -23,8 +23,7 @@ public:
     void RunDocumentEnd(GOVRunScope&) override {}
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fLocation = 0;

@@ -10,6 +10,7 @@
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
 #include "GOVSelectOperators.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -89,9 +90,9 @@ void GOVDefaultRemove::RemoveSelectedAnnotations(GOVRunScope& scope) {
     }
 }
 
-void GOVDefaultRemove::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fRemoveEmptyForms);
-}
-void GOVDefaultRemove::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fRemoveEmptyForms);
+const GOVSettingsTable* GOVDefaultRemove::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVDefaultRemove::fRemoveEmptyForms>(1, nullptr),
+    };
+    return &table;
 }

@@ -21,8 +21,7 @@ public:
     long GetNumRemoved() const { return fRemoved; }
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void RemoveSelectedAnnotations(GOVRunScope& scope);

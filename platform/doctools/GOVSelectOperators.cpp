@@ -2,11 +2,8 @@
 
 #include "GAArray.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
-
-namespace {
-const GName kAttrOperation("Operation");
-}
 
 // GOVSelectOperator ---------------------------------------------------------------------
 
@@ -69,22 +66,11 @@ long GOVSelectOperator::GetUsedPreviousSelections() const {
     }
 }
 
-void GOVSelectOperator::InitializeAttributes() {
-    AddAttribute(kAttrOperation, GValue(fOperation));
-}
-
-void GOVSelectOperator::UpdateSelf() {
-    GValue v = GetAttribute(kAttrOperation);
-    if (v.GetType() == GValue::kLong) fOperation = long(v.GetLong());
-}
-
-void GOVSelectOperator::SaveSelf(GOVisitorSettings& settings) const {
-    settings.GetDict().PutInteger(1, fOperation);
-}
-
-void GOVSelectOperator::LoadSelf(const GOVisitorSettings& settings) {
-    long v = 0;
-    if (settings.GetDict().GetInteger(1, v)) fOperation = v;
+const GOVSettingsTable* GOVSelectOperator::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectOperator::fOperation>(1, "Operation"),
+    };
+    return &table;
 }
 
 // GOVSelectOperatorRoll -----------------------------------------------------------------
@@ -96,14 +82,12 @@ void GOVSelectOperatorRoll::ApplySelection(GOVRunScope& scope) {
     scope.GetState().Roll(fCount, fShift);
 }
 
-void GOVSelectOperatorRoll::SaveSelf(GOVisitorSettings& settings) const {
-    settings.GetDict().PutInteger(1, fCount);
-    settings.GetDict().PutInteger(2, fShift);
-}
-
-void GOVSelectOperatorRoll::LoadSelf(const GOVisitorSettings& settings) {
-    settings.GetDict().GetInteger(1, fCount);
-    settings.GetDict().GetInteger(2, fShift);
+const GOVSettingsTable* GOVSelectOperatorRoll::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectOperatorRoll::fCount>(1, nullptr),
+        GOVField<&GOVSelectOperatorRoll::fShift>(2, nullptr),
+    };
+    return &table;
 }
 
 // Save and restore ----------------------------------------------------------------------
@@ -114,12 +98,11 @@ void GOVSelectSave::ApplySelection(GOVRunScope& scope) {
     scope.GetState().Save(fName);
 }
 
-void GOVSelectSave::SaveSelf(GOVisitorSettings& settings) const {
-    settings.GetDict().PutText(1, fName);
-}
-
-void GOVSelectSave::LoadSelf(const GOVisitorSettings& settings) {
-    settings.GetDict().GetText(1, fName);
+const GOVSettingsTable* GOVSelectSave::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectSave::fName>(1, nullptr),
+    };
+    return &table;
 }
 
 GOVSelectRestore::GOVSelectRestore(const GString& name) : GOVSelect(kGOVActionSelectRestore), fName(name) {}
@@ -128,12 +111,11 @@ void GOVSelectRestore::ApplySelection(GOVRunScope& scope) {
     scope.GetState().Restore(fName);
 }
 
-void GOVSelectRestore::SaveSelf(GOVisitorSettings& settings) const {
-    settings.GetDict().PutText(1, fName);
-}
-
-void GOVSelectRestore::LoadSelf(const GOVisitorSettings& settings) {
-    settings.GetDict().GetText(1, fName);
+const GOVSettingsTable* GOVSelectRestore::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectRestore::fName>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVSelectObjects ----------------------------------------------------------------------

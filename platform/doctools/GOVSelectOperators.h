@@ -49,10 +49,7 @@ public:
     long GetUsedPreviousSelections() const override;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperation;
@@ -73,8 +70,7 @@ public:
     long GetUsedPreviousSelections() const override { return fCount; }
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fCount;
@@ -93,8 +89,7 @@ public:
     long GetRemovedPreviousSelections() const override { return 1; }
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;
@@ -110,8 +105,7 @@ public:
     void ApplySelection(GOVRunScope& scope) override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;

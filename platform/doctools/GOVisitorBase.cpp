@@ -8,6 +8,7 @@
 #include "GOPage.h"
 #include "GOPageSignature.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVariableAttributes.h"
 #include "GStringPool.h"
 #include "GrLoggedValues.h"
@@ -103,6 +104,22 @@ bool GOVisitorBase::SetAttribute(const GName& name, const GValue& value) {
 const GDict<GName, GValue>& GOVisitorBase::GetAttributes() const {
     EnsureAttributes();
     return fAttributes;
+}
+
+void GOVisitorBase::InitializeAttributes() {
+    if (const GOVSettingsTable* table = GetSettingsTable()) table->InitializeAttributes(*this);
+}
+
+void GOVisitorBase::UpdateSelf() {
+    if (const GOVSettingsTable* table = GetSettingsTable()) table->UpdateFields(*this);
+}
+
+void GOVisitorBase::SaveSelf(GOVisitorSettings& settings) const {
+    if (const GOVSettingsTable* table = GetSettingsTable()) table->Save(*this, settings);
+}
+
+void GOVisitorBase::LoadSelf(const GOVisitorSettings& settings) {
+    if (const GOVSettingsTable* table = GetSettingsTable()) table->Load(*this, settings);
 }
 
 void GOVisitorBase::ReinitializeAttributes() {

@@ -26,6 +26,7 @@ class GOPDFDict;
 class GOVisitorSettings;
 class GOVariableAttributesDict;
 class GOVRunScope;
+class GOVSettingsTable;
 class GrReportCustomiser;
 class GrLoggedValues;
 class GrRecordConfiguration;
@@ -61,6 +62,12 @@ using XGVersionTable = GTable<long>;
 // GValue. InitializeAttributes adds them from the visitor's fields (the constructor calls it
 // through Reinitialize on first use), ReinitializeAttributes sets them again from the fields,
 // and UpdateSelf reads them back into the fields after SetAttribute changed them.
+//
+// Settings table. A visitor declares its settings once, as a GOVSettingsTable that it names
+// in GetSettingsTable (GOVSettingsTable.h): each row a field, its key and its attribute. The
+// defaults of InitializeAttributes, UpdateSelf, SaveSelf and LoadSelf are driven by that
+// table; a visitor with settings of other shapes overrides them and may call these defaults
+// for the rows it has.
 //
 // Processing. The actor (GOVActor.h) runs a table; for every visitor in order it calls
 // StartProcessing, StartLogging and Visit(GODocument&), then, page by page, Visit(GOPage&),
@@ -143,7 +150,8 @@ public:
     bool SetAttribute(const GName& name, const GValue& value);
     const GDict<GName, GValue>& GetAttributes() const;
     virtual void ReinitializeAttributes();
-    virtual void UpdateSelf() {}
+    // Reads the attributes back into the fields of the settings table.
+    virtual void UpdateSelf();
 
     // Variable attributes: attribute names bound to variables (null when none).
     GOVariableAttributesDict* GetVariableAttributes() const { return fVariableAttributes.get(); }
@@ -220,15 +228,21 @@ protected:
     void AddAttribute(const GName& name, const GValue& value);
     // Sets an attribute's value from a field without type checks.
     void PutAttribute(const GName& name, const GValue& value);
-    // Subclasses add their attributes here; called once, lazily.
-    virtual void InitializeAttributes() {}
+    // Subclasses add their attributes here; called once, lazily. The default adds those of
+    // the settings table.
+    virtual void InitializeAttributes();
     void EnsureAttributes() const;
 
-    // The subclass's own settings.
-    virtual void SaveSelf(GOVisitorSettings& settings) const {}
-    virtual void LoadSelf(const GOVisitorSettings& settings) {}
+    // The subclass's own settings; the defaults write and read the settings table.
+    virtual void SaveSelf(GOVisitorSettings& settings) const;
+    virtual void LoadSelf(const GOVisitorSettings& settings);
+
+    // The visitor's settings, declared once (null: none).
+    virtual const GOVSettingsTable* GetSettingsTable() const { return nullptr; }
 
 private:
+    friend class GOVSettingsTable;
+
     long fID;
     long fVersion;
     long fTitleStringID;

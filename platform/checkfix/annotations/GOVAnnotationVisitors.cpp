@@ -13,6 +13,7 @@
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
 #include "GOVSelectInRegion.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -378,18 +379,14 @@ void GOVMoveObjectsInOutBox::Visit(GOAnnotation& annotation) {
     LogCurrentObject(TypeValues(annotation));
 }
 
-void GOVMoveObjectsInOutBox::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fPageBox);
-    s.GetDict().PutBoolean(2, fInside);
-    s.GetDict().PutBoolean(3, fAnnotations);
-    s.GetDict().PutBoolean(4, fPrintingArea);
-}
-
-void GOVMoveObjectsInOutBox::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fPageBox);
-    s.GetDict().GetBoolean(2, fInside);
-    s.GetDict().GetBoolean(3, fAnnotations);
-    s.GetDict().GetBoolean(4, fPrintingArea);
+const GOVSettingsTable* GOVMoveObjectsInOutBox::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVMoveObjectsInOutBox::fPageBox>(1, nullptr),
+        GOVField<&GOVMoveObjectsInOutBox::fInside>(2, nullptr),
+        GOVField<&GOVMoveObjectsInOutBox::fAnnotations>(3, nullptr),
+        GOVField<&GOVMoveObjectsInOutBox::fPrintingArea>(4, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckAnnotInArea -----------------------------------------------------------------------
@@ -424,9 +421,9 @@ void GOVCheckAnnotInArea::Visit(GOAnnotation& annotation) {
         LogCurrentObject(TypeValues(annotation));
 }
 
-void GOVCheckAnnotInArea::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fArea);
-}
-void GOVCheckAnnotInArea::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fArea);
+const GOVSettingsTable* GOVCheckAnnotInArea::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckAnnotInArea::fArea>(1, nullptr),
+    };
+    return &table;
 }

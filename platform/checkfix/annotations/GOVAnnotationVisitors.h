@@ -143,8 +143,7 @@ public:
     static GRect MovedRect(const GRect& rect, const GRect& box, bool inside);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPageBox;
@@ -167,8 +166,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fArea;

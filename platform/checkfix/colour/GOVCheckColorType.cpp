@@ -15,17 +15,12 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVColorRemapData.h"
 #include "GOVDocModelAccess.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
 using T = GOColorSpaceResource;
-
-const GName kAttrScope("Scope");
-const GName kAttrColorKind("ColorKind");
-const GName kAttrIncludeImages("IncludeImages");
-const GName kAttrPaintedOnly("PaintedOnly");
-const GName kAttrIncludeICC("SpecialColorRangeIncludesICC");
 
 enum SettingsKey : long { kKeyScope = 1, kKeyKind = 2, kKeyImages = 3, kKeyPainted = 4, kKeyICC = 5 };
 
@@ -242,34 +237,13 @@ void GOVCheckColorType::Visit(GOAnnotation& annotation) {
     ReportNames(names);
 }
 
-void GOVCheckColorType::InitializeAttributes() {
-    AddAttribute(kAttrScope, GValue(fScope));
-    AddAttribute(kAttrColorKind, GValue(fKind));
-    AddAttribute(kAttrIncludeImages, GValue(fIncludeImages));
-    AddAttribute(kAttrPaintedOnly, GValue(fPaintedOnly));
-    AddAttribute(kAttrIncludeICC, GValue(fIncludeICC));
-}
-
-void GOVCheckColorType::UpdateSelf() {
-    fScope = long(GetAttribute(kAttrScope).GetLong());
-    fKind = long(GetAttribute(kAttrColorKind).GetLong());
-    fIncludeImages = GetAttribute(kAttrIncludeImages).GetBool();
-    fPaintedOnly = GetAttribute(kAttrPaintedOnly).GetBool();
-    fIncludeICC = GetAttribute(kAttrIncludeICC).GetBool();
-}
-
-void GOVCheckColorType::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyScope, fScope);
-    s.GetDict().PutInteger(kKeyKind, fKind);
-    s.GetDict().PutBoolean(kKeyImages, fIncludeImages);
-    s.GetDict().PutBoolean(kKeyPainted, fPaintedOnly);
-    s.GetDict().PutBoolean(kKeyICC, fIncludeICC);
-}
-
-void GOVCheckColorType::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyScope, fScope);
-    s.GetDict().GetInteger(kKeyKind, fKind);
-    s.GetDict().GetBoolean(kKeyImages, fIncludeImages);
-    s.GetDict().GetBoolean(kKeyPainted, fPaintedOnly);
-    s.GetDict().GetBoolean(kKeyICC, fIncludeICC);
+const GOVSettingsTable* GOVCheckColorType::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckColorType::fScope>(kKeyScope, "Scope"),
+        GOVField<&GOVCheckColorType::fKind>(kKeyKind, "ColorKind"),
+        GOVField<&GOVCheckColorType::fIncludeImages>(kKeyImages, "IncludeImages"),
+        GOVField<&GOVCheckColorType::fPaintedOnly>(kKeyPainted, "PaintedOnly"),
+        GOVField<&GOVCheckColorType::fIncludeICC>(kKeyICC, "SpecialColorRangeIncludesICC"),
+    };
+    return &table;
 }

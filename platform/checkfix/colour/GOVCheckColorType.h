@@ -81,10 +81,7 @@ public:
     std::vector<GString> MatchingSpaces(const GOContentObject& object) const;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void AddMatches(const GOContentObject& object, std::vector<GString>& names) const;

@@ -7,6 +7,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -79,16 +80,13 @@ bool GOVSelectByICCTagSubType::Select(GOContentObject& object) {
     return false;
 }
 
-void GOVSelectByICCTagSubType::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fKinds);
-    s.GetDict().PutInteger(2, fExcluded);
-    s.GetDict().PutInteger(3, fRGBOnly);
-}
-
-void GOVSelectByICCTagSubType::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fKinds);
-    s.GetDict().GetInteger(2, fExcluded);
-    s.GetDict().GetInteger(3, fRGBOnly);
+const GOVSettingsTable* GOVSelectByICCTagSubType::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByICCTagSubType::fKinds>(1, nullptr),
+        GOVField<&GOVSelectByICCTagSubType::fExcluded>(2, nullptr),
+        GOVField<&GOVSelectByICCTagSubType::fRGBOnly>(3, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangeConvertColor --------------------------------------------------------------------

@@ -29,8 +29,7 @@ public:
     long GetRGBOnlyKinds() const { return fRGBOnly; }
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKinds;

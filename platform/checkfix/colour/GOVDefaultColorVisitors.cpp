@@ -12,6 +12,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -49,9 +50,6 @@ bool IsICC(const GOColorSpaceResource& space) {
 }
 
 enum SettingsKey : long { kKeyFill = 1, kKeyStroke = 2, kKeyImage = 3, kKeyGray = 11, kKeyRGB = 12, kKeyCMYK = 13 };
-const GName kAttrFill("FillType");
-const GName kAttrStroke("StrokeType");
-const GName kAttrImage("ImageType");
 }  // namespace
 
 std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object) {
@@ -119,28 +117,13 @@ bool GOVSelectByColorSpace::Select(GOContentObject& object) {
     return false;
 }
 
-void GOVSelectByColorSpace::InitializeAttributes() {
-    AddAttribute(kAttrFill, GValue(fTypes[0]));
-    AddAttribute(kAttrStroke, GValue(fTypes[1]));
-    AddAttribute(kAttrImage, GValue(fTypes[2]));
-}
-
-void GOVSelectByColorSpace::UpdateSelf() {
-    fTypes[0] = long(GetAttribute(kAttrFill).GetLong());
-    fTypes[1] = long(GetAttribute(kAttrStroke).GetLong());
-    fTypes[2] = long(GetAttribute(kAttrImage).GetLong());
-}
-
-void GOVSelectByColorSpace::SaveSelf(GOVisitorSettings& settings) const {
-    settings.GetDict().PutInteger(kKeyFill, fTypes[0]);
-    settings.GetDict().PutInteger(kKeyStroke, fTypes[1]);
-    settings.GetDict().PutInteger(kKeyImage, fTypes[2]);
-}
-
-void GOVSelectByColorSpace::LoadSelf(const GOVisitorSettings& settings) {
-    settings.GetDict().GetInteger(kKeyFill, fTypes[0]);
-    settings.GetDict().GetInteger(kKeyStroke, fTypes[1]);
-    settings.GetDict().GetInteger(kKeyImage, fTypes[2]);
+const GOVSettingsTable* GOVSelectByColorSpace::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVElement<&GOVSelectByColorSpace::fTypes, 0>(kKeyFill, "FillType"),
+        GOVElement<&GOVSelectByColorSpace::fTypes, 1>(kKeyStroke, "StrokeType"),
+        GOVElement<&GOVSelectByColorSpace::fTypes, 2>(kKeyImage, "ImageType"),
+    };
+    return &table;
 }
 
 // GOVCheckDefaultColors ---------------------------------------------------------------------

@@ -51,10 +51,7 @@ public:
     static bool IsOfType(const GOVPaintedSpace& painted, long type);
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fTypes[3];

@@ -17,6 +17,7 @@
 #include "GOVFixFailures.h"
 #include "GOVICCProfileData.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -281,14 +282,11 @@ void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object) {
     LogFailures(*this, fFailure, kStrICCTagNotRemoved, unchangeable);
 }
 
-void GOVChangeRemoveICCTagColor::SaveSelf(GOVisitorSettings& settings) const {
-    settings.GetDict().PutInteger(kKeyState, fState);
-}
-
-void GOVChangeRemoveICCTagColor::LoadSelf(const GOVisitorSettings& settings) {
-    long state = fState;
-    settings.GetDict().GetInteger(kKeyState, state);
-    fState = State(state);
+const GOVSettingsTable* GOVChangeRemoveICCTagColor::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeRemoveICCTagColor::fState>(kKeyState, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangeICCTagColor ----------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -239,11 +240,11 @@ void GOVUnEmbedFont::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVUnEmbedFont::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fEmulatableOnly);
-}
-void GOVUnEmbedFont::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fEmulatableOnly);
+const GOVSettingsTable* GOVUnEmbedFont::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVUnEmbedFont::fEmulatableOnly>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangeEmbedFont ------------------------------------------------------------------------
@@ -786,16 +787,13 @@ void GOVChangeEmbedFont::MakeSubsetOf(GOFontResource& font) {
     LogCurrentObject(values);
 }
 
-void GOVChangeEmbedFont::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fMode);
-    s.GetDict().PutBoolean(2, fSystemFonts);
-    s.GetDict().PutBoolean(3, fAnySubstitute);
-}
-
-void GOVChangeEmbedFont::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fMode);
-    s.GetDict().GetBoolean(2, fSystemFonts);
-    s.GetDict().GetBoolean(3, fAnySubstitute);
+const GOVSettingsTable* GOVChangeEmbedFont::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeEmbedFont::fMode>(1, nullptr),
+        GOVField<&GOVChangeEmbedFont::fSystemFonts>(2, nullptr),
+        GOVField<&GOVChangeEmbedFont::fAnySubstitute>(3, nullptr),
+    };
+    return &table;
 }
 
 // GOVSelectParentContentObject --------------------------------------------------------------

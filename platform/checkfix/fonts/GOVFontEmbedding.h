@@ -28,8 +28,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fEmulatableOnly;
@@ -115,8 +114,7 @@ public:
     static Embedded EmbedProgram(const GOFontResource& font, const std::string& path, long faceIndex);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void Fail(const GOFontResource& font, const GString& reason);

@@ -20,6 +20,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVFontVisitors.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -95,16 +96,13 @@ void GOVCheckFontType::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckFontType::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fType);
-    s.GetDict().PutBoolean(2, fSkipInvisible);
-    s.GetDict().PutBoolean(3, fSkipEmbedded);
-}
-
-void GOVCheckFontType::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fType);
-    s.GetDict().GetBoolean(2, fSkipInvisible);
-    s.GetDict().GetBoolean(3, fSkipEmbedded);
+const GOVSettingsTable* GOVCheckFontType::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFontType::fType>(1, nullptr),
+        GOVField<&GOVCheckFontType::fSkipInvisible>(2, nullptr),
+        GOVField<&GOVCheckFontType::fSkipEmbedded>(3, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckCityFonts -----------------------------------------------------------------------
@@ -250,14 +248,12 @@ void GOVCheckFontVendor::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckFontVendor::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutText(1, fVendor);
-    s.GetDict().PutBoolean(2, fOtherVendors);
-}
-
-void GOVCheckFontVendor::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetText(1, fVendor);
-    s.GetDict().GetBoolean(2, fOtherVendors);
+const GOVSettingsTable* GOVCheckFontVendor::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFontVendor::fVendor>(1, nullptr),
+        GOVField<&GOVCheckFontVendor::fOtherVendors>(2, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckFontArtificial ------------------------------------------------------------------
@@ -319,11 +315,11 @@ void GOVCheckFontArtificial::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckFontArtificial::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fType);
-}
-void GOVCheckFontArtificial::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fType);
+const GOVSettingsTable* GOVCheckFontArtificial::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFontArtificial::fType>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckMissingCharacters ---------------------------------------------------------------
@@ -400,9 +396,9 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
     LogCurrentObject(values, fMissing);
 }
 
-void GOVCheckMissingCharacters::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fDamagedOnly);
-}
-void GOVCheckMissingCharacters::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fDamagedOnly);
+const GOVSettingsTable* GOVCheckMissingCharacters::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckMissingCharacters::fDamagedOnly>(1, nullptr),
+    };
+    return &table;
 }

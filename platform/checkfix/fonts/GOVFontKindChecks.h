@@ -32,8 +32,7 @@ public:
     bool GetSkipEmbedded() const { return fSkipEmbedded; }
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fType;
@@ -78,8 +77,7 @@ public:
     static bool IsOfVendor(const std::string& vendor, const std::string& vendorID, const std::string& names);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fVendor;
@@ -109,8 +107,7 @@ public:
     static std::string ArtificialReason(const GOTextBase& text, long type);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fType;
@@ -132,8 +129,7 @@ public:
     bool GetDamagedOnly() const { return fDamagedOnly; }
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fDamagedOnly;

@@ -15,6 +15,7 @@
 #include "GOVFontEmbedding.h"
 #include "GOVFontVisitors.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -77,14 +78,12 @@ void GOVCheckByFontName::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckByFontName::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutText(1, fName);
-    s.GetDict().PutBoolean(2, fOtherNames);
-}
-
-void GOVCheckByFontName::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetText(1, fName);
-    s.GetDict().GetBoolean(2, fOtherNames);
+const GOVSettingsTable* GOVCheckByFontName::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckByFontName::fName>(1, nullptr),
+        GOVField<&GOVCheckByFontName::fOtherNames>(2, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangeSubstituteFont -----------------------------------------------------------------

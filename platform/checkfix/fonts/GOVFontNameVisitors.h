@@ -32,8 +32,7 @@ public:
     static bool NameMatches(const std::string& pattern, const std::string& fontName);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GString fName;

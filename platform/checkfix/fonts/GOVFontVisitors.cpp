@@ -9,6 +9,7 @@
 #include "GFSimpleEncoding.h"
 #include "GOFontResource.h"
 #include "GOText.h"
+#include "GOVSettingsTable.h"
 #include "GOutline.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
@@ -16,9 +17,6 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrEmbedded("Embedded");
-const GName kAttrExpectEmbedded("ExpectEmbedded");
-const GName kAttrIgnoreStandard14("IgnoreStandard14");
 
 // The font of a text object, or null for other objects and text without a font.
 const GOFontResource* FontOf(GOContentObject& object) {
@@ -37,17 +35,11 @@ bool GOVSelectFontEmbedded::Select(GOContentObject& object) {
     return font && font->IsEmbedded() == fEmbedded;
 }
 
-void GOVSelectFontEmbedded::InitializeAttributes() {
-    AddAttribute(kAttrEmbedded, GValue(fEmbedded));
-}
-void GOVSelectFontEmbedded::UpdateSelf() {
-    fEmbedded = GetAttribute(kAttrEmbedded).GetBool();
-}
-void GOVSelectFontEmbedded::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fEmbedded);
-}
-void GOVSelectFontEmbedded::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fEmbedded);
+const GOVSettingsTable* GOVSelectFontEmbedded::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectFontEmbedded::fEmbedded>(1, "Embedded"),
+    };
+    return &table;
 }
 
 // GOVCheckFontEmbedded ------------------------------------------------------------------
@@ -95,24 +87,12 @@ void GOVCheckFontEmbedded::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckFontEmbedded::InitializeAttributes() {
-    AddAttribute(kAttrExpectEmbedded, GValue(fExpectEmbedded));
-    AddAttribute(kAttrIgnoreStandard14, GValue(fIgnoreStandard14));
-}
-
-void GOVCheckFontEmbedded::UpdateSelf() {
-    fExpectEmbedded = GetAttribute(kAttrExpectEmbedded).GetBool();
-    fIgnoreStandard14 = GetAttribute(kAttrIgnoreStandard14).GetBool();
-}
-
-void GOVCheckFontEmbedded::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fExpectEmbedded);
-    s.GetDict().PutBoolean(2, fIgnoreStandard14);
-}
-
-void GOVCheckFontEmbedded::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fExpectEmbedded);
-    s.GetDict().GetBoolean(2, fIgnoreStandard14);
+const GOVSettingsTable* GOVCheckFontEmbedded::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFontEmbedded::fExpectEmbedded>(1, "ExpectEmbedded"),
+        GOVField<&GOVCheckFontEmbedded::fIgnoreStandard14>(2, "IgnoreStandard14"),
+    };
+    return &table;
 }
 
 // Font selections by kind -----------------------------------------------------------------
@@ -123,12 +103,6 @@ const char* const kStandard14[] = {"Courier",     "Courier-Bold",   "Courier-Obl
                                    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
                                    "Symbol",      "ZapfDingbats"};
 
-void SaveFlag(GOVisitorSettings& s, bool flag) {
-    s.GetDict().PutBoolean(1, flag);
-}
-void LoadFlag(const GOVisitorSettings& s, bool& flag) {
-    s.GetDict().GetBoolean(1, flag);
-}
 }  // namespace
 
 GOVSelectFontStandard14::GOVSelectFontStandard14()
@@ -312,11 +286,11 @@ bool GOVSelectFontType::Select(GOContentObject& object) {
     return font && IsOfType(*font, fType);
 }
 
-void GOVSelectFontType::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fType);
-}
-void GOVSelectFontType::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fType);
+const GOVSettingsTable* GOVSelectFontType::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectFontType::fType>(1, nullptr),
+    };
+    return &table;
 }
 
 GOVSelectOpenTypeEmbedded::GOVSelectOpenTypeEmbedded(bool openType)
@@ -331,11 +305,11 @@ bool GOVSelectOpenTypeEmbedded::Select(GOContentObject& object) {
     return font && font->IsEmbedded() && IsOpenTypeEmbedded(*font) == fOpenType;
 }
 
-void GOVSelectOpenTypeEmbedded::SaveSelf(GOVisitorSettings& s) const {
-    SaveFlag(s, fOpenType);
-}
-void GOVSelectOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) {
-    LoadFlag(s, fOpenType);
+const GOVSettingsTable* GOVSelectOpenTypeEmbedded::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectOpenTypeEmbedded::fOpenType>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckFontComplSubset -----------------------------------------------------------------
@@ -369,14 +343,12 @@ void GOVCheckFontComplSubset::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckFontComplSubset::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fReportComplete);
-    s.GetDict().PutBoolean(2, fCompositeOnly);
-}
-
-void GOVCheckFontComplSubset::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fReportComplete);
-    s.GetDict().GetBoolean(2, fCompositeOnly);
+const GOVSettingsTable* GOVCheckFontComplSubset::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFontComplSubset::fReportComplete>(1, nullptr),
+        GOVField<&GOVCheckFontComplSubset::fCompositeOnly>(2, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckOpenTypeEmbedded ----------------------------------------------------------------
@@ -402,9 +374,9 @@ void GOVCheckOpenTypeEmbedded::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckOpenTypeEmbedded::SaveSelf(GOVisitorSettings& s) const {
-    SaveFlag(s, fOthers);
-}
-void GOVCheckOpenTypeEmbedded::LoadSelf(const GOVisitorSettings& s) {
-    LoadFlag(s, fOthers);
+const GOVSettingsTable* GOVCheckOpenTypeEmbedded::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckOpenTypeEmbedded::fOthers>(1, nullptr),
+    };
+    return &table;
 }

@@ -21,10 +21,7 @@ public:
     bool GetEmbedded() const { return fEmbedded; }
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fEmbedded;
@@ -47,10 +44,7 @@ public:
     static GString FontTypeName(const GOFontResource& font);
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fExpectEmbedded;
@@ -118,8 +112,7 @@ public:
     static bool IsOfType(const GOFontResource& font, long type);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fType;
@@ -136,8 +129,7 @@ public:
     static bool IsOpenTypeEmbedded(const GOFontResource& font);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fOpenType;
@@ -157,8 +149,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fReportComplete;
@@ -176,8 +167,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fOthers;

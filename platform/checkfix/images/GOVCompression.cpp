@@ -10,17 +10,12 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVStreamEncoding.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrReportUncompressed("ReportUncompressed");
-const GName kAttrKeepASCII("KeepASCII");
-const GName kAttrEncodeASCII("EncodeASCII");
-const GName kAttrKeepFlate("KeepFlate");
-const GName kAttrCompressUncompressed("CompressUncompressed");
-const GName kAttrReportMissing("ReportMissing");
 
 bool HasFlate(const std::vector<GName>& filters) {
     for (const GName& f : filters)
@@ -65,17 +60,11 @@ void GOVCheckModernCompression::Visit(GODocument& document) {
         [&](int objNum, const GString& reason) { report(objNum, reason, "cannot be read"); }, false);
 }
 
-void GOVCheckModernCompression::InitializeAttributes() {
-    AddAttribute(kAttrReportUncompressed, GValue(fReportUncompressed));
-}
-void GOVCheckModernCompression::UpdateSelf() {
-    fReportUncompressed = GetAttribute(kAttrReportUncompressed).GetBool();
-}
-void GOVCheckModernCompression::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fReportUncompressed);
-}
-void GOVCheckModernCompression::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fReportUncompressed);
+const GOVSettingsTable* GOVCheckModernCompression::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckModernCompression::fReportUncompressed>(1, "ReportUncompressed"),
+    };
+    return &table;
 }
 
 // GOVCompressStreams ------------------------------------------------------------------------
@@ -143,32 +132,14 @@ void GOVCompressStreams::Visit(GODocument& document) {
         [&](int objNum, const GString& reason) { Fail(objNum, reason); }, false);
 }
 
-void GOVCompressStreams::InitializeAttributes() {
-    AddAttribute(kAttrKeepASCII, GValue(fKeepASCII));
-    AddAttribute(kAttrEncodeASCII, GValue(fEncodeASCII));
-    AddAttribute(kAttrKeepFlate, GValue(fKeepFlate));
-    AddAttribute(kAttrCompressUncompressed, GValue(fCompressUncompressed));
-}
-
-void GOVCompressStreams::UpdateSelf() {
-    fKeepASCII = GetAttribute(kAttrKeepASCII).GetBool();
-    fEncodeASCII = GetAttribute(kAttrEncodeASCII).GetBool();
-    fKeepFlate = GetAttribute(kAttrKeepFlate).GetBool();
-    fCompressUncompressed = GetAttribute(kAttrCompressUncompressed).GetBool();
-}
-
-void GOVCompressStreams::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fKeepASCII);
-    s.GetDict().PutBoolean(2, fEncodeASCII);
-    s.GetDict().PutBoolean(3, fKeepFlate);
-    s.GetDict().PutBoolean(4, fCompressUncompressed);
-}
-
-void GOVCompressStreams::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fKeepASCII);
-    s.GetDict().GetBoolean(2, fEncodeASCII);
-    s.GetDict().GetBoolean(3, fKeepFlate);
-    s.GetDict().GetBoolean(4, fCompressUncompressed);
+const GOVSettingsTable* GOVCompressStreams::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCompressStreams::fKeepASCII>(1, "KeepASCII"),
+        GOVField<&GOVCompressStreams::fEncodeASCII>(2, "EncodeASCII"),
+        GOVField<&GOVCompressStreams::fKeepFlate>(3, "KeepFlate"),
+        GOVField<&GOVCompressStreams::fCompressUncompressed>(4, "CompressUncompressed"),
+    };
+    return &table;
 }
 
 // GOVCheckComprObjStreams -------------------------------------------------------------------
@@ -190,17 +161,11 @@ void GOVCheckComprObjStreams::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVCheckComprObjStreams::InitializeAttributes() {
-    AddAttribute(kAttrReportMissing, GValue(fReportMissing));
-}
-void GOVCheckComprObjStreams::UpdateSelf() {
-    fReportMissing = GetAttribute(kAttrReportMissing).GetBool();
-}
-void GOVCheckComprObjStreams::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fReportMissing);
-}
-void GOVCheckComprObjStreams::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fReportMissing);
+const GOVSettingsTable* GOVCheckComprObjStreams::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckComprObjStreams::fReportMissing>(1, "ReportMissing"),
+    };
+    return &table;
 }
 
 // GOVRemoveComprObjStreams ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -80,11 +81,11 @@ void GOVCheckImageAlternates::Visit(GOContentObject& object) {
     LogValues(*this, long(alternates.getArrayNItems()), PrintingAlternate(alternates) >= 0, 0, false);
 }
 
-void GOVCheckImageAlternates::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fEveryImage);
-}
-void GOVCheckImageAlternates::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fEveryImage);
+const GOVSettingsTable* GOVCheckImageAlternates::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckImageAlternates::fEveryImage>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVSelectImageAlternates ---------------------------------------------------------------------
@@ -97,11 +98,11 @@ bool GOVSelectImageAlternates::Select(GOContentObject& object) {
     return image && GOVHasImageAlternates(*image, fEveryImage);
 }
 
-void GOVSelectImageAlternates::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fEveryImage);
-}
-void GOVSelectImageAlternates::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fEveryImage);
+const GOVSettingsTable* GOVSelectImageAlternates::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectImageAlternates::fEveryImage>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangeRemoveAlternates --------------------------------------------------------------------
@@ -183,9 +184,9 @@ void GOVChangeRemoveAlternates::Visit(GOContentObject& object) {
     LogValues(*this, long(images.size()), false, kept, true);
 }
 
-void GOVChangeRemoveAlternates::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fKeep);
-}
-void GOVChangeRemoveAlternates::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fKeep);
+const GOVSettingsTable* GOVChangeRemoveAlternates::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeRemoveAlternates::fKeep>(1, nullptr),
+    };
+    return &table;
 }

@@ -17,6 +17,7 @@
 #include "GOVFixFailures.h"
 #include "GOVImageVisitors.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -131,14 +132,12 @@ void GOVCheckImageFilters::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckImageFilters::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fMask);
-    s.GetDict().PutBoolean(2, fInvert);
-}
-
-void GOVCheckImageFilters::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fMask);
-    s.GetDict().GetBoolean(2, fInvert);
+const GOVSettingsTable* GOVCheckImageFilters::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckImageFilters::fMask>(1, nullptr),
+        GOVField<&GOVCheckImageFilters::fInvert>(2, nullptr),
+    };
+    return &table;
 }
 
 // GOVSelectImageByFilterType ----------------------------------------------------------------------
@@ -153,14 +152,12 @@ bool GOVSelectImageByFilterType::Select(GOContentObject& object) {
     return image && GOVImageFilterMask::Matches(image->GetFilters(), static_cast<unsigned long>(fMask)) != fInvert;
 }
 
-void GOVSelectImageByFilterType::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fMask);
-    s.GetDict().PutBoolean(2, fInvert);
-}
-
-void GOVSelectImageByFilterType::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fMask);
-    s.GetDict().GetBoolean(2, fInvert);
+const GOVSettingsTable* GOVSelectImageByFilterType::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectImageByFilterType::fMask>(1, nullptr),
+        GOVField<&GOVSelectImageByFilterType::fInvert>(2, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckImageCompression ------------------------------------------------------------------------
@@ -211,16 +208,13 @@ void GOVCheckImageCompression::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckImageCompression::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fKind);
-    s.GetDict().PutInteger(2, fOperator);
-    s.GetDict().PutReal(3, fThreshold);
-}
-
-void GOVCheckImageCompression::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fKind);
-    s.GetDict().GetInteger(2, fOperator);
-    s.GetDict().GetReal(3, fThreshold);
+const GOVSettingsTable* GOVCheckImageCompression::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckImageCompression::fKind>(1, nullptr),
+        GOVField<&GOVCheckImageCompression::fOperator>(2, nullptr),
+        GOVField<&GOVCheckImageCompression::fThreshold>(3, nullptr),
+    };
+    return &table;
 }
 
 // GOVFilterQuality --------------------------------------------------------------------------------

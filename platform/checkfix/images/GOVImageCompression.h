@@ -49,8 +49,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fMask;
@@ -66,8 +65,7 @@ public:
     bool Select(GOContentObject& object) override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fMask;
@@ -91,8 +89,7 @@ public:
     static double CompressionRatio(GOImageInterface& image);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fKind;

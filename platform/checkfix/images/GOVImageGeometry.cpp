@@ -6,6 +6,7 @@
 #include "GOImage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -72,11 +73,11 @@ void GOVCheckBitsPerChannel::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckBitsPerChannel::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fBits);
-}
-void GOVCheckBitsPerChannel::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fBits);
+const GOVSettingsTable* GOVCheckBitsPerChannel::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckBitsPerChannel::fBits>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckFlipped ------------------------------------------------------------------------------
@@ -122,14 +123,12 @@ void GOVCheckRotated::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckRotated::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fLimit);
-    s.GetDict().PutBoolean(2, fUseLimit);
-}
-
-void GOVCheckRotated::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fLimit);
-    s.GetDict().GetBoolean(2, fUseLimit);
+const GOVSettingsTable* GOVCheckRotated::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckRotated::fLimit>(1, nullptr),
+        GOVField<&GOVCheckRotated::fUseLimit>(2, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckXYScalingDifference ------------------------------------------------------------------
@@ -154,11 +153,11 @@ void GOVCheckXYScalingDifference::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckXYScalingDifference::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fTolerance);
-}
-void GOVCheckXYScalingDifference::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fTolerance);
+const GOVSettingsTable* GOVCheckXYScalingDifference::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckXYScalingDifference::fTolerance>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckSkewed -------------------------------------------------------------------------------

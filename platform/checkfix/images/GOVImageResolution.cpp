@@ -21,6 +21,7 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -67,14 +68,12 @@ bool GOVSelectByImageSize::Select(GOContentObject& object) {
     return GComparatorBase::Compare(double(size), fOperator, double(fSize));
 }
 
-void GOVSelectByImageSize::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fSize);
-    s.GetDict().PutInteger(2, fOperator);
-}
-
-void GOVSelectByImageSize::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fSize);
-    s.GetDict().GetInteger(2, fOperator);
+const GOVSettingsTable* GOVSelectByImageSize::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByImageSize::fSize>(1, nullptr),
+        GOVField<&GOVSelectByImageSize::fOperator>(2, nullptr),
+    };
+    return &table;
 }
 
 // GOVSelectByImageResolution ------------------------------------------------------------------
@@ -91,18 +90,14 @@ bool GOVSelectByImageResolution::Select(GOContentObject& object) {
     return image && GOVCheckImageResolution::Matches(*image, fImageType, fComparator, fValue, fHigh);
 }
 
-void GOVSelectByImageResolution::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fImageType);
-    s.GetDict().PutInteger(2, fComparator);
-    s.GetDict().PutReal(3, fValue);
-    s.GetDict().PutReal(4, fHigh);
-}
-
-void GOVSelectByImageResolution::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fImageType);
-    s.GetDict().GetInteger(2, fComparator);
-    s.GetDict().GetReal(3, fValue);
-    s.GetDict().GetReal(4, fHigh);
+const GOVSettingsTable* GOVSelectByImageResolution::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByImageResolution::fImageType>(1, nullptr),
+        GOVField<&GOVSelectByImageResolution::fComparator>(2, nullptr),
+        GOVField<&GOVSelectByImageResolution::fValue>(3, nullptr),
+        GOVField<&GOVSelectByImageResolution::fHigh>(4, nullptr),
+    };
+    return &table;
 }
 
 // GOVSelectSingleImagePageImage ---------------------------------------------------------------
@@ -251,16 +246,12 @@ void GOVChangeImageResolution::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVChangeImageResolution::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fMethod);
-    s.GetDict().PutReal(2, fTarget);
-    s.GetDict().PutBoolean(3, fReduceOnly);
-    s.GetDict().PutReal(4, fThreshold);
-}
-
-void GOVChangeImageResolution::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fMethod);
-    s.GetDict().GetReal(2, fTarget);
-    s.GetDict().GetBoolean(3, fReduceOnly);
-    s.GetDict().GetReal(4, fThreshold);
+const GOVSettingsTable* GOVChangeImageResolution::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeImageResolution::fMethod>(1, nullptr),
+        GOVField<&GOVChangeImageResolution::fTarget>(2, nullptr),
+        GOVField<&GOVChangeImageResolution::fReduceOnly>(3, nullptr),
+        GOVField<&GOVChangeImageResolution::fThreshold>(4, nullptr),
+    };
+    return &table;
 }

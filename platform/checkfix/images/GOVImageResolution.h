@@ -20,8 +20,7 @@ public:
     bool Select(GOContentObject& object) override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fSize;
@@ -43,8 +42,7 @@ public:
     bool Select(GOContentObject& object) override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fImageType;
@@ -85,8 +83,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void Fail(const GString& reason);

@@ -6,14 +6,11 @@
 #include "GOImage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrImageType("ImageType");
-const GName kAttrComparator("Comparator");
-const GName kAttrValue("Value");
-const GName kAttrHigh("High");
 
 // The number of colour components of an image's space (an indexed space counts its base).
 int ColorComponents(const GOImageInterface& image) {
@@ -44,11 +41,11 @@ bool GOVSelectImageType::Select(GOContentObject& object) {
     return ImageTypeOf(*image) == fType;
 }
 
-void GOVSelectImageType::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fType);
-}
-void GOVSelectImageType::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fType);
+const GOVSettingsTable* GOVSelectImageType::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectImageType::fType>(1, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckImageResolution ---------------------------------------------------------------
@@ -113,30 +110,12 @@ void GOVCheckImageResolution::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckImageResolution::InitializeAttributes() {
-    AddAttribute(kAttrImageType, GValue(fImageType));
-    AddAttribute(kAttrComparator, GValue(fComparator));
-    AddAttribute(kAttrValue, GValue(fValue));
-    AddAttribute(kAttrHigh, GValue(fHigh));
-}
-
-void GOVCheckImageResolution::UpdateSelf() {
-    fImageType = long(GetAttribute(kAttrImageType).GetLong());
-    fComparator = long(GetAttribute(kAttrComparator).GetLong());
-    fValue = GetAttribute(kAttrValue).GetDouble();
-    fHigh = GetAttribute(kAttrHigh).GetDouble();
-}
-
-void GOVCheckImageResolution::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fImageType);
-    s.GetDict().PutInteger(2, fComparator);
-    s.GetDict().PutReal(3, fValue);
-    s.GetDict().PutReal(4, fHigh);
-}
-
-void GOVCheckImageResolution::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fImageType);
-    s.GetDict().GetInteger(2, fComparator);
-    s.GetDict().GetReal(3, fValue);
-    s.GetDict().GetReal(4, fHigh);
+const GOVSettingsTable* GOVCheckImageResolution::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckImageResolution::fImageType>(1, "ImageType"),
+        GOVField<&GOVCheckImageResolution::fComparator>(2, "Comparator"),
+        GOVField<&GOVCheckImageResolution::fValue>(3, "Value"),
+        GOVField<&GOVCheckImageResolution::fHigh>(4, "High"),
+    };
+    return &table;
 }

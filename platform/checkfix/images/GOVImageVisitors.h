@@ -24,8 +24,7 @@ public:
     static long ImageTypeOf(const GOImageInterface& image);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fType;
@@ -56,10 +55,7 @@ public:
     static bool Matches(GOImageInterface& image, long imageType, long comparator, double value, double high);
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fImageType;

@@ -16,12 +16,11 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrFormat("DataFormat");
-const GName kAttrEncoding("Encoding");
 
 bool IsASCIIFilter(const GName& name) {
     const auto kind = GAFilter::KindFromName(name);
@@ -276,17 +275,11 @@ void GOVCheckDocDataFormat::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVCheckDocDataFormat::InitializeAttributes() {
-    AddAttribute(kAttrFormat, GValue(fFormat));
-}
-void GOVCheckDocDataFormat::UpdateSelf() {
-    fFormat = long(GetAttribute(kAttrFormat).GetLong());
-}
-void GOVCheckDocDataFormat::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fFormat);
-}
-void GOVCheckDocDataFormat::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fFormat);
+const GOVSettingsTable* GOVCheckDocDataFormat::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckDocDataFormat::fFormat>(1, "DataFormat"),
+    };
+    return &table;
 }
 
 // GOVSelectByDocDataFormat ------------------------------------------------------------------
@@ -298,17 +291,11 @@ bool GOVSelectByDocDataFormat::Select(GODocument& document) {
     return GOVCheckDocDataFormat::GetFormat(document) == fFormat;
 }
 
-void GOVSelectByDocDataFormat::InitializeAttributes() {
-    AddAttribute(kAttrFormat, GValue(fFormat));
-}
-void GOVSelectByDocDataFormat::UpdateSelf() {
-    fFormat = long(GetAttribute(kAttrFormat).GetLong());
-}
-void GOVSelectByDocDataFormat::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fFormat);
-}
-void GOVSelectByDocDataFormat::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fFormat);
+const GOVSettingsTable* GOVSelectByDocDataFormat::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByDocDataFormat::fFormat>(1, "DataFormat"),
+    };
+    return &table;
 }
 
 // GOVChangeDocumentEncoding -----------------------------------------------------------------
@@ -405,15 +392,9 @@ void GOVChangeDocumentEncoding::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVChangeDocumentEncoding::InitializeAttributes() {
-    AddAttribute(kAttrEncoding, GValue(fEncoding));
-}
-void GOVChangeDocumentEncoding::UpdateSelf() {
-    fEncoding = long(GetAttribute(kAttrEncoding).GetLong());
-}
-void GOVChangeDocumentEncoding::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fEncoding);
-}
-void GOVChangeDocumentEncoding::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fEncoding);
+const GOVSettingsTable* GOVChangeDocumentEncoding::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeDocumentEncoding::fEncoding>(1, "Encoding"),
+    };
+    return &table;
 }

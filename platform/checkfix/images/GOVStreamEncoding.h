@@ -76,10 +76,7 @@ public:
                                    long* asciiStreams = nullptr);
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFormat;
@@ -96,10 +93,7 @@ public:
     bool Select(GODocument& document) override;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFormat;
@@ -125,10 +119,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     void Fail(int objNum, const GString& reason);

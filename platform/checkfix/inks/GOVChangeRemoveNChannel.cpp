@@ -10,6 +10,7 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -112,9 +113,9 @@ void GOVChangeRemoveNChannel::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVChangeRemoveNChannel::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fKinds);
-}
-void GOVChangeRemoveNChannel::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fKinds);
+const GOVSettingsTable* GOVChangeRemoveNChannel::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeRemoveNChannel::fKinds>(1, nullptr),
+    };
+    return &table;
 }

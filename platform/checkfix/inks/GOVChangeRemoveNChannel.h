@@ -38,8 +38,7 @@ public:
     static bool MakeDeviceN(const GOColorSpaceResource& space);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     // The NChannel spaces under a space (itself, an Indexed base, a pattern's base).

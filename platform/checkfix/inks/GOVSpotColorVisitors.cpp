@@ -11,6 +11,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVSettingsTable.h"
 #include "GOVUsedInks.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -41,20 +42,6 @@ void AddColorants(const GOColorSpaceResource* space, const std::string& name, lo
             out.push_back(colorant);
 }
 
-void SaveNameSettings(GOVisitorSettings& s, const GString& name, long method, bool ignoreCase) {
-    s.GetDict().PutText(kKeyName, name);
-    s.GetDict().PutInteger(kKeyMethod, method);
-    s.GetDict().PutBoolean(kKeyIgnoreCase, ignoreCase);
-}
-
-template <class Method>
-void LoadNameSettings(const GOVisitorSettings& s, GString& name, Method& method, bool& ignoreCase) {
-    s.GetDict().GetText(kKeyName, name);
-    long m = method;
-    s.GetDict().GetInteger(kKeyMethod, m);
-    method = Method(m);
-    s.GetDict().GetBoolean(kKeyIgnoreCase, ignoreCase);
-}
 }  // namespace
 
 // Selection -----------------------------------------------------------------------------
@@ -107,11 +94,13 @@ bool GOVSelectSpotColor::Select(GOContentObject& object) {
     return !MatchingColorants(object, fName.GetUTF8(), fMethod, fIgnoreCase).empty();
 }
 
-void GOVSelectSpotColor::SaveSelf(GOVisitorSettings& s) const {
-    SaveNameSettings(s, fName, fMethod, fIgnoreCase);
-}
-void GOVSelectSpotColor::LoadSelf(const GOVisitorSettings& s) {
-    LoadNameSettings(s, fName, fMethod, fIgnoreCase);
+const GOVSettingsTable* GOVSelectSpotColor::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectSpotColor::fName>(kKeyName, nullptr),
+        GOVField<&GOVSelectSpotColor::fMethod>(kKeyMethod, nullptr),
+        GOVField<&GOVSelectSpotColor::fIgnoreCase>(kKeyIgnoreCase, nullptr),
+    };
+    return &table;
 }
 
 // Check ---------------------------------------------------------------------------------
@@ -140,11 +129,13 @@ void GOVCheckSpotByName::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckSpotByName::SaveSelf(GOVisitorSettings& s) const {
-    SaveNameSettings(s, fName, fMethod, fIgnoreCase);
-}
-void GOVCheckSpotByName::LoadSelf(const GOVisitorSettings& s) {
-    LoadNameSettings(s, fName, fMethod, fIgnoreCase);
+const GOVSettingsTable* GOVCheckSpotByName::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckSpotByName::fName>(kKeyName, nullptr),
+        GOVField<&GOVCheckSpotByName::fMethod>(kKeyMethod, nullptr),
+        GOVField<&GOVCheckSpotByName::fIgnoreCase>(kKeyIgnoreCase, nullptr),
+    };
+    return &table;
 }
 
 // Remap ---------------------------------------------------------------------------------

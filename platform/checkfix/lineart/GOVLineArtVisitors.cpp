@@ -6,11 +6,11 @@
 #include "GOVRunScope.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrLimit("Limit");
 const char* const kNodesName = "Nodes";
 }  // namespace
 
@@ -42,20 +42,11 @@ void GOVCheckPathLength::Visit(GOPath& path) {
     LogCurrentObject(values);
 }
 
-void GOVCheckPathLength::InitializeAttributes() {
-    AddAttribute(kAttrLimit, GValue(fLimit));
-}
-
-void GOVCheckPathLength::UpdateSelf() {
-    fLimit = long(GetAttribute(kAttrLimit).GetLong());
-}
-
-void GOVCheckPathLength::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fLimit);
-}
-
-void GOVCheckPathLength::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fLimit);
+const GOVSettingsTable* GOVCheckPathLength::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPathLength::fLimit>(1, "Limit"),
+    };
+    return &table;
 }
 
 bool GOVPathIsInvisible(const GOPathBase& path) {
@@ -136,14 +127,12 @@ bool GOVSelectFlatness::Select(GOContentObject& object) {
     return path && GOVFlatnessMatches(*path, fThreshold, fOperator);
 }
 
-void GOVSelectFlatness::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(1, fThreshold);
-    s.GetDict().PutInteger(2, fOperator);
-}
-
-void GOVSelectFlatness::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(1, fThreshold);
-    s.GetDict().GetInteger(2, fOperator);
+const GOVSettingsTable* GOVSelectFlatness::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectFlatness::fThreshold>(1, nullptr),
+        GOVField<&GOVSelectFlatness::fOperator>(2, nullptr),
+    };
+    return &table;
 }
 
 GOVCheckFlatness::GOVCheckFlatness(double threshold, long op)
@@ -160,14 +149,12 @@ void GOVCheckFlatness::Visit(GOPath& path) {
     LogCurrentObject(values);
 }
 
-void GOVCheckFlatness::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(1, fThreshold);
-    s.GetDict().PutInteger(2, fOperator);
-}
-
-void GOVCheckFlatness::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(1, fThreshold);
-    s.GetDict().GetInteger(2, fOperator);
+const GOVSettingsTable* GOVCheckFlatness::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFlatness::fThreshold>(1, nullptr),
+        GOVField<&GOVCheckFlatness::fOperator>(2, nullptr),
+    };
+    return &table;
 }
 
 GOVChangeFlatness::GOVChangeFlatness(double flatness)
@@ -187,10 +174,9 @@ void GOVChangeFlatness::Visit(GOPath& path) {
     LogCurrentObject();
 }
 
-void GOVChangeFlatness::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(1, fFlatness);
-}
-
-void GOVChangeFlatness::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(1, fFlatness);
+const GOVSettingsTable* GOVChangeFlatness::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeFlatness::fFlatness>(1, nullptr),
+    };
+    return &table;
 }

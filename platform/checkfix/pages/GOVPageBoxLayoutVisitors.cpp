@@ -6,14 +6,11 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrPurpose("Purpose");
-const GName kAttrBleed("Bleed");
-const GName kAttrMargin("Margin");
-const GName kAttrCropBoxAction("CropBoxAction");
 const GName kAttrBoxOrder("BoxOrder");
 
 constexpr double kEps = GOPage::AbsolutePrecision;
@@ -81,20 +78,6 @@ std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const {
     return std::string();
 }
 
-void GOVPageBoxLayoutRules::Save(GOPDFDict& d) const {
-    d.PutInteger(1, fPurpose);
-    d.PutReal(2, fBleed);
-    d.PutReal(3, fMargin);
-    d.PutInteger(4, fCropAction);
-}
-
-void GOVPageBoxLayoutRules::Load(const GOPDFDict& d) {
-    d.GetInteger(1, fPurpose);
-    d.GetReal(2, fBleed);
-    d.GetReal(3, fMargin);
-    d.GetInteger(4, fCropAction);
-}
-
 // GOVCheckPageBoxLayout ---------------------------------------------------------------------
 
 GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, double bleed, double margin, long cropAction,
@@ -121,30 +104,15 @@ void GOVCheckPageBoxLayout::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-void GOVCheckPageBoxLayout::InitializeAttributes() {
-    AddAttribute(kAttrPurpose, GValue(fRules.fPurpose));
-    AddAttribute(kAttrBleed, GValue(fRules.fBleed));
-    AddAttribute(kAttrMargin, GValue(fRules.fMargin));
-    AddAttribute(kAttrCropBoxAction, GValue(fRules.fCropAction));
-}
-
-void GOVCheckPageBoxLayout::UpdateSelf() {
-    fRules.fPurpose = long(GetAttribute(kAttrPurpose).GetLong());
-    fRules.fBleed = GetAttribute(kAttrBleed).GetDouble();
-    fRules.fMargin = GetAttribute(kAttrMargin).GetDouble();
-    fRules.fCropAction = long(GetAttribute(kAttrCropBoxAction).GetLong());
-}
-
-void GOVCheckPageBoxLayout::SaveSelf(GOVisitorSettings& s) const {
-    GOPDFDict& d = s.GetDict();
-    fRules.Save(d);
-    d.PutInteger(5, fPDFXVersion);
-}
-
-void GOVCheckPageBoxLayout::LoadSelf(const GOVisitorSettings& s) {
-    const GOPDFDict& d = s.GetDict();
-    fRules.Load(d);
-    d.GetInteger(5, fPDFXVersion);
+const GOVSettingsTable* GOVCheckPageBoxLayout::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
+        GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
+        GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
+        GOVField<&GOVCheckPageBoxLayout::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
+        GOVField<&GOVCheckPageBoxLayout::fPDFXVersion>(5, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangePageBoxLayout --------------------------------------------------------------------
@@ -221,39 +189,40 @@ void GOVChangePageBoxLayout::Visit(GODocument& document) {
     }
 }
 
+const GOVSettingsTable* GOVChangePageBoxLayout::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fPurpose>(1, "Purpose"),
+        GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fBleed>(2, "Bleed"),
+        GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fMargin>(3, "Margin"),
+        GOVField<&GOVChangePageBoxLayout::fRules, &GOVPageBoxLayoutRules::fCropAction>(4, "CropBoxAction"),
+        GOVField<&GOVChangePageBoxLayout::fPDFXVersion>(5, nullptr),
+        GOVField<&GOVChangePageBoxLayout::fFixedBleed>(6, nullptr),
+        GOVElement<&GOVChangePageBoxLayout::fSides, 0>(7, nullptr),
+        GOVElement<&GOVChangePageBoxLayout::fSides, 1>(8, nullptr),
+        GOVElement<&GOVChangePageBoxLayout::fSides, 2>(9, nullptr),
+        GOVElement<&GOVChangePageBoxLayout::fSides, 3>(10, nullptr),
+    };
+    return &table;
+}
+
+// The box order is offered as one number, a digit per box type (4, 2, 1, 5, 3 reads 42153),
+// that variables do not set back, and stored as five whole numbers (0 for an unused place).
 void GOVChangePageBoxLayout::InitializeAttributes() {
-    AddAttribute(kAttrPurpose, GValue(fRules.fPurpose));
-    AddAttribute(kAttrBleed, GValue(fRules.fBleed));
-    AddAttribute(kAttrMargin, GValue(fRules.fMargin));
-    AddAttribute(kAttrCropBoxAction, GValue(fRules.fCropAction));
-    // The order as one number, a digit per box type (4, 2, 1, 5, 3 reads 42153).
+    GOVDefaultChange::InitializeAttributes();
     long order = 0;
     for (size_t i = 0; i < fBoxOrder.GetSize(); ++i) order = order * 10 + long(fBoxOrder[i]);
     AddAttribute(kAttrBoxOrder, GValue(order));
 }
 
-void GOVChangePageBoxLayout::UpdateSelf() {
-    fRules.fPurpose = long(GetAttribute(kAttrPurpose).GetLong());
-    fRules.fBleed = GetAttribute(kAttrBleed).GetDouble();
-    fRules.fMargin = GetAttribute(kAttrMargin).GetDouble();
-    fRules.fCropAction = long(GetAttribute(kAttrCropBoxAction).GetLong());
-}
-
 void GOVChangePageBoxLayout::SaveSelf(GOVisitorSettings& s) const {
+    GOVDefaultChange::SaveSelf(s);
     GOPDFDict& d = s.GetDict();
-    fRules.Save(d);
-    d.PutInteger(5, fPDFXVersion);
-    d.PutBoolean(6, fFixedBleed);
-    for (int i = 0; i < 4; ++i) d.PutReal(7 + i, fSides[i]);
     for (size_t i = 0; i < 5; ++i) d.PutInteger(11 + long(i), i < fBoxOrder.GetSize() ? long(fBoxOrder[i]) : 0L);
 }
 
 void GOVChangePageBoxLayout::LoadSelf(const GOVisitorSettings& s) {
+    GOVDefaultChange::LoadSelf(s);
     const GOPDFDict& d = s.GetDict();
-    fRules.Load(d);
-    d.GetInteger(5, fPDFXVersion);
-    d.GetBoolean(6, fFixedBleed);
-    for (int i = 0; i < 4; ++i) d.GetReal(7 + i, fSides[i]);
     fBoxOrder = GTable<GOPage::PageBoxType>();
     for (long i = 0; i < 5; ++i) {
         long type = 0;

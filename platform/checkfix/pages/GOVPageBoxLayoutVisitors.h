@@ -26,9 +26,6 @@ public:
         : fPurpose(purpose), fBleed(bleed), fMargin(margin), fCropAction(cropAction) {}
     // The first rule the page breaks, as a text ("" when it keeps them all).
     std::string FirstBrokenRule(const GOPage& page) const;
-    // The rules in a visitor's stored settings, under keys 1 to 4.
-    void Save(GOPDFDict& dict) const;
-    void Load(const GOPDFDict& dict);
 
     long fPurpose;
     double fBleed;
@@ -46,10 +43,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     GOVPageBoxLayoutRules fRules;
@@ -82,8 +76,8 @@ public:
     void ArrangePage(GOPage& page) const;
 
 protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
     void InitializeAttributes() override;
-    void UpdateSelf() override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 

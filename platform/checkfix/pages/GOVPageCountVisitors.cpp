@@ -10,25 +10,9 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVPageVisitorSupport.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
-
-namespace {
-const GName kAttrRelation("Relation");
-const GName kAttrNumber("Number");
-const GName kAttrUseBox("UseBox");
-const GName kAttrBoxType("BoxType");
-
-void SaveBox(GOVisitorSettings& s, bool useBox, long boxType) {
-    s.GetDict().PutBoolean(1, useBox);
-    s.GetDict().PutInteger(2, boxType);
-}
-
-void LoadBox(const GOVisitorSettings& s, bool& useBox, long& boxType) {
-    s.GetDict().GetBoolean(1, useBox);
-    s.GetDict().GetInteger(2, boxType);
-}
-}  // namespace
 
 // GOVPageCountSupport -----------------------------------------------------------------------
 
@@ -118,21 +102,12 @@ void GOVCheckNumPages::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVCheckNumPages::InitializeAttributes() {
-    AddAttribute(kAttrRelation, GValue(fRelation));
-    AddAttribute(kAttrNumber, GValue(fNumber));
-}
-
-void GOVCheckNumPages::UpdateSelf() {
-    fRelation = long(GetAttribute(kAttrRelation).GetLong());
-    fNumber = long(GetAttribute(kAttrNumber).GetLong());
-}
-
-void GOVCheckNumPages::SaveSelf(GOVisitorSettings& s) const {
-    GOVSaveLongPair(s, fRelation, fNumber);
-}
-void GOVCheckNumPages::LoadSelf(const GOVisitorSettings& s) {
-    GOVLoadLongPair(s, fRelation, fNumber);
+const GOVSettingsTable* GOVCheckNumPages::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckNumPages::fRelation>(1, "Relation"),
+        GOVField<&GOVCheckNumPages::fNumber>(2, "Number"),
+    };
+    return &table;
 }
 
 // GOVSelectPages ----------------------------------------------------------------------------
@@ -174,21 +149,12 @@ bool GOVSelectPages::Select(GOPage& page) {
     return document && Select(*document);
 }
 
-void GOVSelectPages::InitializeAttributes() {
-    AddAttribute(kAttrRelation, GValue(fOperator));
-    AddAttribute(kAttrNumber, GValue(fNumber));
-}
-
-void GOVSelectPages::UpdateSelf() {
-    fOperator = long(GetAttribute(kAttrRelation).GetLong());
-    fNumber = long(GetAttribute(kAttrNumber).GetLong());
-}
-
-void GOVSelectPages::SaveSelf(GOVisitorSettings& s) const {
-    GOVSaveLongPair(s, fOperator, fNumber);
-}
-void GOVSelectPages::LoadSelf(const GOVisitorSettings& s) {
-    GOVLoadLongPair(s, fOperator, fNumber);
+const GOVSettingsTable* GOVSelectPages::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectPages::fOperator>(1, "Relation"),
+        GOVField<&GOVSelectPages::fNumber>(2, "Number"),
+    };
+    return &table;
 }
 
 // GOVAddPages -------------------------------------------------------------------------------
@@ -239,21 +205,12 @@ void GOVAddPages::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVAddPages::InitializeAttributes() {
-    AddAttribute(kAttrRelation, GValue(fOperator));
-    AddAttribute(kAttrNumber, GValue(fNumber));
-}
-
-void GOVAddPages::UpdateSelf() {
-    fOperator = long(GetAttribute(kAttrRelation).GetLong());
-    fNumber = long(GetAttribute(kAttrNumber).GetLong());
-}
-
-void GOVAddPages::SaveSelf(GOVisitorSettings& s) const {
-    GOVSaveLongPair(s, fOperator, fNumber);
-}
-void GOVAddPages::LoadSelf(const GOVisitorSettings& s) {
-    GOVLoadLongPair(s, fOperator, fNumber);
+const GOVSettingsTable* GOVAddPages::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVAddPages::fOperator>(1, "Relation"),
+        GOVField<&GOVAddPages::fNumber>(2, "Number"),
+    };
+    return &table;
 }
 
 // GOVCheckEmptyPages ------------------------------------------------------------------------
@@ -271,21 +228,12 @@ void GOVCheckEmptyPages::Visit(GOPage& page) {
     if (GOVPageCountSupport::IsPageEmpty(page, fUseBox, fBoxType)) LogCurrentObject(GrNamedValues());
 }
 
-void GOVCheckEmptyPages::InitializeAttributes() {
-    AddAttribute(kAttrUseBox, GValue(fUseBox));
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-}
-
-void GOVCheckEmptyPages::UpdateSelf() {
-    fUseBox = GetAttribute(kAttrUseBox).GetBool();
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-}
-
-void GOVCheckEmptyPages::SaveSelf(GOVisitorSettings& s) const {
-    SaveBox(s, fUseBox, fBoxType);
-}
-void GOVCheckEmptyPages::LoadSelf(const GOVisitorSettings& s) {
-    LoadBox(s, fUseBox, fBoxType);
+const GOVSettingsTable* GOVCheckEmptyPages::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckEmptyPages::fUseBox>(1, "UseBox"),
+        GOVField<&GOVCheckEmptyPages::fBoxType>(2, "BoxType"),
+    };
+    return &table;
 }
 
 // GOVRemoveEmptyPages -----------------------------------------------------------------------
@@ -327,19 +275,10 @@ void GOVRemoveEmptyPages::Visit(GODocument& document) {
     }
 }
 
-void GOVRemoveEmptyPages::InitializeAttributes() {
-    AddAttribute(kAttrUseBox, GValue(fUseBox));
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-}
-
-void GOVRemoveEmptyPages::UpdateSelf() {
-    fUseBox = GetAttribute(kAttrUseBox).GetBool();
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-}
-
-void GOVRemoveEmptyPages::SaveSelf(GOVisitorSettings& s) const {
-    SaveBox(s, fUseBox, fBoxType);
-}
-void GOVRemoveEmptyPages::LoadSelf(const GOVisitorSettings& s) {
-    LoadBox(s, fUseBox, fBoxType);
+const GOVSettingsTable* GOVRemoveEmptyPages::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVRemoveEmptyPages::fUseBox>(1, "UseBox"),
+        GOVField<&GOVRemoveEmptyPages::fBoxType>(2, "BoxType"),
+    };
+    return &table;
 }

@@ -36,10 +36,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fRelation;
@@ -72,10 +69,7 @@ public:
     static bool ConditionHolds(long compareOperator, long count, long number);
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperator;
@@ -99,10 +93,7 @@ public:
     bool CanDoEditLogging() const override { return true; }
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperator;
@@ -119,10 +110,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fUseBox;
@@ -142,10 +130,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fUseBox;

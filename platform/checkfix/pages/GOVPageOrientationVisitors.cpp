@@ -9,12 +9,11 @@
 #include "GOVLoggers.h"
 #include "GOVPagePositionVisitors.h"
 #include "GOVPageVisitorSupport.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrAction("Action");
-const GName kAttrBoxType("BoxType");
 
 const char* OrientationText(GOVPageOrientationSupport::Orientation o) {
     switch (o) {
@@ -72,21 +71,12 @@ void GOVCheckPageOrientation::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-void GOVCheckPageOrientation::InitializeAttributes() {
-    AddAttribute(kAttrAction, GValue(fAction));
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-}
-
-void GOVCheckPageOrientation::UpdateSelf() {
-    fAction = long(GetAttribute(kAttrAction).GetLong());
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-}
-
-void GOVCheckPageOrientation::SaveSelf(GOVisitorSettings& s) const {
-    GOVSaveLongPair(s, fAction, fBoxType);
-}
-void GOVCheckPageOrientation::LoadSelf(const GOVisitorSettings& s) {
-    GOVLoadLongPair(s, fAction, fBoxType);
+const GOVSettingsTable* GOVCheckPageOrientation::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPageOrientation::fAction>(1, "Action"),
+        GOVField<&GOVCheckPageOrientation::fBoxType>(2, "BoxType"),
+    };
+    return &table;
 }
 
 // GOVChangePageOrientation ------------------------------------------------------------------
@@ -127,24 +117,13 @@ void GOVChangePageOrientation::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-void GOVChangePageOrientation::InitializeAttributes() {
-    AddAttribute(kAttrAction, GValue(fAction));
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-}
-
-void GOVChangePageOrientation::UpdateSelf() {
-    fAction = long(GetAttribute(kAttrAction).GetLong());
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-}
-
-void GOVChangePageOrientation::SaveSelf(GOVisitorSettings& s) const {
-    GOVSaveLongPair(s, fAction, fBoxType);
-    s.GetDict().PutBoolean(3, fClockwise);
-}
-
-void GOVChangePageOrientation::LoadSelf(const GOVisitorSettings& s) {
-    GOVLoadLongPair(s, fAction, fBoxType);
-    s.GetDict().GetBoolean(3, fClockwise);
+const GOVSettingsTable* GOVChangePageOrientation::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangePageOrientation::fAction>(1, "Action"),
+        GOVField<&GOVChangePageOrientation::fBoxType>(2, "BoxType"),
+        GOVField<&GOVChangePageOrientation::fClockwise>(3, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangeApplyPageRotation ----------------------------------------------------------------

@@ -11,11 +11,11 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrKeepSize("KeepSize");
 
 std::string Number(double value) {
     std::ostringstream out;
@@ -155,15 +155,9 @@ void GOVRemoveScalingFactor::Visit(GODocument& document) {
     }
 }
 
-void GOVRemoveScalingFactor::InitializeAttributes() {
-    AddAttribute(kAttrKeepSize, GValue(fKeepSize));
-}
-void GOVRemoveScalingFactor::UpdateSelf() {
-    fKeepSize = GetAttribute(kAttrKeepSize).GetBool();
-}
-void GOVRemoveScalingFactor::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fKeepSize);
-}
-void GOVRemoveScalingFactor::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fKeepSize);
+const GOVSettingsTable* GOVRemoveScalingFactor::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVRemoveScalingFactor::fKeepSize>(1, "KeepSize"),
+    };
+    return &table;
 }

@@ -11,13 +11,12 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVPagePositionVisitors.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
 const GName kAttrBoxType("BoxType");
-const GName kAttrAction("Action");
-const GName kAttrTransform("Transform");
 const GName kAttrTolerance("Tolerance");
 const GName kAttrWidth("Width");
 const GName kAttrHeight("Height");
@@ -66,17 +65,11 @@ void GOVCheckPagesSameSize::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-void GOVCheckPagesSameSize::InitializeAttributes() {
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-}
-void GOVCheckPagesSameSize::UpdateSelf() {
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-}
-void GOVCheckPagesSameSize::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fBoxType);
-}
-void GOVCheckPagesSameSize::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fBoxType);
+const GOVSettingsTable* GOVCheckPagesSameSize::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPagesSameSize::fBoxType>(1, "BoxType"),
+    };
+    return &table;
 }
 
 // GOVChangePageBox --------------------------------------------------------------------------
@@ -201,54 +194,22 @@ void GOVChangePageBox::ChangePage(GOPage& page, long index, double width, double
     LogCurrentObject(values);
 }
 
-void GOVChangePageBox::InitializeAttributes() {
-    AddAttribute(kAttrAction, GValue(fAction));
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-    AddAttribute(kAttrTransform, GValue(fTransform));
-    AddAttribute(kAttrTolerance, GValue(fTolerance));
-    AddAttribute(kAttrWidth, GValue(fWidth));
-    AddAttribute(kAttrHeight, GValue(fHeight));
-}
-
-void GOVChangePageBox::UpdateSelf() {
-    fAction = long(GetAttribute(kAttrAction).GetLong());
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-    fTransform = long(GetAttribute(kAttrTransform).GetLong());
-    fTolerance = GetAttribute(kAttrTolerance).GetDouble();
-    fWidth = GetAttribute(kAttrWidth).GetDouble();
-    fHeight = GetAttribute(kAttrHeight).GetDouble();
-}
-
-void GOVChangePageBox::SaveSelf(GOVisitorSettings& s) const {
-    GOPDFDict& d = s.GetDict();
-    d.PutInteger(1, fAction);
-    d.PutInteger(2, fBoxType);
-    d.PutInteger(3, fTransform);
-    d.PutReal(4, fTolerance);
-    d.PutReal(5, fWidth);
-    d.PutReal(6, fHeight);
-    d.PutBoolean(7, fOnlyShrink);
-    d.PutBoolean(8, fOnlyEnlarge);
-    d.PutBoolean(9, fFitMediaBox);
-    d.PutBoolean(10, fTurnToFit);
-    d.PutBoolean(11, fClipBoxes);
-    d.PutBoolean(12, fCenter);
-}
-
-void GOVChangePageBox::LoadSelf(const GOVisitorSettings& s) {
-    const GOPDFDict& d = s.GetDict();
-    d.GetInteger(1, fAction);
-    d.GetInteger(2, fBoxType);
-    d.GetInteger(3, fTransform);
-    d.GetReal(4, fTolerance);
-    d.GetReal(5, fWidth);
-    d.GetReal(6, fHeight);
-    d.GetBoolean(7, fOnlyShrink);
-    d.GetBoolean(8, fOnlyEnlarge);
-    d.GetBoolean(9, fFitMediaBox);
-    d.GetBoolean(10, fTurnToFit);
-    d.GetBoolean(11, fClipBoxes);
-    d.GetBoolean(12, fCenter);
+const GOVSettingsTable* GOVChangePageBox::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangePageBox::fAction>(1, "Action"),
+        GOVField<&GOVChangePageBox::fBoxType>(2, "BoxType"),
+        GOVField<&GOVChangePageBox::fTransform>(3, "Transform"),
+        GOVField<&GOVChangePageBox::fTolerance>(4, "Tolerance"),
+        GOVField<&GOVChangePageBox::fWidth>(5, "Width"),
+        GOVField<&GOVChangePageBox::fHeight>(6, "Height"),
+        GOVField<&GOVChangePageBox::fOnlyShrink>(7, nullptr),
+        GOVField<&GOVChangePageBox::fOnlyEnlarge>(8, nullptr),
+        GOVField<&GOVChangePageBox::fFitMediaBox>(9, nullptr),
+        GOVField<&GOVChangePageBox::fTurnToFit>(10, nullptr),
+        GOVField<&GOVChangePageBox::fClipBoxes>(11, nullptr),
+        GOVField<&GOVChangePageBox::fCenter>(12, nullptr),
+    };
+    return &table;
 }
 
 // GOVCheckPageBox ---------------------------------------------------------------------------
@@ -344,41 +305,18 @@ bool GOVSelectByPageBox::Select(GOPage& page) {
     return fWidthSelect == kDiffers ? (straight && turned) : (straight || turned);
 }
 
-void GOVSelectByPageBox::InitializeAttributes() {
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-    AddAttribute(kAttrWidth, GValue(fSize.width));
-    AddAttribute(kAttrHeight, GValue(fSize.height));
-    AddAttribute(kAttrTolerance, GValue(fTolerance));
-}
-
-void GOVSelectByPageBox::UpdateSelf() {
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-    fSize = GSize(GetAttribute(kAttrWidth).GetDouble(), GetAttribute(kAttrHeight).GetDouble());
-    fTolerance = GetAttribute(kAttrTolerance).GetDouble();
-}
-
-void GOVSelectByPageBox::SaveSelf(GOVisitorSettings& s) const {
-    GOPDFDict& d = s.GetDict();
-    d.PutInteger(1, fWidthSelect);
-    d.PutInteger(2, fHeightSelect);
-    d.PutInteger(3, fBoxType);
-    d.PutReal(4, fSize.width);
-    d.PutReal(5, fSize.height);
-    d.PutReal(6, fTolerance);
-    d.PutBoolean(7, fAllowTurned);
-    d.PutBoolean(8, fCombineWithOr);
-}
-
-void GOVSelectByPageBox::LoadSelf(const GOVisitorSettings& s) {
-    const GOPDFDict& d = s.GetDict();
-    d.GetInteger(1, fWidthSelect);
-    d.GetInteger(2, fHeightSelect);
-    d.GetInteger(3, fBoxType);
-    d.GetReal(4, fSize.width);
-    d.GetReal(5, fSize.height);
-    d.GetReal(6, fTolerance);
-    d.GetBoolean(7, fAllowTurned);
-    d.GetBoolean(8, fCombineWithOr);
+const GOVSettingsTable* GOVSelectByPageBox::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByPageBox::fBoxType>(3, "BoxType"),
+        GOVField<&GOVSelectByPageBox::fSize, &GSize::width>(4, "Width"),
+        GOVField<&GOVSelectByPageBox::fSize, &GSize::height>(5, "Height"),
+        GOVField<&GOVSelectByPageBox::fTolerance>(6, "Tolerance"),
+        GOVField<&GOVSelectByPageBox::fWidthSelect>(1, nullptr),
+        GOVField<&GOVSelectByPageBox::fHeightSelect>(2, nullptr),
+        GOVField<&GOVSelectByPageBox::fAllowTurned>(7, nullptr),
+        GOVField<&GOVSelectByPageBox::fCombineWithOr>(8, nullptr),
+    };
+    return &table;
 }
 
 // GOVPageGridSupport ------------------------------------------------------------------------
@@ -394,33 +332,6 @@ double GOVPageGridSupport::Nearest(double length, double cell, double gap) {
     const double n = std::max(1.0, std::round((length + gap) / (cell + gap)));
     return n * cell + (n - 1) * gap;
 }
-
-namespace {
-const GName kAttrColumnCell("ColumnCell");
-const GName kAttrColumnGap("ColumnGap");
-const GName kAttrRowCell("RowCell");
-const GName kAttrRowGap("RowGap");
-
-void SaveGrid(GOPDFDict& d, double cc, double cg, double rc, double rg, bool a, bool b, long boxType) {
-    d.PutReal(1, cc);
-    d.PutReal(2, cg);
-    d.PutReal(3, rc);
-    d.PutReal(4, rg);
-    d.PutBoolean(5, a);
-    d.PutBoolean(6, b);
-    d.PutInteger(7, boxType);
-}
-
-void LoadGrid(const GOPDFDict& d, double& cc, double& cg, double& rc, double& rg, bool& a, bool& b, long& boxType) {
-    d.GetReal(1, cc);
-    d.GetReal(2, cg);
-    d.GetReal(3, rc);
-    d.GetReal(4, rg);
-    d.GetBoolean(5, a);
-    d.GetBoolean(6, b);
-    d.GetInteger(7, boxType);
-}
-}  // namespace
 
 // GOVCheckPageFormat ------------------------------------------------------------------------
 
@@ -451,28 +362,17 @@ void GOVCheckPageFormat::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-void GOVCheckPageFormat::InitializeAttributes() {
-    AddAttribute(kAttrColumnCell, GValue(fColumnCell));
-    AddAttribute(kAttrColumnGap, GValue(fColumnGap));
-    AddAttribute(kAttrRowCell, GValue(fRowCell));
-    AddAttribute(kAttrRowGap, GValue(fRowGap));
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-}
-
-void GOVCheckPageFormat::UpdateSelf() {
-    fColumnCell = GetAttribute(kAttrColumnCell).GetDouble();
-    fColumnGap = GetAttribute(kAttrColumnGap).GetDouble();
-    fRowCell = GetAttribute(kAttrRowCell).GetDouble();
-    fRowGap = GetAttribute(kAttrRowGap).GetDouble();
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-}
-
-void GOVCheckPageFormat::SaveSelf(GOVisitorSettings& s) const {
-    SaveGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fCheckColumns, fCheckRows, fBoxType);
-}
-
-void GOVCheckPageFormat::LoadSelf(const GOVisitorSettings& s) {
-    LoadGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fCheckColumns, fCheckRows, fBoxType);
+const GOVSettingsTable* GOVCheckPageFormat::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPageFormat::fColumnCell>(1, "ColumnCell"),
+        GOVField<&GOVCheckPageFormat::fColumnGap>(2, "ColumnGap"),
+        GOVField<&GOVCheckPageFormat::fRowCell>(3, "RowCell"),
+        GOVField<&GOVCheckPageFormat::fRowGap>(4, "RowGap"),
+        GOVField<&GOVCheckPageFormat::fBoxType>(7, "BoxType"),
+        GOVField<&GOVCheckPageFormat::fCheckColumns>(5, nullptr),
+        GOVField<&GOVCheckPageFormat::fCheckRows>(6, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangeFitPageToRowsCols ----------------------------------------------------------------
@@ -531,26 +431,15 @@ void GOVChangeFitPageToRowsCols::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-void GOVChangeFitPageToRowsCols::InitializeAttributes() {
-    AddAttribute(kAttrColumnCell, GValue(fColumnCell));
-    AddAttribute(kAttrColumnGap, GValue(fColumnGap));
-    AddAttribute(kAttrRowCell, GValue(fRowCell));
-    AddAttribute(kAttrRowGap, GValue(fRowGap));
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-}
-
-void GOVChangeFitPageToRowsCols::UpdateSelf() {
-    fColumnCell = GetAttribute(kAttrColumnCell).GetDouble();
-    fColumnGap = GetAttribute(kAttrColumnGap).GetDouble();
-    fRowCell = GetAttribute(kAttrRowCell).GetDouble();
-    fRowGap = GetAttribute(kAttrRowGap).GetDouble();
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-}
-
-void GOVChangeFitPageToRowsCols::SaveSelf(GOVisitorSettings& s) const {
-    SaveGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fFitColumns, fFitRows, fBoxType);
-}
-
-void GOVChangeFitPageToRowsCols::LoadSelf(const GOVisitorSettings& s) {
-    LoadGrid(s.GetDict(), fColumnCell, fColumnGap, fRowCell, fRowGap, fFitColumns, fFitRows, fBoxType);
+const GOVSettingsTable* GOVChangeFitPageToRowsCols::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeFitPageToRowsCols::fColumnCell>(1, "ColumnCell"),
+        GOVField<&GOVChangeFitPageToRowsCols::fColumnGap>(2, "ColumnGap"),
+        GOVField<&GOVChangeFitPageToRowsCols::fRowCell>(3, "RowCell"),
+        GOVField<&GOVChangeFitPageToRowsCols::fRowGap>(4, "RowGap"),
+        GOVField<&GOVChangeFitPageToRowsCols::fBoxType>(7, "BoxType"),
+        GOVField<&GOVChangeFitPageToRowsCols::fFitColumns>(5, nullptr),
+        GOVField<&GOVChangeFitPageToRowsCols::fFitRows>(6, nullptr),
+    };
+    return &table;
 }

@@ -12,14 +12,3 @@ inline GOObjectType GOVPagePaintingTypes() {
     return GOText::GetClassType() | GOPath::GetClassType() | GOImageInterface::GetClassType() |
            GOShading::GetClassType() | GOInlinePS::GetClassType() | GOPSXObject::GetClassType();
 }
-
-// Two whole numbers of a visitor's stored settings, under keys 1 and 2.
-inline void GOVSaveLongPair(GOVisitorSettings& s, long a, long b) {
-    s.GetDict().PutInteger(1, a);
-    s.GetDict().PutInteger(2, b);
-}
-
-inline void GOVLoadLongPair(const GOVisitorSettings& s, long& a, long& b) {
-    s.GetDict().GetInteger(1, a);
-    s.GetDict().GetInteger(2, b);
-}

@@ -4,16 +4,9 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVPageVisitorSupport.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
-
-namespace {
-const GName kAttrBoxType("BoxType");
-const GName kAttrLeft("Left");
-const GName kAttrRight("Right");
-const GName kAttrTop("Top");
-const GName kAttrBottom("Bottom");
-}  // namespace
 
 GOVCheckSafeTypeZone::GOVCheckSafeTypeZone(long boxType, double left, double right, double top, double bottom,
                                            bool sameOnAllSides, bool textOnly)
@@ -70,40 +63,15 @@ void GOVCheckSafeTypeZone::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckSafeTypeZone::InitializeAttributes() {
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-    AddAttribute(kAttrLeft, GValue(fLeft));
-    AddAttribute(kAttrRight, GValue(fRight));
-    AddAttribute(kAttrTop, GValue(fTop));
-    AddAttribute(kAttrBottom, GValue(fBottom));
-}
-
-void GOVCheckSafeTypeZone::UpdateSelf() {
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-    fLeft = GetAttribute(kAttrLeft).GetDouble();
-    fRight = GetAttribute(kAttrRight).GetDouble();
-    fTop = GetAttribute(kAttrTop).GetDouble();
-    fBottom = GetAttribute(kAttrBottom).GetDouble();
-}
-
-void GOVCheckSafeTypeZone::SaveSelf(GOVisitorSettings& s) const {
-    GOPDFDict& d = s.GetDict();
-    d.PutInteger(1, fBoxType);
-    d.PutReal(2, fLeft);
-    d.PutReal(3, fRight);
-    d.PutReal(4, fTop);
-    d.PutReal(5, fBottom);
-    d.PutBoolean(6, fSameOnAllSides);
-    d.PutBoolean(7, fTextOnly);
-}
-
-void GOVCheckSafeTypeZone::LoadSelf(const GOVisitorSettings& s) {
-    const GOPDFDict& d = s.GetDict();
-    d.GetInteger(1, fBoxType);
-    d.GetReal(2, fLeft);
-    d.GetReal(3, fRight);
-    d.GetReal(4, fTop);
-    d.GetReal(5, fBottom);
-    d.GetBoolean(6, fSameOnAllSides);
-    d.GetBoolean(7, fTextOnly);
+const GOVSettingsTable* GOVCheckSafeTypeZone::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckSafeTypeZone::fBoxType>(1, "BoxType"),
+        GOVField<&GOVCheckSafeTypeZone::fLeft>(2, "Left"),
+        GOVField<&GOVCheckSafeTypeZone::fRight>(3, "Right"),
+        GOVField<&GOVCheckSafeTypeZone::fTop>(4, "Top"),
+        GOVField<&GOVCheckSafeTypeZone::fBottom>(5, "Bottom"),
+        GOVField<&GOVCheckSafeTypeZone::fSameOnAllSides>(6, nullptr),
+        GOVField<&GOVCheckSafeTypeZone::fTextOnly>(7, nullptr),
+    };
+    return &table;
 }

@@ -22,10 +22,7 @@ public:
     GRect Zone(const GRect& box) const;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fBoxType;

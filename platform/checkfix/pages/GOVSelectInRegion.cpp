@@ -5,6 +5,7 @@
 #include "GOPage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 
 namespace {
@@ -70,20 +71,14 @@ bool GOVSelectInRegion::Select(GOContentObject& object) {
     return Matches(object.GetBoundingBox(1), fRegion, fRelation, fEdgeInside);
 }
 
-void GOVSelectInRegion::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fRelation);
-    s.GetDict().PutBoolean(2, fContentObjects);
-    s.GetDict().PutBoolean(3, fAnnotations);
-    s.GetDict().PutBoolean(4, fPages);
-    s.GetDict().PutBoolean(5, fEdgeInside);
-    s.GetDict().PutBoolean(6, fPrintingArea);
-}
-
-void GOVSelectInRegion::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fRelation);
-    s.GetDict().GetBoolean(2, fContentObjects);
-    s.GetDict().GetBoolean(3, fAnnotations);
-    s.GetDict().GetBoolean(4, fPages);
-    s.GetDict().GetBoolean(5, fEdgeInside);
-    s.GetDict().GetBoolean(6, fPrintingArea);
+const GOVSettingsTable* GOVSelectInRegion::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectInRegion::fRelation>(1, nullptr),
+        GOVField<&GOVSelectInRegion::fContentObjects>(2, nullptr),
+        GOVField<&GOVSelectInRegion::fAnnotations>(3, nullptr),
+        GOVField<&GOVSelectInRegion::fPages>(4, nullptr),
+        GOVField<&GOVSelectInRegion::fEdgeInside>(5, nullptr),
+        GOVField<&GOVSelectInRegion::fPrintingArea>(6, nullptr),
+    };
+    return &table;
 }

@@ -51,8 +51,7 @@ public:
     static bool Matches(const GRect& object, const GRect& region, long relation, bool edgeInside);
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fRelation;

@@ -7,6 +7,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVLoggers.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GStringPool.h"
 #include "GcwCertifyWorkflowInterface.h"
@@ -56,10 +57,9 @@ void GOVChangeRemoveCWInfo::RunDocumentStart(GOVRunScope& scope) {
     if (removed || fAlwaysLogCWStopped) LogCurrentObject();
 }
 
-void GOVChangeRemoveCWInfo::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fAlwaysLogCWStopped);
-}
-
-void GOVChangeRemoveCWInfo::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fAlwaysLogCWStopped);
+const GOVSettingsTable* GOVChangeRemoveCWInfo::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeRemoveCWInfo::fAlwaysLogCWStopped>(1, nullptr),
+    };
+    return &table;
 }

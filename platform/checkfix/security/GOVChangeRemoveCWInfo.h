@@ -24,8 +24,7 @@ public:
     bool GetAlwaysLogCWStopped() const { return fAlwaysLogCWStopped; }
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fAlwaysLogCWStopped = false;

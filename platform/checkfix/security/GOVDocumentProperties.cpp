@@ -6,15 +6,11 @@
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrPermission("Permission");
-const GName kAttrReportDenied("ReportDenied");
-const GName kAttrFlag("Flag");
-const GName kAttrReportPresent("ReportPresent");
-const GName kAttrOnlyHidden("OnlyHidden");
 
 GrValue YesNo(bool yes) {
     return GrValue(GString(yes ? "yes" : "no"));
@@ -43,15 +39,6 @@ const char* PermissionName(long permission) {
     }
 }
 
-void SaveLongAndBool(GOVisitorSettings& s, long a, bool b) {
-    s.GetDict().PutInteger(1, a);
-    s.GetDict().PutBoolean(2, b);
-}
-
-void LoadLongAndBool(const GOVisitorSettings& s, long& a, bool& b) {
-    s.GetDict().GetInteger(1, a);
-    s.GetDict().GetBoolean(2, b);
-}
 }  // namespace
 
 // GOVCheckDocPermissions --------------------------------------------------------------------
@@ -111,21 +98,12 @@ void GOVCheckDocPermissions::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVCheckDocPermissions::InitializeAttributes() {
-    AddAttribute(kAttrPermission, GValue(fPermission));
-    AddAttribute(kAttrReportDenied, GValue(fReportDenied));
-}
-
-void GOVCheckDocPermissions::UpdateSelf() {
-    fPermission = long(GetAttribute(kAttrPermission).GetLong());
-    fReportDenied = GetAttribute(kAttrReportDenied).GetBool();
-}
-
-void GOVCheckDocPermissions::SaveSelf(GOVisitorSettings& s) const {
-    SaveLongAndBool(s, fPermission, fReportDenied);
-}
-void GOVCheckDocPermissions::LoadSelf(const GOVisitorSettings& s) {
-    LoadLongAndBool(s, fPermission, fReportDenied);
+const GOVSettingsTable* GOVCheckDocPermissions::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckDocPermissions::fPermission>(1, "Permission"),
+        GOVField<&GOVCheckDocPermissions::fReportDenied>(2, "ReportDenied"),
+    };
+    return &table;
 }
 
 // GOVCheckDocumentFlags ---------------------------------------------------------------------
@@ -174,21 +152,12 @@ void GOVCheckDocumentFlags::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVCheckDocumentFlags::InitializeAttributes() {
-    AddAttribute(kAttrFlag, GValue(fFlag));
-    AddAttribute(kAttrReportPresent, GValue(fReportPresent));
-}
-
-void GOVCheckDocumentFlags::UpdateSelf() {
-    fFlag = long(GetAttribute(kAttrFlag).GetLong());
-    fReportPresent = GetAttribute(kAttrReportPresent).GetBool();
-}
-
-void GOVCheckDocumentFlags::SaveSelf(GOVisitorSettings& s) const {
-    SaveLongAndBool(s, fFlag, fReportPresent);
-}
-void GOVCheckDocumentFlags::LoadSelf(const GOVisitorSettings& s) {
-    LoadLongAndBool(s, fFlag, fReportPresent);
+const GOVSettingsTable* GOVCheckDocumentFlags::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckDocumentFlags::fFlag>(1, "Flag"),
+        GOVField<&GOVCheckDocumentFlags::fReportPresent>(2, "ReportPresent"),
+    };
+    return &table;
 }
 
 // GOVCheckOptionalContent -------------------------------------------------------------------
@@ -215,15 +184,9 @@ void GOVCheckOptionalContent::Visit(GODocument& document) {
     }
 }
 
-void GOVCheckOptionalContent::InitializeAttributes() {
-    AddAttribute(kAttrOnlyHidden, GValue(fOnlyHidden));
-}
-void GOVCheckOptionalContent::UpdateSelf() {
-    fOnlyHidden = GetAttribute(kAttrOnlyHidden).GetBool();
-}
-void GOVCheckOptionalContent::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(1, fOnlyHidden);
-}
-void GOVCheckOptionalContent::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(1, fOnlyHidden);
+const GOVSettingsTable* GOVCheckOptionalContent::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckOptionalContent::fOnlyHidden>(1, "OnlyHidden"),
+    };
+    return &table;
 }

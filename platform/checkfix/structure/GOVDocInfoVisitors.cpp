@@ -5,22 +5,11 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVXMPSupport.h"
 #include "GOVisitorSettings.h"
 #include "GStringSupport.h"
 #include "GrRecordConfiguration.h"
-
-namespace {
-const GName kAttrInfoType("InfoType");
-const GName kAttrOperation("Operation");
-const GName kAttrText("Text");
-const GName kAttrIgnoreCase("IgnoreCase");
-const GName kAttrLocation("Location");
-const GName kAttrMissing("Missing");
-const GName kAttrChangeCode("ChangeCode");
-const GName kAttrValue("Value");
-
-}  // namespace
 
 // GOVDocInfoSupport -------------------------------------------------------------------------
 
@@ -111,43 +100,16 @@ bool GOVDocInfoSupport::CheckReports(long operation, const GString& list, const 
 // GOVInfoConditionVisitor -------------------------------------------------------------------
 
 template <class Base>
-void GOVInfoConditionVisitor<Base>::InitializeAttributes() {
-    this->AddAttribute(kAttrInfoType, GValue(fCondition.infoType));
-    this->AddAttribute(kAttrOperation, GValue(fCondition.operation));
-    this->AddAttribute(kAttrIgnoreCase, GValue(fCondition.ignoreCase));
-    this->AddAttribute(kAttrText, GValue(fCondition.text));
-    this->AddAttribute(kAttrLocation, GValue(fCondition.location));
-    this->AddAttribute(kAttrMissing, GValue(fCondition.missing));
-}
-
-template <class Base>
-void GOVInfoConditionVisitor<Base>::UpdateSelf() {
-    fCondition.infoType = long(this->GetAttribute(kAttrInfoType).GetLong());
-    fCondition.operation = long(this->GetAttribute(kAttrOperation).GetLong());
-    fCondition.ignoreCase = this->GetAttribute(kAttrIgnoreCase).GetBool();
-    fCondition.text = this->GetAttribute(kAttrText).GetString();
-    fCondition.location = long(this->GetAttribute(kAttrLocation).GetLong());
-    fCondition.missing = this->GetAttribute(kAttrMissing).GetBool();
-}
-
-template <class Base>
-void GOVInfoConditionVisitor<Base>::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fCondition.infoType);
-    s.GetDict().PutInteger(2, fCondition.operation);
-    s.GetDict().PutText(3, fCondition.text);
-    s.GetDict().PutBoolean(4, fCondition.ignoreCase);
-    s.GetDict().PutInteger(5, fCondition.location);
-    s.GetDict().PutBoolean(6, fCondition.missing);
-}
-
-template <class Base>
-void GOVInfoConditionVisitor<Base>::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fCondition.infoType);
-    s.GetDict().GetInteger(2, fCondition.operation);
-    s.GetDict().GetText(3, fCondition.text);
-    s.GetDict().GetBoolean(4, fCondition.ignoreCase);
-    s.GetDict().GetInteger(5, fCondition.location);
-    s.GetDict().GetBoolean(6, fCondition.missing);
+const GOVSettingsTable* GOVInfoConditionVisitor<Base>::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVInfoConditionVisitor<Base>::fCondition, &GOVInfoCondition::infoType>(1, "InfoType"),
+        GOVField<&GOVInfoConditionVisitor<Base>::fCondition, &GOVInfoCondition::operation>(2, "Operation"),
+        GOVField<&GOVInfoConditionVisitor<Base>::fCondition, &GOVInfoCondition::ignoreCase>(4, "IgnoreCase"),
+        GOVField<&GOVInfoConditionVisitor<Base>::fCondition, &GOVInfoCondition::text>(3, "Text"),
+        GOVField<&GOVInfoConditionVisitor<Base>::fCondition, &GOVInfoCondition::location>(5, "Location"),
+        GOVField<&GOVInfoConditionVisitor<Base>::fCondition, &GOVInfoCondition::missing>(6, "Missing"),
+    };
+    return &table;
 }
 
 template class GOVInfoConditionVisitor<GOVDefaultCheck>;
@@ -245,26 +207,11 @@ void GOVChangeDocumentInfo::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVChangeDocumentInfo::InitializeAttributes() {
-    AddAttribute(kAttrChangeCode, GValue(fChangeCode));
-    AddAttribute(kAttrMissing, GValue(fOnlyWhenMissing));
-    AddAttribute(kAttrValue, GValue(fValue));
-}
-
-void GOVChangeDocumentInfo::UpdateSelf() {
-    fChangeCode = long(GetAttribute(kAttrChangeCode).GetLong());
-    fOnlyWhenMissing = GetAttribute(kAttrMissing).GetBool();
-    fValue = GetAttribute(kAttrValue).GetString();
-}
-
-void GOVChangeDocumentInfo::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fChangeCode);
-    s.GetDict().PutBoolean(2, fOnlyWhenMissing);
-    s.GetDict().PutText(3, fValue);
-}
-
-void GOVChangeDocumentInfo::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fChangeCode);
-    s.GetDict().GetBoolean(2, fOnlyWhenMissing);
-    s.GetDict().GetText(3, fValue);
+const GOVSettingsTable* GOVChangeDocumentInfo::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeDocumentInfo::fChangeCode>(1, "ChangeCode"),
+        GOVField<&GOVChangeDocumentInfo::fOnlyWhenMissing>(2, "Missing"),
+        GOVField<&GOVChangeDocumentInfo::fValue>(3, "Value"),
+    };
+    return &table;
 }

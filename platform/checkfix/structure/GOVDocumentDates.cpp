@@ -5,12 +5,12 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVXMPSupport.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrLocation("Location");
 const GName kCreationDate("CreationDate");
 const GName kModDate("ModDate");
 
@@ -92,17 +92,11 @@ void GOVCheckDocumentDates::Visit(GODocument& document) {
         report(kModDate, texts[1], "earlier than the creation date");
 }
 
-void GOVCheckDocumentDates::InitializeAttributes() {
-    AddAttribute(kAttrLocation, GValue(fLocation));
-}
-void GOVCheckDocumentDates::UpdateSelf() {
-    fLocation = long(GetAttribute(kAttrLocation).GetLong());
-}
-void GOVCheckDocumentDates::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fLocation);
-}
-void GOVCheckDocumentDates::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fLocation);
+const GOVSettingsTable* GOVCheckDocumentDates::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckDocumentDates::fLocation>(1, "Location"),
+    };
+    return &table;
 }
 
 // GOVChangeDocumentDates --------------------------------------------------------------------

@@ -24,10 +24,7 @@ public:
     static GString GetDateText(const GODocument& document, int which, long location, bool& isXMP);
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fLocation;

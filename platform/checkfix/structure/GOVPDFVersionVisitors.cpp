@@ -8,14 +8,11 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrVersion("Version");
-const GName kAttrOperator("Operator");
-const GName kAttrMajor("Major");
-const GName kAttrMinor("Minor");
 
 // "1.7" and the like as 10 * major + minor; 0 when the text is no version.
 long ParseVersion(const std::string& text) {
@@ -48,16 +45,6 @@ bool RelationHolds(const GODocument& doc, long value, long op) {
     const long actual = GOVPDFVersionSupport::DocumentVersion(doc);
     if (reference == 0 || actual == 0 || !GComparatorBase::IsValidOperator(op)) return false;
     return GComparatorBase::Compare(double(actual), op, double(reference));
-}
-
-void SaveVersionSettings(GOVisitorSettings& s, long a, long b) {
-    s.GetDict().PutInteger(1, a);
-    s.GetDict().PutInteger(2, b);
-}
-
-void LoadVersionSettings(const GOVisitorSettings& s, long& a, long& b) {
-    s.GetDict().GetInteger(1, a);
-    s.GetDict().GetInteger(2, b);
 }
 }  // namespace
 
@@ -126,21 +113,12 @@ void GOVCheckPDFVersion::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVCheckPDFVersion::InitializeAttributes() {
-    AddAttribute(kAttrVersion, GValue(fVersion));
-    AddAttribute(kAttrOperator, GValue(fOperator));
-}
-
-void GOVCheckPDFVersion::UpdateSelf() {
-    fVersion = long(GetAttribute(kAttrVersion).GetLong());
-    fOperator = long(GetAttribute(kAttrOperator).GetLong());
-}
-
-void GOVCheckPDFVersion::SaveSelf(GOVisitorSettings& s) const {
-    SaveVersionSettings(s, fVersion, fOperator);
-}
-void GOVCheckPDFVersion::LoadSelf(const GOVisitorSettings& s) {
-    LoadVersionSettings(s, fVersion, fOperator);
+const GOVSettingsTable* GOVCheckPDFVersion::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPDFVersion::fVersion>(1, "Version"),
+        GOVField<&GOVCheckPDFVersion::fOperator>(2, "Operator"),
+    };
+    return &table;
 }
 
 // GOVSelectByPDFVersion ---------------------------------------------------------------------
@@ -154,21 +132,12 @@ bool GOVSelectByPDFVersion::Select(GODocument& document) {
     return RelationHolds(document, fVersion, fOperator);
 }
 
-void GOVSelectByPDFVersion::InitializeAttributes() {
-    AddAttribute(kAttrVersion, GValue(fVersion));
-    AddAttribute(kAttrOperator, GValue(fOperator));
-}
-
-void GOVSelectByPDFVersion::UpdateSelf() {
-    fVersion = long(GetAttribute(kAttrVersion).GetLong());
-    fOperator = long(GetAttribute(kAttrOperator).GetLong());
-}
-
-void GOVSelectByPDFVersion::SaveSelf(GOVisitorSettings& s) const {
-    SaveVersionSettings(s, fVersion, fOperator);
-}
-void GOVSelectByPDFVersion::LoadSelf(const GOVisitorSettings& s) {
-    LoadVersionSettings(s, fVersion, fOperator);
+const GOVSettingsTable* GOVSelectByPDFVersion::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByPDFVersion::fVersion>(1, "Version"),
+        GOVField<&GOVSelectByPDFVersion::fOperator>(2, "Operator"),
+    };
+    return &table;
 }
 
 // GOVChangePDFVersion -----------------------------------------------------------------------
@@ -224,19 +193,10 @@ void GOVChangePDFVersion::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVChangePDFVersion::InitializeAttributes() {
-    AddAttribute(kAttrMajor, GValue(fMajor));
-    AddAttribute(kAttrMinor, GValue(fMinor));
-}
-
-void GOVChangePDFVersion::UpdateSelf() {
-    fMajor = long(GetAttribute(kAttrMajor).GetLong());
-    fMinor = long(GetAttribute(kAttrMinor).GetLong());
-}
-
-void GOVChangePDFVersion::SaveSelf(GOVisitorSettings& s) const {
-    SaveVersionSettings(s, fMajor, fMinor);
-}
-void GOVChangePDFVersion::LoadSelf(const GOVisitorSettings& s) {
-    LoadVersionSettings(s, fMajor, fMinor);
+const GOVSettingsTable* GOVChangePDFVersion::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangePDFVersion::fMajor>(1, "Major"),
+        GOVField<&GOVChangePDFVersion::fMinor>(2, "Minor"),
+    };
+    return &table;
 }
