@@ -240,6 +240,25 @@ std::vector<std::string> Job(const fs::path& ticket) {
     return {gWorker, "--ticket", ticket.string()};
 }
 
+// Runs the generator in a child process, so that this process stays small: a child
+// process's peak resident size counts what it had before its program started, which is
+// this process's size at the fork.
+void Generate(const std::function<void()>& write) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            write();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "generating failed: %s\n", e.what());
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a benchmark input could not be generated");
+}
+
 double MB(const fs::path& p) {
     return static_cast<double>(fs::file_size(p)) / 1e6;
 }
@@ -293,20 +312,20 @@ int main(int argc, char** argv) {
         keep.empty() ? fs::temp_directory_path() / ("bench_job_" + std::to_string(getpid())) : fs::path(keep);
     fs::create_directories(folder);
     const fs::path profile = folder / "inventories.kfp";
-    WriteProfile(profile);
+    Generate([&] { WriteProfile(profile); });
     std::printf("medians of %d runs; worker %s\n", runs, gWorker.c_str());
 
     for (int pages : sizes) {
         const std::string name = "text-" + std::to_string(pages);
         const fs::path input = folder / (name + ".pdf");
-        WriteTextDocument(input, pages);
+        Generate([&] { WriteTextDocument(input, pages); });
         MeasureDocument(folder, name, input, profile, {{"/usr/bin/qpdf", "--check", input.string()}}, "qpdf --check",
                         1.3, runs);
     }
 
     if (images) {
         const fs::path input = folder / "images-200.pdf";
-        WriteImageDocument(input, 200);
+        Generate([&] { WriteImageDocument(input, 200); });
         const std::vector<std::vector<std::string>> reference = {{"/usr/bin/pdffonts", input.string()},
                                                                  {"/usr/bin/pdfimages", "-list", input.string()},
                                                                  {"/usr/bin/pdfinfo", "-box", input.string()}};
@@ -323,7 +342,7 @@ int main(int argc, char** argv) {
 
     {
         const fs::path input = folder / "one-page.pdf";
-        WriteTextDocument(input, 1);
+        Generate([&] { WriteTextDocument(input, 1); });
         const fs::path out = folder / "out-one";
         const fs::path ticket = folder / "job-one.xml";
         WriteTicket(ticket, {input}, profile, out);
@@ -339,7 +358,7 @@ int main(int argc, char** argv) {
         // 300 and 30 inputs of 20 pages each (one file under many names).
         const fs::path source = folder / "inputs" / "page20.pdf";
         fs::create_directories(source.parent_path());
-        WriteTextDocument(source, 20);
+        Generate([&] { WriteTextDocument(source, 20); });
         std::vector<fs::path> inputs;
         for (int i = 0; i < 300; ++i) {
             const fs::path p = folder / "inputs" / ("in" + std::to_string(i) + ".pdf");
