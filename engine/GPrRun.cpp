@@ -8,6 +8,7 @@
 #include "GOVActor.h"
 #include "GOVChangeLoggerCertify.h"
 #include "GOVTable.h"
+#include "GOVisitorBase.h"
 #include "GPrConfig.h"
 #include "GpetVariableBinding.h"
 #include "GPrInterface.h"
@@ -18,6 +19,7 @@
 #include "GvxXmlVariables.h"
 #include "GPrProgressCenter.h"
 #include "GPrReportStatsGenerator.h"
+#include "GADocKeepFile.h"
 #include "GProgress.h"
 #include "GcwCertifyWorkflowInterface.h"
 #include "GsmPreflightData.h"
@@ -317,6 +319,16 @@ void GPrRun::Process(bool certify) {
             GOVChangeLoggerCertify* changes = GOVChangeLoggerCertify::GetCertifyInstance();
             if (changes) changes->ClearRecords();
             actor->Act(fTable->visitors, *fDocument, scope, database);
+            // A run of checks, inventories and selections alone edited nothing: the save
+            // keeps the document's file and appends what the run adds to it.
+            bool edits = false;
+            const GTable<GOVisitorBase*>& visitors = fTable->visitors.GetVisitors();
+            for (size_t i = 0; i < visitors.GetSize(); ++i) {
+                const long type = visitors[i] ? visitors[i]->GetType() : GOVisitorBase::kChange;
+                if (type != GOVisitorBase::kCheck && type != GOVisitorBase::kInform && type != GOVisitorBase::kSelect)
+                    edits = true;
+            }
+            GASetKeepsFileOnSave(fDocument->GetGADoc(), !edits);
             // A certified document records in its active session what the fixes changed.
             if (changes) {
                 GADoc changed = fDocument->GetGADoc();

@@ -1,21 +1,42 @@
-// Benchmark of a whole job: the worker preflights a generated document of 500 pages (text
-// in two fonts, vector art and an image on every page) with a profile that holds the
-// general item (every inventory on), and the time is reported against `qpdf --check` on
-// the same file in the same run. The worker runs as a child process, so its peak memory
-// is its own; it should stay bounded by the largest page, not grow with the page count.
+// Benchmark of whole jobs against outside reference tools, each pair measured side by side
+// (alternating, in one run of this program), medians of --runs runs (at least 5):
 //
-//   bench_job [--pages N] [--keep FOLDER]
+// - text documents of 500, 2,000 and 5,000 pages (40 lines of text in two fonts per page),
+//   a job with the general item (every inventory on) against `qpdf --check` on the same
+//   file: goal at most 1.3 times;
+// - a 200-page document with a 300 ppi greyscale image on every page (about 50 MB, nothing
+//   to fix) against `pdffonts`, `pdfimages -list` and `pdfinfo -box` run one after the
+//   other on the same file: goal at most 2 times;
+// - a one-page job: goal at most 0.05 s;
+// - peak memory: the worker runs as a child process and its peak resident size includes
+//   the peaks of its own children (the per-input processes), as wait4 reports them; goal at
+//   most the peak of `qpdf --check` on the same file plus 30 MB for every document above,
+//   and a job of 300 small inputs with the same peak as a job of 30 (within 5 MB).
+//
+// Every goal is printed with its figure and PASS, MISSED (missed by less than half the
+// goal) or FAIL (missed by far: the figure is more than 1.5 times what the goal allows).
+// The exit status is 1 when a goal FAILs or a job did not end as expected.
+//
+// Jobs run with the environment this program has (the per-input isolation is on unless
+// TARVEX_OPEN_PROBE turns it off).
+//
+// --worker runs another build's worker (to compare builds).
+//
+//   bench_job [--runs N] [--pages N[,N...]] [--skip-images] [--skip-inputs] [--worker PATH] [--keep FOLDER]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,74 +53,165 @@ namespace fs = std::filesystem;
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// Runs a program and waits for it; returns the wall time and fills the child's peak
-// resident size (KiB) and exit status.
-double RunTimed(const std::vector<std::string>& args, long& peakKiB, int& status) {
+struct Timing {
+    double seconds = 0;
+    long peakKiB = 0;
+    bool ok = false;
+};
+
+// Runs the commands one after the other (standard output and error to /dev/null); the
+// wall time of all, the largest peak resident size (KiB) of any of them and whether every
+// one exited with 0.
+Timing RunCommands(const std::vector<std::vector<std::string>>& commands) {
+    Timing t;
+    t.ok = true;
     const Clock::time_point start = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        int devnull = ::open("/dev/null", O_WRONLY);
-        if (devnull >= 0) dup2(devnull, 1);
-        execv(argv[0], argv.data());
-        _exit(127);
+    for (const auto& args : commands) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            if (devnull >= 0) {
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
+            t.ok = false;
+            continue;
+        }
+        t.peakKiB = std::max(t.peakKiB, usage.ru_maxrss);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) t.ok = false;
     }
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    peakKiB = usage.ru_maxrss;
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    t.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return t;
 }
 
-std::string ImageData(int page) {
-    std::string data;
-    for (int i = 0; i < 32 * 32; ++i) {
-        data += static_cast<char>((i + page) & 0xff);
-        data += static_cast<char>((i * 3) & 0xff);
-        data += static_cast<char>(page & 0xff);
-    }
-    return data;
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void WriteDocument(const fs::path& path, int pages) {
+// The medians of the runs of a command list.
+struct Measured {
+    double seconds = 0;
+    long peakKiB = 0;
+    bool ok = true;
+};
+
+// Runs the reference and the job alternately `runs` times; their medians.
+std::pair<Measured, Measured> SideBySide(const std::vector<std::vector<std::string>>& reference,
+                                         const std::vector<std::vector<std::string>>& job, int runs,
+                                         const std::function<void()>& beforeJob) {
+    std::vector<double> rt, rm, jt, jm;
+    Measured r, j;
+    for (int i = 0; i < runs; ++i) {
+        const Timing a = RunCommands(reference);
+        beforeJob();
+        const Timing b = RunCommands(job);
+        rt.push_back(a.seconds);
+        rm.push_back(static_cast<double>(a.peakKiB));
+        jt.push_back(b.seconds);
+        jm.push_back(static_cast<double>(b.peakKiB));
+        r.ok = r.ok && a.ok;
+        j.ok = j.ok && b.ok;
+    }
+    r.seconds = Median(rt);
+    r.peakKiB = static_cast<long>(Median(rm));
+    j.seconds = Median(jt);
+    j.peakKiB = static_cast<long>(Median(jm));
+    return {r, j};
+}
+
+int gFailures = 0;
+
+// Prints a goal "figure <= limit" with its verdict.
+void Goal(const std::string& what, double figure, double limit, const char* unit) {
+    const char* verdict = figure <= limit ? "PASS" : figure <= limit * 1.5 ? "MISSED" : "FAIL";
+    if (figure > limit * 1.5) ++gFailures;
+    std::printf("  goal %-44s %10.3f %-4s (limit %.3f) %s\n", what.c_str(), figure, unit, limit, verdict);
+}
+
+void Check(bool ok, const std::string& what) {
+    if (ok) return;
+    ++gFailures;
+    std::printf("  ERROR: %s\n", what.c_str());
+}
+
+QPDFObjectHandle Font(QPDF& pdf, const char* base) {
+    return pdf.makeIndirectObject(QPDFObjectHandle::parse(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") +
+                                                          base + " /Encoding /WinAnsiEncoding >>"));
+}
+
+QPDFObjectHandle AddPage(QPDF& pdf, QPDFPageDocumentHelper& helper, const std::string& content,
+                         QPDFObjectHandle resources) {
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /TrimBox [10 10 585 832] >>"));
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+    helper.addPage(QPDFPageObjectHelper(page), false);
+    return page;
+}
+
+void Write(QPDF& pdf, const fs::path& path) {
+    QPDFWriter writer(pdf, path.string().c_str());
+    writer.setStreamDataMode(qpdf_s_compress);
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+}
+
+// Pages of text: 40 lines in two fonts per page.
+void WriteTextDocument(const fs::path& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helvetica = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-    QPDFObjectHandle times = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/F1", Font(pdf, "Helvetica"));
+    fonts.replaceKey("/F2", Font(pdf, "Times-Roman"));
+    QPDFObjectHandle resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    resources.replaceKey("/Font", fonts);
     for (int p = 0; p < pages; ++p) {
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, ImageData(p));
-        image.replaceDict(QPDFObjectHandle::parse(
-            "<< /Type /XObject /Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
-        std::string content =
-            "q 0.2 0.4 0.6 rg 50 50 200 100 re f Q\n"
-            "q 1 0 0 RG 2 w 40 700 m 500 700 l S Q\n"
-            "q 120 0 0 120 300 300 cm /Im1 Do Q\n";
-        for (int line = 0; line < 20; ++line)
-            content += "BT /" + std::string(line % 2 ? "F2" : "F1") + " 11 Tf 60 " + std::to_string(650 - line * 14) +
+        std::string content;
+        for (int line = 0; line < 40; ++line)
+            content += "BT /" + std::string(line % 2 ? "F2" : "F1") + " 11 Tf 60 " + std::to_string(790 - line * 18) +
                        " Td (Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
                        ": the quick brown fox jumps over the lazy dog) Tj ET\n";
-        QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, content);
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", helvetica);
-        fonts.replaceKey("/F2", times);
-        resources.replaceKey("/Font", fonts);
+        AddPage(pdf, helper, content, resources);
+    }
+    Write(pdf, path);
+}
+
+// Pages with one greyscale image each, 500 x 500 samples placed 120 pt wide: 300 ppi.
+// The samples are noise, so the file holds about 250 KB per page.
+void WriteImageDocument(const fs::path& path, int pages) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    uint32_t seed = 12345;
+    for (int p = 0; p < pages; ++p) {
+        std::string samples(500 * 500, '\0');
+        for (char& c : samples) {
+            seed = seed * 1664525u + 1013904223u;
+            c = static_cast<char>(seed >> 24);
+        }
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, samples);
+        image.replaceDict(QPDFObjectHandle::parse(
+            "<< /Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         xobjects.replaceKey("/Im1", image);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xobjects);
-        QPDFObjectHandle page = pdf.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /TrimBox [10 10 585 832] >>"));
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", contents);
-        helper.addPage(QPDFPageObjectHelper(page), false);
+        AddPage(pdf, helper, "q 120 0 0 120 200 400 cm /Im1 Do Q\n", resources);
     }
-    QPDFWriter writer(pdf, path.string().c_str());
-    writer.setStreamDataMode(qpdf_s_compress);
-    writer.write();
+    Write(pdf, path);
 }
 
 void WriteProfile(const fs::path& path) {
@@ -112,52 +224,160 @@ void WriteProfile(const fs::path& path) {
     if (!file.Save()) throw std::runtime_error("cannot write the profile");
 }
 
-void WriteTicket(const fs::path& path, const fs::path& input, const fs::path& profile) {
-    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Bench\" alternate=\"\"/>"
-                           "<Inputs><Input>"
-                        << input.string()
-                        << "</Input></Inputs><Output folder=\"out\"/>"
-                           "<Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
-                        << profile.string() << "</URL></Parameter></Parameters></Ticket>\n";
+void WriteTicket(const fs::path& path, const std::vector<fs::path>& inputs, const fs::path& profile,
+                 const fs::path& out) {
+    std::ofstream t(path);
+    t << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Bench\" alternate=\"\"/><Inputs>";
+    for (const fs::path& input : inputs) t << "<Input>" << input.string() << "</Input>";
+    t << "</Inputs><Output folder=\"" << out.string() << "\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
+      << profile.string() << "</URL></Parameter></Parameters></Ticket>\n";
+}
+
+std::string gWorker = TARVEX_WORKER;
+
+std::vector<std::string> Job(const fs::path& ticket) {
+    return {gWorker, "--ticket", ticket.string()};
+}
+
+// Runs the generator in a child process, so that this process stays small: a child
+// process's peak resident size counts what it had before its program started, which is
+// this process's size at the fork.
+void Generate(const std::function<void()>& write) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            write();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "generating failed: %s\n", e.what());
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a benchmark input could not be generated");
+}
+
+double MB(const fs::path& p) {
+    return static_cast<double>(fs::file_size(p)) / 1e6;
+}
+
+// One document measured against its reference; checks that the job routed it to OK.
+void MeasureDocument(const fs::path& folder, const std::string& name, const fs::path& input, const fs::path& profile,
+                     const std::vector<std::vector<std::string>>& reference, const char* referenceName,
+                     double ratioGoal, int runs) {
+    const fs::path out = folder / ("out-" + name);
+    const fs::path ticket = folder / ("job-" + name + ".xml");
+    WriteTicket(ticket, {input}, profile, out);
+    auto [r, j] = SideBySide(reference, {Job(ticket)}, runs, [&] { fs::remove_all(out); });
+    std::printf("%s (%.1f MB)\n", name.c_str(), MB(input));
+    std::printf("  %-26s median %7.3f s, peak %7.1f MB\n", referenceName, r.seconds, r.peakKiB / 1024.0);
+    std::printf("  %-26s median %7.3f s, peak %7.1f MB\n", "job (general item)", j.seconds, j.peakKiB / 1024.0);
+    Check(r.ok, std::string(referenceName) + " did not succeed");
+    Check(j.ok && fs::exists(out / "TarvexOK" / input.filename()), "the job did not route the document to OK");
+    Goal("time job / reference", r.seconds > 0 ? j.seconds / r.seconds : 0, ratioGoal, "x");
+    Goal("peak job - peak qpdf --check", (j.peakKiB - r.peakKiB) / 1024.0, 30, "MB");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    int pages = 500;
+    int runs = 5;
+    std::vector<int> sizes = {500, 2000, 5000};
+    bool images = true, manyInputs = true;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--pages" && i + 1 < argc)
-            pages = std::atoi(argv[++i]);
-        else if (a == "--keep" && i + 1 < argc)
+        if (a == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--pages" && i + 1 < argc) {
+            sizes.clear();
+            std::stringstream list(argv[++i]);
+            for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::atoi(n.c_str()));
+        } else if (a == "--skip-images") {
+            images = false;
+        } else if (a == "--skip-inputs") {
+            manyInputs = false;
+        } else if (a == "--keep" && i + 1 < argc) {
             keep = argv[++i];
-        else {
-            std::cout << "bench_job [--pages N] [--keep FOLDER]\n";
+        } else if (a == "--worker" && i + 1 < argc) {
+            gWorker = argv[++i];
+        } else {
+            std::cout << "bench_job [--runs N] [--pages N[,N...]] [--skip-images] [--skip-inputs] [--worker PATH] "
+                         "[--keep FOLDER]\n";
             return a == "--help" ? 0 : 2;
         }
     }
-    fs::path folder =
+    const fs::path folder =
         keep.empty() ? fs::temp_directory_path() / ("bench_job_" + std::to_string(getpid())) : fs::path(keep);
     fs::create_directories(folder);
-    const fs::path input = folder / "document.pdf";
     const fs::path profile = folder / "inventories.kfp";
-    const fs::path ticket = folder / "job.xml";
-    WriteDocument(input, pages);
-    WriteProfile(profile);
-    WriteTicket(ticket, input, profile);
+    Generate([&] { WriteProfile(profile); });
+    std::printf("medians of %d runs; worker %s\n", runs, gWorker.c_str());
 
-    long qpdfPeak = 0, jobPeak = 0;
-    int qpdfStatus = 0, jobStatus = 0;
-    const double qpdfTime = RunTimed({"/usr/bin/qpdf", "--check", input.string()}, qpdfPeak, qpdfStatus);
-    const double jobTime = RunTimed({TARVEX_WORKER, "--ticket", ticket.string()}, jobPeak, jobStatus);
-    const bool ok = WIFEXITED(jobStatus) && WEXITSTATUS(jobStatus) == 0;
-    const fs::path processed = folder / "out" / "TarvexOK" / "document.pdf";
-    std::printf("pages                  %d (%.1f MB)\n", pages, fs::file_size(input) / 1e6);
-    std::printf("qpdf --check           %.2f s, peak %ld KiB\n", qpdfTime, qpdfPeak);
-    std::printf("job (general item)     %.2f s, peak %ld KiB, exit %d, output %s\n", jobTime, jobPeak,
-                WIFEXITED(jobStatus) ? WEXITSTATUS(jobStatus) : -1, fs::exists(processed) ? "routed to OK" : "missing");
-    std::printf("ratio job / qpdf       %.1f\n", qpdfTime > 0 ? jobTime / qpdfTime : 0.0);
+    for (int pages : sizes) {
+        const std::string name = "text-" + std::to_string(pages);
+        const fs::path input = folder / (name + ".pdf");
+        Generate([&] { WriteTextDocument(input, pages); });
+        MeasureDocument(folder, name, input, profile, {{"/usr/bin/qpdf", "--check", input.string()}}, "qpdf --check",
+                        1.3, runs);
+    }
+
+    if (images) {
+        const fs::path input = folder / "images-200.pdf";
+        Generate([&] { WriteImageDocument(input, 200); });
+        const std::vector<std::vector<std::string>> reference = {{"/usr/bin/pdffonts", input.string()},
+                                                                 {"/usr/bin/pdfimages", "-list", input.string()},
+                                                                 {"/usr/bin/pdfinfo", "-box", input.string()}};
+        MeasureDocument(folder, "images-200", input, profile, reference, "pdffonts+pdfimages+pdfinfo", 2.0, runs);
+        // The memory goal is against qpdf --check on the same file.
+        const fs::path out = folder / "out-images-mem";
+        const fs::path ticket = folder / "job-images-mem.xml";
+        WriteTicket(ticket, {input}, profile, out);
+        auto [q, j] =
+            SideBySide({{"/usr/bin/qpdf", "--check", input.string()}}, {Job(ticket)}, 1, [&] { fs::remove_all(out); });
+        std::printf("  %-26s peak %7.1f MB\n", "qpdf --check", q.peakKiB / 1024.0);
+        Goal("peak job - peak qpdf --check", (j.peakKiB - q.peakKiB) / 1024.0, 30, "MB");
+    }
+
+    {
+        const fs::path input = folder / "one-page.pdf";
+        Generate([&] { WriteTextDocument(input, 1); });
+        const fs::path out = folder / "out-one";
+        const fs::path ticket = folder / "job-one.xml";
+        WriteTicket(ticket, {input}, profile, out);
+        auto [r, j] = SideBySide({{"/usr/bin/qpdf", "--check", input.string()}}, {Job(ticket)}, runs,
+                                 [&] { fs::remove_all(out); });
+        std::printf("one page\n  %-26s median %7.3f s\n  %-26s median %7.3f s, peak %7.1f MB\n", "qpdf --check",
+                    r.seconds, "job (general item)", j.seconds, j.peakKiB / 1024.0);
+        Check(j.ok && fs::exists(out / "TarvexOK" / "one-page.pdf"), "the one-page job did not route to OK");
+        Goal("one-page job", j.seconds, 0.05, "s");
+    }
+
+    if (manyInputs) {
+        // 300 and 30 inputs of 20 pages each (one file under many names).
+        const fs::path source = folder / "inputs" / "page20.pdf";
+        fs::create_directories(source.parent_path());
+        Generate([&] { WriteTextDocument(source, 20); });
+        std::vector<fs::path> inputs;
+        for (int i = 0; i < 300; ++i) {
+            const fs::path p = folder / "inputs" / ("in" + std::to_string(i) + ".pdf");
+            fs::copy_file(source, p, fs::copy_options::overwrite_existing);
+            inputs.push_back(p);
+        }
+        const fs::path out30 = folder / "out-30", out300 = folder / "out-300";
+        WriteTicket(folder / "job-30.xml", std::vector<fs::path>(inputs.begin(), inputs.begin() + 30), profile, out30);
+        WriteTicket(folder / "job-300.xml", inputs, profile, out300);
+        auto [a, b] =
+            SideBySide({Job(folder / "job-30.xml")}, {Job(folder / "job-300.xml")}, 1, [&] { fs::remove_all(out300); });
+        std::printf("inputs of 20 pages\n  %-26s %7.3f s, peak %7.1f MB\n  %-26s %7.3f s, peak %7.1f MB\n",
+                    "job of 30 inputs", a.seconds, a.peakKiB / 1024.0, "job of 300 inputs", b.seconds,
+                    b.peakKiB / 1024.0);
+        Check(a.ok && b.ok, "a job of many inputs did not succeed");
+        Goal("peak 300 inputs - peak 30 inputs", (b.peakKiB - a.peakKiB) / 1024.0, 5, "MB");
+    }
+
     if (keep.empty()) fs::remove_all(folder);
-    return ok && fs::exists(processed) ? 0 : 1;
+    std::printf("%s\n", gFailures ? "FAIL: a goal is missed by far or a job failed" : "no goal missed by far");
+    return gFailures ? 1 : 0;
 }

@@ -99,3 +99,9 @@ void GProgress::End() {
     fOpen = false;
     GProgressCenter::GetInstance()->Stop();
 }
+
+void GProgress::EndSilently() {
+    if (!fOpen) return;
+    fOpen = false;
+    GProgressCenter::GetInstance()->StopSilently();
+}

@@ -22,6 +22,9 @@ public:
     virtual ~GProgressCenter();
     virtual void Start(double share) = 0;
     virtual void Stop() = 0;
+    // Closes the innermost range without telling the receiver (its work was reported
+    // from elsewhere, by a child process); by default the same as Stop.
+    virtual void StopSilently() { Stop(); }
     // The receiver; the centre owns it from now on (the previous one is deleted).
     virtual void SetProgressor(GProgressor* progressor);
     virtual void Reset() {}
@@ -49,6 +52,7 @@ public:
     GDefaultProgressCenter();
     void Start(double share) override;
     void Stop() override;
+    void StopSilently() override { UpdateStackOnStop(); }
     double GetTotalProgress() const override;
     void SetFraction(double fraction) override;
     size_t GetDepth() const { return fStack.size(); }
@@ -77,6 +81,8 @@ public:
     void SetFraction(double fraction);
     // Ends the range before the object goes (idempotent).
     void End();
+    // Ends the range without telling the receiver: a child process reported its work.
+    void EndSilently();
 
 private:
     bool fOpen = true;

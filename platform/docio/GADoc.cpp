@@ -23,6 +23,7 @@
 #include "GADocioErrors.h"
 #include "GFileSystemBase.h"
 #include "GADocIncrementalWriter.h"
+#include "GADocKeepFile.h"
 #include "GADocMessages.h"
 #include "GADocRecovery.h"
 #include "GADocOpenProbe.h"
@@ -33,6 +34,9 @@
 
 // The state shared by all handles of one document.
 struct GADocData {
+    // The read buffer of the document's file (declared before the library's document, so
+    // that it outlives the file the library closes when it goes).
+    std::unique_ptr<char[]> fileBuffer;
     std::shared_ptr<QPDF> qpdf;
     GPathName path;
     GString description;
@@ -47,6 +51,7 @@ struct GADocData {
     long objectStreamsOnSave = 0;     // GADocSaveParams::ObjectStreams for saves that preserve them
     bool binaryHeaderComment = true;  // the input marks itself binary after its header
     bool asciiOnSave = false;         // a fix asked for a 7-bit file
+    bool keepsFileOnSave = false;     // a run that edited nothing: a default save keeps the file's bytes
     long id = 0;
     // The file of the last save, and where its objects begin (resolved on first request).
     GPathName savedPath;
@@ -356,6 +361,25 @@ static std::shared_ptr<GADocData> OpenRebuilt(const GPathName& path) {
     return data;
 }
 
+// Reads the file through a large buffer of its own: the library jumps about the file
+// (cross-reference data, then object after object), and a jump within the buffer costs
+// no system call, where the default buffer of a few kilobytes made one for nearly every
+// object.
+static void OpenBuffered(GADocData& data, const GPathName& path, const std::string& pw) {
+    constexpr size_t kBufferSize = 256 * 1024;
+    const std::string native = path.GetNativePath();
+    FILE* file = std::fopen(native.c_str(), "rb");
+    if (!file) {
+        // The library's own open gives the error its usual text.
+        data.qpdf->processFile(native.c_str(), pw.empty() ? nullptr : pw.c_str());
+        return;
+    }
+    data.fileBuffer.reset(new char[kBufferSize]);
+    std::setvbuf(file, data.fileBuffer.get(), _IOFBF, kBufferSize);
+    // The library closes the file when it goes.
+    data.qpdf->processFile(native.c_str(), file, true, pw.empty() ? nullptr : pw.c_str());
+}
+
 // Reads a document from its file, repairing what can be repaired.
 // With `probed`, a probe has read every object without a repair: they are read when used.
 static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std::string& pw, const GString& name,
@@ -364,7 +388,7 @@ static std::shared_ptr<GADocData> ReadFileData(const GPathName& path, const std:
     data->path = path;
     data->description = name;
     try {
-        data->qpdf->processFile(path.GetNativePath().c_str(), pw.empty() ? nullptr : pw.c_str());
+        OpenBuffered(*data, path, pw);
         if (probed) {
             if (!data->qpdf->getRoot().isDictionary()) throw std::runtime_error("the document catalog is missing");
         } else {
@@ -633,6 +657,26 @@ long GADoc::GetObjectStreamsOnSave() const {
     return Data().objectStreamsOnSave;
 }
 
+namespace {
+// The shared state of an open document, found through the library's document.
+std::shared_ptr<GADocData> DataOf(const GADoc& doc) {
+    if (!doc.IsValid()) throw GException(kGAErrNoDocument);
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    auto it = Registry().find(&doc.GetQPDF());
+    std::shared_ptr<GADocData> data = it == Registry().end() ? nullptr : it->second.lock();
+    if (!data) throw GException(kGAErrNoDocument);
+    return data;
+}
+}  // namespace
+
+void GASetKeepsFileOnSave(const GADoc& doc, bool keep) {
+    DataOf(doc)->keepsFileOnSave = keep;
+}
+
+bool GAKeepsFileOnSave(const GADoc& doc) {
+    return doc.IsValid() && DataOf(doc)->keepsFileOnSave;
+}
+
 void GADoc::SetASCIIOnSave(bool ascii) const {
     GADocData& d = Data();
     if (d.asciiOnSave == ascii) return;
@@ -829,6 +873,23 @@ void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& min
 }
 }  // namespace
 
+namespace {
+// True when a default save may keep the bytes of the document's file: a document whose
+// run edited nothing (SetKeepsFileOnSave), from a file read as it is (no repair, no
+// encryption) that marks itself binary (a file without the mark is written as 7-bit text
+// in full), saved without anything that changes the whole file (version, 7-bit text,
+// object streams, compression, encryption).
+bool KeepsInputBytes(const GADocData& d, const GADocSaveParams& p) {
+    return p.GetSaveMode() == GADocSaveParams::kSaveDefault && d.keepsFileOnSave && !d.path.IsEmpty() && !d.memory &&
+           !d.repaired && d.binaryHeaderComment && !d.qpdf->isEncrypted() && d.minimumVersion.IsEmpty() &&
+           d.forcedVersion.IsEmpty() && !d.asciiOnSave &&
+           d.objectStreamsOnSave == GADocSaveParams::kObjectStreamsPreserve &&
+           p.GetObjectStreams() == GADocSaveParams::kObjectStreamsPreserve &&
+           p.GetCompression() == GADocSaveParams::kCompressionPreserve && !p.HasNewEncryption() &&
+           !p.GetRemoveSecurity() && !p.GetDeterministicID();
+}
+}  // namespace
+
 void GADoc::Save(const GADocSaveParams& params) const {
     GADocData& d = Data();
     GPathName target = params.GetPathName().IsEmpty() ? d.path : params.GetPathName();
@@ -849,7 +910,22 @@ void GADoc::Save(const GADocSaveParams& params) const {
         std::map<QPDFObjGen, int64_t> offsets;
         std::map<QPDFObjGen, QPDFObjGen> renumbered;
         const bool incremental = params.GetSaveMode() == GADocSaveParams::kSaveIncremental;
-        if (incremental) {
+        bool appended = false;
+        if (!incremental && KeepsInputBytes(d, params)) {
+            // A document the run did not edit keeps the file's bytes; what the run added
+            // (report data, certification) follows as an update.
+            GADocIncrementalWriter writer(*this, d.path, GBuffer());
+            if (writer.AppendUpdate(temp)) {
+                appended = true;
+                GACheckAppendedFile(*d.qpdf, temp, writer.GetWritten(), targetName.GetUTF8());
+                for (const auto& [og, entry] : d.qpdf->getXRefTable())
+                    if (entry.getType() == 1) offsets[og] = static_cast<int64_t>(entry.getOffset());
+                for (const auto& [og, offset] : writer.GetOffsets()) offsets[og] = offset;
+            }
+        }
+        if (appended) {
+            readPassword = d.openPassword;
+        } else if (incremental) {
             GADocIncrementalWriter writer(*this, d.path, d.memory ? GBuffer(*d.memory) : GBuffer());
             writer.Write(temp);
             // Unchanged objects stay where the original bytes have them; written ones moved.
@@ -870,17 +946,19 @@ void GADoc::Save(const GADocSaveParams& params) const {
             if (d.asciiOnSave || !d.binaryHeaderComment) RewriteAsText(temp);
             for (auto& h : d.qpdf->getAllObjects()) renumbered[h.getObjGen()] = w.getRenumberedObjGen(h.getObjGen());
         }
-        // The file must read back as well as the document does before it replaces the target.
-        readPassword = params.HasNewEncryption()    ? params.GetNewUserPassword().GetUTF8()
-                       : params.GetRemoveSecurity() ? std::string()
-                                                    : d.openPassword;
-        GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8());
+        if (!appended) {
+            // The file must read back as well as the document does before it replaces the target.
+            readPassword = params.HasNewEncryption()    ? params.GetNewUserPassword().GetUTF8()
+                           : params.GetRemoveSecurity() ? std::string()
+                                                        : d.openPassword;
+            GACheckSavedFile(*d.qpdf, temp, readPassword, renumbered, targetName.GetUTF8());
+        }
         std::filesystem::rename(temp, target.Path());
         d.savedPath = target;
         d.savedPassword = readPassword;
         d.savedOffsets = std::move(offsets);
         d.renumbered = std::move(renumbered);
-        d.offsetsResolved = incremental;
+        d.offsetsResolved = incremental || appended;
     } catch (...) {
         if (!temp.empty()) std::filesystem::remove(temp, ec);
         d.CollectWarnings();

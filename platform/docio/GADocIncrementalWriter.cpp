@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 #include <map>
 
 #include <qpdf/QPDF.hh>
@@ -61,6 +63,14 @@ bool Unchanged(QPDFObjectHandle h, QPDF& original) {
     }
 }
 
+// Cross-reference streams and object streams of the file are the file's own structure,
+// never written again.
+bool IsCrossReferenceData(QPDFObjectHandle h) {
+    if (!h.isStream()) return false;
+    QPDFObjectHandle type = h.getDict().getKey("/Type");
+    return type.isNameAndEquals("/XRef") || type.isNameAndEquals("/ObjStm");
+}
+
 // The offset after the last "startxref" of the file: where its newest cross-reference section starts.
 long FindLastXRef(const std::string& bytes) {
     const size_t pos = bytes.rfind("startxref");
@@ -101,18 +111,34 @@ void GADocIncrementalWriter::Write(const std::string& outPath) {
         haveOriginal = false;
     }
 
+    std::vector<QPDFObjectHandle> objects;
+    for (QPDFObjectHandle h : q.getAllObjects()) {
+        if (IsCrossReferenceData(h)) continue;
+        if (haveOriginal && Unchanged(h, original)) continue;
+        objects.push_back(h);
+    }
+    out += UpdateSection(q, objects, out.size(), prev);
+
+    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (!file) throw GException(kGErrFileWrite, {GString(outPath)});
+}
+
+// The update section for the objects, to be written at `base` of the file: the objects,
+// a cross-reference table and a trailer that points back to `prev`. Records where each
+// object begins.
+std::string GADocIncrementalWriter::UpdateSection(QPDF& q, const std::vector<QPDFObjectHandle>& objects, size_t base,
+                                                  long prev) {
+    std::string out;
     std::map<int, std::pair<int, size_t>> offsets;  // object number -> generation, offset
     int maxID = 0;
-    for (QPDFObjectHandle h : q.getAllObjects()) {
-        if (h.isStream()) {
-            QPDFObjectHandle type = h.getDict().getKey("/Type");
-            if (type.isNameAndEquals("/XRef") || type.isNameAndEquals("/ObjStm")) continue;
-        }
+    for (QPDFObjectHandle h : q.getAllObjects()) maxID = std::max(maxID, h.getObjGen().getObj());
+    for (QPDFObjectHandle h : objects) {
         const QPDFObjGen og = h.getObjGen();
-        maxID = std::max(maxID, og.getObj());
-        if (haveOriginal && Unchanged(h, original)) continue;
-        offsets[og.getObj()] = {og.getGen(), out.size()};
-        fOffsets[og] = static_cast<int64_t>(out.size());
+        const size_t at = base + out.size();
+        offsets[og.getObj()] = {og.getGen(), at};
+        fOffsets[og] = static_cast<int64_t>(at);
         out += std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
         if (h.isStream()) {
             auto raw = h.getRawStreamData();
@@ -128,7 +154,7 @@ void GADocIncrementalWriter::Write(const std::string& outPath) {
         out += "\nendobj\n";
     }
 
-    const size_t xref = out.size();
+    const size_t xref = base + out.size();
     out += "xref\n0 1\n0000000000 65535 f \n";
     char line[32];
     for (auto it = offsets.begin(); it != offsets.end();) {
@@ -152,9 +178,71 @@ void GADocIncrementalWriter::Write(const std::string& outPath) {
     trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(maxID + 1));
     trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(prev));
     out += "trailer\n" + trailer.unparse() + "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
 
-    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+std::vector<QPDFObjGen> GADocIncrementalWriter::GetWritten() const {
+    std::vector<QPDFObjGen> written;
+    for (const auto& [og, offset] : fOffsets) written.push_back(og);
+    return written;
+}
+
+bool GADocIncrementalWriter::AppendUpdate(const std::string& outPath) {
+    fOffsets.clear();
+    QPDF& q = fDoc.GetQPDF();
+    if (q.isEncrypted() || fPath.IsEmpty() || !fBytes.IsEmpty()) return false;
+    // The file as it was, read object by object as the comparison asks for them.
+    QPDF original;
+    original.setSuppressWarnings(true);
+    try {
+        original.processFile(fPath.GetNativePath().c_str());
+    } catch (...) {
+        return false;
+    }
+    // The update carries the trailer's /Root, /Info and /ID; any other change of the
+    // trailer needs a full save.
+    for (const char* key : {"/Encrypt", "/XRefStm"})
+        if (q.getTrailer().getKey(key).unparse() != original.getTrailer().getKey(key).unparse()) return false;
+    bool trailerChanged = false;
+    for (const char* key : {"/Root", "/Info", "/ID"})
+        if (q.getTrailer().getKey(key).unparse() != original.getTrailer().getKey(key).unparse()) trailerChanged = true;
+    std::vector<QPDFObjectHandle> added;
+    for (QPDFObjectHandle h : q.getAllObjects()) {
+        if (IsCrossReferenceData(h) || Unchanged(h, original)) continue;
+        added.push_back(h);
+    }
+    if (trailerChanged && added.empty()) return false;
+    // Where the file's newest cross-reference data start, and whether they are a table
+    // (an update section with a table may follow only a table).
+    std::ifstream in(fPath.Path(), std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    const std::streamoff tailSize = std::min<std::streamoff>(size, 4096);
+    std::string tail(static_cast<size_t>(tailSize), '\0');
+    in.seekg(size - tailSize);
+    in.read(tail.data(), tailSize);
+    if (!in) return false;
+    long prev = -1;
+    const long tailXRef = FindLastXRef(tail);
+    if (tailXRef >= 0) prev = tailXRef;
+    if (!added.empty()) {
+        if (prev < 0 || prev >= size) return false;
+        std::string head(4, '\0');
+        in.seekg(prev);
+        in.read(head.data(), 4);
+        if (!in || head != "xref") return false;
+    }
+    in.close();
+
+    std::error_code ec;
+    std::filesystem::copy_file(fPath.Path(), outPath, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) throw GException(kGErrFileWrite, {GString(outPath)});
+    if (added.empty()) return true;
+    std::string update = (tail.back() != '\n' && tail.back() != '\r') ? "\n" : "";
+    update += UpdateSection(q, added, static_cast<size_t>(size) + update.size(), prev);
+    std::ofstream file(outPath, std::ios::binary | std::ios::app);
+    file.write(update.data(), static_cast<std::streamsize>(update.size()));
     file.close();
     if (!file) throw GException(kGErrFileWrite, {GString(outPath)});
+    return true;
 }

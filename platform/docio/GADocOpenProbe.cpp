@@ -83,6 +83,24 @@ GADocOpenLimits GADocOpenProbe::GetLimits() {
     return gLimits;
 }
 
+uint64_t GADocOpenProbe::ChildAddressLimit(const GADocOpenLimits& limits) {
+    // The child inherits the mappings of this process: its allowance comes on top of them.
+    return MappedBytes() + limits.memoryBytes;
+}
+
+void GADocOpenProbe::LimitChild(uint64_t addressLimit) {
+#ifndef __SANITIZE_ADDRESS__
+    // (An address-sanitised build needs its huge shadow mappings: no limit there.)
+    struct rlimit mem;
+    mem.rlim_cur = mem.rlim_max = static_cast<rlim_t>(addressLimit);
+    setrlimit(RLIMIT_AS, &mem);
+#else
+    (void)addressLimit;
+#endif
+    struct rlimit core = {0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+}
+
 GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, std::string& detail) {
     return RunRead(
         [&] {
@@ -94,23 +112,13 @@ GADocOpenProbe::Result GADocOpenProbe::Run(const std::function<void()>& read, st
 
 GADocOpenProbe::Result GADocOpenProbe::RunRead(const std::function<bool()>& read, std::string& detail) {
     const GADocOpenLimits limits = GetLimits();
-    // The child inherits the mappings of this process: its allowance comes on top of them.
-    const uint64_t addressLimit = MappedBytes() + limits.memoryBytes;
+    const uint64_t addressLimit = ChildAddressLimit(limits);
     const pid_t pid = fork();
     if (pid < 0) return kNotRun;
     if (pid == 0) {
         // The child: limits first, then the reading; it ends with _exit so that nothing
         // of the parent's state (files, atexit handlers) is touched.
-#ifndef __SANITIZE_ADDRESS__
-        // (An address-sanitised build needs its huge shadow mappings: no limit there.)
-        struct rlimit mem;
-        mem.rlim_cur = mem.rlim_max = static_cast<rlim_t>(addressLimit);
-        setrlimit(RLIMIT_AS, &mem);
-#else
-        (void)addressLimit;
-#endif
-        struct rlimit core = {0, 0};
-        setrlimit(RLIMIT_CORE, &core);
+        LimitChild(addressLimit);
         int code = kChildPassed;
         try {
             if (!read()) code = kChildRepaired;

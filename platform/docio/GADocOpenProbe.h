@@ -45,4 +45,10 @@ public:
     static Result Run(const std::function<void()>& read, std::string& detail);
     // The same with a read that returns false when it needed repairs (kPassedWithRepairs).
     static Result RunRead(const std::function<bool()>& read, std::string& detail);
+
+    // For other children that work under the same limits: the address-space limit of a
+    // child forked now (what this process has mapped plus the limits' allowance), and what
+    // a child applies first (that limit, no core files).
+    static uint64_t ChildAddressLimit(const GADocOpenLimits& limits);
+    static void LimitChild(uint64_t addressLimit);
 };

@@ -47,3 +47,24 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
             Refuse(targetName, "the data of object " + std::to_string(object.getObjectID()) + " no longer decode");
     }
 }
+
+void GACheckAppendedFile(QPDF& document, const std::string& file, const std::vector<QPDFObjGen>& appended,
+                         const std::string& targetName) {
+    QPDF saved;
+    saved.setSuppressWarnings(true);
+    try {
+        saved.processFile(file.c_str());
+        if (!saved.getRoot().isDictionary()) Refuse(targetName, "the document catalog is missing");
+        for (const QPDFObjGen& og : appended) {
+            QPDFObjectHandle object = saved.getObjectByObjGen(og);
+            if (object.getTypeCode() != document.getObjectByObjGen(og).getTypeCode())
+                Refuse(targetName, "object " + std::to_string(og.getObj()) + " does not read back");
+            if (object.isStream() && !Decodes(object) && Decodes(document.getObjectByObjGen(og)))
+                Refuse(targetName, "the data of object " + std::to_string(og.getObj()) + " no longer decode");
+        }
+    } catch (const GException&) {
+        throw;
+    } catch (const std::exception& e) {
+        Refuse(targetName, e.what());
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDFObjGen.hh>
 
@@ -16,3 +17,10 @@ class QPDF;
 // from the map kept its number).
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName);
+
+// The same for a file that keeps the bytes of the document's own file, as read, and
+// appends an update with the objects in `appended`: the file must open and its catalog
+// read, and the appended objects must read back, their streams decoding where the
+// document's do. (The rest of the file is the input's, unchanged.)
+void GACheckAppendedFile(QPDF& document, const std::string& file, const std::vector<QPDFObjGen>& appended,
+                         const std::string& targetName);

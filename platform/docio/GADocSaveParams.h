@@ -39,8 +39,12 @@ private:
 
 // How GADoc::Save writes a document.
 //
-// Save mode: 0 and 1 write the whole document anew; 2 (incremental) keeps the bytes of
-// the opened file as they are and appends the document's objects as an update section.
+// Save mode: 1 writes the whole document anew; 2 (incremental) keeps the bytes of the
+// opened file as they are and appends the document's objects as an update section. 0
+// keeps the bytes of the opened file when no object of it changed (and the file was read
+// without repair, is not encrypted, marks itself binary, and no setting below or on the
+// document changes the whole file), appending only the objects the document added as an
+// update section; otherwise it writes the whole document anew.
 // Object streams: 0 keep as the input had them, 1 write none, 2 generate them.
 // Stream compression: 0 keep streams as they are (only data replaced without a filter get
 // Flate), 1 compress uncompressed streams with Flate, 2 write streams without their

@@ -1,5 +1,9 @@
 #include "GOVisitorBase.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
 #include "GException.h"
 #include "GOAnnotation.h"
 #include "GOContent.h"
@@ -152,8 +156,25 @@ GrReportCustomiser* GOVisitorBase::GetOrCreateReportCustomiser() {
 
 // Run steps ----------------------------------------------------------------------------
 
+namespace {
+// Test hook: with "TARVEX_TEST_VISITOR_CRASH" set to a document's file name (without its
+// folder), the first visitor that visits that document crashes the process as a fault in
+// a visitor would (SIGSEGV with its default action), so that tests can show that such a
+// crash costs only its own input.
+void CrashWhenAsked(const GODocument& doc) {
+    static const std::string name = [] {
+        const char* value = std::getenv("TARVEX_TEST_VISITOR_CRASH");
+        return std::string(value ? value : "");
+    }();
+    if (name.empty() || doc.GetPathName().Path().filename().string() != name) return;
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+}
+}  // namespace
+
 void GOVisitorBase::RunDocumentStart(GOVRunScope& scope) {
     GODocument* doc = scope.GetDocument();
+    if (doc) CrashWhenAsked(*doc);
     scope.SetCurrentObject(GOVObjectRef::Document());
     if (doc && scope.GetState().IsSelected(GOVObjectRef::Document())) Visit(*doc);
 }

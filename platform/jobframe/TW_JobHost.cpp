@@ -18,6 +18,7 @@
 #include "GFileSystemBase.h"
 #include "GPathName.h"
 #include "QX_EException.h"
+#include "TW_HostRelay.h"
 #include "TW_TTask.h"
 
 namespace fs = std::filesystem;
@@ -333,6 +334,12 @@ void TW_TJobHost::Line(const std::string& text) {
 // The result file keeps every stage call; standard output gets a line when the stage
 // changes, as it does for the percentage.
 void TW_TJobHost::Stage(const QX_TString& key) {
+    if (fRelayFd >= 0) {
+        QX_TPacker packer;
+        packer.PutObject(&key);
+        TW_HostRelay::Write(fRelayFd, TW_HostRelay::kStage, packer.GetData());
+        return;
+    }
     fEvents.push_back({Event::kStage, 0, key, QX_TAny(), 0});
     if (fHasStage && key == fLastStage) return;
     fHasStage = true;
@@ -344,11 +351,26 @@ void TW_TJobHost::Progress(uint8_t percent) {
     int p = percent > 100 ? 100 : percent;
     if (p == fLastPercent) return;
     fLastPercent = p;
+    if (fRelayFd >= 0) {
+        // The job's process skips the same repeats: its last percentage is this one's.
+        QX_TPacker packer;
+        packer.PutInt32(p);
+        TW_HostRelay::Write(fRelayFd, TW_HostRelay::kProgress, packer.GetData());
+        return;
+    }
     fEvents.push_back({Event::kProgress, 0, QX_TString(), QX_TAny(), p});
     Line("PROGRESS " + std::to_string(p));
 }
 
 void TW_TJobHost::Message(int32_t severity, const QX_TString& key, const QX_TAny& argument) {
+    if (fRelayFd >= 0) {
+        QX_TPacker packer;
+        packer.PutInt32(severity);
+        packer.PutObject(&key);
+        packer.PutObject(argument.Get());
+        TW_HostRelay::Write(fRelayFd, TW_HostRelay::kMessage, packer.GetData());
+        return;
+    }
     fEvents.push_back({Event::kMessage, severity, key, argument, 0});
     std::string line = std::string("MESSAGE ") + SeverityName(severity);
     if (severity != 0 && severity != 1 && severity != 2) line += "(" + std::to_string(severity) + ")";
@@ -367,6 +389,10 @@ int OpenForAppending(const std::string& path) {
 // is replaced by a new, empty file. Only a regular file that is none of the inputs is
 // written.
 void TW_TJobHost::Log(const std::string& bytes) {
+    if (fRelayFd >= 0) {
+        TW_HostRelay::Write(fRelayFd, TW_HostRelay::kLog, bytes);
+        return;
+    }
     auto fail = [this]() {
         QX_THROW(TW_ETaskException(QX_TString("Cannot write the task log"), QX_TAny(QX_TString(fLogFile))));
     };
@@ -431,8 +457,57 @@ QX_TURL TW_TJobHost::TempFile(const QX_TString& name) {
 }
 
 void TW_TJobHost::RegisterTempFile(const QX_TURL& file, bool keep) {
+    if (fRelayFd >= 0) {
+        QX_TPacker packer;
+        packer.PutObject(&file);
+        packer.PutInt32(keep ? 1 : 0);
+        TW_HostRelay::Write(fRelayFd, TW_HostRelay::kTempFile, packer.GetData());
+        return;
+    }
     if (keep || !file.IsFile()) return;
     fTempFiles.push_back(file.GetPath().Get8Bit());
+}
+
+bool TW_TJobHost::Replay(char kind, const std::string& payload) {
+    if (kind == TW_HostRelay::kLog) {
+        Log(payload);
+        return true;
+    }
+    QX_TUnpacker unpacker(payload);
+    // A packed text or URL, which must be there.
+    auto object = [&unpacker]() {
+        std::unique_ptr<QX_TObject> o = unpacker.GetObject();
+        if (!o) QX_THROW(QX_EException(QX_TString("A relayed host call lacks its value")));
+        return o;
+    };
+    switch (kind) {
+        case TW_HostRelay::kStage: {
+            const std::unique_ptr<QX_TObject> key = object();
+            Stage(QX_DYNAMIC_CAST(QX_TString, *key));
+            break;
+        }
+        case TW_HostRelay::kProgress: {
+            const int32_t p = unpacker.GetInt32();
+            Progress(static_cast<uint8_t>(std::clamp(p, 0, 100)));
+            break;
+        }
+        case TW_HostRelay::kMessage: {
+            const int32_t severity = unpacker.GetInt32();
+            const std::unique_ptr<QX_TObject> key = object();
+            QX_TAny argument(unpacker.GetObject());
+            Message(severity, QX_DYNAMIC_CAST(QX_TString, *key), argument);
+            break;
+        }
+        case TW_HostRelay::kTempFile: {
+            const std::unique_ptr<QX_TObject> file = object();
+            const bool keep = unpacker.GetInt32() != 0;
+            RegisterTempFile(QX_DYNAMIC_CAST(QX_TURL, *file), keep);
+            break;
+        }
+        default:
+            return false;
+    }
+    return true;
 }
 
 TW_TTaskInput TW_TJobHost::Input(int32_t index) {

@@ -71,6 +71,14 @@ public:
     // Writes the job result file now (Run does this at the end).
     void WriteResultFile() const;
 
+    // In a child process that works for the job: from now on the calls that reach the host
+    // (stage, progress, messages, task log, temporary files) are written as records to fd
+    // (TW_HostRelay) instead of being carried out; the job's process replays them.
+    void RelayTo(int fd) { fRelayFd = fd; }
+    // Carries out one record a child relayed, as if the call had been made here; false
+    // for a kind that is no host call. A malformed record raises QX_EException.
+    bool Replay(char kind, const std::string& payload);
+
 private:
     struct Event {
         enum Kind { kStage, kMessage, kProgress } kind;
@@ -123,4 +131,5 @@ private:
     std::string fError;
     std::string fErrorClass;
     TW_TJobHost* fPrevious = nullptr;
+    int fRelayFd = -1;
 };

@@ -250,6 +250,30 @@ void TW_TTask::Log(const QX_TDataBlock& block) {
     Host().Log(block.GetBytes());
 }
 
+void TW_TTask::RelayHostCalls(int fd) {
+    Host().RelayTo(fd);
+}
+
+bool TW_TTask::ReplayHostCall(char kind, const std::string& payload) {
+    return Host().Replay(kind, payload);
+}
+
+namespace {
+extern "C" void OnCancelSignalInChild(int) {
+    gCancelRequested = 1;
+}
+}  // namespace
+
+void TW_TTask::TakeCancelSignalsInChild() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnCancelSignalInChild;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
 void TW_TTask::RequestCancel() {
     gCancelRequested = 1;
 }

@@ -80,6 +80,15 @@ public:
     // Appends bytes to the task log.
     void Log(const QX_TDataBlock& block);
 
+    // A child process that works for the job (one input, say) relays its host calls to
+    // the job's process through fd; there ReplayHostCall carries each record out (false for
+    // a record that is no host call). See TW_TJobHost::RelayTo and Replay.
+    void RelayHostCalls(int fd);
+    bool ReplayHostCall(char kind, const std::string& payload);
+    // In such a child: SIGINT and SIGTERM ask for the cancellation however often they come;
+    // ending the process is left to the job's process.
+    static void TakeCancelSignalsInChild();
+
     // Cancellation, as the host's cancel (and SIGINT/SIGTERM in the local host) asks it.
     static void RequestCancel();
     static bool IsCancelRequested();

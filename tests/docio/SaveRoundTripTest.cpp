@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <regex>
 
+#include <qpdf/QPDF.hh>
+
 #include "DocioTestSupport.h"
 #include "GADocOutputRewriter.h"
+#include "GADocKeepFile.h"
 #include "GADocSaveCheck.h"
 #include "HostilePdfs.h"
 #include "ParamCaseName.h"
@@ -287,4 +290,60 @@ TEST_F(DocioTest, StreamsWithFiltersAreWrittenWithTheirBytesAsTheyAre) {
     EXPECT_NE(after.find("/Filter [ /FlateDecode /FlateDecode ]"), std::string::npos);
     EXPECT_LT(after.size(), before.size() + 1024);
     EXPECT_TRUE(QpdfCheck(Path("out.pdf")));
+}
+
+// A document its run did not edit keeps the bytes of its file: saved unchanged, the file
+// is the input as it was; with objects changed or added (report data, certification),
+// the input's bytes are followed by an update with just those. A document without the
+// mark, or whose newest cross-reference data are a stream that an update cannot follow,
+// is saved in full. Every file passes qpdf --check.
+TEST_F(DocioTest, ADocumentItsRunDidNotEditKeepsItsFileAndAppendsWhatChanged) {
+    ASSERT_TRUE(EncryptionSource().WriteTo(Path("plain.pdf")));
+    ASSERT_EQ(RunTestCommand("qpdf " + ShellQuote(Path("plain.pdf")) + " " + ShellQuote(Path("table.pdf"))).exitCode,
+              0);
+    ASSERT_EQ(RunTestCommand("qpdf --object-streams=generate " + ShellQuote(Path("plain.pdf")) + " " +
+                             ShellQuote(Path("stream.pdf")))
+                  .exitCode,
+              0);
+    // Adds a title and a new object the catalog refers to.
+    auto addReportData = [](GADoc& doc) {
+        QPDF& q = doc.GetQPDF();
+        doc.GetInfo(true).GetHandle().replaceKey("/Title", QPDFObjectHandle::newString("Appended"));
+        QPDFObjectHandle data = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Kind /ReportData /Count 3 >>"));
+        q.getRoot().replaceKey("/PieceInfo", data);
+    };
+    struct Case {
+        const char* name;
+        const char* input;
+        bool keep;
+        bool change;
+        bool appended;  // the output begins with the input's bytes
+    } cases[] = {
+        {"unchanged", "table.pdf", true, false, true},
+        {"report data added", "table.pdf", true, true, true},
+        {"not marked by a run", "table.pdf", false, false, false},
+        {"edited by a run", "table.pdf", false, true, false},
+        {"cross-reference stream, unchanged", "stream.pdf", true, false, true},
+        {"cross-reference stream, report data added", "stream.pdf", true, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string in = Path(c.input), out = Path(std::string("out-") + c.input);
+        const std::string before = PdfBuilder::ReadFile(in);
+        GADoc doc{GPathName(in)};
+        GASetKeepsFileOnSave(doc, c.keep);
+        if (c.change) addReportData(doc);
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(out)));
+        const std::string saved = PdfBuilder::ReadFile(out);
+        std::string check;
+        EXPECT_TRUE(QpdfCheck(out, &check)) << c.name << "\n" << check;
+        EXPECT_EQ(saved.compare(0, before.size(), before) == 0, c.appended) << c.name;
+        if (c.appended && !c.change) EXPECT_EQ(saved, before) << c.name;
+        EXPECT_EQ(PdfBuilder::ReadFile(in), before) << c.name << ": the input changed";
+        EXPECT_EQ(PdfInfoTitle(out), c.change ? "Appended" : "Is\xc3\xads en titel") << c.name;
+        GADoc reread{GPathName(out)};
+        EXPECT_EQ(reread.GetCatalog().GetHandle().getKey("/PieceInfo").getKey("/Count").isInteger(), c.change)
+            << c.name;
+        // (A full save writes object streams anew: their data differ once an object in them changed.)
+        if (!c.change) EXPECT_EQ(DecodableStreams(reread), DecodableStreams(doc)) << c.name;
+    }
 }

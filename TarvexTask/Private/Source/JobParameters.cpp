@@ -35,7 +35,22 @@ GPathName PathOf(const QX_TURL& url) {
 }
 }  // namespace
 
-JobParameters::JobParameters(TW_TTask& task) : JobParameters(task.Ticket().GetParameters(), task.GetTName(), &task) {}
+std::shared_ptr<GmProfileFile> JobFiles::Profile(const GPathName& path) {
+    std::shared_ptr<GmProfileFile>& file = fProfiles[path.GetNativePath()];
+    if (!file) file = std::make_shared<GmProfileFile>(path);
+    return file;
+}
+
+std::shared_ptr<GmActionListFile> JobFiles::ActionList(const GPathName& path) {
+    std::shared_ptr<GmActionListFile>& file = fActionLists[path.GetNativePath()];
+    if (!file) file = std::make_shared<GmActionListFile>(path);
+    return file;
+}
+
+JobParameters::JobParameters(TW_TTask& task, JobFiles* files)
+    : JobParameters(task.Ticket().GetParameters(), task.GetTName(), &task) {
+    fFiles = files;
+}
 
 JobParameters::JobParameters(const QX_TDict& parameters, TName& names, TW_TTask* task)
     : fParameters(parameters), fNames(names), fTask(task) {}
@@ -179,7 +194,7 @@ std::vector<QX_TURL> JobParameters::GetVerificationProfiles() const {
     return {location};
 }
 
-std::unique_ptr<GmProfileFile> JobParameters::OpenProfileFile() const {
+std::shared_ptr<GmProfileFile> JobParameters::OpenProfileFile() const {
     QX_TURL location;
     try {
         location = GetParameterLocation("TarvexTask.Profile");
@@ -189,7 +204,23 @@ std::unique_ptr<GmProfileFile> JobParameters::OpenProfileFile() const {
     if (location.IsEmpty()) return nullptr;
     if (!IsLocalLocation(location))
         QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.Profile"), QX_TAny(location)));
-    return std::make_unique<GmProfileFile>(PathOf(location));
+    if (fFiles) return fFiles->Profile(PathOf(location));
+    return std::make_shared<GmProfileFile>(PathOf(location));
+}
+
+void JobParameters::PreloadJobFiles() const {
+    if (!fFiles) return;
+    try {
+        OpenProfileFile();
+    } catch (...) {
+    }
+    try {
+        for (const QX_TAny& value : GetActionListLocations()) {
+            const QX_TURL location = ResolveParameterLocation(value, "TarvexTask.ActionList");
+            if (!location.IsEmpty() && IsLocalLocation(location)) fFiles->ActionList(PathOf(location));
+        }
+    } catch (...) {
+    }
 }
 
 std::vector<QX_TAny> JobParameters::GetActionListLocations() const {
@@ -215,10 +246,11 @@ bool JobParameters::AddActionLists(GPrConfig& config) const {
         const QX_TURL location = ResolveParameterLocation(value, "TarvexTask.ActionList");
         if (location.IsEmpty() || !IsLocalLocation(location))
             QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.ActionList"), QX_TAny(location)));
-        GmActionListFile file(PathOf(location));
-        if (!file.IsValid() || !file.GetActionList())
+        const std::shared_ptr<GmActionListFile> file =
+            fFiles ? fFiles->ActionList(PathOf(location)) : std::make_shared<GmActionListFile>(PathOf(location));
+        if (!file->IsValid() || !file->GetActionList())
             QX_THROW(TX_EBadProfileOrActionListException(QX_TString("TarvexTask.ActionList"), QX_TAny(location)));
-        config.GetPreflight().AddActionList(*file.GetActionList());
+        config.GetPreflight().AddActionList(*file->GetActionList());
     }
     return !locations.empty();
 }
@@ -309,7 +341,7 @@ GPrConfig* JobParameters::CreateJobConfiguration(bool changesForbidden) const {
         SetCertificationParameters(*config);
         ConfigureColorManagement(*config);
         preflight.SetOperatorInfo(GetOperatorInfo());
-        std::unique_ptr<GmProfileFile> profileFile = OpenProfileFile();
+        const std::shared_ptr<GmProfileFile> profileFile = OpenProfileFile();
         bool haveProfile = false;
         if (profileFile) {
             if (!profileFile->IsValid() || !profileFile->GetProfile() || !profileFile->GetProfile()->IsValid())

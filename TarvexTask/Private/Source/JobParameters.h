@@ -1,17 +1,33 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "GPathName.h"
 #include "GcwRecords.h"
 #include "QX_TAny.h"
 #include "QX_TContainers.h"
 #include "QX_TString.h"
 
 class GPrConfig;
+class GmActionListFile;
 class GmProfileFile;
 class TName;
 class TW_TTask;
+
+// The profile and action-list files of one job, each opened once (by its path) and shared
+// by every input of the job.
+class JobFiles {
+public:
+    std::shared_ptr<GmProfileFile> Profile(const GPathName& path);
+    std::shared_ptr<GmActionListFile> ActionList(const GPathName& path);
+
+private:
+    std::map<std::string, std::shared_ptr<GmProfileFile>> fProfiles;
+    std::map<std::string, std::shared_ptr<GmActionListFile>> fActionLists;
+};
 
 // The job parameters of a ticket ("TarvexTask.…" keys) as the task reads them: absent
 // values take their defaults, values of another type raise QX_EIllegalCast unless the
@@ -20,7 +36,9 @@ class TW_TTask;
 class JobParameters {
 public:
     // Reads the parameters of the task's ticket and resolves through its name resolver.
-    explicit JobParameters(TW_TTask& task);
+    // With files, the profile and action lists come from the job's files (opened there
+    // once); without, each request opens its file anew.
+    explicit JobParameters(TW_TTask& task, JobFiles* files = nullptr);
     // For tests: any parameter dictionary and name resolver.
     JobParameters(const QX_TDict& parameters, TName& names, TW_TTask* task = nullptr);
 
@@ -54,7 +72,11 @@ public:
     std::vector<QX_TURL> GetVerificationProfiles() const;
 
     // Profile and action lists.
-    std::unique_ptr<GmProfileFile> OpenProfileFile() const;
+    std::shared_ptr<GmProfileFile> OpenProfileFile() const;
+    // Opens the profile and the action lists the parameters name into the job's files, so
+    // that work that follows (in this process or a child of it) finds them there. Any
+    // failure is left for that work to meet and report in its place.
+    void PreloadJobFiles() const;
     std::vector<QX_TAny> GetActionListLocations() const;
     // Appends the action lists to the configuration; true when there was at least one.
     bool AddActionLists(GPrConfig& config) const;
@@ -80,4 +102,5 @@ private:
     const QX_TDict& fParameters;
     TName& fNames;
     TW_TTask* fTask;
+    JobFiles* fFiles = nullptr;
 };

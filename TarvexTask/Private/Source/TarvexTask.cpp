@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 #include "GADocSaveParams.h"
 #include "GDCException.h"
@@ -29,6 +30,7 @@
 #include "GrReportItem.h"
 #include "GvVariableLayer.h"
 #include "HostServerCalls.h"
+#include "InputProcess.h"
 #include "JobParameters.h"
 #include "Loc.h"
 #include "PDFNormalize.h"
@@ -272,6 +274,13 @@ uint32_t TarvexTask::Run(const AT_TTicket& ticket) {
     JobRoutes routes;
     uint32_t result = 0;
     {
+        // The job's profile and action lists, opened once for all inputs, gone with them.
+        JobFiles files;
+        fJobFiles = &files;
+        struct ForgetFiles {
+            JobFiles*& files;
+            ~ForgetFiles() { files = nullptr; }
+        } forget{fJobFiles};
         GProgress job(1.0);
         const int32_t count = NumberTaskInputs();
         for (int32_t i = 0; i < count; ++i) result = std::max(result, ProcessInput(i, count, verifyJob, routes));
@@ -322,10 +331,8 @@ struct TarvexTask::InputState {
     }
 };
 
-uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, JobRoutes& routes) {
-    InputState state;
-    bool announced = false;
-    GProgress inputRange(1.0 / count);
+template <typename Work>
+bool TarvexTask::HandleInputFailures(InputState& state, const bool& announced, JobRoutes& routes, Work&& work) {
     // Marks the input failed: status 2 and the input, as received, in the Failed output.
     auto fail = [&]() {
         if (!announced) return;
@@ -334,19 +341,8 @@ uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, 
     };
     auto failure = [&]() { AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgFailure)); };
     try {
-        state.input = GetTaskInputContext(index).InputFile();
-        AddMessage(TaskKeys::kSeverityInfo, QX_TString(TaskKeys::kMsgInputFile), QX_TAny(state.input));
-        announced = true;
-        {
-            GProgress opening(kShareOpen);
-            state.document = std::make_unique<GODocument>(URLToPathName(state.input));
-            opening.End();
-        }
-        if (verifyJob)
-            VerifyInput(state, routes);
-        else
-            PreflightInput(state, count, routes);
-        inputRange.End();
+        work();
+        return true;
     } catch (const TW_ETaskCanceled&) {
         fail();
         AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgCancelled));
@@ -381,12 +377,154 @@ uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, 
         std::cerr << e.Print() << std::endl;
         failure();
     }
+    return false;
+}
+
+uint32_t TarvexTask::ProcessInput(int32_t index, int32_t count, bool verifyJob, JobRoutes& routes) {
+    InputState state;
+    bool announced = false;
+    GProgress inputRange(1.0 / count);
+    const bool ready = HandleInputFailures(state, announced, routes, [&] {
+        state.input = GetTaskInputContext(index).InputFile();
+        AddMessage(TaskKeys::kSeverityInfo, QX_TString(TaskKeys::kMsgInputFile), QX_TAny(state.input));
+        announced = true;
+    });
+    if (!ready) return state.status;
+    if (InputProcess::IsOn() && ProcessInputInChild(state, count, verifyJob, routes, inputRange)) return state.status;
+    HandleInputFailures(state, announced, routes, [&] {
+        ProcessAnnouncedInput(state, count, verifyJob, routes);
+        inputRange.End();
+    });
     return state.status;
+}
+
+void TarvexTask::ProcessAnnouncedInput(InputState& state, int32_t count, bool verifyJob, JobRoutes& routes) {
+    {
+        GProgress opening(kShareOpen);
+        state.document = std::make_unique<GODocument>(URLToPathName(state.input));
+        opening.End();
+    }
+    if (verifyJob)
+        VerifyInput(state, routes);
+    else
+        PreflightInput(state, count, routes);
+}
+
+namespace {
+// The routes of an input (what it added to the job's lists) and how its processing ended,
+// in the framework's packed form: the child's result.
+constexpr int kRouteLists = 6;
+
+std::vector<QX_TURL>* RouteList(TarvexTask::JobRoutes& routes, int i) {
+    std::vector<QX_TURL>* lists[kRouteLists] = {&routes.ok,     &routes.warning,    &routes.error,
+                                                &routes.failed, &routes.pdfReports, &routes.xmlReports};
+    return lists[i];
+}
+
+std::string PackInputResult(uint32_t status, bool cancelled, const std::string& escaped, TarvexTask::JobRoutes& routes,
+                            const size_t (&before)[kRouteLists]) {
+    QX_TPacker packer;
+    packer.PutInt32(static_cast<int32_t>(status));
+    packer.PutInt32(cancelled ? 1 : 0);
+    packer.PutBytes(escaped);
+    for (int i = 0; i < kRouteLists; ++i) {
+        const std::vector<QX_TURL>& list = *RouteList(routes, i);
+        packer.PutInt32(static_cast<int32_t>(list.size() - before[i]));
+        for (size_t k = before[i]; k < list.size(); ++k) packer.PutObject(&list[k]);
+    }
+    return packer.GetData();
+}
+
+struct InputResult {
+    uint32_t status = 0;
+    bool cancelled = false;
+    std::string escaped;
+};
+
+InputResult UnpackInputResult(const std::string& bytes, TarvexTask::JobRoutes& routes) {
+    QX_TUnpacker unpacker(bytes);
+    InputResult r;
+    r.status = static_cast<uint32_t>(unpacker.GetInt32());
+    r.cancelled = unpacker.GetInt32() != 0;
+    r.escaped = unpacker.GetBytes();
+    for (int i = 0; i < kRouteLists; ++i) {
+        const int32_t n = unpacker.GetInt32();
+        for (int32_t k = 0; k < n; ++k) {
+            std::unique_ptr<QX_TObject> url = unpacker.GetObject();
+            if (!url) QX_THROW(QX_EException(QX_TString("The result of an input lacks a file")));
+            RouteList(routes, i)->push_back(QX_DYNAMIC_CAST(QX_TURL, *url));
+        }
+    }
+    return r;
+}
+}  // namespace
+
+bool TarvexTask::ProcessInputInChild(InputState& state, int32_t count, bool verifyJob, JobRoutes& routes,
+                                     GProgress& inputRange) {
+    // The job's profile and action lists are opened here, once, for every child to find.
+    JobParameters(*this, fJobFiles).PreloadJobFiles();
+    const InputProcess::Outcome outcome = InputProcess::Run(*this, [&]() -> std::string {
+        size_t before[kRouteLists];
+        for (int i = 0; i < kRouteLists; ++i) before[i] = RouteList(routes, i)->size();
+        bool cancelled = false;
+        std::string escaped;
+        const bool announced = true;
+        try {
+            HandleInputFailures(state, announced, routes, [&] {
+                ProcessAnnouncedInput(state, count, verifyJob, routes);
+                inputRange.End();
+            });
+        } catch (const TW_ETaskCanceled&) {
+            cancelled = true;
+        } catch (const std::exception& e) {
+            escaped = e.what();
+            if (escaped.empty()) escaped = "std::exception";
+        } catch (...) {
+            escaped = "Unknown exception";
+        }
+        // As the range's end when the input's scope is left.
+        try {
+            inputRange.End();
+        } catch (...) {
+        }
+        return PackInputResult(state.status, cancelled, escaped, routes, before);
+    });
+    switch (outcome.end) {
+        case InputProcess::End::kNotRun:
+            return false;
+        case InputProcess::End::kExited:
+            // The processing ended the process on purpose (a test hook): so does the worker.
+            std::exit(outcome.exitCode);
+        case InputProcess::End::kReported: {
+            const InputResult result = UnpackInputResult(outcome.result, routes);
+            state.status = result.status;
+            inputRange.EndSilently();
+            // The child reported the cancellation and its message already.
+            if (result.cancelled) QX_THROW(TW_ETaskCanceled(QX_TString("The job was cancelled")));
+            if (!result.escaped.empty()) throw std::runtime_error(result.escaped);
+            return true;
+        }
+        case InputProcess::End::kCrashed:
+        case InputProcess::End::kTimedOut:
+            break;
+    }
+    // The processing crashed or ran out of time: the input fails alone.
+    state.status = 2;
+    routes.failed.push_back(state.input);
+    std::cerr << "Error: the processing of " << state.input.Print()
+              << (outcome.end == InputProcess::End::kTimedOut ? " exceeded its time limit (" : " ended abnormally (")
+              << outcome.detail << ")" << std::endl;
+    AddMessage(TaskKeys::kSeverityError, QX_TString(TaskKeys::kMsgFailure));
+    try {
+        inputRange.End();
+    } catch (...) {
+    }
+    return true;
 }
 
 void TarvexTask::VerifyInput(InputState& state, JobRoutes& routes) {
     GProgress verify(kShareVerify);
-    JobParameters parameters(*this);
+    JobParameters parameters(*this, fJobFiles);
     const int32_t mode = parameters.GetVerifyMode();
     bool passed = true;
     if (mode == 1)
@@ -437,7 +575,7 @@ void TarvexTask::AddVerificationProfiles(const std::vector<QX_TURL>& profiles, G
 }
 
 void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& routes) {
-    JobParameters parameters(*this);
+    JobParameters parameters(*this, fJobFiles);
     bool normalized = false;
     {
         std::unique_ptr<QXM_TClient> fileServer = MakeFileServerClient(QX_TString());
@@ -511,7 +649,7 @@ void TarvexTask::PreflightInput(InputState& state, int32_t count, JobRoutes& rou
     }
     {
         GProgress reports(kShareReports);
-        std::unique_ptr<GmProfileFile> profileFile = parameters.OpenProfileFile();
+        const std::shared_ptr<GmProfileFile> profileFile = parameters.OpenProfileFile();
         GmProfile* profile = profileFile && profileFile->IsValid() ? profileFile->GetProfile() : nullptr;
         const struct {
             bool wanted;

@@ -7,6 +7,8 @@
 #include "TW_TTask.h"
 
 class GODocument;
+class GProgress;
+class JobFiles;
 class GPrSessionInfo;
 class GmProfile;
 class GrRDBChain;
@@ -56,6 +58,17 @@ private:
     // One input: reported to the host, and routed once it has been processed. Returns the
     // input's status (2 when it failed).
     uint32_t ProcessInput(int32_t index, int32_t count, bool verifyJob, JobRoutes& routes);
+    // Runs work and handles the failures of an input by their kind (messages, standard
+    // error, the Failed output once the input is announced); true when work ended normally.
+    // The cancellation passes on after its message.
+    template <typename Work>
+    bool HandleInputFailures(InputState& state, const bool& announced, JobRoutes& routes, Work&& work);
+    // Everything after the input's announcement: open, then verify or preflight.
+    void ProcessAnnouncedInput(InputState& state, int32_t count, bool verifyJob, JobRoutes& routes);
+    // The same in a child process (InputProcess), with the input's range ended there; false
+    // when no child could be made (the caller processes the input itself).
+    bool ProcessInputInChild(InputState& state, int32_t count, bool verifyJob, JobRoutes& routes,
+                             GProgress& inputRange);
     void VerifyInput(InputState& state, JobRoutes& routes);
     // True when the document's certification passes: its last preflight session succeeded
     // and, when profiles are given, its certified profile qualifies against one of them.
@@ -64,6 +77,8 @@ private:
     static void AddVerificationProfiles(const std::vector<QX_TURL>& profiles, GPrSessionInfo& info);
     // The engine's error for a document without certification.
     static constexpr int32_t kNotCertifiedError = 5005;
+    // The profile and action lists of the running job, opened once for all its inputs.
+    JobFiles* fJobFiles = nullptr;
     void PreflightInput(InputState& state, int32_t count, JobRoutes& routes);
     // A normalized PDF is preflighted from a regular copy when one can be prepared.
     void PrepareNormalizedPDF(InputState& state);

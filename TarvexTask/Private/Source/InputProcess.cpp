@@ -1,0 +1,163 @@
+#include "InputProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "GADocOpenProbe.h"
+#include "TW_HostRelay.h"
+#include "TW_TTask.h"
+
+namespace {
+// The kind of the child's last record: the result of its work.
+constexpr char kResult = 'R';
+// The child's exit code after it sent its result, and when it could not send it.
+constexpr int kChildDone = 0;
+constexpr int kChildLost = 125;
+
+constexpr double kDefaultTimeLimit = 3600;
+
+// Closes a descriptor when it goes.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() { Close(); }
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+}  // namespace
+
+bool InputProcess::IsOn() {
+    return GADocOpenProbe::GetLimits().probe;
+}
+
+double InputProcess::TimeLimitSeconds() {
+    if (const char* value = std::getenv("TARVEX_INPUT_TIME_LIMIT")) {
+        char* end = nullptr;
+        const double seconds = std::strtod(value, &end);
+        if (end != value && seconds > 0) return seconds;
+    }
+    return kDefaultTimeLimit;
+}
+
+InputProcess::Outcome InputProcess::Run(TW_TTask& task, const std::function<std::string()>& work) {
+    Outcome outcome;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return outcome;
+    Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
+    GADocOpenLimits limits = GADocOpenProbe::GetLimits();
+    const uint64_t addressLimit = GADocOpenProbe::ChildAddressLimit(limits);
+    // Nothing buffered may be written twice (by the child as well).
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) return outcome;
+    if (pid == 0) {
+        // The child: it goes when the worker goes, under the limits, and ends with _exit
+        // so that nothing of the worker's state (files, atexit handlers) is touched.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(kChildDone);
+        readEnd.Close();
+        GADocOpenProbe::LimitChild(addressLimit);
+        TW_TTask::TakeCancelSignalsInChild();
+        task.RelayHostCalls(writeEnd.fd);
+        limits.probe = false;
+        GADocOpenProbe::SetLimits(limits);
+        try {
+            const std::string result = work();
+            TW_HostRelay::Write(writeEnd.fd, kResult, result);
+        } catch (...) {
+            ::_exit(kChildLost);
+        }
+        ::_exit(kChildDone);
+    }
+    writeEnd.Close();
+
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(TimeLimitSeconds()));
+    bool haveResult = false, timedOut = false, cancelForwarded = false;
+    std::string buffer;
+    size_t taken = 0;
+    char chunk[65536];
+    try {
+        for (;;) {
+            if (!cancelForwarded && TW_TTask::IsCancelRequested()) {
+                ::kill(pid, SIGTERM);
+                cancelForwarded = true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                timedOut = true;
+                break;
+            }
+            struct pollfd p = {readEnd.fd, POLLIN, 0};
+            const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 250)));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (r == 0) continue;
+            const ssize_t n = ::read(readEnd.fd, chunk, sizeof chunk);
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN) continue;
+                break;
+            }
+            if (n == 0) break;
+            buffer.append(chunk, static_cast<size_t>(n));
+            char kind = 0;
+            std::string payload;
+            while (TW_HostRelay::Take(buffer, taken, kind, payload)) {
+                if (kind == kResult) {
+                    outcome.result = std::move(payload);
+                    haveResult = true;
+                } else {
+                    task.ReplayHostCall(kind, payload);
+                }
+            }
+            buffer.erase(0, taken);
+            taken = 0;
+        }
+    } catch (...) {
+        // The worker cannot carry out what the child relays: the child ends with it.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        throw;
+    }
+    if (timedOut) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
+        outcome.end = End::kTimedOut;
+        outcome.detail = std::to_string(static_cast<long long>(TimeLimitSeconds())) + " s";
+    } else if (WIFSIGNALED(status)) {
+        outcome.end = End::kCrashed;
+        outcome.detail = ::strsignal(WTERMSIG(status));
+    } else if (haveResult && WIFEXITED(status) && WEXITSTATUS(status) == kChildDone) {
+        outcome.end = End::kReported;
+    } else if (WIFEXITED(status) && !haveResult && WEXITSTATUS(status) != kChildLost) {
+        outcome.end = End::kExited;
+        outcome.exitCode = WEXITSTATUS(status);
+    } else {
+        outcome.end = End::kCrashed;
+        outcome.detail = "the processing ended without its result";
+    }
+    return outcome;
+}
