@@ -234,9 +234,14 @@ bool GADocIncrementalWriter::AppendUpdate(const std::string& outPath) {
     }
     in.close();
 
-    std::error_code ec;
-    std::filesystem::copy_file(fPath.Path(), outPath, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) throw GException(kGErrFileWrite, {GString(outPath)});
+    // The bytes go into the file made for the output, which keeps the mode it was made with
+    // (a file copy would give it the input's permissions).
+    {
+        std::ifstream source(fPath.Path(), std::ios::binary);
+        std::ofstream copy(outPath, std::ios::binary | std::ios::trunc);
+        if (!source || !copy || !(copy << source.rdbuf()) || !copy.flush())
+            throw GException(kGErrFileWrite, {GString(outPath)});
+    }
     if (added.empty()) return true;
     std::string update = (tail.back() != '\n' && tail.back() != '\r') ? "\n" : "";
     update += UpdateSection(q, added, static_cast<size_t>(size) + update.size(), prev);
