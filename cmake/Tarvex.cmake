@@ -64,6 +64,10 @@ set(TARVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: the whol
 function(tarvex_unity target)
   if(TARVEX_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH_SIZE})
+    # GCC takes the sources a batch includes for headers and then warns about every class
+    # whose base lives in an anonymous namespace (test fixtures); in a source of its own that
+    # is no fault, so the warning is off for batched targets.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
