@@ -54,6 +54,23 @@ function(tarvex_pch target donor)
   endif()
 endfunction()
 
+# Unity builds: the sources of each library and test executable are compiled in batches,
+# one translation unit per batch, so that the project and outside headers a batch shares are
+# parsed once instead of once per source. File-local names (anonymous namespaces, statics,
+# macros) must therefore be unique within a library or test executable; a source that cannot
+# join a batch is marked with the source property SKIP_UNITY_BUILD_INCLUSION.
+option(TARVEX_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(TARVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: the whole target in one)")
+function(tarvex_unity target)
+  if(TARVEX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH_SIZE})
+    # GCC takes the sources a batch includes for headers and then warns about every class
+    # whose base lives in an anonymous namespace (test fixtures); in a source of its own that
+    # is no fault, so the warning is off for batched targets.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # Qt's meta-object compiler runs only for targets whose sources declare Qt objects; for all
 # others it would add a scan and an empty compile per target.
 function(tarvex_automoc target)
@@ -87,20 +104,29 @@ function(tarvex_library)
   target_include_directories(${ARG_NAME} PUBLIC ${dirs})
   tarvex_pch_donor(tarvex_pch_lib)
   tarvex_pch(${ARG_NAME} tarvex_pch_lib)
+  tarvex_unity(${ARG_NAME})
   if(ARG_DEPS)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   endif()
   tarvex_automoc(${ARG_NAME})
 endfunction()
 
-# tarvex_test(NAME <target> LABEL <label> [DEPS <targets...>])
+# tarvex_test(NAME <target> LABEL <label> [NO_UNITY] [DEPS <targets...>])
 # A GoogleTest executable of every .cpp in the calling folder, registered with CTest under the label.
+# NO_UNITY compiles each source on its own (for folders whose sources share file-local names).
 function(tarvex_test)
-  cmake_parse_arguments(ARG "" "NAME;LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "NAME;LABEL" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${ARG_NAME} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestTempDir.cpp)
+  # The per-process temporary folder is compiled once and linked into every test executable.
+  if(NOT TARGET tarvex_test_tempdir)
+    add_library(tarvex_test_tempdir OBJECT ${CMAKE_SOURCE_DIR}/tests/TestTempDir.cpp)
+  endif()
+  add_executable(${ARG_NAME} ${srcs} $<TARGET_OBJECTS:tarvex_test_tempdir>)
   tarvex_pch_donor(tarvex_pch_test HEADERS <gtest/gtest.h> LIBS GTest::gtest)
   tarvex_pch(${ARG_NAME} tarvex_pch_test)
+  if(NOT ARG_NO_UNITY)
+    tarvex_unity(${ARG_NAME})
+  endif()
   # Tests compile as position-independent code like the libraries (Qt asks its users for
   # -fPIC anyway), so that one precompiled header fits every test source.
   set_target_properties(${ARG_NAME} PROPERTIES POSITION_INDEPENDENT_CODE OFF)

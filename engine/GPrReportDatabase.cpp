@@ -22,7 +22,7 @@
 
 namespace {
 
-void SetPhase(int32_t phase) {
+void SetDatabasePhase(int32_t phase) {
     if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetPhase(phase);
 }
 
@@ -63,7 +63,7 @@ void GPrReportDatabaseAccess::GetReportStatsV1(GODocument* document, GPrReportSt
 }
 
 void GPrReportDatabaseAccess::GetReportStats(GrRDBChain* chain, GPrReportStats& stats) {
-    SetPhase(kGPrPhaseReadingReportDatabase);
+    SetDatabasePhase(kGPrPhaseReadingReportDatabase);
     GPrReportStatsGenerator generator(chain);
     generator.Generate();
     stats.SetCounts(generator.GetNumErrors(), generator.GetNumWarnings(), generator.GetNumFixes(),
@@ -74,7 +74,7 @@ void GPrReportDatabaseAccess::GetReportStats(GrRDBChain* chain, GPrReportStats& 
 void GPrReportDatabaseAccess::CreateMessageReport(std::unique_ptr<GrRDBChain>& out, const GPathName& path, int32_t id,
                                                   int32_t category, int32_t type) {
     GPrExceptionLocation(path).Run([&] {
-        SetPhase(kGPrPhaseProcessingReport);
+        SetDatabasePhase(kGPrPhaseProcessingReport);
         GProgress progress(1.0);
         out = std::make_unique<GrRDBChain>();
         GProgress logging(0.3);
@@ -118,7 +118,7 @@ void GPrReportDatabaseAccess::UpdateReportDocumentLinks(const GPrReportLinkInfo&
 }
 
 void GPrReportDatabaseAccess::ExtractReportDatabase(GPrExtractPreflightReport& report) {
-    SetPhase(kGPrPhaseReadingReportDatabase);
+    SetDatabasePhase(kGPrPhaseReadingReportDatabase);
     GProgress progress(1.0);
     if (!report.GetDocument()) throw GDCException(kDCErrorBadInput);
     GADoc doc = report.GetDocument()->GetGADoc();

@@ -76,7 +76,7 @@ bool HasOwnBuildMessage(int32_t id) {
 }
 
 // The progress phase of the engine's progress centre, when it is installed.
-void SetPhase(int32_t phase) {
+void SetRunPhase(int32_t phase) {
     if (GPrProgressCenter* center = GPrProgressCenter::GetInstance()) center->SetPhase(phase);
 }
 }  // namespace
@@ -309,7 +309,7 @@ void GPrRun::Process(bool certify) {
     {
         GProgress processing(0.85);
         GrLocation::Scope location(database);
-        SetPhase(-3);
+        SetRunPhase(-3);
         {
             GProgress pages(0.85);
             GOVActor* actor = GOVActor::GetInstance();
@@ -335,8 +335,8 @@ void GPrRun::Process(bool certify) {
                 changes->WriteEditLog(changed);
             }
         }
-        SetPhase(-2);
-        SetPhase(-6);
+        SetRunPhase(-2);
+        SetRunPhase(-6);
         GProgress finishing(0.1);
         if (!database->IsLoggingFinished()) database->FinishLogging(fPages);
     }

@@ -22,8 +22,8 @@
 
 namespace {
 
-const char* const kVariablesKey = "Variables";
-const char* const kEnabledAttribute = "Enabled";
+const char* const kProfileVariablesKey = "Variables";
+const char* const kProfileEnabledAttribute = "Enabled";
 
 long Major(GmProfile* profile) {
     long major = 0, minor = 0;
@@ -61,7 +61,7 @@ void AppendBindings(const GOVariableAttributesDict* bindings, GTable<GOVariableA
 GOVariableAttribute EnabledVariable(const GAObject& object) {
     if (!object.IsDict()) return GOVariableAttribute();
     GOVariableAttributesDict bindings = GOVariableAttributesDict::FromGAObject(object);
-    const GOVariableAttribute* binding = bindings.GetAttribute(GName(kEnabledAttribute));
+    const GOVariableAttribute* binding = bindings.GetAttribute(GName(kProfileEnabledAttribute));
     return binding ? *binding : GOVariableAttribute();
 }
 
@@ -80,7 +80,7 @@ bool IsRestrictionEnabledOrAbsent(GmProfile* profile, long category, long id) {
 
 GOVariableAttribute GetRestrictionVariable(GmProfile* profile, long category, long id) {
     if (!HasCategoryRestriction(profile, category, id)) return GOVariableAttribute();
-    return EnabledVariable(profile->GetCategoryRestrictionData(category, id, kVariablesKey));
+    return EnabledVariable(profile->GetCategoryRestrictionData(category, id, kProfileVariablesKey));
 }
 
 void CollectEmbeddedListVariables(GmProfile* profile, long section, GTable<GOVariableAttribute>& out) {
@@ -192,7 +192,7 @@ long ApplyRestrictionVariable(GpetVariableContext* context, GmProfile* profile, 
     if (!value) return 2;
     const bool enabled = value->GetType() == GValue::kBool ? value->GetBool() : true;
     profile->SetCategoryRestrictionEnabled(category, id, enabled);
-    profile->SetCategoryRestrictionData(category, id, GName(kVariablesKey), GAObject::Null());
+    profile->SetCategoryRestrictionData(category, id, GName(kProfileVariablesKey), GAObject::Null());
     return 1;
 }
 

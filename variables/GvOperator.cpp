@@ -10,7 +10,7 @@ const GName kGvVariableEnvironmentID("com.brenmoor.environment.variable");
 const GName kGvConstantOperatorID("com.brenmoor.operator.constant");
 
 namespace {
-const xmlChar* X(const char* s) {
+const xmlChar* OperatorXml(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
 
@@ -45,7 +45,7 @@ bool GvOperator::ReadDataFromNode(xmlNode* element, int version) {
     }
     if (element) {
         // The copy lives in a document of its own, so it does not depend on the file's.
-        fSavedData = xmlNewDoc(X("1.0"));
+        fSavedData = xmlNewDoc(OperatorXml("1.0"));
         if (!fSavedData) throw GException(kGErrOutOfMemory);
         xmlNodePtr copy = xmlDocCopyNode(element, fSavedData, 1);
         if (!copy) {
@@ -79,7 +79,7 @@ void GvOperator::WriteDataToWriter(xmlTextWriterPtr writer, int& version) {
     WriteNodeContent(writer, xmlDocGetRootElement(fSavedData), true);
     version = fDataVersion;
     CheckWriteResult(xmlTextWriterSetIndent(writer, 1));
-    CheckWriteResult(xmlTextWriterSetIndentString(writer, X("")));
+    CheckWriteResult(xmlTextWriterSetIndentString(writer, OperatorXml("")));
 }
 
 void GvOperator::WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* element, bool top) const {
@@ -89,30 +89,32 @@ void GvOperator::WriteNodeContent(xmlTextWriterPtr writer, const xmlNode* elemen
     for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) {
         if (top && !ns->prefix) continue;
         std::string name = ns->prefix ? std::string("xmlns:") + reinterpret_cast<const char*>(ns->prefix) : "xmlns";
-        CheckWriteResult(xmlTextWriterWriteAttribute(writer, X(name.c_str()), ns->href ? ns->href : X("")));
+        CheckWriteResult(
+            xmlTextWriterWriteAttribute(writer, OperatorXml(name.c_str()), ns->href ? ns->href : OperatorXml("")));
     }
     for (const xmlAttr* a = element->properties; a; a = a->next) {
         xmlChar* value = xmlNodeListGetString(element->doc, a->children, 1);
-        int result =
-            xmlTextWriterWriteAttribute(writer, X(QualifiedName(a->name, a->ns).c_str()), value ? value : X(""));
+        int result = xmlTextWriterWriteAttribute(writer, OperatorXml(QualifiedName(a->name, a->ns).c_str()),
+                                                 value ? value : OperatorXml(""));
         if (value) xmlFree(value);
         CheckWriteResult(result);
     }
     for (const xmlNode* child = element->children; child; child = child->next) {
         switch (child->type) {
             case XML_ELEMENT_NODE:
-                CheckWriteResult(xmlTextWriterStartElement(writer, X(QualifiedName(child->name, child->ns).c_str())));
+                CheckWriteResult(
+                    xmlTextWriterStartElement(writer, OperatorXml(QualifiedName(child->name, child->ns).c_str())));
                 WriteNodeContent(writer, child, false);
                 CheckWriteResult(xmlTextWriterEndElement(writer));
                 break;
             case XML_TEXT_NODE:
-                CheckWriteResult(xmlTextWriterWriteString(writer, child->content ? child->content : X("")));
+                CheckWriteResult(xmlTextWriterWriteString(writer, child->content ? child->content : OperatorXml("")));
                 break;
             case XML_CDATA_SECTION_NODE:
-                CheckWriteResult(xmlTextWriterWriteCDATA(writer, child->content ? child->content : X("")));
+                CheckWriteResult(xmlTextWriterWriteCDATA(writer, child->content ? child->content : OperatorXml("")));
                 break;
             case XML_COMMENT_NODE:
-                CheckWriteResult(xmlTextWriterWriteComment(writer, child->content ? child->content : X("")));
+                CheckWriteResult(xmlTextWriterWriteComment(writer, child->content ? child->content : OperatorXml("")));
                 break;
             default:
                 throw GvException(kGvMsgOperatorSaveError, GString(GetID().Str()));

@@ -4,7 +4,7 @@
 #include "GvQtBridge.h"
 
 namespace {
-const xmlChar* X(const char* s) {
+const xmlChar* ConstantXml(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
 
@@ -84,7 +84,7 @@ bool GvOperatorConstant::HasData() const {
 
 void GvOperatorConstant::WriteTextElement(xmlTextWriterPtr writer, const char* name, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    CheckWriteResult(xmlTextWriterWriteElement(writer, X(name), X(utf8.constData())));
+    CheckWriteResult(xmlTextWriterWriteElement(writer, ConstantXml(name), ConstantXml(utf8.constData())));
 }
 
 void GvOperatorConstant::WriteData(xmlTextWriterPtr writer, int& version) {
@@ -106,10 +106,10 @@ void GvOperatorConstant::WriteData(xmlTextWriterPtr writer, int& version) {
 
 void GvOperatorConstant::WritePredefined(xmlTextWriterPtr writer) {
     if (fPredefined.isEmpty()) return;
-    CheckWriteResult(xmlTextWriterStartElement(writer, X("Predefined")));
+    CheckWriteResult(xmlTextWriterStartElement(writer, ConstantXml("Predefined")));
     ElementEnder endPredefined(writer);
     for (const Item& item : fPredefined) {
-        CheckWriteResult(xmlTextWriterStartElement(writer, X("Item")));
+        CheckWriteResult(xmlTextWriterStartElement(writer, ConstantXml("Item")));
         ElementEnder endItem(writer);
         const QString text = item.value.toString();
         if (!text.isEmpty()) WriteTextElement(writer, "Value", text);

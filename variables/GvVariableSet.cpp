@@ -12,7 +12,7 @@
 #include "GvVariableLayer.h"
 
 namespace {
-const xmlChar* X(const char* s) {
+const xmlChar* SetXml(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
 
@@ -27,7 +27,7 @@ void CheckWrite(int result) {
 }
 
 void WriteTextElement(xmlTextWriterPtr writer, const char* name, const std::string& text) {
-    CheckWrite(xmlTextWriterWriteElement(writer, X(name), X(text.c_str())));
+    CheckWrite(xmlTextWriterWriteElement(writer, SetXml(name), SetXml(text.c_str())));
 }
 }  // namespace
 
@@ -422,10 +422,10 @@ void GvVariableSet::WritePlainContents(xmlTextWriterPtr writer) {
     };
     std::vector<Written> operators;
     if (!fNames.empty()) {
-        CheckWrite(xmlTextWriterStartElement(writer, X("Variables")));
+        CheckWrite(xmlTextWriterStartElement(writer, SetXml("Variables")));
         for (const GString& name : fNames) {
             const GvVariable& variable = *fVariables.at(name);
-            CheckWrite(xmlTextWriterStartElement(writer, X("Variable")));
+            CheckWrite(xmlTextWriterStartElement(writer, SetXml("Variable")));
             WriteTextElement(writer, "Name", variable.name.GetUTF8());
             variable.userReadableNames.WriteElements(writer, "UserReadableName");
             variable.descriptions.WriteElements(writer, "Description");
@@ -466,23 +466,23 @@ void GvVariableSet::WritePlainContents(xmlTextWriterPtr writer) {
         CheckWrite(xmlTextWriterEndElement(writer));
     }
     if (operators.empty()) return;
-    CheckWrite(xmlTextWriterStartElement(writer, X("Operators")));
+    CheckWrite(xmlTextWriterStartElement(writer, SetXml("Operators")));
     for (size_t i = 0; i < operators.size(); ++i) {
         const Written& w = operators[i];
-        CheckWrite(xmlTextWriterStartElement(writer, X("Operator")));
+        CheckWrite(xmlTextWriterStartElement(writer, SetXml("Operator")));
         WriteTextElement(writer, "OperatorType", w.op->GetID().Str());
         WriteTextElement(writer, "GUID", std::to_string(i + 1));
         if (w.op->HasDataToWrite()) {
             int version = 1;
-            CheckWrite(xmlTextWriterStartElement(writer, X("OperatorData")));
+            CheckWrite(xmlTextWriterStartElement(writer, SetXml("OperatorData")));
             w.op->WriteDataToWriter(writer, version);
             CheckWrite(xmlTextWriterEndElement(writer));
             CheckWrite(xmlTextWriterSetIndent(writer, 1));
-            CheckWrite(xmlTextWriterSetIndentString(writer, X("  ")));
+            CheckWrite(xmlTextWriterSetIndentString(writer, SetXml("  ")));
             WriteTextElement(writer, "OperatorVersion", std::to_string(version));
         }
         if (!w.children.empty()) {
-            CheckWrite(xmlTextWriterStartElement(writer, X("Children")));
+            CheckWrite(xmlTextWriterStartElement(writer, SetXml("Children")));
             for (long child : w.children) WriteTextElement(writer, "OperatorID", std::to_string(child));
             CheckWrite(xmlTextWriterEndElement(writer));
         }

@@ -26,7 +26,7 @@ constexpr size_t kHeaderSize = kRandomPrefixSize + 3 * kDigestSize + kRandomSuff
 std::mutex gKeyLock;
 GBuffer gKeySequenceOverride;
 
-const xmlChar* X(const char* s) {
+const xmlChar* EncryptionXml(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
 
@@ -57,7 +57,7 @@ struct MemoryWriter {
     MemoryWriter& operator=(const MemoryWriter&) = delete;
 };
 
-void CheckWrite(int result) {
+void EncryptionCheckWrite(int result) {
     if (result < 0) throw GCustomException(kGxfMsgWriteError);
 }
 }  // namespace
@@ -212,22 +212,23 @@ void GvVariableSet::WriteEncryptedContents(xmlTextWriterPtr writer) {
     GBuffer plain;
     {
         MemoryWriter memory;
-        CheckWrite(xmlTextWriterSetIndent(memory.writer, 1));
-        CheckWrite(xmlTextWriterSetIndentString(memory.writer, X("  ")));
-        CheckWrite(xmlTextWriterStartDocument(memory.writer, nullptr, "UTF-8", nullptr));
+        EncryptionCheckWrite(xmlTextWriterSetIndent(memory.writer, 1));
+        EncryptionCheckWrite(xmlTextWriterSetIndentString(memory.writer, EncryptionXml("  ")));
+        EncryptionCheckWrite(xmlTextWriterStartDocument(memory.writer, nullptr, "UTF-8", nullptr));
         GvVariableSet plainSet;
         plainSet.SetLocalizedName(GetLocalizedName());
         plainSet.SetLocalizedDescription(GetLocalizedDescription());
         plainSet.fNames = fNames;
         plainSet.fVariables = fVariables;
         plainSet.WriteXml(memory.writer);
-        CheckWrite(xmlTextWriterEndDocument(memory.writer));
+        EncryptionCheckWrite(xmlTextWriterEndDocument(memory.writer));
         plain = memory.Finish();
     }
     auto ciphertext = CreateEncryptingStream(std::make_unique<GMemoryInStream>(plain), fPasswordHash, fPasswordSalt);
     const GBuffer content = BuildEncryptedStream(fPasswordHash, fPasswordSalt, std::move(ciphertext))->ReadAll();
     const GBuffer hex = GHexEncode(content, false);
-    CheckWrite(xmlTextWriterWriteElement(writer, X("Encrypted"), X(hex.Str().c_str())));
+    EncryptionCheckWrite(
+        xmlTextWriterWriteElement(writer, EncryptionXml("Encrypted"), EncryptionXml(hex.Str().c_str())));
 }
 
 void GvVariableSet::ReadEncryptedElement(xmlNode* element) {

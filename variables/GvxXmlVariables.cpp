@@ -86,7 +86,7 @@ QString KeyOfSource(int source) {
     throw GvException(kGvMsgXmlParseErrorWithText, message);
 }
 
-const xmlChar* X(const char* s) {
+const xmlChar* VariablesXml(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
 
@@ -107,7 +107,7 @@ void RegisterDocumentNamespaces(xmlDocPtr document, xmlXPathContextPtr context) 
         pending.pop_back();
         if (node->type != XML_ELEMENT_NODE) continue;
         if (xmlNs* ns = node->ns) {
-            if (!ns->prefix) ns->prefix = xmlStrdup(X("dn"));
+            if (!ns->prefix) ns->prefix = xmlStrdup(VariablesXml("dn"));
             const std::string prefix = reinterpret_cast<const char*>(ns->prefix);
             if (seen.insert(prefix).second) xmlXPathRegisterNs(context, ns->prefix, ns->href);
         }
@@ -195,7 +195,7 @@ void GvxEnvironment::EvaluateXPath(QVariant& out, GvArguments* arguments) {
     if (!arguments || arguments->GetCount() != 2) throw GvException(kGvMsgXmlParameterCount);
     xmlXPathContextPtr context = GetXPathContext(arguments->GetAt(0).toString());
     const QByteArray expression = arguments->GetAt(1).toString().toUtf8();
-    XPathResult result{xmlXPathEvalExpression(X(expression.constData()), context)};
+    XPathResult result{xmlXPathEvalExpression(VariablesXml(expression.constData()), context)};
     if (!result.object) ThrowXmlParseError();
     switch (result.object->type) {
         case XPATH_BOOLEAN:

@@ -9,7 +9,7 @@
 #include "GlxTreeSupport.h"
 
 namespace {
-const xmlChar* X(const char* s) {
+const xmlChar* PresetXml(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
 
@@ -134,9 +134,9 @@ void GxfXmlPreset::WriteXml(xmlTextWriterPtr writer) {
     auto check = [&](int result) {
         if (result < 0) ThrowWriteError(kGxfMsgWriteElementsError, rootName);
     };
-    check(xmlTextWriterStartElement(writer, X(fRootElementName.GetData())));
-    check(xmlTextWriterWriteAttribute(writer, X("xmlns"), X(fNamespaceUri.GetData())));
-    check(xmlTextWriterWriteElement(writer, X("Version"), X(std::to_string(fVersion).c_str())));
+    check(xmlTextWriterStartElement(writer, PresetXml(fRootElementName.GetData())));
+    check(xmlTextWriterWriteAttribute(writer, PresetXml("xmlns"), PresetXml(fNamespaceUri.GetData())));
+    check(xmlTextWriterWriteElement(writer, PresetXml("Version"), PresetXml(std::to_string(fVersion).c_str())));
     fName.WriteElements(writer, "Name");
     fDescription.WriteElements(writer, "Description");
     WriteContents(writer);
@@ -148,7 +148,7 @@ void GxfXmlPreset::WriteToFile(const GPathName& path) {
     xmlTextWriterPtr writer = xmlNewTextWriterFilename(path.GetNativePath().c_str(), 0);
     if (!writer) ThrowWriteError(kGxfMsgWriteFileError, native);
     GScopeExit freeWriter([writer] { xmlFreeTextWriter(writer); });
-    if (xmlTextWriterSetIndent(writer, 1) < 0 || xmlTextWriterSetIndentString(writer, X("  ")) < 0 ||
+    if (xmlTextWriterSetIndent(writer, 1) < 0 || xmlTextWriterSetIndentString(writer, PresetXml("  ")) < 0 ||
         xmlTextWriterStartDocument(writer, nullptr, "UTF-8", nullptr) < 0)
         ThrowWriteError(kGxfMsgWriteFileError, native);
     WriteXml(writer);

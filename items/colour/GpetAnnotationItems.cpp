@@ -28,7 +28,7 @@ enum : long {
     kComments = 28001,
     kFreeText = 28002,
     kInRegion = 28003,
-    kSide = 28004,
+    kAnnotationSide = 28004,
     kRegion = 28005,
     kTextRemove = 28014,
     kTextMove = 28015,
@@ -116,7 +116,7 @@ GpetAnnotationsTextType::GpetAnnotationsTextType() : GpetProfileItem(kTypeID) {}
 
 void GpetAnnotationsTextType::SetDefaults() {
     for (long key : {kNotes, kComments, kFreeText, kInRegion}) SetParameter(key, GValue(false));
-    SetParameter(kSide, GValue(0L));
+    SetParameter(kAnnotationSide, GValue(0L));
     SetParameter(kRegion, GValue(0L));
     SetParameter(kTextRemove, GValue(false));
     SetParameter(kTextMove, GValue(false));
@@ -141,7 +141,7 @@ void GpetAnnotationsTextType::CreateCheckVisitors(GmProfile*, GpetVisitorList& l
     if (mask == 0) return;
     if (GetBoolParameter(kInRegion))
         VisitorListAppendSelect(
-            list, new GOVSelectInRegion(GetRegionCode(), GetLongParameter(kSide) == 0, true, true, false));
+            list, new GOVSelectInRegion(GetRegionCode(), GetLongParameter(kAnnotationSide) == 0, true, true, false));
     else
         VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     VisitorListAppendCheck(list, WithSeverity(*this, new GOVCheckAnnotationType(mask)));
@@ -158,7 +158,7 @@ void GpetAnnotationsTextType::CreateFixVisitors(GmProfile*, bool logging, GpetVi
         VisitorListAppendRemove(list, WithLogging(logging, new GOVRemoveAnnot));
         return;
     }
-    const long side = GetLongParameter(kSide);
+    const long side = GetLongParameter(kAnnotationSide);
     VisitorListAppendSelect(list, new GOVSelectInRegion(GetRegionCode(), side == 0, true, true, false));
     VisitorListAppendSelect(list, new GOVSelectAnnotation(mask));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
@@ -183,7 +183,7 @@ long GpetAnnotationsTextType::ImportFromLegacyProfile(GmProfile& profile) {
                                   {28002, kComments},
                                   {28003, kFreeText},
                                   {28004, kInRegion},
-                                  {28005, kSide},
+                                  {28005, kAnnotationSide},
                                   {28006, kRegion},
                                   {28200, kTextRemove},
                                   {28201, kTextMove}},
@@ -192,14 +192,14 @@ long GpetAnnotationsTextType::ImportFromLegacyProfile(GmProfile& profile) {
 
 void GpetAnnotationsTextType::WriteParameters(GOPDFDict& dict) {
     PutBools(*this, dict, {kNotes, kComments, kFreeText, kInRegion});
-    GpetPutLongParameter(*this, dict, kSide);
+    GpetPutLongParameter(*this, dict, kAnnotationSide);
     GpetPutLongParameter(*this, dict, kRegion);
     PutBools(*this, dict, {kTextRemove, kTextMove});
 }
 
 void GpetAnnotationsTextType::ReadParameters(const GOPDFDict& dict) {
     GetBools(*this, dict, {kNotes, kComments, kFreeText, kInRegion});
-    GpetGetLongParameter(*this, dict, kSide);
+    GpetGetLongParameter(*this, dict, kAnnotationSide);
     GpetGetLongParameter(*this, dict, kRegion);
     GetBools(*this, dict, {kTextRemove, kTextMove});
 }
@@ -209,7 +209,7 @@ void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary) {
     if (GetBoolParameter(kNotes)) summary.checkLines.Add(GLngString(202611));
     if (GetBoolParameter(kComments)) summary.checkLines.Add(GLngString(202612));
     if (GetBoolParameter(kFreeText)) summary.checkLines.Add(GLngString(202614));
-    const long side = GetLongParameter(kSide);
+    const long side = GetLongParameter(kAnnotationSide);
     const GLngString region = GetRegionRelationText(GetRegionCode());
     if (GetBoolParameter(kInRegion)) {
         summary.checkLines.Add(GLngString(202615));

@@ -13,7 +13,7 @@
 #include "GsmCompare.h"
 
 namespace {
-using K = GpetColorNoOfSeparations;
+using Seps = GpetColorNoOfSeparations;
 
 // The relation the check is given: the negation of the item's condition (the item names
 // what is reported, the check what must hold).
@@ -47,7 +47,7 @@ bool AllIn(const std::vector<GString>& a, const std::vector<GString>& b) {
     return std::all_of(a.begin(), a.end(), [&](const GString& t) { return Contains(b, t); });
 }
 
-const long kBoolKeys[] = {K::kSpotsOnly, K::kIgnoreCase, K::kUseNames};
+const long kBoolKeys[] = {Seps::kSpotsOnly, Seps::kIgnoreCase, Seps::kUseNames};
 }  // namespace
 
 GpetColorNoOfSeparations::GpetColorNoOfSeparations() : GpetProfileItem(kTypeID) {}

@@ -17,37 +17,41 @@
 
 namespace {
 using D = GOVColorRemapData;
-using K = GOVCheckColorType;
+using TypeCheck = GOVCheckColorType;
 constexpr long kContent = GOVCheckColorType::kScopeContent;
 constexpr long kAnnotations = GOVCheckColorType::kScopeAnnotations;
 
 const GpetColorKindItem::Traits kCalGray{
-    55,    204655, 203586, true,   11009, {{kContent, K::kCalGray}, {kAnnotations, K::kCalGray}}, false, 1008,
-    11001, false,  11201,  201473, 201440};
+    55,    204655, 203586, true,  11009, {{kContent, TypeCheck::kCalGray}, {kAnnotations, TypeCheck::kCalGray}},
+    false, 1008,   11001,  false, 11201, 201473,
+    201440};
 const GpetColorKindItem::Traits kCalRGB{
-    54,    204654, 203587, true,   11004, {{kContent, K::kCalRGB}, {kAnnotations, K::kCalRGB}}, false, 1008,
-    11001, false,  11201,  201472, 201440};
-const GpetColorKindItem::Traits kLab{53,    204653, 203572, true,   11005, {{kContent, K::kLab}}, false, 1008,
+    54,    204654, 203587, true,  11004, {{kContent, TypeCheck::kCalRGB}, {kAnnotations, TypeCheck::kCalRGB}},
+    false, 1008,   11001,  false, 11201, 201472,
+    201440};
+const GpetColorKindItem::Traits kLab{53,    204653, 203572, true,   11005, {{kContent, TypeCheck::kLab}}, false, 1008,
                                      11002, true,   11202,  201412, 201440};
-const GpetColorKindItem::Traits kIndexed{56,    204656, 203576, false,  0, {{kContent, K::kIndexed}}, false, 1008,
-                                         11009, true,   0,      201421, 0};
+const GpetColorKindItem::Traits kIndexed{
+    56, 204656, 203576, false, 0, {{kContent, TypeCheck::kIndexed}}, false, 1008, 11009, true, 0, 201421, 0};
 const GpetColorKindItem::Traits kPattern{
-    68, 204663, 203575, false, 0, {{kContent, K::kPatternShading}}, false, 1008, 11008, true, 0, 201420, 0};
-const GpetColorKindItem::Traits kNChannel{63,    204662, 203903, true,   11063, {{kContent, K::kNChannel}}, false, 1032,
-                                          34002, true,   34200,  204101, 204102};
-const GpetColorKindItem::Traits kImpureBlack{
-    52, 204652, 203578, true, 11008, {{kContent, K::kImpureBlack}}, true, 1008, 11011, true, 11205, 201461, 201447};
+    68, 204663, 203575, false, 0, {{kContent, TypeCheck::kPatternShading}}, false, 1008, 11008, true, 0, 201420, 0};
+const GpetColorKindItem::Traits kNChannel{63,    204662, 203903, true, 11063, {{kContent, TypeCheck::kNChannel}},
+                                          false, 1032,   34002,  true, 34200, 204101,
+                                          204102};
+const GpetColorKindItem::Traits kImpureBlack{52,    204652, 203578, true, 11008, {{kContent, TypeCheck::kImpureBlack}},
+                                             true,  1008,   11011,  true, 11205, 201461,
+                                             201447};
 const GpetColorKindItem::Traits kNonCalibrated{72,
                                                204668,
                                                203561,
                                                true,
                                                11085,
-                                               {{kContent, K::kGray},
-                                                {kContent, K::kRGB},
-                                                {kContent, K::kCMYK},
-                                                {kContent, K::kLab},
-                                                {kContent, K::kICCBased},
-                                                {kContent, K::kSeparation}},
+                                               {{kContent, TypeCheck::kGray},
+                                                {kContent, TypeCheck::kRGB},
+                                                {kContent, TypeCheck::kCMYK},
+                                                {kContent, TypeCheck::kLab},
+                                                {kContent, TypeCheck::kICCBased},
+                                                {kContent, TypeCheck::kSeparation}},
                                                false,
                                                1007,
                                                10001,
@@ -60,12 +64,12 @@ const GpetColorKindItem::Traits kNonGrayOrRGB{71,
                                               203560,
                                               true,
                                               11086,
-                                              {{kContent, K::kCalGray},
-                                               {kContent, K::kCalRGB},
-                                               {kContent, K::kCMYK},
-                                               {kContent, K::kLab},
-                                               {kContent, K::kICCBased},
-                                               {kContent, K::kSeparation}},
+                                              {{kContent, TypeCheck::kCalGray},
+                                               {kContent, TypeCheck::kCalRGB},
+                                               {kContent, TypeCheck::kCMYK},
+                                               {kContent, TypeCheck::kLab},
+                                               {kContent, TypeCheck::kICCBased},
+                                               {kContent, TypeCheck::kSeparation}},
                                               false,
                                               1007,
                                               10000,

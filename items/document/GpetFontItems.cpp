@@ -9,25 +9,25 @@
 
 namespace {
 template <class Item>
-GpetProfileItem* Create() {
+GpetProfileItem* CreateFontItem() {
     return new Item;
 }
 }  // namespace
 
 void GpetRegisterFontItems() {
     static const bool registered = [] {
-        GpetRegisterItemClass(GpetFontTrueType::kTypeID, &Create<GpetFontTrueType>);
-        GpetRegisterItemClass(GpetFontType1::kTypeID, &Create<GpetFontType1>);
-        GpetRegisterItemClass(GpetFontType3::kTypeID, &Create<GpetFontType3>);
-        GpetRegisterItemClass(GpetFontMultipleMaster::kTypeID, &Create<GpetFontMultipleMaster>);
-        GpetRegisterItemClass(GpetFontComposite::kTypeID, &Create<GpetFontComposite>);
-        GpetRegisterItemClass(GpetFontCity::kTypeID, &Create<GpetFontCity>);
-        GpetRegisterItemClass(GpetFontFromVendor::kTypeID, &Create<GpetFontFromVendor>);
-        GpetRegisterItemClass(GpetFontName::kTypeID, &Create<GpetFontName>);
-        GpetRegisterItemClass(GpetFontStyleBold::kTypeID, &Create<GpetFontStyleBold>);
-        GpetRegisterItemClass(GpetFontsFontStyleItalic::kTypeID, &Create<GpetFontsFontStyleItalic>);
-        GpetRegisterItemClass(GpetFontStyleOutline::kTypeID, &Create<GpetFontStyleOutline>);
-        GpetRegisterItemClass(GpetFontCorrupt::kTypeID, &Create<GpetFontCorrupt>);
+        GpetRegisterItemClass(GpetFontTrueType::kTypeID, &CreateFontItem<GpetFontTrueType>);
+        GpetRegisterItemClass(GpetFontType1::kTypeID, &CreateFontItem<GpetFontType1>);
+        GpetRegisterItemClass(GpetFontType3::kTypeID, &CreateFontItem<GpetFontType3>);
+        GpetRegisterItemClass(GpetFontMultipleMaster::kTypeID, &CreateFontItem<GpetFontMultipleMaster>);
+        GpetRegisterItemClass(GpetFontComposite::kTypeID, &CreateFontItem<GpetFontComposite>);
+        GpetRegisterItemClass(GpetFontCity::kTypeID, &CreateFontItem<GpetFontCity>);
+        GpetRegisterItemClass(GpetFontFromVendor::kTypeID, &CreateFontItem<GpetFontFromVendor>);
+        GpetRegisterItemClass(GpetFontName::kTypeID, &CreateFontItem<GpetFontName>);
+        GpetRegisterItemClass(GpetFontStyleBold::kTypeID, &CreateFontItem<GpetFontStyleBold>);
+        GpetRegisterItemClass(GpetFontsFontStyleItalic::kTypeID, &CreateFontItem<GpetFontsFontStyleItalic>);
+        GpetRegisterItemClass(GpetFontStyleOutline::kTypeID, &CreateFontItem<GpetFontStyleOutline>);
+        GpetRegisterItemClass(GpetFontCorrupt::kTypeID, &CreateFontItem<GpetFontCorrupt>);
         return true;
     }();
     (void)registered;

@@ -11,7 +11,7 @@
 #include "GpetVisitorList.h"
 
 namespace {
-constexpr long kLegacySection = 1016;
+constexpr long kFontNameLegacySection = 1016;
 constexpr long kLegacyChecks = 8;
 constexpr long kLegacyCheckKey = 19000;  // + 2i; the font name is the key after it
 constexpr long kLegacyFixKey = 19200;    // + 2i; the substitute name is the key after it
@@ -46,7 +46,7 @@ void GpetFontName::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
 long GpetFontName::ImportFromLegacyProfile(GmProfile& profile) {
     // One enabled check per call, in the order of the check keys; its check key goes, so
     // the next call finds the next one. The call that finds none clears the section's keys.
-    if (profile.GetString(kLegacySection).GetInt32() != 0) {
+    if (profile.GetString(kFontNameLegacySection).GetInt32() != 0) {
         for (long i = 0; i < kLegacyChecks; ++i) {
             const long checkKey = kLegacyCheckKey + 2 * i;
             if (profile.GetString(checkKey).GetInt32() == 0) continue;

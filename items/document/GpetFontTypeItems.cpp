@@ -8,7 +8,7 @@
 #include "GpetVisitorList.h"
 
 namespace {
-constexpr long kLegacySection = 1015;
+constexpr long kFontTypeLegacySection = 1015;
 }  // namespace
 
 // GpetFontTrueType and GpetFontType1 -------------------------------------------------------
@@ -40,7 +40,7 @@ void GpetFontTrueType::SetDefaults() {
 
 long GpetFontTrueType::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportFontLegacyCheck(
-        *this, profile, kLegacySection, fTraits.legacyCheck,
+        *this, profile, kFontTypeLegacySection, fTraits.legacyCheck,
         {{fTraits.legacyFirst, fTraits.firstFlag, true}, {fTraits.legacySecond, fTraits.secondFlag, true}});
 }
 
@@ -94,7 +94,7 @@ void GpetFontFixedKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& lis
 }
 
 long GpetFontFixedKindItem::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportFontLegacyCheck(*this, profile, kLegacySection, fLegacyCheck, {});
+    return GpetImportFontLegacyCheck(*this, profile, kFontTypeLegacySection, fLegacyCheck, {});
 }
 
 void GpetFontFixedKindItem::DescribeSettings(GpetItemSummary& summary) {
@@ -118,7 +118,7 @@ void GpetFontComposite::SetDefaults() {
 }
 
 long GpetFontComposite::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportFontLegacyCheck(*this, profile, kLegacySection, 18004, {{34008, kKind, false}});
+    return GpetImportFontLegacyCheck(*this, profile, kFontTypeLegacySection, 18004, {{34008, kKind, false}});
 }
 
 bool GpetFontComposite::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {

@@ -21,7 +21,7 @@ GLngString Number(long value) {
     return line;
 }
 
-void Line(GTable<GLngString>& lines, long id) {
+void ResolutionLine(GTable<GLngString>& lines, long id) {
     lines.Add(GLngString(int32_t(id)));
 }
 
@@ -220,59 +220,59 @@ void GpetImagesResolution::ReadParameters(const GOPDFDict& dict) {
 
 void GpetImagesResolution::DescribeSettings(GpetItemSummary& summary) {
     auto& check = summary.checkLines;
-    Line(check, 202059);
+    ResolutionLine(check, 202059);
     const long single = GetLongParameter(kSinglePageImage);
     if (single >= 0 && single <= 2)
-        Line(check, 202080 + single);
+        ResolutionLine(check, 202080 + single);
     else
         check.Add(GLngString());
     const long kind = GetLongParameter(kImageKind);
     if (kind == 0 || kind == 1)
-        Line(check, 202060 + kind);
+        ResolutionLine(check, 202060 + kind);
     else
         check.Add(GLngString());
     switch (GetLongParameter(kMode)) {
         case 0:
-            Line(check, 202062);
+            ResolutionLine(check, 202062);
             check.Add(Number(GetLongParameter(kLimit)));
             break;
         case 1:
-            Line(check, 202063);
+            ResolutionLine(check, 202063);
             check.Add(Number(GetLongParameter(kLimit)));
             break;
         case 2:
-            Line(check, 202064);
+            ResolutionLine(check, 202064);
             check.Add(Number(GetLongParameter(kRangeLow)));
-            Line(check, 202065);
+            ResolutionLine(check, 202065);
             check.Add(Number(GetLongParameter(kRangeHigh)));
             break;
         case 3:
-            Line(check, 202076);
+            ResolutionLine(check, 202076);
             check.Add(Number(GetLongParameter(kLimit)));
             break;
         case 4:
-            Line(check, 202077);
+            ResolutionLine(check, 202077);
             check.Add(Number(GetLongParameter(kLimit)));
             break;
         default:
             break;
     }
-    Line(check, 202008);
+    ResolutionLine(check, 202008);
     if (GetBoolParameter(kSizeExclusion)) {
-        Line(check, 202075);
+        ResolutionLine(check, 202075);
         check.Add(Number(GetLongParameter(kSize)));
-        Line(check, 202078);
+        ResolutionLine(check, 202078);
     }
     if (!GetBoolParameter(kFixOn)) return;
     auto& fix = summary.fixLines;
-    Line(fix, 202040);
+    ResolutionLine(fix, 202040);
     fix.Add(Number(GetLongParameter(kTarget)));
-    Line(fix, 202008);
-    Line(fix, 202066);
+    ResolutionLine(fix, 202008);
+    ResolutionLine(fix, 202066);
     static const long kMethodTexts[] = {202043, 202067, 202068, 202069, 202070};
     const long method = GetLongParameter(kMethod);
     if (method >= 0 && method <= 4)
-        Line(fix, kMethodTexts[method]);
+        ResolutionLine(fix, kMethodTexts[method]);
     else
         fix.Add(GLngString());
 }

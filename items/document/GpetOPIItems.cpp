@@ -11,7 +11,7 @@
 #include "XAOpiInfo.h"
 
 namespace {
-enum : long { kRemoveOPI = 26018, kOpiType = 26019, kLegacySection = 1024 };
+enum : long { kRemoveOPI = 26018, kOpiType = 26019, kOPILegacySection = 1024 };
 
 // The OPI type the check of the incompatible-OPI item asks for; 0 for settings outside 0..2.
 long OpiTypeFor(long setting) {
@@ -53,7 +53,7 @@ void GpetImagesOPI::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList&
 }
 
 long GpetImagesOPI::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27000, {27000, 27200}, [&] {
+    return GpetImportDocumentLegacyCheck(*this, profile, kOPILegacySection, 27000, {27000, 27200}, [&] {
         SetParameter(kRemoveOPI, GValue(GpetLegacyNumber(profile, 27200) != 0));
     });
 }
@@ -96,7 +96,7 @@ bool GpetImagesIncompatibleOPI::IsEqualTo(const GpetProfileItem& other, const Gm
 }
 
 long GpetImagesIncompatibleOPI::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27001, {27001, 27002},
+    return GpetImportDocumentLegacyCheck(*this, profile, kOPILegacySection, 27001, {27001, 27002},
                                          [&] { SetParameter(kOpiType, GValue(GpetLegacyNumber(profile, 27002))); });
 }
 
@@ -124,7 +124,7 @@ void GpetImagesOPIMissing::CreateCheckVisitors(GmProfile*, GpetVisitorList& list
 }
 
 long GpetImagesOPIMissing::ImportFromLegacyProfile(GmProfile& profile) {
-    return GpetImportDocumentLegacyCheck(*this, profile, kLegacySection, 27003, {27003});
+    return GpetImportDocumentLegacyCheck(*this, profile, kOPILegacySection, 27003, {27003});
 }
 
 void GpetImagesOPIMissing::DescribeSettings(GpetItemSummary& summary) {

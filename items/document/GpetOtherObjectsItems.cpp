@@ -9,7 +9,7 @@
 #include "GpetVisitorList.h"
 
 namespace {
-constexpr long kLegacySection = 1026;
+constexpr long kOtherObjectsLegacySection = 1026;
 constexpr long kFlattenKey = 29008;
 constexpr long kItemVersionKey = kGpetKeyItemVersion;
 
@@ -47,7 +47,8 @@ void GpetOtherObjectsItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
 
 long GpetOtherObjectsItem::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(
-        *this, profile, kLegacySection, fTraits.legacyCheckKey, {fTraits.legacyCheckKey, fTraits.legacyFixKey},
+        *this, profile, kOtherObjectsLegacySection, fTraits.legacyCheckKey,
+        {fTraits.legacyCheckKey, fTraits.legacyFixKey},
         [&] { SetParameter(fTraits.fixKey, GValue(GpetLegacyNumber(profile, fTraits.legacyFixKey) != 0)); });
 }
 

@@ -1,7 +1,7 @@
 #include "GTrace.h"
 
 namespace {
-std::unique_ptr<GTrace>& Instance() {
+std::unique_ptr<GTrace>& TraceInstance() {
     static std::unique_ptr<GTrace> instance;
     return instance;
 }
@@ -12,12 +12,12 @@ void GTrace::Write(const GString& text) {
 }
 
 GTrace& GTrace::GetInstance() {
-    auto& inst = Instance();
+    auto& inst = TraceInstance();
     if (!inst) inst = std::make_unique<GTrace>();
     return *inst;
 }
 
 void GTrace::SetInstance(GTrace* trace) {
-    auto& inst = Instance();
+    auto& inst = TraceInstance();
     if (inst.get() != trace) inst.reset(trace);
 }

@@ -43,7 +43,7 @@ const char* const kExtendedMakeup[13] = {"00000001000",  "00000001100",  "000000
                                          "000000011101", "000000011110", "000000011111"};
 const char* const kEOL = "000000000001";
 
-class BitWriter {
+class CCITTBitWriter {
 public:
     void Put(const char* bits) {
         for (const char* p = bits; *p; ++p) PutBit(*p == '1');
@@ -71,7 +71,7 @@ private:
     int fCount = 0;
 };
 
-void PutRun(BitWriter& w, long run, bool black) {
+void PutRun(CCITTBitWriter& w, long run, bool black) {
     const char* const* makeup = black ? kBlackMakeup : kWhiteMakeup;
     const char* const* terminating = black ? kBlackTerminating : kWhiteTerminating;
     while (run >= 2560) {
@@ -110,7 +110,7 @@ long FindB1(const std::vector<unsigned char>& ref, long a0, bool a0Black, long w
 }
 
 // Alternating runs, white first (a row that starts black begins with a white run of 0).
-void EncodeRow1D(BitWriter& w, const std::vector<unsigned char>& row, long width) {
+void EncodeRow1D(CCITTBitWriter& w, const std::vector<unsigned char>& row, long width) {
     long pos = 0;
     bool black = false;
     while (pos < width) {
@@ -122,7 +122,7 @@ void EncodeRow1D(BitWriter& w, const std::vector<unsigned char>& row, long width
     }
 }
 
-void EncodeRow2D(BitWriter& w, const std::vector<unsigned char>& row, const std::vector<unsigned char>& ref,
+void EncodeRow2D(CCITTBitWriter& w, const std::vector<unsigned char>& row, const std::vector<unsigned char>& ref,
                  long width) {
     long a0 = -1;
     bool black = false;
@@ -164,7 +164,7 @@ GBuffer GACCITTEncoder::Encode(const GBuffer& data, const GACCITTParams& p) {
     if (static_cast<size_t>(rows) * rowBytes > data.GetSize())
         throw GException(kGAErrFilter, {GString("CCITTFaxDecode"), GString("the data are shorter than the rows")});
 
-    BitWriter w;
+    CCITTBitWriter w;
     std::vector<unsigned char> ref(static_cast<size_t>(p.columns), 0), row(static_cast<size_t>(p.columns));
     for (long y = 0; y < rows; ++y) {
         const uint8_t* src = data.GetBytes() + static_cast<size_t>(y) * rowBytes;

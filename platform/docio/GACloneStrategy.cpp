@@ -5,10 +5,10 @@
 #include "GADocioErrors.h"
 
 namespace {
-constexpr int kMaxDepth = 200;
+constexpr int kMaxCloneDepth = 200;
 
 void CheckDepth(int depth) {
-    if (depth > kMaxDepth) throw GException(kGAErrForeignObject, {GString("objects nested too deeply")});
+    if (depth > kMaxCloneDepth) throw GException(kGAErrForeignObject, {GString("objects nested too deeply")});
 }
 
 bool IsSameDoc(const GAObject& source, const GADoc& target) {

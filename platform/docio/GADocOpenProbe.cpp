@@ -20,8 +20,8 @@
 #include <thread>
 
 namespace {
-std::mutex gLock;
-GADocOpenLimits gLimits = GADocOpenProbe::DefaultLimits();
+std::mutex gOpenLimitsLock;
+GADocOpenLimits gOpenLimits = GADocOpenProbe::DefaultLimits();
 
 enum ChildExit { kChildPassed = 0, kChildRepaired = 1, kChildFailed = 2, kChildMemory = 3 };
 
@@ -74,13 +74,13 @@ GADocOpenLimits GADocOpenProbe::DefaultLimits() {
 }
 
 void GADocOpenProbe::SetLimits(const GADocOpenLimits& limits) {
-    std::lock_guard<std::mutex> lock(gLock);
-    gLimits = limits;
+    std::lock_guard<std::mutex> lock(gOpenLimitsLock);
+    gOpenLimits = limits;
 }
 
 GADocOpenLimits GADocOpenProbe::GetLimits() {
-    std::lock_guard<std::mutex> lock(gLock);
-    return gLimits;
+    std::lock_guard<std::mutex> lock(gOpenLimitsLock);
+    return gOpenLimits;
 }
 
 uint64_t GADocOpenProbe::ChildAddressLimit(const GADocOpenLimits& limits) {

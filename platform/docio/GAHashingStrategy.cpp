@@ -7,7 +7,7 @@
 #include "GADocioErrors.h"
 
 namespace {
-constexpr int kMaxDepth = 64;
+constexpr int kMaxHashDepth = 64;
 
 uint64_t Mix(uint64_t h, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -42,7 +42,7 @@ uint64_t GAHashingStrategy::HashOf(QPDFObjectHandle h, int depth) {
     uint64_t hash = 1469598103934665603ULL;
     const int type = static_cast<int>(h.getTypeCode());
     hash = Mix(hash, &type, sizeof type);
-    if (depth > kMaxDepth) return hash;  // deep structures hash by their top levels only
+    if (depth > kMaxHashDepth) return hash;  // deep structures hash by their top levels only
     if (h.isArray()) {
         for (auto& item : h.aitems()) {
             const uint64_t sub = HashOf(item, depth + 1);
@@ -71,7 +71,7 @@ bool GAHashingStrategy::EqualOf(QPDFObjectHandle a, QPDFObjectHandle b, int dept
     if (a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen() && a.getOwningQPDF() == b.getOwningQPDF())
         return true;
     if (a.getTypeCode() != b.getTypeCode()) return false;
-    if (depth > kMaxDepth) return false;  // too deep to tell: not the same
+    if (depth > kMaxHashDepth) return false;  // too deep to tell: not the same
     if (a.isArray()) {
         if (a.getArrayNItems() != b.getArrayNItems()) return false;
         for (int i = 0; i < a.getArrayNItems(); ++i)

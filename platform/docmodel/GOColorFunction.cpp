@@ -13,7 +13,7 @@
 using namespace GOContentPDF;
 
 namespace {
-constexpr int kMaxDepth = 8;
+constexpr int kMaxFunctionDepth = 8;
 constexpr size_t kMaxStack = 1000;
 
 double Clip(double x, double lo, double hi) {
@@ -219,7 +219,7 @@ bool Run(const std::vector<PSItem>& prog, std::vector<double>& st, int depth) {
 bool GOColorFunction::Evaluate(QPDFObjectHandle fn, const std::vector<double>& inRaw, std::vector<double>& out,
                                int depth) {
     out.clear();
-    if (depth > kMaxDepth) return false;
+    if (depth > kMaxFunctionDepth) return false;
     try {
         if (fn.isArray()) {
             // An array of functions of one output each.

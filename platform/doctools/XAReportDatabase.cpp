@@ -14,7 +14,7 @@ const char* const kReportDatabase = "ReportDatabase";
 const char* const kActions = "ActionDict";
 const char* const kActionID = "ActionID";
 const char* const kSections = "Sections";
-const char* const kSubRecords = "SubRecords";
+const char* const kSubRecordsKey = "SubRecords";
 const char* const kSingleErrorString = "QVZL:Brenmoor_SingleErrorString";
 
 // Runs a step over the document's objects: errors of the PDF library become GException.
@@ -47,7 +47,7 @@ void ValidateEntries(const GAObject& entries, const std::string& where, int dept
         const GADict dict(entry);
         if (dict.Has("Version") && !dict.Get("Version").IsInteger())
             RaiseBad(name + " has a version that is no integer.");
-        if (dict.Has(kSubRecords)) ValidateEntries(dict.Get(kSubRecords), name + " occurrences", depth + 1);
+        if (dict.Has(kSubRecordsKey)) ValidateEntries(dict.Get(kSubRecordsKey), name + " occurrences", depth + 1);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 namespace {
-std::mutex gMutex;
+std::mutex gFoldersMutex;
 std::map<std::string, GPathName>& Overrides() {
     static std::map<std::string, GPathName> m;
     return m;
@@ -16,7 +16,7 @@ std::map<std::string, GPathName>& Overrides() {
 
 GPathName GFResourceFolders::GetFolder(const std::string& name) {
     {
-        std::lock_guard<std::mutex> lock(gMutex);
+        std::lock_guard<std::mutex> lock(gFoldersMutex);
         const auto it = Overrides().find(name);
         if (it != Overrides().end()) return it->second;
     }
@@ -29,11 +29,11 @@ GPathName GFResourceFolders::GetFolder(const std::string& name) {
 }
 
 void GFResourceFolders::SetFolder(const std::string& name, const GPathName& folder) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gFoldersMutex);
     Overrides()[name] = folder;
 }
 
 void GFResourceFolders::Reset() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gFoldersMutex);
     Overrides().clear();
 }

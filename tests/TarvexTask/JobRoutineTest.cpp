@@ -26,7 +26,7 @@ const fs::path kProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" 
 const fs::path kOldPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";   // PDF 1.4: an error
 const fs::path kNewPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";  // PDF 1.6: none
 
-std::string Parameter(const std::string& key, const std::string& value) {
+std::string JobParameter(const std::string& key, const std::string& value) {
     return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
 }
 
@@ -48,7 +48,7 @@ ProcessResult RunJob(TestFolder& folder, const std::vector<std::string>& inputs,
 }
 
 std::string ProfileParameter(const fs::path& profile = kProfile) {
-    return Parameter("TarvexTask.Profile", "<URL>" + profile.string() + "</URL>");
+    return JobParameter("TarvexTask.Profile", "<URL>" + profile.string() + "</URL>");
 }
 }  // namespace
 
@@ -63,9 +63,9 @@ TEST(JobRoutine, StatusFollowsTheSettingsAndRoutingTheRawCounts) {
         {"no findings", kNewPDF, "", 0, "TarvexOK"},
         {"an error fails the input", kOldPDF, "", 2, "TarvexError"},
         {"FailError false: status 1, still the Error output", kOldPDF,
-         Parameter("TarvexTask.FailError", "<Bool>false</Bool>"), 1, "TarvexError"},
-        {"FailError of another type counts as true", kOldPDF, Parameter("TarvexTask.FailError", "<Int32>0</Int32>"), 2,
-         "TarvexError"},
+         JobParameter("TarvexTask.FailError", "<Bool>false</Bool>"), 1, "TarvexError"},
+        {"FailError of another type counts as true", kOldPDF, JobParameter("TarvexTask.FailError", "<Int32>0</Int32>"),
+         2, "TarvexError"},
     };
     for (const Case& c : cases) {
         TestFolder folder;
@@ -156,31 +156,31 @@ TEST(JobRoutine, EveryFailureInsideAnInputFailsOnlyThatInput) {
          "Error 2010: "},
         {"illegal certify mode",
          {"good.pdf", "good.pdf"},
-         ProfileParameter() + Parameter("TarvexTask.Certified.Certify", "<String>SOMETIMES</String>"),
+         ProfileParameter() + JobParameter("TarvexTask.Certified.Certify", "<String>SOMETIMES</String>"),
          "TarvexTask.Message.Failure",
          "Illegal Certified mode"},
         // Locations are files of this machine: another scheme or host is refused, never
         // read as the local path with the host dropped.
         {"profile on another host",
          {"good.pdf", "good.pdf"},
-         Parameter("TarvexTask.Profile", "<URL>file://otherhost" + kProfile.string() + "</URL>"),
+         JobParameter("TarvexTask.Profile", "<URL>file://otherhost" + kProfile.string() + "</URL>"),
          "TarvexTask.Message.BadProfileOrAction",
          ""},
         {"profile over HTTP",
          {"good.pdf", "good.pdf"},
-         Parameter("TarvexTask.Profile", "<URL>http://localhost" + kProfile.string() + "</URL>"),
+         JobParameter("TarvexTask.Profile", "<URL>http://localhost" + kProfile.string() + "</URL>"),
          "TarvexTask.Message.BadProfileOrAction",
          ""},
         {"action list over FTP",
          {"good.pdf", "good.pdf"},
-         Parameter("TarvexTask.Actions", "<List><URL>ftp://otherhost/actions.kfa</URL></List>"),
+         JobParameter("TarvexTask.Actions", "<List><URL>ftp://otherhost/actions.kfa</URL></List>"),
          "TarvexTask.Message.BadProfileOrAction",
          ""},
         {"report over HTTP",
          {"good.pdf", "good.pdf"},
-         ProfileParameter() + Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
-             Parameter("TarvexTask.Report.Type", "<String>XML</String>") +
-             Parameter("TarvexTask.Report", "<String>http://otherhost" + (folder / "report").string() + "</String>"),
+         ProfileParameter() + JobParameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
+             JobParameter("TarvexTask.Report.Type", "<String>XML</String>") +
+             JobParameter("TarvexTask.Report", "<String>http://otherhost" + (folder / "report").string() + "</String>"),
          "TarvexTask.Message.BadReportLocation",
          "Invalid report location: "},
     };
@@ -244,8 +244,8 @@ TEST(JobRoutine, CancellationBeforeTheInputsEndsTheJobWithoutOutputsOrReports) {
     fs::copy_file(kNewPDF, folder / "in.pdf");
     const std::string ticket =
         WriteTicket(folder, {"in.pdf"},
-                    ProfileParameter() + Parameter("TarvexTask.Report", "<URL>reports/job</URL>") +
-                        Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>"),
+                    ProfileParameter() + JobParameter("TarvexTask.Report", "<URL>reports/job</URL>") +
+                        JobParameter("TarvexTask.GenerateReport", "<Bool>true</Bool>"),
                     "<Output folder=\"out\"/>");
     // The worker's standard output is a full pipe. The cancellation is sent once the job's
     // output folder exists, just before the first host line: it arrives before or while
@@ -323,9 +323,9 @@ TEST(JobRoutine, MultipleInputsNeverOverwriteEachOthersOutputs) {
     fs::copy_file(kOldPDF, folder / "a.pdf");
     fs::copy_file(kNewPDF, folder / "b.pdf");
     ProcessResult r = RunJob(folder, {"a.pdf", "b.pdf"},
-                             ProfileParameter() + Parameter("TarvexTask.Report", "<URL>reports/job</URL>") +
-                                 Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
-                                 Parameter("TarvexTask.Report.Type", "<String>XML</String>"),
+                             ProfileParameter() + JobParameter("TarvexTask.Report", "<URL>reports/job</URL>") +
+                                 JobParameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
+                                 JobParameter("TarvexTask.Report.Type", "<String>XML</String>"),
                              "<Output folder=\"out\" name=\"done\"/>");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(folder / "out" / "TarvexError" / "done-a.pdf")) << r.out;

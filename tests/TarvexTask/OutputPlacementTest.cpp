@@ -14,7 +14,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
+const fs::path kPlacementProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
 // With the sample profile the flyer (PDF 1.4) has an error, the poster (PDF 1.6) none.
 const fs::path kErrorPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";
 const fs::path kOKPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";
@@ -23,25 +23,26 @@ const char kOKText[] = "Product brochure";
 const char kVictim[] = "victim.txt";
 const char kVictimBytes[] = "not for the job to change\n";
 
-std::string Parameter(const std::string& key, const std::string& value) {
+std::string PlacementParameter(const std::string& key, const std::string& value) {
     return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
 }
 
 std::string XMLReportParameters(const std::string& location) {
-    return Parameter("TarvexTask.Report", "<URL>" + location + "</URL>") +
-           Parameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
-           Parameter("TarvexTask.Report.Type", "<String>XML</String>");
+    return PlacementParameter("TarvexTask.Report", "<URL>" + location + "</URL>") +
+           PlacementParameter("TarvexTask.GenerateReport", "<Bool>true</Bool>") +
+           PlacementParameter("TarvexTask.Report.Type", "<String>XML</String>");
 }
 
-std::string WriteTicket(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& output,
-                        const std::string& parameters) {
+std::string WritePlacementTicket(TestFolder& folder, const std::vector<std::string>& inputs, const std::string& output,
+                                 const std::string& parameters) {
     std::string list;
     for (const std::string& input : inputs) list += "<Input>" + input + "</Input>";
     return folder
-        .Write("job.xml", "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs>" + list + "</Inputs>" +
-                              output + "<Parameters>" +
-                              Parameter("TarvexTask.Profile", "<URL>" + kProfile.string() + "</URL>") + parameters +
-                              "</Parameters></Ticket>")
+        .Write("job.xml",
+               "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs>" + list + "</Inputs>" + output +
+                   "<Parameters>" +
+                   PlacementParameter("TarvexTask.Profile", "<URL>" + kPlacementProfile.string() + "</URL>") +
+                   parameters + "</Parameters></Ticket>")
         .string();
 }
 
@@ -157,8 +158,9 @@ TEST(OutputPlacement, CollidingNamesNeverLoseOrOverwriteADocument) {
             fs::create_directories((folder / link).parent_path());
             fs::create_symlink(victim, folder / link);
         }
-        ProcessResult r = RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, inputs, "<Output folder=\"out\"/>",
-                                                                            XMLReportParameters(c.report))});
+        ProcessResult r =
+            RunProgram(WorkerPath(), {"--ticket", WritePlacementTicket(folder, inputs, "<Output folder=\"out\"/>",
+                                                                       XMLReportParameters(c.report))});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("\nJOB finished result=2\n"), std::string::npos) << r.out << r.err;
 
@@ -226,7 +228,7 @@ TEST(OutputPlacement, NamesKeepEverythingButTheFinalExtension) {
         for (const std::string& input : c.inputs) fs::copy_file(kOKPDF, folder / input);
         const std::string parameters = c.reports.empty() ? std::string() : XMLReportParameters("reports/job");
         ProcessResult r = RunProgram(
-            WorkerPath(), {"--ticket", WriteTicket(folder, c.inputs, "<Output folder=\"out\"/>", parameters)});
+            WorkerPath(), {"--ticket", WritePlacementTicket(folder, c.inputs, "<Output folder=\"out\"/>", parameters)});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("\nJOB finished result=0\n"), std::string::npos) << r.out << r.err;
         for (const std::string& name : c.processed) {
@@ -252,8 +254,8 @@ TEST(OutputPlacement, WrittenFilesHaveTheModeOfOrdinaryNewFiles) {
         fs::copy_file(kOKPDF, folder / "x.pdf");
         const mode_t previous = ::umask(mask);
         ProcessResult r =
-            RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {"x.pdf"}, "<Output folder=\"out\"/>",
-                                                              XMLReportParameters("reports/job"))});
+            RunProgram(WorkerPath(), {"--ticket", WritePlacementTicket(folder, {"x.pdf"}, "<Output folder=\"out\"/>",
+                                                                       XMLReportParameters("reports/job"))});
         ::umask(previous);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         for (const char* file : {"out/x.pdf", "out/TarvexOK/x.pdf", "reports/job.xml", "out/JobResult.xml"}) {
@@ -272,7 +274,7 @@ TEST(OutputPlacement, AResultFileOrTaskLogAtAnInputRefusesTheJob) {
         TestFolder folder;
         fs::copy_file(kOKPDF, folder / "x.pdf");
         fs::create_symlink(folder / "x.pdf", folder / "link.pdf");
-        const std::string ticket = WriteTicket(folder, {"link.pdf"}, "<Output folder=\"out\"/>", "");
+        const std::string ticket = WritePlacementTicket(folder, {"link.pdf"}, "<Output folder=\"out\"/>", "");
         ProcessResult r = RunProgram(WorkerPath(), {"--ticket", ticket, option, (folder / "x.pdf").string()});
         EXPECT_EQ(r.exitCode, 1) << r.out;
         EXPECT_NE(r.err.find("would overwrite one of its inputs"), std::string::npos) << r.err;
@@ -293,7 +295,7 @@ TEST(OutputPlacement, NamesWithLineBreaksCannotForgeHostLines) {
     for (char ch : evil)
         name += ch == '\n' ? std::string("&#10;") : ch == '\r' ? std::string("&#13;") : std::string(1, ch);
     ProcessResult r =
-        RunProgram(WorkerPath(), {"--ticket", WriteTicket(folder, {name}, "<Output folder=\"out\"/>", "")});
+        RunProgram(WorkerPath(), {"--ticket", WritePlacementTicket(folder, {name}, "<Output folder=\"out\"/>", "")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream in(r.out);
     std::vector<std::string> lines;

@@ -9,11 +9,11 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
+const fs::path kVerificationProfile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDF15.kfp";
 const fs::path kCleanPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Poster.pdf";  // no findings
 const fs::path kFlawedPDF = fs::path(TARVEX_SOURCE_DIR) / "examples" / "input" / "Flyer.pdf";  // an error
 
-std::string Parameter(const std::string& key, const std::string& value) {
+std::string VerificationParameter(const std::string& key, const std::string& value) {
     return "<Parameter key=\"" + key + "\">" + value + "</Parameter>";
 }
 
@@ -32,17 +32,19 @@ fs::path CertifyByPreflight(TestFolder& folder, const fs::path& source, const ch
     fs::remove_all(folder / "preflighted");
     fs::remove(folder / "source.pdf");
     fs::copy_file(source, folder / "source.pdf");
-    ProcessResult r = RunJob(folder, "TARVEXTASK", "source.pdf",
-                             Parameter("TarvexTask.Profile", "<URL>" + kProfile.string() + "</URL>") +
-                                 Parameter("TarvexTask.Certified.Certify", "<String>MAKE_CERTIFIED</String>"),
-                             "preflighted");
+    ProcessResult r =
+        RunJob(folder, "TARVEXTASK", "source.pdf",
+               VerificationParameter("TarvexTask.Profile", "<URL>" + kVerificationProfile.string() + "</URL>") +
+                   VerificationParameter("TarvexTask.Certified.Certify", "<String>MAKE_CERTIFIED</String>"),
+               "preflighted");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const fs::path processed = folder / "preflighted" / routedTo / "source.pdf";
     EXPECT_TRUE(fs::exists(processed)) << r.out << r.err;
     return processed;
 }
 
-const std::string kVerifyCertified = Parameter("TarvexTask.Certified.Verify", "<String>VERIFY_CERTIFIED</String>");
+const std::string kVerifyCertified =
+    VerificationParameter("TarvexTask.Certified.Verify", "<String>VERIFY_CERTIFIED</String>");
 }  // namespace
 
 TEST(VerificationJob, ACertifiedDocumentWithAPassedPreflightGoesToTheOKOutput) {

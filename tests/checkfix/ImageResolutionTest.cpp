@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string Deflate(const std::string& raw) {
+std::string DeflateImage(const std::string& raw) {
     uLongf size = compressBound(uLong(raw.size()));
     std::string out(size, '\0');
     compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
@@ -78,17 +78,17 @@ protected:
         const int rgb = pdf.AddStream(
             "/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
             "/BitsPerComponent 8 /Filter /FlateDecode",
-            Deflate(Picture(400, 400, 3)));
+            DeflateImage(Picture(400, 400, 3)));
         const int grey = pdf.AddStream(
             "/Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray "
             "/BitsPerComponent 8 /Filter /FlateDecode",
-            Deflate(Picture(100, 100, 1)));
+            DeflateImage(Picture(100, 100, 1)));
         std::string bits(size_t(100 * 800), '\0');
         for (size_t i = 0; i < bits.size(); ++i) bits[i] = char((i / 100) % 16 < 8 ? 0xF0 : 0x0F);
         const int mono = pdf.AddStream(
             "/Type /XObject /Subtype /Image /Width 800 /Height 800 /ColorSpace /DeviceGray "
             "/BitsPerComponent 1 /Filter /FlateDecode",
-            Deflate(bits));
+            DeflateImage(bits));
         const int broken = pdf.AddStream(
             "/Type /XObject /Subtype /Image /Width 500 /Height 500 /ColorSpace /DeviceGray "
             "/BitsPerComponent 8 /Filter /FlateDecode",

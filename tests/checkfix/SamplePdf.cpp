@@ -13,7 +13,7 @@
 #include "PdfBuilder.h"
 
 namespace {
-std::string Deflate(const std::string& raw) {
+std::string SampleDeflate(const std::string& raw) {
     uLongf size = compressBound(uLong(raw.size()));
     std::string out(size, '\0');
     compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
@@ -35,7 +35,7 @@ std::string MakeSamplePdf(const std::string& dir) {
     const int im2 = b.AddStream(
         "/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceGray "
         "/BitsPerComponent 8 /Filter /FlateDecode",
-        Deflate(gray));
+        SampleDeflate(gray));
     const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im2 " +
                                      std::to_string(im2) + " 0 R >> >>",
                                  "q 1 0 0 1 0 0 cm /Im2 Do Q\n");

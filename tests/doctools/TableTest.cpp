@@ -125,14 +125,14 @@ TEST_P(CheckSyntaxTest, FindsTheFirstProblem) {
     }
 }
 
-auto Op = [](long code) { return [code] { return static_cast<GOVisitorBase*>(new GOVSelectOperator(code)); }; };
+auto TableOp = [](long code) { return [code] { return static_cast<GOVisitorBase*>(new GOVSelectOperator(code)); }; };
 auto Chk = [] { return static_cast<GOVisitorBase*>(new CountedCheck(7)); };
 auto Set = [] { return static_cast<GOVisitorBase*>(new GOVSetReportContext(4311031L)); };
 auto Reset = [] { return static_cast<GOVisitorBase*>(new GOVResetReportContext); };
 auto Roll = [](long n, long k) {
     return [n, k] { return static_cast<GOVisitorBase*>(new GOVSelectOperatorRoll(n, k)); };
 };
-auto Sel = [] { return static_cast<GOVisitorBase*>(new GOVSelectSave(GString("x"))); };
+auto TableSel = [] { return static_cast<GOVisitorBase*>(new GOVSelectSave(GString("x"))); };
 auto Restore = [] { return static_cast<GOVisitorBase*>(new GOVSelectRestore(GString("x"))); };
 auto Group = [] { return static_cast<GOVisitorBase*>(new GOVCosmeticGroup); };
 
@@ -140,18 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CheckSyntaxTest,
     ::testing::Values(
         SyntaxCase{"empty", {}, GOVTable::kSyntaxOK, -1},
-        SyntaxCase{"select all and a check", {Op(1), Chk}, GOVTable::kSyntaxOK, -1},
-        SyntaxCase{"bracketed check", {Op(1), Set, Chk, Reset}, GOVTable::kSyntaxOK, -1},
-        SyntaxCase{"nested brackets", {Set, Op(1), Set, Chk, Reset, Reset}, GOVTable::kSyntaxOK, -1},
-        SyntaxCase{"reset without set", {Op(1), Chk, Reset}, GOVTable::kSyntaxUnbalancedContext, 2},
-        SyntaxCase{"set never reset", {Set, Op(1), Set, Chk, Reset}, GOVTable::kSyntaxUnbalancedContext, 0},
-        SyntaxCase{"union of two restored sets", {Restore, Restore, Op(3)}, GOVTable::kSyntaxOK, -1},
-        SyntaxCase{"intersection with the run's selection", {Restore, Op(4), Chk}, GOVTable::kSyntaxOK, -1},
-        SyntaxCase{"union right after select all", {Op(1), Op(3)}, GOVTable::kSyntaxMissingSelection, 1},
-        SyntaxCase{"roll deeper than the stack", {Op(1), Restore, Roll(3, 1)}, GOVTable::kSyntaxMissingSelection, 2},
-        SyntaxCase{"roll within the stack", {Restore, Restore, Roll(3, 1), Op(7), Op(7)}, GOVTable::kSyntaxOK, -1},
-        SyntaxCase{"save keeps the depth", {Restore, Sel, Op(4)}, GOVTable::kSyntaxOK, -1},
-        SyntaxCase{"cosmetic groups are ignored", {Group, Op(1), Group, Chk}, GOVTable::kSyntaxOK, -1}),
+        SyntaxCase{"select all and a check", {TableOp(1), Chk}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"bracketed check", {TableOp(1), Set, Chk, Reset}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"nested brackets", {Set, TableOp(1), Set, Chk, Reset, Reset}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"reset without set", {TableOp(1), Chk, Reset}, GOVTable::kSyntaxUnbalancedContext, 2},
+        SyntaxCase{"set never reset", {Set, TableOp(1), Set, Chk, Reset}, GOVTable::kSyntaxUnbalancedContext, 0},
+        SyntaxCase{"union of two restored sets", {Restore, Restore, TableOp(3)}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"intersection with the run's selection", {Restore, TableOp(4), Chk}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"union right after select all", {TableOp(1), TableOp(3)}, GOVTable::kSyntaxMissingSelection, 1},
+        SyntaxCase{
+            "roll deeper than the stack", {TableOp(1), Restore, Roll(3, 1)}, GOVTable::kSyntaxMissingSelection, 2},
+        SyntaxCase{
+            "roll within the stack", {Restore, Restore, Roll(3, 1), TableOp(7), TableOp(7)}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"save keeps the depth", {Restore, TableSel, TableOp(4)}, GOVTable::kSyntaxOK, -1},
+        SyntaxCase{"cosmetic groups are ignored", {Group, TableOp(1), Group, Chk}, GOVTable::kSyntaxOK, -1}),
     CaseName());
 
 TEST(VisitorTable, SelectionBalanceFollowsRemovedSelections) {

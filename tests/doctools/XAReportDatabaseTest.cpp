@@ -359,7 +359,7 @@ TEST(XAReportDatabaseTest, NoDocumentIsABadArgument) {
 }
 
 // Collects the rows a visitor writes for its older findings.
-class RowRecorder : public GODBInterpreter {
+class ReportRowRecorder : public GODBInterpreter {
 public:
     struct Row {
         int32_t severity;
@@ -405,7 +405,7 @@ TEST(XAReportDatabaseTest, VisitorsWriteOneRowPerEntryOfTheirSection) {
     record.AddEntry(3);  // another section: not this visitor's rows
     record.Put(XAReportName::kActionType, XAReportName(XAReportName::kError));
 
-    RowRecorder recorder;
+    ReportRowRecorder recorder;
     TitledCheck check(1208);
     XAReportRecord toWrite(db, 1208);
     EXPECT_TRUE(check.WriteReport(toWrite));  // no interpreter: nothing written, nothing failed

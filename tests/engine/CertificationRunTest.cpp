@@ -34,7 +34,7 @@ namespace {
 GcwCertifyWorkflowInterface& Workflow() {
     return GcwCertifyWorkflowInterface::GetInstance();
 }
-GsmPreflightData& Data(const GADoc& doc) {
+GsmPreflightData& CertificationData(const GADoc& doc) {
     return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
 }
 
@@ -56,7 +56,7 @@ protected:
         GmProfile earlier;
         ProfileBuilder::FillSampleProfile(earlier);
         earlier.SetName(GString("Earlier profile"));
-        ASSERT_EQ(Data(doc).SetCertificateProfile(&earlier), 0);
+        ASSERT_EQ(CertificationData(doc).SetCertificateProfile(&earlier), 0);
     }
     // Saves fully, checks with qpdf and reopens.
     GADoc SaveAndReopen(const GADoc& doc, const std::string& leaf) {
@@ -106,11 +106,11 @@ TEST_F(CertificationRun, ModesDecideWhatHappensToTheCertification) {
         GADoc saved = SaveAndReopen(doc, "mode" + std::to_string(n++) + ".pdf");
         EXPECT_EQ(Workflow().IsDocumentCertified(saved), c.certifiedAfter);
         EXPECT_EQ(saved.GetCatalog().Has(GcwDocumentData::kCatalogKey), c.certifiedAfter);
-        GmProfile* stored = Data(saved).GetCertificateProfile();
+        GmProfile* stored = CertificationData(saved).GetCertificateProfile();
         if (c.profileAfter) {
             ASSERT_NE(stored, nullptr);
             EXPECT_EQ(stored->GetName().GetUTF8(), c.profileAfter);
-            EXPECT_EQ(Data(saved).GetCertificationStatus(), kGsmNotPreflighted);
+            EXPECT_EQ(CertificationData(saved).GetCertificationStatus(), kGsmNotPreflighted);
         } else {
             EXPECT_EQ(stored, nullptr);
         }
@@ -156,10 +156,10 @@ TEST_F(CertificationRun, DatabasesAreExtractedIntoSavedDatabaseFiles) {
     GPathName file(scratch.Path() / "run.rdb");
     db.SaveToFile(file);
     GBuffer id;
-    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
-    Data(doc).StoreReportDatabase(id, file, 2);
-    Data(doc).StoreSignOffDatabase(id, file);
-    Data(doc).SetPreflightResult(id, 3, GString("errors"));
+    ASSERT_TRUE(CertificationData(doc).FindPreflightCertificate(id));
+    CertificationData(doc).StoreReportDatabase(id, file, 2);
+    CertificationData(doc).StoreSignOffDatabase(id, file);
+    CertificationData(doc).SetPreflightResult(id, 3, GString("errors"));
     GADoc saved = SaveAndReopen(doc, "with-databases.pdf");
 
     ExtractReportDatabaseFile(saved, out, version);
@@ -202,10 +202,10 @@ TEST_F(CertificationRun, RecordedResultAndFindingsComeBackThroughTheExtraction) 
     const GBuffer saved = db->Save();
     chain.SetPreflightRDB(std::move(db));
     GBuffer id;
-    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
-    RecordPreflightResultInCertificate(&chain, Data(doc), id);
-    EXPECT_TRUE(Data(doc).IsPreflighted(id));
-    EXPECT_EQ(Data(doc).GetReportDatabaseVersion(id), 2);
+    ASSERT_TRUE(CertificationData(doc).FindPreflightCertificate(id));
+    RecordPreflightResultInCertificate(&chain, CertificationData(doc), id);
+    EXPECT_TRUE(CertificationData(doc).IsPreflighted(id));
+    EXPECT_EQ(CertificationData(doc).GetReportDatabaseVersion(id), 2);
 
     GADoc reopened = SaveAndReopen(doc, "recorded.pdf");
     GODocument reread(reopened, false);
@@ -243,9 +243,9 @@ TEST_F(CertificationRun, DamagedFindingsInTheCertificateGiveALibraryError) {
     const fs::path junk = scratch.Path() / "junk.rdb";
     std::ofstream(junk, std::ios::binary) << "not a findings database";
     GBuffer id;
-    ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
-    Data(doc).StoreReportDatabase(id, GPathName(junk), 2);
-    Data(doc).SetPreflightResult(id, 4, GString("warnings"));
+    ASSERT_TRUE(CertificationData(doc).FindPreflightCertificate(id));
+    CertificationData(doc).StoreReportDatabase(id, GPathName(junk), 2);
+    CertificationData(doc).SetPreflightResult(id, 4, GString("warnings"));
     GODocument document(doc, false);
     GPrExtractPreflightReport report;
     report.SetDocument(&document);

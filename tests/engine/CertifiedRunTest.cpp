@@ -43,10 +43,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& Workflow() {
+GcwCertifyWorkflowInterface& CertifiedWorkflow() {
     return GcwCertifyWorkflowInterface::GetInstance();
 }
-GsmPreflightData& Data(const GADoc& doc) {
+GsmPreflightData& CertifiedData(const GADoc& doc) {
     return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
 }
 
@@ -117,16 +117,16 @@ protected:
     void Certify(const fs::path& file, const char* certificateName, const GrReportDatabase& findings,
                  int32_t databaseVersion, int32_t status) {
         GADoc doc{GPathName(file)};
-        Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+        CertifiedWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         GmProfile kept;
         FillRaisingProfile(kept, certificateName);
-        ASSERT_EQ(Data(doc).SetCertificateProfile(&kept), 0);
+        ASSERT_EQ(CertifiedData(doc).SetCertificateProfile(&kept), 0);
         GBuffer id;
-        ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+        ASSERT_TRUE(CertifiedData(doc).FindPreflightCertificate(id));
         const fs::path database = scratch.Path() / "kept.rdb";
         findings.SaveToFile(GPathName(database));
-        Data(doc).StoreReportDatabase(id, GPathName(database), databaseVersion);
-        Data(doc).SetPreflightResult(id, status, GString("kept result"));
+        CertifiedData(doc).StoreReportDatabase(id, GPathName(database), databaseVersion);
+        CertifiedData(doc).SetPreflightResult(id, status, GString("kept result"));
         const fs::path certified = scratch.Path() / ("certified-" + file.filename().string());
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(certified)));
         doc.Close();
@@ -330,11 +330,12 @@ TEST_F(CertifiedRun, MakeCertifiedCertifiesAWholeRunAndTheNextRunReusesIt) {
         MakeInput("uncertified.pdf"), certified,
         [&](GODocument& document, GPrProcessInfo& info, GPrReportStatsGenerator& statistics) {
             GADoc doc = document.GetGADoc();
-            ASSERT_TRUE(Workflow().IsDocumentCertified(doc));
+            ASSERT_TRUE(CertifiedWorkflow().IsDocumentCertified(doc));
             GBuffer id;
-            ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
-            EXPECT_EQ(Data(doc).GetReportDatabaseVersion(id), 2) << "the certificate received the findings";
-            EXPECT_EQ(Data(doc).GetCertificationStatus(), GetPreflightDocumentStatus(statistics)) << "and the result";
+            ASSERT_TRUE(CertifiedData(doc).FindPreflightCertificate(id));
+            EXPECT_EQ(CertifiedData(doc).GetReportDatabaseVersion(id), 2) << "the certificate received the findings";
+            EXPECT_EQ(CertifiedData(doc).GetCertificationStatus(), GetPreflightDocumentStatus(statistics))
+                << "and the result";
 
             const GrSealmarkWorkflowInfo* record = info.GetSealmarkWorkflowInfo();
             ASSERT_NE(record, nullptr);
@@ -385,7 +386,7 @@ TEST_F(CertifiedRun, TheModeDecidesWhetherThereIsAWorkflowRecord) {
         GPrProcessInfo info;
         Run(document, info);
         EXPECT_EQ(info.GetSealmarkWorkflowInfo() != nullptr, c.record);
-        EXPECT_EQ(Workflow().IsDocumentCertified(document.GetGADoc()), c.certifiedAfter);
+        EXPECT_EQ(CertifiedWorkflow().IsDocumentCertified(document.GetGADoc()), c.certifiedAfter);
         // The visitors ran in every one of these runs.
         EXPECT_EQ(SaveAndReadVersion(document, "mode-out" + std::to_string(n) + ".pdf"), "1.5");
     }
@@ -395,16 +396,16 @@ TEST_F(CertifiedRun, DamagedKeptFindingsFailTheRunWithALibraryError) {
     const fs::path input = MakeInput("damaged.pdf");
     {
         GADoc doc{GPathName(input)};
-        Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
+        CertifiedWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString("Ann"), GString()), GcwSystemInfo());
         GmProfile kept;
         FillRaisingProfile(kept, "Run profile");
-        ASSERT_EQ(Data(doc).SetCertificateProfile(&kept), 0);
+        ASSERT_EQ(CertifiedData(doc).SetCertificateProfile(&kept), 0);
         GBuffer id;
-        ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
+        ASSERT_TRUE(CertifiedData(doc).FindPreflightCertificate(id));
         const fs::path junk = scratch.Path() / "junk.rdb";
         std::ofstream(junk, std::ios::binary) << "not a findings database";
-        Data(doc).StoreReportDatabase(id, GPathName(junk), 2);
-        Data(doc).SetPreflightResult(id, 5, GString("clean"));
+        CertifiedData(doc).StoreReportDatabase(id, GPathName(junk), 2);
+        CertifiedData(doc).SetPreflightResult(id, 5, GString("clean"));
         const fs::path out = scratch.Path() / "damaged-certified.pdf";
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
         doc.Close();

@@ -38,7 +38,7 @@ public:
 };
 
 template <class F>
-int32_t EngineErrorOf(F&& f) {
+int32_t V1EngineErrorOf(F&& f) {
     try {
         f();
     } catch (const GDCException& e) {
@@ -123,7 +123,7 @@ class ReportV1QueryMissing : public ReportV1Query, public ::testing::WithParamIn
 
 TEST_P(ReportV1QueryMissing, RaisesItsLibraryError) {
     auto query = GPrReportDatabaseAccess::CreateReportV1Query(document.get());
-    EXPECT_EQ(EngineErrorOf([&] { GetParam().ask(*query); }), GetParam().error);
+    EXPECT_EQ(V1EngineErrorOf([&] { GetParam().ask(*query); }), GetParam().error);
     // The query still answers afterwards.
     GPrErrorWarningFixInfoSummary summary;
     query->GetError(0, summary);
@@ -163,7 +163,7 @@ TEST_F(ReportV1Query, DestroyingTheQueryClearsTheCurrentInterpreter) {
     {
         auto query = GPrReportDatabaseAccess::CreateReportV1Query(document.get());
         GPrErrorWarningFixInfoSummary summary;
-        EXPECT_EQ(EngineErrorOf([&] { query->GetWarning(0, summary); }), 3405);
+        EXPECT_EQ(V1EngineErrorOf([&] { query->GetWarning(0, summary); }), 3405);
         // A question that finds nothing leaves the interpreter installed.
         EXPECT_NE(GODBInterpreter::GetInstance(), nullptr);
     }
@@ -175,12 +175,12 @@ TEST_F(ReportV1Query, DocumentsWithoutReadableOlderFindingsGive2201AndNoInterpre
     GADoc plain;
     plain.Open();
     GODocument withoutFindings(plain, true);
-    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(&withoutFindings); }), 2201);
+    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(&withoutFindings); }), 2201);
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
     GPrReportStats stats;
-    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::GetReportStatsV1(&withoutFindings, stats); }), 2201);
+    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::GetReportStatsV1(&withoutFindings, stats); }), 2201);
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
-    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(nullptr); }), 2201);
+    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(nullptr); }), 2201);
 
     // Damaged: the list of actions is not an array.
     GADoc damaged;
@@ -192,9 +192,9 @@ TEST_F(ReportV1Query, DocumentsWithoutReadableOlderFindingsGive2201AndNoInterpre
         database.PutInteger("ActionDict", 3);
     }
     GODocument damagedDocument(damaged, true);
-    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(&damagedDocument); }), 2201);
+    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::CreateReportV1Query(&damagedDocument); }), 2201);
     EXPECT_EQ(GODBInterpreter::GetInstance(), nullptr);
-    EXPECT_EQ(EngineErrorOf([&] { GPrReportDatabaseAccess::GetReportStatsV1(&damagedDocument, stats); }), 2201);
+    EXPECT_EQ(V1EngineErrorOf([&] { GPrReportDatabaseAccess::GetReportStatsV1(&damagedDocument, stats); }), 2201);
 }
 
 // A certified document whose certificate keeps older findings: the extraction gives the file.

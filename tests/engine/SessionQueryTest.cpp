@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GcwCertifyWorkflowInterface& Workflow() {
+GcwCertifyWorkflowInterface& SessionWorkflow() {
     return GcwCertifyWorkflowInterface::GetInstance();
 }
-GsmPreflightData& Data(const GADoc& doc) {
+GsmPreflightData& SessionData(const GADoc& doc) {
     return *GsmPreflightDataMgr::GetInstance().GetPreflightData(doc);
 }
 
@@ -50,18 +50,18 @@ protected:
     void TearDown() override { StopPreflightEngine(); }
 
     void Certify(GADoc& doc, const char* operatorName) {
-        Workflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString(operatorName), GString()),
-                                         GcwSystemInfo(GString("Checker"), GString("2.1"), GString("Linux")));
+        SessionWorkflow().MakeDocumentCertified(doc, GcwPersonalInfo(GString(operatorName), GString()),
+                                                GcwSystemInfo(GString("Checker"), GString("2.1"), GString("Linux")));
     }
     // Stores a profile of that name with a preflight result in the document's certificate.
     void Preflight(GADoc& doc, const char* profileName, int32_t result) {
         GmProfile profile;
         ProfileBuilder::FillSampleProfile(profile);
         profile.SetName(GString(profileName));
-        ASSERT_EQ(Data(doc).SetCertificateProfile(&profile), 0);
+        ASSERT_EQ(SessionData(doc).SetCertificateProfile(&profile), 0);
         GBuffer id;
-        ASSERT_TRUE(Data(doc).FindPreflightCertificate(id));
-        Data(doc).SetPreflightResult(id, result, GString());
+        ASSERT_TRUE(SessionData(doc).FindPreflightCertificate(id));
+        SessionData(doc).SetPreflightResult(id, result, GString());
     }
     // A profile file with the sample content under that name.
     GPathName ProfileFile(const char* leaf, const char* name) {
@@ -183,7 +183,7 @@ TEST_F(SessionQuery, ProfileStatusesComeFromTheStrictnessComparison) {
     Certify(doc, "Ann");
     GmProfile kept;
     fill(kept, "Ads", 3);
-    ASSERT_EQ(Data(doc).SetCertificateProfile(&kept), 0);
+    ASSERT_EQ(SessionData(doc).SetCertificateProfile(&kept), 0);
 
     GPrSessionInfo info;
     info.SetDocument(&document);
@@ -298,7 +298,7 @@ TEST_F(SessionQuery, EditLogRecordsAndTheirRectangles) {
     record.SetPageRange(GRange(1, 2));
     record.AddPosition(GcwEditLogPosition(1, {GRectBase<double>(0, 0, 10, 20), GRectBase<double>(5, 5, 6, 6)}));
     record.AddPosition(GcwEditLogPosition(2, {GRectBase<double>(1, 2, 3, 4)}));
-    Workflow().AddEditLogRecord(doc, record, -1, Workflow().GetEditLogDefault());
+    SessionWorkflow().AddEditLogRecord(doc, record, -1, SessionWorkflow().GetEditLogDefault());
 
     GPrSessionInfo info;
     info.SetDocument(&document);

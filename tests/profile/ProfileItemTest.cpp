@@ -19,7 +19,7 @@
 
 namespace {
 
-std::shared_ptr<GCICCProfile> MakeSRGB() {
+std::shared_ptr<GCICCProfile> MakeItemSRGB() {
     return std::make_shared<GCICCProfile>(cmsCreate_sRGBProfile(), GString());
 }
 
@@ -98,7 +98,7 @@ TEST_F(ProfileItem, SeverityGivesWarningLevelAndSignOff) {
 
 TEST_F(ProfileItem, ICCEntriesRoundTripWithTheirProfiles) {
     TestItem item(42);
-    item.SetICCProfile(9300, MakeSRGB(), GString());
+    item.SetICCProfile(9300, MakeItemSRGB(), GString());
     item.SetICCProfile(9301, nullptr, GString("ignored"));
     GString name;
     item.GetICCProfileName(9300, name);
@@ -164,7 +164,7 @@ TEST_F(ProfileItem, CopyOwnsItsOwnBindingsAndOverrides) {
     original->SetParameter(5000, GValue(1L));
     original->GetOrCreateVariableAttributes()->SetAttribute(GName("5000"), GString("Count"));
     original->GetReportCustomiser()->SetOverrideString(123, GString("Mine"));
-    original->SetICCProfile(9300, MakeSRGB(), GString("sRGB"));
+    original->SetICCProfile(9300, MakeItemSRGB(), GString("sRGB"));
     TestItem copy(*original);
     EXPECT_NE(copy.GetVariableAttributes(), original->GetVariableAttributes());
     original.reset();

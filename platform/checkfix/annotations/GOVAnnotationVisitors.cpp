@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kPrintingMargin = 9.0;  // an eighth of an inch
+constexpr double kAnnotPrintingMargin = 9.0;  // an eighth of an inch
 
 struct SubtypeBit {
     const char* name;
@@ -53,7 +53,7 @@ const SubtypeBit kSubtypeBits[] = {
     {"Screen", 0x1000000},
 };
 
-GrValue YesNo(bool yes) {
+GrValue AnnotYesNo(bool yes) {
     return GrValue(GString(yes ? "yes" : "no"));
 }
 
@@ -71,7 +71,7 @@ GOPage* PageOf(const GOVisitorBase& visitor) {
 
 GRect PrintingArea(const GOPage& page) {
     GRect box = page.GetPageBox(GOPage::kTrimBox);
-    box.Inset(kPrintingMargin);
+    box.Inset(kAnnotPrintingMargin);
     return box;
 }
 
@@ -209,7 +209,7 @@ void GOVCheckAnnotPrintSetting::Visit(GOAnnotation& annotation) {
     const bool prints = GOVAnnotationPrints(annotation);
     if (prints != fSetting) return;
     GrNamedValues values = TypeValues(annotation);
-    GrSetNamedValue(values, "Prints", YesNo(prints));
+    GrSetNamedValue(values, "Prints", AnnotYesNo(prints));
     LogCurrentObject(values);
 }
 
@@ -238,7 +238,7 @@ void GOVChangeAnnotPrintSetting::Visit(GOAnnotation& annotation) {
     const GRect rect = annotation.GetRect();
     GOVChangeLogger::GetInstance()->LogChange(*this, rect, rect);
     GrNamedValues values = TypeValues(annotation);
-    GrSetNamedValue(values, "Prints", YesNo(fSetting));
+    GrSetNamedValue(values, "Prints", AnnotYesNo(fSetting));
     LogCurrentObject(values);
 }
 

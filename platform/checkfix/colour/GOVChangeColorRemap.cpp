@@ -38,7 +38,7 @@
 namespace {
 using T = GOColorSpaceResource;
 
-enum SettingsKey : long { kKeyConvertState = 1, kKeyEntries = 2 };
+enum RemapSettingsKey : long { kKeyConvertState = 1, kKeyEntries = 2 };
 
 GString SpaceName(const GOColorSpec& color) {
     return GOColorSpaceSupport::GetShortColorSpaceName(*color.GetColorSpace(), false);

@@ -22,7 +22,7 @@
 namespace {
 using T = GOColorSpaceResource;
 
-enum SettingsKey : long { kKeyScope = 1, kKeyKind = 2, kKeyImages = 3, kKeyPainted = 4, kKeyICC = 5 };
+enum ColorTypeSettingsKey : long { kKeyScope = 1, kKeyKind = 2, kKeyImages = 3, kKeyPainted = 4, kKeyICC = 5 };
 
 bool IsNChannel(const GOColorSpaceResource& space) {
     if (space.GetType() != T::eDeviceN) return false;

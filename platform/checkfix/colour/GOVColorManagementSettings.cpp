@@ -32,7 +32,7 @@ using E = GCColorManipulationEnums;
 
 // Settings keys of the stored form: the calls as an array of (op, value, category) triples;
 // the profiles of the profile calls as an array of streams, in call order.
-enum SettingsKey : long { kKeyCalls = 2, kKeyProfiles = 3, kKeyMembers = 4 };
+enum ManagementSettingsKey : long { kKeyCalls = 2, kKeyProfiles = 3, kKeyMembers = 4 };
 
 constexpr int32_t kColorTypes[] = {E::kColorGray, E::kColorRGB, E::kColorCMYK, E::kColorLab};
 

@@ -49,7 +49,14 @@ bool IsICC(const GOColorSpaceResource& space) {
     return space.GetType() == T::eIndexed && space.GetBaseSpace() && space.GetBaseSpace()->GetType() == T::eICCBased;
 }
 
-enum SettingsKey : long { kKeyFill = 1, kKeyStroke = 2, kKeyImage = 3, kKeyGray = 11, kKeyRGB = 12, kKeyCMYK = 13 };
+enum DefaultColorSettingsKey : long {
+    kKeyFill = 1,
+    kKeyStroke = 2,
+    kKeyImage = 3,
+    kKeyGray = 11,
+    kKeyRGB = 12,
+    kKeyCMYK = 13
+};
 }  // namespace
 
 std::vector<GOVPaintedSpace> GOVPaintedSpaces(const GOContentObject& object) {

@@ -24,7 +24,7 @@
 namespace {
 using T = GOColorSpaceResource;
 
-enum SettingsKey : long { kKeyType = 1, kKeyProfile = 2, kKeyState = 3, kKeyCompare = 4, kKeySpaceType = 5 };
+enum ICCTagSettingsKey : long { kKeyType = 1, kKeyProfile = 2, kKeyState = 3, kKeyCompare = 4, kKeySpaceType = 5 };
 
 void SaveProfile(GOVisitorSettings& settings, const GBuffer& data) {
     if (!data.IsEmpty()) settings.GetDict().Put(kKeyProfile, GAStream(settings.GetDoc(), data));

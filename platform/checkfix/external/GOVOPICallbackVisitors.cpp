@@ -29,22 +29,22 @@ enum : int32_t {
     kStrTitleChangeOpiInfo = 1602100,
 };
 
-const GStringPoolEntry kTexts[] = {
+const GStringPoolEntry kOPITexts[] = {
     {kStrOPIProblem, "OPI reference has a problem"},   {kStrOPIChanged, "OPI reference changed"},
     {kStrOPIRemoved, "OPI information removed"},       {kStrTitleCheckCallbackOPI, "Check OPI references"},
     {kStrTitleChangeOpiInfo, "Change OPI references"},
 };
 
 // The id of a text of this file; the texts enter the string pool before the first is used.
-int32_t Text(int32_t id) {
+int32_t OPIText(int32_t id) {
     static const bool registered =
-        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, std::size(kTexts)), true);
+        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kOPITexts, std::size(kOPITexts)), true);
     (void)registered;
     return id;
 }
 
 // The OPI information of a selected object seen for the first time in this run.
-bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info) {
+bool ReadOPIOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info) {
     stream = XAOpiInfo::XObjectStreamOf(object);
     if (!stream.isStream() || !XAOpiInfo::Read(stream, info)) return false;
     return seen.insert(stream.getObjGen()).second;
@@ -93,12 +93,12 @@ bool GOFileCheckOPI::CheckOPI(const GODocument& document, const XAOpiInfo& info,
 // GOVCheckCallbackOPI -------------------------------------------------------------------
 
 GOVCheckCallbackOPI::GOVCheckCallbackOPI()
-    : GOVDefaultCheck(kActionCheckCallbackOPI, 1, Text(kStrTitleCheckCallbackOPI)) {
+    : GOVDefaultCheck(kActionCheckCallbackOPI, 1, OPIText(kStrTitleCheckCallbackOPI)) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
 void GOVCheckCallbackOPI::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIProblem)))
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIProblem)))
         for (const char* name : {"OPIType", "OPIFileName", "Problem"}) c->AddVariableName(name);
 }
 
@@ -110,7 +110,7 @@ void GOVCheckCallbackOPI::Visit(GOContentObject& object) {
     if (!callback || !document) return;
     QPDFObjectHandle stream;
     XAOpiInfo info;
-    if (!ReadOnce(object, fSeen, stream, info)) return;
+    if (!ReadOPIOnce(object, fSeen, stream, info)) return;
     GString problem;
     if (!CallHost([&] { return callback->CheckOPI(*document, info, problem); })) return;
     GrNamedValues values;
@@ -122,15 +122,15 @@ void GOVCheckCallbackOPI::Visit(GOContentObject& object) {
 
 // GOVChangeOpiInfo ----------------------------------------------------------------------
 
-GOVChangeOpiInfo::GOVChangeOpiInfo() : GOVDefaultChange(kActionChangeOpiInfo, 1, Text(kStrTitleChangeOpiInfo)) {
+GOVChangeOpiInfo::GOVChangeOpiInfo() : GOVDefaultChange(kActionChangeOpiInfo, 1, OPIText(kStrTitleChangeOpiInfo)) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
 void GOVChangeOpiInfo::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIChanged)))
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIChanged)))
         for (const char* name : {"OPIType", "OldFileName", "NewFileName"}) c->AddVariableName(name);
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPIRemoved)))
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIRemoved)))
         for (const char* name : {"OPIType", "OldFileName"}) c->AddVariableName(name);
 }
 
@@ -140,7 +140,7 @@ void GOVChangeOpiInfo::Visit(GOContentObject& object) {
     if (!callback || !document) return;
     QPDFObjectHandle stream;
     XAOpiInfo info;
-    if (!ReadOnce(object, fSeen, stream, info)) return;
+    if (!ReadOPIOnce(object, fSeen, stream, info)) return;
     const XAOpiInfo before = info;
     const GOCallbackChangeOPI::Result result = CallHost([&] { return callback->ChangeOPI(*document, info); });
     if (result == GOCallbackChangeOPI::kUnchanged) return;

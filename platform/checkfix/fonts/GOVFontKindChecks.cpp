@@ -30,7 +30,7 @@ GOTextBase* TextOf(GOContentObject& object) {
     return dynamic_cast<GOTextBase*>(&object);
 }
 
-const GOFontResource* FontOf(GOContentObject& object) {
+const GOFontResource* FontOfObject(GOContentObject& object) {
     GOTextBase* text = TextOf(object);
     return text ? text->GetFont().get() : nullptr;
 }
@@ -132,7 +132,7 @@ void GOVCheckCityFonts::LogConfiguration() {
 }
 
 void GOVCheckCityFonts::Visit(GOContentObject& object) {
-    const GOFontResource* font = FontOf(object);
+    const GOFontResource* font = FontOfObject(object);
     if (!font || !IsCityFontName(font->GetFontName(true).GetUTF8())) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", FontNameValue(*font));
@@ -227,7 +227,7 @@ void GOVCheckFontVendor::LogConfiguration() {
 }
 
 void GOVCheckFontVendor::Visit(GOContentObject& object) {
-    const GOFontResource* font = FontOf(object);
+    const GOFontResource* font = FontOfObject(object);
     if (!font) return;
     // Fonts of their own object are read once per run; fonts inside resources each time.
     const QPDFObjGen id = font->GetHandle().getObjGen();

@@ -21,7 +21,7 @@
 
 namespace {
 
-GOFontResource* FontOf(GOContentObject& object) {
+GOFontResource* EditableFontOf(GOContentObject& object) {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     return text ? text->GetFont().get() : nullptr;
 }
@@ -70,7 +70,7 @@ void GOVCheckByFontName::LogConfiguration() {
 }
 
 void GOVCheckByFontName::Visit(GOContentObject& object) {
-    const GOFontResource* font = FontOf(object);
+    const GOFontResource* font = EditableFontOf(object);
     if (!font) return;
     if (NameMatches(fName.GetUTF8(), font->GetFontName(true).GetUTF8()) == fOtherNames) return;
     GrNamedValues values;
@@ -115,7 +115,7 @@ void GOVChangeSubstituteFont::Fail(const GOFontResource& font, const GString& re
 }
 
 void GOVChangeSubstituteFont::Visit(GOContentObject& object) {
-    GOFontResource* font = FontOf(object);
+    GOFontResource* font = EditableFontOf(object);
     if (!font) return;
     const GBuffer* substitute = fTable.Get(GBuffer(font->GetFontName(true).GetUTF8()));
     if (!substitute) return;

@@ -11,7 +11,7 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-enum SettingsKey : long {
+enum SeparationsSettingsKey : long {
     kKeyRelation = 1,
     kKeyNumber = 2,
     kKeySpotsOnly = 3,

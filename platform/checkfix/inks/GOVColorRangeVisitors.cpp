@@ -148,20 +148,20 @@ std::string ColorantName(long colorant, const GBuffer& name) {
     return std::string();
 }
 
-enum SettingsKey : long {
+enum ColorRangeSettingsKey : long {
     kKeyForm = 1,
     kKeyRanges = 2,
-    kKeyKind = 3,
+    kKeyRangeKind = 3,
     kKeySpace = 4,
     kKeyFlagA = 5,
     kKeyFlagB = 6,
     kKeyColorant = 7,
-    kKeyName = 8,
+    kKeyRangeName = 8,
     kKeyConvert = 9,
-    kKeyOperator = 11,
+    kKeyRangeOperator = 11,
     kKeyPlates = 12,
-    kKeyFill = 13,
-    kKeyStroke = 14
+    kKeyRangeFill = 13,
+    kKeyRangeStroke = 14
 };
 }  // namespace
 
@@ -315,12 +315,12 @@ void GOVSelectColorRange::SaveSelf(GOVisitorSettings& s) const {
     d.PutInteger(kKeyForm, fForm);
     for (size_t i = 0; i < fRanges.size(); ++i) d.PutReal(100 + long(i), fRanges[i]);
     d.PutInteger(kKeyRanges, long(fRanges.size()));
-    d.PutInteger(kKeyKind, fPaintKind);
+    d.PutInteger(kKeyRangeKind, fPaintKind);
     d.PutInteger(kKeySpace, fSpaceType);
     d.PutBoolean(kKeyFlagA, fFlagA);
     d.PutBoolean(kKeyFlagB, fFlagB);
     d.PutInteger(kKeyColorant, fColorant);
-    d.PutText(kKeyName, GString(fName.Str()));
+    d.PutText(kKeyRangeName, GString(fName.Str()));
     d.PutBoolean(kKeyConvert, fConvert);
 }
 
@@ -331,13 +331,13 @@ void GOVSelectColorRange::LoadSelf(const GOVisitorSettings& s) {
     d.GetInteger(kKeyRanges, count);
     fRanges.assign(size_t(std::clamp(count, 0L, 8L)), 0.0);
     for (size_t i = 0; i < fRanges.size(); ++i) d.GetReal(100 + long(i), fRanges[i]);
-    d.GetInteger(kKeyKind, fPaintKind);
+    d.GetInteger(kKeyRangeKind, fPaintKind);
     d.GetInteger(kKeySpace, fSpaceType);
     d.GetBoolean(kKeyFlagA, fFlagA);
     d.GetBoolean(kKeyFlagB, fFlagB);
     d.GetInteger(kKeyColorant, fColorant);
     GString name;
-    if (d.GetText(kKeyName, name)) fName = GBuffer(name.GetUTF8());
+    if (d.GetText(kKeyRangeName, name)) fName = GBuffer(name.GetUTF8());
     d.GetBoolean(kKeyConvert, fConvert);
 }
 
@@ -421,15 +421,15 @@ void GOVSelectNumOfColorPlates::UpdateSelf() {
 }
 
 void GOVSelectNumOfColorPlates::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyOperator, fOperator);
+    s.GetDict().PutInteger(kKeyRangeOperator, fOperator);
     s.GetDict().PutInteger(kKeyPlates, fPlates);
-    s.GetDict().PutBoolean(kKeyFill, fFill);
-    s.GetDict().PutBoolean(kKeyStroke, fStroke);
+    s.GetDict().PutBoolean(kKeyRangeFill, fFill);
+    s.GetDict().PutBoolean(kKeyRangeStroke, fStroke);
 }
 
 void GOVSelectNumOfColorPlates::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyOperator, fOperator);
+    s.GetDict().GetInteger(kKeyRangeOperator, fOperator);
     s.GetDict().GetInteger(kKeyPlates, fPlates);
-    s.GetDict().GetBoolean(kKeyFill, fFill);
-    s.GetDict().GetBoolean(kKeyStroke, fStroke);
+    s.GetDict().GetBoolean(kKeyRangeFill, fFill);
+    s.GetDict().GetBoolean(kKeyRangeStroke, fStroke);
 }

@@ -17,7 +17,7 @@
 namespace {
 using T = GOColorSpaceResource;
 
-enum SettingsKey : long { kKeyColorSet = 1, kKeyChoice = 2, kKeyComponents = 3, kKeyFirstName = 100 };
+enum ColorSetSettingsKey : long { kKeyColorSet = 1, kKeyChoice = 2, kKeyComponents = 3, kKeyFirstName = 100 };
 
 // Half a percent: colours written with two decimals still match their tint.
 constexpr double kTolerance = 0.005;

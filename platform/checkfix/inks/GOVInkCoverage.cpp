@@ -34,7 +34,7 @@ namespace {
 const char* const kCoverageName = "Coverage";
 const char* const kReasonName = "Reason";
 constexpr double kResolution = 72;
-enum SettingsKey : long { kKeyLimit = 1, kKeyOperator = 2, kKeyMeasurement = 3, kKeyBox = 4, kKeyUse = 5 };
+enum InkCoverageSettingsKey : long { kKeyLimit = 1, kKeyOperator = 2, kKeyMeasurement = 3, kKeyBox = 4, kKeyUse = 5 };
 
 // A folder of its own for one rendering, removed with everything in it when the object goes.
 class ScratchFolder {

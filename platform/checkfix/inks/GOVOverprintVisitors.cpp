@@ -12,7 +12,7 @@
 
 namespace {
 const char* const kPaintName = "Paint";
-enum SettingsKey : long { kKeyA = 1, kKeyB = 2, kKeyC = 3 };
+enum OverprintSettingsKey : long { kKeyA = 1, kKeyB = 2, kKeyC = 3 };
 
 // Whether a setting is as a request asks (999: either).
 bool StateMatches(bool on, long request) {

@@ -17,12 +17,12 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-enum SettingsKey : long {
+enum SpotColorSettingsKey : long {
     kKeyName = 1,
     kKeyMethod = 2,
     kKeyIgnoreCase = 3,
     kKeyCode = 11,
-    kKeyCMYK = 12,
+    kKeySpotCMYK = 12,
     kKeyNewName = 13,
     kKeyContentOnly = 14,
 };
@@ -199,7 +199,7 @@ void GOVChangeRemapSpot::SaveSelf(GOVisitorSettings& s) const {
     GOPDFDict& d = s.GetDict();
     d.PutText(kKeyName, fName);
     d.PutInteger(kKeyCode, fCode);
-    d.Put(kKeyCMYK, GAArray::FromReals(d.GetDoc(), fCMYK));
+    d.Put(kKeySpotCMYK, GAArray::FromReals(d.GetDoc(), fCMYK));
     d.PutText(kKeyNewName, fNewName);
     d.PutBoolean(kKeyContentOnly, fContentOnly);
 }
@@ -208,7 +208,7 @@ void GOVChangeRemapSpot::LoadSelf(const GOVisitorSettings& s) {
     const GOPDFDict& d = s.GetDict();
     d.GetText(kKeyName, fName);
     d.GetInteger(kKeyCode, fCode);
-    const std::vector<double> cmyk = d.GetRealsValue(kKeyCMYK);
+    const std::vector<double> cmyk = d.GetRealsValue(kKeySpotCMYK);
     if (cmyk.size() == 4) fCMYK = cmyk;
     d.GetText(kKeyNewName, fNewName);
     d.GetBoolean(kKeyContentOnly, fContentOnly);

@@ -13,12 +13,12 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrWidth("Width");
+const GName kAttrLineWidth("Width");
 const GName kAttrOperator("Operator");
 const GName kAttrSize("Size");
 const char* const kLineWidthName = "LineWidth";
 const char* const kPointSizeName = "PointSize";
-enum SettingsKey : long { kKeyA = 1, kKeyB = 2, kKeyC = 3 };
+enum LineWidthSettingsKey : long { kKeyWidthA = 1, kKeyWidthB = 2, kKeyWidthC = 3 };
 
 // How much the content an object is drawn in is scaled on the page.
 double ContentScale(const GOContentObject& object) {
@@ -48,22 +48,22 @@ bool GOVSelectLineWidth::Select(GOContentObject& object) {
 
 void GOVSelectLineWidth::InitializeAttributes() {
     AddAttribute(kAttrOperator, GValue(fOperator));
-    AddAttribute(kAttrWidth, GValue(fWidth));
+    AddAttribute(kAttrLineWidth, GValue(fWidth));
 }
 
 void GOVSelectLineWidth::UpdateSelf() {
     fOperator = long(GetAttribute(kAttrOperator).GetLong());
-    fWidth = GetAttribute(kAttrWidth).GetDouble();
+    fWidth = GetAttribute(kAttrLineWidth).GetDouble();
 }
 
 void GOVSelectLineWidth::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyA, fOperator);
-    s.GetDict().PutReal(kKeyB, fWidth);
+    s.GetDict().PutInteger(kKeyWidthA, fOperator);
+    s.GetDict().PutReal(kKeyWidthB, fWidth);
 }
 
 void GOVSelectLineWidth::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyA, fOperator);
-    s.GetDict().GetReal(kKeyB, fWidth);
+    s.GetDict().GetInteger(kKeyWidthA, fOperator);
+    s.GetDict().GetReal(kKeyWidthB, fWidth);
 }
 
 // GOVCheckLineWidth -------------------------------------------------------------------------
@@ -85,23 +85,23 @@ void GOVCheckLineWidth::Visit(GOPath& path) {
 }
 
 void GOVCheckLineWidth::InitializeAttributes() {
-    AddAttribute(kAttrWidth, GValue(fWidth));
+    AddAttribute(kAttrLineWidth, GValue(fWidth));
     AddAttribute(kAttrOperator, GValue(fOperator));
 }
 
 void GOVCheckLineWidth::UpdateSelf() {
-    fWidth = GetAttribute(kAttrWidth).GetDouble();
+    fWidth = GetAttribute(kAttrLineWidth).GetDouble();
     fOperator = long(GetAttribute(kAttrOperator).GetLong());
 }
 
 void GOVCheckLineWidth::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(kKeyA, fWidth);
-    s.GetDict().PutInteger(kKeyB, fOperator);
+    s.GetDict().PutReal(kKeyWidthA, fWidth);
+    s.GetDict().PutInteger(kKeyWidthB, fOperator);
 }
 
 void GOVCheckLineWidth::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(kKeyA, fWidth);
-    s.GetDict().GetInteger(kKeyB, fOperator);
+    s.GetDict().GetReal(kKeyWidthA, fWidth);
+    s.GetDict().GetInteger(kKeyWidthB, fOperator);
 }
 
 // GOVChangeLineWidth ------------------------------------------------------------------------
@@ -126,19 +126,19 @@ void GOVChangeLineWidth::Visit(GOPath& path) {
 }
 
 void GOVChangeLineWidth::InitializeAttributes() {
-    AddAttribute(kAttrWidth, GValue(fWidth));
+    AddAttribute(kAttrLineWidth, GValue(fWidth));
 }
 
 void GOVChangeLineWidth::UpdateSelf() {
-    fWidth = GetAttribute(kAttrWidth).GetDouble();
+    fWidth = GetAttribute(kAttrLineWidth).GetDouble();
 }
 
 void GOVChangeLineWidth::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(kKeyA, fWidth);
+    s.GetDict().PutReal(kKeyWidthA, fWidth);
 }
 
 void GOVChangeLineWidth::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(kKeyA, fWidth);
+    s.GetDict().GetReal(kKeyWidthA, fWidth);
 }
 
 // Text point size -----------------------------------------------------------------------------
@@ -165,13 +165,13 @@ void GOVSelectTextPointSize::UpdateSelf() {
 }
 
 void GOVSelectTextPointSize::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyA, fOperator);
-    s.GetDict().PutReal(kKeyB, fSize);
+    s.GetDict().PutInteger(kKeyWidthA, fOperator);
+    s.GetDict().PutReal(kKeyWidthB, fSize);
 }
 
 void GOVSelectTextPointSize::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyA, fOperator);
-    s.GetDict().GetReal(kKeyB, fSize);
+    s.GetDict().GetInteger(kKeyWidthA, fOperator);
+    s.GetDict().GetReal(kKeyWidthB, fSize);
 }
 
 GOVCheckTextPointSize::GOVCheckTextPointSize(double size, long mode, long plates)
@@ -206,13 +206,13 @@ void GOVCheckTextPointSize::UpdateSelf() {
 }
 
 void GOVCheckTextPointSize::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(kKeyA, fSize);
-    s.GetDict().PutInteger(kKeyB, fMode);
-    s.GetDict().PutInteger(kKeyC, fPlates);
+    s.GetDict().PutReal(kKeyWidthA, fSize);
+    s.GetDict().PutInteger(kKeyWidthB, fMode);
+    s.GetDict().PutInteger(kKeyWidthC, fPlates);
 }
 
 void GOVCheckTextPointSize::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(kKeyA, fSize);
-    s.GetDict().GetInteger(kKeyB, fMode);
-    s.GetDict().GetInteger(kKeyC, fPlates);
+    s.GetDict().GetReal(kKeyWidthA, fSize);
+    s.GetDict().GetInteger(kKeyWidthB, fMode);
+    s.GetDict().GetInteger(kKeyWidthC, fPlates);
 }

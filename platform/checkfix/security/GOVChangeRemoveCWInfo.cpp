@@ -19,27 +19,27 @@ enum : int32_t {
     kStrTitleRemoveCWInfo = 1801100,
 };
 
-const GStringPoolEntry kTexts[] = {
+const GStringPoolEntry kCWInfoTexts[] = {
     {kStrCWStopped, "Certification stopped"},
     {kStrTitleRemoveCWInfo, "Remove the document's certification"},
 };
 
 // The id of a text of this file; the texts enter the string pool before the first is used.
-int32_t Text(int32_t id) {
+int32_t CWInfoText(int32_t id) {
     static const bool registered =
-        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, std::size(kTexts)), true);
+        (GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kCWInfoTexts, std::size(kCWInfoTexts)), true);
     (void)registered;
     return id;
 }
 }  // namespace
 
-GOVChangeRemoveCWInfo::GOVChangeRemoveCWInfo() : GOVChange(kActionRemoveCWInfo, 1, Text(kStrTitleRemoveCWInfo)) {
+GOVChangeRemoveCWInfo::GOVChangeRemoveCWInfo() : GOVChange(kActionRemoveCWInfo, 1, CWInfoText(kStrTitleRemoveCWInfo)) {
     SetReportCategory(GrReportCategory::eCheck);
     SetWarningLevel(GrWarningLevel::eWarning);
 }
 
 void GOVChangeRemoveCWInfo::LogConfiguration() {
-    NewLoggingConfiguration(Text(kStrCWStopped));
+    NewLoggingConfiguration(CWInfoText(kStrCWStopped));
 }
 
 void GOVChangeRemoveCWInfo::RunDocumentStart(GOVRunScope& scope) {
