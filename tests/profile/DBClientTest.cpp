@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "CompilerTestSupport.h"
@@ -14,7 +15,7 @@
 namespace {
 
 std::string TestPath(const char* name) {
-    return std::string(TARVEX_BINARY_DIR) + "/" + name;
+    return std::filesystem::temp_directory_path().string() + "/" + name;
 }
 
 TEST(DBClient, RecognisesProfileFilesOnly) {

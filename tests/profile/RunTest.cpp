@@ -1,6 +1,7 @@
 // A compiled profile run over a real PDF by the object tools produces findings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -23,7 +24,7 @@ std::string WriteSample(const std::string& name) {
     pdf.AddPage(std::string("/MediaBox [0 0 200 200] ") + kFont,
                 "BT /F1 12 Tf 20 100 Td (Hello) Tj ET 0 0 m 50 50 l S BT /F1 10 Tf 20 50 Td (again) Tj ET");
     pdf.AddPage("/MediaBox [0 0 200 200]", "10 10 50 50 re f");
-    const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
+    const std::string path = std::filesystem::temp_directory_path().string() + "/" + name;
     EXPECT_TRUE(pdf.WriteTo(path));
     return path;
 }

@@ -3,6 +3,7 @@
 // and fixes over a file with annotations of many kinds, judged by qpdf.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 
@@ -323,8 +324,8 @@ TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash) {
     b.AddPage("/MediaBox [0 0 100 100] /Annots [null 7 99 0 R " + std::to_string(link) + " 0 R " +
                   std::to_string(bare) + " 0 R " + std::to_string(text) + " 0 R]",
               "");
-    const std::string input = std::string(TARVEX_BINARY_DIR) + "/annotation-items-damaged.pdf";
-    const std::string output = std::string(TARVEX_BINARY_DIR) + "/annotation-items-damaged-out.pdf";
+    const std::string input = std::filesystem::temp_directory_path().string() + "/annotation-items-damaged.pdf";
+    const std::string output = std::filesystem::temp_directory_path().string() + "/annotation-items-damaged-out.pdf";
     ASSERT_TRUE(b.WriteTo(input));
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
@@ -486,7 +487,7 @@ std::string MakeAnnotatedPdf(const std::string& name) {
     for (int n : {note, popup, freeText, square, circle, web, internal, launch, widget})
         annots += std::to_string(n) + " 0 R ";
     b.AddPage("/MediaBox [0 0 200 200] /Annots [" + annots + "]", "0 0 1 1 re f\n");
-    const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
+    const std::string path = std::filesystem::temp_directory_path().string() + "/" + name;
     EXPECT_TRUE(b.WriteTo(path));
     return path;
 }
@@ -555,7 +556,7 @@ TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output =
-            std::string(TARVEX_BINARY_DIR) + "/annotation-items-fix-" + std::to_string(n++) + ".pdf";
+            std::filesystem::temp_directory_path().string() + "/annotation-items-fix-" + std::to_string(n++) + ".pdf";
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
         profile.Add(*Make(c.type, c.parameters));
@@ -577,8 +578,8 @@ TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported) {
     int n = 0;
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output =
-            std::string(TARVEX_BINARY_DIR) + "/annotation-items-change-" + std::to_string(n++) + ".pdf";
+        const std::string output = std::filesystem::temp_directory_path().string() + "/annotation-items-change-" +
+                                   std::to_string(n++) + ".pdf";
         ItemTestProfile fix;
         fix.AddFixingSwitch(true);
         auto item = Make(c.type, c.parameters);

@@ -3,6 +3,7 @@
 // whose /ViewerPreferences qpdf reads back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "GOActionRegistry.h"
@@ -54,7 +55,7 @@ std::string MakePdf(const std::string& name, const std::string& direction) {
     if (!direction.empty())
         b.SetCatalogEntries("/ViewerPreferences << /Direction /" + direction + " /HideToolbar true >>");
     b.AddPage("/MediaBox [0 0 200 200]", "0 0 10 10 re f\n");
-    const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
+    const std::string path = std::filesystem::temp_directory_path().string() + "/" + name;
     EXPECT_TRUE(b.WriteTo(path));
     return path;
 }
@@ -172,7 +173,8 @@ TEST_F(BindingItem, CheckReportsTheChosenSideAndFixWritesTheOther) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string input = MakePdf("binding-in-" + std::to_string(n) + ".pdf", c.direction);
-        const std::string output = std::string(TARVEX_BINARY_DIR) + "/binding-out-" + std::to_string(n++) + ".pdf";
+        const std::string output =
+            std::filesystem::temp_directory_path().string() + "/binding-out-" + std::to_string(n++) + ".pdf";
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
         profile.Add(*Make(c.side, c.fix));

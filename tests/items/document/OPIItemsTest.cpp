@@ -2,6 +2,7 @@
 // older-profile import, and compiled runs over a file with OPI information judged by qpdf.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include <cstdlib>
@@ -239,7 +240,7 @@ TEST_F(OPIItems, SummariesNameTheSettings) {
 }
 
 TEST_F(OPIItems, ChecksReportEachObjectOnceByItsOpiType) {
-    const std::string input = MakeOpiPdf(std::string(TARVEX_BINARY_DIR) + "/opi-items-check.pdf");
+    const std::string input = MakeOpiPdf(std::filesystem::temp_directory_path().string() + "/opi-items-check.pdf");
     struct Case {
         const char* name;
         long type;
@@ -261,8 +262,8 @@ TEST_F(OPIItems, ChecksReportEachObjectOnceByItsOpiType) {
 }
 
 TEST_F(OPIItems, FixRemovesTheOpiInformationAndTheFileStaysValid) {
-    const std::string input = MakeOpiPdf(std::string(TARVEX_BINARY_DIR) + "/opi-items-fix-in.pdf");
-    const std::string output = std::string(TARVEX_BINARY_DIR) + "/opi-items-fix-out.pdf";
+    const std::string input = MakeOpiPdf(std::filesystem::temp_directory_path().string() + "/opi-items-fix-in.pdf");
+    const std::string output = std::filesystem::temp_directory_path().string() + "/opi-items-fix-out.pdf";
     RequireTools("qpdf");
     ASSERT_EQ(CountOpiStreams(input), 3);
     ItemTestProfile profile;

@@ -3,6 +3,7 @@
 // kind of object they look for, judged by qpdf.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <cstdlib>
 
 #include "DocumentItemRun.h"
@@ -227,7 +228,7 @@ std::string MakeObjectsPdf(const std::string& name) {
                         " 0 R /PageMode /UseOutlines /Threads [" + std::to_string(thread) +
                         " 0 R] /AcroForm << /Fields [" + std::to_string(field) + " 0 R] >> /StructTreeRoot " +
                         std::to_string(structRoot) + " 0 R /MarkInfo << /Marked true >>");
-    const std::string path = std::string(TARVEX_BINARY_DIR) + "/" + name;
+    const std::string path = std::filesystem::temp_directory_path().string() + "/" + name;
     EXPECT_TRUE(b.WriteTo(path));
     return path;
 }
@@ -284,7 +285,7 @@ TEST_F(OtherObjectsItems, ChecksFindTheObjectsAndFixesRemoveThem) {
         EXPECT_EQ(CountFindings(RunItemProfile(check, input), c.checkId), c.found);
 
         const std::string output =
-            std::string(TARVEX_BINARY_DIR) + "/other-objects-out-" + std::to_string(n++) + ".pdf";
+            std::filesystem::temp_directory_path().string() + "/other-objects-out-" + std::to_string(n++) + ".pdf";
         ItemTestProfile fix;
         fix.AddFixingSwitch(true);
         fix.Add(*Make(c.type, c.fix));
