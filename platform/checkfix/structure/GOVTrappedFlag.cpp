@@ -6,14 +6,11 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVXMPSupport.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrFlag("Flag");
-const GName kAttrLocation("Location");
-const GName kAttrOnlyWhenUnknown("OnlyWhenUnknown");
-
 long FlagOfText(const GString& text) {
     const std::string t = text.GetUTF8();
     if (t == "True" || t == "true") return GODocument::kTrappedTrue;
@@ -34,14 +31,6 @@ long XMPTrapped(const GODocument& document) {
     return FlagOfText(text);
 }
 
-void SaveFlagPair(GOVisitorSettings& s, long a, long b) {
-    s.GetDict().PutInteger(1, a);
-    s.GetDict().PutInteger(2, b);
-}
-void LoadFlagPair(const GOVisitorSettings& s, long& a, long& b) {
-    s.GetDict().GetInteger(1, a);
-    s.GetDict().GetInteger(2, b);
-}
 }  // namespace
 
 long GOVTrappedFlagSupport::GetTrapped(const GODocument& document, long location) {
@@ -87,19 +76,12 @@ void GOVCheckTrappedFlag::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVCheckTrappedFlag::InitializeAttributes() {
-    AddAttribute(kAttrFlag, GValue(fFlag));
-    AddAttribute(kAttrLocation, GValue(fLocation));
-}
-void GOVCheckTrappedFlag::UpdateSelf() {
-    fFlag = long(GetAttribute(kAttrFlag).GetLong());
-    fLocation = long(GetAttribute(kAttrLocation).GetLong());
-}
-void GOVCheckTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
-    SaveFlagPair(s, fFlag, fLocation);
-}
-void GOVCheckTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
-    LoadFlagPair(s, fFlag, fLocation);
+const GOVSettingsTable* GOVCheckTrappedFlag::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckTrappedFlag::fFlag>(1, "Flag"),
+        GOVField<&GOVCheckTrappedFlag::fLocation>(2, "Location"),
+    };
+    return &table;
 }
 
 // GOVSelectByTrappedFlag ---------------------------------------------------------------------
@@ -113,19 +95,12 @@ bool GOVSelectByTrappedFlag::Select(GODocument& document) {
     return GOVTrappedFlagSupport::GetTrapped(document, fLocation) == fFlag;
 }
 
-void GOVSelectByTrappedFlag::InitializeAttributes() {
-    AddAttribute(kAttrFlag, GValue(fFlag));
-    AddAttribute(kAttrLocation, GValue(fLocation));
-}
-void GOVSelectByTrappedFlag::UpdateSelf() {
-    fFlag = long(GetAttribute(kAttrFlag).GetLong());
-    fLocation = long(GetAttribute(kAttrLocation).GetLong());
-}
-void GOVSelectByTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
-    SaveFlagPair(s, fFlag, fLocation);
-}
-void GOVSelectByTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
-    LoadFlagPair(s, fFlag, fLocation);
+const GOVSettingsTable* GOVSelectByTrappedFlag::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByTrappedFlag::fFlag>(1, "Flag"),
+        GOVField<&GOVSelectByTrappedFlag::fLocation>(2, "Location"),
+    };
+    return &table;
 }
 
 // GOVChangeTrappedFlag -----------------------------------------------------------------------
@@ -173,19 +148,10 @@ void GOVChangeTrappedFlag::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVChangeTrappedFlag::InitializeAttributes() {
-    AddAttribute(kAttrFlag, GValue(fFlag));
-    AddAttribute(kAttrOnlyWhenUnknown, GValue(fOnlyWhenUnknown));
-}
-void GOVChangeTrappedFlag::UpdateSelf() {
-    fFlag = long(GetAttribute(kAttrFlag).GetLong());
-    fOnlyWhenUnknown = GetAttribute(kAttrOnlyWhenUnknown).GetBool();
-}
-void GOVChangeTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fFlag);
-    s.GetDict().PutBoolean(2, fOnlyWhenUnknown);
-}
-void GOVChangeTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fFlag);
-    s.GetDict().GetBoolean(2, fOnlyWhenUnknown);
+const GOVSettingsTable* GOVChangeTrappedFlag::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeTrappedFlag::fFlag>(1, "Flag"),
+        GOVField<&GOVChangeTrappedFlag::fOnlyWhenUnknown>(2, "OnlyWhenUnknown"),
+    };
+    return &table;
 }

@@ -24,10 +24,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFlag;
@@ -42,10 +39,7 @@ public:
     bool Select(GODocument& document) override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFlag;
@@ -68,10 +62,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFlag;
