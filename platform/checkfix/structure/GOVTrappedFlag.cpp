@@ -57,10 +57,29 @@ const char* GOVTrappedFlagSupport::FlagName(long flag) {
     }
 }
 
+// GOVTrappedFlagTest ---------------------------------------------------------------------------
+
+template <class Base>
+const GOVSettingsTable* GOVTrappedFlagTest<Base>::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVTrappedFlagTest<Base>::fFlag>(1, "Flag"),
+        GOVField<&GOVTrappedFlagTest<Base>::fLocation>(2, "Location"),
+    };
+    return &table;
+}
+
+template <class Base>
+bool GOVTrappedFlagTest<Base>::Matches(const GODocument& document) const {
+    return GOVTrappedFlagSupport::GetTrapped(document, fLocation) == fFlag;
+}
+
+template class GOVTrappedFlagTest<GOVDefaultCheck>;
+template class GOVTrappedFlagTest<GOVDefaultSelect>;
+
 // GOVCheckTrappedFlag ------------------------------------------------------------------------
 
 GOVCheckTrappedFlag::GOVCheckTrappedFlag(long flag, long location)
-    : GOVDefaultCheck(kGOVActionCheckTrappedFlag, 1, kStrTitleCheckTrappedFlag), fFlag(flag), fLocation(location) {
+    : GOVTrappedFlagTest(kGOVActionCheckTrappedFlag, kStrTitleCheckTrappedFlag, flag, location) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -69,38 +88,19 @@ void GOVCheckTrappedFlag::LogConfiguration() {
 }
 
 void GOVCheckTrappedFlag::Visit(GODocument& document) {
-    const long flag = GOVTrappedFlagSupport::GetTrapped(document, fLocation);
-    if (flag != fFlag) return;
+    if (!Matches(document)) return;
     GrNamedValues values;
-    GrSetNamedValue(values, "Trapped", GrValue(GString(GOVTrappedFlagSupport::FlagName(flag))));
+    GrSetNamedValue(values, "Trapped", GrValue(GString(GOVTrappedFlagSupport::FlagName(fFlag))));
     LogCurrentObject(values);
-}
-
-const GOVSettingsTable* GOVCheckTrappedFlag::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVCheckTrappedFlag::fFlag>(1, "Flag"),
-        GOVField<&GOVCheckTrappedFlag::fLocation>(2, "Location"),
-    };
-    return &table;
 }
 
 // GOVSelectByTrappedFlag ---------------------------------------------------------------------
 
 GOVSelectByTrappedFlag::GOVSelectByTrappedFlag(long flag, long location)
-    : GOVDefaultSelect(kGOVActionSelectByTrappedFlag, 1, kStrTitleSelectByTrappedFlag),
-      fFlag(flag),
-      fLocation(location) {}
+    : GOVTrappedFlagTest(kGOVActionSelectByTrappedFlag, kStrTitleSelectByTrappedFlag, flag, location) {}
 
 bool GOVSelectByTrappedFlag::Select(GODocument& document) {
-    return GOVTrappedFlagSupport::GetTrapped(document, fLocation) == fFlag;
-}
-
-const GOVSettingsTable* GOVSelectByTrappedFlag::GetSettingsTable() const {
-    static const GOVSettingsTable table{
-        GOVField<&GOVSelectByTrappedFlag::fFlag>(1, "Flag"),
-        GOVField<&GOVSelectByTrappedFlag::fLocation>(2, "Location"),
-    };
-    return &table;
+    return Matches(document);
 }
 
 // GOVChangeTrappedFlag -----------------------------------------------------------------------
