@@ -5,7 +5,6 @@
 // the same with the open probe on (the file read first in a child process under limits).
 //
 //   bench_docio [--pages N] [--keep FILE]
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,21 +21,14 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "BenchSupport.h"
 #include "GADocio.h"
 #include "GODocument.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-long PeakRSSKiB() {
-    struct rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using bench::Clock;
+using bench::PeakRSSKiB;
+using bench::Seconds;
 
 std::string Jpeg(int size, int seed) {
     std::string pixels;
@@ -155,7 +147,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto t0 = Clock::now();
-        const int rc = std::system(("qpdf --check '" + path + "' > /dev/null 2>&1").c_str());
+        const int rc = bench::QpdfCheck(path);
         const auto t1 = Clock::now();
         size_t bytes = 0;
         const size_t objects = Walk(path, bytes);

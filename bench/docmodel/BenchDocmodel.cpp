@@ -7,7 +7,6 @@
 // For information it also reads, writes back and saves every page.
 //
 //   bench_docmodel [--pages N] [--keep FILE]
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "BenchSupport.h"
 #include "GFResourceFolders.h"
 #include "GOContentInterpreter.h"
 #include "GOContentWriter.h"
@@ -29,17 +29,9 @@
 #include "GOText.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-long PeakRSSKiB() {
-    struct rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using bench::Clock;
+using bench::PeakRSSKiB;
+using bench::Seconds;
 
 void Generate(const std::string& path, int pages) {
     QPDF pdf;
@@ -194,7 +186,7 @@ int main(int argc, char** argv) {
               << Seconds(t0, t1) << " s\n";
 
     auto q0 = Clock::now();
-    const int rc = std::system(("qpdf --check '" + path + "' >/dev/null 2>&1").c_str());
+    const int rc = bench::QpdfCheck(path);
     auto q1 = Clock::now();
     const double qpdfSeconds = Seconds(q0, q1);
     if (rc != 0) std::cout << "qpdf --check failed (" << rc << ")\n";

@@ -30,6 +30,7 @@
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "SwappedPrimariesProfile.h"
 #include "OutsideJudges.h"
 
 namespace {
@@ -677,19 +678,7 @@ TEST(ColorRemapConverter, WholeImageTransformAgreesWithSingleColours) {
 // ICC-based colour goes through its embedded profile, unless the settings override
 // embedded source profiles. The profile here swaps the red and green primaries.
 TEST(ColorRemapConverter, EmbeddedProfilesUnlessOverridden) {
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 6504);
-    const cmsCIExyYTRIPLE swapped = {{0.30, 0.60, 1.0}, {0.64, 0.33, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-    cmsToneCurve* curves[3] = {linear, linear, linear};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &swapped, curves);
-    cmsFreeToneCurve(linear);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(profile, &data[0], &size);
-    cmsCloseProfile(profile);
-    const auto space = GOColorSupport::CreateGOICCSpace(GBuffer(data));
+    const auto space = GOColorSupport::CreateGOICCSpace(GBuffer(SwappedPrimariesProfile()));
     ASSERT_TRUE(space);
 
     GCColorManipulation& cm = GCColorManipulation::GetInstance();
