@@ -1,6 +1,7 @@
 #pragma once
-// What the benchmarks share: wall-clock timing, the peak memory of the process, and the
-// reference run of `qpdf --check` that each benchmark measures itself against.
+// What the benchmarks share: wall-clock timing, the peak memory of the process, the
+// reference run of `qpdf --check` that each benchmark measures itself against, and the
+// objects their generated documents are made of.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -8,6 +9,9 @@
 
 #include <chrono>
 #include <string>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 extern char** environ;
 
@@ -43,6 +47,26 @@ inline int QpdfCheck(const std::string& path) {
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// A standard Type 1 font (not embedded, WinAnsiEncoding) as an indirect object.
+inline QPDFObjectHandle StandardFont(QPDF& pdf, const std::string& baseFont) {
+    return pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont +
+                                                          " /Encoding /WinAnsiEncoding >>"));
+}
+
+// An 8-bit RGB image XObject of size x size pixels with the given samples (unfiltered; the
+// writer compresses them).
+inline QPDFObjectHandle RGBImage(QPDF& pdf, int size, const std::string& samples) {
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, samples);
+    QPDFObjectHandle d = image.getDict();
+    d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    d.replaceKey("/Width", QPDFObjectHandle::newInteger(size));
+    d.replaceKey("/Height", QPDFObjectHandle::newInteger(size));
+    d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    return image;
 }
 
 }  // namespace bench

@@ -50,22 +50,11 @@ void Generate(const std::string& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica");
     const std::string jpeg = Jpeg(64, 7);
     for (int p = 0; p < pages; ++p) {
-        std::string pixels(48 * 48 * 3, char(p % 251));
-        QPDFObjectHandle flateImage = QPDFObjectHandle::newStream(&pdf, pixels);
-        QPDFObjectHandle jpegImage = QPDFObjectHandle::newStream(&pdf, jpeg);
-        for (QPDFObjectHandle* image : {&flateImage, &jpegImage}) {
-            QPDFObjectHandle d = image->getDict();
-            d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-            d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-            d.replaceKey("/Width", QPDFObjectHandle::newInteger(image == &flateImage ? 48 : 64));
-            d.replaceKey("/Height", QPDFObjectHandle::newInteger(image == &flateImage ? 48 : 64));
-            d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-            d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        }
+        QPDFObjectHandle flateImage = bench::RGBImage(pdf, 48, std::string(48 * 48 * 3, char(p % 251)));
+        QPDFObjectHandle jpegImage = bench::RGBImage(pdf, 64, jpeg);
         jpegImage.replaceStreamData(jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
         std::string content;
         for (int line = 0; line < 20; ++line)

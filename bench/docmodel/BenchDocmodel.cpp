@@ -37,11 +37,8 @@ void Generate(const std::string& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    auto font = [&pdf](const char* name) {
-        return pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + name + " /Encoding /WinAnsiEncoding >>"));
-    };
-    QPDFObjectHandle helv = font("Helvetica"), times = font("Times-Roman"), courier = font("Courier-Bold");
+    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica"), times = bench::StandardFont(pdf, "Times-Roman"),
+                     courier = bench::StandardFont(pdf, "Courier-Bold");
     QPDFObjectHandle logo =
         QPDFObjectHandle::newStream(&pdf, "q 0 0 1 rg 0 0 20 20 re f 1 0 0 RG 2 w 0 0 m 20 20 l S Q");
     logo.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -50,15 +47,7 @@ void Generate(const std::string& path, int pages) {
     logo = pdf.makeIndirectObject(logo);
     const std::string inlineData(8 * 8, '\x7f');
     for (int p = 0; p < pages; ++p) {
-        std::string pixels(32 * 32 * 3, char(p % 251));
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
-        auto d = image.getDict();
-        d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        d.replaceKey("/Width", QPDFObjectHandle::newInteger(32));
-        d.replaceKey("/Height", QPDFObjectHandle::newInteger(32));
-        d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        QPDFObjectHandle image = bench::RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
         std::string content;
         for (int line = 0; line < 30; ++line)
             content += "BT /F" + std::to_string(1 + line % 3) + " 10 Tf 72 " + std::to_string(740 - 12 * line) +

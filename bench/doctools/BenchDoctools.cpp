@@ -45,19 +45,10 @@ void Generate(const std::string& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-    QPDFObjectHandle times = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica");
+    QPDFObjectHandle times = bench::StandardFont(pdf, "Times-Roman");
     for (int p = 0; p < pages; ++p) {
-        std::string pixels(32 * 32 * 3, char(p % 251));
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
-        image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(32));
-        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(32));
-        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        QPDFObjectHandle image = bench::RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
 
         std::string content;
         for (int line = 0; line < 12; ++line) {
