@@ -18,10 +18,10 @@ class GOVisitorSettings;
 //
 // A row's field is a bool, a double, a GString, a GBuffer (bytes kept as they are, stored as
 // a string of those bytes), or a whole number of any integer or enum type (stored with
-// PutInteger, offered as a long attribute). Reading stored settings
-// keeps the field's current value when the key is missing or of another type, as stored
-// profiles written before a setting existed rely on; a row flagged kZeroWhenMissing reads
-// such a key as 0 (false, empty) instead. A row flagged kNotReadBack offers its attribute
+// PutInteger, offered as a long attribute). Reading stored settings keeps the field's
+// current value when the key is missing or of another type, as stored profiles written
+// before a setting existed rely on; a row flagged kZeroWhenMissing reads such a key as 0
+// (false, empty) instead. A row flagged kNotReadBack offers its attribute
 // (variables may see it) but UpdateSelf does not write it back into the field, for the
 // visitors whose stored form may not be changed by variables.
 //

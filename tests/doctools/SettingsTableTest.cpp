@@ -172,7 +172,12 @@ TEST_F(SettingsTable, AClonesStoredSettingsAndAttributesAreTheOriginals) {
     EXPECT_EQ(c->GetAttributes().GetSize(), a.GetAttributes().GetSize());
 }
 
-// A visitor that shows a stored setting as an attribute without letting variables change it.
+struct Sides {
+    double lengths[2] = {1.5, 2.5};
+};
+
+// A visitor that shows a stored setting as an attribute without letting variables change it,
+// stores bytes, and one element of an array in a settings struct.
 class ShownOnlyProbe : public GOVDefaultCheck {
 public:
     ShownOnlyProbe() : GOVDefaultCheck(4244, 1) {}
@@ -181,6 +186,7 @@ public:
     long shown = 4;
     long bound = 6;
     GBuffer secret = GBuffer(std::string("k\xff\x00y", 4));
+    Sides sides;
 
 protected:
     const GOVSettingsTable* GetSettingsTable() const override {
@@ -188,6 +194,7 @@ protected:
             GOVField<&ShownOnlyProbe::shown>(1, "Shown", GOVSetting::kNotReadBack),
             GOVField<&ShownOnlyProbe::bound>(2, "Bound"),
             GOVField<&ShownOnlyProbe::secret>(3, "Secret"),
+            GOVElement<&ShownOnlyProbe::sides, &Sides::lengths, 1>(4, "SecondLength"),
         };
         return &table;
     }
@@ -238,6 +245,23 @@ TEST_F(SettingsTable, ABytesRowStoresItsBytesUnchangedAndKeepsTheFieldWhenMissin
     ShownOnlyProbe kept;
     kept.Load(GOVisitorSettings(GOPDFDict(fDoc)));
     EXPECT_EQ(kept.secret.Str(), std::string("k\xff\x00y", 4));
+}
+
+// A row for an element of an array in a settings struct reaches that element only.
+TEST_F(SettingsTable, ANestedElementRowReadsAndWritesOnlyItsElement) {
+    ShownOnlyProbe p;
+    EXPECT_DOUBLE_EQ(p.GetAttribute("SecondLength").GetDouble(), 2.5);
+    ASSERT_TRUE(p.SetAttribute("SecondLength", GValue(7.25)));
+    p.UpdateSelf();
+    EXPECT_DOUBLE_EQ(p.sides.lengths[1], 7.25);
+    EXPECT_DOUBLE_EQ(p.sides.lengths[0], 1.5);
+    const GOVisitorSettings s = Saved(p);
+    EXPECT_DOUBLE_EQ(s.GetDict().GetRealValue(4), 7.25);
+
+    ShownOnlyProbe loaded;
+    loaded.Load(s);
+    EXPECT_DOUBLE_EQ(loaded.sides.lengths[1], 7.25);
+    EXPECT_DOUBLE_EQ(loaded.sides.lengths[0], 1.5);
 }
 
 }  // namespace
