@@ -6,6 +6,7 @@
 #include <lcms2.h>
 
 #include "FixRunSupport.h"
+#include "FixedDateICCProfile.h"
 #include "GADoc.h"
 #include "GException.h"
 #include "GAStream.h"
@@ -40,10 +41,7 @@ using R = GOVColorRemapData;
 // The bytes of an sRGB ICC profile made by the colour engine.
 std::string SRGBProfile() {
     cmsHPROFILE p = cmsCreate_sRGBProfile();
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(p, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(p, &data[0], &size);
+    const std::string data = ICCProfileBytesWithFixedDate(p);
     cmsCloseProfile(p);
     return data;
 }

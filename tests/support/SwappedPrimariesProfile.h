@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "FixedDateICCProfile.h"
+
 // The bytes of an RGB profile (D65 white, linear curves) whose red and green primaries are
-// swapped: red comes out green and green red. Header only, for tests that link the colour
-// library.
+// swapped: red comes out green and green red. Its header carries the fixed test date. Header
+// only, for tests that link the colour library.
 inline std::string SwappedPrimariesProfile() {
     cmsCIExyY white;
     cmsWhitePointFromTemp(&white, 6504);
@@ -14,10 +16,7 @@ inline std::string SwappedPrimariesProfile() {
     cmsToneCurve* curves[3] = {linear, linear, linear};
     cmsHPROFILE profile = cmsCreateRGBProfile(&white, &swapped, curves);
     cmsFreeToneCurve(linear);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(profile, &data[0], &size);
+    const std::string data = ICCProfileBytesWithFixedDate(profile);
     cmsCloseProfile(profile);
     return data;
 }
