@@ -5,7 +5,6 @@
 // the same with the open probe on (the file read first in a child process under limits).
 //
 //   bench_docio [--pages N] [--keep FILE]
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,21 +21,14 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "BenchSupport.h"
 #include "GADocio.h"
 #include "GODocument.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-long PeakRSSKiB() {
-    struct rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using bench::Clock;
+using bench::PeakRSSKiB;
+using bench::Seconds;
 
 std::string Jpeg(int size, int seed) {
     std::string pixels;
@@ -58,22 +50,11 @@ void Generate(const std::string& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica");
     const std::string jpeg = Jpeg(64, 7);
     for (int p = 0; p < pages; ++p) {
-        std::string pixels(48 * 48 * 3, char(p % 251));
-        QPDFObjectHandle flateImage = QPDFObjectHandle::newStream(&pdf, pixels);
-        QPDFObjectHandle jpegImage = QPDFObjectHandle::newStream(&pdf, jpeg);
-        for (QPDFObjectHandle* image : {&flateImage, &jpegImage}) {
-            QPDFObjectHandle d = image->getDict();
-            d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-            d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-            d.replaceKey("/Width", QPDFObjectHandle::newInteger(image == &flateImage ? 48 : 64));
-            d.replaceKey("/Height", QPDFObjectHandle::newInteger(image == &flateImage ? 48 : 64));
-            d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-            d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        }
+        QPDFObjectHandle flateImage = bench::RGBImage(pdf, 48, std::string(48 * 48 * 3, char(p % 251)));
+        QPDFObjectHandle jpegImage = bench::RGBImage(pdf, 64, jpeg);
         jpegImage.replaceStreamData(jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
         std::string content;
         for (int line = 0; line < 20; ++line)
@@ -155,7 +136,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto t0 = Clock::now();
-        const int rc = std::system(("qpdf --check '" + path + "' > /dev/null 2>&1").c_str());
+        const int rc = bench::QpdfCheck(path);
         const auto t1 = Clock::now();
         size_t bytes = 0;
         const size_t objects = Walk(path, bytes);

@@ -7,7 +7,6 @@
 // For information it also reads, writes back and saves every page.
 //
 //   bench_docmodel [--pages N] [--keep FILE]
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "BenchSupport.h"
 #include "GFResourceFolders.h"
 #include "GOContentInterpreter.h"
 #include "GOContentWriter.h"
@@ -29,27 +29,16 @@
 #include "GOText.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-long PeakRSSKiB() {
-    struct rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using bench::Clock;
+using bench::PeakRSSKiB;
+using bench::Seconds;
 
 void Generate(const std::string& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    auto font = [&pdf](const char* name) {
-        return pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + name + " /Encoding /WinAnsiEncoding >>"));
-    };
-    QPDFObjectHandle helv = font("Helvetica"), times = font("Times-Roman"), courier = font("Courier-Bold");
+    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica"), times = bench::StandardFont(pdf, "Times-Roman"),
+                     courier = bench::StandardFont(pdf, "Courier-Bold");
     QPDFObjectHandle logo =
         QPDFObjectHandle::newStream(&pdf, "q 0 0 1 rg 0 0 20 20 re f 1 0 0 RG 2 w 0 0 m 20 20 l S Q");
     logo.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -58,15 +47,7 @@ void Generate(const std::string& path, int pages) {
     logo = pdf.makeIndirectObject(logo);
     const std::string inlineData(8 * 8, '\x7f');
     for (int p = 0; p < pages; ++p) {
-        std::string pixels(32 * 32 * 3, char(p % 251));
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
-        auto d = image.getDict();
-        d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        d.replaceKey("/Width", QPDFObjectHandle::newInteger(32));
-        d.replaceKey("/Height", QPDFObjectHandle::newInteger(32));
-        d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        QPDFObjectHandle image = bench::RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
         std::string content;
         for (int line = 0; line < 30; ++line)
             content += "BT /F" + std::to_string(1 + line % 3) + " 10 Tf 72 " + std::to_string(740 - 12 * line) +
@@ -194,7 +175,7 @@ int main(int argc, char** argv) {
               << Seconds(t0, t1) << " s\n";
 
     auto q0 = Clock::now();
-    const int rc = std::system(("qpdf --check '" + path + "' >/dev/null 2>&1").c_str());
+    const int rc = bench::QpdfCheck(path);
     auto q1 = Clock::now();
     const double qpdfSeconds = Seconds(q0, q1);
     if (rc != 0) std::cout << "qpdf --check failed (" << rc << ")\n";

@@ -3,7 +3,6 @@
 // `qpdf --check` on the same file in the same run.
 //
 //   bench_doctools [--pages N] [--visitors N] [--keep FILE]
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "BenchSupport.h"
 #include "GFResourceFolders.h"
 #include "GODocument.h"
 #include "GOImage.h"
@@ -34,17 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-long PeakRSSKiB() {
-    struct rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using bench::Clock;
+using bench::PeakRSSKiB;
+using bench::Seconds;
 
 // A document of `pages` pages; every page has a few lines of text in two fonts, vector
 // art, and a small image of its own (every tenth page's image is drawn large, so that it
@@ -53,19 +45,10 @@ void Generate(const std::string& path, int pages) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
-    QPDFObjectHandle helv = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-    QPDFObjectHandle times = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica");
+    QPDFObjectHandle times = bench::StandardFont(pdf, "Times-Roman");
     for (int p = 0; p < pages; ++p) {
-        std::string pixels(32 * 32 * 3, char(p % 251));
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
-        image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(32));
-        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(32));
-        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        QPDFObjectHandle image = bench::RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
 
         std::string content;
         for (int line = 0; line < 12; ++line) {
@@ -156,8 +139,7 @@ int main(int argc, char** argv) {
     Generate(path, pages);
     auto t1 = Clock::now();
 
-    const std::string check = "qpdf --check " + path + " > /dev/null 2>&1";
-    const int qpdfStatus = std::system(check.c_str());
+    const int qpdfStatus = bench::QpdfCheck(path);
     auto t2 = Clock::now();
 
     GOVActionsLayer::Initialize();

@@ -6,12 +6,10 @@
 #include "GRange.h"
 #include "GString.h"
 
-// One finding row as an interpreter collects it for a host: its severity (the string id
-// 301000 fix, 301001 warning, 301002 error), the action it belongs to, its text, where it
-// lies (1-based page, -1 for none; a box on that page, empty for none), the number of
-// objects it concerns, a second count (the number of occurrences once the message is
-// read) and the row's index among the rows of its action.
-class GOErrorWarningInfo {
+// What the finding rows and the messages below have in common: the severity (the string id
+// 301000 fix, 301001 warning, 301002 error), the action it belongs to, its text and the
+// number of objects it concerns.
+class GOErrorWarningFields {
 public:
     int32_t GetSeverity() const { return fSeverity; }
     void SetSeverity(int32_t severity) { fSeverity = severity; }
@@ -19,48 +17,46 @@ public:
     void SetActionID(int32_t id) { fActionID = id; }
     const GString& GetText() const { return fText; }
     void SetText(const GString& text) { fText = text; }
+    int32_t GetObjectCount() const { return fObjectCount; }
+    void SetObjectCount(int32_t count) { fObjectCount = count; }
+
+private:
+    int32_t fSeverity = 0;
+    int32_t fActionID = -1;
+    GString fText;
+    int32_t fObjectCount = 0;
+};
+
+// One finding row as an interpreter collects it for a host: severity, action, text and
+// number of objects (GOErrorWarningFields), where it lies (1-based page, -1 for none; a box
+// on that page, empty for none), a second count (the number of occurrences once the message
+// is read) and the row's index among the rows of its action.
+class GOErrorWarningInfo : public GOErrorWarningFields {
+public:
     int32_t GetPage() const { return fPage; }
     void SetPage(int32_t page) { fPage = page; }
     const GRect& GetRect() const { return fRect; }
     void SetRect(const GRect& rect) { fRect = rect; }
-    int32_t GetObjectCount() const { return fObjectCount; }
-    void SetObjectCount(int32_t count) { fObjectCount = count; }
     int32_t GetSecondCount() const { return fSecondCount; }
     void SetSecondCount(int32_t count) { fSecondCount = count; }
     int32_t GetEntryIndex() const { return fEntryIndex; }
     void SetEntryIndex(int32_t index) { fEntryIndex = index; }
 
 private:
-    int32_t fSeverity = 0;
-    int32_t fActionID = -1;
-    GString fText;
     int32_t fPage = -1;
     GRect fRect;
-    int32_t fObjectCount = 0;
     int32_t fSecondCount = 0;
     int32_t fEntryIndex = 0;
 };
 
-// A message as a host reads it: severity, action, text, number of objects and number of
-// occurrences.
-class GOErrorWarningInfoSummary {
+// A message as a host reads it: severity, action, text and number of objects
+// (GOErrorWarningFields), and the number of occurrences.
+class GOErrorWarningInfoSummary : public GOErrorWarningFields {
 public:
-    int32_t GetSeverity() const { return fSeverity; }
-    void SetSeverity(int32_t severity) { fSeverity = severity; }
-    int32_t GetActionID() const { return fActionID; }
-    void SetActionID(int32_t id) { fActionID = id; }
-    const GString& GetText() const { return fText; }
-    void SetText(const GString& text) { fText = text; }
-    int32_t GetObjectCount() const { return fObjectCount; }
-    void SetObjectCount(int32_t count) { fObjectCount = count; }
     int32_t GetNumOccurrences() const { return fNumOccurrences; }
     void SetNumOccurrences(int32_t count) { fNumOccurrences = count; }
 
 private:
-    int32_t fSeverity = 0;
-    int32_t fActionID = -1;
-    GString fText;
-    int32_t fObjectCount = 0;
     int32_t fNumOccurrences = 0;
 };
 

@@ -23,6 +23,9 @@ void GOVSetting::Save(const GOVisitorBase& visitor, GOVisitorSettings& settings)
         case kText:
             dict.PutText(fKey, value.GetString());
             break;
+        case kBytes:
+            dict.PutStringBytes(fKey, value.GetBuffer());
+            break;
     }
 }
 
@@ -52,6 +55,11 @@ void GOVSetting::Load(GOVisitorBase& visitor, const GOVisitorSettings& settings)
             if (dict.GetText(fKey, s) || zero) value = GValue(s);
             break;
         }
+        case kBytes: {
+            GBuffer b;
+            if (dict.GetStringBytes(fKey, b) || zero) value = GValue(b);
+            break;
+        }
     }
     // Without the key (or with a value of another type) the field keeps its value.
     if (!value.IsNull()) Set(visitor, value);
@@ -71,7 +79,7 @@ void GOVSettingsTable::InitializeAttributes(GOVisitorBase& visitor) const {
 
 void GOVSettingsTable::UpdateFields(GOVisitorBase& visitor) const {
     for (const GOVSetting& row : fRows) {
-        if (!row.GetAttribute()) continue;
+        if (!row.GetAttribute() || (row.GetFlags() & GOVSetting::kNotReadBack)) continue;
         const GValue value = visitor.GetAttribute(GName(row.GetAttribute()));
         if (!value.IsNull()) row.Set(visitor, value);
     }

@@ -16,11 +16,14 @@ class GOVisitorSettings;
 // calls it when the visitor names its table in GetSettingsTable); CreateClone copies the
 // fields themselves, so a clone always carries every setting of the table.
 //
-// A row's field is a bool, a double, a GString, or a whole number of any integer or enum
-// type (stored with PutInteger, offered as a long attribute). Reading stored settings
-// keeps the field's current value when the key is missing or of another type, as stored
-// profiles written before a setting existed rely on; a row flagged kZeroWhenMissing reads
-// such a key as 0 (false, empty) instead.
+// A row's field is a bool, a double, a GString, a GBuffer (bytes kept as they are, stored as
+// a string of those bytes), or a whole number of any integer or enum type (stored with
+// PutInteger, offered as a long attribute). Reading stored settings keeps the field's
+// current value when the key is missing or of another type, as stored profiles written
+// before a setting existed rely on; a row flagged kZeroWhenMissing reads such a key as 0
+// (false, empty) instead. A row flagged kNotReadBack offers its attribute
+// (variables may see it) but UpdateSelf does not write it back into the field, for the
+// visitors whose stored form may not be changed by variables.
 //
 // Declaring a visitor's settings (the table is made on first use, inside the class, so
 // private fields may be named):
@@ -35,10 +38,11 @@ class GOVisitorSettings;
 //   }
 class GOVSetting {
 public:
-    enum Kind { kBool, kLong, kReal, kText };
+    enum Kind { kBool, kLong, kReal, kText, kBytes };
     enum Flags : unsigned {
         kNoFlags = 0,
         kZeroWhenMissing = 1u << 0,  // a missing key (or one of another type) reads as 0
+        kNotReadBack = 1u << 1,      // the attribute is offered, but UpdateSelf leaves the field
     };
     // The field's value as an attribute value of the row's type, and setting it from one.
     using Getter = GValue (*)(const GOVisitorBase&);
@@ -92,8 +96,11 @@ constexpr GOVSetting::Kind KindOf() {
         return GOVSetting::kReal;
     else if constexpr (std::is_same<T, GString>::value)
         return GOVSetting::kText;
+    else if constexpr (std::is_same<T, GBuffer>::value)
+        return GOVSetting::kBytes;
     else {
-        static_assert(std::is_integral<T>::value || std::is_enum<T>::value, "bool, double, GString, integer or enum");
+        static_assert(std::is_integral<T>::value || std::is_enum<T>::value,
+                      "bool, double, GString, GBuffer, integer or enum");
         return GOVSetting::kLong;
     }
 }
@@ -114,6 +121,8 @@ void FromValue(T& field, const GValue& value) {
         field = value.GetDouble();
     else if constexpr (std::is_same<T, GString>::value)
         field = value.GetString();
+    else if constexpr (std::is_same<T, GBuffer>::value)
+        field = value.GetBuffer();
     else
         field = T(long(value.GetLong()));
 }
@@ -151,6 +160,11 @@ struct ElementAccess {
     using Info = MemberOf<decltype(Member)>;
     static auto& Field(GOVisitorBase& v) { return (static_cast<typename Info::Class&>(v).*Member)[Index]; }
 };
+template <auto Outer, auto Inner, size_t Index>
+struct NestedElementAccess {
+    using Info = MemberOf<decltype(Outer)>;
+    static auto& Field(GOVisitorBase& v) { return ((static_cast<typename Info::Class&>(v).*Outer).*Inner)[Index]; }
+};
 }  // namespace GOVSettingDetail
 
 // A row for a field of the visitor (or of one of its visitor bases).
@@ -169,4 +183,10 @@ GOVSetting GOVField(long key, const char* attribute, unsigned flags = GOVSetting
 template <auto Member, size_t Index>
 GOVSetting GOVElement(long key, const char* attribute, unsigned flags = GOVSetting::kNoFlags) {
     return GOVSettingDetail::Row<GOVSettingDetail::ElementAccess<Member, Index>>(key, attribute, flags);
+}
+
+// A row for one element of an array field of a member of the visitor (a settings struct).
+template <auto Outer, auto Inner, size_t Index>
+GOVSetting GOVElement(long key, const char* attribute, unsigned flags = GOVSetting::kNoFlags) {
+    return GOVSettingDetail::Row<GOVSettingDetail::NestedElementAccess<Outer, Inner, Index>>(key, attribute, flags);
 }

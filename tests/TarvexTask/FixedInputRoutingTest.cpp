@@ -27,6 +27,7 @@
 #include "GpetProfileUtilities.h"
 #include "OutsideJudges.h"
 #include "GpetVisitorList.h"
+#include "ItemsProfileFile.h"
 #include "ColourKindsPdf.h"
 #include "PdfBuilder.h"
 #include "SRGBProfileBytes.h"
@@ -41,40 +42,6 @@ void RegisterItems() {
     GpetRegisterDocumentItems();
     GpetRegisterColourItems();
     GpetRegisterPageItems();
-}
-
-// An item of the type with its defaults, reporting as an error, and the given parameters.
-struct ItemSetting {
-    long type;
-    std::vector<std::pair<long, GValue>> parameters;
-};
-
-// Writes a current-format profile file: the default items with fixing switched on or off,
-// and the given items.
-void WriteProfile(const fs::path& path, const std::vector<ItemSetting>& items, bool fixing) {
-    GmProfileFile file(GPathName(path), true);
-    GmProfile* profile = file.GetProfile();
-    profile->SetVersion(4, 0);
-    AddDefaultProfileItems(profile);
-    GAArray general = profile->GetProblemsInCategory(kGpetCategoryGeneral, false);
-    GADict dict;
-    ASSERT_TRUE(general.GetSize() == 1 && general.GetDict(0, dict));
-    dict.PutBoolean(GAKey(long(kGpetParamFixingEnabled)), fixing);
-    dict.PutBoolean(GAKey(long(kGpetParamLogFixes)), true);
-    for (const ItemSetting& setting : items) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(setting.type));
-        ASSERT_TRUE(item) << setting.type;
-        item->SetDefaults();
-        item->SetParameter(kGpetKeySeverity, GValue(1L));
-        for (const auto& p : setting.parameters) item->SetParameter(p.first, p.second);
-        GOVisitorSettings settings{GOPDFDict(profile->GetDoc())};
-        item->Save(settings);
-        const long category = GpetGetItemCategory(item->GetID());
-        profile->SetCategoryState(category, true);
-        GAArray stored = profile->GetProblemsInCategory(category, true);
-        profile->PutProblemsInCategory(category, static_cast<long>(stored.GetSize()), settings.GetDict());
-    }
-    ASSERT_TRUE(file.Save());
 }
 
 std::string Parameter(const std::string& key, const std::string& value) {
@@ -188,7 +155,7 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved) {
     struct Case {
         const char* name;
         std::string input;
-        std::vector<ItemSetting> items;
+        std::vector<ProfileItemSetting> items;
         const char* header;   // the saved file's version, when the case fixes it
         bool subset = false;  // the fix embeds subsets
     } cases[] = {
@@ -246,8 +213,8 @@ TEST(FixedInputRouting, AFixedInputIsRoutedByTheRecheckOfWhatWasSaved) {
     for (const Case& c : cases) {
         TestFolder folder;
         folder.Write("in.pdf", c.input);
-        WriteProfile(folder / "fix.kfp", c.items, true);
-        WriteProfile(folder / "check.kfp", c.items, false);
+        WriteItemsProfile(folder / "fix.kfp", c.items, true);
+        WriteItemsProfile(folder / "check.kfp", c.items, false);
         const JobOutcome before = RunJob(folder.Path(), {"in.pdf"}, folder / "check.kfp", "before");
         EXPECT_GT(before.errors, 0) << c.name << before.process.out;  // the fix has something to do
         const JobOutcome fixed = RunJob(folder.Path(), {"in.pdf"}, folder / "fix.kfp", "fixed");
@@ -298,10 +265,11 @@ TEST(FixedInputRouting, TheBindingFixAfterTheEncodingFixSetsTheSideOfEveryDocume
                 "q 50 0 0 50 20 20 cm /Im1 Do Q");
     TestFolder folder;
     folder.Write("in.pdf", pdf.Build());
-    const std::vector<ItemSetting> items = {{GpetDocumentEncoding::kTypeID, {{GpetDocumentEncoding::kFixOn, on}}},
-                                            {GpetBinding::kTypeID, {{bindingFixOn, on}}}};
-    WriteProfile(folder / "fix.kfp", items, true);
-    WriteProfile(folder / "check.kfp", items, false);
+    const std::vector<ProfileItemSetting> items = {
+        {GpetDocumentEncoding::kTypeID, {{GpetDocumentEncoding::kFixOn, on}}},
+        {GpetBinding::kTypeID, {{bindingFixOn, on}}}};
+    WriteItemsProfile(folder / "fix.kfp", items, true);
+    WriteItemsProfile(folder / "check.kfp", items, false);
     const JobOutcome before = RunJob(folder.Path(), {"in.pdf"}, folder / "check.kfp", "before");
     EXPECT_EQ(before.errors, 1) << before.process.out;  // the binding, not the data format
 
@@ -389,7 +357,7 @@ bool FindFixSwitch(long type, long& key) {
 // A fixing profile and its check-only twin, with what judging them found.
 struct FixCase {
     std::string name;
-    std::vector<ItemSetting> fixing, checking;
+    std::vector<ProfileItemSetting> fixing, checking;
     std::vector<std::string> problems;
     int judged = 0;
 };
@@ -416,8 +384,8 @@ std::vector<std::string> WriteFixInputs(TestFolder& folder) {
 // re-check sends it, and the saved text must still read as the input's. A few cases at a time.
 void JudgeFixCases(TestFolder& folder, const std::vector<std::string>& inputs, std::vector<FixCase>& cases) {
     for (const FixCase& c : cases) {
-        WriteProfile(folder / (c.name + "-fix.kfp"), c.fixing, true);
-        WriteProfile(folder / (c.name + "-check.kfp"), c.checking, false);
+        WriteItemsProfile(folder / (c.name + "-fix.kfp"), c.fixing, true);
+        WriteItemsProfile(folder / (c.name + "-check.kfp"), c.checking, false);
     }
     auto judge = [&](FixCase& c) {
         const fs::path item = folder / c.name;
@@ -546,7 +514,7 @@ TEST(OPIMissingInAJob, ObjectsWhoseHighResolutionFileIsMissingAreReported) {
                     std::to_string(missing) + " 0 R /C " + std::to_string(absent) + " 0 R >> >>",
                 "q 50 0 0 50 10 10 cm /A Do Q q 50 0 0 50 100 10 cm /B Do Q q 50 0 0 50 200 10 cm /C Do Q");
     folder.Write("opi.pdf", pdf.Build());
-    WriteProfile(folder / "opi.kfp", {{GpetImagesOPIMissing::kTypeID, {}}}, false);
+    WriteItemsProfile(folder / "opi.kfp", {{GpetImagesOPIMissing::kTypeID, {}}}, false);
     const JobOutcome job = RunJob(folder.Path(), {"opi.pdf"}, folder / "opi.kfp", "out");
     ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
     EXPECT_EQ(job.errors, 1) << job.process.out;  // one error: the check's, for both objects

@@ -16,6 +16,7 @@
 #include "GpetProfileItemManager.h"
 #include "GpetProfileUtilities.h"
 #include "GpetTextItems.h"
+#include "ItemsProfileFile.h"
 #include "PdfBuilder.h"
 #include "ProcessRunner.h"
 #include "TaskTestSupport.h"
@@ -23,37 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Setting {
-    long type;
-    std::vector<std::pair<long, GValue>> parameters;
-};
-
-// A profile file with the default items (fixing on or off) and the items, each reporting errors.
-void WriteItemsProfile(const fs::path& path, const std::vector<Setting>& items, bool fixing) {
-    GmProfileFile file(GPathName(path), true);
-    GmProfile* profile = file.GetProfile();
-    profile->SetVersion(4, 0);
-    AddDefaultProfileItems(profile);
-    GAArray general = profile->GetProblemsInCategory(kGpetCategoryGeneral, false);
-    GADict dict;
-    ASSERT_TRUE(general.GetSize() == 1 && general.GetDict(0, dict));
-    dict.PutBoolean(GAKey(long(kGpetParamFixingEnabled)), fixing);
-    dict.PutBoolean(GAKey(long(kGpetParamLogFixes)), true);
-    for (const Setting& s : items) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(s.type));
-        ASSERT_TRUE(item);
-        item->SetParameter(kGpetKeySeverity, GValue(1L));
-        for (const auto& p : s.parameters) item->SetParameter(p.first, p.second);
-        GOVisitorSettings settings{GOPDFDict(profile->GetDoc())};
-        item->Save(settings);
-        const long category = GpetGetItemCategory(item->GetID());
-        profile->SetCategoryState(category, true);
-        GAArray stored = profile->GetProblemsInCategory(category, true);
-        profile->PutProblemsInCategory(category, static_cast<long>(stored.GetSize()), settings.GetDict());
-    }
-    ASSERT_TRUE(file.Save());
-}
 
 struct Job {
     ProcessResult process;
@@ -112,16 +82,16 @@ TEST(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
     TestFolder folder;
     folder.Write("in.pdf", ProblemsPdf());
     const GValue on(true);
-    const std::vector<Setting> fixable = {
+    const std::vector<ProfileItemSetting> fixable = {
         {GpetLineArtLineWeight::kTypeID, {{GpetLineArtLineWeight::kFixOn, on}}},
         {GpetLineArtWhiteKnockout::kTypeID, {{GpetLineArtWhiteKnockout::kFixOn, on}}},
         {GpetTextBlackText::kTypeID, {{GpetTextBlackText::kFixOn, on}}},
         {GpetTextWhiteText::kTypeID, {{GpetTextWhiteText::kFixOn, on}}},
         {GpetInvisibleText::kTypeID, {{GpetInvisibleText::kFixOn, on}}},
     };
-    std::vector<Setting> checks;
-    for (const Setting& s : fixable) checks.push_back({s.type, {}});
-    const std::vector<Setting> unfixable = {{GpetTextSize::kTypeID, {}}, {GpetInkCoverage::kTypeID, {}}};
+    std::vector<ProfileItemSetting> checks;
+    for (const ProfileItemSetting& s : fixable) checks.push_back({s.type, {}});
+    const std::vector<ProfileItemSetting> unfixable = {{GpetTextSize::kTypeID, {}}, {GpetInkCoverage::kTypeID, {}}};
     WriteItemsProfile(folder / "fix.kfp", fixable, true);
     WriteItemsProfile(folder / "check.kfp", checks, false);
     WriteItemsProfile(folder / "unfixable.kfp", unfixable, false);

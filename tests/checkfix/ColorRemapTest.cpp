@@ -6,6 +6,7 @@
 #include <lcms2.h>
 
 #include "FixRunSupport.h"
+#include "FixedDateICCProfile.h"
 #include "GADoc.h"
 #include "GException.h"
 #include "GAStream.h"
@@ -30,6 +31,7 @@
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
+#include "SwappedPrimariesProfile.h"
 #include "OutsideJudges.h"
 
 namespace {
@@ -39,10 +41,7 @@ using R = GOVColorRemapData;
 // The bytes of an sRGB ICC profile made by the colour engine.
 std::string SRGBProfile() {
     cmsHPROFILE p = cmsCreate_sRGBProfile();
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(p, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(p, &data[0], &size);
+    const std::string data = ICCProfileBytesWithFixedDate(p);
     cmsCloseProfile(p);
     return data;
 }
@@ -677,19 +676,7 @@ TEST(ColorRemapConverter, WholeImageTransformAgreesWithSingleColours) {
 // ICC-based colour goes through its embedded profile, unless the settings override
 // embedded source profiles. The profile here swaps the red and green primaries.
 TEST(ColorRemapConverter, EmbeddedProfilesUnlessOverridden) {
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 6504);
-    const cmsCIExyYTRIPLE swapped = {{0.30, 0.60, 1.0}, {0.64, 0.33, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-    cmsToneCurve* curves[3] = {linear, linear, linear};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &swapped, curves);
-    cmsFreeToneCurve(linear);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(profile, &data[0], &size);
-    cmsCloseProfile(profile);
-    const auto space = GOColorSupport::CreateGOICCSpace(GBuffer(data));
+    const auto space = GOColorSupport::CreateGOICCSpace(GBuffer(SwappedPrimariesProfile()));
     ASSERT_TRUE(space);
 
     GCColorManipulation& cm = GCColorManipulation::GetInstance();

@@ -126,6 +126,56 @@ protected:
     std::string fPath;
 };
 
+// Writes a page that shows the text in a composite font (Type 0 of the given name, Identity-H,
+// with a ToUnicode map) over a CIDFontType2 font of the TrueType program at path. With
+// `embedded` the program is embedded and the CIDs are its glyph indices (CIDToGIDMap
+// /Identity); without it the font has no program and the CIDs are 100, 101, ... False (with
+// a failure) when the program lacks a glyph of the text or the file cannot be written.
+bool WriteCompositeTextPdf(const std::string& path, const GFFontProgram& program, const std::u32string& text,
+                           bool embedded, const std::string& type0Name, const std::string& file) {
+    std::string shown, widths, toUnicode;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned glyph = program.GetGlyphByUnicode(text[i]);
+        if (glyph == 0) {
+            ADD_FAILURE() << "no glyph for U+" << std::hex << unsigned(text[i]);
+            return false;
+        }
+        const unsigned cid = embedded ? glyph : unsigned(100 + i);
+        char hex[64];
+        std::snprintf(hex, sizeof hex, "%04X", cid);
+        shown += hex;
+        widths += " " + std::to_string(cid) + " [" + std::to_string(int(program.GetAdvance(glyph))) + "]";
+        std::snprintf(hex, sizeof hex, "<%04X> <%04X>\n", cid, unsigned(text[i]));
+        toUnicode += hex;
+    }
+    PdfBuilder pdf;
+    std::string programEntry;
+    if (embedded) {
+        const std::string data = PdfBuilder::ReadFile(path);
+        programEntry =
+            " /FontFile2 " + std::to_string(pdf.AddStream("/Length1 " + std::to_string(data.size()), data)) + " 0 R";
+    }
+    const int descriptor = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+        "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 /StemV 80" +
+        programEntry + " >>");
+    const int cidFont = pdf.AddObject(
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
+        "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+        std::to_string(descriptor) + " 0 R" + (embedded ? " /CIDToGIDMap /Identity" : "") + " /W [" + widths + "] >>");
+    const int cmap = pdf.AddStream("",
+                                   "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                                   "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
+                                       std::to_string(text.size()) + " beginbfchar\n" + toUnicode +
+                                       "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /" + type0Name +
+                                   " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
+                                   " 0 R] /ToUnicode " + std::to_string(cmap) + " 0 R >>");
+    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                "BT /F1 28 Tf 20 100 Td <" + shown + "> Tj ET");
+    return pdf.WriteTo(file);
+}
+
 TEST_F(FontEmbedding, FontsReportedNotEmbeddedAreThosePdffontsListsWithNo) {
     std::set<std::string> notEmbedded, subsets;
     for (const FontRow& row : PdfFonts(fPath)) {
@@ -542,40 +592,9 @@ TEST_F(FixRunTest, CompositeTrueTypeFontsAreMadeIntoSubsets) {
     const std::string path = InstalledFile("DejaVuSans", ".ttf");
     const auto program = GFFontProgram::OpenFile(path);
     const std::u32string text = U"Composite \u00e9t\u00e9 \u0416";
-    std::string shown, widths, toUnicode;
-    for (char32_t c : text) {
-        const unsigned glyph = program->GetGlyphByUnicode(c);
-        ASSERT_NE(glyph, 0u);
-        char hex[64];
-        std::snprintf(hex, sizeof hex, "%04X", glyph);
-        shown += hex;
-        widths += " " + std::to_string(glyph) + " [" + std::to_string(int(program->GetAdvance(glyph))) + "]";
-        std::snprintf(hex, sizeof hex, "<%04X> <%04X>\n", glyph, unsigned(c));
-        toUnicode += hex;
-    }
     const std::string data = PdfBuilder::ReadFile(path);
-    PdfBuilder pdf;
-    const int file = pdf.AddStream("/Length1 " + std::to_string(data.size()), data);
-    const int descriptor = pdf.AddObject(
-        "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
-        "/Ascent 928 /Descent -236 /CapHeight 700 /StemV 80 /FontFile2 " +
-        std::to_string(file) + " 0 R >>");
-    const int cidFont = pdf.AddObject(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
-        "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-        std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /W [" + widths + "] >>");
-    const int cmap = pdf.AddStream("",
-                                   "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
-                                   "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
-                                       std::to_string(text.size()) + " beginbfchar\n" + toUnicode +
-                                       "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
-    const int font =
-        pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H /DescendantFonts [" +
-                      std::to_string(cidFont) + " 0 R] /ToUnicode " + std::to_string(cmap) + " 0 R >>");
-    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
-                "BT /F1 28 Tf 20 100 Td <" + shown + "> Tj ET");
     const std::string in = ::testing::TempDir() + "composite-in.pdf", out = ::testing::TempDir() + "composite-out.pdf";
-    ASSERT_TRUE(pdf.WriteTo(in));
+    ASSERT_TRUE(WriteCompositeTextPdf(path, *program, text, true, "DejaVuSans", in));
 
     GOVTable fix;
     fix.Append(new GOVSelectFontEmbedded(true));
@@ -673,49 +692,10 @@ TEST_F(FixRunTest, CompositeFontsWithoutProgramsGetInstalledTrueTypePrograms) {
     const std::u32string text = U"CID text \u00e9\u0416";
     // Written twice: with the glyph indices as CIDs and the program embedded (the reference),
     // and with CIDs of its own (100, 101, ...) and no program.
-    auto build = [&](bool embedded, const std::string& file) {
-        std::string shown, widths, toUnicode;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const unsigned glyph = program->GetGlyphByUnicode(text[i]);
-            const unsigned cid = embedded ? glyph : unsigned(100 + i);
-            char hex[64];
-            std::snprintf(hex, sizeof hex, "%04X", cid);
-            shown += hex;
-            widths += " " + std::to_string(cid) + " [" + std::to_string(int(program->GetAdvance(glyph))) + "]";
-            std::snprintf(hex, sizeof hex, "<%04X> <%04X>\n", cid, unsigned(text[i]));
-            toUnicode += hex;
-        }
-        PdfBuilder pdf;
-        std::string programEntry;
-        if (embedded) {
-            const std::string data = PdfBuilder::ReadFile(path);
-            programEntry = " /FontFile2 " +
-                           std::to_string(pdf.AddStream("/Length1 " + std::to_string(data.size()), data)) + " 0 R";
-        }
-        const int descriptor = pdf.AddObject(
-            "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
-            "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 /StemV 80" +
-            programEntry + " >>");
-        const int cidFont = pdf.AddObject(
-            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
-            "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-            std::to_string(descriptor) + " 0 R" + (embedded ? " /CIDToGIDMap /Identity" : "") + " /W [" + widths +
-            "] >>");
-        const int cmap = pdf.AddStream("",
-                                       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
-                                       "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
-                                           std::to_string(text.size()) + " beginbfchar\n" + toUnicode +
-                                           "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
-        const int font = pdf.AddObject(
-            "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans-Identity-H /Encoding /Identity-H /DescendantFonts [" +
-            std::to_string(cidFont) + " 0 R] /ToUnicode " + std::to_string(cmap) + " 0 R >>");
-        pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
-                    "BT /F1 28 Tf 20 100 Td <" + shown + "> Tj ET");
-        EXPECT_TRUE(pdf.WriteTo(file));
-        return file;
-    };
-    const std::string reference = build(true, ::testing::TempDir() + "cid-reference.pdf");
-    const std::string in = build(false, ::testing::TempDir() + "cid-in.pdf");
+    const std::string reference = ::testing::TempDir() + "cid-reference.pdf";
+    const std::string in = ::testing::TempDir() + "cid-in.pdf";
+    ASSERT_TRUE(WriteCompositeTextPdf(path, *program, text, true, "DejaVuSans-Identity-H", reference));
+    ASSERT_TRUE(WriteCompositeTextPdf(path, *program, text, false, "DejaVuSans-Identity-H", in));
     for (long mode : {GOVChangeEmbedFont::kEmbed, GOVChangeEmbedFont::kEmbedSubset}) {
         SCOPED_TRACE(mode);
         const std::string out = ::testing::TempDir() + "cid-out.pdf";

@@ -172,4 +172,96 @@ TEST_F(SettingsTable, AClonesStoredSettingsAndAttributesAreTheOriginals) {
     EXPECT_EQ(c->GetAttributes().GetSize(), a.GetAttributes().GetSize());
 }
 
+struct Sides {
+    double lengths[2] = {1.5, 2.5};
+};
+
+// A visitor that shows a stored setting as an attribute without letting variables change it,
+// stores bytes, and one element of an array in a settings struct.
+class ShownOnlyProbe : public GOVDefaultCheck {
+public:
+    ShownOnlyProbe() : GOVDefaultCheck(4244, 1) {}
+    GOV_DECLARE_CLONE(ShownOnlyProbe)
+
+    long shown = 4;
+    long bound = 6;
+    GBuffer secret = GBuffer(std::string("k\xff\x00y", 4));
+    Sides sides;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override {
+        static const GOVSettingsTable table{
+            GOVField<&ShownOnlyProbe::shown>(1, "Shown", GOVSetting::kNotReadBack),
+            GOVField<&ShownOnlyProbe::bound>(2, "Bound"),
+            GOVField<&ShownOnlyProbe::secret>(3, "Secret"),
+            GOVElement<&ShownOnlyProbe::sides, &Sides::lengths, 1>(4, "SecondLength"),
+        };
+        return &table;
+    }
+};
+
+TEST_F(SettingsTable, ARowNotReadBackOffersItsAttributeButKeepsItsFieldAndStoredValue) {
+    ShownOnlyProbe p;
+    EXPECT_EQ(p.GetAttribute("Shown").GetLong(), 4);
+    ASSERT_TRUE(p.SetAttribute("Shown", GValue(40L)));
+    ASSERT_TRUE(p.SetAttribute("Bound", GValue(60L)));
+    p.UpdateSelf();
+    EXPECT_EQ(p.shown, 4);
+    EXPECT_EQ(p.bound, 60);
+    const GOVisitorSettings s = Saved(p);
+    EXPECT_EQ(s.GetDict().GetIntegerValue(1), 4);
+    EXPECT_EQ(s.GetDict().GetIntegerValue(2), 60);
+
+    // Stored settings still reach the field.
+    GOPDFDict d(fDoc);
+    d.PutInteger(1, 41);
+    ShownOnlyProbe loaded;
+    loaded.Load(GOVisitorSettings(d));
+    EXPECT_EQ(loaded.shown, 41);
+    EXPECT_EQ(loaded.GetAttribute("Shown").GetLong(), 41);
+}
+
+// Bytes are kept as they are (no text encoding), also bytes that are not UTF-8 or hold a 0.
+TEST_F(SettingsTable, ABytesRowStoresItsBytesUnchangedAndKeepsTheFieldWhenMissing) {
+    ShownOnlyProbe p;
+    EXPECT_EQ(p.GetAttribute("Secret").GetType(), GValue::kBuffer);
+    const GOVisitorSettings s = Saved(p);
+    ASSERT_TRUE(s.GetDict().Get(3).IsString());
+    GBuffer stored;
+    ASSERT_TRUE(s.GetDict().GetStringBytes(3, stored));
+    EXPECT_EQ(stored.Str(), std::string("k\xff\x00y", 4));
+
+    GOPDFDict d(fDoc);
+    d.PutStringBytes(3, GBuffer(std::string("\x01\x02", 2)));
+    ShownOnlyProbe loaded;
+    loaded.Load(GOVisitorSettings(d));
+    EXPECT_EQ(loaded.secret.Str(), std::string("\x01\x02", 2));
+    EXPECT_EQ(loaded.GetAttribute("Secret").GetBuffer().Str(), std::string("\x01\x02", 2));
+
+    ASSERT_TRUE(loaded.SetAttribute("Secret", GValue(GBuffer(std::string("z")))));
+    loaded.UpdateSelf();
+    EXPECT_EQ(loaded.secret.Str(), "z");
+
+    ShownOnlyProbe kept;
+    kept.Load(GOVisitorSettings(GOPDFDict(fDoc)));
+    EXPECT_EQ(kept.secret.Str(), std::string("k\xff\x00y", 4));
+}
+
+// A row for an element of an array in a settings struct reaches that element only.
+TEST_F(SettingsTable, ANestedElementRowReadsAndWritesOnlyItsElement) {
+    ShownOnlyProbe p;
+    EXPECT_DOUBLE_EQ(p.GetAttribute("SecondLength").GetDouble(), 2.5);
+    ASSERT_TRUE(p.SetAttribute("SecondLength", GValue(7.25)));
+    p.UpdateSelf();
+    EXPECT_DOUBLE_EQ(p.sides.lengths[1], 7.25);
+    EXPECT_DOUBLE_EQ(p.sides.lengths[0], 1.5);
+    const GOVisitorSettings s = Saved(p);
+    EXPECT_DOUBLE_EQ(s.GetDict().GetRealValue(4), 7.25);
+
+    ShownOnlyProbe loaded;
+    loaded.Load(s);
+    EXPECT_DOUBLE_EQ(loaded.sides.lengths[1], 7.25);
+    EXPECT_DOUBLE_EQ(loaded.sides.lengths[0], 1.5);
+}
+
 }  // namespace

@@ -22,28 +22,12 @@
 #include "GFileSystemBase.h"
 #include "GFunctor.h"
 #include "IccTestSupport.h"
+#include "SwappedPrimariesProfile.h"
 
 namespace fs = std::filesystem;
 using E = GCColorManipulationEnums;
 
 namespace {
-// The bytes of an RGB profile whose red and green primaries are swapped: red comes out green.
-std::string SwappedPrimariesProfile() {
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 6504);
-    const cmsCIExyYTRIPLE swapped = {{0.30, 0.60, 1.0}, {0.64, 0.33, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-    cmsToneCurve* curves[3] = {linear, linear, linear};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &swapped, curves);
-    cmsFreeToneCurve(linear);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string data(size, '\0');
-    cmsSaveProfileToMem(profile, &data[0], &size);
-    cmsCloseProfile(profile);
-    return data;
-}
-
 GCICCProfileRef ProfileFromBytes(const std::string& data, const char* name) {
     return std::make_shared<GCICCProfile>(cmsOpenProfileFromMem(data.data(), cmsUInt32Number(data.size())),
                                           GString(name));

@@ -6,11 +6,8 @@
 #include "GOVDocumentLevelIDs.h"
 #include "GOVRunScope.h"
 #include "GOVSelectionState.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
-
-namespace {
-const GName kAttrMode("Mode");
-}
 
 GOVSelectAnnotAppearanceContentsFromAnnot::GOVSelectAnnotAppearanceContentsFromAnnot(long mode)
     : GOVSelect(kGOVActionSelectAnnotAppearanceContents, 1, kStrTitleSelectAnnotAppearanceContents), fMode(mode) {}
@@ -41,15 +38,9 @@ void GOVSelectAnnotAppearanceContentsFromAnnot::ApplySelection(GOVRunScope& scop
     scope.GetState().Push(std::move(result));
 }
 
-void GOVSelectAnnotAppearanceContentsFromAnnot::InitializeAttributes() {
-    AddAttribute(kAttrMode, GValue(fMode));
-}
-void GOVSelectAnnotAppearanceContentsFromAnnot::UpdateSelf() {
-    fMode = long(GetAttribute(kAttrMode).GetLong());
-}
-void GOVSelectAnnotAppearanceContentsFromAnnot::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fMode);
-}
-void GOVSelectAnnotAppearanceContentsFromAnnot::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fMode);
+const GOVSettingsTable* GOVSelectAnnotAppearanceContentsFromAnnot::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectAnnotAppearanceContentsFromAnnot::fMode>(1, "Mode"),
+    };
+    return &table;
 }

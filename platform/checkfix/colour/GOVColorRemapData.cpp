@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "GAArray.h"
 #include "GOObjectFactory.h"
@@ -143,16 +144,26 @@ bool GOVColorRemapData::MatchesImageSpace(const GOColorSpaceResource& space) con
     return Matches(space, {});
 }
 
+template <class Self, class Visit>
+void GOVColorRemapData::ForEachStoredField(Self& self, Visit visit) {
+    visit(kKeyFrom, self.fFrom);
+    visit(kKeyFromSpace, self.fFromSpace);
+    visit(kKeySpecial, self.fSpecial);
+    visit(kKeySpecialICC, self.fSpecialIncludesICC);
+    visit(kKeyTo, self.fTo);
+    visit(kKeyToSpace, self.fToSpace);
+    visit(kKeyIncludeAll, self.fIncludeAll);
+    visit(kKeyIncludeNone, self.fIncludeNone);
+    visit(kKeyIncludeProcess, self.fIncludeProcess);
+}
+
 void GOVColorRemapData::Save(GOPDFDict& dict) const {
-    dict.PutInteger(kKeyFrom, fFrom);
-    dict.PutInteger(kKeyFromSpace, fFromSpace);
-    dict.PutInteger(kKeySpecial, fSpecial);
-    dict.PutBoolean(kKeySpecialICC, fSpecialIncludesICC);
-    dict.PutInteger(kKeyTo, fTo);
-    dict.PutInteger(kKeyToSpace, fToSpace);
-    dict.PutBoolean(kKeyIncludeAll, fIncludeAll);
-    dict.PutBoolean(kKeyIncludeNone, fIncludeNone);
-    dict.PutBoolean(kKeyIncludeProcess, fIncludeProcess);
+    ForEachStoredField(*this, [&dict](long key, auto field) {
+        if constexpr (std::is_same<decltype(field), bool>::value)
+            dict.PutBoolean(key, field);
+        else
+            dict.PutInteger(key, field);
+    });
     if (!fFromColorant.empty()) dict.PutStringBytes(kKeyFromColorant, GBuffer(fFromColorant));
     if (!fToColor) return;
     const GOColorSpaceResource& space = *fToColor->GetColorSpace();
@@ -170,15 +181,12 @@ void GOVColorRemapData::Save(GOPDFDict& dict) const {
 }
 
 void GOVColorRemapData::Load(const GOPDFDict& dict) {
-    dict.GetInteger(kKeyFrom, fFrom);
-    dict.GetInteger(kKeyFromSpace, fFromSpace);
-    dict.GetInteger(kKeySpecial, fSpecial);
-    dict.GetBoolean(kKeySpecialICC, fSpecialIncludesICC);
-    dict.GetInteger(kKeyTo, fTo);
-    dict.GetInteger(kKeyToSpace, fToSpace);
-    dict.GetBoolean(kKeyIncludeAll, fIncludeAll);
-    dict.GetBoolean(kKeyIncludeNone, fIncludeNone);
-    dict.GetBoolean(kKeyIncludeProcess, fIncludeProcess);
+    ForEachStoredField(*this, [&dict](long key, auto& field) {
+        if constexpr (std::is_same<std::remove_reference_t<decltype(field)>, bool>::value)
+            dict.GetBoolean(key, field);
+        else
+            dict.GetInteger(key, field);
+    });
     GBuffer fromColorant;
     fFromColorant = dict.GetStringBytes(kKeyFromColorant, fromColorant) ? fromColorant.Str() : std::string();
     fToColor.reset();

@@ -116,6 +116,10 @@ public:
 
 private:
     bool MatchesSpaceCode(const GOColorSpaceResource& space) const;
+    // Calls visit(key, field) for each whole-number and flag field of the stored form, so
+    // that Save and Load name each of them once.
+    template <class Self, class Visit>
+    static void ForEachStoredField(Self& self, Visit visit);
 
     long fFrom = 0;
     long fFromSpace = kSpaceNone;

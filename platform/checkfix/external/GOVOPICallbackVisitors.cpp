@@ -43,18 +43,6 @@ int32_t OPIText(int32_t id) {
     return id;
 }
 
-// The OPI information of a selected object seen for the first time in this run.
-bool ReadOPIOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info) {
-    stream = XAOpiInfo::XObjectStreamOf(object);
-    if (!stream.isStream() || !XAOpiInfo::Read(stream, info)) return false;
-    return seen.insert(stream.getObjGen()).second;
-}
-
-const GODocument* DocumentOf(const GOVisitorBase& visitor) {
-    GOVRunScope* scope = visitor.GetRunScope();
-    return scope ? scope->GetDocument() : nullptr;
-}
-
 // A host's callback may fail in its own ways; the run sees only the system's errors.
 template <class Call>
 auto CallHost(Call call) -> decltype(call()) {
@@ -93,7 +81,7 @@ bool GOFileCheckOPI::CheckOPI(const GODocument& document, const XAOpiInfo& info,
 // GOVCheckCallbackOPI -------------------------------------------------------------------
 
 GOVCheckCallbackOPI::GOVCheckCallbackOPI()
-    : GOVDefaultCheck(kActionCheckCallbackOPI, 1, OPIText(kStrTitleCheckCallbackOPI)) {
+    : GOVOPIOnce(kActionCheckCallbackOPI, 1, OPIText(kStrTitleCheckCallbackOPI)) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -106,11 +94,11 @@ void GOVCheckCallbackOPI::Visit(GOContentObject& object) {
     // A host's callback first; the engine's file check when the host installed none.
     GOCallbackCheckOPI* callback = GFunctor<GOCallbackCheckOPI>::GetFunctor();
     if (!callback) callback = GFunctor<GOFileCheckOPI>::GetFunctor();
-    const GODocument* document = DocumentOf(*this);
+    const GODocument* document = RunDocument();
     if (!callback || !document) return;
     QPDFObjectHandle stream;
     XAOpiInfo info;
-    if (!ReadOPIOnce(object, fSeen, stream, info)) return;
+    if (!ReadOnce(object, stream, info)) return;
     GString problem;
     if (!CallHost([&] { return callback->CheckOPI(*document, info, problem); })) return;
     GrNamedValues values;
@@ -122,7 +110,7 @@ void GOVCheckCallbackOPI::Visit(GOContentObject& object) {
 
 // GOVChangeOpiInfo ----------------------------------------------------------------------
 
-GOVChangeOpiInfo::GOVChangeOpiInfo() : GOVDefaultChange(kActionChangeOpiInfo, 1, OPIText(kStrTitleChangeOpiInfo)) {
+GOVChangeOpiInfo::GOVChangeOpiInfo() : GOVOPIOnce(kActionChangeOpiInfo, 1, OPIText(kStrTitleChangeOpiInfo)) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
@@ -136,21 +124,17 @@ void GOVChangeOpiInfo::LogConfiguration() {
 
 void GOVChangeOpiInfo::Visit(GOContentObject& object) {
     GOCallbackChangeOPI* callback = GFunctor<GOCallbackChangeOPI>::GetFunctor();
-    const GODocument* document = DocumentOf(*this);
+    const GODocument* document = RunDocument();
     if (!callback || !document) return;
     QPDFObjectHandle stream;
     XAOpiInfo info;
-    if (!ReadOPIOnce(object, fSeen, stream, info)) return;
+    if (!ReadOnce(object, stream, info)) return;
     const XAOpiInfo before = info;
     const GOCallbackChangeOPI::Result result = CallHost([&] { return callback->ChangeOPI(*document, info); });
     if (result == GOCallbackChangeOPI::kUnchanged) return;
     if (result == GOCallbackChangeOPI::kRemove) info.RemoveAll();
-    if (!info.WriteTo(stream)) return;
-    GOMarkChanged(stream);
-    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
-    GrSetNamedValue(values, "OPIType", GrValue(before.GetReportType()));
-    GrSetNamedValue(values, "OldFileName", GrValue(before.GetFileName()));
+    if (!WriteBack(stream, info, before, values)) return;
     if (info.IsEmpty()) {
         LogCurrentObject(values, GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
         return;

@@ -1,9 +1,6 @@
 #pragma once
-#include <set>
-
-#include <qpdf/QPDFObjGen.hh>
-
 #include "GOVFamilies.h"
+#include "GOVOPIOnce.h"
 
 class GrRecordConfiguration;
 class XAOpiInfo;
@@ -17,17 +14,13 @@ class XAOpiInfo;
 // (4300519 OPI 1.3, 4300520 OPI 2.0, 4300521 both), "OPIFileName" and "Problem" (the
 // callback's description). Without a host's callback it asks the engine's file check
 // (GOFileCheckOPI) when one is installed, and otherwise reports nothing.
-class GOVCheckCallbackOPI : public GOVDefaultCheck {
+class GOVCheckCallbackOPI : public GOVOPIOnce<GOVDefaultCheck> {
 public:
     GOVCheckCallbackOPI();
     GOV_DECLARE_CLONE(GOVCheckCallbackOPI)
     bool WantsContent() const override { return true; }
-    void StartProcessing() override { fSeen.clear(); }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
-
-private:
-    std::set<QPDFObjGen> fSeen;
 };
 
 // A change that hands each object's OPI information to the installed GOCallbackChangeOPI
@@ -36,15 +29,11 @@ private:
 // fix category: "OPIType", "OldFileName" and "NewFileName" for changed information, or
 // "OPIType" and "OldFileName" for removed information. Without an installed callback it
 // changes nothing.
-class GOVChangeOpiInfo : public GOVDefaultChange {
+class GOVChangeOpiInfo : public GOVOPIOnce<GOVDefaultChange> {
 public:
     GOVChangeOpiInfo();
     GOV_DECLARE_CLONE(GOVChangeOpiInfo)
     using GOVDefaultChange::Visit;
-    void StartProcessing() override { fSeen.clear(); }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
-
-private:
-    std::set<QPDFObjGen> fSeen;
 };

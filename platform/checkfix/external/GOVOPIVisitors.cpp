@@ -8,16 +8,6 @@
 #include "GrRecordConfiguration.h"
 #include "XAOpiInfo.h"
 
-namespace {
-
-// The OPI information of an object seen for the first time in this run.
-bool ReadOnce(GOContentObject& object, std::set<QPDFObjGen>& seen, QPDFObjectHandle& stream, XAOpiInfo& info) {
-    stream = XAOpiInfo::XObjectStreamOf(object);
-    if (!stream.isStream() || !XAOpiInfo::Read(stream, info)) return false;
-    return seen.insert(stream.getObjGen()).second;
-}
-}  // namespace
-
 // GOVSelectObjectsWithOPI ---------------------------------------------------------------
 
 GOVSelectObjectsWithOPI::GOVSelectObjectsWithOPI()
@@ -32,7 +22,7 @@ bool GOVSelectObjectsWithOPI::Select(GOContentObject& object) {
 // GOVCheckOPIType -----------------------------------------------------------------------
 
 GOVCheckOPIType::GOVCheckOPIType(long opiType)
-    : GOVSettingVisitor(kGOVActionCheckOPIType, kStrTitleCheckOPIType, "OpiType", opiType) {
+    : GOVOPIOnce(kGOVActionCheckOPIType, kStrTitleCheckOPIType, "OpiType", opiType) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -46,7 +36,7 @@ void GOVCheckOPIType::LogConfiguration() {
 void GOVCheckOPIType::Visit(GOContentObject& object) {
     QPDFObjectHandle stream;
     XAOpiInfo info;
-    if (!ReadOnce(object, fSeen, stream, info)) return;
+    if (!ReadOnce(object, stream, info)) return;
     if (fSetting != XAOpiInfo::kAnyOpi && info.GetType() != fSetting) return;
     GrNamedValues values;
     GrSetNamedValue(values, "OPIType", GrValue(info.GetReportType()));
@@ -56,7 +46,7 @@ void GOVCheckOPIType::Visit(GOContentObject& object) {
 
 // GOVChangeRemoveOPI --------------------------------------------------------------------
 
-GOVChangeRemoveOPI::GOVChangeRemoveOPI() : GOVDefaultChange(kGOVActionChangeRemoveOPI, 1, kStrTitleChangeRemoveOPI) {
+GOVChangeRemoveOPI::GOVChangeRemoveOPI() : GOVOPIOnce(kGOVActionChangeRemoveOPI, 1, kStrTitleChangeRemoveOPI) {
     SetReportCategory(GrReportCategory::eFix);
     SetWarningLevel(GrWarningLevel::eNone);
 }
@@ -71,14 +61,9 @@ void GOVChangeRemoveOPI::LogConfiguration() {
 void GOVChangeRemoveOPI::Visit(GOContentObject& object) {
     QPDFObjectHandle stream;
     XAOpiInfo info;
-    if (!ReadOnce(object, fSeen, stream, info)) return;
+    if (!ReadOnce(object, stream, info)) return;
     const XAOpiInfo before = info;
     info.RemoveAll();
-    if (!info.WriteTo(stream)) return;
-    GOMarkChanged(stream);
-    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     GrNamedValues values;
-    GrSetNamedValue(values, "OPIType", GrValue(before.GetReportType()));
-    GrSetNamedValue(values, "OldFileName", GrValue(before.GetFileName()));
-    LogCurrentObject(values);
+    if (WriteBack(stream, info, before, values)) LogCurrentObject(values);
 }

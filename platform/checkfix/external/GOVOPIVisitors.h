@@ -1,9 +1,6 @@
 #pragma once
-#include <set>
-
-#include <qpdf/QPDFObjGen.hh>
-
 #include "GOVFamilies.h"
+#include "GOVOPIOnce.h"
 #include "GOVSettingVisitor.h"
 
 // Selection, check and removal of the OPI information of image and form XObjects (their
@@ -22,30 +19,22 @@ public:
 // Reports the objects whose OPI information is of a type (XAOpiInfo::OpiType): 0 any OPI
 // information, 1 version 1.3 only, 2 version 2.0 only, 3 both versions. The finding logs
 // "OPIType" (4300519 OPI 1.3, 4300520 OPI 2.0, 4300521 both) and "OPIFileName".
-class GOVCheckOPIType : public GOVSettingVisitor<GOVDefaultCheck, long> {
+class GOVCheckOPIType : public GOVOPIOnce<GOVSettingVisitor<GOVDefaultCheck, long>> {
 public:
     explicit GOVCheckOPIType(long opiType = 0);
     GOV_DECLARE_CLONE(GOVCheckOPIType)
     bool WantsContent() const override { return true; }
-    void StartProcessing() override { fSeen.clear(); }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
-
-private:
-    std::set<QPDFObjGen> fSeen;
 };
 
 // Removes the OPI information of the selected objects. With logging on, each removal is a
 // finding of the fix category logging "OPIType" and "OldFileName".
-class GOVChangeRemoveOPI : public GOVDefaultChange {
+class GOVChangeRemoveOPI : public GOVOPIOnce<GOVDefaultChange> {
 public:
     GOVChangeRemoveOPI();
     GOV_DECLARE_CLONE(GOVChangeRemoveOPI)
     using GOVDefaultChange::Visit;
-    void StartProcessing() override { fSeen.clear(); }
     void Visit(GOContentObject& object) override;
     void LogConfiguration() override;
-
-private:
-    std::set<QPDFObjGen> fSeen;
 };

@@ -370,20 +370,29 @@ void GOVChangeImageCompression::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
+const GOVSettingsTable* GOVChangeImageCompression::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVElement<&GOVChangeImageCompression::fOn, 0>(6, nullptr),
+        GOVElement<&GOVChangeImageCompression::fOn, 1>(7, nullptr),
+        GOVElement<&GOVChangeImageCompression::fOn, 2>(8, nullptr),
+        GOVElement<&GOVChangeImageCompression::fOn, 3>(9, nullptr),
+    };
+    return &table;
+}
+
+// The filters of the four slots (keys 1 to 4) and the encoding filter (key 5) are stored
+// beside the rows of the table, each as an array of numbers.
 void GOVChangeImageCompression::SaveSelf(GOVisitorSettings& s) const {
+    GOVDefaultChange::SaveSelf(s);
     const GADoc doc = s.GetDict().GetDoc();
-    for (int i = 0; i < 4; ++i) {
-        s.GetDict().Put(GAKey(long(i + 1)), FilterToArray(doc, fFilters[i]));
-        s.GetDict().PutBoolean(long(i + 6), fOn[i]);
-    }
+    for (int i = 0; i < 4; ++i) s.GetDict().Put(GAKey(long(i + 1)), FilterToArray(doc, fFilters[i]));
     s.GetDict().Put(GAKey(5L), FilterToArray(doc, fEncoding));
 }
 
 void GOVChangeImageCompression::LoadSelf(const GOVisitorSettings& s) {
+    GOVDefaultChange::LoadSelf(s);
     GAArray array;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         if (s.GetDict().GetArray(GAKey(long(i + 1)), array)) fFilters[i] = FilterFromArray(array);
-        s.GetDict().GetBoolean(long(i + 6), fOn[i]);
-    }
     if (s.GetDict().GetArray(GAKey(5L), array)) fEncoding = FilterFromArray(array);
 }

@@ -141,6 +141,7 @@ public:
     static bool IsLossless(const GAFilter& filter);
 
 protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 

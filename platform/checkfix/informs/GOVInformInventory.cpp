@@ -112,29 +112,43 @@ GString EncodingType(const GOFontResource& font) {
 }
 }  // namespace
 
-// Fonts --------------------------------------------------------------------------------
+// The common part ---------------------------------------------------------------------
 
-GOVInformFonts::GOVInformFonts() : GOVDefaultInform(kActionInformFonts, 1, Text(kStrTitleFonts)) {
-    SetReportCategory(GrReportCategory::eFontInfo);
+GOVInventoryInform::GOVInventoryInform(long id, int32_t titleID, int32_t category, int32_t messageID, bool wantsContent,
+                                       std::initializer_list<const char*> valueNames)
+    : GOVDefaultInform(id, 1, titleID), fMessageID(messageID), fWantsContent(wantsContent), fValueNames(valueNames) {
+    SetReportCategory(category);
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
-void GOVInformFonts::StartProcessing() {
+void GOVInventoryInform::StartProcessing() {
     fSeen.clear();
 }
 
-void GOVInformFonts::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrFonts)))
-        for (const char* name :
-             {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"})
-            c->AddVariableName(name);
+void GOVInventoryInform::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(fMessageID))
+        for (const char* name : fValueNames) c->AddVariableName(name);
 }
+
+GODocument* GOVInventoryInform::SelectedDocument(GOVRunScope& scope) {
+    GODocument* document = scope.GetDocument();
+    if (!document || !document->IsValid() || !scope.GetState().GetCurrent().ContainsScopeObject()) return nullptr;
+    scope.SetCurrentObject(GOVObjectRef::Document());
+    return document;
+}
+
+// Fonts --------------------------------------------------------------------------------
+
+GOVInformFonts::GOVInformFonts()
+    : GOVInventoryInform(
+          kActionInformFonts, Text(kStrTitleFonts), GrReportCategory::eFontInfo, Text(kStrFonts), true,
+          {"FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType", "EncodingType"}) {}
 
 void GOVInformFonts::Visit(GOContentObject& object) {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     if (!text || !text->GetFont()) return;
     const GOFontResource& font = *text->GetFont();
-    if (!fSeen.insert(ObjectKey(font.GetObject())).second) return;
+    if (!FirstSeen(ObjectKey(font.GetObject()))) return;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
     GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(font)));
@@ -149,19 +163,9 @@ void GOVInformFonts::Visit(GOContentObject& object) {
 
 // Colours ------------------------------------------------------------------------------
 
-GOVInformColors::GOVInformColors() : GOVDefaultInform(kActionInformColors, 1, Text(kStrTitleColors)) {
-    SetReportCategory(GrReportCategory::eColorInfo);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
-
-void GOVInformColors::StartProcessing() {
-    fSeen.clear();
-}
-
-void GOVInformColors::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrColors)))
-        for (const char* name : {"ColorSpaceName", "Colorants", "NumComponents"}) c->AddVariableName(name);
-}
+GOVInformColors::GOVInformColors()
+    : GOVInventoryInform(kActionInformColors, Text(kStrTitleColors), GrReportCategory::eColorInfo, Text(kStrColors),
+                         true, {"ColorSpaceName", "Colorants", "NumComponents"}) {}
 
 void GOVInformColors::Visit(GOContentObject& object) {
     std::vector<const GOColorSpaceResource*> spaces;
@@ -177,7 +181,7 @@ void GOVInformColors::Visit(GOContentObject& object) {
         if (!space) continue;
         std::string key = space->GetFamilyName();
         for (const std::string& colorant : space->GetColorantNames()) key += "/" + colorant;
-        if (!fSeen.insert(key).second) continue;
+        if (!FirstSeen(key)) continue;
         std::vector<GrValue> colorants;
         for (const std::string& colorant : space->GetColorantNames()) colorants.emplace_back(GString(colorant));
         GrNamedValues values;
@@ -190,17 +194,11 @@ void GOVInformColors::Visit(GOContentObject& object) {
 
 // Images -------------------------------------------------------------------------------
 
-GOVInformImages::GOVInformImages() : GOVDefaultInform(kActionInformImages, 1, Text(kStrTitleImages)) {
-    SetReportCategory(GrReportCategory::eImageInfo);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
-
-void GOVInformImages::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrImages)))
-        for (const char* name : {"ImageType", "MainColorSpace", "PixelSize", "BitsPerChannel", "EffectiveResolution",
-                                 "IsImageMask", "IsInline"})
-            c->AddVariableName(name);
-}
+GOVInformImages::GOVInformImages()
+    : GOVInventoryInform(kActionInformImages, Text(kStrTitleImages), GrReportCategory::eImageInfo, Text(kStrImages),
+                         true,
+                         {"ImageType", "MainColorSpace", "PixelSize", "BitsPerChannel", "EffectiveResolution",
+                          "IsImageMask", "IsInline"}) {}
 
 void GOVInformImages::Visit(GOContentObject& object) {
     auto* image = dynamic_cast<GOImageInterface*>(&object);
@@ -222,24 +220,14 @@ void GOVInformImages::Visit(GOContentObject& object) {
 
 // OPI ----------------------------------------------------------------------------------
 
-GOVInformOPI::GOVInformOPI() : GOVDefaultInform(kActionInformOPI, 1, Text(kStrTitleOPI)) {
-    SetReportCategory(GrReportCategory::eOPIInfo);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
-
-void GOVInformOPI::StartProcessing() {
-    fSeen.clear();
-}
-
-void GOVInformOPI::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOPI)))
-        for (const char* name : {"OPIType", "OPIFileName"}) c->AddVariableName(name);
-}
+GOVInformOPI::GOVInformOPI()
+    : GOVInventoryInform(kActionInformOPI, Text(kStrTitleOPI), GrReportCategory::eOPIInfo, Text(kStrOPI), true,
+                         {"OPIType", "OPIFileName"}) {}
 
 void GOVInformOPI::Visit(GOContentObject& object) {
     QPDFObjectHandle stream = XAOpiInfo::XObjectStreamOf(object);
     XAOpiInfo info;
-    if (!XAOpiInfo::Read(stream, info) || !fSeen.insert(ObjectKey(stream)).second) return;
+    if (!XAOpiInfo::Read(stream, info) || !FirstSeen(ObjectKey(stream))) return;
     GrNamedValues values;
     GrSetNamedValue(values, "OPIType", GrValue(info.GetReportType()));
     GrSetNamedValue(values, "OPIFileName", GrValue(info.GetFileName()));
@@ -255,24 +243,16 @@ GOVInformPageBoxes::GOVInformPageBoxes() {
 // Output intents -----------------------------------------------------------------------
 
 GOVInformOutputIntent::GOVInformOutputIntent()
-    : GOVDefaultInform(kActionInformOutputIntent, 1, Text(kStrTitleOutputIntent)) {
-    SetReportCategory(GrReportCategory::eOutputIntentInfo);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
-
-void GOVInformOutputIntent::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrOutputIntent)))
-        for (const char* name : {"Subtype", "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info",
-                                 "HasDestOutputProfile"})
-            c->AddVariableName(name);
+    : GOVInventoryInform(
+          kActionInformOutputIntent, Text(kStrTitleOutputIntent), GrReportCategory::eOutputIntentInfo,
+          Text(kStrOutputIntent), false,
+          {"Subtype", "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info", "HasDestOutputProfile"}) {
 }
 
 void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope) {
-    GODocument* document = scope.GetDocument();
-    if (document && document->IsValid() && scope.GetState().GetCurrent().ContainsScopeObject()) {
+    if (GODocument* document = SelectedDocument(scope)) {
         QPDFObjectHandle intents = document->GetGADoc().GetQPDF().getRoot().getKey("/OutputIntents");
         if (intents.isArray()) {
-            scope.SetCurrentObject(GOVObjectRef::Document());
             for (int i = 0; i < intents.getArrayNItems(); ++i) {
                 QPDFObjectHandle intent = intents.getArrayItem(i);
                 if (!intent.isDictionary()) continue;
@@ -294,17 +274,13 @@ void GOVInformOutputIntent::RunDocumentEnd(GOVRunScope& scope) {
 
 // Inks ---------------------------------------------------------------------------------
 
-GOVInformInks::GOVInformInks() : GOVDefaultInform(kActionInformInks, 1, Text(kStrTitleInks)) {
-    SetReportCategory(GrReportCategory::eInkInfo);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+GOVInformInks::GOVInformInks()
+    : GOVInventoryInform(kActionInformInks, Text(kStrTitleInks), GrReportCategory::eInkInfo, Text(kStrInks), true,
+                         {"InkNames"}) {}
 
 void GOVInformInks::StartProcessing() {
+    GOVInventoryInform::StartProcessing();
     fInks.Clear();
-}
-
-void GOVInformInks::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrInks))) c->AddVariableName("InkNames");
 }
 
 void GOVInformInks::Visit(GOContentObject& object) {
@@ -325,20 +301,12 @@ void GOVInformInks::RunDocumentEnd(GOVRunScope& scope) {
 
 // Layers -------------------------------------------------------------------------------
 
-GOVInformLayers::GOVInformLayers() : GOVDefaultInform(kActionInformLayers, 1, Text(kStrTitleLayers)) {
-    SetReportCategory(GrReportCategory::eLayerInfo);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
-
-void GOVInformLayers::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(Text(kStrLayers)))
-        for (const char* name : {"LayerName", "IsOn"}) c->AddVariableName(name);
-}
+GOVInformLayers::GOVInformLayers()
+    : GOVInventoryInform(kActionInformLayers, Text(kStrTitleLayers), GrReportCategory::eLayerInfo, Text(kStrLayers),
+                         false, {"LayerName", "IsOn"}) {}
 
 void GOVInformLayers::RunDocumentEnd(GOVRunScope& scope) {
-    GODocument* document = scope.GetDocument();
-    if (document && document->IsValid() && scope.GetState().GetCurrent().ContainsScopeObject()) {
-        scope.SetCurrentObject(GOVObjectRef::Document());
+    if (GODocument* document = SelectedDocument(scope)) {
         for (const GODocument::OptionalContentGroup& group : document->GetOptionalContentGroups()) {
             GrNamedValues values;
             GrSetNamedValue(values, "LayerName", GrValue(group.name));

@@ -1,6 +1,8 @@
 #pragma once
 #include <set>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "GOVFamilies.h"
 #include "GOVUsedInks.h"
@@ -11,63 +13,69 @@
 // one finding per thing found, under the value names the reports read, and finds things
 // in the pages of the run's scope (forms included, as their content is interpreted).
 
+// The common part of the inventory informs: no weight, one report category, and one finding
+// text whose value names the constructor lists. Informs that list each thing once note the
+// keys of the things seen in the run (FirstSeen); the list starts empty with each run.
+class GOVInventoryInform : public GOVDefaultInform {
+public:
+    bool WantsContent() const override { return fWantsContent; }
+    void StartProcessing() override;
+    void LogConfiguration() override;
+
+protected:
+    // wantsContent: the inform visits the content objects of the pages.
+    GOVInventoryInform(long id, int32_t titleID, int32_t category, int32_t messageID, bool wantsContent,
+                       std::initializer_list<const char*> valueNames);
+    // Whether the key is new in this run (it is noted as seen).
+    bool FirstSeen(const std::string& key) { return fSeen.insert(key).second; }
+    // The run's document when the selection holds it, made the current object of the
+    // findings; null otherwise (no document, an invalid one, or one not selected).
+    GODocument* SelectedDocument(GOVRunScope& scope);
+
+private:
+    int32_t fMessageID;
+    bool fWantsContent;
+    std::vector<const char*> fValueNames;
+    std::set<std::string> fSeen;
+};
+
 // One finding per font (per font dictionary, at its first use), category "FontInfo":
 // "FontName", "FontType", "IsEmbedded", "IsSubset", "IsOpenTypeEmbedded", "BaseFontType"
 // (the embedded program's kind) and "EncodingType".
-class GOVInformFonts : public GOVDefaultInform {
+class GOVInformFonts : public GOVInventoryInform {
 public:
     GOVInformFonts();
     GOV_DECLARE_CLONE(GOVInformFonts)
-    bool WantsContent() const override { return true; }
-    void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-private:
-    std::set<std::string> fSeen;
 };
 
 // One finding per colour space family used for fills and strokes of content objects and
 // by images (at its first use), category "ColorInfo": "ColorSpaceName", "Colorants"
 // (Separation and DeviceN) and "NumComponents".
-class GOVInformColors : public GOVDefaultInform {
+class GOVInformColors : public GOVInventoryInform {
 public:
     GOVInformColors();
     GOV_DECLARE_CLONE(GOVInformColors)
-    bool WantsContent() const override { return true; }
-    void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-private:
-    std::set<std::string> fSeen;
 };
 
 // One finding per image drawn (XObject or inline), category "ImageInfo": "ImageType",
 // "MainColorSpace" (the family name), "PixelSize" (width and height), "BitsPerChannel",
 // "EffectiveResolution" (x and y pixels per inch), "IsImageMask" and "IsInline".
-class GOVInformImages : public GOVDefaultInform {
+class GOVInformImages : public GOVInventoryInform {
 public:
     GOVInformImages();
     GOV_DECLARE_CLONE(GOVInformImages)
-    bool WantsContent() const override { return true; }
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
 };
 
 // One finding per image or form XObject with an OPI dictionary, category "OPIInfo":
 // "OPIType" (4300519 OPI 1.3, 4300520 OPI 2.0, 4300521 both) and "OPIFileName".
-class GOVInformOPI : public GOVDefaultInform {
+class GOVInformOPI : public GOVInventoryInform {
 public:
     GOVInformOPI();
     GOV_DECLARE_CLONE(GOVInformOPI)
-    bool WantsContent() const override { return true; }
-    void StartProcessing() override;
     void Visit(GOContentObject& object) override;
-    void LogConfiguration() override;
-
-private:
-    std::set<std::string> fSeen;
 };
 
 // The page boxes of every page in scope (as GOVInformPages), as the page-box inventory.
@@ -80,26 +88,23 @@ public:
 // One finding per output intent of the document, category "OutputIntentInfo": "Subtype",
 // "OutputConditionIdentifier", "OutputCondition", "RegistryName", "Info" and
 // "HasDestOutputProfile".
-class GOVInformOutputIntent : public GOVDefaultInform {
+class GOVInformOutputIntent : public GOVInventoryInform {
 public:
     GOVInformOutputIntent();
     GOV_DECLARE_CLONE(GOVInformOutputIntent)
     void RunDocumentEnd(GOVRunScope& scope) override;
-    void LogConfiguration() override;
 };
 
 // One finding for the document with the inks its content uses, category "InkInfo":
 // "InkNames" (process inks Cyan, Magenta, Yellow, Black as far as used, then spot colorants
 // in first-use order).
-class GOVInformInks : public GOVDefaultInform {
+class GOVInformInks : public GOVInventoryInform {
 public:
     GOVInformInks();
     GOV_DECLARE_CLONE(GOVInformInks)
-    bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void Visit(GOContentObject& object) override;
     void RunDocumentEnd(GOVRunScope& scope) override;
-    void LogConfiguration() override;
 
 private:
     GOVUsedInks fInks;
@@ -107,10 +112,9 @@ private:
 
 // One finding per optional-content group (layer) of the document, category "LayerInfo":
 // "LayerName" and "IsOn" (its state in the default configuration).
-class GOVInformLayers : public GOVDefaultInform {
+class GOVInformLayers : public GOVInventoryInform {
 public:
     GOVInformLayers();
     GOV_DECLARE_CLONE(GOVInformLayers)
     void RunDocumentEnd(GOVRunScope& scope) override;
-    void LogConfiguration() override;
 };

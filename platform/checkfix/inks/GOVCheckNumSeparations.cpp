@@ -5,7 +5,9 @@
 #include "GAArray.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVCountRelation.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVUsedInks.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -44,22 +46,7 @@ GOVCheckNumSeparations::GOVCheckNumSeparations(long relation, long number, bool 
 }
 
 bool GOVCheckNumSeparations::RelationHolds(long relation, long count, long number) {
-    switch (relation) {
-        case kLess:
-            return count < number;
-        case kLessOrEqual:
-            return count <= number;
-        case kEqual:
-            return count == number;
-        case kNotEqual:
-            return count != number;
-        case kGreater:
-            return count > number;
-        case kGreaterOrEqual:
-            return count >= number;
-        default:
-            return true;  // an unknown relation reports nothing
-    }
+    return GOVCountRelationHolds(relation, count, number, true);  // an unknown relation reports nothing
 }
 
 void GOVCheckNumSeparations::StartProcessing() {
@@ -116,34 +103,35 @@ void GOVCheckNumSeparations::RunDocumentEnd(GOVRunScope& scope) {
     GOVDefaultCheck::RunDocumentEnd(scope);
 }
 
+const GOVSettingsTable* GOVCheckNumSeparations::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckNumSeparations::fRelation>(kKeyRelation, nullptr),
+        GOVField<&GOVCheckNumSeparations::fNumber>(kKeyNumber, nullptr),
+        GOVField<&GOVCheckNumSeparations::fSpotsOnly>(kKeySpotsOnly, nullptr),
+        GOVField<&GOVCheckNumSeparations::fProcessWhenUsed>(kKeyProcessWhenUsed, nullptr),
+        GOVField<&GOVCheckNumSeparations::fIgnoreCase>(kKeyIgnoreCase, nullptr),
+        GOVField<&GOVCheckNumSeparations::fUseNames>(kKeyUseNames, nullptr),
+        GOVField<&GOVCheckNumSeparations::fPerPage>(kKeyPerPage, nullptr),
+    };
+    return &table;
+}
+
+// The ink names are stored beside the rows of the table, as an array of texts.
 void GOVCheckNumSeparations::SaveSelf(GOVisitorSettings& s) const {
+    GOVDefaultCheck::SaveSelf(s);
     GOPDFDict& d = s.GetDict();
-    d.PutInteger(kKeyRelation, fRelation);
-    d.PutInteger(kKeyNumber, fNumber);
-    d.PutBoolean(kKeySpotsOnly, fSpotsOnly);
-    d.PutBoolean(kKeyProcessWhenUsed, fProcessWhenUsed);
-    d.PutBoolean(kKeyIgnoreCase, fIgnoreCase);
-    d.PutBoolean(kKeyUseNames, fUseNames);
     GAArray names(d.GetDoc());
     for (const std::string& name : fNames) names.AppendText(GString(name.c_str()));
     d.Put(kKeyNames, names);
-    d.PutBoolean(kKeyPerPage, fPerPage);
 }
 
 void GOVCheckNumSeparations::LoadSelf(const GOVisitorSettings& s) {
-    const GOPDFDict& d = s.GetDict();
-    d.GetInteger(kKeyRelation, fRelation);
-    d.GetInteger(kKeyNumber, fNumber);
-    d.GetBoolean(kKeySpotsOnly, fSpotsOnly);
-    d.GetBoolean(kKeyProcessWhenUsed, fProcessWhenUsed);
-    d.GetBoolean(kKeyIgnoreCase, fIgnoreCase);
-    d.GetBoolean(kKeyUseNames, fUseNames);
+    GOVDefaultCheck::LoadSelf(s);
     fNames.clear();
     GAArray names;
-    if (d.GetArray(kKeyNames, names))
+    if (s.GetDict().GetArray(kKeyNames, names))
         for (size_t i = 0; i < names.GetSize(); ++i) {
             GString name;
             if (names.GetText(i, name)) fNames.push_back(name.GetUTF8());
         }
-    d.GetBoolean(kKeyPerPage, fPerPage);
 }

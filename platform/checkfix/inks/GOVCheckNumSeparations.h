@@ -50,6 +50,7 @@ public:
     void RunDocumentEnd(GOVRunScope& scope) override;
 
 protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 

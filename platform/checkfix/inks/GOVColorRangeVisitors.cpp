@@ -13,6 +13,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 
 namespace {
@@ -305,40 +306,38 @@ bool GOVSelectColorRange::Select(GOContentObject& object) {
     return false;
 }
 
-void GOVSelectColorRange::InitializeAttributes() {
-    AddAttribute(GName("Form"), GValue(fForm));
-    AddAttribute(GName("PaintKind"), GValue(fPaintKind));
+const GOVSettingsTable* GOVSelectColorRange::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectColorRange::fForm>(kKeyForm, "Form", GOVSetting::kNotReadBack),
+        GOVField<&GOVSelectColorRange::fPaintKind>(kKeyRangeKind, "PaintKind", GOVSetting::kNotReadBack),
+        GOVField<&GOVSelectColorRange::fSpaceType>(kKeySpace, nullptr),
+        GOVField<&GOVSelectColorRange::fFlagA>(kKeyFlagA, nullptr),
+        GOVField<&GOVSelectColorRange::fFlagB>(kKeyFlagB, nullptr),
+        GOVField<&GOVSelectColorRange::fColorant>(kKeyColorant, nullptr),
+        GOVField<&GOVSelectColorRange::fConvert>(kKeyConvert, nullptr),
+    };
+    return &table;
 }
 
+// The ranges (a count and the bounds from key 100 on) and the colorant name are stored
+// beside the rows of the table.
 void GOVSelectColorRange::SaveSelf(GOVisitorSettings& s) const {
+    GOVDefaultSelect::SaveSelf(s);
     GOPDFDict& d = s.GetDict();
-    d.PutInteger(kKeyForm, fForm);
     for (size_t i = 0; i < fRanges.size(); ++i) d.PutReal(100 + long(i), fRanges[i]);
     d.PutInteger(kKeyRanges, long(fRanges.size()));
-    d.PutInteger(kKeyRangeKind, fPaintKind);
-    d.PutInteger(kKeySpace, fSpaceType);
-    d.PutBoolean(kKeyFlagA, fFlagA);
-    d.PutBoolean(kKeyFlagB, fFlagB);
-    d.PutInteger(kKeyColorant, fColorant);
     d.PutText(kKeyRangeName, GString(fName.Str()));
-    d.PutBoolean(kKeyConvert, fConvert);
 }
 
 void GOVSelectColorRange::LoadSelf(const GOVisitorSettings& s) {
+    GOVDefaultSelect::LoadSelf(s);
     const GOPDFDict& d = s.GetDict();
-    d.GetInteger(kKeyForm, fForm);
     long count = long(fRanges.size());
     d.GetInteger(kKeyRanges, count);
     fRanges.assign(size_t(std::clamp(count, 0L, 8L)), 0.0);
     for (size_t i = 0; i < fRanges.size(); ++i) d.GetReal(100 + long(i), fRanges[i]);
-    d.GetInteger(kKeyRangeKind, fPaintKind);
-    d.GetInteger(kKeySpace, fSpaceType);
-    d.GetBoolean(kKeyFlagA, fFlagA);
-    d.GetBoolean(kKeyFlagB, fFlagB);
-    d.GetInteger(kKeyColorant, fColorant);
     GString name;
     if (d.GetText(kKeyRangeName, name)) fName = GBuffer(name.GetUTF8());
-    d.GetBoolean(kKeyConvert, fConvert);
 }
 
 // GOVSelectNumOfColorPlates -----------------------------------------------------------------
@@ -410,26 +409,12 @@ bool GOVSelectNumOfColorPlates::Select(GOContentObject& object) {
     return GComparatorBase::Compare(double(CountPlates(*element)), fOperator, double(fPlates));
 }
 
-void GOVSelectNumOfColorPlates::InitializeAttributes() {
-    AddAttribute(GName("Operator"), GValue(fOperator));
-    AddAttribute(GName("Plates"), GValue(fPlates));
-}
-
-void GOVSelectNumOfColorPlates::UpdateSelf() {
-    fOperator = long(GetAttribute(GName("Operator")).GetLong());
-    fPlates = long(GetAttribute(GName("Plates")).GetLong());
-}
-
-void GOVSelectNumOfColorPlates::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyRangeOperator, fOperator);
-    s.GetDict().PutInteger(kKeyPlates, fPlates);
-    s.GetDict().PutBoolean(kKeyRangeFill, fFill);
-    s.GetDict().PutBoolean(kKeyRangeStroke, fStroke);
-}
-
-void GOVSelectNumOfColorPlates::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyRangeOperator, fOperator);
-    s.GetDict().GetInteger(kKeyPlates, fPlates);
-    s.GetDict().GetBoolean(kKeyRangeFill, fFill);
-    s.GetDict().GetBoolean(kKeyRangeStroke, fStroke);
+const GOVSettingsTable* GOVSelectNumOfColorPlates::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectNumOfColorPlates::fOperator>(kKeyRangeOperator, "Operator"),
+        GOVField<&GOVSelectNumOfColorPlates::fPlates>(kKeyPlates, "Plates"),
+        GOVField<&GOVSelectNumOfColorPlates::fFill>(kKeyRangeFill, nullptr),
+        GOVField<&GOVSelectNumOfColorPlates::fStroke>(kKeyRangeStroke, nullptr),
+    };
+    return &table;
 }

@@ -67,7 +67,7 @@ public:
     bool Matches(const GOColorSpec& color) const;
 
 protected:
-    void InitializeAttributes() override;
+    const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 
@@ -102,10 +102,7 @@ public:
     long CountPlates(const GOElement& element) const;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fOperator;

@@ -25,6 +25,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVColorRangeVisitors.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -224,32 +225,14 @@ void GOVCheckInkCoverage::Visit(GOPage& page) {
     LogCurrentObject(values);
 }
 
-void GOVCheckInkCoverage::InitializeAttributes() {
-    AddAttribute(GName("Limit"), GValue(fLimit));
-    AddAttribute(GName("Operator"), GValue(fOperator));
-    AddAttribute(GName("Measurement"), GValue(fMeasurement));
-    AddAttribute(GName("PageBox"), GValue(fPageBoxType));
-}
-
-void GOVCheckInkCoverage::UpdateSelf() {
-    fLimit = long(GetAttribute(GName("Limit")).GetLong());
-    fOperator = long(GetAttribute(GName("Operator")).GetLong());
-    fMeasurement = GetAttribute(GName("Measurement")).GetDouble();
-    fPageBoxType = long(GetAttribute(GName("PageBox")).GetLong());
-}
-
-void GOVCheckInkCoverage::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyLimit, fLimit);
-    s.GetDict().PutInteger(kKeyOperator, fOperator);
-    s.GetDict().PutReal(kKeyMeasurement, fMeasurement);
-    s.GetDict().PutInteger(kKeyBox, fPageBoxType);
-}
-
-void GOVCheckInkCoverage::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyLimit, fLimit);
-    s.GetDict().GetInteger(kKeyOperator, fOperator);
-    s.GetDict().GetReal(kKeyMeasurement, fMeasurement);
-    s.GetDict().GetInteger(kKeyBox, fPageBoxType);
+const GOVSettingsTable* GOVCheckInkCoverage::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckInkCoverage::fLimit>(kKeyLimit, "Limit"),
+        GOVField<&GOVCheckInkCoverage::fOperator>(kKeyOperator, "Operator"),
+        GOVField<&GOVCheckInkCoverage::fMeasurement>(kKeyMeasurement, "Measurement"),
+        GOVField<&GOVCheckInkCoverage::fPageBoxType>(kKeyBox, "PageBox"),
+    };
+    return &table;
 }
 
 // GOVCheckCMYKInkCoverage -------------------------------------------------------------------
@@ -284,26 +267,12 @@ void GOVCheckCMYKInkCoverage::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckCMYKInkCoverage::InitializeAttributes() {
-    AddAttribute(GName("Limit"), GValue(fLimit));
-    AddAttribute(GName("Measurement"), GValue(fMeasurement));
-}
-
-void GOVCheckCMYKInkCoverage::UpdateSelf() {
-    fLimit = long(GetAttribute(GName("Limit")).GetLong());
-    fMeasurement = GetAttribute(GName("Measurement")).GetDouble();
-}
-
-void GOVCheckCMYKInkCoverage::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyLimit, fLimit);
-    s.GetDict().PutInteger(kKeyOperator, fOperator);
-    s.GetDict().PutBoolean(kKeyUse, fUseMeasurement);
-    s.GetDict().PutReal(kKeyMeasurement, fMeasurement);
-}
-
-void GOVCheckCMYKInkCoverage::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyLimit, fLimit);
-    s.GetDict().GetInteger(kKeyOperator, fOperator);
-    s.GetDict().GetBoolean(kKeyUse, fUseMeasurement);
-    s.GetDict().GetReal(kKeyMeasurement, fMeasurement);
+const GOVSettingsTable* GOVCheckCMYKInkCoverage::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckCMYKInkCoverage::fLimit>(kKeyLimit, "Limit"),
+        GOVField<&GOVCheckCMYKInkCoverage::fOperator>(kKeyOperator, nullptr),
+        GOVField<&GOVCheckCMYKInkCoverage::fUseMeasurement>(kKeyUse, nullptr),
+        GOVField<&GOVCheckCMYKInkCoverage::fMeasurement>(kKeyMeasurement, "Measurement"),
+    };
+    return &table;
 }

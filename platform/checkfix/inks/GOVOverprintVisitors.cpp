@@ -7,6 +7,7 @@
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
@@ -56,21 +57,13 @@ void GOVCheckOverprint::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckOverprint::InitializeAttributes() {
-    AddAttribute(GName("Purpose"), GValue(fPurpose));
-    AddAttribute(GName("OverprintType"), GValue(fOverprintType));
-}
-
-void GOVCheckOverprint::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyA, fPurpose);
-    s.GetDict().PutInteger(kKeyB, fOverprintType);
-    s.GetDict().PutInteger(kKeyC, fObjectTypes);
-}
-
-void GOVCheckOverprint::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyA, fPurpose);
-    s.GetDict().GetInteger(kKeyB, fOverprintType);
-    s.GetDict().GetInteger(kKeyC, fObjectTypes);
+const GOVSettingsTable* GOVCheckOverprint::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckOverprint::fPurpose>(kKeyA, "Purpose", GOVSetting::kNotReadBack),
+        GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType", GOVSetting::kNotReadBack),
+        GOVField<&GOVCheckOverprint::fObjectTypes>(kKeyC, nullptr),
+    };
+    return &table;
 }
 
 // GOVChangeOverprint ------------------------------------------------------------------------
@@ -120,21 +113,13 @@ long GOVChangeOverprint::Change(GOTextBase& text) {
     return Apply(text) ? kChanged : kUnchanged;
 }
 
-void GOVChangeOverprint::InitializeAttributes() {
-    AddAttribute(GName("Fill"), GValue(fFill));
-    AddAttribute(GName("Stroke"), GValue(fStroke));
-}
-
-void GOVChangeOverprint::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyA, fFill);
-    s.GetDict().PutInteger(kKeyB, fStroke);
-    s.GetDict().PutInteger(kKeyC, fPurpose);
-}
-
-void GOVChangeOverprint::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyA, fFill);
-    s.GetDict().GetInteger(kKeyB, fStroke);
-    s.GetDict().GetInteger(kKeyC, fPurpose);
+const GOVSettingsTable* GOVChangeOverprint::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill", GOVSetting::kNotReadBack),
+        GOVField<&GOVChangeOverprint::fStroke>(kKeyB, "Stroke", GOVSetting::kNotReadBack),
+        GOVField<&GOVChangeOverprint::fPurpose>(kKeyC, nullptr),
+    };
+    return &table;
 }
 
 // GOVSelectByOverprint ----------------------------------------------------------------------
@@ -149,19 +134,12 @@ bool GOVSelectByOverprint::Select(GOContentObject& object) {
     return StateMatches(state.GetOverprintFill(), fFill) && StateMatches(state.GetOverprintStroke(), fStroke);
 }
 
-void GOVSelectByOverprint::InitializeAttributes() {
-    AddAttribute(GName("Fill"), GValue(fFill));
-    AddAttribute(GName("Stroke"), GValue(fStroke));
-}
-
-void GOVSelectByOverprint::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyA, fFill);
-    s.GetDict().PutInteger(kKeyB, fStroke);
-}
-
-void GOVSelectByOverprint::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyA, fFill);
-    s.GetDict().GetInteger(kKeyB, fStroke);
+const GOVSettingsTable* GOVSelectByOverprint::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByOverprint::fFill>(kKeyA, "Fill", GOVSetting::kNotReadBack),
+        GOVField<&GOVSelectByOverprint::fStroke>(kKeyB, "Stroke", GOVSetting::kNotReadBack),
+    };
+    return &table;
 }
 
 // GOVChangeOptOnAllSeps ---------------------------------------------------------------------
@@ -208,12 +186,10 @@ long GOVChangeOptOnAllSeps::Change(GOTextBase& text) {
     return Apply(text) ? kChanged : kUnchanged;
 }
 
-void GOVChangeOptOnAllSeps::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutBoolean(kKeyA, fFill);
-    s.GetDict().PutBoolean(kKeyB, fStroke);
-}
-
-void GOVChangeOptOnAllSeps::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetBoolean(kKeyA, fFill);
-    s.GetDict().GetBoolean(kKeyB, fStroke);
+const GOVSettingsTable* GOVChangeOptOnAllSeps::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeOptOnAllSeps::fFill>(kKeyA, nullptr),
+        GOVField<&GOVChangeOptOnAllSeps::fStroke>(kKeyB, nullptr),
+    };
+    return &table;
 }

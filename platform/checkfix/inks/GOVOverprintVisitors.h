@@ -33,9 +33,7 @@ public:
     void Visit(GOContentObject& object) override;
 
 protected:
-    void InitializeAttributes() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fPurpose, fOverprintType, fObjectTypes;
@@ -61,9 +59,7 @@ public:
     long Change(GOTextBase& text) override;
 
 protected:
-    void InitializeAttributes() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool Apply(GOElement& element);
@@ -81,9 +77,7 @@ public:
     bool Select(GOContentObject& object) override;
 
 protected:
-    void InitializeAttributes() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFill, fStroke;
@@ -105,8 +99,7 @@ public:
     long Change(GOTextBase& text) override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool Apply(GOElement& element);

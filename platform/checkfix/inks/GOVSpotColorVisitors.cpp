@@ -195,22 +195,24 @@ void GOVChangeRemapSpot::BuildEntries() {
     SetEntries({entry}, fContentOnly ? kConvertContentColors : kConvertContentAndImages);
 }
 
-void GOVChangeRemapSpot::SaveSelf(GOVisitorSettings& s) const {
-    GOPDFDict& d = s.GetDict();
-    d.PutText(kKeyName, fName);
-    d.PutInteger(kKeyCode, fCode);
-    d.Put(kKeySpotCMYK, GAArray::FromReals(d.GetDoc(), fCMYK));
-    d.PutText(kKeyNewName, fNewName);
-    d.PutBoolean(kKeyContentOnly, fContentOnly);
+const GOVSettingsTable* GOVChangeRemapSpot::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeRemapSpot::fName>(kKeyName, nullptr),
+        GOVField<&GOVChangeRemapSpot::fCode>(kKeyCode, nullptr),
+        GOVField<&GOVChangeRemapSpot::fNewName>(kKeyNewName, nullptr),
+        GOVField<&GOVChangeRemapSpot::fContentOnly>(kKeyContentOnly, nullptr),
+    };
+    return &table;
 }
 
+// The CMYK values are stored beside the rows of the table, as an array of four numbers.
+void GOVChangeRemapSpot::SaveSelf(GOVisitorSettings& s) const {
+    GOVisitorBase::SaveSelf(s);  // not the remap's own entries: they are built from these settings
+    s.GetDict().Put(kKeySpotCMYK, GAArray::FromReals(s.GetDict().GetDoc(), fCMYK));
+}
 void GOVChangeRemapSpot::LoadSelf(const GOVisitorSettings& s) {
-    const GOPDFDict& d = s.GetDict();
-    d.GetText(kKeyName, fName);
-    d.GetInteger(kKeyCode, fCode);
-    const std::vector<double> cmyk = d.GetRealsValue(kKeySpotCMYK);
+    GOVisitorBase::LoadSelf(s);
+    const std::vector<double> cmyk = s.GetDict().GetRealsValue(kKeySpotCMYK);
     if (cmyk.size() == 4) fCMYK = cmyk;
-    d.GetText(kKeyNewName, fNewName);
-    d.GetBoolean(kKeyContentOnly, fContentOnly);
     BuildEntries();
 }

@@ -95,6 +95,7 @@ public:
     bool GetContentOnly() const { return fContentOnly; }
 
 protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
     void SaveSelf(GOVisitorSettings& settings) const override;
     void LoadSelf(const GOVisitorSettings& settings) override;
 

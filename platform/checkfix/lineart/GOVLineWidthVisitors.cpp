@@ -9,13 +9,11 @@
 #include "GOVCheckfixStrings.h"
 #include "GOVColorRangeVisitors.h"
 #include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrLineWidth("Width");
-const GName kAttrOperator("Operator");
-const GName kAttrSize("Size");
 const char* const kLineWidthName = "LineWidth";
 const char* const kPointSizeName = "PointSize";
 enum LineWidthSettingsKey : long { kKeyWidthA = 1, kKeyWidthB = 2, kKeyWidthC = 3 };
@@ -46,24 +44,12 @@ bool GOVSelectLineWidth::Select(GOContentObject& object) {
     return GComparatorBase::Compare(GOVEffectiveLineWidth(static_cast<GOPath&>(object)), fOperator, fWidth);
 }
 
-void GOVSelectLineWidth::InitializeAttributes() {
-    AddAttribute(kAttrOperator, GValue(fOperator));
-    AddAttribute(kAttrLineWidth, GValue(fWidth));
-}
-
-void GOVSelectLineWidth::UpdateSelf() {
-    fOperator = long(GetAttribute(kAttrOperator).GetLong());
-    fWidth = GetAttribute(kAttrLineWidth).GetDouble();
-}
-
-void GOVSelectLineWidth::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyWidthA, fOperator);
-    s.GetDict().PutReal(kKeyWidthB, fWidth);
-}
-
-void GOVSelectLineWidth::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyWidthA, fOperator);
-    s.GetDict().GetReal(kKeyWidthB, fWidth);
+const GOVSettingsTable* GOVSelectLineWidth::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectLineWidth::fOperator>(kKeyWidthA, "Operator"),
+        GOVField<&GOVSelectLineWidth::fWidth>(kKeyWidthB, "Width"),
+    };
+    return &table;
 }
 
 // GOVCheckLineWidth -------------------------------------------------------------------------
@@ -84,24 +70,12 @@ void GOVCheckLineWidth::Visit(GOPath& path) {
     LogCurrentObject(values);
 }
 
-void GOVCheckLineWidth::InitializeAttributes() {
-    AddAttribute(kAttrLineWidth, GValue(fWidth));
-    AddAttribute(kAttrOperator, GValue(fOperator));
-}
-
-void GOVCheckLineWidth::UpdateSelf() {
-    fWidth = GetAttribute(kAttrLineWidth).GetDouble();
-    fOperator = long(GetAttribute(kAttrOperator).GetLong());
-}
-
-void GOVCheckLineWidth::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(kKeyWidthA, fWidth);
-    s.GetDict().PutInteger(kKeyWidthB, fOperator);
-}
-
-void GOVCheckLineWidth::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(kKeyWidthA, fWidth);
-    s.GetDict().GetInteger(kKeyWidthB, fOperator);
+const GOVSettingsTable* GOVCheckLineWidth::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckLineWidth::fWidth>(kKeyWidthA, "Width"),
+        GOVField<&GOVCheckLineWidth::fOperator>(kKeyWidthB, "Operator"),
+    };
+    return &table;
 }
 
 // GOVChangeLineWidth ------------------------------------------------------------------------
@@ -125,20 +99,11 @@ void GOVChangeLineWidth::Visit(GOPath& path) {
     LogCurrentObject();
 }
 
-void GOVChangeLineWidth::InitializeAttributes() {
-    AddAttribute(kAttrLineWidth, GValue(fWidth));
-}
-
-void GOVChangeLineWidth::UpdateSelf() {
-    fWidth = GetAttribute(kAttrLineWidth).GetDouble();
-}
-
-void GOVChangeLineWidth::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(kKeyWidthA, fWidth);
-}
-
-void GOVChangeLineWidth::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(kKeyWidthA, fWidth);
+const GOVSettingsTable* GOVChangeLineWidth::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeLineWidth::fWidth>(kKeyWidthA, "Width"),
+    };
+    return &table;
 }
 
 // Text point size -----------------------------------------------------------------------------
@@ -154,24 +119,12 @@ bool GOVSelectTextPointSize::Select(GOTextBase& text) {
     return GComparatorBase::Compare(GOVEffectivePointSize(text), fOperator, fSize);
 }
 
-void GOVSelectTextPointSize::InitializeAttributes() {
-    AddAttribute(kAttrOperator, GValue(fOperator));
-    AddAttribute(kAttrSize, GValue(fSize));
-}
-
-void GOVSelectTextPointSize::UpdateSelf() {
-    fOperator = long(GetAttribute(kAttrOperator).GetLong());
-    fSize = GetAttribute(kAttrSize).GetDouble();
-}
-
-void GOVSelectTextPointSize::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(kKeyWidthA, fOperator);
-    s.GetDict().PutReal(kKeyWidthB, fSize);
-}
-
-void GOVSelectTextPointSize::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(kKeyWidthA, fOperator);
-    s.GetDict().GetReal(kKeyWidthB, fSize);
+const GOVSettingsTable* GOVSelectTextPointSize::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectTextPointSize::fOperator>(kKeyWidthA, "Operator"),
+        GOVField<&GOVSelectTextPointSize::fSize>(kKeyWidthB, "Size"),
+    };
+    return &table;
 }
 
 GOVCheckTextPointSize::GOVCheckTextPointSize(double size, long mode, long plates)
@@ -193,26 +146,11 @@ void GOVCheckTextPointSize::Visit(GOText& text) {
     LogCurrentObject(values);
 }
 
-void GOVCheckTextPointSize::InitializeAttributes() {
-    AddAttribute(kAttrSize, GValue(fSize));
-    AddAttribute(GName("Mode"), GValue(fMode));
-    AddAttribute(GName("Plates"), GValue(fPlates));
-}
-
-void GOVCheckTextPointSize::UpdateSelf() {
-    fSize = GetAttribute(kAttrSize).GetDouble();
-    fMode = long(GetAttribute(GName("Mode")).GetLong());
-    fPlates = long(GetAttribute(GName("Plates")).GetLong());
-}
-
-void GOVCheckTextPointSize::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutReal(kKeyWidthA, fSize);
-    s.GetDict().PutInteger(kKeyWidthB, fMode);
-    s.GetDict().PutInteger(kKeyWidthC, fPlates);
-}
-
-void GOVCheckTextPointSize::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetReal(kKeyWidthA, fSize);
-    s.GetDict().GetInteger(kKeyWidthB, fMode);
-    s.GetDict().GetInteger(kKeyWidthC, fPlates);
+const GOVSettingsTable* GOVCheckTextPointSize::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckTextPointSize::fSize>(kKeyWidthA, "Size"),
+        GOVField<&GOVCheckTextPointSize::fMode>(kKeyWidthB, "Mode"),
+        GOVField<&GOVCheckTextPointSize::fPlates>(kKeyWidthC, "Plates"),
+    };
+    return &table;
 }

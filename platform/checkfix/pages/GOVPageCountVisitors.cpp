@@ -7,6 +7,7 @@
 #include "GOPage.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVCountRelation.h"
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVPageVisitorSupport.h"
@@ -117,18 +118,6 @@ GOVSelectPages::GOVSelectPages(long compareOperator, long number)
 
 bool GOVSelectPages::ConditionHolds(long op, long count, long number) {
     switch (op) {
-        case kLess:
-            return count < number;
-        case kAtMost:
-            return count <= number;
-        case kEqual:
-            return count == number;
-        case kNotEqual:
-            return count != number;
-        case kGreater:
-            return count > number;
-        case kAtLeast:
-            return count >= number;
         case kEven:
             return count % 2 == 0;
         case kOdd:
@@ -136,7 +125,8 @@ bool GOVSelectPages::ConditionHolds(long op, long count, long number) {
         case kNotMultipleOf:
             return number > 0 && count % number != 0;
         default:
-            return false;
+            // kLess .. kAtLeast are the six orderings, counted from 1.
+            return GOVCountRelationHolds(op - kLess, count, number, false);
     }
 }
 

@@ -9,17 +9,11 @@
 #include "GOVPageVisitorSupport.h"
 #include "GOVRunScope.h"
 #include "GOVSelectInRegion.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrBoxType("BoxType");
-const GName kAttrNear[4] = {GName("NearLeft"), GName("NearRight"), GName("NearTop"), GName("NearBottom")};
-const GName kAttrBleed[4] = {GName("BleedLeft"), GName("BleedRight"), GName("BleedTop"), GName("BleedBottom")};
-const GName kAttrNearSame("NearSameOnAllSides");
-const GName kAttrBleedSame("BleedSameOnAllSides");
-const GName kAttrBleedOnly("BleedOnly");
-
 enum Side { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
 const char* const kSideNames[4] = {"left", "right", "top", "bottom"};
 
@@ -99,17 +93,11 @@ void GOVCheckObjectOutsideBox::Visit(GOContentObject& object) {
     LogCurrentObject(values);
 }
 
-void GOVCheckObjectOutsideBox::InitializeAttributes() {
-    AddAttribute(kAttrBoxType, GValue(fBoxType));
-}
-void GOVCheckObjectOutsideBox::UpdateSelf() {
-    fBoxType = long(GetAttribute(kAttrBoxType).GetLong());
-}
-void GOVCheckObjectOutsideBox::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fBoxType);
-}
-void GOVCheckObjectOutsideBox::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fBoxType);
+const GOVSettingsTable* GOVCheckObjectOutsideBox::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckObjectOutsideBox::fBoxType>(1, "BoxType"),
+    };
+    return &table;
 }
 
 // GOVPageEdgeSettings ---------------------------------------------------------------------------
@@ -132,44 +120,25 @@ int GOVPageEdgeSettings::FailingSides(const GRect& object, const GRect& box) con
     return sides;
 }
 
-void GOVPageEdgeSettings::Save(GOVisitorSettings& s) const {
-    GOPDFDict& d = s.GetDict();
-    for (int i = 0; i < 4; ++i) d.PutReal(1 + i, near[i]);
-    d.PutBoolean(5, nearSameOnAllSides);
-    d.PutInteger(6, boxType);
-    for (int i = 0; i < 4; ++i) d.PutReal(7 + i, bleed[i]);
-    d.PutBoolean(11, bleedSameOnAllSides);
-    d.PutBoolean(12, bleedOnly);
-}
-
-void GOVPageEdgeSettings::Load(const GOVisitorSettings& s) {
-    const GOPDFDict& d = s.GetDict();
-    for (int i = 0; i < 4; ++i) d.GetReal(1 + i, near[i]);
-    d.GetBoolean(5, nearSameOnAllSides);
-    d.GetInteger(6, boxType);
-    for (int i = 0; i < 4; ++i) d.GetReal(7 + i, bleed[i]);
-    d.GetBoolean(11, bleedSameOnAllSides);
-    d.GetBoolean(12, bleedOnly);
-}
-
 template <class Base>
-void GOVPageEdgeVisitor<Base>::InitializeAttributes() {
-    for (int i = 0; i < 4; ++i) this->AddAttribute(kAttrNear[i], GValue(fSettings.near[i]));
-    this->AddAttribute(kAttrNearSame, GValue(fSettings.nearSameOnAllSides));
-    this->AddAttribute(kAttrBoxType, GValue(fSettings.boxType));
-    for (int i = 0; i < 4; ++i) this->AddAttribute(kAttrBleed[i], GValue(fSettings.bleed[i]));
-    this->AddAttribute(kAttrBleedSame, GValue(fSettings.bleedSameOnAllSides));
-    this->AddAttribute(kAttrBleedOnly, GValue(fSettings.bleedOnly));
-}
-
-template <class Base>
-void GOVPageEdgeVisitor<Base>::UpdateSelf() {
-    for (int i = 0; i < 4; ++i) fSettings.near[i] = this->GetAttribute(kAttrNear[i]).GetDouble();
-    fSettings.nearSameOnAllSides = this->GetAttribute(kAttrNearSame).GetBool();
-    fSettings.boxType = long(this->GetAttribute(kAttrBoxType).GetLong());
-    for (int i = 0; i < 4; ++i) fSettings.bleed[i] = this->GetAttribute(kAttrBleed[i]).GetDouble();
-    fSettings.bleedSameOnAllSides = this->GetAttribute(kAttrBleedSame).GetBool();
-    fSettings.bleedOnly = this->GetAttribute(kAttrBleedOnly).GetBool();
+const GOVSettingsTable* GOVPageEdgeVisitor<Base>::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVElement<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::near, 0>(1, "NearLeft"),
+        GOVElement<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::near, 1>(2, "NearRight"),
+        GOVElement<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::near, 2>(3, "NearTop"),
+        GOVElement<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::near, 3>(4, "NearBottom"),
+        GOVField<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::nearSameOnAllSides>(5,
+                                                                                                 "NearSameOnAllSides"),
+        GOVField<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::boxType>(6, "BoxType"),
+        GOVElement<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::bleed, 0>(7, "BleedLeft"),
+        GOVElement<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::bleed, 1>(8, "BleedRight"),
+        GOVElement<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::bleed, 2>(9, "BleedTop"),
+        GOVElement<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::bleed, 3>(10, "BleedBottom"),
+        GOVField<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::bleedSameOnAllSides>(
+            11, "BleedSameOnAllSides"),
+        GOVField<&GOVPageEdgeVisitor<Base>::fSettings, &GOVPageEdgeSettings::bleedOnly>(12, "BleedOnly"),
+    };
+    return &table;
 }
 
 template class GOVPageEdgeVisitor<GOVDefaultCheck>;

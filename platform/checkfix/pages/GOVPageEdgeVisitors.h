@@ -18,10 +18,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fBoxType;
@@ -53,8 +50,6 @@ struct GOVPageEdgeSettings {
     // The sides (bit 1 left, 2 right, 4 top, 8 bottom) on which the object's box fails
     // against the page box; 0 when it passes or is not judged.
     int FailingSides(const GRect& object, const GRect& box) const;
-    void Save(GOVisitorSettings& settings) const;
-    void Load(const GOVisitorSettings& settings);
 };
 
 // A visitor of the family Base that keeps GOVPageEdgeSettings as its attributes and settings.
@@ -67,10 +62,7 @@ public:
     bool WantsContent() const override { return true; }
 
 protected:
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-    void SaveSelf(GOVisitorSettings& settings) const override { fSettings.Save(settings); }
-    void LoadSelf(const GOVisitorSettings& settings) override { fSettings.Load(settings); }
+    const GOVSettingsTable* GetSettingsTable() const override;
 
     GOVPageEdgeSettings fSettings;
     GRect fBox;

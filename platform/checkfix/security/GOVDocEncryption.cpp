@@ -8,13 +8,11 @@
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVDocumentLevelIDs.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrKind("Kind");
-const GName kAttrPassword("Password");
-const GName kAttrAnyEncryption("AnyEncryption");
 
 const char* MethodName(long methodKind) {
     switch (methodKind) {
@@ -144,26 +142,11 @@ void GOVCheckDocEncryption::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVCheckDocEncryption::InitializeAttributes() {
-    AddAttribute(kAttrKind, GValue(fKind));
-    AddAttribute(kAttrPassword, GValue(fPassword));
-    AddAttribute(kAttrAnyEncryption, GValue(fAnyEncryption));
-}
-
-void GOVCheckDocEncryption::UpdateSelf() {
-    fKind = long(GetAttribute(kAttrKind).GetLong());
-    fPassword = GetAttribute(kAttrPassword).GetBuffer();
-    fAnyEncryption = GetAttribute(kAttrAnyEncryption).GetBool();
-}
-
-void GOVCheckDocEncryption::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fKind);
-    s.GetDict().PutStringBytes(2, fPassword);
-    s.GetDict().PutBoolean(3, fAnyEncryption);
-}
-
-void GOVCheckDocEncryption::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fKind);
-    s.GetDict().GetStringBytes(2, fPassword);
-    s.GetDict().GetBoolean(3, fAnyEncryption);
+const GOVSettingsTable* GOVCheckDocEncryption::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckDocEncryption::fKind>(1, "Kind"),
+        GOVField<&GOVCheckDocEncryption::fPassword>(2, "Password"),
+        GOVField<&GOVCheckDocEncryption::fAnyEncryption>(3, "AnyEncryption"),
+    };
+    return &table;
 }

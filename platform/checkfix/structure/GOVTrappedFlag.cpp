@@ -6,14 +6,11 @@
 #include "GOVFixFailures.h"
 #include "GOVLoggers.h"
 #include "GOVXMPSupport.h"
+#include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
-const GName kAttrFlag("Flag");
-const GName kAttrLocation("Location");
-const GName kAttrOnlyWhenUnknown("OnlyWhenUnknown");
-
 long FlagOfText(const GString& text) {
     const std::string t = text.GetUTF8();
     if (t == "True" || t == "true") return GODocument::kTrappedTrue;
@@ -34,14 +31,6 @@ long XMPTrapped(const GODocument& document) {
     return FlagOfText(text);
 }
 
-void SaveFlagPair(GOVisitorSettings& s, long a, long b) {
-    s.GetDict().PutInteger(1, a);
-    s.GetDict().PutInteger(2, b);
-}
-void LoadFlagPair(const GOVisitorSettings& s, long& a, long& b) {
-    s.GetDict().GetInteger(1, a);
-    s.GetDict().GetInteger(2, b);
-}
 }  // namespace
 
 long GOVTrappedFlagSupport::GetTrapped(const GODocument& document, long location) {
@@ -68,10 +57,29 @@ const char* GOVTrappedFlagSupport::FlagName(long flag) {
     }
 }
 
+// GOVTrappedFlagTest ---------------------------------------------------------------------------
+
+template <class Base>
+const GOVSettingsTable* GOVTrappedFlagTest<Base>::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVTrappedFlagTest<Base>::fFlag>(1, "Flag"),
+        GOVField<&GOVTrappedFlagTest<Base>::fLocation>(2, "Location"),
+    };
+    return &table;
+}
+
+template <class Base>
+bool GOVTrappedFlagTest<Base>::Matches(const GODocument& document) const {
+    return GOVTrappedFlagSupport::GetTrapped(document, fLocation) == fFlag;
+}
+
+template class GOVTrappedFlagTest<GOVDefaultCheck>;
+template class GOVTrappedFlagTest<GOVDefaultSelect>;
+
 // GOVCheckTrappedFlag ------------------------------------------------------------------------
 
 GOVCheckTrappedFlag::GOVCheckTrappedFlag(long flag, long location)
-    : GOVDefaultCheck(kGOVActionCheckTrappedFlag, 1, kStrTitleCheckTrappedFlag), fFlag(flag), fLocation(location) {
+    : GOVTrappedFlagTest(kGOVActionCheckTrappedFlag, kStrTitleCheckTrappedFlag, flag, location) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -80,52 +88,19 @@ void GOVCheckTrappedFlag::LogConfiguration() {
 }
 
 void GOVCheckTrappedFlag::Visit(GODocument& document) {
-    const long flag = GOVTrappedFlagSupport::GetTrapped(document, fLocation);
-    if (flag != fFlag) return;
+    if (!Matches(document)) return;
     GrNamedValues values;
-    GrSetNamedValue(values, "Trapped", GrValue(GString(GOVTrappedFlagSupport::FlagName(flag))));
+    GrSetNamedValue(values, "Trapped", GrValue(GString(GOVTrappedFlagSupport::FlagName(fFlag))));
     LogCurrentObject(values);
-}
-
-void GOVCheckTrappedFlag::InitializeAttributes() {
-    AddAttribute(kAttrFlag, GValue(fFlag));
-    AddAttribute(kAttrLocation, GValue(fLocation));
-}
-void GOVCheckTrappedFlag::UpdateSelf() {
-    fFlag = long(GetAttribute(kAttrFlag).GetLong());
-    fLocation = long(GetAttribute(kAttrLocation).GetLong());
-}
-void GOVCheckTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
-    SaveFlagPair(s, fFlag, fLocation);
-}
-void GOVCheckTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
-    LoadFlagPair(s, fFlag, fLocation);
 }
 
 // GOVSelectByTrappedFlag ---------------------------------------------------------------------
 
 GOVSelectByTrappedFlag::GOVSelectByTrappedFlag(long flag, long location)
-    : GOVDefaultSelect(kGOVActionSelectByTrappedFlag, 1, kStrTitleSelectByTrappedFlag),
-      fFlag(flag),
-      fLocation(location) {}
+    : GOVTrappedFlagTest(kGOVActionSelectByTrappedFlag, kStrTitleSelectByTrappedFlag, flag, location) {}
 
 bool GOVSelectByTrappedFlag::Select(GODocument& document) {
-    return GOVTrappedFlagSupport::GetTrapped(document, fLocation) == fFlag;
-}
-
-void GOVSelectByTrappedFlag::InitializeAttributes() {
-    AddAttribute(kAttrFlag, GValue(fFlag));
-    AddAttribute(kAttrLocation, GValue(fLocation));
-}
-void GOVSelectByTrappedFlag::UpdateSelf() {
-    fFlag = long(GetAttribute(kAttrFlag).GetLong());
-    fLocation = long(GetAttribute(kAttrLocation).GetLong());
-}
-void GOVSelectByTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
-    SaveFlagPair(s, fFlag, fLocation);
-}
-void GOVSelectByTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
-    LoadFlagPair(s, fFlag, fLocation);
+    return Matches(document);
 }
 
 // GOVChangeTrappedFlag -----------------------------------------------------------------------
@@ -173,19 +148,10 @@ void GOVChangeTrappedFlag::Visit(GODocument& document) {
     LogCurrentObject(values);
 }
 
-void GOVChangeTrappedFlag::InitializeAttributes() {
-    AddAttribute(kAttrFlag, GValue(fFlag));
-    AddAttribute(kAttrOnlyWhenUnknown, GValue(fOnlyWhenUnknown));
-}
-void GOVChangeTrappedFlag::UpdateSelf() {
-    fFlag = long(GetAttribute(kAttrFlag).GetLong());
-    fOnlyWhenUnknown = GetAttribute(kAttrOnlyWhenUnknown).GetBool();
-}
-void GOVChangeTrappedFlag::SaveSelf(GOVisitorSettings& s) const {
-    s.GetDict().PutInteger(1, fFlag);
-    s.GetDict().PutBoolean(2, fOnlyWhenUnknown);
-}
-void GOVChangeTrappedFlag::LoadSelf(const GOVisitorSettings& s) {
-    s.GetDict().GetInteger(1, fFlag);
-    s.GetDict().GetBoolean(2, fOnlyWhenUnknown);
+const GOVSettingsTable* GOVChangeTrappedFlag::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeTrappedFlag::fFlag>(1, "Flag"),
+        GOVField<&GOVChangeTrappedFlag::fOnlyWhenUnknown>(2, "OnlyWhenUnknown"),
+    };
+    return &table;
 }

@@ -15,41 +15,36 @@ public:
     static const char* FlagName(long flag);
 };
 
+// A visitor of the family Base that tests the document's trapped flag at a location against
+// a value: the check and the selection below. Settings: "Flag" (key 1), "Location" (key 2).
+template <class Base>
+class GOVTrappedFlagTest : public Base {
+protected:
+    GOVTrappedFlagTest(long id, long titleID, long flag, long location)
+        : Base(id, 1, titleID), fFlag(flag), fLocation(location) {}
+    const GOVSettingsTable* GetSettingsTable() const override;
+    // Whether the document's flag at the location is the value.
+    bool Matches(const GODocument& document) const;
+
+    long fFlag;
+    long fLocation;
+};
+
 // Reports the document when its trapped flag at the location has the value. Logs "Trapped".
-class GOVCheckTrappedFlag : public GOVDefaultCheck {
+class GOVCheckTrappedFlag : public GOVTrappedFlagTest<GOVDefaultCheck> {
 public:
     GOVCheckTrappedFlag(long flag = 1, long location = 0);
     GOV_DECLARE_CLONE(GOVCheckTrappedFlag)
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-
-private:
-    long fFlag;
-    long fLocation;
 };
 
 // Selects the document when its trapped flag at the location has the value.
-class GOVSelectByTrappedFlag : public GOVDefaultSelect {
+class GOVSelectByTrappedFlag : public GOVTrappedFlagTest<GOVDefaultSelect> {
 public:
     GOVSelectByTrappedFlag(long flag = 1, long location = 0);
     GOV_DECLARE_CLONE(GOVSelectByTrappedFlag)
     bool Select(GODocument& document) override;
-
-protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
-
-private:
-    long fFlag;
-    long fLocation;
 };
 
 // Sets the selected document's trapped flag: the information dictionary's /Trapped and, when
@@ -68,10 +63,7 @@ public:
     void LogConfiguration() override;
 
 protected:
-    void SaveSelf(GOVisitorSettings& settings) const override;
-    void LoadSelf(const GOVisitorSettings& settings) override;
-    void InitializeAttributes() override;
-    void UpdateSelf() override;
+    const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fFlag;

@@ -1,0 +1,72 @@
+#pragma once
+// What the benchmarks share: wall-clock timing, the peak memory of the process, the
+// reference run of `qpdf --check` that each benchmark measures itself against, and the
+// objects their generated documents are made of.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+extern char** environ;
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The peak resident memory of this process so far, in KiB.
+inline long PeakRSSKiB() {
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// Runs `qpdf --check` on the file, its output discarded; qpdf's exit status, or -1 when it
+// could not be run. The file name goes to qpdf as an argument of its own (no shell), so any
+// name the benchmark is given is safe.
+inline int QpdfCheck(const std::string& path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = "qpdf", check = "--check", file = path;
+    char* argv[] = {program.data(), check.data(), file.data(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "qpdf", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A standard Type 1 font (not embedded, WinAnsiEncoding) as an indirect object.
+inline QPDFObjectHandle StandardFont(QPDF& pdf, const std::string& baseFont) {
+    return pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont +
+                                                          " /Encoding /WinAnsiEncoding >>"));
+}
+
+// An 8-bit RGB image XObject of size x size pixels with the given samples (unfiltered; the
+// writer compresses them).
+inline QPDFObjectHandle RGBImage(QPDF& pdf, int size, const std::string& samples) {
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, samples);
+    QPDFObjectHandle d = image.getDict();
+    d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    d.replaceKey("/Width", QPDFObjectHandle::newInteger(size));
+    d.replaceKey("/Height", QPDFObjectHandle::newInteger(size));
+    d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    return image;
+}
+
+}  // namespace bench
