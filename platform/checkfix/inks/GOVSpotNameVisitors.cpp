@@ -26,7 +26,7 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-enum SpotNameSettingsKey : long { kKeySuffix = 1, kKeyFlag = 2 };
+enum SpotNameSettingsKey : long { kSpotKeySuffix = 1, kSpotKeyFlag = 2 };
 
 using T = GOColorSpaceResource;
 
@@ -62,14 +62,14 @@ void AddShadingSpaces(QPDFObjectHandle shading, std::vector<std::shared_ptr<T>>&
     }
 }
 
-std::string Folded(const std::string& name) {
+std::string SpotFolded(const std::string& name) {
     std::string out;
     for (char c : name)
         if (c != ' ') out += char(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
-bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
+bool SpotEndsWithNoCase(const std::string& name, const std::string& suffix) {
     if (name.size() <= suffix.size()) return false;
     for (size_t i = 0; i < suffix.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(name[name.size() - suffix.size() + i])) !=
@@ -78,21 +78,21 @@ bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
     return true;
 }
 
-struct SuffixRule {
+struct SpotSuffixRule {
     const char* suffix;
     const char* replacement;
 };
-const SuffixRule kSuffixRules[] = {
+const SpotSuffixRule kSpotSuffixRules[] = {
     {" CV", ""}, {" CVC", " C"}, {" CVU", " U"}, {" CVM", " M"}, {" CVP", " PC"}, {" C", ""}, {" U", ""}, {" M", ""},
 };
 
-std::string Joined(const std::vector<std::string>& names) {
+std::string SpotJoined(const std::vector<std::string>& names) {
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
     return joined;
 }
 
-GrNamedValues NamedValues(std::initializer_list<std::pair<const char*, std::string>> entries) {
+GrNamedValues SpotNamedValues(std::initializer_list<std::pair<const char*, std::string>> entries) {
     GrNamedValues values;
     for (const auto& entry : entries) GrSetNamedValue(values, entry.first, GrValue(GString(entry.second)));
     return values;
@@ -102,7 +102,7 @@ GrNamedValues NamedValues(std::initializer_list<std::pair<const char*, std::stri
 
 // Calls visit for every array and dictionary of the document: indirect objects once each,
 // direct ones inside them (references are not followed).
-void WalkDirect(QPDFObjectHandle object, const std::function<void(QPDFObjectHandle)>& visit, int depth) {
+void SpotWalkDirect(QPDFObjectHandle object, const std::function<void(QPDFObjectHandle)>& visit, int depth) {
     if (depth > 64) return;
     if (object.isStream()) object = object.getDict();
     if (!object.isDictionary() && !object.isArray()) return;
@@ -110,22 +110,22 @@ void WalkDirect(QPDFObjectHandle object, const std::function<void(QPDFObjectHand
     if (object.isDictionary()) {
         for (const std::string& key : object.getKeys()) {
             QPDFObjectHandle value = object.getKey(key);
-            if (!value.isIndirect()) WalkDirect(value, visit, depth + 1);
+            if (!value.isIndirect()) SpotWalkDirect(value, visit, depth + 1);
         }
     } else {
         for (int i = 0; i < object.getArrayNItems(); ++i) {
             QPDFObjectHandle item = object.getArrayItem(i);
-            if (!item.isIndirect()) WalkDirect(item, visit, depth + 1);
+            if (!item.isIndirect()) SpotWalkDirect(item, visit, depth + 1);
         }
     }
 }
 
-void WalkDocument(QPDF& q, const std::function<void(QPDFObjectHandle)>& visit) {
-    for (QPDFObjectHandle object : q.getAllObjects()) WalkDirect(object, visit, 0);
-    WalkDirect(q.getTrailer(), visit, 0);
+void SpotWalkDocument(QPDF& q, const std::function<void(QPDFObjectHandle)>& visit) {
+    for (QPDFObjectHandle object : q.getAllObjects()) SpotWalkDirect(object, visit, 0);
+    SpotWalkDirect(q.getTrailer(), visit, 0);
 }
 
-bool IsSpotSpaceArray(QPDFObjectHandle array, bool& deviceN) {
+bool SpotIsSpaceArray(QPDFObjectHandle array, bool& deviceN) {
     if (!array.isArray() || array.getArrayNItems() < 4 || !array.getArrayItem(0).isName()) return false;
     const std::string family = array.getArrayItem(0).getName();
     deviceN = family == "/DeviceN";
@@ -133,16 +133,16 @@ bool IsSpotSpaceArray(QPDFObjectHandle array, bool& deviceN) {
     return deviceN && array.getArrayItem(1).isArray();
 }
 
-std::string NameOf(QPDFObjectHandle name) {
+std::string SpotNameOf(QPDFObjectHandle name) {
     return name.isName() ? name.getName().substr(1) : std::string();
 }
 
-QPDFObjectHandle NewName(const std::string& name) {
+QPDFObjectHandle SpotNewName(const std::string& name) {
     return QPDFObjectHandle::newName("/" + name);
 }
 
 // Renames the keys of a dictionary by the map (a key whose new name is taken stays).
-bool RenameKeys(QPDFObjectHandle dict, const std::map<std::string, std::string>& renames) {
+bool SpotRenameKeys(QPDFObjectHandle dict, const std::map<std::string, std::string>& renames) {
     if (!dict.isDictionary()) return false;
     bool changed = false;
     for (const auto& rename : renames) {
@@ -174,7 +174,8 @@ std::vector<std::shared_ptr<GOColorSpaceResource>> GOVSpotSpacesOf(GOContentObje
     bool fill = true, stroke = true;
     GOVPaintedColors(*element, fill, stroke);
     const GOGraphicState& state = element->GetGraphicState();
-    for (const GOColorSpec* color : {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
+    for (const GOColorSpec* color :
+         {fill ? &state.GetFillColor() : nullptr, stroke ? &state.GetStrokeColor() : nullptr}) {
         if (!color) continue;
         AddSpotSpaces(color->GetColorSpace(), out);
         AddShadingSpaces(color->GetPatternShading(), out);
@@ -203,9 +204,9 @@ bool GOVSelectSpotSuffix::HasSuffix(const std::string& colorant, long suffix, st
     else if (suffix >= kCV && suffix <= kM)
         kinds = {suffix};
     for (long kind : kinds) {
-        const SuffixRule& rule = kSuffixRules[kind];
+        const SpotSuffixRule& rule = kSpotSuffixRules[kind];
         const std::string tail(rule.suffix);
-        if (!EndsWithNoCase(colorant, tail)) continue;
+        if (!SpotEndsWithNoCase(colorant, tail)) continue;
         if (renamed) *renamed = colorant.substr(0, colorant.size() - tail.size()) + rule.replacement;
         return true;
     }
@@ -227,7 +228,7 @@ bool GOVSelectSpotSuffix::Select(GOContentObject& object) {
 
 const GOVSettingsTable* GOVSelectSpotSuffix::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVSelectSpotSuffix::fSuffix>(kKeySuffix, nullptr),
+        GOVField<&GOVSelectSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr),
     };
     return &table;
 }
@@ -243,12 +244,12 @@ void GOVCheckSpotSuffix::LogConfiguration() {
 
 void GOVCheckSpotSuffix::Visit(GOContentObject& object) {
     const std::vector<std::string> names = GOVSelectSpotSuffix::MatchingColorants(object, fSuffix);
-    if (!names.empty()) LogCurrentObject(NamedValues({{"SpotColor", Joined(names)}}));
+    if (!names.empty()) LogCurrentObject(SpotNamedValues({{"SpotColor", SpotJoined(names)}}));
 }
 
 const GOVSettingsTable* GOVCheckSpotSuffix::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVCheckSpotSuffix::fSuffix>(kKeySuffix, nullptr),
+        GOVField<&GOVCheckSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr),
     };
     return &table;
 }
@@ -288,9 +289,9 @@ void GOVChangeSpotSuffix::Visit(GODocument& document) {
     };
     std::vector<QPDFObjectHandle> spaces, attributes, separationInfos;
     try {
-        WalkDocument(q, [&](QPDFObjectHandle object) {
+        SpotWalkDocument(q, [&](QPDFObjectHandle object) {
             bool deviceN = false;
-            if (IsSpotSpaceArray(object, deviceN)) {
+            if (SpotIsSpaceArray(object, deviceN)) {
                 spaces.push_back(object);
                 if (deviceN && object.getArrayNItems() > 4 && object.getArrayItem(4).isDictionary())
                     attributes.push_back(object.getArrayItem(4));
@@ -299,7 +300,7 @@ void GOVChangeSpotSuffix::Visit(GODocument& document) {
             }
         });
     } catch (const std::exception& e) {
-        GOVLogFixFailure(*this, fFailure, kStrSpotNotRenamed, NamedValues({{"Reason", e.what()}}));
+        GOVLogFixFailure(*this, fFailure, kStrSpotNotRenamed, SpotNamedValues({{"Reason", e.what()}}));
         return;
     }
     bool changed = false;
@@ -307,8 +308,8 @@ void GOVChangeSpotSuffix::Visit(GODocument& document) {
         QPDFObjectHandle names = space.getArrayItem(1);
         if (names.isName()) {
             std::string to;
-            if (renamed(NameOf(names), to)) {
-                space.setArrayItem(1, NewName(to));
+            if (renamed(SpotNameOf(names), to)) {
+                space.setArrayItem(1, SpotNewName(to));
                 changed = true;
             }
             continue;
@@ -317,7 +318,7 @@ void GOVChangeSpotSuffix::Visit(GODocument& document) {
         std::vector<std::string> before, after;
         bool any = false;
         for (int i = 0; i < names.getArrayNItems(); ++i) {
-            const std::string name = NameOf(names.getArrayItem(i));
+            const std::string name = SpotNameOf(names.getArrayItem(i));
             std::string to = name;
             std::string candidate;
             if (GOVSelectSpotSuffix::HasSuffix(name, fSuffix, &candidate)) {
@@ -331,49 +332,49 @@ void GOVChangeSpotSuffix::Visit(GODocument& document) {
         std::vector<std::string> sorted = after;
         std::sort(sorted.begin(), sorted.end());
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-            GOVLogFixFailure(
-                *this, fFailure, kStrSpotNotRenamed,
-                NamedValues({{"SpotColor", Joined(before)}, {"Reason", "two colorants would get the same name"}}));
+            GOVLogFixFailure(*this, fFailure, kStrSpotNotRenamed,
+                             SpotNamedValues({{"SpotColor", SpotJoined(before)},
+                                              {"Reason", "two colorants would get the same name"}}));
             continue;
         }
         for (size_t i = 0; i < before.size(); ++i) {
             std::string to;
-            if (renamed(before[i], to)) names.setArrayItem(int(i), NewName(to));
+            if (renamed(before[i], to)) names.setArrayItem(int(i), SpotNewName(to));
         }
         changed = true;
     }
     for (QPDFObjectHandle attribute : attributes) {
-        changed |= RenameKeys(attribute.getKey("/Colorants"), renames);
-        changed |= RenameKeys(attribute.getKey("/DotGain"), renames);
+        changed |= SpotRenameKeys(attribute.getKey("/Colorants"), renames);
+        changed |= SpotRenameKeys(attribute.getKey("/DotGain"), renames);
         QPDFObjectHandle hints = attribute.getKey("/MixingHints");
         if (!hints.isDictionary()) continue;
-        changed |= RenameKeys(hints.getKey("/Solidities"), renames);
-        changed |= RenameKeys(hints.getKey("/DotGain"), renames);
+        changed |= SpotRenameKeys(hints.getKey("/Solidities"), renames);
+        changed |= SpotRenameKeys(hints.getKey("/DotGain"), renames);
         QPDFObjectHandle printingOrder = hints.getKey("/PrintingOrder");
         if (printingOrder.isArray())
             for (int i = 0; i < printingOrder.getArrayNItems(); ++i) {
-                auto it = renames.find(NameOf(printingOrder.getArrayItem(i)));
+                auto it = renames.find(SpotNameOf(printingOrder.getArrayItem(i)));
                 if (it == renames.end()) continue;
-                printingOrder.setArrayItem(i, NewName(it->second));
+                printingOrder.setArrayItem(i, SpotNewName(it->second));
                 changed = true;
             }
     }
     for (QPDFObjectHandle info : separationInfos) {
-        auto it = renames.find(NameOf(info.getKey("/DeviceColorant")));
+        auto it = renames.find(SpotNameOf(info.getKey("/DeviceColorant")));
         if (it == renames.end()) continue;
-        info.replaceKey("/DeviceColorant", NewName(it->second));
+        info.replaceKey("/DeviceColorant", SpotNewName(it->second));
         changed = true;
     }
     if (!changed) return;
     GOMarkChanged(&q);
     GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     for (const std::string& name : order)
-        LogCurrentObject(NamedValues({{"SpotColor", name}, {"NewName", renames[name]}}));
+        LogCurrentObject(SpotNamedValues({{"SpotColor", name}, {"NewName", renames[name]}}));
 }
 
 const GOVSettingsTable* GOVChangeSpotSuffix::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVChangeSpotSuffix::fSuffix>(kKeySuffix, nullptr),
+        GOVField<&GOVChangeSpotSuffix::fSuffix>(kSpotKeySuffix, nullptr),
     };
     return &table;
 }
@@ -384,12 +385,13 @@ namespace {
 // Looks whose colour difference (CIE 1976) is at most this are one look.
 constexpr double kSameLook = 5.0;
 
-std::shared_ptr<T> LabSpace() {
-    static const std::shared_ptr<T> lab = T::Create(QPDFObjectHandle::parse("[/Lab << /WhitePoint [0.9642 1 0.8249] >>]"));
+std::shared_ptr<T> SpotLabSpace() {
+    static const std::shared_ptr<T> lab =
+        T::Create(QPDFObjectHandle::parse("[/Lab << /WhitePoint [0.9642 1 0.8249] >>]"));
     return lab;
 }
 
-double Difference(const std::vector<double>& a, const std::vector<double>& b) {
+double SpotLookDifference(const std::vector<double>& a, const std::vector<double>& b) {
     double sum = 0;
     for (size_t i = 0; i < 3 && i < a.size() && i < b.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
     return std::sqrt(sum);
@@ -433,7 +435,7 @@ void GOVCheckSpotAmbiguity::Visit(GOContentObject& object) {
             tints[i] = 1.0;
             std::vector<double> lab;
             try {
-                lab = converter.ConvertValues(*space, tints, *LabSpace());
+                lab = converter.ConvertValues(*space, tints, *SpotLabSpace());
             } catch (const GException&) {
                 lab.clear();  // a look that cannot be told is compared by name only
             }
@@ -451,27 +453,27 @@ void GOVCheckSpotAmbiguity::RunDocumentEnd(GOVRunScope& scope) {
         const auto& looks = fLooks[name];
         bool differ = false;
         for (size_t i = 1; i < looks.size() && !differ; ++i)
-            for (size_t j = 0; j < i && !differ; ++j) differ = Difference(looks[i], looks[j]) > kSameLook;
-        if (differ) LogCurrentObject(NamedValues({{"SpotColor", name}}));
+            for (size_t j = 0; j < i && !differ; ++j) differ = SpotLookDifference(looks[i], looks[j]) > kSameLook;
+        if (differ) LogCurrentObject(SpotNamedValues({{"SpotColor", name}}));
     }
     if (!fEquivalenceOnly) {
         std::map<std::string, std::vector<std::string>> byFolded;
         std::vector<std::string> foldedOrder;
         for (const std::string& name : fOrder) {
-            auto& group = byFolded[Folded(name)];
-            if (group.empty()) foldedOrder.push_back(Folded(name));
+            auto& group = byFolded[SpotFolded(name)];
+            if (group.empty()) foldedOrder.push_back(SpotFolded(name));
             group.push_back(name);
         }
         for (const std::string& folded : foldedOrder)
             if (byFolded[folded].size() > 1)
-                LogCurrentObject(NamedValues({{"SpotColor", Joined(byFolded[folded])}}), fNamesConfiguration);
+                LogCurrentObject(SpotNamedValues({{"SpotColor", SpotJoined(byFolded[folded])}}), fNamesConfiguration);
     }
     GOVDefaultCheck::RunDocumentEnd(scope);
 }
 
 const GOVSettingsTable* GOVCheckSpotAmbiguity::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVCheckSpotAmbiguity::fEquivalenceOnly>(kKeyFlag, nullptr),
+        GOVField<&GOVCheckSpotAmbiguity::fEquivalenceOnly>(kSpotKeyFlag, nullptr),
     };
     return &table;
 }
@@ -507,7 +509,7 @@ void GOVCheckSpotAltSpace::Visit(GOContentObject& object) {
             alternates.push_back(alternate);
     }
     if (alternates.empty()) return;
-    LogCurrentObject(NamedValues({{"SpotColor", Joined(names)}, {"ColorSpace", Joined(alternates)}}));
+    LogCurrentObject(SpotNamedValues({{"SpotColor", SpotJoined(names)}, {"ColorSpace", SpotJoined(alternates)}}));
 }
 
 // GOVChangeConvertAltToCMYK -----------------------------------------------------------------
@@ -540,7 +542,8 @@ QPDFObjectHandle SampledCMYKTransform(QPDF& q, const T& space, GOVColorRemapConv
         const std::vector<double> cmyk = converter.ConvertValues(space, tints, *T::GetDeviceCMYK());
         if (cmyk.size() < 4) throw GException(kGErrBadArgument, GString("the alternate gives no CMYK colour"));
         for (int c = 0; c < 4; ++c)
-            samples += char(static_cast<unsigned char>(std::lround(std::min(1.0, std::max(0.0, cmyk[size_t(c)])) * 255)));
+            samples +=
+                char(static_cast<unsigned char>(std::lround(std::min(1.0, std::max(0.0, cmyk[size_t(c)])) * 255)));
     }
     QPDFObjectHandle function = QPDFObjectHandle::newStream(&q, samples);
     QPDFObjectHandle dict = function.getDict();
@@ -585,12 +588,12 @@ void GOVChangeConvertAltToCMYK::Visit(GODocument& document) {
     QPDF& q = document.GetGADoc().GetQPDF();
     std::vector<QPDFObjectHandle> arrays;
     try {
-        WalkDocument(q, [&](QPDFObjectHandle object) {
+        SpotWalkDocument(q, [&](QPDFObjectHandle object) {
             bool deviceN = false;
-            if (IsSpotSpaceArray(object, deviceN)) arrays.push_back(object);
+            if (SpotIsSpaceArray(object, deviceN)) arrays.push_back(object);
         });
     } catch (const std::exception& e) {
-        GOVLogFixFailure(*this, fFailure, kStrSpotAltNotConverted, NamedValues({{"Reason", e.what()}}));
+        GOVLogFixFailure(*this, fFailure, kStrSpotAltNotConverted, SpotNamedValues({{"Reason", e.what()}}));
         return;
     }
     GOVColorRemapConverter converter(0);
@@ -599,7 +602,7 @@ void GOVChangeConvertAltToCMYK::Visit(GODocument& document) {
         std::string names, alternate = "?";
         try {
             const std::shared_ptr<T> space = T::Create(array);
-            names = Joined(space->GetColorantNames());
+            names = SpotJoined(space->GetColorantNames());
             const std::shared_ptr<T> old = space->GetAlternateSpace();
             if (old) alternate = GOColorSpaceSupport::GetShortColorSpaceName(*old, false).GetUTF8();
             if (old && old->GetType() == T::eDeviceCMYK) continue;
@@ -607,18 +610,18 @@ void GOVChangeConvertAltToCMYK::Visit(GODocument& document) {
             if (!old) throw GException(kGErrBadArgument, GString("the space has no alternate"));
             // The tint transform must give colours before anything is changed.
             std::vector<double> probe;
-            if (!GOColorFunction::Evaluate(space->GetTintTransform(), std::vector<double>(space->GetColorantNames().size(), 1.0),
-                                           probe))
+            if (!GOColorFunction::Evaluate(space->GetTintTransform(),
+                                           std::vector<double>(space->GetColorantNames().size(), 1.0), probe))
                 throw GException(kGErrBadArgument, GString("the tint transform cannot be evaluated"));
             QPDFObjectHandle function = SampledCMYKTransform(q, *space, converter);
             array.setArrayItem(2, QPDFObjectHandle::newName("/DeviceCMYK"));
             array.setArrayItem(3, function);
             changed = true;
             GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
-            LogCurrentObject(NamedValues({{"SpotColor", names}, {"ColorSpace", alternate}}));
+            LogCurrentObject(SpotNamedValues({{"SpotColor", names}, {"ColorSpace", alternate}}));
         } catch (const std::exception& e) {
             GOVLogFixFailure(*this, fFailure, kStrSpotAltNotConverted,
-                             NamedValues({{"SpotColor", names}, {"ColorSpace", alternate}, {"Reason", e.what()}}));
+                             SpotNamedValues({{"SpotColor", names}, {"ColorSpace", alternate}, {"Reason", e.what()}}));
         }
     }
     if (changed) GOMarkChanged(&q);
@@ -626,7 +629,7 @@ void GOVChangeConvertAltToCMYK::Visit(GODocument& document) {
 
 const GOVSettingsTable* GOVChangeConvertAltToCMYK::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVChangeConvertAltToCMYK::fConvertGray>(kKeyFlag, nullptr),
+        GOVField<&GOVChangeConvertAltToCMYK::fConvertGray>(kSpotKeyFlag, nullptr),
     };
     return &table;
 }

@@ -76,6 +76,7 @@ public:
 
     explicit GOVSelectSpotSuffix(long suffix = kAnyCV);
     GOV_DECLARE_CLONE(GOVSelectSpotSuffix)
+    long GetSuffix() const { return fSuffix; }
 
     // Whether a colorant's name has the suffix of the kind; renamed gets the name the fix
     // gives it.
@@ -99,6 +100,7 @@ class GOVCheckSpotSuffix : public GOVDefaultCheck {
 public:
     explicit GOVCheckSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
     GOV_DECLARE_CLONE(GOVCheckSpotSuffix)
+    long GetSuffix() const { return fSuffix; }
 
     bool WantsContent() const override { return true; }
     void LogConfiguration() override;
@@ -125,6 +127,7 @@ public:
 
     explicit GOVChangeSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
     GOV_DECLARE_CLONE(GOVChangeSpotSuffix)
+    long GetSuffix() const { return fSuffix; }
 
     RunKind GetRunKind() const override { return kWholeDocument; }
     bool WantsContent() const override { return false; }
@@ -151,6 +154,7 @@ class GOVCheckSpotAmbiguity : public GOVDefaultCheck {
 public:
     explicit GOVCheckSpotAmbiguity(bool equivalenceOnly = false);
     GOV_DECLARE_CLONE(GOVCheckSpotAmbiguity)
+    bool GetEquivalenceOnly() const { return fEquivalenceOnly; }
 
     // The check that standards ask for: one name, one look (the caller owns it).
     static GOVCheckSpotAmbiguity* GetSpotEquivalenceCheck();
@@ -200,6 +204,7 @@ class GOVChangeConvertAltToCMYK : public GOVDefaultChange {
 public:
     explicit GOVChangeConvertAltToCMYK(bool convertGray = true);
     GOV_DECLARE_CLONE(GOVChangeConvertAltToCMYK)
+    bool GetConvertGray() const { return fConvertGray; }
 
     RunKind GetRunKind() const override { return kWholeDocument; }
     bool WantsContent() const override { return false; }

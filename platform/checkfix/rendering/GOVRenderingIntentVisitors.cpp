@@ -14,16 +14,15 @@
 #include "GrRecordConfiguration.h"
 
 namespace {
-enum IntentSettingsKey : long { kKeyKinds = 1, kKeyName = 2, kKeyMode = 3 };
+enum IntentSettingsKey : long { kIntentKeyKinds = 1, kIntentKeyName = 2, kIntentKeyMode = 3 };
 
 constexpr const char* kDefaultIntent = "RelativeColorimetric";
 
 // The element when it is of a kind in the mask, else null.
-GOElement* OfKinds(GOContentObject& object, long kinds) {
+GOElement* IntentElementOfKinds(GOContentObject& object, long kinds) {
     if ((kinds & kGOVIntentPaths) && dynamic_cast<GOPath*>(&object)) return static_cast<GOElement*>(&object);
     if ((kinds & kGOVIntentTexts) && dynamic_cast<GOText*>(&object)) return static_cast<GOElement*>(&object);
-    if ((kinds & kGOVIntentImages) && dynamic_cast<GOImageInterface*>(&object))
-        return static_cast<GOElement*>(&object);
+    if ((kinds & kGOVIntentImages) && dynamic_cast<GOImageInterface*>(&object)) return static_cast<GOElement*>(&object);
     if ((kinds & kGOVIntentShadings) && dynamic_cast<GOShading*>(&object)) return static_cast<GOElement*>(&object);
     return nullptr;
 }
@@ -36,7 +35,7 @@ GrNamedValues IntentValues(const std::string& intent) {
 }  // namespace
 
 std::string GOVObjectRenderingIntent(GOContentObject& object, long kinds) {
-    GOElement* element = OfKinds(object, kinds);
+    GOElement* element = IntentElementOfKinds(object, kinds);
     if (!element) return std::string();
     if (auto* image = dynamic_cast<GOImageInterface*>(element)) return image->GetIntent();
     return element->GetGraphicState().GetRenderingIntent();
@@ -76,9 +75,9 @@ bool GOVSelectByRenderingIntent::Select(GOContentObject& object) {
 
 const GOVSettingsTable* GOVSelectByRenderingIntent::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVSelectByRenderingIntent::fKinds>(kKeyKinds, nullptr),
-        GOVField<&GOVSelectByRenderingIntent::fName>(kKeyName, "RenderingIntent"),
-        GOVField<&GOVSelectByRenderingIntent::fMode>(kKeyMode, nullptr),
+        GOVField<&GOVSelectByRenderingIntent::fKinds>(kIntentKeyKinds, nullptr),
+        GOVField<&GOVSelectByRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
+        GOVField<&GOVSelectByRenderingIntent::fMode>(kIntentKeyMode, nullptr),
     };
     return &table;
 }
@@ -107,9 +106,9 @@ void GOVCheckRenderingIntent::Visit(GOContentObject& object) {
 
 const GOVSettingsTable* GOVCheckRenderingIntent::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVCheckRenderingIntent::fKinds>(kKeyKinds, nullptr),
-        GOVField<&GOVCheckRenderingIntent::fName>(kKeyName, "RenderingIntent"),
-        GOVField<&GOVCheckRenderingIntent::fMode>(kKeyMode, nullptr),
+        GOVField<&GOVCheckRenderingIntent::fKinds>(kIntentKeyKinds, nullptr),
+        GOVField<&GOVCheckRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
+        GOVField<&GOVCheckRenderingIntent::fMode>(kIntentKeyMode, nullptr),
     };
     return &table;
 }
@@ -148,7 +147,7 @@ void GOVChangeRenderingIntent::LogConfiguration() {
 }
 
 void GOVChangeRenderingIntent::Visit(GOContentObject& object) {
-    GOElement* element = OfKinds(object, kGOVIntentAllObjects);
+    GOElement* element = IntentElementOfKinds(object, kGOVIntentAllObjects);
     if (!element) return;
     const std::string name = fName.GetUTF8();
     const std::string stateIntent = name.empty() ? std::string(kDefaultIntent) : name;
@@ -184,7 +183,7 @@ void GOVChangeRenderingIntent::Visit(GOContentObject& object) {
 
 const GOVSettingsTable* GOVChangeRenderingIntent::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVChangeRenderingIntent::fName>(kKeyName, "RenderingIntent"),
+        GOVField<&GOVChangeRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
     };
     return &table;
 }

@@ -43,10 +43,10 @@ enum GOVIntentObjectKinds : long {
 
 // What the check reports and the selection selects (the mode).
 enum GOVIntentMode : long {
-    kGOVIntentIsNamed = 6969,       // the object's intent is the named one
-    kGOVIntentIsNotNamed = 6970,    // the object's intent is not the named one
-    kGOVIntentNotDefault = 6972,    // the object sets an intent other than the named default
-    kGOVIntentNotValid = 6973,      // the object's intent is none of the four standard intents
+    kGOVIntentIsNamed = 6969,     // the object's intent is the named one
+    kGOVIntentIsNotNamed = 6970,  // the object's intent is not the named one
+    kGOVIntentNotDefault = 6972,  // the object sets an intent other than the named default
+    kGOVIntentNotValid = 6973,    // the object's intent is none of the four standard intents
 };
 
 // The intent in force for an object: an image's own /Intent, else the graphic state's
@@ -62,9 +62,12 @@ bool GOVRenderingIntentMatches(const std::string& intent, const std::string& nam
 // Selects the objects of the kinds whose rendering intent matches the mode against the name.
 class GOVSelectByRenderingIntent : public GOVDefaultSelect {
 public:
-    GOVSelectByRenderingIntent(const GBuffer& name = GBuffer("RelativeColorimetric"),
-                               long kinds = kGOVIntentAllObjects, long mode = kGOVIntentIsNamed);
+    GOVSelectByRenderingIntent(const GBuffer& name = GBuffer("RelativeColorimetric"), long kinds = kGOVIntentAllObjects,
+                               long mode = kGOVIntentIsNamed);
     GOV_DECLARE_CLONE(GOVSelectByRenderingIntent)
+    long GetKinds() const { return fKinds; }
+    const GString& GetName() const { return fName; }
+    long GetMode() const { return fMode; }
 
     bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
@@ -85,6 +88,9 @@ public:
     GOVCheckRenderingIntent(long kinds = kGOVIntentAllObjects, const GBuffer& name = GBuffer("RelativeColorimetric"),
                             long mode = kGOVIntentIsNotNamed);
     GOV_DECLARE_CLONE(GOVCheckRenderingIntent)
+    long GetKinds() const { return fKinds; }
+    const GString& GetName() const { return fName; }
+    long GetMode() const { return fMode; }
 
     bool WantsContent() const override { return true; }
     void LogConfiguration() override;
@@ -110,6 +116,7 @@ public:
     explicit GOVChangeRenderingIntent(const GBuffer& name = GBuffer::cEmptyBuffer);
     using GOVDefaultChange::Visit;
     GOV_DECLARE_CLONE(GOVChangeRenderingIntent)
+    const GString& GetName() const { return fName; }
 
     // The intent name of an intent code: 0 AbsoluteColorimetric, 1 RelativeColorimetric,
     // 2 Perceptual, 3 Saturation; any other code gives RelativeColorimetric.
