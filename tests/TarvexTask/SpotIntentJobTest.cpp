@@ -11,6 +11,7 @@
 #include "GpetRenderingIntentItems.h"
 #include "GpetSpotColorItems.h"
 #include "ItemsJobSupport.h"
+#include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessRunner.h"
 #include "TaskTestSupport.h"
@@ -34,22 +35,6 @@ const char* const kSpotPostScript =
     "setcolorspace 1 setcolor 110 10 80 80 rectfill\n"
     "showpage\n";
 
-// The plate names of ghostscript's separation device for a document.
-std::vector<std::string> SeparationPlates(const fs::path& pdf, const fs::path& folder) {
-    fs::create_directories(folder);
-    RunProgram("/usr/bin/gs", {"-q", "-dBATCH", "-dNOPAUSE", "-r10", "-sDEVICE=tiffsep",
-                               "-sOutputFile=" + (folder / "p.tif").string(), pdf.string()});
-    std::vector<std::string> plates;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        const size_t open = name.find('('), close = name.rfind(')');
-        if (open != std::string::npos && close != std::string::npos && close > open)
-            plates.push_back(name.substr(open + 1, close - open - 1));
-    }
-    std::sort(plates.begin(), plates.end());
-    return plates;
-}
-
 }  // namespace
 
 TEST(SpotIntentJob, SpotItemsRouteAndTheirFixesKeepOneInkPerName) {
@@ -58,7 +43,7 @@ TEST(SpotIntentJob, SpotItemsRouteAndTheirFixesKeepOneInkPerName) {
     TestFolder folder;
     const fs::path source = folder / "spots.pdf";
     ASSERT_TRUE(PdfBuilder::PostScriptToPDF(kSpotPostScript, source.string()));
-    ASSERT_EQ(SeparationPlates(source, folder / "plates-in"),
+    ASSERT_EQ(TiffsepPlateNames(source, folder / "plates-in"),
               (std::vector<std::string>{"Black", "Cyan", "Gold", "Magenta", "PANTONE 185 CVC", "Yellow"}));
 
     const GValue on(true), cvc(1L);
@@ -85,7 +70,7 @@ TEST(SpotIntentJob, SpotItemsRouteAndTheirFixesKeepOneInkPerName) {
     EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
     ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
     EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
-    EXPECT_EQ(SeparationPlates(fixed.saved, folder / "plates-out"),
+    EXPECT_EQ(TiffsepPlateNames(fixed.saved, folder / "plates-out"),
               (std::vector<std::string>{"Black", "Cyan", "Gold", "Magenta", "PANTONE 185 C", "Yellow"}));
 
     fs::copy_file(fixed.saved, folder / "again.pdf");

@@ -52,18 +52,7 @@ std::vector<int32_t> RunOne(GpetProfileItem& item, bool fixing, const std::strin
 
 // The plates ghostscript's separation device makes of a document, sorted.
 std::vector<std::string> Plates(const std::string& pdf, const std::string& folder) {
-    RunTestCommand("rm -rf " + ShellQuote(folder) + " && mkdir -p " + ShellQuote(folder));
-    RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" + ShellQuote(folder + "/p.tif") + " " +
-                   ShellQuote(pdf) + " >/dev/null 2>&1");
-    std::vector<std::string> plates;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        const size_t open = name.find('('), close = name.rfind(')');
-        if (open != std::string::npos && close != std::string::npos && close > open)
-            plates.push_back(name.substr(open + 1, close - open - 1));
-    }
-    std::sort(plates.begin(), plates.end());
-    return plates;
+    return TiffsepPlateNames(pdf, folder);
 }
 
 // The share of pixels of page 1 that differ between two documents (gray, 36 dpi).
