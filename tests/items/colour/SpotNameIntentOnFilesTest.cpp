@@ -75,8 +75,8 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 const std::string kCMYKTint = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.6 0.9 0.1] /N 1 >>";
 
 // A page using "PANTONE 185 CVC" in a Separation (page content, a form with its own direct
-// space, an image) and in a DeviceN with Cyan, and "PANTONE 185 C" in a Separation of the
-// same look.
+// space, an image, an annotation's appearance) and in a DeviceN with Cyan, and
+// "PANTONE 185 C" in a Separation of the same look.
 std::string WriteSuffixPage(const std::string& path) {
     PdfBuilder pdf;
     const int cvc = pdf.AddObject("[/Separation /PANTONE#20185#20CVC /DeviceCMYK " + kCMYKTint + "]");
@@ -93,13 +93,21 @@ std::string WriteSuffixPage(const std::string& path) {
         std::string("\x40\xff\x80\x20", 4));
     const int mix = pdf.AddStream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
                                   "{ exch dup 0.6 mul exch 0.9 mul 0 }");
-    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /ColorSpace << /A " + cvcRef +
-                    " /B [/Separation /PANTONE#20185#20C /DeviceCMYK " + kCMYKTint +
-                    "] /N [/DeviceN [/PANTONE#20185#20CVC /Cyan] /DeviceCMYK " + std::to_string(mix) +
-                    " 0 R] >> /XObject << /Fm " + std::to_string(form) + " 0 R /Im " + std::to_string(image) +
-                    " 0 R >> >>",
-                "/A cs 1 scn 10 10 50 50 re f\n/B cs 1 scn 70 10 50 50 re f\n/N cs 0.5 0.5 scn 130 10 50 50 re f\n"
-                "/Fm Do\nq 50 0 0 50 70 130 cm /Im Do Q\n");
+    // An annotation whose appearance paints with a space of the same name of its own.
+    const int appearance = pdf.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 40 40] /Resources << /ColorSpace << /S [/Separation "
+        "/PANTONE#20185#20CVC /DeviceCMYK " +
+            kCMYKTint + "] >> >>",
+        "/S cs 0.3 scn 0 0 40 40 re f\n");
+    pdf.AddPage(
+        "/MediaBox [0 0 200 200] /Annots [<< /Type /Annot /Subtype /Square /Rect [150 150 190 190] /F 4 "
+        "/AP << /N " +
+            std::to_string(appearance) + " 0 R >> >>] /Resources << /ColorSpace << /A " + cvcRef +
+            " /B [/Separation /PANTONE#20185#20C /DeviceCMYK " + kCMYKTint +
+            "] /N [/DeviceN [/PANTONE#20185#20CVC /Cyan] /DeviceCMYK " + std::to_string(mix) +
+            " 0 R] >> /XObject << /Fm " + std::to_string(form) + " 0 R /Im " + std::to_string(image) + " 0 R >> >>",
+        "/A cs 1 scn 10 10 50 50 re f\n/B cs 1 scn 70 10 50 50 re f\n/N cs 0.5 0.5 scn 130 10 50 50 re f\n"
+        "/Fm Do\nq 50 0 0 50 70 130 cm /Im Do Q\n");
     EXPECT_TRUE(pdf.WriteTo(path));
     return path;
 }
@@ -113,14 +121,15 @@ TEST_F(SpotIntentOnFiles, SuffixFixRenamesEveryUseAndKeepsTheInkCount) {
     RequireTools("qpdf", "gs", "pdftoppm");
     const std::string in = WriteSuffixPage(Temp("suffix.pdf"));
     auto check = NewItem<Suffix>({{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVC))}});
-    // The page's square, the DeviceN square, the form's square and the image.
-    EXPECT_EQ(CountFindings(RunOne(check, false, in), kStrSpotSuffixFound), 4u);
+    // The page's square, the DeviceN square, the form's square, the image and the square of
+    // the annotation's appearance.
+    EXPECT_EQ(CountFindings(RunOne(check, false, in), kStrSpotSuffixFound), 5u);
     // Another kind finds nothing here.
     auto other = NewItem<Suffix>({{Suffix::kSuffix, GValue(long(GOVSelectSpotSuffix::kCVU))}});
     EXPECT_EQ(CountFindings(RunOne(other, false, in), kStrSpotSuffixFound), 0u);
     // Kind 8 (any screen-simulation suffix) finds them too.
     auto any = NewItem<Suffix>({{Suffix::kSuffix, GValue(8L)}});
-    EXPECT_EQ(CountFindings(RunOne(any, false, in), kStrSpotSuffixFound), 4u);
+    EXPECT_EQ(CountFindings(RunOne(any, false, in), kStrSpotSuffixFound), 5u);
 
     const std::vector<std::string> before = Plates(in, Temp("suffix-plates-in"));
     EXPECT_EQ(before,
