@@ -11,6 +11,8 @@
 #include "GpetColorSpotColor.h"
 #include "GpetColorWrongTint.h"
 #include "GpetSpotColourNameItems.h"
+#include "GpetSpotColorItems.h"
+#include "GpetRenderingIntentItems.h"
 #include "GpetColorSpaceItems.h"
 #include "GpetProfileItemManager.h"
 
@@ -52,6 +54,12 @@ void GpetRegisterColourItems() {
         GpetRegisterItemClass(GpetColorICCXImage::kTypeID, &Create<GpetColorICCXImage>);
         GpetRegisterItemClass(GpetColorICCTaggedText::kTypeID, &Create<GpetColorICCTaggedText>);
         GpetRegisterItemClass(GpetColorICCTaggedImage::kTypeID, &Create<GpetColorICCTaggedImage>);
+        GpetRegisterItemClass(GpetSpotColorBadSuffix::kTypeID, &Create<GpetSpotColorBadSuffix>);
+        GpetRegisterItemClass(GpetSpotColorAmbiguous::kTypeID, &Create<GpetSpotColorAmbiguous>);
+        GpetRegisterItemClass(GpetSpotColorAlternate::kTypeID, &Create<GpetSpotColorAlternate>);
+        GpetRegisterItemClass(GpetRenderingIntent::kTypeID, &Create<GpetRenderingIntent>);
+        GpetRegisterItemClass(GpetRenderingWrongIntentText::kTypeID, &Create<GpetRenderingWrongIntentText>);
+        GpetRegisterItemClass(GpetRenderingWrongIntentImages::kTypeID, &Create<GpetRenderingWrongIntentImages>);
         return true;
     }();
     (void)registered;

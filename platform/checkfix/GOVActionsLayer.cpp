@@ -21,6 +21,8 @@
 #include "GOVCheckNumSeparations.h"
 #include "GOVColorSetVisitors.h"
 #include "GOVSpotColorVisitors.h"
+#include "GOVSpotNameVisitors.h"
+#include "GOVRenderingIntentVisitors.h"
 #include "GOVCheckICMPresent.h"
 #include "GOVColorManagementSettings.h"
 #include "GOVDefaultColorVisitors.h"
@@ -205,6 +207,8 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangeRemoveUnusedDests);
     GOActionRegistry::AddVisitor(new GOVRemoveMarkedContent);
     GOVRegisterDocumentLevelActions();
+    GOVRegisterSpotNameActions();
+    GOVRegisterRenderingIntentActions();
 }
 }  // namespace
 
@@ -514,6 +518,8 @@ bool GOVActionsLayer::Initialize() {
         GODoctoolsLayer::Initialize();
         GOVRegisterCheckfixStrings();
         GOVRegisterDocumentLevelStrings();
+        GOVRegisterSpotNameStrings();
+        GOVRegisterRenderingIntentStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

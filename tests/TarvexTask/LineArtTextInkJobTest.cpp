@@ -16,43 +16,19 @@
 #include "GpetProfileItemManager.h"
 #include "GpetProfileUtilities.h"
 #include "GpetTextItems.h"
-#include "ItemsProfileFile.h"
 #include "PdfBuilder.h"
 #include "ProcessRunner.h"
 #include "TaskTestSupport.h"
+#include "ItemsJobSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Job {
-    ProcessResult process;
-    int errors = 0, fixes = 0, failures = 0;
-    fs::path saved;
-};
-
-// Runs a job over the input with the profile; the job's counts and where the document went.
-Job RunItemsJob(const TestFolder& folder, const std::string& input, const fs::path& profile, const std::string& out) {
-    const fs::path ticket = folder / (out + ".xml");
-    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>" << input
-                          << "</Input></Inputs><Output folder=\"" << out
-                          << "\" name=\"p\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
-                          << profile.string() << "</URL></Parameter></Parameters></Ticket>";
-    Job job;
-    job.process = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
-    const std::string& text = job.process.out;
-    auto count = [&](const std::string& key) {
-        std::smatch m;
-        return std::regex_search(text, m, std::regex("TarvexTask\\.Message\\." + key + " (\\d+)")) ? std::stoi(m[1])
-                                                                                                   : 0;
-    };
-    job.errors = count("NrErrors");
-    job.fixes = count("NrFixes");
-    job.failures = count("NrFailures");
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex("OUTPUT \\d+ \\S+ \\S+ -> (\\S+)"))) job.saved = m[1].str();
-    return job;
-}
+using ItemsJob::Job;
+using ItemsJob::RunItemsJob;
+using ItemsJob::Setting;
+using ItemsJob::WriteItemsProfile;
 
 // Each fixable problem once: a hairline, a white square that overprints, black text that
 // knocks out, white text that overprints and text that renders nothing; and two problems
@@ -82,16 +58,16 @@ TEST(LineArtTextInkJob, FindingsRouteAndFixedDocumentsPassTheirRecheck) {
     TestFolder folder;
     folder.Write("in.pdf", ProblemsPdf());
     const GValue on(true);
-    const std::vector<ProfileItemSetting> fixable = {
+    const std::vector<Setting> fixable = {
         {GpetLineArtLineWeight::kTypeID, {{GpetLineArtLineWeight::kFixOn, on}}},
         {GpetLineArtWhiteKnockout::kTypeID, {{GpetLineArtWhiteKnockout::kFixOn, on}}},
         {GpetTextBlackText::kTypeID, {{GpetTextBlackText::kFixOn, on}}},
         {GpetTextWhiteText::kTypeID, {{GpetTextWhiteText::kFixOn, on}}},
         {GpetInvisibleText::kTypeID, {{GpetInvisibleText::kFixOn, on}}},
     };
-    std::vector<ProfileItemSetting> checks;
-    for (const ProfileItemSetting& s : fixable) checks.push_back({s.type, {}});
-    const std::vector<ProfileItemSetting> unfixable = {{GpetTextSize::kTypeID, {}}, {GpetInkCoverage::kTypeID, {}}};
+    std::vector<Setting> checks;
+    for (const Setting& s : fixable) checks.push_back({s.type, {}});
+    const std::vector<Setting> unfixable = {{GpetTextSize::kTypeID, {}}, {GpetInkCoverage::kTypeID, {}}};
     WriteItemsProfile(folder / "fix.kfp", fixable, true);
     WriteItemsProfile(folder / "check.kfp", checks, false);
     WriteItemsProfile(folder / "unfixable.kfp", unfixable, false);

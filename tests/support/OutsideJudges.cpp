@@ -1,5 +1,6 @@
 #include "OutsideJudges.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -110,4 +111,21 @@ bool PdfInfoPageBox(const std::filesystem::path& file, int page, const std::stri
         }
     }
     return false;
+}
+
+std::vector<std::string> TiffsepPlateNames(const std::filesystem::path& pdf, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    RunTestCommand("gs -q -dBATCH -dNOPAUSE -r10 -sDEVICE=tiffsep -sOutputFile=" +
+                   ShellQuote((folder / "p.tif").string()) + " " + ShellQuote(pdf.string()) + " >/dev/null 2>&1");
+    std::vector<std::string> plates;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const size_t open = name.find('('), close = name.rfind(')');
+        if (open != std::string::npos && close != std::string::npos && close > open)
+            plates.push_back(name.substr(open + 1, close - open - 1));
+    }
+    std::sort(plates.begin(), plates.end());
+    return plates;
 }

@@ -73,3 +73,8 @@ std::string PdfInfoValue(const std::filesystem::path& file, const std::string& k
 // The box of a `pdfinfo -box` line ("MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox")
 // of the given page (1-based); false when pdfinfo does not print it.
 bool PdfInfoPageBox(const std::filesystem::path& file, int page, const std::string& box, PdfInfoBox& out);
+
+// The plates ghostscript's separation device (tiffsep, 10 dpi) makes of a document's pages,
+// by ink name ("Cyan" … "Black" and the spot colours), sorted; the plate files go into the
+// folder (made, emptied first).
+std::vector<std::string> TiffsepPlateNames(const std::filesystem::path& pdf, const std::filesystem::path& folder);

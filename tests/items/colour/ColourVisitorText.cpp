@@ -16,6 +16,10 @@
 #include "GOVSelectType.h"
 #include "GOVSpotColorVisitors.h"
 #include "GOVTable.h"
+#include "GOVSpotNameVisitors.h"
+#include "GOVRenderingIntentVisitors.h"
+#include "GOPath.h"
+#include "GOText.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -107,6 +111,33 @@ std::string DescribeVisitor(const GOVisitorBase& v) {
         return "ctx(" + std::to_string(s->GetContextStringID()) + ")";
     if (dynamic_cast<const GOVResetReportContext*>(&v)) return "reset";
     if (auto* s = dynamic_cast<const GOVSelectOperator*>(&v)) return "sel(" + std::to_string(s->GetOperation()) + ")";
+    if (auto* s = dynamic_cast<const GOVSelectType*>(&v)) {
+        GOObjectType paths = GOPath::GetClassType();
+        paths |= GOSubPath::GetClassType();
+        if (s->GetSelectedTypes() == paths) return "type(paths)";
+        if (s->GetSelectedTypes() == GOText::GetClassType()) return "type(text)";
+    }
+    if (auto* c = dynamic_cast<const GOVCheckSpotSuffix*>(&v))
+        return "suffix(" + std::to_string(c->GetSuffix()) + " W" + std::to_string(int(c->GetWarningLevel())) +
+               (c->GetAllowSignOff() ? " S)" : ")");
+    if (auto* c = dynamic_cast<const GOVChangeSpotSuffix*>(&v))
+        return "fixsuffix(" + std::to_string(c->GetSuffix()) + ")" + Logging(*c);
+    if (auto* c = dynamic_cast<const GOVCheckSpotAmbiguity*>(&v))
+        return "ambiguity(" + std::to_string(c->GetEquivalenceOnly()) + " W" +
+               std::to_string(int(c->GetWarningLevel())) + (c->GetAllowSignOff() ? " S)" : ")");
+    if (auto* c = dynamic_cast<const GOVCheckSpotAltSpace*>(&v))
+        return "altspace(W" + std::to_string(int(c->GetWarningLevel())) + (c->GetAllowSignOff() ? " S)" : ")");
+    if (auto* c = dynamic_cast<const GOVChangeConvertAltToCMYK*>(&v))
+        return "alttocmyk(" + std::to_string(c->GetConvertGray()) + ")" + Logging(*c);
+    if (auto* c = dynamic_cast<const GOVCheckRenderingIntent*>(&v))
+        return "intent(" + std::to_string(c->GetKinds()) + "," + c->GetName().GetUTF8() + "," +
+               std::to_string(c->GetMode()) + " W" + std::to_string(int(c->GetWarningLevel())) +
+               (c->GetAllowSignOff() ? " S)" : ")");
+    if (auto* s = dynamic_cast<const GOVSelectByRenderingIntent*>(&v))
+        return "selintent(" + s->GetName().GetUTF8() + "," + std::to_string(s->GetKinds()) + "," +
+               std::to_string(s->GetMode()) + ")";
+    if (auto* c = dynamic_cast<const GOVChangeRenderingIntent*>(&v))
+        return "setintent(" + c->GetName().GetUTF8() + ")" + Logging(*c);
     if (auto* s = dynamic_cast<const GOVSelectType*>(&v))
         return s->GetSelectedTypes() == GOImageInterface::GetClassType() ? "type(images)" : "type(?)";
     if (auto* c = dynamic_cast<const GOVCheckColorSet*>(&v))

@@ -1,0 +1,162 @@
+#include "GpetSpotColorItems.h"
+
+#include <memory>
+
+#include "GOVSpotNameVisitors.h"
+#include "GmProfile.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetVisitorList.h"
+
+namespace {
+// The section switch of the spot-colour checks in older profiles.
+constexpr long kLegacySpotSection = 1009;
+
+long SpotLegacyNumber(GmProfile& profile, long key) {
+    return profile.GetString(key).GetInt32();
+}
+
+bool SpotLegacyCheckOn(GmProfile& profile, long checkKey) {
+    return SpotLegacyNumber(profile, kLegacySpotSection) != 0 && SpotLegacyNumber(profile, checkKey) != 0;
+}
+}  // namespace
+
+// GpetSpotColorBadSuffix ----------------------------------------------------------------------
+
+GpetSpotColorBadSuffix::GpetSpotColorBadSuffix() : GpetProfileItem(kTypeID) {}
+
+void GpetSpotColorBadSuffix::SetDefaults() {
+    SetParameter(kStoredFlag, GValue(true));
+    SetParameter(kSuffix, GValue(0L));
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetSpotColorBadSuffix::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    auto check = std::make_unique<GOVCheckSpotSuffix>(GetLongParameter(kSuffix));
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, std::move(check));
+}
+
+void GpetSpotColorBadSuffix::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    auto change = std::make_unique<GOVChangeSpotSuffix>(GetLongParameter(kSuffix));
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, std::move(change));
+}
+
+long GpetSpotColorBadSuffix::ImportFromLegacyProfile(GmProfile& profile) {
+    long result = 0;
+    if (SpotLegacyCheckOn(profile, 12005)) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12005, true)));
+        SetParameter(kSuffix, GValue(SpotLegacyNumber(profile, 40100)));
+        SetParameter(kFixOn, GValue(SpotLegacyNumber(profile, 12202) != 0));
+        result = 1;
+    }
+    for (long key : {12005L, 40100L, 12202L}) profile.Remove(key);
+    return result;
+}
+
+bool GpetSpotColorBadSuffix::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    return GetLongParameter(kSuffix) == other.GetLongParameter(kSuffix);
+}
+
+void GpetSpotColorBadSuffix::WriteParameters(GOPDFDict& dict) {
+    dict.PutBoolean(GAKey(long(kStoredFlag)), GetBoolParameter(kStoredFlag));
+    dict.PutInteger(GAKey(long(kSuffix)), GetLongParameter(kSuffix));
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+}
+
+void GpetSpotColorBadSuffix::ReadParameters(const GOPDFDict& dict) {
+    // One variable per type: a missing key keeps what the previous key of its type read.
+    bool flag = false;
+    long number = 0;
+    dict.GetBoolean(GAKey(long(kStoredFlag)), flag);
+    SetParameter(kStoredFlag, GValue(flag));
+    dict.GetInteger(GAKey(long(kSuffix)), number);
+    SetParameter(kSuffix, GValue(number));
+    dict.GetBoolean(GAKey(long(kFixOn)), flag);
+    SetParameter(kFixOn, GValue(flag));
+}
+
+void GpetSpotColorBadSuffix::DescribeSettings(GpetItemSummary& summary) {
+    const long suffix = GetLongParameter(kSuffix);
+    summary.checkLines.Add(GLngString(201591));
+    summary.checkLines.Add(GLngString(201592));
+    summary.checkLines.Add(GetSpotSuffixText(suffix));
+    if (GetBoolParameter(kFixOn)) {
+        GLngString fix(201575);
+        fix.AddLngString(suffix == 8 ? GLngString(201585) : GetSpotSuffixText(suffix));
+        summary.fixLines.Add(fix);
+    }
+}
+
+// GpetSpotColorAmbiguous ----------------------------------------------------------------------
+
+GpetSpotColorAmbiguous::GpetSpotColorAmbiguous() : GpetProfileItem(kTypeID) {}
+
+void GpetSpotColorAmbiguous::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    auto check = std::make_unique<GOVCheckSpotAmbiguity>(false);
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, std::move(check));
+}
+
+long GpetSpotColorAmbiguous::ImportFromLegacyProfile(GmProfile& profile) {
+    long result = 0;
+    if (SpotLegacyCheckOn(profile, 12016)) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12016, true)));
+        result = 1;
+    }
+    profile.Remove(12016);
+    return result;
+}
+
+void GpetSpotColorAmbiguous::DescribeSettings(GpetItemSummary& summary) {
+    summary.checkLines.Add(GLngString(201513));
+}
+
+// GpetSpotColorAlternate ----------------------------------------------------------------------
+
+GpetSpotColorAlternate::GpetSpotColorAlternate() : GpetProfileItem(kTypeID) {}
+
+void GpetSpotColorAlternate::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetSpotColorAlternate::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    auto check = std::make_unique<GOVCheckSpotAltSpace>();
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, std::move(check));
+}
+
+void GpetSpotColorAlternate::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    auto change = std::make_unique<GOVChangeConvertAltToCMYK>(true);
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, std::move(change));
+}
+
+long GpetSpotColorAlternate::ImportFromLegacyProfile(GmProfile& profile) {
+    long result = 0;
+    if (SpotLegacyCheckOn(profile, 12017)) {
+        SetParameter(100004, GValue(ImportLegacySeverity(profile, 12017, true)));
+        SetParameter(kFixOn, GValue(SpotLegacyNumber(profile, 12203) != 0));
+        result = 1;
+    }
+    for (long key : {12017L, 12203L}) profile.Remove(key);
+    return result;
+}
+
+void GpetSpotColorAlternate::WriteParameters(GOPDFDict& dict) {
+    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
+}
+
+void GpetSpotColorAlternate::ReadParameters(const GOPDFDict& dict) {
+    bool fix = false;
+    dict.GetBoolean(GAKey(long(kFixOn)), fix);
+    SetParameter(kFixOn, GValue(fix));
+}
+
+void GpetSpotColorAlternate::DescribeSettings(GpetItemSummary& summary) {
+    summary.checkLines.Add(GLngString(201527));
+    if (GetBoolParameter(kFixOn)) summary.fixLines.Add(GLngString(201590));
+}

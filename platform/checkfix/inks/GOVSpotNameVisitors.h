@@ -1,0 +1,225 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GOVFamilies.h"
+#include "GString.h"
+
+class GOColorSpaceResource;
+class GrRecordConfiguration;
+
+// Action ids and message ids of the spot-colour naming and alternate-space visitors.
+// Message ids are the action id times 1000 plus 1.. (findings) and plus 100 (the title).
+enum GOVSpotNameActionIDs : long {
+    kGOVActionSelectSpotSuffix = 1571,
+    kGOVActionCheckSpotSuffix = 1572,
+    kGOVActionChangeSpotSuffix = 1573,
+    kGOVActionCheckSpotAmbiguity = 1574,
+    kGOVActionCheckSpotAltSpace = 1575,
+    kGOVActionChangeConvertAltToCMYK = 1576,
+};
+
+enum GOVSpotNameStringIDs : int32_t {
+    kStrTitleSelectSpotSuffix = 1571100,
+    kStrSpotSuffixFound = 1572001,
+    kStrTitleCheckSpotSuffix = 1572100,
+    kStrSpotRenamed = 1573001,
+    kStrSpotNotRenamed = 1573002,
+    kStrTitleChangeSpotSuffix = 1573100,
+    kStrSpotAmbiguousAlternates = 1574001,
+    kStrSpotAmbiguousNames = 1574002,
+    kStrTitleCheckSpotAmbiguity = 1574100,
+    kStrSpotAltSpaceNotCMYK = 1575001,
+    kStrTitleCheckSpotAltSpace = 1575100,
+    kStrSpotAltConverted = 1576001,
+    kStrSpotAltNotConverted = 1576002,
+    kStrTitleChangeConvertAltToCMYK = 1576100,
+};
+
+// Spot colours of a content object: the Separation and DeviceN spaces of the colours it
+// paints with (fill and stroke as its kind paints them, also the underlying space of an
+// uncoloured pattern and the space of a shading pattern's shading), of its image or of its
+// shading; Indexed spaces stand for their base, DeviceN spaces also for the Separation
+// spaces of their /Colorants. Forms themselves have none.
+std::vector<std::shared_ptr<GOColorSpaceResource>> GOVSpotSpacesOf(GOContentObject& object);
+// The spot colorants (no process ink, "All" or "None") of a Separation or DeviceN space.
+std::vector<std::string> GOVSpotColorantsOf(const GOColorSpaceResource& space);
+
+// Unwanted suffixes of spot colour names (SpotSuffix), with the name the fix gives them.
+// Spot colours from colour books are sometimes named with the suffix of a screen
+// simulation ("CV", "CVC", "CVU", "CVM", "CVP"); the same ink then appears under two names
+// ("PANTONE 185 CVC" and "PANTONE 185 C") and prints on two plates. Kinds:
+//   0 " CV"  -> removed       ("PANTONE 185 CV"  -> "PANTONE 185")
+//   1 " CVC" -> " C"          2 " CVU" -> " U"          3 " CVM" -> " M"
+//   4 " CVP" -> " PC"
+//   5 " C"   -> removed       6 " U"   -> removed       7 " M"   -> removed
+//   8 any of the screen-simulation suffixes of kinds 0..4, each as its kind says.
+// The suffix is compared without regard to case and must follow a space; a name that is
+// nothing but the suffix is left alone. Other kinds match no name.
+class GOVSelectSpotSuffix : public GOVDefaultSelect {
+public:
+    enum SpotSuffix : long {
+        kCV = 0,
+        kCVC = 1,
+        kCVU = 2,
+        kCVM = 3,
+        kCVP = 4,
+        kC = 5,
+        kU = 6,
+        kM = 7,
+        kAnyCV = 8,
+    };
+
+    explicit GOVSelectSpotSuffix(long suffix = kAnyCV);
+    GOV_DECLARE_CLONE(GOVSelectSpotSuffix)
+    long GetSuffix() const { return fSuffix; }
+
+    // Whether a colorant's name has the suffix of the kind; renamed gets the name the fix
+    // gives it.
+    static bool HasSuffix(const std::string& colorant, long suffix, std::string* renamed = nullptr);
+    // The spot colorants of an object whose names have the suffix, first use first.
+    static std::vector<std::string> MatchingColorants(GOContentObject& object, long suffix);
+
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fSuffix;
+};
+
+// Reports the content objects that use spot colours whose names have the suffix
+// (GOVSelectSpotSuffix); each finding logs "SpotColor", the names.
+class GOVCheckSpotSuffix : public GOVDefaultCheck {
+public:
+    explicit GOVCheckSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
+    GOV_DECLARE_CLONE(GOVCheckSpotSuffix)
+    long GetSuffix() const { return fSuffix; }
+
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fSuffix;
+};
+
+// Renames the spot colours whose names have the suffix (GOVSelectSpotSuffix::HasSuffix), in
+// every Separation and DeviceN space of the document: page and form resources, images,
+// shadings, patterns and annotation appearances, with the /Colorants, /MixingHints and
+// /DotGain entries of DeviceN attributes and the /DeviceColorant of separation
+// information. The same ink keeps one name everywhere, so no plate is added. Each renamed
+// colorant is logged once with "SpotColor" (old name) and "NewName"; a DeviceN space in
+// which renaming would give two colorants the same name is left as it is and logged as a
+// failure with "SpotColor" and "Reason".
+class GOVChangeSpotSuffix : public GOVDefaultChange {
+public:
+    using Suffix = GOVSelectSpotSuffix::SpotSuffix;
+
+    explicit GOVChangeSpotSuffix(long suffix = GOVSelectSpotSuffix::kAnyCV);
+    GOV_DECLARE_CLONE(GOVChangeSpotSuffix)
+    long GetSuffix() const { return fSuffix; }
+
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override;
+    void StopProcessing() override;
+    void LogConfiguration() override;
+    void Visit(GODocument& document) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fSuffix;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Reports spot colours that are ambiguous: one colorant name used with alternate colours
+// that look different (full tint of each space, compared in Lab with a colour difference
+// above 5), and, unless only equivalence is checked, names that differ only in case or
+// spaces ("PANTONE 185 C", "Pantone 185 C"), which devices may or may not take for one ink.
+// It looks at the spot colours the content uses and reports once per ambiguous name at the
+// end of the document: "SpotColor", the name (or names).
+class GOVCheckSpotAmbiguity : public GOVDefaultCheck {
+public:
+    explicit GOVCheckSpotAmbiguity(bool equivalenceOnly = false);
+    GOV_DECLARE_CLONE(GOVCheckSpotAmbiguity)
+    bool GetEquivalenceOnly() const { return fEquivalenceOnly; }
+
+    // The check that standards ask for: one name, one look (the caller owns it).
+    static GOVCheckSpotAmbiguity* GetSpotEquivalenceCheck();
+
+    bool WantsContent() const override { return true; }
+    void StartProcessing() override;
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+    void RunDocumentEnd(GOVRunScope& scope) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    bool fEquivalenceOnly;
+    // Spaces already looked at (by their object), and each name's looks in Lab.
+    std::set<std::string> fSeen;
+    std::map<std::string, std::vector<std::vector<double>>> fLooks;
+    std::vector<std::string> fOrder;
+    GrRecordConfiguration* fNamesConfiguration = nullptr;
+};
+
+// Whether a spot space's alternate is acceptable for print: DeviceCMYK or DeviceGray.
+bool GOVSpotAlternateIsProcess(const GOColorSpaceResource& space);
+
+// Reports the content objects that use a Separation or DeviceN space whose alternate space
+// is neither DeviceCMYK nor DeviceGray (RGB, Lab, ICC-based or calibrated alternates);
+// each finding logs "SpotColor", the colorants, and "ColorSpace", the alternate.
+class GOVCheckSpotAltSpace : public GOVDefaultCheck {
+public:
+    GOVCheckSpotAltSpace();
+    GOV_DECLARE_CLONE(GOVCheckSpotAltSpace)
+
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+};
+
+// Gives every Separation and DeviceN space of the document whose alternate is not
+// DeviceCMYK (with convertGray, DeviceGray alternates too; without, those stay) a DeviceCMYK
+// alternate: the new tint transform is a sampled function whose samples are the old
+// alternate colours converted to CMYK through the colour library, so the colour keeps its
+// look. Each converted space is logged with "SpotColor" and "ColorSpace" (the old
+// alternate); a space whose tint transform cannot be evaluated or whose alternate cannot be
+// converted stays and is a failure with "Reason".
+class GOVChangeConvertAltToCMYK : public GOVDefaultChange {
+public:
+    explicit GOVChangeConvertAltToCMYK(bool convertGray = true);
+    GOV_DECLARE_CLONE(GOVChangeConvertAltToCMYK)
+    bool GetConvertGray() const { return fConvertGray; }
+
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override;
+    void StopProcessing() override;
+    void LogConfiguration() override;
+    void Visit(GODocument& document) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    bool fConvertGray;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+void GOVRegisterSpotNameActions();
+void GOVRegisterSpotNameStrings();

@@ -1,0 +1,212 @@
+#include "GOVRenderingIntentVisitors.h"
+
+#include "GOActionRegistry.h"
+#include "GODocChange.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
+#include "GStringPool.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+enum IntentSettingsKey : long { kIntentKeyKinds = 1, kIntentKeyName = 2, kIntentKeyMode = 3 };
+
+constexpr const char* kDefaultIntent = "RelativeColorimetric";
+
+// The element when it is of a kind in the mask, else null.
+GOElement* IntentElementOfKinds(GOContentObject& object, long kinds) {
+    if ((kinds & kGOVIntentPaths) && dynamic_cast<GOPath*>(&object)) return static_cast<GOElement*>(&object);
+    if ((kinds & kGOVIntentTexts) && dynamic_cast<GOText*>(&object)) return static_cast<GOElement*>(&object);
+    if ((kinds & kGOVIntentImages) && dynamic_cast<GOImageInterface*>(&object)) return static_cast<GOElement*>(&object);
+    if ((kinds & kGOVIntentShadings) && dynamic_cast<GOShading*>(&object)) return static_cast<GOElement*>(&object);
+    return nullptr;
+}
+
+GrNamedValues IntentValues(const std::string& intent) {
+    GrNamedValues values;
+    GrSetNamedValue(values, "RenderingIntent", GrValue(GString(intent)));
+    return values;
+}
+}  // namespace
+
+std::string GOVObjectRenderingIntent(GOContentObject& object, long kinds) {
+    GOElement* element = IntentElementOfKinds(object, kinds);
+    if (!element) return std::string();
+    if (auto* image = dynamic_cast<GOImageInterface*>(element)) return image->GetIntent();
+    return element->GetGraphicState().GetRenderingIntent();
+}
+
+bool GOVIsStandardRenderingIntent(const std::string& intent) {
+    return intent == "AbsoluteColorimetric" || intent == "RelativeColorimetric" || intent == "Perceptual" ||
+           intent == "Saturation";
+}
+
+bool GOVRenderingIntentMatches(const std::string& intent, const std::string& name, long mode) {
+    switch (mode) {
+        case kGOVIntentIsNamed:
+            return intent == name;
+        case kGOVIntentNotValid:
+            return !GOVIsStandardRenderingIntent(intent);
+        case kGOVIntentNotDefault:
+        case kGOVIntentIsNotNamed:
+        default:
+            // An empty name stands for the default intent.
+            return intent != (name.empty() ? std::string(kDefaultIntent) : name);
+    }
+}
+
+// GOVSelectByRenderingIntent ----------------------------------------------------------------
+
+GOVSelectByRenderingIntent::GOVSelectByRenderingIntent(const GBuffer& name, long kinds, long mode)
+    : GOVDefaultSelect(kGOVActionSelectByRenderingIntent, 1, kStrTitleSelectByRenderingIntent),
+      fKinds(kinds),
+      fName(name.Str()),
+      fMode(mode) {}
+
+bool GOVSelectByRenderingIntent::Select(GOContentObject& object) {
+    const std::string intent = GOVObjectRenderingIntent(object, fKinds);
+    return !intent.empty() && GOVRenderingIntentMatches(intent, fName.GetUTF8(), fMode);
+}
+
+const GOVSettingsTable* GOVSelectByRenderingIntent::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByRenderingIntent::fKinds>(kIntentKeyKinds, nullptr),
+        GOVField<&GOVSelectByRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
+        GOVField<&GOVSelectByRenderingIntent::fMode>(kIntentKeyMode, nullptr),
+    };
+    return &table;
+}
+
+// GOVCheckRenderingIntent -------------------------------------------------------------------
+
+GOVCheckRenderingIntent::GOVCheckRenderingIntent(long kinds, const GBuffer& name, long mode)
+    : GOVDefaultCheck(kGOVActionCheckRenderingIntent, 1, kStrTitleCheckRenderingIntent),
+      fKinds(kinds),
+      fName(name.Str()),
+      fMode(mode) {}
+
+void GOVCheckRenderingIntent::LogConfiguration() {
+    int32_t message = kStrIntentIsNotNamed;
+    if (fMode == kGOVIntentIsNamed) message = kStrIntentIsNamed;
+    if (fMode == kGOVIntentNotDefault) message = kStrIntentNotDefault;
+    if (fMode == kGOVIntentNotValid) message = kStrIntentInvalid;
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(message)) c->AddVariableName("RenderingIntent");
+}
+
+void GOVCheckRenderingIntent::Visit(GOContentObject& object) {
+    const std::string intent = GOVObjectRenderingIntent(object, fKinds);
+    if (intent.empty() || !GOVRenderingIntentMatches(intent, fName.GetUTF8(), fMode)) return;
+    LogCurrentObject(IntentValues(intent));
+}
+
+const GOVSettingsTable* GOVCheckRenderingIntent::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckRenderingIntent::fKinds>(kIntentKeyKinds, nullptr),
+        GOVField<&GOVCheckRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
+        GOVField<&GOVCheckRenderingIntent::fMode>(kIntentKeyMode, nullptr),
+    };
+    return &table;
+}
+
+// GOVChangeRenderingIntent ------------------------------------------------------------------
+
+GOVChangeRenderingIntent::GOVChangeRenderingIntent(const GBuffer& name)
+    : GOVDefaultChange(kGOVActionChangeRenderingIntent, 1, kStrTitleChangeRenderingIntent), fName(name.Str()) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+GBuffer GOVChangeRenderingIntent::TranslateToGBuffer(long code) {
+    switch (code) {
+        case 0:
+            return GBuffer("AbsoluteColorimetric");
+        case 2:
+            return GBuffer("Perceptual");
+        case 3:
+            return GBuffer("Saturation");
+        default:
+            return GBuffer(kDefaultIntent);
+    }
+}
+
+void GOVChangeRenderingIntent::StartProcessing() {
+    fFailure = nullptr;
+}
+
+void GOVChangeRenderingIntent::StopProcessing() {
+    fFailure = nullptr;
+}
+
+void GOVChangeRenderingIntent::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrIntentChanged)) c->AddVariableName("RenderingIntent");
+}
+
+void GOVChangeRenderingIntent::Visit(GOContentObject& object) {
+    GOElement* element = IntentElementOfKinds(object, kGOVIntentAllObjects);
+    if (!element) return;
+    const std::string name = fName.GetUTF8();
+    const std::string stateIntent = name.empty() ? std::string(kDefaultIntent) : name;
+    const std::string before = GOVObjectRenderingIntent(object, kGOVIntentAllObjects);
+    bool changed = false;
+    if (auto* image = dynamic_cast<GOImageInterface*>(element)) {
+        QPDFObjectHandle dict = image->GetImageDict();
+        const bool ownIntent = dict.isDictionary() && dict.hasKey("/Intent");
+        const bool ownWrong = ownIntent && (name.empty() || !dict.getKey("/Intent").isName() ||
+                                            dict.getKey("/Intent").getName() != "/" + name);
+        if (ownWrong) {
+            if (!dynamic_cast<GOImageXObject*>(image)) {
+                GOVLogFixFailure(*this, fFailure, kStrIntentNotChanged, IntentValues(before));
+                return;
+            }
+            if (name.empty())
+                dict.removeKey("/Intent");
+            else
+                dict.replaceKey("/Intent", QPDFObjectHandle::newName("/" + name));
+            GOMarkChanged(dict);
+            changed = true;
+        }
+    }
+    if (element->GetGraphicState().GetRenderingIntent() != stateIntent) {
+        element->EditGraphicState().EditColorState().renderingIntent = stateIntent;
+        if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+        changed = true;
+    }
+    if (!changed) return;
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    LogCurrentObject(IntentValues(before));
+}
+
+const GOVSettingsTable* GOVChangeRenderingIntent::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeRenderingIntent::fName>(kIntentKeyName, "RenderingIntent"),
+    };
+    return &table;
+}
+
+// Registration --------------------------------------------------------------------------------
+
+void GOVRegisterRenderingIntentActions() {
+    GOActionRegistry::AddVisitor(new GOVSelectByRenderingIntent);
+    GOActionRegistry::AddVisitor(new GOVCheckRenderingIntent);
+    GOActionRegistry::AddVisitor(new GOVChangeRenderingIntent);
+}
+
+void GOVRegisterRenderingIntentStrings() {
+    static const GStringPoolEntry kTexts[] = {
+        {kStrTitleSelectByRenderingIntent, "Select objects by rendering intent"},
+        {kStrIntentIsNamed, "Object uses the rendering intent"},
+        {kStrIntentIsNotNamed, "Object does not use the required rendering intent"},
+        {kStrIntentNotDefault, "Object sets a rendering intent other than the default"},
+        {kStrIntentInvalid, "Object uses an invalid rendering intent"},
+        {kStrTitleCheckRenderingIntent, "Check rendering intent"},
+        {kStrIntentChanged, "Rendering intent set"},
+        {kStrIntentNotChanged, "Rendering intent could not be set"},
+        {kStrTitleChangeRenderingIntent, "Set rendering intent"},
+    };
+    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+}

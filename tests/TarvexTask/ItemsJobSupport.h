@@ -1,0 +1,60 @@
+#pragma once
+// Worker jobs over profiles of real items: a profile file holding items (each reporting
+// errors) and a job over one input with it, with the job's counts and where the document
+// went.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "GOVisitorSettings.h"
+#include "GmProfileFile.h"
+#include "GpetItemIdentities.h"
+#include "GpetProfileItemManager.h"
+#include "GpetProfileUtilities.h"
+#include "ItemsProfileFile.h"
+#include "ProcessRunner.h"
+#include "TaskTestSupport.h"
+
+namespace ItemsJob {
+namespace fs = std::filesystem;
+
+// The profile of the job: the shared writer of item profiles.
+using Setting = ::ProfileItemSetting;
+using ::WriteItemsProfile;
+
+struct Job {
+    ProcessResult process;
+    int errors = 0, fixes = 0, failures = 0;
+    fs::path saved;
+};
+
+// Runs a job over the input with the profile; the job's counts and where the document went.
+inline Job RunItemsJob(const TestFolder& folder, const std::string& input, const fs::path& profile,
+                       const std::string& out) {
+    const fs::path ticket = folder / (out + ".xml");
+    std::ofstream(ticket) << "<Ticket taskType=\"TARVEXTASK\"><Routing text=\"Preflight\"/><Inputs><Input>" << input
+                          << "</Input></Inputs><Output folder=\"" << out
+                          << "\" name=\"p\"/><Parameters><Parameter key=\"TarvexTask.Profile\"><URL>"
+                          << profile.string() << "</URL></Parameter></Parameters></Ticket>";
+    Job job;
+    job.process = RunProgram(WorkerPath(), {"--ticket", ticket.string()});
+    const std::string& text = job.process.out;
+    auto count = [&](const std::string& key) {
+        std::smatch m;
+        return std::regex_search(text, m, std::regex("TarvexTask\\.Message\\." + key + " (\\d+)")) ? std::stoi(m[1])
+                                                                                                   : 0;
+    };
+    job.errors = count("NrErrors");
+    job.fixes = count("NrFixes");
+    job.failures = count("NrFailures");
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("OUTPUT \\d+ \\S+ \\S+ -> (\\S+)"))) job.saved = m[1].str();
+    return job;
+}
+
+}  // namespace ItemsJob
