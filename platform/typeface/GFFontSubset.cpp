@@ -79,6 +79,23 @@ struct Table {
     size_t offset = 0, length = 0;
 };
 
+// The table directory of the font at base (a lone font, or a face of a collection).
+std::map<std::string, Table> ReadTables(const std::string& program, size_t base) {
+    const size_t numTables = Read(program, base + 4, 2);
+    std::map<std::string, Table> tables;
+    for (size_t i = 0; i < numTables; ++i) {
+        const size_t record = base + 12 + i * 16;
+        Table t;
+        Read(program, record, 16);  // the record is there
+        t.tag = program.substr(record, 4);
+        t.offset = Read(program, record + 8, 4);
+        t.length = Read(program, record + 12, 4);
+        if (t.offset > program.size() || t.length > program.size() - t.offset) Bad("a table lies outside the program");
+        tables[t.tag] = t;
+    }
+    return tables;
+}
+
 // Tables a PDF reader uses to draw TrueType glyphs and map codes to them.
 bool KeepTable(const std::string& tag) {
     static const char* const kept[] = {"cmap", "cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca",
@@ -210,18 +227,7 @@ std::string GFFontSubset::TrueType(const std::string& program, const std::set<un
     }
     const uint32_t version = Read(program, base, 4);
     if (version != 0x00010000 && version != 0x74727565) Bad("not a TrueType program");
-    const size_t numTables = Read(program, base + 4, 2);
-    std::map<std::string, Table> tables;
-    for (size_t i = 0; i < numTables; ++i) {
-        const size_t record = base + 12 + i * 16;
-        Table t;
-        Read(program, record, 16);  // the record is there
-        t.tag = program.substr(record, 4);
-        t.offset = Read(program, record + 8, 4);
-        t.length = Read(program, record + 12, 4);
-        if (t.offset > program.size() || t.length > program.size() - t.offset) Bad("a table lies outside the program");
-        tables[t.tag] = t;
-    }
+    std::map<std::string, Table> tables = ReadTables(program, base);
     for (const char* needed : {"head", "maxp", "loca", "glyf", "hhea", "hmtx"})
         if (!tables.count(needed)) Bad(std::string("the program has no ") + needed + " table");
     const Table& head = tables["head"];
@@ -1022,18 +1028,7 @@ std::string GFFontSubset::CFF(const std::string& program, const std::set<unsigne
 
 std::string GFFontSubset::OpenType(const std::string& program, const std::set<unsigned>& glyphs) {
     if (Read(program, 0, 4) != 0x4F54544Fu) Bad("not an OpenType program with CFF outlines");
-    const size_t numTables = Read(program, 4, 2);
-    std::map<std::string, Table> tables;
-    for (size_t i = 0; i < numTables; ++i) {
-        const size_t record = 12 + i * 16;
-        Read(program, record, 16);
-        Table t;
-        t.tag = program.substr(record, 4);
-        t.offset = Read(program, record + 8, 4);
-        t.length = Read(program, record + 12, 4);
-        if (t.offset > program.size() || t.length > program.size() - t.offset) Bad("a table lies outside the program");
-        tables[t.tag] = t;
-    }
+    std::map<std::string, Table> tables = ReadTables(program, 0);
     for (const char* needed : {"CFF ", "head", "hhea", "hmtx", "maxp", "cmap"})
         if (!tables.count(needed)) Bad(std::string("the program has no ") + needed + " table");
     // Readers take the numbers of an OpenType program's glyphs as glyph indices, or (for a

@@ -607,6 +607,18 @@ TEST_F(FixRunTest, CompositeTrueTypeFontsAreMadeIntoSubsets) {
     EXPECT_TRUE(Run(out, check).empty());
 }
 
+// A simple Type 1 font of that name over a FontFile3 program of the given subtype, with
+// WinAnsiEncoding; gives the font's object number.
+int AddFontFile3Font(PdfBuilder& pdf, const std::string& name, const std::string& subtype, const std::string& program) {
+    const int file = pdf.AddStream("/Subtype /" + subtype, program);
+    const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + name +
+                                         " /Flags 32 /FontBBox [-200 -250 1200 950] /ItalicAngle 0 /Ascent 900 "
+                                         "/Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
+                                         std::to_string(file) + " 0 R >>");
+    return pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + name +
+                         " /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+}
+
 // Documents with complete CFF programs of each form: Type 1C programs written by
 // ghostscript (one font with a custom encoding), an OpenType program in a Type 1 font, and a
 // composite font over a CID-keyed program (CIDFontType0C) made here.
@@ -629,15 +641,8 @@ std::string MakeCFFDocument(const std::string& name, const std::string& path) {
     PdfBuilder pdf;
     pdf.SetVersion("1.6");
     if (name == "OpenType") {
-        const std::string otf = PdfBuilder::ReadFile(InstalledFile("NimbusSans-Regular", ".otf"));
-        const int file = pdf.AddStream("/Subtype /OpenType", otf);
-        const int descriptor = pdf.AddObject(
-            "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 32 /FontBBox [-200 -250 1200 950] "
-            "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
-            std::to_string(file) + " 0 R >>");
-        const int font = pdf.AddObject(
-            "<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding /WinAnsiEncoding /FontDescriptor " +
-            std::to_string(descriptor) + " 0 R >>");
+        const int font = AddFontFile3Font(pdf, "NimbusSans-Regular", "OpenType",
+                                          PdfBuilder::ReadFile(InstalledFile("NimbusSans-Regular", ".otf")));
         pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                     "BT /F1 20 Tf 20 100 Td (Open Type \\200 text) Tj ET");
     } else {
@@ -768,14 +773,7 @@ TEST_F(FixRunTest, DamagedCFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
     const std::string program = std::string("\x01\x00\x04\x04", 4) + " this is no CFF program at all";
     PdfBuilder pdf;
     pdf.SetVersion("1.6");
-    const int file = pdf.AddStream("/Subtype /Type1C", program);
-    const int descriptor = pdf.AddObject(
-        "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 32 /FontBBox [-200 -250 1200 950] "
-        "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
-        std::to_string(file) + " 0 R >>");
-    const int cff = pdf.AddObject(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding /WinAnsiEncoding /FontDescriptor " +
-        std::to_string(descriptor) + " 0 R >>");
+    const int cff = AddFontFile3Font(pdf, "NimbusSans-Regular", "Type1C", program);
     const int glyph = pdf.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
     const int type3 = pdf.AddObject(
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0] "
