@@ -59,35 +59,43 @@ std::string Repeat(const std::string& text, int times) {
     return out;
 }
 
+// The grey pixels of a page rendered at 72 dpi (empty when it does not render).
+std::string RenderGrey(const std::string& pdf, int page) {
+    const std::string out = pdf + ".p" + std::to_string(page);
+    RunTestCommand("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile " +
+                   ShellQuote(pdf) + " " + ShellQuote(out));
+    std::ifstream in(out + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    if (!in) return std::string();
+    in.get();
+    std::string pixels(size_t(w) * size_t(h), '\0');
+    in.read(&pixels[0], std::streamsize(pixels.size()));
+    return pixels;
+}
+
 // The pixels that differ clearly (by more than a quarter of the grey range) between grey
 // renderings of every page of two files at 72 dpi; -1 when the files do not render alike in
 // size or number of pages. Missing or wrong glyphs change whole letters.
 long DifferentPixels(const std::string& a, const std::string& b) {
-    auto render = [](const std::string& pdf, int page) {
-        const std::string out = pdf + ".p" + std::to_string(page);
-        RunTestCommand("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                       " -singlefile " + ShellQuote(pdf) + " " + ShellQuote(out));
-        std::ifstream in(out + ".pgm", std::ios::binary);
-        std::string magic;
-        int w = 0, h = 0, max = 0;
-        in >> magic >> w >> h >> max;
-        if (!in) return std::string();
-        in.get();
-        std::string pixels(size_t(w) * size_t(h), '\0');
-        in.read(&pixels[0], std::streamsize(pixels.size()));
-        return pixels;
-    };
     const std::string pages = PdfInfoValue(a, "Pages");
     if (pages.empty() || pages != PdfInfoValue(b, "Pages")) return -1;
     long different = 0;
     for (int page = 1; page <= std::stoi(pages); ++page) {
-        const std::string pa = render(a, page), pb = render(b, page);
+        const std::string pa = RenderGrey(a, page), pb = RenderGrey(b, page);
         if (pa.empty() || pa.size() != pb.size()) return -1;
         for (size_t i = 0; i < pa.size(); ++i)
             if (std::abs(int(static_cast<unsigned char>(pa[i])) - int(static_cast<unsigned char>(pb[i]))) > 64)
                 ++different;
     }
     return different;
+}
+
+// The dark pixels of the first page rendered at 72 dpi.
+long DarkPixels(const std::string& pdf) {
+    const std::string pixels = RenderGrey(pdf, 1);
+    return std::count_if(pixels.begin(), pixels.end(), [](char p) { return static_cast<unsigned char>(p) < 128; });
 }
 
 // An installed font file of that PostScript name and extension (the test fails without it).
@@ -645,6 +653,30 @@ std::string MakeCFFDocument(const std::string& name, const std::string& path) {
                                           PdfBuilder::ReadFile(InstalledFile("NimbusSans-Regular", ".otf")));
         pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                     "BT /F1 20 Tf 20 100 Td (Open Type \\200 text) Tj ET");
+    } else if (name == "OpenType CID") {
+        // The OpenType file under a composite font, its glyph indices as CIDs.
+        const std::string path = InstalledFile("NimbusSans-Regular", ".otf");
+        const auto program = GFFontProgram::OpenFile(path);
+        std::string shown;
+        for (char32_t c : std::u32string(U"Glyphs \u00e9t\u00e9 42")) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", program->GetGlyphByUnicode(c));
+            shown += hex;
+        }
+        const int file = pdf.AddStream("/Subtype /OpenType", PdfBuilder::ReadFile(path));
+        const int descriptor = pdf.AddObject(
+            "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 4 /FontBBox [-200 -250 1200 950] "
+            "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
+            std::to_string(file) + " 0 R >>");
+        const int cidFont = pdf.AddObject(
+            "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NimbusSans-Regular /CIDSystemInfo << /Registry "
+            "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+            std::to_string(descriptor) + " 0 R /DW 600 >>");
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type0 /BaseFont /NimbusSans-Regular /Encoding /Identity-H /DescendantFonts [" +
+            std::to_string(cidFont) + " 0 R] >>");
+        pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 20 Tf 20 100 Td <" + shown + "> Tj ET");
     } else {
         CFFBuilder cff("CIDBoxes", true);
         cff.AddGlyph("", 0, CFFBuilder::Box(1000, 100, 0, 900, 800), 0);
@@ -679,6 +711,7 @@ TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
         {"Type 1C", {"Type 1C", "Type 1C"}, true},
         {"OpenType", {"Type 1C (OT)"}, true},
         {"CIDFontType0C", {"CID Type 0C"}, false},
+        {"OpenType CID", {"CID Type 0C (OT)"}, true},
     };
     for (const CFFDocument& d : documents) {
         SCOPED_TRACE(d.name);
@@ -690,6 +723,7 @@ TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
             types.push_back(row.type);
         }
         ASSERT_EQ(types, d.pdffontsTypes);
+        ASSERT_GT(DarkPixels(in), 100);  // the text draws glyphs
 
         GOVTable fix;
         fix.Append(new GOVSelectFontEmbedded(true));
