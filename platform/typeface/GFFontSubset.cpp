@@ -894,10 +894,11 @@ unsigned ComponentGlyph(const std::string& data, const CFFFont& font, int code) 
     return 0;
 }
 
-// The subset of a bare CFF program: glyphs (by index) and, for CID-keyed programs, CIDs to
-// keep, and codes whose glyphs through the built-in encoding are kept too.
+// The subset of a CFF program: glyphs (by index) and, for CID-keyed programs, CIDs to keep,
+// and codes whose glyphs through the built-in encoding are kept too. With compactCID, a
+// CID-keyed program keeps only those glyphs (a bare program, reached by CID alone).
 std::string SubsetCFF(const std::string& data, const std::set<unsigned>& glyphs, const std::set<unsigned>& cids,
-                      const std::set<unsigned>& codes) {
+                      const std::set<unsigned>& codes, bool compactCID) {
     const CFFFont font = ReadCFF(data);
     std::vector<bool> keep(font.numGlyphs, false);
     std::vector<unsigned> pending{0};
@@ -929,10 +930,36 @@ std::string SubsetCFF(const std::string& data, const std::set<unsigned>& glyphs,
 
     // Glyphs left out keep their place (and so their name or CID, their code and their font
     // DICT) with a charstring that draws nothing; subroutines no kept glyph calls become a
-    // bare return, so that the numbers of the others stay.
+    // bare return, so that the numbers of the others stay. A bare CID-keyed program, whose
+    // glyphs readers reach by CID alone, loses the glyphs left out instead: its charset and
+    // FDSelect are written anew for the glyphs kept.
+    const bool compact = compactCID && font.cid && font.charsetAt;
     std::vector<std::string> charStrings;
-    for (size_t gid = 0; gid < font.numGlyphs; ++gid)
-        charStrings.push_back(keep[gid] ? font.charStrings.Item(data, gid) : std::string(1, char(14)));
+    std::string charset = data.substr(font.charsetAt, font.charsetEnd - font.charsetAt);
+    std::string fdSelect = data.substr(font.fdSelectAt, font.fdSelectEnd - font.fdSelectAt);
+    if (compact) {
+        charset.assign(1, '\0');  // format 0: the CID of each glyph after .notdef
+        std::string ranges;       // FDSelect format 3
+        size_t count = 0, numRanges = 0;
+        for (size_t gid = 0; gid < font.numGlyphs; ++gid) {
+            if (!keep[gid]) continue;
+            if (count > 0) Put(charset, font.charset[gid], 2);
+            if (count == 0 || font.fdOfGlyph[gid] != static_cast<unsigned char>(ranges.back())) {
+                Put(ranges, uint32_t(count), 2);
+                ranges.push_back(char(font.fdOfGlyph[gid]));
+                ++numRanges;
+            }
+            charStrings.push_back(font.charStrings.Item(data, gid));
+            ++count;
+        }
+        fdSelect.assign(1, char(3));
+        Put(fdSelect, uint32_t(numRanges), 2);
+        fdSelect += ranges;
+        Put(fdSelect, uint32_t(count), 2);
+    } else {
+        for (size_t gid = 0; gid < font.numGlyphs; ++gid)
+            charStrings.push_back(keep[gid] ? font.charStrings.Item(data, gid) : std::string(1, char(14)));
+    }
     auto subrsOf = [&](const CFFIndex& index, const std::vector<bool>& used) {
         if (walk.uncertain) return index.Raw(data);
         std::vector<std::string> items;
@@ -948,9 +975,7 @@ std::string SubsetCFF(const std::string& data, const std::set<unsigned>& glyphs,
     const std::string names = WriteIndex({font.names.Item(data, 0)});
     const std::string strings = font.strings.Raw(data);
     const std::string globalSubrs = subrsOf(font.globalSubrs, walk.usedGlobal);
-    const std::string charset = data.substr(font.charsetAt, font.charsetEnd - font.charsetAt);
     const std::string encoding = data.substr(font.encodingAt, font.encodingEnd - font.encodingAt);
-    const std::string fdSelect = data.substr(font.fdSelectAt, font.fdSelectEnd - font.fdSelectAt);
     const std::string charStringsIndex = WriteIndex(charStrings);
 
     std::vector<std::string> privates;  // each Private DICT followed by its subroutines
@@ -1022,8 +1047,8 @@ std::string SubsetCFF(const std::string& data, const std::set<unsigned>& glyphs,
 std::string GFFontSubset::CFF(const std::string& program, const std::set<unsigned>& glyphs,
                               const std::set<unsigned>& codes) {
     // CID-keyed programs are asked for glyphs by CID; the others by glyph index.
-    if (ReadCFF(program).cid) return SubsetCFF(program, {}, glyphs, codes);
-    return SubsetCFF(program, glyphs, {}, codes);
+    if (ReadCFF(program).cid) return SubsetCFF(program, {}, glyphs, codes, true);
+    return SubsetCFF(program, glyphs, {}, codes, false);
 }
 
 std::string GFFontSubset::OpenType(const std::string& program, const std::set<unsigned>& glyphs) {
@@ -1034,7 +1059,7 @@ std::string GFFontSubset::OpenType(const std::string& program, const std::set<un
     // Readers take the numbers of an OpenType program's glyphs as glyph indices, or (for a
     // CID-keyed CFF table in a CID font) as CIDs: the subset keeps both.
     const Table& cff = tables["CFF "];
-    const std::string subset = SubsetCFF(program.substr(cff.offset, cff.length), glyphs, glyphs, {});
+    const std::string subset = SubsetCFF(program.substr(cff.offset, cff.length), glyphs, glyphs, {}, false);
     static const char* const kept[] = {"CFF ", "OS/2", "cmap", "head", "hhea", "hmtx",
                                        "maxp", "name", "post", "vhea", "vmtx"};
     std::vector<std::pair<std::string, std::string>> out;

@@ -26,13 +26,15 @@ public:
     // operands) are built from and .notdef. Glyphs are given as readers ask the program for
     // them: by glyph index, or by CID when the program is CID-keyed. The glyphs that the
     // program's own encoding gives the codes are kept too (for simple fonts that use it).
-    // Every glyph keeps its index, and with it its name or CID, its codes and its font DICT;
-    // the others draw nothing, and subroutines no kept glyph calls are emptied.
+    // In a name-keyed program every glyph keeps its index, and with it its name and codes,
+    // the glyphs left out drawing nothing; a CID-keyed program keeps only the glyphs kept,
+    // each with its CID and font DICT. Subroutines no kept glyph calls are emptied.
     static std::string CFF(const std::string& program, const std::set<unsigned>& glyphs,
                            const std::set<unsigned>& codes = {});
 
     // An OpenType program with CFF outlines reduced in the same way, the glyphs given by
-    // index (and, for a CID-keyed CFF table, by CID as well). It stays an OpenType program
+    // index (and, for a CID-keyed CFF table, by CID as well); every glyph keeps its index,
+    // which the character and metrics tables refer to. It stays an OpenType program
     // with the tables a PDF reader uses (CFF, character and horizontal/vertical metrics
     // tables, head, maxp, name, OS/2, post); layout tables are left out.
     static std::string OpenType(const std::string& program, const std::set<unsigned>& glyphs);

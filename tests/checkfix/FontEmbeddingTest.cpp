@@ -633,7 +633,6 @@ int AddFontFile3Font(PdfBuilder& pdf, const std::string& name, const std::string
 struct CFFDocument {
     const char* name;
     std::vector<std::string> pdffontsTypes;  // as pdffonts calls them, in its order
-    bool large;                              // real fonts: the subset is far smaller
 };
 
 std::string MakeCFFDocument(const std::string& name, const std::string& path) {
@@ -708,10 +707,10 @@ std::string MakeCFFDocument(const std::string& name, const std::string& path) {
 TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
     RequireTools("gs", "pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
     const CFFDocument documents[] = {
-        {"Type 1C", {"Type 1C", "Type 1C"}, true},
-        {"OpenType", {"Type 1C (OT)"}, true},
-        {"CIDFontType0C", {"CID Type 0C"}, false},
-        {"OpenType CID", {"CID Type 0C (OT)"}, true},
+        {"Type 1C", {"Type 1C", "Type 1C"}},
+        {"OpenType", {"Type 1C (OT)"}},
+        {"CIDFontType0C", {"CID Type 0C"}},
+        {"OpenType CID", {"CID Type 0C (OT)"}},
     };
     for (const CFFDocument& d : documents) {
         SCOPED_TRACE(d.name);
@@ -749,7 +748,7 @@ TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
         EXPECT_EQ(PdfText(out), PdfText(in));
         const auto before = ProgramSizes(in), after = ProgramSizes(out);
         ASSERT_EQ(after.size(), before.size());
-        for (const auto& [name, size] : after) EXPECT_LT(size * (d.large ? 2 : 1), before.at(name)) << name;
+        for (const auto& [name, size] : after) EXPECT_LT(size * 2, before.at(name)) << name;
 
         GOVTable subsetsRequired;
         subsetsRequired.Append(new GOVSelectFontEmbedded(true));

@@ -201,20 +201,30 @@ TEST(CFFSubset, AccentedCompositesKeepTheirPartsAndCodesReachGlyphsThroughTheEnc
     EXPECT_LT(GFFontSubset::CFF(font, {}).size(), GFFontSubset::CFF(font, {a}).size());
 }
 
-// CID-keyed programs are subset by CID: the charset and FDSelect stay, so every CID keeps its
-// glyph and font DICT, and subroutines reached through a global one keep their DICT's numbers.
+// CID-keyed programs are subset by CID: only the glyphs of the CIDs asked for (and CID 0)
+// stay, the charset and FDSelect are written for them, so every kept CID keeps its glyph and
+// font DICT, and subroutines reached through a global one keep their DICT's numbers.
 TEST(CFFSubset, CIDKeyedProgramsAreSubsetByCID) {
     const std::string font = CIDKeyedFont();
     const auto full = GFFontProgram::Open(GBuffer(font));
     ASSERT_TRUE(full->IsCIDKeyed());
-    ASSERT_GT(Nodes(*full, 200), 0);
-    const std::string subset = GFFontSubset::CFF(font, {200});
-    const auto part = GFFontProgram::Open(GBuffer(subset));
-    EXPECT_TRUE(part->IsCIDKeyed());
-    EXPECT_EQ(part->GetNumGlyphs(), full->GetNumGlyphs());
-    for (unsigned cid : {0u, 200u}) EXPECT_EQ(Nodes(*part, cid), Nodes(*full, cid)) << cid;
-    for (unsigned cid : {100u, 300u}) EXPECT_EQ(Nodes(*part, cid), 0) << cid;
-    EXPECT_LT(subset.size(), font.size());
+    struct Case {
+        std::set<unsigned> cids;
+        std::set<unsigned> drawn;
+    } cases[] = {
+        {{200}, {0, 200}}, {{100, 300}, {0, 100, 300}}, {{300, 200, 100}, {0, 100, 200, 300}},
+        {{}, {0}},         {{5, 250, 70000}, {0}},  // CIDs the program does not have
+    };
+    for (const Case& c : cases) {
+        const std::string subset = GFFontSubset::CFF(font, c.cids);
+        const auto part = GFFontProgram::Open(GBuffer(subset));
+        EXPECT_TRUE(part->IsCIDKeyed());
+        for (unsigned cid : {0u, 100u, 200u, 300u})
+            EXPECT_EQ(Nodes(*part, cid), c.drawn.count(cid) ? Nodes(*full, cid) : -1) << cid;
+        if (c.drawn.size() < 4) {
+            EXPECT_LT(subset.size(), font.size());
+        }
+    }
 }
 
 // Damaged programs raise GException (or give some program) and never read outside the data:

@@ -44,8 +44,9 @@ private:
 //          with the font, anywhere in it (not only in the selected text), go in, and the
 //          font's name gets a subset tag ("ABCDEF+Name"). Type 1, TrueType, CFF and
 //          OpenType programs are made into subsets (Type 1 keeps its glyph names, TrueType
-//          and CFF their glyph indices, with the names and CIDs a CFF charset gives them,
-//          so that the encoding reaches the same glyphs); a Type 1 font whose codes name no
+//          and CFF their glyph indices, with the names and CIDs a CFF charset gives them; a
+//          bare CID-keyed CFF program keeps the CIDs of its kept glyphs, so that the encoding
+//          reaches the same glyphs); a Type 1 font whose codes name no
 //          glyph, one that shares its descriptor with another font, or one in a content
 //          stream that cannot be read is embedded with its complete program (the finding
 //          says "Subset" false),
