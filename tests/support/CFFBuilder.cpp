@@ -2,7 +2,8 @@
 
 #include <map>
 
-namespace {
+// Named so that the helpers keep apart from other sources of a unity batch.
+namespace cffbuilder {
 
 void PutBytes(std::string& out, unsigned long value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(char((value >> (8 * i)) & 0xFF));
@@ -31,7 +32,7 @@ std::string Op(int op) {
     return op >= 1200 ? std::string{char(12), char(op - 1200)} : std::string(1, char(op));
 }
 
-}  // namespace
+}  // namespace cffbuilder
 
 void CFFBuilder::AddGlyph(const std::string& name, unsigned cid, const std::string& charstring, unsigned fd) {
     fGlyphs.push_back({name, cid, charstring, fd});
@@ -69,7 +70,8 @@ std::string CFFBuilder::Build() const {
         return sids[s] = unsigned(390 + strings.size());
     };
     std::string charset(1, char(0));
-    for (size_t i = 1; i < fGlyphs.size(); ++i) PutBytes(charset, fCID ? fGlyphs[i].cid : sid(fGlyphs[i].name), 2);
+    for (size_t i = 1; i < fGlyphs.size(); ++i)
+        cffbuilder::PutBytes(charset, fCID ? fGlyphs[i].cid : sid(fGlyphs[i].name), 2);
     std::string fdSelect(1, char(0));
     for (const Glyph& g : fGlyphs) fdSelect.push_back(char(g.fd));
     std::vector<std::string> charStrings;
@@ -82,33 +84,36 @@ std::string CFFBuilder::Build() const {
     std::vector<size_t> privateSizes;
     for (size_t fd = 0; fd < fonts; ++fd) {
         const bool subrs = fd < fLocalSubrs.size() && !fLocalSubrs[fd].empty();
-        std::string dict = Number(0) + Op(20) + Number(0) + Op(21);  // defaultWidthX, nominalWidthX
-        if (subrs) dict += Int(dict.size() + 6) + Op(19);
+        std::string dict =
+            Number(0) + cffbuilder::Op(20) + Number(0) + cffbuilder::Op(21);  // defaultWidthX, nominalWidthX
+        if (subrs) dict += cffbuilder::Int(dict.size() + 6) + cffbuilder::Op(19);
         privateSizes.push_back(dict.size());
-        privates.push_back(dict + (subrs ? Index(fLocalSubrs[fd]) : std::string()));
+        privates.push_back(dict + (subrs ? cffbuilder::Index(fLocalSubrs[fd]) : std::string()));
     }
     auto top = [&](size_t charsetAt, size_t fdSelectAt, size_t charStringsAt, size_t fdArrayAt, size_t privateAt) {
         std::string dict;
-        if (fCID) dict += Int(registry) + Int(ordering) + Number(0) + Op(1230);
-        dict += Int(charsetAt) + Op(15) + Int(charStringsAt) + Op(17);
+        if (fCID) dict += cffbuilder::Int(registry) + cffbuilder::Int(ordering) + Number(0) + cffbuilder::Op(1230);
+        dict += cffbuilder::Int(charsetAt) + cffbuilder::Op(15) + cffbuilder::Int(charStringsAt) + cffbuilder::Op(17);
         if (fCID)
-            dict += Int(fdArrayAt) + Op(1236) + Int(fdSelectAt) + Op(1237);
+            dict +=
+                cffbuilder::Int(fdArrayAt) + cffbuilder::Op(1236) + cffbuilder::Int(fdSelectAt) + cffbuilder::Op(1237);
         else
-            dict += Int(privateSizes[0]) + Int(privateAt) + Op(18);
+            dict += cffbuilder::Int(privateSizes[0]) + cffbuilder::Int(privateAt) + cffbuilder::Op(18);
         return dict;
     };
     auto fdArray = [&](const std::vector<size_t>& privateAt) {
         std::vector<std::string> dicts;
-        for (size_t fd = 0; fd < fonts; ++fd) dicts.push_back(Int(privateSizes[fd]) + Int(privateAt[fd]) + Op(18));
-        return Index(dicts);
+        for (size_t fd = 0; fd < fonts; ++fd)
+            dicts.push_back(cffbuilder::Int(privateSizes[fd]) + cffbuilder::Int(privateAt[fd]) + cffbuilder::Op(18));
+        return cffbuilder::Index(dicts);
     };
     const std::string header("\x01\x00\x04\x04", 4);
-    const std::string names = Index({fName});
-    const std::string stringIndex = Index(strings);
-    const std::string globalSubrs = Index(fGlobalSubrs);
-    const std::string charStringIndex = Index(charStrings);
-    size_t at =
-        header.size() + names.size() + Index({top(0, 0, 0, 0, 0)}).size() + stringIndex.size() + globalSubrs.size();
+    const std::string names = cffbuilder::Index({fName});
+    const std::string stringIndex = cffbuilder::Index(strings);
+    const std::string globalSubrs = cffbuilder::Index(fGlobalSubrs);
+    const std::string charStringIndex = cffbuilder::Index(charStrings);
+    size_t at = header.size() + names.size() + cffbuilder::Index({top(0, 0, 0, 0, 0)}).size() + stringIndex.size() +
+                globalSubrs.size();
     const size_t charsetAt = at;
     at += charset.size();
     const size_t fdSelectAt = at;
@@ -122,7 +127,8 @@ std::string CFFBuilder::Build() const {
         privateAt.push_back(at);
         at += p.size();
     }
-    std::string out = header + names + Index({top(charsetAt, fdSelectAt, charStringsAt, fdArrayAt, privateAt[0])}) +
+    std::string out = header + names +
+                      cffbuilder::Index({top(charsetAt, fdSelectAt, charStringsAt, fdArrayAt, privateAt[0])}) +
                       stringIndex + globalSubrs + charset + (fCID ? fdSelect : std::string()) + charStringIndex;
     if (fCID) out += fdArray(privateAt);
     for (const std::string& p : privates) out += p;
