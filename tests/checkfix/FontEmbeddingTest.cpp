@@ -31,6 +31,9 @@
 #include "FixRunSupport.h"
 #include "SamplePdf.h"
 #include "TrueTypeBuilder.h"
+#include "CFFBuilder.h"
+#include "GADocSaveParams.h"
+#include "GOVFontUsage.h"
 #include "OutsideJudges.h"
 
 namespace {
@@ -56,35 +59,43 @@ std::string Repeat(const std::string& text, int times) {
     return out;
 }
 
+// The grey pixels of a page rendered at 72 dpi (empty when it does not render).
+std::string RenderGrey(const std::string& pdf, int page) {
+    const std::string out = pdf + ".p" + std::to_string(page);
+    RunTestCommand("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile " +
+                   ShellQuote(pdf) + " " + ShellQuote(out));
+    std::ifstream in(out + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    if (!in) return std::string();
+    in.get();
+    std::string pixels(size_t(w) * size_t(h), '\0');
+    in.read(&pixels[0], std::streamsize(pixels.size()));
+    return pixels;
+}
+
 // The pixels that differ clearly (by more than a quarter of the grey range) between grey
 // renderings of every page of two files at 72 dpi; -1 when the files do not render alike in
 // size or number of pages. Missing or wrong glyphs change whole letters.
 long DifferentPixels(const std::string& a, const std::string& b) {
-    auto render = [](const std::string& pdf, int page) {
-        const std::string out = pdf + ".p" + std::to_string(page);
-        RunTestCommand("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                       " -singlefile " + ShellQuote(pdf) + " " + ShellQuote(out));
-        std::ifstream in(out + ".pgm", std::ios::binary);
-        std::string magic;
-        int w = 0, h = 0, max = 0;
-        in >> magic >> w >> h >> max;
-        if (!in) return std::string();
-        in.get();
-        std::string pixels(size_t(w) * size_t(h), '\0');
-        in.read(&pixels[0], std::streamsize(pixels.size()));
-        return pixels;
-    };
     const std::string pages = PdfInfoValue(a, "Pages");
     if (pages.empty() || pages != PdfInfoValue(b, "Pages")) return -1;
     long different = 0;
     for (int page = 1; page <= std::stoi(pages); ++page) {
-        const std::string pa = render(a, page), pb = render(b, page);
+        const std::string pa = RenderGrey(a, page), pb = RenderGrey(b, page);
         if (pa.empty() || pa.size() != pb.size()) return -1;
         for (size_t i = 0; i < pa.size(); ++i)
             if (std::abs(int(static_cast<unsigned char>(pa[i])) - int(static_cast<unsigned char>(pb[i]))) > 64)
                 ++different;
     }
     return different;
+}
+
+// The dark pixels of the first page rendered at 72 dpi.
+long DarkPixels(const std::string& pdf) {
+    const std::string pixels = RenderGrey(pdf, 1);
+    return std::count_if(pixels.begin(), pixels.end(), [](char p) { return static_cast<unsigned char>(p) < 128; });
 }
 
 // An installed font file of that PostScript name and extension (the test fails without it).
@@ -623,22 +634,198 @@ TEST_F(FixRunTest, CompositeTrueTypeFontsAreMadeIntoSubsets) {
     EXPECT_TRUE(Run(out, check).empty());
 }
 
-// What is not made into a subset is a failure with its reason, and the font stays as it
-// was: a CFF program. Type 3 fonts are embedded by nature (their glyph procedures are in the
-// document): no embedding check reports them and no embedding fix touches them.
-TEST_F(FixRunTest, CFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
-    RequireTools("pdffonts", "qpdf");
-    const std::string otf = PdfBuilder::ReadFile(InstalledFile("NimbusSans-Regular", ".otf"));
+// A simple Type 1 font of that name over a FontFile3 program of the given subtype, with
+// WinAnsiEncoding; gives the font's object number.
+int AddFontFile3Font(PdfBuilder& pdf, const std::string& name, const std::string& subtype, const std::string& program) {
+    const int file = pdf.AddStream("/Subtype /" + subtype, program);
+    const int descriptor = pdf.AddObject("<< /Type /FontDescriptor /FontName /" + name +
+                                         " /Flags 32 /FontBBox [-200 -250 1200 950] /ItalicAngle 0 /Ascent 900 "
+                                         "/Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
+                                         std::to_string(file) + " 0 R >>");
+    return pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + name +
+                         " /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+}
+
+// Documents with complete CFF programs of each form: Type 1C programs written by
+// ghostscript (one font with a custom encoding), an OpenType program in a Type 1 font, and a
+// composite font over a CID-keyed program (CIDFontType0C) made here.
+struct CFFDocument {
+    const char* name;
+    std::vector<std::string> pdffontsTypes;  // as pdffonts calls them, in its order
+};
+
+std::string MakeCFFDocument(const std::string& name, const std::string& path) {
+    if (name == "Type 1C") {
+        const std::string ps = path + ".ps";
+        std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 20 scalefont setfont 72 700 moveto (Hello Quartz) "
+                             "show\n/NimbusRoman-Bold findfont 16 scalefont setfont 72 650 moveto (Caf\\351 "
+                             "na\\357ve) show\nshowpage\n";
+        RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -dSubsetFonts=false -sOutputFile=" +
+                       ShellQuote(path) + " " + ShellQuote(ps));
+        return path;
+    }
     PdfBuilder pdf;
     pdf.SetVersion("1.6");
-    const int file = pdf.AddStream("/Subtype /OpenType", otf);
-    const int descriptor = pdf.AddObject(
-        "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 32 /FontBBox [-200 -250 1200 950] "
-        "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
-        std::to_string(file) + " 0 R >>");
-    const int cff = pdf.AddObject(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding /WinAnsiEncoding /FontDescriptor " +
-        std::to_string(descriptor) + " 0 R >>");
+    if (name == "OpenType") {
+        const int font = AddFontFile3Font(pdf, "NimbusSans-Regular", "OpenType",
+                                          PdfBuilder::ReadFile(InstalledFile("NimbusSans-Regular", ".otf")));
+        pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 20 Tf 20 100 Td (Open Type \\200 text) Tj ET");
+    } else if (name == "OpenType CID") {
+        // The OpenType file under a composite font, its glyph indices as CIDs.
+        const std::string path = InstalledFile("NimbusSans-Regular", ".otf");
+        const auto program = GFFontProgram::OpenFile(path);
+        std::string shown;
+        for (char32_t c : std::u32string(U"Glyphs \u00e9t\u00e9 42")) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", program->GetGlyphByUnicode(c));
+            shown += hex;
+        }
+        const int file = pdf.AddStream("/Subtype /OpenType", PdfBuilder::ReadFile(path));
+        const int descriptor = pdf.AddObject(
+            "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 4 /FontBBox [-200 -250 1200 950] "
+            "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80 /FontFile3 " +
+            std::to_string(file) + " 0 R >>");
+        const int cidFont = pdf.AddObject(
+            "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NimbusSans-Regular /CIDSystemInfo << /Registry "
+            "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+            std::to_string(descriptor) + " 0 R /DW 600 >>");
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type0 /BaseFont /NimbusSans-Regular /Encoding /Identity-H /DescendantFonts [" +
+            std::to_string(cidFont) + " 0 R] >>");
+        pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 20 Tf 20 100 Td <" + shown + "> Tj ET");
+    } else {
+        CFFBuilder cff("CIDBoxes", true);
+        cff.AddGlyph("", 0, CFFBuilder::Box(1000, 100, 0, 900, 800), 0);
+        for (unsigned cid = 1; cid < 60; ++cid)
+            cff.AddGlyph("", cid * 10, CFFBuilder::Box(1000, 100, int(cid) * 10, 900, 900), cid % 2);
+        const std::string program = cff.Build();
+        const int file = pdf.AddStream("/Subtype /CIDFontType0C", program);
+        const int descriptor = pdf.AddObject(
+            "<< /Type /FontDescriptor /FontName /CIDBoxes /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+            "/Ascent 900 /Descent 0 /CapHeight 900 /StemV 80 /FontFile3 " +
+            std::to_string(file) + " 0 R >>");
+        const int cidFont = pdf.AddObject(
+            "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /CIDBoxes /CIDSystemInfo << /Registry (Adobe) "
+            "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+            std::to_string(descriptor) + " 0 R /DW 1000 >>");
+        const int font = pdf.AddObject(
+            "<< /Type /Font /Subtype /Type0 /BaseFont /CIDBoxes /Encoding /Identity-H /DescendantFonts [" +
+            std::to_string(cidFont) + " 0 R] >>");
+        pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                    "BT /F1 20 Tf 20 100 Td <0064 00C8 0172 0064 00D2> Tj ET");
+    }
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
+
+// Making complete CFF programs into subsets (mode 4): pdffonts shows each font embedded as a
+// subset with a tag and of the type it had, the pages render and read as before, the
+// programs are smaller, and the subset check finds nothing left to do.
+TEST_F(FixRunTest, CFFProgramsOfEveryFormAreMadeIntoSubsets) {
+    RequireTools("gs", "pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
+    const CFFDocument documents[] = {
+        {"Type 1C", {"Type 1C", "Type 1C"}},
+        {"OpenType", {"Type 1C (OT)"}},
+        {"CIDFontType0C", {"CID Type 0C"}},
+        {"OpenType CID", {"CID Type 0C (OT)"}},
+    };
+    for (const CFFDocument& d : documents) {
+        SCOPED_TRACE(d.name);
+        const std::string stem = ::testing::TempDir() + "cff-" + std::to_string(&d - documents);
+        const std::string in = MakeCFFDocument(d.name, stem + "-in.pdf"), out = stem + "-out.pdf";
+        std::vector<std::string> types;
+        for (const FontRow& row : PdfFonts(in)) {
+            EXPECT_TRUE(row.embedded && !row.subset) << row.name;
+            types.push_back(row.type);
+        }
+        ASSERT_EQ(types, d.pdffontsTypes);
+        ASSERT_GT(DarkPixels(in), 100);  // the text draws glyphs
+
+        GOVTable fix;
+        fix.Append(new GOVSelectFontEmbedded(true));
+        auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kCompleteToSubset, true, false);
+        change->SetLogging(true);
+        fix.Append(change);
+        std::vector<int32_t> ids;
+        const auto logged = Run(in, fix, out, &ids);
+        EXPECT_EQ(logged.size(), types.size());
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
+        for (const auto* v : logged) EXPECT_TRUE(v->GetValue("Subset")->GetBool());
+
+        types.clear();
+        for (const FontRow& row : PdfFonts(out)) {
+            EXPECT_TRUE(row.embedded) << row.name;
+            EXPECT_TRUE(row.subset) << row.name;
+            EXPECT_TRUE(std::regex_match(row.name, std::regex("[A-Z]{6}\\+[A-Za-z-]+"))) << row.name;
+            types.push_back(row.type);
+        }
+        EXPECT_EQ(types, d.pdffontsTypes);
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(DifferentPixels(in, out), 0);
+        EXPECT_EQ(PdfText(out), PdfText(in));
+        const auto before = ProgramSizes(in), after = ProgramSizes(out);
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [name, size] : after) EXPECT_LT(size * 2, before.at(name)) << name;
+
+        GOVTable subsetsRequired;
+        subsetsRequired.Append(new GOVSelectFontEmbedded(true));
+        subsetsRequired.Append(new GOVCheckFontComplSubset(true, false));
+        EXPECT_FALSE(Run(in, subsetsRequired).empty());
+        EXPECT_TRUE(Run(out, subsetsRequired).empty());
+    }
+}
+
+// Embedding subsets (mode 3) from an installed OpenType file: its CFF program goes in as a
+// Type 1C subset with a tag, which draws and reads as the complete program does.
+TEST_F(FixRunTest, InstalledOpenTypeProgramsAreEmbeddedAsCFFSubsets) {
+    RequireTools("pdffonts", "pdftoppm", "pdftotext", "pdfinfo", "qpdf");
+    GFSystemFonts::Match face;
+    face.path = InstalledFile("NimbusRoman-Regular", ".otf");
+    PdfBuilder pdf;
+    pdf.SetVersion("1.4");
+    const int font =
+        pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /NimbusRoman-Regular /Encoding /WinAnsiEncoding >>");
+    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                "BT /F1 24 Tf 20 100 Td (Subset \\311t\\351 \\200 42) Tj ET");
+    const std::string in = ::testing::TempDir() + "otf-in.pdf";
+    ASSERT_TRUE(pdf.WriteTo(in));
+    std::map<bool, std::string> saved;
+    for (const bool subset : {false, true}) {
+        GODocument doc{GPathName(in)};
+        GADict resources = doc.GetPage(0)->GetResources();
+        GADict fonts;
+        ASSERT_TRUE(resources.GetDict(GAKey("Font"), fonts));
+        auto resource = GOFontResource::Create(fonts.Get(GAKey("F1")).GetHandle());
+        const GOVFontUsage usage = GOVFontUsage::Collect(*resource);
+        const auto embedded = GOVChangeEmbedFont::EmbedProgram(*resource, {face}, subset ? &usage : nullptr);
+        EXPECT_EQ(embedded.form, "Type 1C");
+        EXPECT_EQ(embedded.subset, subset);
+        saved[subset] = ::testing::TempDir() + (subset ? "otf-subset.pdf" : "otf-complete.pdf");
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saved[subset])));
+    }
+    const auto rows = PdfFonts(saved[true]);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].type, "Type 1C");
+    EXPECT_TRUE(rows[0].embedded && rows[0].subset);
+    EXPECT_TRUE(std::regex_match(rows[0].name, std::regex("[A-Z]{6}\\+NimbusRoman-Regular"))) << rows[0].name;
+    EXPECT_TRUE(QpdfCheck(saved[true]));
+    EXPECT_EQ(DifferentPixels(saved[false], saved[true]), 0);
+    EXPECT_EQ(PdfText(saved[true]), PdfText(in));
+    EXPECT_LT(ProgramSizes(saved[true]).at("NimbusRoman-Regular") * 3,
+              ProgramSizes(saved[false]).at("NimbusRoman-Regular"));
+}
+
+// A CFF program that cannot be read is a failure with its reason, and the font stays as it
+// was. Type 3 fonts are embedded by nature (their glyph procedures are in the document): no
+// embedding check reports them and no embedding fix touches them.
+TEST_F(FixRunTest, DamagedCFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
+    RequireTools("pdffonts", "qpdf");
+    const std::string program = std::string("\x01\x00\x04\x04", 4) + " this is no CFF program at all";
+    PdfBuilder pdf;
+    pdf.SetVersion("1.6");
+    const int cff = AddFontFile3Font(pdf, "NimbusSans-Regular", "Type1C", program);
     const int glyph = pdf.AddStream("", "500 0 0 0 500 500 d1 0 0 500 500 re f");
     const int type3 = pdf.AddObject(
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0] "
@@ -660,14 +847,9 @@ TEST_F(FixRunTest, CFFProgramsAreFailuresAndType3FontsAreLeftAlone) {
     ASSERT_EQ(logged.size(), 1u);  // the CFF font; the Type 3 font is not asked about
     EXPECT_EQ(ids[0], 1211002);
     EXPECT_EQ(logged[0]->GetValue("FontName")->GetString(), GString("NimbusSans-Regular"));
-    EXPECT_NE(logged[0]->GetValue("Reason")->GetString().GetUTF8().find("CFF"), std::string::npos);
-    const auto rows = PdfFonts(out);
-    ASSERT_EQ(rows.size(), 2u);
-    for (const FontRow& row : rows) {
-        EXPECT_TRUE(row.embedded) << row.type;
-        EXPECT_FALSE(row.subset) << row.type;
-    }
-    EXPECT_EQ(ProgramSizes(out).at("NimbusSans-Regular"), otf.size());
+    EXPECT_FALSE(logged[0]->GetValue("Reason")->GetString().GetUTF8().empty());
+    for (const FontRow& row : PdfFonts(out)) EXPECT_FALSE(row.subset) << row.type;
+    EXPECT_EQ(ProgramSizes(out).at("NimbusSans-Regular"), program.size());
     EXPECT_TRUE(QpdfCheck(out));
 
     for (bool reportComplete : {true, false}) {

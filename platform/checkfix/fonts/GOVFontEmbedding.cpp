@@ -392,19 +392,15 @@ double DocumentVersion(const GOFontResource& font) {
 // The best of the candidates for the font: first one the document's version already allows
 // (so that the embedding never overrides a version another fix set or checks), then one
 // whose program type fits the font's dictionary, then Type 1 before Type 1C before OpenType.
-// When a subset is asked for, a form that is made into subsets (Type 1, TrueType) comes
-// before one that is not, after the first two rules.
-const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates,
-                               bool subset) {
+// Every form is made into subsets, so whether a subset is asked for does not matter.
+const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<ProgramCandidate>& candidates) {
     const double version = DocumentVersion(font);
     const bool trueTypeDict = font.GetType() == GOFontResource::eTrueType;
     const ProgramCandidate* best = nullptr;
     int bestRank = 0;
     for (const ProgramCandidate& c : candidates) {
-        const bool subsettable = c.form == ProgramForm::kType1 || c.form == ProgramForm::kTrueType;
         const int rank = (FormVersion(c.form) > version + 1e-9 ? 100 : 0) +
-                         (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) + (subset && !subsettable ? 5 : 0) +
-                         int(c.form);
+                         (FormIsTrueType(c.form) != trueTypeDict ? 10 : 0) + int(c.form);
         if (!best || rank < bestRank) {
             best = &c;
             bestRank = rank;
@@ -413,9 +409,16 @@ const ProgramCandidate* Choose(const GOFontResource& font, const std::vector<Pro
     return best;
 }
 
+// The codes a simple font shows, for the glyphs a CFF program's own encoding gives them.
+std::set<unsigned> SimpleCodes(const GOFontResource& font, const GOVFontUsage& usage) {
+    std::set<unsigned> codes;
+    if (font.GetType() != GOFontResource::eType0)
+        for (const auto& entry : usage.codes) codes.insert(entry.first);
+    return codes;
+}
+
 // The chosen program made into the subset of the glyphs the usage reaches; false (and the
-// program left as it is) for forms that are not made into subsets and for fonts whose
-// usage is not fully known.
+// program left as it is) for fonts whose usage is not fully known.
 bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCandidate& chosen) {
     if (usage.shared || usage.incomplete || usage.codes.empty()) return false;
     if (chosen.form == ProgramForm::kTrueType) {
@@ -431,7 +434,14 @@ bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCa
         chosen.data = GFFontSubset::Type1(chosen.data, chosen.lengths, names);
         return true;
     }
-    return false;
+    // CFF programs, bare or in an OpenType file: the glyphs the codes reach by name, by
+    // Unicode value and by the program's own encoding.
+    const bool bare = chosen.form == ProgramForm::kType1C;
+    const auto program = GFFontProgram::Open(GBuffer(chosen.data), bare || !chosen.face ? 0 : chosen.face->faceIndex);
+    const std::set<unsigned> glyphs = usage.TrueTypeGlyphs(font, *program);
+    chosen.data = bare ? GFFontSubset::CFF(chosen.data, glyphs, SimpleCodes(font, usage))
+                       : GFFontSubset::OpenType(chosen.data, glyphs);
+    return true;
 }
 
 // The subset-tagged name of a font name.
@@ -468,7 +478,7 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
                          std::vector<GString>{GString("the font file is of a form that is not embedded: " +
                                                       (faces.empty() ? std::string() : faces.front().path))});
     }
-    ProgramCandidate chosen = *Choose(font, candidates, subsetOf != nullptr);
+    ProgramCandidate chosen = *Choose(font, candidates);
     // The program read by FreeType gives a missing descriptor its metrics (the complete
     // program: a subset may lack the glyphs the widths are taken from).
     std::shared_ptr<GFFontProgram> program =
@@ -621,8 +631,9 @@ void GOVChangeEmbedFont::SubsetEmbeddedProgram(const GOFontResource& font, const
         QPDFObjectHandle descendants = dict.getKey("/DescendantFonts");
         holder = descendants.isArray() && descendants.getArrayNItems() > 0 ? descendants.getArrayItem(0)
                                                                            : QPDFObjectHandle::newNull();
-        if (font.GetDescendantSubtypeName() != "CIDFontType2")
-            fail("composite fonts are made into subsets only over TrueType programs");
+        const std::string subtype = font.GetDescendantSubtypeName();
+        if (subtype != "CIDFontType2" && subtype != "CIDFontType0")
+            fail("composite fonts are made into subsets only over TrueType and CFF programs");
     }
     QPDFObjectHandle descriptor = holder.isDictionary() ? holder.getKey("/FontDescriptor") : holder;
     QPDFObjectHandle file = font.GetFontFile();
@@ -656,8 +667,20 @@ void GOVChangeEmbedFont::SubsetEmbeddedProgram(const GOFontResource& font, const
         stream = NewStream(font, data);
         for (int i = 0; i < 3; ++i)
             stream.getDict().replaceKey("/Length" + std::to_string(i + 1), QPDFObjectHandle::newInteger(lengths[i]));
+    } else if (key == "/FontFile3") {
+        // CFF programs, bare (Type1C, CIDFontType0C) or in an OpenType file, keep their form.
+        QPDFObjectHandle subtype = file.getDict().getKey("/Subtype");
+        const std::string form = subtype.isName() ? subtype.getName() : std::string();
+        if (form != "/Type1C" && form != "/CIDFontType0C" && form != "/OpenType")
+            fail("the embedded program is of no form that is made into subsets");
+        const auto program = GFFontProgram::Open(GBuffer(data));
+        const std::set<unsigned> glyphs = usage.TrueTypeGlyphs(font, *program);
+        data = form == "/OpenType" ? GFFontSubset::OpenType(data, glyphs)
+                                   : GFFontSubset::CFF(data, glyphs, SimpleCodes(font, usage));
+        stream = NewStream(font, data);
+        stream.getDict().replaceKey("/Subtype", subtype);
     } else {
-        fail("CFF and OpenType programs are not made into subsets");
+        fail("the embedded program is of no form that is made into subsets");
     }
     // The subset replaces the program in this font's descriptor only; the old stream stays
     // for whatever else refers to it (the saved file drops it when nothing does).

@@ -42,16 +42,20 @@ private:
 //   mode 0 embed fonts that are not embedded, with their complete program,
 //   mode 3 embed fonts that are not embedded as subsets: only the glyphs the document shows
 //          with the font, anywhere in it (not only in the selected text), go in, and the
-//          font's name gets a subset tag ("ABCDEF+Name"). Type 1 and TrueType programs are
-//          made into subsets (Type 1 keeps its glyph names, TrueType its glyph indices, so
-//          that the encoding reaches the same glyphs); a font installed only as a CFF or
-//          OpenType program, one whose codes name no glyph, one that shares its descriptor
-//          with another font, or one in a content stream that cannot be read is embedded
-//          with its complete program (the finding says "Subset" false),
+//          font's name gets a subset tag ("ABCDEF+Name"). Type 1, TrueType, CFF and
+//          OpenType programs are made into subsets (Type 1 keeps its glyph names, TrueType
+//          and CFF their glyph indices, with the names and CIDs a CFF charset gives them; a
+//          bare CID-keyed CFF program keeps the CIDs of its kept glyphs, so that the encoding
+//          reaches the same glyphs); a Type 1 font whose codes name no
+//          glyph, one that shares its descriptor with another font, or one in a content
+//          stream that cannot be read is embedded with its complete program (the finding
+//          says "Subset" false),
 //   mode 2 replace subset programs by the complete program of the same font,
 //   mode 4 make the embedded complete programs of simple fonts and of composite fonts over
-//          TrueType (CIDFontType2) into subsets of their own glyphs, in the same way; CFF
-//          programs (FontFile3) and fonts whose usage is not fully known are failures.
+//          TrueType (CIDFontType2) or CFF (CIDFontType0) into subsets of their own glyphs,
+//          in the same way; CFF programs keep their form (FontFile3 Type1C, CIDFontType0C or
+//          OpenType). Programs that cannot be read and fonts whose usage is not fully known
+//          are failures.
 // Composite fonts without a program (modes 0 and 3) get an installed TrueType program of
 // their descendant's name as a CIDFontType2 font, with a CID-to-glyph map made through the
 // Unicode values of the codes the document shows (their ToUnicode map): a font whose text
