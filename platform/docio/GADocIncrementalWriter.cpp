@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 #include <map>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 
 #include "GADocioErrors.h"
@@ -47,6 +49,57 @@ std::string UnparseCompact(QPDFObjectHandle h, bool top = false) {
     return top ? h.unparseResolved() : h.unparse();
 }
 
+// Collects the bytes written to it in a string (sized ahead by the caller), without the
+// repeated growing of the library's own buffer pipeline.
+class CollectingPipeline : public Pipeline {
+public:
+    explicit CollectingPipeline(std::string& into) : Pipeline("collect", nullptr), fInto(into) {}
+    void write(unsigned char const* data, size_t len) override {
+        fInto.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+
+private:
+    std::string& fInto;
+};
+
+// Compares the bytes written to it with the expected bytes, keeping none of them.
+class ComparingPipeline : public Pipeline {
+public:
+    explicit ComparingPipeline(const std::string& expected) : Pipeline("compare", nullptr), fExpected(expected) {}
+    void write(unsigned char const* data, size_t len) override {
+        if (!fSame) return;
+        if (len > fExpected.size() - fAt ||
+            std::memcmp(fExpected.data() + fAt, reinterpret_cast<const char*>(data), len) != 0) {
+            fSame = false;
+            return;
+        }
+        fAt += len;
+    }
+    void finish() override {}
+    bool Same() const { return fSame && fAt == fExpected.size(); }
+
+private:
+    const std::string& fExpected;
+    size_t fAt = 0;
+    bool fSame = true;
+};
+
+// True when the stream's raw (still encoded) data are the same in both: the original's are
+// read into one buffer, and the current ones are compared as they come.
+bool SameRawData(QPDFObjectHandle original, QPDFObjectHandle current) {
+    std::string expected;
+    QPDFObjectHandle length = original.getDict().getKey("/Length");
+    if (length.isInteger() && length.getIntValue() > 0 && length.getIntValue() < (1LL << 31))
+        expected.reserve(static_cast<size_t>(length.getIntValue()));
+    bool filtered = false;  // (never: the data are read as they are)
+    CollectingPipeline collect(expected);
+    if (!original.pipeStreamData(&collect, &filtered, 0, qpdf_dl_none)) return false;
+    ComparingPipeline compare(expected);
+    if (!current.pipeStreamData(&compare, &filtered, 0, qpdf_dl_none)) return false;
+    return compare.Same();
+}
+
 // True when the object reads the same in the original file: same PDF syntax and, for
 // streams, the same bytes.
 bool Unchanged(QPDFObjectHandle h, QPDF& original) {
@@ -55,9 +108,7 @@ bool Unchanged(QPDFObjectHandle h, QPDF& original) {
         if (o.getTypeCode() != h.getTypeCode()) return false;
         if (!h.isStream()) return o.unparseResolved() == h.unparseResolved();
         if (o.getDict().unparse() != h.getDict().unparse()) return false;
-        auto a = o.getRawStreamData(), b = h.getRawStreamData();
-        return a->getSize() == b->getSize() &&
-               std::equal(a->getBuffer(), a->getBuffer() + a->getSize(), b->getBuffer());
+        return SameRawData(o, h);
     } catch (...) {
         return false;
     }
