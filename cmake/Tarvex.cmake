@@ -115,7 +115,7 @@ endfunction()
 # A GoogleTest executable of every .cpp in the calling folder, registered with CTest under the label.
 # NO_UNITY compiles each source on its own (for folders whose sources share file-local names).
 function(tarvex_test)
-  cmake_parse_arguments(ARG "NO_UNITY" "NAME;LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "NAME;LABEL;TIMEOUT" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # The per-process temporary folder is compiled once and linked into every test executable.
   if(NOT TARGET tarvex_test_tempdir)
@@ -137,9 +137,15 @@ function(tarvex_test)
     TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TARVEX_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TARVEX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  # TIMEOUT (seconds, for each test case): a test whose fault would be a hang fails instead.
+  set(timeout_property)
+  if(ARG_TIMEOUT)
+    set(timeout_property TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${ARG_LABEL}
-               ENVIRONMENT "QX_PROG_ZELKOR_V161=${CMAKE_BINARY_DIR};TARVEX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+               ENVIRONMENT "QX_PROG_ZELKOR_V161=${CMAKE_BINARY_DIR};TARVEX_BINARY_DIR=${CMAKE_BINARY_DIR}"
+               ${timeout_property})
 endfunction()

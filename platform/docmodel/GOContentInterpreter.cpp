@@ -135,17 +135,38 @@ QPDFObjectHandle Resource(QPDFObjectHandle resources, const char* category, cons
 }
 }  // namespace
 
+// What the reading of one page (its content, forms and appearances) has done so far. A form
+// drawn several times is read for every use, so forms that draw forms many times over make
+// work that grows exponentially with their nesting; the operators of such repeated reads are
+// counted against a budget, and once it is spent, forms already read are no longer read again.
+struct GOContentInterpreter::PageWork {
+    std::set<QPDFObjGen> formStack;  // the forms being read, to find forms that draw themselves
+    std::set<QPDFObjGen> formsRead;  // every form read once
+    size_t repeatedOperators = 0;    // operators of forms read again
+    bool exhausted = false;
+    bool reported = false;
+};
+
 // Receives the objects of one content stream (or array) and builds content objects.
 class GOContentParser : public QPDFObjectHandle::ParserCallbacks {
 public:
     GOContentParser(GOContentInterpreter& interp, GOContent& content, QPDFObjectHandle resources,
-                    const GOGraphicState& initial, int depth, std::set<QPDFObjGen>& formStack)
-        : fInterp(interp), fContent(content), fResources(resources), fDepth(depth), fFormStack(formStack) {
+                    const GOGraphicState& initial, int depth, GOContentInterpreter::PageWork& work,
+                    bool repeated = false)
+        : fInterp(interp),
+          fContent(content),
+          fResources(resources),
+          fDepth(depth),
+          fWork(work),
+          fFormStack(work.formStack),
+          fRepeated(repeated) {
         fCur.gs = initial;
     }
 
     void handleObject(QPDFObjectHandle obj, size_t, size_t) override {
         if (obj.isOperator()) {
+            if (fRepeated && ++fWork.repeatedOperators > fInterp.fOptions.maxRepeatedFormOperators)
+                fWork.exhausted = true;
             Operator(obj.getOperatorValue());
             fOperands.clear();
         } else if (obj.isInlineImage()) {
@@ -379,15 +400,28 @@ public:
         if (!resources.isDictionary()) resources = fResources;
         content->SetResources(resources);
         const QPDFObjGen og = xobj.getObjGen();
+        const bool repeated = fWork.formsRead.count(og) > 0;
         if (fFormStack.count(og)) {
             form.SetRecursive(true);
             Warn("form " + form.GetResourceName() + " draws itself");
         } else if (fDepth + 1 > fInterp.fOptions.maxFormDepth) {
             form.SetRecursive(true);
             Warn("forms nested too deep at " + form.GetResourceName());
+        } else if (repeated && fWork.exhausted) {
+            // The form is kept without its content (a rewrite keeps its Do), and the page is
+            // marked as not read completely, so that it cannot pass unchecked.
+            form.SetRecursive(true);
+            const std::string what = "forms drawn too often: more than " +
+                                     std::to_string(fInterp.fOptions.maxRepeatedFormOperators) +
+                                     " operators of forms drawn again; form " + form.GetResourceName() +
+                                     " and others after it were not read";
+            if (!fWork.reported) Warn(what);
+            fWork.reported = true;
+            content->NoteDamage(what);
         } else if (fInterp.fOptions.readForms) {
             fFormStack.insert(og);
-            GOContentParser sub(fInterp, *content, resources, initial, fDepth + 1, fFormStack);
+            fWork.formsRead.insert(og);
+            GOContentParser sub(fInterp, *content, resources, initial, fDepth + 1, fWork, repeated || fRepeated);
             fInterp.Parse(xobj, sub, *content, "form content");
             sub.Finish();
             fFormStack.erase(og);
@@ -784,7 +818,11 @@ private:
     GOContent& fContent;
     QPDFObjectHandle fResources;
     int fDepth;
+    GOContentInterpreter::PageWork& fWork;
     std::set<QPDFObjGen>& fFormStack;
+    // Reading a form that was read before (or content inside one): its operators count
+    // against the page's budget.
+    bool fRepeated;
 
     State fCur;
     std::vector<State> fStack;
@@ -890,15 +928,16 @@ std::unique_ptr<GOPageContent> GOContentInterpreter::InterpretPage(QPDFObjectHan
     }
     content->SetResources(resources);
     content->SetInitialState(GOGraphicState::GetDefault());
+    PageWork work;
     auto contents = page.getKey("/Contents");
     if (contents.isStream() || contents.isArray())
-        Interpret(contents, resources, *content, GOGraphicState::GetDefault());
-    if (fOptions.readAppearances) ReadAppearances(page, *content);
+        Interpret(contents, resources, *content, GOGraphicState::GetDefault(), work);
+    if (fOptions.readAppearances) ReadAppearances(page, *content, work);
     content->SetChanged(false);
     return content;
 }
 
-void GOContentInterpreter::ReadAppearances(QPDFObjectHandle page, GOPageContent& content) {
+void GOContentInterpreter::ReadAppearances(QPDFObjectHandle page, GOPageContent& content, PageWork& work) {
     QPDFObjectHandle annots = page.getKey("/Annots");
     if (!annots.isArray()) return;
     // Appearances without resources of their own use the interactive form's default
@@ -922,8 +961,7 @@ void GOContentInterpreter::ReadAppearances(QPDFObjectHandle page, GOPageContent&
         state.SetCTM(placement);
         auto form = std::make_unique<GOForm>(state, appearance, "AP");
         form->SetAnnotation(annotation, index);
-        std::set<QPDFObjGen> formStack;
-        GOContentParser parser(*this, content, defaults, state, 0, formStack);
+        GOContentParser parser(*this, content, defaults, state, 0, work);
         parser.ReadForm(*form);
         content.AddAppearance(std::move(form));
     }
@@ -931,8 +969,13 @@ void GOContentInterpreter::ReadAppearances(QPDFObjectHandle page, GOPageContent&
 
 void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into,
                                      const GOGraphicState& initial) {
-    std::set<QPDFObjGen> formStack;
-    GOContentParser parser(*this, into, resources, initial, 0, formStack);
+    PageWork work;
+    Interpret(contents, resources, into, initial, work);
+}
+
+void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into,
+                                     const GOGraphicState& initial, PageWork& work) {
+    GOContentParser parser(*this, into, resources, initial, 0, work);
     Parse(contents, parser, into, "content");
     parser.Finish();
 }
@@ -996,7 +1039,7 @@ void GOContentInterpreter::InterpretForm(GOForm& form, QPDFObjectHandle parentRe
     GOPageContent scratch;
     scratch.SetResources(parentResources);
     if (form.GetParentContent()) scratch.SetToPageMatrix(form.GetParentContent()->GetToPageMatrix());
-    std::set<QPDFObjGen> formStack;
-    GOContentParser parser(*this, scratch, parentResources, form.GetGraphicState(), 0, formStack);
+    PageWork work;
+    GOContentParser parser(*this, scratch, parentResources, form.GetGraphicState(), 0, work);
     parser.ReadForm(form);
 }

@@ -55,6 +55,10 @@ public:
         int maxFormDepth = 12;        // forms nested deeper are kept without their content
         bool readForms = true;        // false: forms are kept without their content
         bool readAppearances = true;  // the normal appearances of printable annotations
+        // Operators a page may spend on reading forms again that it has read before (a form
+        // is read for every use). Beyond it, such forms are kept without their content and the
+        // page's content is marked as not read completely (GOContent::GetDamage).
+        size_t maxRepeatedFormOperators = 1000000;
     };
 
     explicit GOContentInterpreter(std::shared_ptr<GOContentResourceCache> cache = nullptr);
@@ -75,9 +79,12 @@ public:
 
 private:
     friend class GOContentParser;
+    struct PageWork;
+    void Interpret(QPDFObjectHandle contents, QPDFObjectHandle resources, GOContent& into,
+                   const GOGraphicState& initial, PageWork& work);
     void Warn(GOContent& content, const std::string& text);
     // The normal appearances of the page's printed annotations, as forms at their rectangles.
-    void ReadAppearances(QPDFObjectHandle page, GOPageContent& content);
+    void ReadAppearances(QPDFObjectHandle page, GOPageContent& content, PageWork& work);
     // Decodes content (a stream or an array of streams) once, under the stream limits, and
     // parses it; what cannot be read is reported as a warning of the content.
     void Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into,

@@ -51,3 +51,59 @@ TEST_F(HostileContentTest, DeeplyNestedOperandsAndStates) {
         ASSERT_NE(page, nullptr);
     }
 }
+
+// Forms that draw forms many times over: every use of a form is read, so the work grows with
+// copies^levels. Reading forms again is bounded per page; beyond the bound the page's content
+// is marked as not read completely (the run reports such a page as a failure).
+TEST_F(HostileContentTest, FormsDrawnExponentiallyOftenEndWithThePageMarkedNotRead) {
+    struct Case {
+        int levels, copies;
+    };
+    for (const Case c : {Case{20, 10}, Case{12, 40}, Case{3, 2000}}) {
+        SCOPED_TRACE(std::to_string(c.levels) + " levels, " + std::to_string(c.copies) + " copies");
+        auto q = OpenBytes(HostilePdfs::NestedFormBomb(c.levels, c.copies));
+        auto page = Interpret(*q);
+        ASSERT_NE(page, nullptr);
+        EXPECT_NE(page->GetDamage().find("forms drawn too often"), std::string::npos) << page->GetDamage();
+        // The page's own content is complete: its form is there and was read.
+        auto forms = All<GOForm>(*page);
+        ASSERT_EQ(forms.size(), 1u);
+        ASSERT_NE(forms[0]->GetContent(), nullptr);
+        EXPECT_GT(forms[0]->GetContent()->GetCount(), 0u);
+    }
+}
+
+// The bound counts only forms read again: the first reading of every form is free, forms
+// under the bound are read for every use, and those beyond it are kept without content.
+TEST_F(HostileContentTest, FormsReadAgainAreReadUntilTheBoundAndKeptWithoutContentAfter) {
+    PdfBuilder b;
+    const int form = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 1 rg 0 0 10 10 re f");
+    std::string content;
+    for (int i = 0; i < 50; ++i) content += "/Fm0 Do\n";
+    b.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >>", content);
+    auto q = OpenBytes(b.Build());
+
+    struct Case {
+        size_t bound;
+        size_t read;  // forms read: the first, then as long as the bound holds (3 operators, 1 path each)
+        bool damaged;
+    };
+    for (const Case c : {Case{1000000, 50, false}, Case{147, 50, false}, Case{100, 35, true}, Case{0, 2, true}}) {
+        SCOPED_TRACE("bound " + std::to_string(c.bound));
+        GOContentInterpreter interp(fCache);
+        GOContentInterpreter::Options options;
+        options.maxRepeatedFormOperators = c.bound;
+        interp.SetOptions(options);
+        auto page = interp.InterpretPage(Page(*q, 0));
+        auto forms = All<GOForm>(*page);
+        ASSERT_EQ(forms.size(), 50u);
+        for (size_t i = 0; i < forms.size(); ++i) {
+            const bool hasContent = forms[i]->GetContent() && forms[i]->GetContent()->GetCount() == 1;
+            // Read forms come first: once the bound is spent, no form is read again.
+            EXPECT_EQ(hasContent, i < c.read) << "form " << i;
+            EXPECT_EQ(forms[i]->IsRecursive(), i >= c.read) << "form " << i;
+        }
+        EXPECT_EQ(!page->GetDamage().empty(), c.damaged) << page->GetDamage();
+        EXPECT_EQ(HasWarning(*page, "forms drawn too often"), c.damaged);
+    }
+}

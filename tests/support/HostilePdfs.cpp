@@ -102,6 +102,23 @@ std::string SelfDrawingForm() {
     return b.Build();
 }
 
+std::string NestedFormBomb(int levels, int copies) {
+    PdfBuilder b;
+    int next = 0;  // the form the current level draws (0: none, the innermost level)
+    for (int level = levels; level >= 1; --level) {
+        std::string content = "0 0 1 rg 0 0 10 10 re f";
+        std::string resources;
+        if (next) {
+            for (int i = 0; i < copies; ++i) content += " q 0.5 0 0 0.5 1 1 cm /Fm0 Do Q";
+            resources = " /Resources << /XObject << /Fm0 " + std::to_string(next) + " 0 R >> >>";
+        }
+        next = b.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]" + resources, content);
+    }
+    b.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /Fm0 " + std::to_string(next) + " 0 R >> >>",
+              "/Fm0 Do");
+    return b.Build();
+}
+
 std::string LoopingPageTree() {
     PdfBuilder b;
     const int node = b.AddPagesNode(PdfBuilder::kRootPages, "");

@@ -17,6 +17,9 @@ std::string DecompressionBomb(int decodedMiB = 80);
 std::string HugeImageHeader(bool jpeg = false);
 // A page that draws a form XObject that draws itself.
 std::string SelfDrawingForm();
+// A page that draws a form that draws the next form `copies` times, `levels` deep (each form
+// also paints a small square): a careless reader reads copies^levels forms.
+std::string NestedFormBomb(int levels = 20, int copies = 10);
 // A page tree whose inner node lists the root again (one page stays reachable).
 std::string LoopingPageTree();
 // A sound one-page document.
