@@ -10,6 +10,7 @@
 #include "GrRecordConfiguration.h"
 #include "GrReportCategory.h"
 #include "GrReportDatabase.h"
+#include "HostilePdfs.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 
@@ -62,4 +63,28 @@ TEST_F(DamagedContent, APageWhoseContentCannotBeDecodedIsACriticalFailureOfThatP
     }
     EXPECT_EQ(failedPages, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(rgb, 1u);  // the other pages are still checked
+}
+
+TEST_F(DamagedContent, APageOfFormsDrawnExponentiallyOftenIsACriticalFailureOfThatPage) {
+    // The page draws a form that draws the next one ten times, twenty levels deep.
+    const std::string path = ::testing::TempDir() + "nested_forms.pdf";
+    ASSERT_TRUE(PdfBuilder::WriteFile(path, HostilePdfs::NestedFormBomb(20, 10)));
+
+    GOVTable table;
+    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false));
+    std::vector<int32_t> ids;
+    Run(path, table, "", &ids);
+    std::vector<std::string> reasons;
+    for (size_t i = 0; i < fDatabase->GetNumLogs(); ++i) {
+        if (ids[i] != kGOVStrPageNotRead) continue;
+        const auto& log = fDatabase->GetLog(i);
+        EXPECT_EQ(log.values->GetPageIndex(), 0);
+        EXPECT_EQ(log.configuration->GetWarningLevel().GetType(), GrWarningLevel::eError);
+        const GrValue* reason = log.values->GetValue(GName("Reason"));
+        ASSERT_TRUE(reason);
+        reasons.push_back(reason->GetString().GetUTF8());
+    }
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("forms drawn too often"), std::string::npos) << reasons[0];
 }
