@@ -210,7 +210,7 @@ void AppendColorRangeSelection(GpetVisitorList& list, long paintKind, const Gpet
     const std::array<double, 8>& c = run.cmyk;
     const std::array<double, 6>& rgb = run.rgb;
     auto select = [&](GOVSelect* visitor) { VisitorListAppendSelect(list, visitor); };
-    auto op = [&](long code) { select(new GOVSelectOperator(code)); };
+    auto op = [&](GOVSelectOperator::Operation code) { select(new GOVSelectOperator(code)); };
     // The colour-space selections: the fill position unless the kind is 2, the stroke
     // position unless it is 1.
     auto bySpace = [&](long type) { select(new GOVSelectByColorSpace(k == 2 ? -1 : type, k == 1 ? -1 : type, -1)); };

@@ -1,13 +1,37 @@
 #include "GOVSelectOperators.h"
 
+#include <string>
+
 #include "GAArray.h"
+#include "GException.h"
 #include "GOVRunScope.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 
 // GOVSelectOperator ---------------------------------------------------------------------
 
-GOVSelectOperator::GOVSelectOperator(long operation) : GOVSelect(kGOVActionSelectOperator), fOperation(operation) {}
+GOVSelectOperator::GOVSelectOperator(Operation operation)
+    : GOVSelect(kGOVActionSelectOperator), fOperation(operation) {}
+
+bool GOVSelectOperator::IsOperation(long code) {
+    switch (code) {
+        case kNewSelectionOfAll:
+        case kUnion:
+        case kIntersection:
+        case kComplement:
+        case kJoin:
+        case kDuplicate:
+            return true;
+        default:
+            return false;
+    }
+}
+
+GOVSelectOperator::Operation GOVSelectOperator::ToOperation(long code) {
+    if (!IsOperation(code))
+        throw GException(kGErrBadArgument, GString("Unknown selection operator " + std::to_string(code) + "."));
+    return Operation(code);
+}
 
 void GOVSelectOperator::ApplySelection(GOVRunScope& scope) {
     GOVSelectionState& state = scope.GetState();
@@ -31,7 +55,11 @@ void GOVSelectOperator::ApplySelection(GOVRunScope& scope) {
             state.Duplicate();
             break;
         default:
-            break;  // unknown codes leave the selection as it is
+            // Only stored settings can give another code; a table holding it fails its
+            // syntax check, and a run that was not checked stops here instead of going on
+            // with a selection nobody asked for.
+            ToOperation(fOperation);
+            break;
     }
 }
 

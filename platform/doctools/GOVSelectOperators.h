@@ -31,19 +31,30 @@ enum GOVEngineStringIDs : int32_t {
 // A postfix operator on the selection stack.
 class GOVSelectOperator : public GOVSelect {
 public:
+    // The operations, by the codes that stored settings and older profiles hold.
     enum Operation : long {
-        kNewSelectionOfAll = 1,
-        kUnion = 3,
-        kIntersection = 4,
-        kComplement = 5,
-        kJoin = 7,
-        kDuplicate = 8,
+        kNewSelectionOfAll = 1,  // pushes a new selection of every object
+        kUnion = 3,              // replaces the two latest selections by their union
+        kIntersection = 4,       // replaces the two latest selections by their intersection
+        kComplement = 5,         // replaces the latest selection by its complement
+        kJoin = 7,               // joins the two latest selections (restricting action lists)
+        kDuplicate = 8,          // pushes a copy of the latest selection
     };
 
-    explicit GOVSelectOperator(long operation = kNewSelectionOfAll);
+    explicit GOVSelectOperator(Operation operation = kNewSelectionOfAll);
+    // A bare number names no operation: a code read from stored settings or an older
+    // profile goes through ToOperation.
+    explicit GOVSelectOperator(long operation) = delete;
     GOV_DECLARE_CLONE(GOVSelectOperator)
 
-    long GetOperation() const { return fOperation; }
+    // True for the codes of Operation.
+    static bool IsOperation(long code);
+    // The operation of a code; raises GException kGErrBadArgument for any other code.
+    static Operation ToOperation(long code);
+
+    // The operation; stored settings may have given a code outside Operation, which the
+    // table's syntax check (GOVTable::CheckSyntax) and the run refuse.
+    Operation GetOperation() const { return fOperation; }
     void ApplySelection(GOVRunScope& scope) override;
     long GetRemovedPreviousSelections() const override;
     long GetUsedPreviousSelections() const override;
@@ -52,7 +63,7 @@ protected:
     const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
-    long fOperation;
+    Operation fOperation;
 };
 
 // Rotates the n latest sets by k positions towards the top.

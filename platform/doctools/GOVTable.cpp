@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GOVReportContext.h"
+#include "GOVSelectOperators.h"
 #include "GOVisitorBase.h"
 
 GOVTable::GOVTable(const GOVTable& other) {
@@ -99,6 +100,12 @@ long GOVTable::CheckSyntax(GString& message, long& index, bool checkSelections) 
             continue;
         }
         if (v->GetType() != GOVisitorBase::kSelect) continue;
+        if (const auto* op = dynamic_cast<const GOVSelectOperator*>(v);
+            op && !GOVSelectOperator::IsOperation(op->GetOperation())) {
+            index = long(i);
+            message = GString("A selection operator has a code that names no operation.");
+            return kSyntaxUnknownOperation;
+        }
         const long removed = v->GetRemovedPreviousSelections();
         if (removed < 0) {
             depth = 1;

@@ -16,6 +16,7 @@ public:
         kSyntaxOK = 0,
         kSyntaxUnbalancedContext = 1,  // a context closed that was never opened, or left open
         kSyntaxMissingSelection = 2,   // a selection operator short of the sets it combines
+        kSyntaxUnknownOperation = 3,   // a selection operator with a code that names no operation
     };
 
     GOVTable() = default;
@@ -52,7 +53,7 @@ public:
     // Checks that the table is well formed: report contexts are opened and closed in pairs
     // and, when checkSelections is true, every selection operator finds the sets it
     // combines (the run starts with one selection, everything; a new selection of all
-    // objects starts again from there). Gives
+    // objects starts again from there) and knows its operation. Gives
     // kSyntaxOK, or the first problem with a message and the index of the visitor at fault
     // (for a context left open: the visitor that opened it).
     long CheckSyntax(GString& message, long& index, bool checkSelections) const;

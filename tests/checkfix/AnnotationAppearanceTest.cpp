@@ -97,7 +97,7 @@ TEST_F(AnnotationAppearances, FontsOfFieldAppearancesAreReportedAndEmbedded) {
     GOVTable fix;
     fix.Append(new GOVSelectFontEmbedded(false));
     fix.Append(new GOVSelectParentContentObject);
-    fix.Append(new GOVSelectOperator(3));
+    fix.Append(new GOVSelectOperator(GOVSelectOperator::kUnion));
     fix.Append(new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false));
     Run(input, fix, output);
     EXPECT_TRUE(QpdfCheck(output));

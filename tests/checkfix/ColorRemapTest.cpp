@@ -176,7 +176,7 @@ void DeleteEntries(GTable<R*>& table) {
 // are deleted (the visitor keeps copies).
 void FillRemapTable(GOVTable& table, GTable<R*>& entries,
                     GOVChangeColorRemap::ConvertState state = GOVChangeColorRemap::kConvertContentAndImages) {
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVChangeColorRemap(entries, state));
     DeleteEntries(entries);
 }

@@ -38,7 +38,7 @@ protected:
     // Findings of one check over the file.
     size_t Count(const std::string& path, long scope, long kind, bool icc = false) {
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         auto* check = new GOVCheckColorType(scope, kind, true, true);
         check->SetSpecialColorRangeIncludesICC(icc);
         table.Append(check);
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(All, ColorTypeKinds, ::testing::ValuesIn(kKindCases), P
 
 TEST_F(ColorTypeVisitors, FindingsNameTheSpacesAndAnnotationsHaveTheirOwnScope) {
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kNChannel));
     std::vector<int32_t> ids;
     auto found = Run(fPath, table, "", &ids);
@@ -116,7 +116,7 @@ TEST_F(ColorTypeVisitors, FindingsNameTheSpacesAndAnnotationsHaveTheirOwnScope) 
 TEST_F(ColorTypeVisitors, OnlyPaintedColoursCountUnlessAsked) {
     // The stroked line's fill and the invisible text's fill are DeviceRGB but paint nothing.
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false));
     EXPECT_EQ(Run(fPath, table).size(), 4u);  // two rectangles, the line and the text; no images or shading
 }
@@ -125,7 +125,7 @@ TEST_F(ColorTypeVisitors, NChannelBecomesDeviceNAndLooksTheSame) {
     RequireTools("qpdf", "pdftoppm");
     const std::string out = ::testing::TempDir() + "colour-kinds-devicen.pdf";
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVChangeRemoveNChannel(6));
     EXPECT_EQ(Run(fPath, table, out).size(), 1u);
     EXPECT_TRUE(QpdfCheck(out));
@@ -140,7 +140,7 @@ TEST_F(ColorTypeVisitors, NChannelBecomesDeviceNAndLooksTheSame) {
 
     // A second run finds nothing more to change.
     GOVTable again;
-    again.Append(new GOVSelectOperator(1));
+    again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     again.Append(new GOVChangeRemoveNChannel(6));
     EXPECT_EQ(Run(out, again).size(), 0u);
 }
@@ -173,7 +173,7 @@ TEST_F(ColorTypeVisitors, ConvertColorTakesEveryProcessAndCIEColourButKeepsSpots
     RequireTools("qpdf", "pdftoppm");
     const std::string out = ::testing::TempDir() + "colour-kinds-cmyk.pdf";
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVChangeConvertColor(T::eDeviceCMYK, GOVChangeColorRemap::kConvertContentAndImages));
     Run(fPath, table, out);
     EXPECT_TRUE(QpdfCheck(out));
@@ -186,7 +186,7 @@ TEST_F(ColorTypeVisitors, ConvertColorTakesEveryProcessAndCIEColourButKeepsSpots
 
     // A target that cannot be converted into is one logged failure and no change.
     GOVTable bad;
-    bad.Append(new GOVSelectOperator(1));
+    bad.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     bad.Append(new GOVChangeConvertColor(T::eSeparation, GOVChangeColorRemap::kConvertContentAndImages));
     const std::string unchanged = ::testing::TempDir() + "colour-kinds-bad-target.pdf";
     EXPECT_EQ(Run(fPath, bad, unchanged).size(), 1u);
@@ -336,7 +336,7 @@ TEST_F(ColorTypeVisitors, DamagedColourObjectsAreJudgedOneByOne) {
 
     const std::string out = ::testing::TempDir() + "colour-damaged-fixed.pdf";
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVChangeRemoveNChannel(6));
     table.Append(new GOVChangeConvertColor(T::eDeviceCMYK, GOVChangeColorRemap::kConvertContentAndImages));
     EXPECT_NO_THROW(Run(damaged, table, out));

@@ -179,7 +179,7 @@ class ICMPresent : public FixRunTest {
 protected:
     std::vector<const GrLoggedValues*> Check(const std::string& path) {
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVCheckICMPresent);
         return Run(path, table);
     }
@@ -265,7 +265,7 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt) 
     const std::string path = WriteTagged();
     {
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVChangeRemoveICCTagColor);
         const std::string out = ::testing::TempDir() + "icc-tag-removed.pdf";
         std::vector<int32_t> ids;
@@ -275,14 +275,14 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt) 
         EXPECT_LT(RenderDifference(path, out), 3.0);  // sRGB and device RGB render alike
 
         GOVTable check;
-        check.Append(new GOVSelectOperator(1));
+        check.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         check.Append(new GOVCheckICCTag(GOVCheckICCTag::kAnyTag));
         EXPECT_TRUE(Run(out, check).empty());
     }
     {
         GCICCProfileRef linear = MakeProfile(MakeGammaRGBProfile(1.0), "Linear");
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         auto* change = new GOVChangeICCTagColor(true);
         change->CreateColorSpace(linear, 1);
         table.Append(change);
@@ -295,11 +295,11 @@ TEST_F(ICCTagFixes, RemovalKeepsTheLookAndRetaggingWithAnotherProfileChangesIt) 
 
         // Against the linear profile as reference, nothing is left to report; against sRGB both are.
         GOVTable check;
-        check.Append(new GOVSelectOperator(1));
+        check.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         check.Append(new GOVCheckICCTag(GOVCheckICCTag::kNotReference, linear));
         EXPECT_TRUE(Run(out, check).empty());
         GOVTable checkSRGB;
-        checkSRGB.Append(new GOVSelectOperator(1));
+        checkSRGB.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         checkSRGB.Append(new GOVCheckICCTag(GOVCheckICCTag::kNotReference, SRGB()));
         EXPECT_EQ(Run(out, checkSRGB).size(), 2u);
     }
@@ -321,7 +321,7 @@ TEST_F(DefaultColourFixes, GivenSpaceBecomesTheDefaultAndDeviceColourCountsAsICC
     ASSERT_TRUE(srgb);
 
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVChangeDefaultColors(nullptr, srgb.get(), nullptr));
     const std::string out = ::testing::TempDir() + "defaults-rgb.pdf";
     std::vector<int32_t> ids;
@@ -343,13 +343,13 @@ TEST_F(DefaultColourFixes, GivenSpaceBecomesTheDefaultAndDeviceColourCountsAsICC
 
     // Removing the defaults again leaves nothing to report.
     GOVTable remove;
-    remove.Append(new GOVSelectOperator(1));
+    remove.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     remove.Append(new GOVChangeDefaultColors);
     const std::string back = ::testing::TempDir() + "defaults-removed.pdf";
     Run(out, remove, back);
     EXPECT_TRUE(QpdfCheck(back));
     GOVTable checkAgain;
-    checkAgain.Append(new GOVSelectOperator(1));
+    checkAgain.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     checkAgain.Append(new GOVCheckDefaultColors);
     EXPECT_TRUE(Run(back, checkAgain).empty());
 }

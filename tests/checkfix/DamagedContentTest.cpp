@@ -39,7 +39,7 @@ TEST_F(DamagedContent, APageWhoseContentCannotBeDecodedIsACriticalFailureOfThatP
     ASSERT_NE(check.exitCode, 0);
 
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false));
     std::vector<int32_t> ids;
     Run(path, table, "", &ids);

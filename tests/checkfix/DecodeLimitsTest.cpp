@@ -45,7 +45,7 @@ TEST_F(DecodeLimits, TheProfileCheckDecodesICCDataUnderTheStreamLimits) {
     ASSERT_TRUE(pdf.WriteTo(path));
     auto names = [&]() -> std::string {
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVCheckICMPresent);
         const auto found = Run(path, table);
         if (found.size() != 1) return "no finding";

@@ -111,7 +111,7 @@ TEST_F(DocumentLevelVisitors, InfoChecksAgreeWithPdfinfo) {
     };
     for (const Case& c : cases) {
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVCheckInfoString(c.infoType, c.operation, false, GString(c.list), 0, false));
         const auto found = Run(table);
         EXPECT_EQ(found.size(), c.reported ? 1u : 0u) << c.infoType << " " << c.operation << " '" << c.list << "'";
@@ -147,7 +147,7 @@ TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgai
 
     Open(out);
     GOVTable again;
-    again.Append(new GOVSelectOperator(1));
+    again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     again.Append(new GOVCheckInfoString(1, 4, false, GString("Final"), 0, false));
     EXPECT_TRUE(Run(again).empty());
 }
@@ -155,7 +155,7 @@ TEST_F(DocumentLevelVisitors, InfoFixWritesWhatPdfinfoShowsAndPassesTheCheckAgai
 TEST_F(DocumentLevelVisitors, UnknownChangeCodeIsLoggedAsFailureAndChangesNothing) {
     Open(MakeGhostscriptPdf("docinfobad", "1.4"));
     GOVTable fix;
-    fix.Append(new GOVSelectOperator(1));
+    fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     auto* bad = new GOVChangeDocumentInfo(9, false, GString("x"));
     bad->SetLogging(false);  // failures show whatever the change logging says
     fix.Append(bad);
@@ -189,7 +189,7 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo) {
     };
     for (const Case& c : cases) {
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVCheckPDFVersion(c.version, c.op));
         EXPECT_EQ(Run(table).size(), c.reported ? 1u : 0u) << c.version << " " << c.op;
         GOVTable select;
@@ -212,7 +212,7 @@ TEST_F(DocumentLevelVisitors, VersionCheckSelectionAndFixAgreeWithPdfinfo) {
     EXPECT_TRUE(QpdfCheck(out));
     Open(out);
     GOVTable again;
-    again.Append(new GOVSelectOperator(1));
+    again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     again.Append(new GOVCheckPDFVersion(V::kPDF15, GComparatorBase::kGreaterOrEqual));
     EXPECT_TRUE(Run(again).empty());
 }
@@ -239,7 +239,7 @@ TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget) {
         Open(c.input);
         ASSERT_EQ(PdfInfoField(c.input, "PDF version"), "1.7");
         GOVTable fix;
-        fix.Append(new GOVSelectOperator(1));
+        fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         auto* change = new GOVChangePDFVersion(c.major, c.minor);
         change->SetLogging(true);
         fix.Append(change);
@@ -255,7 +255,7 @@ TEST_F(DocumentLevelVisitors, VersionFixLowersTheHeaderToExactlyTheTarget) {
         }
         Open(out);
         GOVTable again;
-        again.Append(new GOVSelectOperator(1));
+        again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         again.Append(new GOVCheckPDFVersion(GOVPDFVersionSupport::kPDF17, GComparatorBase::kLess));
         EXPECT_TRUE(Run(again).empty());
     }
@@ -270,7 +270,7 @@ TEST_F(DocumentLevelVisitors, VersionFixDoesNotLowerAnEncryptedDocument) {
               "0\n");
     Open(encrypted);
     GOVTable fix;
-    fix.Append(new GOVSelectOperator(1));
+    fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     auto* change = new GOVChangePDFVersion(1, 4);
     change->SetLogging(false);
     fix.Append(change);
@@ -286,7 +286,7 @@ TEST_F(DocumentLevelVisitors, VersionsOutsideTheKnownRangeAreRefused) {
     Open(MakeGhostscriptPdf("versionbad", "1.4"));
     for (auto v : std::vector<std::pair<long, long>>{{1, 42}, {1, 8}, {0, 9}, {2, 1}, {1, -1}, {3, 0}}) {
         GOVTable fix;
-        fix.Append(new GOVSelectOperator(1));
+        fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         auto* change = new GOVChangePDFVersion(v.first, v.second);
         change->SetLogging(false);
         fix.Append(change);

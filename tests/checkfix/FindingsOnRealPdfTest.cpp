@@ -82,7 +82,7 @@ protected:
 TEST_F(FindingsOnRealPdf, FontCheckFindsTheTextObjectsOfFontsThatAreNotEmbedded) {
     RequireTools("pdffonts", "pdftotext");
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSelectFontEmbedded(false));
     table.Append(new GOVCheckFontEmbedded(true, false));
     std::vector<Finding> found = Run(table);
@@ -141,13 +141,13 @@ TEST_F(FindingsOnRealPdf, FontCheckFindsTheTextObjectsOfFontsThatAreNotEmbedded)
 TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
     RequireTools("pdfimages");
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSetReportContext(4309741L));
     auto* inform = new GOVInformFilterFormatCompr;
     inform->SetLogging(true);
     table.Append(inform);
     table.Append(new GOVResetReportContext);
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
     table.Append(new GOVSetReportContext(4309740L));
     table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
@@ -209,10 +209,10 @@ TEST_F(FindingsOnRealPdf, ResolutionCheckAndFilterInformAgreeWithPdfimages) {
 
 TEST_F(FindingsOnRealPdf, ARestrictionToTheFirstPageKeepsFindingsThere) {
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSelectFontEmbedded(false));
     table.Append(new GOVSelectObjects(std::vector<GOVObjectRef>{GOVObjectRef::Content(0, 0)}));
-    table.Append(new GOVSelectOperator(4));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kIntersection));
     table.Append(new GOVCheckFontEmbedded(true, false));
     std::vector<Finding> found = Run(table);
     ASSERT_EQ(found.size(), 1u);

@@ -210,7 +210,7 @@ TEST_F(FontEmbedding, FontsReportedNotEmbeddedAreThosePdffontsListsWithNo) {
     EXPECT_EQ(Names(Run(fPath, standard)), notEmbedded);
 
     GOVTable type1C;  // the subset is Type 1C, not OpenType
-    type1C.Append(new GOVSelectOperator(1));
+    type1C.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     type1C.Append(new GOVCheckOpenTypeEmbedded(true));
     EXPECT_EQ(Names(Run(fPath, type1C)), subsets);
 }
@@ -220,7 +220,7 @@ TEST_F(FontEmbedding, EmbeddingFixEmbedsWhatPdffontsShowedAsNotEmbedded) {
     GOVTable fix;
     fix.Append(new GOVSelectFontEmbedded(false));
     fix.Append(new GOVSelectParentContentObject);
-    fix.Append(new GOVSelectOperator(3));
+    fix.Append(new GOVSelectOperator(GOVSelectOperator::kUnion));
     auto* change = new GOVChangeEmbedFont(GOVChangeEmbedFont::kEmbed, true, false);
     change->SetLogging(true);
     fix.Append(change);
@@ -547,7 +547,7 @@ TEST_F(FixRunTest, SubsetEmbeddingEmbedsSubsetsOfWhatTheWholeDocumentShows) {
         GOVTable fix;
         fix.Append(new GOVSelectFontEmbedded(false));
         fix.Append(new GOVSelectParentContentObject);
-        fix.Append(new GOVSelectOperator(3));
+        fix.Append(new GOVSelectOperator(GOVSelectOperator::kUnion));
         auto* change = new GOVChangeEmbedFont(mode, true, false);
         change->SetLogging(true);
         fix.Append(change);
@@ -628,7 +628,7 @@ TEST_F(FixRunTest, CompositeTrueTypeFontsAreMadeIntoSubsets) {
     GOVTable check;  // what item 99 reports: nothing, the composite font is a subset now
     check.Append(new GOVSelectFontEmbedded(true));
     check.Append(new GOVSelectFontType(GOVSelectFontType::kComposite));
-    check.Append(new GOVSelectOperator(4));
+    check.Append(new GOVSelectOperator(GOVSelectOperator::kIntersection));
     check.Append(new GOVCheckFontComplSubset(true, true));
     EXPECT_EQ(Run(in, check).size(), 1u);
     EXPECT_TRUE(Run(out, check).empty());

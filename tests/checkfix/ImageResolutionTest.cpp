@@ -143,7 +143,7 @@ TEST_F(ImageResolution, ChecksReportWhatPdfimagesSays) {
             expected += reported ? 1 : 0;
         }
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVCheckImageResolution(c.type, c.comparator, c.value, c.high));
         EXPECT_EQ(Run(fPath, table).size(), expected) << c.type << " " << c.comparator << " " << c.value;
     }
@@ -152,7 +152,7 @@ TEST_F(ImageResolution, ChecksReportWhatPdfimagesSays) {
 TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows) {
     const std::string out = ::testing::TempDir() + "images-resampled.pdf";
     GOVTable fix;
-    fix.Append(new GOVSelectOperator(1));
+    fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     auto* change = new GOVChangeImageResolution(GImageResampler::kBicubic, 150, true, 200);
     change->SetLogging(true);
     fix.Append(change);
@@ -180,7 +180,7 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows) {
 
     // The fixed file passes the check the fix answers.
     GOVTable again;
-    again.Append(new GOVSelectOperator(1));
+    again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     again.Append(new GOVCheckImageResolution(1, GOVCheckImageResolution::kAbove, 200));
     const auto left = Run(out, again);
     ASSERT_EQ(left.size(), 1u);  // only the broken image, which nobody can decode
@@ -189,7 +189,7 @@ TEST_F(ImageResolution, ResamplingBringsImagesToTheTargetAsPdfimagesShows) {
 TEST_F(ImageResolution, TargetsOfZeroOrBelowAreRefusedBeforeResampling) {
     for (double target : {0.0, -300.0}) {
         GOVTable fix;
-        fix.Append(new GOVSelectOperator(1));
+        fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         auto* change = new GOVChangeImageResolution(GImageResampler::kAverage, target, true, 0);
         change->SetLogging(false);
         fix.Append(change);
@@ -220,7 +220,7 @@ TEST_F(ImageResolution, SizeAndSingleImageSelections) {
 TEST_F(ImageResolution, ResolutionSelectionPicksWhatTheCheckReports) {
     for (long comparator : {0L, 1L, 2L, 3L}) {
         GOVTable check, select;
-        check.Append(new GOVSelectOperator(1));
+        check.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         check.Append(new GOVCheckImageResolution(0, comparator, 300));
         select.Append(new GOVSelectByImageResolution(0, comparator, 300));
         select.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kAtLeast, 0));

@@ -75,13 +75,13 @@ TEST_F(RunControl, RemovedTextIsGoneFromTheSavedFileAndLaterVisitorsSeeTheRest) 
     {
         GODocument doc{GPathName(fPath)};
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVSelectType(GOText::GetClassType()));
         auto* remove = new GOVDefaultRemove(false);
         table.Append(remove);
         // On the same pages, after the removal: no text is left for the font check, and
         // the image check finds the first page's image at its new position.
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVCheckFontEmbedded(true, false));
         table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
         GOVActor::GetInstance()->Act(table, doc, GOVScope(), &db);
@@ -130,11 +130,11 @@ TEST_F(RunControl, RemovingAnImageInsideAFormRewritesTheForm) {
         {
             GODocument doc{GPathName(fPath)};
             GOVTable table;
-            table.Append(new GOVSelectOperator(1));
+            table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
             table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
             auto* remove = new GOVDefaultRemove(c.removeEmptyForms);
             table.Append(remove);
-            table.Append(new GOVSelectOperator(1));
+            table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
             table.Append(new FormCounter(&forms));
             GOVActor::GetInstance()->Act(table, doc, GOVScope());
             EXPECT_EQ(remove->GetNumRemoved(), c.removed);
@@ -167,7 +167,7 @@ TEST_F(RunControl, ATextChangeIsWrittenBackIntoTheSavedFile) {
     {
         GODocument doc{GPathName(fPath)};
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new DoubleTextSize);
         GOVActor::GetInstance()->Act(table, doc, GOVScope());
         doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
@@ -202,7 +202,7 @@ TEST_F(RunControl, AddedObjectsAreTheLastAddedAndEarlierSelectionsFollowTheRenum
     {
         GODocument doc{GPathName(fPath)};
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
         table.Append(new GOVSelectSave(GString("images")));
         table.Append(new GOVSetLastAdded(false));
@@ -295,7 +295,7 @@ TEST_F(RunControl, BrokenContentIsReadAsFarAsItGoes) {
     ASSERT_TRUE(b.WriteTo(path));
     GODocument doc{GPathName(path)};
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVCheckFontEmbedded(true, false));
     table.Append(new GOVCheckImageResolution);
     GrReportDatabase db;

@@ -40,7 +40,7 @@ TEST_F(Scopes, TheDocumentIsAnObjectOfTheSelection) {
     auto* afterAll = new DocumentVisits;
     auto* afterText = new DocumentVisits;
     auto* afterDocument = new DocumentVisits;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(afterAll);
     table.Append(new GOVSelectType(GOClassBits::Type(GOClassBits::kText)));
     table.Append(afterText);
@@ -101,7 +101,7 @@ TEST_F(Scopes, PageInformAgreesWithPdfinfo) {
     {
         GODocument doc{GPathName(path)};
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         auto* inform = new GOVInformPages;
         inform->SetLogging(true);
         table.Append(inform);

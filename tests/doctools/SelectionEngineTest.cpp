@@ -35,7 +35,7 @@ GOVisitorBase* Sel(std::vector<long> p) {
     return new SelectPositions(std::move(p));
 }
 GOVisitorBase* Op(long code) {
-    return new GOVSelectOperator(code);
+    return new GOVSelectOperator(GOVSelectOperator::ToOperation(code));
 }
 
 struct Case {

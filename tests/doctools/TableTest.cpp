@@ -28,7 +28,7 @@ public:
     Pair() : GOVCheck(900010) {}
     GOV_DECLARE_CLONE(Pair)
     void Expand(GTable<GOVisitorBase*>& table) const override {
-        table.Add(new GOVSelectOperator(1));
+        table.Add(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Add(new CountedCheck(900011));
     }
 };
@@ -125,7 +125,9 @@ TEST_P(CheckSyntaxTest, FindsTheFirstProblem) {
     }
 }
 
-auto TableOp = [](long code) { return [code] { return static_cast<GOVisitorBase*>(new GOVSelectOperator(code)); }; };
+auto TableOp = [](long code) {
+    return [code] { return static_cast<GOVisitorBase*>(new GOVSelectOperator(GOVSelectOperator::ToOperation(code))); };
+};
 auto Chk = [] { return static_cast<GOVisitorBase*>(new CountedCheck(7)); };
 auto Set = [] { return static_cast<GOVisitorBase*>(new GOVSetReportContext(4311031L)); };
 auto Reset = [] { return static_cast<GOVisitorBase*>(new GOVResetReportContext); };
@@ -167,13 +169,15 @@ TEST(VisitorTable, SelectionBalanceFollowsRemovedSelections) {
         }
         return b;
     };
-    EXPECT_EQ(balance({new GOVSelectOperator(1)}), 0);
-    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectOperator(3)}), 1);
-    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectOperator(5)}), 1);
-    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectOperator(8)}), 2);
-    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectRestore,
-                       new GOVSelectOperatorRoll(3, 2), new GOVSelectOperator(7), new GOVSelectOperator(7)}),
+    EXPECT_EQ(balance({new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll)}), 0);
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectOperator(GOVSelectOperator::kUnion)}),
               1);
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectOperator(GOVSelectOperator::kComplement)}), 1);
+    EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectOperator(GOVSelectOperator::kDuplicate)}), 2);
+    EXPECT_EQ(
+        balance({new GOVSelectRestore, new GOVSelectRestore, new GOVSelectRestore, new GOVSelectOperatorRoll(3, 2),
+                 new GOVSelectOperator(GOVSelectOperator::kJoin), new GOVSelectOperator(GOVSelectOperator::kJoin)}),
+        1);
     EXPECT_EQ(balance({new GOVSelectRestore, new GOVSelectSave, new GOVSetLastAdded(false)}), 1);
 }
 

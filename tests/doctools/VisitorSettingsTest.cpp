@@ -251,7 +251,7 @@ TEST_P(EngineVisitorRoundTrip, SavedFormIsStable) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, EngineVisitorRoundTrip,
     ::testing::Values(
-        EngineVisitorCase{"operator", [] { return (GOVisitorBase*)new GOVSelectOperator(7); }},
+        EngineVisitorCase{"operator", [] { return (GOVisitorBase*)new GOVSelectOperator(GOVSelectOperator::kJoin); }},
         EngineVisitorCase{"roll", [] { return (GOVisitorBase*)new GOVSelectOperatorRoll(4, 3); }},
         EngineVisitorCase{"save", [] { return (GOVisitorBase*)new GOVSelectSave(GString("QVZL:Saved_1")); }},
         EngineVisitorCase{"context id", [] { return (GOVisitorBase*)new GOVSetReportContext(4309740L); }},
@@ -265,10 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(VisitorSettingsTest, LoadedOperatorActsWithItsStoredCode) {
-    GOVSelectOperator a(5);
+    GOVSelectOperator a(GOVSelectOperator::kComplement);
     GOVisitorSettings s(NewDict());
     a.Save(s);
-    GOVSelectOperator b(1);
+    GOVSelectOperator b(GOVSelectOperator::kNewSelectionOfAll);
     b.Load(s);
     EXPECT_EQ(b.GetOperation(), 5);
     EXPECT_EQ(b.GetRemovedPreviousSelections(), 1);

@@ -93,7 +93,7 @@ TEST(AddColorRemapFix, TheAppendedFixRemapsARealFile) {
     cal->SetToSpace(R::kDeviceCMYK);
     entries.Add(cal);
     GpetVisitorList list;
-    VisitorListAppendSelect(list, new GOVSelectOperator(1));
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     AddColorRemapFix(entries, list, true);
     GOVTable table;
     table.Append(VisitorListRelease(list));

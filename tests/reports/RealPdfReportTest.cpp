@@ -50,10 +50,10 @@ protected:
         fDoc = std::make_unique<GODocument>(GPathName(fPdf));
 
         GOVTable table;
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVSelectFontEmbedded(false));
         table.Append(new GOVCheckFontEmbedded(true, false));
-        table.Append(new GOVSelectOperator(1));
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
         table.Append(new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150));
         GOVDocModelAccess access(*fDoc);

@@ -45,12 +45,12 @@ inline bool WriteInput(const std::string& path) {
 // The checks: fonts that are not embedded, images below 150 ppi. Each finding names its
 // check, as the findings of a profile's items do.
 inline void AppendChecks(GOVTable& table) {
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSelectFontEmbedded(false));
     auto* fonts = new GOVCheckFontEmbedded(true, false);
     fonts->SetLoggingActionID(fonts->GetID());
     table.Append(fonts);
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVSelectType(GOImageInterface::GetClassType()));
     auto* images = new GOVCheckImageResolution(0, GOVCheckImageResolution::kBelow, 150);
     images->SetLoggingActionID(images->GetID());
@@ -59,7 +59,7 @@ inline void AppendChecks(GOVTable& table) {
 
 // The fix: it logs each square that paints nothing and takes it out of the content.
 inline void AppendFix(GOVTable& table) {
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVRemoveInvisible);
 }
 

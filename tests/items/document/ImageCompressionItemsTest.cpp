@@ -631,7 +631,7 @@ TEST_F(ImageCompressionItems, ASCIIDocumentsGetASCII85OverTheNewCompression) {
         .CreateFixVisitors(&profile.Get(), true, fix);
     // What the fix wrote, seen in the same run: ASCII85 over Flate (the saved file's streams
     // are left to the save settings of the run).
-    VisitorListAppendSelect(fix, new GOVSelectOperator(1));
+    VisitorListAppendSelect(fix, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     VisitorListAppendCheck(
         fix, new GOVCheckImageFilters(
                  long(GOVImageFilterMask::kFilterOnly | GOVImageFilterMask::kASCII85 | GOVImageFilterMask::kFlate)));
@@ -736,7 +736,7 @@ TEST_F(ImageCompressionItems, IndexedImagesTakeOnlyLosslessFilters) {
                      {Color::kFixQuality, GValue(0L)}})
             .CreateFixVisitors(&profile.Get(), true, fix);
         // The check after the fix: what was recompressed is no longer uncompressed.
-        VisitorListAppendSelect(fix, new GOVSelectOperator(1));
+        VisitorListAppendSelect(fix, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         VisitorListAppendCheck(fix, new GOVCheckImageFilters(0));
         const std::vector<int32_t> found = Run(fix, path, out);
         EXPECT_EQ(CountFindings(found, kStrImageRecompressed), c.changed) << c.compression;
