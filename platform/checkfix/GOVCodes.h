@@ -81,8 +81,22 @@ enum GOVOverprintPurpose : long {
 };
 
 // Where the other codes are named:
-//   selection operators (1 all, 3 union, 4 intersection, 5 complement, 7 join, 8 duplicate):
-//     GOVSelectOperator::Operation (GOVSelectOperators.h, doctools)
+//   selection operators: GOVSelectOperator::Operation (GOVSelectOperators.h, doctools); a
+//     code read from stored settings is checked with GOVSelectOperator::ToOperation:
+//     1 kNewSelectionOfAll: a new selection of every object (the pre-selection of group 0)
+//     3 kUnion, 4 kIntersection: the two latest selections combined into one
+//     5 kComplement: the latest selection replaced by everything else. Selections use it to
+//       leave objects out ("not a standard font", "not a single page image"), and the
+//       standard fixes' annotation selection (annotations of a mask, 5, the appearance
+//       contents of annotations, 4, 4) uses it so that the fix reaches the contents of
+//       annotation appearances beside the page content
+//     7 kJoin: the selections of restricting action lists joined
+//     8 kDuplicate: a copy of the latest selection pushed; the transparency fixes follow it
+//       with GOVSelectFormFromContents and a union (3), so that the fix also gets the forms
+//       that contain the selected content
+//   PDF/X and PDF/A versions, their parents, groups and conformance levels, output-intent
+//     colour spaces and the shared status flags of a standard's visitors: GOPDFXSupport,
+//     GOPDFXVersionSupport (GOPDFXSupport.h, doctools)
 //   comparison operators (1 <, 2 <=, 3 ==, 4 !=, 5 >=, 6 >): GComparatorBase::Operator
 //   page-box types (1 media, 2 crop, 3 bleed, 4 trim, 5 art): GOPage::PageBoxType (docmodel)
 //   colour kinds and scopes of the colour-kind check: GOVCheckColorType::ColorKind, ::Scope

@@ -108,8 +108,20 @@ private:
     std::unordered_map<K, size_t, Hash> fIndex;
 };
 
+// A set of values, iterated in ascending order. The base framework sizes its sets in
+// advance (GDictUtil::GetAllocation); an ordered set needs no room in advance, so the
+// size a caller gives only states how many entries it expects.
 template <class T>
-using GSet = std::set<T>;
+class GSet : public std::set<T> {
+public:
+    using std::set<T>::set;
+    GSet() = default;
+    explicit GSet(size_t /*allocation*/) {}
+    // Adds the value unless the set holds it already.
+    void AddItem(const T& item) { this->insert(item); }
+    bool Contains(const T& item) const { return this->count(item) != 0; }
+    size_t GetCount() const { return this->size(); }
+};
 
 class GDictUtil {
 public:
@@ -155,3 +167,8 @@ template <class T>
 using GAutoPtr = std::unique_ptr<T>;
 template <class T>
 using GSharedPtr = std::shared_ptr<T>;
+// The base framework's counted pointer, under the name its callers use: every copy holds
+// one reference, and the last one to go deletes the object. A GSmartPtr<bool> made once
+// and handed to several visitors is a flag they share, also through their clones.
+template <class T>
+using GSmartPtr = std::shared_ptr<T>;

@@ -261,6 +261,19 @@ int32_t GCColorManipulation::ComponentCount(int32_t colorType) {
     }
 }
 
+bool GCColorManipulation::GetDefaultICCProfile(int32_t colorType, GCICCProfileRef& profile, GString& name) const {
+    profile.reset();
+    name = GString();
+    const GPathName path = GCDefaultProfileNames::GetDefaultProfilePath(colorType);
+    if (path.IsEmpty()) return false;
+    GCICCProfileRef p = GCICCProfileCache::GetInstance().GetProfile(path);
+    if (!p->IsValid() || p->GetICCColorSpace() != colorType) return false;
+    profile = p;
+    name = p->GetDescription();
+    if (name.IsEmpty()) name = GCDefaultProfileNames::GetDefaultProfileName(colorType);
+    return true;
+}
+
 GCICCProfileRef GCColorManipulation::ProfileFor(const Level& level, int32_t colorType, bool source,
                                                 int32_t category) const {
     const CategorySettings& c = level.categories[category];

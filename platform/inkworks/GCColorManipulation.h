@@ -84,6 +84,12 @@ public:
     bool ConvertSamplesInOneTransform(int32_t from, const uint8_t* samples, size_t pixels, int32_t to, uint8_t* out,
                                       int32_t category, const GBuffer* sourceProfile = nullptr) const;
 
+    // The library's default profile of a colour type (gray, RGB, CMYK, Lab: the profiles of
+    // the resources folder "ICC" that conversions fall back to) and its name (the profile's
+    // description, or its file name when it has none). False, with a null profile and an
+    // empty name, for another colour type or when the file is missing or no valid profile.
+    bool GetDefaultICCProfile(int32_t colorType, GCICCProfileRef& profile, GString& name) const;
+
     // Drops cached transforms and the profile cache's entries. Conversions look up their
     // profiles once per settings: a profile file changed on disk while the settings stay as
     // they are is read again after this call (or after any change of the settings).

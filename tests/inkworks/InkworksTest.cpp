@@ -9,6 +9,7 @@
 #include "GCColorManipulation.h"
 #include "GCDefaultProfileNames.h"
 #include "GCICCProfileCache.h"
+#include "GCICCSupport.h"
 #include "GCInkworksLayer.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
@@ -212,4 +213,75 @@ TEST_F(ColourLevels, InstalledColourCallbackSeesColoursFirst) {
     GFunctor<GCCallbackChangeColor>::SetFunctor(nullptr);
     gray = colour.ConvertColor(E::kColorRGB, {1, 1, 1}, E::kColorGray);
     EXPECT_NEAR(gray[0], 1.0, 1e-9);
+}
+
+TEST(OutputConditions, FirstEntryIsThePublicationConditionOfTheCMYKDefault) {
+    EXPECT_EQ(GCICCSupport::GetOutputConditionIDForIndex(0), GString("CGATS TR 001"));
+    EXPECT_EQ(GCICCSupport::GetOutputRegistryForIndex(0), GString("http://www.color.org"));
+    EXPECT_EQ(GCICCSupport::GetOutputColorSpaceStringForIndex(0), GString("CMYK"));
+    const long n = GCICCSupport::GetOutputConditionCount();
+    ASSERT_GE(n, 1);
+    for (long i = 0; i < n; ++i) {
+        const GString id = GCICCSupport::GetOutputConditionIDForIndex(i);
+        EXPECT_FALSE(id.IsEmpty()) << i;
+        EXPECT_EQ(GCICCSupport::FindOutputConditionID(id), i) << "identifiers are unique";
+        EXPECT_FALSE(GCICCSupport::GetOutputRegistryForIndex(i).IsEmpty()) << i;
+        EXPECT_FALSE(GCICCSupport::GetOutputColorSpaceStringForIndex(i).IsEmpty()) << i;
+    }
+    for (long outside : {-1L, n, n + 5}) {
+        EXPECT_TRUE(GCICCSupport::GetOutputConditionIDForIndex(outside).IsEmpty()) << outside;
+        EXPECT_TRUE(GCICCSupport::GetOutputRegistryForIndex(outside).IsEmpty()) << outside;
+        EXPECT_TRUE(GCICCSupport::GetOutputColorSpaceStringForIndex(outside).IsEmpty()) << outside;
+    }
+    EXPECT_EQ(GCICCSupport::FindOutputConditionID(GString("cgats tr 001")), -1);
+}
+
+TEST_F(ColourLevels, DefaultProfilesAreTheShippedProfilesOfTheirColourType) {
+    struct Case {
+        int32_t type;
+        const char* deviceClass;  // the class a profile must have to serve as that default
+    };
+    for (const Case& c : {Case{E::kColorGray, nullptr}, Case{E::kColorRGB, nullptr}, Case{E::kColorCMYK, "prtr"},
+                          Case{E::kColorLab, nullptr}}) {
+        GCICCProfileRef profile;
+        GString name("left over");
+        ASSERT_TRUE(colour.GetDefaultICCProfile(c.type, profile, name)) << c.type;
+        ASSERT_TRUE(profile && profile->IsValid()) << c.type;
+        EXPECT_EQ(profile->GetICCColorSpace(), c.type);
+        EXPECT_FALSE(name.IsEmpty()) << c.type;
+        if (!profile->GetDescription().IsEmpty()) EXPECT_EQ(name, profile->GetDescription());
+        // The default is the file conversions fall back to, as shipped, not one made up.
+        EXPECT_EQ(profile->GetPathName(), GCDefaultProfileNames::GetDefaultProfilePath(c.type));
+        EXPECT_EQ(IccHeaderColorType(profile->GetPathName().Path()), c.type);
+        if (c.deviceClass) {
+            const GBuffer cls = profile->GetDeviceClass();
+            EXPECT_EQ(std::string(cls.GetData(), cls.GetSize()), c.deviceClass);
+        }
+    }
+    // An output intent that names the first output condition gets a profile of its colour space.
+    GCICCProfileRef cmyk;
+    GString name;
+    ASSERT_TRUE(colour.GetDefaultICCProfile(E::kColorCMYK, cmyk, name));
+    EXPECT_EQ(GCICCSupport::GetColorSpaceString(cmyk->GetICCColorSpace()),
+              GCICCSupport::GetOutputColorSpaceStringForIndex(0));
+}
+
+TEST_F(ColourLevels, NoDefaultProfileForOtherTypesOrWithoutTheResources) {
+    GCICCProfileRef profile;
+    GString name;
+    for (int32_t type : {int32_t(E::kColorNone), int32_t(E::kColorXYZ), int32_t(E::kColorOther), int32_t(99)}) {
+        name = GString("left over");
+        EXPECT_FALSE(colour.GetDefaultICCProfile(type, profile, name)) << type;
+        EXPECT_EQ(profile, nullptr);
+        EXPECT_TRUE(name.IsEmpty());
+    }
+    const fs::path missing = fs::path(TARVEX_BINARY_DIR) / "tests" / "inkworks" / "NoSuchResources";
+    ASSERT_FALSE(fs::exists(missing));
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(missing.string()));
+    name = GString("left over");
+    const bool found = colour.GetDefaultICCProfile(E::kColorCMYK, profile, name);
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(profile, nullptr);
+    EXPECT_TRUE(name.IsEmpty());
 }
