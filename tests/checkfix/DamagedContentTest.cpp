@@ -71,7 +71,7 @@ TEST_F(DamagedContent, APageOfFormsDrawnExponentiallyOftenIsACriticalFailureOfTh
     ASSERT_TRUE(PdfBuilder::WriteFile(path, HostilePdfs::NestedFormBomb(20, 10)));
 
     GOVTable table;
-    table.Append(new GOVSelectOperator(1));
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     table.Append(new GOVCheckColorType(GOVCheckColorType::kScopeContent, GOVCheckColorType::kRGB, false, false));
     std::vector<int32_t> ids;
     Run(path, table, "", &ids);
