@@ -9,18 +9,6 @@ GString TextOf(const char* utf8) {
     return GString(utf8 ? utf8 : "");
 }
 
-double RealParameter(const GpetProfileItem& item, long key) {
-    const GValue* value = item.GetParameter(key);
-    if (!value) return 0.0;
-    switch (value->GetType()) {
-        case GValue::kDouble:
-        case GValue::kLong:
-            return value->GetDouble();
-        default:
-            return 0.0;
-    }
-}
-
 GValue DefaultOf(const GpetParameterRow& row) {
     switch (row.kind) {
         case GpetParameterKind::kBool:
@@ -81,6 +69,11 @@ void ReadRow(GpetProfileItem& item, const GOPDFDict& dict, const GpetParameterRo
 
 }  // namespace
 
+double GpetRealParameter(const GpetProfileItem& item, long key) {
+    const GValue* value = item.GetParameter(key);
+    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
+}
+
 const GpetParameterRow* GpetParameterTable::Find(long key) const {
     for (const GpetParameterRow& row : fRows)
         if (row.key == key) return &row;
@@ -103,7 +96,7 @@ void GpetParameterTable::Write(const GpetProfileItem& item, GOPDFDict& dict) con
                 dict.PutInteger(key, item.GetLongParameter(row.key));
                 break;
             case GpetParameterKind::kDouble:
-                dict.PutReal(key, RealParameter(item, row.key));
+                dict.PutReal(key, GpetRealParameter(item, row.key));
                 break;
             case GpetParameterKind::kText:
                 dict.PutText(key, item.GetStringParameter(row.key));
@@ -114,8 +107,9 @@ void GpetParameterTable::Write(const GpetProfileItem& item, GOPDFDict& dict) con
 
 void GpetParameterTable::Read(GpetProfileItem& item, const GOPDFDict& dict) const {
     CarryOver carried;
+    const long version = item.GetLatestReadableVersion(dict);
     for (const GpetParameterRow& row : fRows) {
-        if (!row.stored) continue;
+        if (!row.stored || row.sinceVersion > version) continue;
         const GpetMissingKey rule = row.missing == GpetMissingKey::kTableRule ? fOptions.rule : row.missing;
         switch (row.kind) {
             case GpetParameterKind::kBool:
@@ -125,7 +119,7 @@ void GpetParameterTable::Read(GpetProfileItem& item, const GOPDFDict& dict) cons
                 ReadRow(item, dict, row, rule, carried.number, 0L, item.GetLongParameter(row.key), long(row.number));
                 break;
             case GpetParameterKind::kDouble:
-                ReadRow(item, dict, row, rule, carried.real, 0.0, RealParameter(item, row.key), row.number);
+                ReadRow(item, dict, row, rule, carried.real, 0.0, GpetRealParameter(item, row.key), row.number);
                 break;
             case GpetParameterKind::kText:
                 ReadRow(item, dict, row, rule, carried.text, GString(), item.GetStringParameter(row.key),
@@ -146,7 +140,7 @@ bool GpetParameterTable::Equal(const GpetProfileItem& item, const GpetProfileIte
                 if (item.GetLongParameter(row.key) != other.GetLongParameter(row.key)) return false;
                 break;
             case GpetParameterKind::kDouble:
-                if (RealParameter(item, row.key) != RealParameter(other, row.key)) return false;
+                if (GpetRealParameter(item, row.key) != GpetRealParameter(other, row.key)) return false;
                 break;
             case GpetParameterKind::kText:
                 if (item.GetStringParameter(row.key) != other.GetStringParameter(row.key)) return false;

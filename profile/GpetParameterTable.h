@@ -26,25 +26,36 @@ struct GpetParameterRow {
     const char* text;  // the default of a text parameter (UTF-8)
     GpetMissingKey missing;
     bool stored;
+    long sinceVersion;  // read only from dictionaries of this item format or later
 };
 
 constexpr GpetParameterRow GpetBoolRow(long key, bool value, GpetMissingKey missing = GpetMissingKey::kTableRule) {
-    return {key, GpetParameterKind::kBool, value ? 1.0 : 0.0, "", missing, true};
+    return {key, GpetParameterKind::kBool, value ? 1.0 : 0.0, "", missing, true, 1};
 }
 constexpr GpetParameterRow GpetLongRow(long key, long value, GpetMissingKey missing = GpetMissingKey::kTableRule) {
-    return {key, GpetParameterKind::kLong, double(value), "", missing, true};
+    return {key, GpetParameterKind::kLong, double(value), "", missing, true, 1};
 }
 constexpr GpetParameterRow GpetRealRow(long key, double value, GpetMissingKey missing = GpetMissingKey::kTableRule) {
-    return {key, GpetParameterKind::kDouble, value, "", missing, true};
+    return {key, GpetParameterKind::kDouble, value, "", missing, true, 1};
 }
 constexpr GpetParameterRow GpetTextRow(long key, const char* value,
                                        GpetMissingKey missing = GpetMissingKey::kTableRule) {
-    return {key, GpetParameterKind::kText, 0.0, value, missing, true};
+    return {key, GpetParameterKind::kText, 0.0, value, missing, true, 1};
 }
 // A parameter that only carries its default: SetDefaults stores it, the item dictionary does
 // not hold it.
 constexpr GpetParameterRow GpetDefaultOnly(GpetParameterRow row) {
     row.stored = false;
+    return row;
+}
+
+// The double parameter under the key; 0.0 when the item holds no double there.
+double GpetRealParameter(const GpetProfileItem& item, long key);
+
+// A parameter added in a later item format: dictionaries of older formats leave it as it is
+// (the item derives its value).
+constexpr GpetParameterRow GpetSinceVersion(long version, GpetParameterRow row) {
+    row.sinceVersion = version;
     return row;
 }
 
