@@ -111,6 +111,28 @@ void GpetProfileItem::Load(const GOVisitorSettings& settings) {
     ReadParameters(dict);
 }
 
+const GpetParameterTable& GpetProfileItem::Parameters() const {
+    static const GpetParameterTable none;
+    return none;
+}
+
+void GpetProfileItem::SetDefaults() {
+    Parameters().SetDefaults(*this);
+}
+
+bool GpetProfileItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    const GpetParameterTable& table = Parameters();
+    return !table.ComparesAll() || table.Equal(*this, other);
+}
+
+void GpetProfileItem::WriteParameters(GOPDFDict& dict) {
+    Parameters().Write(*this, dict);
+}
+
+void GpetProfileItem::ReadParameters(const GOPDFDict& dict) {
+    Parameters().Read(*this, dict);
+}
+
 GValue* GpetProfileItem::GetParameter(long key) {
     return fParameters.Get(key);
 }

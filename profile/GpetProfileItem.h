@@ -6,6 +6,7 @@
 #include "GString.h"
 #include "GStringPool.h"
 #include "GValue.h"
+#include "GpetParameterTable.h"
 #include "GrWarningLevel.h"
 
 class GmProfile;
@@ -73,19 +74,23 @@ public:
     virtual GValue* GetParameter(long key);
     virtual void SetParameter(long key, const GValue& value);
     virtual long GetTitleStringID() const { return fTitleStringId; }
-    // Puts the default value of every parameter (the factory calls it after construction).
-    virtual void SetDefaults() = 0;
+    // The item's parameters with their kinds and defaults (empty unless the item lists some).
+    virtual const GpetParameterTable& Parameters() const;
+    // Puts the default value of every parameter (the factory calls it after construction); by
+    // default those of the parameter table.
+    virtual void SetDefaults();
     // Takes the item's settings from an older profile's keys; 0 when nothing was imported.
     virtual long ImportFromLegacyProfile(GmProfile& profile) { return 0; }
     virtual bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
                                      const GmProfile& otherProfile) {
         return false;
     }
-    virtual bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) {
-        return true;
-    }
-    virtual void WriteParameters(GOPDFDict& dict) = 0;
-    virtual void ReadParameters(const GOPDFDict& dict) = 0;
+    // By default true, or, where the parameter table compares all, whether every table
+    // parameter holds the same value in both items.
+    virtual bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile);
+    // Write and read the item's own keys; by default those of the parameter table.
+    virtual void WriteParameters(GOPDFDict& dict);
+    virtual void ReadParameters(const GOPDFDict& dict);
     virtual void DescribeSettings(GpetItemSummary& summary) = 0;
 
     bool HasParameter(long key) const;

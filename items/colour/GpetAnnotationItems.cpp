@@ -102,24 +102,19 @@ long ImportAnnotationCheck(GpetProfileItem& item, GmProfile& profile, long check
     });
 }
 
-void PutBools(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys) {
-    for (long key : keys) GpetPutBoolParameter(item, dict, key);
-}
-void GetBools(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<long> keys) {
-    for (long key : keys) GpetGetBoolParameter(item, dict, key);
-}
 }  // namespace
 
 // GpetAnnotationsTextType -----------------------------------------------------------------
 
 GpetAnnotationsTextType::GpetAnnotationsTextType() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationsTextType::SetDefaults() {
-    for (long key : {kNotes, kComments, kFreeText, kInRegion}) SetParameter(key, GValue(false));
-    SetParameter(kAnnotationSide, GValue(0L));
-    SetParameter(kRegion, GValue(0L));
-    SetParameter(kTextRemove, GValue(false));
-    SetParameter(kTextMove, GValue(false));
+const GpetParameterTable& GpetAnnotationsTextType::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kNotes, false), GpetBoolRow(kComments, false), GpetBoolRow(kFreeText, false),
+         GpetBoolRow(kInRegion, false), GpetLongRow(kAnnotationSide, 0), GpetLongRow(kRegion, 0),
+         GpetBoolRow(kTextRemove, false), GpetBoolRow(kTextMove, false)},
+        GpetMissingKey::kKeep);
+    return table;
 }
 
 long GpetAnnotationsTextType::GetTypeMask() const {
@@ -190,20 +185,6 @@ long GpetAnnotationsTextType::ImportFromLegacyProfile(GmProfile& profile) {
                                  {28000, 28001, 28002, 28003, 28004, 28005, 28006, 28200, 28201});
 }
 
-void GpetAnnotationsTextType::WriteParameters(GOPDFDict& dict) {
-    PutBools(*this, dict, {kNotes, kComments, kFreeText, kInRegion});
-    GpetPutLongParameter(*this, dict, kAnnotationSide);
-    GpetPutLongParameter(*this, dict, kRegion);
-    PutBools(*this, dict, {kTextRemove, kTextMove});
-}
-
-void GpetAnnotationsTextType::ReadParameters(const GOPDFDict& dict) {
-    GetBools(*this, dict, {kNotes, kComments, kFreeText, kInRegion});
-    GpetGetLongParameter(*this, dict, kAnnotationSide);
-    GpetGetLongParameter(*this, dict, kRegion);
-    GetBools(*this, dict, {kTextRemove, kTextMove});
-}
-
 void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202610));
     if (GetBoolParameter(kNotes)) summary.checkLines.Add(GLngString(202611));
@@ -231,9 +212,13 @@ void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary) {
 
 GpetAnnotationsOtherType::GpetAnnotationsOtherType() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationsOtherType::SetDefaults() {
-    for (long key : kOtherStoredFlags) SetParameter(key, GValue(false));
-    SetParameter(kOtherRemove, GValue(false));
+const GpetParameterTable& GpetAnnotationsOtherType::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(28006, false), GpetBoolRow(28007, false), GpetBoolRow(28008, false), GpetBoolRow(28009, false),
+         GpetBoolRow(28013, false), GpetBoolRow(28012, false), GpetBoolRow(28010, false),
+         GpetBoolRow(kOtherRemove, false)},
+        GpetMissingKey::kKeep);
+    return table;
 }
 
 long GpetAnnotationsOtherType::GetTypeMask() const {
@@ -276,16 +261,6 @@ long GpetAnnotationsOtherType::ImportFromLegacyProfile(GmProfile& profile) {
                                  {28007, 28008, 28009, 28010, 28011, 34011, 34010, 28012, 28202});
 }
 
-void GpetAnnotationsOtherType::WriteParameters(GOPDFDict& dict) {
-    for (long key : kOtherStoredFlags) GpetPutBoolParameter(*this, dict, key);
-    GpetPutBoolParameter(*this, dict, kOtherRemove);
-}
-
-void GpetAnnotationsOtherType::ReadParameters(const GOPDFDict& dict) {
-    for (long key : kOtherStoredFlags) GpetGetBoolParameter(*this, dict, key);
-    GpetGetBoolParameter(*this, dict, kOtherRemove);
-}
-
 void GpetAnnotationsOtherType::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202610));
     const std::pair<long, int32_t> lines[] = {{28006, 202621}, {28007, 202622}, {28008, 202623}, {28009, 202624},
@@ -299,10 +274,11 @@ void GpetAnnotationsOtherType::DescribeSettings(GpetItemSummary& summary) {
 
 GpetAnnotationsPrintSetting::GpetAnnotationsPrintSetting() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationsPrintSetting::SetDefaults() {
-    SetParameter(kPrintReported, GValue(0L));
-    SetParameter(kPrintFixOn, GValue(false));
-    SetParameter(kPrintFixKind, GValue(0L));
+const GpetParameterTable& GpetAnnotationsPrintSetting::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetLongRow(kPrintReported, 0), GpetBoolRow(kPrintFixOn, false), GpetLongRow(kPrintFixKind, 0)},
+        GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetAnnotationsPrintSetting::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -343,18 +319,6 @@ long GpetAnnotationsPrintSetting::ImportFromLegacyProfile(GmProfile& profile) {
     });
 }
 
-void GpetAnnotationsPrintSetting::WriteParameters(GOPDFDict& dict) {
-    GpetPutLongParameter(*this, dict, kPrintReported);
-    GpetPutBoolParameter(*this, dict, kPrintFixOn);
-    GpetPutLongParameter(*this, dict, kPrintFixKind);
-}
-
-void GpetAnnotationsPrintSetting::ReadParameters(const GOPDFDict& dict) {
-    GpetGetLongParameter(*this, dict, kPrintReported);
-    GpetGetBoolParameter(*this, dict, kPrintFixOn);
-    GpetGetLongParameter(*this, dict, kPrintFixKind);
-}
-
 void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202627));
     const long reported = GetLongParameter(kPrintReported);
@@ -371,8 +335,9 @@ void GpetAnnotationsPrintSetting::DescribeSettings(GpetItemSummary& summary) {
 
 GpetAnnotationsHyperlink::GpetAnnotationsHyperlink() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationsHyperlink::SetDefaults() {
-    SetParameter(kLinkRemove, GValue(false));
+const GpetParameterTable& GpetAnnotationsHyperlink::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kLinkRemove, false)}, GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetAnnotationsHyperlink::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -391,13 +356,6 @@ long GpetAnnotationsHyperlink::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportAnnotationCheck(*this, profile, 28015, {{28205, kLinkRemove}}, {28015, 28205});
 }
 
-void GpetAnnotationsHyperlink::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kLinkRemove);
-}
-void GpetAnnotationsHyperlink::ReadParameters(const GOPDFDict& dict) {
-    GpetGetBoolParameter(*this, dict, kLinkRemove);
-}
-
 void GpetAnnotationsHyperlink::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202632));
     if (GetBoolParameter(kLinkRemove)) summary.fixLines.Add(GLngString(202658));
@@ -407,9 +365,10 @@ void GpetAnnotationsHyperlink::DescribeSettings(GpetItemSummary& summary) {
 
 GpetAnnotationInPrintableArea::GpetAnnotationInPrintableArea() : GpetProfileItem(kTypeID) {}
 
-void GpetAnnotationInPrintableArea::SetDefaults() {
-    SetParameter(kAreaFixOn, GValue(false));
-    SetParameter(kAreaFixKind, GValue(1L));
+const GpetParameterTable& GpetAnnotationInPrintableArea::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kAreaFixOn, false), GpetLongRow(kAreaFixKind, 1)},
+                                          GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetAnnotationInPrintableArea::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -464,16 +423,6 @@ long GpetAnnotationInPrintableArea::ImportFromLegacyProfile(GmProfile& profile) 
         SetParameter(kAreaFixOn, GValue(GpetLegacyNumber(profile, 31211) != 0));
         SetParameter(kAreaFixKind, GValue(GpetLegacyNumber(profile, 31212)));
     });
-}
-
-void GpetAnnotationInPrintableArea::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kAreaFixOn);
-    GpetPutLongParameter(*this, dict, kAreaFixKind);
-}
-
-void GpetAnnotationInPrintableArea::ReadParameters(const GOPDFDict& dict) {
-    GpetGetBoolParameter(*this, dict, kAreaFixOn);
-    GpetGetLongParameter(*this, dict, kAreaFixKind);
 }
 
 void GpetAnnotationInPrintableArea::DescribeSettings(GpetItemSummary& summary) {

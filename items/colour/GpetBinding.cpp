@@ -14,9 +14,9 @@ enum : long { kSide = 3007, kFixOn = 3015 };
 
 GpetBinding::GpetBinding() : GpetProfileItem(kTypeID) {}
 
-void GpetBinding::SetDefaults() {
-    SetParameter(kSide, GValue(0L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetBinding::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kSide, 0), GpetBoolRow(kFixOn, false)}, GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetBinding::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -42,16 +42,6 @@ long GpetBinding::ImportFromLegacyProfile(GmProfile& profile) {
         SetParameter(kSide, GValue(GpetLegacyNumber(profile, 3013)));
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3202) != 0));
     });
-}
-
-void GpetBinding::WriteParameters(GOPDFDict& dict) {
-    GpetPutLongParameter(*this, dict, kSide);
-    GpetPutBoolParameter(*this, dict, kFixOn);
-}
-
-void GpetBinding::ReadParameters(const GOPDFDict& dict) {
-    GpetGetLongParameter(*this, dict, kSide);
-    GpetGetBoolParameter(*this, dict, kFixOn);
 }
 
 void GpetBinding::DescribeSettings(GpetItemSummary& summary) {

@@ -37,12 +37,6 @@ long ImportLegacy(GpetProfileItem& item, GmProfile& profile, long section, long 
     profile.Remove(fixKey);
     return result;
 }
-
-void ReadFix(GpetProfileItem& item, const GOPDFDict& dict, long key) {
-    bool value = false;  // a missing key reads as off
-    dict.GetBoolean(GAKey(key), value);
-    item.SetParameter(key, GValue(value));
-}
 }  // namespace
 
 // GpetColorICCBased -------------------------------------------------------------------------
@@ -77,20 +71,13 @@ void GpetColorICCBased::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     AddColorRemapFix(table, list, logging);
 }
 
-void GpetColorICCBased::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetColorICCBased::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
+    return table;
 }
 
 long GpetColorICCBased::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportLegacy(*this, profile, 1008, 11003, 11203, kFixOn);
-}
-
-void GpetColorICCBased::WriteParameters(GOPDFDict& dict) {
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-}
-
-void GpetColorICCBased::ReadParameters(const GOPDFDict& dict) {
-    ReadFix(*this, dict, kFixOn);
 }
 
 void GpetColorICCBased::DescribeSettings(GpetItemSummary& summary) {
@@ -122,20 +109,13 @@ void GpetColorICCDefaultColorSpaces::CreateFixVisitors(GmProfile*, bool logging,
     VisitorListAppendChange(list, std::move(change));
 }
 
-void GpetColorICCDefaultColorSpaces::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetColorICCDefaultColorSpaces::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
+    return table;
 }
 
 long GpetColorICCDefaultColorSpaces::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportLegacy(*this, profile, 1010, 35001, 35003, kFixOn);
-}
-
-void GpetColorICCDefaultColorSpaces::WriteParameters(GOPDFDict& dict) {
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-}
-
-void GpetColorICCDefaultColorSpaces::ReadParameters(const GOPDFDict& dict) {
-    ReadFix(*this, dict, kFixOn);
 }
 
 void GpetColorICCDefaultColorSpaces::DescribeSettings(GpetItemSummary& summary) {

@@ -1,5 +1,7 @@
 #include "GpetColorICCTagItems.h"
 
+#include <vector>
+
 #include "GOImage.h"
 #include "GOPath.h"
 #include "GOText.h"
@@ -54,7 +56,19 @@ struct ColourManagement {
 };
 }  // namespace
 
-GpetColorICCTagItem::GpetColorICCTagItem(const Traits& traits) : GpetProfileItem(traits.typeId), fTraits(&traits) {}
+namespace {
+std::vector<GpetParameterRow> TagItemRows(const GpetColorICCTagItem::Traits& traits) {
+    std::vector<GpetParameterRow> rows;
+    if (traits.reference) rows.push_back(GpetLongRow(traits.modeKey, 0));
+    rows.push_back(GpetBoolRow(traits.fixKey, false));
+    return rows;
+}
+}  // namespace
+
+GpetColorICCTagItem::GpetColorICCTagItem(const Traits& traits)
+    : GpetProfileItem(traits.typeId),
+      fTraits(&traits),
+      fParameters(TagItemRows(traits), {GpetMissingKey::kZero, false}) {}
 
 void GpetColorICCTagItem::AppendSelection(GpetVisitorList& list) const {
     if (fTraits->images) {
@@ -120,9 +134,8 @@ void GpetColorICCTagItem::CreateFixVisitors(GmProfile* profile, bool logging, Gp
     VisitorListAppendTable(list, fixes);
 }
 
-void GpetColorICCTagItem::SetDefaults() {
-    if (fTraits->reference) SetParameter(fTraits->modeKey, GValue(0L));
-    SetParameter(fTraits->fixKey, GValue(false));
+const GpetParameterTable& GpetColorICCTagItem::Parameters() const {
+    return fParameters;
 }
 
 long GpetColorICCTagItem::ImportFromLegacyProfile(GmProfile& profile) {
@@ -155,22 +168,6 @@ bool GpetColorICCTagItem::IsEqualTo(const GpetProfileItem& other, const GmProfil
     // The comparison reads the profiles' items and does not change them.
     return ColorManagementProfilesMatch(fTraits->images ? 1 : 0, const_cast<GmProfile*>(&thisProfile),
                                         const_cast<GmProfile*>(&otherProfile));
-}
-
-void GpetColorICCTagItem::WriteParameters(GOPDFDict& dict) {
-    if (fTraits->reference) dict.PutInteger(GAKey(fTraits->modeKey), GetLongParameter(fTraits->modeKey));
-    dict.PutBoolean(GAKey(fTraits->fixKey), GetBoolParameter(fTraits->fixKey));
-}
-
-void GpetColorICCTagItem::ReadParameters(const GOPDFDict& dict) {
-    if (fTraits->reference) {
-        long mode = 0;  // a missing key reads as mode 0
-        dict.GetInteger(GAKey(fTraits->modeKey), mode);
-        SetParameter(fTraits->modeKey, GValue(mode));
-    }
-    bool fix = false;  // a missing key reads as off
-    dict.GetBoolean(GAKey(fTraits->fixKey), fix);
-    SetParameter(fTraits->fixKey, GValue(fix));
 }
 
 void GpetColorICCTagItem::DescribeSettings(GpetItemSummary& summary) {

@@ -27,13 +27,11 @@ public:
     long GetCheckSelectionGroup() const override { return fTraits->checkGroup; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
                              const GmProfile& otherProfile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:
@@ -42,6 +40,7 @@ protected:
 private:
     void AppendSelection(GpetVisitorList& list) const;
     const Traits* fTraits;
+    GpetParameterTable fParameters;  // the reference mode (reference items) and the fix flag
 };
 
 class GpetColorICCXText : public GpetColorICCTagItem {

@@ -58,8 +58,9 @@ void GpetColorImpureGray::CreateFixVisitors(GmProfile*, bool logging, GpetVisito
     VisitorListAppendSettings(list, new GOVPopCMMLevel);
 }
 
-void GpetColorImpureGray::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetColorImpureGray::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kZero);
+    return table;
 }
 
 long GpetColorImpureGray::ImportFromLegacyProfile(GmProfile& profile) {
@@ -72,16 +73,6 @@ long GpetColorImpureGray::ImportFromLegacyProfile(GmProfile& profile) {
     profile.Remove(11010);
     profile.Remove(11204);
     return result;
-}
-
-void GpetColorImpureGray::WriteParameters(GOPDFDict& dict) {
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-}
-
-void GpetColorImpureGray::ReadParameters(const GOPDFDict& dict) {
-    bool value = false;  // a missing key reads as off
-    dict.GetBoolean(GAKey(long(kFixOn)), value);
-    SetParameter(kFixOn, GValue(value));
 }
 
 void GpetColorImpureGray::DescribeSettings(GpetItemSummary& summary) {

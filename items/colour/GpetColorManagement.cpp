@@ -118,11 +118,6 @@ GString ProfileName(const GpetProfileItem& item, long key) {
 }
 
 // Keys of the stored form: the booleans and integers in the order they are written.
-const long kWrittenBools1[] = {K::kImagesFollowText, K::kTextTargetsAreSources, K::kImageTargetsAreSources,
-                               K::kTextConvert, K::kImageConvert};
-const long kWrittenLongs[] = {K::kTextIntent, K::kImageIntent, K::kEngine, K::kImageEngine};
-const long kWrittenBools2[] = {K::kBlackPointCompensation, K::kTextOverrideSources, K::kTextOverrideTargets,
-                               K::kImageOverrideSources, K::kImageOverrideTargets};
 
 long LegacyInt(const GmProfile& profile, long key) {
     return long(profile.GetString(key).GetInt32());
@@ -176,12 +171,7 @@ void GpetColorManagement::CreateFixVisitors(GmProfile*, bool, GpetVisitorList& l
 }
 
 void GpetColorManagement::SetDefaults() {
-    for (long key : {kImagesFollowText}) SetParameter(key, GValue(true));
-    for (long key : {kTextConvert, kTextTargetsAreSources, kTextOverrideSources, kTextOverrideTargets, kImageConvert,
-                     kImageTargetsAreSources, kImageOverrideSources, kImageOverrideTargets, kBlackPointCompensation})
-        SetParameter(key, GValue(false));
-    for (long key : {kTextIntent, kImageIntent}) SetParameter(key, GValue(0L));
-    for (long key : {kEngine, kImageEngine}) SetParameter(key, GValue(1L));
+    GpetProfileItem::SetDefaults();
     for (long i = 0; i < 8; ++i) {
         SetICCProfile(kTextFirstProfile + i, nullptr, GString());
         SetICCProfile(kImageFirstProfile + i, nullptr, GString());
@@ -233,32 +223,21 @@ bool GpetColorManagement::IsEqualTo(const GpetProfileItem& other, const GmProfil
            x.overrideTarget2 == y.overrideTarget2 && x.intent2 == y.intent2 && x.engine2 == y.engine2;
 }
 
-void GpetColorManagement::WriteParameters(GOPDFDict& dict) {
-    for (long key : kWrittenBools1) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
-    for (long key : kWrittenLongs) dict.PutInteger(GAKey(key), GetLongParameter(key));
-    for (long key : kWrittenBools2) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
+const GpetParameterTable& GpetColorManagement::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(K::kImagesFollowText, true), GpetBoolRow(K::kTextTargetsAreSources, false),
+         GpetBoolRow(K::kImageTargetsAreSources, false), GpetBoolRow(K::kTextConvert, false),
+         GpetBoolRow(K::kImageConvert, false), GpetLongRow(K::kTextIntent, 0), GpetLongRow(K::kImageIntent, 0),
+         GpetLongRow(K::kEngine, 1), GpetLongRow(K::kImageEngine, 1), GpetBoolRow(K::kBlackPointCompensation, false),
+         GpetBoolRow(K::kTextOverrideSources, false), GpetBoolRow(K::kTextOverrideTargets, false),
+         GpetBoolRow(K::kImageOverrideSources, false), GpetBoolRow(K::kImageOverrideTargets, false)});
+    return table;
 }
 
 void GpetColorManagement::ReadParameters(const GOPDFDict& dict) {
-    // One variable of each kind for all keys: a missing key keeps what the key before left.
-    bool flag = false;
-    long number = 0;
-    auto readBool = [&](long key) {
-        dict.GetBoolean(GAKey(key), flag);
-        SetParameter(key, GValue(flag));
-    };
-    auto readLong = [&](long key) {
-        dict.GetInteger(GAKey(key), number);
-        SetParameter(key, GValue(number));
-    };
-    for (long key : {kImagesFollowText, kTextTargetsAreSources, kImageTargetsAreSources}) readBool(key);
+    GpetProfileItem::ReadParameters(dict);
     for (long key = kTextFirstProfile; key < kTextFirstProfile + 8; ++key) ReadICCProfile(dict, key);
-    for (long key : {kTextConvert, kImageConvert}) readBool(key);
-    for (long key : kWrittenLongs) readLong(key);
-    readBool(kBlackPointCompensation);
     for (long key = kImageFirstProfile; key < kImageFirstProfile + 8; ++key) ReadICCProfile(dict, key);
-    for (long key : {kTextOverrideSources, kTextOverrideTargets, kImageOverrideSources, kImageOverrideTargets})
-        readBool(key);
 }
 
 namespace {

@@ -47,7 +47,6 @@ bool AllIn(const std::vector<GString>& a, const std::vector<GString>& b) {
     return std::all_of(a.begin(), a.end(), [&](const GString& t) { return Contains(b, t); });
 }
 
-const long kBoolKeys[] = {Seps::kSpotsOnly, Seps::kIgnoreCase, Seps::kUseNames};
 }  // namespace
 
 GpetColorNoOfSeparations::GpetColorNoOfSeparations() : GpetProfileItem(kTypeID) {}
@@ -90,18 +89,27 @@ void GpetColorNoOfSeparations::CreateCheckVisitors(GmProfile*, GpetVisitorList& 
     VisitorListAppendCheck(list, check);
 }
 
-void GpetColorNoOfSeparations::SetDefaults() {
-    SetParameter(kOperator, GValue(4L));
-    SetParameter(kNumber, GValue(0L));
-    SetParameter(kSpotsOnly, GValue(false));
-    SetParameter(kIgnoreCase, GValue(false));
-    SetParameter(kUseNames, GValue(false));
-    SetParameter(kNames, GValue(GString()));
-    SetParameter(kRegionOn, GValue(false));
-    SetParameter(kRegionSetting, GValue(0L));
-    SetParameter(kProcessWhenUsed, GValue(true));
-    SetParameter(kStored11093, GValue(true));
-    for (long key = kFirstContinuation; key <= kLastContinuation; ++key) SetParameter(key, GValue(GString()));
+namespace {
+// In read order: the operator and number, the name flags, the names with their continuation keys,
+// the region and the two stored flags.
+std::vector<GpetParameterRow> Rows() {
+    using Seps = GpetColorNoOfSeparations;
+    std::vector<GpetParameterRow> rows = {GpetLongRow(Seps::kOperator, 4),      GpetLongRow(Seps::kNumber, 0),
+                                          GpetBoolRow(Seps::kSpotsOnly, false), GpetBoolRow(Seps::kIgnoreCase, false),
+                                          GpetBoolRow(Seps::kUseNames, false),  GpetTextRow(Seps::kNames, "")};
+    for (long key = Seps::kFirstContinuation; key <= Seps::kLastContinuation; ++key)
+        rows.push_back(GpetTextRow(key, ""));
+    for (const GpetParameterRow& row :
+         {GpetBoolRow(Seps::kRegionOn, false), GpetLongRow(Seps::kRegionSetting, 0),
+          GpetBoolRow(Seps::kProcessWhenUsed, true), GpetBoolRow(Seps::kStored11093, true)})
+        rows.push_back(row);
+    return rows;
+}
+}  // namespace
+
+const GpetParameterTable& GpetColorNoOfSeparations::Parameters() const {
+    static const GpetParameterTable table(Rows(), GpetParameterTable::Options{GpetMissingKey::kKeep, false});
+    return table;
 }
 
 long GpetColorNoOfSeparations::ImportFromLegacyProfile(GmProfile& profile) {
@@ -173,47 +181,6 @@ bool GpetColorNoOfSeparations::IsEqualTo(const GpetProfileItem& other, const GmP
                                   GetLongParameter(kOperator), other.GetLongParameter(kOperator)))
         return false;
     return CompareNames(other) == NamesOutcome::kPass;
-}
-
-void GpetColorNoOfSeparations::WriteParameters(GOPDFDict& dict) {
-    dict.PutInteger(GAKey(long(kOperator)), GetLongParameter(kOperator));
-    dict.PutInteger(GAKey(long(kNumber)), GetLongParameter(kNumber));
-    for (long key : kBoolKeys) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
-    dict.PutText(GAKey(long(kNames)), GetStringParameter(kNames));
-    for (long key = kFirstContinuation; key <= kLastContinuation; ++key)
-        dict.PutText(GAKey(key), GetStringParameter(key));
-    dict.PutBoolean(GAKey(long(kRegionOn)), GetBoolParameter(kRegionOn));
-    dict.PutInteger(GAKey(long(kRegionSetting)), GetLongParameter(kRegionSetting));
-    dict.PutBoolean(GAKey(long(kProcessWhenUsed)), GetBoolParameter(kProcessWhenUsed));
-    dict.PutBoolean(GAKey(long(kStored11093)), GetBoolParameter(kStored11093));
-}
-
-void GpetColorNoOfSeparations::ReadParameters(const GOPDFDict& dict) {
-    // A missing key keeps the value it has (its default after SetDefaults).
-    auto readLong = [&](long key) {
-        long value = GetLongParameter(key);
-        dict.GetInteger(GAKey(key), value);
-        SetParameter(key, GValue(value));
-    };
-    auto readBool = [&](long key) {
-        bool value = GetBoolParameter(key);
-        dict.GetBoolean(GAKey(key), value);
-        SetParameter(key, GValue(value));
-    };
-    auto readText = [&](long key) {
-        GString value = GetStringParameter(key);
-        dict.GetText(GAKey(key), value);
-        SetParameter(key, GValue(value));
-    };
-    readLong(kOperator);
-    readLong(kNumber);
-    for (long key : kBoolKeys) readBool(key);
-    readText(kNames);
-    for (long key = kFirstContinuation; key <= kLastContinuation; ++key) readText(key);
-    readBool(kRegionOn);
-    readLong(kRegionSetting);
-    readBool(kProcessWhenUsed);
-    readBool(kStored11093);
 }
 
 void GpetColorNoOfSeparations::DescribeSettings(GpetItemSummary& summary) {

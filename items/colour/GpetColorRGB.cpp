@@ -56,10 +56,11 @@ void GpetColorRGB::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& 
     appendConvert(4, 1, 4, GOVChangeColorRemap::kConvertContentAndImages);
 }
 
-void GpetColorRGB::SetDefaults() {
-    SetParameter(kStored11011, GValue(true));
-    SetParameter(kICCOption, GValue(false));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetColorRGB::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kStored11011, true), GpetBoolRow(kICCOption, false), GpetBoolRow(kFixOn, false)},
+        GpetMissingKey::kKeep);
+    return table;
 }
 
 long GpetColorRGB::ImportFromLegacyProfile(GmProfile& profile) {
@@ -82,19 +83,6 @@ bool GpetColorRGB::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmPro
 
 bool GpetColorRGB::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return other.GetBoolParameter(kICCOption) == GetBoolParameter(kICCOption);
-}
-
-void GpetColorRGB::WriteParameters(GOPDFDict& dict) {
-    for (long key : {kStored11011, kICCOption, kFixOn}) dict.PutBoolean(GAKey(key), GetBoolParameter(key));
-}
-
-void GpetColorRGB::ReadParameters(const GOPDFDict& dict) {
-    // A missing key keeps the parameter's default.
-    for (long key : {kStored11011, kICCOption, kFixOn}) {
-        bool value = GetBoolParameter(key);
-        dict.GetBoolean(GAKey(key), value);
-        SetParameter(key, GValue(value));
-    }
 }
 
 void GpetColorRGB::DescribeSettings(GpetItemSummary& summary) {

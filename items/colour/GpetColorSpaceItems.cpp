@@ -100,7 +100,12 @@ void AppendAcceptedSpacesFix(bool logging, GpetVisitorList& list,
 }
 }  // namespace
 
-GpetColorKindItem::GpetColorKindItem(const Traits& traits) : GpetProfileItem(traits.typeId), fTraits(&traits) {}
+GpetColorKindItem::GpetColorKindItem(const Traits& traits)
+    : GpetProfileItem(traits.typeId),
+      fTraits(&traits),
+      fParameters(traits.hasFix ? std::vector<GpetParameterRow>{GpetBoolRow(traits.fixKey, false)}
+                                : std::vector<GpetParameterRow>{},
+                  {GpetMissingKey::kZero, false}) {}
 
 void GpetColorKindItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     for (const auto& check : fTraits->checks) {
@@ -115,8 +120,8 @@ void GpetColorKindItem::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     if (IsFixOn()) AppendFix(logging, list);
 }
 
-void GpetColorKindItem::SetDefaults() {
-    if (fTraits->hasFix) SetParameter(fTraits->fixKey, GValue(false));
+const GpetParameterTable& GpetColorKindItem::Parameters() const {
+    return fParameters;
 }
 
 long GpetColorKindItem::ImportFromLegacyProfile(GmProfile& profile) {
@@ -133,17 +138,6 @@ long GpetColorKindItem::ImportFromLegacyProfile(GmProfile& profile) {
         if (fTraits->legacyFix != 0) profile.Remove(fTraits->legacyFix);
     }
     return result;
-}
-
-void GpetColorKindItem::WriteParameters(GOPDFDict& dict) {
-    if (fTraits->hasFix) dict.PutBoolean(GAKey(fTraits->fixKey), GetBoolParameter(fTraits->fixKey));
-}
-
-void GpetColorKindItem::ReadParameters(const GOPDFDict& dict) {
-    if (!fTraits->hasFix) return;
-    bool value = false;  // a missing key reads as off
-    dict.GetBoolean(GAKey(fTraits->fixKey), value);
-    SetParameter(fTraits->fixKey, GValue(value));
 }
 
 void GpetColorKindItem::DescribeSettings(GpetItemSummary& summary) {

@@ -42,10 +42,8 @@ public:
     long GetFixSelectionGroup() const override { return fTraits->hasFix ? kGpetGroupAll : kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:
@@ -55,6 +53,7 @@ protected:
 
 private:
     const Traits* fTraits;
+    GpetParameterTable fParameters;  // the fix flag, where the kind has a fix
 };
 
 class GpetColorCalGray : public GpetColorKindItem {

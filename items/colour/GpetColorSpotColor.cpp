@@ -42,11 +42,11 @@ void GpetColorSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitor
     VisitorListAppendChange(list, std::move(change));
 }
 
-void GpetColorSpotColor::SetDefaults() {
-    SetParameter(kStored11018, GValue(true));
-    SetParameter(kRegionOn, GValue(false));
-    SetParameter(kRegionSetting, GValue(2L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetColorSpotColor::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kStored11018, true), GpetBoolRow(kRegionOn, false),
+                                           GpetBoolRow(kFixOn, false), GpetLongRow(kRegionSetting, 2)},
+                                          GpetMissingKey::kDefault);
+    return table;
 }
 
 long GpetColorSpotColor::ImportFromLegacyProfile(GmProfile& profile) {
@@ -70,25 +70,6 @@ bool GpetColorSpotColor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const
 bool GpetColorSpotColor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetBoolParameter(kRegionOn) == other.GetBoolParameter(kRegionOn) &&
            GetLongParameter(kRegionSetting) == other.GetLongParameter(kRegionSetting);
-}
-
-void GpetColorSpotColor::WriteParameters(GOPDFDict& dict) {
-    dict.PutBoolean(GAKey(long(kStored11018)), GetBoolParameter(kStored11018));
-    dict.PutBoolean(GAKey(long(kRegionOn)), GetBoolParameter(kRegionOn));
-    dict.PutInteger(GAKey(long(kRegionSetting)), GetLongParameter(kRegionSetting));
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-}
-
-void GpetColorSpotColor::ReadParameters(const GOPDFDict& dict) {
-    // A missing key keeps its default.
-    for (long key : {long(kStored11018), long(kRegionOn), long(kFixOn)}) {
-        bool value = key == kStored11018;
-        dict.GetBoolean(GAKey(key), value);
-        SetParameter(key, GValue(value));
-    }
-    long setting = 2;
-    dict.GetInteger(GAKey(long(kRegionSetting)), setting);
-    SetParameter(kRegionSetting, GValue(setting));
 }
 
 void GpetColorSpotColor::DescribeSettings(GpetItemSummary& summary) {

@@ -14,10 +14,6 @@
 #include "GpetVisitorList.h"
 
 namespace {
-double DoubleParameter(const GpetProfileItem& item, long key) {
-    const GValue* value = item.GetParameter(key);
-    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
-}
 
 // A number as summary text.
 GLngString NumberLine(double value) {
@@ -71,9 +67,10 @@ void GpetColorSpotColorAll::CreateFixVisitors(GmProfile*, bool logging, GpetVisi
     VisitorListAppendChange(list, change);
 }
 
-void GpetColorSpotColorAll::SetDefaults() {
-    SetParameter(kRegionSetting, GValue(2L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetColorSpotColorAll::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kFixOn, false, GpetMissingKey::kZero), GpetLongRow(kRegionSetting, 2)}, GpetMissingKey::kDefault);
+    return table;
 }
 
 long GpetColorSpotColorAll::ImportFromLegacyProfile(GmProfile& profile) {
@@ -90,20 +87,6 @@ long GpetColorSpotColorAll::ImportFromLegacyProfile(GmProfile& profile) {
 
 bool GpetColorSpotColorAll::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kRegionSetting) == other.GetLongParameter(kRegionSetting);
-}
-
-void GpetColorSpotColorAll::WriteParameters(GOPDFDict& dict) {
-    dict.PutInteger(GAKey(long(kRegionSetting)), GetLongParameter(kRegionSetting));
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-}
-
-void GpetColorSpotColorAll::ReadParameters(const GOPDFDict& dict) {
-    bool fix = false;
-    dict.GetBoolean(GAKey(long(kFixOn)), fix);
-    SetParameter(kFixOn, GValue(fix));
-    long setting = 2;
-    dict.GetInteger(GAKey(long(kRegionSetting)), setting);
-    SetParameter(kRegionSetting, GValue(setting));
 }
 
 void GpetColorSpotColorAll::DescribeSettings(GpetItemSummary& summary) {
@@ -129,20 +112,20 @@ void GpetColorWrongSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& l
 
 void GpetColorWrongSpotColor::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto* change = new GOVChangeRemapSpot(GetStringParameter(kName), RemapCode(), DoubleParameter(*this, kCyan),
-                                          DoubleParameter(*this, kMagenta), DoubleParameter(*this, kYellow),
-                                          DoubleParameter(*this, kBlack), GetStringParameter(kNewName), false);
+    auto* change = new GOVChangeRemapSpot(GetStringParameter(kName), RemapCode(), GpetRealParameter(*this, kCyan),
+                                          GpetRealParameter(*this, kMagenta), GpetRealParameter(*this, kYellow),
+                                          GpetRealParameter(*this, kBlack), GetStringParameter(kNewName), false);
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
 
-void GpetColorWrongSpotColor::SetDefaults() {
-    SetParameter(kName, GValue(GString()));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kFixKind, GValue(0L));
-    for (long key : {long(kCyan), long(kMagenta), long(kYellow), long(kBlack)}) SetParameter(key, GValue(0.0));
-    SetParameter(kRename, GValue(false));
-    SetParameter(kNewName, GValue(GString()));
+const GpetParameterTable& GpetColorWrongSpotColor::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kFixOn, false), GpetTextRow(kName, ""), GpetLongRow(kFixKind, 0), GpetRealRow(kCyan, 0.0),
+         GpetRealRow(kMagenta, 0.0), GpetRealRow(kYellow, 0.0), GpetRealRow(kBlack, 0.0), GpetBoolRow(kRename, false),
+         GpetTextRow(kNewName, "")},
+        GpetMissingKey::kZero);
+    return table;
 }
 
 long GpetColorWrongSpotColor::ImportFromLegacyProfile(GmProfile& profile) {
@@ -173,38 +156,6 @@ bool GpetColorWrongSpotColor::IsEqualTo(const GpetProfileItem& other, const GmPr
     return GetStringParameter(kName) == other.GetStringParameter(kName);
 }
 
-void GpetColorWrongSpotColor::WriteParameters(GOPDFDict& dict) {
-    dict.PutText(GAKey(long(kName)), GetStringParameter(kName));
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-    dict.PutInteger(GAKey(long(kFixKind)), GetLongParameter(kFixKind));
-    for (long key : {long(kCyan), long(kMagenta), long(kYellow), long(kBlack)})
-        dict.PutReal(GAKey(key), DoubleParameter(*this, key));
-    dict.PutText(GAKey(long(kNewName)), GetStringParameter(kNewName));
-    dict.PutBoolean(GAKey(long(kRename)), GetBoolParameter(kRename));
-}
-
-void GpetColorWrongSpotColor::ReadParameters(const GOPDFDict& dict) {
-    // A missing key reads as false, 0, 0.0 or empty text.
-    bool fix = false, rename = false;
-    dict.GetBoolean(GAKey(long(kFixOn)), fix);
-    SetParameter(kFixOn, GValue(fix));
-    GString name, newName;
-    dict.GetText(GAKey(long(kName)), name);
-    SetParameter(kName, GValue(name));
-    long kind = 0;
-    dict.GetInteger(GAKey(long(kFixKind)), kind);
-    SetParameter(kFixKind, GValue(kind));
-    for (long key : {long(kCyan), long(kMagenta), long(kYellow), long(kBlack)}) {
-        double value = 0.0;
-        dict.GetReal(GAKey(key), value);
-        SetParameter(key, GValue(value));
-    }
-    dict.GetBoolean(GAKey(long(kRename)), rename);
-    SetParameter(kRename, GValue(rename));
-    dict.GetText(GAKey(long(kNewName)), newName);
-    SetParameter(kNewName, GValue(newName));
-}
-
 void GpetColorWrongSpotColor::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(203210));
     summary.checkLines.Add(TextLine(GetStringParameter(kName)));
@@ -217,13 +168,13 @@ void GpetColorWrongSpotColor::DescribeSettings(GpetItemSummary& summary) {
     } else if (kind == 1) {
         fix.Add(GLngString(200127));
         fix.Add(GLngString(203252));
-        fix.Add(NumberLine(DoubleParameter(*this, kCyan)));
+        fix.Add(NumberLine(GpetRealParameter(*this, kCyan)));
         fix.Add(GLngString(201814));
-        fix.Add(NumberLine(DoubleParameter(*this, kMagenta)));
+        fix.Add(NumberLine(GpetRealParameter(*this, kMagenta)));
         fix.Add(GLngString(201816));
-        fix.Add(NumberLine(DoubleParameter(*this, kYellow)));
+        fix.Add(NumberLine(GpetRealParameter(*this, kYellow)));
         fix.Add(GLngString(201818));
-        fix.Add(NumberLine(DoubleParameter(*this, kBlack)));
+        fix.Add(NumberLine(GpetRealParameter(*this, kBlack)));
         if (GetBoolParameter(kRename)) {
             fix.Add(GLngString(203260));
             fix.Add(TextLine(GetStringParameter(kNewName)));

@@ -18,10 +18,10 @@ long GpetImagesAlternateImages::KeepType(long setting) {
     return GOVChangeRemoveAlternates::kKeepLargest;
 }
 
-void GpetImagesAlternateImages::SetDefaults() {
-    SetParameter(kEveryImage, GValue(false));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kKeep, GValue(0L));
+const GpetParameterTable& GpetImagesAlternateImages::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kEveryImage, false), GpetBoolRow(kFixOn, false), GpetLongRow(kKeep, 0)}, GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetImagesAlternateImages::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -44,18 +44,6 @@ bool GpetImagesAlternateImages::IsAtLeastAsStrictAs(const GpetProfileItem& other
 
 bool GpetImagesAlternateImages::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetBoolParameter(kEveryImage) == other.GetBoolParameter(kEveryImage);
-}
-
-void GpetImagesAlternateImages::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kEveryImage);
-    GpetPutBoolParameter(*this, dict, kFixOn);
-    GpetPutLongParameter(*this, dict, kKeep);
-}
-
-void GpetImagesAlternateImages::ReadParameters(const GOPDFDict& dict) {
-    GpetGetBoolParameter(*this, dict, kEveryImage);
-    GpetGetBoolParameter(*this, dict, kFixOn);
-    GpetGetLongParameter(*this, dict, kKeep);
 }
 
 void GpetImagesAlternateImages::DescribeSettings(GpetItemSummary& summary) {

@@ -14,9 +14,10 @@
 
 GpetCompressionOptimal::GpetCompressionOptimal() : GpetProfileItem(kTypeID) {}
 
-void GpetCompressionOptimal::SetDefaults() {
-    SetParameter(kCheckOption, GValue(false));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetCompressionOptimal::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kCheckOption, false), GpetBoolRow(kFixOn, false)},
+                                          GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetCompressionOptimal::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -61,16 +62,6 @@ long GpetCompressionOptimal::ImportFromLegacyProfile(GmProfile& profile) {
     });
 }
 
-void GpetCompressionOptimal::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kCheckOption);
-    GpetPutBoolParameter(*this, dict, kFixOn);
-}
-
-void GpetCompressionOptimal::ReadParameters(const GOPDFDict& dict) {
-    GpetGetBoolParameter(*this, dict, kCheckOption);
-    GpetGetBoolParameter(*this, dict, kFixOn);
-}
-
 void GpetCompressionOptimal::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(200245));
     if (GetBoolParameter(kCheckOption)) summary.checkLines.Add(GLngString(200293));
@@ -81,8 +72,9 @@ void GpetCompressionOptimal::DescribeSettings(GpetItemSummary& summary) {
 
 GpetCompressedObjects::GpetCompressedObjects() : GpetProfileItem(kTypeID) {}
 
-void GpetCompressedObjects::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetCompressedObjects::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetCompressedObjects::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -101,13 +93,6 @@ void GpetCompressedObjects::CreateFixVisitors(GmProfile*, bool logging, GpetVisi
 long GpetCompressedObjects::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1030, 33002, {33002, 33103},
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 33103) != 0)); });
-}
-
-void GpetCompressedObjects::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kFixOn);
-}
-void GpetCompressedObjects::ReadParameters(const GOPDFDict& dict) {
-    GpetGetBoolParameter(*this, dict, kFixOn);
 }
 
 void GpetCompressedObjects::DescribeSettings(GpetItemSummary& summary) {

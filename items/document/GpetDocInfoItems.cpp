@@ -21,8 +21,6 @@ const GpetDocumentInfoItem::Traits kTraits[] = {
      3032,
      3033,
      "unknown",
-     {3033, 3032, 3021, 3020},
-     {3033, 3021, 3032, 3020},
      {3032, 3020, 3021, 3033},
      {4000, 4001, 4002, 4200, 4201},
      200310,
@@ -37,8 +35,6 @@ const GpetDocumentInfoItem::Traits kTraits[] = {
      3034,
      3035,
      "",
-     {3035, 3034, 3023, 3022},
-     {3035, 3023, 3034, 3022},
      {3034, 3022, 3023, 3035},
      {4003, 4004, 4005, 4202, 4203},
      200316,
@@ -54,8 +50,6 @@ const GpetDocumentInfoItem::Traits kTraits[] = {
      3037,
      "",
      {3024, 3025, 3036, 3037},
-     {3024, 3025, 3036, 3037},
-     {3024, 3025, 3036, 3037},
      {4006, 4007, 4008, 4204, 4205},
      200323,
      200392},
@@ -70,8 +64,6 @@ const GpetDocumentInfoItem::Traits kTraits[] = {
      3039,
      "",
      {3026, 3027, 3038, 3039},
-     {3026, 3027, 3038, 3039},
-     {3026, 3027, 3038, 3039},
      {4009, 4010, 4011, 4206, 4207},
      200330,
      200396},
@@ -85,8 +77,6 @@ const GpetDocumentInfoItem::Traits kTraits[] = {
      3040,
      0,
      "",
-     {3040, 3029, 3028, 0},
-     {3029, 3040, 3028, 0},
      {3040, 3028, 3029, 0},
      {4012, 4013, 4014, 4208, 0},
      200337,
@@ -101,8 +91,6 @@ const GpetDocumentInfoItem::Traits kTraits[] = {
      3041,
      3042,
      "",
-     {3030, 3031, 3041, 3042},
-     {3030, 3031, 3041, 3042},
      {3030, 3031, 3041, 3042},
      {4015, 4016, 4017, 4209, 4210},
      200344,
@@ -125,19 +113,28 @@ const GpetDocumentInfoItem::Traits* GpetDocumentInfoItem::FindTraits(long typeId
     return nullptr;
 }
 
-GpetDocumentInfoItem::GpetDocumentInfoItem(const Traits& traits) : GpetProfileItem(traits.typeId), fTraits(traits) {}
-
-void GpetDocumentInfoItem::SetDefaults() {
-    for (long key : fTraits.defaultsOrder) {
-        if (key == fTraits.ruleKey)
-            SetParameter(key, GValue(0L));
-        else if (key == fTraits.textKey)
-            SetParameter(key, GValue(GString()));
-        else if (key == fTraits.fixKey)
-            SetParameter(key, GValue(false));
-        else if (key != 0 && key == fTraits.newValueKey)
-            SetParameter(key, GValue(GString(fTraits.newValueDefault)));
+namespace {
+// The rule, text, fix and new-value keys in stored order; a missing key keeps the parameter.
+GpetParameterTable InfoItemTable(const GpetDocumentInfoItem::Traits& traits) {
+    std::vector<GpetParameterRow> rows;
+    for (long key : traits.readOrder) {
+        if (key == 0) continue;
+        if (key == traits.ruleKey)
+            rows.push_back(GpetLongRow(key, 0));
+        else if (key == traits.fixKey)
+            rows.push_back(GpetBoolRow(key, false));
+        else
+            rows.push_back(GpetTextRow(key, key == traits.textKey ? "" : traits.newValueDefault));
     }
+    return GpetParameterTable(std::move(rows), {GpetMissingKey::kKeep, false});
+}
+}  // namespace
+
+GpetDocumentInfoItem::GpetDocumentInfoItem(const Traits& traits)
+    : GpetProfileItem(traits.typeId), fTraits(traits), fParameters(InfoItemTable(traits)) {}
+
+const GpetParameterTable& GpetDocumentInfoItem::Parameters() const {
+    return fParameters;
 }
 
 void GpetDocumentInfoItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -194,38 +191,6 @@ bool GpetDocumentInfoItem::IsAtLeastAsStrictAs(const GpetProfileItem& other, con
 bool GpetDocumentInfoItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return IsTextListConditionEquivalent(GetStringParameter(fTraits.textKey), other.GetStringParameter(fTraits.textKey),
                                          GetLongParameter(fTraits.ruleKey), other.GetLongParameter(fTraits.ruleKey));
-}
-
-void GpetDocumentInfoItem::WriteParameters(GOPDFDict& dict) {
-    for (long key : fTraits.writeOrder) {
-        if (key == 0) continue;
-        if (key == fTraits.ruleKey)
-            dict.PutInteger(GAKey(key), GetLongParameter(key));
-        else if (key == fTraits.fixKey)
-            dict.PutBoolean(GAKey(key), GetBoolParameter(key));
-        else
-            dict.PutText(GAKey(key), GetStringParameter(key));
-    }
-}
-
-void GpetDocumentInfoItem::ReadParameters(const GOPDFDict& dict) {
-    // A missing key keeps the parameter's default.
-    for (long key : fTraits.readOrder) {
-        if (key == 0) continue;
-        if (key == fTraits.ruleKey) {
-            long value = GetLongParameter(key);
-            dict.GetInteger(GAKey(key), value);
-            SetParameter(key, GValue(value));
-        } else if (key == fTraits.fixKey) {
-            bool value = GetBoolParameter(key);
-            dict.GetBoolean(GAKey(key), value);
-            SetParameter(key, GValue(value));
-        } else {
-            GString value = GetStringParameter(key);
-            dict.GetText(GAKey(key), value);
-            SetParameter(key, GValue(value));
-        }
-    }
 }
 
 void GpetDocumentInfoItem::DescribeSettings(GpetItemSummary& summary) {

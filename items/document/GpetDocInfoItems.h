@@ -25,9 +25,7 @@ public:
         long fixKey;
         long newValueKey;  // 0: none (producer)
         const char* newValueDefault;
-        long defaultsOrder[4];
-        long writeOrder[4];
-        long readOrder[4];
+        long readOrder[4];  // the parameter keys in stored order (0: none)
         // Older profiles' keys: check, rule, text, fix, new value (0: none).
         long legacyKeys[5];
         long summaryTitleId;
@@ -43,13 +41,11 @@ public:
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
                              const GmProfile& otherProfile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
     const Traits& GetTraits() const { return fTraits; }
@@ -60,6 +56,7 @@ public:
 
 private:
     const Traits& fTraits;
+    GpetParameterTable fParameters;
 };
 
 // The six items by name, for callers that want the class.

@@ -11,8 +11,9 @@
 
 GpetDocumentInfoDate::GpetDocumentInfoDate() : GpetProfileItem(kTypeID) {}
 
-void GpetDocumentInfoDate::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetDocumentInfoDate::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)}, GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetDocumentInfoDate::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -33,13 +34,6 @@ void GpetDocumentInfoDate::CreateFixVisitors(GmProfile*, bool logging, GpetVisit
 long GpetDocumentInfoDate::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, 1001, 4018, {4018, 4211},
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 4211) != 0)); });
-}
-
-void GpetDocumentInfoDate::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kFixOn);
-}
-void GpetDocumentInfoDate::ReadParameters(const GOPDFDict& dict) {
-    GpetGetBoolParameter(*this, dict, kFixOn);
 }
 
 void GpetDocumentInfoDate::DescribeSettings(GpetItemSummary& summary) {

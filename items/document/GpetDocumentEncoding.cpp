@@ -8,9 +8,10 @@
 
 GpetDocumentEncoding::GpetDocumentEncoding() : GpetProfileItem(kTypeID) {}
 
-void GpetDocumentEncoding::SetDefaults() {
-    SetParameter(kDataFormat, GValue(0L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetDocumentEncoding::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kDataFormat, 0)},
+                                          GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetDocumentEncoding::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -46,16 +47,6 @@ long GpetDocumentEncoding::ImportFromLegacyProfile(GmProfile& profile) {
         SetParameter(kDataFormat, GValue(GpetLegacyNumber(profile, 3009)));
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 3201) != 0));
     });
-}
-
-void GpetDocumentEncoding::WriteParameters(GOPDFDict& dict) {
-    GpetPutLongParameter(*this, dict, kDataFormat);
-    GpetPutBoolParameter(*this, dict, kFixOn);
-}
-
-void GpetDocumentEncoding::ReadParameters(const GOPDFDict& dict) {
-    GpetGetBoolParameter(*this, dict, kFixOn);
-    GpetGetLongParameter(*this, dict, kDataFormat);
 }
 
 void GpetDocumentEncoding::DescribeSettings(GpetItemSummary& summary) {

@@ -18,23 +18,3 @@ long GpetImportDocumentLegacyCheck(GpetProfileItem& item, GmProfile& profile, lo
     for (long key : removeKeys) profile.Remove(key);
     return result;
 }
-
-void GpetPutBoolParameter(const GpetProfileItem& item, GOPDFDict& dict, long key) {
-    dict.PutBoolean(GAKey(key), item.GetBoolParameter(key));
-}
-
-void GpetPutLongParameter(const GpetProfileItem& item, GOPDFDict& dict, long key) {
-    dict.PutInteger(GAKey(key), item.GetLongParameter(key));
-}
-
-void GpetGetBoolParameter(GpetProfileItem& item, const GOPDFDict& dict, long key) {
-    bool value = item.GetBoolParameter(key);
-    dict.GetBoolean(GAKey(key), value);
-    item.SetParameter(key, GValue(value));
-}
-
-void GpetGetLongParameter(GpetProfileItem& item, const GOPDFDict& dict, long key) {
-    long value = item.GetLongParameter(key);
-    dict.GetInteger(GAKey(key), value);
-    item.SetParameter(key, GValue(value));
-}

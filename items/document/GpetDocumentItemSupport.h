@@ -18,9 +18,3 @@ long GpetImportDocumentLegacyCheck(GpetProfileItem& item, GmProfile& profile, lo
                                    const std::function<void()>& take = std::function<void()>());
 // An older profile's key as a whole number (0 when absent or not a number).
 long GpetLegacyNumber(GmProfile& profile, long key);
-
-// Item dictionary values: a missing key keeps the parameter as it is.
-void GpetPutBoolParameter(const GpetProfileItem& item, GOPDFDict& dict, long key);
-void GpetPutLongParameter(const GpetProfileItem& item, GOPDFDict& dict, long key);
-void GpetGetBoolParameter(GpetProfileItem& item, const GOPDFDict& dict, long key);
-void GpetGetLongParameter(GpetProfileItem& item, const GOPDFDict& dict, long key);

@@ -7,21 +7,15 @@
 
 GpetFontCorrupt::GpetFontCorrupt() : GpetProfileItem(kTypeID) {}
 
-void GpetFontCorrupt::SetDefaults() {
-    SetParameter(kMissingCharacters, GValue(true));
+const GpetParameterTable& GpetFontCorrupt::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kMissingCharacters, true)});
+    return table;
 }
 
 void GpetFontCorrupt::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     // Off: only damaged programs are reported.
     VisitorListAppendCheck(
         list, GpetWithItemSeverity(*this, new GOVCheckMissingCharacters(!GetBoolParameter(kMissingCharacters))));
-}
-
-void GpetFontCorrupt::WriteParameters(GOPDFDict& dict) {
-    GpetWriteBoolKeys(*this, dict, {kMissingCharacters});
-}
-void GpetFontCorrupt::ReadParameters(const GOPDFDict& dict) {
-    GpetReadBoolKeys(*this, dict, {kMissingCharacters});
 }
 
 void GpetFontCorrupt::DescribeSettings(GpetItemSummary& summary) {

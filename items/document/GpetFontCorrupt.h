@@ -13,8 +13,6 @@ public:
     ~GpetFontCorrupt() override = default;
     long GetCheckSelectionGroup() const override { return kGpetGroupTextBase; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
+    const GpetParameterTable& Parameters() const override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -26,30 +26,6 @@ long ImportItem(GpetProfileItem& item, GmProfile& profile, long checkKey,
 
 // Parameters written and read in order: booleans as booleans, the others as integers. A
 // missing key leaves the holder's previous value, as the item's format expects.
-void WriteKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys) {
-    for (long key : keys) {
-        const GValue* value = item.GetParameter(key);
-        if (value && value->GetType() == GValue::kBool)
-            dict.PutBoolean(GAKey(key), value->GetBool());
-        else
-            dict.PutInteger(GAKey(key), item.GetLongParameter(key));
-    }
-}
-
-void ReadKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<std::pair<long, bool>> keys) {
-    bool flag = false;
-    long number = 0;
-    for (const auto& key : keys) {
-        if (key.second) {
-            dict.GetBoolean(GAKey(key.first), flag);
-            item.SetParameter(key.first, GValue(flag));
-        } else {
-            dict.GetInteger(GAKey(key.first), number);
-            item.SetParameter(key.first, GValue(number));
-        }
-    }
-}
-
 template <class Visitor>
 Visitor* WithSeverity(const GpetProfileItem& item, Visitor* check) {
     GpetApplySeverity(item, *check);
@@ -71,13 +47,11 @@ void Line(GTable<GLngString>& lines, long id) {
 
 GpetFontNotEmbedded::GpetFontNotEmbedded() : GpetProfileItem(kTypeID) {}
 
-void GpetFontNotEmbedded::SetDefaults() {
-    SetParameter(kExemptStandard14, GValue(false));
-    SetParameter(kExemptEmulatable, GValue(false));
-    SetParameter(kUseRegion, GValue(false));
-    SetParameter(kRegionRelation, GValue(2L));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kFixForm, GValue(0L));
+const GpetParameterTable& GpetFontNotEmbedded::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kExemptStandard14, false), GpetBoolRow(kExemptEmulatable, false),
+                                           GpetBoolRow(kUseRegion, false), GpetLongRow(kRegionRelation, 2),
+                                           GpetBoolRow(kFixOn, false), GpetLongRow(kFixForm, 0)});
+    return table;
 }
 
 void GpetFontNotEmbedded::AppendSelection(GpetVisitorList& list) const {
@@ -145,20 +119,6 @@ bool GpetFontNotEmbedded::IsEqualTo(const GpetProfileItem& other, const GmProfil
            GetLongParameter(kRegionRelation) == other.GetLongParameter(kRegionRelation);
 }
 
-void GpetFontNotEmbedded::WriteParameters(GOPDFDict& dict) {
-    WriteKeys(*this, dict, {kExemptStandard14, kExemptEmulatable, kUseRegion, kRegionRelation, kFixOn, kFixForm});
-}
-
-void GpetFontNotEmbedded::ReadParameters(const GOPDFDict& dict) {
-    ReadKeys(*this, dict,
-             {{kExemptStandard14, true},
-              {kExemptEmulatable, true},
-              {kUseRegion, true},
-              {kRegionRelation, false},
-              {kFixOn, true},
-              {kFixForm, false}});
-}
-
 void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary) {
     Line(summary.checkLines, 201012);
     if (GetBoolParameter(kExemptStandard14)) Line(summary.checkLines, 201013);
@@ -181,8 +141,9 @@ void GpetFontNotEmbedded::DescribeSettings(GpetItemSummary& summary) {
 
 GpetFontEmbeddedOpenType::GpetFontEmbeddedOpenType() : GpetProfileItem(kTypeID) {}
 
-void GpetFontEmbeddedOpenType::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetFontEmbeddedOpenType::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetFontEmbeddedOpenType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -199,13 +160,6 @@ long GpetFontEmbeddedOpenType::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportItem(*this, profile, 34009, {{34203, kFixOn, true}});
 }
 
-void GpetFontEmbeddedOpenType::WriteParameters(GOPDFDict& dict) {
-    WriteKeys(*this, dict, {kFixOn});
-}
-void GpetFontEmbeddedOpenType::ReadParameters(const GOPDFDict& dict) {
-    ReadKeys(*this, dict, {{kFixOn, true}});
-}
-
 void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary) {
     Line(summary.checkLines, 201050);
     if (GetBoolParameter(kFixOn)) Line(summary.fixLines, 201056);
@@ -215,9 +169,9 @@ void GpetFontEmbeddedOpenType::DescribeSettings(GpetItemSummary& summary) {
 
 GpetFontsEmbeddedCompletely::GpetFontsEmbeddedCompletely() : GpetProfileItem(kTypeID) {}
 
-void GpetFontsEmbeddedCompletely::SetDefaults() {
-    SetParameter(kRequiredForm, GValue(1L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetFontsEmbeddedCompletely::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kRequiredForm, 1), GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetFontsEmbeddedCompletely::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -255,13 +209,6 @@ bool GpetFontsEmbeddedCompletely::IsEqualTo(const GpetProfileItem& other, const 
     return GetLongParameter(kRequiredForm) == other.GetLongParameter(kRequiredForm);
 }
 
-void GpetFontsEmbeddedCompletely::WriteParameters(GOPDFDict& dict) {
-    WriteKeys(*this, dict, {kRequiredForm, kFixOn});
-}
-void GpetFontsEmbeddedCompletely::ReadParameters(const GOPDFDict& dict) {
-    ReadKeys(*this, dict, {{kRequiredForm, false}, {kFixOn, true}});
-}
-
 void GpetFontsEmbeddedCompletely::DescribeSettings(GpetItemSummary& summary) {
     Line(summary.checkLines, 201017);
     const long form = GetLongParameter(kRequiredForm);
@@ -275,8 +222,9 @@ void GpetFontsEmbeddedCompletely::DescribeSettings(GpetItemSummary& summary) {
 
 GpetFontsEmbeddedAcrobatFont::GpetFontsEmbeddedAcrobatFont() : GpetProfileItem(kTypeID) {}
 
-void GpetFontsEmbeddedAcrobatFont::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetFontsEmbeddedAcrobatFont::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetFontsEmbeddedAcrobatFont::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -292,13 +240,6 @@ void GpetFontsEmbeddedAcrobatFont::CreateFixVisitors(GmProfile*, bool logging, G
 
 long GpetFontsEmbeddedAcrobatFont::ImportFromLegacyProfile(GmProfile& profile) {
     return ImportItem(*this, profile, 21000, {{21200, kFixOn, true}});
-}
-
-void GpetFontsEmbeddedAcrobatFont::WriteParameters(GOPDFDict& dict) {
-    WriteKeys(*this, dict, {kFixOn});
-}
-void GpetFontsEmbeddedAcrobatFont::ReadParameters(const GOPDFDict& dict) {
-    ReadKeys(*this, dict, {{kFixOn, true}});
 }
 
 void GpetFontsEmbeddedAcrobatFont::DescribeSettings(GpetItemSummary& summary) {

@@ -19,18 +19,6 @@ long GpetImportFontLegacyCheck(GpetProfileItem& item, GmProfile& profile, long s
     return result;
 }
 
-void GpetReadBoolKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<long> keys) {
-    bool holder = false;
-    for (long key : keys) {
-        dict.GetBoolean(GAKey(key), holder);
-        item.SetParameter(key, GValue(holder));
-    }
-}
-
-void GpetWriteBoolKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys) {
-    for (long key : keys) dict.PutBoolean(GAKey(key), item.GetBoolParameter(key));
-}
-
 void GpetAddSummaryLine(GTable<GLngString>& lines, long id) {
     lines.Add(GLngString(int32_t(id)));
 }

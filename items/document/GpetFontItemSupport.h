@@ -24,11 +24,6 @@ struct GpetFontLegacyCompanion {
 long GpetImportFontLegacyCheck(GpetProfileItem& item, GmProfile& profile, long sectionKey, long checkKey,
                                std::initializer_list<GpetFontLegacyCompanion> companions);
 
-// Reads bool parameters in order into one holder, false at first; a missing key stores
-// what the holder had from the key before, as the item format asks.
-void GpetReadBoolKeys(GpetProfileItem& item, const GOPDFDict& dict, std::initializer_list<long> keys);
-void GpetWriteBoolKeys(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys);
-
 // A summary line by string id, and a line that is a text of its own.
 void GpetAddSummaryLine(GTable<GLngString>& lines, long id);
 void GpetAddSummaryText(GTable<GLngString>& lines, const GString& text);

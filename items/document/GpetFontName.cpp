@@ -19,10 +19,10 @@ constexpr long kLegacyFixKey = 19200;    // + 2i; the substitute name is the key
 
 GpetFontName::GpetFontName() : GpetProfileItem(kTypeID) {}
 
-void GpetFontName::SetDefaults() {
-    SetParameter(kFontName, GValue(GString()));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kSubstitute, GValue(GString()));
+const GpetParameterTable& GpetFontName::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetTextRow(kFontName, ""), GpetBoolRow(kFixOn, false), GpetTextRow(kSubstitute, "")});
+    return table;
 }
 
 void GpetFontName::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -67,24 +67,6 @@ long GpetFontName::ImportFromLegacyProfile(GmProfile& profile) {
 
 bool GpetFontName::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetStringParameter(kFontName) == other.GetStringParameter(kFontName);
-}
-
-void GpetFontName::WriteParameters(GOPDFDict& dict) {
-    dict.PutText(GAKey(kFontName), GetStringParameter(kFontName));
-    dict.PutBoolean(GAKey(kFixOn), GetBoolParameter(kFixOn));
-    dict.PutText(GAKey(kSubstitute), GetStringParameter(kSubstitute));
-}
-
-void GpetFontName::ReadParameters(const GOPDFDict& dict) {
-    // One holder serves both texts: a missing key stores what the holder had.
-    GString text;
-    bool flag = false;
-    dict.GetText(GAKey(kFontName), text);
-    SetParameter(kFontName, GValue(text));
-    dict.GetBoolean(GAKey(kFixOn), flag);
-    SetParameter(kFixOn, GValue(flag));
-    dict.GetText(GAKey(kSubstitute), text);
-    SetParameter(kSubstitute, GValue(text));
 }
 
 void GpetFontName::DescribeSettings(GpetItemSummary& summary) {

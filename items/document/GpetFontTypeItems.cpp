@@ -19,7 +19,10 @@ GpetFontTrueType::GpetFontTrueType()
           Traits{GOVSelectFontType::kTrueType, kFirstFlag, kSecondFlag, kKept, 18000, 34004, 34005, 200810}) {}
 
 GpetFontTrueType::GpetFontTrueType(long typeId, long titleId, long descriptionId, const Traits& traits)
-    : GpetProfileItem(typeId), fTraits(traits) {}
+    : GpetProfileItem(typeId),
+      fTraits(traits),
+      fParameters({GpetBoolRow(traits.firstFlag, false), GpetBoolRow(traits.secondFlag, false),
+                   GpetBoolRow(traits.kept, true)}) {}
 
 GpetFontType1::GpetFontType1()
     : GpetFontTrueType(kTypeID, 204675, 203501,
@@ -32,10 +35,8 @@ void GpetFontTrueType::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
                                                                GetBoolParameter(fTraits.secondFlag))));
 }
 
-void GpetFontTrueType::SetDefaults() {
-    SetParameter(fTraits.firstFlag, GValue(false));
-    SetParameter(fTraits.secondFlag, GValue(false));
-    SetParameter(fTraits.kept, GValue(true));
+const GpetParameterTable& GpetFontTrueType::Parameters() const {
+    return fParameters;
 }
 
 long GpetFontTrueType::ImportFromLegacyProfile(GmProfile& profile) {
@@ -59,14 +60,6 @@ bool GpetFontTrueType::IsAtLeastAsStrictAs(const GpetProfileItem& other, const G
 bool GpetFontTrueType::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetBoolParameter(fTraits.firstFlag) == other.GetBoolParameter(fTraits.firstFlag) &&
            GetBoolParameter(fTraits.secondFlag) == other.GetBoolParameter(fTraits.secondFlag);
-}
-
-void GpetFontTrueType::WriteParameters(GOPDFDict& dict) {
-    GpetWriteBoolKeys(*this, dict, {fTraits.firstFlag, fTraits.secondFlag, fTraits.kept});
-}
-
-void GpetFontTrueType::ReadParameters(const GOPDFDict& dict) {
-    GpetReadBoolKeys(*this, dict, {fTraits.firstFlag, fTraits.secondFlag, fTraits.kept});
 }
 
 void GpetFontTrueType::DescribeSettings(GpetItemSummary& summary) {
@@ -113,8 +106,9 @@ void GpetFontComposite::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     VisitorListAppendCheck(list, GpetWithItemSeverity(*this, new GOVCheckFontType(code, true, false)));
 }
 
-void GpetFontComposite::SetDefaults() {
-    SetParameter(kKind, GValue(2L));
+const GpetParameterTable& GpetFontComposite::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kKind, 2)}, {GpetMissingKey::kCarryOver, true});
+    return table;
 }
 
 long GpetFontComposite::ImportFromLegacyProfile(GmProfile& profile) {
@@ -124,20 +118,6 @@ long GpetFontComposite::ImportFromLegacyProfile(GmProfile& profile) {
 bool GpetFontComposite::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     // 2 reports every composite font, so it covers each narrower kind.
     return GetLongParameter(kKind) == 2 && other.GetLongParameter(kKind) != 2;
-}
-
-bool GpetFontComposite::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    return GetLongParameter(kKind) == other.GetLongParameter(kKind);
-}
-
-void GpetFontComposite::WriteParameters(GOPDFDict& dict) {
-    dict.PutInteger(GAKey(kKind), GetLongParameter(kKind));
-}
-
-void GpetFontComposite::ReadParameters(const GOPDFDict& dict) {
-    long holder = 0;
-    dict.GetInteger(GAKey(kKind), holder);
-    SetParameter(kKind, GValue(holder));
 }
 
 void GpetFontComposite::DescribeSettings(GpetItemSummary& summary) {

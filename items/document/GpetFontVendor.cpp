@@ -8,9 +8,10 @@
 
 GpetFontFromVendor::GpetFontFromVendor() : GpetProfileItem(kTypeID) {}
 
-void GpetFontFromVendor::SetDefaults() {
-    SetParameter(kMode, GValue(0L));
-    SetParameter(kVendor, GValue(GString()));
+const GpetParameterTable& GpetFontFromVendor::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kMode, 0), GpetTextRow(kVendor, "")},
+                                          {GpetMissingKey::kCarryOver, true});
+    return table;
 }
 
 void GpetFontFromVendor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -35,25 +36,6 @@ bool GpetFontFromVendor::IsAtLeastAsStrictAs(const GpetProfileItem& other, const
     // Every font not of vendor A takes in every font of another vendor B.
     return other.GetLongParameter(kMode) == 0 && GetLongParameter(kMode) != 0 &&
            GetStringParameter(kVendor) != other.GetStringParameter(kVendor);
-}
-
-bool GpetFontFromVendor::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    return GetLongParameter(kMode) == other.GetLongParameter(kMode) &&
-           GetStringParameter(kVendor) == other.GetStringParameter(kVendor);
-}
-
-void GpetFontFromVendor::WriteParameters(GOPDFDict& dict) {
-    dict.PutInteger(GAKey(kMode), GetLongParameter(kMode));
-    dict.PutText(GAKey(kVendor), GetStringParameter(kVendor));
-}
-
-void GpetFontFromVendor::ReadParameters(const GOPDFDict& dict) {
-    long mode = 0;
-    GString vendor;
-    dict.GetInteger(GAKey(kMode), mode);
-    dict.GetText(GAKey(kVendor), vendor);
-    SetParameter(kMode, GValue(mode));
-    SetParameter(kVendor, GValue(vendor));
 }
 
 void GpetFontFromVendor::DescribeSettings(GpetItemSummary& summary) {

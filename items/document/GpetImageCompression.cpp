@@ -126,10 +126,13 @@ GAFilter GpetImageEncodingFilter(GmProfile* profile) {
 
 GpetImagesColorGrayCmpr::GpetImagesColorGrayCmpr() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesColorGrayCmpr::SetDefaults() {
-    for (long key : {26001L, 26002L, 26003L, 26004L, 26005L, 26006L, 26013L}) SetParameter(key, GValue(false));
-    SetParameter(kFixCompression, GValue(1L));
-    SetParameter(kFixQuality, GValue(0L));
+const GpetParameterTable& GpetImagesColorGrayCmpr::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(26001, false), GpetBoolRow(26002, false), GpetBoolRow(26003, false), GpetBoolRow(26004, false),
+         GpetBoolRow(26005, false), GpetBoolRow(26006, false), GpetBoolRow(26013, false),
+         GpetLongRow(kFixCompression, 1), GpetLongRow(kFixQuality, 0)},
+        GpetMissingKey::kKeep);
+    return table;
 }
 
 GAFilter GpetImagesColorGrayCmpr::FixFilter(long compression, long quality) {
@@ -187,18 +190,6 @@ bool GpetImagesColorGrayCmpr::IsEqualTo(const GpetProfileItem& other, const GmPr
     return SameFlags(*this, other, kColorSummaryOrder);
 }
 
-void GpetImagesColorGrayCmpr::WriteParameters(GOPDFDict& dict) {
-    for (long key : {26001L, 26002L, 26003L, 26004L, 26005L, 26006L, 26013L}) GpetPutBoolParameter(*this, dict, key);
-    GpetPutLongParameter(*this, dict, kFixCompression);
-    GpetPutLongParameter(*this, dict, kFixQuality);
-}
-
-void GpetImagesColorGrayCmpr::ReadParameters(const GOPDFDict& dict) {
-    for (long key : {26001L, 26002L, 26003L, 26004L, 26005L, 26006L, 26013L}) GpetGetBoolParameter(*this, dict, key);
-    GpetGetLongParameter(*this, dict, kFixCompression);
-    GpetGetLongParameter(*this, dict, kFixQuality);
-}
-
 void GpetImagesColorGrayCmpr::DescribeSettings(GpetItemSummary& summary) {
     DescribeFlags(*this, summary, 202210, kColorSummaryOrder, kColorFlags);
     if (!GetBoolParameter(kFixOn)) return;
@@ -240,9 +231,13 @@ long GpetImagesColorGrayCmpr::ImportFromLegacyProfile(GmProfile& profile) {
 
 GpetImagesBlackWhiteCmpr::GpetImagesBlackWhiteCmpr() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesBlackWhiteCmpr::SetDefaults() {
-    for (long key : {26007L, 26010L, 26008L, 26009L, 26011L, 26012L, 26016L}) SetParameter(key, GValue(false));
-    SetParameter(kFixCompression, GValue(1L));
+const GpetParameterTable& GpetImagesBlackWhiteCmpr::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(26007, false), GpetBoolRow(26010, false), GpetBoolRow(26008, false), GpetBoolRow(26009, false),
+         GpetBoolRow(26011, false), GpetBoolRow(26012, false), GpetBoolRow(26016, false),
+         GpetLongRow(kFixCompression, 1)},
+        GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetImagesBlackWhiteCmpr::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -290,16 +285,6 @@ bool GpetImagesBlackWhiteCmpr::IsEqualTo(const GpetProfileItem& other, const GmP
     return SameFlags(*this, other, kBlackWhiteSummaryOrder);
 }
 
-void GpetImagesBlackWhiteCmpr::WriteParameters(GOPDFDict& dict) {
-    for (long key : {26007L, 26010L, 26008L, 26009L, 26011L, 26012L, 26016L}) GpetPutBoolParameter(*this, dict, key);
-    GpetPutLongParameter(*this, dict, kFixCompression);
-}
-
-void GpetImagesBlackWhiteCmpr::ReadParameters(const GOPDFDict& dict) {
-    for (long key : {26007L, 26010L, 26008L, 26009L, 26011L, 26012L, 26016L}) GpetGetBoolParameter(*this, dict, key);
-    GpetGetLongParameter(*this, dict, kFixCompression);
-}
-
 void GpetImagesBlackWhiteCmpr::DescribeSettings(GpetItemSummary& summary) {
     DescribeFlags(*this, summary, 202215, kBlackWhiteSummaryOrder, kBlackWhiteFlags);
     if (!GetBoolParameter(kFixOn)) return;
@@ -325,8 +310,9 @@ long GpetImagesBlackWhiteCmpr::ImportFromLegacyProfile(GmProfile& profile) {
 
 GpetImageJPEGCompRatio::GpetImageJPEGCompRatio() : GpetProfileItem(kTypeID) {}
 
-void GpetImageJPEGCompRatio::SetDefaults() {
-    SetParameter(kThreshold, GValue(0.0));
+const GpetParameterTable& GpetImageJPEGCompRatio::Parameters() const {
+    static const GpetParameterTable table({GpetRealRow(kThreshold, 0.0)}, GpetMissingKey::kKeep);
+    return table;
 }
 
 namespace {
@@ -349,16 +335,6 @@ bool GpetImageJPEGCompRatio::IsAtLeastAsStrictAs(const GpetProfileItem& other, c
 
 bool GpetImageJPEGCompRatio::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return ThresholdOf(*this) == ThresholdOf(other);
-}
-
-void GpetImageJPEGCompRatio::WriteParameters(GOPDFDict& dict) {
-    dict.PutReal(GAKey(long(kThreshold)), ThresholdOf(*this));
-}
-
-void GpetImageJPEGCompRatio::ReadParameters(const GOPDFDict& dict) {
-    double value = ThresholdOf(*this);
-    dict.GetReal(GAKey(long(kThreshold)), value);
-    SetParameter(kThreshold, GValue(value));
 }
 
 void GpetImageJPEGCompRatio::DescribeSettings(GpetItemSummary& summary) {

@@ -55,9 +55,10 @@ void DescribeOption(GpetItemSummary& summary, long first, bool on, std::initiali
 
 GpetImagesRotatedImage::GpetImagesRotatedImage() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesRotatedImage::SetDefaults() {
-    SetParameter(kOptionOn, GValue(false));
-    SetParameter(kOptionValue, GValue(3L));
+const GpetParameterTable& GpetImagesRotatedImage::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kOptionOn, false), GpetLongRow(kOptionValue, 3)},
+                                          GpetMissingKey::kZero);
+    return table;
 }
 
 void GpetImagesRotatedImage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -82,16 +83,6 @@ bool GpetImagesRotatedImage::IsEqualTo(const GpetProfileItem& other, const GmPro
     return EqualOptions(RotationOf(*this), RotationOf(other));
 }
 
-void GpetImagesRotatedImage::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kOptionOn);
-    GpetPutLongParameter(*this, dict, kOptionValue);
-}
-
-void GpetImagesRotatedImage::ReadParameters(const GOPDFDict& dict) {
-    ReadBool(dict, *this, kOptionOn);
-    ReadLong(dict, *this, kOptionValue);
-}
-
 void GpetImagesRotatedImage::DescribeSettings(GpetItemSummary& summary) {
     DescribeOption(summary, 202110, GetBoolParameter(kOptionOn), {202113, 202114}, GetLongParameter(kOptionValue),
                    202116);
@@ -105,9 +96,10 @@ long GpetImagesRotatedImage::ImportFromLegacyProfile(GmProfile& profile) {
 
 GpetImagesScaled::GpetImagesScaled() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesScaled::SetDefaults() {
-    SetParameter(kToleranceOn, GValue(false));
-    SetParameter(kToleranceValue, GValue(5L));
+const GpetParameterTable& GpetImagesScaled::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kToleranceOn, false), GpetLongRow(kToleranceValue, 5)},
+                                          GpetMissingKey::kZero);
+    return table;
 }
 
 void GpetImagesScaled::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -125,16 +117,6 @@ bool GpetImagesScaled::IsAtLeastAsStrictAs(const GpetProfileItem& other, const G
 
 bool GpetImagesScaled::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return EqualOptions(ToleranceOf(*this), ToleranceOf(other));
-}
-
-void GpetImagesScaled::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kToleranceOn);
-    GpetPutLongParameter(*this, dict, kToleranceValue);
-}
-
-void GpetImagesScaled::ReadParameters(const GOPDFDict& dict) {
-    ReadBool(dict, *this, kToleranceOn);
-    ReadLong(dict, *this, kToleranceValue);
 }
 
 void GpetImagesScaled::DescribeSettings(GpetItemSummary& summary) {

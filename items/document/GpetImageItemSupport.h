@@ -6,22 +6,8 @@
 #include "GStringPool.h"
 #include "GpetProfileItem.h"
 
-// Helpers the image items share: item dictionary keys read the way the placement items
-// read them (a missing key gives false or 0), and summary lines.
+// Helpers the image items share: summary lines.
 namespace GpetImageItems {
-
-// A missing key reads as false or 0.
-inline void ReadBool(const GOPDFDict& dict, GpetProfileItem& item, long key) {
-    bool value = false;
-    dict.GetBoolean(GAKey(key), value);
-    item.SetParameter(key, GValue(value));
-}
-
-inline void ReadLong(const GOPDFDict& dict, GpetProfileItem& item, long key) {
-    long value = 0;
-    dict.GetInteger(GAKey(key), value);
-    item.SetParameter(key, GValue(value));
-}
 
 inline void AddLine(GTable<GLngString>& lines, long id) {
     lines.Add(GLngString(int32_t(id)));

@@ -37,20 +37,14 @@ long GpetImagesResolution::ResampleMethod(long setting) {
     return setting >= 0 && setting <= 4 ? kMethods[setting] : 0;
 }
 
-void GpetImagesResolution::SetDefaults() {
-    SetParameter(kStored26027, GValue(true));
-    SetParameter(kImageKind, GValue(0L));
-    SetParameter(kMode, GValue(0L));
-    SetParameter(kLimit, GValue(450L));
-    SetParameter(kRangeLow, GValue(150L));
-    SetParameter(kRangeHigh, GValue(450L));
-    SetParameter(kStored26036, GValue(false));
-    SetParameter(kSizeExclusion, GValue(false));
-    SetParameter(kSize, GValue(64L));
-    SetParameter(kSinglePageImage, GValue(0L));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kTarget, GValue(300L));
-    SetParameter(kMethod, GValue(2L));
+const GpetParameterTable& GpetImagesResolution::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kStored26027, true), GpetBoolRow(kStored26036, false), GpetLongRow(kImageKind, 0),
+         GpetLongRow(kMode, 0), GpetLongRow(kLimit, 450), GpetLongRow(kRangeLow, 150), GpetLongRow(kRangeHigh, 450),
+         GpetBoolRow(kFixOn, false), GpetLongRow(kTarget, 300), GpetLongRow(kMethod, 2),
+         GpetSinceVersion(2, GpetBoolRow(kSizeExclusion, false)), GpetSinceVersion(2, GpetLongRow(kSize, 64)),
+         GpetSinceVersion(2, GpetLongRow(kSinglePageImage, 0))});
+    return table;
 }
 
 void GpetImagesResolution::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -176,46 +170,15 @@ bool GpetImagesResolution::IsEqualTo(const GpetProfileItem& other, const GmProfi
 }
 
 void GpetImagesResolution::WriteParameters(GOPDFDict& dict) {
-    dict.PutBoolean(GAKey(long(kStored26027)), GetBoolParameter(kStored26027));
-    for (long key : {long(kImageKind), long(kMode), long(kLimit), long(kRangeLow), long(kRangeHigh)})
-        dict.PutInteger(GAKey(key), GetLongParameter(key));
-    dict.PutBoolean(GAKey(long(kStored26036)), GetBoolParameter(kStored26036));
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-    dict.PutInteger(GAKey(long(kTarget)), GetLongParameter(kTarget));
-    dict.PutInteger(GAKey(long(kMethod)), GetLongParameter(kMethod));
+    GpetProfileItem::WriteParameters(dict);
+    // The second format adds the size exclusion and the single-page image, and modes 3 and 4;
+    // settings without them are written in the first format.
     const long mode = GetLongParameter(kMode);
     const bool second =
         GetBoolParameter(kSizeExclusion) || mode == 3 || mode == 4 || GetLongParameter(kSinglePageImage) != 0;
-    if (second) {
-        dict.PutBoolean(GAKey(long(kSizeExclusion)), GetBoolParameter(kSizeExclusion));
-        dict.PutInteger(GAKey(long(kSize)), GetLongParameter(kSize));
-        dict.PutInteger(GAKey(long(kSinglePageImage)), GetLongParameter(kSinglePageImage));
-    }
+    if (!second)
+        for (long key : {long(kSizeExclusion), long(kSize), long(kSinglePageImage)}) dict.Remove(GAKey(key));
     dict.PutInteger(GAKey(100005L), second ? 2 : 1);
-}
-
-void GpetImagesResolution::ReadParameters(const GOPDFDict& dict) {
-    bool flag = false;
-    long number = 0;
-    auto readBool = [&](long key) {
-        dict.GetBoolean(GAKey(key), flag);
-        SetParameter(key, GValue(flag));
-    };
-    auto readLong = [&](long key) {
-        dict.GetInteger(GAKey(key), number);
-        SetParameter(key, GValue(number));
-    };
-    readBool(kStored26027);
-    readBool(kStored26036);
-    for (long key : {long(kImageKind), long(kMode), long(kLimit), long(kRangeLow), long(kRangeHigh)}) readLong(key);
-    readBool(kFixOn);
-    readLong(kTarget);
-    readLong(kMethod);
-    if (GetLatestReadableVersion(dict) >= 2) {
-        readBool(kSizeExclusion);
-        readLong(kSize);
-        readLong(kSinglePageImage);
-    }
 }
 
 void GpetImagesResolution::DescribeSettings(GpetItemSummary& summary) {

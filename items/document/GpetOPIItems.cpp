@@ -32,8 +32,9 @@ long OpiTypeFor(long setting) {
 
 GpetImagesOPI::GpetImagesOPI() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesOPI::SetDefaults() {
-    SetParameter(kRemoveOPI, GValue(false));
+const GpetParameterTable& GpetImagesOPI::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kRemoveOPI, false)}, GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetImagesOPI::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -58,13 +59,6 @@ long GpetImagesOPI::ImportFromLegacyProfile(GmProfile& profile) {
     });
 }
 
-void GpetImagesOPI::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, kRemoveOPI);
-}
-void GpetImagesOPI::ReadParameters(const GOPDFDict& dict) {
-    GpetGetBoolParameter(*this, dict, kRemoveOPI);
-}
-
 void GpetImagesOPI::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202310));
     if (GetBoolParameter(kRemoveOPI)) summary.fixLines.Add(GLngString(202330));
@@ -74,8 +68,9 @@ void GpetImagesOPI::DescribeSettings(GpetItemSummary& summary) {
 
 GpetImagesIncompatibleOPI::GpetImagesIncompatibleOPI() : GpetProfileItem(kTypeID) {}
 
-void GpetImagesIncompatibleOPI::SetDefaults() {
-    SetParameter(kOpiType, GValue(0L));
+const GpetParameterTable& GpetImagesIncompatibleOPI::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kOpiType, 0)}, GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetImagesIncompatibleOPI::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -98,13 +93,6 @@ bool GpetImagesIncompatibleOPI::IsEqualTo(const GpetProfileItem& other, const Gm
 long GpetImagesIncompatibleOPI::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, kOPILegacySection, 27001, {27001, 27002},
                                          [&] { SetParameter(kOpiType, GValue(GpetLegacyNumber(profile, 27002))); });
-}
-
-void GpetImagesIncompatibleOPI::WriteParameters(GOPDFDict& dict) {
-    GpetPutLongParameter(*this, dict, kOpiType);
-}
-void GpetImagesIncompatibleOPI::ReadParameters(const GOPDFDict& dict) {
-    GpetGetLongParameter(*this, dict, kOpiType);
 }
 
 void GpetImagesIncompatibleOPI::DescribeSettings(GpetItemSummary& summary) {

@@ -23,11 +23,21 @@ const GpetOtherObjectsTraits kUnusedDestinations{130, 204736, 203849, 29004, 290
 const GpetOtherObjectsTraits kMarkedContent{131, 204737, 203850, 29005, 29005, 29205, 202716, 202747};
 }  // namespace
 
-GpetOtherObjectsItem::GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(traits) {}
+namespace {
+// The fix flag, then the item's own rows; a missing key reads as false or 0.
+GpetParameterTable OtherObjectsTable(long fixKey, std::initializer_list<GpetParameterRow> more) {
+    std::vector<GpetParameterRow> rows{GpetBoolRow(fixKey, false)};
+    rows.insert(rows.end(), more.begin(), more.end());
+    return GpetParameterTable(std::move(rows), {GpetMissingKey::kZero, false});
+}
+}  // namespace
 
-void GpetOtherObjectsItem::SetDefaults() {
-    SetParameter(fTraits.fixKey, GValue(false));
+GpetOtherObjectsItem::GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits,
+                                           std::initializer_list<GpetParameterRow> moreParameters)
+    : GpetProfileItem(traits.typeId), fTraits(traits), fParameters(OtherObjectsTable(traits.fixKey, moreParameters)) {}
+
+const GpetParameterTable& GpetOtherObjectsItem::Parameters() const {
+    return fParameters;
 }
 
 void GpetOtherObjectsItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -50,17 +60,6 @@ long GpetOtherObjectsItem::ImportFromLegacyProfile(GmProfile& profile) {
         *this, profile, kOtherObjectsLegacySection, fTraits.legacyCheckKey,
         {fTraits.legacyCheckKey, fTraits.legacyFixKey},
         [&] { SetParameter(fTraits.fixKey, GValue(GpetLegacyNumber(profile, fTraits.legacyFixKey) != 0)); });
-}
-
-void GpetOtherObjectsItem::WriteParameters(GOPDFDict& dict) {
-    GpetPutBoolParameter(*this, dict, fTraits.fixKey);
-}
-
-void GpetOtherObjectsItem::ReadParameters(const GOPDFDict& dict) {
-    // A missing key reads as fix off.
-    bool value = false;
-    dict.GetBoolean(GAKey(fTraits.fixKey), value);
-    SetParameter(fTraits.fixKey, GValue(value));
 }
 
 void GpetOtherObjectsItem::DescribeSettings(GpetItemSummary& summary) {
@@ -128,12 +127,8 @@ GOVDefaultChange* GpetOtherObjectsMarkedContent::NewFix() const {
 
 // GpetOtherObjectsFormFields ------------------------------------------------------------------
 
-GpetOtherObjectsFormFields::GpetOtherObjectsFormFields() : GpetOtherObjectsItem(kFormFields) {}
-
-void GpetOtherObjectsFormFields::SetDefaults() {
-    GpetOtherObjectsItem::SetDefaults();
-    SetParameter(kFlattenKey, GValue(0L));
-}
+GpetOtherObjectsFormFields::GpetOtherObjectsFormFields()
+    : GpetOtherObjectsItem(kFormFields, {GpetLongRow(kFlattenKey, 0)}) {}
 
 GOVDefaultCheck* GpetOtherObjectsFormFields::NewCheck() const {
     return new GOVCheckMetaData(GOVSelectMetaData::kFormFields);
@@ -150,16 +145,8 @@ long GpetOtherObjectsFormFields::GetFixLineId() const {
 
 void GpetOtherObjectsFormFields::WriteParameters(GOPDFDict& dict) {
     GpetOtherObjectsItem::WriteParameters(dict);
-    GpetPutLongParameter(*this, dict, kFlattenKey);
     // Readers of the first version know only removal: the version says whether the stored
     // fix asks for more.
     const bool newer = GetBoolParameter(fTraits.fixKey) && GetLongParameter(kFlattenKey) != 0;
     dict.PutInteger(GAKey(kItemVersionKey), newer ? 2 : 1);
-}
-
-void GpetOtherObjectsFormFields::ReadParameters(const GOPDFDict& dict) {
-    GpetOtherObjectsItem::ReadParameters(dict);
-    long value = 0;
-    dict.GetInteger(GAKey(kFlattenKey), value);
-    SetParameter(kFlattenKey, GValue(value));
 }

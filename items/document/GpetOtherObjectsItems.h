@@ -24,16 +24,16 @@ struct GpetOtherObjectsTraits {
 // Compares: never stricter than another item of its type; always equal (no settings that change what it reports).
 class GpetOtherObjectsItem : public GpetProfileItem {
 public:
-    explicit GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits);
+    // The item's parameters are the fix flag and the given ones.
+    explicit GpetOtherObjectsItem(const GpetOtherObjectsTraits& traits,
+                                  std::initializer_list<GpetParameterRow> moreParameters = {});
 
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
 protected:
@@ -43,6 +43,7 @@ protected:
     virtual long GetFixLineId() const { return fTraits.fixLineId; }
 
     const GpetOtherObjectsTraits& fTraits;
+    GpetParameterTable fParameters;
 };
 
 #define GPET_OTHER_OBJECTS_ITEM(ClassName, TypeId)  \
@@ -73,9 +74,7 @@ public:
     GpetOtherObjectsFormFields();
 
     long GetVersion() const override { return 2; }
-    void SetDefaults() override;
     void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
 
 protected:
     GOVDefaultCheck* NewCheck() const override;

@@ -44,15 +44,13 @@ long GpetPDFVersionCheck::OperatorValue(long setting) {
     return setting >= 0 && setting <= 5 ? kOperators[setting] : 1;
 }
 
-void GpetPDFVersionCheck::SetDefaults() {
-    SetParameter(kNumbering, GValue(1L));
-    SetParameter(kOperator1, GValue(3L));
-    SetParameter(kVersion1, GValue(1L));
-    SetParameter(kUseCondition2, GValue(false));
-    SetParameter(kOperator2, GValue(2L));
-    SetParameter(kVersion2, GValue(0L));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kFixVersion, GValue(1L));
+const GpetParameterTable& GpetPDFVersionCheck::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetLongRow(kNumbering, 1), GpetLongRow(kOperator1, 3), GpetLongRow(kVersion1, 1),
+         GpetBoolRow(kUseCondition2, false), GpetLongRow(kOperator2, 2), GpetLongRow(kVersion2, 0),
+         GpetBoolRow(kFixOn, false), GpetLongRow(kFixVersion, 1)},
+        GpetMissingKey::kKeep);
+    return table;
 }
 
 void GpetPDFVersionCheck::GetVersionConditions(long& version1, long& operator1, long& version2, long& operator2) const {
@@ -133,29 +131,6 @@ bool GpetPDFVersionCheck::IsEqualTo(const GpetProfileItem& other, const GmProfil
     GetVersionConditionRange(other, otherRange);
     GetVersionConditionRange(*this, thisRange);
     return GsmCompareConditionSets(otherRange, thisRange) == 1;
-}
-
-void GpetPDFVersionCheck::WriteParameters(GOPDFDict& dict) {
-    for (long key : {kNumbering, kOperator1, kVersion1}) dict.PutInteger(GAKey(key), GetLongParameter(key));
-    dict.PutBoolean(GAKey(long(kUseCondition2)), GetBoolParameter(kUseCondition2));
-    for (long key : {kOperator2, kVersion2}) dict.PutInteger(GAKey(key), GetLongParameter(key));
-    dict.PutBoolean(GAKey(long(kFixOn)), GetBoolParameter(kFixOn));
-    dict.PutInteger(GAKey(long(kFixVersion)), GetLongParameter(kFixVersion));
-}
-
-void GpetPDFVersionCheck::ReadParameters(const GOPDFDict& dict) {
-    // A missing key keeps the parameter's default.
-    for (long key : {kNumbering, kOperator1, kVersion1, kUseCondition2, kOperator2, kVersion2, kFixOn, kFixVersion}) {
-        if (key == kUseCondition2 || key == kFixOn) {
-            bool value = GetBoolParameter(key);
-            dict.GetBoolean(GAKey(key), value);
-            SetParameter(key, GValue(value));
-        } else {
-            long value = GetLongParameter(key);
-            dict.GetInteger(GAKey(key), value);
-            SetParameter(key, GValue(value));
-        }
-    }
 }
 
 void GpetPDFVersionCheck::DescribeSettings(GpetItemSummary& summary) {

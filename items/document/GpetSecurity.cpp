@@ -1,5 +1,7 @@
 #include "GpetSecurity.h"
 
+#include <vector>
+
 #include <memory>
 
 #include "GOVDocEncryption.h"
@@ -43,11 +45,13 @@ void AppendLocalChecks(GpetVisitorList& list, GpetVisitorList& own) {
 }
 }  // namespace
 
-GpetSecurityPermissionItem::GpetSecurityPermissionItem(const GpetSecurityTraits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(traits) {}
+GpetSecurityPermissionItem::GpetSecurityPermissionItem(const GpetSecurityTraits& traits, GpetMissingKey missing)
+    : GpetProfileItem(traits.typeId),
+      fTraits(traits),
+      fParameters({GpetLongRow(traits.modeKey, traits.modeDefault)}, missing) {}
 
-void GpetSecurityPermissionItem::SetDefaults() {
-    SetParameter(fTraits.modeKey, GValue(fTraits.modeDefault));
+const GpetParameterTable& GpetSecurityPermissionItem::Parameters() const {
+    return fParameters;
 }
 
 void GpetSecurityPermissionItem::AppendCheck(GpetVisitorList& list) const {
@@ -68,13 +72,6 @@ long GpetSecurityPermissionItem::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(
         *this, profile, 1002, fTraits.legacyCheckKey, {fTraits.legacyCheckKey, fTraits.legacyModeKey},
         [&] { SetParameter(fTraits.modeKey, GValue(GpetLegacyNumber(profile, fTraits.legacyModeKey))); });
-}
-
-void GpetSecurityPermissionItem::WriteParameters(GOPDFDict& dict) {
-    GpetPutLongParameter(*this, dict, fTraits.modeKey);
-}
-void GpetSecurityPermissionItem::ReadParameters(const GOPDFDict& dict) {
-    GpetGetLongParameter(*this, dict, fTraits.modeKey);
 }
 
 void GpetSecurityPermissionItem::DescribeSettings(GpetItemSummary& summary) {
@@ -113,19 +110,22 @@ void GpetSecurityRuleItem::CreateCheckVisitors(GmProfile*, GpetVisitorList& list
     AppendLocalChecks(list, own);
 }
 
-void GpetSecurityRuleItem::ReadParameters(const GOPDFDict& dict) {
-    // A dictionary without the key gives rule 0 (for printing too, whose default is 1).
-    long rule = 0;
-    dict.GetInteger(GAKey(fTraits.modeKey), rule);
-    SetParameter(fTraits.modeKey, GValue(rule));
-}
-
 // GpetSecurityUsage ----------------------------------------------------------------------------
 
 GpetSecurityUsage::GpetSecurityUsage() : GpetProfileItem(kTypeID) {}
 
-void GpetSecurityUsage::SetDefaults() {
-    for (const EncryptionRow& row : kEncryptionRows) SetParameter(row.key, GValue(false));
+namespace {
+// The six flags in stored order; a missing key takes the value read for the key before it.
+std::vector<GpetParameterRow> UsageRows() {
+    std::vector<GpetParameterRow> rows;
+    for (const EncryptionRow& row : kEncryptionRows) rows.push_back(GpetBoolRow(row.key, false));
+    return rows;
+}
+}  // namespace
+
+const GpetParameterTable& GpetSecurityUsage::Parameters() const {
+    static const GpetParameterTable table(UsageRows(), GpetParameterTable::Options{});
+    return table;
 }
 
 void GpetSecurityUsage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -161,20 +161,6 @@ bool GpetSecurityUsage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const 
     for (long key : {long(kRC4_128), long(kRC4_40), long(kAES_128), long(kAES_256)})
         if (has(other, key) && !has(*this, key) && !has(*this, kAnyEncryption)) return false;
     return true;
-}
-
-void GpetSecurityUsage::WriteParameters(GOPDFDict& dict) {
-    for (const EncryptionRow& row : kEncryptionRows) dict.PutBoolean(GAKey(row.key), GetBoolParameter(row.key));
-}
-
-void GpetSecurityUsage::ReadParameters(const GOPDFDict& dict) {
-    // One flag serves all six keys: a key missing from the dictionary takes the value read
-    // for the key before it (false for the first).
-    bool flag = false;
-    for (const EncryptionRow& row : kEncryptionRows) {
-        dict.GetBoolean(GAKey(row.key), flag);
-        SetParameter(row.key, GValue(flag));
-    }
 }
 
 void GpetSecurityUsage::DescribeSettings(GpetItemSummary& summary) {

@@ -20,15 +20,15 @@ struct GpetSecurityTraits {
 // Compares: never stricter; equal with the same mode.
 class GpetSecurityPermissionItem : public GpetProfileItem {
 public:
-    explicit GpetSecurityPermissionItem(const GpetSecurityTraits& traits);
+    // A key missing from a stored dictionary keeps the mode by default.
+    explicit GpetSecurityPermissionItem(const GpetSecurityTraits& traits,
+                                        GpetMissingKey missing = GpetMissingKey::kKeep);
 
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
     long GetMode() const { return GetLongParameter(fTraits.modeKey); }
@@ -38,6 +38,7 @@ protected:
     void AppendCheck(GpetVisitorList& list) const;
 
     const GpetSecurityTraits& fTraits;
+    GpetParameterTable fParameters;  // the mode
 };
 
 // Printing in high resolution (type 20; mode key 3049, default 1).
@@ -76,9 +77,10 @@ public:
 // or 1.
 class GpetSecurityRuleItem : public GpetSecurityPermissionItem {
 public:
-    using GpetSecurityPermissionItem::GpetSecurityPermissionItem;
+    // A dictionary without the key gives rule 0 (for printing too, whose default is 1).
+    explicit GpetSecurityRuleItem(const GpetSecurityTraits& traits)
+        : GpetSecurityPermissionItem(traits, GpetMissingKey::kZero) {}
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void ReadParameters(const GOPDFDict& dict) override;
 };
 
 // Printing (type 19; rule key 3048, default 1; permission 1).
@@ -134,12 +136,10 @@ public:
 
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& thisProfile,
                              const GmProfile& otherProfile) override;
     bool IsEqualTo(const GpetProfileItem& other, const GmProfile& thisProfile, const GmProfile& otherProfile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };

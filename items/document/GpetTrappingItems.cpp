@@ -34,12 +34,11 @@ long TargetFlag(long target) {
 
 GpetTrapnetAnnotation::GpetTrapnetAnnotation() : GpetProfileItem(kTypeID) {}
 
-void GpetTrapnetAnnotation::SetDefaults() {
-    SetParameter(kCheckUnknown, GValue(false));
-    SetParameter(kCheckTrue, GValue(false));
-    SetParameter(kCheckFalse, GValue(false));
-    SetParameter(kFixTarget, GValue(1L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetTrapnetAnnotation::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kCheckUnknown, false), GpetBoolRow(kCheckTrue, false),
+                                           GpetBoolRow(kCheckFalse, false), GpetBoolRow(kFixOn, false),
+                                           GpetLongRow(kFixTarget, 1)});
+    return table;
 }
 
 void GpetTrapnetAnnotation::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -95,25 +94,6 @@ bool GpetTrapnetAnnotation::IsAtLeastAsStrictAs(const GpetProfileItem& other, co
     for (const TrappedRow& row : kRows)
         if (other.GetBoolParameter(row.key) && !GetBoolParameter(row.key)) return false;
     return true;
-}
-
-void GpetTrapnetAnnotation::WriteParameters(GOPDFDict& dict) {
-    for (long key : {long(kCheckUnknown), long(kCheckTrue), long(kCheckFalse), long(kFixOn)})
-        dict.PutBoolean(GAKey(key), GetBoolParameter(key));
-    dict.PutInteger(GAKey(long(kFixTarget)), GetLongParameter(kFixTarget));
-}
-
-void GpetTrapnetAnnotation::ReadParameters(const GOPDFDict& dict) {
-    // One variable per type: a missing key takes the value read for the key of its type
-    // before it (a missing fix switch thus follows 3010).
-    bool flag = false;
-    for (long key : {long(kCheckUnknown), long(kCheckTrue), long(kCheckFalse), long(kFixOn)}) {
-        dict.GetBoolean(GAKey(key), flag);
-        SetParameter(key, GValue(flag));
-    }
-    long target = 0;
-    dict.GetInteger(GAKey(long(kFixTarget)), target);
-    SetParameter(kFixTarget, GValue(target));
 }
 
 void GpetTrapnetAnnotation::DescribeSettings(GpetItemSummary& summary) {

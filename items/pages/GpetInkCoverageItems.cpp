@@ -18,14 +18,12 @@ constexpr long kLegacyInkSection = 1008;
 
 GpetInkCoverage::GpetInkCoverage() : GpetProfileItem(kTypeID) {}
 
-void GpetInkCoverage::SetDefaults() {
-    SetParameter(kStoredFlag, GValue(true));
-    SetParameter(kLimit, GValue(340L));
-    SetParameter(kCheckKind, GValue(0L));
-    SetParameter(kUseMeasurement, GValue(false));
-    SetParameter(kMeasurement, GValue(0.0));
-    SetParameter(kInPageBox, GValue(false));
-    SetParameter(kPageBox, GValue(0L));
+const GpetParameterTable& GpetInkCoverage::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kStoredFlag, true), GpetLongRow(kLimit, 340),
+                                           GpetLongRow(kCheckKind, 0), GpetBoolRow(kUseMeasurement, false),
+                                           GpetRealRow(kMeasurement, 0.0), GpetBoolRow(kInPageBox, false),
+                                           GpetLongRow(kPageBox, 0)});
+    return table;
 }
 
 long GpetInkCoverage::GetPageBoxType() const {
@@ -42,7 +40,7 @@ long GpetInkCoverage::GetCheckSelectionGroup() const {
 
 void GpetInkCoverage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
     const long limit = GetLongParameter(kLimit);
-    const double measurement = GpetPageReal(*this, kMeasurement);
+    const double measurement = GpetRealParameter(*this, kMeasurement);
     const long kind = GetLongParameter(kCheckKind);
     if (kind == kRendered) {
         auto* check = new GOVCheckInkCoverage(limit, GComparatorBase::kGreater, measurement, GetPageBoxType());
@@ -84,7 +82,7 @@ bool GpetInkCoverage::IsEqualTo(const GpetProfileItem& other, const GmProfile&, 
     const long kind = GetLongParameter(kCheckKind);
     if (GetLongParameter(kLimit) != other.GetLongParameter(kLimit) || kind != other.GetLongParameter(kCheckKind))
         return false;
-    const bool sameMeasurement = GpetPageReal(*this, kMeasurement) == GpetPageReal(other, kMeasurement);
+    const bool sameMeasurement = GpetRealParameter(*this, kMeasurement) == GpetRealParameter(other, kMeasurement);
     if (kind == kObjectColour) {
         const bool use = GetBoolParameter(kUseMeasurement);
         if (use != other.GetBoolParameter(kUseMeasurement) || (use && !sameMeasurement)) return false;
@@ -100,7 +98,7 @@ bool GpetInkCoverage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const Gm
     const long limit = GetLongParameter(kLimit), otherLimit = other.GetLongParameter(kLimit);
     const bool inBox = GetBoolParameter(kInPageBox), otherInBox = other.GetBoolParameter(kInPageBox);
     const long kind = GetLongParameter(kCheckKind);
-    const double value = GpetPageReal(*this, kMeasurement), otherValue = GpetPageReal(other, kMeasurement);
+    const double value = GpetRealParameter(*this, kMeasurement), otherValue = GpetRealParameter(other, kMeasurement);
     const bool use = GetBoolParameter(kUseMeasurement), otherUse = other.GetBoolParameter(kUseMeasurement);
     if (limit > otherLimit) return false;
     // Looking at the whole page sees at least what a page box shows.
@@ -119,22 +117,6 @@ bool GpetInkCoverage::IsAtLeastAsStrictAs(const GpetProfileItem& other, const Gm
            (kind == kObjectColour && otherUse && !use);
 }
 
-void GpetInkCoverage::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict,
-                          {kStoredFlag, kLimit, kCheckKind, kUseMeasurement, kMeasurement, kInPageBox, kPageBox});
-}
-
-void GpetInkCoverage::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kStoredFlag);
-    read.Long(kLimit);
-    read.Long(kCheckKind);
-    read.Bool(kUseMeasurement);
-    read.Double(kMeasurement);
-    read.Bool(kInPageBox);
-    read.Long(kPageBox);
-}
-
 void GpetInkCoverage::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 201415);
     GLngString limit(200025);
@@ -147,7 +129,7 @@ void GpetInkCoverage::DescribeSettings(GpetItemSummary& summary) {
         GpetPageLine(summary.checkLines, 201468);
         GpetPageLine(summary.checkLines, 201480);
         GLngString value(0);
-        value.AddMeasurement(GpetPageReal(*this, kMeasurement));
+        value.AddMeasurement(GpetRealParameter(*this, kMeasurement));
         summary.checkLines.Add(value);
     }
     if (GetBoolParameter(kInPageBox)) {

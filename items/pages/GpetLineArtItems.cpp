@@ -38,8 +38,9 @@ GOVSelectType* NewPathSelection() {
 
 GpetLineArtNodes::GpetLineArtNodes() : GpetProfileItem(kTypeID) {}
 
-void GpetLineArtNodes::SetDefaults() {
-    SetParameter(kLimit, GValue(1000L));
+const GpetParameterTable& GpetLineArtNodes::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kLimit, 1000)});
+    return table;
 }
 
 void GpetLineArtNodes::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -61,14 +62,6 @@ bool GpetLineArtNodes::IsEqualTo(const GpetProfileItem& other, const GmProfile&,
     return GetLongParameter(kLimit) == other.GetLongParameter(kLimit);
 }
 
-void GpetLineArtNodes::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kLimit});
-}
-
-void GpetLineArtNodes::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader(*this, dict).Long(kLimit);
-}
-
 void GpetLineArtNodes::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202520);
     summary.checkLines.Add(GpetNumberLine(GetLongParameter(kLimit)));
@@ -79,8 +72,9 @@ void GpetLineArtNodes::DescribeSettings(GpetItemSummary& summary) {
 
 GpetLineArtInvisible::GpetLineArtInvisible() : GpetProfileItem(kTypeID) {}
 
-void GpetLineArtInvisible::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetLineArtInvisible::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetLineArtInvisible::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -103,14 +97,6 @@ long GpetLineArtInvisible::ImportFromLegacyProfile(GmProfile& profile) {
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 23204) != 0)); });
 }
 
-void GpetLineArtInvisible::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn});
-}
-
-void GpetLineArtInvisible::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader(*this, dict).Bool(kFixOn);
-}
-
 void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202527);
     if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202562);
@@ -120,10 +106,10 @@ void GpetLineArtInvisible::DescribeSettings(GpetItemSummary& summary) {
 
 GpetLineArtFlatness::GpetLineArtFlatness() : GpetProfileItem(kTypeID) {}
 
-void GpetLineArtFlatness::SetDefaults() {
-    SetParameter(kComparison, GValue(0L));
-    SetParameter(kThreshold, GValue(0.0));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetLineArtFlatness::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetLongRow(kComparison, 0), GpetRealRow(kThreshold, 0.0), GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 long GpetLineArtFlatness::GetFlatnessOperator() const {
@@ -131,7 +117,7 @@ long GpetLineArtFlatness::GetFlatnessOperator() const {
 }
 
 void GpetLineArtFlatness::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    const double threshold = GpetPageReal(*this, kThreshold);
+    const double threshold = GpetRealParameter(*this, kThreshold);
     VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
     auto check = std::make_unique<GOVCheckFlatness>(threshold, GetFlatnessOperator());
     GpetApplySeverity(*this, *check);
@@ -140,7 +126,7 @@ void GpetLineArtFlatness::CreateCheckVisitors(GmProfile*, GpetVisitorList& list)
 
 void GpetLineArtFlatness::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    const double threshold = GpetPageReal(*this, kThreshold);
+    const double threshold = GpetRealParameter(*this, kThreshold);
     VisitorListAppendSelect(list, new GOVSelectFlatness(threshold, GetFlatnessOperator()));
     auto change = std::make_unique<GOVChangeFlatness>(threshold);
     change->SetLogging(logging);
@@ -169,32 +155,21 @@ long GpetLineArtFlatness::ImportFromLegacyProfile(GmProfile& profile) {
 
 bool GpetLineArtFlatness::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     return GetLongParameter(kComparison) == other.GetLongParameter(kComparison) &&
-           GpetPageReal(*this, kThreshold) == GpetPageReal(other, kThreshold);
+           GpetRealParameter(*this, kThreshold) == GpetRealParameter(other, kThreshold);
 }
 
 bool GpetLineArtFlatness::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const long comparison = GetLongParameter(kComparison);
     if (comparison != other.GetLongParameter(kComparison)) return false;
-    const double mine = GpetPageReal(*this, kThreshold), theirs = GpetPageReal(other, kThreshold);
+    const double mine = GpetRealParameter(*this, kThreshold), theirs = GpetRealParameter(other, kThreshold);
     // Comparison 0 flags flatness above the threshold, so a lower threshold flags more.
     return comparison == 0 ? mine < theirs : mine > theirs;
-}
-
-void GpetLineArtFlatness::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kComparison, kThreshold, kFixOn});
-}
-
-void GpetLineArtFlatness::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Long(kComparison);
-    read.Double(kThreshold);
-    read.Bool(kFixOn);
 }
 
 void GpetLineArtFlatness::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202570);
     GpetPageLine(summary.checkLines, GetLongParameter(kComparison) != 0 ? 202572 : 202571);
-    const GString threshold(GpetPageReal(*this, kThreshold));
+    const GString threshold(GpetRealParameter(*this, kThreshold));
     summary.checkLines.Add(GLngString(0, {threshold}));
     if (GetBoolParameter(kFixOn)) {
         GLngString fix(202558);
@@ -277,17 +252,16 @@ void AppendFramedOverprintCheck(GpetVisitorList& list, long purpose, long overpr
 
 GpetLineArtLineWeight::GpetLineArtLineWeight() : GpetProfileItem(kTypeID) {}
 
-void GpetLineArtLineWeight::SetDefaults() {
-    SetParameter(kWidth, GValue(0.14));
-    SetParameter(kPlateMode, GValue(false));
-    SetParameter(kPlates, GValue(0L));
-    SetParameter(kStoredFlag, GValue(true));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kNewWidth, GValue(0.14));
+const GpetParameterTable& GpetLineArtLineWeight::Parameters() const {
+    static const GpetParameterTable table({GpetRealRow(kWidth, 0.14), GpetBoolRow(kPlateMode, false),
+                                           GpetLongRow(kPlates, 0), GpetBoolRow(kStoredFlag, true),
+                                           GpetBoolRow(kFixOn, false),
+                                           GpetSinceVersion(2, GpetRealRow(kNewWidth, 0.14))});
+    return table;
 }
 
 void GpetLineArtLineWeight::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    const double width = GpetPageReal(*this, kWidth);
+    const double width = GpetRealParameter(*this, kWidth);
     if (GetBoolParameter(kPlateMode))
         VisitorListAppendSelect(list, new GOVSelectNumOfColorPlates(5, GetLongParameter(kPlates), true, true));
     else
@@ -298,7 +272,7 @@ void GpetLineArtLineWeight::CreateCheckVisitors(GmProfile*, GpetVisitorList& lis
 }
 
 void GpetLineArtLineWeight::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
-    const double width = GpetPageReal(*this, kWidth);
+    const double width = GpetRealParameter(*this, kWidth);
     if (!GetBoolParameter(kFixOn)) return;
     if (GetBoolParameter(kPlateMode)) {
         VisitorListAppendSelect(list, new GOVSelectNumOfColorPlates(5, GetLongParameter(kPlates), true, true));
@@ -307,7 +281,7 @@ void GpetLineArtLineWeight::CreateFixVisitors(GmProfile*, bool logging, GpetVisi
     } else {
         VisitorListAppendSelect(list, new GOVSelectLineWidth(1, width));
     }
-    auto* change = new GOVChangeLineWidth(GpetPageReal(*this, kNewWidth));
+    auto* change = new GOVChangeLineWidth(GpetRealParameter(*this, kNewWidth));
     change->SetLogging(logging);
     VisitorListAppendChange(list, change);
 }
@@ -341,13 +315,14 @@ long GpetLineArtLineWeight::ImportFromLegacyProfile(GmProfile& profile) {
 
 bool GpetLineArtLineWeight::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const bool plates = GetBoolParameter(kPlateMode);
-    return GpetPageReal(*this, kWidth) == GpetPageReal(other, kWidth) && plates == other.GetBoolParameter(kPlateMode) &&
+    return GpetRealParameter(*this, kWidth) == GpetRealParameter(other, kWidth) &&
+           plates == other.GetBoolParameter(kPlateMode) &&
            (!plates || GetLongParameter(kPlates) == other.GetLongParameter(kPlates));
 }
 
 bool GpetLineArtLineWeight::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& a, const GmProfile& b) {
     const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
-    const double width = GpetPageReal(*this, kWidth), otherWidth = GpetPageReal(other, kWidth);
+    const double width = GpetRealParameter(*this, kWidth), otherWidth = GpetRealParameter(other, kWidth);
     // A wider width flags more lines (lines thinner than it).
     if (mine && !theirs) return width > otherWidth;
     if (!mine && theirs) return false;
@@ -363,34 +338,26 @@ bool GpetLineArtLineWeight::IsVersion1Compatible() const {
             attributes->GetAttribute(GName(std::to_string(kWidth))))
             return false;
     }
-    return GMathLib::AreEqual(GpetPageReal(*this, kNewWidth), GpetPageReal(*this, kWidth),
+    return GMathLib::AreEqual(GpetRealParameter(*this, kNewWidth), GpetRealParameter(*this, kWidth),
                               GLocalPrecisionSetter::GetPrecision(), GLocalPrecisionSetter::GetPrecisionType());
 }
 
 void GpetLineArtLineWeight::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kWidth, kPlateMode, kPlates, kStoredFlag, kFixOn, kNewWidth});
+    GpetProfileItem::WriteParameters(dict);
     // Settings that format 1 holds are written as format 1, so that older readers take them.
     if (IsVersion1Compatible()) dict.PutInteger(100005, 1);
 }
 
 void GpetLineArtLineWeight::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Double(kWidth);
-    read.Bool(kPlateMode);
-    read.Long(kPlates);
-    read.Bool(kStoredFlag);
-    read.Bool(kFixOn);
+    GpetProfileItem::ReadParameters(dict);
     // Format 1 had no new width: the fix set the width it checked.
-    if (GetLatestReadableVersion(dict) < 2)
-        SetParameter(kNewWidth, GValue(GpetPageReal(*this, kWidth)));
-    else
-        read.Double(kNewWidth);
+    if (GetLatestReadableVersion(dict) < 2) SetParameter(kNewWidth, GValue(GpetRealParameter(*this, kWidth)));
 }
 
 void GpetLineArtLineWeight::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202510);
     GLngString width(0);
-    width.AddMeasurement(GpetPageReal(*this, kWidth));
+    width.AddMeasurement(GpetRealParameter(*this, kWidth));
     summary.checkLines.Add(width);
     if (GetBoolParameter(kPlateMode)) {
         GpetPageLine(summary.checkLines, 202565);
@@ -400,7 +367,7 @@ void GpetLineArtLineWeight::DescribeSettings(GpetItemSummary& summary) {
     }
     if (GetBoolParameter(kFixOn)) {
         GLngString fix(202564);
-        fix.AddMeasurement(GpetPageReal(*this, kNewWidth));
+        fix.AddMeasurement(GpetRealParameter(*this, kNewWidth));
         fix.AddString(GString());
         summary.fixLines.Add(fix);
     }
@@ -410,8 +377,9 @@ void GpetLineArtLineWeight::DescribeSettings(GpetItemSummary& summary) {
 
 GpetLineArtWhiteKnockout::GpetLineArtWhiteKnockout() : GpetProfileItem(kTypeID) {}
 
-void GpetLineArtWhiteKnockout::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetLineArtWhiteKnockout::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetLineArtWhiteKnockout::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -441,14 +409,6 @@ void GpetLineArtWhiteKnockout::CreateFixVisitors(GmProfile*, bool logging, GpetV
     appendChange(kOverprintOff, kOverprintAsIs);
     AppendWhitePathSelection(list, 2);
     appendChange(kOverprintAsIs, kOverprintOff);
-}
-
-void GpetLineArtWhiteKnockout::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn});
-}
-
-void GpetLineArtWhiteKnockout::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader(*this, dict).Bool(kFixOn);
 }
 
 void GpetLineArtWhiteKnockout::DescribeSettings(GpetItemSummary& summary) {

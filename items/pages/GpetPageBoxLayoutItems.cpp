@@ -18,22 +18,20 @@ const long kOrderKeys[] = {GpetPageBoxLayout::kOrder1, GpetPageBoxLayout::kOrder
 
 GpetPageBoxLayout::GpetPageBoxLayout() : GpetProfileItem(kTypeID) {}
 
-void GpetPageBoxLayout::SetDefaults() {
-    SetParameter(kMode, GValue(1L));
-    SetParameter(kFirstLength, GValue(0.0));
-    SetParameter(kSecondLength, GValue(0.0));
-    SetParameter(kCropRule, GValue(1L));
-    SetParameter(kFixOn, GValue(false));
-    const long order[] = {2, 1, 0, 3, 4};
-    for (int i = 0; i < 5; ++i) SetParameter(kOrderKeys[i], GValue(order[i]));
-    SetParameter(kStoredFlag, GValue(true));
+const GpetParameterTable& GpetPageBoxLayout::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetLongRow(kMode, 1), GpetRealRow(kFirstLength, 0.0), GpetRealRow(kSecondLength, 0.0),
+         GpetLongRow(kCropRule, 1), GpetBoolRow(kFixOn, false), GpetLongRow(kOrder1, 2), GpetLongRow(kOrder2, 1),
+         GpetLongRow(kOrder3, 0), GpetLongRow(kOrder4, 3), GpetLongRow(kOrder5, 4), GpetBoolRow(kStoredFlag, true)});
+    return table;
 }
 
 GpetPageBoxLayout::Layout GpetPageBoxLayout::GetLayout() const {
     if (GetLongParameter(kMode) == 0)
         return {GOVPageBoxLayoutRules::eBoxesNested, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia};
     return {
-        GOVPageBoxLayoutRules::eBleedLayout, GpetPageReal(*this, kSecondLength), GpetPageReal(*this, kFirstLength),
+        GOVPageBoxLayoutRules::eBleedLayout, GpetRealParameter(*this, kSecondLength),
+        GpetRealParameter(*this, kFirstLength),
         GetLongParameter(kCropRule) == 1 ? GOVPageBoxLayoutRules::eCropIsMedia : GOVPageBoxLayoutRules::eCropIsTrim};
 }
 
@@ -74,8 +72,8 @@ bool GpetPageBoxLayout::IsEqualTo(const GpetProfileItem& other, const GmProfile&
     if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return false;
     if (o->GetLongParameter(kMode) == 0) return true;
     if (GetLongParameter(kCropRule) != o->GetLongParameter(kCropRule)) return false;
-    return GpetPageReal(*this, kSecondLength) == GpetPageReal(*o, kSecondLength) &&
-           GpetPageReal(*this, kFirstLength) == GpetPageReal(*o, kFirstLength);
+    return GpetRealParameter(*this, kSecondLength) == GpetRealParameter(*o, kSecondLength) &&
+           GpetRealParameter(*this, kFirstLength) == GpetRealParameter(*o, kFirstLength);
 }
 
 bool GpetPageBoxLayout::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -85,25 +83,8 @@ bool GpetPageBoxLayout::IsAtLeastAsStrictAs(const GpetProfileItem& other, const 
     if (GetLongParameter(kMode) != o->GetLongParameter(kMode)) return false;
     if (o->GetLongParameter(kMode) == 0) return true;
     if (GetLongParameter(kCropRule) != o->GetLongParameter(kCropRule)) return false;
-    return GpetPageReal(*this, kSecondLength) >= GpetPageReal(*o, kSecondLength) &&
-           GpetPageReal(*this, kFirstLength) >= GpetPageReal(*o, kFirstLength);  // a NaN is never at least
-}
-
-void GpetPageBoxLayout::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict,
-                          {kMode, kFirstLength, kSecondLength, kCropRule, kFixOn, kOrder1, kOrder2, kOrder3, kOrder4,
-                           kOrder5, kStoredFlag});
-}
-
-void GpetPageBoxLayout::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Long(kMode);
-    read.Double(kFirstLength);
-    read.Double(kSecondLength);
-    read.Long(kCropRule);
-    read.Bool(kFixOn);
-    for (long key : kOrderKeys) read.Long(key);
-    read.Bool(kStoredFlag);
+    return GpetRealParameter(*this, kSecondLength) >= GpetRealParameter(*o, kSecondLength) &&
+           GpetRealParameter(*this, kFirstLength) >= GpetRealParameter(*o, kFirstLength);  // a NaN is never at least
 }
 
 void GpetPageBoxLayout::DescribeSettings(GpetItemSummary& summary) {
@@ -114,9 +95,9 @@ void GpetPageBoxLayout::DescribeSettings(GpetItemSummary& summary) {
         for (long id : {203011L, 203094L, 203022L}) GpetPageLine(check, id);
     } else if (mode == 1) {
         for (long id : {203099L, 203093L, 203092L, 203090L}) GpetPageLine(check, id);
-        check.Add(GpetMeasurementLine(GpetPageReal(*this, kFirstLength)));
+        check.Add(GpetMeasurementLine(GpetRealParameter(*this, kFirstLength)));
         GpetPageLine(check, 203091);
-        check.Add(GpetMeasurementLine(GpetPageReal(*this, kSecondLength)));
+        check.Add(GpetMeasurementLine(GpetRealParameter(*this, kSecondLength)));
         GpetPageLine(check, 203087);
         const long crop = GetLongParameter(kCropRule);
         if (crop == 0)

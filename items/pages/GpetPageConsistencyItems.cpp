@@ -22,9 +22,9 @@ constexpr long kOrientationBox = 4;
 
 GpetDifferentPageOrientations::GpetDifferentPageOrientations() : GpetProfileItem(kTypeID) {}
 
-void GpetDifferentPageOrientations::SetDefaults() {
-    SetParameter(kFixMode, GValue(2L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetDifferentPageOrientations::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kFixMode, 2), GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 long GpetDifferentPageOrientations::ChangeAction(long mode) {
@@ -67,16 +67,6 @@ long GpetDifferentPageOrientations::ImportFromLegacyProfile(GmProfile& profile) 
     });
 }
 
-void GpetDifferentPageOrientations::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixMode, kFixOn});
-}
-
-void GpetDifferentPageOrientations::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Long(kFixMode);
-    read.Bool(kFixOn);
-}
-
 void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200730);
     if (!GetBoolParameter(kFixOn)) return;
@@ -101,13 +91,11 @@ void GpetDifferentPageOrientations::DescribeSettings(GpetItemSummary& summary) {
 
 GpetDifferentPageSize::GpetDifferentPageSize() : GpetProfileItem(kTypeID) {}
 
-void GpetDifferentPageSize::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kFixMode, GValue(0L));
-    SetParameter(kWidth, GValue(0.0));
-    SetParameter(kHeight, GValue(0.0));
-    SetParameter(kTransformBox, GValue(4L));
-    SetParameter(kScaleSelector, GValue(1L));
+const GpetParameterTable& GpetDifferentPageSize::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kScaleSelector, 1),
+                                           GpetLongRow(kFixMode, 0), GpetRealRow(kWidth, 0.0),
+                                           GpetRealRow(kHeight, 0.0), GpetLongRow(kTransformBox, 4)});
+    return table;
 }
 
 void GpetDifferentPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -131,7 +119,7 @@ void GpetDifferentPageSize::CreateFixVisitors(GmProfile* profile, bool logging, 
             change = new GOVChangePageBox(GOVChangePageBox::kLargestPage, boxType, transform, 0.25, false, false, true);
             break;
         case 2: {
-            const GRectBase<double> size(0, 0, GpetPageReal(*this, kWidth), GpetPageReal(*this, kHeight));
+            const GRectBase<double> size(0, 0, GpetRealParameter(*this, kWidth), GpetRealParameter(*this, kHeight));
             change = new GOVChangePageBox(boxType, size, transform, false, 0.25, false, true, false, true);
             change->fCenter = true;
             break;
@@ -162,20 +150,6 @@ long GpetDifferentPageSize::ImportFromLegacyProfile(GmProfile& profile) {
     });
 }
 
-void GpetDifferentPageSize::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn, kFixMode, kWidth, kHeight, kTransformBox, kScaleSelector});
-}
-
-void GpetDifferentPageSize::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-    read.Long(kScaleSelector);
-    read.Long(kFixMode);
-    read.Double(kWidth);
-    read.Double(kHeight);
-    read.Long(kTransformBox);
-}
-
 void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200703);
     if (!GetBoolParameter(kFixOn)) return;
@@ -189,9 +163,9 @@ void GpetDifferentPageSize::DescribeSettings(GpetItemSummary& summary) {
             break;
         case 2:
             GpetPageLine(summary.fixLines, 200699);
-            summary.fixLines.Add(GpetMeasurementLine(GpetPageReal(*this, kWidth)));
+            summary.fixLines.Add(GpetMeasurementLine(GpetRealParameter(*this, kWidth)));
             GpetPageLine(summary.fixLines, 200633);
-            summary.fixLines.Add(GpetMeasurementLine(GpetPageReal(*this, kHeight)));
+            summary.fixLines.Add(GpetMeasurementLine(GpetRealParameter(*this, kHeight)));
             break;
         default:
             break;

@@ -42,11 +42,10 @@ bool Divisible(long a, long b) {
 
 GpetEmptyPage::GpetEmptyPage() : GpetProfileItem(kTypeID) {}
 
-void GpetEmptyPage::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kUseBox, GValue(false));
-    SetParameter(kBoxKind, GValue(0L));
-    SetParameter(kStoredFlag, GValue(true));
+const GpetParameterTable& GpetEmptyPage::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetBoolRow(kUseBox, false),
+                                           GpetLongRow(kBoxKind, 0), GpetBoolRow(kStoredFlag, true)});
+    return table;
 }
 
 long GpetEmptyPage::GetPageBoxType() const {
@@ -84,18 +83,6 @@ bool GpetEmptyPage::IsEqualTo(const GpetProfileItem& other, const GmProfile&, co
            other.GetLongParameter(kBoxKind) == GetLongParameter(kBoxKind);
 }
 
-void GpetEmptyPage::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn, kUseBox, kBoxKind, kStoredFlag});
-}
-
-void GpetEmptyPage::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-    read.Bool(kUseBox);
-    read.Long(kBoxKind);
-    read.Bool(kStoredFlag);
-}
-
 void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200510);
     if (GetBoolParameter(kUseBox)) {
@@ -109,12 +96,11 @@ void GpetEmptyPage::DescribeSettings(GpetItemSummary& summary) {
 
 GpetNumberOfPages::GpetNumberOfPages() : GpetProfileItem(kTypeID) {}
 
-void GpetNumberOfPages::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kCondition, GValue(3L));
-    SetParameter(kNumber, GValue(1L));
-    SetParameter(kFixNumber, GValue(0L));
-    SetParameter(kFixMode, GValue(0L));
+const GpetParameterTable& GpetNumberOfPages::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kCondition, 3),
+                                           GpetLongRow(kNumber, 1), GpetLongRow(kFixNumber, 0),
+                                           GpetLongRow(kFixMode, 0)});
+    return table;
 }
 
 long GpetNumberOfPages::CheckCode(long condition) {
@@ -206,19 +192,6 @@ bool GpetNumberOfPages::IsAtLeastAsStrictAs(const GpetProfileItem& other, const 
     if (t.IsParity()) return t.condition == 6 && o.number % 2 == 0;
     if (t.IsMultiple()) return Divisible(t.number, o.number);
     return false;
-}
-
-void GpetNumberOfPages::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn, kCondition, kNumber, kFixNumber, kFixMode});
-}
-
-void GpetNumberOfPages::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-    read.Long(kCondition);
-    read.Long(kNumber);
-    read.Long(kFixNumber);
-    read.Long(kFixMode);
 }
 
 void GpetNumberOfPages::DescribeSettings(GpetItemSummary& summary) {

@@ -15,9 +15,9 @@
 
 GpetObjectsOutsidePageBox::GpetObjectsOutsidePageBox() : GpetProfileItem(kTypeID) {}
 
-void GpetObjectsOutsidePageBox::SetDefaults() {
-    SetParameter(kBoxKind, GValue(0L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetObjectsOutsidePageBox::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kBoxKind, 0)});
+    return table;
 }
 
 void GpetObjectsOutsidePageBox::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -46,16 +46,6 @@ bool GpetObjectsOutsidePageBox::IsEqualTo(const GpetProfileItem& other, const Gm
     return GetLongParameter(kBoxKind) == other.GetLongParameter(kBoxKind);
 }
 
-void GpetObjectsOutsidePageBox::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kBoxKind, kFixOn});
-}
-
-void GpetObjectsOutsidePageBox::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-    read.Long(kBoxKind);
-}
-
 void GpetObjectsOutsidePageBox::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200578);
     summary.checkLines.Add(GetRegionRelationText(GpetPageBoxTypeOfKind(GetLongParameter(kBoxKind))));
@@ -74,7 +64,7 @@ void DescribeGroup(const GpetProfileItem& item, const long keys[4], bool flag, G
     const long labels[] = {flag ? 200592L : 200587L, flag ? 200591L : 200588L, 200589L, 200590L};
     for (int i = 0; i < 4; ++i) {
         GpetPageLine(lines, labels[i]);
-        lines.Add(GpetMeasurementLine(GpetPageReal(item, keys[i])));
+        lines.Add(GpetMeasurementLine(GpetRealParameter(item, keys[i])));
     }
     if (flag) GpetPageLine(lines, 204212);
 }
@@ -84,22 +74,20 @@ void DescribeGroup(const GpetProfileItem& item, const long keys[4], bool flag, G
 bool GroupMakesLaxer(const GpetProfileItem& t, const GpetProfileItem& o, const long keys[4], long flagKey) {
     if (t.GetBoolParameter(flagKey) != o.GetBoolParameter(flagKey)) return false;
     for (int i = 0; i < 4; ++i)
-        if (!(GpetPageReal(o, keys[i]) > GpetPageReal(t, keys[i]))) return false;
+        if (!(GpetRealParameter(o, keys[i]) > GpetRealParameter(t, keys[i]))) return false;
     return true;
 }
 }  // namespace
 
 GpetPageBleed::GpetPageBleed() : GpetProfileItem(kTypeID) {}
 
-void GpetPageBleed::SetDefaults() {
-    for (long key : kNearKeys) SetParameter(key, GValue(0.0));
-    SetParameter(kNearFlag, GValue(false));
-    for (long key : kBleedKeys) SetParameter(key, GValue(0.0));
-    SetParameter(kBleedFlag, GValue(false));
-    SetParameter(kLastFlag, GValue(false));
-    SetParameter(kStoredFlag, GValue(true));
-    SetParameter(kBoxSelector, GValue(0L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetPageBleed::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetRealRow(kNear1, 0.0), GpetRealRow(kNear2, 0.0), GpetRealRow(kNear3, 0.0), GpetRealRow(kNear4, 0.0),
+         GpetBoolRow(kNearFlag, false), GpetRealRow(kBleed1, 0.0), GpetRealRow(kBleed2, 0.0), GpetRealRow(kBleed3, 0.0),
+         GpetRealRow(kBleed4, 0.0), GpetBoolRow(kBleedFlag, false), GpetBoolRow(kLastFlag, false),
+         GpetBoolRow(kStoredFlag, true), GpetLongRow(kBoxSelector, 0), GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 long GpetPageBleed::GetPageBoxType() const {
@@ -107,7 +95,7 @@ long GpetPageBleed::GetPageBoxType() const {
 }
 
 void GpetPageBleed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    auto r = [&](long key) { return GpetPageReal(*this, key); };
+    auto r = [&](long key) { return GpetRealParameter(*this, key); };
     auto* check = new GOVCheckCloseToPageEdge(r(kNear1), r(kNear2), r(kNear3), r(kNear4), GetBoolParameter(kNearFlag),
                                               GetPageBoxType(), r(kBleed1), r(kBleed2), r(kBleed3), r(kBleed4),
                                               GetBoolParameter(kBleedFlag), GetBoolParameter(kLastFlag));
@@ -117,7 +105,7 @@ void GpetPageBleed::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
 
 void GpetPageBleed::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     if (!GetBoolParameter(kFixOn)) return;
-    auto r = [&](long key) { return GpetPageReal(*this, key); };
+    auto r = [&](long key) { return GpetRealParameter(*this, key); };
     auto* change = new GOVChangeCloseToPageEdge(r(kNear1), r(kNear2), r(kNear3), r(kNear4), GetBoolParameter(kNearFlag),
                                                 GetPageBoxType(), r(kBleed1), r(kBleed2), r(kBleed3), r(kBleed4),
                                                 GetBoolParameter(kBleedFlag), GetBoolParameter(kLastFlag));
@@ -142,7 +130,7 @@ long GpetPageBleed::ImportFromLegacyProfile(GmProfile& profile) {
 bool GpetPageBleed::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     for (const long* keys : {kNearKeys, kBleedKeys})
         for (int i = 0; i < 4; ++i)
-            if (!(GpetPageReal(*this, keys[i]) == GpetPageReal(other, keys[i]))) return false;
+            if (!(GpetRealParameter(*this, keys[i]) == GpetRealParameter(other, keys[i]))) return false;
     for (long key : {long(kNearFlag), long(kBleedFlag), long(kLastFlag)})
         if (GetBoolParameter(key) != other.GetBoolParameter(key)) return false;
     return GetLongParameter(kBoxSelector) == other.GetLongParameter(kBoxSelector);
@@ -152,24 +140,6 @@ bool GpetPageBleed::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmPr
     if (GroupMakesLaxer(*this, other, kNearKeys, kNearFlag)) return false;
     if (GroupMakesLaxer(*this, other, kBleedKeys, kBleedFlag)) return false;
     return GetBoolParameter(kLastFlag) == other.GetBoolParameter(kLastFlag);
-}
-
-void GpetPageBleed::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict,
-                          {kNear1, kNear2, kNear3, kNear4, kNearFlag, kBleed1, kBleed2, kBleed3, kBleed4, kBleedFlag,
-                           kLastFlag, kStoredFlag, kBoxSelector, kFixOn});
-}
-
-void GpetPageBleed::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    for (long key : kNearKeys) read.Double(key);
-    read.Bool(kNearFlag);
-    for (long key : kBleedKeys) read.Double(key);
-    read.Bool(kBleedFlag);
-    read.Bool(kLastFlag);
-    read.Bool(kStoredFlag);
-    read.Long(kBoxSelector);
-    read.Bool(kFixOn);
 }
 
 void GpetPageBleed::DescribeSettings(GpetItemSummary& summary) {

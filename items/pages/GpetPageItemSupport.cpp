@@ -8,41 +8,6 @@
 #include "GpetProfileItem.h"
 #include "GpetProfileUtilities.h"
 
-void GpetPageParameterReader::Bool(long key) {
-    fDict.GetBoolean(GAKey(key), fBool);
-    fItem.SetParameter(key, GValue(fBool));
-}
-
-void GpetPageParameterReader::Long(long key) {
-    fDict.GetInteger(GAKey(key), fLong);
-    fItem.SetParameter(key, GValue(fLong));
-}
-
-void GpetPageParameterReader::Double(long key) {
-    fDict.GetReal(GAKey(key), fDouble);
-    fItem.SetParameter(key, GValue(fDouble));
-}
-
-void GpetPagePutParameters(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys) {
-    for (long key : keys) {
-        const GValue* value = item.GetParameter(key);
-        if (!value) continue;
-        switch (value->GetType()) {
-            case GValue::kBool:
-                dict.PutBoolean(GAKey(key), value->GetBool());
-                break;
-            case GValue::kLong:
-                dict.PutInteger(GAKey(key), long(value->GetLong()));
-                break;
-            case GValue::kDouble:
-                dict.PutReal(GAKey(key), value->GetDouble());
-                break;
-            default:
-                break;
-        }
-    }
-}
-
 long GpetPageBoxTypeOfKind(long kind) {
     long type = 1;
     ConvertRegionRelation(kind, type);
@@ -91,9 +56,4 @@ bool GpetPageSizeFixIsOn(GmProfile* profile) {
 
 void GpetPageLine(GTable<GLngString>& lines, long id) {
     lines.Add(GLngString(int32_t(id)));
-}
-
-double GpetPageReal(const GpetProfileItem& item, long key) {
-    const GValue* value = item.GetParameter(key);
-    return value && value->GetType() == GValue::kDouble ? value->GetDouble() : 0.0;
 }

@@ -10,27 +10,6 @@ class GpetProfileItem;
 
 // Helpers of the page items.
 
-// Reads an item dictionary as the page items do: one variable per value type serves every
-// key of that type, starting at false, 0 and 0.0, so that a key missing from the dictionary
-// takes the value read for the previous key of its type (not the item's default).
-class GpetPageParameterReader {
-public:
-    GpetPageParameterReader(GpetProfileItem& item, const GOPDFDict& dict) : fItem(item), fDict(dict) {}
-    void Bool(long key);
-    void Long(long key);
-    void Double(long key);
-
-private:
-    GpetProfileItem& fItem;
-    const GOPDFDict& fDict;
-    bool fBool = false;
-    long fLong = 0;
-    double fDouble = 0.0;
-};
-
-// Writes the listed parameters under their keys with the type they are stored with.
-void GpetPagePutParameters(const GpetProfileItem& item, GOPDFDict& dict, std::initializer_list<long> keys);
-
 // A page box kind 0..4 of the profile as the document model's page box type; other kinds
 // give the media box (1).
 long GpetPageBoxTypeOfKind(long kind);
@@ -50,8 +29,6 @@ bool GpetPageSizeFixIsOn(GmProfile* profile);
 
 // A summary line by string id, appended to the lines.
 void GpetPageLine(GTable<GLngString>& lines, long id);
-// The double parameter under the key (0.0 when it holds no double).
-double GpetPageReal(const GpetProfileItem& item, long key);
 
 // A length as summary text, and summary lines holding a whole number or a length.
 GString GpetMeasurementText(double value);

@@ -14,8 +14,9 @@
 
 GpetPositionMediaBox::GpetPositionMediaBox() : GpetProfileItem(kTypeID) {}
 
-void GpetPositionMediaBox::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetPositionMediaBox::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetPositionMediaBox::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -36,15 +37,6 @@ long GpetPositionMediaBox::ImportFromLegacyProfile(GmProfile& profile) {
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 38052) != 0)); });
 }
 
-void GpetPositionMediaBox::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn});
-}
-
-void GpetPositionMediaBox::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-}
-
 void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 203082);
     if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 203083);
@@ -54,9 +46,9 @@ void GpetPositionMediaBox::DescribeSettings(GpetItemSummary& summary) {
 
 GpetScaledPage::GpetScaledPage() : GpetProfileItem(kTypeID) {}
 
-void GpetScaledPage::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kFixMode, GValue(0L));
+const GpetParameterTable& GpetScaledPage::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kFixMode, 0)});
+    return table;
 }
 
 void GpetScaledPage::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -77,16 +69,6 @@ long GpetScaledPage::ImportFromLegacyProfile(GmProfile& profile) {
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 34201) != 0));
         SetParameter(kFixMode, GValue(GpetLegacyNumber(profile, 34202)));
     });
-}
-
-void GpetScaledPage::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn, kFixMode});
-}
-
-void GpetScaledPage::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-    read.Long(kFixMode);
 }
 
 void GpetScaledPage::DescribeSettings(GpetItemSummary& summary) {

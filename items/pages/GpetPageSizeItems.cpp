@@ -13,17 +13,15 @@
 
 GpetPageSize::GpetPageSize() : GpetProfileItem(kTypeID) {}
 
-void GpetPageSize::SetDefaults() {
-    SetParameter(kWidth, GValue(0.0));
-    SetParameter(kHeight, GValue(0.0));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kTransformBox, GValue(0L));
-    SetParameter(kScaleSelector, GValue(1L));
-    SetParameter(kTolerance, GValue(kDefaultTolerance));
+const GpetParameterTable& GpetPageSize::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kFixOn, false), GpetRealRow(kWidth, 0.0), GpetRealRow(kHeight, 0.0), GpetLongRow(kTransformBox, 0),
+         GpetLongRow(kScaleSelector, 1), GpetSinceVersion(2, GpetRealRow(kTolerance, kDefaultTolerance))});
+    return table;
 }
 
 double GpetPageSize::GetReal(long key) const {
-    return GpetPageReal(*this, key);
+    return GpetRealParameter(*this, key);
 }
 
 void GpetPageSize::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -73,24 +71,15 @@ bool GpetPageSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, con
 }
 
 void GpetPageSize::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kWidth, kHeight, kFixOn, kTransformBox, kScaleSelector});
-    if (GetReal(kTolerance) == kDefaultTolerance)
-        dict.PutInteger(GAKey(100005L), 1);  // format 1: the tolerance is implied
-    else
-        GpetPagePutParameters(*this, dict, {kTolerance});
+    GpetProfileItem::WriteParameters(dict);
+    if (GetReal(kTolerance) != kDefaultTolerance) return;
+    dict.Remove(GAKey(long(kTolerance)));
+    dict.PutInteger(GAKey(100005L), 1);  // format 1: the tolerance is implied
 }
 
 void GpetPageSize::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-    read.Double(kWidth);
-    read.Double(kHeight);
-    read.Long(kTransformBox);
-    read.Long(kScaleSelector);
-    if (GetLatestReadableVersion(dict) >= 2)
-        read.Double(kTolerance);
-    else
-        SetParameter(kTolerance, GValue(kDefaultTolerance));
+    GpetProfileItem::ReadParameters(dict);
+    if (GetLatestReadableVersion(dict) < 2) SetParameter(kTolerance, GValue(kDefaultTolerance));
 }
 
 void GpetPageSize::DescribeSettings(GpetItemSummary& summary) {
@@ -125,20 +114,20 @@ const GpetPageFitTraits kRows{40,   204645, 203704, 6016, 6017,   6035,   6031, 
 }  // namespace
 
 GpetPageSizeFitItem::GpetPageSizeFitItem(const GpetPageFitTraits& traits)
-    : GpetProfileItem(traits.typeId), fTraits(traits) {}
+    : GpetProfileItem(traits.typeId),
+      fTraits(traits),
+      fParameters({GpetRealRow(traits.firstKey, 0.0), GpetRealRow(traits.secondKey, 0.0),
+                   GpetBoolRow(traits.storedFlagKey, true), GpetBoolRow(traits.fixKey, false)}) {}
 
 GpetPageSizeFitToColumns::GpetPageSizeFitToColumns() : GpetPageSizeFitItem(kColumns) {}
 GpetPageSizeFitToRows::GpetPageSizeFitToRows() : GpetPageSizeFitItem(kRows) {}
 
 double GpetPageSizeFitItem::Length(long key) const {
-    return GpetPageReal(*this, key);
+    return GpetRealParameter(*this, key);
 }
 
-void GpetPageSizeFitItem::SetDefaults() {
-    SetParameter(fTraits.firstKey, GValue(0.0));
-    SetParameter(fTraits.secondKey, GValue(0.0));
-    SetParameter(fTraits.storedFlagKey, GValue(true));
-    SetParameter(fTraits.fixKey, GValue(false));
+const GpetParameterTable& GpetPageSizeFitItem::Parameters() const {
+    return fParameters;
 }
 
 void GpetPageSizeFitItem::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -177,18 +166,6 @@ bool GpetPageSizeFitItem::IsEqualTo(const GpetProfileItem& other, const GmProfil
     if (!fit) return false;
     return Length(fTraits.firstKey) == fit->Length(fTraits.firstKey) &&
            Length(fTraits.secondKey) == fit->Length(fTraits.secondKey);
-}
-
-void GpetPageSizeFitItem::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {fTraits.firstKey, fTraits.secondKey, fTraits.storedFlagKey, fTraits.fixKey});
-}
-
-void GpetPageSizeFitItem::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Double(fTraits.firstKey);
-    read.Double(fTraits.secondKey);
-    read.Bool(fTraits.storedFlagKey);
-    read.Bool(fTraits.fixKey);
 }
 
 void GpetPageSizeFitItem::DescribeSettings(GpetItemSummary& summary) {

@@ -17,18 +17,17 @@ const long kLengthKeys[] = {GpetPageSafeTypeZone::kLength1, GpetPageSafeTypeZone
 
 GpetPageSafeTypeZone::GpetPageSafeTypeZone() : GpetProfileItem(kTypeID) {}
 
-void GpetPageSafeTypeZone::SetDefaults() {
-    SetParameter(kBoxKind, GValue(0L));
-    SetParameter(kUseLengths, GValue(false));
-    for (long key : kLengthKeys) SetParameter(key, GValue(0.0));
-    SetParameter(kLengthsFlag, GValue(false));
-    SetParameter(kStoredFlag, GValue(true));
-    SetParameter(kLastFlag, GValue(false));
+const GpetParameterTable& GpetPageSafeTypeZone::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetLongRow(kBoxKind, 0), GpetBoolRow(kUseLengths, false), GpetRealRow(kLength1, 0.0),
+         GpetRealRow(kLength2, 0.0), GpetRealRow(kLength3, 0.0), GpetRealRow(kLength4, 0.0),
+         GpetBoolRow(kLengthsFlag, false), GpetBoolRow(kStoredFlag, true), GpetBoolRow(kLastFlag, false)});
+    return table;
 }
 
 void GpetPageSafeTypeZone::GetZoneLengths(double lengths[4]) const {
     const bool use = GetBoolParameter(kUseLengths);
-    for (int i = 0; i < 4; ++i) lengths[i] = use ? GpetPageReal(*this, kLengthKeys[i]) : 0.0;
+    for (int i = 0; i < 4; ++i) lengths[i] = use ? GpetRealParameter(*this, kLengthKeys[i]) : 0.0;
 }
 
 void GpetPageSafeTypeZone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -84,22 +83,6 @@ bool GpetPageSafeTypeZone::IsAtLeastAsStrictAs(const GpetProfileItem& other, con
     return true;
 }
 
-void GpetPageSafeTypeZone::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(
-        *this, dict,
-        {kBoxKind, kUseLengths, kLength1, kLength2, kLength3, kLength4, kLengthsFlag, kStoredFlag, kLastFlag});
-}
-
-void GpetPageSafeTypeZone::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Long(kBoxKind);
-    read.Bool(kUseLengths);
-    for (long key : kLengthKeys) read.Double(key);
-    read.Bool(kLengthsFlag);
-    read.Bool(kStoredFlag);
-    read.Bool(kLastFlag);
-}
-
 void GpetPageSafeTypeZone::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 200584);
     GpetPageLine(summary.checkLines, 200585);
@@ -110,7 +93,7 @@ void GpetPageSafeTypeZone::DescribeSettings(GpetItemSummary& summary) {
         const long labels[] = {flag ? 200592L : 200587L, flag ? 200591L : 200588L, 200589L, 200590L};
         for (int i = 0; i < 4; ++i) {
             GpetPageLine(summary.checkLines, labels[i]);
-            summary.checkLines.Add(GpetMeasurementLine(GpetPageReal(*this, kLengthKeys[i])));
+            summary.checkLines.Add(GpetMeasurementLine(GpetRealParameter(*this, kLengthKeys[i])));
         }
         if (flag) GpetPageLine(summary.checkLines, 200551);
     }

@@ -58,15 +58,14 @@ void AppendTextOverprintCheck(GpetVisitorList& list, long purpose, long overprin
 
 GpetTextSize::GpetTextSize() : GpetProfileItem(kTypeID) {}
 
-void GpetTextSize::SetDefaults() {
-    SetParameter(kSize, GValue(5.0));
-    SetParameter(kPlateMode, GValue(false));
-    SetParameter(kPlates, GValue(2L));
-    SetParameter(kStoredFlag, GValue(true));
+const GpetParameterTable& GpetTextSize::Parameters() const {
+    static const GpetParameterTable table({GpetRealRow(kSize, 5.0), GpetBoolRow(kPlateMode, false),
+                                           GpetLongRow(kPlates, 2), GpetBoolRow(kStoredFlag, true)});
+    return table;
 }
 
 void GpetTextSize::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
-    const double size = GpetPageReal(*this, kSize);
+    const double size = GpetRealParameter(*this, kSize);
     GOVCheckTextPointSize* check = nullptr;
     if (GetBoolParameter(kPlateMode)) {
         const long plates = GetLongParameter(kPlates);
@@ -101,7 +100,7 @@ long GpetTextSize::ImportFromLegacyProfile(GmProfile& profile) {
 }
 
 bool GpetTextSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
-    if (!(GpetPageReal(*this, kSize) == GpetPageReal(other, kSize))) return false;
+    if (!(GpetRealParameter(*this, kSize) == GpetRealParameter(other, kSize))) return false;
     const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
     if (!mine) return !theirs;
     return theirs && GetLongParameter(kPlates) == other.GetLongParameter(kPlates);
@@ -109,7 +108,7 @@ bool GpetTextSize::IsEqualTo(const GpetProfileItem& other, const GmProfile&, con
 
 bool GpetTextSize::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile& a, const GmProfile& b) {
     const bool mine = GetBoolParameter(kPlateMode), theirs = other.GetBoolParameter(kPlateMode);
-    const double size = GpetPageReal(*this, kSize), otherSize = GpetPageReal(other, kSize);
+    const double size = GpetRealParameter(*this, kSize), otherSize = GpetRealParameter(other, kSize);
     // A larger size flags more text (text smaller than it).
     if (mine && !theirs) return size > otherSize;
     if (!mine && theirs) return false;
@@ -119,21 +118,9 @@ bool GpetTextSize::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmPro
     return size > otherSize;
 }
 
-void GpetTextSize::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kSize, kPlateMode, kPlates, kStoredFlag});
-}
-
-void GpetTextSize::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Double(kSize);
-    read.Bool(kPlateMode);
-    read.Long(kPlates);
-    read.Bool(kStoredFlag);
-}
-
 void GpetTextSize::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202410);
-    summary.checkLines.Add(GLngString(0, {GString(GpetPageReal(*this, kSize))}));
+    summary.checkLines.Add(GLngString(0, {GString(GpetRealParameter(*this, kSize))}));
     GpetPageLine(summary.checkLines, 202412);
     if (GetBoolParameter(kPlateMode)) {
         GpetPageLine(summary.checkLines, 202460);
@@ -146,8 +133,9 @@ void GpetTextSize::DescribeSettings(GpetItemSummary& summary) {
 
 GpetTextWhiteText::GpetTextWhiteText() : GpetProfileItem(kTypeID) {}
 
-void GpetTextWhiteText::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetTextWhiteText::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetTextWhiteText::CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) {
@@ -182,14 +170,6 @@ long GpetTextWhiteText::ImportFromLegacyProfile(GmProfile& profile) {
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 22201) != 0)); });
 }
 
-void GpetTextWhiteText::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn});
-}
-
-void GpetTextWhiteText::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader(*this, dict).Bool(kFixOn);
-}
-
 void GpetTextWhiteText::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202425);
     if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202453);
@@ -199,11 +179,10 @@ void GpetTextWhiteText::DescribeSettings(GpetItemSummary& summary) {
 
 GpetTextBlackText::GpetTextBlackText() : GpetProfileItem(kTypeID) {}
 
-void GpetTextBlackText::SetDefaults() {
-    SetParameter(kSizeLimitOn, GValue(false));
-    SetParameter(kSize, GValue(12.0));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kStoredFlag, GValue(true));
+const GpetParameterTable& GpetTextBlackText::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kSizeLimitOn, false), GpetRealRow(kSize, 12.0),
+                                           GpetBoolRow(kFixOn, false), GpetBoolRow(kStoredFlag, true)});
+    return table;
 }
 
 namespace {
@@ -223,7 +202,7 @@ void GpetTextBlackText::CreateCheckVisitors(GmProfile* profile, GpetVisitorList&
     GetSeverityLevel(level, signOff);
     GOVSelectTextPointSize* size = nullptr;
     if (GetBoolParameter(kSizeLimitOn))
-        size = new GOVSelectTextPointSize(GComparatorBase::kLessOrEqual, GpetPageReal(*this, kSize));
+        size = new GOVSelectTextPointSize(GComparatorBase::kLessOrEqual, GpetRealParameter(*this, kSize));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
     VisitorListAppendSelect(list, TextOrSizeSelection(size, false));
     AppendBlackTextSelection(list, 2);
@@ -239,7 +218,7 @@ void GpetTextBlackText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
     if (!GetBoolParameter(kFixOn)) return;
     GOVSelectTextPointSize* size = nullptr;
     if (GetBoolParameter(kSizeLimitOn))
-        size = new GOVSelectTextPointSize(GComparatorBase::kLessOrEqual, GpetPageReal(*this, kSize));
+        size = new GOVSelectTextPointSize(GComparatorBase::kLessOrEqual, GpetRealParameter(*this, kSize));
     auto change = [&](GOVDefaultChange* visitor) {
         visitor->SetLogging(logging);
         VisitorListAppendChange(list, visitor);
@@ -270,7 +249,7 @@ long GpetTextBlackText::ImportFromLegacyProfile(GmProfile& profile) {
 bool GpetTextBlackText::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
     const bool limit = GetBoolParameter(kSizeLimitOn);
     if (limit != other.GetBoolParameter(kSizeLimitOn)) return false;
-    return !limit || GpetPageReal(*this, kSize) == GpetPageReal(other, kSize);
+    return !limit || GpetRealParameter(*this, kSize) == GpetRealParameter(other, kSize);
 }
 
 bool GpetTextBlackText::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
@@ -278,26 +257,14 @@ bool GpetTextBlackText::IsAtLeastAsStrictAs(const GpetProfileItem& other, const 
     // Without a limit every black text is checked.
     if (!mine && theirs) return true;
     if (!mine || !theirs) return false;
-    return GpetPageReal(*this, kSize) > GpetPageReal(other, kSize);
-}
-
-void GpetTextBlackText::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kSizeLimitOn, kSize, kFixOn, kStoredFlag});
-}
-
-void GpetTextBlackText::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kSizeLimitOn);
-    read.Double(kSize);
-    read.Bool(kFixOn);
-    read.Bool(kStoredFlag);
+    return GpetRealParameter(*this, kSize) > GpetRealParameter(other, kSize);
 }
 
 void GpetTextBlackText::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, 202420);
     if (GetBoolParameter(kSizeLimitOn)) {
         GpetPageLine(summary.checkLines, 202421);
-        summary.checkLines.Add(GLngString(0, {GString(GpetPageReal(*this, kSize))}));
+        summary.checkLines.Add(GLngString(0, {GString(GpetRealParameter(*this, kSize))}));
         GpetPageLine(summary.checkLines, 202412);
     }
     if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, 202452);
@@ -307,8 +274,9 @@ void GpetTextBlackText::DescribeSettings(GpetItemSummary& summary) {
 
 GpetInvisibleText::GpetInvisibleText() : GpetProfileItem(kTypeID) {}
 
-void GpetInvisibleText::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetInvisibleText::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetInvisibleText::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -328,14 +296,6 @@ void GpetInvisibleText::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorL
 long GpetInvisibleText::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, kLegacyTextSection, 22009, {22009, 22202},
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 22202) != 0)); });
-}
-
-void GpetInvisibleText::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn});
-}
-
-void GpetInvisibleText::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader(*this, dict).Bool(kFixOn);
 }
 
 void GpetInvisibleText::DescribeSettings(GpetItemSummary& summary) {

@@ -204,7 +204,7 @@ TEST_F(InkCoverageItem, SettingsStrictnessSummaryAndImport) {
         EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);
         EXPECT_EQ(imported.GetLongParameter(11000), 320);
         EXPECT_EQ(imported.GetLongParameter(11014), i.kind);
-        EXPECT_DOUBLE_EQ(GpetPageReal(imported, 11013), i.value);
+        EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 11013), i.value);
         EXPECT_TRUE(imported.GetBoolParameter(11012));
         EXPECT_TRUE(imported.GetBoolParameter(11001));
         EXPECT_EQ(imported.GetLongParameter(11002), 3);

@@ -21,14 +21,6 @@ using Strings = std::vector<std::string>;
 
 class LineArtItems : public PageItemsTest {};
 
-template <class Item>
-std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<Item>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 std::vector<long> Ids(const GTable<GLngString>& lines) {
     std::vector<long> ids;
     for (size_t i = 0; i < lines.GetSize(); ++i) ids.push_back(lines[i].GetID());
@@ -52,7 +44,7 @@ std::string NodesPdf(const std::string& path) {
 }
 
 TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
-    auto item = NewItem<GpetLineArtNodes>({{23003, GValue(500L)}, {100004, GValue(2L)}});
+    auto item = NewPageItem<GpetLineArtNodes>({{23003, GValue(500L)}, {100004, GValue(2L)}});
     GpetVisitorList check, fix;
     item->CreateCheckVisitors(nullptr, check);
     item->CreateFixVisitors(nullptr, true, fix);
@@ -63,7 +55,7 @@ TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
 
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem<GpetLineArtNodes>({}));
+    profile.Add(*NewPageItem<GpetLineArtNodes>({}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {" Operation=1", "Check number of path nodes Limit=1000"};
     if (compiled.size() > expected.size()) compiled.resize(expected.size());
@@ -72,7 +64,7 @@ TEST_F(LineArtItems, NodesItemAppendsThePathLengthCheckUnderTheWholeSelection) {
 
 TEST_F(LineArtItems, NodesItemDictionaryRoundTripStrictnessAndSummary) {
     GmProfile store;
-    auto nodes = NewItem<GpetLineArtNodes>({{23003, GValue(250L)}, {100004, GValue(1L)}});
+    auto nodes = NewPageItem<GpetLineArtNodes>({{23003, GValue(250L)}, {100004, GValue(1L)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     nodes->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -92,8 +84,8 @@ TEST_F(LineArtItems, NodesItemDictionaryRoundTripStrictnessAndSummary) {
     } cases[] = {{500, 1000, false, true}, {500, 500, true, false}, {1000, 500, false, false}, {0, 1, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.self) + " vs " + std::to_string(c.other));
-        auto a = NewItem<GpetLineArtNodes>({{23003, GValue(c.self)}});
-        auto b = NewItem<GpetLineArtNodes>({{23003, GValue(c.other)}});
+        auto a = NewPageItem<GpetLineArtNodes>({{23003, GValue(c.self)}});
+        auto b = NewPageItem<GpetLineArtNodes>({{23003, GValue(c.other)}});
         EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
         EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
     }
@@ -146,7 +138,7 @@ TEST_F(LineArtItems, NodesCheckCountsEveryPathAlsoInFormsAndSurvivesDamagedConte
         SCOPED_TRACE(c.limit);
         ItemTestProfile profile;
         profile.AddFixingSwitch(false);
-        profile.Add(*NewItem<GpetLineArtNodes>({{23003, GValue(c.limit)}}));
+        profile.Add(*NewPageItem<GpetLineArtNodes>({{23003, GValue(c.limit)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrPathTooManyNodes), c.found);
     }
     EXPECT_EQ(PdfBuilder::Fingerprint(input), before);
@@ -188,11 +180,11 @@ size_t DifferingBytes(const std::string& a, const std::string& b) {
 }
 
 TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport) {
-    auto item = NewItem<GpetLineArtInvisible>({{23008, GValue(true)}});
+    auto item = NewPageItem<GpetLineArtInvisible>({{23008, GValue(true)}});
     GpetVisitorList check, fix, off;
     item->CreateCheckVisitors(nullptr, check);
     item->CreateFixVisitors(nullptr, true, fix);
-    NewItem<GpetLineArtInvisible>({})->CreateFixVisitors(nullptr, true, off);
+    NewPageItem<GpetLineArtInvisible>({})->CreateFixVisitors(nullptr, true, off);
     ASSERT_EQ(Describe(check).size(), 2u);
     EXPECT_EQ(Describe(check)[1], "Check invisible paths");
     ASSERT_EQ(Describe(fix).size(), 2u);
@@ -208,7 +200,7 @@ TEST_F(LineArtItems, InvisibleItemVisitorsSettingsAndImport) {
     ASSERT_TRUE(back);
     EXPECT_TRUE(SameItemParameters(*back, *item));
     // Base comparisons: always equal, never stricter.
-    auto plain = NewItem<GpetLineArtInvisible>({});
+    auto plain = NewPageItem<GpetLineArtInvisible>({});
     EXPECT_TRUE(item->IsEqualTo(*plain, store, store));
     EXPECT_FALSE(item->IsAtLeastAsStrictAs(*plain, store, store));
 
@@ -245,12 +237,12 @@ TEST_F(LineArtItems, InvisiblePathsAreFoundAndTheFixRemovesOnlyThem) {
 
     ItemTestProfile checkOnly;
     checkOnly.AddFixingSwitch(false);
-    checkOnly.Add(*NewItem<GpetLineArtInvisible>({}));
+    checkOnly.Add(*NewPageItem<GpetLineArtInvisible>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrInvisiblePath), 2u);
 
     ItemTestProfile fixing;
     fixing.AddFixingSwitch(true);
-    fixing.Add(*NewItem<GpetLineArtInvisible>({{23008, GValue(true)}}));
+    fixing.Add(*NewPageItem<GpetLineArtInvisible>({{23008, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrInvisiblePathRemoved), 2u);
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, output), kStrInvisiblePath), 0u);
@@ -278,8 +270,8 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile) {
         {"above, no fix", 0, false, 2}, {"below, fix", 1, true, 1}, {"other comparison counts as below", 7, true, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto item =
-            NewItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(2.5)}, {23007, GValue(c.fix)}});
+        auto item = NewPageItem<GpetLineArtFlatness>(
+            {{23004, GValue(c.comparison)}, {23005, GValue(2.5)}, {23007, GValue(c.fix)}});
         GpetVisitorList checkList, fixList;
         item->CreateCheckVisitors(nullptr, checkList);
         item->CreateFixVisitors(nullptr, true, fixList);
@@ -292,7 +284,7 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile) {
 
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(3.0)}, {23007, GValue(true)}}));
+    profile.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(3.0)}, {23007, GValue(true)}}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {"Select paths by flatness", "Set flatness", "Select paths by flatness", "Check flatness"};
     if (compiled.size() > expected.size()) compiled.resize(expected.size());
@@ -301,7 +293,7 @@ TEST_F(LineArtItems, FlatnessItemVisitorsAndCompiledProfile) {
 
 TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
     GmProfile store;
-    auto item = NewItem<GpetLineArtFlatness>({{23004, GValue(1L)}, {23005, GValue(0.5)}, {23007, GValue(true)}});
+    auto item = NewPageItem<GpetLineArtFlatness>({{23004, GValue(1L)}, {23005, GValue(0.5)}, {23007, GValue(true)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -321,8 +313,9 @@ TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
     for (const auto& c : strict) {
         SCOPED_TRACE(std::to_string(c.cmpA) + "/" + std::to_string(c.a) + " vs " + std::to_string(c.cmpB) + "/" +
                      std::to_string(c.b));
-        auto a = NewItem<GpetLineArtFlatness>({{23004, GValue(c.cmpA)}, {23005, GValue(c.a)}});
-        auto b = NewItem<GpetLineArtFlatness>({{23004, GValue(c.cmpB)}, {23005, GValue(c.b)}, {23007, GValue(true)}});
+        auto a = NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.cmpA)}, {23005, GValue(c.a)}});
+        auto b =
+            NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.cmpB)}, {23005, GValue(c.b)}, {23007, GValue(true)}});
         EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
         EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
     }
@@ -343,11 +336,11 @@ TEST_F(LineArtItems, FlatnessItemSettingsStrictnessAndLegacyImport) {
     imported.SetDefaults();
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
     EXPECT_EQ(imported.GetLongParameter(23004), 0);
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 23005), 2.5);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23005), 2.5);
     EXPECT_TRUE(imported.GetBoolParameter(23007));
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
     EXPECT_EQ(imported.GetLongParameter(23004), 1);
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 23005), 0.25);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23005), 0.25);
     EXPECT_FALSE(imported.GetBoolParameter(23007));
     EXPECT_EQ(imported.GetLongParameter(100004), 1);
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 0);
@@ -385,19 +378,19 @@ TEST_F(LineArtItems, FlatnessCheckFindsAndTheFixSetsTheThreshold) {
         SCOPED_TRACE(std::to_string(c.comparison) + " " + std::to_string(c.threshold));
         ItemTestProfile profile;
         profile.AddFixingSwitch(false);
-        profile.Add(*NewItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(c.threshold)}}));
+        profile.Add(*NewPageItem<GpetLineArtFlatness>({{23004, GValue(c.comparison)}, {23005, GValue(c.threshold)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrFlatnessFound), c.found);
     }
 
     const std::string output = TempPath("flatness-fixed.pdf");
     ItemTestProfile fixing;
     fixing.AddFixingSwitch(true);
-    fixing.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(4.0)}, {23007, GValue(true)}}));
+    fixing.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}, {23007, GValue(true)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrFlatnessChanged), 2u);
     EXPECT_TRUE(QpdfCheck(output));
     ItemTestProfile recheck;
     recheck.AddFixingSwitch(false);
-    recheck.Add(*NewItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));
+    recheck.Add(*NewPageItem<GpetLineArtFlatness>({{23005, GValue(4.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrFlatnessFound), 0u);
     // The saved content sets the new flatness and no longer the old ones.
     const std::string content =

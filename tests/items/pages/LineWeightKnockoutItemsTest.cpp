@@ -98,8 +98,8 @@ TEST_F(LineWeightKnockoutItems, LineWeightVisitorsInBothModes) {
 
 TEST_F(LineWeightKnockoutItems, LineWeightStoredFormatFollowsTheNewWidth) {
     auto item = NewItem<GpetLineArtLineWeight>({});
-    EXPECT_DOUBLE_EQ(GpetPageReal(*item, 23000), 0.14);
-    EXPECT_DOUBLE_EQ(GpetPageReal(*item, 23011), 0.14);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(*item, 23000), 0.14);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(*item, 23011), 0.14);
     EXPECT_EQ(item->GetVariableAttributes(), nullptr);
     EXPECT_TRUE(item->IsVersion1Compatible());
     EXPECT_EQ(StoredFormat(*item), 1);
@@ -128,7 +128,7 @@ TEST_F(LineWeightKnockoutItems, LineWeightStoredFormatFollowsTheNewWidth) {
     GpetLineArtLineWeight old;
     old.SetDefaults();
     old.ReadParameters(settings.GetDict());
-    EXPECT_DOUBLE_EQ(GpetPageReal(old, 23011), 0.5);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(old, 23011), 0.5);
 
     // Missing keys read as zero or as the key of the same type before them, never the default.
     GOPDFDict empty(store.GetDoc());
@@ -136,12 +136,12 @@ TEST_F(LineWeightKnockoutItems, LineWeightStoredFormatFollowsTheNewWidth) {
     GpetLineArtLineWeight missing;
     missing.SetDefaults();
     missing.ReadParameters(empty);
-    EXPECT_DOUBLE_EQ(GpetPageReal(missing, 23000), 0.0);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(missing, 23000), 0.0);
     GOPDFDict onlyWidth(store.GetDoc());
     onlyWidth.PutInteger(100005, 2);
     onlyWidth.PutReal(23000, 0.25);
     missing.ReadParameters(onlyWidth);
-    EXPECT_DOUBLE_EQ(GpetPageReal(missing, 23011), 0.25);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(missing, 23011), 0.25);
 }
 
 TEST_F(LineWeightKnockoutItems, LineWeightStrictnessSummaryAndLegacyImport) {
@@ -194,14 +194,14 @@ TEST_F(LineWeightKnockoutItems, LineWeightStrictnessSummaryAndLegacyImport) {
     imported.SetDefaults();
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
     EXPECT_FALSE(imported.GetBoolParameter(23001));
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 23000), 0.2);
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 23011), 0.2);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23000), 0.2);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23011), 0.2);
     EXPECT_TRUE(imported.GetBoolParameter(23006));
     EXPECT_EQ(imported.GetLongParameter(100004), 0);
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
     EXPECT_TRUE(imported.GetBoolParameter(23001));
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 23000), 0.3);
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 23011), 0.3);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23000), 0.3);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 23011), 0.3);
     EXPECT_EQ(imported.GetLongParameter(23002), 2);
     EXPECT_FALSE(imported.GetBoolParameter(23006));
     EXPECT_EQ(imported.GetLongParameter(100004), 1);

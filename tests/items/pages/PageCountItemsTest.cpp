@@ -25,14 +25,6 @@ using Strings = std::vector<std::string>;
 
 class PageCountItems : public PageItemsTest {};
 
-template <class Item>
-std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<Item>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 struct SequenceCase {
     const char* name;
     std::function<std::unique_ptr<GpetProfileItem>()> make;
@@ -44,48 +36,48 @@ TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
     const Strings noFix;
     const SequenceCase cases[] = {
         {"empty page defaults",
-         [] { return NewItem<GpetEmptyPage>({}); },
+         [] { return NewPageItem<GpetEmptyPage>({}); },
          {"Check empty pages UseBox=false BoxType=1"},
          noFix},
         {"empty page with box kind but flag off",
          [] {
-             return NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6040, GValue(3L)}});
+             return NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6040, GValue(3L)}});
          },
          {"Check empty pages UseBox=false BoxType=1"},
          {"Remove empty pages UseBox=false BoxType=1"}},
         {"empty page in the trim box",
          [] {
-             return NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(true)}, {6040, GValue(2L)}});
+             return NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(true)}, {6040, GValue(2L)}});
          },
          {"Check empty pages UseBox=true BoxType=4"},
          {"Remove empty pages UseBox=true BoxType=4"}},
         {"page count less than 4",
          [] {
-             return NewItem<GpetNumberOfPages>({{6041, GValue(0L)}, {6042, GValue(4L)}});
+             return NewPageItem<GpetNumberOfPages>({{6041, GValue(0L)}, {6042, GValue(4L)}});
          },
          {"Check number of pages Relation=5 Number=4"},
          noFix},
         {"page count odd, fix to a multiple",
          [] {
-             return NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(7L)}, {6055, GValue(2L)}});
+             return NewPageItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(7L)}, {6055, GValue(2L)}});
          },
          {"Check number of pages Relation=7 Number=1"},
          {" Operation=1", "Select pages by page count Relation=8 Number=1", " Operation=4",
           "Add empty pages Relation=1 Number=2"}},
         {"page count multiple, fix to at least",
          [] {
-             return NewItem<GpetNumberOfPages>({{6053, GValue(true)},
-                                                {6041, GValue(8L)},
-                                                {6042, GValue(4L)},
-                                                {6054, GValue(1L)},
-                                                {6055, GValue(8L)}});
+             return NewPageItem<GpetNumberOfPages>({{6053, GValue(true)},
+                                                    {6041, GValue(8L)},
+                                                    {6042, GValue(4L)},
+                                                    {6054, GValue(1L)},
+                                                    {6055, GValue(8L)}});
          },
          {"Check number of pages Relation=9 Number=4"},
          {" Operation=1", "Select pages by page count Relation=9 Number=4", " Operation=4",
           "Add empty pages Relation=2 Number=8"}},
         {"unknown condition and fix mode",
          [] {
-             return NewItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(12L)}, {6054, GValue(7L)}});
+             return NewPageItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(12L)}, {6054, GValue(7L)}});
          },
          {"Check number of pages Relation=3 Number=1"},
          {" Operation=1", "Select pages by page count Relation=3 Number=1", " Operation=4",
@@ -108,9 +100,9 @@ TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
 TEST_F(PageCountItems, ProfileCompilesToTheFixesAndChecksWithTheirPreSelections) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem<GpetNumberOfPages>(
+    profile.Add(*NewPageItem<GpetNumberOfPages>(
         {{6053, GValue(true)}, {6041, GValue(8L)}, {6042, GValue(4L)}, {6055, GValue(4L)}}));
-    profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(false)}}));
+    profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(false)}}));
     const Strings expected = {
         " Operation=1",
         "Select pages by page count Relation=9 Number=4",
@@ -128,13 +120,13 @@ TEST_F(PageCountItems, ProfileCompilesToTheFixesAndChecksWithTheirPreSelections)
 
 TEST_F(PageCountItems, DictionaryRoundTripAndMissingKeysTakeThePreviousValueOfTheirType) {
     GmProfile store;
-    auto pages = NewItem<GpetNumberOfPages>({{6053, GValue(true)},
-                                             {6041, GValue(8L)},
-                                             {6042, GValue(6L)},
-                                             {6054, GValue(1L)},
-                                             {6055, GValue(12L)},
-                                             {100004, GValue(2L)}});
-    auto empty = NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6057, GValue(false)}});
+    auto pages = NewPageItem<GpetNumberOfPages>({{6053, GValue(true)},
+                                                 {6041, GValue(8L)},
+                                                 {6042, GValue(6L)},
+                                                 {6054, GValue(1L)},
+                                                 {6055, GValue(12L)},
+                                                 {100004, GValue(2L)}});
+    auto empty = NewPageItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6057, GValue(false)}});
     for (GpetProfileItem* item :
          {static_cast<GpetProfileItem*>(pages.get()), static_cast<GpetProfileItem*>(empty.get())}) {
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -247,8 +239,8 @@ TEST_F(PageCountItems, NumberOfPagesStrictness) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.tCondition) + "/" + std::to_string(c.tNumber) + " vs " +
                      std::to_string(c.oCondition) + "/" + std::to_string(c.oNumber));
-        auto t = NewItem<GpetNumberOfPages>({{6041, GValue(c.tCondition)}, {6042, GValue(c.tNumber)}});
-        auto o = NewItem<GpetNumberOfPages>({{6041, GValue(c.oCondition)}, {6042, GValue(c.oNumber)}});
+        auto t = NewPageItem<GpetNumberOfPages>({{6041, GValue(c.tCondition)}, {6042, GValue(c.tNumber)}});
+        auto o = NewPageItem<GpetNumberOfPages>({{6041, GValue(c.oCondition)}, {6042, GValue(c.oNumber)}});
         EXPECT_EQ(t->IsEqualTo(*o, a, b), c.equal);
         EXPECT_EQ(t->IsAtLeastAsStrictAs(*o, a, b), c.atLeast);
     }
@@ -257,7 +249,7 @@ TEST_F(PageCountItems, NumberOfPagesStrictness) {
 TEST_F(PageCountItems, EmptyPageStrictnessComparesTheBoxSettingsOnly) {
     GmProfile a, b;
     auto item = [](bool useBox, long kind, bool fix) {
-        return NewItem<GpetEmptyPage>({{6039, GValue(useBox)}, {6040, GValue(kind)}, {6052, GValue(fix)}});
+        return NewPageItem<GpetEmptyPage>({{6039, GValue(useBox)}, {6040, GValue(kind)}, {6052, GValue(fix)}});
     };
     EXPECT_TRUE(item(false, 0, false)->IsEqualTo(*item(false, 0, true), a, b));
     EXPECT_FALSE(item(false, 3, false)->IsEqualTo(*item(false, 0, false), a, b));
@@ -281,20 +273,20 @@ TEST_F(PageCountItems, Summaries) {
         std::vector<int32_t> check, fix;
     };
     Case cases[] = {
-        {"empty page flag off, kind 3", NewItem<GpetEmptyPage>({{6040, GValue(3L)}}), {200510}, {}},
+        {"empty page flag off, kind 3", NewPageItem<GpetEmptyPage>({{6040, GValue(3L)}}), {200510}, {}},
         {"empty page in the bleed box",
-         NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6052, GValue(true)}}),
+         NewPageItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}, {6052, GValue(true)}}),
          {200510, 200580, 200517},
          {200570}},
-        {"count even: no number line", NewItem<GpetNumberOfPages>({{6041, GValue(6L)}}), {200519, 200524}, {}},
-        {"count odd: no number line", NewItem<GpetNumberOfPages>({{6041, GValue(7L)}}), {200519, 200525}, {}},
-        {"count multiple", NewItem<GpetNumberOfPages>({{6041, GValue(8L)}}), {200519, 200527, 0}, {}},
+        {"count even: no number line", NewPageItem<GpetNumberOfPages>({{6041, GValue(6L)}}), {200519, 200524}, {}},
+        {"count odd: no number line", NewPageItem<GpetNumberOfPages>({{6041, GValue(7L)}}), {200519, 200525}, {}},
+        {"count multiple", NewPageItem<GpetNumberOfPages>({{6041, GValue(8L)}}), {200519, 200527, 0}, {}},
         {"count at least, fix",
-         NewItem<GpetNumberOfPages>({{6041, GValue(5L)}, {6053, GValue(true)}, {6054, GValue(1L)}}),
+         NewPageItem<GpetNumberOfPages>({{6041, GValue(5L)}, {6053, GValue(true)}, {6054, GValue(1L)}}),
          {200519, 200506, 0},
          {200571, 200581, 200582, 0}},
         {"unknown condition and fix mode",
-         NewItem<GpetNumberOfPages>({{6041, GValue(11L)}, {6053, GValue(true)}, {6054, GValue(4L)}}),
+         NewPageItem<GpetNumberOfPages>({{6041, GValue(11L)}, {6053, GValue(true)}, {6054, GValue(4L)}}),
          {200519, 0},
          {200571, 200581, 0, 0}},
     };
@@ -305,11 +297,11 @@ TEST_F(PageCountItems, Summaries) {
         EXPECT_EQ(Ids(summary.checkLines), c.check);
         EXPECT_EQ(Ids(summary.fixLines), c.fix);
     }
-    auto bleed = NewItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}});
+    auto bleed = NewPageItem<GpetEmptyPage>({{6039, GValue(true)}, {6040, GValue(4L)}});
     GpetItemSummary summary;
     bleed->DescribeSettings(summary);
     EXPECT_EQ(summary.checkLines[2].GetID(), GetRegionRelationText(3).GetID());
-    auto multiple = NewItem<GpetNumberOfPages>({{6041, GValue(8L)}, {6042, GValue(16L)}});
+    auto multiple = NewPageItem<GpetNumberOfPages>({{6041, GValue(8L)}, {6042, GValue(16L)}});
     GpetItemSummary numbers;
     multiple->DescribeSettings(numbers);
     ASSERT_EQ(numbers.checkLines[2].GetParams().size(), 1u);
@@ -356,7 +348,7 @@ TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee) {
         SCOPED_TRACE(c.name);
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
-        profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
+        profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}, {6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
         const std::string output = TempPath(std::string("empty-removed-") + (c.useBox ? "trim" : "page") + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), c.found);
@@ -366,7 +358,7 @@ TEST_F(PageCountItemsOnFiles, EmptyPagesAreReportedAndRemovedAsTheToolsSee) {
         for (const char* page : {"Page 1", "Page 3", "Page 5"}) EXPECT_NE(text.find(page), std::string::npos) << page;
 
         ItemTestProfile checkOnly;
-        checkOnly.Add(*NewItem<GpetEmptyPage>({{6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
+        checkOnly.Add(*NewPageItem<GpetEmptyPage>({{6039, GValue(c.useBox)}, {6040, GValue(2L)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), c.found);
     }
 }
@@ -379,7 +371,7 @@ TEST_F(PageCountItemsOnFiles, AllPagesEmptyKeepsOnePageAndLogsTheFailure) {
     ASSERT_TRUE(pdf.WriteTo(input));
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(true)}}));
+    profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageNotRemoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), 1u);
@@ -405,11 +397,11 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
         SCOPED_TRACE(c.name);
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
-        profile.Add(*NewItem<GpetNumberOfPages>({{6053, GValue(true)},
-                                                 {6041, GValue(c.condition)},
-                                                 {6042, GValue(c.number)},
-                                                 {6054, GValue(c.fixMode)},
-                                                 {6055, GValue(c.fixNumber)}}));
+        profile.Add(*NewPageItem<GpetNumberOfPages>({{6053, GValue(true)},
+                                                     {6041, GValue(c.condition)},
+                                                     {6042, GValue(c.number)},
+                                                     {6054, GValue(c.fixMode)},
+                                                     {6055, GValue(c.fixNumber)}}));
         const std::string output = TempPath("count-fixed.pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(PdfInfoPages(output), c.pagesAfter);
@@ -423,7 +415,7 @@ TEST_F(PageCountItemsOnFiles, PageCountIsCheckedAndPagesAreAddedAsPdfinfoCounts)
         }
 
         ItemTestProfile checkOnly;
-        checkOnly.Add(*NewItem<GpetNumberOfPages>({{6041, GValue(c.condition)}, {6042, GValue(c.number)}}));
+        checkOnly.Add(*NewPageItem<GpetNumberOfPages>({{6041, GValue(c.condition)}, {6042, GValue(c.number)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrNumPagesFails), c.checkFindings);
     }
 }
@@ -469,7 +461,7 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
 
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem<GpetEmptyPage>({{6052, GValue(true)}}));
+    profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(true)}}));
     const std::string output = TempPath("printing-marks-removed.pdf");
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrEmptyPageRemoved), cases.size() - size_t(printing));
@@ -490,6 +482,6 @@ TEST_F(PageCountItemsOnFiles, APageIsEmptyOnlyWhenNothingOnItPrints) {
     }
 
     ItemTestProfile checkOnly;
-    checkOnly.Add(*NewItem<GpetEmptyPage>({}));
+    checkOnly.Add(*NewPageItem<GpetEmptyPage>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrEmptyPage), cases.size() - size_t(printing));
 }

@@ -28,14 +28,6 @@ protected:
     }
 };
 
-template <class Item>
-std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<Item>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 bool QpdfChecks(const std::string& path) {
     return RunTestCommand("qpdf --check " + ShellQuote(path) + " >/dev/null 2>&1; echo $?").output == "0\n";
 }
@@ -96,12 +88,12 @@ TEST_F(PageEdgeItems, ObjectsOutsideTheTrimBoxAreReportedAndRemovedAsTheRenderSh
     ASSERT_TRUE(before.Dark(2, 2, 14, 14));
     ASSERT_TRUE(before.Dark(60, 60, 100, 100));
 
-    auto trim = NewItem<GpetObjectsOutsidePageBox>({{6043, GValue(2L)}});
+    auto trim = NewPageItem<GpetObjectsOutsidePageBox>({{6043, GValue(2L)}});
     EXPECT_EQ(CountFindings(RunItemProfile(*ProfileOf(*trim), in), kStrObjectOutsideBox), 1u);
-    auto media = NewItem<GpetObjectsOutsidePageBox>({{6043, GValue(0L)}});
+    auto media = NewPageItem<GpetObjectsOutsidePageBox>({{6043, GValue(0L)}});
     EXPECT_EQ(CountFindings(RunItemProfile(*ProfileOf(*media), in), kStrObjectOutsideBox), 0u);
 
-    auto fix = NewItem<GpetObjectsOutsidePageBox>({{6043, GValue(2L)}, {6056, GValue(true)}});
+    auto fix = NewPageItem<GpetObjectsOutsidePageBox>({{6043, GValue(2L)}, {6056, GValue(true)}});
     const std::string out = TempPath("edge_outside_fixed.pdf");
     const auto ids = RunItemProfile(*ProfileOf(*fix, true), in, out);
     EXPECT_EQ(CountFindings(ids, kStrObjectOutsideBox), 0u);
@@ -114,7 +106,7 @@ TEST_F(PageEdgeItems, ObjectsOutsideTheTrimBoxAreReportedAndRemovedAsTheRenderSh
 }
 
 TEST_F(PageEdgeItems, OutsideItemVisitorsSettingsAndComparison) {
-    auto nine = NewItem<GpetObjectsOutsidePageBox>({{6043, GValue(9L)}, {6056, GValue(true)}});
+    auto nine = NewPageItem<GpetObjectsOutsidePageBox>({{6043, GValue(9L)}, {6056, GValue(true)}});
     GpetVisitorList checks, fixes;
     nine->CreateCheckVisitors(nullptr, checks);
     EXPECT_EQ(Describe(checks), (Strings{"Check objects outside the page box BoxType=1"}));
@@ -126,9 +118,9 @@ TEST_F(PageEdgeItems, OutsideItemVisitorsSettingsAndComparison) {
     VisitorListDestroy(checks);
     VisitorListDestroy(fixes);
     GmProfile a, b;
-    auto zero = NewItem<GpetObjectsOutsidePageBox>({});
+    auto zero = NewPageItem<GpetObjectsOutsidePageBox>({});
     EXPECT_FALSE(zero->IsEqualTo(*nine, a, b));  // both use the media box, yet differ
-    EXPECT_TRUE(zero->IsEqualTo(*NewItem<GpetObjectsOutsidePageBox>({{6056, GValue(true)}}), a, b));
+    EXPECT_TRUE(zero->IsEqualTo(*NewPageItem<GpetObjectsOutsidePageBox>({{6056, GValue(true)}}), a, b));
     EXPECT_FALSE(zero->IsAtLeastAsStrictAs(*zero, a, b));
     GpetItemSummary summary;
     nine->DescribeSettings(summary);
@@ -141,7 +133,7 @@ TEST_F(PageEdgeItems, OutsideItemVisitorsSettingsAndComparison) {
     GmProfile store;
     GOPDFDict dict(store.GetDoc());
     nine->WriteParameters(dict);
-    auto read = NewItem<GpetObjectsOutsidePageBox>({});
+    auto read = NewPageItem<GpetObjectsOutsidePageBox>({});
     read->ReadParameters(dict);
     EXPECT_TRUE(SameItemParameters(*nine, *read));
     ScopedLegacyKeys legacyKeys;
@@ -150,7 +142,7 @@ TEST_F(PageEdgeItems, OutsideItemVisitorsSettingsAndComparison) {
     legacy.Put(8009, GString("1"));
     legacy.Put(8010, GString("3"));
     legacy.Put(8205, GString("1"));
-    auto imported = NewItem<GpetObjectsOutsidePageBox>({});
+    auto imported = NewPageItem<GpetObjectsOutsidePageBox>({});
     EXPECT_EQ(imported->ImportFromLegacyProfile(legacy), 1);
     EXPECT_EQ(imported->GetLongParameter(6043), 3);
     EXPECT_TRUE(imported->GetBoolParameter(6056));
@@ -160,11 +152,11 @@ TEST_F(PageEdgeItems, OutsideItemVisitorsSettingsAndComparison) {
 // --- page bleed --------------------------------------------------------------------------------
 
 std::unique_ptr<GpetPageBleed> BleedItem(double nearZone, double bleed, bool fix = false) {
-    return NewItem<GpetPageBleed>({{6058, GValue(nearZone)},
-                                   {6062, GValue(true)},
-                                   {6064, GValue(bleed)},
-                                   {6068, GValue(true)},
-                                   {6069, GValue(fix)}});
+    return NewPageItem<GpetPageBleed>({{6058, GValue(nearZone)},
+                                       {6062, GValue(true)},
+                                       {6064, GValue(bleed)},
+                                       {6068, GValue(true)},
+                                       {6069, GValue(fix)}});
 }
 
 TEST_F(PageEdgeItems, BleedIsCheckedAndExtendedAsTheRenderShows) {
@@ -174,7 +166,7 @@ TEST_F(PageEdgeItems, BleedIsCheckedAndExtendedAsTheRenderShows) {
     ASSERT_FALSE(before.Dark(12, 21, 19, 59));  // nothing in the left bleed yet
     auto check = BleedItem(5, 6);
     EXPECT_EQ(CountFindings(RunItemProfile(*ProfileOf(*check), in), kStrCloseToPageEdge), 2u);
-    auto bleedOnly = NewItem<GpetPageBleed>({{6064, GValue(6.0)}, {6068, GValue(true)}, {6070, GValue(true)}});
+    auto bleedOnly = NewPageItem<GpetPageBleed>({{6064, GValue(6.0)}, {6068, GValue(true)}, {6070, GValue(true)}});
     EXPECT_EQ(CountFindings(RunItemProfile(*ProfileOf(*bleedOnly), in), kStrCloseToPageEdge), 1u);
 
     auto fix = BleedItem(5, 6, true);
@@ -204,9 +196,9 @@ TEST_F(PageEdgeItems, ADegenerateTrimBoxIsRefusedWithAFinding) {
 }
 
 TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
-    auto item = NewItem<GpetPageBleed>({{6058, GValue(1.0)}, {6063, GValue(2L)}, {6069, GValue(true)}});
+    auto item = NewPageItem<GpetPageBleed>({{6058, GValue(1.0)}, {6063, GValue(2L)}, {6069, GValue(true)}});
     EXPECT_EQ(item->GetPageBoxType(), 4);
-    EXPECT_EQ(NewItem<GpetPageBleed>({{6063, GValue(1L)}})->GetPageBoxType(), 5);
+    EXPECT_EQ(NewPageItem<GpetPageBleed>({{6063, GValue(1L)}})->GetPageBoxType(), 5);
     GpetItemSummary summary;
     item->DescribeSettings(summary);
     std::vector<int32_t> ids;
@@ -220,18 +212,19 @@ TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
     // group exceed T's.
     GmProfile a, b;
     auto group = [](double l1, double l2, double l3, double l4) {
-        return NewItem<GpetPageBleed>({{6058, GValue(l1)}, {6059, GValue(l2)}, {6060, GValue(l3)}, {6061, GValue(l4)}});
+        return NewPageItem<GpetPageBleed>(
+            {{6058, GValue(l1)}, {6059, GValue(l2)}, {6060, GValue(l3)}, {6061, GValue(l4)}});
     };
     EXPECT_TRUE(group(1, 1, 1, 1)->IsAtLeastAsStrictAs(*group(2, 2, 2, 1), a, b));
     EXPECT_FALSE(group(1, 1, 1, 1)->IsAtLeastAsStrictAs(*group(2, 2, 2, 2), a, b));
     EXPECT_TRUE(group(1, 1, 1, 1)->IsEqualTo(*group(1, 1, 1, 1), a, b));
     EXPECT_FALSE(group(1, 1, 1, 1)->IsEqualTo(*group(1, 1, 1, 2), a, b));
     EXPECT_TRUE(group(1, 1, 1, 1)
-                    ->IsEqualTo(*NewItem<GpetPageBleed>({{6058, GValue(1.0)},
-                                                         {6059, GValue(1.0)},
-                                                         {6060, GValue(1.0)},
-                                                         {6061, GValue(1.0)},
-                                                         {6069, GValue(true)}}),
+                    ->IsEqualTo(*NewPageItem<GpetPageBleed>({{6058, GValue(1.0)},
+                                                             {6059, GValue(1.0)},
+                                                             {6060, GValue(1.0)},
+                                                             {6061, GValue(1.0)},
+                                                             {6069, GValue(true)}}),
                                 a, b));
 
     // Stored and read back; a dictionary without the fix key reads it as the stored flag 6038
@@ -239,7 +232,7 @@ TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
     GmProfile store;
     GOPDFDict dict(store.GetDoc());
     item->WriteParameters(dict);
-    auto read = NewItem<GpetPageBleed>({});
+    auto read = NewPageItem<GpetPageBleed>({});
     read->ReadParameters(dict);
     EXPECT_TRUE(SameItemParameters(*item, *read));
     GOPDFDict partial(store.GetDoc());
@@ -252,7 +245,7 @@ TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
     GmProfile legacy;
     legacy.Put(1033, GString("0"));
     for (long key = 38020; key <= 38034; ++key) legacy.Put(key, GString("1"));
-    EXPECT_EQ(NewItem<GpetPageBleed>({})->ImportFromLegacyProfile(legacy), 0);
+    EXPECT_EQ(NewPageItem<GpetPageBleed>({})->ImportFromLegacyProfile(legacy), 0);
     for (long key = 38020; key <= 38034; ++key) EXPECT_EQ(legacy.Has(key), key == 38032) << key;
     GmProfile on;
     on.Put(1033, GString("1"));
@@ -260,7 +253,7 @@ TEST_F(PageEdgeItems, BleedItemVisitorsSettingsAndComparison) {
     on.Put(38021, GString("2.5"));
     on.Put(38026, GString("1"));
     on.Put(38033, GString("1"));
-    auto taken = NewItem<GpetPageBleed>({});
+    auto taken = NewPageItem<GpetPageBleed>({});
     EXPECT_EQ(taken->ImportFromLegacyProfile(on), 1);
     EXPECT_EQ(taken->GetParameter(6058)->GetDouble(), 2.5);
     EXPECT_EQ(taken->GetLongParameter(6063), 1);

@@ -21,48 +21,40 @@ using Strings = std::vector<std::string>;
 
 class PagePositionItems : public PageItemsTest {};
 
-template <class Item>
-std::unique_ptr<Item> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<Item>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<GpetProfileItem>()> make;
         Strings check, fix;
     } cases[] = {
-        {"media box, fix off", [] { return NewItem<GpetPositionMediaBox>({}); }, {"Check media box origin"}, {}},
+        {"media box, fix off", [] { return NewPageItem<GpetPositionMediaBox>({}); }, {"Check media box origin"}, {}},
         {"media box, fix on",
          [] {
-             return NewItem<GpetPositionMediaBox>({{6071, GValue(true)}});
+             return NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}});
          },
          {"Check media box origin"},
          {"Move media box to the origin"}},
         {"scaling, fix off",
          [] {
-             return NewItem<GpetScaledPage>({{6034, GValue(1L)}});
+             return NewPageItem<GpetScaledPage>({{6034, GValue(1L)}});
          },
          {"Check page scaling factor"},
          {}},
         {"scaling, keep size",
          [] {
-             return NewItem<GpetScaledPage>({{6033, GValue(true)}});
+             return NewPageItem<GpetScaledPage>({{6033, GValue(true)}});
          },
          {"Check page scaling factor"},
          {"Remove page scaling factor KeepSize=true"}},
         {"scaling, mode 1",
          [] {
-             return NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
+             return NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
          },
          {"Check page scaling factor"},
          {"Remove page scaling factor KeepSize=false"}},
         {"scaling, mode 2 as 1",
          [] {
-             return NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}});
+             return NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}});
          },
          {"Check page scaling factor"},
          {"Remove page scaling factor KeepSize=false"}},
@@ -86,8 +78,8 @@ TEST_F(PagePositionItems, ItemsAppendTheirVisitorsInOrder) {
 TEST_F(PagePositionItems, ProfileCompilesToTheFixesThenTheChecks) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
-    profile.Add(*NewItem<GpetScaledPage>({{6033, GValue(true)}}));
+    profile.Add(*NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
+    profile.Add(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}}));
     Strings compiled = CompiledSequence(profile);
     const Strings expected = {"Move media box to the origin",
                               " Operation=1",
@@ -101,8 +93,8 @@ TEST_F(PagePositionItems, ProfileCompilesToTheFixesThenTheChecks) {
 
 TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     GmProfile store;
-    auto media = NewItem<GpetPositionMediaBox>({{6071, GValue(true)}, {100004, GValue(1L)}});
-    auto scaled = NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
+    auto media = NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}, {100004, GValue(1L)}});
+    auto scaled = NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}});
     for (GpetProfileItem* item :
          {static_cast<GpetProfileItem*>(media.get()), static_cast<GpetProfileItem*>(scaled.get())}) {
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
@@ -160,12 +152,12 @@ TEST_F(PagePositionItems, DictionaryRoundTripImportAndSummaries) {
     };
     EXPECT_EQ(ids(*media, false), (std::vector<int32_t>{203082}));
     EXPECT_EQ(ids(*media, true), (std::vector<int32_t>{203083}));
-    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}}), true), (std::vector<int32_t>{204223, 204225}));
-    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}}), true),
+    EXPECT_EQ(ids(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}}), true), (std::vector<int32_t>{204223, 204225}));
+    EXPECT_EQ(ids(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(1L)}}), true),
               (std::vector<int32_t>{204224, 204225}));
-    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}}), true),
+    EXPECT_EQ(ids(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(2L)}}), true),
               (std::vector<int32_t>{204225}));
-    EXPECT_EQ(ids(*NewItem<GpetScaledPage>({{6034, GValue(1L)}}), true), (std::vector<int32_t>{}));
+    EXPECT_EQ(ids(*NewPageItem<GpetScaledPage>({{6034, GValue(1L)}}), true), (std::vector<int32_t>{}));
 }
 
 // Runs ------------------------------------------------------------------------------------
@@ -216,12 +208,12 @@ protected:
 TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsContent) {
     const std::string input = MakePages("media-origin.pdf"), output = TempPath("media-origin-fixed.pdf");
     ItemTestProfile checkOnly;
-    checkOnly.Add(*NewItem<GpetPositionMediaBox>({}));
+    checkOnly.Add(*NewPageItem<GpetPositionMediaBox>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrMediaBoxOffOrigin), 1u);
 
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
+    profile.Add(*NewPageItem<GpetPositionMediaBox>({{6071, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrMediaBoxMoved), 1u);
     EXPECT_EQ(CountFindings(ids, kStrMediaBoxOffOrigin), 0u);
@@ -245,7 +237,7 @@ TEST_F(PagePositionItemsOnFiles, MediaBoxOffTheOriginIsReportedAndMovedWithItsCo
 TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved) {
     const std::string input = MakePages("user-unit.pdf");
     ItemTestProfile checkOnly;
-    checkOnly.Add(*NewItem<GpetScaledPage>({}));
+    checkOnly.Add(*NewPageItem<GpetScaledPage>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageScaled), 1u);
 
     struct Case {
@@ -259,7 +251,7 @@ TEST_F(PagePositionItemsOnFiles, ScalingFactorIsReportedAndRemoved) {
         const std::string output = TempPath("user-unit-fixed-" + std::to_string(c.mode) + ".pdf");
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
-        profile.Add(*NewItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(c.mode)}}));
+        profile.Add(*NewPageItem<GpetScaledPage>({{6033, GValue(true)}, {6034, GValue(c.mode)}}));
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrScalingRemoved), 1u);
         EXPECT_TRUE(QpdfCheck(output));

@@ -122,11 +122,11 @@ TEST_F(TextItems, TextSizeVisitorsStrictnessSummaryAndImport) {
     imported.SetDefaults();
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
     EXPECT_FALSE(imported.GetBoolParameter(22001));
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 22000), 6.5);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 22000), 6.5);
     EXPECT_EQ(imported.GetLongParameter(100004), 1);
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 2);
     EXPECT_TRUE(imported.GetBoolParameter(22001));
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 22000), 4);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 22000), 4);
     EXPECT_EQ(imported.GetLongParameter(22002), 3);
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 0);
     for (long key : {22000L, 22001L, 22002L, 22003L, 22004L}) EXPECT_FALSE(legacy.Has(key)) << key;
@@ -220,7 +220,7 @@ TEST_F(TextItems, BlackTextVisitorsSettingsAndImport) {
     imported.SetDefaults();
     EXPECT_EQ(imported.ImportFromLegacyProfile(legacy), 1);
     EXPECT_TRUE(imported.GetBoolParameter(22003));
-    EXPECT_DOUBLE_EQ(GpetPageReal(imported, 22004), 9);
+    EXPECT_DOUBLE_EQ(GpetRealParameter(imported, 22004), 9);
     EXPECT_TRUE(imported.GetBoolParameter(22005));
     for (long key : {22005L, 22006L, 22007L, 22200L}) EXPECT_FALSE(legacy.Has(key)) << key;
 }
