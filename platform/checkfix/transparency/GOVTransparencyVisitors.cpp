@@ -325,7 +325,7 @@ void GOVCheckBlendingColorSpace::Visit(GOPage& page) {
 // GOVChangeBlendingColorSpace -------------------------------------------------------------------
 
 GOVChangeBlendingColorSpace::GOVChangeBlendingColorSpace(long target, long from)
-    : GOVChange(kGOVActionChangeBlendingColorSpace, 1, kStrTitleChangeBlendingColorSpace),
+    : GOVDefaultChange(kGOVActionChangeBlendingColorSpace, 1, kStrTitleChangeBlendingColorSpace),
       fTarget(target),
       fFrom(from) {
     SetReportCategory(GrReportCategory::eFix);

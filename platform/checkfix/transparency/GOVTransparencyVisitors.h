@@ -154,12 +154,13 @@ public:
 // Sets the blending colour space of the selected pages (a transparency group is made where
 // the page has none; its other entries stay). Target and source are BlendCS values; only
 // pages whose space is the source change (kAny: every page whose space is not the target).
-class GOVChangeBlendingColorSpace : public GOVChange {
+class GOVChangeBlendingColorSpace : public GOVDefaultChange {
 public:
     enum BlendCS : long { kNone = 0, kDeviceCMYK = 1, kDeviceRGB = 2, kDeviceGray = 3, kAny = 4 };
 
     GOVChangeBlendingColorSpace(long target = kDeviceCMYK, long from = kAny);
     GOV_DECLARE_CLONE(GOVChangeBlendingColorSpace)
+    using GOVDefaultChange::Visit;
     void StartProcessing() override;
     void StopProcessing() override;
     void LogConfiguration() override;
