@@ -388,9 +388,11 @@ TEST_F(RenderingItems, ChecksFindTheParametersInForceByScope) {
     EXPECT_EQ(PdfBuilder::Fingerprint(input), before);
 }
 
-// The ExtGState dictionaries that the page's content names with gs, as qpdf prints them.
-std::string UsedStates(const std::string& pdf) {
-    return ToolOutput("qpdf --json --json-key=pages --json-key=objects", pdf);
+// The objects of the file as qpdf prints them in JSON (failing the test when qpdf does not).
+std::string ObjectsJson(const std::string& pdf) {
+    const std::string json = ToolOutput("qpdf --json=2 --json-key=qpdf", pdf);
+    EXPECT_NE(json.find("\"obj:1 0 R\""), std::string::npos) << json.substr(0, 300);
+    return json;
 }
 
 TEST_F(RenderingItems, RemovalsSetTheDefaultBackAndPassTheirOwnCheck) {
@@ -450,7 +452,8 @@ TEST_F(RenderingItems, RemovalsSetTheDefaultBackAndPassTheirOwnCheck) {
             EXPECT_GT(difference, 20);  // the gamma is gone: the greys get darker
     }
     // Removing the halftone phase also takes it out of the dictionaries of the page.
-    EXPECT_EQ(UsedStates(TempPath("removed-phase.pdf")).find("/HTP"), std::string::npos);
+    EXPECT_NE(ObjectsJson(input).find("\"/HTP\""), std::string::npos);
+    EXPECT_EQ(ObjectsJson(TempPath("removed-phase.pdf")).find("\"/HTP\""), std::string::npos);
 }
 
 TEST_F(RenderingItems, ApplyingTheTransferKeepsTheLookAndRemovesTheFunctions) {
