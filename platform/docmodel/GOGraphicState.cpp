@@ -90,16 +90,12 @@ void GOGraphicState::ApplyExtGState(
         if (dict.getKey("/op").isBool()) c.overprintFill = dict.getKey("/op").getBoolValue();
         if (num("/OPM", v)) c.overprintMode = int(v);
         if (dict.getKey("/RI").isName()) c.renderingIntent = StripSlash(dict.getKey("/RI").getName());
-        // A device-dependent entry: the later of the two keys wins; the names that set the
-        // device's default (and the identity transfer) leave nothing set.
+        // A device-dependent entry: the second key (/TR2, /BG2, ...) wins over the first.
         auto device = [&dict](const char* key2, const char* key1, QPDFObjectHandle& out) {
-            const char* key = dict.hasKey(key2) ? key2 : key1;
-            if (!key || !dict.hasKey(key)) return;
-            QPDFObjectHandle value = dict.getKey(key);
-            if (value.isName() && (value.getName() == "/Default" || value.getName() == "/Identity"))
-                out = QPDFObjectHandle();
-            else
-                out = value;
+            if (dict.hasKey(key2))
+                out = dict.getKey(key2);
+            else if (key1 && dict.hasKey(key1))
+                out = dict.getKey(key1);
         };
         device("/TR2", "/TR", c.transfer);
         device("/BG2", "/BG", c.blackGeneration);

@@ -19,8 +19,8 @@ struct GOColorState {
     int overprintMode = 0;
     std::string renderingIntent = "RelativeColorimetric";
     // /TR (or /TR2), /BG (/BG2), /UCR (/UCR2), /HT and the halftone origin (/HTP, /HTO) of
-    // the graphic state parameter dictionaries in effect (null when none was set, or when the
-    // entry set the device's default back: the name /Default, or /Identity for a transfer).
+    // the graphic state parameter dictionaries in effect (null when none was set; the names
+    // /Default and /Identity stand for the device's own).
     mutable QPDFObjectHandle transfer, blackGeneration, undercolorRemoval, halftone, halftoneOrigin;
 };
 

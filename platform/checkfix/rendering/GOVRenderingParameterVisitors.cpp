@@ -113,7 +113,8 @@ QPDFObjectHandle& GOVRenderingParameterField(GOColorState& state, GOVRenderingPa
 
 QPDFObjectHandle GOVGetRenderingParameter(const GOColorState& state, GOVRenderingParameter parameter) {
     QPDFObjectHandle value = GOVRenderingParameterField(const_cast<GOColorState&>(state), parameter);
-    if (!value.isInitialized() || value.isNull()) return QPDFObjectHandle();
+    // The names that stand for the device's own setting (and the identity transfer) set nothing.
+    if (!value.isInitialized() || value.isNull() || IsIdentityTransferName(value)) return QPDFObjectHandle();
     return value;
 }
 

@@ -84,7 +84,8 @@ public:
 // Which entry of the graphic state a visitor looks at.
 enum class GOVRenderingParameter { kTransfer, kBlackGeneration, kUndercolorRemoval, kHalftone, kHalftoneOrigin };
 
-// The value in force (null when none), and the field that holds it.
+// The value in force (null when none, or a name that stands for the device's own), and the
+// field that holds it.
 QPDFObjectHandle GOVGetRenderingParameter(const GOColorState& state, GOVRenderingParameter parameter);
 QPDFObjectHandle& GOVRenderingParameterField(GOColorState& state, GOVRenderingParameter parameter);
 // A short text of a value for the findings: "FunctionType 2", "HalftoneType 1", "4 functions",
