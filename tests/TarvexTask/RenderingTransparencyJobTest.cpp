@@ -4,6 +4,8 @@
 // findings route the input, and the fixed documents pass qpdf and their own check again.
 #include <gtest/gtest.h>
 
+#include "GpetColourItems.h"
+#include "GpetDocumentItems.h"
 #include "GpetPageItems.h"
 #include "GpetRenderingItems.h"
 #include "GpetTransparencyItems.h"
@@ -46,6 +48,8 @@ const char* const kRenderingPostScript =
 }  // namespace
 
 TEST(RenderingTransparencyJob, TransparencyFindingsRouteAndTheFixesPassTheirRecheck) {
+    GpetRegisterDocumentItems();
+    GpetRegisterColourItems();
     GpetRegisterPageItems();
     TestFolder folder;
     folder.Write("in.pdf", TransparentPdf());
@@ -67,12 +71,12 @@ TEST(RenderingTransparencyJob, TransparencyFindingsRouteAndTheFixesPassTheirRech
 
     const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");
     ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
-    EXPECT_EQ(before.errors, 4) << before.process.out;  // two transparent squares, the page group, the transfer
+    EXPECT_EQ(before.errors, 3) << before.process.out;  // transparency, the page's blending space, the transfer
     EXPECT_NE(before.process.out.find("TarvexError"), std::string::npos);
 
     const Job fixed = RunItemsJob(folder, "in.pdf", folder / "fix.kfp", "fixed");
     ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
-    EXPECT_EQ(fixed.fixes, 3) << fixed.process.out;
+    EXPECT_EQ(fixed.fixes, 2) << fixed.process.out;  // transparency removed, transfer applied
     EXPECT_EQ(fixed.failures, 0) << fixed.process.out;
     ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
     EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", fixed.saved.string()}).exitCode, 0);
@@ -83,6 +87,8 @@ TEST(RenderingTransparencyJob, TransparencyFindingsRouteAndTheFixesPassTheirRech
 }
 
 TEST(RenderingTransparencyJob, RenderingParametersOfAGhostscriptPdf) {
+    GpetRegisterDocumentItems();
+    GpetRegisterColourItems();
     GpetRegisterPageItems();
     TestFolder folder;
     const fs::path input = folder / "gs.pdf";
