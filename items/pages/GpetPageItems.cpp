@@ -10,7 +10,9 @@
 #include "GpetPageSizeItems.h"
 #include "GpetPageZoneItems.h"
 #include "GpetProfileItemManager.h"
+#include "GpetRenderingItems.h"
 #include "GpetTextItems.h"
+#include "GpetTransparencyItems.h"
 
 namespace {
 template <class Item>
@@ -44,6 +46,15 @@ void GpetRegisterPageItems() {
         Register<GpetInvisibleText>();
         Register<GpetObjectsOutsidePageBox>();
         Register<GpetPageBleed>();
+        Register<GpetRenderingCustomXferCurve>();
+        Register<GpetRenderingCustomHalftone>();
+        Register<GpetRenderingCustomUCR>();
+        Register<GpetRenderingCustomBG>();
+        Register<GpetRenderingHalftonePhase>();
+        Register<GpetTransparency>();
+        Register<GpetTransparencyWithSpotColor>();
+        Register<GpetTransparencyWithOverprint>();
+        Register<GpetTransparencyBlendingCS>();
         return true;
     }();
     (void)registered;

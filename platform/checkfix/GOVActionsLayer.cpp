@@ -50,6 +50,8 @@
 #include "GOVPageBoxLayoutVisitors.h"
 #include "GOVPageZoneVisitors.h"
 #include "GOVPDFVersionVisitors.h"
+#include "GOVRenderingParameterVisitors.h"
+#include "GOVTransparencyVisitors.h"
 #include "GOVSelectInRegion.h"
 #include "GOVStreamEncoding.h"
 #include "GStringPool.h"
@@ -209,6 +211,8 @@ void RegisterActions() {
     GOVRegisterDocumentLevelActions();
     GOVRegisterSpotNameActions();
     GOVRegisterRenderingIntentActions();
+    GOVRegisterRenderingParameterActions();
+    GOVRegisterTransparencyActions();
 }
 }  // namespace
 
@@ -520,6 +524,8 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterDocumentLevelStrings();
         GOVRegisterSpotNameStrings();
         GOVRegisterRenderingIntentStrings();
+        GOVRegisterRenderingParameterStrings();
+        GOVRegisterTransparencyStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

@@ -124,3 +124,8 @@ enum GOVOverprintPurpose : long {
 //   region relations: GOVSelectInRegion::RegionRelation
 //   flatness operators: GOVLineArtVisitors.h
 //   OPI types and versions: XAOpiInfo.h
+//   rendering-parameter purposes (0 all, 1 text and line art, 2 images), the objects of
+//     transfer application and its spot-colour behaviour: GOVTransferSupport::Purpose,
+//     GOVChangeApplyTR::Objects, GOVPrepressSupport (GOVRenderingParameterVisitors.h)
+//   transparency kinds, blending colour spaces, form-contents select actions:
+//     GOVTransparencyVisitors.h

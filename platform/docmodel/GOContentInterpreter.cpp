@@ -394,6 +394,14 @@ public:
         auto content = std::make_unique<GOFormContent>();
         GOGraphicState initial = form.GetGraphicState();
         initial.SetCTM(GMatrix());
+        // A transparency group starts with blend mode, constant alphas and soft mask at their
+        // initial values: the group's result as a whole is composited with those of the Do.
+        if (form.IsTransparencyGroup() && !initial.GetTransparencyState()->IsDefault()) {
+            GOTransparencyState& t = initial.EditTransparencyState();
+            t.blendMode = "Normal";
+            t.fillAlpha = t.strokeAlpha = 1;
+            t.softMask = QPDFObjectHandle();
+        }
         content->SetInitialState(initial);
         content->SetToPageMatrix(form.GetFormMatrix() * form.GetMatrix() * fContent.GetToPageMatrix());
         auto resources = xobj.getDict().getKey("/Resources");

@@ -80,7 +80,7 @@ class Emitter {
 public:
     Emitter(GOContentWriter& writer, const GOContent& content,
             std::function<std::string(const char*, QPDFObjectHandle, const std::string&)> name,
-            std::function<std::string(const GOGraphicState&)> extState)
+            std::function<std::string(const GOGraphicState&, const GOGraphicState&)> extState)
         : fContent(content), fName(std::move(name)), fExtState(std::move(extState)), fBase(content.GetInitialState()) {
         (void)writer;
         fBase.SetCTM(GMatrix());
@@ -256,7 +256,7 @@ private:
             }
             if (a.flatness != b.flatness) fOut += Fmt(a.flatness) + " i\n";
         }
-        if (!SameTransparency(s, fCur)) fOut += NameToken(fExtState(s)) + " gs\n";
+        if (!SameTransparency(s, fCur)) fOut += NameToken(fExtState(s, fCur)) + " gs\n";
         fCur.SetColorState(s.GetColorState());
         fCur.SetLineState(s.GetLineState());
         fCur.SetTransparencyState(s.GetTransparencyState());
@@ -388,7 +388,7 @@ private:
 
     const GOContent& fContent;
     std::function<std::string(const char*, QPDFObjectHandle, const std::string&)> fName;
-    std::function<std::string(const GOGraphicState&)> fExtState;
+    std::function<std::string(const GOGraphicState&, const GOGraphicState&)> fExtState;
     GOGraphicState fBase, fCur;
     std::string fOut;
     bool fGroupOpen = false;
@@ -462,9 +462,10 @@ std::string GOContentWriter::FindOrAddName(const char* category, QPDFObjectHandl
 
 std::string GOContentWriter::Write(const GOContent& content) {
     try {
-        auto extState = [this](const GOGraphicState& s) {
+        auto extState = [this](const GOGraphicState& s, const GOGraphicState& previous) {
             const auto& t = *s.GetTransparencyState();
             const auto& c = *s.GetColorState();
+            const auto& p = *previous.GetColorState();
             auto d = QPDFObjectHandle::newDictionary();
             d.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
             d.replaceKey("/BM", QPDFObjectHandle::newName("/" + t.blendMode));
@@ -478,9 +479,17 @@ std::string GOContentWriter::Write(const GOContent& content) {
             d.replaceKey("/OPM", QPDFObjectHandle::newInteger(c.overprintMode));
             QPDFObjectHandle tr = c.transfer, bg = c.blackGeneration, ucr = c.undercolorRemoval, ht = c.halftone;
             d.replaceKey("/TR2", tr.isInitialized() ? Own(tr) : QPDFObjectHandle::newName("/Default"));
-            if (bg.isInitialized()) d.replaceKey("/BG2", Own(bg));
-            if (ucr.isInitialized()) d.replaceKey("/UCR2", Own(ucr));
-            if (ht.isInitialized()) d.replaceKey("/HT", Own(ht));
+            // Black generation, under-colour removal and halftone are written where they are set,
+            // and set back to the device's default where the state before had one.
+            const auto device = [&d, this](const char* key, QPDFObjectHandle value, QPDFObjectHandle before) {
+                if (value.isInitialized())
+                    d.replaceKey(key, Own(value));
+                else if (before.isInitialized())
+                    d.replaceKey(key, QPDFObjectHandle::newName("/Default"));
+            };
+            device("/BG2", bg, p.blackGeneration);
+            device("/UCR2", ucr, p.undercolorRemoval);
+            device("/HT", ht, p.halftone);
             const std::string text = d.unparse();
             auto it = fGeneratedStates.find(text);
             if (it != fGeneratedStates.end()) return it->second;

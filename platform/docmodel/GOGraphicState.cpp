@@ -75,7 +75,8 @@ void GOGraphicState::ApplyExtGState(
         }
     }
     // Colour.
-    const char* colorKeys[] = {"/OP", "/op", "/OPM", "/RI", "/TR", "/TR2", "/BG", "/BG2", "/UCR", "/UCR2", "/HT"};
+    const char* colorKeys[] = {"/OP",  "/op",  "/OPM",  "/RI", "/TR",  "/TR2", "/BG",
+                               "/BG2", "/UCR", "/UCR2", "/HT", "/HTP", "/HTO"};
     bool anyColor = false;
     for (const char* k : colorKeys) anyColor = anyColor || dict.hasKey(k);
     if (anyColor) {
@@ -89,19 +90,18 @@ void GOGraphicState::ApplyExtGState(
         if (dict.getKey("/op").isBool()) c.overprintFill = dict.getKey("/op").getBoolValue();
         if (num("/OPM", v)) c.overprintMode = int(v);
         if (dict.getKey("/RI").isName()) c.renderingIntent = StripSlash(dict.getKey("/RI").getName());
-        if (dict.hasKey("/TR2"))
-            c.transfer = dict.getKey("/TR2");
-        else if (dict.hasKey("/TR"))
-            c.transfer = dict.getKey("/TR");
-        if (dict.hasKey("/BG2"))
-            c.blackGeneration = dict.getKey("/BG2");
-        else if (dict.hasKey("/BG"))
-            c.blackGeneration = dict.getKey("/BG");
-        if (dict.hasKey("/UCR2"))
-            c.undercolorRemoval = dict.getKey("/UCR2");
-        else if (dict.hasKey("/UCR"))
-            c.undercolorRemoval = dict.getKey("/UCR");
-        if (dict.hasKey("/HT")) c.halftone = dict.getKey("/HT");
+        // A device-dependent entry: the second key (/TR2, /BG2, ...) wins over the first.
+        auto device = [&dict](const char* key2, const char* key1, QPDFObjectHandle& out) {
+            if (dict.hasKey(key2))
+                out = dict.getKey(key2);
+            else if (key1 && dict.hasKey(key1))
+                out = dict.getKey(key1);
+        };
+        device("/TR2", "/TR", c.transfer);
+        device("/BG2", "/BG", c.blackGeneration);
+        device("/UCR2", "/UCR", c.undercolorRemoval);
+        device("/HT", nullptr, c.halftone);
+        device("/HTO", "/HTP", c.halftoneOrigin);
     }
     // Transparency.
     if (dict.hasKey("/BM") || dict.hasKey("/CA") || dict.hasKey("/ca") || dict.hasKey("/SMask") ||

@@ -18,9 +18,10 @@ struct GOColorState {
     bool overprintStroke = false, overprintFill = false;
     int overprintMode = 0;
     std::string renderingIntent = "RelativeColorimetric";
-    // /TR (or /TR2), /BG (/BG2), /UCR (/UCR2) and /HT of the graphic state parameter
-    // dictionaries in effect (null when none was set).
-    mutable QPDFObjectHandle transfer, blackGeneration, undercolorRemoval, halftone;
+    // /TR (or /TR2), /BG (/BG2), /UCR (/UCR2), /HT and the halftone origin (/HTP, /HTO) of
+    // the graphic state parameter dictionaries in effect (null when none was set; the names
+    // /Default and /Identity stand for the device's own).
+    mutable QPDFObjectHandle transfer, blackGeneration, undercolorRemoval, halftone, halftoneOrigin;
 };
 
 // Line part: width, cap, join, miter limit, dash, flatness, stroke adjustment.

@@ -57,6 +57,11 @@ public:
     }
     QPDFObjectHandle GetImageDict() const override { return fStream.getDict(); }
     QPDFObjectHandle GetStream() const { return fStream; }
+    // Draws another image stream here (a changed copy): the content names it when written.
+    void SetStream(QPDFObjectHandle stream) {
+        fStream = stream;
+        Changed();
+    }
     const std::string& GetResourceName() const { return fName; }
 
 private:

@@ -350,3 +350,32 @@ TEST_F(ContentTest, ColourOperatorsLookNamesUpInTheResourcesFirst) {
     EXPECT_EQ(paths[0]->GetGraphicState().GetFillColor().GetColorSpace()->GetType(), GOColorSpaceResource::eCalRGB);
     EXPECT_EQ(paths[1]->GetGraphicState().GetFillColor().GetColorSpace()->GetType(), GOColorSpaceResource::eDeviceCMYK);
 }
+
+// A transparency group composites its content as a whole: its content starts with the blend
+// mode, alphas and soft mask at their initial values; a form that is no group passes the
+// state of its Do on to what it paints.
+TEST_F(ContentTest, TransparencyGroupsStartTheirContentOpaque) {
+    PdfBuilder pdf;
+    const int group = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >>",
+                                    "0 0 10 10 re f");
+    const int plain = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f");
+    pdf.AddPage("/MediaBox [0 0 100 100] /Resources << /XObject << /G " + std::to_string(group) + " 0 R /P " +
+                    std::to_string(plain) +
+                    " 0 R >> /ExtGState << /A << /ca 0.5 /CA 0.4 /BM /Multiply /HTP [1 2] >> >> >>",
+                "/A gs /G Do /P Do");
+    auto q = OpenBytes(pdf.Build());
+    auto c = Interpret(*q);
+    auto forms = All<GOForm>(*c);
+    ASSERT_EQ(forms.size(), 2u);
+    for (GOForm* form : forms) EXPECT_DOUBLE_EQ(form->GetGraphicState().GetFillAlpha(), 0.5);
+    auto inGroup = All<GOPath>(*forms[0]->GetContent());
+    auto inPlain = All<GOPath>(*forms[1]->GetContent());
+    ASSERT_EQ(inGroup.size(), 1u);
+    ASSERT_EQ(inPlain.size(), 1u);
+    EXPECT_TRUE(inGroup[0]->GetGraphicState().GetTransparencyState()->IsDefault());
+    EXPECT_DOUBLE_EQ(inPlain[0]->GetGraphicState().GetFillAlpha(), 0.5);
+    EXPECT_DOUBLE_EQ(inPlain[0]->GetGraphicState().GetStrokeAlpha(), 0.4);
+    EXPECT_EQ(inPlain[0]->GetGraphicState().GetBlendMode(), "Multiply");
+    // The halftone origin is part of the colour state, also inside the group.
+    EXPECT_TRUE(inGroup[0]->GetGraphicState().GetColorState()->halftoneOrigin.isArray());
+}

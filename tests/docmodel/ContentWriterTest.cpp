@@ -253,3 +253,33 @@ TEST_F(ContentTest, MarkedContentIsWrittenAsItWasRead) {
     EXPECT_EQ(points[1]->GetProperties().getKey("/A").getIntValue(), 1);
     EXPECT_EQ(All<GOPath>(*c2)[0]->GetOptionalContent().size(), 1u);
 }
+
+// Device-dependent parameters an object no longer has are set back to the device's default
+// where the state written before had them, so that they do not carry over to it.
+TEST_F(ContentTest, RemovedRenderingParametersDoNotCarryOver) {
+    const char* const kLinear = "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>";
+    auto q = OpenBytes(ContentBuilder::OnePage(
+        "/ExtGState << /P << /BG " + std::string(kLinear) + " /UCR2 " + kLinear +
+            " /HT << /Type /Halftone /HalftoneType 1 /Frequency 60 /Angle 0 /SpotFunction /Round >> /TR " + kLinear +
+            " >> >>",
+        "/P gs 0 0 0 1 k 0 0 10 10 re f 20 20 10 10 re f"));
+    auto c = Interpret(*q);
+    auto paths = All<GOPath>(*c);
+    ASSERT_EQ(paths.size(), 2u);
+    GOColorState& second = paths[1]->EditGraphicState().EditColorState();
+    ASSERT_TRUE(second.blackGeneration.isInitialized());
+    second.blackGeneration = second.undercolorRemoval = second.halftone = second.transfer = QPDFObjectHandle();
+    GOContentWriter::SavePage(*c);
+    const std::string path = Save(*q, "parameters-removed.pdf");
+    EXPECT_TRUE(QpdfCheck(path));
+    auto q2 = OpenFile(path);
+    auto c2 = Interpret(*q2);
+    auto again = All<GOPath>(*c2);
+    ASSERT_EQ(again.size(), 2u);
+    const GOColorState& first = *again[0]->GetGraphicState().GetColorState();
+    EXPECT_TRUE(first.blackGeneration.isDictionary());
+    EXPECT_TRUE(first.halftone.isDictionary());
+    const GOColorState& reset = *again[1]->GetGraphicState().GetColorState();
+    for (QPDFObjectHandle value : {reset.blackGeneration, reset.undercolorRemoval, reset.halftone, reset.transfer})
+        EXPECT_TRUE(!value.isInitialized() || (value.isName() && value.getName() == "/Default")) << value.unparse();
+}

@@ -1,0 +1,337 @@
+#include "GpetRenderingItems.h"
+
+#include <memory>
+
+#include "GOImage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVRenderingParameterVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
+#include "GmProfile.h"
+#include "GpetDocumentItemSupport.h"
+#include "GpetItemSeverity.h"
+#include "GpetItemSummaryTexts.h"
+#include "GpetPageItemSupport.h"
+#include "GpetVisitorList.h"
+
+namespace {
+// The section switch of the rendering checks in older profiles.
+constexpr long kLegacyRenderingSection = 1013;
+
+enum RenderingSummaryIDs : long {
+    kSumBlackGeneration = 201616,
+    kSumBlackGenerationFix = 201658,
+    kSumHalftone = 201612,
+    kSumHalftoneFix = 201654,
+    kSumUnderColorRemoval = 201614,
+    kSumUnderColorRemovalFix = 201656,
+    kSumTransferCurve = 201610,
+    kSumTransferCurveFix = 201676,
+    kSumTransferCurveRemove = 201677,
+    kSumTransferCurveApply = 201675,
+    kSumHalftonePhase = 201625,
+    kSumHalftonePhaseFix = 201665,
+};
+
+// A check after the scope run, with the item's severity.
+template <class Check>
+void AppendScopeCheck(const GpetRenderingScopeItem& item, GpetVisitorList& list, long scope) {
+    GpetRenderingScopeItem::AppendScopeSelection(list, scope);
+    auto check = std::make_unique<Check>(GpetRenderingScopeItem::PurposeOfScope(scope));
+    GpetApplySeverity(item, *check);
+    VisitorListAppendCheck(list, std::move(check));
+}
+
+// A removal after the scope run, with the run's logging flag.
+template <class Change>
+void AppendScopeFix(GpetVisitorList& list, long scope, bool logging) {
+    GpetRenderingScopeItem::AppendScopeSelection(list, scope);
+    auto change = std::make_unique<Change>(GpetRenderingScopeItem::PurposeOfScope(scope));
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, std::move(change));
+}
+}  // namespace
+
+// GpetRenderingScopeItem --------------------------------------------------------------------
+
+GpetRenderingScopeItem::GpetRenderingScopeItem(long typeId, long scopeKey)
+    : GpetProfileItem(typeId), fScopeKey(scopeKey) {}
+
+long GpetRenderingScopeItem::PurposeOfScope(long scope) {
+    switch (scope) {
+        case 0:
+            return GOVTransferSupport::kTextAndLineArt;
+        case 1:
+            return GOVTransferSupport::kImages;
+        default:
+            return GOVTransferSupport::kAllObjects;
+    }
+}
+
+void GpetRenderingScopeItem::AppendScopeSelection(GpetVisitorList& list, long scope) {
+    if (scope == 0) {
+        VisitorListAppendSelect(list, new GOVSelectType(GOText::GetClassType()));
+        GOObjectType paths = GOPath::GetClassType();
+        paths |= GOSubPath::GetClassType();
+        VisitorListAppendSelect(list, new GOVSelectType(paths));
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kUnion));
+    } else if (scope == 1) {
+        VisitorListAppendSelect(list, new GOVSelectType(GOImageInterface::GetClassType()));
+    } else {
+        VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    }
+}
+
+bool GpetRenderingScopeItem::IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    const auto* same = dynamic_cast<const GpetRenderingScopeItem*>(&other);
+    if (!same) return false;
+    // All objects cover text and line art as well as images; a negative scope compares as a
+    // large unsigned number and so as neither.
+    return GetScope() == 2 && static_cast<unsigned long>(same->GetScope()) <= 1;
+}
+
+bool GpetRenderingScopeItem::IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) {
+    const auto* same = dynamic_cast<const GpetRenderingScopeItem*>(&other);
+    return same && GetScope() == same->GetScope();
+}
+
+// GpetRenderingCustomBG ---------------------------------------------------------------------
+
+GpetRenderingCustomBG::GpetRenderingCustomBG() : GpetRenderingScopeItem(kTypeID, kScope) {}
+
+void GpetRenderingCustomBG::SetDefaults() {
+    SetParameter(kScope, GValue(2L));
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetRenderingCustomBG::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    AppendScopeCheck<GOVCheckBlackGeneration>(*this, list, GetScope());
+}
+
+void GpetRenderingCustomBG::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    AppendScopeFix<GOVChangeRemoveBG>(list, GetScope(), logging);
+}
+
+long GpetRenderingCustomBG::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16006, {16006, 16007, 16204}, [&] {
+        SetParameter(kScope, GValue(GpetLegacyNumber(profile, 16007)));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16204) != 0));
+    });
+}
+
+void GpetRenderingCustomBG::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kScope, kFixOn});
+}
+
+void GpetRenderingCustomBG::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader read(*this, dict);
+    read.Long(kScope);
+    read.Bool(kFixOn);
+}
+
+void GpetRenderingCustomBG::DescribeSettings(GpetItemSummary& summary) {
+    DescribeObjectScopeItem(kSumBlackGeneration, GetScope(), GetBoolParameter(kFixOn), kSumBlackGenerationFix, summary);
+}
+
+// GpetRenderingCustomHalftone ---------------------------------------------------------------
+
+GpetRenderingCustomHalftone::GpetRenderingCustomHalftone() : GpetRenderingScopeItem(kTypeID, kScope) {}
+
+void GpetRenderingCustomHalftone::SetDefaults() {
+    SetParameter(kScope, GValue(2L));
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetRenderingCustomHalftone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    AppendScopeCheck<GOVCheckHalftone>(*this, list, GetScope());
+}
+
+void GpetRenderingCustomHalftone::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    AppendScopeFix<GOVChangeRemoveHT>(list, GetScope(), logging);
+}
+
+long GpetRenderingCustomHalftone::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16002, {16002, 16003, 16202}, [&] {
+        SetParameter(kScope, GValue(GpetLegacyNumber(profile, 16003)));
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16202) != 0));
+    });
+}
+
+void GpetRenderingCustomHalftone::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kScope, kFixOn});
+}
+
+void GpetRenderingCustomHalftone::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader read(*this, dict);
+    read.Long(kScope);
+    read.Bool(kFixOn);
+}
+
+void GpetRenderingCustomHalftone::DescribeSettings(GpetItemSummary& summary) {
+    DescribeObjectScopeItem(kSumHalftone, GetScope(), GetBoolParameter(kFixOn), kSumHalftoneFix, summary);
+}
+
+// GpetRenderingCustomUCR --------------------------------------------------------------------
+
+GpetRenderingCustomUCR::GpetRenderingCustomUCR() : GpetRenderingScopeItem(kTypeID, kScope) {}
+
+void GpetRenderingCustomUCR::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kScope, GValue(2L));
+}
+
+void GpetRenderingCustomUCR::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    AppendScopeCheck<GOVCheckUnderColorRemoval>(*this, list, GetScope());
+}
+
+void GpetRenderingCustomUCR::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    AppendScopeFix<GOVChangeRemoveUCR>(list, GetScope(), logging);
+}
+
+long GpetRenderingCustomUCR::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16004, {16004, 16203, 16005}, [&] {
+        SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16203) != 0));
+        const long scope = GpetLegacyNumber(profile, 16005);
+        SetParameter(kScope, GValue(scope == 0 || scope == 1 ? scope : 2L));
+    });
+}
+
+void GpetRenderingCustomUCR::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kFixOn, kScope});
+}
+
+void GpetRenderingCustomUCR::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader read(*this, dict);
+    read.Bool(kFixOn);
+    read.Long(kScope);
+}
+
+void GpetRenderingCustomUCR::DescribeSettings(GpetItemSummary& summary) {
+    DescribeObjectScopeItem(kSumUnderColorRemoval, GetScope(), GetBoolParameter(kFixOn), kSumUnderColorRemovalFix,
+                            summary);
+}
+
+// GpetRenderingCustomXferCurve --------------------------------------------------------------
+
+GpetRenderingCustomXferCurve::GpetRenderingCustomXferCurve() : GpetRenderingScopeItem(kTypeID, kScope) {}
+
+void GpetRenderingCustomXferCurve::SetDefaults() {
+    SetParameter(kScope, GValue(2L));
+    SetParameter(kFixOn, GValue(false));
+    SetParameter(kFixMode, GValue(long(kRemove)));
+}
+
+long GpetRenderingCustomXferCurve::ApplyObjectsOfScope(long scope) {
+    switch (scope) {
+        case 0:
+            return GOVChangeApplyTR::ePath | GOVChangeApplyTR::eText;
+        case 1:
+            return GOVChangeApplyTR::eImage;
+        default:
+            return GOVChangeApplyTR::eAllObjects;
+    }
+}
+
+void GpetRenderingCustomXferCurve::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    AppendScopeCheck<GOVCheckTransfer>(*this, list, GetScope());
+}
+
+void GpetRenderingCustomXferCurve::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    const long scope = GetScope();
+    switch (GetLongParameter(kFixMode)) {
+        case kRemove:
+            AppendScopeFix<GOVChangeRemoveTR>(list, scope, logging);
+            break;
+        case kApply: {
+            AppendScopeSelection(list, scope);
+            auto change =
+                std::make_unique<GOVChangeApplyTR>(ApplyObjectsOfScope(scope), GOVPrepressSupport::kSpotThroughGray);
+            change->SetLogging(logging);
+            VisitorListAppendChange(list, std::move(change));
+            break;
+        }
+        default:
+            break;  // no fix, not even the selection
+    }
+}
+
+long GpetRenderingCustomXferCurve::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16000, {16000, 16001, 16200, 16201},
+                                         [&] {
+                                             SetParameter(kScope, GValue(GpetLegacyNumber(profile, 16001)));
+                                             // Removing and applying exclude each other: both on (or both off) is no
+                                             // fix.
+                                             const bool remove = GpetLegacyNumber(profile, 16200) != 0;
+                                             const bool apply = GpetLegacyNumber(profile, 16201) != 0;
+                                             SetParameter(kFixOn, GValue(remove != apply));
+                                             SetParameter(kFixMode, GValue(long(apply && !remove ? kApply : kRemove)));
+                                         });
+}
+
+void GpetRenderingCustomXferCurve::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kScope, kFixOn, kFixMode});
+}
+
+void GpetRenderingCustomXferCurve::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader read(*this, dict);
+    read.Long(kScope);
+    read.Bool(kFixOn);
+    read.Long(kFixMode);
+}
+
+void GpetRenderingCustomXferCurve::DescribeSettings(GpetItemSummary& summary) {
+    const long scope = GetScope();
+    GpetPageLine(summary.checkLines, kSumTransferCurve);
+    summary.checkLines.Add(GetObjectScopeText(scope));
+    if (!GetBoolParameter(kFixOn)) return;
+    GLngString fix(kSumTransferCurveFix);
+    fix.AddParam(GetObjectScopeText(scope).GetText());
+    const long mode = GetLongParameter(kFixMode);
+    if (mode == kRemove) fix.AddLngString(GLngString(kSumTransferCurveRemove));
+    if (mode == kApply) fix.AddLngString(GLngString(kSumTransferCurveApply));
+    summary.fixLines.Add(fix);
+}
+
+// GpetRenderingHalftonePhase ----------------------------------------------------------------
+
+GpetRenderingHalftonePhase::GpetRenderingHalftonePhase() : GpetProfileItem(kTypeID) {}
+
+void GpetRenderingHalftonePhase::SetDefaults() {
+    SetParameter(kFixOn, GValue(false));
+}
+
+void GpetRenderingHalftonePhase::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
+    auto check = std::make_unique<GOVCheckHalftonePhase>();
+    GpetApplySeverity(*this, *check);
+    VisitorListAppendCheck(list, std::move(check));
+}
+
+void GpetRenderingHalftonePhase::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
+    if (!GetBoolParameter(kFixOn)) return;
+    auto change = std::make_unique<GOVChangeRemoveHTP>();
+    change->SetLogging(logging);
+    VisitorListAppendChange(list, std::move(change));
+}
+
+long GpetRenderingHalftonePhase::ImportFromLegacyProfile(GmProfile& profile) {
+    return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16015, {16015, 16210},
+                                         [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16210) != 0)); });
+}
+
+void GpetRenderingHalftonePhase::WriteParameters(GOPDFDict& dict) {
+    GpetPagePutParameters(*this, dict, {kFixOn});
+}
+
+void GpetRenderingHalftonePhase::ReadParameters(const GOPDFDict& dict) {
+    GpetPageParameterReader(*this, dict).Bool(kFixOn);
+}
+
+void GpetRenderingHalftonePhase::DescribeSettings(GpetItemSummary& summary) {
+    GpetPageLine(summary.checkLines, kSumHalftonePhase);
+    if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, kSumHalftonePhaseFix);
+}

@@ -1,0 +1,129 @@
+#pragma once
+#include "GpetProfileItem.h"
+
+class GpetVisitorList;
+
+// Items of device-dependent rendering parameters set by graphic states: black generation,
+// halftones, under-colour removal, transfer curves (each limited to an object scope) and the
+// halftone phase.
+//
+// Object scope (a long parameter): 0 text and line art, 1 images, 2 all objects; any other
+// value acts as all objects (with an empty scope line in the summary). The scope gives the
+// selection run in front of the visitors and the purpose code they get (1, 2, 0).
+// Compares (scope items): equal with the same scope; scope 2 is stricter than scope 0 or 1;
+// the fix settings take no part.
+class GpetRenderingScopeItem : public GpetProfileItem {
+public:
+    // The purpose code of the visitors for a scope (GOVTransferSupport::Purpose).
+    static long PurposeOfScope(long scope);
+    // Appends the selection run of a scope: text and paths (scope 0), images (1), or a new
+    // selection of everything.
+    static void AppendScopeSelection(GpetVisitorList& list, long scope);
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    bool IsAtLeastAsStrictAs(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+    bool IsEqualTo(const GpetProfileItem& other, const GmProfile&, const GmProfile&) override;
+
+    long GetScope() const { return GetLongParameter(fScopeKey); }
+
+protected:
+    GpetRenderingScopeItem(long typeId, long scopeKey);
+
+private:
+    long fScopeKey;
+};
+
+// Type 93: black generation functions (/BG, /BG2); the fix removes them.
+// Visitors: check GOVCheckBlackGeneration; fix GOVChangeRemoveBG, after the scope run.
+class GpetRenderingCustomBG : public GpetRenderingScopeItem {
+public:
+    static constexpr long kTypeID = 93;
+    enum Key : long { kScope = 16016, kFixOn = 16017 };
+    GpetRenderingCustomBG();
+
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 76: halftones (/HT); the fix removes them.
+// Visitors: check GOVCheckHalftone; fix GOVChangeRemoveHT, after the scope run.
+class GpetRenderingCustomHalftone : public GpetRenderingScopeItem {
+public:
+    static constexpr long kTypeID = 76;
+    enum Key : long { kScope = 16001, kFixOn = 16004 };
+    GpetRenderingCustomHalftone();
+
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 77: under-colour removal functions (/UCR, /UCR2); the fix removes them.
+// Visitors: check GOVCheckUnderColorRemoval; fix GOVChangeRemoveUCR, after the scope run.
+class GpetRenderingCustomUCR : public GpetRenderingScopeItem {
+public:
+    static constexpr long kTypeID = 77;
+    enum Key : long { kFixOn = 16015, kScope = 16014 };
+    GpetRenderingCustomUCR();
+
+    long GetFixSelectionGroup() const override { return kGpetGroupNone; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};
+
+// Type 75: transfer curves (/TR, /TR2); the fix removes them (mode 0) or applies them to the
+// colours (mode 1); another mode makes no fix.
+// Visitors: check GOVCheckTransfer; fix GOVChangeRemoveTR or GOVChangeApplyTR, after the
+// scope run.
+class GpetRenderingCustomXferCurve : public GpetRenderingScopeItem {
+public:
+    static constexpr long kTypeID = 75;
+    enum Key : long { kScope = 16000, kFixOn = 16002, kFixMode = 16003 };
+    enum FixMode : long { kRemove = 0, kApply = 1 };
+    GpetRenderingCustomXferCurve();
+
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+
+    // The objects of GOVChangeApplyTR for a scope.
+    static long ApplyObjectsOfScope(long scope);
+};
+
+// Type 94: halftone phase (/HTP, /HTO) of every object; the fix removes it.
+// Visitors: check GOVCheckHalftonePhase; fix GOVChangeRemoveHTP (both after the compiler's
+// selection of everything). Compares: never stricter, always equal.
+class GpetRenderingHalftonePhase : public GpetProfileItem {
+public:
+    static constexpr long kTypeID = 94;
+    enum Key : long { kFixOn = 16018 };
+    GpetRenderingHalftonePhase();
+
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
+    long GetFixSelectionGroup() const override { return kGpetGroupAll; }
+    void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
+    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
+    void SetDefaults() override;
+    long ImportFromLegacyProfile(GmProfile& profile) override;
+    void WriteParameters(GOPDFDict& dict) override;
+    void ReadParameters(const GOPDFDict& dict) override;
+    void DescribeSettings(GpetItemSummary& summary) override;
+};

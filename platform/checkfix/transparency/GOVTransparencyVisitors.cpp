@@ -1,0 +1,532 @@
+#include "GOVTransparencyVisitors.h"
+
+#include <cstdio>
+#include <exception>
+#include <unordered_map>
+#include <vector>
+
+#include "GADoc.h"
+#include "GException.h"
+#include "GOActionRegistry.h"
+#include "GOContent.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOPage.h"
+#include "GOVFixFailures.h"
+#include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
+#include "GrRecordConfiguration.h"
+#include "GStringPool.h"
+
+namespace {
+const char* const kTranspValueName = "Transparency";
+const char* const kTranspReasonName = "Reason";
+const char* const kTranspBlendingName = "BlendingColorSpace";
+const char* const kTranspLabelName = "Label";
+
+std::string TranspNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+void AppendTranspPart(std::string* what, const std::string& part) {
+    if (!what) return;
+    if (!what->empty()) *what += ", ";
+    *what += part;
+}
+
+bool IsNormalTranspBlendMode(const std::string& mode) {
+    return mode == "Normal" || mode == "Compatible";
+}
+
+// The annotation's constant opacity when the object is its appearance (1 otherwise).
+double TranspAnnotationOpacity(const GOContentObject& object) {
+    auto* form = dynamic_cast<const GOForm*>(&object);
+    if (!form || !form->IsAnnotationAppearance()) return 1;
+    QPDFObjectHandle ca = form->GetAnnotation().getKey("/CA");
+    return ca.isNumber() ? ca.getNumericValue() : 1;
+}
+
+bool TranspImageHasSoftMask(const GOImageInterface& image) {
+    QPDFObjectHandle dict = image.GetImageDict();
+    if (dict.getKey("/SMask").isStream()) return true;
+    QPDFObjectHandle inData = dict.getKey("/SMaskInData");
+    return inData.isInteger() && inData.getIntValue() != 0;
+}
+
+// Each content object of the scope with its position.
+std::unordered_map<const GOContentObject*, long> TranspContentPositions(GOVScopeObjects& objects) {
+    std::unordered_map<const GOContentObject*, long> positions;
+    const long count = objects.GetExtent().numContents;
+    for (long i = 0; i < count; ++i)
+        if (GOContentObject* o = objects.GetContentObject(i)) positions.emplace(o, i);
+    return positions;
+}
+
+// The forms around an object, innermost first.
+std::vector<const GOForm*> TranspEnclosingForms(const GOContentObject& object) {
+    std::vector<const GOForm*> forms;
+    for (GOContent* parent = object.GetParentContent(); parent;) {
+        auto* formContent = dynamic_cast<GOFormContent*>(parent);
+        const GOForm* form = formContent ? formContent->GetForm() : nullptr;
+        if (!form) break;
+        forms.push_back(form);
+        parent = form->GetParentContent();
+    }
+    return forms;
+}
+
+size_t TranspContentBit(const GOVScopeExtent& extent, long i) {
+    return size_t(1 + extent.numAnnotations + i);
+}
+}  // namespace
+
+// Support ------------------------------------------------------------------------------------
+
+bool GOVTransparencySupport::IsTransparent(const GOContentObject& object, const GOVTransparencyKinds& kinds,
+                                           std::string* what) {
+    auto* element = dynamic_cast<const GOElement*>(&object);
+    if (!element) return false;
+    using namespace GOClassBits;
+    // Clip objects paint nothing.
+    if (object.GetObjectType().GetWord(0) & (kClipPath | kClipText | kTextClippingGroup)) return false;
+    bool found = false;
+    const GOTransparencyState& t = *element->GetGraphicState().GetTransparencyState();
+    if (!kinds.ignoreBlendModes && !IsNormalTranspBlendMode(t.blendMode)) {
+        found = true;
+        AppendTranspPart(what, "BM " + t.blendMode);
+    }
+    if (!kinds.ignoreAlpha) {
+        if (t.fillAlpha < 1) {
+            found = true;
+            AppendTranspPart(what, "ca " + TranspNumber(t.fillAlpha));
+        }
+        if (t.strokeAlpha < 1) {
+            found = true;
+            AppendTranspPart(what, "CA " + TranspNumber(t.strokeAlpha));
+        }
+        const double opacity = TranspAnnotationOpacity(object);
+        if (opacity < 1) {
+            found = true;
+            AppendTranspPart(what, "annotation CA " + TranspNumber(opacity));
+        }
+    }
+    if (!kinds.ignoreSoftMasks) {
+        if (t.HasSoftMask()) {
+            found = true;
+            AppendTranspPart(what, "SMask");
+        }
+        if (auto* image = dynamic_cast<const GOImageInterface*>(&object))
+            if (TranspImageHasSoftMask(*image)) {
+                found = true;
+                AppendTranspPart(what, "image SMask");
+            }
+    }
+    return found;
+}
+
+QPDFObjectHandle GOVTransparencySupport::GetPageGroup(QPDFObjectHandle page) {
+    QPDFObjectHandle group = page.isDictionary() ? page.getKey("/Group") : QPDFObjectHandle();
+    if (group.isDictionary() && group.getKey("/S").isName() && group.getKey("/S").getName() == "/Transparency")
+        return group;
+    return QPDFObjectHandle();
+}
+
+// GOVCheckTransparency --------------------------------------------------------------------------
+
+GOVCheckTransparency::GOVCheckTransparency(bool ignoreSoftMasks, bool ignoreAlpha, bool ignoreBlendModes)
+    : GOVDefaultCheck(kGOVActionCheckTransparency, 1, kStrTitleCheckTransparency),
+      fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {}
+
+void GOVCheckTransparency::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTransparency)) c->AddVariableName(kTranspValueName);
+}
+
+void GOVCheckTransparency::Visit(GOContentObject& object) {
+    std::string what;
+    if (!GOVTransparencySupport::IsTransparent(object, fKinds, &what)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, kTranspValueName, GrValue(GString(what)));
+    LogCurrentObject(values);
+}
+
+const GOVSettingsTable* GOVCheckTransparency::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
+        GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
+        GOVField<&GOVCheckTransparency::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"),
+    };
+    return &table;
+}
+
+// GOVSelectTransparency -------------------------------------------------------------------------
+
+GOVSelectTransparency::GOVSelectTransparency(bool ignoreSoftMasks, bool ignoreAlpha, bool ignoreBlendModes)
+    : GOVDefaultSelect(kGOVActionSelectTransparency, 1, kStrTitleSelectTransparency),
+      fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {}
+
+bool GOVSelectTransparency::Select(GOContentObject& object) {
+    return GOVTransparencySupport::IsTransparent(object, fKinds);
+}
+
+const GOVSettingsTable* GOVSelectTransparency::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
+        GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
+        GOVField<&GOVSelectTransparency::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"),
+    };
+    return &table;
+}
+
+// GOVChangeRemoveTrans --------------------------------------------------------------------------
+
+GOVChangeRemoveTrans::GOVChangeRemoveTrans(bool ignoreSoftMasks, bool ignoreAlpha, bool ignoreBlendModes)
+    : GOVDefaultChange(kGOVActionChangeRemoveTrans, 1, kStrTitleChangeRemoveTrans),
+      fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeRemoveTrans::StartProcessing() {
+    fFailure = nullptr;
+}
+
+void GOVChangeRemoveTrans::StopProcessing() {
+    fFailure = nullptr;
+}
+
+void GOVChangeRemoveTrans::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTransparencyRemoved))
+        c->AddVariableName(kTranspValueName);
+}
+
+bool GOVChangeRemoveTrans::Remove(GOContentObject& object, std::string& what) {
+    auto* element = dynamic_cast<GOElement*>(&object);
+    if (!element) return false;
+    bool changed = false;
+    if (GOVTransparencySupport::IsTransparent(object, fKinds, &what)) {
+        const GOTransparencyState& t = *element->GetGraphicState().GetTransparencyState();
+        const bool blend = !fKinds.ignoreBlendModes && !IsNormalTranspBlendMode(t.blendMode);
+        const bool alpha = !fKinds.ignoreAlpha && (t.fillAlpha < 1 || t.strokeAlpha < 1);
+        const bool mask = !fKinds.ignoreSoftMasks && t.HasSoftMask();
+        if (blend || alpha || mask) {
+            GOTransparencyState& edit = element->EditGraphicState().EditTransparencyState();
+            if (blend) edit.blendMode = "Normal";
+            if (alpha) edit.fillAlpha = edit.strokeAlpha = 1;
+            if (mask) edit.softMask = QPDFObjectHandle();
+        }
+        if (!fKinds.ignoreAlpha && TranspAnnotationOpacity(object) < 1) {
+            QPDFObjectHandle annotation = static_cast<GOForm&>(object).GetAnnotation();
+            annotation.removeKey("/CA");
+            if (QPDF* owner = annotation.getOwningQPDF()) GADoc::FromQPDF(owner).SetDirty();
+        }
+        auto* xobject = dynamic_cast<GOImageXObject*>(&object);
+        if (!fKinds.ignoreSoftMasks && xobject && TranspImageHasSoftMask(*xobject)) {
+            QPDFObjectHandle copy = xobject->GetStream().copyStream();
+            copy.getDict().removeKey("/SMask");
+            copy.getDict().removeKey("/SMaskInData");
+            xobject->SetStream(copy);
+        }
+        changed = true;
+    }
+    // A selected form that is a transparency group (the selection reaches the forms that hold
+    // what it selected) stops being one once what it holds is opaque.
+    if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup()) {
+        QPDFObjectHandle dict = form->GetStream().getDict();
+        dict.removeKey("/Group");
+        if (QPDF* owner = dict.getOwningQPDF()) GADoc::FromQPDF(owner).SetDirty();
+        AppendTranspPart(&what, "transparency group");
+        changed = true;
+    }
+    return changed;
+}
+
+void GOVChangeRemoveTrans::Visit(GOContentObject& object) {
+    std::string what;
+    try {
+        if (!Remove(object, what)) return;
+    } catch (const std::exception& e) {
+        GrNamedValues values;
+        GrSetNamedValue(values, kTranspReasonName, GrValue(GString(e.what())));
+        GOVLogFixFailure(*this, fFailure, kStrTransparencyNotRemoved, values);
+        return;
+    }
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    GrNamedValues values;
+    GrSetNamedValue(values, kTranspValueName, GrValue(GString(what)));
+    LogCurrentObject(values);
+}
+
+const GOVSettingsTable* GOVChangeRemoveTrans::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreSoftMasks>(1, "IgnoreSoftMasks"),
+        GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreAlpha>(2, "IgnoreAlpha"),
+        GOVField<&GOVChangeRemoveTrans::fKinds, &GOVTransparencyKinds::ignoreBlendModes>(3, "IgnoreBlendModes"),
+    };
+    return &table;
+}
+
+// GOVSelectTransparentPages ---------------------------------------------------------------------
+
+GOVSelectTransparentPages::GOVSelectTransparentPages()
+    : GOVSelect(kGOVActionSelectTransparentPages, 1, kStrTitleSelectTransparentPages) {}
+
+void GOVSelectTransparentPages::ApplySelection(GOVRunScope& scope) {
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    GOVObjectSet selected(extent);
+    if (!extent.IsDocument()) {
+        const GOVTransparencyKinds all;
+        for (long i = 0; i < extent.numContents; ++i) {
+            GOContentObject* object = objects.GetContentObject(i);
+            if (object && GOVTransparencySupport::IsTransparent(*object, all)) {
+                selected.SetBit(0, true);
+                break;
+            }
+        }
+    }
+    scope.GetState().Push(std::move(selected));
+}
+
+// GOVCheckBlendingColorSpace --------------------------------------------------------------------
+
+GOVCheckBlendingColorSpace::GOVCheckBlendingColorSpace()
+    : GOVDefaultCheck(kGOVActionCheckBlendingColorSpace, 1, kStrTitleCheckBlendingColorSpace) {}
+
+void GOVCheckBlendingColorSpace::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrBlendingColorSpace))
+        c->AddVariableName(kTranspBlendingName);
+}
+
+void GOVCheckBlendingColorSpace::Visit(GOPage& page) {
+    QPDFObjectHandle group = GOVTransparencySupport::GetPageGroup(page.GetPageDict().GetHandle());
+    QPDFObjectHandle space = group.isInitialized() ? group.getKey("/CS") : QPDFObjectHandle();
+    std::string text;
+    if (!space.isInitialized() || space.isNull()) {
+        text = "none";
+    } else {
+        const long kind = GOVChangeBlendingColorSpace::GetBlendCS(group);
+        if (kind != GOVChangeBlendingColorSpace::kAny) return;
+        // An ICC-based space serves as well as a device space.
+        if (space.isArray() && space.getArrayNItems() >= 1 && space.getArrayItem(0).isName() &&
+            space.getArrayItem(0).getName() == "/ICCBased")
+            return;
+        text = space.isName() ? space.getName().substr(1)
+               : space.isArray() && space.getArrayNItems() > 0 && space.getArrayItem(0).isName()
+                   ? space.getArrayItem(0).getName().substr(1)
+                   : std::string("unusable");
+    }
+    GrNamedValues values;
+    GrSetNamedValue(values, kTranspBlendingName, GrValue(GString(text)));
+    LogCurrentObject(values);
+}
+
+// GOVChangeBlendingColorSpace -------------------------------------------------------------------
+
+GOVChangeBlendingColorSpace::GOVChangeBlendingColorSpace(long target, long from)
+    : GOVDefaultChange(kGOVActionChangeBlendingColorSpace, 1, kStrTitleChangeBlendingColorSpace),
+      fTarget(target),
+      fFrom(from) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeBlendingColorSpace::StartProcessing() {
+    fFailure = nullptr;
+}
+
+void GOVChangeBlendingColorSpace::StopProcessing() {
+    fFailure = nullptr;
+}
+
+void GOVChangeBlendingColorSpace::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrBlendingColorSpaceChanged))
+        c->AddVariableName(kTranspBlendingName);
+}
+
+long GOVChangeBlendingColorSpace::GetBlendCS(QPDFObjectHandle group) {
+    QPDFObjectHandle space = group.isDictionary() ? group.getKey("/CS") : QPDFObjectHandle();
+    if (!space.isInitialized() || space.isNull()) return kNone;
+    if (space.isName()) {
+        const std::string name = space.getName();
+        if (name == "/DeviceCMYK") return kDeviceCMYK;
+        if (name == "/DeviceRGB") return kDeviceRGB;
+        if (name == "/DeviceGray") return kDeviceGray;
+    }
+    return kAny;
+}
+
+void GOVChangeBlendingColorSpace::Visit(GOPage& page) {
+    const char* name = fTarget == kDeviceCMYK   ? "/DeviceCMYK"
+                       : fTarget == kDeviceRGB  ? "/DeviceRGB"
+                       : fTarget == kDeviceGray ? "/DeviceGray"
+                                                : nullptr;
+    if (!name) {
+        GrNamedValues values;
+        GrSetNamedValue(values, kTranspReasonName, GrValue(GString("no blending colour space to set")));
+        GOVLogFixFailure(*this, fFailure, kStrBlendingColorSpaceNotChanged, values);
+        return;
+    }
+    QPDFObjectHandle dict = page.GetPageDict().GetHandle();
+    QPDFObjectHandle group = GOVTransparencySupport::GetPageGroup(dict);
+    const long now = GetBlendCS(group);
+    if (now == fTarget) return;
+    if (fFrom != kAny && now != fFrom) return;
+    if (!group.isInitialized()) {
+        group = QPDFObjectHandle::newDictionary();
+        group.replaceKey("/Type", QPDFObjectHandle::newName("/Group"));
+        group.replaceKey("/S", QPDFObjectHandle::newName("/Transparency"));
+        dict.replaceKey("/Group", group);
+    } else if (group.isIndirect()) {
+        // Another page may share the group: this page gets its own copy.
+        group = group.shallowCopy();
+        dict.replaceKey("/Group", group);
+    }
+    group.replaceKey("/CS", QPDFObjectHandle::newName(name));
+    if (QPDF* owner = dict.getOwningQPDF()) GADoc::FromQPDF(owner).SetDirty();
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    GrNamedValues values;
+    GrSetNamedValue(values, kTranspBlendingName, GrValue(GString(std::string(name + 1))));
+    LogCurrentObject(values);
+}
+
+const GOVSettingsTable* GOVChangeBlendingColorSpace::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeBlendingColorSpace::fTarget>(1, "Target"),
+        GOVField<&GOVChangeBlendingColorSpace::fFrom>(2, "From"),
+    };
+    return &table;
+}
+
+// GOVCheckLogSelection --------------------------------------------------------------------------
+
+GOVCheckLogSelection::GOVCheckLogSelection(const GString& label)
+    : GOVDefaultCheck(kGOVActionCheckLogSelection, 1, kStrTitleCheckLogSelection), fLabel(label) {}
+
+void GOVCheckLogSelection::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSelectedObject)) c->AddVariableName(kTranspLabelName);
+}
+
+void GOVCheckLogSelection::Visit(GOContentObject& object) {
+    using namespace GOClassBits;
+    // Clip objects and marks are not what a selection means to report.
+    if (!dynamic_cast<GOElement*>(&object) ||
+        (object.GetObjectType().GetWord(0) & (kClipPath | kClipText | kTextClippingGroup)))
+        return;
+    GrNamedValues values;
+    GrSetNamedValue(values, kTranspLabelName, GrValue(fLabel));
+    LogCurrentObject(values);
+}
+
+const GOVSettingsTable* GOVCheckLogSelection::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckLogSelection::fLabel>(1, "Label"),
+    };
+    return &table;
+}
+
+// Forms and their contents ----------------------------------------------------------------------
+
+GOVSelectContentsFromForm::GOVSelectContentsFromForm(long action)
+    : GOVSelect(kGOVActionSelectContentsFromForm, 1, kStrTitleSelectContentsFromForm), fAction(action) {}
+
+void GOVSelectContentsFromForm::ApplySelection(GOVRunScope& scope) {
+    GOVSelectionState& state = scope.GetState();
+    GOVObjectSet input = state.Pop();
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    if (input.GetExtent() != extent) input = GOVObjectSet::All(extent);  // an empty stack stands for everything
+    GOVObjectSet result = fAction == kContentsOnly ? GOVObjectSet(extent) : input;
+    if (!extent.IsDocument()) {
+        const auto positions = TranspContentPositions(objects);
+        for (long i = 0; i < extent.numContents; ++i) {
+            GOContentObject* object = objects.GetContentObject(i);
+            if (!object) continue;
+            for (const GOForm* form : TranspEnclosingForms(*object)) {
+                const auto at = positions.find(form);
+                if (at != positions.end() && input.ContainsContent(at->second)) {
+                    result.SetBit(TranspContentBit(extent, i), true);
+                    break;
+                }
+            }
+        }
+    }
+    state.Push(std::move(result));
+}
+
+const GOVSettingsTable* GOVSelectContentsFromForm::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectContentsFromForm::fAction>(1, "SelectAction"),
+    };
+    return &table;
+}
+
+GOVSelectFormFromContents::GOVSelectFormFromContents(bool innermostOnly)
+    : GOVSelect(kGOVActionSelectFormFromContents, 1, kStrTitleSelectFormFromContents), fInnermostOnly(innermostOnly) {}
+
+void GOVSelectFormFromContents::ApplySelection(GOVRunScope& scope) {
+    GOVSelectionState& state = scope.GetState();
+    GOVObjectSet input = state.Pop();
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    if (input.GetExtent() != extent) input = GOVObjectSet::All(extent);
+    GOVObjectSet result(extent);
+    if (!extent.IsDocument()) {
+        const auto positions = TranspContentPositions(objects);
+        for (long i = 0; i < extent.numContents; ++i) {
+            if (!input.ContainsContent(i)) continue;
+            GOContentObject* object = objects.GetContentObject(i);
+            if (!object) continue;
+            for (const GOForm* form : TranspEnclosingForms(*object)) {
+                const auto at = positions.find(form);
+                if (at != positions.end()) result.SetBit(TranspContentBit(extent, at->second), true);
+                if (fInnermostOnly) break;
+            }
+        }
+    }
+    state.Push(std::move(result));
+}
+
+const GOVSettingsTable* GOVSelectFormFromContents::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectFormFromContents::fInnermostOnly>(1, "InnermostOnly"),
+    };
+    return &table;
+}
+
+// Registration ----------------------------------------------------------------------------------
+
+void GOVRegisterTransparencyActions() {
+    GOActionRegistry::AddVisitor(new GOVCheckTransparency);
+    GOActionRegistry::AddVisitor(new GOVSelectTransparency);
+    GOActionRegistry::AddVisitor(new GOVChangeRemoveTrans);
+    GOActionRegistry::AddVisitor(new GOVSelectTransparentPages);
+    GOActionRegistry::AddVisitor(new GOVCheckBlendingColorSpace);
+    GOActionRegistry::AddVisitor(new GOVChangeBlendingColorSpace);
+    GOActionRegistry::AddVisitor(new GOVCheckLogSelection);
+    GOActionRegistry::AddVisitor(new GOVSelectContentsFromForm);
+    GOActionRegistry::AddVisitor(new GOVSelectFormFromContents);
+}
+
+void GOVRegisterTransparencyStrings() {
+    static const GStringPoolEntry kTexts[] = {
+        {kStrTransparency, "Transparency used"},
+        {kStrTitleCheckTransparency, "Check transparency"},
+        {kStrTitleSelectTransparency, "Select transparent objects"},
+        {kStrTransparencyRemoved, "Transparency removed"},
+        {kStrTransparencyNotRemoved, "Transparency could not be removed"},
+        {kStrTitleChangeRemoveTrans, "Remove transparency"},
+        {kStrTitleSelectTransparentPages, "Select pages with transparency"},
+        {kStrBlendingColorSpace, "Blending colour space of a page with transparency not usable"},
+        {kStrTitleCheckBlendingColorSpace, "Check blending colour space"},
+        {kStrBlendingColorSpaceChanged, "Blending colour space set"},
+        {kStrBlendingColorSpaceNotChanged, "Blending colour space could not be set"},
+        {kStrTitleChangeBlendingColorSpace, "Set blending colour space"},
+        {kStrSelectedObject, "Object found"},
+        {kStrTitleCheckLogSelection, "Report selected objects"},
+        {kStrTitleSelectContentsFromForm, "Select contents of forms"},
+        {kStrTitleSelectFormFromContents, "Select forms holding the selection"},
+    };
+    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+}

@@ -1,0 +1,236 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GOVFamilies.h"
+#include "GString.h"
+
+class GOContentObject;
+class GrRecordConfiguration;
+
+// Transparency: objects painted under a soft mask, a constant alpha below 1 or a blend mode
+// other than Normal (Compatible counts as Normal), images with a soft mask, annotations
+// shown with an opacity below 1; pages holding such objects and the blending colour space of
+// their transparency group; the selections that reach from forms to their contents and back.
+
+enum GOVTransparencyActionIDs : long {
+    kGOVActionCheckTransparency = 2401,
+    kGOVActionSelectTransparency = 2402,
+    kGOVActionChangeRemoveTrans = 2403,
+    kGOVActionSelectTransparentPages = 2404,
+    kGOVActionCheckBlendingColorSpace = 2405,
+    kGOVActionChangeBlendingColorSpace = 2406,
+    kGOVActionCheckLogSelection = 2407,
+    kGOVActionSelectContentsFromForm = 2408,
+    kGOVActionSelectFormFromContents = 2409,
+};
+
+// Message ids: the action id times 1000 plus 1 (the finding), 2 (a failure), 100 (the title).
+enum GOVTransparencyStringIDs : int32_t {
+    kStrTransparency = 2401001,
+    kStrTitleCheckTransparency = 2401100,
+    kStrTitleSelectTransparency = 2402100,
+    kStrTransparencyRemoved = 2403001,
+    kStrTransparencyNotRemoved = 2403002,
+    kStrTitleChangeRemoveTrans = 2403100,
+    kStrTitleSelectTransparentPages = 2404100,
+    kStrBlendingColorSpace = 2405001,
+    kStrTitleCheckBlendingColorSpace = 2405100,
+    kStrBlendingColorSpaceChanged = 2406001,
+    kStrBlendingColorSpaceNotChanged = 2406002,
+    kStrTitleChangeBlendingColorSpace = 2406100,
+    kStrSelectedObject = 2407001,
+    kStrTitleCheckLogSelection = 2407100,
+    kStrTitleSelectContentsFromForm = 2408100,
+    kStrTitleSelectFormFromContents = 2409100,
+};
+
+// Registers the visitors with the action registry and their texts with the string pool.
+void GOVRegisterTransparencyActions();
+void GOVRegisterTransparencyStrings();
+
+// What makes an object transparent. The three flags leave kinds out (all false: every kind
+// counts): soft masks (of the graphic state and of images), constant alpha (of the graphic
+// state and annotation opacity), blend modes.
+struct GOVTransparencyKinds {
+    bool ignoreSoftMasks = false;
+    bool ignoreAlpha = false;
+    bool ignoreBlendModes = false;
+};
+
+class GOVTransparencySupport {
+public:
+    // Whether the object paints with transparency of the kinds; what gives a short text of it
+    // ("ca 0.5, BM Multiply, SMask").
+    static bool IsTransparent(const GOContentObject& object, const GOVTransparencyKinds& kinds,
+                              std::string* what = nullptr);
+    // The page's transparency group dictionary (null when the page has none).
+    static QPDFObjectHandle GetPageGroup(QPDFObjectHandle page);
+};
+
+// Reports each object painted with transparency, logging "Transparency".
+class GOVCheckTransparency : public GOVDefaultCheck {
+public:
+    GOVCheckTransparency(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
+    GOV_DECLARE_CLONE(GOVCheckTransparency)
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    GOVTransparencyKinds fKinds;
+};
+
+// Selects the objects painted with transparency.
+class GOVSelectTransparency : public GOVDefaultSelect {
+public:
+    GOVSelectTransparency(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
+    GOV_DECLARE_CLONE(GOVSelectTransparency)
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    GOVTransparencyKinds fKinds;
+};
+
+// Makes the selected objects opaque: the blend mode becomes Normal, constant alphas 1, the
+// soft mask of the graphic state None; an image XObject loses its soft mask (/SMask,
+// /SMaskInData; a changed copy, so that other uses keep it); an annotation appearance loses
+// the annotation's opacity (/CA); a selected form that is a transparency group stops being
+// one. The look changes where the object was see-through. Each changed object is a finding
+// (category "Fix") logging what was removed; an object that cannot be changed is a failure
+// ("Reason").
+class GOVChangeRemoveTrans : public GOVDefaultChange {
+public:
+    GOVChangeRemoveTrans(bool ignoreSoftMasks = false, bool ignoreAlpha = false, bool ignoreBlendModes = false);
+    GOV_DECLARE_CLONE(GOVChangeRemoveTrans)
+    using GOVDefaultChange::Visit;
+    void StartProcessing() override;
+    void StopProcessing() override;
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    bool Remove(GOContentObject& object, std::string& what);
+
+    GOVTransparencyKinds fKinds;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Selects the pages that hold an object painted with transparency (in their content, their
+// forms or their annotations' appearances).
+class GOVSelectTransparentPages : public GOVSelect {
+public:
+    GOVSelectTransparentPages();
+    GOV_DECLARE_CLONE(GOVSelectTransparentPages)
+    bool WantsContent() const override { return true; }
+    bool WantsAnnotations() const override { return true; }
+    void ApplySelection(GOVRunScope& scope) override;
+};
+
+// The blending colour space of a page: the /CS of its transparency group.
+// Reports each selected page whose group has no colour space (the blending space is then
+// the viewer's choice) or one that cannot serve as a blending space (anything but a device
+// or ICC-based space), logging "BlendingColorSpace".
+class GOVCheckBlendingColorSpace : public GOVDefaultCheck {
+public:
+    GOVCheckBlendingColorSpace();
+    GOV_DECLARE_CLONE(GOVCheckBlendingColorSpace)
+    void LogConfiguration() override;
+    void Visit(GOPage& page) override;
+};
+
+// Sets the blending colour space of the selected pages (a transparency group is made where
+// the page has none; its other entries stay). Target and source are BlendCS values; only
+// pages whose space is the source change (kAny: every page whose space is not the target).
+class GOVChangeBlendingColorSpace : public GOVDefaultChange {
+public:
+    enum BlendCS : long { kNone = 0, kDeviceCMYK = 1, kDeviceRGB = 2, kDeviceGray = 3, kAny = 4 };
+
+    GOVChangeBlendingColorSpace(long target = kDeviceCMYK, long from = kAny);
+    GOV_DECLARE_CLONE(GOVChangeBlendingColorSpace)
+    using GOVDefaultChange::Visit;
+    void StartProcessing() override;
+    void StopProcessing() override;
+    void LogConfiguration() override;
+    void Visit(GOPage& page) override;
+
+    // The BlendCS value of a group's colour space (kNone without one, kAny for another space).
+    static long GetBlendCS(QPDFObjectHandle group);
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fTarget, fFrom;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Reports each selected content object, with the label as "Label" (the text of the report
+// context the item puts around it).
+class GOVCheckLogSelection : public GOVDefaultCheck {
+public:
+    explicit GOVCheckLogSelection(const GString& label = GString());
+    GOV_DECLARE_CLONE(GOVCheckLogSelection)
+    const GString& GetLabel() const { return fLabel; }
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    GString fLabel;
+};
+
+// Derives from the selection in force (the top set, which it replaces): SelectAction 0 adds
+// the content objects of the selected forms (at any depth, annotation appearances included)
+// to the selection; 1 keeps those contents alone.
+class GOVSelectContentsFromForm : public GOVSelect {
+public:
+    enum SelectAction : long { kAddContents = 0, kContentsOnly = 1 };
+    explicit GOVSelectContentsFromForm(long action = kAddContents);
+    GOV_DECLARE_CLONE(GOVSelectContentsFromForm)
+    bool WantsContent() const override { return true; }
+    long GetRemovedPreviousSelections() const override { return 1; }
+    long GetUsedPreviousSelections() const override { return 1; }
+    void ApplySelection(GOVRunScope& scope) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fAction;
+};
+
+// Replaces the selection in force (the top set) by the forms that hold its content objects:
+// every enclosing form, or with innermostOnly the form right around each object. After a
+// GOVSelectOperator 8 (duplicate) and followed by 3 (union), the selection gains the forms
+// that hold what it selected, as the transparency fixes need to reach those forms.
+class GOVSelectFormFromContents : public GOVSelect {
+public:
+    explicit GOVSelectFormFromContents(bool innermostOnly = false);
+    GOV_DECLARE_CLONE(GOVSelectFormFromContents)
+    bool WantsContent() const override { return true; }
+    long GetRemovedPreviousSelections() const override { return 1; }
+    long GetUsedPreviousSelections() const override { return 1; }
+    void ApplySelection(GOVRunScope& scope) override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    bool fInnermostOnly;
+};
