@@ -100,9 +100,9 @@ bool GpetRenderingScopeItem::IsEqualTo(const GpetProfileItem& other, const GmPro
 
 GpetRenderingCustomBG::GpetRenderingCustomBG() : GpetRenderingScopeItem(kTypeID, kScope) {}
 
-void GpetRenderingCustomBG::SetDefaults() {
-    SetParameter(kScope, GValue(2L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetRenderingCustomBG::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kScope, 2), GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetRenderingCustomBG::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -121,16 +121,6 @@ long GpetRenderingCustomBG::ImportFromLegacyProfile(GmProfile& profile) {
     });
 }
 
-void GpetRenderingCustomBG::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kScope, kFixOn});
-}
-
-void GpetRenderingCustomBG::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Long(kScope);
-    read.Bool(kFixOn);
-}
-
 void GpetRenderingCustomBG::DescribeSettings(GpetItemSummary& summary) {
     DescribeObjectScopeItem(kSumBlackGeneration, GetScope(), GetBoolParameter(kFixOn), kSumBlackGenerationFix, summary);
 }
@@ -139,9 +129,9 @@ void GpetRenderingCustomBG::DescribeSettings(GpetItemSummary& summary) {
 
 GpetRenderingCustomHalftone::GpetRenderingCustomHalftone() : GpetRenderingScopeItem(kTypeID, kScope) {}
 
-void GpetRenderingCustomHalftone::SetDefaults() {
-    SetParameter(kScope, GValue(2L));
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetRenderingCustomHalftone::Parameters() const {
+    static const GpetParameterTable table({GpetLongRow(kScope, 2), GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetRenderingCustomHalftone::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -160,16 +150,6 @@ long GpetRenderingCustomHalftone::ImportFromLegacyProfile(GmProfile& profile) {
     });
 }
 
-void GpetRenderingCustomHalftone::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kScope, kFixOn});
-}
-
-void GpetRenderingCustomHalftone::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Long(kScope);
-    read.Bool(kFixOn);
-}
-
 void GpetRenderingCustomHalftone::DescribeSettings(GpetItemSummary& summary) {
     DescribeObjectScopeItem(kSumHalftone, GetScope(), GetBoolParameter(kFixOn), kSumHalftoneFix, summary);
 }
@@ -178,9 +158,9 @@ void GpetRenderingCustomHalftone::DescribeSettings(GpetItemSummary& summary) {
 
 GpetRenderingCustomUCR::GpetRenderingCustomUCR() : GpetRenderingScopeItem(kTypeID, kScope) {}
 
-void GpetRenderingCustomUCR::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kScope, GValue(2L));
+const GpetParameterTable& GpetRenderingCustomUCR::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kScope, 2)});
+    return table;
 }
 
 void GpetRenderingCustomUCR::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -200,16 +180,6 @@ long GpetRenderingCustomUCR::ImportFromLegacyProfile(GmProfile& profile) {
     });
 }
 
-void GpetRenderingCustomUCR::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn, kScope});
-}
-
-void GpetRenderingCustomUCR::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-    read.Long(kScope);
-}
-
 void GpetRenderingCustomUCR::DescribeSettings(GpetItemSummary& summary) {
     DescribeObjectScopeItem(kSumUnderColorRemoval, GetScope(), GetBoolParameter(kFixOn), kSumUnderColorRemovalFix,
                             summary);
@@ -219,10 +189,10 @@ void GpetRenderingCustomUCR::DescribeSettings(GpetItemSummary& summary) {
 
 GpetRenderingCustomXferCurve::GpetRenderingCustomXferCurve() : GpetRenderingScopeItem(kTypeID, kScope) {}
 
-void GpetRenderingCustomXferCurve::SetDefaults() {
-    SetParameter(kScope, GValue(2L));
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kFixMode, GValue(long(kRemove)));
+const GpetParameterTable& GpetRenderingCustomXferCurve::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetLongRow(kScope, 2), GpetBoolRow(kFixOn, false), GpetLongRow(kFixMode, kRemove)});
+    return table;
 }
 
 long GpetRenderingCustomXferCurve::ApplyObjectsOfScope(long scope) {
@@ -273,17 +243,6 @@ long GpetRenderingCustomXferCurve::ImportFromLegacyProfile(GmProfile& profile) {
                                          });
 }
 
-void GpetRenderingCustomXferCurve::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kScope, kFixOn, kFixMode});
-}
-
-void GpetRenderingCustomXferCurve::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Long(kScope);
-    read.Bool(kFixOn);
-    read.Long(kFixMode);
-}
-
 void GpetRenderingCustomXferCurve::DescribeSettings(GpetItemSummary& summary) {
     const long scope = GetScope();
     GpetPageLine(summary.checkLines, kSumTransferCurve);
@@ -301,8 +260,9 @@ void GpetRenderingCustomXferCurve::DescribeSettings(GpetItemSummary& summary) {
 
 GpetRenderingHalftonePhase::GpetRenderingHalftonePhase() : GpetProfileItem(kTypeID) {}
 
-void GpetRenderingHalftonePhase::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetRenderingHalftonePhase::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 void GpetRenderingHalftonePhase::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -321,14 +281,6 @@ void GpetRenderingHalftonePhase::CreateFixVisitors(GmProfile*, bool logging, Gpe
 long GpetRenderingHalftonePhase::ImportFromLegacyProfile(GmProfile& profile) {
     return GpetImportDocumentLegacyCheck(*this, profile, kLegacyRenderingSection, 16015, {16015, 16210},
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 16210) != 0)); });
-}
-
-void GpetRenderingHalftonePhase::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn});
-}
-
-void GpetRenderingHalftonePhase::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader(*this, dict).Bool(kFixOn);
 }
 
 void GpetRenderingHalftonePhase::DescribeSettings(GpetItemSummary& summary) {

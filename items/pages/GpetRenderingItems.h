@@ -43,10 +43,8 @@ public:
 
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
@@ -60,10 +58,8 @@ public:
 
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
@@ -78,10 +74,8 @@ public:
     long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
@@ -98,10 +92,8 @@ public:
 
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
     // The objects of GOVChangeApplyTR for a scope.
@@ -121,9 +113,7 @@ public:
     long GetFixSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };

@@ -33,7 +33,7 @@ enum TransparencySummaryIDs : long {
     kSumBlendingCSTargetFirst = 201938,  // target settings 0..2
 };
 
-void AppendOperator(GpetVisitorList& list, long code) {
+void AppendOperator(GpetVisitorList& list, GOVSelectOperator::Operation code) {
     VisitorListAppendSelect(list, new GOVSelectOperator(code));
 }
 
@@ -82,8 +82,9 @@ GOVDefaultChange* NewOverprintChange(long request, bool logging) {
 
 GpetTransparency::GpetTransparency() : GpetProfileItem(kTypeID) {}
 
-void GpetTransparency::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
+const GpetParameterTable& GpetTransparency::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false)});
+    return table;
 }
 
 bool GpetTransparency::ProfileRemovesTransparency(GmProfile* profile) {
@@ -110,14 +111,6 @@ long GpetTransparency::ImportFromLegacyProfile(GmProfile& profile) {
                                          [&] { SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 17200) != 0)); });
 }
 
-void GpetTransparency::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn});
-}
-
-void GpetTransparency::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader(*this, dict).Bool(kFixOn);
-}
-
 void GpetTransparency::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, kSumTransparency);
     if (GetBoolParameter(kFixOn)) GpetPageLine(summary.fixLines, kSumRemoveTransparency);
@@ -127,9 +120,10 @@ void GpetTransparency::DescribeSettings(GpetItemSummary& summary) {
 
 GpetTransparencyWithSpotColor::GpetTransparencyWithSpotColor() : GpetProfileItem(kTypeID) {}
 
-void GpetTransparencyWithSpotColor::SetDefaults() {
-    SetParameter(kRemoveTransparency, GValue(false));
-    SetParameter(kChangeOverprint, GValue(false));
+const GpetParameterTable& GpetTransparencyWithSpotColor::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kRemoveTransparency, false), GpetBoolRow(kChangeOverprint, false)});
+    return table;
 }
 
 void GpetTransparencyWithSpotColor::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -161,16 +155,6 @@ long GpetTransparencyWithSpotColor::ImportFromLegacyProfile(GmProfile& profile) 
     });
 }
 
-void GpetTransparencyWithSpotColor::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kRemoveTransparency, kChangeOverprint});
-}
-
-void GpetTransparencyWithSpotColor::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kRemoveTransparency);
-    read.Bool(kChangeOverprint);
-}
-
 void GpetTransparencyWithSpotColor::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, kSumWithSpotColor);
     if (GetBoolParameter(kRemoveTransparency)) GpetPageLine(summary.fixLines, kSumRemoveTransparency);
@@ -181,9 +165,10 @@ void GpetTransparencyWithSpotColor::DescribeSettings(GpetItemSummary& summary) {
 
 GpetTransparencyWithOverprint::GpetTransparencyWithOverprint() : GpetProfileItem(kTypeID) {}
 
-void GpetTransparencyWithOverprint::SetDefaults() {
-    SetParameter(kRemoveTransparency, GValue(false));
-    SetParameter(kChangeOverprint, GValue(false));
+const GpetParameterTable& GpetTransparencyWithOverprint::Parameters() const {
+    static const GpetParameterTable table(
+        {GpetBoolRow(kRemoveTransparency, false), GpetBoolRow(kChangeOverprint, false)});
+    return table;
 }
 
 void GpetTransparencyWithOverprint::CreateCheckVisitors(GmProfile*, GpetVisitorList& list) {
@@ -214,16 +199,6 @@ long GpetTransparencyWithOverprint::ImportFromLegacyProfile(GmProfile& profile) 
     });
 }
 
-void GpetTransparencyWithOverprint::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kRemoveTransparency, kChangeOverprint});
-}
-
-void GpetTransparencyWithOverprint::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kRemoveTransparency);
-    read.Bool(kChangeOverprint);
-}
-
 void GpetTransparencyWithOverprint::DescribeSettings(GpetItemSummary& summary) {
     GpetPageLine(summary.checkLines, kSumWithOverprint);
     if (GetBoolParameter(kRemoveTransparency)) GpetPageLine(summary.fixLines, kSumRemoveTransparency);
@@ -234,9 +209,9 @@ void GpetTransparencyWithOverprint::DescribeSettings(GpetItemSummary& summary) {
 
 GpetTransparencyBlendingCS::GpetTransparencyBlendingCS() : GpetProfileItem(kTypeID) {}
 
-void GpetTransparencyBlendingCS::SetDefaults() {
-    SetParameter(kFixOn, GValue(false));
-    SetParameter(kTarget, GValue(0L));
+const GpetParameterTable& GpetTransparencyBlendingCS::Parameters() const {
+    static const GpetParameterTable table({GpetBoolRow(kFixOn, false), GpetLongRow(kTarget, 0)});
+    return table;
 }
 
 long GpetTransparencyBlendingCS::BlendTargetOfSetting(long setting) {
@@ -272,16 +247,6 @@ long GpetTransparencyBlendingCS::ImportFromLegacyProfile(GmProfile& profile) {
         SetParameter(kFixOn, GValue(GpetLegacyNumber(profile, 17205) != 0));
         SetParameter(kTarget, GValue(GpetLegacyNumber(profile, 17206)));
     });
-}
-
-void GpetTransparencyBlendingCS::WriteParameters(GOPDFDict& dict) {
-    GpetPagePutParameters(*this, dict, {kFixOn, kTarget});
-}
-
-void GpetTransparencyBlendingCS::ReadParameters(const GOPDFDict& dict) {
-    GpetPageParameterReader read(*this, dict);
-    read.Bool(kFixOn);
-    read.Long(kTarget);
 }
 
 void GpetTransparencyBlendingCS::DescribeSettings(GpetItemSummary& summary) {

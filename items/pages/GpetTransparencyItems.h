@@ -18,10 +18,8 @@ public:
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
     // Whether the profile's transparency removal is on (its first type-81 item has its fix
@@ -42,10 +40,8 @@ public:
     long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
@@ -62,10 +58,8 @@ public:
     long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
@@ -82,10 +76,8 @@ public:
     long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
-    void SetDefaults() override;
+    const GpetParameterTable& Parameters() const override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
-    void WriteParameters(GOPDFDict& dict) override;
-    void ReadParameters(const GOPDFDict& dict) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 
     // The GOVChangeBlendingColorSpace target of a target setting.
