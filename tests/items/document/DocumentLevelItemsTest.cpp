@@ -391,8 +391,8 @@ TEST_F(DocumentLevelItems, TrappedFlagOfTheXMPPacketIsReadAndKeptInStep) {
     const std::string packet = saved.GetXMPMetadata().Str();
     const std::string xmpPath = Temp("trap_xmp_packet.xml");
     PdfBuilder::WriteFile(xmpPath, packet);
-    if (MissingTestTools({"xmllint"}).empty())
-        EXPECT_EQ(RunTestCommand("xmllint --noout " + ShellQuote(xmpPath) + " 2>&1; echo $?").output, "0\n");
+    RequireTools("xmllint");
+    EXPECT_EQ(RunTestCommand("xmllint --noout " + ShellQuote(xmpPath) + " 2>&1; echo $?").output, "0\n");
 }
 
 TEST_F(DocumentLevelItems, TrapnetItemVisitorsSettingsAndComparison) {
