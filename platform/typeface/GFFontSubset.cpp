@@ -218,7 +218,8 @@ struct CharString {
 
 }  // namespace
 
-std::string GFFontSubset::TrueType(const std::string& program, const std::set<unsigned>& glyphs, long faceIndex) {
+std::string GFFontSubset::TrueType(const std::string& program, const std::set<unsigned>& glyphs, long faceIndex,
+                                   std::set<unsigned>* kept) {
     size_t base = 0;
     if (program.compare(0, 4, "ttcf") == 0) {
         const uint32_t faces = Read(program, 8, 4);
@@ -252,6 +253,7 @@ std::string GFFontSubset::TrueType(const std::string& program, const std::set<un
         pending.pop_back();
         if (gid >= numGlyphs || keep[gid]) continue;
         keep[gid] = true;
+        if (kept) kept->insert(gid);
         size_t from, to;
         glyphRange(gid, from, to);
         AddComponents(program.substr(glyf.offset + from, to - from), pending);
@@ -898,7 +900,7 @@ unsigned ComponentGlyph(const std::string& data, const CFFFont& font, int code) 
 // and codes whose glyphs through the built-in encoding are kept too. With compactCID, a
 // CID-keyed program keeps only those glyphs (a bare program, reached by CID alone).
 std::string SubsetCFF(const std::string& data, const std::set<unsigned>& glyphs, const std::set<unsigned>& cids,
-                      const std::set<unsigned>& codes, bool compactCID) {
+                      const std::set<unsigned>& codes, bool compactCID, std::set<unsigned>* kept) {
     const CFFFont font = ReadCFF(data);
     std::vector<bool> keep(font.numGlyphs, false);
     std::vector<unsigned> pending{0};
@@ -921,6 +923,7 @@ std::string SubsetCFF(const std::string& data, const std::set<unsigned>& glyphs,
         pending.pop_back();
         if (gid >= font.numGlyphs || keep[gid]) continue;
         keep[gid] = true;
+        if (kept) kept->insert(font.cid && gid < font.charset.size() ? unsigned(font.charset[gid]) : gid);
         int base = 0, accent = 0;
         if (walk.Glyph(gid, base, accent) && !font.cid) {
             pending.push_back(ComponentGlyph(data, font, base));
@@ -1045,13 +1048,14 @@ std::string SubsetCFF(const std::string& data, const std::set<unsigned>& glyphs,
 }  // namespace
 
 std::string GFFontSubset::CFF(const std::string& program, const std::set<unsigned>& glyphs,
-                              const std::set<unsigned>& codes) {
+                              const std::set<unsigned>& codes, std::set<unsigned>* kept) {
     // CID-keyed programs are asked for glyphs by CID; the others by glyph index.
-    if (ReadCFF(program).cid) return SubsetCFF(program, {}, glyphs, codes, true);
-    return SubsetCFF(program, glyphs, {}, codes, false);
+    if (ReadCFF(program).cid) return SubsetCFF(program, {}, glyphs, codes, true, kept);
+    return SubsetCFF(program, glyphs, {}, codes, false, kept);
 }
 
-std::string GFFontSubset::OpenType(const std::string& program, const std::set<unsigned>& glyphs) {
+std::string GFFontSubset::OpenType(const std::string& program, const std::set<unsigned>& glyphs,
+                                   std::set<unsigned>* keptGlyphs) {
     if (Read(program, 0, 4) != 0x4F54544Fu) Bad("not an OpenType program with CFF outlines");
     std::map<std::string, Table> tables = ReadTables(program, 0);
     for (const char* needed : {"CFF ", "head", "hhea", "hmtx", "maxp", "cmap"})
@@ -1059,7 +1063,7 @@ std::string GFFontSubset::OpenType(const std::string& program, const std::set<un
     // Readers take the numbers of an OpenType program's glyphs as glyph indices, or (for a
     // CID-keyed CFF table in a CID font) as CIDs: the subset keeps both.
     const Table& cff = tables["CFF "];
-    const std::string subset = SubsetCFF(program.substr(cff.offset, cff.length), glyphs, glyphs, {}, false);
+    const std::string subset = SubsetCFF(program.substr(cff.offset, cff.length), glyphs, glyphs, {}, false, keptGlyphs);
     static const char* const kept[] = {"CFF ", "OS/2", "cmap", "head", "hhea", "hmtx",
                                        "maxp", "name", "post", "vhea", "vmtx"};
     std::vector<std::pair<std::string, std::string>> out;

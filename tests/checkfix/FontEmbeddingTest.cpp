@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 #include <qpdf/QPDF.hh>
 
 #include "GException.h"
@@ -143,7 +145,8 @@ protected:
 // /Identity); without it the font has no program and the CIDs are 100, 101, ... False (with
 // a failure) when the program lacks a glyph of the text or the file cannot be written.
 bool WriteCompositeTextPdf(const std::string& path, const GFFontProgram& program, const std::u32string& text,
-                           bool embedded, const std::string& type0Name, const std::string& file) {
+                           bool embedded, const std::string& type0Name, const std::string& file,
+                           const std::string& cidSet = "") {
     std::string shown, widths, toUnicode;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned glyph = program.GetGlyphByUnicode(text[i]);
@@ -169,7 +172,8 @@ bool WriteCompositeTextPdf(const std::string& path, const GFFontProgram& program
     const int descriptor = pdf.AddObject(
         "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
         "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 /StemV 80" +
-        programEntry + " >>");
+        programEntry + (cidSet.empty() ? "" : " /CIDSet " + std::to_string(pdf.AddStream("", cidSet)) + " 0 R") +
+        " >>");
     const int cidFont = pdf.AddObject(
         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) "
         "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
@@ -969,6 +973,262 @@ TEST_F(FixRunTest, SubsetsHoldTheTextOfFormsDrawnThroughOtherForms) {
     }
     GOutline missing;
     EXPECT_FALSE(subset->GetOutline(subset->GetGlyphByUnicode(U'Z'), missing) && missing.GetNumNodes() > 0);
+}
+
+// What qpdf shows of a document's one font descriptor: whether it has a /CharSet and a
+// /CIDSet, the names the /CharSet lists, the CIDs whose bits the /CIDSet sets (the
+// high-order bit of the first byte is CID 0) and the decoded font program.
+struct DescriptorView {
+    int descriptors = 0;
+    bool hasCharSet = false, hasCIDSet = false;
+    std::set<std::string> charSet;
+    std::set<unsigned> cidSet;
+    std::string program;
+};
+
+std::string Base64Decode(const std::string& text) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const size_t value = alphabet.find(c);
+        if (value == std::string::npos) continue;  // padding
+        bits = (bits << 6) | unsigned(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(char((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
+DescriptorView ViewDescriptor(const std::string& pdf) {
+    DescriptorView view;
+    const GTestCommandResult json = RunTestCommand(
+        "qpdf --json --json-key=qpdf --json-stream-data=inline --decode-level=generalized " + ShellQuote(pdf));
+    EXPECT_EQ(json.exitCode, 0) << json.output;
+    boost::property_tree::ptree root;
+    std::istringstream in(json.output);
+    boost::property_tree::read_json(in, root);
+    const auto& parts = root.get_child("qpdf");
+    if (parts.size() < 2) {
+        ADD_FAILURE() << "qpdf shows no objects";
+        return view;
+    }
+    const auto& objects = std::next(parts.begin())->second;
+    auto streamData = [&](const std::string& ref) {
+        // Object keys hold no dots, but the path is split on a character they cannot hold.
+        const auto object = objects.get_child_optional(boost::property_tree::ptree::path_type("obj:" + ref, '\n'));
+        const auto data = object ? object->get_optional<std::string>("stream.data") : boost::none;
+        EXPECT_TRUE(data) << ref;
+        return data ? Base64Decode(*data) : std::string();
+    };
+    for (const auto& [key, object] : objects) {
+        const auto value = object.get_child_optional("value");
+        if (!value || value->get<std::string>("/Type", "") != "/FontDescriptor") continue;
+        ++view.descriptors;
+        if (const auto charSet = value->get_optional<std::string>("/CharSet")) {
+            view.hasCharSet = true;
+            std::string text = *charSet;
+            EXPECT_EQ(text.compare(0, 2, "u:"), 0) << text;
+            std::istringstream names(text.substr(2));
+            std::string name;
+            std::getline(names, name, '/');  // before the first slash
+            while (std::getline(names, name, '/')) view.charSet.insert(name);
+        }
+        if (const auto cidSet = value->get_optional<std::string>("/CIDSet")) {
+            view.hasCIDSet = true;
+            const std::string bits = streamData(*cidSet);
+            for (size_t i = 0; i < bits.size() * 8; ++i)
+                if (static_cast<unsigned char>(bits[i / 8]) & (0x80u >> (i % 8))) view.cidSet.insert(unsigned(i));
+        }
+        for (const char* file : {"/FontFile", "/FontFile2", "/FontFile3"})
+            if (const auto ref = value->get_optional<std::string>(file)) view.program = streamData(*ref);
+    }
+    return view;
+}
+
+// A Type 1 program in its embedded form (the parts of a PFB file joined) with its lengths.
+std::string JoinPFB(const std::string& pfb, long lengths[3]) {
+    std::string out;
+    size_t at = 0;
+    for (int part = 0; part < 3 && at + 6 <= pfb.size() && pfb[at + 1] != 3; ++part) {
+        const size_t length = size_t(static_cast<unsigned char>(pfb[at + 2])) |
+                              size_t(static_cast<unsigned char>(pfb[at + 3])) << 8 |
+                              size_t(static_cast<unsigned char>(pfb[at + 4])) << 16 |
+                              size_t(static_cast<unsigned char>(pfb[at + 5])) << 24;
+        out += pfb.substr(at + 6, length);
+        lengths[part] = long(length);
+        at += 6 + length;
+    }
+    return out;
+}
+
+// The glyph names of a program, .notdef left out.
+std::set<std::string> ProgramGlyphNames(const GFFontProgram& program) {
+    std::set<std::string> names;
+    for (long glyph = 0; glyph < program.GetNumGlyphs(); ++glyph)
+        if (program.GetGlyphName(unsigned(glyph)) != ".notdef") names.insert(program.GetGlyphName(unsigned(glyph)));
+    return names;
+}
+
+// The glyph numbers (glyph indices, or CIDs of a CID-keyed program) below limit that draw
+// an outline in the program.
+std::set<unsigned> DrawnGlyphs(const GFFontProgram& program, unsigned limit) {
+    std::set<unsigned> drawn;
+    for (unsigned glyph = 0; glyph < limit; ++glyph) {
+        GOutline outline;
+        if (program.GetOutline(glyph, outline) && outline.GetNumNodes() > 0) drawn.insert(glyph);
+    }
+    return drawn;
+}
+
+// Fonts whose descriptors list the glyphs their programs hold (/CharSet for Type 1 fonts,
+// /CIDSet for CID fonts), or do not, made into subsets: a list the descriptor had names
+// exactly what the subset program holds (as FreeType reads it), and none is added.
+struct GlyphListCase {
+    const char* name;
+    bool listed;  // the descriptor lists the glyphs before the fix
+    long mode;
+};
+
+TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
+    RequireTools("pdffonts", "pdftotext", "qpdf");
+    const GlyphListCase cases[] = {
+        {"Type 1", true, GOVChangeEmbedFont::kCompleteToSubset},
+        {"Type 1", false, GOVChangeEmbedFont::kCompleteToSubset},
+        {"Type 1 embedded", true, GOVChangeEmbedFont::kEmbedSubset},
+        {"CIDFontType2", true, GOVChangeEmbedFont::kCompleteToSubset},
+        {"CIDFontType2", false, GOVChangeEmbedFont::kCompleteToSubset},
+        {"CIDFontType0C", true, GOVChangeEmbedFont::kCompleteToSubset},
+        {"CIDFontType0C", false, GOVChangeEmbedFont::kCompleteToSubset},
+    };
+    const std::string pfbPath = InstalledFile("NimbusSans-Regular", ".pfb");
+    const std::string dejaVuPath = InstalledFile("DejaVuSans", ".ttf");
+    const auto dejaVu = GFFontProgram::OpenFile(dejaVuPath);
+    for (const GlyphListCase& c : cases) {
+        const std::string label = std::string(c.name) + (c.listed ? " listed" : " unlisted");
+        SCOPED_TRACE(label);
+        const std::string stem = ::testing::TempDir() + "glyphlist-" + std::to_string(&c - cases);
+        const std::string in = stem + "-in.pdf", out = stem + "-out.pdf";
+        const std::string type = c.name;
+        std::set<unsigned> shownCIDs;  // the CIDs the text shows (composite fonts)
+        unsigned cidLimit = 0;         // the CIDs to look for in the program
+        if (type == "Type 1" || type == "Type 1 embedded") {
+            long lengths[3] = {0, 0, 0};
+            const std::string program = JoinPFB(PdfBuilder::ReadFile(pfbPath), lengths);
+            const auto complete = GFFontProgram::Open(GBuffer(program));
+            std::string charSet = "/A/B/C/Z";  // a stale list for the font without a program
+            if (type == "Type 1") {
+                charSet.clear();
+                for (const std::string& name : ProgramGlyphNames(*complete)) charSet += "/" + name;
+            }
+            PdfBuilder pdf;
+            std::string entries = c.listed ? " /CharSet (" + charSet + ")" : "";
+            if (type == "Type 1")
+                entries += " /FontFile " +
+                           std::to_string(pdf.AddStream("/Length1 " + std::to_string(lengths[0]) + " /Length2 " +
+                                                            std::to_string(lengths[1]) + " /Length3 " +
+                                                            std::to_string(lengths[2]),
+                                                        program)) +
+                           " 0 R";
+            const int descriptor = pdf.AddObject(
+                "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 32 /FontBBox [-200 -300 1200 1000] "
+                "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80" +
+                entries + " >>");
+            std::string widths;
+            for (int code = 32; code <= 255; ++code) widths += " 600";
+            const int font = pdf.AddObject(
+                "<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding /WinAnsiEncoding "
+                "/FirstChar 32 /LastChar 255 /Widths [" +
+                widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+            pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                        "BT /F1 20 Tf 20 100 Td (Quartz \\311t\\351 \\200) Tj ET");
+            ASSERT_TRUE(pdf.WriteTo(in));
+        } else if (type == "CIDFontType2") {
+            const std::u32string text = U"Subset \u00e9t\u00e9 \u0416";
+            // The complete program's list: every glyph index, the CIDs of the identity map.
+            std::string bits;
+            if (c.listed) bits.assign((size_t(dejaVu->GetNumGlyphs()) + 7) / 8, char(0xFF));
+            ASSERT_TRUE(WriteCompositeTextPdf(dejaVuPath, *dejaVu, text, true, "DejaVuSans", in, bits));
+            for (char32_t ch : text) shownCIDs.insert(dejaVu->GetGlyphByUnicode(ch));
+            cidLimit = unsigned(dejaVu->GetNumGlyphs());
+        } else {
+            CFFBuilder cff("CIDBoxes", true);
+            cff.AddGlyph("", 0, CFFBuilder::Box(1000, 100, 0, 900, 800), 0);
+            for (unsigned cid = 1; cid < 60; ++cid)
+                cff.AddGlyph("", cid * 10, CFFBuilder::Box(1000, 100, int(cid) * 10, 900, 900), cid % 2);
+            PdfBuilder pdf;
+            pdf.SetVersion("1.6");
+            const int file = pdf.AddStream("/Subtype /CIDFontType0C", cff.Build());
+            std::string entries;
+            if (c.listed) {
+                std::string bits(590 / 8 + 1, '\0');
+                for (unsigned cid = 0; cid < 600; cid += 10) bits[cid / 8] |= char(0x80u >> (cid % 8));
+                entries = " /CIDSet " + std::to_string(pdf.AddStream("", bits)) + " 0 R";
+            }
+            const int descriptor = pdf.AddObject(
+                "<< /Type /FontDescriptor /FontName /CIDBoxes /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+                "/Ascent 900 /Descent 0 /CapHeight 900 /StemV 80 /FontFile3 " +
+                std::to_string(file) + " 0 R" + entries + " >>");
+            const int cidFont = pdf.AddObject(
+                "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /CIDBoxes /CIDSystemInfo << /Registry (Adobe) "
+                "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                std::to_string(descriptor) + " 0 R /DW 1000 >>");
+            const int font = pdf.AddObject(
+                "<< /Type /Font /Subtype /Type0 /BaseFont /CIDBoxes /Encoding /Identity-H /DescendantFonts [" +
+                std::to_string(cidFont) + " 0 R] >>");
+            pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                        "BT /F1 20 Tf 20 100 Td <0064 00C8 0172 0064 00D2> Tj ET");
+            ASSERT_TRUE(pdf.WriteTo(in));
+            shownCIDs = {100, 200, 370, 210};
+            cidLimit = 600;
+        }
+        const DescriptorView before = ViewDescriptor(in);
+        ASSERT_EQ(before.descriptors, 1);
+        EXPECT_EQ(before.hasCharSet || before.hasCIDSet, c.listed);
+
+        GOVTable fix;
+        fix.Append(new GOVSelectFontEmbedded(c.mode != GOVChangeEmbedFont::kEmbedSubset));
+        fix.Append(new GOVChangeEmbedFont(c.mode, true, false));
+        std::vector<int32_t> ids;
+        Run(in, fix, out, &ids);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 1211002), 0);
+        const auto rows = PdfFonts(out);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_TRUE(rows[0].embedded && rows[0].subset) << rows[0].name;
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(PdfText(out), PdfText(in));
+
+        const DescriptorView after = ViewDescriptor(out);
+        ASSERT_EQ(after.descriptors, 1);
+        ASSERT_FALSE(after.program.empty());
+        const auto subset = GFFontProgram::Open(GBuffer(after.program));
+        if (type == "Type 1" || type == "Type 1 embedded") {
+            EXPECT_FALSE(after.hasCIDSet);
+            EXPECT_EQ(after.hasCharSet, c.listed);
+            if (!c.listed) continue;
+            // The subset holds the glyphs of the text and few others; the list names exactly them.
+            const std::set<std::string> held = ProgramGlyphNames(*subset);
+            for (const char* shown : {"Q", "u", "a", "r", "t", "z", "space", "Eacute", "eacute", "Euro"})
+                EXPECT_TRUE(held.count(shown)) << shown;
+            EXPECT_LT(held.size(), 30u);
+            EXPECT_EQ(after.charSet, held);
+        } else {
+            EXPECT_FALSE(after.hasCharSet);
+            EXPECT_EQ(after.hasCIDSet, c.listed);
+            if (!c.listed) continue;
+            // CID 0, the CIDs the text shows (a space draws nothing) and every CID whose glyph
+            // the subset still draws: the glyphs the subset holds.
+            std::set<unsigned> held = DrawnGlyphs(*subset, cidLimit);
+            held.insert(0);
+            held.insert(shownCIDs.begin(), shownCIDs.end());
+            EXPECT_LT(held.size(), 40u);
+            EXPECT_EQ(after.cidSet, held);
+        }
+    }
 }
 
 }  // namespace

@@ -55,6 +55,65 @@ QPDFObjectHandle NewStream(const GOFontResource& font, const std::string& data) 
     return qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
 }
 
+// The names of the glyphs a program holds: of the given glyph indices, or of all its glyphs
+// when none are given; .notdef, which every program has, is not listed.
+std::set<std::string> GlyphNamesOf(const std::string& program, const std::set<unsigned>* glyphs, long faceIndex = 0) {
+    std::set<std::string> names;
+    const auto font = GFFontProgram::Open(GBuffer(program), faceIndex);
+    if (!font->HasGlyphNames()) return names;
+    const long count = font->GetNumGlyphs();
+    auto add = [&](unsigned glyph) {
+        if (long(glyph) >= count) return;
+        const std::string name = font->GetGlyphName(glyph);
+        if (!name.empty() && name != ".notdef") names.insert(name);
+    };
+    if (glyphs) {
+        for (const unsigned glyph : *glyphs) add(glyph);
+    } else {
+        for (long glyph = 0; glyph < count; ++glyph) add(unsigned(glyph));
+    }
+    return names;
+}
+
+// A descriptor's /CharSet, where it has one, made to list the given glyph names.
+void RewriteCharSet(QPDFObjectHandle descriptor, const std::set<std::string>& names) {
+    if (!descriptor.isDictionary() || !descriptor.hasKey("/CharSet")) return;
+    std::string charSet;
+    for (const std::string& name : names) charSet += "/" + name;
+    descriptor.replaceKey("/CharSet", QPDFObjectHandle::newString(charSet));
+}
+
+// The CIDs of a CIDFontType2 font whose glyphs are among the given ones, through its
+// CIDToGIDMap (the identity when it has none or names Identity). CID 0 is always there; other
+// CIDs that the map sends to glyph 0 have no glyph of their own.
+std::set<unsigned> CIDsOfGlyphs(QPDFObjectHandle descendant, const std::set<unsigned>& glyphs) {
+    QPDFObjectHandle map = descendant.isDictionary() ? descendant.getKey("/CIDToGIDMap") : QPDFObjectHandle();
+    if (!map.isStream()) return glyphs;
+    std::set<unsigned> cids{0};
+    std::shared_ptr<Buffer> buffer;
+    try {
+        buffer = map.getStreamData(qpdf_dl_all);
+    } catch (const std::exception&) {
+        throw GException(kGErrBadFormat, std::vector<GString>{GString("the CIDToGIDMap cannot be decoded")});
+    }
+    const unsigned char* bytes = buffer->getBuffer();
+    for (size_t cid = 1; cid * 2 + 1 < buffer->getSize(); ++cid) {
+        const unsigned glyph = unsigned(bytes[cid * 2]) << 8 | bytes[cid * 2 + 1];
+        if (glyph && glyphs.count(glyph)) cids.insert(unsigned(cid));
+    }
+    return cids;
+}
+
+// A descriptor's /CIDSet, where it has one, replaced by a stream whose bits are set for
+// exactly the given CIDs (the high-order bit of the first byte stands for CID 0).
+void RewriteCIDSet(const GOFontResource& font, QPDFObjectHandle descriptor, const std::set<unsigned>& cids) {
+    if (!descriptor.isDictionary() || !descriptor.hasKey("/CIDSet")) return;
+    std::string bits(cids.empty() ? 1 : size_t(*cids.rbegin() / 8 + 1), '\0');
+    for (const unsigned cid : cids)
+        bits[cid / 8] = char(static_cast<unsigned char>(bits[cid / 8]) | (0x80u >> (cid % 8)));
+    descriptor.replaceKey("/CIDSet", NewStream(font, bits));
+}
+
 // The three parts of a PFB file (clear text, encrypted binary, trailer) joined, with their
 // lengths; false when the data is no PFB.
 bool SplitPFB(const std::string& pfb, std::string& out, long lengths[3]) {
@@ -418,13 +477,15 @@ std::set<unsigned> SimpleCodes(const GOFontResource& font, const GOVFontUsage& u
 }
 
 // The chosen program made into the subset of the glyphs the usage reaches; false (and the
-// program left as it is) for fonts whose usage is not fully known.
-bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCandidate& chosen) {
+// program left as it is) for fonts whose usage is not fully known. kept receives the glyph
+// indices the subset keeps, except for Type 1 programs, which hold only the glyphs kept.
+bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCandidate& chosen,
+                std::set<unsigned>& kept) {
     if (usage.shared || usage.incomplete || usage.codes.empty()) return false;
     if (chosen.form == ProgramForm::kTrueType) {
         const long face = chosen.face ? chosen.face->faceIndex : 0;
         const auto program = GFFontProgram::Open(GBuffer(chosen.data), face);
-        chosen.data = GFFontSubset::TrueType(chosen.data, usage.TrueTypeGlyphs(font, *program), face);
+        chosen.data = GFFontSubset::TrueType(chosen.data, usage.TrueTypeGlyphs(font, *program), face, &kept);
         chosen.lengths[0] = long(chosen.data.size());
         return true;
     }
@@ -439,8 +500,8 @@ bool MakeSubset(const GOFontResource& font, const GOVFontUsage& usage, ProgramCa
     const bool bare = chosen.form == ProgramForm::kType1C;
     const auto program = GFFontProgram::Open(GBuffer(chosen.data), bare || !chosen.face ? 0 : chosen.face->faceIndex);
     const std::set<unsigned> glyphs = usage.TrueTypeGlyphs(font, *program);
-    chosen.data = bare ? GFFontSubset::CFF(chosen.data, glyphs, SimpleCodes(font, usage))
-                       : GFFontSubset::OpenType(chosen.data, glyphs);
+    chosen.data = bare ? GFFontSubset::CFF(chosen.data, glyphs, SimpleCodes(font, usage), &kept)
+                       : GFFontSubset::OpenType(chosen.data, glyphs, &kept);
     return true;
 }
 
@@ -483,7 +544,8 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     // program: a subset may lack the glyphs the widths are taken from).
     std::shared_ptr<GFFontProgram> program =
         GFFontProgram::Open(GBuffer(chosen.data), chosen.form == ProgramForm::kType1C ? 0 : chosen.face->faceIndex);
-    const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen);
+    std::set<unsigned> kept;
+    const bool subset = subsetOf && MakeSubset(font, *subsetOf, chosen, kept);
 
     QPDFObjectHandle dict = font.GetHandle();
     std::string key;
@@ -512,6 +574,12 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedProgram(const GOFontResour
     QPDFObjectHandle descriptor = EnsureDescriptor(font, dict, *program);
     RemovePrograms(descriptor);
     descriptor.replaceKey(key, stream);
+    // A /CharSet the descriptor had lists the glyphs of the program embedded now.
+    if (descriptor.hasKey("/CharSet")) {
+        const bool allGlyphs = !subset || chosen.form == ProgramForm::kType1;
+        const long face = chosen.form == ProgramForm::kType1C || subset ? 0 : chosen.face->faceIndex;
+        RewriteCharSet(descriptor, GlyphNamesOf(chosen.data, allGlyphs ? nullptr : &kept, face));
+    }
     // The dictionary's subtype follows the program's type, so that readers take the program
     // for what it is: TrueType programs make TrueType fonts, the others Type 1 fonts.
     if (FormIsTrueType(chosen.form)) {
@@ -592,7 +660,12 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedCompositeProgram(const GOF
         map[size_t(cid) * 2] = char(glyph >> 8);
         map[size_t(cid) * 2 + 1] = char(glyph & 0xFF);
     }
-    if (subset) data = GFFontSubset::TrueType(data, glyphs);
+    std::set<unsigned> kept;
+    if (subset) {
+        data = GFFontSubset::TrueType(data, glyphs, 0, &kept);
+    } else {
+        for (long glyph = 0; glyph < program->GetNumGlyphs(); ++glyph) kept.insert(unsigned(glyph));
+    }
 
     QPDFObjectHandle descriptor = EnsureDescriptor(font, descendant, *program);
     RemovePrograms(descriptor);
@@ -601,6 +674,8 @@ GOVChangeEmbedFont::Embedded GOVChangeEmbedFont::EmbedCompositeProgram(const GOF
     descriptor.replaceKey("/FontFile2", stream);
     descendant.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
     descendant.replaceKey("/CIDToGIDMap", NewStream(font, map));
+    // A /CIDSet the descriptor had lists the CIDs the embedded program has glyphs for.
+    if (descriptor.hasKey("/CIDSet")) RewriteCIDSet(font, descriptor, CIDsOfGlyphs(descendant, kept));
     std::string own =
         descendant.getKey("/BaseFont").isName() ? descendant.getKey("/BaseFont").getName().substr(1) : PlainName(font);
     if (own.size() > 7 && own[6] == '+') own = own.substr(7);
@@ -647,9 +722,11 @@ void GOVChangeEmbedFont::SubsetEmbeddedProgram(const GOFontResource& font, const
     }
     const std::string key = "/" + font.GetEmbeddedKey();
     QPDFObjectHandle stream;
+    std::set<unsigned> kept;  // glyph indices, or CIDs of CID-keyed CFF programs
+    bool keptAll = false;     // every glyph of the subset program is kept (Type 1)
     if (key == "/FontFile2") {
         const auto program = GFFontProgram::Open(GBuffer(data));
-        data = GFFontSubset::TrueType(data, usage.TrueTypeGlyphs(font, *program));
+        data = GFFontSubset::TrueType(data, usage.TrueTypeGlyphs(font, *program), 0, &kept);
         stream = NewStream(font, data);
         stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(long(data.size())));
     } else if (key == "/FontFile" && !composite) {
@@ -664,6 +741,7 @@ void GOVChangeEmbedFont::SubsetEmbeddedProgram(const GOFontResource& font, const
         std::set<std::string> names;
         if (!usage.GlyphNames(font, names)) fail("the glyphs of some codes of the font are not named");
         data = GFFontSubset::Type1(data, lengths, names);
+        keptAll = true;
         stream = NewStream(font, data);
         for (int i = 0; i < 3; ++i)
             stream.getDict().replaceKey("/Length" + std::to_string(i + 1), QPDFObjectHandle::newInteger(lengths[i]));
@@ -675,12 +753,19 @@ void GOVChangeEmbedFont::SubsetEmbeddedProgram(const GOFontResource& font, const
             fail("the embedded program is of no form that is made into subsets");
         const auto program = GFFontProgram::Open(GBuffer(data));
         const std::set<unsigned> glyphs = usage.TrueTypeGlyphs(font, *program);
-        data = form == "/OpenType" ? GFFontSubset::OpenType(data, glyphs)
-                                   : GFFontSubset::CFF(data, glyphs, SimpleCodes(font, usage));
+        data = form == "/OpenType" ? GFFontSubset::OpenType(data, glyphs, &kept)
+                                   : GFFontSubset::CFF(data, glyphs, SimpleCodes(font, usage), &kept);
         stream = NewStream(font, data);
         stream.getDict().replaceKey("/Subtype", subtype);
     } else {
         fail("the embedded program is of no form that is made into subsets");
+    }
+    // The descriptor's lists of the glyphs the program holds follow the subset.
+    if (composite) {
+        if (descriptor.hasKey("/CIDSet"))
+            RewriteCIDSet(font, descriptor, key == "/FontFile2" ? CIDsOfGlyphs(holder, kept) : kept);
+    } else if (descriptor.hasKey("/CharSet")) {
+        RewriteCharSet(descriptor, GlyphNamesOf(data, keptAll ? nullptr : &kept));
     }
     // The subset replaces the program in this font's descriptor only; the old stream stays
     // for whatever else refers to it (the saved file drops it when nothing does).
