@@ -1100,6 +1100,8 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
         {"Type 1", true, GOVChangeEmbedFont::kCompleteToSubset},
         {"Type 1", false, GOVChangeEmbedFont::kCompleteToSubset},
         {"Type 1 embedded", true, GOVChangeEmbedFont::kEmbedSubset},
+        {"Type 1C", true, GOVChangeEmbedFont::kCompleteToSubset},
+        {"Type 1C", false, GOVChangeEmbedFont::kCompleteToSubset},
         {"CIDFontType2", true, GOVChangeEmbedFont::kCompleteToSubset},
         {"CIDFontType2", false, GOVChangeEmbedFont::kCompleteToSubset},
         {"CIDFontType0C", true, GOVChangeEmbedFont::kCompleteToSubset},
@@ -1146,6 +1148,31 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
                 widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
             pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
                         "BT /F1 20 Tf 20 100 Td (Quartz \\311t\\351 \\200) Tj ET");
+            ASSERT_TRUE(pdf.WriteTo(in));
+        } else if (type == "Type 1C") {
+            // A name-keyed CFF program of boxes named A to Z with a list of them all.
+            CFFBuilder cff("Boxes", false);
+            cff.AddGlyph(".notdef", 0, CFFBuilder::Box(600, 50, 0, 550, 700));
+            std::string charSet;
+            for (char letter = 'A'; letter <= 'Z'; ++letter) {
+                cff.AddGlyph(std::string(1, letter), 0, CFFBuilder::Box(600, 50, 0, 550, 100 + 20 * (letter - 'A')));
+                charSet += "/" + std::string(1, letter);
+            }
+            PdfBuilder pdf;
+            pdf.SetVersion("1.6");
+            const int file = pdf.AddStream("/Subtype /Type1C", cff.Build());
+            const int descriptor = pdf.AddObject(
+                "<< /Type /FontDescriptor /FontName /Boxes /Flags 32 /FontBBox [0 0 600 700] /ItalicAngle 0 "
+                "/Ascent 700 /Descent 0 /CapHeight 700 /StemV 80 /FontFile3 " +
+                std::to_string(file) + " 0 R" + (c.listed ? " /CharSet (" + charSet + ")" : "") + " >>");
+            std::string widths;
+            for (int code = 32; code <= 90; ++code) widths += " 600";
+            const int font = pdf.AddObject(
+                "<< /Type /Font /Subtype /Type1 /BaseFont /Boxes /Encoding /WinAnsiEncoding /FirstChar 32 "
+                "/LastChar 90 /Widths [" +
+                widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+            pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                        "BT /F1 20 Tf 20 100 Td (BAD CAB) Tj ET");
             ASSERT_TRUE(pdf.WriteTo(in));
         } else if (type == "CIDFontType2") {
             const std::u32string text = U"Subset \u00e9t\u00e9 \u0416";
@@ -1206,7 +1233,18 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
         ASSERT_EQ(after.descriptors, 1);
         ASSERT_FALSE(after.program.empty());
         const auto subset = GFFontProgram::Open(GBuffer(after.program));
-        if (type == "Type 1" || type == "Type 1 embedded") {
+        if (type == "Type 1C") {
+            EXPECT_FALSE(after.hasCIDSet);
+            EXPECT_EQ(after.hasCharSet, c.listed);
+            if (!c.listed) continue;
+            // The glyphs left out keep their place but draw nothing: the list names the glyphs
+            // that still draw, which are those of the text.
+            std::set<std::string> drawn;
+            for (const unsigned glyph : DrawnGlyphs(*subset, unsigned(subset->GetNumGlyphs())))
+                if (subset->GetGlyphName(glyph) != ".notdef") drawn.insert(subset->GetGlyphName(glyph));
+            EXPECT_EQ(drawn, (std::set<std::string>{"A", "B", "C", "D"}));
+            EXPECT_EQ(after.charSet, drawn);
+        } else if (type == "Type 1" || type == "Type 1 embedded") {
             EXPECT_FALSE(after.hasCIDSet);
             EXPECT_EQ(after.hasCharSet, c.listed);
             if (!c.listed) continue;
