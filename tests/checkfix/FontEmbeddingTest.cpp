@@ -658,7 +658,7 @@ struct CFFDocument {
     std::vector<std::string> pdffontsTypes;  // as pdffonts calls them, in its order
 };
 
-std::string MakeCFFDocument(const std::string& name, const std::string& path) {
+std::string MakeCFFDocument(const std::string& name, const std::string& path, const std::string& cidSet = "") {
     if (name == "Type 1C") {
         const std::string ps = path + ".ps";
         std::ofstream(ps) << "%!PS\n/NimbusSans-Regular findfont 20 scalefont setfont 72 700 moveto (Hello Quartz) "
@@ -706,10 +706,12 @@ std::string MakeCFFDocument(const std::string& name, const std::string& path) {
             cff.AddGlyph("", cid * 10, CFFBuilder::Box(1000, 100, int(cid) * 10, 900, 900), cid % 2);
         const std::string program = cff.Build();
         const int file = pdf.AddStream("/Subtype /CIDFontType0C", program);
+        const std::string cidSetEntry =
+            cidSet.empty() ? "" : " /CIDSet " + std::to_string(pdf.AddStream("", cidSet)) + " 0 R";
         const int descriptor = pdf.AddObject(
             "<< /Type /FontDescriptor /FontName /CIDBoxes /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
             "/Ascent 900 /Descent 0 /CapHeight 900 /StemV 80 /FontFile3 " +
-            std::to_string(file) + " 0 R >>");
+            std::to_string(file) + " 0 R" + cidSetEntry + " >>");
         const int cidFont = pdf.AddObject(
             "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /CIDBoxes /CIDSystemInfo << /Registry (Adobe) "
             "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
@@ -1085,6 +1087,25 @@ std::set<unsigned> DrawnGlyphs(const GFFontProgram& program, unsigned limit) {
     return drawn;
 }
 
+// A page showing text with a simple Type 1 font of that name (WinAnsiEncoding, widths of
+// 600 from code 32 to lastChar) whose descriptor has the given entries besides the metrics.
+void AddSimpleFontPage(PdfBuilder& pdf, const std::string& name, const std::string& descriptorEntries, int lastChar,
+                       const std::string& text) {
+    const int descriptor =
+        pdf.AddObject("<< /Type /FontDescriptor /FontName /" + name +
+                      " /Flags 32 /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 /Ascent 900 /Descent -250 "
+                      "/CapHeight 700 /StemV 80" +
+                      descriptorEntries + " >>");
+    std::string widths;
+    for (int code = 32; code <= lastChar; ++code) widths += " 600";
+    const int font =
+        pdf.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + name +
+                      " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar " + std::to_string(lastChar) + " /Widths [" +
+                      widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+    pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
+                "BT /F1 20 Tf 20 100 Td (" + text + ") Tj ET");
+}
+
 // Fonts whose descriptors list the glyphs their programs hold (/CharSet for Type 1 fonts,
 // /CIDSet for CID fonts), or do not, made into subsets: a list the descriptor had names
 // exactly what the subset program holds (as FreeType reads it), and none is added.
@@ -1136,18 +1157,7 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
                                                             std::to_string(lengths[2]),
                                                         program)) +
                            " 0 R";
-            const int descriptor = pdf.AddObject(
-                "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 32 /FontBBox [-200 -300 1200 1000] "
-                "/ItalicAngle 0 /Ascent 900 /Descent -250 /CapHeight 700 /StemV 80" +
-                entries + " >>");
-            std::string widths;
-            for (int code = 32; code <= 255; ++code) widths += " 600";
-            const int font = pdf.AddObject(
-                "<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding /WinAnsiEncoding "
-                "/FirstChar 32 /LastChar 255 /Widths [" +
-                widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
-            pdf.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
-                        "BT /F1 20 Tf 20 100 Td (Quartz \\311t\\351 \\200) Tj ET");
+            AddSimpleFontPage(pdf, "NimbusSans-Regular", entries, 255, "Quartz \\311t\\351 \\200");
             ASSERT_TRUE(pdf.WriteTo(in));
         } else if (type == "Type 1C") {
             // A name-keyed CFF program of boxes named A to Z with a list of them all.
@@ -1161,18 +1171,10 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
             PdfBuilder pdf;
             pdf.SetVersion("1.6");
             const int file = pdf.AddStream("/Subtype /Type1C", cff.Build());
-            const int descriptor = pdf.AddObject(
-                "<< /Type /FontDescriptor /FontName /Boxes /Flags 32 /FontBBox [0 0 600 700] /ItalicAngle 0 "
-                "/Ascent 700 /Descent 0 /CapHeight 700 /StemV 80 /FontFile3 " +
-                std::to_string(file) + " 0 R" + (c.listed ? " /CharSet (" + charSet + ")" : "") + " >>");
-            std::string widths;
-            for (int code = 32; code <= 90; ++code) widths += " 600";
-            const int font = pdf.AddObject(
-                "<< /Type /Font /Subtype /Type1 /BaseFont /Boxes /Encoding /WinAnsiEncoding /FirstChar 32 "
-                "/LastChar 90 /Widths [" +
-                widths + "] /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
-            pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
-                        "BT /F1 20 Tf 20 100 Td (BAD CAB) Tj ET");
+            AddSimpleFontPage(
+                pdf, "Boxes",
+                " /FontFile3 " + std::to_string(file) + " 0 R" + (c.listed ? " /CharSet (" + charSet + ")" : ""), 90,
+                "BAD CAB");
             ASSERT_TRUE(pdf.WriteTo(in));
         } else if (type == "CIDFontType2") {
             const std::u32string text = U"Subset \u00e9t\u00e9 \u0416";
@@ -1183,33 +1185,13 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
             for (char32_t ch : text) shownCIDs.insert(dejaVu->GetGlyphByUnicode(ch));
             cidLimit = unsigned(dejaVu->GetNumGlyphs());
         } else {
-            CFFBuilder cff("CIDBoxes", true);
-            cff.AddGlyph("", 0, CFFBuilder::Box(1000, 100, 0, 900, 800), 0);
-            for (unsigned cid = 1; cid < 60; ++cid)
-                cff.AddGlyph("", cid * 10, CFFBuilder::Box(1000, 100, int(cid) * 10, 900, 900), cid % 2);
-            PdfBuilder pdf;
-            pdf.SetVersion("1.6");
-            const int file = pdf.AddStream("/Subtype /CIDFontType0C", cff.Build());
-            std::string entries;
+            // The CID-keyed program of MakeCFFDocument: CID 0 and CIDs 10 to 590 in steps of 10.
+            std::string bits;
             if (c.listed) {
-                std::string bits(590 / 8 + 1, '\0');
+                bits.assign(590 / 8 + 1, '\0');
                 for (unsigned cid = 0; cid < 600; cid += 10) bits[cid / 8] |= char(0x80u >> (cid % 8));
-                entries = " /CIDSet " + std::to_string(pdf.AddStream("", bits)) + " 0 R";
             }
-            const int descriptor = pdf.AddObject(
-                "<< /Type /FontDescriptor /FontName /CIDBoxes /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
-                "/Ascent 900 /Descent 0 /CapHeight 900 /StemV 80 /FontFile3 " +
-                std::to_string(file) + " 0 R" + entries + " >>");
-            const int cidFont = pdf.AddObject(
-                "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /CIDBoxes /CIDSystemInfo << /Registry (Adobe) "
-                "/Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                std::to_string(descriptor) + " 0 R /DW 1000 >>");
-            const int font = pdf.AddObject(
-                "<< /Type /Font /Subtype /Type0 /BaseFont /CIDBoxes /Encoding /Identity-H /DescendantFonts [" +
-                std::to_string(cidFont) + " 0 R] >>");
-            pdf.AddPage("/MediaBox [0 0 300 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>",
-                        "BT /F1 20 Tf 20 100 Td <0064 00C8 0172 0064 00D2> Tj ET");
-            ASSERT_TRUE(pdf.WriteTo(in));
+            MakeCFFDocument("CIDFontType0C", in, bits);
             shownCIDs = {100, 200, 370, 210};
             cidLimit = 600;
         }
