@@ -1125,6 +1125,7 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
         {"Type 1C", false, GOVChangeEmbedFont::kCompleteToSubset},
         {"CIDFontType2", true, GOVChangeEmbedFont::kCompleteToSubset},
         {"CIDFontType2", false, GOVChangeEmbedFont::kCompleteToSubset},
+        {"CIDFontType2 embedded", true, GOVChangeEmbedFont::kEmbedSubset},
         {"CIDFontType0C", true, GOVChangeEmbedFont::kCompleteToSubset},
         {"CIDFontType0C", false, GOVChangeEmbedFont::kCompleteToSubset},
     };
@@ -1184,6 +1185,13 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
             ASSERT_TRUE(WriteCompositeTextPdf(dejaVuPath, *dejaVu, text, true, "DejaVuSans", in, bits));
             for (char32_t ch : text) shownCIDs.insert(dejaVu->GetGlyphByUnicode(ch));
             cidLimit = unsigned(dejaVu->GetNumGlyphs());
+        } else if (type == "CIDFontType2 embedded") {
+            // No program and CIDs of the document's own (100, 101, ...), with a stale list: the
+            // embedded subset has glyphs for CID 0 and the CIDs of the text only.
+            const std::u32string text = U"Own CIDs \u00e9";
+            ASSERT_TRUE(WriteCompositeTextPdf(dejaVuPath, *dejaVu, text, false, "DejaVuSans-Identity-H", in,
+                                              std::string(8, char(0xFF))));
+            for (unsigned i = 0; i < text.size(); ++i) shownCIDs.insert(100 + i);
         } else {
             // The CID-keyed program of MakeCFFDocument: CID 0 and CIDs 10 to 590 in steps of 10.
             std::string bits;
@@ -1241,7 +1249,8 @@ TEST_F(FixRunTest, DescriptorGlyphListsFollowTheSubset) {
             EXPECT_EQ(after.hasCIDSet, c.listed);
             if (!c.listed) continue;
             // CID 0, the CIDs the text shows (a space draws nothing) and every CID whose glyph
-            // the subset still draws: the glyphs the subset holds.
+            // the subset still draws (with glyph indices or CID-keyed programs as CIDs): the
+            // glyphs the subset holds.
             std::set<unsigned> held = DrawnGlyphs(*subset, cidLimit);
             held.insert(0);
             held.insert(shownCIDs.begin(), shownCIDs.end());
