@@ -1,5 +1,6 @@
 #include "ContentBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,5 +69,18 @@ double Difference(const GrayImage& a, const GrayImage& b, int tolerance) {
     for (size_t i = 0; i < a.pixels.size(); ++i)
         if (std::abs(int(a.pixels[i]) - int(b.pixels[i])) > tolerance) ++diff;
     return double(diff) / double(a.pixels.size());
+}
+
+GrayImage RenderFirstPage(const std::string& pdfPath, int dpi) {
+    GrayImage image;
+    if (!Render(pdfPath, 1, dpi, image)) return GrayImage();
+    return image;
+}
+
+int LargestDifference(const GrayImage& a, const GrayImage& b) {
+    if (a.pixels.empty() || a.width != b.width || a.height != b.height) return 256;
+    int most = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) most = std::max(most, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return most;
 }
 }  // namespace ContentBuilder

@@ -24,4 +24,9 @@ struct GrayImage {
 bool Render(const std::string& pdfPath, int page, int dpi, GrayImage& out);
 // The share of pixels that differ by more than the tolerance (1.0 when the sizes differ).
 double Difference(const GrayImage& a, const GrayImage& b, int tolerance = 24);
+// The first page rendered in gray at the resolution; an empty image when pdftoppm fails.
+GrayImage RenderFirstPage(const std::string& pdfPath, int dpi);
+// The largest difference of one pixel between two renders (256 when their sizes differ or
+// either is empty).
+int LargestDifference(const GrayImage& a, const GrayImage& b);
 }  // namespace ContentBuilder

@@ -10,11 +10,17 @@
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetRenderingItems.h"
+#include "ContentBuilder.h"
 #include "OutsideJudges.h"
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 
 namespace {
+
+// The first page rendered small in grey (empty when pdftoppm fails).
+ContentBuilder::GrayImage GreyRender(const std::string& pdf) {
+    return ContentBuilder::RenderFirstPage(pdf, 18);
+}
 
 using Strings = std::vector<std::string>;
 
@@ -351,23 +357,6 @@ size_t CheckCount(const std::string& pdf, std::initializer_list<std::pair<long, 
     return CountFindings(RunItemProfile(profile, pdf), message);
 }
 
-// The page rendered small in grey by pdftoppm (empty when it fails).
-std::string GreyRender(const std::string& pdf) {
-    const std::string prefix = pdf + ".render";
-    if (RunTestCommand("pdftoppm -r 18 -gray -singlefile " + ShellQuote(pdf) + " " + ShellQuote(prefix)).exitCode != 0)
-        return std::string();
-    return PdfBuilder::ReadFile(prefix + ".pgm");
-}
-
-// The largest difference of a pixel between two renders of the same size (256 when they differ in size).
-int LargestDifference(const std::string& a, const std::string& b) {
-    if (a.empty() || a.size() != b.size()) return 256;
-    int most = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        most = std::max(most, std::abs(int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]))));
-    return most;
-}
-
 TEST_F(RenderingItems, ChecksFindTheParametersInForceByScope) {
     const std::string input = RenderingPdf(TempPath("rendering.pdf"));
     const std::string before = PdfBuilder::Fingerprint(input);
@@ -431,8 +420,8 @@ TEST_F(RenderingItems, RemovalsSetTheDefaultBackAndPassTheirOwnCheck) {
          },
          kStrTransferFunction, kStrTransferRemoved, 5, false},
     };
-    const std::string original = GreyRender(input);
-    ASSERT_FALSE(original.empty());
+    const ContentBuilder::GrayImage original = GreyRender(input);
+    ASSERT_FALSE(original.pixels.empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = TempPath(std::string("removed-") + c.name + ".pdf");
@@ -445,7 +434,7 @@ TEST_F(RenderingItems, RemovalsSetTheDefaultBackAndPassTheirOwnCheck) {
         again.AddFixingSwitch(false);
         c.add(again, false);
         EXPECT_EQ(CountFindings(RunItemProfile(again, output), c.found), 0u);
-        const int difference = LargestDifference(original, GreyRender(output));
+        const int difference = ContentBuilder::LargestDifference(original, GreyRender(output));
         if (c.sameLook)
             EXPECT_LE(difference, 2);
         else
@@ -459,8 +448,8 @@ TEST_F(RenderingItems, RemovalsSetTheDefaultBackAndPassTheirOwnCheck) {
 TEST_F(RenderingItems, ApplyingTheTransferKeepsTheLookAndRemovesTheFunctions) {
     RequireTools("qpdf", "pdftoppm");
     const std::string input = RenderingPdf(TempPath("rendering.pdf"));
-    const std::string original = GreyRender(input);
-    ASSERT_FALSE(original.empty());
+    const ContentBuilder::GrayImage original = GreyRender(input);
+    ASSERT_FALSE(original.pixels.empty());
     struct Case {
         long scope;
         size_t applied, left;
@@ -474,7 +463,7 @@ TEST_F(RenderingItems, ApplyingTheTransferKeepsTheLookAndRemovesTheFunctions) {
             {{16000, GValue(c.scope)}, {16002, GValue(true)}, {16003, GValue(1L)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(fixing, input, output), kStrTransferApplied), c.applied);
         EXPECT_TRUE(QpdfCheck(output));
-        EXPECT_LE(LargestDifference(original, GreyRender(output)), 3);
+        EXPECT_LE(ContentBuilder::LargestDifference(original, GreyRender(output)), 3);
         ItemTestProfile again;
         again.AddFixingSwitch(false);
         again.Add(*NewPageItem<GpetRenderingCustomXferCurve>({}));

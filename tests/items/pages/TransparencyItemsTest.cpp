@@ -11,11 +11,17 @@
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GpetTransparencyItems.h"
+#include "ContentBuilder.h"
 #include "OutsideJudges.h"
 #include "PageItemsTestSupport.h"
 #include "ProcessSupport.h"
 
 namespace {
+
+// The first page rendered small in grey (empty when pdftoppm fails).
+ContentBuilder::GrayImage GreyRender(const std::string& pdf) {
+    return ContentBuilder::RenderFirstPage(pdf, 18);
+}
 
 using Strings = std::vector<std::string>;
 
@@ -259,21 +265,6 @@ std::string ObjectsJson(const std::string& pdf) {
     return json;
 }
 
-std::string GreyRender(const std::string& pdf) {
-    const std::string prefix = pdf + ".render";
-    if (RunTestCommand("pdftoppm -r 18 -gray -singlefile " + ShellQuote(pdf) + " " + ShellQuote(prefix)).exitCode != 0)
-        return std::string();
-    return PdfBuilder::ReadFile(prefix + ".pgm");
-}
-
-int LargestDifference(const std::string& a, const std::string& b) {
-    if (a.empty() || a.size() != b.size()) return 256;
-    int most = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        most = std::max(most, std::abs(int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]))));
-    return most;
-}
-
 TEST_F(TransparencyItems, ChecksFindTheTransparentObjectsTheirSpotColoursOverprintAndPages) {
     const std::string input = TransparencyPdf(TempPath("transparency.pdf"));
     const std::string before = PdfBuilder::Fingerprint(input);
@@ -321,7 +312,7 @@ TEST_F(TransparencyItems, RemovingTransparencyMakesTheObjectsOpaque) {
     }
     EXPECT_GT(states, 0u);
     // The look changes where things were see-through.
-    EXPECT_GT(LargestDifference(GreyRender(input), GreyRender(output)), 20);
+    EXPECT_GT(ContentBuilder::LargestDifference(GreyRender(input), GreyRender(output)), 20);
 }
 
 TEST_F(TransparencyItems, SpotAndOverprintFixesReachTheFormsThatHoldTheObjects) {
