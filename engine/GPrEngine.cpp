@@ -26,6 +26,7 @@
 #include "GpetColourItems.h"
 #include "GpetDocumentItems.h"
 #include "GpetPageItems.h"
+#include "GpetStandardsItems.h"
 #include "GPrInitializeInfo.h"
 #include "GPrInterface.h"
 #include "GPrLibraryEnvironment.h"
@@ -419,6 +420,7 @@ void StartPreflightEngine(GPrInitializeInfo& info) {
     GpetRegisterDocumentItems();
     GpetRegisterColourItems();
     GpetRegisterPageItems();
+    GpetRegisterStandardsItems();
     try {
         EnterEngineResourcePaths(info);
         StartEngineLibraries(info);
