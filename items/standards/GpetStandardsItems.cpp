@@ -1,10 +1,14 @@
 #include "GpetStandardsItems.h"
 
+#include "GpetDocumentStandardFixes.h"
+#include "GpetPDFXAuxItems.h"
 #include "GpetProfileItemManager.h"
 
 void GpetRegisterStandardsItems() {
     static const bool registered = [] {
         // Each family of standards items and fix kinds registers itself here.
+        GpetRegisterDocumentStandardFixes();
+        GpetRegisterPDFXAuxItems();
         return true;
     }();
     (void)registered;

@@ -54,6 +54,7 @@
 #include "GOVTransparencyVisitors.h"
 #include "GOVSelectInRegion.h"
 #include "GOVStreamEncoding.h"
+#include "GOVStandardsAuxIDs.h"
 #include "GStringPool.h"
 
 namespace {
@@ -213,6 +214,7 @@ void RegisterActions() {
     GOVRegisterRenderingIntentActions();
     GOVRegisterRenderingParameterActions();
     GOVRegisterTransparencyActions();
+    GOVRegisterStandardsAuxActions();
 }
 }  // namespace
 
@@ -526,6 +528,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterRenderingIntentStrings();
         GOVRegisterRenderingParameterStrings();
         GOVRegisterTransparencyStrings();
+        GOVRegisterStandardsAuxStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

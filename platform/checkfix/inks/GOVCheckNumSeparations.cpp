@@ -18,7 +18,7 @@ enum SeparationsSettingsKey : long {
     kKeyNumber = 2,
     kKeySpotsOnly = 3,
     kKeyProcessWhenUsed = 4,
-    kKeyIgnoreCase = 5,
+    kKeySeparationsIgnoreCase = 5,
     kKeyUseNames = 6,
     kKeyNames = 7,
     kKeyPerPage = 8,
@@ -109,7 +109,7 @@ const GOVSettingsTable* GOVCheckNumSeparations::GetSettingsTable() const {
         GOVField<&GOVCheckNumSeparations::fNumber>(kKeyNumber, nullptr),
         GOVField<&GOVCheckNumSeparations::fSpotsOnly>(kKeySpotsOnly, nullptr),
         GOVField<&GOVCheckNumSeparations::fProcessWhenUsed>(kKeyProcessWhenUsed, nullptr),
-        GOVField<&GOVCheckNumSeparations::fIgnoreCase>(kKeyIgnoreCase, nullptr),
+        GOVField<&GOVCheckNumSeparations::fIgnoreCase>(kKeySeparationsIgnoreCase, nullptr),
         GOVField<&GOVCheckNumSeparations::fUseNames>(kKeyUseNames, nullptr),
         GOVField<&GOVCheckNumSeparations::fPerPage>(kKeyPerPage, nullptr),
     };

@@ -5,7 +5,9 @@
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVFixFailures.h"
 #include "GOVLoggers.h"
+#include "GOVStandardsAuxIDs.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -59,8 +61,10 @@ std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const {
     const GRect trim = page.GetPageBox(GOPage::kTrimBox, true);
     if (!art.IsEmpty() && !trim.IsEmpty() && !Inside(art, trim)) return "art box outside the trim box";
     GRect outer = finished;
-    for (const auto& step :
-         {std::make_pair(bleed, "bleed box"), std::make_pair(crop, "crop box"), std::make_pair(media, "media box")}) {
+    const bool standard = fPurpose == eStandardTrimBox;
+    // The print-standard layout leaves the crop box out of the chain.
+    for (const auto& step : {std::make_pair(bleed, "bleed box"), std::make_pair(standard ? GRect() : crop, "crop box"),
+                             std::make_pair(media, "media box")}) {
         if (step.first.IsEmpty()) continue;
         if (!Inside(outer, step.first)) return std::string("box outside the ") + step.second;
         outer = step.first;
@@ -71,7 +75,7 @@ std::string GOVPageBoxLayoutRules::FirstBrokenRule(const GOPage& page) const {
         if (!Inside(Grown(finished, b, b, b, b), bleedArea)) return "bleed too small";
         if (!Inside(Grown(finished, m, m, m, m), media)) return "media box margin too small";
     }
-    if (!crop.IsEmpty()) {
+    if (!crop.IsEmpty() && !standard) {
         if (fCropAction == eCropIsMedia && !Same(crop, media)) return "crop box differs from the media box";
         if (fCropAction == eCropIsTrim && !Same(crop, finished)) return "crop box differs from the trim box";
     }
@@ -130,6 +134,11 @@ GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, double bleed, doubl
     SetWarningLevel(GrWarningLevel::eNone);
 }
 
+GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, long pdfxVersion, bool useLengths, double left,
+                                               double right, double top, double bottom)
+    : GOVChangePageBoxLayout(purpose, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia, nullptr, pdfxVersion, useLengths,
+                             left, right, top, bottom) {}
+
 void GOVChangePageBoxLayout::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxLayoutChanged)) {
         c->AddVariableName("PageNumber");
@@ -137,7 +146,37 @@ void GOVChangePageBoxLayout::LogConfiguration() {
     }
 }
 
-void GOVChangePageBoxLayout::ArrangePage(GOPage& page) const {
+bool GOVChangePageBoxLayout::ArrangeStandardPage(GOPage& page) const {
+    const GRect media = page.GetPageBox(GOPage::kMediaBox);
+    const GRect trim = page.GetPageBox(GOPage::kTrimBox, true);
+    const GRect art = page.GetPageBox(GOPage::kArtBox, true);
+    GOPage::PageBoxType finishedBox = GOPage::kTrimBox;
+    GRect finished;
+    if (!trim.IsEmpty()) {
+        finished = trim.Intersection(media);
+    } else if (!art.IsEmpty()) {
+        finished = art.Intersection(media);
+        finishedBox = GOPage::kArtBox;
+    } else {
+        const GRect crop = page.GetPageBox(GOPage::kCropBox, true);
+        finished = crop.IsEmpty() ? media : crop.Intersection(media);
+        if (fFixedBleed) {
+            finished = Grown(finished, -Length(fSides[0]), -Length(fSides[1]), -Length(fSides[2]), -Length(fSides[3]));
+            if (finished.right - finished.left < kEps || finished.top - finished.bottom < kEps) finished = GRect();
+        }
+    }
+    if (finished.IsEmpty()) return false;
+    GRect bleed = page.GetPageBox(GOPage::kBleedBox, true);
+    if (!bleed.IsEmpty()) page.SetPageBox(GOPage::kBleedBox, bleed.Intersection(media).Union(finished));
+    page.SetPageBox(finishedBox, finished);
+    if (finishedBox == GOPage::kTrimBox && !art.IsEmpty() && !Inside(art, finished))
+        page.SetPageBox(GOPage::kArtBox, art.Intersection(finished));
+    page.ClearCaches();
+    return true;
+}
+
+bool GOVChangePageBoxLayout::ArrangePage(GOPage& page) const {
+    if (fRules.fPurpose == GOVPageBoxLayoutRules::eStandardTrimBox) return ArrangeStandardPage(page);
     const GRect media = page.GetPageBox(GOPage::kMediaBox);
     GRect finished;
     for (size_t i = 0; i < fBoxOrder.GetSize() && finished.IsEmpty(); ++i)
@@ -172,6 +211,7 @@ void GOVChangePageBoxLayout::ArrangePage(GOPage& page) const {
     if (!keepArt && page.GetPageDict().Has(GAKey(GOPage::GetPageBoxKey(GOPage::kArtBox))))
         page.RemovePageBox(GOPage::kArtBox);
     page.ClearCaches();
+    return true;
 }
 
 void GOVChangePageBoxLayout::Visit(GODocument& document) {
@@ -180,7 +220,12 @@ void GOVChangePageBoxLayout::Visit(GODocument& document) {
         std::shared_ptr<GOPage> page = document.GetPage(i);
         if (fRules.FirstBrokenRule(*page).empty()) continue;
         const GRect media = page->GetPageBox(GOPage::kMediaBox);
-        ArrangePage(*page);
+        if (!ArrangePage(*page)) {
+            GrNamedValues values;
+            GrSetNamedValue(values, "PageNumber", GrValue(i + 1));
+            GOVLogFixFailure(*this, fFailure, kStrTrimBoxNotSet, values);
+            continue;
+        }
         GOVChangeLogger::GetInstance()->LogChange(*this, media, page->GetPageBox(GOPage::kMediaBox));
         GrNamedValues values;
         GrSetNamedValue(values, "PageNumber", GrValue(i + 1));

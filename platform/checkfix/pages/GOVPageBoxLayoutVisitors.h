@@ -6,6 +6,8 @@
 #include "GOVFamilies.h"
 #include "GOVisitorSettings.h"
 
+class GrRecordConfiguration;
+
 // The layout of a page's boxes for print.
 //
 // Every layout asks for a finished page (trim box, or art box when there is no trim box) and
@@ -15,11 +17,19 @@
 // bleed length beyond the finished page on every side, and the media box at least the margin
 // length. The crop box rule: with eCropIsMedia the crop box, when stated, equals the media box;
 // with eCropIsTrim it equals the finished page.
+//
+// The print-standard layout (eStandardTrimBox) asks for a finished page and for the finished
+// page inside the bleed box inside the media box; the crop box, which only says what a viewer
+// shows, takes no part.
 class GOVChangePageBoxLayout;
 
 class GOVPageBoxLayoutRules {
 public:
-    enum Purpose { eBoxesNested = kGOVLayoutBoxesNested, eBleedLayout = kGOVLayoutBleed };
+    enum Purpose {
+        eBoxesNested = kGOVLayoutBoxesNested,
+        eBleedLayout = kGOVLayoutBleed,
+        eStandardTrimBox = kGOVLayoutSetTrimBox
+    };
     enum CropBoxAction { eCropIsTrim = kGOVCropIsTrim, eCropIsMedia = kGOVCropIsMedia };
 
     GOVPageBoxLayoutRules(long purpose, double bleed, double margin, long cropAction)
@@ -59,8 +69,18 @@ private:
 // the finished page is removed. With fixedBleed, the four lengths (left, right, top, bottom)
 // replace the bleed length per side. The content is not touched. Logs "PageNumber" and the
 // old "MediaBox".
+//
+// With the print-standard purpose (eStandardTrimBox, the constructor of purpose, version, flag
+// and four lengths) a page that breaks that layout keeps its media box and crop box: a stated
+// trim box (else art box) is cut to the media box, and a page that states neither gets a trim
+// box, the crop box (the media box when there is none) cut to the media box and, with the
+// flag, made smaller by the four lengths (left, right, top, bottom); a stated bleed box is cut
+// to the media box and grown to hold the finished page. A page whose lengths leave no trim
+// box is left as it is and logged as a failure ("PageNumber").
 class GOVChangePageBoxLayout : public GOVDefaultChange {
 public:
+    GOVChangePageBoxLayout(long purpose, long pdfxVersion, bool useLengths, double left, double right, double top,
+                           double bottom);
     GOVChangePageBoxLayout(long purpose = GOVPageBoxLayoutRules::eBoxesNested, double bleed = 0.0, double margin = 0.0,
                            long cropAction = GOVPageBoxLayoutRules::eCropIsMedia,
                            const GTable<GOPage::PageBoxType>* boxOrder = nullptr, long pdfxVersion = 0,
@@ -69,11 +89,13 @@ public:
     GOV_DECLARE_CLONE(GOVChangePageBoxLayout)
     RunKind GetRunKind() const override { return kWholeDocument; }
     bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
-    // Sets the page's boxes to the layout.
-    void ArrangePage(GOPage& page) const;
+    // Sets the page's boxes to the layout; false, leaving the page as it was, when the layout
+    // leaves the page without a finished page.
+    bool ArrangePage(GOPage& page) const;
 
 protected:
     const GOVSettingsTable* GetSettingsTable() const override;
@@ -87,4 +109,7 @@ private:
     long fPDFXVersion;
     bool fFixedBleed;
     double fSides[4];  // left, right, top, bottom
+    GrRecordConfiguration* fFailure = nullptr;
+
+    bool ArrangeStandardPage(GOPage& page) const;
 };

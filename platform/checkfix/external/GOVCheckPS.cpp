@@ -1,0 +1,25 @@
+#include "GOVCheckPS.h"
+
+#include "GOContentPostScript.h"
+#include "GOVStandardsAuxIDs.h"
+#include "GrRecordConfiguration.h"
+
+GOVCheckPS::GOVCheckPS() : GOVDefaultCheck(kGOVActionCheckPS, 1, kStrTitleCheckPS) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckPS::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPostScriptFound)) c->AddVariableName("Kind");
+}
+
+void GOVCheckPS::Visit(GOContentObject& object) {
+    const char* kind = nullptr;
+    if (dynamic_cast<GOPSXObject*>(&object))
+        kind = "PostScript XObject";
+    else if (dynamic_cast<GOInlinePS*>(&object))
+        kind = "inline PostScript";
+    if (!kind) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Kind", GrValue(GString(kind)));
+    LogCurrentObject(values);
+}

@@ -1,0 +1,28 @@
+#include "GOVCheckSeparatedPage.h"
+
+#include "GOPage.h"
+#include "GOVStandardsAuxIDs.h"
+#include "GrRecordConfiguration.h"
+
+GOVCheckSeparatedPage::GOVCheckSeparatedPage()
+    : GOVDefaultCheck(kGOVActionCheckSeparatedPage, 1, kStrTitleCheckSeparatedPage) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckSeparatedPage::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrSeparatedPage)) c->AddVariableName("Colorant");
+}
+
+void GOVCheckSeparatedPage::Visit(GOPage& page) {
+    GADict info;
+    if (!page.GetPageDict().GetDict("SeparationInfo", info)) return;
+    GString colorant;
+    const GAObject value = info.Get("DeviceColorant");
+    if (value.IsName())
+        colorant = GString(value.GetName().Str().c_str());
+    else if (value.IsString())
+        colorant = value.GetText();
+    GrNamedValues values;
+    GrSetNamedValue(values, "Colorant", GrValue(colorant));
+    LogCurrentObject(values);
+}

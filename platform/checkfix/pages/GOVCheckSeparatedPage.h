@@ -1,0 +1,13 @@
+#pragma once
+#include "GOVFamilies.h"
+
+// Reports the pages that are one separation of a pre-separated document (a page with
+// /SeparationInfo). Logs "Colorant" (the page's /DeviceColorant, empty when it names none).
+class GOVCheckSeparatedPage : public GOVDefaultCheck {
+public:
+    GOVCheckSeparatedPage();
+    GOV_DECLARE_CLONE(GOVCheckSeparatedPage)
+    bool WantsContent() const override { return false; }
+    void Visit(GOPage& page) override;
+    void LogConfiguration() override;
+};

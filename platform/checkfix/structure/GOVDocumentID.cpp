@@ -1,0 +1,126 @@
+#include "GOVDocumentID.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "GAArray.h"
+#include "GADoc.h"
+#include "GMD5Digest.h"
+#include "GODocument.h"
+#include "GOVLoggers.h"
+#include "GOVStandardsAuxIDs.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+std::string Hex(const GBuffer& bytes) {
+    std::string out;
+    char digits[3];
+    for (size_t i = 0; i < bytes.GetSize(); ++i) {
+        std::snprintf(digits, sizeof(digits), "%02x", unsigned(bytes.GetBytes()[i]));
+        out += digits;
+    }
+    return out;
+}
+
+GBuffer Digest(const std::string& data) {
+    return GMD5Digest::DigestToBuffer(GBuffer(data));
+}
+}  // namespace
+
+// GOVDocumentIDSupport ------------------------------------------------------------------------
+
+bool GOVDocumentIDSupport::GetID(const GODocument& document, GBuffer& permanent, GBuffer& changing) {
+    permanent = changing = GBuffer();
+    GAArray id;
+    if (!document.GetGADoc().GetTrailer().GetArray("ID", id) || id.GetSize() != 2) return false;
+    const GAObject first = id.Get(0), second = id.Get(1);
+    if (!first.IsString() || !second.IsString()) return false;
+    GBuffer a = first.GetStringBytes(), b = second.GetStringBytes();
+    if (a.IsEmpty() || b.IsEmpty()) return false;
+    permanent = a;
+    changing = b;
+    return true;
+}
+
+GBuffer GOVDocumentIDSupport::NewIDBytes(const GODocument& document) {
+    std::random_device random;
+    std::string seed;
+    for (int i = 0; i < 4; ++i) seed += std::to_string(random()) + ":";
+    seed += std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + ":";
+    seed += document.GetPathName().GetNativePath() + ":" + std::to_string(document.GetGADoc().GetObjectCount());
+    return Digest(seed);
+}
+
+void GOVDocumentIDSupport::SetID(GODocument& document, const GBuffer& permanent, const GBuffer& changing) {
+    QPDFObjectHandle id = QPDFObjectHandle::newArray();
+    id.appendItem(QPDFObjectHandle::newString(permanent.Str()));
+    id.appendItem(QPDFObjectHandle::newString(changing.Str()));
+    const GADoc doc = document.GetGADoc();
+    doc.GetQPDF().getTrailer().replaceKey("/ID", id);
+    doc.SetDirty();
+}
+
+GBuffer GOVDocumentIDSupport::EnsurePermanentID(GODocument& document) {
+    GBuffer permanent, changing;
+    if (GetID(document, permanent, changing)) return permanent;
+    permanent = NewIDBytes(document);
+    SetID(document, permanent, permanent);
+    return permanent;
+}
+
+GString GOVDocumentIDSupport::AsUUID(const GBuffer& bytes) {
+    const std::string hex = Hex(bytes.GetSize() == 16 ? bytes : Digest(bytes.Str()));
+    return GString(("uuid:" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+                    hex.substr(16, 4) + "-" + hex.substr(20, 12))
+                       .c_str());
+}
+
+// GOVCheckDocumentID --------------------------------------------------------------------------
+
+GOVCheckDocumentID::GOVCheckDocumentID() : GOVDefaultCheck(kGOVActionCheckDocumentID, 1, kStrTitleCheckDocumentID) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckDocumentID::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentIDMissing)) c->AddVariableName("Problem");
+}
+
+void GOVCheckDocumentID::Visit(GODocument& document) {
+    GBuffer permanent, changing;
+    if (GOVDocumentIDSupport::GetID(document, permanent, changing)) return;
+    const bool present = document.GetGADoc().GetTrailer().Has("ID");
+    GrNamedValues values;
+    GrSetNamedValue(values, "Problem", GrValue(GString(present ? "invalid file identifier" : "no file identifier")));
+    LogCurrentObject(values);
+}
+
+// GOVChangeDocumentID -------------------------------------------------------------------------
+
+GOVChangeDocumentID::GOVChangeDocumentID()
+    : GOVDefaultChange(kGOVActionChangeDocumentID, 1, kStrTitleChangeDocumentID) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeDocumentID::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentIDChanged)) {
+        c->AddVariableName("OldID");
+        c->AddVariableName("NewID");
+    }
+}
+
+void GOVChangeDocumentID::Visit(GODocument& document) {
+    GBuffer permanent, changing;
+    const bool had = GOVDocumentIDSupport::GetID(document, permanent, changing);
+    const std::string old = had ? Hex(permanent) : std::string();
+    if (!had) permanent = GOVDocumentIDSupport::NewIDBytes(document);
+    GOVDocumentIDSupport::SetID(document, permanent, GOVDocumentIDSupport::NewIDBytes(document));
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "OldID", GrValue(GString(old.c_str())));
+    GrSetNamedValue(values, "NewID", GrValue(GString(Hex(permanent).c_str())));
+    LogCurrentObject(values);
+}

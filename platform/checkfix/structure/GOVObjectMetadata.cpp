@@ -1,0 +1,72 @@
+#include "GOVObjectMetadata.h"
+
+#include <libxml/tree.h>
+
+#include "GADoc.h"
+#include "GAStream.h"
+#include "GODocument.h"
+#include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
+#include "GOVStandardsAuxIDs.h"
+#include "GOVisitorSettings.h"
+#include "GlxParseSupport.h"
+#include "GrRecordConfiguration.h"
+
+GOVChangeRemoveNonWellFormedMetadata::GOVChangeRemoveNonWellFormedMetadata(bool objectsOnly)
+    : GOVDefaultChange(kGOVActionChangeRemoveNonWellFormedMetadata, 1, kStrTitleChangeRemoveNonWellFormedMetadata),
+      fObjectsOnly(objectsOnly) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+bool GOVChangeRemoveNonWellFormedMetadata::IsWellFormed(const GAStream& stream) {
+    if (!stream.CanDecode(GAStream::kDecodeSpecialized)) return false;
+    GBuffer data;
+    try {
+        data = stream.GetDecodedData();
+    } catch (...) {
+        return false;
+    }
+    xmlDocPtr doc = GlxParseSupport::ParseMemoryQuietly(data.GetData(), data.GetSize(), "metadata");
+    if (!doc) return false;
+    xmlFreeDoc(doc);
+    return true;
+}
+
+void GOVChangeRemoveNonWellFormedMetadata::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrObjectMetadataRemoved)) {
+        c->AddVariableName("Object");
+        c->AddVariableName("Owner");
+    }
+}
+
+void GOVChangeRemoveNonWellFormedMetadata::Visit(GODocument& document) {
+    const GADoc doc = document.GetGADoc();
+    const GADict catalog = doc.GetCatalog();
+    std::vector<GADict> owners;
+    for (const GAObject& object : doc.GetAllObjects()) {
+        if (object.IsDict() || object.IsStream())
+            owners.push_back(object.IsStream() ? GAStream(object).GetDict() : GADict(object));
+    }
+    for (GADict& owner : owners) {
+        GAStream metadata;
+        if (!owner.GetStream("Metadata", metadata)) continue;
+        const bool isCatalog = owner.IsEqual(catalog);
+        if (isCatalog && fObjectsOnly) continue;
+        if (IsWellFormed(metadata)) continue;
+        owner.Remove("Metadata");
+        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+        GName type;
+        owner.GetName("Type", type);
+        GrNamedValues values;
+        GrSetNamedValue(values, "Object", GrValue(long(owner.IsIndirect() ? owner.GetObjNum() : 0)));
+        GrSetNamedValue(values, "Owner", GrValue(GString(isCatalog ? "Catalog" : type.Str().c_str())));
+        LogCurrentObject(values);
+    }
+}
+
+const GOVSettingsTable* GOVChangeRemoveNonWellFormedMetadata::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangeRemoveNonWellFormedMetadata::fObjectsOnly>(1, "ObjectsOnly")};
+    return &table;
+}

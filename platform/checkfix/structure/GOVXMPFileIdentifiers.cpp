@@ -1,0 +1,106 @@
+#include "GOVXMPFileIdentifiers.h"
+
+#include <cstring>
+
+#include "GODocument.h"
+#include "GOVDocumentID.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVStandardsAuxIDs.h"
+#include "GOVXMPSupport.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+const char* const kProperties[] = {"DocumentID", "InstanceID", "VersionID", "RenditionClass"};
+}  // namespace
+
+const char* const GOVXMPFileIdentifierSupport::kNsXMPMM = "http://ns.adobe.com/xap/1.0/mm/";
+
+std::vector<const char*> GOVXMPFileIdentifierSupport::MissingProperties(const GODocument& document) {
+    const GBuffer packet = document.GetXMPMetadata();
+    std::vector<const char*> missing;
+    for (const char* name : kProperties) {
+        GString value;
+        if (!GOVXMPSupport::GetProperty(packet, kNsXMPMM, name, value) || value.GetUTF8().empty())
+            missing.push_back(name);
+    }
+    return missing;
+}
+
+// GOVCheckXMPFileIdentifiers ------------------------------------------------------------------
+
+GOVCheckXMPFileIdentifiers::GOVCheckXMPFileIdentifiers()
+    : GOVDefaultCheck(kGOVActionCheckXMPFileIdentifiers, 1, kStrTitleCheckXMPFileIdentifiers) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckXMPFileIdentifiers::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrXMPFileIdentifierMissing))
+        c->AddVariableName("Property");
+}
+
+void GOVCheckXMPFileIdentifiers::Visit(GODocument& document) {
+    for (const char* name : GOVXMPFileIdentifierSupport::MissingProperties(document)) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Property", GrValue(GString((std::string("xmpMM:") + name).c_str())));
+        LogCurrentObject(values);
+    }
+}
+
+// GOVSelectXMPFileIdentifiers -----------------------------------------------------------------
+
+GOVSelectXMPFileIdentifiers::GOVSelectXMPFileIdentifiers()
+    : GOVDefaultSelect(kGOVActionSelectXMPFileIdentifiers, 1, kStrTitleSelectXMPFileIdentifiers) {}
+
+bool GOVSelectXMPFileIdentifiers::Select(GODocument& document) {
+    return !GOVXMPFileIdentifierSupport::MissingProperties(document).empty();
+}
+
+// GOVChangeXMPFileIdentifiers -----------------------------------------------------------------
+
+GOVChangeXMPFileIdentifiers::GOVChangeXMPFileIdentifiers()
+    : GOVDefaultChange(kGOVActionChangeXMPFileIdentifiers, 1, kStrTitleChangeXMPFileIdentifiers) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
+
+void GOVChangeXMPFileIdentifiers::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrXMPFileIdentifierChanged)) {
+        c->AddVariableName("Property");
+        c->AddVariableName("NewValue");
+    }
+}
+
+void GOVChangeXMPFileIdentifiers::Visit(GODocument& document) {
+    const std::vector<const char*> missing = GOVXMPFileIdentifierSupport::MissingProperties(document);
+    if (missing.empty()) return;
+    GBuffer packet = document.GetXMPMetadata();
+    std::vector<std::pair<const char*, GString>> added;
+    for (const char* name : missing) {
+        GString value;
+        if (std::strcmp(name, "DocumentID") == 0)
+            value = GOVDocumentIDSupport::AsUUID(GOVDocumentIDSupport::EnsurePermanentID(document));
+        else if (std::strcmp(name, "InstanceID") == 0)
+            value = GOVDocumentIDSupport::AsUUID(GOVDocumentIDSupport::NewIDBytes(document));
+        else if (std::strcmp(name, "VersionID") == 0)
+            value = GString("1");
+        else
+            value = GString("default");
+        if (!GOVXMPSupport::SetProperty(packet, GOVXMPFileIdentifierSupport::kNsXMPMM, "xmpMM", name, value,
+                                        GOVXMPSupport::kSimple)) {
+            GrNamedValues values;
+            GrSetNamedValue(values, "Property", GrValue(GString((std::string("xmpMM:") + name).c_str())));
+            GOVLogFixFailure(*this, fFailure, kStrXMPFileIdentifierNotChanged, values);
+            return;
+        }
+        added.emplace_back(name, value);
+    }
+    document.SetXMPMetadata(packet);
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    for (const auto& a : added) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Property", GrValue(GString((std::string("xmpMM:") + a.first).c_str())));
+        GrSetNamedValue(values, "NewValue", GrValue(a.second));
+        LogCurrentObject(values);
+    }
+}

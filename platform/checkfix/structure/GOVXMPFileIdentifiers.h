@@ -1,0 +1,56 @@
+#pragma once
+#include <vector>
+
+#include "GOVFamilies.h"
+
+class GODocument;
+class GrRecordConfiguration;
+
+// The file identifiers of the document's XMP packet (namespace xmpMM): DocumentID, the
+// identifier of the document over all its versions, InstanceID, that of this rendition of
+// it, VersionID and RenditionClass. A property counts as present when it holds a non-empty
+// value.
+class GOVXMPFileIdentifierSupport {
+public:
+    static const char* const kNsXMPMM;
+    // The properties the document lacks, in the order above (all of them when the packet is
+    // missing or does not parse).
+    static std::vector<const char*> MissingProperties(const GODocument& document);
+};
+
+// Reports each file identifier the document's XMP packet lacks. Logs "Property".
+class GOVCheckXMPFileIdentifiers : public GOVDefaultCheck {
+public:
+    GOVCheckXMPFileIdentifiers();
+    GOV_DECLARE_CLONE(GOVCheckXMPFileIdentifiers)
+    bool WantsContent() const override { return false; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Selects the document when its XMP packet lacks a file identifier.
+class GOVSelectXMPFileIdentifiers : public GOVDefaultSelect {
+public:
+    GOVSelectXMPFileIdentifiers();
+    GOV_DECLARE_CLONE(GOVSelectXMPFileIdentifiers)
+    bool Select(GODocument& document) override;
+};
+
+// Adds the file identifiers the selected document's XMP packet lacks (making a packet when
+// the document has none): DocumentID from the permanent part of the trailer's /ID (made and
+// written there when the trailer has none), so that both name the same document; a new
+// InstanceID; VersionID "1"; RenditionClass "default". Values present stay. Logs "Property"
+// and "NewValue" per property added; a packet that does not parse is left alone and logged
+// as a failure.
+class GOVChangeXMPFileIdentifiers : public GOVDefaultChange {
+public:
+    GOVChangeXMPFileIdentifiers();
+    GOV_DECLARE_CLONE(GOVChangeXMPFileIdentifiers)
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+private:
+    GrRecordConfiguration* fFailure = nullptr;
+};
