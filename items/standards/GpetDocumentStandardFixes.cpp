@@ -118,7 +118,9 @@ const GpetParameterTable& GpetFixDocumentTitle::Parameters() const {
 void GpetFixDocumentTitle::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     VisitorListAppendSelect(
         list, new GOVSelectByDocInfo(1, 3, GString(), false, MetadataLocation(GetStandardVersion()), false));
-    AppendChange(list, new GOVChangeDocumentInfo(1, false, GetStringParameter(kTitle)), logging);
+    // The selection takes every document; the change leaves a title that is there, so that
+    // the fix gives a title to a document without one and never replaces the user's own.
+    AppendChange(list, new GOVChangeDocumentInfo(1, true, GetStringParameter(kTitle)), logging);
 }
 
 long GpetFixDocumentTitle::ImportFromLegacyProfile(GmProfile& profile) {

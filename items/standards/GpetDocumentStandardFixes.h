@@ -35,7 +35,7 @@ public:
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
-// Kind 7: gives a document without a title the title 30015.
+// Kind 7: gives a document without a title the title 30015 (a title that is there stays).
 class GpetFixDocumentTitle : public GpetDocumentStandardFix<GpetFixDocumentTitle, 7> {
 public:
     enum Key : long { kTitle = 30015 };

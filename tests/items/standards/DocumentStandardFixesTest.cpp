@@ -98,14 +98,14 @@ TEST_F(DocumentStandardFixes, VisitorRowsFollowTheSettingsAndTheVersion) {
          true,
          {},
          {"Select document by document information InfoType=1 Operation=3 IgnoreCase=0 Text='' Location=2 Missing=0",
-          "Change document information ChangeCode=1 Missing=0 Value='Unknown'"}},
+          "Change document information ChangeCode=1 Missing=1 Value='Unknown'"}},
         {"title, XMP",
          7,
          4,
          true,
          {{30015, GValue(GString("Brochure"))}},
          {"Select document by document information InfoType=1 Operation=3 IgnoreCase=0 Text='' Location=1 Missing=0",
-          "Change document information ChangeCode=1 Missing=0 Value='Brochure'"}},
+          "Change document information ChangeCode=1 Missing=1 Value='Brochure'"}},
         {"trim box",
          10,
          2,
@@ -369,6 +369,34 @@ TEST_F(DocumentStandardFixes, SummaryLinesAreFixLinesInTheirOrder) {
     GpetItemSummary trimSummary;
     trim->DescribeFix(trimSummary);
     EXPECT_NE(trimSummary.fixLines[7].GetText().GetUTF8(), trimSummary.fixLines[3].GetText().GetUTF8());
+}
+
+// The title fix names documents without a title and leaves the title of the others.
+TEST_F(DocumentStandardFixes, TitleFixKeepsATitleThatIsThere) {
+    RequireTools("pdfinfo");
+    const struct Case {
+        const char* name;
+        const char* info;
+        const char* title;
+    } cases[] = {
+        {"titled", "/Title (Annual Report)", "Annual Report"},
+        {"untitled", "/Author (Ann)", "Unknown"},
+        {"empty title", "/Title ()", "Unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (long version : {0L, 4L}) {
+            PdfBuilder pdf;
+            pdf.SetInfoEntries(c.info);
+            pdf.AddPage("/MediaBox [0 0 100 100]");
+            const std::string in = Path("title.pdf"), out = Path("title-fixed.pdf");
+            ASSERT_TRUE(pdf.WriteTo(in));
+            GpetVisitorList list;
+            MakeFix(7, version, true)->CreateFixVisitors(nullptr, true, list);
+            RunList(list, in, out);
+            EXPECT_EQ(PdfInfoValue(out, "Title"), c.title) << version;
+        }
+    }
 }
 
 // A run of the fixes a PDF/X-4 item holds over a document that lacks what they set: the title,
