@@ -405,6 +405,8 @@ TEST_F(StandardsAuxVisitors, MetadataThatDoesNotParseIsRemovedWhereAsked) {
         EXPECT_TRUE(doc.GetPage(0)->GetPageDict().Has("Metadata"));
         EXPECT_FALSE(doc.GetPage(1)->GetPageDict().Has("Metadata"));
         EXPECT_EQ(!doc.GetXMPMetadata().IsEmpty(), c.catalogKept);
+        // What is left parses (or is the catalog's packet the run was told to leave).
+        EXPECT_EQ(Run(out, fix).size(), 0u);
     }
 }
 
