@@ -32,6 +32,10 @@ public:
     bool Next(GFFontInfo& info) override;
 
 private:
+    // The system's fonts are listed on the first step, not when the iterator is made: a
+    // job that never looks for a system font does not pay for the list.
+    void List();
+    bool fListed = false;
     void* fSet = nullptr;  // FcFontSet*
     int fIndex = 0;
 };

@@ -2,7 +2,11 @@
 
 #include "GFFontIterator.h"
 
-GFSystemFontIteratorDS::GFSystemFontIteratorDS() {
+GFSystemFontIteratorDS::GFSystemFontIteratorDS() = default;
+
+void GFSystemFontIteratorDS::List() {
+    if (fListed) return;
+    fListed = true;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, nullptr);
@@ -20,6 +24,7 @@ void GFSystemFontIteratorDS::Reset() {
 }
 
 bool GFSystemFontIteratorDS::Next(GFFontInfo& info) {
+    List();
     auto* set = static_cast<FcFontSet*>(fSet);
     while (set && fIndex < set->nfont) {
         FcPattern* font = set->fonts[fIndex++];

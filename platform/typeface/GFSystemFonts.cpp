@@ -11,7 +11,10 @@ std::mutex gMutex;
 FcConfig* gConfig = nullptr;
 FcConfig* Config() {
     static const bool loaded = [] {
-        gConfig = FcInitLoadConfigAndFonts();
+        // The process's current configuration (made now if there is none), so that every
+        // user of fontconfig in the process shares one: each configuration of its own reads
+        // every configuration file and font cache again.
+        gConfig = FcConfigReference(nullptr);
         // Fontconfig's configuration and caches are given back when the process ends.
         std::atexit([] {
             if (gConfig) FcConfigDestroy(gConfig);
