@@ -36,6 +36,17 @@ std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
+
+// The keys of a metrics line that the reader takes in.
+bool IsReadKey(const std::string& key) {
+    static const char* const kKeys[] = {"StartFontMetrics", "FontName",       "FamilyName", "EncodingScheme",
+                                        "IsFixedPitch",     "ItalicAngle",    "Ascender",   "Descender",
+                                        "CapHeight",        "XHeight",        "StdVW",      "FontBBox",
+                                        "StartCharMetrics", "EndCharMetrics", "C"};
+    for (const char* k : kKeys)
+        if (key == k) return true;
+    return false;
+}
 }  // namespace
 
 std::string GFAFMMetrics::GetStandard14Name(const std::string& fullName) {
@@ -118,9 +129,15 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
     std::map<std::string, GRect> glyphBoxes;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream ls(line);
-        std::string key;
-        ls >> key;
+        // The line's first word; most lines (kerning pairs, comments) are of no interest and
+        // are passed over before a stream is made for the rest.
+        static const char* const kSpace = " \t\n\v\f\r";
+        const size_t keyStart = line.find_first_not_of(kSpace);
+        if (keyStart == std::string::npos) continue;
+        const size_t keyEnd = line.find_first_of(kSpace, keyStart);
+        const std::string key = line.substr(keyStart, keyEnd == std::string::npos ? keyEnd : keyEnd - keyStart);
+        if (!IsReadKey(key)) continue;
+        std::istringstream ls(keyEnd == std::string::npos ? std::string() : line.substr(keyEnd));
         if (key == "StartFontMetrics")
             sawStart = true;
         else if (key == "FontName")
