@@ -462,7 +462,10 @@ InputResult UnpackInputResult(const std::string& bytes, TarvexTask::JobRoutes& r
 bool TarvexTask::ProcessInputInChild(InputState& state, int32_t count, bool verifyJob, JobRoutes& routes,
                                      GProgress& inputRange) {
     // The job's profile and action lists are opened here, once, for every child to find.
-    JobParameters(*this, fJobFiles).PreloadJobFiles();
+    // A job of one input has one child: that child opens them itself, and the files are
+    // read once without a separate guarded read in a process of its own (the child is such
+    // a process already).
+    if (count > 1) JobParameters(*this, fJobFiles).PreloadJobFiles();
     const InputProcess::Outcome outcome = InputProcess::Run(*this, [&]() -> std::string {
         size_t before[kRouteLists];
         for (int i = 0; i < kRouteLists; ++i) before[i] = RouteList(routes, i)->size();
