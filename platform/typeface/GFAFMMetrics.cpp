@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "GException.h"
 #include "GFResourceFolders.h"
@@ -35,6 +37,31 @@ const Base14 kBase14[] = {
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+constexpr const char* kSpace = " \t\n\v\f\r";
+
+// The next word of text from pos on (what `>>` reads as a word); pos is moved past it.
+std::string_view NextWord(std::string_view text, size_t& pos) {
+    const size_t start = text.find_first_not_of(kSpace, pos);
+    if (start == std::string_view::npos) {
+        pos = text.size();
+        return {};
+    }
+    const size_t end = std::min(text.find_first_of(kSpace, start), text.size());
+    pos = end;
+    return text.substr(start, end - start);
+}
+
+// The number at the start of the next word (independent of the locale), as `>>` reads it.
+bool ReadNumber(std::string_view text, size_t& pos, double& out) {
+    const std::string_view word = NextWord(text, pos);
+    if (word.empty()) return false;
+    const auto parsed = std::from_chars(word.data(), word.data() + word.size(), out);
+    if (parsed.ec != std::errc()) return false;
+    // (A word such as "12;" yields 12 and leaves the rest for the next read, as a stream does.)
+    pos -= static_cast<size_t>(word.data() + word.size() - parsed.ptr);
+    return true;
 }
 
 // The keys of a metrics line that the reader takes in.
@@ -131,13 +158,12 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // The line's first word; most lines (kerning pairs, comments) are of no interest and
         // are passed over before a stream is made for the rest.
-        static const char* const kSpace = " \t\n\v\f\r";
         const size_t keyStart = line.find_first_not_of(kSpace);
         if (keyStart == std::string::npos) continue;
         const size_t keyEnd = line.find_first_of(kSpace, keyStart);
         const std::string key = line.substr(keyStart, keyEnd == std::string::npos ? keyEnd : keyEnd - keyStart);
         if (!IsReadKey(key)) continue;
-        std::istringstream ls(keyEnd == std::string::npos ? std::string() : line.substr(keyEnd));
+        std::istringstream ls(keyEnd == std::string::npos || key == "C" ? std::string() : line.substr(keyEnd));
         if (key == "StartFontMetrics")
             sawStart = true;
         else if (key == "FontName")
@@ -171,26 +197,31 @@ std::shared_ptr<const GFAFMMetrics> GFAFMMetrics::Load(const std::string& path) 
             inMetrics = false;
         else if (inMetrics && key == "C") {
             // C code ; WX width ; N name ; B ... ;
+            const std::string_view text(line);
+            size_t pos = text.find_first_not_of(kSpace, keyEnd);
+            if (pos == std::string_view::npos) continue;
             int code = -1;
-            ls >> code;
+            const auto parsed = std::from_chars(text.data() + pos, text.data() + text.size(), code);
+            if (parsed.ec != std::errc()) continue;
             double width = 0;
             GRect box;
             bool hasBox = false;
-            std::string name, item;
-            std::string rest;
-            std::getline(ls, rest);
-            std::istringstream fields(rest);
-            while (std::getline(fields, item, ';')) {
-                std::istringstream f(item);
-                std::string k;
-                f >> k;
-                if (k == "WX")
-                    f >> width;
-                else if (k == "N")
-                    f >> name;
-                else if (k == "B") {
+            std::string name;
+            std::string_view rest = text.substr(static_cast<size_t>(parsed.ptr - text.data()));
+            while (!rest.empty()) {
+                const size_t end = rest.find(';');
+                const std::string_view item = rest.substr(0, end);
+                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+                size_t at = 0;
+                const std::string_view k = NextWord(item, at);
+                if (k == "WX") {
+                    ReadNumber(item, at, width);
+                } else if (k == "N") {
+                    name = std::string(NextWord(item, at));
+                } else if (k == "B") {
                     double a, b, c, d;
-                    if (f >> a >> b >> c >> d) {
+                    if (ReadNumber(item, at, a) && ReadNumber(item, at, b) && ReadNumber(item, at, c) &&
+                        ReadNumber(item, at, d)) {
                         box = GRect(a, b, c, d);
                         hasBox = true;
                     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "GException.h"
 #include "GFAFMMetrics.h"
 #include "GFCMap.h"
@@ -60,6 +62,54 @@ TEST_F(TypefaceTest, StandardFontMetrics) {
     EXPECT_TRUE(dingbats->IsSymbolic());
     EXPECT_EQ(GFAFMMetrics::GetStandard14("Verdana"), nullptr);
     EXPECT_THROW(GFAFMMetrics::Load("/nonexistent.afm"), GException);
+}
+
+// Character metric lines as files write them: spacing, missing parts, kerning pairs and
+// other lines between them, and broken lines that are left out.
+TEST_F(TypefaceTest, MetricFileLinesInTheirVariousLayouts) {
+    const std::string path = ::testing::TempDir() + "/layouts.afm";
+    {
+        std::ofstream afm(path, std::ios::binary);
+        afm << "StartFontMetrics 4.1\r\n"
+               "Comment C 1 ; WX 999 ; N comment ;\n"
+               "FontName Test-Regular\n"
+               "FamilyName Test Family\n"
+               "StartCharMetrics 8\n"
+               "C 32 ; WX 250 ; N space ; B 0 0 0 0 ;\n"
+               "  C   100;WX 556.5;N d;B 10 -5 500 720;\r\n"
+               "C 112 ; WX 556 ; N p ; B 20 -210 500 520 ;\n"
+               "C -1 ; WX 333 ; N unencoded ;\n"
+               "C 300 ; WX 400 ; N outside ;\n"
+               "C 65 ; N nowidth ;\n"
+               "C x ; WX 700 ; N badcode ;\n"
+               "C 66 ; WX 600 ;\n"
+               "C 67 ; WX 610 ; N boxless ; B 1 2 ;\n"
+               "EndCharMetrics\n"
+               "C 68 ; WX 800 ; N afterend ;\n"
+               "StartKernData\nStartKernPairs 1\nKPX d p -20\nEndKernPairs\nEndKernData\n"
+               "EndFontMetrics\n";
+    }
+    auto m = GFAFMMetrics::Load(path);
+    EXPECT_EQ(m->GetFontName(), "Test-Regular");
+    EXPECT_EQ(m->GetFamilyName(), "Test Family");
+    const struct {
+        const char* glyph;
+        bool found;
+        double width;
+    } widths[] = {{"space", true, 250},   {"d", true, 556.5},   {"p", true, 556},       {"unencoded", true, 333},
+                  {"outside", true, 400}, {"nowidth", true, 0}, {"boxless", true, 610}, {"badcode", false, 0},
+                  {"afterend", false, 0}, {"comment", false, 0}};
+    for (const auto& w : widths) {
+        bool found = false;
+        EXPECT_DOUBLE_EQ(m->GetWidth(w.glyph, &found), w.width) << w.glyph;
+        EXPECT_EQ(found, w.found) << w.glyph;
+    }
+    const std::pair<int, const char*> codes[] = {{32, "space"}, {100, "d"},      {112, "p"}, {65, "nowidth"},
+                                                 {66, ""},      {67, "boxless"}, {68, ""}};
+    for (const auto& c : codes) EXPECT_EQ(m->GetGlyphName(c.first), c.second) << c.first;
+    // Without ascender and descender lines, the boxes of 'd' and 'p' stand for them.
+    EXPECT_DOUBLE_EQ(m->GetAscender(), 720);
+    EXPECT_DOUBLE_EQ(m->GetDescender(), -210);
 }
 
 TEST_F(TypefaceTest, EmbeddedCMapsWithRangesArraysAndUsedMaps) {
