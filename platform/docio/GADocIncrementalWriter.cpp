@@ -11,6 +11,7 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 
+#include "GADocSaveCheck.h"
 #include "GADocioErrors.h"
 
 GADocIncrementalWriter::GADocIncrementalWriter(const GADoc& doc, const GPathName& originalPath,
@@ -243,23 +244,27 @@ bool GADocIncrementalWriter::AppendUpdate(const std::string& outPath) {
     QPDF& q = fDoc.GetQPDF();
     if (q.isEncrypted() || fPath.IsEmpty() || !fBytes.IsEmpty()) return false;
     // The file as it was, read object by object as the comparison asks for them.
-    QPDF original;
-    original.setSuppressWarnings(true);
-    try {
-        original.processFile(fPath.GetNativePath().c_str());
-    } catch (...) {
-        return false;
-    }
+    std::unique_ptr<QPDF> reader = GAOpenReadBack(fPath.GetNativePath(), std::string());
+    if (!reader) return false;
     // The update carries the trailer's /Root, /Info and /ID; any other change of the
     // trailer needs a full save.
     for (const char* key : {"/Encrypt", "/XRefStm"})
-        if (q.getTrailer().getKey(key).unparse() != original.getTrailer().getKey(key).unparse()) return false;
+        if (q.getTrailer().getKey(key).unparse() != reader->getTrailer().getKey(key).unparse()) return false;
     bool trailerChanged = false;
     for (const char* key : {"/Root", "/Info", "/ID"})
-        if (q.getTrailer().getKey(key).unparse() != original.getTrailer().getKey(key).unparse()) trailerChanged = true;
+        if (q.getTrailer().getKey(key).unparse() != reader->getTrailer().getKey(key).unparse()) trailerChanged = true;
+    // The objects are compared batch by batch, each batch with a new reader of the file.
     std::vector<QPDFObjectHandle> added;
-    for (QPDFObjectHandle h : q.getAllObjects()) {
-        if (IsCrossReferenceData(h) || Unchanged(h, original)) continue;
+    const std::vector<QPDFObjectHandle> objects = q.getAllObjects();
+    const size_t batch = GAReadBackBatch(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i > 0 && i % batch == 0) {
+            reader.reset();
+            reader = GAOpenReadBack(fPath.GetNativePath(), std::string());
+            if (!reader) return false;
+        }
+        const QPDFObjectHandle& h = objects[i];
+        if (IsCrossReferenceData(h) || Unchanged(h, *reader)) continue;
         added.push_back(h);
     }
     if (trailerChanged && added.empty()) return false;

@@ -2,6 +2,8 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
+
 #include "GADocioErrors.h"
 #include "GAStreamLimits.h"
 
@@ -24,13 +26,31 @@ bool Decodes(QPDFObjectHandle stream) {
 }
 }  // namespace
 
+size_t GAReadBackBatch(size_t objects) {
+    return std::max<size_t>(1024, (objects + 15) / 16);
+}
+
+std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string& password, std::string* error) {
+    auto reader = std::make_unique<QPDF>();
+    reader->setSuppressWarnings(true);
+    try {
+        reader->processFile(file.c_str(), password.empty() ? nullptr : password.c_str());
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+    return reader;
+}
+
 void GACheckSavedFile(QPDF& document, const std::string& file, const std::string& password,
                       const std::map<QPDFObjGen, QPDFObjGen>& written, const std::string& targetName) {
-    QPDF saved;
-    saved.setSuppressWarnings(true);
+    std::string error;
+    std::unique_ptr<QPDF> saved = GAOpenReadBack(file, password, &error);
+    if (!saved) Refuse(targetName, error);
+    // Every object of the file, each read by the reader of its batch.
+    std::vector<QPDFObjGen> objects;
     try {
-        saved.processFile(file.c_str(), password.empty() ? nullptr : password.c_str());
-        for (auto& object : saved.getAllObjects()) (void)object.getTypeCode();
+        for (const auto& [og, entry] : saved->getXRefTable()) objects.push_back(og);
     } catch (const std::exception& e) {
         Refuse(targetName, e.what());
     }
@@ -38,13 +58,27 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
     std::map<QPDFObjGen, QPDFObjGen> source;
     for (const auto& [ours, theirs] : written)
         if (theirs.getObj() != 0) source.emplace(theirs, ours);
-    for (auto& object : saved.getAllObjects()) {
+    const size_t batch = GAReadBackBatch(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i > 0 && i % batch == 0) {
+            saved.reset();
+            saved = GAOpenReadBack(file, password, &error);
+            if (!saved) Refuse(targetName, error);
+        }
+        const QPDFObjGen og = objects[i];
+        QPDFObjectHandle object;
+        try {
+            object = saved->getObjectByObjGen(og);
+            (void)object.getTypeCode();
+        } catch (const std::exception& e) {
+            Refuse(targetName, e.what());
+        }
         if (!object.isStream() || Decodes(object)) continue;
-        auto it = source.find(object.getObjGen());
-        const QPDFObjGen ours = it == source.end() ? object.getObjGen() : it->second;
+        auto it = source.find(og);
+        const QPDFObjGen ours = it == source.end() ? og : it->second;
         QPDFObjectHandle original = document.getObjectByObjGen(ours);
         if (original.isStream() && Decodes(original))
-            Refuse(targetName, "the data of object " + std::to_string(object.getObjectID()) + " no longer decode");
+            Refuse(targetName, "the data of object " + std::to_string(og.getObj()) + " no longer decode");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,12 @@ void GACheckSavedFile(QPDF& document, const std::string& file, const std::string
 // document's do. (The rest of the file is the input's, unchanged.)
 void GACheckAppendedFile(QPDF& document, const std::string& file, const std::vector<QPDFObjGen>& appended,
                          const std::string& targetName);
+
+// Reading a file back object by object (to check or compare it) with one reader would hold
+// a second copy of the whole document in the end. A new reader is made for each batch of
+// objects instead: GAReadBackBatch is the batch size for a file of that many objects (a
+// sixteenth of them, at least 1,024), GAOpenReadBack a reader of the file (nullptr when it
+// cannot be read; the reason in `error`).
+size_t GAReadBackBatch(size_t objects);
+std::unique_ptr<QPDF> GAOpenReadBack(const std::string& file, const std::string& password,
+                                     std::string* error = nullptr);

@@ -347,3 +347,50 @@ TEST_F(DocioTest, ADocumentItsRunDidNotEditKeepsItsFileAndAppendsWhatChanged) {
         if (!c.change) EXPECT_EQ(DecodableStreams(reread), DecodableStreams(doc)) << c.name;
     }
 }
+
+// A file is read back in batches of objects, each with a reader of its own (so that the
+// read-back never holds a second copy of a large document): in a file of several batches,
+// an unchanged document keeps its bytes, a change to its last object is appended, and a
+// damaged stream in its last batch still fails the check of the written file.
+TEST_F(DocioTest, TheReadBackOfAFileOfManyObjectsSeesEveryObject) {
+    PdfBuilder b;
+    b.SetRootPagesEntries("/MediaBox [0 0 612 792]");
+    const int pages = 1100;  // about 2,200 objects: three batches
+    for (int i = 0; i < pages; ++i) b.AddPage("/Resources << >>", "0 0 1 rg " + std::to_string(i) + " 10 20 20 re f");
+    ASSERT_TRUE(b.WriteTo(Path("many.pdf")));
+    ASSERT_LT(GAReadBackBatch(2 * pages), size_t{2 * pages});
+    const std::string before = PdfBuilder::ReadFile(Path("many.pdf"));
+    for (const bool change : {false, true}) {
+        const std::string out = Path(change ? "many-changed.pdf" : "many-same.pdf");
+        GADoc doc{GPathName(Path("many.pdf"))};
+        GASetKeepsFileOnSave(doc, true);
+        QPDFObjectHandle last = doc.GetQPDF().getAllPages().back();
+        if (change) last.replaceKey("/UserUnit", QPDFObjectHandle::newInteger(2));
+        doc.Save(GADocSaveParams(GADocSaveParams::kSaveDefault, GPathName(out)));
+        const std::string saved = PdfBuilder::ReadFile(out);
+        std::string check;
+        EXPECT_TRUE(QpdfCheck(out, &check)) << check;
+        ASSERT_GE(saved.size(), before.size());
+        EXPECT_EQ(saved.compare(0, before.size(), before), 0) << change;
+        EXPECT_EQ(saved.size() > before.size(), change);
+        GADoc reread{GPathName(out)};
+        QPDFObjectHandle lastRead = reread.GetQPDF().getAllPages().back();
+        EXPECT_EQ(lastRead.getKey("/UserUnit").isInteger(), change);
+    }
+    // The last compressed stream of the file damaged.
+    ASSERT_EQ(RunTestCommand("qpdf --compress-streams=y " + ShellQuote(Path("many.pdf")) + " " +
+                             ShellQuote(Path("many-z.pdf")))
+                  .exitCode,
+              0);
+    GADoc doc{GPathName(Path("many-z.pdf"))};
+    std::string bytes = PdfBuilder::ReadFile(Path("many-z.pdf"));
+    const size_t at = bytes.rfind(std::string("\x78\x9c", 2));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GT(at, bytes.size() / 2);
+    bytes[at + 2] = static_cast<char>(0xff);
+    bytes[at + 3] = static_cast<char>(0xff);
+    ASSERT_TRUE(PdfBuilder::WriteFile(Path("many-damaged.pdf"), bytes));
+    ExpectGException([&] { GACheckSavedFile(doc.GetQPDF(), Path("many-damaged.pdf"), "", {}, Path("target.pdf")); },
+                     kGAErrSave);
+    GACheckSavedFile(doc.GetQPDF(), Path("many-z.pdf"), "", {}, Path("target.pdf"));
+}
