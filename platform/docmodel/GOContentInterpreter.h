@@ -4,12 +4,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GOContent.h"
+#include "GOContentStreamParser.h"
 #include "GSubject.h"
 
 class GOFontResource;
@@ -87,14 +89,18 @@ private:
     void ReadAppearances(QPDFObjectHandle page, GOPageContent& content, PageWork& work);
     // Decodes content (a stream or an array of streams) once, under the stream limits, and
     // parses it; what cannot be read is reported as a warning of the content.
-    void Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into,
+    void Parse(QPDFObjectHandle streamOrArray, GOContentStreamParser::Handler& handler, GOContent& into,
                const char* what);
 
     std::shared_ptr<GOContentResourceCache> fCache;
     Options fOptions;
     std::function<void(const std::string&)> fWarningHandler;
-    // A document of its own with one stream that carries the decoded data of the content
-    // being parsed (the data are replaced for every content, nothing accumulates).
-    std::shared_ptr<QPDF> fScratch;
-    QPDFObjectHandle fScratchStream;
+    // A reader and a data buffer for each level of forms being read.
+    struct ParseSlot {
+        GOContentStreamParser parser;
+        std::string data;
+    };
+    static constexpr size_t kKeptParseBuffer = 4 << 20;
+    std::vector<std::unique_ptr<ParseSlot>> fParsers;
+    size_t fParseDepth = 0;
 };

@@ -1,0 +1,221 @@
+// The content-stream reader against the PDF library's own content parser: both must read the
+// same operators, operands and inline image data, and agree on whether the data needed repairs,
+// for sound content, for hand-made damage, and for thousands of random mutations.
+#include <random>
+#include <cstring>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+
+#include "GOContentStreamParser.h"
+
+namespace parser_test {
+struct Transcript {
+    std::string events;
+    bool damaged = false;
+};
+
+std::string Hex(std::string_view data) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : data) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// What the library's parser reads.
+Transcript LibraryRead(const std::string& content) {
+    struct Callbacks : QPDFObjectHandle::ParserCallbacks {
+        Transcript t;
+        std::vector<std::string> operands;
+        void handleObject(QPDFObjectHandle o, size_t, size_t) override {
+            if (o.isOperator()) {
+                t.events += o.getOperatorValue() + "(";
+                for (auto& s : operands) t.events += s + " ";
+                t.events += ")\n";
+                operands.clear();
+            } else if (o.isInlineImage()) {
+                t.events += "data " + Hex(o.getInlineImageValue()) + "\n";
+            } else {
+                operands.push_back(o.unparse());
+            }
+        }
+        void handleEOF() override {}
+    } callbacks;
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.emptyPDF();
+    auto stream = QPDFObjectHandle::newStream(&q, content);
+    try {
+        QPDFObjectHandle::parseContentStream(stream, &callbacks);
+    } catch (const std::exception& e) {
+        callbacks.t.events += std::string("stopped: ") + e.what() + "\n";
+    }
+    callbacks.t.damaged = q.numWarnings() > 0;
+    return callbacks.t;
+}
+
+// What our reader reads, in the same words.
+Transcript OwnRead(const std::string& content, GOContentStreamParser& parser) {
+    struct Handler : GOContentStreamParser::Handler {
+        Transcript t;
+        void Operator(std::string_view op, const GOContentStreamParser::Operands& operands) override {
+            t.events += std::string(op) + "(";
+            for (size_t i = 0; i < operands.size(); ++i) t.events += operands.ToHandle(i).unparse() + " ";
+            t.events += ")\n";
+        }
+        void InlineImageData(std::string_view data) override { t.events += "data " + Hex(data) + "\n"; }
+    } handler;
+    try {
+        parser.Parse(content, handler);
+    } catch (const std::exception& e) {
+        handler.t.events += std::string("stopped: ") + e.what() + "\n";
+    }
+    handler.t.damaged = parser.IsDamaged();
+    return handler.t;
+}
+
+void ExpectSameReading(const std::string& content, GOContentStreamParser& parser) {
+    parser.SetUseLengthHint(false);  // the library does not use it
+    const Transcript expected = LibraryRead(content);
+    const Transcript actual = OwnRead(content, parser);
+    EXPECT_EQ(actual.events, expected.events) << "content: " << content;
+    EXPECT_EQ(actual.damaged, expected.damaged) << "content: " << content;
+}
+
+const std::vector<std::string>& Seeds() {
+    static const std::vector<std::string> seeds = {
+        "q 1 0 0 1 10 10 cm /G gs 0.5 w [2 1] 0 d 0 0 50 50 re W n 1 0 0 rg 0 0 m 10 10 l 20 0 30 10 40 0 c h B* Q\n"
+        "BT /F1 12 Tf 10 TL 5 5 Td (abc) Tj [(d) -50 (e)] TJ (f) ' 1 2 (g) \" 4 Tr /F2 10 Tf <00010002> Tj ET\n",
+        "/C cs 1 sc 0 0 5 5 re f /D CS 0.2 0.3 SCN 5 5 m 6 6 l S\n"
+        "/OC /P BDC /Span << /ActualText (x) /Lang (en-US) >> BDC 0 0 1 1 re f EMC EMC BX 1 zz EX /MP MP /Tag << /A 1 >> DP\n",
+        "q 10 0 0 10 0 0 cm BI /W 2 /H 2 /CS /G /BPC 8 ID abcd EI Q\n"
+        "BI /W 4 /H 1 /BPC 8 /CS /RGB /L 12 ID \x01\x02EI\x80 EI\xff\x00\x10 \nEI Q % comment\n(str\\051\\\n(nest)) Tj\n",
+        "%!comment\r\n.5 -.5 +3 -0 1. -1. 007 /Name#20with#2Fhex /#41 [true false null] {} <4a 4B 5> Tj ( \\( \\) \\\\ \\n\\r\\t\\b\\f "
+        "\\0\\01\\101\\1012 \\q \r\n ) Tj",
+        "[ (a) 1 [ 2 << /K [3] >> ] ] TJ << /A /B /C >> BDC EMC << 1 2 /A 3 /A 4 >> DP",
+    };
+    return seeds;
+}
+
+std::string Mutate(const std::string& s, std::mt19937& rng) {
+    std::string out = s;
+    const int edits = 1 + int(rng() % 6);
+    for (int i = 0; i < edits && !out.empty(); ++i) {
+        const size_t pos = rng() % out.size();
+        switch (rng() % 6) {
+            case 0:
+                out[pos] = char(rng() % 256);
+                break;
+            case 1:
+                out.erase(pos, 1 + rng() % 8);
+                break;
+            case 2:
+                out.insert(pos, std::string(1, "[]<>()/{}%\\#qQBTEIDfWn \n\r0.-+"[rng() % 30]));
+                break;
+            case 3:
+                out.insert(pos, out.substr(rng() % out.size(), 1 + rng() % 40));
+                break;
+            case 4:
+                out.resize(pos);
+                break;
+            case 5: {
+                static const char* pieces[] = {"EI ", " EI", "ID ", "BI ", "<<", ">>", "[", "]", "99999999999999999999",
+                                               "-.",  "--5", "#00", "\\",  "\r", "\0", "(", ")"};
+                const char* piece = pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+                out.insert(pos, std::string(piece, piece[0] ? std::strlen(piece) : 1));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// Content made of random tokens, good and bad, with random separators.
+std::string TokenSoup(std::mt19937& rng) {
+    static const char* tokens[] = {"[",   "]",    "<<",   ">>",    "{",     "}",          ")",   ">",
+                                   "(s)", "<41>", "<4x>", "/N",    "/N#00", "/N#4",       "1",   "-2.5",
+                                   ".",   "--1",  "true", "null",  "Tj",    "TJ",         "BI",  "ID",
+                                   "EI",  "d0",   "\x01", "(open", "%c\n",  "9999999999", "/W 1"};
+    static const char* separators[] = {" ", "", "\n", "\r\n", "\t"};
+    std::string out;
+    const int count = 1 + int(rng() % 40);
+    for (int i = 0; i < count; ++i) {
+        out += tokens[rng() % (sizeof tokens / sizeof tokens[0])];
+        out += separators[rng() % (sizeof separators / sizeof separators[0])];
+    }
+    return out;
+}
+}  // namespace parser_test
+
+using namespace parser_test;
+
+TEST(ContentStreamParser, ReadsHandMadeContentAsTheLibraryDoes) {
+    const std::vector<std::string> cases = {
+        "",
+        "   \n% only a comment",
+        "1 2 3",                             // operands without an operator
+        "--5 +.5 -. . 5. -5. +x 1.2.3 0 m",  // number forms and words that look like numbers
+        "99999999999999999999 0 m",          // an integer beyond 64 bits stops the reading
+        "-9223372036854775808 9223372036854775807 0 m 9223372036854775808 l",
+        "/A#2 /B#4x /C#00 /D#41 /E# /F#4 /#20 / Tf",
+        "(a\\101\\7b\\\nc\\\r\nd\re\r\nf) Tj (unterminated",
+        "(nested (paren) \\) ) Tj",
+        "<41 4 x> Tj <414> Tj <> Tj <4",
+        "] } { >> > ) x",
+        "[1 2 <<>> ] TJ [ 1 ] ] [ Tj ]",
+        "[ ) ) ) ) ) ) ) 1 2 3 4 ] TJ",  // too many bad tokens in a row
+        "[ ) ) ) 1 2 3 4 ) ) ) ] TJ",    // bad tokens with good ones between
+        "<< /A 1 /A 2 >> DP << 1 /B >> DP << /K >> DP <<>> DP",
+        "[ 1 2",  // an array left open at the end
+        "BI /W 1 ID abcEI Q",
+        "BI /W 1 ID a EI yy EI Q",
+        "BI ID EI Q",
+        "BI /W 1 ID",
+        "BI /W 1 ID \x00\x01EI",
+        "BI /W 1 ID xx EI \x01 EI Q",
+        "BI /W 1 ID xx EI d0 EI Q",
+        "BI /W 1 ID xx EI EI \x01 zz EI",
+        "BI /W 1 ID xx EI ) n EI q",
+        "true false null 1 Tj",
+        std::string("0 0 m\0 1 1 l", 12),
+        "1 0 0 1 0 0 cm\fq\vQ",
+    };
+    GOContentStreamParser parser;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c);
+        ExpectSameReading(c, parser);
+    }
+}
+
+TEST(ContentStreamParser, ReadsDeepNestingAsTheLibraryDoes) {
+    GOContentStreamParser parser;
+    for (int depth : {498, 499, 500, 501, 502, 5000}) {
+        SCOPED_TRACE(depth);
+        ExpectSameReading(std::string(size_t(depth), '[') + "1" + std::string(size_t(depth), ']') + " TJ 0 g", parser);
+        ExpectSameReading(std::string(size_t(depth), '[') + " 0 g", parser);
+    }
+}
+
+TEST(ContentStreamParser, ReadsMutatedContentAsTheLibraryDoes) {
+    const int kRounds = std::getenv("PARSER_TEST_ROUNDS") ? std::atoi(std::getenv("PARSER_TEST_ROUNDS")) : 1500;
+    std::mt19937 rng(20261213);
+    GOContentStreamParser parser;
+    int rounds = 0;
+    for (const auto& seed : Seeds()) {
+        ExpectSameReading(seed, parser);
+        for (int round = 0; round < kRounds; ++round, ++rounds) {
+            const std::string content = parser_test::Mutate(seed, rng);
+            ExpectSameReading(content, parser);
+            if (HasFailure()) return;  // one reported difference is enough to go on with
+        }
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        ExpectSameReading(TokenSoup(rng), parser);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(rounds, 0);
+}
