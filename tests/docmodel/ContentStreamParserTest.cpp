@@ -1,85 +1,19 @@
 // The content-stream reader against the PDF library's own content parser: both must read the
 // same operators, operands and inline image data, and agree on whether the data needed repairs,
 // for sound content, for hand-made damage, and for thousands of random mutations.
-#include <random>
 #include <cstring>
-#include <sstream>
+#include <random>
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include "ContentStreamTranscript.h"
 #include "GOContentStreamParser.h"
 
 namespace parser_test {
-struct Transcript {
-    std::string events;
-    bool damaged = false;
-};
-
-std::string Hex(std::string_view data) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : data) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-// What the library's parser reads.
-Transcript LibraryRead(const std::string& content) {
-    struct Callbacks : QPDFObjectHandle::ParserCallbacks {
-        Transcript t;
-        std::vector<std::string> operands;
-        void handleObject(QPDFObjectHandle o, size_t, size_t) override {
-            if (o.isOperator()) {
-                t.events += o.getOperatorValue() + "(";
-                for (auto& s : operands) t.events += s + " ";
-                t.events += ")\n";
-                operands.clear();
-            } else if (o.isInlineImage()) {
-                t.events += "data " + Hex(o.getInlineImageValue()) + "\n";
-            } else {
-                operands.push_back(o.unparse());
-            }
-        }
-        void handleEOF() override {}
-    } callbacks;
-    QPDF q;
-    q.setSuppressWarnings(true);
-    q.emptyPDF();
-    auto stream = QPDFObjectHandle::newStream(&q, content);
-    try {
-        QPDFObjectHandle::parseContentStream(stream, &callbacks);
-    } catch (const std::exception& e) {
-        callbacks.t.events += std::string("stopped: ") + e.what() + "\n";
-    }
-    callbacks.t.damaged = q.numWarnings() > 0;
-    return callbacks.t;
-}
-
-// What our reader reads, in the same words.
-Transcript OwnRead(const std::string& content, GOContentStreamParser& parser) {
-    struct Handler : GOContentStreamParser::Handler {
-        Transcript t;
-        void Operator(std::string_view op, const GOContentStreamParser::Operands& operands) override {
-            t.events += std::string(op) + "(";
-            for (size_t i = 0; i < operands.size(); ++i) t.events += operands.ToHandle(i).unparse() + " ";
-            t.events += ")\n";
-        }
-        void InlineImageData(std::string_view data) override { t.events += "data " + Hex(data) + "\n"; }
-    } handler;
-    try {
-        parser.Parse(content, handler);
-    } catch (const std::exception& e) {
-        handler.t.events += std::string("stopped: ") + e.what() + "\n";
-    }
-    handler.t.damaged = parser.IsDamaged();
-    return handler.t;
-}
+using namespace ContentStreamTranscript;
 
 void ExpectSameReading(const std::string& content, GOContentStreamParser& parser) {
-    parser.SetUseLengthHint(false);  // the library does not use it
     const Transcript expected = LibraryRead(content);
     const Transcript actual = OwnRead(content, parser);
     EXPECT_EQ(actual.events, expected.events) << "content: " << content;
@@ -93,7 +27,7 @@ const std::vector<std::string>& Seeds() {
         "/C cs 1 sc 0 0 5 5 re f /D CS 0.2 0.3 SCN 5 5 m 6 6 l S\n"
         "/OC /P BDC /Span << /ActualText (x) /Lang (en-US) >> BDC 0 0 1 1 re f EMC EMC BX 1 zz EX /MP MP /Tag << /A 1 >> DP\n",
         "q 10 0 0 10 0 0 cm BI /W 2 /H 2 /CS /G /BPC 8 ID abcd EI Q\n"
-        "BI /W 4 /H 1 /BPC 8 /CS /RGB /L 12 ID \x01\x02EI\x80 EI\xff\x00\x10 \nEI Q % comment\n(str\\051\\\n(nest)) Tj\n",
+        "BI /W 4 /H 1 /BPC 8 /CS /RGB /L 12 ID \x01\x02EI\x80 EI\xff\x7f\x10 \nEI Q % comment\n(str\\051\\\n(nest)) Tj\n",
         "%!comment\r\n.5 -.5 +3 -0 1. -1. 007 /Name#20with#2Fhex /#41 [true false null] {} <4a 4B 5> Tj ( \\( \\) \\\\ \\n\\r\\t\\b\\f "
         "\\0\\01\\101\\1012 \\q \r\n ) Tj",
         "[ (a) 1 [ 2 << /K [3] >> ] ] TJ << /A /B /C >> BDC EMC << 1 2 /A 3 /A 4 >> DP",
@@ -218,4 +152,90 @@ TEST(ContentStreamParser, ReadsMutatedContentAsTheLibraryDoes) {
         if (HasFailure()) return;
     }
     EXPECT_GT(rounds, 0);
+}
+
+namespace parser_test {
+// Operators with their operands' types and values, and inline image data, as read.
+struct Collected : GOContentStreamParser::Handler {
+    std::vector<std::string> ops;
+    std::vector<std::string> data;
+    std::string operands;
+    void Operator(std::string_view op, const GOContentStreamParser::Operands& o) override {
+        ops.emplace_back(op);
+        for (size_t i = 0; i < o.size(); ++i) {
+            const auto& item = o[i];
+            if (o.IsNumber(i))
+                operands += std::to_string(o.Number(i)) + (item.type == GOContentStreamParser::kInteger ? "i " : "r ");
+            else
+                operands += "[" + std::string(o.Text(item)) + "] ";
+        }
+    }
+    void InlineImageData(std::string_view d) override { data.emplace_back(d); }
+};
+}  // namespace parser_test
+
+TEST(ContentStreamParser, GivesNumbersAsValuesAndNamesAndStringsDecoded) {
+    struct Case {
+        std::string content;
+        std::string operands;
+    };
+    const std::vector<Case> cases = {
+        {"1 -2 +3 .5 -.25 4. 0 op", "1.000000i -2.000000i 3.000000i 0.500000r -0.250000r 4.000000r 0.000000i "},
+        {"/A#20B /#2F / (a\\\\b\\(c\\)) <48 65 6C 6C 6F> <7> op", "[A B] [/] [] [a\\b(c)] [Hello] [p] "},
+        {"(line\\r\\nend\\\n\\101\\60x\r\nz) op", "[line\r\nendA0x\nz] "},
+        {"( (nested) ) op", "[ (nested) ] "},
+    };
+    GOContentStreamParser parser;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        parser_test::Collected collected;
+        parser.Parse(c.content, collected);
+        EXPECT_EQ(collected.ops, std::vector<std::string>{"op"});
+        EXPECT_EQ(collected.operands, c.operands);
+        EXPECT_FALSE(parser.IsDamaged());
+    }
+}
+
+// Inline image data may hold "EI" themselves: the data length of the image dictionary (/L or
+// /Length) picks the EI after the data; without it (or when it does not lead to an EI), the
+// first EI followed by what reads as content ends the data.
+TEST(ContentStreamParser, FindsTheEndOfInlineImageData) {
+    struct Case {
+        std::string content;
+        std::string data;
+        std::vector<std::string> ops;
+    };
+    // Data whose inner EI is followed by what reads as content.
+    const std::string binary("1 EI 0 0 m", 10);
+    const std::vector<Case> cases = {
+        {"BI /W 1 ID abc EI Q", "abc ", {"BI", "ID", "EI", "Q"}},
+        {"BI /W 10 /L 10 ID " + binary + "\nEI Q", binary + "\n", {"BI", "ID", "EI", "Q"}},
+        {"BI /W 10 /Length 10 ID " + binary + " EI Q", binary + " ", {"BI", "ID", "EI", "Q"}},
+        // Without the length, the inner EI ends the data.
+        {"BI /W 10 ID " + binary + " EI Q", "1 ", {"BI", "ID", "EI", "m", "EI", "Q"}},
+        // A wrong length falls back to the search, which takes the first EI followed by content.
+        {"BI /W 8 /L 3 ID ab EI Q", "ab ", {"BI", "ID", "EI", "Q"}},
+        // An EI followed by binary bytes is part of the data.
+        {"BI /W 1 ID a EI \x01\x02 EI Q", "a EI \x01\x02 ", {"BI", "ID", "EI", "Q"}},
+    };
+    GOContentStreamParser parser;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        parser_test::Collected collected;
+        parser.Parse(c.content, collected);
+        EXPECT_EQ(collected.ops, c.ops);
+        ASSERT_EQ(collected.data.size(), 1u);
+        EXPECT_EQ(ContentStreamTranscript::Hex(collected.data[0]), ContentStreamTranscript::Hex(c.data));
+        EXPECT_FALSE(parser.IsDamaged());
+    }
+}
+
+// Inline image data without an EI end the reading, as damage.
+TEST(ContentStreamParser, InlineImageWithoutEndIsDamage) {
+    GOContentStreamParser parser;
+    parser_test::Collected collected;
+    parser.Parse("q BI /W 1 ID abc Q", collected);
+    EXPECT_EQ(collected.ops, (std::vector<std::string>{"q", "BI", "ID"}));
+    EXPECT_TRUE(collected.data.empty());
+    EXPECT_TRUE(parser.IsDamaged());
 }
