@@ -4,7 +4,6 @@
 #include "GAStreamLimits.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -108,22 +107,42 @@ enum Op {
     kPS,
 };
 
+// Operators are one to three characters: looked up in a table indexed by length and first
+// character, with the few candidates compared.
+struct OpName {
+    const char* name;
+    Op op;
+};
+constexpr OpName kOpNames[] = {
+    {"q", kq},      {"Q", kQ},      {"cm", kcm},   {"w", kw},      {"J", kJ},       {"j", kj},      {"M", kM},
+    {"d", kd},      {"ri", kri},    {"i", ki},     {"gs", kgs},    {"m", km},       {"l", kl},      {"c", kc},
+    {"v", kv},      {"y", ky},      {"h", kh},     {"re", kre},    {"S", kS},       {"s", ks},      {"f", kf},
+    {"F", kF},      {"f*", kfStar}, {"B", kB},     {"B*", kBStar}, {"b", kb},       {"b*", kbStar}, {"n", kn},
+    {"W", kW},      {"W*", kWStar}, {"BT", kBT},   {"ET", kET},    {"Tc", kTc},     {"Tw", kTw},    {"Tz", kTz},
+    {"TL", kTL},    {"Tf", kTf},    {"Tr", kTr},   {"Ts", kTs},    {"Td", kTd},     {"TD", kTD},    {"Tm", kTm},
+    {"T*", kTStar}, {"Tj", kTj},    {"TJ", kTJ},   {"'", kQuote},  {"\"", kDQuote}, {"CS", kCS},    {"cs", kcs},
+    {"SC", kSC},    {"SCN", kSCN},  {"sc", ksc},   {"scn", kscn},  {"G", kG},       {"g", kg},      {"RG", kRG},
+    {"rg", krg},    {"K", kK},      {"k", kk},     {"Do", kDo},    {"sh", ksh},     {"BI", kBI},    {"ID", kID},
+    {"EI", kEI},    {"BMC", kBMC},  {"BDC", kBDC}, {"EMC", kEMC},  {"MP", kMP},     {"DP", kDP},    {"BX", kBX},
+    {"EX", kEX},    {"d0", kd0},    {"d1", kd1},   {"PS", kPS},
+};
+
 Op Lookup(std::string_view op) {
-    static const std::unordered_map<std::string_view, Op> table = {
-        {"q", kq},      {"Q", kQ},      {"cm", kcm},   {"w", kw},      {"J", kJ},       {"j", kj},      {"M", kM},
-        {"d", kd},      {"ri", kri},    {"i", ki},     {"gs", kgs},    {"m", km},       {"l", kl},      {"c", kc},
-        {"v", kv},      {"y", ky},      {"h", kh},     {"re", kre},    {"S", kS},       {"s", ks},      {"f", kf},
-        {"F", kF},      {"f*", kfStar}, {"B", kB},     {"B*", kBStar}, {"b", kb},       {"b*", kbStar}, {"n", kn},
-        {"W", kW},      {"W*", kWStar}, {"BT", kBT},   {"ET", kET},    {"Tc", kTc},     {"Tw", kTw},    {"Tz", kTz},
-        {"TL", kTL},    {"Tf", kTf},    {"Tr", kTr},   {"Ts", kTs},    {"Td", kTd},     {"TD", kTD},    {"Tm", kTm},
-        {"T*", kTStar}, {"Tj", kTj},    {"TJ", kTJ},   {"'", kQuote},  {"\"", kDQuote}, {"CS", kCS},    {"cs", kcs},
-        {"SC", kSC},    {"SCN", kSCN},  {"sc", ksc},   {"scn", kscn},  {"G", kG},       {"g", kg},      {"RG", kRG},
-        {"rg", krg},    {"K", kK},      {"k", kk},     {"Do", kDo},    {"sh", ksh},     {"BI", kBI},    {"ID", kID},
-        {"EI", kEI},    {"BMC", kBMC},  {"BDC", kBDC}, {"EMC", kEMC},  {"MP", kMP},     {"DP", kDP},    {"BX", kBX},
-        {"EX", kEX},    {"d0", kd0},    {"d1", kd1},   {"PS", kPS},
+    // For each length (1 to 3) and first byte, the indices into kOpNames.
+    struct Table {
+        std::vector<uint8_t> slots[3][256];
+        Table() {
+            for (size_t i = 0; i < sizeof kOpNames / sizeof kOpNames[0]; ++i) {
+                const std::string_view name = kOpNames[i].name;
+                slots[name.size() - 1][static_cast<unsigned char>(name[0])].push_back(uint8_t(i));
+            }
+        }
     };
-    const auto it = table.find(op);
-    return it == table.end() ? kUnknown : it->second;
+    static const Table table;
+    if (op.empty() || op.size() > 3) return kUnknown;
+    for (uint8_t i : table.slots[op.size() - 1][static_cast<unsigned char>(op[0])])
+        if (op == kOpNames[i].name) return kOpNames[i].op;
+    return kUnknown;
 }
 
 QPDFObjectHandle Resource(QPDFObjectHandle resources, const char* category, const std::string& name) {
@@ -320,6 +339,13 @@ private:
     }
 
     // Text.
+    // One string shown (Tj, ' and "): a single run, its bytes copied once.
+    void ShowString(const Item& string) {
+        std::vector<GOTextRun> runs(1);
+        const std::string_view codes = fOperands->Text(string);
+        runs[0].codes.assign(codes.data(), codes.size());
+        ShowText(std::move(runs));
+    }
     void ShowText(std::vector<GOTextRun> runs) {
         if (!fInText) {
             Warn("text shown outside a text object");
@@ -651,19 +677,19 @@ private:
                 break;
             case kTj:
                 if (!Need(1, op) || !Is(0, GOContentStreamParser::kString)) break;
-                ShowText({GOTextRun{Text((*fOperands)[0]), 0}});
+                ShowString((*fOperands)[0]);
                 break;
             case kQuote:
                 if (!Need(1, op) || !Is(fOperands->size() - 1, GOContentStreamParser::kString)) break;
                 NextLine(0, -fCur.gs.GetTextState()->leading);
-                ShowText({GOTextRun{Text(fOperands->back()), 0}});
+                ShowString(fOperands->back());
                 break;
             case kDQuote:
                 if (!Need(3, op) || !Is(2, GOContentStreamParser::kString)) break;
                 fCur.gs.EditTextState().wordSpacing = Num(0);
                 fCur.gs.EditTextState().charSpacing = Num(1);
                 NextLine(0, -fCur.gs.GetTextState()->leading);
-                ShowText({GOTextRun{Text((*fOperands)[2]), 0}});
+                ShowString((*fOperands)[2]);
                 break;
             case kTJ: {
                 if (!Need(1, op) || !Is(0, GOContentStreamParser::kArray)) break;

@@ -201,6 +201,11 @@ GOContentStreamParser::Token GOContentStreamParser::Next() {
                     continue;
                 }
                 fText.push_back(ch);
+                // Plain bytes up to the next one that needs a look are copied at once.
+                size_t run = fPos;
+                while (run < n && d[run] != '\\' && d[run] != '(' && d[run] != ')' && d[run] != '\r') ++run;
+                fText.append(d + fPos, run - fPos);
+                fPos = run;
             }
             Warn("EOF while reading token");
             return tBad;
