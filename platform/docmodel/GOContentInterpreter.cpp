@@ -1020,11 +1020,25 @@ void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle
     parser.Finish();
 }
 
-void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, GOContentStreamParser::Handler& handler,
-                                 GOContent& into, const char* what) {
+struct GOContentInterpreter::ParseSlot {
+    GOContentStreamParser parser;
+    std::string data;
+};
+
+void GOContentInterpreter::ParseSlotDeleter::operator()(ParseSlot* slot) const {
+    delete slot;
+}
+
+namespace {
+// Decoded data larger than this are not kept for the next content.
+constexpr size_t kKeptParseBuffer = 4 << 20;
+}  // namespace
+
+void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, GOContentParser& handler, GOContent& into,
+                                 const char* what) {
     // Forms are read while the content that draws them is being read: every nesting level has
     // its own reader and data buffer, kept for the next content.
-    if (fParseDepth >= fParsers.size()) fParsers.push_back(std::make_unique<ParseSlot>());
+    if (fParseDepth >= fParsers.size()) fParsers.emplace_back(new ParseSlot);
     ParseSlot& slot = *fParsers[fParseDepth];
     struct Level {
         size_t& depth;

@@ -11,11 +11,11 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "GOContent.h"
-#include "GOContentStreamParser.h"
 #include "GSubject.h"
 
 class GOFontResource;
 class GOColorSpaceResource;
+class GOContentParser;
 
 // Fonts and colour spaces of documents, made once and shared by all pages that use them.
 // Entries are keyed by the document's address; the cache drops a document's entries when the
@@ -89,18 +89,16 @@ private:
     void ReadAppearances(QPDFObjectHandle page, GOPageContent& content, PageWork& work);
     // Decodes content (a stream or an array of streams) once, under the stream limits, and
     // parses it; what cannot be read is reported as a warning of the content.
-    void Parse(QPDFObjectHandle streamOrArray, GOContentStreamParser::Handler& handler, GOContent& into,
-               const char* what);
+    void Parse(QPDFObjectHandle streamOrArray, GOContentParser& handler, GOContent& into, const char* what);
 
     std::shared_ptr<GOContentResourceCache> fCache;
     Options fOptions;
     std::function<void(const std::string&)> fWarningHandler;
     // A reader and a data buffer for each level of forms being read.
-    struct ParseSlot {
-        GOContentStreamParser parser;
-        std::string data;
+    struct ParseSlot;
+    struct ParseSlotDeleter {
+        void operator()(ParseSlot* slot) const;
     };
-    static constexpr size_t kKeptParseBuffer = 4 << 20;
-    std::vector<std::unique_ptr<ParseSlot>> fParsers;
+    std::vector<std::unique_ptr<ParseSlot, ParseSlotDeleter>> fParsers;
     size_t fParseDepth = 0;
 };

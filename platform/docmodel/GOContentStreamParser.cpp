@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <stdexcept>
 
 namespace {
@@ -404,12 +405,24 @@ bool GOContentStreamParser::ReadObject(Token t) {
 // names, repeated keys, and a last key without a value.
 void GOContentStreamParser::CheckDictionary(size_t open) {
     const size_t end = open + 1 + fItems[open].span;
-    std::set<std::string_view> keys;
+    // Keys seen: compared one by one in small dictionaries, through a hash set in large ones.
+    constexpr size_t kLinear = 32;
+    std::vector<std::string_view>& keys = fKeys;
+    keys.clear();
+    std::unordered_set<std::string_view> many;
     for (size_t i = open + 1; i < end;) {
         const Item& k = fItems[i];
         if (k.type == kName) {
-            if (!keys.insert(std::string_view(fText.data() + k.textBegin, k.textSize)).second)
-                Warn("dictionary has duplicated key");
+            const std::string_view key(fText.data() + k.textBegin, k.textSize);
+            bool repeated;
+            if (keys.size() < kLinear) {
+                repeated = std::find(keys.begin(), keys.end(), key) != keys.end();
+                keys.push_back(key);
+                if (keys.size() == kLinear) many.insert(keys.begin(), keys.end());
+            } else {
+                repeated = !many.insert(key).second;
+            }
+            if (repeated) Warn("dictionary has duplicated key");
             i += 1 + k.span;
         } else {
             // The item becomes the value of a made-up key.
@@ -482,6 +495,7 @@ size_t GOContentStreamParser::FindInlineImageEnd(size_t start, size_t lengthHint
         last = p;
         size_t stop = 0;
         if (TokensAfterLookValid(p + 2, stop)) return p;
+        // The search goes on after what was looked at, so that every byte is looked at once.
         from = std::max(stop, p + 2);
     }
     return last;

@@ -129,6 +129,7 @@ private:
     std::vector<Item> fItems;
     std::vector<uint32_t> fTop;
     std::vector<std::pair<uint32_t, bool>> fStack;  // open structures: item index, dictionary
+    std::vector<std::string_view> fKeys;            // keys of the dictionary being checked
     std::string fText;
     bool fUseLengthHint = true;
     bool fDamaged = false;

@@ -125,6 +125,16 @@ TEST(ContentStreamParser, ReadsHandMadeContentAsTheLibraryDoes) {
     }
 }
 
+TEST(ContentStreamParser, ReadsLargeDictionariesAsTheLibraryDoes) {
+    GOContentStreamParser parser;
+    for (bool repeat : {false, true}) {
+        std::string content = "/Tag <<";
+        for (int i = 0; i < 100; ++i) content += " /K" + std::to_string(i) + " " + std::to_string(i);
+        if (repeat) content += " /K7 1";
+        ExpectSameReading(content + " >> DP", parser);
+    }
+}
+
 TEST(ContentStreamParser, ReadsDeepNestingAsTheLibraryDoes) {
     GOContentStreamParser parser;
     for (int depth : {498, 499, 500, 501, 502, 5000}) {
@@ -228,6 +238,21 @@ TEST(ContentStreamParser, FindsTheEndOfInlineImageData) {
         EXPECT_EQ(ContentStreamTranscript::Hex(collected.data[0]), ContentStreamTranscript::Hex(c.data));
         EXPECT_FALSE(parser.IsDamaged());
     }
+}
+
+// Data with very many EI candidates, each followed by a string left open, are read in linear
+// time: the search goes on after what a look at a candidate read, and ends with the first EI.
+TEST(ContentStreamParser, ManyInlineImageEndCandidatesAreLookedAtOnce) {
+    std::string content = "BI /W 1 ID x ";
+    for (int i = 0; i < 100000; ++i) content += "EI (";
+    content += "EI Q";
+    GOContentStreamParser parser;
+    parser_test::Collected collected;
+    parser.Parse(content, collected);
+    EXPECT_EQ(collected.ops, (std::vector<std::string>{"BI", "ID", "EI"}));
+    EXPECT_EQ(collected.data, std::vector<std::string>{"x "});
+    EXPECT_TRUE(parser.IsDamaged());  // the open string after the EI
+    parser_test::ExpectSameReading(content, parser);
 }
 
 // Inline image data without an EI end the reading, as damage.
