@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include "ContentMutation.h"
 #include "ContentStreamTranscript.h"
 #include "GOContentStreamParser.h"
 
@@ -33,39 +34,6 @@ const std::vector<std::string>& Seeds() {
         "[ (a) 1 [ 2 << /K [3] >> ] ] TJ << /A /B /C >> BDC EMC << 1 2 /A 3 /A 4 >> DP",
     };
     return seeds;
-}
-
-std::string Mutate(const std::string& s, std::mt19937& rng) {
-    std::string out = s;
-    const int edits = 1 + int(rng() % 6);
-    for (int i = 0; i < edits && !out.empty(); ++i) {
-        const size_t pos = rng() % out.size();
-        switch (rng() % 6) {
-            case 0:
-                out[pos] = char(rng() % 256);
-                break;
-            case 1:
-                out.erase(pos, 1 + rng() % 8);
-                break;
-            case 2:
-                out.insert(pos, std::string(1, "[]<>()/{}%\\#qQBTEIDfWn \n\r0.-+"[rng() % 30]));
-                break;
-            case 3:
-                out.insert(pos, out.substr(rng() % out.size(), 1 + rng() % 40));
-                break;
-            case 4:
-                out.resize(pos);
-                break;
-            case 5: {
-                static const char* pieces[] = {"EI ", " EI", "ID ", "BI ", "<<", ">>", "[", "]", "99999999999999999999",
-                                               "-.",  "--5", "#00", "\\",  "\r", "\0", "(", ")"};
-                const char* piece = pieces[rng() % (sizeof pieces / sizeof pieces[0])];
-                out.insert(pos, std::string(piece, piece[0] ? std::strlen(piece) : 1));
-                break;
-            }
-        }
-    }
-    return out;
 }
 
 // Content made of random tokens, good and bad, with random separators.
@@ -152,7 +120,7 @@ TEST(ContentStreamParser, ReadsMutatedContentAsTheLibraryDoes) {
     for (const auto& seed : Seeds()) {
         ExpectSameReading(seed, parser);
         for (int round = 0; round < kRounds; ++round, ++rounds) {
-            const std::string content = parser_test::Mutate(seed, rng);
+            const std::string content = MutateContent(seed, rng, true);
             ExpectSameReading(content, parser);
             if (HasFailure()) return;  // one reported difference is enough to go on with
         }
