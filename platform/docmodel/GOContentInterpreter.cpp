@@ -4,7 +4,6 @@
 #include "GAStreamLimits.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -16,6 +15,7 @@
 #include "GOContentOperator.h"
 #include "GOContentPDF.h"
 #include "GOContentPostScript.h"
+#include "GOContentStreamParser.h"
 #include "GOUnknownObject.h"
 #include "GOFontResource.h"
 #include "GOForm.h"
@@ -27,7 +27,6 @@
 using namespace GOContentPDF;
 
 namespace {
-constexpr size_t kMaxOperands = 10000;
 constexpr size_t kMaxStateDepth = 10000;
 
 enum Op {
@@ -108,22 +107,42 @@ enum Op {
     kPS,
 };
 
-Op Lookup(const std::string& op) {
-    static const std::unordered_map<std::string, Op> table = {
-        {"q", kq},      {"Q", kQ},      {"cm", kcm},   {"w", kw},      {"J", kJ},       {"j", kj},      {"M", kM},
-        {"d", kd},      {"ri", kri},    {"i", ki},     {"gs", kgs},    {"m", km},       {"l", kl},      {"c", kc},
-        {"v", kv},      {"y", ky},      {"h", kh},     {"re", kre},    {"S", kS},       {"s", ks},      {"f", kf},
-        {"F", kF},      {"f*", kfStar}, {"B", kB},     {"B*", kBStar}, {"b", kb},       {"b*", kbStar}, {"n", kn},
-        {"W", kW},      {"W*", kWStar}, {"BT", kBT},   {"ET", kET},    {"Tc", kTc},     {"Tw", kTw},    {"Tz", kTz},
-        {"TL", kTL},    {"Tf", kTf},    {"Tr", kTr},   {"Ts", kTs},    {"Td", kTd},     {"TD", kTD},    {"Tm", kTm},
-        {"T*", kTStar}, {"Tj", kTj},    {"TJ", kTJ},   {"'", kQuote},  {"\"", kDQuote}, {"CS", kCS},    {"cs", kcs},
-        {"SC", kSC},    {"SCN", kSCN},  {"sc", ksc},   {"scn", kscn},  {"G", kG},       {"g", kg},      {"RG", kRG},
-        {"rg", krg},    {"K", kK},      {"k", kk},     {"Do", kDo},    {"sh", ksh},     {"BI", kBI},    {"ID", kID},
-        {"EI", kEI},    {"BMC", kBMC},  {"BDC", kBDC}, {"EMC", kEMC},  {"MP", kMP},     {"DP", kDP},    {"BX", kBX},
-        {"EX", kEX},    {"d0", kd0},    {"d1", kd1},   {"PS", kPS},
+// Operators are one to three characters: looked up in a table indexed by length and first
+// character, with the few candidates compared.
+struct OpName {
+    const char* name;
+    Op op;
+};
+constexpr OpName kOpNames[] = {
+    {"q", kq},      {"Q", kQ},      {"cm", kcm},   {"w", kw},      {"J", kJ},       {"j", kj},      {"M", kM},
+    {"d", kd},      {"ri", kri},    {"i", ki},     {"gs", kgs},    {"m", km},       {"l", kl},      {"c", kc},
+    {"v", kv},      {"y", ky},      {"h", kh},     {"re", kre},    {"S", kS},       {"s", ks},      {"f", kf},
+    {"F", kF},      {"f*", kfStar}, {"B", kB},     {"B*", kBStar}, {"b", kb},       {"b*", kbStar}, {"n", kn},
+    {"W", kW},      {"W*", kWStar}, {"BT", kBT},   {"ET", kET},    {"Tc", kTc},     {"Tw", kTw},    {"Tz", kTz},
+    {"TL", kTL},    {"Tf", kTf},    {"Tr", kTr},   {"Ts", kTs},    {"Td", kTd},     {"TD", kTD},    {"Tm", kTm},
+    {"T*", kTStar}, {"Tj", kTj},    {"TJ", kTJ},   {"'", kQuote},  {"\"", kDQuote}, {"CS", kCS},    {"cs", kcs},
+    {"SC", kSC},    {"SCN", kSCN},  {"sc", ksc},   {"scn", kscn},  {"G", kG},       {"g", kg},      {"RG", kRG},
+    {"rg", krg},    {"K", kK},      {"k", kk},     {"Do", kDo},    {"sh", ksh},     {"BI", kBI},    {"ID", kID},
+    {"EI", kEI},    {"BMC", kBMC},  {"BDC", kBDC}, {"EMC", kEMC},  {"MP", kMP},     {"DP", kDP},    {"BX", kBX},
+    {"EX", kEX},    {"d0", kd0},    {"d1", kd1},   {"PS", kPS},
+};
+
+Op Lookup(std::string_view op) {
+    // For each length (1 to 3) and first byte, the indices into kOpNames.
+    struct Table {
+        std::vector<uint8_t> slots[3][256];
+        Table() {
+            for (size_t i = 0; i < sizeof kOpNames / sizeof kOpNames[0]; ++i) {
+                const std::string_view name = kOpNames[i].name;
+                slots[name.size() - 1][static_cast<unsigned char>(name[0])].push_back(uint8_t(i));
+            }
+        }
     };
-    const auto it = table.find(op);
-    return it == table.end() ? kUnknown : it->second;
+    static const Table table;
+    if (op.empty() || op.size() > 3) return kUnknown;
+    for (uint8_t i : table.slots[op.size() - 1][static_cast<unsigned char>(op[0])])
+        if (op == kOpNames[i].name) return kOpNames[i].op;
+    return kUnknown;
 }
 
 QPDFObjectHandle Resource(QPDFObjectHandle resources, const char* category, const std::string& name) {
@@ -148,7 +167,7 @@ struct GOContentInterpreter::PageWork {
 };
 
 // Receives the objects of one content stream (or array) and builds content objects.
-class GOContentParser : public QPDFObjectHandle::ParserCallbacks {
+class GOContentParser : public GOContentStreamParser::Handler {
 public:
     GOContentParser(GOContentInterpreter& interp, GOContent& content, QPDFObjectHandle resources,
                     const GOGraphicState& initial, int depth, GOContentInterpreter::PageWork& work,
@@ -163,19 +182,13 @@ public:
         fCur.gs = initial;
     }
 
-    void handleObject(QPDFObjectHandle obj, size_t, size_t) override {
-        if (obj.isOperator()) {
-            if (fRepeated && ++fWork.repeatedOperators > fInterp.fOptions.maxRepeatedFormOperators)
-                fWork.exhausted = true;
-            Operator(obj.getOperatorValue());
-            fOperands.clear();
-        } else if (obj.isInlineImage()) {
-            fInlineData = obj.getInlineImageValue();
-        } else if (fOperands.size() < kMaxOperands) {
-            fOperands.push_back(obj);
-        }
+    void Operator(std::string_view op, const GOContentStreamParser::Operands& operands) override {
+        if (fRepeated && ++fWork.repeatedOperators > fInterp.fOptions.maxRepeatedFormOperators) fWork.exhausted = true;
+        fOperands = &operands;
+        Operator(op);
+        fOperands = &kNoOperands;
     }
-    void handleEOF() override {}
+    void InlineImageData(std::string_view data) override { fInlineData.assign(data.data(), data.size()); }
 
     void Finish() {
         if (!fStack.empty()) Warn("unbalanced q: " + std::to_string(fStack.size()) + " graphic states not restored");
@@ -191,20 +204,22 @@ private:
 
     void Warn(const std::string& text) { fInterp.Warn(fContent, text); }
 
-    double Num(size_t i) const {
-        if (i >= fOperands.size()) return 0;
-        QPDFObjectHandle o = fOperands[i];
-        return o.isNumber() ? o.getNumericValue() : 0;
-    }
-    bool Need(size_t n, const std::string& op) {
-        if (fOperands.size() >= n) return true;
-        Warn("too few operands for " + op);
+    using Item = GOContentStreamParser::Item;
+    double Num(size_t i) const { return fOperands->Number(i); }
+    bool Need(size_t n, std::string_view op) {
+        if (fOperands->size() >= n) return true;
+        Warn("too few operands for " + std::string(op));
         return false;
     }
+    bool Is(size_t i, GOContentStreamParser::Type type) const {
+        return i < fOperands->size() && (*fOperands)[i].type == type;
+    }
+    std::string Text(const Item& item) const {
+        const std::string_view t = fOperands->Text(item);
+        return std::string(t.data(), t.size());
+    }
     std::string NameArg(size_t i) const {
-        if (i >= fOperands.size()) return std::string();
-        QPDFObjectHandle o = fOperands[i];
-        return o.isName() ? StripSlash(o.getName()) : std::string();
+        return Is(i, GOContentStreamParser::kName) ? Text((*fOperands)[i]) : std::string();
     }
 
     template <class T>
@@ -264,10 +279,10 @@ private:
         auto& c = fCur.gs.EditColorState();
         GOColorSpec& spec = stroke ? c.stroke : c.fill;
         std::vector<double> values;
-        for (auto& o : fOperands)
-            if (o.isNumber()) values.push_back(o.getNumericValue());
-        if (allowPattern && !fOperands.empty() && fOperands.back().isName()) {
-            const std::string name = StripSlash(fOperands.back().getName());
+        for (size_t i = 0; i < fOperands->size(); ++i)
+            if (fOperands->IsNumber(i)) values.push_back(Num(i));
+        if (allowPattern && !fOperands->empty() && Is(fOperands->size() - 1, GOContentStreamParser::kName)) {
+            const std::string name = Text(fOperands->back());
             auto pattern = Resource(fResources, "/Pattern", name);
             if (!pattern.isInitialized() || pattern.isNull()) Warn("no pattern resource " + name);
             spec.SetPattern(pattern);
@@ -324,6 +339,13 @@ private:
     }
 
     // Text.
+    // One string shown (Tj, ' and "): a single run, its bytes copied once.
+    void ShowString(const Item& string) {
+        std::vector<GOTextRun> runs(1);
+        const std::string_view codes = fOperands->Text(string);
+        runs[0].codes.assign(codes.data(), codes.size());
+        ShowText(std::move(runs));
+    }
     void ShowText(std::vector<GOTextRun> runs) {
         if (!fInText) {
             Warn("text shown outside a text object");
@@ -441,19 +463,27 @@ public:
     }
 
 private:
-    void Operator(const std::string& op) {
+    void Operator(std::string_view op) {
         const Op code = Lookup(op);
         if (fInInlineImage && code != kID && code != kEI) return;
         try {
             Execute(code, op);
         } catch (const GException& e) {
-            Warn(op + ": " + e.what());
+            Warn(std::string(op) + ": " + e.what());
         } catch (const std::exception& e) {
-            Warn(op + ": " + e.what());
+            Warn(std::string(op) + ": " + e.what());
         }
     }
 
-    void Execute(Op code, const std::string& op) {
+    // The operands as library objects, for what the content model keeps as such.
+    std::vector<QPDFObjectHandle> Handles() const {
+        std::vector<QPDFObjectHandle> handles;
+        handles.reserve(fOperands->size());
+        for (size_t i = 0; i < fOperands->size(); ++i) handles.push_back(fOperands->ToHandle(i));
+        return handles;
+    }
+
+    void Execute(Op code, std::string_view op) {
         switch (code) {
             case kq:
                 if (fStack.size() >= kMaxStateDepth) {
@@ -487,12 +517,13 @@ private:
                 if (Need(1, op)) fCur.gs.EditLineState().miterLimit = Num(0);
                 break;
             case kd: {
-                if (!Need(2, op) || !fOperands[0].isArray()) break;
+                if (!Need(2, op) || !Is(0, GOContentStreamParser::kArray)) break;
                 auto& l = fCur.gs.EditLineState();
                 l.dash.clear();
-                for (int i = 0; i < fOperands[0].getArrayNItems(); ++i)
-                    if (fOperands[0].getArrayItem(i).isNumber())
-                        l.dash.push_back(fOperands[0].getArrayItem(i).getNumericValue());
+                const Item& array = (*fOperands)[0];
+                for (const Item *e = &array + 1, *end = e + array.span; e < end; e += 1 + e->span)
+                    if (e->type == GOContentStreamParser::kInteger || e->type == GOContentStreamParser::kReal)
+                        l.dash.push_back(e->number);
                 l.dashPhase = Num(1);
                 break;
             }
@@ -645,33 +676,33 @@ private:
                 NextLine(0, -fCur.gs.GetTextState()->leading);
                 break;
             case kTj:
-                if (!Need(1, op) || !fOperands[0].isString()) break;
-                ShowText({GOTextRun{fOperands[0].getStringValue(), 0}});
+                if (!Need(1, op) || !Is(0, GOContentStreamParser::kString)) break;
+                ShowString((*fOperands)[0]);
                 break;
             case kQuote:
-                if (!Need(1, op) || !fOperands.back().isString()) break;
+                if (!Need(1, op) || !Is(fOperands->size() - 1, GOContentStreamParser::kString)) break;
                 NextLine(0, -fCur.gs.GetTextState()->leading);
-                ShowText({GOTextRun{fOperands.back().getStringValue(), 0}});
+                ShowString(fOperands->back());
                 break;
             case kDQuote:
-                if (!Need(3, op) || !fOperands[2].isString()) break;
+                if (!Need(3, op) || !Is(2, GOContentStreamParser::kString)) break;
                 fCur.gs.EditTextState().wordSpacing = Num(0);
                 fCur.gs.EditTextState().charSpacing = Num(1);
                 NextLine(0, -fCur.gs.GetTextState()->leading);
-                ShowText({GOTextRun{fOperands[2].getStringValue(), 0}});
+                ShowString((*fOperands)[2]);
                 break;
             case kTJ: {
-                if (!Need(1, op) || !fOperands[0].isArray()) break;
+                if (!Need(1, op) || !Is(0, GOContentStreamParser::kArray)) break;
                 std::vector<GOTextRun> runs;
-                QPDFObjectHandle arr = fOperands[0];
-                for (int i = 0; i < arr.getArrayNItems(); ++i) {
-                    auto item = arr.getArrayItem(i);
-                    if (item.isString()) {
+                const Item& array = (*fOperands)[0];
+                for (const Item *item = &array + 1, *end = item + array.span; item < end; item += 1 + item->span) {
+                    if (item->type == GOContentStreamParser::kString) {
                         if (runs.empty() || runs.back().kerning != 0) runs.push_back(GOTextRun());
-                        runs.back().codes += item.getStringValue();
-                    } else if (item.isNumber()) {
+                        runs.back().codes += fOperands->Text(*item);
+                    } else if (item->type == GOContentStreamParser::kInteger ||
+                               item->type == GOContentStreamParser::kReal) {
                         if (runs.empty()) runs.push_back(GOTextRun());
-                        runs.back().kerning += item.getNumericValue();
+                        runs.back().kerning += item->number;
                     }
                 }
                 ShowText(std::move(runs));
@@ -734,9 +765,9 @@ private:
                 fInlineData.clear();
                 break;
             case kID:
-                for (size_t i = 0; i + 1 < fOperands.size(); i += 2)
-                    if (fOperands[i].isName())
-                        fInlineEntries.emplace_back(StripSlash(fOperands[i].getName()), fOperands[i + 1]);
+                for (size_t i = 0; i + 1 < fOperands->size(); i += 2)
+                    if (Is(i, GOContentStreamParser::kName))
+                        fInlineEntries.emplace_back(NameArg(i), fOperands->ToHandle(i + 1));
                 break;
             case kEI: {
                 fInInlineImage = false;
@@ -763,15 +794,14 @@ private:
                 mc->parent = fMC;
                 mc->depth = fMC ? fMC->depth + 1 : 1;
                 mc->tag = NameArg(0);
-                if (code == kBDC && fOperands.size() >= 2) {
+                if (code == kBDC && fOperands->size() >= 2) {
                     mc->hasProperties = true;
-                    QPDFObjectHandle p = fOperands[1];
-                    if (p.isName()) {
-                        mc->propertiesName = StripSlash(p.getName());
+                    if (Is(1, GOContentStreamParser::kName)) {
+                        mc->propertiesName = NameArg(1);
                         mc->properties = Resource(fResources, "/Properties", mc->propertiesName);
                         if (!mc->properties.isInitialized()) Warn("no property list resource " + mc->propertiesName);
                     } else {
-                        mc->properties = p;
+                        mc->properties = fOperands->ToHandle(1);
                     }
                 }
                 fMC = mc;
@@ -788,13 +818,12 @@ private:
             case kDP: {
                 std::string name;
                 QPDFObjectHandle props;
-                if (code == kDP && fOperands.size() >= 2) {
-                    QPDFObjectHandle p = fOperands[1];
-                    if (p.isName()) {
-                        name = StripSlash(p.getName());
+                if (code == kDP && fOperands->size() >= 2) {
+                    if (Is(1, GOContentStreamParser::kName)) {
+                        name = NameArg(1);
                         props = Resource(fResources, "/Properties", name);
                     } else
-                        props = p;
+                        props = fOperands->ToHandle(1);
                 }
                 Place(std::make_unique<GOMarkedContentPoint>(NameArg(0), code == kDP, name, props));
                 break;
@@ -809,15 +838,15 @@ private:
                     --fCompat;
                 break;
             case kPS:
-                if (Need(1, op)) PlaceElement(std::make_unique<GOInlinePS>(fCur.gs, fOperands[0]));
+                if (Need(1, op)) PlaceElement(std::make_unique<GOInlinePS>(fCur.gs, fOperands->ToHandle(0)));
                 break;
             case kd0:
             case kd1:
-                Place(std::make_unique<GORawOperator>(op, fOperands));
+                Place(std::make_unique<GORawOperator>(std::string(op), Handles()));
                 break;
             case kUnknown:
-                if (fCompat == 0) Warn("unknown operator " + op);
-                Place(std::make_unique<GORawOperator>(op, fOperands));
+                if (fCompat == 0) Warn("unknown operator " + std::string(op));
+                Place(std::make_unique<GORawOperator>(std::string(op), Handles()));
                 break;
         }
     }
@@ -834,7 +863,8 @@ private:
 
     State fCur;
     std::vector<State> fStack;
-    std::vector<QPDFObjectHandle> fOperands;
+    static const GOContentStreamParser::Operands kNoOperands;
+    const GOContentStreamParser::Operands* fOperands = &kNoOperands;
     std::vector<GOSubPath> fSubPaths;
     int fPendingClip = GOPathBase::eNoFill;
     bool fInText = false;
@@ -846,6 +876,8 @@ private:
     std::vector<std::pair<std::string, QPDFObjectHandle>> fInlineEntries;
     std::string fInlineData;
 };
+
+const GOContentStreamParser::Operands GOContentParser::kNoOperands;
 
 GOContentResourceCache::GOContentResourceCache() {
     GSignalBase::GetSignal(GADocMessage::kGoingAway).Attach(this);
@@ -988,10 +1020,34 @@ void GOContentInterpreter::Interpret(QPDFObjectHandle contents, QPDFObjectHandle
     parser.Finish();
 }
 
-void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks,
-                                 GOContent& into, const char* what) {
-    // Decoded once here (the library would decode the streams itself, without the limits).
+struct GOContentInterpreter::ParseSlot {
+    GOContentStreamParser parser;
     std::string data;
+};
+
+void GOContentInterpreter::ParseSlotDeleter::operator()(ParseSlot* slot) const {
+    delete slot;
+}
+
+namespace {
+// Decoded data larger than this are not kept for the next content.
+constexpr size_t kKeptParseBuffer = 4 << 20;
+}  // namespace
+
+void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, GOContentParser& handler, GOContent& into,
+                                 const char* what) {
+    // Forms are read while the content that draws them is being read: every nesting level has
+    // its own reader and data buffer, kept for the next content.
+    if (fParseDepth >= fParsers.size()) fParsers.emplace_back(new ParseSlot);
+    ParseSlot& slot = *fParsers[fParseDepth];
+    struct Level {
+        size_t& depth;
+        explicit Level(size_t& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(fParseDepth);
+    std::string& data = slot.data;
+    data.clear();
+    // Decoded once here, under the stream limits.
     bool complete = true;
     QPDF* owner = streamOrArray.getOwningQPDF();
     const size_t warningsBefore = owner ? owner->numWarnings() : 0;
@@ -999,13 +1055,14 @@ void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandl
         if (streamOrArray.isArray()) {
             // Streams of an array that are no streams are skipped, as readers do; the streams
             // join with a line end between them.
+            std::string part;
             for (int i = 0; i < streamOrArray.getArrayNItems(); ++i) {
                 QPDFObjectHandle item = streamOrArray.getArrayItem(i);
                 if (!item.isStream()) {
                     Warn(into, std::string(what) + " array item that is no stream");
                     continue;
                 }
-                std::string part;
+                part.clear();
                 complete = GADecodeStreamBounded(item, qpdf_dl_generalized, part) && complete;
                 data += part;
                 data += '\n';
@@ -1023,24 +1080,14 @@ void GOContentInterpreter::Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandl
         into.NoteDamage(std::string(what) + ": a stream could not be decoded");
     }
     if (data.empty()) return;
-    if (!fScratch) {
-        fScratch = std::make_shared<QPDF>();
-        fScratch->setSuppressWarnings(true);
-        fScratch->emptyPDF();
-        fScratchStream = QPDFObjectHandle::newStream(fScratch.get(), std::string());
-    }
-    const size_t scratchWarnings = fScratch->numWarnings();
     try {
-        fScratchStream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        QPDFObjectHandle::parseContentStream(fScratchStream, &callbacks);
+        slot.parser.Parse(data, handler);
     } catch (const std::exception& e) {
         Warn(into, std::string(what) + " damaged: " + e.what());
     }
-    if (fScratch->numWarnings() > scratchWarnings)
-        Warn(into, std::string(what) + " damaged: it could not be parsed completely");
-    fScratch->getWarnings();  // clears them
-    // The data are not kept between contents.
-    fScratchStream.replaceStreamData(std::string(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    if (slot.parser.IsDamaged()) Warn(into, std::string(what) + " damaged: it could not be parsed completely");
+    // Large data are not kept between contents.
+    if (data.capacity() > kKeptParseBuffer) std::string().swap(data);
 }
 
 void GOContentInterpreter::InterpretForm(GOForm& form, QPDFObjectHandle parentResources) {

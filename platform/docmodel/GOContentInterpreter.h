@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
@@ -14,6 +15,7 @@
 
 class GOFontResource;
 class GOColorSpaceResource;
+class GOContentParser;
 
 // Fonts and colour spaces of documents, made once and shared by all pages that use them.
 // Entries are keyed by the document's address; the cache drops a document's entries when the
@@ -87,14 +89,16 @@ private:
     void ReadAppearances(QPDFObjectHandle page, GOPageContent& content, PageWork& work);
     // Decodes content (a stream or an array of streams) once, under the stream limits, and
     // parses it; what cannot be read is reported as a warning of the content.
-    void Parse(QPDFObjectHandle streamOrArray, QPDFObjectHandle::ParserCallbacks& callbacks, GOContent& into,
-               const char* what);
+    void Parse(QPDFObjectHandle streamOrArray, GOContentParser& handler, GOContent& into, const char* what);
 
     std::shared_ptr<GOContentResourceCache> fCache;
     Options fOptions;
     std::function<void(const std::string&)> fWarningHandler;
-    // A document of its own with one stream that carries the decoded data of the content
-    // being parsed (the data are replaced for every content, nothing accumulates).
-    std::shared_ptr<QPDF> fScratch;
-    QPDFObjectHandle fScratchStream;
+    // A reader and a data buffer for each level of forms being read.
+    struct ParseSlot;
+    struct ParseSlotDeleter {
+        void operator()(ParseSlot* slot) const;
+    };
+    std::vector<std::unique_ptr<ParseSlot, ParseSlotDeleter>> fParsers;
+    size_t fParseDepth = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDFWriter.hh>
 
+#include "ContentMutation.h"
 #include "ContentTestSupport.h"
 #include "GException.h"
 #include "GOContentWriter.h"
@@ -23,32 +24,6 @@ const std::string kContent =
     "/OC /P BDC /Span << /ActualText (x) >> BDC 0 0 1 1 re f EMC EMC BX 1 zz EX /MP MP /Tag << /A 1 >> DP\n"
     "q 10 0 0 10 0 0 cm BI /W 2 /H 2 /CS /G /BPC 8 ID abcd EI Q\n";
 
-// A fixed-seed generator, so that a failure can be repeated.
-std::string Mutate(const std::string& s, std::mt19937& rng) {
-    std::string out = s;
-    const int edits = 1 + int(rng() % 6);
-    for (int i = 0; i < edits && !out.empty(); ++i) {
-        const size_t pos = rng() % out.size();
-        switch (rng() % 5) {
-            case 0:
-                out[pos] = char(rng() % 256);
-                break;
-            case 1:
-                out.erase(pos, 1 + rng() % 8);
-                break;
-            case 2:
-                out.insert(pos, std::string(1, "[]<>()/{}%\\qQBTETfWn"[rng() % 20]));
-                break;
-            case 3:
-                out.insert(pos, out.substr(rng() % out.size(), 1 + rng() % 40));
-                break;
-            case 4:
-                out.resize(pos);
-                break;
-        }
-    }
-    return out;
-}
 }  // namespace
 
 // Damaged content never escapes as anything but warnings (interpreting) or a GException
@@ -57,7 +32,7 @@ TEST_F(ContentTest, MutatedContentNeverCrashes) {
     std::mt19937 rng(20261212);
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
-        const std::string content = Mutate(kContent, rng);
+        const std::string content = MutateContent(kContent, rng);
         auto q = OpenBytes(ContentBuilder::OnePage(kResources, content));
         std::unique_ptr<GOPageContent> c;
         ASSERT_NO_THROW(c = Interpret(*q));

@@ -61,6 +61,12 @@ std::vector<std::string> BuiltInSeeds(const std::string& target) {
             "q 1 0 0 1 10 10 cm BT /F1 12 Tf 0 0 Td (Hello) Tj [(A) -20 (B)] TJ ET /Fm0 Do Q\n"
             "/G0 gs /CS0 cs 1 sc 0 0 50 50 re f 0.5 g 10 10 m 20 20 l S /OC /P0 BDC EMC\n"
             "BI /W 2 /H 2 /BPC 8 /CS /G ID \x01\xfe\x01\xfe EI [1 2] 0 d 2 w W n"};
+    if (target == "content-stream")
+        return {
+            "q 1 0 0 1 10 10 cm BT /F1 12 Tf 0 0 Td (He\\(llo\\)\\101) Tj [(A) -20 <42> 1.5] TJ ET Q\n"
+            "/OC << /MCID 3 /A [1 /N (s)] >> BDC EMC % comment\n"
+            "BI /W 2 /H 2 /BPC 8 /CS /G ID \x01\xfe\x01\xfe EI [1 2] 0 d -.5 +3 5. w /N#20x n",
+            "[ ) ) 1 ] TJ << /K >> DP { } >> ] /A#00 <4x> (open"};
     if (target == "pdf-open")
         return {HostilePdfs::GoodDocument(), HostilePdfs::XRefStreamInObjectStream(0), HostilePdfs::LoopingPageTree()};
     if (target == "profile") {
@@ -188,8 +194,8 @@ TEST_P(FuzzReplay, SeedsCrashesAndMutations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
-                         ::testing::Values("ticket", "prefs", "content", "pdf-open", "profile", "action-list",
-                                           "findings", "variable-set", "xml-source"),
+                         ::testing::Values("ticket", "prefs", "content", "content-stream", "pdf-open", "profile",
+                                           "action-list", "findings", "variable-set", "xml-source"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              for (char& c : name)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include <libxml/parser.h>
 #include <qpdf/QPDF.hh>
@@ -16,6 +17,7 @@
 #include "GADocOpenProbe.h"
 #include "GADocRecovery.h"
 #include "GException.h"
+#include "ContentStreamTranscript.h"
 #include "GOContentInterpreter.h"
 #include "GPreferences.h"
 #include "GlxParseSupport.h"
@@ -100,6 +102,19 @@ void Content(const uint8_t* data, size_t size) {
     Guarded([&] { interpreter.InterpretPage(QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle()); });
 }
 
+// The content-stream reader alone, against the library's content parser: both must read the
+// same operators, operands and inline image data and agree on damage; a difference is a
+// finding (thrown as a foreign exception).
+void ContentStream(const uint8_t* data, size_t size) {
+    static GOContentStreamParser parser;
+    const std::string content = Bytes(data, size);
+    const ContentStreamTranscript::Transcript own = ContentStreamTranscript::OwnRead(content, parser);
+    const ContentStreamTranscript::Transcript library = ContentStreamTranscript::LibraryRead(content);
+    if (!(own == library))
+        throw std::logic_error("content read differently:\n" + own.events + (own.damaged ? "(damaged)" : "") +
+                               "\nthe library:\n" + library.events + (library.damaged ? "(damaged)" : ""));
+}
+
 // The open of damaged PDF files: the rebuild from the objects found, then the whole open
 // (in this process: the probe is for what the library does, this is for what we do).
 void PdfOpen(const uint8_t* data, size_t size) {
@@ -165,10 +180,15 @@ void StartFuzzTargets() {
 
 const std::vector<FuzzTarget>& FuzzTargets() {
     static const std::vector<FuzzTarget> targets = {
-        {"ticket", Ticket},        {"prefs", Prefs},
-        {"content", Content},      {"pdf-open", PdfOpen},
-        {"profile", Profile},      {"action-list", ActionList},
-        {"findings", Findings},    {"variable-set", VariableSet},
+        {"ticket", Ticket},
+        {"prefs", Prefs},
+        {"content", Content},
+        {"content-stream", ContentStream},
+        {"pdf-open", PdfOpen},
+        {"profile", Profile},
+        {"action-list", ActionList},
+        {"findings", Findings},
+        {"variable-set", VariableSet},
         {"xml-source", XmlSource},
     };
     return targets;
