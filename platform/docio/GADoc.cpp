@@ -975,6 +975,11 @@ void GADoc::Save(const GADocSaveParams& params) const {
     GSignalBase::GetSignal(GADocMessage::kDidSave).Notify(GADocMessage::kDidSave, &didSave);
 }
 
+std::shared_ptr<const std::string> GADoc::GetMemoryBytes() const {
+    if (!fData) return nullptr;
+    return fData->memory;
+}
+
 GAPDFFile GADoc::GetFile() const {
     if (!fData) return GAPDFFile();
     return GAPDFFile(fData->savedPath.IsEmpty() ? fData->path : fData->savedPath);
