@@ -1,6 +1,8 @@
 #include "GOActionRegistry.h"
 #include "GOVFileStructureVisitors.h"
+#include "GOVMetadataConsistency.h"
 #include "GOVMetadataVisitors.h"
+#include "GOVXMPSchemaVisitors.h"
 #include "GOVStandardsIDs.h"
 #include "GStringPool.h"
 
@@ -19,6 +21,16 @@ void GOVRegisterStandardsActions() {
     GOActionRegistry::AddVisitor(new GOVCheckDeprecatedXMPAttr);
     GOActionRegistry::AddVisitor(new GOVCheckFontMetadata);
     GOActionRegistry::AddVisitor(new GOVChangeFontMetadata);
+    GOActionRegistry::AddVisitor(new GOVCheckMetadataConsistent);
+    GOActionRegistry::AddVisitor(new GOVSelectMetadataConsistent);
+    GOActionRegistry::AddVisitor(new GOVChangeMetadataConsistent);
+    GOActionRegistry::AddVisitor(new GOVCheckPDFX4XMPPrefixes);
+    GOActionRegistry::AddVisitor(new GOVSelectPDFX4XMPPrefixes);
+    GOActionRegistry::AddVisitor(new GOVChangePDFX4XMPPrefixes);
+    GOActionRegistry::AddVisitor(new GOVCheckPDFAXMPSchemas);
+    GOActionRegistry::AddVisitor(new GOVChangePDFAXMPSchemas);
+    GOActionRegistry::AddVisitor(new GOVCheckPDFAVersionKey);
+    GOActionRegistry::AddVisitor(new GOVChangePDFAVersionKey);
 }
 
 void GOVRegisterStandardsStrings() {

@@ -33,3 +33,10 @@ protected:
         return LogCurrentObject(values, configuration);
     }
 };
+
+// A selection made like GOVStandardCheck (action and title ids only), for templates that
+// serve both.
+class GOVStandardSelect : public GOVDefaultSelect {
+public:
+    GOVStandardSelect(long id, long titleID) : GOVDefaultSelect(id, 1, titleID) {}
+};
