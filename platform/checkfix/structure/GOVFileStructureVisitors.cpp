@@ -365,6 +365,7 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
     std::vector<size_t> sections;
     if (startxrefValue >= 0) sections.push_back(size_t(startxrefValue));
     std::set<size_t> seen;
+    bool classicTable = false;
     while (!sections.empty()) {
         const size_t x = sections.back();
         sections.pop_back();
@@ -379,7 +380,8 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
         // Subsection headers and their 20-byte entries, up to the trailer.
         while (p < bytes.size() && IsDigit(bytes[p])) {
             const size_t head = p;
-            while (p < bytes.size() && IsDigit(bytes[p])) ++p;
+            long long first = 0;
+            while (p < bytes.size() && IsDigit(bytes[p]) && p - head < 18) first = first * 10 + (bytes[p++] - '0');
             size_t gap = 0;
             bool onlySpace = true;
             while (p < bytes.size() && (bytes[p] == ' ' || bytes[p] == '\t')) {
@@ -397,6 +399,22 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
             }
             while (p < bytes.size() && IsWhite(bytes[p])) ++p;
             if (size_t(count) > (bytes.size() - p) / 20) break;
+            // Each entry in use must point at its object.
+            for (long long i = 0; i < count; ++i) {
+                const std::string_view entry = bytes.substr(p + size_t(i) * 20, 20);
+                if (entry.size() < 18 || entry[17] != 'n') continue;
+                long long offset = 0, generation = 0;
+                for (size_t k = 0; k < 10; ++k) offset = offset * 10 + (IsDigit(entry[k]) ? entry[k] - '0' : 0);
+                for (size_t k = 11; k < 16; ++k)
+                    generation = generation * 10 + (IsDigit(entry[k]) ? entry[k] - '0' : 0);
+                const long long number = first + i;
+                const ObjectHeader h =
+                    size_t(offset) < bytes.size() ? ReadObjectHeader(bytes, size_t(offset)) : ObjectHeader();
+                if (!h.valid || h.number != number || h.generation != generation)
+                    report(kRuleXRefOffset, number, offset,
+                           "the cross-reference offset of object " + std::to_string(number) + " does not point at it");
+            }
+            classicTable = true;
             p += size_t(count) * 20;
             while (p < bytes.size() && IsWhite(bytes[p])) ++p;
         }
@@ -416,17 +434,19 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
     }
 
     // Objects at their offsets, their keywords and their streams.
+    // Where the objects are (as the PDF library found them, also in a rebuilt table). Files
+    // with cross-reference streams have their offsets checked here, unless the table had to
+    // be rebuilt.
     std::vector<std::pair<long long, QPDFObjGen>> placed;
-    if (doc.IsRepairedOnOpen()) {
-        report(kRuleXRefOffset, 0, -1, "the cross-reference table is damaged and had to be rebuilt");
-    } else {
-        try {
-            for (const auto& [og, entry] : qpdf.getXRefTable())
-                if (entry.getType() == 1) placed.push_back({entry.getOffset(), og});
-        } catch (const std::exception&) {
-            report(kRuleXRefOffset, 0, -1, "the cross-reference table cannot be read");
-        }
+    try {
+        for (const auto& [og, entry] : qpdf.getXRefTable())
+            if (entry.getType() == 1) placed.push_back({entry.getOffset(), og});
+    } catch (const std::exception&) {
+        report(kRuleXRefOffset, 0, -1, "the cross-reference table cannot be read");
     }
+    const bool checkPlacedOffsets = !classicTable && !doc.IsRepairedOnOpen();
+    if (!classicTable && doc.IsRepairedOnOpen())
+        report(kRuleXRefOffset, 0, -1, "the cross-reference data are damaged and had to be rebuilt");
     std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < placed.size(); ++i) {
         const long long offset = placed[i].first;
@@ -435,8 +455,9 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
         const ObjectHeader h =
             offset >= 0 && size_t(offset) < bytes.size() ? ReadObjectHeader(bytes, size_t(offset)) : ObjectHeader();
         if (!h.valid || h.number != num || h.generation != og.getGen()) {
-            report(kRuleXRefOffset, num, offset,
-                   "the cross-reference offset of object " + std::to_string(num) + " does not point at it");
+            if (checkPlacedOffsets)
+                report(kRuleXRefOffset, num, offset,
+                       "the cross-reference offset of object " + std::to_string(num) + " does not point at it");
             continue;
         }
         if (h.firstGap != 1 || h.secondGap != 1)
