@@ -168,10 +168,7 @@ bool GOVSelectMetadataConsistent::Select(GODocument& document) {
 // GOVChangeMetadataConsistent --------------------------------------------------------------
 
 GOVChangeMetadataConsistent::GOVChangeMetadataConsistent(bool xmpWins)
-    : GOVDefaultChange(kGOVActionChangeMetadataConsistent, 1, kStrTitleChangeMetadataConsistent), fXMPWins(xmpWins) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVStandardFix(kGOVActionChangeMetadataConsistent, kStrTitleChangeMetadataConsistent), fXMPWins(xmpWins) {}
 
 void GOVChangeMetadataConsistent::LogConfiguration() {
     GOVNewConfiguration(*this, kStrMetadataSynchronised, {"InfoKey", "Place", "OldValue", "NewValue"});
@@ -192,16 +189,15 @@ void GOVChangeMetadataConsistent::Visit(GODocument& document) {
         GrNamedValues values;
         GrSetNamedValue(values, "InfoKey", GrValue(pair.infoKey));
         GrSetNamedValue(values, "Problem", GrValue(problem));
-        GOVLogFixFailure(*this, fFailure, kStrMetadataNotSynchronised, values);
+        LogFixFailure(kStrMetadataNotSynchronised, values);
     };
     auto logged = [&](const InfoXMPPair& pair, const char* place, const GString& oldValue, const GString& newValue) {
-        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
         GrNamedValues values;
         GrSetNamedValue(values, "InfoKey", GrValue(pair.infoKey));
         GrSetNamedValue(values, "Place", GrValue(place));
         GrSetNamedValue(values, "OldValue", GrValue(oldValue));
         GrSetNamedValue(values, "NewValue", GrValue(newValue));
-        LogCurrentObject(values);
+        LogFix(values);
     };
     for (const InfoXMPPair& pair : kInfoXMPPairs) {
         GString info, xmp;

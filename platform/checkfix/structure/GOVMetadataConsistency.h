@@ -83,12 +83,10 @@ public:
 // the fix category (with logging on) logging "InfoKey", "Place" ("XMP" or "Info"),
 // "OldValue" and "NewValue"; a packet that does not parse, or a date that cannot be
 // converted, is logged as a failure.
-class GOVChangeMetadataConsistent : public GOVDefaultChange {
+class GOVChangeMetadataConsistent : public GOVStandardFix {
 public:
     explicit GOVChangeMetadataConsistent(bool xmpWins = false);
     GOV_DECLARE_CLONE(GOVChangeMetadataConsistent)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -97,5 +95,4 @@ protected:
 
 private:
     bool fXMPWins;
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -289,10 +289,7 @@ void GOVCheckFontMetadata::Visit(GODocument& document) {
 // GOVChangeFontMetadata --------------------------------------------------------------------
 
 GOVChangeFontMetadata::GOVChangeFontMetadata()
-    : GOVDefaultChange(kGOVActionChangeFontMetadata, 1, kStrTitleChangeFontMetadata) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVStandardFix(kGOVActionChangeFontMetadata, kStrTitleChangeFontMetadata) {}
 
 void GOVChangeFontMetadata::LogConfiguration() {
     GOVNewConfiguration(*this, kStrFontMetadataChanged, {"Object", "Action"});
@@ -316,10 +313,9 @@ void GOVChangeFontMetadata::Visit(GODocument& document) {
             doc.SetDirty();
         } catch (const std::exception& e) {
             GrSetNamedValue(values, "Problem", GrValue(e.what()));
-            GOVLogFixFailure(*this, fFailure, kStrFontMetadataNotChanged, values);
+            LogFixFailure(kStrFontMetadataNotChanged, values);
             continue;
         }
-        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
-        LogCurrentObject(values);
+        LogFix(values);
     }
 }

@@ -118,16 +118,11 @@ public:
 // object (nothing can read it), a well-formed one gets /Type /Metadata /Subtype /XML. Each
 // font object changed is a finding of the fix category (with logging on) logging "Object"
 // and "Action"; a change that fails is logged as a failure.
-class GOVChangeFontMetadata : public GOVDefaultChange {
+class GOVChangeFontMetadata : public GOVStandardFix {
 public:
     GOVChangeFontMetadata();
     GOV_DECLARE_CLONE(GOVChangeFontMetadata)
-    bool WantsContent() const override { return false; }
     RunKind GetRunKind() const override { return kWholeDocument; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-private:
-    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportCategory.h"
 
@@ -39,4 +41,30 @@ protected:
 class GOVStandardSelect : public GOVDefaultSelect {
 public:
     GOVStandardSelect(long id, long titleID) : GOVDefaultSelect(id, 1, titleID) {}
+};
+
+// A fix of the whole document for a standard: findings of the fix category without a
+// warning level, failures logged through GOVLogFixFailure (one configuration per run).
+class GOVStandardFix : public GOVDefaultChange {
+public:
+    GOVStandardFix(long id, long titleID) : GOVDefaultChange(id, 1, titleID) {
+        SetReportCategory(GrReportCategory::eFix);
+        SetWarningLevel(GrWarningLevel::eNone);
+    }
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+
+protected:
+    // Logs that the fix could not do what it was asked (whether or not logging is on).
+    void LogFixFailure(int32_t stringID, const GrNamedValues& values) {
+        GOVLogFixFailure(*this, fFailure, stringID, values);
+    }
+    // Records a change of the document and logs it into the configuration (null: the first).
+    void LogFix(const GrNamedValues& values, GrRecordConfiguration* configuration = nullptr) {
+        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+        LogCurrentObject(values, configuration);
+    }
+
+private:
+    GrRecordConfiguration* fFailure = nullptr;
 };

@@ -307,10 +307,7 @@ bool GOVSelectPDFX4XMPPrefixes::Select(GODocument& document) {
 // GOVChangePDFX4XMPPrefixes -----------------------------------------------------------------
 
 GOVChangePDFX4XMPPrefixes::GOVChangePDFX4XMPPrefixes()
-    : GOVDefaultChange(kGOVActionChangePDFX4XMPPrefixes, 1, kStrTitleChangePDFX4XMPPrefixes) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVStandardFix(kGOVActionChangePDFX4XMPPrefixes, kStrTitleChangePDFX4XMPPrefixes) {}
 
 void GOVChangePDFX4XMPPrefixes::LogConfiguration() {
     GOVNewConfiguration(*this, kStrXMPPrefixesChanged, {"Namespace", "Prefix", "Expected"});
@@ -378,12 +375,11 @@ void GOVChangePDFX4XMPPrefixes::Visit(GODocument& document) {
     if (!tree.Write(out) || !GOVXMPTree(out).IsValid()) {
         GrNamedValues values;
         GrSetNamedValue(values, "Problem", GrValue("the XMP packet cannot be written"));
-        GOVLogFixFailure(*this, fFailure, kStrXMPPrefixesNotChanged, values);
+        LogFixFailure(kStrXMPPrefixesNotChanged, values);
         return;
     }
     document.SetXMPMetadata(out);
-    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
-    for (const auto& w : wrong) LogCurrentObject(PrefixValues(w));
+    for (const auto& w : wrong) LogFix(PrefixValues(w));
 }
 
 // GOVCheckPDFAXMPSchemas --------------------------------------------------------------------
@@ -450,10 +446,7 @@ void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
 // GOVChangePDFAXMPSchemas -------------------------------------------------------------------
 
 GOVChangePDFAXMPSchemas::GOVChangePDFAXMPSchemas()
-    : GOVDefaultChange(kGOVActionChangePDFAXMPSchemas, 1, kStrTitleChangePDFAXMPSchemas) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVStandardFix(kGOVActionChangePDFAXMPSchemas, kStrTitleChangePDFAXMPSchemas) {}
 
 void GOVChangePDFAXMPSchemas::LogConfiguration() {
     GOVNewConfiguration(*this, kStrExtensionSchemasAdded, {"Namespace", "Properties"});
@@ -469,7 +462,7 @@ void GOVChangePDFAXMPSchemas::Visit(GODocument& document) {
     auto fail = [&](const char* problem) {
         GrNamedValues values;
         GrSetNamedValue(values, "Problem", GrValue(problem));
-        GOVLogFixFailure(*this, fFailure, kStrExtensionSchemasNotAdded, values);
+        LogFixFailure(kStrExtensionSchemasNotAdded, values);
     };
     GOVXMPTree tree(packet);
     xmlNode* rdf = tree.GetRDF();
@@ -540,12 +533,11 @@ void GOVChangePDFAXMPSchemas::Visit(GODocument& document) {
         return;
     }
     document.SetXMPMetadata(out);
-    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
     for (const auto& [uri, names] : added) {
         GrNamedValues values;
         GrSetNamedValue(values, "Namespace", GrValue(uri.c_str()));
         GrSetNamedValue(values, "Properties", GrValue(names.c_str()));
-        LogCurrentObject(values);
+        LogFix(values);
     }
 }
 
@@ -624,10 +616,7 @@ void GOVCheckPDFAVersionKey::Visit(GODocument& document) {
 // GOVChangePDFAVersionKey -------------------------------------------------------------------
 
 GOVChangePDFAVersionKey::GOVChangePDFAVersionKey(long pdfaVersion)
-    : GOVDefaultChange(kGOVActionChangePDFAVersionKey, 1, kStrTitleChangePDFAVersionKey), fPDFAVersion(pdfaVersion) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVStandardFix(kGOVActionChangePDFAVersionKey, kStrTitleChangePDFAVersionKey), fPDFAVersion(pdfaVersion) {}
 
 void GOVChangePDFAVersionKey::LogConfiguration() {
     GOVNewConfiguration(*this, kStrPDFAVersionKeyChanged, {"OldValue", "NewValue"});
@@ -646,7 +635,7 @@ void GOVChangePDFAVersionKey::Visit(GODocument& document) {
         GrNamedValues values;
         GrSetNamedValue(values, "PDFAVersion", GrValue(fPDFAVersion));
         GrSetNamedValue(values, "Problem", GrValue(problem));
-        GOVLogFixFailure(*this, fFailure, kStrPDFAVersionKeyNotChanged, values);
+        LogFixFailure(kStrPDFAVersionKeyNotChanged, values);
     };
     std::string part, conformance;
     if (!GOVPDFAIdentification(fPDFAVersion, part, conformance)) {
@@ -661,12 +650,11 @@ void GOVChangePDFAVersionKey::Visit(GODocument& document) {
     }
     const std::string found = FoundIdentification(packet);
     auto log = [&](size_t configuration, const std::string& oldValue, const std::string& newValue) {
-        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
         GrNamedValues values;
         GrSetNamedValue(values, "OldValue", GrValue(oldValue.c_str()));
         GrSetNamedValue(values, "NewValue", GrValue(newValue.c_str()));
-        LogCurrentObject(
-            values, configuration < GetNumLoggingConfigurations() ? GetLoggingConfiguration(configuration) : nullptr);
+        LogFix(values,
+               configuration < GetNumLoggingConfigurations() ? GetLoggingConfiguration(configuration) : nullptr);
     };
     if (HasPDFXCheckFailed()) {
         // The document does not conform: a claim the silent pass wrote is taken back.

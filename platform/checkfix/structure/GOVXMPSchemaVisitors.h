@@ -67,17 +67,12 @@ public:
 // schema that holds such a prefix gets a new one first. Logs "Namespace", "Prefix" and
 // "Expected" per namespace changed; a packet that does not parse or cannot be written is
 // logged as a failure.
-class GOVChangePDFX4XMPPrefixes : public GOVDefaultChange {
+class GOVChangePDFX4XMPPrefixes : public GOVStandardFix {
 public:
     GOVChangePDFX4XMPPrefixes();
     GOV_DECLARE_CLONE(GOVChangePDFX4XMPPrefixes)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-private:
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // Reports, for the PDF/A rules of the PDF/X version (GOPDFXSupport: 6 PDF/A-1, 7 PDF/A-2):
@@ -104,17 +99,12 @@ private:
 // document's packet that no predefined schema or description covers: to the description of
 // its namespace where there is one, else as a new schema. Logs "Namespace" and "Properties"
 // per schema; a packet that does not parse or cannot be written is logged as a failure.
-class GOVChangePDFAXMPSchemas : public GOVDefaultChange {
+class GOVChangePDFAXMPSchemas : public GOVStandardFix {
 public:
     GOVChangePDFAXMPSchemas();
     GOV_DECLARE_CLONE(GOVChangePDFAXMPSchemas)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
-
-private:
-    GrRecordConfiguration* fFailure = nullptr;
 };
 
 // The PDF/A identification of a PDF/A version (GOPDFXSupport::PDFAVersion): pdfaid:part
@@ -146,14 +136,12 @@ private:
 // change claims nothing: it writes no identification and withdraws one that the silent pass
 // wrote (logged with the third message). A packet that does not parse, or a version outside
 // 0..4, is logged as a failure. Logs "OldValue" and "NewValue".
-class GOVChangePDFAVersionKey : public GOVDefaultChange,
+class GOVChangePDFAVersionKey : public GOVStandardFix,
                                 public GOPDFXSupport::GOPartialPDFXCheck,
                                 public GOPDFXVersionSupport::GOPartialPDFXVersionChange {
 public:
     explicit GOVChangePDFAVersionKey(long pdfaVersion = GOPDFXSupport::kPDFA1b);
     GOV_DECLARE_CLONE(GOVChangePDFAVersionKey)
-    bool WantsContent() const override { return false; }
-    void StartProcessing() override { fFailure = nullptr; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
 
@@ -162,5 +150,4 @@ protected:
 
 private:
     long fPDFAVersion;
-    GrRecordConfiguration* fFailure = nullptr;
 };
