@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "FixRunSupport.h"
+#include "GADoc.h"
+#include "GODocument.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
 #include "GOPDFXSupport.h"
 #include "GOVFileStructureVisitors.h"
 #include "GOVSelectOperators.h"
@@ -344,6 +350,32 @@ TEST_F(StandardFileChecks, StreamFiltersByVersion) {
         EXPECT_EQ(Check("external", external, new GOVCheckPDFXStreamFilters(v)),
                   std::vector<int32_t>{kStrStreamExternal})
             << v;
+    }
+}
+
+// A document read from memory is checked on the bytes it holds.
+TEST_F(StandardFileChecks, DocumentFromMemoryIsCheckedOnItsBytes) {
+    for (bool damaged : {false, true}) {
+        const std::string bytes = (damaged ? "JUNK" : "") + OnePage().Build() + (damaged ? "tail" : "");
+        GADoc memory;
+        memory.OpenFromMemory(GBuffer(bytes), GString("memory"));
+        GODocument doc(memory, true);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(new GOVCheckHeaderGarbage);
+        table.Append(new GOVCheckTrailingGarbage);
+        GrReportDatabase database;
+        {
+            GOVDocModelAccess access(doc);
+            GOVRun run(table, access, GOVScope(), &database);
+            run.Execute();
+        }
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < database.GetNumLogs(); ++i)
+            ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
+        const std::vector<int32_t> expected =
+            damaged ? std::vector<int32_t>{kStrHeaderGarbage, kStrTrailingGarbage} : std::vector<int32_t>{};
+        EXPECT_EQ(ids, expected);
     }
 }
 

@@ -75,13 +75,20 @@ ObjectHeader ReadObjectHeader(std::string_view bytes, size_t offset) {
 
 // The first "stream" keyword after a dictionary's ">>" in [from, to); npos when none.
 size_t FindStreamKeyword(std::string_view bytes, size_t from, size_t to) {
-    for (size_t s = bytes.find("stream", from); s != std::string_view::npos && s + 6 <= to;
-         s = bytes.find("stream", s + 6)) {
+    const std::string_view range = bytes.substr(0, to);
+    for (size_t s = range.find("stream", from); s != std::string_view::npos; s = range.find("stream", s + 6)) {
         size_t b = s;
         while (b > from && IsWhite(bytes[b - 1])) --b;
         if (b >= from + 2 && bytes[b - 1] == '>' && bytes[b - 2] == '>') return s;
     }
     return std::string_view::npos;
+}
+
+// The last occurrence of the keyword in [from, to) (npos when none), searching that range only.
+size_t FindLastIn(std::string_view bytes, size_t from, size_t to, std::string_view keyword) {
+    if (from >= to) return std::string_view::npos;
+    const size_t at = bytes.substr(from, to - from).rfind(keyword);
+    return at == std::string_view::npos ? at : from + at;
 }
 
 bool IsHexDigit(char c) {
@@ -466,9 +473,8 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
             report(kRuleObjectKeywords, num, offset, "the obj keyword is not followed by an EOL");
         size_t end = i + 1 < placed.size() ? size_t(std::max(placed[i + 1].first, offset)) : bytes.size();
         end = std::min(end, bytes.size());
-        const std::string_view range = bytes.substr(0, end);
-        const size_t endobj = range.rfind("endobj");
-        const bool hasEndobj = endobj != std::string_view::npos && endobj >= h.end;
+        const size_t endobj = FindLastIn(bytes, h.end, end, "endobj");
+        const bool hasEndobj = endobj != std::string_view::npos;
         if (!hasEndobj) {
             report(kRuleObjectKeywords, num, offset, "the object has no endobj keyword");
         } else if (!IsEOL(bytes[endobj - 1]) || (endobj + 6 < bytes.size() && !IsEOL(bytes[endobj + 6]))) {
@@ -499,8 +505,8 @@ void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
                            "the stream keyword is not followed by CR LF or LF");
                     if (data < bytes.size() && bytes[data] == '\r') ++data;
                 }
-                const size_t es = bytes.substr(0, bodyEnd).rfind("endstream");
-                if (es == std::string_view::npos || es < data) {
+                const size_t es = FindLastIn(bytes, data, bodyEnd, "endstream");
+                if (es == std::string_view::npos) {
                     report(kRuleStreamKeywords, num, static_cast<long long>(s), "the stream has no endstream keyword");
                 } else {
                     size_t eol = 0;
