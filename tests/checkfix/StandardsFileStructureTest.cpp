@@ -9,11 +9,17 @@
 
 #include "FixRunSupport.h"
 #include "GADoc.h"
+#include "GException.h"
+#include "GPathName.h"
 #include "GODocument.h"
 #include "GOVActor.h"
 #include "GOVDocModelAccess.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "HostilePdfs.h"
+#include "GOVMetadataConsistency.h"
+#include "GOVMetadataVisitors.h"
+#include "GOVXMPSchemaVisitors.h"
 #include "GOPDFXSupport.h"
 #include "GOVFileStructureVisitors.h"
 #include "GOVSelectOperators.h"
@@ -351,6 +357,42 @@ TEST_F(StandardFileChecks, StreamFiltersByVersion) {
                   std::vector<int32_t>{kStrStreamExternal})
             << v;
     }
+}
+
+// Damaged and hostile files: every check of this family runs to its end on them.
+TEST_F(StandardFileChecks, DamagedFilesAreCheckedWithoutFailing) {
+    auto files = HostilePdfs::AllWithGoodLast();
+    const std::string good = OnePage().Build();
+    for (size_t cut : {good.size() / 3, good.size() / 2, good.size() - 30})
+        files.push_back({"cut at " + std::to_string(cut), good.substr(0, cut)});
+    size_t checked = 0;
+    for (const auto& [name, bytes] : files) {
+        const std::string path = ::testing::TempDir() + "stdvis_damaged.pdf";
+        ASSERT_TRUE(PdfBuilder::WriteFile(path, bytes));
+        std::unique_ptr<GODocument> doc;
+        try {
+            doc = std::make_unique<GODocument>(GPathName(path));
+        } catch (const GException&) {
+            continue;  // refused on open, as it should be
+        }
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        for (GOVisitorBase* v : std::initializer_list<GOVisitorBase*>{
+                 new GOVCheckHeaderGarbage, new GOVCheckHighASCIIBytesInHeader, new GOVCheckTrailingGarbage,
+                 new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA1b), new GOVCheckNameEncoding(0),
+                 new GOVCheckNameEncoding(1), new GOVCheckNameEncoding(2), new GOVCheckPDFXStreamFilters(4),
+                 new GOVCheckMetadataPresent, new GOVCheckMetadataWellFormed, new GOVCheckMetadataType,
+                 new GOVCheckMetadataFilter, new GOVCheckMetadataDate, new GOVCheckDeprecatedXMPAttr,
+                 new GOVCheckFontMetadata, new GOVCheckMetadataConsistent(true, 0, false), new GOVCheckPDFX4XMPPrefixes,
+                 new GOVCheckPDFAXMPSchemas(7), new GOVCheckPDFAVersionKey(3)})
+            table.Append(v);
+        GrReportDatabase database;
+        GOVDocModelAccess access(*doc);
+        GOVRun run(table, access, GOVScope(), &database);
+        EXPECT_NO_THROW(run.Execute()) << name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4u);  // the good document and the cut ones open (repaired)
 }
 
 // A document read from memory is checked on the bytes it holds.
