@@ -12,6 +12,7 @@
 #include "GContainers.h"
 #include "GODocument.h"
 #include "GOPDFXSupport.h"
+#include "GOVFileStructureVisitors.h"
 #include "GOVMetadataConsistency.h"
 #include "GOVMetadataVisitors.h"
 #include "GOVSelectOperators.h"
@@ -556,6 +557,11 @@ TEST_F(StandardMetadata, GhostscriptPDFAFilePassesTheMetadataChecks) {
     EXPECT_EQ(Ids(fixed, {new GOVCheckPDFX4XMPPrefixes, new GOVCheckPDFAVersionKey(GOPDFXSupport::kPDFA2b),
                           new GOVCheckMetadataConsistent(false, 0, false)}),
               std::vector<int32_t>{});
+    // The saved file keeps the file-structure rules as well.
+    EXPECT_EQ(Ids(fixed, {new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b), new GOVCheckHeaderGarbage,
+                          new GOVCheckHighASCIIBytesInHeader, new GOVCheckTrailingGarbage}),
+              std::vector<int32_t>{});
+    for (size_t i = 0; i < fLogged.size(); ++i) ADD_FAILURE() << Value(i, "Detail");
 }
 
 }  // namespace stdvis_metadata
