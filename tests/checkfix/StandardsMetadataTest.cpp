@@ -240,6 +240,15 @@ TEST_F(StandardMetadata, FontMetadataIsRepaired) {
     EXPECT_EQ(Ids(path, {new GOVChangeFontMetadata}, fixed),
               (std::vector<int32_t>{kStrFontMetadataChanged, kStrFontMetadataChanged}));
     EXPECT_TRUE(QpdfCheck(fixed));
+    // qpdf sees one font metadata stream left, typed as XMP.
+    const std::string json = RunTestCommand("qpdf --json=2 --json-key=qpdf " + ShellQuote(fixed)).output;
+    const auto count = [&json](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = json.find(what); at != std::string::npos; at = json.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"/Metadata\":"), 1u) << json;
+    EXPECT_EQ(count("\"/Subtype\": \"/XML\""), 1u) << json;  // the broken one is no longer written
     EXPECT_EQ(Ids(fixed, {new GOVCheckFontMetadata}), std::vector<int32_t>{});
     EXPECT_EQ(Ids(fixed, {new GOVCheckMetadataType, new GOVCheckMetadataWellFormed}), std::vector<int32_t>{});
 }
