@@ -32,6 +32,7 @@
 #include "GOVDocInfoVisitors.h"
 #include "GOVDocumentDates.h"
 #include "GOVDocumentLevelIDs.h"
+#include "GOVStandardsIDs.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
@@ -215,6 +216,7 @@ void RegisterActions() {
     GOVRegisterRenderingParameterActions();
     GOVRegisterTransparencyActions();
     GOVRegisterStandardsAuxActions();
+    GOVRegisterStandardsActions();
 }
 }  // namespace
 
@@ -529,6 +531,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterRenderingParameterStrings();
         GOVRegisterTransparencyStrings();
         GOVRegisterStandardsAuxStrings();
+        GOVRegisterStandardsStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

@@ -849,6 +849,9 @@ void ConfigureWriter(QPDFWriter& w, const GADocSaveParams& p, const GBuffer& min
     } else if (!minimumVersion.IsEmpty()) {
         w.setMinimumPDFVersion(minimumVersion.Str());
     }
+    // An EOL of its own before every endstream keyword, so that /Length counts exactly the
+    // data also where they end with a line feed (as the PDF/A file-structure rules ask).
+    w.setNewlineBeforeEndstream(true);
     if (p.GetDeterministicID()) w.setDeterministicID(true);
     if (p.GetRemoveSecurity()) w.setPreserveEncryption(false);
     if (p.HasNewEncryption()) {
@@ -973,6 +976,11 @@ void GADoc::Save(const GADocSaveParams& params) const {
     d.CollectWarnings();
     d.dirty = false;
     GSignalBase::GetSignal(GADocMessage::kDidSave).Notify(GADocMessage::kDidSave, &didSave);
+}
+
+std::shared_ptr<const std::string> GADoc::GetMemoryBytes() const {
+    if (!fData) return nullptr;
+    return fData->memory;
 }
 
 GAPDFFile GADoc::GetFile() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GBuffer.h"
@@ -64,6 +65,9 @@ public:
 
     // The file the document was opened from (empty for new and in-memory documents).
     GPathName GetPathName() const;
+    // The bytes of a document opened from memory (null for documents opened from a file or
+    // new ones): checks of the file's own bytes read them here instead of copying them.
+    std::shared_ptr<const std::string> GetMemoryBytes() const;
     // Changed since open or the last save. Every change made through the docio objects
     // sets it; code that changes qpdf objects directly calls SetDirty.
     bool IsDirty() const;

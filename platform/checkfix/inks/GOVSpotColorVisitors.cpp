@@ -20,7 +20,7 @@ namespace {
 enum SpotColorSettingsKey : long {
     kKeyName = 1,
     kKeyMethod = 2,
-    kKeyIgnoreCase = 3,
+    kKeySpotIgnoreCase = 3,
     kKeyCode = 11,
     kKeySpotCMYK = 12,
     kKeyNewName = 13,
@@ -98,7 +98,7 @@ const GOVSettingsTable* GOVSelectSpotColor::GetSettingsTable() const {
     static const GOVSettingsTable table{
         GOVField<&GOVSelectSpotColor::fName>(kKeyName, nullptr),
         GOVField<&GOVSelectSpotColor::fMethod>(kKeyMethod, nullptr),
-        GOVField<&GOVSelectSpotColor::fIgnoreCase>(kKeyIgnoreCase, nullptr),
+        GOVField<&GOVSelectSpotColor::fIgnoreCase>(kKeySpotIgnoreCase, nullptr),
     };
     return &table;
 }
@@ -133,7 +133,7 @@ const GOVSettingsTable* GOVCheckSpotByName::GetSettingsTable() const {
     static const GOVSettingsTable table{
         GOVField<&GOVCheckSpotByName::fName>(kKeyName, nullptr),
         GOVField<&GOVCheckSpotByName::fMethod>(kKeyMethod, nullptr),
-        GOVField<&GOVCheckSpotByName::fIgnoreCase>(kKeyIgnoreCase, nullptr),
+        GOVField<&GOVCheckSpotByName::fIgnoreCase>(kKeySpotIgnoreCase, nullptr),
     };
     return &table;
 }

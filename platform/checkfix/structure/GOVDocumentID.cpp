@@ -1,5 +1,6 @@
 #include "GOVDocumentID.h"
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <chrono>

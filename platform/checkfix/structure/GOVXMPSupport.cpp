@@ -1,6 +1,7 @@
 #include "GOVXMPSupport.h"
 
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 
 #include <memory>
 
@@ -9,7 +10,7 @@
 #include "GlxTreeSupport.h"
 
 namespace {
-const char* const kNsRDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+const char* const kNsRDF = GOVXMPSupport::kNsRDF;
 
 struct DocFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
@@ -78,6 +79,7 @@ const char* const kEmptyPacket =
 const char* const GOVXMPSupport::kNsPDF = "http://ns.adobe.com/pdf/1.3/";
 const char* const GOVXMPSupport::kNsXMP = "http://ns.adobe.com/xap/1.0/";
 const char* const GOVXMPSupport::kNsDC = "http://purl.org/dc/elements/1.1/";
+const char* const GOVXMPSupport::kNsRDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 
 bool GOVXMPSupport::GetProperty(const GBuffer& packet, const char* ns, const char* name, GString& value) {
     value = GString();
@@ -166,4 +168,43 @@ bool GOVXMPSupport::SetDocumentProperty(GODocument& document, const char* ns, co
     if (!SetProperty(packet, ns, prefix, name, value, form)) return false;
     document.SetXMPMetadata(packet);
     return true;
+}
+
+// GOVXMPTree -------------------------------------------------------------------------------
+
+GOVXMPTree::GOVXMPTree(const GBuffer& packet) {
+    fDoc = Parse(packet).release();
+}
+
+GOVXMPTree::~GOVXMPTree() {
+    if (fDoc) xmlFreeDoc(fDoc);
+}
+
+xmlNode* GOVXMPTree::GetRDF() const {
+    return fDoc ? FindRDF(xmlDocGetRootElement(fDoc)) : nullptr;
+}
+
+std::vector<xmlNode*> GOVXMPTree::GetDescriptions() const {
+    std::vector<xmlNode*> out;
+    if (fDoc) CollectDescriptions(xmlDocGetRootElement(fDoc), out);
+    return out;
+}
+
+bool GOVXMPTree::IsRDF(const xmlNode* node, const char* localName) {
+    return ::IsRDF(node, localName);
+}
+
+bool GOVXMPTree::Write(GBuffer& packet) const {
+    if (!fDoc) return false;
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer) return false;
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL);
+    bool ok = false;
+    if (save) {
+        ok = xmlSaveDoc(save, fDoc) >= 0;
+        ok = xmlSaveClose(save) >= 0 && ok;
+    }
+    if (ok) packet = GBuffer(reinterpret_cast<const char*>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return ok;
 }

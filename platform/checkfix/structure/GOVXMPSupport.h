@@ -1,8 +1,12 @@
 #pragma once
+#include <vector>
+
 #include "GBuffer.h"
 #include "GString.h"
 
 class GODocument;
+struct _xmlDoc;
+struct _xmlNode;
 
 // Simple properties of the document's XMP packet (the catalog's /Metadata stream), read and
 // written with libxml2: a property is an attribute of an rdf:Description or a child element
@@ -14,6 +18,7 @@ public:
     static const char* const kNsPDF;  // pdf: Trapped, Keywords, Producer
     static const char* const kNsXMP;  // xmp: CreateDate, ModifyDate, CreatorTool
     static const char* const kNsDC;   // dc: title, creator, description
+    static const char* const kNsRDF;  // rdf: RDF, Description, li
 
     // How a property's value is written: a plain text, a language alternative (x-default),
     // or an ordered array of one entry.
@@ -32,4 +37,29 @@ public:
     // The same on the document's packet, written back as its metadata stream.
     static bool SetDocumentProperty(GODocument& document, const char* ns, const char* prefix, const char* name,
                                     const GString& value, Form form);
+};
+
+// A parsed XMP packet, for visitors that read or rewrite more than single properties.
+class GOVXMPTree {
+public:
+    // Parses the packet quietly (no network, no entities); IsValid false when it is no XML.
+    explicit GOVXMPTree(const GBuffer& packet);
+    ~GOVXMPTree();
+    GOVXMPTree(const GOVXMPTree&) = delete;
+    GOVXMPTree& operator=(const GOVXMPTree&) = delete;
+
+    bool IsValid() const { return fDoc != nullptr; }
+    _xmlDoc* GetDoc() const { return fDoc; }
+    // The rdf:RDF element (null when there is none).
+    _xmlNode* GetRDF() const;
+    // Every rdf:Description, in document order.
+    std::vector<_xmlNode*> GetDescriptions() const;
+    // The packet as text (UTF-8, without an XML declaration); false when it cannot be written.
+    bool Write(GBuffer& packet) const;
+
+    // Whether the node is the rdf: element of that local name.
+    static bool IsRDF(const _xmlNode* node, const char* localName);
+
+private:
+    _xmlDoc* fDoc = nullptr;
 };

@@ -1,0 +1,668 @@
+#include "GOVFileStructureVisitors.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "GADoc.h"
+#include "GODocument.h"
+#include "GOVInputBytes.h"
+#include "GOVObjectWalk.h"
+#include "GOVSettingsTable.h"
+#include "GOVStandardsIDs.h"
+
+namespace {
+
+bool IsEOL(char c) {
+    return c == '\r' || c == '\n';
+}
+
+bool IsWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+size_t FindHeader(std::string_view bytes) {
+    const size_t pos = bytes.substr(0, 1024).find("%PDF-");
+    return pos;
+}
+
+// Reads "n g obj" at the offset: the numbers, the separators' lengths and where "obj" ends.
+struct ObjectHeader {
+    bool valid = false;
+    long long number = -1;
+    long long generation = -1;
+    size_t firstGap = 0;
+    size_t secondGap = 0;
+    size_t end = 0;  // just after "obj"
+};
+
+ObjectHeader ReadObjectHeader(std::string_view bytes, size_t offset) {
+    ObjectHeader h;
+    size_t p = offset;
+    auto number = [&](long long& out) {
+        const size_t start = p;
+        long long value = 0;
+        while (p < bytes.size() && IsDigit(bytes[p]) && p - start < 18) value = value * 10 + (bytes[p++] - '0');
+        out = value;
+        return p > start;
+    };
+    auto gap = [&] {
+        const size_t start = p;
+        while (p < bytes.size() && IsWhite(bytes[p])) ++p;
+        return p - start;
+    };
+    if (!number(h.number)) return h;
+    if ((h.firstGap = gap()) == 0) return h;
+    if (!number(h.generation)) return h;
+    if ((h.secondGap = gap()) == 0) return h;
+    if (bytes.substr(p, 3) != "obj") return h;
+    h.end = p + 3;
+    h.valid = true;
+    return h;
+}
+
+// The first "stream" keyword after a dictionary's ">>" in [from, to); npos when none.
+size_t FindStreamKeyword(std::string_view bytes, size_t from, size_t to) {
+    const std::string_view range = bytes.substr(0, to);
+    for (size_t s = range.find("stream", from); s != std::string_view::npos; s = range.find("stream", s + 6)) {
+        size_t b = s;
+        while (b > from && IsWhite(bytes[b - 1])) --b;
+        if (b >= from + 2 && bytes[b - 1] == '>' && bytes[b - 2] == '>') return s;
+    }
+    return std::string_view::npos;
+}
+
+// The last occurrence of the keyword in [from, to) (npos when none), searching that range only.
+size_t FindLastIn(std::string_view bytes, size_t from, size_t to, std::string_view keyword) {
+    if (from >= to) return std::string_view::npos;
+    const size_t at = bytes.substr(from, to - from).rfind(keyword);
+    return at == std::string_view::npos ? at : from + at;
+}
+
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The first hexadecimal string in [from, to) that has an odd count of digits or bytes other
+// than digits and white space; npos when none. Comments and literal strings are skipped.
+size_t FindBadHexString(std::string_view bytes, size_t from, size_t to) {
+    size_t p = from;
+    while (p < to) {
+        const char c = bytes[p];
+        if (c == '%') {
+            while (p < to && !IsEOL(bytes[p])) ++p;
+        } else if (c == '(') {
+            int depth = 1;
+            ++p;
+            while (p < to && depth > 0) {
+                if (bytes[p] == '\\')
+                    p += 2;
+                else {
+                    if (bytes[p] == '(') ++depth;
+                    if (bytes[p] == ')') --depth;
+                    ++p;
+                }
+            }
+        } else if (c == '<') {
+            if (p + 1 < to && bytes[p + 1] == '<') {
+                p += 2;
+                continue;
+            }
+            const size_t start = p++;
+            size_t digits = 0;
+            bool bad = false;
+            while (p < to && bytes[p] != '>') {
+                if (IsHexDigit(bytes[p]))
+                    ++digits;
+                else if (!IsWhite(bytes[p]))
+                    bad = true;
+                ++p;
+            }
+            if (bad || digits % 2 != 0 || p >= to) return start;
+            ++p;
+        } else {
+            ++p;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool IsValidUTF8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = 0;
+        unsigned long cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size()) return false;
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+bool IsValidUTF16BE(const std::string& s, size_t from) {
+    if ((s.size() - from) % 2 != 0) return false;
+    for (size_t i = from; i < s.size(); i += 2) {
+        const unsigned unit = (unsigned(static_cast<unsigned char>(s[i])) << 8) | static_cast<unsigned char>(s[i + 1]);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 3 >= s.size()) return false;
+            const unsigned next =
+                (unsigned(static_cast<unsigned char>(s[i + 2])) << 8) | static_cast<unsigned char>(s[i + 3]);
+            if (next < 0xDC00 || next > 0xDFFF) return false;
+            i += 2;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text with bytes outside printable ASCII written as #xx.
+std::string Escaped(const std::string& s) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : s) {
+        if (c > 0x20 && c < 0x7F && c != '#') {
+            out += char(c);
+        } else {
+            out += '#';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> FilterNames(QPDFObjectHandle dict) {
+    std::vector<std::string> out;
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isName()) out.push_back(filter.getName());
+    if (filter.isArray())
+        for (auto f : filter.aitems())
+            if (f.isName()) out.push_back(f.getName());
+    return out;
+}
+
+bool HasExternalData(QPDFObjectHandle dict) {
+    return dict.hasKey("/F") || dict.hasKey("/FFilter") || dict.hasKey("/FDecodeParms");
+}
+
+bool HasLZW(const std::vector<std::string>& filters) {
+    return std::find(filters.begin(), filters.end(), "/LZWDecode") != filters.end();
+}
+
+GString StreamFilterList(const std::vector<std::string>& filters) {
+    std::string out;
+    for (auto f : filters) out += (out.empty() ? "" : " ") + f;
+    return GString(out.empty() ? "none" : out.c_str());
+}
+
+}  // namespace
+
+// GOVCheckHeaderGarbage ---------------------------------------------------------------------
+
+GOVCheckHeaderGarbage::GOVCheckHeaderGarbage()
+    : GOVStandardCheck(kGOVActionCheckHeaderGarbage, kStrTitleCheckHeaderGarbage) {}
+
+void GOVCheckHeaderGarbage::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrHeaderGarbage, {"Offset"});
+}
+
+void GOVCheckHeaderGarbage::Visit(GODocument& document) {
+    GOVInputBytes input(document);
+    if (!input.IsValid()) return;
+    const size_t header = FindHeader(input.View());
+    if (header == 0) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Offset", GrValue(header == std::string_view::npos ? -1L : long(header)));
+    LogFinding(values);
+}
+
+// GOVCheckHighASCIIBytesInHeader ------------------------------------------------------------
+
+GOVCheckHighASCIIBytesInHeader::GOVCheckHighASCIIBytesInHeader()
+    : GOVStandardCheck(kGOVActionCheckHighASCIIBytesInHeader, kStrTitleCheckHighASCIIBytesInHeader) {}
+
+void GOVCheckHighASCIIBytesInHeader::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrHighASCIIBytesMissing, {"Bytes"});
+}
+
+void GOVCheckHighASCIIBytesInHeader::Visit(GODocument& document) {
+    GOVInputBytes input(document);
+    if (!input.IsValid()) return;
+    const std::string_view bytes = input.View();
+    size_t p = FindHeader(bytes);
+    long high = 0;
+    if (p != std::string_view::npos) {
+        while (p < bytes.size() && !IsEOL(bytes[p])) ++p;
+        if (p < bytes.size() && bytes[p] == '\r') ++p;
+        if (p < bytes.size() && bytes[p] == '\n') ++p;
+        if (p < bytes.size() && bytes[p] == '%')
+            for (++p; p < bytes.size() && !IsEOL(bytes[p]); ++p)
+                if (static_cast<unsigned char>(bytes[p]) > 127) ++high;
+    }
+    if (high >= 4) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Bytes", GrValue(high));
+    LogFinding(values);
+}
+
+// GOVCheckTrailingGarbage -------------------------------------------------------------------
+
+GOVCheckTrailingGarbage::GOVCheckTrailingGarbage()
+    : GOVStandardCheck(kGOVActionCheckTrailingGarbage, kStrTitleCheckTrailingGarbage) {}
+
+void GOVCheckTrailingGarbage::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrTrailingGarbage, {"Bytes"});
+    GOVNewConfiguration(*this, kStrEOFMarkerMissing, {});
+}
+
+void GOVCheckTrailingGarbage::Visit(GODocument& document) {
+    GOVInputBytes input(document);
+    if (!input.IsValid()) return;
+    const std::string_view bytes = input.View();
+    const size_t marker = bytes.rfind("%%EOF");
+    if (marker == std::string_view::npos) {
+        LogFinding(GrNamedValues(), GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
+        return;
+    }
+    size_t end = marker + 5;
+    if (end < bytes.size() && bytes[end] == '\r') ++end;
+    if (end < bytes.size() && bytes[end] == '\n') ++end;
+    if (end >= bytes.size()) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Bytes", GrValue(long(bytes.size() - end)));
+    LogFinding(values);
+}
+
+// GOVCheckPDFAFileStructure -----------------------------------------------------------------
+
+GOVCheckPDFAFileStructure::GOVCheckPDFAFileStructure(long pdfaVersion)
+    : GOVStandardCheck(kGOVActionCheckPDFAFileStructure, kStrTitleCheckPDFAFileStructure), fPDFAVersion(pdfaVersion) {}
+
+void GOVCheckPDFAFileStructure::LogConfiguration() {
+    for (long rule = 0; rule < kFileStructureRuleCount; ++rule)
+        GOVNewConfiguration(*this, int32_t(kStrFileStructureFirst + rule), {"Object", "Offset", "Detail"});
+}
+
+const GOVSettingsTable* GOVCheckPDFAFileStructure::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPDFAFileStructure::fPDFAVersion>(1, "PDFAVersion"),
+    };
+    return &table;
+}
+
+void GOVCheckPDFAFileStructure::Visit(GODocument& document) {
+    GOVInputBytes input(document);
+    if (!input.IsValid()) return;
+    const std::string_view bytes = input.View();
+    const GADoc doc = document.GetGADoc();
+    QPDF& qpdf = doc.GetQPDF();
+    const bool part1 = GOPDFXSupport::GetPDFAParentVersion(fPDFAVersion) == GOPDFXSupport::kPDFAPart1Rules;
+
+    std::set<std::pair<long, long long>> reported;
+    auto report = [&](long rule, long long object, long long offset, const std::string& detail) {
+        if (!reported.insert({rule, object}).second) return;
+        GrNamedValues values;
+        GrSetNamedValue(values, "Object", GrValue(object));
+        GrSetNamedValue(values, "Offset", GrValue(offset));
+        GrSetNamedValue(values, "Detail", GrValue(GString(detail.c_str())));
+        GrRecordConfiguration* c =
+            size_t(rule) < GetNumLoggingConfigurations() ? GetLoggingConfiguration(rule) : nullptr;
+        MarkPDFXCheckFailed();
+        if (c) LogCurrentObject(values, c);
+    };
+
+    if (qpdf.getTrailer().hasKey("/Encrypt")) report(kRuleEncryption, 0, -1, "the trailer has an /Encrypt entry");
+
+    // The offset after startxref names a cross-reference table or stream.
+    const size_t startxref = bytes.rfind("startxref");
+    long long startxrefValue = -1;
+    if (startxref == std::string_view::npos) {
+        report(kRuleXRefOffset, 0, -1, "the file has no startxref");
+    } else {
+        size_t p = startxref + 9;
+        while (p < bytes.size() && IsWhite(bytes[p])) ++p;
+        long long value = 0;
+        const size_t digits = p;
+        while (p < bytes.size() && IsDigit(bytes[p]) && p - digits < 18) value = value * 10 + (bytes[p++] - '0');
+        const bool points = p > digits && size_t(value) < bytes.size() &&
+                            (bytes.substr(size_t(value), 4) == "xref" || ReadObjectHeader(bytes, size_t(value)).valid);
+        if (points) startxrefValue = value;
+        if (!points)
+            report(kRuleXRefOffset, 0, static_cast<long long>(startxref),
+                   "startxref " + std::to_string(value) + " names no cross-reference table or stream");
+    }
+
+    // Classic cross-reference sections, from the last one along the /Prev chain: one EOL
+    // after "xref", subsection headers of two numbers separated by one space.
+    std::vector<size_t> sections;
+    if (startxrefValue >= 0) sections.push_back(size_t(startxrefValue));
+    std::set<size_t> seen;
+    bool classicTable = false;
+    while (!sections.empty()) {
+        const size_t x = sections.back();
+        sections.pop_back();
+        if (!seen.insert(x).second || x >= bytes.size() || bytes.substr(x, 4) != "xref") continue;
+        size_t p = x + 4;
+        const size_t eolStart = p;
+        if (p < bytes.size() && bytes[p] == '\r') ++p;
+        if (p < bytes.size() && bytes[p] == '\n') ++p;
+        if (p == eolStart || (p < bytes.size() && IsWhite(bytes[p])))
+            report(kRuleXRefKeyword, 0, static_cast<long long>(x), "the xref keyword is not followed by a single EOL");
+        while (p < bytes.size() && IsWhite(bytes[p])) ++p;
+        // Subsection headers and their 20-byte entries, up to the trailer.
+        while (p < bytes.size() && IsDigit(bytes[p])) {
+            const size_t head = p;
+            long long first = 0;
+            while (p < bytes.size() && IsDigit(bytes[p]) && p - head < 18) first = first * 10 + (bytes[p++] - '0');
+            size_t gap = 0;
+            bool onlySpace = true;
+            while (p < bytes.size() && (bytes[p] == ' ' || bytes[p] == '\t')) {
+                onlySpace = onlySpace && bytes[p] == ' ';
+                ++p, ++gap;
+            }
+            const size_t countStart = p;
+            long long count = 0;
+            while (p < bytes.size() && IsDigit(bytes[p]) && p - countStart < 12)
+                count = count * 10 + (bytes[p++] - '0');
+            if (gap != 1 || !onlySpace || p == countStart) {
+                report(kRuleXRefKeyword, 0, static_cast<long long>(head),
+                       "a cross-reference subsection header is not two numbers separated by one space");
+                break;
+            }
+            while (p < bytes.size() && IsWhite(bytes[p])) ++p;
+            if (size_t(count) > (bytes.size() - p) / 20) break;
+            // Each entry in use must point at its object.
+            for (long long i = 0; i < count; ++i) {
+                const std::string_view entry = bytes.substr(p + size_t(i) * 20, 20);
+                if (entry.size() < 18 || entry[17] != 'n') continue;
+                long long offset = 0, generation = 0;
+                for (size_t k = 0; k < 10; ++k) offset = offset * 10 + (IsDigit(entry[k]) ? entry[k] - '0' : 0);
+                for (size_t k = 11; k < 16; ++k)
+                    generation = generation * 10 + (IsDigit(entry[k]) ? entry[k] - '0' : 0);
+                const long long number = first + i;
+                const ObjectHeader h =
+                    size_t(offset) < bytes.size() ? ReadObjectHeader(bytes, size_t(offset)) : ObjectHeader();
+                if (!h.valid || h.number != number || h.generation != generation)
+                    report(kRuleXRefOffset, number, offset,
+                           "the cross-reference offset of object " + std::to_string(number) + " does not point at it");
+            }
+            classicTable = true;
+            p += size_t(count) * 20;
+            while (p < bytes.size() && IsWhite(bytes[p])) ++p;
+        }
+        // The trailer's /Prev names the section before.
+        if (bytes.substr(p, 7) == "trailer") {
+            const size_t stop = std::min(bytes.find("startxref", p), bytes.size());
+            const size_t prev = bytes.substr(0, stop).find("/Prev", p);
+            if (prev != std::string_view::npos) {
+                size_t q = prev + 5;
+                while (q < stop && IsWhite(bytes[q])) ++q;
+                long long value = 0;
+                const size_t digits = q;
+                while (q < stop && IsDigit(bytes[q]) && q - digits < 18) value = value * 10 + (bytes[q++] - '0');
+                if (q > digits) sections.push_back(size_t(value));
+            }
+        }
+    }
+
+    // Objects at their offsets, their keywords and their streams.
+    // Where the objects are (as the PDF library found them, also in a rebuilt table). Files
+    // with cross-reference streams have their offsets checked here, unless the table had to
+    // be rebuilt.
+    std::vector<std::pair<long long, QPDFObjGen>> placed;
+    try {
+        for (const auto& [og, entry] : qpdf.getXRefTable())
+            if (entry.getType() == 1) placed.push_back({entry.getOffset(), og});
+    } catch (const std::exception&) {
+        report(kRuleXRefOffset, 0, -1, "the cross-reference table cannot be read");
+    }
+    const bool checkPlacedOffsets = !classicTable && !doc.IsRepairedOnOpen();
+    if (!classicTable && doc.IsRepairedOnOpen())
+        report(kRuleXRefOffset, 0, -1, "the cross-reference data are damaged and had to be rebuilt");
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const long long offset = placed[i].first;
+        const QPDFObjGen og = placed[i].second;
+        const long long num = og.getObj();
+        const ObjectHeader h =
+            offset >= 0 && size_t(offset) < bytes.size() ? ReadObjectHeader(bytes, size_t(offset)) : ObjectHeader();
+        if (!h.valid || h.number != num || h.generation != og.getGen()) {
+            if (checkPlacedOffsets)
+                report(kRuleXRefOffset, num, offset,
+                       "the cross-reference offset of object " + std::to_string(num) + " does not point at it");
+            continue;
+        }
+        if (h.firstGap != 1 || h.secondGap != 1)
+            report(kRuleObjectKeywords, num, offset, "the object header is not separated by single white-space bytes");
+        if (h.end >= bytes.size() || !IsEOL(bytes[h.end]))
+            report(kRuleObjectKeywords, num, offset, "the obj keyword is not followed by an EOL");
+        size_t end = i + 1 < placed.size() ? size_t(std::max(placed[i + 1].first, offset)) : bytes.size();
+        end = std::min(end, bytes.size());
+        const size_t endobj = FindLastIn(bytes, h.end, end, "endobj");
+        const bool hasEndobj = endobj != std::string_view::npos;
+        if (!hasEndobj) {
+            report(kRuleObjectKeywords, num, offset, "the object has no endobj keyword");
+        } else if (!IsEOL(bytes[endobj - 1]) || (endobj + 6 < bytes.size() && !IsEOL(bytes[endobj + 6]))) {
+            report(kRuleObjectKeywords, num, static_cast<long long>(endobj),
+                   "the endobj keyword is not between EOL markers");
+        }
+        const size_t bodyEnd = hasEndobj ? endobj : end;
+        QPDFObjectHandle object;
+        try {
+            object = qpdf.getObjectByObjGen(og);
+        } catch (const std::exception&) {
+            continue;
+        }
+        size_t lexEnd = bodyEnd;
+        if (object.isStream()) {
+            const size_t s = FindStreamKeyword(bytes, h.end, bodyEnd);
+            if (s == std::string_view::npos) {
+                report(kRuleStreamKeywords, num, offset, "the stream keyword cannot be found");
+            } else {
+                lexEnd = s;
+                size_t data = s + 6;
+                if (bytes.substr(data, 2) == "\r\n") {
+                    data += 2;
+                } else if (data < bytes.size() && bytes[data] == '\n') {
+                    data += 1;
+                } else {
+                    report(kRuleStreamKeywords, num, static_cast<long long>(s),
+                           "the stream keyword is not followed by CR LF or LF");
+                    if (data < bytes.size() && bytes[data] == '\r') ++data;
+                }
+                const size_t es = FindLastIn(bytes, data, bodyEnd, "endstream");
+                if (es == std::string_view::npos) {
+                    report(kRuleStreamKeywords, num, static_cast<long long>(s), "the stream has no endstream keyword");
+                } else {
+                    size_t eol = 0;
+                    if (es >= data + 2 && bytes.substr(es - 2, 2) == "\r\n")
+                        eol = 2;
+                    else if (es > data && IsEOL(bytes[es - 1]))
+                        eol = 1;
+                    if (eol == 0)
+                        report(kRuleStreamKeywords, num, static_cast<long long>(es),
+                               "the endstream keyword does not follow an EOL");
+                    const long long actual = static_cast<long long>(es - eol - data);
+                    QPDFObjectHandle length = object.getDict().getKey("/Length");
+                    if (!length.isInteger() || length.getIntValue() != actual)
+                        report(kRuleStreamLength, num, static_cast<long long>(s),
+                               "/Length " + (length.isInteger() ? std::to_string(length.getIntValue()) : "missing") +
+                                   ", the stream holds " + std::to_string(actual) + " bytes");
+                }
+            }
+        }
+        const size_t hex = FindBadHexString(bytes, h.end, lexEnd);
+        if (hex != std::string_view::npos)
+            report(kRuleHexString, num, static_cast<long long>(hex),
+                   "a hexadecimal string has an odd count of digits or bytes that are no digits");
+    }
+
+    // Limits, external streams and LZW, over every object.
+    const long long kMaxString = part1 ? 65535 : 32767;
+    const double kMaxReal = part1 ? 32767.0 : 3.403e38;
+    GOVWalkObjects(qpdf, [&](long long num, QPDFObjectHandle& node) {
+        if (node.isString()) {
+            const size_t n = node.getStringValue().size();
+            if (n > size_t(kMaxString))
+                report(kRuleStringLength, num, -1, "a string of " + std::to_string(n) + " bytes");
+        } else if (node.isName()) {
+            const size_t n = node.getName().size() - 1;
+            if (n > 127) report(kRuleNameLength, num, -1, "a name of " + std::to_string(n) + " bytes");
+        } else if (node.isInteger()) {
+            const long long v = node.getIntValue();
+            if (v > 2147483647LL || v < -2147483648LL)
+                report(kRuleIntegerLimit, num, -1, "the integer " + std::to_string(v));
+        } else if (node.isReal()) {
+            const double v = std::strtod(node.getRealValue().c_str(), nullptr);
+            if (v > kMaxReal || v < -kMaxReal) report(kRuleRealLimit, num, -1, "the real " + node.getRealValue());
+        } else if (node.isArray()) {
+            const int n = node.getArrayNItems();
+            if (part1 && n > 8191) report(kRuleArrayLimit, num, -1, "an array of " + std::to_string(n) + " elements");
+        } else if (node.isDictionary() || node.isStream()) {
+            QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
+            for (const auto& key : dict.getKeys()) {
+                if (key.size() - 1 > 127)
+                    report(kRuleNameLength, num, -1, "a key of " + std::to_string(key.size() - 1) + " bytes");
+            }
+            const size_t n = dict.getKeys().size();
+            if (part1 && n > 4095) report(kRuleDictLimit, num, -1, "a dictionary of " + std::to_string(n) + " entries");
+            if (node.isStream()) {
+                if (HasExternalData(dict))
+                    report(kRuleExternalStream, num, -1, "the stream dictionary has /F, /FFilter or /FDecodeParms");
+                if (HasLZW(FilterNames(dict))) report(kRuleLZW, num, -1, "the stream is LZW-compressed");
+            }
+        }
+    });
+    const size_t count = qpdf.getObjectCount();
+    if (count > 8388607) report(kRuleObjectCount, 0, -1, "the file has " + std::to_string(count) + " indirect objects");
+}
+
+// GOVCheckNameEncoding ----------------------------------------------------------------------
+
+GOVCheckNameEncoding::GOVCheckNameEncoding(long nameType)
+    : GOVStandardCheck(kGOVActionCheckNameEncoding, kStrTitleCheckNameEncoding), fNameType(nameType) {}
+
+void GOVCheckNameEncoding::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrNameEncoding, {"Object", "Name"});
+}
+
+const GOVSettingsTable* GOVCheckNameEncoding::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckNameEncoding::fNameType>(1, "NameType"),
+    };
+    return &table;
+}
+
+void GOVCheckNameEncoding::Visit(GODocument& document) {
+    QPDF& qpdf = document.GetGADoc().GetQPDF();
+    std::set<long long> reported;
+    auto report = [&](long long num, const std::string& text) {
+        if (!reported.insert(num).second) return;
+        GrNamedValues values;
+        GrSetNamedValue(values, "Object", GrValue(num));
+        GrSetNamedValue(values, "Name", GrValue(GString(Escaped(text).c_str())));
+        LogFinding(values);
+    };
+    GOVWalkObjects(qpdf, [&](long long num, QPDFObjectHandle& node) {
+        switch (fNameType) {
+            case kDictionaryKeys:
+                if (node.isDictionary() || node.isStream()) {
+                    QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
+                    for (const auto& key : dict.getKeys())
+                        if (!IsValidUTF8(key.substr(1))) report(num, key.substr(1));
+                }
+                break;
+            case kNameValues:
+                if (node.isName() && !IsValidUTF8(node.getName().substr(1))) report(num, node.getName().substr(1));
+                break;
+            case kTextStrings:
+                if (node.isString()) {
+                    const std::string s = node.getStringValue();
+                    if (s.size() >= 2 && s[0] == '\xFE' && s[1] == '\xFF' && !IsValidUTF16BE(s, 2)) report(num, s);
+                    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0 && !IsValidUTF8(s.substr(3)))
+                        report(num, s);
+                }
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+// GOVCheckPDFXStreamFilters -----------------------------------------------------------------
+
+GOVCheckPDFXStreamFilters::GOVCheckPDFXStreamFilters(long pdfxVersion)
+    : GOVStandardCheck(kGOVActionCheckPDFXStreamFilters, kStrTitleCheckPDFXStreamFilters), fPDFXVersion(pdfxVersion) {}
+
+void GOVCheckPDFXStreamFilters::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrStreamFilterLZW, {"Object", "Filters"});
+    GOVNewConfiguration(*this, kStrStreamExternal, {"Object", "Filters"});
+}
+
+const GOVSettingsTable* GOVCheckPDFXStreamFilters::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPDFXStreamFilters::fPDFXVersion>(1, "PDFXVersion"),
+    };
+    return &table;
+}
+
+void GOVCheckPDFXStreamFilters::Visit(GODocument& document) {
+    const bool noLZW = fPDFXVersion == GOPDFXSupport::kPDFX4 || fPDFXVersion == GOPDFXSupport::kPDFX4p ||
+                       GOPDFXSupport::IsPDFA(fPDFXVersion);
+    QPDF& qpdf = document.GetGADoc().GetQPDF();
+    std::vector<QPDFObjectHandle> objects;
+    try {
+        objects = qpdf.getAllObjects();
+    } catch (const std::exception&) {
+        return;
+    }
+    for (QPDFObjectHandle& object : objects) {
+        if (!object.isStream()) continue;
+        QPDFObjectHandle dict = object.getDict();
+        const std::vector<std::string> filters = FilterNames(dict);
+        auto log = [&](size_t configuration) {
+            GrNamedValues values;
+            GrSetNamedValue(values, "Object", GrValue(long(object.getObjectID())));
+            GrSetNamedValue(values, "Filters", GrValue(StreamFilterList(filters)));
+            LogFinding(values, configuration < GetNumLoggingConfigurations() ? GetLoggingConfiguration(configuration)
+                                                                             : nullptr);
+        };
+        if (noLZW && HasLZW(filters)) log(0);
+        if (HasExternalData(dict)) log(1);
+    }
+}

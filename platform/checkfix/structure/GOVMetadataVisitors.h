@@ -1,0 +1,128 @@
+#pragma once
+#include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GOVStandardCheck.h"
+
+class GODocument;
+class GrRecordConfiguration;
+
+// The metadata streams of a document: the catalog's /Metadata (the document's XMP packet)
+// and every /Metadata stream of other objects (pages, fonts, images, ...).
+class GOVMetadataSupport {
+public:
+    struct Entry {
+        QPDFObjectHandle owner;   // the object whose /Metadata it is
+        QPDFObjectHandle stream;  // the metadata stream
+        long long ownerNumber = 0;
+        long long streamNumber = 0;
+        bool isDocument = false;  // the catalog's
+    };
+    static std::vector<Entry> GetMetadataStreams(const GODocument& document);
+    // Why the packet is not well-formed XMP: empty when it parses as XML and holds an
+    // rdf:RDF element.
+    static GString GetWellFormedProblem(const GBuffer& packet);
+};
+
+// Reports a document whose catalog has no /Metadata stream.
+class GOVCheckMetadataPresent : public GOVStandardCheck {
+public:
+    GOVCheckMetadataPresent();
+    GOV_DECLARE_CLONE(GOVCheckMetadataPresent)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports each metadata stream (the document's and those of other objects) whose data
+// cannot be read, do not parse as XML, or hold no rdf:RDF element. Logs "Object" (the
+// stream's owner) and "Problem".
+class GOVCheckMetadataWellFormed : public GOVStandardCheck {
+public:
+    GOVCheckMetadataWellFormed();
+    GOV_DECLARE_CLONE(GOVCheckMetadataWellFormed)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports each metadata stream without /Type /Metadata and /Subtype /XML. Logs "Object",
+// "Type" and "Subtype" (as found; empty when missing).
+class GOVCheckMetadataType : public GOVStandardCheck {
+public:
+    GOVCheckMetadataType();
+    GOV_DECLARE_CLONE(GOVCheckMetadataType)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports each metadata stream stored with a filter (XMP must be readable without
+// decoding). Logs "Object" and "Filters".
+class GOVCheckMetadataFilter : public GOVStandardCheck {
+public:
+    GOVCheckMetadataFilter();
+    GOV_DECLARE_CLONE(GOVCheckMetadataFilter)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports a document XMP packet without a valid xmp:MetadataDate (an ISO 8601 date). Logs
+// "Value" (empty when missing). A document without a packet gives no finding (that is
+// GOVCheckMetadataPresent's).
+class GOVCheckMetadataDate : public GOVStandardCheck {
+public:
+    GOVCheckMetadataDate();
+    GOV_DECLARE_CLONE(GOVCheckMetadataDate)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports deprecated XMP forms in the document's packet: the "bytes" and "encoding"
+// attributes of the xpacket header, and rdf:Description elements without rdf:about.
+// Logs "Element" and "Attribute".
+class GOVCheckDeprecatedXMPAttr : public GOVStandardCheck {
+public:
+    GOVCheckDeprecatedXMPAttr();
+    GOV_DECLARE_CLONE(GOVCheckDeprecatedXMPAttr)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Metadata attached to fonts: /Metadata of font dictionaries, font descriptors and embedded
+// font programs. Such a stream must be well-formed XMP with /Type /Metadata /Subtype /XML.
+class GOVFontMetadataSupport {
+public:
+    struct Problem {
+        GOVMetadataSupport::Entry entry;
+        bool wellFormed = true;
+        bool typed = true;
+        GString detail;
+    };
+    static std::vector<Problem> Find(const GODocument& document);
+};
+
+// Reports each font object whose metadata is not well-formed XMP or lacks /Type /Metadata
+// /Subtype /XML. Logs "Object" and "Problem".
+class GOVCheckFontMetadata : public GOVStandardCheck {
+public:
+    GOVCheckFontMetadata();
+    GOV_DECLARE_CLONE(GOVCheckFontMetadata)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Repairs font metadata: metadata that is not well-formed XMP is removed from its font
+// object (nothing can read it), a well-formed one gets /Type /Metadata /Subtype /XML. Each
+// font object changed is a finding of the fix category (with logging on) logging "Object"
+// and "Action"; a change that fails is logged as a failure.
+class GOVChangeFontMetadata : public GOVStandardFix {
+public:
+    GOVChangeFontMetadata();
+    GOV_DECLARE_CLONE(GOVChangeFontMetadata)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};

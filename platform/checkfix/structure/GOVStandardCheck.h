@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "GOPDFXSupport.h"
+#include "GOVFamilies.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportCategory.h"
+
+// A configuration with the message id and the variable names, made for the logging's run
+// (null when the logging does not run).
+inline GrRecordConfiguration* GOVNewConfiguration(GrDefaultLogging& logging, int32_t stringID,
+                                                  std::initializer_list<const char*> variables) {
+    GrRecordConfiguration* c = logging.NewLoggingConfiguration(stringID);
+    if (c)
+        for (const char* v : variables) c->AddVariableName(v);
+    return c;
+}
+
+// A check that takes part in a standard's verdict: every finding it logs also marks the
+// shared status flag of the standard's checks (whether or not its logging is on).
+class GOVStandardCheck : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
+public:
+    GOVStandardCheck(long id, long titleID) : GOVDefaultCheck(id, 1, titleID) {
+        SetReportCategory(GrReportCategory::eCheck);
+    }
+
+protected:
+    // Logs a finding on the visited object into the configuration (null: the first one) and
+    // marks the document not conforming.
+    GrLoggedValues* LogFinding(const GrNamedValues& values, GrRecordConfiguration* configuration = nullptr) {
+        MarkPDFXCheckFailed();
+        return LogCurrentObject(values, configuration);
+    }
+};
+
+// A selection made like GOVStandardCheck (action and title ids only), for templates that
+// serve both.
+class GOVStandardSelect : public GOVDefaultSelect {
+public:
+    GOVStandardSelect(long id, long titleID) : GOVDefaultSelect(id, 1, titleID) {}
+};
+
+// A fix of the whole document for a standard: findings of the fix category without a
+// warning level, failures logged through GOVLogFixFailure (one configuration per run).
+class GOVStandardFix : public GOVDefaultChange {
+public:
+    GOVStandardFix(long id, long titleID) : GOVDefaultChange(id, 1, titleID) {
+        SetReportCategory(GrReportCategory::eFix);
+        SetWarningLevel(GrWarningLevel::eNone);
+    }
+    bool WantsContent() const override { return false; }
+    void StartProcessing() override { fFailure = nullptr; }
+
+protected:
+    // Logs that the fix could not do what it was asked (whether or not logging is on).
+    void LogFixFailure(int32_t stringID, const GrNamedValues& values) {
+        GOVLogFixFailure(*this, fFailure, stringID, values);
+    }
+    // Records a change of the document and logs it into the configuration (null: the first).
+    void LogFix(const GrNamedValues& values, GrRecordConfiguration* configuration = nullptr) {
+        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+        LogCurrentObject(values, configuration);
+    }
+
+private:
+    GrRecordConfiguration* fFailure = nullptr;
+};

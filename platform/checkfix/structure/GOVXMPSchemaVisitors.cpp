@@ -1,0 +1,685 @@
+#include "GOVXMPSchemaVisitors.h"
+
+#include <libxml/tree.h>
+
+#include <map>
+#include <set>
+
+#include "GODocument.h"
+#include "GOVFixFailures.h"
+#include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
+#include "GOVStandardsIDs.h"
+#include "GOVXMPSupport.h"
+#include "GlxTreeSupport.h"
+
+namespace {
+
+const char* const kNsPDFAID = "http://www.aiim.org/pdfa/ns/id/";
+const char* const kNsPDFAExtension = "http://www.aiim.org/pdfa/ns/extension/";
+const char* const kNsPDFASchema = "http://www.aiim.org/pdfa/ns/schema#";
+const char* const kNsPDFAProperty = "http://www.aiim.org/pdfa/ns/property#";
+const char* const kNsXML = "http://www.w3.org/XML/1998/namespace";
+
+// The schemas with a preferred prefix, and whether PDF/A-1 and PDF/A-2 predefine them (a
+// property of a schema that is not predefined needs an extension schema description).
+struct KnownSchema {
+    const char* uri;
+    const char* prefix;
+    bool predefinedPart1;
+    bool predefinedPart2;
+};
+
+const KnownSchema kKnownSchemas[] = {
+    {"http://purl.org/dc/elements/1.1/", "dc", true, true},
+    {"http://ns.adobe.com/xap/1.0/", "xmp", true, true},
+    {"http://ns.adobe.com/xap/1.0/rights/", "xmpRights", true, true},
+    {"http://ns.adobe.com/xap/1.0/mm/", "xmpMM", true, true},
+    {"http://ns.adobe.com/xap/1.0/bj/", "xmpBJ", true, true},
+    {"http://ns.adobe.com/xap/1.0/t/pg/", "xmpTPg", true, true},
+    {"http://ns.adobe.com/xmp/1.0/DynamicMedia/", "xmpDM", true, true},
+    {"http://ns.adobe.com/pdf/1.3/", "pdf", true, true},
+    {"http://ns.adobe.com/photoshop/1.0/", "photoshop", true, true},
+    {"http://ns.adobe.com/camera-raw-settings/1.0/", "crs", true, true},
+    {"http://ns.adobe.com/tiff/1.0/", "tiff", true, true},
+    {"http://ns.adobe.com/exif/1.0/", "exif", true, true},
+    {"http://ns.adobe.com/exif/1.0/aux/", "aux", true, true},
+    {"http://ns.adobe.com/xmp/Identifier/qual/1.0/", "xmpidq", true, true},
+    {"http://ns.adobe.com/xap/1.0/sType/ResourceRef#", "stRef", true, true},
+    {"http://ns.adobe.com/xap/1.0/sType/ResourceEvent#", "stEvt", true, true},
+    {"http://ns.adobe.com/xap/1.0/sType/Version#", "stVer", true, true},
+    {"http://ns.adobe.com/xap/1.0/sType/Job#", "stJob", true, true},
+    {"http://ns.adobe.com/xap/1.0/sType/Dimensions#", "stDim", true, true},
+    {"http://ns.adobe.com/xap/1.0/sType/Font#", "stFnt", false, true},
+    {"http://ns.adobe.com/xap/1.0/g/", "xmpG", false, true},
+    {"http://ns.adobe.com/xap/1.0/g/img/", "xmpGImg", false, true},
+    {"http://ns.adobe.com/xmp/note/", "xmpNote", false, true},
+    {"http://ns.adobe.com/pdfx/1.3/", "pdfx", false, false},
+    {"http://www.npes.org/pdfx/ns/id/", "pdfxid", false, false},
+    {kNsPDFAID, "pdfaid", true, true},
+    {kNsPDFAExtension, "pdfaExtension", true, true},
+    {kNsPDFASchema, "pdfaSchema", true, true},
+    {kNsPDFAProperty, "pdfaProperty", true, true},
+    {"http://www.aiim.org/pdfa/ns/type#", "pdfaType", true, true},
+    {"http://www.aiim.org/pdfa/ns/field#", "pdfaField", true, true},
+};
+
+const KnownSchema* FindKnownSchema(const std::string& uri) {
+    for (const KnownSchema& s : kKnownSchemas)
+        if (uri == s.uri) return &s;
+    return nullptr;
+}
+
+std::string Str(const xmlChar* s) {
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+std::string NodeText(const xmlNode* node) {
+    return GlxTreeSupport::ReadTextUTF8(node, true).Str();
+}
+
+std::string NsURI(const xmlNs* ns) {
+    return ns ? Str(ns->href) : std::string();
+}
+
+bool InNs(const xmlNode* node, const char* uri, const char* local) {
+    return node && node->type == XML_ELEMENT_NODE && node->ns && NsURI(node->ns) == uri &&
+           xmlStrcmp(node->name, BAD_CAST local) == 0;
+}
+
+// Calls visit for every element below and including node.
+template <class F>
+void ForEachElement(xmlNode* node, F&& visit) {
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        visit(n);
+        ForEachElement(n->children, visit);
+    }
+}
+
+// The text of a field of a description: a child element or an attribute in the namespace.
+bool FieldText(const xmlNode* container, const char* uri, const char* local, std::string& out) {
+    for (const xmlNode* c = container->children; c; c = c->next)
+        if (InNs(c, uri, local)) {
+            out = NodeText(c);
+            return true;
+        }
+    for (const xmlAttr* a = container->properties; a; a = a->next)
+        if (a->ns && NsURI(a->ns) == uri && xmlStrcmp(a->name, BAD_CAST local) == 0) {
+            xmlChar* v = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+            out = Str(v);
+            xmlFree(v);
+            return true;
+        }
+    return false;
+}
+
+// The element that holds the fields of an rdf:li: the li itself, or its rdf:Description.
+xmlNode* FieldContainer(xmlNode* li) {
+    for (xmlNode* c = li->children; c; c = c->next)
+        if (GOVXMPTree::IsRDF(c, "Description")) return c;
+    return li;
+}
+
+std::vector<xmlNode*> ListItems(xmlNode* property) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c = property->children; c; c = c->next)
+        if (GOVXMPTree::IsRDF(c, "Bag") || GOVXMPTree::IsRDF(c, "Seq") || GOVXMPTree::IsRDF(c, "Alt"))
+            for (xmlNode* li = c->children; li; li = li->next)
+                if (GOVXMPTree::IsRDF(li, "li")) out.push_back(li);
+    return out;
+}
+
+xmlNode* FindChild(xmlNode* parent, const char* uri, const char* local) {
+    for (xmlNode* c = parent->children; c; c = c->next)
+        if (InNs(c, uri, local)) return c;
+    return nullptr;
+}
+
+// The top-level rdf:Description elements (children of rdf:RDF); nested ones are values.
+std::vector<xmlNode*> TopDescriptions(const GOVXMPTree& tree) {
+    std::vector<xmlNode*> out;
+    if (xmlNode* rdf = tree.GetRDF())
+        for (xmlNode* c = rdf->children; c; c = c->next)
+            if (GOVXMPTree::IsRDF(c, "Description")) out.push_back(c);
+    return out;
+}
+
+// A property of a top-level description: namespace, prefix, local name and element (null
+// for an attribute).
+struct PropertyRef {
+    std::string uri;
+    std::string prefix;
+    std::string name;
+    xmlNode* element = nullptr;
+    std::string value;
+};
+
+std::vector<PropertyRef> Properties(const GOVXMPTree& tree) {
+    std::vector<PropertyRef> out;
+    for (xmlNode* d : TopDescriptions(tree)) {
+        for (xmlAttr* a = d->properties; a; a = a->next) {
+            const std::string uri = NsURI(a->ns);
+            if (uri.empty() || uri == GOVXMPSupport::kNsRDF || uri == kNsXML) continue;
+            xmlChar* v = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+            out.push_back({uri, Str(a->ns->prefix), Str(a->name), nullptr, Str(v)});
+            xmlFree(v);
+        }
+        for (xmlNode* c = d->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || !c->ns) continue;
+            out.push_back({NsURI(c->ns), Str(c->ns->prefix), Str(c->name), c, NodeText(c)});
+        }
+    }
+    return out;
+}
+
+std::string ValueTypeOf(const xmlNode* element) {
+    if (!element) return "Text";
+    for (const xmlNode* c = element->children; c; c = c->next) {
+        if (GOVXMPTree::IsRDF(c, "Seq")) return "seq Text";
+        if (GOVXMPTree::IsRDF(c, "Bag")) return "bag Text";
+        if (GOVXMPTree::IsRDF(c, "Alt")) return "Lang Alt";
+    }
+    return "Text";
+}
+
+// The extension schema descriptions of the packet: each schema's container by namespace.
+struct SchemaDescriptions {
+    std::map<std::string, std::set<std::string>> properties;  // described property names
+    std::map<std::string, xmlNode*> containers;               // schema field containers
+    xmlNode* bag = nullptr;                                   // the first pdfaExtension:schemas bag
+    std::vector<GOVXMPSchemaSupport::IncompleteDescription> incomplete;
+};
+
+SchemaDescriptions ReadDescriptions(const GOVXMPTree& tree) {
+    SchemaDescriptions out;
+    ForEachElement(tree.GetRDF(), [&](xmlNode* schemas) {
+        if (!InNs(schemas, kNsPDFAExtension, "schemas")) return;
+        for (xmlNode* c = schemas->children; c && !out.bag; c = c->next)
+            if (GOVXMPTree::IsRDF(c, "Bag")) out.bag = c;
+        for (xmlNode* li : ListItems(schemas)) {
+            xmlNode* schema = FieldContainer(li);
+            std::string uri, text;
+            const bool hasURI = FieldText(schema, kNsPDFASchema, "namespaceURI", uri);
+            for (const char* field : {"namespaceURI", "prefix", "schema"})
+                if (!FieldText(schema, kNsPDFASchema, field, text))
+                    out.incomplete.push_back({uri, std::string("pdfaSchema:") + field});
+            if (!hasURI) continue;
+            out.containers.emplace(uri, schema);
+            auto& names = out.properties[uri];
+            if (xmlNode* property = FindChild(schema, kNsPDFASchema, "property")) {
+                for (xmlNode* pli : ListItems(property)) {
+                    xmlNode* p = FieldContainer(pli);
+                    std::string name;
+                    if (FieldText(p, kNsPDFAProperty, "name", name)) names.insert(name);
+                    for (const char* field : {"name", "valueType", "category", "description"})
+                        if (!FieldText(p, kNsPDFAProperty, field, text))
+                            out.incomplete.push_back({uri, std::string("pdfaProperty:") + field});
+                }
+            }
+        }
+    });
+    return out;
+}
+
+xmlNs* EnsureNs(xmlDoc* doc, xmlNode* node, const char* uri, const char* prefix) {
+    if (xmlNs* ns = xmlSearchNsByHref(doc, node, BAD_CAST uri)) return ns;
+    return xmlNewNs(node, BAD_CAST uri, BAD_CAST prefix);
+}
+
+GrNamedValues PrefixValues(const GOVXMPSchemaSupport::WrongPrefix& w) {
+    GrNamedValues values;
+    GrSetNamedValue(values, "Namespace", GrValue(w.namespaceURI.c_str()));
+    GrSetNamedValue(values, "Prefix", GrValue(w.prefix.c_str()));
+    GrSetNamedValue(values, "Expected", GrValue(w.expected.c_str()));
+    return values;
+}
+
+}  // namespace
+
+// GOVXMPSchemaSupport -----------------------------------------------------------------------
+
+const char* GOVXMPSchemaSupport::PreferredPrefix(const std::string& namespaceURI) {
+    const KnownSchema* s = FindKnownSchema(namespaceURI);
+    return s ? s->prefix : nullptr;
+}
+
+std::vector<GOVXMPSchemaSupport::WrongPrefix> GOVXMPSchemaSupport::FindWrongPrefixes(const GBuffer& packet) {
+    std::vector<WrongPrefix> out;
+    GOVXMPTree tree(packet);
+    if (!tree.IsValid()) return out;
+    std::set<std::pair<std::string, std::string>> seen;
+    ForEachElement(xmlDocGetRootElement(tree.GetDoc()), [&](xmlNode* n) {
+        for (xmlNs* ns = n->nsDef; ns; ns = ns->next) {
+            const std::string uri = NsURI(ns);
+            const char* expected = PreferredPrefix(uri);
+            const std::string prefix = Str(ns->prefix);
+            if (!expected || prefix == expected || !seen.insert({uri, prefix}).second) continue;
+            out.push_back({uri, prefix, expected});
+        }
+    });
+    return out;
+}
+
+void GOVXMPSchemaSupport::FindUndescribed(const GBuffer& packet, long parentVersion,
+                                          std::vector<UndescribedProperty>& missing,
+                                          std::vector<IncompleteDescription>& incomplete) {
+    missing.clear();
+    incomplete.clear();
+    GOVXMPTree tree(packet);
+    if (!tree.IsValid() || !tree.GetRDF()) return;
+    const bool part1 = parentVersion == GOPDFXSupport::kPDFAPart1Rules;
+    SchemaDescriptions described = ReadDescriptions(tree);
+    incomplete = described.incomplete;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const PropertyRef& p : Properties(tree)) {
+        const KnownSchema* known = FindKnownSchema(p.uri);
+        if (known && (part1 ? known->predefinedPart1 : known->predefinedPart2)) continue;
+        auto it = described.properties.find(p.uri);
+        if (it != described.properties.end() && it->second.count(p.name)) continue;
+        if (!seen.insert({p.uri, p.name}).second) continue;
+        missing.push_back({p.uri, p.prefix, p.name, ValueTypeOf(p.element)});
+    }
+}
+
+// GOVCheckPDFX4XMPPrefixes ------------------------------------------------------------------
+
+GOVCheckPDFX4XMPPrefixes::GOVCheckPDFX4XMPPrefixes()
+    : GOVStandardCheck(kGOVActionCheckPDFX4XMPPrefixes, kStrTitleCheckPDFX4XMPPrefixes) {}
+
+void GOVCheckPDFX4XMPPrefixes::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrXMPPrefix, {"Namespace", "Prefix", "Expected"});
+}
+
+void GOVCheckPDFX4XMPPrefixes::Visit(GODocument& document) {
+    for (const auto& w : GOVXMPSchemaSupport::FindWrongPrefixes(document.GetXMPMetadata())) LogFinding(PrefixValues(w));
+}
+
+// GOVSelectPDFX4XMPPrefixes -----------------------------------------------------------------
+
+GOVSelectPDFX4XMPPrefixes::GOVSelectPDFX4XMPPrefixes()
+    : GOVStandardSelect(kGOVActionSelectPDFX4XMPPrefixes, kStrTitleSelectPDFX4XMPPrefixes) {}
+
+bool GOVSelectPDFX4XMPPrefixes::Select(GODocument& document) {
+    return !GOVXMPSchemaSupport::FindWrongPrefixes(document.GetXMPMetadata()).empty();
+}
+
+// GOVChangePDFX4XMPPrefixes -----------------------------------------------------------------
+
+GOVChangePDFX4XMPPrefixes::GOVChangePDFX4XMPPrefixes()
+    : GOVStandardFix(kGOVActionChangePDFX4XMPPrefixes, kStrTitleChangePDFX4XMPPrefixes) {}
+
+void GOVChangePDFX4XMPPrefixes::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrXMPPrefixesChanged, {"Namespace", "Prefix", "Expected"});
+}
+
+void GOVChangePDFX4XMPPrefixes::Visit(GODocument& document) {
+    const GBuffer packet = document.GetXMPMetadata();
+    const auto wrong = GOVXMPSchemaSupport::FindWrongPrefixes(packet);
+    if (wrong.empty()) return;
+    GOVXMPTree tree(packet);
+    // Every declaration, with the element that makes it.
+    std::vector<std::pair<xmlNode*, xmlNs*>> declarations;
+    std::set<std::string> used;
+    ForEachElement(xmlDocGetRootElement(tree.GetDoc()), [&](xmlNode* n) {
+        for (xmlNs* ns = n->nsDef; ns; ns = ns->next) {
+            declarations.push_back({n, ns});
+            used.insert(Str(ns->prefix));
+        }
+    });
+    auto setPrefix = [](xmlNs* ns, const std::string& prefix) {
+        if (ns->prefix) xmlFree(const_cast<xmlChar*>(ns->prefix));
+        ns->prefix = xmlStrdup(BAD_CAST prefix.c_str());
+    };
+    // Other namespaces that hold a preferred prefix give it up first.
+    int next = 1;
+    for (auto& [element, ns] : declarations) {
+        const std::string prefix = Str(ns->prefix);
+        const char* preferredHere = GOVXMPSchemaSupport::PreferredPrefix(NsURI(ns));
+        bool isPreferredOfOther = false;
+        for (const KnownSchema& s : kKnownSchemas)
+            if (prefix == s.prefix && NsURI(ns) != s.uri) isPreferredOfOther = true;
+        if (!isPreferredOfOther || (preferredHere && prefix == preferredHere)) continue;
+        std::string fresh;
+        do fresh = "ns" + std::to_string(next++);
+        while (used.count(fresh));
+        used.insert(fresh);
+        setPrefix(ns, fresh);
+    }
+    for (auto& [element, ns] : declarations) {
+        const char* expected = GOVXMPSchemaSupport::PreferredPrefix(NsURI(ns));
+        if (!expected || Str(ns->prefix) == expected) continue;
+        // The same element may already declare the namespace with its preferred prefix: the
+        // nodes that use this declaration move to that one, and this one goes.
+        xmlNs* same = nullptr;
+        for (xmlNs* other = element->nsDef; other; other = other->next)
+            if (other != ns && Str(other->prefix) == expected) same = other;
+        if (same && NsURI(same) == NsURI(ns)) {
+            ForEachElement(element, [&](xmlNode* n) {
+                if (n->ns == ns) n->ns = same;
+                for (xmlAttr* a = n->properties; a; a = a->next)
+                    if (a->ns == ns) a->ns = same;
+            });
+            xmlNs** link = &element->nsDef;
+            while (*link && *link != ns) link = &(*link)->next;
+            if (*link) {
+                *link = ns->next;
+                ns->next = nullptr;
+                xmlFreeNs(ns);
+            }
+            continue;
+        }
+        setPrefix(ns, expected);
+    }
+    GBuffer out;
+    if (!tree.Write(out) || !GOVXMPTree(out).IsValid()) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Problem", GrValue("the XMP packet cannot be written"));
+        LogFixFailure(kStrXMPPrefixesNotChanged, values);
+        return;
+    }
+    document.SetXMPMetadata(out);
+    for (const auto& w : wrong) LogFix(PrefixValues(w));
+}
+
+// GOVCheckPDFAXMPSchemas --------------------------------------------------------------------
+
+GOVCheckPDFAXMPSchemas::GOVCheckPDFAXMPSchemas(long pdfxVersion)
+    : GOVStandardCheck(kGOVActionCheckPDFAXMPSchemas, kStrTitleCheckPDFAXMPSchemas), fPDFXVersion(pdfxVersion) {}
+
+void GOVCheckPDFAXMPSchemas::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrPDFAIdentification, {"Property", "Value"});
+    GOVNewConfiguration(*this, kStrExtensionSchemaMissing, {"Namespace", "Property"});
+    GOVNewConfiguration(*this, kStrExtensionSchemaIncomplete, {"Namespace", "Field"});
+}
+
+const GOVSettingsTable* GOVCheckPDFAXMPSchemas::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPDFAXMPSchemas::fPDFXVersion>(1, "PDFXVersion"),
+    };
+    return &table;
+}
+
+void GOVCheckPDFAXMPSchemas::Visit(GODocument& document) {
+    const GBuffer packet = document.GetXMPMetadata();
+    GOVXMPTree tree(packet);
+    if (!tree.IsValid()) return;
+    auto configuration = [&](size_t i) {
+        return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
+    };
+    const bool part1 = fPDFXVersion == GOPDFXSupport::kPDFAPart1Rules;
+    for (const PropertyRef& p : Properties(tree)) {
+        if (p.uri != kNsPDFAID) continue;
+        bool valid = true;
+        if (p.name == "part")
+            valid = !p.value.empty() && p.value.find_first_not_of("0123456789") == std::string::npos &&
+                    p.value != std::string(p.value.size(), '0');
+        else if (p.name == "conformance")
+            valid = p.value == "A" || p.value == "B" || (!part1 && p.value == "U");
+        else if (p.name == "amd" || (!part1 && p.name == "corr"))
+            valid = !p.value.empty();
+        else
+            valid = false;
+        if (valid) continue;
+        GrNamedValues values;
+        GrSetNamedValue(values, "Property", GrValue(("pdfaid:" + p.name).c_str()));
+        GrSetNamedValue(values, "Value", GrValue(p.value.c_str()));
+        LogFinding(values, configuration(0));
+    }
+    std::vector<GOVXMPSchemaSupport::UndescribedProperty> missing;
+    std::vector<GOVXMPSchemaSupport::IncompleteDescription> incomplete;
+    GOVXMPSchemaSupport::FindUndescribed(packet, fPDFXVersion, missing, incomplete);
+    for (const auto& m : missing) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Namespace", GrValue(m.namespaceURI.c_str()));
+        GrSetNamedValue(values, "Property", GrValue((m.prefix + ":" + m.name).c_str()));
+        LogFinding(values, configuration(1));
+    }
+    for (const auto& i : incomplete) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Namespace", GrValue(i.namespaceURI.c_str()));
+        GrSetNamedValue(values, "Field", GrValue(i.field.c_str()));
+        LogFinding(values, configuration(2));
+    }
+}
+
+// GOVChangePDFAXMPSchemas -------------------------------------------------------------------
+
+GOVChangePDFAXMPSchemas::GOVChangePDFAXMPSchemas()
+    : GOVStandardFix(kGOVActionChangePDFAXMPSchemas, kStrTitleChangePDFAXMPSchemas) {}
+
+void GOVChangePDFAXMPSchemas::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrExtensionSchemasAdded, {"Namespace", "Properties"});
+}
+
+void GOVChangePDFAXMPSchemas::Visit(GODocument& document) {
+    const GBuffer packet = document.GetXMPMetadata();
+    std::vector<GOVXMPSchemaSupport::UndescribedProperty> missing;
+    std::vector<GOVXMPSchemaSupport::IncompleteDescription> incomplete;
+    // Descriptions for the stricter rules serve both parts.
+    GOVXMPSchemaSupport::FindUndescribed(packet, GOPDFXSupport::kPDFAPart1Rules, missing, incomplete);
+    if (missing.empty()) return;
+    auto fail = [&](const char* problem) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Problem", GrValue(problem));
+        LogFixFailure(kStrExtensionSchemasNotAdded, values);
+    };
+    GOVXMPTree tree(packet);
+    xmlNode* rdf = tree.GetRDF();
+    if (!rdf) {
+        fail("the XMP packet does not parse");
+        return;
+    }
+    xmlDoc* doc = tree.GetDoc();
+    SchemaDescriptions described = ReadDescriptions(tree);
+    xmlNs* rdfNs = xmlSearchNsByHref(doc, rdf, BAD_CAST GOVXMPSupport::kNsRDF);
+    xmlNode* bag = described.bag;
+    if (!bag) {
+        xmlNode* d = xmlNewChild(rdf, rdfNs, BAD_CAST "Description", nullptr);
+        xmlNewNsProp(d, rdfNs, BAD_CAST "about", BAD_CAST "");
+        xmlNs* extNs = xmlNewNs(d, BAD_CAST kNsPDFAExtension, BAD_CAST "pdfaExtension");
+        xmlNewNs(d, BAD_CAST kNsPDFASchema, BAD_CAST "pdfaSchema");
+        xmlNewNs(d, BAD_CAST kNsPDFAProperty, BAD_CAST "pdfaProperty");
+        xmlNode* schemas = xmlNewChild(d, extNs, BAD_CAST "schemas", nullptr);
+        bag = xmlNewChild(schemas, rdfNs, BAD_CAST "Bag", nullptr);
+    }
+    auto resource = [&](xmlNode* parent, const char* name, xmlNs* ns) {
+        xmlNode* li = xmlNewChild(parent, ns, BAD_CAST name, nullptr);
+        xmlNewNsProp(li, rdfNs, BAD_CAST "parseType", BAD_CAST "Resource");
+        return li;
+    };
+    auto field = [](xmlNode* parent, xmlNs* ns, const char* name, const std::string& text) {
+        xmlNode* f = xmlNewChild(parent, ns, BAD_CAST name, nullptr);
+        xmlNodeAddContent(f, BAD_CAST text.c_str());
+    };
+    std::map<std::string, std::vector<const GOVXMPSchemaSupport::UndescribedProperty*>> bySchema;
+    for (const auto& m : missing) bySchema[m.namespaceURI].push_back(&m);
+    std::vector<std::pair<std::string, std::string>> added;
+    for (auto& [uri, properties] : bySchema) {
+        xmlNode* schema = nullptr;
+        auto it = described.containers.find(uri);
+        if (it != described.containers.end()) {
+            schema = it->second;
+        } else {
+            xmlNs* schemaNs = EnsureNs(doc, bag, kNsPDFASchema, "pdfaSchema");
+            schema = resource(bag, "li", rdfNs);
+            const std::string prefix = properties.front()->prefix.empty() ? "ns" : properties.front()->prefix;
+            field(schema, schemaNs, "schema", "Properties of the namespace " + uri);
+            field(schema, schemaNs, "namespaceURI", uri);
+            field(schema, schemaNs, "prefix", prefix);
+        }
+        xmlNs* schemaNs = EnsureNs(doc, schema, kNsPDFASchema, "pdfaSchema");
+        xmlNs* propertyNs = EnsureNs(doc, schema, kNsPDFAProperty, "pdfaProperty");
+        xmlNode* property = FindChild(schema, kNsPDFASchema, "property");
+        if (!property) property = xmlNewChild(schema, schemaNs, BAD_CAST "property", nullptr);
+        xmlNode* seq = nullptr;
+        for (xmlNode* c = property->children; c && !seq; c = c->next)
+            if (GOVXMPTree::IsRDF(c, "Seq") || GOVXMPTree::IsRDF(c, "Bag")) seq = c;
+        if (!seq) seq = xmlNewChild(property, rdfNs, BAD_CAST "Seq", nullptr);
+        std::string names;
+        for (const auto* p : properties) {
+            xmlNode* li = resource(seq, "li", rdfNs);
+            field(li, propertyNs, "name", p->name);
+            field(li, propertyNs, "valueType", p->valueType);
+            field(li, propertyNs, "category", "external");
+            field(li, propertyNs, "description", "The property " + p->name + " of the namespace " + uri);
+            names += (names.empty() ? "" : ", ") + p->name;
+        }
+        added.push_back({uri, names});
+    }
+    GBuffer out;
+    if (!tree.Write(out) || !GOVXMPTree(out).IsValid()) {
+        fail("the XMP packet cannot be written");
+        return;
+    }
+    document.SetXMPMetadata(out);
+    for (const auto& [uri, names] : added) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "Namespace", GrValue(uri.c_str()));
+        GrSetNamedValue(values, "Properties", GrValue(names.c_str()));
+        LogFix(values);
+    }
+}
+
+// PDF/A identification ----------------------------------------------------------------------
+
+bool GOVPDFAIdentification(long pdfaVersion, std::string& part, std::string& conformance) {
+    const auto parent = GOPDFXSupport::GetPDFAParentVersion(pdfaVersion);
+    const auto level = GOPDFXSupport::GetPDFAConformance(pdfaVersion);
+    if (parent == GOPDFXSupport::kPDFXNone || level == GOPDFXSupport::kConformanceNone) return false;
+    part = parent == GOPDFXSupport::kPDFAPart1Rules ? "1" : "2";
+    conformance = level == GOPDFXSupport::kConformanceA ? "A" : level == GOPDFXSupport::kConformanceB ? "B" : "U";
+    return true;
+}
+
+namespace {
+std::string FoundIdentification(const GBuffer& packet) {
+    GString part, conformance;
+    GOVXMPSupport::GetProperty(packet, kNsPDFAID, "part", part);
+    GOVXMPSupport::GetProperty(packet, kNsPDFAID, "conformance", conformance);
+    return part.GetUTF8() + conformance.GetUTF8();
+}
+
+// Removes the pdfaid part and conformance properties from the packet.
+bool RemoveIdentification(GBuffer& packet) {
+    GOVXMPTree tree(packet);
+    if (!tree.GetRDF()) return false;
+    for (xmlNode* d : tree.GetDescriptions()) {
+        for (xmlAttr* a = d->properties; a;) {
+            xmlAttr* next = a->next;
+            if (a->ns && NsURI(a->ns) == kNsPDFAID && (Str(a->name) == "part" || Str(a->name) == "conformance"))
+                xmlRemoveProp(a);
+            a = next;
+        }
+        for (xmlNode* c = d->children; c;) {
+            xmlNode* next = c->next;
+            if (InNs(c, kNsPDFAID, "part") || InNs(c, kNsPDFAID, "conformance")) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+            }
+            c = next;
+        }
+    }
+    return tree.Write(packet);
+}
+}  // namespace
+
+// GOVCheckPDFAVersionKey --------------------------------------------------------------------
+
+GOVCheckPDFAVersionKey::GOVCheckPDFAVersionKey(long pdfaVersion)
+    : GOVDefaultCheck(kGOVActionCheckPDFAVersionKey, 1, kStrTitleCheckPDFAVersionKey), fPDFAVersion(pdfaVersion) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckPDFAVersionKey::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrPDFAVersionKey, {"Expected", "Found"});
+}
+
+const GOVSettingsTable* GOVCheckPDFAVersionKey::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckPDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"),
+    };
+    return &table;
+}
+
+void GOVCheckPDFAVersionKey::Visit(GODocument& document) {
+    std::string part, conformance;
+    if (!GOVPDFAIdentification(fPDFAVersion, part, conformance)) return;
+    const std::string found = FoundIdentification(document.GetXMPMetadata());
+    if (found == part + conformance) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "Expected", GrValue((part + conformance).c_str()));
+    GrSetNamedValue(values, "Found", GrValue(found.c_str()));
+    LogCurrentObject(values);
+}
+
+// GOVChangePDFAVersionKey -------------------------------------------------------------------
+
+GOVChangePDFAVersionKey::GOVChangePDFAVersionKey(long pdfaVersion)
+    : GOVStandardFix(kGOVActionChangePDFAVersionKey, kStrTitleChangePDFAVersionKey), fPDFAVersion(pdfaVersion) {}
+
+void GOVChangePDFAVersionKey::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrPDFAVersionKeyChanged, {"OldValue", "NewValue"});
+    GOVNewConfiguration(*this, kStrPDFAVersionKeyWithdrawn, {"OldValue", "NewValue"});
+}
+
+const GOVSettingsTable* GOVChangePDFAVersionKey::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVChangePDFAVersionKey::fPDFAVersion>(1, "PDFAVersion"),
+    };
+    return &table;
+}
+
+void GOVChangePDFAVersionKey::Visit(GODocument& document) {
+    auto fail = [&](const char* problem) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "PDFAVersion", GrValue(fPDFAVersion));
+        GrSetNamedValue(values, "Problem", GrValue(problem));
+        LogFixFailure(kStrPDFAVersionKeyNotChanged, values);
+    };
+    std::string part, conformance;
+    if (!GOVPDFAIdentification(fPDFAVersion, part, conformance)) {
+        fail("no such PDF/A version");
+        return;
+    }
+    const std::string wanted = part + conformance;
+    GBuffer packet = document.GetXMPMetadata();
+    if (!packet.IsEmpty() && !GOVXMPTree(packet).IsValid()) {
+        fail("the XMP packet does not parse");
+        return;
+    }
+    const std::string found = FoundIdentification(packet);
+    auto log = [&](size_t configuration, const std::string& oldValue, const std::string& newValue) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "OldValue", GrValue(oldValue.c_str()));
+        GrSetNamedValue(values, "NewValue", GrValue(newValue.c_str()));
+        LogFix(values,
+               configuration < GetNumLoggingConfigurations() ? GetLoggingConfiguration(configuration) : nullptr);
+    };
+    if (HasPDFXCheckFailed()) {
+        // The document does not conform: a claim the silent pass wrote is taken back.
+        if (WasVersionChanged() && found == wanted) {
+            if (!RemoveIdentification(packet)) {
+                fail("the XMP packet cannot be written");
+                return;
+            }
+            document.SetXMPMetadata(packet);
+            log(1, found, "");
+        }
+        return;
+    }
+    if (found == wanted) {
+        if (WasVersionChanged()) log(0, "", wanted);
+        return;
+    }
+    if (!GOVXMPSupport::SetProperty(packet, kNsPDFAID, "pdfaid", "part", GString(part.c_str()),
+                                    GOVXMPSupport::kSimple) ||
+        !GOVXMPSupport::SetProperty(packet, kNsPDFAID, "pdfaid", "conformance", GString(conformance.c_str()),
+                                    GOVXMPSupport::kSimple)) {
+        fail("the XMP packet cannot be written");
+        return;
+    }
+    document.SetXMPMetadata(packet);
+    MarkVersionChanged();
+    log(0, found, wanted);
+}

@@ -1,0 +1,153 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "GOPDFXSupport.h"
+#include "GOVStandardCheck.h"
+
+class GODocument;
+class GrRecordConfiguration;
+
+// The XMP schemas of the standards: the preferred prefixes of the predefined schemas, the
+// PDF/A identification schema (pdfaid) and the extension schema descriptions that PDF/A asks
+// for every property outside the predefined schemas.
+class GOVXMPSchemaSupport {
+public:
+    // The namespace URI's preferred prefix (null for namespaces without one).
+    static const char* PreferredPrefix(const std::string& namespaceURI);
+    // A namespace declared with another prefix than its preferred one.
+    struct WrongPrefix {
+        std::string namespaceURI;
+        std::string prefix;  // empty for a default namespace
+        std::string expected;
+    };
+    // The wrong prefixes of the packet (each namespace and prefix once); empty when the
+    // packet does not parse.
+    static std::vector<WrongPrefix> FindWrongPrefixes(const GBuffer& packet);
+
+    // A property of the document's packet whose schema has no description.
+    struct UndescribedProperty {
+        std::string namespaceURI;
+        std::string prefix;
+        std::string name;
+        std::string valueType;  // the value type the description should give
+    };
+    // A schema or property description that lacks a required field.
+    struct IncompleteDescription {
+        std::string namespaceURI;
+        std::string field;  // "pdfaSchema:prefix", "pdfaProperty:valueType", ...
+    };
+    // The properties outside the schemas predefined for the PDF/A rules (PDFXVersion 6: PDF/A-1,
+    // 7 and others: PDF/A-2) that no extension schema describes, and the incomplete
+    // descriptions.
+    static void FindUndescribed(const GBuffer& packet, long parentVersion, std::vector<UndescribedProperty>& missing,
+                                std::vector<IncompleteDescription>& incomplete);
+};
+
+// Reports each namespace of a predefined schema declared with another prefix than its
+// preferred one (pdf, xmp, dc, xmpMM, pdfaid, pdfx, ...). Logs "Namespace", "Prefix" and
+// "Expected".
+class GOVCheckPDFX4XMPPrefixes : public GOVStandardCheck {
+public:
+    GOVCheckPDFX4XMPPrefixes();
+    GOV_DECLARE_CLONE(GOVCheckPDFX4XMPPrefixes)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Selects the document when its packet declares a predefined schema with another prefix.
+class GOVSelectPDFX4XMPPrefixes : public GOVStandardSelect {
+public:
+    GOVSelectPDFX4XMPPrefixes();
+    GOV_DECLARE_CLONE(GOVSelectPDFX4XMPPrefixes)
+    bool Select(GODocument& document) override;
+};
+
+// Gives every predefined schema of the packet its preferred prefix; a namespace of another
+// schema that holds such a prefix gets a new one first. Logs "Namespace", "Prefix" and
+// "Expected" per namespace changed; a packet that does not parse or cannot be written is
+// logged as a failure.
+class GOVChangePDFX4XMPPrefixes : public GOVStandardFix {
+public:
+    GOVChangePDFX4XMPPrefixes();
+    GOV_DECLARE_CLONE(GOVChangePDFX4XMPPrefixes)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports, for the PDF/A rules of the PDF/X version (GOPDFXSupport: 6 PDF/A-1, 7 PDF/A-2):
+// pdfaid properties with invalid values (part not a positive integer, a conformance level
+// the part does not know, properties the schema does not define: first message, "Property"
+// and "Value"); properties of schemas that are neither predefined nor described by an
+// extension schema (second message, "Namespace" and "Property"); extension schema and
+// property descriptions without a required field (third message, "Namespace" and "Field").
+class GOVCheckPDFAXMPSchemas : public GOVStandardCheck {
+public:
+    explicit GOVCheckPDFAXMPSchemas(long pdfxVersion = GOPDFXSupport::kPDFAPart2Rules);
+    GOV_DECLARE_CLONE(GOVCheckPDFAXMPSchemas)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fPDFXVersion;
+};
+
+// Adds extension schema descriptions (pdfaExtension:schemas) for every property of the
+// document's packet that no predefined schema or description covers: to the description of
+// its namespace where there is one, else as a new schema. Logs "Namespace" and "Properties"
+// per schema; a packet that does not parse or cannot be written is logged as a failure.
+class GOVChangePDFAXMPSchemas : public GOVStandardFix {
+public:
+    GOVChangePDFAXMPSchemas();
+    GOV_DECLARE_CLONE(GOVChangePDFAXMPSchemas)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// The PDF/A identification of a PDF/A version (GOPDFXSupport::PDFAVersion): pdfaid:part
+// ("1", "2") and pdfaid:conformance ("A", "B", "U"). False for other versions.
+bool GOVPDFAIdentification(long pdfaVersion, std::string& part, std::string& conformance);
+
+// Reports a document whose XMP packet does not identify it as the PDF/A version: a missing
+// or other pdfaid:part or pdfaid:conformance. Logs "Expected" ("2B") and "Found" (the same
+// form, empty parts where missing). A version outside 0..4 reports nothing.
+class GOVCheckPDFAVersionKey : public GOVDefaultCheck {
+public:
+    explicit GOVCheckPDFAVersionKey(long pdfaVersion = GOPDFXSupport::kPDFA1b);
+    GOV_DECLARE_CLONE(GOVCheckPDFAVersionKey)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fPDFAVersion;
+};
+
+// Writes the PDF/A identification of the version into the document's XMP packet (made when
+// missing). A standard runs it twice (GOPDFXVersionSupport::GOPartialPDFXVersionChange): a
+// silent pass among the fixes records in the shared flag that it changed the key; the final
+// pass logs the change when either pass made it. When the standard's checks share a status
+// (GOPDFXSupport::GOPartialPDFXCheck) and one found the document not conforming, the
+// change claims nothing: it writes no identification and withdraws one that the silent pass
+// wrote (logged with the third message). A packet that does not parse, or a version outside
+// 0..4, is logged as a failure. Logs "OldValue" and "NewValue".
+class GOVChangePDFAVersionKey : public GOVStandardFix,
+                                public GOPDFXSupport::GOPartialPDFXCheck,
+                                public GOPDFXVersionSupport::GOPartialPDFXVersionChange {
+public:
+    explicit GOVChangePDFAVersionKey(long pdfaVersion = GOPDFXSupport::kPDFA1b);
+    GOV_DECLARE_CLONE(GOVChangePDFAVersionKey)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fPDFAVersion;
+};

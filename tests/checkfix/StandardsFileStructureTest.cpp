@@ -1,0 +1,437 @@
+// The checks of a file's own bytes and syntax that the PDF/X and PDF/A items run, over files
+// built byte by byte with one fault each.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FixRunSupport.h"
+#include "GADoc.h"
+#include "GException.h"
+#include "GPathName.h"
+#include "GODocument.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+#include "HostilePdfs.h"
+#include "GOVMetadataConsistency.h"
+#include "GOVMetadataVisitors.h"
+#include "GOVXMPSchemaVisitors.h"
+#include "GOPDFXSupport.h"
+#include "GOVFileStructureVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVStandardsIDs.h"
+#include "GOVTable.h"
+#include "GrLoggedValues.h"
+#include "ParamCaseName.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+
+namespace stdvis_structure {
+
+// A one-page document; extra objects come from the case.
+PdfBuilder OnePage() {
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 200 200]", "0 0 1 rg 10 10 50 50 re f");
+    return b;
+}
+
+// Replaces the first occurrence of from (which must be there) by to.
+std::string Replace(std::string bytes, const std::string& from, const std::string& to) {
+    const size_t at = bytes.find(from);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "no '" << from << "' in the test file";
+    else
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+using VisitorFactory = std::function<GOVisitorBase*()>;
+
+class StandardFileChecks : public FixRunTest {
+protected:
+    // Writes the bytes and runs the visitor over them; the message ids of its findings.
+    std::vector<int32_t> Check(const std::string& name, const std::string& bytes, GOVisitorBase* visitor,
+                               std::vector<const GrLoggedValues*>* logged = nullptr) {
+        const std::string path = ::testing::TempDir() + "stdvis_" + name + ".pdf";
+        EXPECT_TRUE(PdfBuilder::WriteFile(path, bytes));
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(visitor);
+        std::vector<int32_t> ids;
+        const auto found = Run(path, table, "", &ids);
+        if (logged) *logged = found;
+        return ids;
+    }
+};
+
+// Faults of the bytes around the objects: the header, its binary comment, the end.
+struct ByteCase {
+    const char* name;
+    std::function<std::string(std::string)> damage;
+    VisitorFactory visitor;
+    std::vector<int32_t> expected;
+    const char* value;  // the named value of the first finding and its number
+    long number;
+};
+
+class ByteChecks : public StandardFileChecks, public ::testing::WithParamInterface<ByteCase> {};
+
+TEST_P(ByteChecks, ReportExactlyTheFault) {
+    const ByteCase& c = GetParam();
+    std::vector<const GrLoggedValues*> logged;
+    const auto ids = Check(c.name, c.damage(OnePage().Build()), c.visitor(), &logged);
+    EXPECT_EQ(ids, c.expected);
+    if (c.value && !logged.empty()) {
+        ASSERT_NE(logged[0]->GetValue(c.value), nullptr);
+        EXPECT_EQ(logged[0]->GetValue(c.value)->GetInt(), c.number);
+    }
+}
+
+const auto kKeep = [](std::string b) { return b; };
+const VisitorFactory kHeader = [] { return new GOVCheckHeaderGarbage; };
+const VisitorFactory kBinary = [] { return new GOVCheckHighASCIIBytesInHeader; };
+const VisitorFactory kTrailing = [] { return new GOVCheckTrailingGarbage; };
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardFileStructure, ByteChecks,
+    ::testing::Values(
+        ByteCase{"clean header", kKeep, kHeader, {}, nullptr, 0},
+        ByteCase{"bytes before header",
+                 [](std::string b) { return "JUNK\n" + b; },
+                 kHeader,
+                 {kStrHeaderGarbage},
+                 "Offset",
+                 5},
+        ByteCase{"clean binary comment", kKeep, kBinary, {}, nullptr, 0},
+        ByteCase{"comment of text only",
+                 [](std::string b) { return Replace(b, "%\xE2\xE3\xCF\xD3\n", "%abcd\n"); },
+                 kBinary,
+                 {kStrHighASCIIBytesMissing},
+                 "Bytes",
+                 0},
+        ByteCase{"three binary bytes",
+                 [](std::string b) { return Replace(b, "%\xE2\xE3\xCF\xD3\n", "%\xE2\xE3\xCFx\n"); },
+                 kBinary,
+                 {kStrHighASCIIBytesMissing},
+                 "Bytes",
+                 3},
+        ByteCase{"binary bytes not a comment",
+                 [](std::string b) { return Replace(b, "%\xE2\xE3\xCF\xD3\n", " \xE2\xE3\xCF\xD3\n"); },
+                 kBinary,
+                 {kStrHighASCIIBytesMissing},
+                 "Bytes",
+                 0},
+        ByteCase{"single EOL after EOF", kKeep, kTrailing, {}, nullptr, 0},
+        ByteCase{"CR LF after EOF",
+                 [](std::string b) { return Replace(b, "%%EOF\n", "%%EOF\r\n"); },
+                 kTrailing,
+                 {},
+                 nullptr,
+                 0},
+        ByteCase{"no EOL after EOF",
+                 [](std::string b) { return Replace(b, "%%EOF\n", "%%EOF"); },
+                 kTrailing,
+                 {},
+                 nullptr,
+                 0},
+        ByteCase{
+            "two EOLs after EOF", [](std::string b) { return b + "\n"; }, kTrailing, {kStrTrailingGarbage}, "Bytes", 1},
+        ByteCase{"data after EOF",
+                 [](std::string b) { return b + "garbage"; },
+                 kTrailing,
+                 {kStrTrailingGarbage},
+                 "Bytes",
+                 7},
+        ByteCase{"no EOF marker",
+                 [](std::string b) { return Replace(b, "%%EOF\n", "%%EOX\n"); },
+                 kTrailing,
+                 {kStrEOFMarkerMissing},
+                 nullptr,
+                 0}),
+    ParamCaseName());
+
+// The PDF/A file-structure rules: one fault each, for PDF/A-1b and PDF/A-2b, and the rules it
+// must report (none for a clean file).
+struct RuleCase {
+    const char* name;
+    std::function<std::string()> file;
+    std::vector<long> part1;  // rules reported for PDF/A-1b
+    std::vector<long> part2;  // for PDF/A-2b
+};
+
+std::string WithObject(const std::string& body) {
+    PdfBuilder b = OnePage();
+    b.SetCatalogEntries("/Extra " + std::to_string(b.AddObject(body)) + " 0 R");
+    return b.Build();
+}
+
+std::string Repeat(const std::string& item, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += item;
+    return out;
+}
+
+std::string ManyKeys(size_t count) {
+    std::string out = "<<";
+    for (size_t i = 0; i < count; ++i) out += " /K" + std::to_string(i) + " 1";
+    return out + " >>";
+}
+
+class FileStructureRules : public StandardFileChecks, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(FileStructureRules, ReportEachBreachOnce) {
+    const RuleCase& c = GetParam();
+    const std::string bytes = c.file();
+    for (long version : {GOPDFXSupport::kPDFA1b, GOPDFXSupport::kPDFA2b}) {
+        const auto& rules = version == GOPDFXSupport::kPDFA1b ? c.part1 : c.part2;
+        std::vector<int32_t> expected;
+        for (long rule : rules) expected.push_back(int32_t(kStrFileStructureFirst + rule));
+        EXPECT_EQ(Check(c.name, bytes, new GOVCheckPDFAFileStructure(version)), expected) << "version " << version;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardFileStructure, FileStructureRules,
+    ::testing::Values(
+        RuleCase{"clean", [] { return OnePage().Build(); }, {}, {}},
+        RuleCase{"stream keyword then CR",
+                 [] { return Replace(OnePage().Build(), "stream\n0 0 1 rg", "stream\r0 0 1 rg"); },
+                 {kRuleStreamKeywords},
+                 {kRuleStreamKeywords}},
+        RuleCase{"wrong stream length",
+                 [] { return WithObject("<< /Length 5 >>\nstream\nabcdefgh\nendstream"); },
+                 {kRuleStreamLength},
+                 {kRuleStreamLength}},
+        RuleCase{"endstream without EOL",
+                 [] { return WithObject("<< /Length 4 >>\nstream\nabc endstream"); },
+                 {kRuleStreamKeywords},
+                 {kRuleStreamKeywords}},
+        RuleCase{"obj without EOL",
+                 [] { return Replace(OnePage().Build(), "3 0 obj\n", "3 0 obj "); },
+                 {kRuleObjectKeywords},
+                 {kRuleObjectKeywords}},
+        RuleCase{"two EOLs after xref",
+                 [] { return Replace(OnePage().Build(), "xref\n", "xref\n\n"); },
+                 {kRuleXRefKeyword},
+                 {kRuleXRefKeyword}},
+        RuleCase{"two spaces in subsection header",
+                 [] { return Replace(OnePage().Build(), "xref\n0 ", "xref\n0  "); },
+                 {kRuleXRefKeyword},
+                 {kRuleXRefKeyword}},
+        RuleCase{"external stream",
+                 [] { return WithObject("<< /F (data.bin) /Length 0 >>\nstream\n\nendstream"); },
+                 {kRuleExternalStream},
+                 {kRuleExternalStream}},
+        RuleCase{"LZW stream",
+                 [] { return WithObject("<< /Filter /LZWDecode /Length 2 >>\nstream\n\x80\x0B\nendstream"); },
+                 {kRuleLZW},
+                 {kRuleLZW}},
+        RuleCase{"string of 70000 bytes",
+                 [] { return WithObject("(" + Repeat("a", 70000) + ")"); },
+                 {kRuleStringLength},
+                 {kRuleStringLength}},
+        RuleCase{"string of 40000 bytes",
+                 [] { return WithObject("(" + Repeat("a", 40000) + ")"); },
+                 {},
+                 {kRuleStringLength}},
+        RuleCase{"name of 128 bytes",
+                 [] { return WithObject("/" + Repeat("N", 128)); },
+                 {kRuleNameLength},
+                 {kRuleNameLength}},
+        RuleCase{"name of 127 bytes", [] { return WithObject("/" + Repeat("N", 127)); }, {}, {}},
+        RuleCase{"integer above 2^31-1",
+                 [] { return WithObject("[2147483648]"); },
+                 {kRuleIntegerLimit},
+                 {kRuleIntegerLimit}},
+        RuleCase{"integer -2^31", [] { return WithObject("[-2147483648]"); }, {}, {}},
+        RuleCase{"real above 32767", [] { return WithObject("[32767.5]"); }, {kRuleRealLimit}, {}},
+        RuleCase{
+            "array of 8192 elements", [] { return WithObject("[" + Repeat("0 ", 8192) + "]"); }, {kRuleArrayLimit}, {}},
+        RuleCase{"dictionary of 4096 entries", [] { return WithObject(ManyKeys(4096)); }, {kRuleDictLimit}, {}},
+        RuleCase{"odd hexadecimal string", [] { return WithObject("[<ABC>]"); }, {kRuleHexString}, {kRuleHexString}},
+        RuleCase{"hexadecimal string with other bytes",
+                 [] { return WithObject("[<AB X0>]"); },
+                 {kRuleHexString},
+                 {kRuleHexString}},
+        RuleCase{"hexadecimal string with spaces", [] { return WithObject("<< /S <AB CD\nEF> /T (<a>) >>"); }, {}, {}}),
+    ParamCaseName());
+
+// A cross-reference offset that points elsewhere: the table is rebuilt on open, and the
+// check says so.
+TEST_F(StandardFileChecks, RebuiltCrossReferenceTableIsReported) {
+    std::string bytes = OnePage().Build();
+    const size_t xref = bytes.find("xref\n");
+    const size_t entry = bytes.find(" 00000 n \n", xref);  // object 1's entry
+    ASSERT_NE(entry, std::string::npos);
+    bytes.replace(entry - 10, 10, "0000000003");
+    const auto ids = Check("xrefoffset", bytes, new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b));
+    EXPECT_EQ(ids, std::vector<int32_t>{int32_t(kStrFileStructureFirst + kRuleXRefOffset)});
+}
+
+// An encrypted file (qpdf encrypts it) breaks the encryption rule.
+TEST_F(StandardFileChecks, EncryptionIsReported) {
+    RequireTools("qpdf");
+    const std::string plain = ::testing::TempDir() + "stdvis_plain.pdf";
+    const std::string encrypted = ::testing::TempDir() + "stdvis_encrypted.pdf";
+    ASSERT_TRUE(OnePage().WriteTo(plain));
+    RunTestCommand("qpdf --encrypt '' owner 128 --use-aes=y -- " + ShellQuote(plain) + " " + ShellQuote(encrypted));
+    const auto ids =
+        Check("encrypted", PdfBuilder::ReadFile(encrypted), new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), int32_t(kStrFileStructureFirst + kRuleEncryption)), ids.end());
+}
+
+// Ghostscript's PDF/A-2b files keep every rule.
+TEST_F(StandardFileChecks, GhostscriptPDFAFileKeepsTheRules) {
+    RequireTools("gs");
+    const std::string ps = ::testing::TempDir() + "stdvis_gs.ps";
+    const std::string pdf = ::testing::TempDir() + "stdvis_gs_pdfa.pdf";
+    ASSERT_TRUE(PdfBuilder::WriteFile(ps, "%!PS\n0 0 1 setrgbcolor 72 72 200 100 rectfill showpage\n"));
+    RunTestCommand(
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -dPDFA=2 -dPDFACompatibilityPolicy=1 "
+        "-sColorConversionStrategy=RGB -sDEVICE=pdfwrite -sOutputFile=" +
+        ShellQuote(pdf) + " " + ShellQuote(ps) + " 2>&1");
+    const std::string bytes = PdfBuilder::ReadFile(pdf);
+    ASSERT_FALSE(bytes.empty());
+    for (GOVisitorBase* v : std::initializer_list<GOVisitorBase*>{
+             new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b), new GOVCheckHeaderGarbage,
+             new GOVCheckHighASCIIBytesInHeader, new GOVCheckTrailingGarbage,
+             new GOVCheckNameEncoding(GOVCheckNameEncoding::kDictionaryKeys),
+             new GOVCheckNameEncoding(GOVCheckNameEncoding::kNameValues),
+             new GOVCheckNameEncoding(GOVCheckNameEncoding::kTextStrings),
+             new GOVCheckPDFXStreamFilters(GOPDFXSupport::kPDFAPart2Rules)}) {
+        const std::string title = v->GetTitle().GetUTF8();
+        EXPECT_EQ(Check("gs", bytes, v), std::vector<int32_t>{}) << title;
+    }
+}
+
+// Names and texts by kind: which kinds report the object.
+struct EncodingCase {
+    const char* name;
+    const char* body;
+    bool keys, values, texts;
+};
+
+class NameEncodings : public StandardFileChecks, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(NameEncodings, ReportTheKindThatIsBroken) {
+    const EncodingCase& c = GetParam();
+    const std::string bytes = WithObject(c.body);
+    const bool expected[] = {c.keys, c.values, c.texts};
+    for (long kind : {0L, 1L, 2L}) {
+        std::vector<const GrLoggedValues*> logged;
+        const auto ids = Check(c.name, bytes, new GOVCheckNameEncoding(kind), &logged);
+        EXPECT_EQ(ids.size(), expected[kind] ? 1u : 0u) << "kind " << kind;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardFileStructure, NameEncodings,
+    ::testing::Values(EncodingCase{"plain", "<< /Key /Value /T (text) >>", false, false, false},
+                      EncodingCase{"UTF-8 name", "<< /Caf#C3#A9 /Na#C3#AFve >>", false, false, false},
+                      EncodingCase{"bad key", "<< /Bad#FFKey 1 >>", true, false, false},
+                      EncodingCase{"bad value", "<< /K /Bad#C3Value >>", false, true, false},
+                      EncodingCase{"bad value in array", "[/Ok /Over#C0#AFlong]", false, true, false},
+                      EncodingCase{"lone surrogate", "<< /T <FEFFD800> >>", false, false, true},
+                      EncodingCase{"odd UTF-16", "<< /T <FEFF0041 00> >>", false, false, true},
+                      EncodingCase{"valid UTF-16", "<< /T <FEFFD83DDE00> >>", false, false, false},
+                      EncodingCase{"bad UTF-8 text", "<< /T <EFBBBFC3> >>", false, false, true},
+                      EncodingCase{"PDFDoc text with high bytes", "<< /T <E9E8> >>", false, false, false}),
+    ParamCaseName());
+
+// Stream filters by standard version: LZW only for PDF/X-4 and PDF/A, external data always.
+TEST_F(StandardFileChecks, StreamFiltersByVersion) {
+    const std::string lzw = WithObject("<< /Filter [/ASCIIHexDecode /LZWDecode] /Length 2 >>\nstream\n80\nendstream");
+    const std::string external = WithObject("<< /F (data.bin) /Length 0 >>\nstream\n\nendstream");
+    for (long v = -1; v <= 8; ++v) {
+        const bool lzwForbidden = v == 4 || v == 5 || v == 6 || v == 7;
+        std::vector<const GrLoggedValues*> logged;
+        const auto ids = Check("lzw", lzw, new GOVCheckPDFXStreamFilters(v), &logged);
+        EXPECT_EQ(ids, lzwForbidden ? std::vector<int32_t>{kStrStreamFilterLZW} : std::vector<int32_t>{}) << v;
+        if (!logged.empty())
+            EXPECT_EQ(logged[0]->GetValue("Filters")->GetString().GetUTF8(), "/ASCIIHexDecode /LZWDecode");
+        EXPECT_EQ(Check("external", external, new GOVCheckPDFXStreamFilters(v)),
+                  std::vector<int32_t>{kStrStreamExternal})
+            << v;
+    }
+}
+
+// Damaged and hostile files: every check of this family runs to its end on them.
+TEST_F(StandardFileChecks, DamagedFilesAreCheckedWithoutFailing) {
+    auto files = HostilePdfs::AllWithGoodLast();
+    const std::string good = OnePage().Build();
+    for (size_t cut : {good.size() / 3, good.size() / 2, good.size() - 30})
+        files.push_back({"cut at " + std::to_string(cut), good.substr(0, cut)});
+    size_t checked = 0;
+    for (const auto& [name, bytes] : files) {
+        const std::string path = ::testing::TempDir() + "stdvis_damaged.pdf";
+        ASSERT_TRUE(PdfBuilder::WriteFile(path, bytes));
+        std::unique_ptr<GODocument> doc;
+        try {
+            doc = std::make_unique<GODocument>(GPathName(path));
+        } catch (const GException&) {
+            continue;  // refused on open, as it should be
+        }
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        for (GOVisitorBase* v : std::initializer_list<GOVisitorBase*>{
+                 new GOVCheckHeaderGarbage, new GOVCheckHighASCIIBytesInHeader, new GOVCheckTrailingGarbage,
+                 new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA1b), new GOVCheckNameEncoding(0),
+                 new GOVCheckNameEncoding(1), new GOVCheckNameEncoding(2), new GOVCheckPDFXStreamFilters(4),
+                 new GOVCheckMetadataPresent, new GOVCheckMetadataWellFormed, new GOVCheckMetadataType,
+                 new GOVCheckMetadataFilter, new GOVCheckMetadataDate, new GOVCheckDeprecatedXMPAttr,
+                 new GOVCheckFontMetadata, new GOVCheckMetadataConsistent(true, 0, false), new GOVCheckPDFX4XMPPrefixes,
+                 new GOVCheckPDFAXMPSchemas(7), new GOVCheckPDFAVersionKey(3)})
+            table.Append(v);
+        GrReportDatabase database;
+        GOVDocModelAccess access(*doc);
+        GOVRun run(table, access, GOVScope(), &database);
+        EXPECT_NO_THROW(run.Execute()) << name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4u);  // the good document and the cut ones open (repaired)
+}
+
+// A document read from memory is checked on the bytes it holds.
+TEST_F(StandardFileChecks, DocumentFromMemoryIsCheckedOnItsBytes) {
+    for (bool damaged : {false, true}) {
+        const std::string bytes = (damaged ? "JUNK" : "") + OnePage().Build() + (damaged ? "tail" : "");
+        GADoc memory;
+        memory.OpenFromMemory(GBuffer(bytes), GString("memory"));
+        GODocument doc(memory, true);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(new GOVCheckHeaderGarbage);
+        table.Append(new GOVCheckTrailingGarbage);
+        GrReportDatabase database;
+        {
+            GOVDocModelAccess access(doc);
+            GOVRun run(table, access, GOVScope(), &database);
+            run.Execute();
+        }
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < database.GetNumLogs(); ++i)
+            ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
+        const std::vector<int32_t> expected =
+            damaged ? std::vector<int32_t>{kStrHeaderGarbage, kStrTrailingGarbage} : std::vector<int32_t>{};
+        EXPECT_EQ(ids, expected);
+    }
+}
+
+// Every finding marks the standard's shared verdict; a clean file leaves it alone.
+TEST_F(StandardFileChecks, FindingsMarkTheSharedVerdict) {
+    for (bool damaged : {false, true}) {
+        GSmartPtr<bool> failed(new bool(false));
+        auto* check = new GOVCheckTrailingGarbage;
+        check->SetSharedPDFXCheckStatus(failed);
+        std::string bytes = OnePage().Build();
+        if (damaged) bytes += "tail";
+        Check("verdict", bytes, check);
+        EXPECT_EQ(*failed, damaged);
+    }
+}
+
+}  // namespace stdvis_structure

@@ -1,0 +1,576 @@
+// The metadata checks and fixes that the PDF/X and PDF/A items run: XMP packets built in the
+// test with one fault each; fixed files judged by qpdf and xmllint and by the check run again.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "FixRunSupport.h"
+#include "GContainers.h"
+#include "GODocument.h"
+#include "GOPDFXSupport.h"
+#include "GOVFileStructureVisitors.h"
+#include "GOVMetadataConsistency.h"
+#include "GOVMetadataVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVStandardsIDs.h"
+#include "GOVTable.h"
+#include "GOVXMPSchemaVisitors.h"
+#include "GOVXMPSupport.h"
+#include "GPathName.h"
+#include "GrLoggedValues.h"
+#include "ParamCaseName.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+
+namespace stdvis_metadata {
+
+const char* const kPacketStart = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
+const char* const kPacketEnd = "\n<?xpacket end=\"w\"?>";
+
+// An XMP packet with one rdf:Description holding the body; ns adds namespace declarations.
+std::string Packet(const std::string& body, const std::string& ns = "", const std::string& start = kPacketStart) {
+    return start +
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" " +
+           ns + ">" + body + "</rdf:Description></rdf:RDF></x:xmpmeta>" + kPacketEnd;
+}
+
+const char* const kXMPNs = "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"";
+const char* const kDCNs = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+const char* const kPDFNs = "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"";
+const char* const kPDFAIDNs = "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"";
+const std::string kDated = "<xmp:MetadataDate>2026-01-02T10:00:00Z</xmp:MetadataDate>";
+
+std::string Deflate(const std::string& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+             static_cast<uLong>(data.size()));
+    out.resize(size);
+    return out;
+}
+
+// A one-page document; with a packet, the catalog's metadata stream (entries of its
+// dictionary in metadataEntries); info gives the information dictionary's entries.
+PdfBuilder Document(const std::string& packet, const std::string& info = "",
+                    const std::string& metadataEntries = "/Type /Metadata /Subtype /XML") {
+    PdfBuilder b;
+    b.AddPage("/MediaBox [0 0 200 200]", "0 0 1 rg 10 10 50 50 re f");
+    if (!packet.empty())
+        b.SetCatalogEntries("/Metadata " + std::to_string(b.AddStream(metadataEntries, packet)) + " 0 R");
+    if (!info.empty()) b.SetInfoEntries(info);
+    return b;
+}
+
+// The catalog's packet of a file, extracted by qpdf alone.
+std::string PacketByQpdf(const std::string& path) {
+    std::smatch m;
+    const std::string trailer = RunTestCommand("qpdf --show-object=trailer " + ShellQuote(path)).output;
+    if (!std::regex_search(trailer, m, std::regex("/Root (\\d+) 0 R"))) return "";
+    const std::string root = RunTestCommand("qpdf --show-object=" + m[1].str() + " " + ShellQuote(path)).output;
+    if (!std::regex_search(root, m, std::regex("/Metadata (\\d+) 0 R"))) return "";
+    return RunTestCommand("qpdf --show-object=" + m[1].str() + " --filtered-stream-data " + ShellQuote(path)).output;
+}
+
+// xmllint's verdict on a packet.
+::testing::AssertionResult WellFormedByXmllint(const std::string& packet) {
+    const std::string path = ::testing::TempDir() + "stdvis_packet.xml";
+    PdfBuilder::WriteFile(path, packet);
+    const auto r = RunTestCommand("xmllint --noout " + ShellQuote(path) + " 2>&1");
+    if (r.exitCode == 0 && !packet.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "xmllint: " << r.output << "\n" << packet;
+}
+
+using VisitorFactory = std::function<GOVisitorBase*()>;
+
+class StandardMetadata : public FixRunTest {
+protected:
+    void SetUp() override {
+        FixRunTest::SetUp();
+        RequireTools("qpdf", "xmllint");
+    }
+
+    std::string Write(const std::string& name, const PdfBuilder& b) {
+        const std::string path = ::testing::TempDir() + "stdvis_md_" + name + ".pdf";
+        EXPECT_TRUE(b.WriteTo(path));
+        return path;
+    }
+
+    // Runs the visitors (after a selection of everything); the message ids of the findings.
+    std::vector<int32_t> Ids(const std::string& path, std::initializer_list<GOVisitorBase*> visitors,
+                             const std::string& saveTo = "") {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        for (GOVisitorBase* v : visitors) table.Append(v);
+        std::vector<int32_t> ids;
+        fLogged = Run(path, table, saveTo, &ids);
+        return ids;
+    }
+
+    std::string Value(size_t finding, const char* name) const {
+        if (finding >= fLogged.size() || !fLogged[finding]->GetValue(name)) return "<none>";
+        return fLogged[finding]->GetValue(name)->GetString().GetUTF8();
+    }
+
+    std::vector<const GrLoggedValues*> fLogged;
+};
+
+// The checks of the metadata streams, one fault each.
+struct StreamCase {
+    const char* name;
+    std::function<PdfBuilder()> file;
+    VisitorFactory visitor;
+    std::vector<int32_t> expected;
+};
+
+class MetadataStreamChecks : public StandardMetadata, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(MetadataStreamChecks, ReportExactlyTheFault) {
+    const StreamCase& c = GetParam();
+    EXPECT_EQ(Ids(Write(c.name, c.file()), {c.visitor()}), c.expected);
+}
+
+const VisitorFactory kPresent = [] { return new GOVCheckMetadataPresent; };
+const VisitorFactory kWellFormed = [] { return new GOVCheckMetadataWellFormed; };
+const VisitorFactory kType = [] { return new GOVCheckMetadataType; };
+const VisitorFactory kFilter = [] { return new GOVCheckMetadataFilter; };
+const VisitorFactory kDate = [] { return new GOVCheckMetadataDate; };
+const VisitorFactory kDeprecated = [] { return new GOVCheckDeprecatedXMPAttr; };
+
+PdfBuilder Good() {
+    return Document(Packet(kDated, kXMPNs));
+}
+
+PdfBuilder WithPageMetadata(const std::string& packet) {
+    PdfBuilder b;
+    const int md = b.AddStream("/Type /Metadata /Subtype /XML", packet);
+    b.AddPage("/MediaBox [0 0 200 200] /Metadata " + std::to_string(md) + " 0 R", "");
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardMetadata, MetadataStreamChecks,
+    ::testing::Values(
+        StreamCase{"present", Good, kPresent, {}},
+        StreamCase{"missing", [] { return Document(""); }, kPresent, {kStrMetadataMissing}},
+        StreamCase{"well formed", Good, kWellFormed, {}},
+        StreamCase{"broken XML",
+                   [] { return Document(Packet("<xmp:CreateDate>", kXMPNs)); },
+                   kWellFormed,
+                   {kStrMetadataNotWellFormed}},
+        StreamCase{"XML without RDF",
+                   [] { return Document("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"); },
+                   kWellFormed,
+                   {kStrMetadataNotWellFormed}},
+        StreamCase{"broken page metadata",
+                   [] { return WithPageMetadata("<x:xmpmeta"); },
+                   kWellFormed,
+                   {kStrMetadataNotWellFormed}},
+        StreamCase{"no metadata at all", [] { return Document(""); }, kWellFormed, {}},
+        StreamCase{"typed", Good, kType, {}},
+        StreamCase{"no subtype",
+                   [] { return Document(Packet(kDated, kXMPNs), "", "/Type /Metadata"); },
+                   kType,
+                   {kStrMetadataType}},
+        StreamCase{"page metadata untyped",
+                   [] {
+                       PdfBuilder b;
+                       const int md = b.AddStream("", Packet(kDated, kXMPNs));
+                       b.AddPage("/MediaBox [0 0 200 200] /Metadata " + std::to_string(md) + " 0 R", "");
+                       return b;
+                   },
+                   kType,
+                   {kStrMetadataType}},
+        StreamCase{"unfiltered", Good, kFilter, {}},
+        StreamCase{"deflated",
+                   [] {
+                       return Document(Deflate(Packet(kDated, kXMPNs)), "",
+                                       "/Type /Metadata /Subtype /XML /Filter /FlateDecode");
+                   },
+                   kFilter,
+                   {kStrMetadataFiltered}},
+        StreamCase{"dated", Good, kDate, {}},
+        StreamCase{"no metadata date", [] { return Document(Packet("", kXMPNs)); }, kDate, {kStrMetadataDateMissing}},
+        StreamCase{"invalid metadata date",
+                   [] { return Document(Packet("<xmp:MetadataDate>yesterday</xmp:MetadataDate>", kXMPNs)); },
+                   kDate,
+                   {kStrMetadataDateMissing}},
+        StreamCase{"current forms", Good, kDeprecated, {}},
+        StreamCase{"bytes attribute",
+                   [] {
+                       return Document(Packet(kDated, kXMPNs,
+                                              "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\" "
+                                              "bytes=\"1024\"?>\n"));
+                   },
+                   kDeprecated,
+                   {kStrDeprecatedXMPAttr}},
+        StreamCase{"description without about",
+                   [] {
+                       std::string p = Packet(kDated, kXMPNs);
+                       p.replace(p.find("rdf:about=\"\" "), 13, "");
+                       return Document(p);
+                   },
+                   kDeprecated,
+                   {kStrDeprecatedXMPAttr}}),
+    ParamCaseName());
+
+// Font metadata: a broken packet goes, an untyped one gets its type; the check then passes.
+TEST_F(StandardMetadata, FontMetadataIsRepaired) {
+    PdfBuilder b;
+    const int broken = b.AddStream("/Type /Metadata /Subtype /XML", "<x:xmpmeta");
+    const int untyped = b.AddStream("", Packet(kDated, kXMPNs));
+    const int fd1 =
+        b.AddObject("<< /Type /FontDescriptor /FontName /A /Flags 32 /Metadata " + std::to_string(broken) + " 0 R >>");
+    const int fd2 =
+        b.AddObject("<< /Type /FontDescriptor /FontName /B /Flags 32 /Metadata " + std::to_string(untyped) + " 0 R >>");
+    const int f1 = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor " +
+                               std::to_string(fd1) + " 0 R >>");
+    const int f2 = b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FontDescriptor " +
+                               std::to_string(fd2) + " 0 R >>");
+    b.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + std::to_string(f1) + " 0 R /F2 " +
+                  std::to_string(f2) + " 0 R >> >>",
+              "BT /F1 12 Tf 10 10 Td (a) Tj /F2 12 Tf (b) Tj ET");
+    const std::string path = Write("fontmd", b);
+    EXPECT_EQ(Ids(path, {new GOVCheckFontMetadata}), (std::vector<int32_t>{kStrFontMetadata, kStrFontMetadata}));
+    const std::string fixed = ::testing::TempDir() + "stdvis_md_fontmd_fixed.pdf";
+    EXPECT_EQ(Ids(path, {new GOVChangeFontMetadata}, fixed),
+              (std::vector<int32_t>{kStrFontMetadataChanged, kStrFontMetadataChanged}));
+    EXPECT_TRUE(QpdfCheck(fixed));
+    // qpdf sees one font metadata stream left, typed as XMP.
+    const std::string json = RunTestCommand("qpdf --json=2 --json-key=qpdf " + ShellQuote(fixed)).output;
+    const auto count = [&json](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = json.find(what); at != std::string::npos; at = json.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"/Metadata\":"), 1u) << json;
+    EXPECT_EQ(count("\"/Subtype\": \"/XML\""), 1u) << json;  // the broken one is no longer written
+    EXPECT_EQ(Ids(fixed, {new GOVCheckFontMetadata}), std::vector<int32_t>{});
+    EXPECT_EQ(Ids(fixed, {new GOVCheckMetadataType, new GOVCheckMetadataWellFormed}), std::vector<int32_t>{});
+}
+
+// Information dictionary against XMP packet.
+struct ConsistencyCase {
+    const char* name;
+    const char* info;
+    std::string xmp;  // body of the description, or empty for no packet
+    bool reportMissing;
+    long location;
+    bool ignoreDates;
+    std::vector<int32_t> expected;
+};
+
+const std::string kAllNs = std::string(kDCNs) + " " + kXMPNs + " " + kPDFNs;
+
+std::string Title(const char* t) {
+    return std::string("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">") + t + "</rdf:li></rdf:Alt></dc:title>";
+}
+
+class MetadataConsistency : public StandardMetadata, public ::testing::WithParamInterface<ConsistencyCase> {};
+
+TEST_P(MetadataConsistency, CheckAndSelectionAgree) {
+    const ConsistencyCase& c = GetParam();
+    const std::string path = Write(c.name, Document(c.xmp.empty() ? "" : Packet(c.xmp, kAllNs), c.info));
+    EXPECT_EQ(Ids(path, {new GOVCheckMetadataConsistent(c.reportMissing, c.location, c.ignoreDates)}), c.expected);
+    // The selection picks the document exactly when the check reports it; the check after
+    // it sees only what is selected.
+    const auto selected = Ids(path, {new GOVSelectMetadataConsistent(c.reportMissing, c.location, c.ignoreDates),
+                                     new GOVCheckMetadataPresent});
+    EXPECT_EQ(selected.empty(), c.expected.empty() || !c.xmp.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardMetadata, MetadataConsistency,
+    ::testing::Values(
+        ConsistencyCase{"same title", "/Title (Report)", Title("Report"), true, 0, false, {}},
+        ConsistencyCase{"other title", "/Title (Report)", Title("Memo"), false, 0, false, {kStrMetadataInconsistent}},
+        ConsistencyCase{"author only in info", "/Author (Ann)", Title("x"), false, 0, false, {}},
+        ConsistencyCase{
+            "author needs XMP", "/Author (Ann)", Title("x"), true, 1, false, {kStrMetadataCounterpartMissing}},
+        ConsistencyCase{"XMP title needs info", "", Title("x"), true, 2, false, {kStrMetadataCounterpartMissing}},
+        ConsistencyCase{"info author not asked", "/Title (x) /Author (Ann)", Title("x"), true, 2, false, {}},
+        ConsistencyCase{"both ways",
+                        "/Author (Ann)",
+                        Title("x"),
+                        true,
+                        0,
+                        false,
+                        {kStrMetadataCounterpartMissing, kStrMetadataCounterpartMissing}},
+        ConsistencyCase{"same instant",
+                        "/CreationDate (D:20260101120000+01'00')",
+                        "<xmp:CreateDate>2026-01-01T11:00:00Z</xmp:CreateDate>",
+                        false,
+                        0,
+                        false,
+                        {}},
+        ConsistencyCase{"other instant",
+                        "/CreationDate (D:20260101120000+01'00')",
+                        "<xmp:CreateDate>2026-01-01T12:00:00Z</xmp:CreateDate>",
+                        false,
+                        0,
+                        false,
+                        {kStrMetadataInconsistent}},
+        ConsistencyCase{"dates ignored",
+                        "/CreationDate (D:20260101120000+01'00')",
+                        "<xmp:CreateDate>2026-01-01T12:00:00Z</xmp:CreateDate>",
+                        false,
+                        0,
+                        true,
+                        {}},
+        ConsistencyCase{"trapped",
+                        "/Trapped /True",
+                        "<pdf:Trapped>False</pdf:Trapped>",
+                        false,
+                        0,
+                        false,
+                        {kStrMetadataInconsistent}},
+        ConsistencyCase{"producer", "/Producer (P 1)", "<pdf:Producer>P 1</pdf:Producer>", true, 0, false, {}},
+        ConsistencyCase{"no packet", "/Title (Report)", "", false, 0, false, {}},
+        ConsistencyCase{
+            "no packet, XMP asked", "/Title (Report)", "", true, 1, false, {kStrMetadataCounterpartMissing}}),
+    ParamCaseName());
+
+// The change makes both places agree; the winner decides conflicting values.
+TEST_F(StandardMetadata, ChangeSynchronisesInformationAndXMP) {
+    const std::string path =
+        Write("sync", Document(Packet(Title("XMP title") + "<pdf:Producer>Maker 2</pdf:Producer>", kAllNs),
+                               "/Title (Info title) /Author (Ann) /CreationDate (D:20260101120000Z) /Trapped /False"));
+    for (bool xmpWins : {false, true}) {
+        const std::string fixed =
+            ::testing::TempDir() + "stdvis_md_sync_" + std::string(xmpWins ? "xmp" : "info") + ".pdf";
+        const auto ids = Ids(path, {new GOVChangeMetadataConsistent(xmpWins)}, fixed);
+        EXPECT_EQ(ids.size(), 5u);  // title, author, producer, creation date, trapped
+        EXPECT_TRUE(QpdfCheck(fixed));
+        const std::string packet = PacketByQpdf(fixed);
+        EXPECT_TRUE(WellFormedByXmllint(packet));
+        EXPECT_EQ(Ids(fixed, {new GOVCheckMetadataConsistent(true, 0, false)}), std::vector<int32_t>{});
+        GODocument doc{GPathName(fixed)};
+        const std::string title = xmpWins ? "XMP title" : "Info title";
+        EXPECT_EQ(doc.GetInfo(GName("Title")).GetUTF8(), title);
+        EXPECT_EQ(doc.GetInfo(GName("Producer")).GetUTF8(), "Maker 2");
+        GString value;
+        EXPECT_TRUE(GOVXMPSupport::GetProperty(GBuffer(packet), GOVXMPSupport::kNsDC, "title", value));
+        EXPECT_EQ(value.GetUTF8(), title);
+        EXPECT_TRUE(GOVXMPSupport::GetProperty(GBuffer(packet), GOVXMPSupport::kNsDC, "creator", value));
+        EXPECT_EQ(value.GetUTF8(), "Ann");
+        EXPECT_TRUE(GOVXMPSupport::GetProperty(GBuffer(packet), GOVXMPSupport::kNsXMP, "CreateDate", value));
+        EXPECT_EQ(value.GetUTF8().substr(0, 19), "2026-01-01T12:00:00");
+        EXPECT_TRUE(GOVXMPSupport::GetProperty(GBuffer(packet), GOVXMPSupport::kNsPDF, "Trapped", value));
+        EXPECT_EQ(value.GetUTF8(), "False");
+    }
+}
+
+// A packet that does not parse is not touched: the change logs a failure for what it could
+// not write and still fills the information dictionary from nothing.
+TEST_F(StandardMetadata, ChangeLeavesBrokenPacketAlone) {
+    const std::string path = Write("syncbroken", Document("<x:xmpmeta>broken", "/Title (T)"));
+    const std::string fixed = ::testing::TempDir() + "stdvis_md_syncbroken_fixed.pdf";
+    Ids(path, {new GOVChangeMetadataConsistent(false)}, fixed);
+    ASSERT_EQ(fLogged.size(), 1u);
+    EXPECT_EQ(Value(0, "InfoKey"), "Title");
+    EXPECT_EQ(PacketByQpdf(fixed), "<x:xmpmeta>broken");
+}
+
+// Preferred prefixes of the predefined schemas.
+TEST_F(StandardMetadata, PrefixesAreCheckedSelectedAndRewritten) {
+    // dc under the prefix "d", and another namespace holding the prefix "pdf".
+    const std::string packet = Packet(
+        "<d:title><rdf:Alt><rdf:li xml:lang=\"x-default\">T</rdf:li></rdf:Alt></d:title>"
+        "<pdf:Rating>5</pdf:Rating><p:Producer>Maker</p:Producer>",
+        "xmlns:d=\"http://purl.org/dc/elements/1.1/\" xmlns:pdf=\"http://example.com/rating/\" "
+        "xmlns:p=\"http://ns.adobe.com/pdf/1.3/\"");
+    const std::string path = Write("prefixes", Document(packet));
+    EXPECT_EQ(Ids(path, {new GOVCheckPDFX4XMPPrefixes}), (std::vector<int32_t>{kStrXMPPrefix, kStrXMPPrefix}));
+    EXPECT_EQ(Value(0, "Expected") + Value(1, "Expected"), "dcpdf");
+    EXPECT_EQ(Ids(path, {new GOVSelectPDFX4XMPPrefixes, new GOVCheckMetadataPresent}), std::vector<int32_t>{});
+    const std::string fixed = ::testing::TempDir() + "stdvis_md_prefixes_fixed.pdf";
+    EXPECT_EQ(Ids(path, {new GOVChangePDFX4XMPPrefixes}, fixed),
+              (std::vector<int32_t>{kStrXMPPrefixesChanged, kStrXMPPrefixesChanged}));
+    EXPECT_TRUE(QpdfCheck(fixed));
+    const std::string out = PacketByQpdf(fixed);
+    EXPECT_TRUE(WellFormedByXmllint(out));
+    EXPECT_NE(out.find("<dc:title>"), std::string::npos) << out;
+    EXPECT_NE(out.find("<pdf:Producer>Maker</pdf:Producer>"), std::string::npos) << out;
+    EXPECT_EQ(Ids(fixed, {new GOVCheckPDFX4XMPPrefixes}), std::vector<int32_t>{});
+    // Every value survived, under its namespace.
+    GString value;
+    EXPECT_TRUE(GOVXMPSupport::GetProperty(GBuffer(out), GOVXMPSupport::kNsDC, "title", value));
+    EXPECT_EQ(value.GetUTF8(), "T");
+    EXPECT_TRUE(GOVXMPSupport::GetProperty(GBuffer(out), "http://example.com/rating/", "Rating", value));
+    EXPECT_EQ(value.GetUTF8(), "5");
+}
+
+// The PDF/A identification schema and extension schemas.
+struct SchemaCase {
+    const char* name;
+    std::string body;
+    std::string ns;
+    long parent;
+    std::vector<int32_t> expected;
+};
+
+const std::string kPDFA2B = "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>";
+const std::string kExtNs =
+    std::string(kPDFAIDNs) +
+    " xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\" "
+    "xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\" "
+    "xmlns:ex=\"http://example.com/ns/\" xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\" " +
+    kXMPNs;
+
+std::string ExtensionFor(const std::string& fields) {
+    return "<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">" + fields +
+           "</rdf:li></rdf:Bag></pdfaExtension:schemas>";
+}
+
+const std::string kRatingDescribed = ExtensionFor(
+    "<pdfaSchema:schema>Example</pdfaSchema:schema><pdfaSchema:namespaceURI>http://example.com/ns/"
+    "</pdfaSchema:namespaceURI><pdfaSchema:prefix>ex</pdfaSchema:prefix><pdfaSchema:property><rdf:Seq>"
+    "<rdf:li rdf:parseType=\"Resource\"><pdfaProperty:name>Rating</pdfaProperty:name><pdfaProperty:valueType>Text"
+    "</pdfaProperty:valueType><pdfaProperty:category>external</pdfaProperty:category><pdfaProperty:description>r"
+    "</pdfaProperty:description></rdf:li></rdf:Seq></pdfaSchema:property>");
+
+class PDFAXMPSchemas : public StandardMetadata, public ::testing::WithParamInterface<SchemaCase> {};
+
+TEST_P(PDFAXMPSchemas, CheckThenAddDescriptions) {
+    const SchemaCase& c = GetParam();
+    const std::string path = Write(c.name, Document(Packet(c.body, c.ns)));
+    EXPECT_EQ(Ids(path, {new GOVCheckPDFAXMPSchemas(c.parent)}), c.expected);
+    const bool undescribed = std::count(c.expected.begin(), c.expected.end(), kStrExtensionSchemaMissing) > 0;
+    const std::string fixed = ::testing::TempDir() + "stdvis_md_schemas_fixed.pdf";
+    const auto changed = Ids(path, {new GOVChangePDFAXMPSchemas}, fixed);
+    EXPECT_EQ(changed.empty(), !undescribed);
+    if (!undescribed) return;
+    EXPECT_TRUE(QpdfCheck(fixed));
+    EXPECT_TRUE(WellFormedByXmllint(PacketByQpdf(fixed)));
+    for (long parent : {GOPDFXSupport::kPDFAPart1Rules, GOPDFXSupport::kPDFAPart2Rules})
+        for (int32_t id : Ids(fixed, {new GOVCheckPDFAXMPSchemas(parent)})) EXPECT_NE(id, kStrExtensionSchemaMissing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardMetadata, PDFAXMPSchemas,
+    ::testing::Values(
+        SchemaCase{"predefined only", kPDFA2B + kDated, kExtNs, 7, {}},
+        SchemaCase{"conformance U in part 1",
+                   "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>U</pdfaid:conformance>",
+                   kExtNs,
+                   6,
+                   {kStrPDFAIdentification}},
+        SchemaCase{"conformance U in part 2",
+                   "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>U</pdfaid:conformance>",
+                   kExtNs,
+                   7,
+                   {}},
+        SchemaCase{"part not a number", "<pdfaid:part>two</pdfaid:part>", kExtNs, 7, {kStrPDFAIdentification}},
+        SchemaCase{"unknown pdfaid property", "<pdfaid:level>1</pdfaid:level>", kExtNs, 7, {kStrPDFAIdentification}},
+        SchemaCase{
+            "undescribed property", kPDFA2B + "<ex:Rating>5</ex:Rating>", kExtNs, 7, {kStrExtensionSchemaMissing}},
+        SchemaCase{"described property", kPDFA2B + "<ex:Rating>5</ex:Rating>" + kRatingDescribed, kExtNs, 7, {}},
+        SchemaCase{"other property of a described schema",
+                   kPDFA2B + "<ex:Rating>5</ex:Rating><ex:Stars><rdf:Seq><rdf:li>1</rdf:li></rdf:Seq></ex:Stars>" +
+                       kRatingDescribed,
+                   kExtNs,
+                   7,
+                   {kStrExtensionSchemaMissing}},
+        SchemaCase{"attribute property", kPDFA2B, kExtNs + " ex:Mood=\"calm\"", 7, {kStrExtensionSchemaMissing}},
+        SchemaCase{"pdfx property", kPDFA2B + "<pdfx:Job>7</pdfx:Job>", kExtNs, 6, {kStrExtensionSchemaMissing}},
+        SchemaCase{"xmpNote only predefined in part 2",
+                   "<xmpNote:HasExtendedXMP>x</xmpNote:HasExtendedXMP>",
+                   kExtNs + " xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\"",
+                   6,
+                   {kStrExtensionSchemaMissing}},
+        SchemaCase{"incomplete description",
+                   kPDFA2B + ExtensionFor("<pdfaSchema:schema>Example</pdfaSchema:schema><pdfaSchema:namespaceURI>"
+                                          "http://example.com/ns/</pdfaSchema:namespaceURI>"),
+                   kExtNs,
+                   7,
+                   {kStrExtensionSchemaIncomplete}}),
+    ParamCaseName());
+
+// The PDF/A identification: the check by version, and the change with the standard's shared
+// flags.
+TEST_F(StandardMetadata, VersionKeyCheckedByVersion) {
+    struct Case {
+        std::string body;
+        long version;
+        bool reported;
+        const char* found;
+    } cases[] = {
+        {kPDFA2B, GOPDFXSupport::kPDFA2b, false, ""},
+        {kPDFA2B, GOPDFXSupport::kPDFA2u, true, "2B"},
+        {kPDFA2B, GOPDFXSupport::kPDFA1b, true, "2B"},
+        {"", GOPDFXSupport::kPDFA1a, true, ""},
+        {"<pdfaid:part>1</pdfaid:part><pdfaid:conformance>A</pdfaid:conformance>", GOPDFXSupport::kPDFA1a, false, ""},
+        {kPDFA2B, 9, false, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("versionkey", Document(Packet(c.body, kPDFAIDNs)));
+        const auto ids = Ids(path, {new GOVCheckPDFAVersionKey(c.version)});
+        EXPECT_EQ(ids.size(), c.reported ? 1u : 0u) << c.body << " " << c.version;
+        if (c.reported) EXPECT_EQ(Value(0, "Found"), c.found);
+    }
+}
+
+TEST_F(StandardMetadata, VersionKeyChangeClaimsOnlyConformingDocuments) {
+    const std::string path = Write("versionchange", Document(""));
+    const std::string fixed = ::testing::TempDir() + "stdvis_md_versionchange_fixed.pdf";
+    for (bool checksFailed : {false, true}) {
+        GSmartPtr<bool> checkStatus(new bool(checksFailed));
+        GSmartPtr<bool> versionChanged(new bool(false));
+        // The silent pass among the fixes, then the final pass that logs.
+        auto* silent = new GOVChangePDFAVersionKey(GOPDFXSupport::kPDFA2b);
+        silent->SetLogging(false);
+        silent->SetSharedLogVersionChangeStatus(versionChanged);
+        auto* final = new GOVChangePDFAVersionKey(GOPDFXSupport::kPDFA2b);
+        final->SetSharedPDFXCheckStatus(checkStatus);
+        final->SetSharedLogVersionChangeStatus(versionChanged);
+        const auto ids = Ids(path, {silent, final}, fixed);
+        EXPECT_TRUE(*versionChanged);
+        EXPECT_EQ(ids, std::vector<int32_t>{checksFailed ? kStrPDFAVersionKeyWithdrawn : kStrPDFAVersionKeyChanged});
+        EXPECT_TRUE(QpdfCheck(fixed));
+        EXPECT_TRUE(WellFormedByXmllint(PacketByQpdf(fixed)));
+        EXPECT_EQ(Ids(fixed, {new GOVCheckPDFAVersionKey(GOPDFXSupport::kPDFA2b)}).empty(), !checksFailed);
+    }
+}
+
+// Ghostscript's PDF/A-2b files pass the metadata checks of PDF/A-2b, except that they declare
+// the media management schema under its old prefix "xapMM"; the prefix change mends that.
+TEST_F(StandardMetadata, GhostscriptPDFAFilePassesTheMetadataChecks) {
+    RequireTools("gs");
+    const std::string ps = ::testing::TempDir() + "stdvis_md_gs.ps";
+    const std::string pdf = ::testing::TempDir() + "stdvis_md_gs_pdfa.pdf";
+    ASSERT_TRUE(PdfBuilder::WriteFile(ps,
+                                      "%!PS\n[ /Title (Figures) /Author (Ann Example) /DOCINFO pdfmark\n"
+                                      "0 0 1 setrgbcolor 72 72 200 100 rectfill showpage\n"));
+    RunTestCommand(
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -dPDFA=2 -dPDFACompatibilityPolicy=1 "
+        "-sColorConversionStrategy=RGB -sDEVICE=pdfwrite -sOutputFile=" +
+        ShellQuote(pdf) + " " + ShellQuote(ps) + " 2>&1");
+    ASSERT_TRUE(WellFormedByXmllint(PacketByQpdf(pdf)));
+    EXPECT_EQ(Ids(pdf, {new GOVCheckMetadataPresent, new GOVCheckMetadataWellFormed, new GOVCheckMetadataType,
+                        new GOVCheckDeprecatedXMPAttr, new GOVCheckMetadataConsistent(false, 0, false),
+                        new GOVCheckPDFAXMPSchemas(GOPDFXSupport::kPDFAPart2Rules), new GOVCheckFontMetadata,
+                        new GOVCheckPDFAVersionKey(GOPDFXSupport::kPDFA2b)}),
+              std::vector<int32_t>{});
+    for (size_t i = 0; i < fLogged.size(); ++i) ADD_FAILURE() << Value(i, "Problem") << Value(i, "InfoKey");
+    const std::vector<int32_t> oldPrefix{kStrXMPPrefix};
+    ASSERT_EQ(Ids(pdf, {new GOVCheckPDFX4XMPPrefixes}), oldPrefix);
+    EXPECT_EQ(Value(0, "Prefix") + ">" + Value(0, "Expected"), "xapMM>xmpMM");
+    const std::string fixed = ::testing::TempDir() + "stdvis_md_gs_pdfa_fixed.pdf";
+    Ids(pdf, {new GOVChangePDFX4XMPPrefixes}, fixed);
+    EXPECT_TRUE(QpdfCheck(fixed));
+    EXPECT_TRUE(WellFormedByXmllint(PacketByQpdf(fixed)));
+    EXPECT_EQ(Ids(fixed, {new GOVCheckPDFX4XMPPrefixes, new GOVCheckPDFAVersionKey(GOPDFXSupport::kPDFA2b),
+                          new GOVCheckMetadataConsistent(false, 0, false)}),
+              std::vector<int32_t>{});
+    // The saved file keeps the file-structure rules as well.
+    EXPECT_EQ(Ids(fixed, {new GOVCheckPDFAFileStructure(GOPDFXSupport::kPDFA2b), new GOVCheckHeaderGarbage,
+                          new GOVCheckHighASCIIBytesInHeader, new GOVCheckTrailingGarbage}),
+              std::vector<int32_t>{});
+    for (size_t i = 0; i < fLogged.size(); ++i) ADD_FAILURE() << Value(i, "Detail");
+}
+
+}  // namespace stdvis_metadata
