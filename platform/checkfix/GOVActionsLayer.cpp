@@ -32,6 +32,7 @@
 #include "GOVDocInfoVisitors.h"
 #include "GOVDocumentDates.h"
 #include "GOVDocumentLevelIDs.h"
+#include "GOVOutputIntentVisitors.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
@@ -210,6 +211,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangeRemoveUnusedDests);
     GOActionRegistry::AddVisitor(new GOVRemoveMarkedContent);
     GOVRegisterDocumentLevelActions();
+    GOVRegisterOutputIntentActions();
     GOVRegisterSpotNameActions();
     GOVRegisterRenderingIntentActions();
     GOVRegisterRenderingParameterActions();
@@ -524,6 +526,7 @@ bool GOVActionsLayer::Initialize() {
         GODoctoolsLayer::Initialize();
         GOVRegisterCheckfixStrings();
         GOVRegisterDocumentLevelStrings();
+        GOVRegisterOutputIntentStrings();
         GOVRegisterSpotNameStrings();
         GOVRegisterRenderingIntentStrings();
         GOVRegisterRenderingParameterStrings();
