@@ -468,6 +468,8 @@ void GOVChangePDFX3DeviceColors::LogConfiguration() {
 }
 
 void GOVChangePDFX3DeviceColors::Visit(GODocument& document) {
+    if (fDone) return;
+    fDone = true;
     QPDF& pdf = document.GetGADoc().GetQPDF();
     const int32_t intent = GOVOutputIntentSupport::GetIntentColorType(pdf, fVersion);
     // Device colour of the output intent's colour space prints as it is (gray too, on a
@@ -482,6 +484,12 @@ void GOVChangePDFX3DeviceColors::Visit(GODocument& document) {
         GrSetNamedValue(values, "ColorSpace", GrValue(GString(change.c_str())));
         LogCurrentObject(values);
     }
+}
+
+void GOVChangePDFX3DeviceColors::EndVisit(GODocument& document) {
+    // The default spaces are a setting of every resource dictionary: a selection that
+    // narrows the run to some content (annotation appearances) still has them set, once.
+    Visit(document);
 }
 
 void GOVChangePDFX3DeviceColors::SaveSelf(GOVisitorSettings& settings) const {

@@ -189,8 +189,9 @@ private:
 // each given space (gray, RGB, CMYK; null leaves that device space alone) whose device space
 // differs from the output intent's colour space (gray counts as covered by a CMYK intent),
 // the space becomes the DefaultGray, DefaultRGB or DefaultCMYK entry of every resource
-// dictionary of the pages, forms, patterns and annotation appearances. The version is kept
-// for the standards' programmes. Logs one finding per changed resource dictionary with
+// dictionary of the pages, forms, patterns and annotation appearances, once per run (at the
+// end of the document when the selection in front of it does not hold the document). The
+// version is kept for the standards' programmes. Logs one finding per changed resource dictionary with
 // "ColorSpace", the entries set.
 class GOVChangePDFX3DeviceColors : public GOVDefaultChange {
 public:
@@ -199,8 +200,10 @@ public:
     GOV_DECLARE_CLONE(GOVChangePDFX3DeviceColors)
     bool WantsContent() const override { return false; }
     RunKind GetRunKind() const override { return kWholeDocument; }
+    void StartProcessing() override { fDone = false; }
     void LogConfiguration() override;
     void Visit(GODocument& document) override;
+    void EndVisit(GODocument& document) override;
     // The given spaces' objects (null handles where none was given).
     const QPDFObjectHandle& GetSpace(int index) const { return fSpaces[index]; }
     long GetVersion() const { return fVersion; }
@@ -212,6 +215,7 @@ protected:
 private:
     mutable QPDFObjectHandle fSpaces[3];
     long fVersion;
+    bool fDone = false;
 };
 
 // Registers the visitors with the action registry and their texts with the string pool.
