@@ -80,7 +80,7 @@ public:
     bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
-    long GetVersion() const { return fVersion; }
+    long GetPDFXVersion() const { return fVersion; }
 
 protected:
     const GOVSettingsTable* GetSettingsTable() const override;
@@ -98,7 +98,7 @@ public:
 
     bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
-    long GetVersion() const { return fVersion; }
+    long GetPDFXVersion() const { return fVersion; }
 
 protected:
     const GOVSettingsTable* GetSettingsTable() const override;

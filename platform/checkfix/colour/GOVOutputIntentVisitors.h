@@ -158,7 +158,7 @@ public:
     void LogConfiguration() override;
     void Visit(GODocument& document) override;
 
-    long GetVersion() const { return fVersion; }
+    long GetPDFXVersion() const { return fVersion; }
     bool GetUseCondition() const { return fUseCondition; }
     bool GetUseICC() const { return fUseICC; }
     const GString& GetIdentifier() const { return fIdentifier; }
@@ -206,7 +206,7 @@ public:
     void EndVisit(GODocument& document) override;
     // The given spaces' objects (null handles where none was given).
     const QPDFObjectHandle& GetSpace(int index) const { return fSpaces[index]; }
-    long GetVersion() const { return fVersion; }
+    long GetPDFXVersion() const { return fVersion; }
 
 protected:
     void SaveSelf(GOVisitorSettings& settings) const override;

@@ -9,6 +9,9 @@
 
 #include "GADoc.h"
 #include "GCICCProfile.h"
+#include "GOActionRegistry.h"
+#include "GOColor.h"
+#include "GOColorSupport.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
 #include "GmtLegacyICCProfiles.h"
@@ -491,4 +494,40 @@ TEST_F(OutputIntentItems, SummaryLines) {
     }
 }
 
+}  // namespace
+
+namespace {
+// The visitors keep every setting, the expected profile included, through their stored
+// form (action lists) and through the clones the compiler makes.
+TEST_F(OutputIntentItems, VisitorsKeepTheirSettingsStoredAndCloned) {
+    auto item = MakeOutputIntent({});
+    const std::shared_ptr<GOColorSpaceResource> space =
+        GOColorSupport::CreateGOICCSpace(*item->GetICCProfile(OI::kProfile), 0);
+    ASSERT_TRUE(space);
+    GTable<GString> extra;
+    extra.Add(GString("GTS_PDFA1"));
+    std::vector<std::unique_ptr<GOVisitorBase>> visitors;
+    visitors.emplace_back(new GOVSelectPDFXOutputIntent(3, true, false, GString("A"), GString("B"), GString("C")));
+    visitors.emplace_back(
+        new GOVCheckPDFXOutputIntent(4, false, true, GString(), GString(), GString("CMYK"), space.get()));
+    visitors.emplace_back(new GOVChangePDFXOutputIntent(6, true, true, GString("Custom"), GString("R"), GString("CMYK"),
+                                                        space.get(), extra, true));
+    visitors.emplace_back(new GOVChangePDFX3DeviceColors(nullptr, space.get(), nullptr, 2));
+    visitors.emplace_back(new GOVSelectDefaultColors(5));
+    visitors.emplace_back(new GOVCheckDefaultColors(1));
+    for (const auto& visitor : visitors) {
+        const std::string described = DescribeOutputIntentVisitor(*visitor);
+        SCOPED_TRACE(described);
+        std::unique_ptr<GOVisitorBase> clone(visitor->CreateClone());
+        EXPECT_EQ(DescribeOutputIntentVisitor(*clone), described);
+        GOVisitorSettings settings{GOPDFDict(GAScratchDoc::GetInstance())};
+        visitor->Save(settings);
+        std::unique_ptr<GOVisitorBase> loaded(GOActionRegistry::GetActionWithID(visitor->GetID()));
+        ASSERT_TRUE(loaded) << "registered under its action id";
+        loaded->Load(settings);
+        EXPECT_EQ(DescribeOutputIntentVisitor(*loaded), described);
+    }
+    auto* change = dynamic_cast<GOVChangePDFXOutputIntent*>(visitors[2].get());
+    EXPECT_EQ(change->GetExtraSubtypes(), GString("GTS_PDFA1"));
+}
 }  // namespace

@@ -56,14 +56,14 @@ inline std::string DescribeOutputIntentVisitor(const GOVisitorBase& v) {
     if (auto* c = dynamic_cast<const GOVCheckPDFXOutputIntent*>(&v))
         return test("checkOI", c->GetExpectation()) + " W" + std::to_string(int(c->GetWarningLevel()));
     if (auto* c = dynamic_cast<const GOVChangePDFXOutputIntent*>(&v))
-        return "changeOI(" + std::to_string(c->GetVersion()) + "," + flag(c->GetUseCondition()) + "," +
+        return "changeOI(" + std::to_string(c->GetPDFXVersion()) + "," + flag(c->GetUseCondition()) + "," +
                flag(c->GetUseICC()) + "," + texts(c->GetIdentifier(), c->GetRegistry(), c->GetColorSpace()) + "," +
                (c->GetProfileData().IsEmpty() ? "-" : "P") + "," + flag(c->GetLastFlag()) + ")" +
                (c->GetLogging() ? " L" : "");
     if (auto* c = dynamic_cast<const GOVChangePDFX3DeviceColors*>(&v)) {
         std::string out = "devcolors(";
         for (int i = 0; i < 3; ++i) out += HasSpace(c->GetSpace(i)) ? "S" : "-";
-        return out + "," + std::to_string(c->GetVersion()) + ")" + (c->GetLogging() ? " L" : "");
+        return out + "," + std::to_string(c->GetPDFXVersion()) + ")" + (c->GetLogging() ? " L" : "");
     }
     if (auto* c = dynamic_cast<const GOVChangeDefaultColors*>(&v)) {
         std::string out = "cdefaults(";
@@ -71,9 +71,9 @@ inline std::string DescribeOutputIntentVisitor(const GOVisitorBase& v) {
         return out + ")" + (c->GetLogging() ? " L" : "");
     }
     if (auto* s = dynamic_cast<const GOVSelectDefaultColors*>(&v))
-        return "seldefaults(" + std::to_string(s->GetVersion()) + ")";
+        return "seldefaults(" + std::to_string(s->GetPDFXVersion()) + ")";
     if (auto* c = dynamic_cast<const GOVCheckDefaultColors*>(&v))
-        return "defaults(" + std::to_string(c->GetVersion()) + ") W" + std::to_string(int(c->GetWarningLevel()));
+        return "defaults(" + std::to_string(c->GetPDFXVersion()) + ") W" + std::to_string(int(c->GetWarningLevel()));
     if (auto* o = dynamic_cast<const GOVSelectOperator*>(&v))
         return "op(" + std::to_string(long(o->GetOperation())) + ")";
     return "other:" + std::to_string(v.GetID());
