@@ -65,30 +65,12 @@ std::string WritePdf(const std::string& path, const std::vector<IntentSpec>& int
     return path;
 }
 
-// Runs the visitors over the file and saves the result; the message ids of the findings.
-Ids RunList(GpetVisitorList& list, const std::string& in, const std::string& out = std::string()) {
-    GOVTable table;
-    table.Append(VisitorListRelease(list));
-    GODocument document{GPathName(in)};
-    GrReportDatabase database;
-    {
-        GOVDocModelAccess access(document);
-        GOVRun run(table, access, GOVScope(), &database);
-        run.Execute();
-    }
-    if (!out.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-    Ids ids;
-    for (size_t i = 0; i < database.GetNumLogs(); ++i)
-        ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
-    return ids;
-}
-
 // The findings of the output-intent check of the version over a file.
 Ids CheckIntent(const std::string& path, long version, bool conditions = false, bool icc = false,
                 const GString& identifier = GString()) {
     GpetVisitorList list;
     VisitorListAppendCheck(list, std::make_unique<GOVCheckPDFXOutputIntent>(version, conditions, icc, identifier));
-    return RunList(list, path);
+    return RunVisitorList(list, path);
 }
 
 // What qpdf reads of a file's output intents.
@@ -195,10 +177,11 @@ TEST_F(OutputIntentOnFiles, FixesWriteAnOutputIntentThatLcmsReads) {
                 item->CreateFixVisitors(nullptr, true, list);
             }
             const std::string out = Path(std::string(input.name) + "-" + fix.name + "-out.pdf");
-            const Ids ids = RunList(list, input.path, out);
+            const Ids ids = RunVisitorList(list, input.path, out);
             EXPECT_EQ(CountFindings(ids, kStrOutputIntentWritten), 1u);
             EXPECT_EQ(CountFindings(ids, kStrNoDestOutputProfileWritten), 0u);
             EXPECT_TRUE(QpdfCheck(out));
+            EXPECT_EQ(PdfInfoValue(out, "Pages"), "1");
 
             const ReadIntents read = QpdfIntents(out);
             EXPECT_EQ(std::count(read.subtypes.begin(), read.subtypes.end(), fix.subtype), 1);
@@ -294,7 +277,7 @@ TEST_F(OutputIntentOnFiles, ProfileAskedButNoneGiven) {
         GpetVisitorList list;
         VisitorListAppendChange(list, std::make_unique<GOVChangePDFXOutputIntent>(
                                           c.version, true, true, GString(c.identifier), GString(), GString("CMYK")));
-        const Ids ids = RunList(list, in, out);
+        const Ids ids = RunVisitorList(list, in, out);
         EXPECT_EQ(CountFindings(ids, kStrNoDestOutputProfileWritten), c.failure ? 1u : 0u);
         EXPECT_TRUE(QpdfCheck(out));
         const ReadIntents read = QpdfIntents(out);
@@ -308,7 +291,7 @@ TEST_F(OutputIntentOnFiles, ProfileAskedButNoneGiven) {
     GpetVisitorList list;
     VisitorListAppendChange(list, std::make_unique<GOVChangePDFXOutputIntent>(4, false, true));
     const std::string out = Path("nothing-out.pdf");
-    EXPECT_EQ(RunList(list, in, out), Ids{kStrOutputIntentNotWritten});
+    EXPECT_EQ(RunVisitorList(list, in, out), Ids{kStrOutputIntentNotWritten});
     EXPECT_TRUE(QpdfIntents(out).subtypes.empty());
 }
 
@@ -318,7 +301,7 @@ TEST_F(OutputIntentOnFiles, SelectionLeavesAConformingIntentAlone) {
     GpetVisitorList list;
     fix->CreateFixVisitors(nullptr, true, list);
     const std::string out = Path("fogra-out.pdf");
-    EXPECT_EQ(RunList(list, in, out), Ids{});
+    EXPECT_EQ(RunVisitorList(list, in, out), Ids{});
     EXPECT_EQ(QpdfIntents(out).identifiers, std::vector<std::string>{"FOGRA39"});
 }
 
@@ -344,7 +327,7 @@ TEST_F(OutputIntentOnFiles, DeviceColoursBecomeICCBasedWhereTheIntentDoesNotCove
         std::unique_ptr<GpetPDFStandardsFixesItem> fix(GetProfileItemManager()->CreateFix(2, 3, true));
         GpetVisitorList list;
         fix->CreateFixVisitors(nullptr, true, list);
-        EXPECT_EQ(CountFindings(RunList(list, in, out), kStrDeviceColorsMadeICCBased), 1u);
+        EXPECT_EQ(CountFindings(RunVisitorList(list, in, out), kStrDeviceColorsMadeICCBased), 1u);
         EXPECT_TRUE(QpdfCheck(out));
         const std::string json = RunTestCommand("qpdf --json " + ShellQuote(out)).output;
         for (const std::string& key : c.set) EXPECT_NE(json.find("\"" + key + "\""), std::string::npos) << key;
@@ -356,7 +339,7 @@ TEST_F(OutputIntentOnFiles, DeviceColoursBecomeICCBasedWhereTheIntentDoesNotCove
         GpetVisitorList check;
         VisitorListAppendSelect(check, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         item.CreateCheckVisitors(nullptr, check);
-        EXPECT_EQ(CountFindings(RunList(check, out), kStrDefaultColorsUsed), c.set.size());
+        EXPECT_EQ(CountFindings(RunVisitorList(check, out), kStrDefaultColorsUsed), c.set.size());
     }
 }
 
