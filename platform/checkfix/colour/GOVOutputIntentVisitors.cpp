@@ -339,7 +339,6 @@ void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
             if (components != 0) {
                 profileStream = QPDFObjectHandle::newStream(&pdf, fProfileData.Str());
                 profileStream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
-                profileStream = pdf.makeIndirectObject(profileStream);
                 description = given->GetDescription();
             } else if (old && S::IsUsableProfile(*old, fVersion)) {
                 QPDFObjectHandle dict = old->dict;

@@ -45,6 +45,7 @@ struct IntentSpec {
     std::string identifier;  // empty: none
     std::string profile;     // profile stream data; empty: no /DestOutputProfile
     int components = 4;
+    std::string streamEntries = std::string();  // more entries of the profile stream
 };
 std::string WritePdf(const std::string& path, const std::vector<IntentSpec>& intents) {
     PdfBuilder pdf;
@@ -55,7 +56,8 @@ std::string WritePdf(const std::string& path, const std::vector<IntentSpec>& int
         std::string body = "<< /Type /OutputIntent /S /" + spec.subtype;
         if (!spec.identifier.empty()) body += " /OutputConditionIdentifier (" + spec.identifier + ")";
         if (!spec.profile.empty()) {
-            const int stream = pdf.AddStream("/N " + std::to_string(spec.components), spec.profile);
+            const int stream =
+                pdf.AddStream("/N " + std::to_string(spec.components) + " " + spec.streamEntries, spec.profile);
             body += " /DestOutputProfile " + std::to_string(stream) + " 0 R";
         }
         refs += " " + std::to_string(pdf.AddObject(body + " >>")) + " 0 R";
@@ -144,6 +146,8 @@ TEST_F(OutputIntentOnFiles, FixesWriteAnOutputIntentThatLcmsReads) {
     const std::vector<Input> inputs = {
         {"Plain", WritePdf(Path("plain.pdf"), {})},
         {"BrokenProfile", WritePdf(Path("broken.pdf"), {{"GTS_PDFX", "CGATS TR 001", std::string(300, 'x'), 4}})},
+        {"UndecodableProfile", WritePdf(Path("undecodable.pdf"), {{"GTS_PDFX", "CGATS TR 001", std::string(64, 'z'), 4,
+                                                                   "/Filter /FlateDecode"}})},
         {"ProfileWithWrongN", WritePdf(Path("wrongn.pdf"), {{"GTS_PDFX", "CGATS TR 001", fCMYK, 3}})},
         {"OtherSubtypeKept", WritePdf(Path("pdfa.pdf"), {{"GTS_PDFA1", "sRGB", "", 4}})},
         {"Ghostscript", ghostscript},
@@ -221,6 +225,13 @@ TEST_F(OutputIntentOnFiles, CheckFindsEachProblem) {
         {"BrokenProfile",
          {{"GTS_PDFX", "CGATS TR 001", std::string(300, 'x'), 4}},
          0,
+         false,
+         false,
+         "",
+         {kStrUnusableDestOutputProfile}},
+        {"UndecodableProfile",
+         {{"GTS_PDFX", "CGATS TR 001", std::string(64, 'z'), 4, "/Filter /FlateDecode"}},
+         4,
          false,
          false,
          "",
