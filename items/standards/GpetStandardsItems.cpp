@@ -1,6 +1,7 @@
 #include "GpetStandardsItems.h"
 
 #include "GpetDocumentStandardFixes.h"
+#include "GpetOutputIntentItems.h"
 #include "GpetPDFXAuxItems.h"
 #include "GpetProfileItemManager.h"
 
@@ -9,6 +10,7 @@ void GpetRegisterStandardsItems() {
         // Each family of standards items and fix kinds registers itself here.
         GpetRegisterDocumentStandardFixes();
         GpetRegisterPDFXAuxItems();
+        GpetRegisterOutputIntentItems();
         return true;
     }();
     (void)registered;

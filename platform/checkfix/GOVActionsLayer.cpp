@@ -33,6 +33,7 @@
 #include "GOVDocumentDates.h"
 #include "GOVDocumentLevelIDs.h"
 #include "GOVStandardsIDs.h"
+#include "GOVOutputIntentVisitors.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
@@ -211,6 +212,7 @@ void RegisterActions() {
     GOActionRegistry::AddVisitor(new GOVChangeRemoveUnusedDests);
     GOActionRegistry::AddVisitor(new GOVRemoveMarkedContent);
     GOVRegisterDocumentLevelActions();
+    GOVRegisterOutputIntentActions();
     GOVRegisterSpotNameActions();
     GOVRegisterRenderingIntentActions();
     GOVRegisterRenderingParameterActions();
@@ -526,6 +528,7 @@ bool GOVActionsLayer::Initialize() {
         GODoctoolsLayer::Initialize();
         GOVRegisterCheckfixStrings();
         GOVRegisterDocumentLevelStrings();
+        GOVRegisterOutputIntentStrings();
         GOVRegisterSpotNameStrings();
         GOVRegisterRenderingIntentStrings();
         GOVRegisterRenderingParameterStrings();

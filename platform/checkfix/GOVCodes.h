@@ -101,6 +101,8 @@ enum GOVOverprintPurpose : long {
 //   page-box types (1 media, 2 crop, 3 bleed, 4 trim, 5 art): GOPage::PageBoxType (docmodel)
 //   colour kinds and scopes of the colour-kind check: GOVCheckColorType::ColorKind, ::Scope
 //   colour-space types of the default-colour visitors: GOVSelectByColorSpace::ColorSpaceType
+//   output intents (subtype by version, when a destination profile is needed, the change's
+//     extra subtypes and shared-profile flag): GOVOutputIntentVisitors.h
 //   colour-remap entries (from, to, special ranges, spaces): GOVColorRemapData
 //   colour conversion states: GOVChangeColorRemap::ConvertState
 //   colour-management categories and operations: GOVColorManagementSettings.h

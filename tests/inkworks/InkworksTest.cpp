@@ -236,6 +236,37 @@ TEST(OutputConditions, FirstEntryIsThePublicationConditionOfTheCMYKDefault) {
     EXPECT_EQ(GCICCSupport::FindOutputConditionID(GString("cgats tr 001")), -1);
 }
 
+TEST(OutputConditions, ConditionsWithAShippedProfileGiveItInTheirColourSpace) {
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+    for (long i = 0; i < GCICCSupport::GetOutputConditionCount(); ++i) {
+        SCOPED_TRACE(i);
+        GCICCProfileRef profile;
+        GString name;
+        const bool has = GCICCSupport::GetOutputConditionProfile(i, profile, name);
+        EXPECT_EQ(has, !GCICCSupport::GetOutputConditionProfileName(i).IsEmpty());
+        if (!has) {
+            EXPECT_FALSE(profile);
+            EXPECT_TRUE(name.IsEmpty());
+            continue;
+        }
+        ASSERT_TRUE(profile && profile->IsValid());
+        EXPECT_FALSE(name.IsEmpty());
+        EXPECT_EQ(GCICCSupport::GetColorSpaceString(profile->GetICCColorSpace()),
+                  GCICCSupport::GetOutputColorSpaceStringForIndex(i));
+        EXPECT_EQ(profile->GetDeviceClass().Str(), "prtr") << "an output profile";
+    }
+    GCICCProfileRef first;
+    GString name;
+    ASSERT_TRUE(GCICCSupport::GetOutputConditionProfile(0, first, name)) << "the default condition has its profile";
+    EXPECT_FALSE(GCICCSupport::GetOutputConditionProfile(-1, first, name));
+    EXPECT_FALSE(first);
+
+    const fs::path missing = fs::path(TARVEX_BINARY_DIR) / "tests" / "inkworks" / "NoSuchResources";
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(missing.string()));
+    EXPECT_FALSE(GCICCSupport::GetOutputConditionProfile(0, first, name));
+    GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder, GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
+}
+
 TEST_F(ColourLevels, DefaultProfilesAreTheShippedProfilesOfTheirColourType) {
     struct Case {
         int32_t type;

@@ -12,6 +12,7 @@
 #include "GOVCheckColorType.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVOutputIntentIDs.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -135,8 +136,16 @@ const GOVSettingsTable* GOVSelectByColorSpace::GetSettingsTable() const {
 
 // GOVCheckDefaultColors ---------------------------------------------------------------------
 
-GOVCheckDefaultColors::GOVCheckDefaultColors()
-    : GOVDefaultCheck(kGOVActionCheckDefaultColors, 1, kStrTitleCheckDefaultColors) {
+std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object) {
+    std::vector<std::string> names;
+    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
+        if (!painted.defaultName.empty() && std::find(names.begin(), names.end(), painted.defaultName) == names.end())
+            names.push_back(painted.defaultName);
+    return names;
+}
+
+GOVCheckDefaultColors::GOVCheckDefaultColors(long version)
+    : GOVDefaultCheck(kGOVActionCheckDefaultColors, 1, kStrTitleCheckDefaultColors), fVersion(version) {
     SetReportCategory(GrReportCategory::eCheck);
 }
 
@@ -145,16 +154,32 @@ void GOVCheckDefaultColors::LogConfiguration() {
 }
 
 void GOVCheckDefaultColors::Visit(GOContentObject& object) {
-    std::vector<std::string> names;
-    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
-        if (!painted.defaultName.empty() && std::find(names.begin(), names.end(), painted.defaultName) == names.end())
-            names.push_back(painted.defaultName);
+    const std::vector<std::string> names = GOVDefaultSpacesUsed(object);
     if (names.empty()) return;
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
     GrNamedValues values;
     GrSetNamedValue(values, "ColorSpace", GrValue(GString(list.c_str())));
     LogCurrentObject(values);
+}
+
+const GOVSettingsTable* GOVCheckDefaultColors::GetSettingsTable() const {
+    static const GOVSettingsTable table{GOVField<&GOVCheckDefaultColors::fVersion>(1, "Version")};
+    return &table;
+}
+
+// GOVSelectDefaultColors --------------------------------------------------------------------
+
+GOVSelectDefaultColors::GOVSelectDefaultColors(long version)
+    : GOVDefaultSelect(kGOVActionSelectDefaultColors, 1, kStrTitleSelectDefaultColors), fVersion(version) {}
+
+bool GOVSelectDefaultColors::Select(GOContentObject& object) {
+    return !GOVDefaultSpacesUsed(object).empty();
+}
+
+const GOVSettingsTable* GOVSelectDefaultColors::GetSettingsTable() const {
+    static const GOVSettingsTable table{GOVField<&GOVSelectDefaultColors::fVersion>(1, "Version")};
+    return &table;
 }
 
 // GOVChangeDefaultColors --------------------------------------------------------------------
@@ -172,14 +197,16 @@ void GOVChangeDefaultColors::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDefaultColorsChanged)) c->AddVariableName("ColorSpace");
 }
 
-void GOVChangeDefaultColors::Visit(GODocument& document) {
+std::vector<std::string> GOVSetDefaultColorSpaces(GODocument& document, const QPDFObjectHandle (&given)[3],
+                                                  bool removeUnset) {
     std::vector<std::string> changes;
     try {
         QPDF& pdf = document.GetGADoc().GetQPDF();
         QPDFObjectHandle spaces[3];
         for (int i = 0; i < 3; ++i) {
-            if (!fSpaces[i].isInitialized() || fSpaces[i].isNull()) continue;
-            spaces[i] = GOVColorSpaceObjectFor(pdf, fSpaces[i]);
+            QPDFObjectHandle space = given[i];
+            if (!space.isInitialized() || space.isNull()) continue;
+            spaces[i] = GOVColorSpaceObjectFor(pdf, space);
         }
         const bool setting = spaces[0].isInitialized() || spaces[1].isInitialized() || spaces[2].isInitialized();
         // Pages get resources of their own (inherited ones pushed down) where a space is set.
@@ -234,7 +261,7 @@ void GOVChangeDefaultColors::Visit(GODocument& document) {
                 if (spaces[i].isInitialized()) {
                     colorSpaces.replaceKey(key, spaces[i]);
                     changed += (changed.empty() ? "" : ", ") + key.substr(1);
-                } else if (colorSpaces.hasKey(key)) {
+                } else if (removeUnset && colorSpaces.hasKey(key)) {
                     colorSpaces.removeKey(key);
                     changed += (changed.empty() ? "" : ", ") + key.substr(1);
                 }
@@ -244,7 +271,11 @@ void GOVChangeDefaultColors::Visit(GODocument& document) {
     } catch (...) {
         GRethrowAsGException();
     }
-    for (const std::string& change : changes) {
+    return changes;
+}
+
+void GOVChangeDefaultColors::Visit(GODocument& document) {
+    for (const std::string& change : GOVSetDefaultColorSpaces(document, fSpaces, true)) {
         GrNamedValues values;
         GrSetNamedValue(values, "ColorSpace", GrValue(GString(change.c_str())));
         LogCurrentObject(values);

@@ -57,16 +57,54 @@ private:
     long fTypes[3];
 };
 
+// The default spaces ("DefaultRGB", …) that replace the device colour an object paints with,
+// each once, in painting order.
+std::vector<std::string> GOVDefaultSpacesUsed(const GOContentObject& object);
+
+// Sets the default colour spaces of every resource dictionary of the pages (and of the forms,
+// patterns and annotation appearances they use): each space given (gray, RGB, CMYK; objects
+// usable in the document) becomes the entry DefaultGray, DefaultRGB or DefaultCMYK; with
+// removeUnset an entry whose space is not given is removed. Answers the entries changed per
+// changed resource dictionary ("DefaultGray, DefaultCMYK").
+std::vector<std::string> GOVSetDefaultColorSpaces(GODocument& document, const QPDFObjectHandle (&spaces)[3],
+                                                  bool removeUnset);
+
 // Reports selected objects whose device colour is replaced by a default colour space of
-// their resources; logs "ColorSpace", the default spaces that apply ("DefaultRGB, …").
+// their resources; logs "ColorSpace", the default spaces that apply ("DefaultRGB, …"). The
+// PDF/X version is kept for the standards' programmes (setting "Version", key 1).
 class GOVCheckDefaultColors : public GOVDefaultCheck {
 public:
-    GOVCheckDefaultColors();
+    explicit GOVCheckDefaultColors(long version = 0);
     GOV_DECLARE_CLONE(GOVCheckDefaultColors)
 
     bool WantsContent() const override { return true; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
+    long GetPDFXVersion() const { return fVersion; }
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fVersion;
+};
+
+// Selects the objects whose device colour a default colour space of their resources
+// replaces: those GOVCheckDefaultColors reports. Setting "Version" (key 1) as there.
+class GOVSelectDefaultColors : public GOVDefaultSelect {
+public:
+    explicit GOVSelectDefaultColors(long version = 0);
+    GOV_DECLARE_CLONE(GOVSelectDefaultColors)
+
+    bool WantsContent() const override { return true; }
+    bool Select(GOContentObject& object) override;
+    long GetPDFXVersion() const { return fVersion; }
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fVersion;
 };
 
 // Sets the default colour spaces of every resource dictionary of the pages (and of the forms,

@@ -16,6 +16,7 @@
 #include "GpetItemIdentities.h"
 #include "GpetProfileCompiler.h"
 #include "GpetProfileItem.h"
+#include "GpetVisitorList.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 
@@ -68,12 +69,10 @@ private:
     GmProfile fProfile;
 };
 
-// Compiles the profile, runs it over the file and, when output is given, saves there.
-// Returns the message ids of the findings in logging order.
-inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::string& path,
-                                           const std::string& output = std::string()) {
-    GOVTable table;
-    if (BuildVisitorTable(table, &profile.Get(), nullptr, nullptr) != 0) return {-1};
+// Runs the table over the file and, when output is given, saves there. Returns the message
+// ids of the findings in logging order.
+inline std::vector<int32_t> RunVisitorTable(GOVTable& table, const std::string& path,
+                                            const std::string& output = std::string()) {
     GODocument document{GPathName(path)};
     GrReportDatabase database;
     {
@@ -86,6 +85,23 @@ inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::
     for (size_t i = 0; i < database.GetNumLogs(); ++i)
         ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
     return ids;
+}
+
+// The same with the visitors of a list (the table takes them over).
+inline std::vector<int32_t> RunVisitorList(GpetVisitorList& list, const std::string& path,
+                                           const std::string& output = std::string()) {
+    GOVTable table;
+    table.Append(VisitorListRelease(list));
+    return RunVisitorTable(table, path, output);
+}
+
+// Compiles the profile, runs it over the file and, when output is given, saves there.
+// Returns the message ids of the findings in logging order.
+inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::string& path,
+                                           const std::string& output = std::string()) {
+    GOVTable table;
+    if (BuildVisitorTable(table, &profile.Get(), nullptr, nullptr) != 0) return {-1};
+    return RunVisitorTable(table, path, output);
 }
 
 inline size_t CountFindings(const std::vector<int32_t>& ids, int32_t id) {

@@ -19,6 +19,7 @@
 #include "GPathName.h"
 #include "GmProfile.h"
 #include "GpetImagesResolution.h"
+#include "DocumentItemRun.h"
 #include "ScopedLegacyKeys.h"
 #include "GpetVisitorList.h"
 #include "GrRecordConfiguration.h"
@@ -187,25 +188,6 @@ TEST_F(ImageResolutionItem, OlderUpperLimitWithSecondRangeBecomesTwoItems) {
     EXPECT_EQ(third.ImportFromLegacyProfile(legacy), 0);  // the loop ends
 }
 
-// Runs the visitors of the list over the file (saving it when an output is given) and
-// answers the string ids of what they logged.
-std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path,
-                             const std::string& saveTo = std::string()) {
-    GOVTable table;
-    table.Append(VisitorListRelease(list));
-    GODocument doc{GPathName(path)};
-    GrReportDatabase db;
-    {
-        GOVDocModelAccess access(doc);
-        GOVRun r(table, access, GOVScope(), &db);
-        r.Execute();
-    }
-    if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
-    std::vector<int32_t> ids;
-    for (size_t i = 0; i < db.GetNumLogs(); ++i) ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
-    return ids;
-}
-
 TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheCheck) {
     RequireTools("pdfimages", "qpdf");
     std::string raw(size_t(500 * 500 * 3), '\0');
@@ -230,9 +212,9 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
         Item({{K::kLimit, GValue(450L)}, {K::kFixOn, GValue(true)}, {K::kTarget, GValue(300L)}});
     GpetVisitorList checks, fixes, again;
     item.CreateCheckVisitors(nullptr, checks);
-    EXPECT_EQ(RunList(checks, in).size(), 1u);
+    EXPECT_EQ(RunVisitorList(checks, in).size(), 1u);
     item.CreateFixVisitors(nullptr, true, fixes);
-    EXPECT_EQ(RunList(fixes, in, out).size(), 1u);
+    EXPECT_EQ(RunVisitorList(fixes, in, out).size(), 1u);
     std::istringstream lines(RunTestCommand("pdfimages -list " + ShellQuote(out)).output);
     std::string line;
     std::getline(lines, line);
@@ -241,14 +223,14 @@ TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheChe
     EXPECT_NE(line.find(" 300   300 "), std::string::npos) << line;
     EXPECT_TRUE(QpdfCheck(out));
     item.CreateCheckVisitors(nullptr, again);
-    EXPECT_EQ(RunList(again, out).size(), 0u);
+    EXPECT_EQ(RunVisitorList(again, out).size(), 0u);
 
     // A target of 0 is passed on and refused by the change, which leaves the image alone.
     GpetImagesResolution zero = Item({{K::kFixOn, GValue(true)}, {K::kTarget, GValue(0L)}});
     GpetVisitorList zeroFix;
     zero.CreateFixVisitors(nullptr, false, zeroFix);
     const std::string zeroOut = ::testing::TempDir() + "item-image-zero.pdf";
-    EXPECT_EQ(RunList(zeroFix, in, zeroOut).size(), 1u);
+    EXPECT_EQ(RunVisitorList(zeroFix, in, zeroOut).size(), 1u);
     EXPECT_NE(RunTestCommand("pdfimages -list " + ShellQuote(zeroOut)).output.find(" 500   500 "), std::string::npos);
 }
 
@@ -289,8 +271,8 @@ TEST_F(ImageResolutionItem, TheFixOnlyReducesTheImagesItsCheckReports) {
     GpetVisitorList checks, fixes;
     item.CreateCheckVisitors(nullptr, checks);
     item.CreateFixVisitors(nullptr, true, fixes);
-    const size_t reported = RunList(checks, in).size();
-    const std::vector<int32_t> changes = RunList(fixes, in, out);
+    const size_t reported = RunVisitorList(checks, in).size();
+    const std::vector<int32_t> changes = RunVisitorList(fixes, in, out);
     const size_t resampled = size_t(std::count(changes.begin(), changes.end(), int32_t(kStrImageResampled)));
     EXPECT_EQ(changes.size(), resampled) << "no failures";
     EXPECT_EQ(reported, 3u);

@@ -1,0 +1,541 @@
+#include "GOVOutputIntentVisitors.h"
+
+#include <sstream>
+
+#include <qpdf/QPDF.hh>
+
+#include "GADict.h"
+#include "GCColorManipulationEnums.h"
+#include "GCICCSupport.h"
+#include "GException.h"
+#include "GOActionRegistry.h"
+#include "GOColor.h"
+#include "GODocument.h"
+#include "GOPDFXSupport.h"
+#include "GOVDefaultColorVisitors.h"
+#include "GOVFixFailures.h"
+#include "GOVICCProfileData.h"
+#include "GOVLoggers.h"
+#include "GOVOutputIntentIDs.h"
+#include "GOVSettingsTable.h"
+#include "GOVisitorSettings.h"
+#include "GStringPool.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+using E = GCColorManipulationEnums;
+
+std::string TextOf(QPDFObjectHandle dict, const char* key) {
+    QPDFObjectHandle value = dict.getKey(key);
+    if (value.isString()) return value.getUTF8Value();
+    if (value.isName()) return value.getName().substr(1);
+    return std::string();
+}
+
+// The ICC data of a space handed to a visitor (empty for no space or no ICC-based one).
+GBuffer ProfileDataOf(const GOColorSpaceResource* space) {
+    if (!space || space->GetType() != GOColorSpaceResource::eICCBased) return GBuffer();
+    try {
+        return space->GetICCData();
+    } catch (const GException&) {
+        return GBuffer();
+    }
+}
+
+bool IsPDFAVersion(long version) {
+    return GOPDFXSupport::IsPDFA(version);
+}
+
+// Whether the identifier names one of the registered output conditions.
+bool IsRegistered(const std::string& identifier) {
+    return !identifier.empty() && GCICCSupport::FindOutputConditionID(GString(identifier)) >= 0;
+}
+
+// The same profile: equal data, or equal description and colour space.
+bool SameProfile(const GBuffer& data, const GCICCProfileRef& profile, const GBuffer& expected) {
+    if (data.Str() == expected.Str()) return true;
+    GCICCProfileRef wanted = GOVICCProfileFromBytes(expected);
+    if (!profile || !wanted) return false;
+    return profile->GetICCColorSpace() == wanted->GetICCColorSpace() && !profile->GetDescription().IsEmpty() &&
+           profile->GetDescription() == wanted->GetDescription();
+}
+
+GrNamedValues Values(const std::string& identifier, const std::string& expected) {
+    GrNamedValues values;
+    GrSetNamedValue(values, "OutputConditionIdentifier", GrValue(GString(identifier)));
+    GrSetNamedValue(values, "Expected", GrValue(GString(expected)));
+    return values;
+}
+
+const int32_t kCheckMessages[] = {kStrNoOutputIntent,          kStrSeveralOutputIntents, kStrNoConditionIdentifier,
+                                  kStrConditionDiffers,        kStrNoDestOutputProfile,  kStrUnusableDestOutputProfile,
+                                  kStrDestOutputProfileDiffers};
+
+std::vector<std::string> SplitLines(const GString& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text.GetUTF8());
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(line);
+    return out;
+}
+}  // namespace
+
+// GOVOutputIntentSupport ---------------------------------------------------------------------
+
+const char* GOVOutputIntentSupport::SubtypeOf(long version) {
+    return IsPDFAVersion(version) ? "/GTS_PDFA1" : "/GTS_PDFX";
+}
+
+std::vector<GOVOutputIntentSupport::Entry> GOVOutputIntentSupport::GetEntries(QPDF& pdf, long version) {
+    std::vector<Entry> out;
+    try {
+        QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
+        if (!intents.isArray()) return out;
+        const std::string subtype = SubtypeOf(version);
+        for (QPDFObjectHandle dict : intents.aitems()) {
+            if (!dict.isDictionary()) continue;
+            QPDFObjectHandle s = dict.getKey("/S");
+            if (!s.isName() || s.getName() != subtype) continue;
+            Entry entry;
+            entry.dict = dict;
+            entry.identifier = TextOf(dict, "/OutputConditionIdentifier");
+            entry.registry = TextOf(dict, "/RegistryName");
+            entry.info = TextOf(dict, "/Info");
+            entry.hasProfileRef = dict.hasKey("/DestOutputProfileRef");
+            QPDFObjectHandle stream = dict.getKey("/DestOutputProfile");
+            entry.hasProfile = !stream.isNull();
+            if (stream.isStream()) {
+                QPDFObjectHandle n = stream.getDict().getKey("/N");
+                if (n.isInteger()) entry.streamComponents = long(n.getIntValue());
+                try {
+                    std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+                    entry.profileData = GBuffer(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+                } catch (const std::exception&) {
+                    entry.profileData = GBuffer();
+                }
+                entry.profile = GOVICCProfileFromBytes(entry.profileData);
+            }
+            out.push_back(std::move(entry));
+        }
+    } catch (const std::exception&) {
+        // A damaged catalog counts as no output intent.
+    }
+    return out;
+}
+
+bool GOVOutputIntentSupport::NeedsProfile(long version, const std::string& identifier) {
+    if (version == GOPDFXSupport::kPDFX4 || IsPDFAVersion(version)) return true;
+    return !IsRegistered(identifier);
+}
+
+bool GOVOutputIntentSupport::IsUsableProfile(const Entry& entry, long version) {
+    if (!entry.profile || !entry.profile->IsValid()) return false;
+    const int32_t type = entry.profile->GetICCColorSpace();
+    if (ComponentsOf(type) == 0) return false;
+    if (entry.streamComponents != 0 && entry.streamComponents != ComponentsOf(type)) return false;
+    const std::string deviceClass = entry.profile->GetDeviceClass().Str();
+    if (deviceClass == "prtr") return true;
+    return IsPDFAVersion(version) && deviceClass == "mntr";
+}
+
+int32_t GOVOutputIntentSupport::GetIntentColorType(QPDF& pdf, long version) {
+    for (const Entry& entry : GetEntries(pdf, version)) {
+        if (entry.profile && ComponentsOf(entry.profile->GetICCColorSpace()) != 0)
+            return entry.profile->GetICCColorSpace();
+        const long index = GCICCSupport::FindOutputConditionID(GString(entry.identifier));
+        if (index < 0) continue;
+        const GString text = GCICCSupport::GetOutputColorSpaceStringForIndex(index);
+        for (int32_t type : {E::kColorGray, E::kColorRGB, E::kColorCMYK})
+            if (GCICCSupport::GetColorSpaceString(type) == text) return type;
+    }
+    return E::kColorNone;
+}
+
+long GOVOutputIntentSupport::ComponentsOf(int32_t colorType) {
+    switch (colorType) {
+        case E::kColorGray:
+            return 1;
+        case E::kColorRGB:
+            return 3;
+        case E::kColorCMYK:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// GOVOutputIntentExpectation -----------------------------------------------------------------
+
+GOVOutputIntentExpectation::GOVOutputIntentExpectation(long version, bool conditionFlag, bool iccFlag,
+                                                       const GString& identifier, const GString& registry,
+                                                       const GString& colorSpace, const GOColorSpaceResource* space)
+    : version(version),
+      conditionFlag(conditionFlag),
+      iccFlag(iccFlag),
+      identifier(identifier),
+      registry(registry),
+      colorSpace(colorSpace),
+      profileData(ProfileDataOf(space)) {}
+
+std::vector<GOVOutputIntentExpectation::Problem> GOVOutputIntentExpectation::Examine(QPDF& pdf) const {
+    using S = GOVOutputIntentSupport;
+    std::vector<Problem> problems;
+    const std::string expectedID = identifier.GetUTF8();
+    const std::vector<S::Entry> entries = S::GetEntries(pdf, version);
+    if (entries.empty()) {
+        problems.push_back({kStrNoOutputIntent, Values(std::string(), expectedID)});
+        return problems;
+    }
+    if (entries.size() > 1)
+        problems.push_back({kStrSeveralOutputIntents, Values(entries[1].identifier, entries[0].identifier)});
+    const S::Entry& entry = entries.front();
+    if (entry.identifier.empty()) problems.push_back({kStrNoConditionIdentifier, Values(std::string(), expectedID)});
+
+    const bool usable = S::IsUsableProfile(entry, version);
+    if (entry.hasProfile && !usable) {
+        GrNamedValues values = Values(entry.identifier, std::string());
+        GrSetNamedValue(values, "DestOutputProfile",
+                        GrValue(entry.profile ? entry.profile->GetDescription() : GString()));
+        problems.push_back({kStrUnusableDestOutputProfile, values});
+    } else if (!entry.hasProfile && !entry.hasProfileRef && S::NeedsProfile(version, entry.identifier)) {
+        problems.push_back({kStrNoDestOutputProfile, Values(entry.identifier, std::string())});
+    } else if (!entry.hasProfile && iccFlag) {
+        problems.push_back({kStrNoDestOutputProfile, Values(entry.identifier, std::string())});
+    }
+
+    if (conditionFlag) {
+        bool differs = !expectedID.empty() && entry.identifier != expectedID;
+        const std::string expectedRegistry = registry.GetUTF8();
+        if (!expectedRegistry.empty() && !entry.registry.empty() && entry.registry != expectedRegistry) differs = true;
+        if (!colorSpace.IsEmpty()) {
+            GString actual;
+            if (usable) {
+                actual = GCICCSupport::GetColorSpaceString(entry.profile->GetICCColorSpace());
+            } else {
+                const long index = GCICCSupport::FindOutputConditionID(GString(entry.identifier));
+                if (index >= 0) actual = GCICCSupport::GetOutputColorSpaceStringForIndex(index);
+            }
+            if (!actual.IsEmpty() && actual != colorSpace) differs = true;
+        }
+        if (differs) problems.push_back({kStrConditionDiffers, Values(entry.identifier, expectedID)});
+    }
+    if (iccFlag && usable && !profileData.IsEmpty() && !SameProfile(entry.profileData, entry.profile, profileData)) {
+        GrNamedValues values = Values(entry.identifier, expectedID);
+        GrSetNamedValue(values, "DestOutputProfile", GrValue(entry.profile->GetDescription()));
+        problems.push_back({kStrDestOutputProfileDiffers, values});
+    }
+    return problems;
+}
+
+// GOVOutputIntentTest ------------------------------------------------------------------------
+
+template <class Base>
+const GOVSettingsTable* GOVOutputIntentTest<Base>::GetSettingsTable() const {
+    using T = GOVOutputIntentTest<Base>;
+    using X = GOVOutputIntentExpectation;
+    static const GOVSettingsTable table{
+        GOVField<&T::fExpect, &X::version>(1, "Version"),
+        GOVField<&T::fExpect, &X::conditionFlag>(2, "CheckCondition"),
+        GOVField<&T::fExpect, &X::iccFlag>(3, "CheckICC"),
+        GOVField<&T::fExpect, &X::identifier>(4, "OutputConditionIdentifier"),
+        GOVField<&T::fExpect, &X::registry>(5, "RegistryName"),
+        GOVField<&T::fExpect, &X::colorSpace>(6, "ColorSpace"),
+        GOVField<&T::fExpect, &X::profileData>(7, nullptr),
+    };
+    return &table;
+}
+
+template class GOVOutputIntentTest<GOVDefaultSelect>;
+template class GOVOutputIntentTest<GOVDefaultCheck>;
+
+// GOVSelectPDFXOutputIntent ------------------------------------------------------------------
+
+GOVSelectPDFXOutputIntent::GOVSelectPDFXOutputIntent(long version, bool conditionFlag, bool iccFlag,
+                                                     const GString& identifier, const GString& registry,
+                                                     const GString& colorSpace, const GOColorSpaceResource* space)
+    : GOVOutputIntentTest(kGOVActionSelectPDFXOutputIntent, kStrTitleSelectPDFXOutputIntent,
+                          {version, conditionFlag, iccFlag, identifier, registry, colorSpace, space}) {}
+
+bool GOVSelectPDFXOutputIntent::Select(GODocument& document) {
+    return !fExpect.Examine(document.GetGADoc().GetQPDF()).empty();
+}
+
+// GOVCheckPDFXOutputIntent -------------------------------------------------------------------
+
+GOVCheckPDFXOutputIntent::GOVCheckPDFXOutputIntent(long version, bool conditionFlag, bool iccFlag,
+                                                   const GString& identifier, const GString& registry,
+                                                   const GString& colorSpace, const GOColorSpaceResource* space)
+    : GOVOutputIntentTest(kGOVActionCheckPDFXOutputIntent, kStrTitleCheckPDFXOutputIntent,
+                          {version, conditionFlag, iccFlag, identifier, registry, colorSpace, space}) {
+    SetReportCategory(GrReportCategory::eCheck);
+}
+
+void GOVCheckPDFXOutputIntent::LogConfiguration() {
+    fConfigurations.clear();
+    for (int32_t id : kCheckMessages) {
+        GrRecordConfiguration* c = NewLoggingConfiguration(id);
+        if (c) {
+            c->AddVariableName("OutputConditionIdentifier");
+            c->AddVariableName("Expected");
+        }
+        fConfigurations.push_back(c);
+    }
+}
+
+void GOVCheckPDFXOutputIntent::Visit(GODocument& document) {
+    for (const GOVOutputIntentExpectation::Problem& problem : fExpect.Examine(document.GetGADoc().GetQPDF())) {
+        GrRecordConfiguration* configuration = nullptr;
+        for (size_t i = 0; i < fConfigurations.size(); ++i)
+            if (kCheckMessages[i] == problem.stringID) configuration = fConfigurations[i];
+        if (configuration) LogCurrentObject(problem.values, configuration);
+    }
+}
+
+// GOVChangePDFXOutputIntent ------------------------------------------------------------------
+
+GOVChangePDFXOutputIntent::GOVChangePDFXOutputIntent(long version, bool useCondition, bool useICC,
+                                                     const GString& identifier, const GString& registry,
+                                                     const GString& colorSpace, const GOColorSpaceResource* space,
+                                                     const GTable<GString>& extraSubtypes, bool lastFlag)
+    : GOVDefaultChange(kGOVActionChangePDFXOutputIntent, 1, kStrTitleChangePDFXOutputIntent),
+      fVersion(version),
+      fUseCondition(useCondition),
+      fUseICC(useICC),
+      fIdentifier(identifier),
+      fRegistry(registry),
+      fColorSpace(colorSpace),
+      fProfileData(ProfileDataOf(space)),
+      fLastFlag(lastFlag) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+    std::string lines;
+    for (const GString& subtype : extraSubtypes) {
+        if (subtype.IsEmpty()) continue;
+        lines += (lines.empty() ? "" : "\n") + subtype.GetUTF8();
+    }
+    fExtraSubtypes = GString(lines);
+}
+
+void GOVChangePDFXOutputIntent::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOutputIntentWritten)) {
+        c->AddVariableName("OutputConditionIdentifier");
+        c->AddVariableName("DestOutputProfile");
+    }
+}
+
+void GOVChangePDFXOutputIntent::Visit(GODocument& document) {
+    using S = GOVOutputIntentSupport;
+    QPDF& pdf = document.GetGADoc().GetQPDF();
+    const std::vector<S::Entry> existing = S::GetEntries(pdf, fVersion);
+    const S::Entry* old = existing.empty() ? nullptr : &existing.front();
+
+    // The profile to write: the given one, else the existing usable one.
+    QPDFObjectHandle profileStream;
+    GString description;
+    try {
+        if (fUseICC) {
+            GCICCProfileRef given = GOVICCProfileFromBytes(fProfileData);
+            const long components = given ? S::ComponentsOf(given->GetICCColorSpace()) : 0;
+            if (components != 0) {
+                profileStream = QPDFObjectHandle::newStream(&pdf, fProfileData.Str());
+                profileStream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
+                description = given->GetDescription();
+            } else if (old && S::IsUsableProfile(*old, fVersion)) {
+                QPDFObjectHandle dict = old->dict;
+                profileStream = dict.getKey("/DestOutputProfile");
+                description = old->profile->GetDescription();
+            }
+        }
+    } catch (...) {
+        GRethrowAsGException();
+    }
+    const bool hasProfile = profileStream.isInitialized() && profileStream.isStream();
+
+    // The condition texts.
+    std::string identifier = old ? old->identifier : std::string();
+    std::string registry = old ? old->registry : std::string();
+    std::string condition;
+    if (fUseCondition) {
+        identifier = fIdentifier.GetUTF8();
+        registry = fRegistry.GetUTF8();
+        if (identifier.empty() && hasProfile) identifier = "Custom";
+        if (registry.empty()) {
+            const long index = GCICCSupport::FindOutputConditionID(GString(identifier));
+            if (index >= 0) registry = GCICCSupport::GetOutputRegistryForIndex(index).GetUTF8();
+        }
+        condition = identifier;
+        if (!fColorSpace.IsEmpty() && !identifier.empty()) condition += " (" + fColorSpace.GetUTF8() + ")";
+    } else if (identifier.empty() && hasProfile) {
+        identifier = "Custom";
+    }
+    if (identifier.empty()) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "OutputConditionIdentifier", GrValue(GString()));
+        GOVLogFixFailure(*this, fFailure, kStrOutputIntentNotWritten, values);
+        return;
+    }
+
+    try {
+        QPDFObjectHandle intent = QPDFObjectHandle::newDictionary();
+        intent.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));
+        intent.replaceKey("/S", QPDFObjectHandle::newName(S::SubtypeOf(fVersion)));
+        intent.replaceKey("/OutputConditionIdentifier", QPDFObjectHandle::newUnicodeString(identifier));
+        if (!registry.empty()) intent.replaceKey("/RegistryName", QPDFObjectHandle::newUnicodeString(registry));
+        if (!condition.empty()) intent.replaceKey("/OutputCondition", QPDFObjectHandle::newUnicodeString(condition));
+        std::string info = hasProfile && !description.IsEmpty() ? description.GetUTF8() : std::string();
+        if (info.empty()) info = fUseCondition ? (condition.empty() ? identifier : condition) : (old ? old->info : "");
+        if (info.empty()) info = identifier;
+        intent.replaceKey("/Info", QPDFObjectHandle::newUnicodeString(info));
+        if (hasProfile) intent.replaceKey("/DestOutputProfile", profileStream);
+
+        // The new entry first, then the other subtypes' entries (the extra subtypes are
+        // rewritten as well).
+        std::vector<std::string> extra;
+        for (const std::string& line : SplitLines(fExtraSubtypes)) extra.push_back(line[0] == '/' ? line : "/" + line);
+        QPDFObjectHandle intents = QPDFObjectHandle::newArray();
+        intents.appendItem(pdf.makeIndirectObject(intent));
+        for (const std::string& subtype : extra) {
+            if (subtype == S::SubtypeOf(fVersion)) continue;
+            QPDFObjectHandle copy = intent.shallowCopy();
+            copy.replaceKey("/S", QPDFObjectHandle::newName(subtype));
+            intents.appendItem(pdf.makeIndirectObject(copy));
+        }
+        QPDFObjectHandle previous = pdf.getRoot().getKey("/OutputIntents");
+        if (previous.isArray())
+            for (QPDFObjectHandle entry : previous.aitems()) {
+                if (!entry.isDictionary()) continue;
+                QPDFObjectHandle s = entry.getKey("/S");
+                const std::string name = s.isName() ? s.getName() : std::string();
+                if (name == S::SubtypeOf(fVersion) || std::find(extra.begin(), extra.end(), name) != extra.end())
+                    continue;
+                if (fLastFlag && hasProfile && entry.hasKey("/DestOutputProfile"))
+                    entry.replaceKey("/DestOutputProfile", profileStream);
+                intents.appendItem(entry);
+            }
+        pdf.getRoot().replaceKey("/OutputIntents", intents);
+    } catch (...) {
+        GRethrowAsGException();
+    }
+
+    if (!hasProfile && S::NeedsProfile(fVersion, identifier)) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "OutputConditionIdentifier", GrValue(GString(identifier)));
+        GOVLogFixFailure(*this, fFailure, kStrNoDestOutputProfileWritten, values);
+    }
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrNamedValues values;
+    GrSetNamedValue(values, "OutputConditionIdentifier", GrValue(GString(identifier)));
+    GrSetNamedValue(values, "DestOutputProfile", GrValue(description));
+    LogCurrentObject(values);
+}
+
+const GOVSettingsTable* GOVChangePDFXOutputIntent::GetSettingsTable() const {
+    using T = GOVChangePDFXOutputIntent;
+    static const GOVSettingsTable table{
+        GOVField<&T::fVersion>(1, "Version"),       GOVField<&T::fUseCondition>(2, "UseCondition"),
+        GOVField<&T::fUseICC>(3, "UseICC"),         GOVField<&T::fIdentifier>(4, "OutputConditionIdentifier"),
+        GOVField<&T::fRegistry>(5, "RegistryName"), GOVField<&T::fColorSpace>(6, "ColorSpace"),
+        GOVField<&T::fProfileData>(7, nullptr),     GOVField<&T::fExtraSubtypes>(8, "ExtraSubtypes"),
+        GOVField<&T::fLastFlag>(9, "ShareProfile"),
+    };
+    return &table;
+}
+
+// GOVChangePDFX3DeviceColors -----------------------------------------------------------------
+
+namespace {
+enum DeviceColorsKey : long {
+    kDeviceColorsVersion = 1,
+    kDeviceColorsGray = 11,
+    kDeviceColorsRGB = 12,
+    kDeviceColorsCMYK = 13
+};
+}
+
+GOVChangePDFX3DeviceColors::GOVChangePDFX3DeviceColors(GOColorSpaceResource* gray, GOColorSpaceResource* rgb,
+                                                       GOColorSpaceResource* cmyk, long version)
+    : GOVDefaultChange(kGOVActionChangePDFX3DeviceColors, 1, kStrTitleChangePDFX3DeviceColors), fVersion(version) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+    GOColorSpaceResource* given[] = {gray, rgb, cmyk};
+    for (int i = 0; i < 3; ++i) fSpaces[i] = given[i] ? given[i]->GetObject() : QPDFObjectHandle();
+}
+
+void GOVChangePDFX3DeviceColors::LogConfiguration() {
+    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDeviceColorsMadeICCBased))
+        c->AddVariableName("ColorSpace");
+}
+
+void GOVChangePDFX3DeviceColors::Visit(GODocument& document) {
+    if (fDone) return;
+    fDone = true;
+    QPDF& pdf = document.GetGADoc().GetQPDF();
+    const int32_t intent = GOVOutputIntentSupport::GetIntentColorType(pdf, fVersion);
+    // Device colour of the output intent's colour space prints as it is (gray too, on a
+    // CMYK intent): only the other device spaces are made ICC-based.
+    const bool covered[] = {intent == E::kColorGray || intent == E::kColorCMYK, intent == E::kColorRGB,
+                            intent == E::kColorCMYK};
+    QPDFObjectHandle spaces[3];
+    for (int i = 0; i < 3; ++i)
+        if (!covered[i] && fSpaces[i].isInitialized() && !fSpaces[i].isNull()) spaces[i] = fSpaces[i];
+    for (const std::string& change : GOVSetDefaultColorSpaces(document, spaces, false)) {
+        GrNamedValues values;
+        GrSetNamedValue(values, "ColorSpace", GrValue(GString(change.c_str())));
+        LogCurrentObject(values);
+    }
+}
+
+void GOVChangePDFX3DeviceColors::EndVisit(GODocument& document) {
+    // The default spaces are a setting of every resource dictionary: a selection that
+    // narrows the run to some content (annotation appearances) still has them set, once.
+    Visit(document);
+}
+
+void GOVChangePDFX3DeviceColors::SaveSelf(GOVisitorSettings& settings) const {
+    settings.GetDict().PutInteger(GAKey(long(kDeviceColorsVersion)), fVersion);
+    const long keys[] = {kDeviceColorsGray, kDeviceColorsRGB, kDeviceColorsCMYK};
+    for (int i = 0; i < 3; ++i)
+        if (fSpaces[i].isInitialized() && !fSpaces[i].isNull()) settings.GetDict().Put(keys[i], GAObject(fSpaces[i]));
+}
+
+void GOVChangePDFX3DeviceColors::LoadSelf(const GOVisitorSettings& settings) {
+    long version = fVersion;
+    if (settings.GetDict().GetInteger(GAKey(long(kDeviceColorsVersion)), version)) fVersion = version;
+    const long keys[] = {kDeviceColorsGray, kDeviceColorsRGB, kDeviceColorsCMYK};
+    for (int i = 0; i < 3; ++i) {
+        GAObject object = settings.GetDict().Get(keys[i]);
+        fSpaces[i] = object.IsNull() ? QPDFObjectHandle() : object.GetHandle();
+    }
+}
+
+// Registration -------------------------------------------------------------------------------
+
+void GOVRegisterOutputIntentActions() {
+    GOActionRegistry::AddVisitor(new GOVSelectPDFXOutputIntent);
+    GOActionRegistry::AddVisitor(new GOVCheckPDFXOutputIntent);
+    GOActionRegistry::AddVisitor(new GOVChangePDFXOutputIntent);
+    GOActionRegistry::AddVisitor(new GOVChangePDFX3DeviceColors);
+    GOActionRegistry::AddVisitor(new GOVSelectDefaultColors);
+}
+
+void GOVRegisterOutputIntentStrings() {
+    static const GStringPoolEntry kTexts[] = {
+        {kStrTitleSelectPDFXOutputIntent, "Select document by output intent"},
+        {kStrNoOutputIntent, "No output intent for the standard"},
+        {kStrSeveralOutputIntents, "More than one output intent for the standard"},
+        {kStrNoConditionIdentifier, "Output intent without output condition identifier"},
+        {kStrConditionDiffers, "Output condition differs from the expected one"},
+        {kStrNoDestOutputProfile, "Output intent without the destination profile it needs"},
+        {kStrUnusableDestOutputProfile, "Destination profile of the output intent not usable"},
+        {kStrDestOutputProfileDiffers, "Destination profile differs from the expected one"},
+        {kStrTitleCheckPDFXOutputIntent, "Check output intent"},
+        {kStrOutputIntentWritten, "Output intent written"},
+        {kStrNoDestOutputProfileWritten, "Output intent written without the destination profile the standard needs"},
+        {kStrOutputIntentNotWritten, "Output intent could not be written: no condition and no profile"},
+        {kStrTitleChangePDFXOutputIntent, "Set output intent"},
+        {kStrDeviceColorsMadeICCBased, "Device colour made ICC-based"},
+        {kStrTitleChangePDFX3DeviceColors, "Make device colour ICC-based"},
+        {kStrTitleSelectDefaultColors, "Select objects by default colour space"},
+    };
+    GStringPoolSupport::AddStringPoolData("enUS", "WinAnsiEncoding", kTexts, sizeof(kTexts) / sizeof(kTexts[0]));
+}
