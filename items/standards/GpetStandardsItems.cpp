@@ -1,5 +1,6 @@
 #include "GpetStandardsItems.h"
 
+#include "GpetColourStandardFixes.h"
 #include "GpetDocumentStandardFixes.h"
 #include "GpetPDFXAuxItems.h"
 #include "GpetProfileItemManager.h"
@@ -9,6 +10,7 @@ void GpetRegisterStandardsItems() {
         // Each family of standards items and fix kinds registers itself here.
         GpetRegisterDocumentStandardFixes();
         GpetRegisterPDFXAuxItems();
+        GpetRegisterColourStandardFixes();
         return true;
     }();
     (void)registered;

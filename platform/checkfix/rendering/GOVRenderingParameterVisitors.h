@@ -75,6 +75,11 @@ public:
         kAllObjects = 0,      // every painting object: text, paths, images, shadings, PostScript
         kTextAndLineArt = 1,  // text and paths
         kImages = 2,          // image XObjects and inline images
+        // Every painting object, for a document that is to meet a PDF/X or PDF/A standard: of
+        // the earlier standards (PDF/X-1a, PDF/X-3, PDF/A-1), or of the later ones (PDF/X-4,
+        // PDF/A-2 and later).
+        kStandardEarlierRules = 3,
+        kStandardLaterRules = 4,
     };
     // Whether the object paints and is of the purpose's kinds (forms do not paint themselves:
     // their contents are objects of their own; any other purpose counts as all objects).
