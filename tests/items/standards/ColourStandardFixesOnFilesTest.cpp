@@ -3,8 +3,6 @@
 // run over the saved file finds nothing left to change.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <functional>
@@ -16,6 +14,8 @@
 #include <vector>
 
 #include "../document/DocumentItemRun.h"
+#include "ColourStandardFixesSupport.h"
+#include "DeflateData.h"
 #include "GCColorManipulation.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -29,38 +29,6 @@
 #include "SRGBProfileBytes.h"
 
 namespace {
-
-constexpr long kVersionKey = 4700;  // where the test holders keep their standard version
-
-// A PDF/X (47) or PDF/A (48) item reduced to holding fixes: its version is a parameter, its
-// fix visitors are those of its held fixes in held order.
-class FileTestHolder : public GpetPDFStandardsProblemItem {
-public:
-    explicit FileTestHolder(bool isPDFX) : GpetPDFStandardsProblemItem(isPDFX ? 47 : 48, 0, 0, isPDFX, true, true) {}
-    long GetStandardVersion() const override { return GetLongParameter(kVersionKey, 0); }
-    void AddDefaultFixes() override {}
-    long ImportLegacyStandardSettings(GmProfile&) override { return 0; }
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile*, GpetVisitorList&) override {}
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override {
-        for (GpetPDFStandardsFixesItem* fix : GetFixes()) fix->CreateFixVisitors(profile, logging, list);
-    }
-    void WriteParameters(GOPDFDict& dict) override { dict.PutInteger(kVersionKey, GetStandardVersion()); }
-    void ReadParameters(const GOPDFDict& dict) override {
-        long version = 0;
-        if (dict.GetInteger(kVersionKey, version)) SetParameter(kVersionKey, GValue(version));
-    }
-    void DescribeSettings(GpetItemSummary& summary) override { DescribeFixes(summary); }
-};
-
-std::string Deflate(const std::string& raw) {
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
-             uLong(raw.size()));
-    packed.resize(size);
-    return packed;
-}
 
 // Run-length encoding of literal runs of up to 128 bytes.
 std::string RunLength(const std::string& raw) {
@@ -191,19 +159,24 @@ std::string GhostscriptPdf() {
     return path;
 }
 
-// Every dictionary entry of every object of the file as qpdf shows it: key -> values.
-std::multimap<std::string, std::string> QpdfEntries(const std::string& path) {
-    std::multimap<std::string, std::string> entries;
-    const GTestCommandResult json = RunTestCommand("qpdf --json --json-key=qpdf " + ShellQuote(path));
-    EXPECT_EQ(json.exitCode, 0) << json.output;
+// qpdf's JSON of the file, with the given --json-key options.
+boost::property_tree::ptree QpdfJson(const std::string& path, const std::string& keys = "--json-key=qpdf") {
     boost::property_tree::ptree root;
+    const GTestCommandResult json = RunTestCommand("qpdf --json " + keys + " " + ShellQuote(path));
+    EXPECT_EQ(json.exitCode, 0) << json.output;
     std::istringstream in(json.output);
     try {
         boost::property_tree::read_json(in, root);
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
-        return entries;
     }
+    return root;
+}
+
+// Every dictionary entry of every object of the file as qpdf shows it: key -> values.
+std::multimap<std::string, std::string> QpdfEntries(const std::string& path) {
+    std::multimap<std::string, std::string> entries;
+    const boost::property_tree::ptree root = QpdfJson(path);
     std::function<void(const boost::property_tree::ptree&)> walk = [&](const boost::property_tree::ptree& node) {
         for (const auto& [key, child] : node) {
             if (!key.empty() && key[0] == '/') entries.emplace(key, child.data());
@@ -217,15 +190,7 @@ std::multimap<std::string, std::string> QpdfEntries(const std::string& path) {
 // Every text value of the file's objects as qpdf shows them (names, strings, numbers).
 std::multiset<std::string> QpdfValues(const std::string& path) {
     std::multiset<std::string> values;
-    const GTestCommandResult json = RunTestCommand("qpdf --json --json-key=qpdf " + ShellQuote(path));
-    boost::property_tree::ptree root;
-    std::istringstream in(json.output);
-    try {
-        boost::property_tree::read_json(in, root);
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        return values;
-    }
+    const boost::property_tree::ptree root = QpdfJson(path);
     std::function<void(const boost::property_tree::ptree&)> walk = [&](const boost::property_tree::ptree& node) {
         if (node.empty()) values.insert(node.data());
         for (const auto& entry : node) walk(entry.second);
@@ -256,15 +221,8 @@ struct PageUse {
 PageUse FirstPageUse(const std::string& path) {
     namespace pt = boost::property_tree;
     PageUse use;
-    const GTestCommandResult json = RunTestCommand("qpdf --json --json-key=pages --json-key=qpdf " + ShellQuote(path));
-    pt::ptree root;
-    std::istringstream in(json.output);
-    try {
-        pt::read_json(in, root);
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-        return use;
-    }
+    const pt::ptree root = QpdfJson(path, "--json-key=pages --json-key=qpdf");
+    if (!root.get_child_optional("pages") || root.get_child("pages").empty()) return use;
     const auto& page = root.get_child("pages").begin()->second;
     const std::string pageRef = page.get<std::string>("object");
     const std::string contentRef = page.get_child("contents").begin()->second.data();
@@ -318,14 +276,7 @@ PageUse FirstPageUse(const std::string& path) {
 // The alternate spaces of the file's Separation spaces.
 std::vector<std::string> SeparationAlternates(const std::string& path) {
     std::vector<std::string> alternates;
-    const GTestCommandResult json = RunTestCommand("qpdf --json --json-key=qpdf " + ShellQuote(path));
-    boost::property_tree::ptree root;
-    std::istringstream in(json.output);
-    try {
-        boost::property_tree::read_json(in, root);
-    } catch (const std::exception&) {
-        return alternates;
-    }
+    const boost::property_tree::ptree root = QpdfJson(path);
     std::function<void(const boost::property_tree::ptree&)> walk = [&](const boost::property_tree::ptree& node) {
         if (!node.empty() && node.begin()->first.empty() && node.begin()->second.data() == "/Separation" &&
             node.size() == 4)
@@ -342,31 +293,15 @@ std::vector<std::string> ImageEncodings(const std::string& path) {
     return out;
 }
 
-class ColourStandardFixesOnFiles : public ::testing::Test {
+class ColourStandardFixesOnFiles : public ColourStandardFixTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        GpetRegisterDocumentItems();  // the general item with the fixing switches
-        GpetRegisterStandardsItems();
-        GpetProfileItemManager* manager = GetProfileItemManager();
-        manager->RegisterItemClass(47, []() -> GpetProfileItem* { return new FileTestHolder(true); });
-        manager->RegisterItemClass(48, []() -> GpetProfileItem* { return new FileTestHolder(false); });
-        GCColorManipulation::GetInstance().PushLevel();
-    }
-    void TearDown() override {
-        GCColorManipulation::GetInstance().PopLevel();
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-
     // Runs a profile whose standards item holds the one fix (with these settings) over the
     // file and saves the result; gives the findings' message ids.
     std::vector<int32_t> RunFix(bool isPDFX, long version, long kind,
                                 const std::vector<std::pair<long, GValue>>& params, const std::string& input,
                                 const std::string& output) {
-        FileTestHolder holder(isPDFX);
-        holder.SetParameter(kVersionKey, GValue(version));
+        TestFixHolder holder(isPDFX);
+        holder.SetParameter(kTestHolderVersionKey, GValue(version));
         holder.AddFix(kind);
         EXPECT_TRUE(holder.HasFix(kind)) << kind << " not offered";
         if (GpetPDFStandardsFixesItem* fix = holder.FindFix(kind))
@@ -496,7 +431,10 @@ TEST_F(ColourStandardFixesOnFiles, TransferCurvesAreRemovedFromTheSavedFile) {
         SCOPED_TRACE(c.name);
         const std::string output =
             FixAndRecheck(c.isPDFX, c.version, 6, {{30031, GValue(c.mode)}}, input, std::string("tr-") + c.name);
-        for (const std::string& value : Values(QpdfEntries(output), "/TR")) EXPECT_EQ(value, "/Identity");
+        // The standards allow no transfer entry but the device default, used or not.
+        const auto entries = QpdfEntries(output);
+        EXPECT_TRUE(Values(entries, "/TR").empty());
+        for (const std::string& value : Values(entries, "/TR2")) EXPECT_EQ(value, "/Default");
     }
     // With neither, the transfer stays.
     const std::string kept = ::testing::TempDir() + "colour-standard-fixes-tr-kept.pdf";

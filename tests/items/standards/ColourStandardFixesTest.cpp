@@ -26,6 +26,7 @@
 #include "GOVSelectType.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "ColourStandardFixesSupport.h"
 #include "GpetColourStandardFixes.h"
 #include "GpetItemIdentities.h"
 #include "GpetPDFStandardsItems.h"
@@ -35,52 +36,14 @@
 
 namespace {
 
-constexpr long kVersionKey = 4700;  // where the test holders keep their standard version
-
-// A PDF/X (47) or PDF/A (48) item reduced to holding fixes: its version is a parameter, its
-// fix visitors are those of its held fixes in held order, its summary their lines.
-class TestHolder : public GpetPDFStandardsProblemItem {
-public:
-    explicit TestHolder(bool isPDFX) : GpetPDFStandardsProblemItem(isPDFX ? 47 : 48, 0, 0, isPDFX, true, true) {}
-    long GetStandardVersion() const override { return GetLongParameter(kVersionKey, 0); }
-    void AddDefaultFixes() override {}
-    long ImportLegacyStandardSettings(GmProfile&) override { return 1; }
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
-    void CreateCheckVisitors(GmProfile*, GpetVisitorList&) override {}
-    void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override {
-        for (GpetPDFStandardsFixesItem* fix : GetFixes()) fix->CreateFixVisitors(profile, logging, list);
-    }
-    void WriteParameters(GOPDFDict& dict) override { dict.PutInteger(kVersionKey, GetStandardVersion()); }
-    void ReadParameters(const GOPDFDict& dict) override {
-        long version = 0;
-        if (dict.GetInteger(kVersionKey, version)) SetParameter(kVersionKey, GValue(version));
-    }
-    void DescribeSettings(GpetItemSummary& summary) override { DescribeFixes(summary); }
-};
-
-std::unique_ptr<TestHolder> MakeHolder(bool isPDFX, long version) {
-    auto holder = std::make_unique<TestHolder>(isPDFX);
-    holder->SetParameter(kVersionKey, GValue(version));
+std::unique_ptr<TestFixHolder> MakeHolder(bool isPDFX, long version) {
+    auto holder = std::make_unique<TestFixHolder>(isPDFX);
+    holder->SetParameter(kTestHolderVersionKey, GValue(version));
     return holder;
 }
 
-class ColourStandardFixes : public ::testing::Test {
+class ColourStandardFixes : public ColourStandardFixTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        GpetRegisterStandardsItems();
-        GpetProfileItemManager* manager = GetProfileItemManager();
-        manager->RegisterItemClass(47, []() -> GpetProfileItem* { return new TestHolder(true); });
-        manager->RegisterItemClass(48, []() -> GpetProfileItem* { return new TestHolder(false); });
-        GCColorManipulation::GetInstance().PushLevel();
-    }
-    void TearDown() override {
-        GCColorManipulation::GetInstance().PopLevel();
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-
     static std::unique_ptr<GpetPDFStandardsFixesItem> Fix(long kind, long version, bool isPDFX) {
         return std::unique_ptr<GpetPDFStandardsFixesItem>(GetProfileItemManager()->CreateFix(kind, version, isPDFX));
     }
@@ -445,7 +408,7 @@ TEST_F(ColourStandardFixes, SettingsRoundTripThroughTheHoldersFixesArray) {
     }
     EXPECT_TRUE(holder->AreStoredFixesReadable(settings.GetDict()));
 
-    TestHolder loaded(true);
+    TestFixHolder loaded(true);
     loaded.Load(settings);
     ASSERT_EQ(loaded.GetFixes().GetCount(), 5u);
     for (size_t k = 0; k < 5; ++k) {
