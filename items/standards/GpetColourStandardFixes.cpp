@@ -20,6 +20,7 @@
 #include "GpetItemIdentities.h"
 #include "GpetItemSummaryTexts.h"
 #include "GpetProfileItemManager.h"
+#include "GpetStandardFixSupport.h"
 #include "GpetVisitorList.h"
 
 namespace {
@@ -58,11 +59,8 @@ void AddLine(GpetItemSummary& summary, int32_t id) {
     summary.fixLines.Add(GLngString(id));
 }
 
-template <class Visitor>
-void AppendChange(GpetVisitorList& list, Visitor* change, bool logging) {
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
-}
+using GpetStandardFixSupport::AppendChange;
+using GpetStandardFixSupport::ImportLegacyFix;
 
 using Keys = std::vector<long>;
 
@@ -76,10 +74,6 @@ bool AnyLegacyKeySet(GmProfile& profile, const Keys& keys) {
     for (long key : keys)
         if (GpetLegacyNumber(profile, key) != 0) return true;
     return false;
-}
-
-void RemoveLegacyKeys(GmProfile& profile, const Keys& keys) {
-    for (long key : keys) profile.Remove(key);
 }
 
 void TakeLegacyLong(GpetProfileItem& item, GmProfile& profile, long legacyKey, long key) {
@@ -141,13 +135,10 @@ void GpetFixImageCompression::CreateFixVisitors(GmProfile*, bool logging, GpetVi
 long GpetFixImageCompression::ImportFromLegacyProfile(GmProfile& profile) {
     static const Keys kPDFX = {37213, 37214, 37215}, kPDFA = {40213, 40214, 40215};
     const Keys& keys = LegacyKeys(IsPDFX(), kPDFX, kPDFA);
-    const bool enabled = GpetLegacyNumber(profile, keys[0]) != 0;
-    if (enabled) {
+    return ImportLegacyFix(profile, GpetLegacyNumber(profile, keys[0]) != 0, keys, [&] {
         TakeLegacyLong(*this, profile, keys[1], kMethod);
         TakeLegacyLong(*this, profile, keys[2], kQuality);
-    }
-    RemoveLegacyKeys(profile, keys);
-    return enabled ? 1 : 0;
+    });
 }
 
 void GpetFixImageCompression::DescribeSettings(GpetItemSummary& summary) {
@@ -205,10 +196,8 @@ void GpetFix1BitImageCompression::CreateFixVisitors(GmProfile*, bool logging, Gp
 long GpetFix1BitImageCompression::ImportFromLegacyProfile(GmProfile& profile) {
     static const Keys kPDFX = {37216, 37217}, kPDFA = {40216, 40217};
     const Keys& keys = LegacyKeys(IsPDFX(), kPDFX, kPDFA);
-    const bool enabled = GpetLegacyNumber(profile, keys[0]) != 0;
-    if (enabled) TakeLegacyLong(*this, profile, keys[1], kMethod);
-    RemoveLegacyKeys(profile, keys);
-    return enabled ? 1 : 0;
+    return ImportLegacyFix(profile, GpetLegacyNumber(profile, keys[0]) != 0, keys,
+                           [&] { TakeLegacyLong(*this, profile, keys[1], kMethod); });
 }
 
 void GpetFix1BitImageCompression::DescribeSettings(GpetItemSummary& summary) {
@@ -252,10 +241,8 @@ void GpetFixTransferCurves::CreateFixVisitors(GmProfile*, bool logging, GpetVisi
 long GpetFixTransferCurves::ImportFromLegacyProfile(GmProfile& profile) {
     static const Keys kPDFX = {37240, 37239}, kPDFA = {40253, 40252};
     const Keys& keys = LegacyKeys(IsPDFX(), kPDFX, kPDFA);
-    const bool enabled = AnyLegacyKeySet(profile, keys);
-    if (enabled) TakeLegacyLong(*this, profile, keys[1], kMode);
-    RemoveLegacyKeys(profile, keys);
-    return enabled ? 1 : 0;
+    return ImportLegacyFix(profile, AnyLegacyKeySet(profile, keys), keys,
+                           [&] { TakeLegacyLong(*this, profile, keys[1], kMode); });
 }
 
 void GpetFixTransferCurves::DescribeSettings(GpetItemSummary& summary) {
@@ -310,11 +297,9 @@ long GpetFixConvertColor::ImportFromLegacyProfile(GmProfile& profile) {
     // Only PDF/X items offer this fix: it reads the PDF/X keys whatever its standard.
     static const Keys keys = {37234, 37235, 37236, 37237, 37238};
     const long params[] = {kRGB, kCalibrated, kLab, kICC, kAlternateToCMYK};
-    const bool enabled = AnyLegacyKeySet(profile, keys);
-    if (enabled)
+    return ImportLegacyFix(profile, AnyLegacyKeySet(profile, keys), keys, [&] {
         for (size_t i = 0; i < keys.size(); ++i) TakeLegacyBool(*this, profile, keys[i], params[i]);
-    RemoveLegacyKeys(profile, keys);
-    return enabled ? 1 : 0;
+    });
 }
 
 void GpetFixConvertColor::DescribeSettings(GpetItemSummary& summary) {
@@ -336,9 +321,7 @@ void GpetFixRemoveTransparency::CreateFixVisitors(GmProfile*, bool logging, Gpet
 
 long GpetFixRemoveTransparency::ImportFromLegacyProfile(GmProfile& profile) {
     const long key = IsPDFX() ? 37246 : 40254;
-    const bool enabled = GpetLegacyNumber(profile, key) != 0;
-    profile.Remove(key);
-    return enabled ? 1 : 0;
+    return ImportLegacyFix(profile, GpetLegacyNumber(profile, key) != 0, {key});
 }
 
 void GpetFixRemoveTransparency::DescribeSettings(GpetItemSummary& summary) {
