@@ -20,7 +20,7 @@ public:
     // The fix's lines of its holder's summary (its DescribeSettings).
     void DescribeFix(GpetItemSummary& summary) { DescribeSettings(summary); }
     // Fix items are not checks of their own: their standard item builds the visitors.
-    long GetCheckSelectionGroup() const override { return kGpetGroupNone; }
+    long GetCheckSelectionGroup() const override { return kGpetGroupAll; }
     void CreateCheckVisitors(GmProfile* profile, GpetVisitorList& list) override {}
 
 protected:

@@ -20,30 +20,18 @@
 #include "GpetDocumentItemSupport.h"
 #include "GpetItemIdentities.h"
 #include "GpetProfileItemManager.h"
+#include "GpetStandardFixSupport.h"
 #include "GpetVisitorList.h"
 
 namespace {
-// Appends a change visitor with the holder's logging flag.
-template <class Change>
-void AppendChange(GpetVisitorList& list, Change* change, bool logging) {
-    change->SetLogging(logging);
-    VisitorListAppendChange(list, change);
-}
+using GpetStandardFixSupport::AppendChange;
+using GpetStandardFixSupport::ImportLegacyFix;
 
 // The metadata location of the document-information fixes: the XMP packet for PDF/X-4 and
 // PDF/X-4p, the information dictionary for the earlier versions.
 long MetadataLocation(long version) {
     return version == GOPDFXSupport::kPDFX4 || version == GOPDFXSupport::kPDFX4p ? long(GOMetadataEnums::kMetadataXMP)
                                                                                  : long(GOMetadataEnums::kMetadataInfo);
-}
-
-// Imports a fix from an older profile: 1 when its enable key is not 0 (take then copies the
-// settings), else 0; the keys are removed in both cases.
-long ImportLegacyFix(GmProfile& profile, bool enabled, std::initializer_list<long> removeKeys,
-                     const std::function<void()>& take = std::function<void()>()) {
-    if (enabled && take) take();
-    for (long key : removeKeys) profile.Remove(key);
-    return enabled ? 1 : 0;
 }
 
 // A summary line that is a text of its own ("%1").

@@ -1,5 +1,6 @@
 #include "GpetStandardsItems.h"
 
+#include "GpetColourStandardFixes.h"
 #include "GpetDocumentStandardFixes.h"
 #include "GpetOutputIntentItems.h"
 #include "GpetPDFXAuxItems.h"
@@ -11,6 +12,7 @@ void GpetRegisterStandardsItems() {
         GpetRegisterDocumentStandardFixes();
         GpetRegisterPDFXAuxItems();
         GpetRegisterOutputIntentItems();
+        GpetRegisterColourStandardFixes();
         return true;
     }();
     (void)registered;

@@ -571,6 +571,19 @@ GOVChangeConvertAltToCMYK::GOVChangeConvertAltToCMYK(bool convertGray)
 
 void GOVChangeConvertAltToCMYK::StartProcessing() {
     fFailure = nullptr;
+    fConverted = false;
+    fPagesSelected = false;
+}
+
+void GOVChangeConvertAltToCMYK::RunPage(GOVRunScope& scope) {
+    if (!scope.GetState().GetCurrent().IsEmpty()) fPagesSelected = true;
+    GOVDefaultChange::RunPage(scope);
+}
+
+void GOVChangeConvertAltToCMYK::RunDocumentEnd(GOVRunScope& scope) {
+    GOVDefaultChange::RunDocumentEnd(scope);  // the document is the current object from here
+    if (fConverted || !fPagesSelected) return;
+    if (GODocument* document = scope.GetDocument()) Visit(*document);
 }
 
 void GOVChangeConvertAltToCMYK::StopProcessing() {
@@ -585,6 +598,7 @@ void GOVChangeConvertAltToCMYK::LogConfiguration() {
 }
 
 void GOVChangeConvertAltToCMYK::Visit(GODocument& document) {
+    fConverted = true;
     QPDF& q = document.GetGADoc().GetQPDF();
     std::vector<QPDFObjectHandle> arrays;
     try {

@@ -207,17 +207,25 @@ public:
     bool GetConvertGray() const { return fConvertGray; }
 
     RunKind GetRunKind() const override { return kWholeDocument; }
-    bool WantsContent() const override { return false; }
+    // The pages' content is read so that a selection of content objects stays in force.
+    bool WantsContent() const override { return true; }
     void StartProcessing() override;
     void StopProcessing() override;
     void LogConfiguration() override;
     void Visit(GODocument& document) override;
+    // The spaces belong to the document, so the conversion also runs, once at the end, when
+    // the selection holds objects of the pages but not the document itself (as after the
+    // selection of page contents and annotation appearances of the PDF-standards fixes).
+    void RunPage(GOVRunScope& scope) override;
+    void RunDocumentEnd(GOVRunScope& scope) override;
 
 protected:
     const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     bool fConvertGray;
+    bool fConverted = false;
+    bool fPagesSelected = false;
     GrRecordConfiguration* fFailure = nullptr;
 };
 

@@ -4,15 +4,19 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <set>
 #include <vector>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "GADoc.h"
 #include "GOActionRegistry.h"
 #include "GOColor.h"
 #include "GOColorFunction.h"
 #include "GOContent.h"
+#include "GODocument.h"
 #include "GOForm.h"
 #include "GOImage.h"
 #include "GOPage.h"
@@ -184,10 +188,109 @@ void GOVChangeRemoveRenderingParameter::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(fMessage)) c->AddVariableName(kRenderingValueName);
 }
 
+namespace {
+
+bool IsDefaultName(QPDFObjectHandle value) {
+    return value.isName() && value.getName() == "/Default";
+}
+
+// Takes /TR out of graphic-state dictionaries and sets /TR2 to /Default, in every resource
+// dictionary reachable from the resources given (forms and tiling patterns have their own;
+// shading patterns hold a graphic state). Counts the dictionaries changed.
+class TransferEntryStripper {
+public:
+    long changed = 0;
+
+    void Resources(QPDFObjectHandle resources) {
+        if (!resources.isDictionary() || !Enter(resources)) return;
+        QPDFObjectHandle states = resources.getKey("/ExtGState");
+        if (states.isDictionary())
+            for (const std::string& key : states.getKeys()) State(states.getKey(key));
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        if (xobjects.isDictionary())
+            for (const std::string& key : xobjects.getKeys()) Form(xobjects.getKey(key));
+        QPDFObjectHandle patterns = resources.getKey("/Pattern");
+        if (patterns.isDictionary())
+            for (const std::string& key : patterns.getKeys()) {
+                QPDFObjectHandle pattern = patterns.getKey(key);
+                if (pattern.isStream())
+                    Form(pattern);
+                else if (pattern.isDictionary())
+                    State(pattern.getKey("/ExtGState"));
+            }
+    }
+    // A form (or tiling pattern) stream, or an appearance entry (a stream or a dictionary of
+    // appearance states).
+    void Form(QPDFObjectHandle form) {
+        if (form.isStream()) {
+            if (Enter(form)) Resources(form.getDict().getKey("/Resources"));
+        } else if (form.isDictionary()) {
+            for (const std::string& key : form.getKeys()) Form(form.getKey(key));
+        }
+    }
+
+private:
+    void State(QPDFObjectHandle state) {
+        if (!state.isDictionary() || !Enter(state)) return;
+        bool stripped = false;
+        if (state.hasKey("/TR")) {
+            state.removeKey("/TR");
+            stripped = true;
+        }
+        if (state.hasKey("/TR2") && !IsDefaultName(state.getKey("/TR2"))) {
+            state.replaceKey("/TR2", QPDFObjectHandle::newName("/Default"));
+            stripped = true;
+        }
+        if (stripped) ++changed;
+    }
+    // False for an indirect object met before.
+    bool Enter(QPDFObjectHandle object) { return !object.isIndirect() || fSeen.insert(object.getObjGen()).second; }
+
+    std::set<QPDFObjGen> fSeen;
+};
+
+// The page's resources, inherited from its page tree nodes when it has none of its own.
+QPDFObjectHandle PageResources(QPDFObjectHandle page) {
+    for (int depth = 0; depth < 64 && page.isDictionary(); ++depth) {
+        if (page.hasKey("/Resources")) return page.getKey("/Resources");
+        page = page.getKey("/Parent");
+    }
+    return QPDFObjectHandle();
+}
+
+}  // namespace
+
+void GOVChangeRemoveRenderingParameter::EndVisit(GODocument& document) {
+    if (!GOVTransferSupport::IsStandardPurpose(fPurpose) || fParameter != GOVRenderingParameter::kTransfer) return;
+    TransferEntryStripper stripper;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document.GetGADoc().GetQPDF()).getAllPages()) {
+        QPDFObjectHandle dict = page.getObjectHandle();
+        stripper.Resources(PageResources(dict));
+        QPDFObjectHandle annotations = dict.getKey("/Annots");
+        if (!annotations.isArray()) continue;
+        for (QPDFObjectHandle annotation : annotations.aitems())
+            if (annotation.isDictionary()) stripper.Form(annotation.getKey("/AP"));
+    }
+    if (stripper.changed == 0) return;
+    document.GetGADoc().SetDirty();
+    if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+    GrNamedValues values;
+    GrSetNamedValue(values, kRenderingValueName,
+                    GrValue(GString(std::to_string(stripper.changed) + " graphic state dictionaries")));
+    LogCurrentObject(values);
+}
+
 void GOVChangeRemoveRenderingParameter::Visit(GOContentObject& object) {
     auto* element = dynamic_cast<GOElement*>(&object);
     if (!element || !GOVTransferSupport::Covers(fPurpose, object)) return;
-    const QPDFObjectHandle value = GOVGetRenderingParameter(*element->GetGraphicState().GetColorState(), fParameter);
+    QPDFObjectHandle value = GOVGetRenderingParameter(*element->GetGraphicState().GetColorState(), fParameter);
+    if (!value.isInitialized() && GOVTransferSupport::IsStandardPurpose(fPurpose) &&
+        fParameter == GOVRenderingParameter::kTransfer) {
+        // The standards allow no transfer entry but the device default, not even the identity.
+        QPDFObjectHandle set = GOVRenderingParameterField(
+            const_cast<GOColorState&>(*element->GetGraphicState().GetColorState()), fParameter);
+        if (set.isInitialized() && !set.isNull() && !IsDefaultName(set)) value = set;
+    }
     if (!value.isInitialized()) return;
     GOVRenderingParameterField(element->EditGraphicState().EditColorState(), fParameter) = QPDFObjectHandle();
     if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();

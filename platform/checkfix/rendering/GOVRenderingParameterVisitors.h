@@ -75,7 +75,18 @@ public:
         kAllObjects = 0,      // every painting object: text, paths, images, shadings, PostScript
         kTextAndLineArt = 1,  // text and paths
         kImages = 2,          // image XObjects and inline images
+        // Every painting object, for a document that is to meet a PDF/X or PDF/A standard: of
+        // the earlier standards (PDF/X-1a, PDF/X-3, PDF/A-1), or of the later ones (PDF/X-4,
+        // PDF/A-2 and later). Those standards forbid the transfer entries themselves, so a
+        // transfer removal of these purposes also takes out names that stand for the identity
+        // (only the device default remains) and the entries of every graphic-state dictionary
+        // the pages' resources hold, used or not.
+        kStandardEarlierRules = 3,
+        kStandardLaterRules = 4,
     };
+    static bool IsStandardPurpose(long purpose) {
+        return purpose == kStandardEarlierRules || purpose == kStandardLaterRules;
+    }
     // Whether the object paints and is of the purpose's kinds (forms do not paint themselves:
     // their contents are objects of their own; any other purpose counts as all objects).
     static bool Covers(long purpose, const GOContentObject& object);
@@ -115,10 +126,15 @@ private:
 // changed object is a finding (category "Fix") logging the "Value" removed.
 class GOVChangeRemoveRenderingParameter : public GOVDefaultChange {
 public:
+    using GOVDefaultChange::EndVisit;
     using GOVDefaultChange::Visit;
     long GetPurpose() const { return fPurpose; }
     void LogConfiguration() override;
     void Visit(GOContentObject& object) override;
+    // With a standard purpose, the transfer removal takes the transfer entries out of every
+    // graphic-state dictionary of the pages' resources (forms, patterns and annotation
+    // appearances included); one finding names the dictionaries changed.
+    void EndVisit(GODocument& document) override;
 
 protected:
     GOVChangeRemoveRenderingParameter(long id, int32_t title, int32_t message, GOVRenderingParameter parameter,

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <zlib.h>
 
+#include "DeflateData.h"
 #include "GOPath.h"
 #include "GOText.h"
 #include "GOVCheckfixStrings.h"
@@ -441,15 +441,6 @@ TEST_F(ImageCompressionItems, Summaries) {
 }
 
 // Files ------------------------------------------------------------------------------------------
-
-std::string Deflate(const std::string& raw) {
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
-             uLong(raw.size()));
-    packed.resize(size);
-    return packed;
-}
 
 // A Flate RGB gradient, an uncompressed grey gradient and an uncompressed 1-bit
 // checkerboard, each 32 x 32 pixels, and a damaged Flate grey image when asked.
