@@ -79,12 +79,13 @@ public:
             for (const auto& entry : *dict) names.insert(entry.first);
         return names;
     }
-    // Whether some object of the file holds the key in its dictionary (or stream dictionary).
-    bool AnyObjectHasKey(const std::string& key) const {
+    // Whether some object of the file holds the key in its dictionary (or stream dictionary),
+    // with the value when one is given.
+    bool AnyObjectHasKey(const std::string& key, const char* value = nullptr) const {
         if (!fObjects) return false;
         std::function<bool(const ptree&)> has = [&](const ptree& node) {
             for (const auto& child : node) {
-                if (child.first == key) return true;
+                if (child.first == key && (!value || child.second.data() == value)) return true;
                 if (has(child.second)) return true;
             }
             return false;
@@ -449,6 +450,84 @@ TEST_F(PatternAndSoftMaskContent, ARewrittenPageDropsTheResourcesItNoLongerNames
     Count(Write(inherit, "inherited-resources.pdf"), fixAgain, kStrIntentChanged, inheritOutput);
     EXPECT_TRUE(QpdfCheck(inheritOutput));
     EXPECT_EQ(QpdfObjects(inheritOutput).PageResourceNames(0, "/ExtGState").count("/W"), 1u);
+}
+
+// A page written by ghostscript from PostScript with constant alpha, a blend mode and a
+// tiling pattern whose cell paints at half opacity; ghostscript also sets black generation and
+// under-colour removal for the page. The same file as qpdf rewrites it (uncompressed, and
+// with object streams).
+TEST_F(PatternAndSoftMaskContent, GhostscriptWrittenTransparencyInEveryQpdfLayout) {
+    RequireTools("gs", "qpdf", "pdftoppm");
+    const std::string postscript =
+        "%!PS\n<< /PageSize [200 200] >> setpagedevice\n"
+        "0 0 1 setrgbcolor 20 20 100 100 rectfill\n"
+        "0.5 .setfillconstantalpha 1 0 0 setrgbcolor 60 60 100 100 rectfill 1 .setfillconstantalpha\n"
+        "/Multiply .setblendmode 0 1 0 setrgbcolor 10 120 50 50 rectfill /Normal .setblendmode\n"
+        "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20\n"
+        "   /PaintProc { pop 0.5 .setfillconstantalpha 1 0 1 setrgbcolor 0 0 10 10 rectfill } >>\n"
+        "matrix makepattern setpattern 120 10 70 70 rectfill\nshowpage\n";
+    const std::string ps = Path("gs-transparency.ps");
+    ASSERT_TRUE(PdfBuilder::WriteFile(ps, postscript));
+    const std::string written = Path("gs-transparency.pdf");
+    const GTestCommandResult gs = RunTestCommand(
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -dALLOWPSTRANSPARENCY -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(written) +
+        " " + ShellQuote(ps) + " 2>&1");
+    ASSERT_EQ(gs.exitCode, 0) << gs.output;
+    std::vector<std::string> layouts = {written};
+    for (const char* options : {"--qdf --object-streams=disable", "--object-streams=generate"}) {
+        layouts.push_back(written + "." + std::to_string(layouts.size()) + ".pdf");
+        const GTestCommandResult r = RunTestCommand(std::string("qpdf ") + options + " " + ShellQuote(written) + " " +
+                                                    ShellQuote(layouts.back()) + " 2>&1");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    struct Case {
+        const char* name;
+        std::function<GOVisitorBase*()> fix, check;
+        int32_t changed, found;
+        size_t count;
+        const char *key, *value;  // an entry of the graphic states that set it, gone after the fix
+        bool sameLook;
+    } cases[] = {
+        // The half-opaque rectangle, the multiplied one and the cell of the pattern.
+        {"transparency", [] { return new GOVChangeRemoveTrans; }, [] { return new GOVCheckTransparency; },
+         kStrTransparencyRemoved, kStrTransparency, 3, "/BM", "/Multiply", false},
+        // Set right before the pattern fills its rectangle (the cell starts from the page's
+        // initial state).
+        {"black generation", [] { return new GOVChangeRemoveBG; }, [] { return new GOVCheckBlackGeneration; },
+         kStrBlackGenerationRemoved, kStrBlackGeneration, 1, "/BG", nullptr, true},
+        {"under-colour removal", [] { return new GOVChangeRemoveUCR; }, [] { return new GOVCheckUnderColorRemoval; },
+         kStrUnderColorRemovalRemoved, kStrUnderColorRemoval, 1, "/UCR", nullptr, true},
+    };
+    for (const std::string& input : layouts) {
+        SCOPED_TRACE(input);
+        const ContentBuilder::GrayImage original = ContentBuilder::RenderFirstPage(input, 36);
+        ASSERT_FALSE(original.pixels.empty());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_TRUE(QpdfObjects(input).AnyObjectHasKey(c.key, c.value));
+            GOVTable check;
+            check.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+            check.Append(c.check());
+            EXPECT_EQ(Count(input, check, c.found), c.count);
+            const std::string output = input + "-" + c.name + ".pdf";
+            GOVTable fix;
+            fix.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+            fix.Append(c.fix());
+            EXPECT_EQ(Count(input, fix, c.changed, output), c.count);
+            EXPECT_TRUE(QpdfCheck(output));
+            GOVTable again;
+            again.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+            again.Append(c.check());
+            EXPECT_EQ(Count(output, again, c.found), 0u);
+            EXPECT_FALSE(QpdfObjects(output).AnyObjectHasKey(c.key, c.value));
+            const int difference =
+                ContentBuilder::LargestDifference(original, ContentBuilder::RenderFirstPage(output, 36));
+            if (c.sameLook)
+                EXPECT_LE(difference, 2);
+            else
+                EXPECT_GT(difference, 20);  // what showed through is covered now
+        }
+    }
 }
 
 }  // namespace
