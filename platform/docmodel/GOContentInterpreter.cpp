@@ -224,8 +224,11 @@ private:
     }
 
     // The cells of the tiling patterns an element paints with are read once for the content:
-    // with the state the content started with, in the pattern's space.
+    // with the state the content started with, in the pattern's space. Forms, shadings and
+    // images other than stencil masks do not paint with the current colour.
     void ReadPatternCells(const GOElement& element) {
+        if (dynamic_cast<const GOForm*>(&element) || dynamic_cast<const GOShading*>(&element)) return;
+        if (auto* image = dynamic_cast<const GOImageInterface*>(&element); image && !image->IsImageMask()) return;
         for (const GOColorSpec* color :
              {&element.GetGraphicState().GetFillColor(), &element.GetGraphicState().GetStrokeColor()}) {
             QPDFObjectHandle pattern = color->GetPattern();

@@ -16,12 +16,15 @@
 
 #include "ContentBuilder.h"
 #include "FixRunSupport.h"
+#include "GOVCheckNumSeparations.h"
+#include "GOVCheckfixStrings.h"
 #include "GOVRenderingIntentVisitors.h"
 #include "GOVRenderingParameterVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVSpotColorVisitors.h"
 #include "GOVTable.h"
 #include "GOVTransparencyVisitors.h"
+#include "GrLoggedValues.h"
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
@@ -200,6 +203,28 @@ TEST_F(PatternAndSoftMaskContent, ChecksLookInsidePatternCellsAndSoftMaskGroups)
     pages.Append(new GOVSelectTransparentPages);
     pages.Append(new GOVCheckBlendingColorSpace);
     EXPECT_EQ(Count(Write(cellOnly, "cell-only.pdf"), pages, kStrBlendingColorSpace), 1u);
+}
+
+TEST_F(PatternAndSoftMaskContent, TheInksOfAPatternCellAreThoseGhostscriptSeparates) {
+    RequireTools("gs");
+    PdfBuilder pdf;
+    const std::string input = Write(pdf, PatternAndMaskPdf(pdf));
+    std::vector<std::string> spots;
+    for (const std::string& plate : TiffsepPlateNames(input, Path("pattern-plates")))
+        if (plate != "Cyan" && plate != "Magenta" && plate != "Yellow" && plate != "Black") spots.push_back(plate);
+    EXPECT_EQ(spots, std::vector<std::string>{"Gold"});
+    // No spot colour at all is allowed: the finding names the separations counted.
+    GOVTable table;
+    table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    table.Append(new GOVCheckNumSeparations(GOVCheckNumSeparations::kLessOrEqual, 0, true));
+    std::vector<int32_t> ids;
+    const auto logs = Run(input, table, "", &ids);
+    ASSERT_EQ(size_t(std::count(ids.begin(), ids.end(), kStrNumSeparationsFails)), 1u);
+    const GrValue* names = nullptr;
+    for (const GrLoggedValues* values : logs)
+        if (const GrValue* v = values->GetValue(GName("InkNames"))) names = v;
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->GetString(), GString("Gold"));
 }
 
 TEST_F(PatternAndSoftMaskContent, RemovalsChangeTheCellsAndGroupsAndKeepTheLook) {
