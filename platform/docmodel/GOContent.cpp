@@ -116,6 +116,16 @@ GOContent::GOContent(const GOContent& o)
         copy->SetContent(this);
         fObjects.push_back(std::move(copy));
     }
+    for (const auto& form : o.fResourceForms) AddResourceForm(std::make_unique<GOForm>(*form));
+}
+
+GOForm* GOContent::AddResourceForm(std::unique_ptr<GOForm> form) {
+    if (!form) return nullptr;
+    GOForm* raw = form.get();
+    raw->GOContentObject::SetContent(this);
+    if (GOFormContent* content = raw->GetContent()) content->GOContentObject::SetContent(this);
+    fResourceForms.push_back(std::move(form));
+    return raw;
 }
 
 GOObjectType GOContent::GetClassType() {
@@ -134,6 +144,10 @@ void GOContent::Flatten(std::vector<GOContentObject*>& out) const {
         out.push_back(obj.get());
         if (auto* form = dynamic_cast<const GOForm*>(obj.get()))
             if (form->GetContent()) form->GetContent()->Flatten(out);
+    }
+    for (const auto& form : fResourceForms) {
+        out.push_back(form.get());
+        if (form->GetContent()) form->GetContent()->Flatten(out);
     }
     if (auto* page = dynamic_cast<const GOPageContent*>(this))
         for (size_t i = 0; i < page->GetAppearanceCount(); ++i) {

@@ -157,8 +157,9 @@ public:
     GOContentObject* GetObject(size_t index) const { return index < fObjects.size() ? fObjects[index].get() : nullptr; }
     long IndexOf(const GOContentObject* object) const;
     // The objects in the page-wide numbering: each object in order, and right after a form the
-    // objects of the form's content (recursively); for a page, then its annotation appearances
-    // in the same way. Findings name objects by this position.
+    // objects of the form's content (recursively); then the pattern cells and soft-mask groups
+    // of the content in the same way; for a page, then its annotation appearances in the same
+    // way. Findings name objects by this position.
     void Flatten(std::vector<GOContentObject*>& out) const;
 
     void Insert(size_t index, std::unique_ptr<GOContentObject> object);
@@ -174,6 +175,16 @@ public:
     // Puts a new object in the place of the one at index and hands the old one over.
     std::unique_ptr<GOContentObject> Replace(size_t index, std::unique_ptr<GOContentObject> object);
     void Clear();
+
+    // The cells of the tiling patterns and the groups of the soft masks the content paints
+    // with (GOForm::IsPatternCell, IsSoftMaskGroup), each read once for the content. They are
+    // part of the page-wide numbering (Flatten: after the content's own objects) but never of
+    // the content's stream; a changed one is written into its own stream.
+    size_t GetResourceFormCount() const { return fResourceForms.size(); }
+    GOForm* GetResourceForm(size_t index) const {
+        return index < fResourceForms.size() ? fResourceForms[index].get() : nullptr;
+    }
+    GOForm* AddResourceForm(std::unique_ptr<GOForm> form);
 
     // Whether the content differs from its stream and must be written.
     bool IsChanged() const { return fChanged; }
@@ -207,6 +218,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<GOContentObject>> fObjects;
+    std::vector<std::unique_ptr<GOForm>> fResourceForms;
     bool fChanged = false;
     QPDFObjectHandle fResources;
     GMatrix fToPage;

@@ -233,7 +233,64 @@ private:
     template <class T>
     T* PlaceElement(std::unique_ptr<T> e) {
         e->SetClipState(fCur.clip);
-        return Place(std::move(e));
+        T* placed = Place(std::move(e));
+        ReadPatternCells(*placed);
+        return placed;
+    }
+
+    // The cells of the tiling patterns an element paints with are read once for the content:
+    // with the state the content started with, in the pattern's space. Forms, shadings and
+    // images other than stencil masks do not paint with the current colour.
+    void ReadPatternCells(const GOElement& element) {
+        if (dynamic_cast<const GOForm*>(&element) || dynamic_cast<const GOShading*>(&element)) return;
+        if (auto* image = dynamic_cast<const GOImageInterface*>(&element); image && !image->IsImageMask()) return;
+        for (const GOColorSpec* color :
+             {&element.GetGraphicState().GetFillColor(), &element.GetGraphicState().GetStrokeColor()}) {
+            QPDFObjectHandle pattern = color->GetPattern();
+            if (!pattern.isInitialized() || !pattern.isStream()) continue;
+            QPDFObjectHandle type = pattern.getDict().getKey("/PatternType");
+            if (!type.isInteger() || type.getIntValue() != 1) continue;
+            ReadResourceForm(pattern, GOForm::ePatternCell, fContent.GetInitialState(),
+                             ResourceName("/Pattern", pattern));
+        }
+    }
+
+    // The group of a soft mask set by a graphic state parameter dictionary is read once for
+    // the content, in the coordinates in force when the mask is set, with the transparency
+    // parameters at their initial values (as the group is drawn).
+    void ReadSoftMaskGroup(const std::string& stateName) {
+        const GOTransparencyState& t = *fCur.gs.GetTransparencyState();
+        if (!t.HasSoftMask()) return;
+        QPDFObjectHandle group = t.softMask.getKey("/G");
+        if (!group.isStream()) return;
+        GOGraphicState state = fCur.gs;
+        GOTransparencyState& reset = state.EditTransparencyState();
+        reset.blendMode = "Normal";
+        reset.fillAlpha = reset.strokeAlpha = 1;
+        reset.softMask = QPDFObjectHandle();
+        ReadResourceForm(group, GOForm::eSoftMaskGroup, state, stateName);
+    }
+
+    void ReadResourceForm(QPDFObjectHandle stream, GOForm::Role role, GOGraphicState state, const std::string& name) {
+        if (!fResourceFormsRead.insert(stream.getObjGen()).second) return;
+        if (role == GOForm::ePatternCell) state.SetCTM(GMatrix());
+        auto form = std::make_unique<GOForm>(state, stream, name);
+        form->SetRole(role);
+        form->SetMarkedContentState(fMC);
+        GOForm* placed = fContent.AddResourceForm(std::move(form));
+        ReadForm(*placed);
+    }
+
+    // The name of an object in a category of the resources (empty when it has none).
+    std::string ResourceName(const char* category, QPDFObjectHandle object) {
+        if (!fResources.isDictionary() || !object.isIndirect()) return std::string();
+        QPDFObjectHandle names = fResources.getKey(category);
+        if (!names.isDictionary()) return std::string();
+        for (const std::string& key : names.getKeys()) {
+            QPDFObjectHandle value = names.getKey(key);
+            if (value.isIndirect() && value.getObjGen() == object.getObjGen()) return StripSlash(key);
+        }
+        return std::string();
     }
 
     // The abbreviations G, RGB and CMYK belong to inline images; for the colour operators
@@ -543,6 +600,7 @@ private:
                 auto cache = fInterp.fCache;
                 fCur.gs.ApplyExtGState(
                     dict, [cache](QPDFObjectHandle f) { return f.isDictionary() ? cache->GetFont(f) : nullptr; });
+                if (dict.getKey("/SMask").isDictionary()) ReadSoftMaskGroup(NameArg(0));
                 break;
             }
             case km:
@@ -875,6 +933,8 @@ private:
     bool fInInlineImage = false;
     std::vector<std::pair<std::string, QPDFObjectHandle>> fInlineEntries;
     std::string fInlineData;
+    // Pattern cells and soft-mask groups read for this content.
+    std::set<QPDFObjGen> fResourceFormsRead;
 };
 
 const GOContentStreamParser::Operands GOContentParser::kNoOperands;

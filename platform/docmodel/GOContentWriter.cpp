@@ -72,7 +72,8 @@ bool SameTransparency(const GOGraphicState& a, const GOGraphicState& b) {
     return ca.overprintFill == cb.overprintFill && ca.overprintStroke == cb.overprintStroke &&
            ca.overprintMode == cb.overprintMode && SameObject(ca.transfer, cb.transfer) &&
            SameObject(ca.blackGeneration, cb.blackGeneration) &&
-           SameObject(ca.undercolorRemoval, cb.undercolorRemoval) && SameObject(ca.halftone, cb.halftone);
+           SameObject(ca.undercolorRemoval, cb.undercolorRemoval) && SameObject(ca.halftone, cb.halftone) &&
+           SameObject(ca.halftoneOrigin, cb.halftoneOrigin) && ca.halftoneOriginIsHTO == cb.halftoneOriginIsHTO;
 }
 
 // Emits one content: tracks the state written so far and writes what each object needs.
@@ -80,8 +81,13 @@ class Emitter {
 public:
     Emitter(GOContentWriter& writer, const GOContent& content,
             std::function<std::string(const char*, QPDFObjectHandle, const std::string&)> name,
-            std::function<std::string(const GOGraphicState&, const GOGraphicState&)> extState)
-        : fContent(content), fName(std::move(name)), fExtState(std::move(extState)), fBase(content.GetInitialState()) {
+            std::function<std::string(const GOGraphicState&, const GOGraphicState&)> extState,
+            std::function<void(const char*, const std::string&)> use)
+        : fContent(content),
+          fName(std::move(name)),
+          fExtState(std::move(extState)),
+          fUse(std::move(use)),
+          fBase(content.GetInitialState()) {
         (void)writer;
         fBase.SetCTM(GMatrix());
         fCur = fBase;
@@ -316,6 +322,9 @@ private:
                     fOut += NameToken(mp->GetTag()) + " " +
                             (mp->GetProperties().isInitialized() ? mp->GetProperties().unparse() : "<<>>") + " DP\n";
             } else if (auto* raw = dynamic_cast<const GORawOperator*>(&obj)) {
+                // An operator the reader does not know may name a resource of any category.
+                for (auto o : raw->GetOperands())
+                    if (o.isName()) fUse(nullptr, o.getName().substr(1));
                 for (auto o : raw->GetOperands()) fOut += o.unparse() + " ";
                 fOut += raw->GetOperator() + "\n";
             }
@@ -360,6 +369,8 @@ private:
                         ii->GetColorSpace()->GetType() != GOColorSpaceResource::eIndexed)
                         v = QPDFObjectHandle::newName(
                             "/" + fName("/ColorSpace", ii->GetColorSpace()->GetObject(), v.getName().substr(1)));
+                    else if ((entry.first == "CS" || entry.first == "ColorSpace") && v.isName())
+                        fUse("/ColorSpace", v.getName().substr(1));
                     fOut += NameToken(entry.first) + " " + v.unparse() + "\n";
                 }
                 fOut += "ID ";
@@ -389,6 +400,7 @@ private:
     const GOContent& fContent;
     std::function<std::string(const char*, QPDFObjectHandle, const std::string&)> fName;
     std::function<std::string(const GOGraphicState&, const GOGraphicState&)> fExtState;
+    std::function<void(const char*, const std::string&)> fUse;
     GOGraphicState fBase, fCur;
     std::string fOut;
     bool fGroupOpen = false;
@@ -432,10 +444,11 @@ std::string GOContentWriter::Name(const char* category, QPDFObjectHandle object,
     std::pair<std::string, QPDFObjGen> key(category, object.isIndirect() ? object.getObjGen() : QPDFObjGen());
     if (object.isIndirect()) {
         const auto it = fNamed.find(key);
-        if (it != fNamed.end()) return it->second;
+        if (it != fNamed.end()) return it->second;  // recorded as used when it was named
     }
     const std::string name = FindOrAddName(category, object, preferred);
     if (object.isIndirect()) fNamed[key] = name;
+    fUsed.emplace(category, name);
     return name;
 }
 
@@ -450,6 +463,12 @@ std::string GOContentWriter::FindOrAddName(const char* category, QPDFObjectHandl
     if (cat.hasKey("/" + pref) && SameObject(cat.getKey("/" + pref), object)) return pref;
     for (const auto& key : cat.getKeys())
         if (SameObject(cat.getKey(key), object)) return key.substr(1);
+    // A category dictionary of its own may be shared with other resources: a new name goes
+    // into a copy.
+    if (cat.isIndirect()) {
+        cat = cat.shallowCopy();
+        fResources.replaceKey(category, cat);
+    }
     std::string name = pref;
     if (cat.hasKey("/" + name)) {
         int& n = fCounters[std::string(category) + pref];
@@ -490,6 +509,10 @@ std::string GOContentWriter::Write(const GOContent& content) {
             device("/BG2", bg, p.blackGeneration);
             device("/UCR2", ucr, p.undercolorRemoval);
             device("/HT", ht, p.halftone);
+            // The halftone origin is written where it is set, under the key it was read from
+            // (no value stands for the device's own origin).
+            if (c.halftoneOrigin.isInitialized() && !c.halftoneOrigin.isNull())
+                d.replaceKey(c.halftoneOriginIsHTO ? "/HTO" : "/HTP", Own(c.halftoneOrigin));
             const std::string text = d.unparse();
             auto it = fGeneratedStates.find(text);
             if (it != fGeneratedStates.end()) return it->second;
@@ -499,7 +522,13 @@ std::string GOContentWriter::Write(const GOContent& content) {
         };
         Emitter emitter(
             *this, content, [this](const char* c, QPDFObjectHandle o, const std::string& p) { return Name(c, o, p); },
-            extState);
+            extState,
+            [this](const char* category, const std::string& name) {
+                if (category)
+                    fUsed.emplace(category, name);
+                else
+                    fUsedAnywhere.insert(name);
+            });
         return emitter.Run();
     } catch (const GException&) {
         throw;
@@ -513,7 +542,82 @@ bool GOContentWriter::HasChanges(const GOContent& content) {
     for (size_t i = 0; i < content.GetCount(); ++i)
         if (auto* f = dynamic_cast<const GOForm*>(content.GetObject(i)))
             if (f->GetContent() && HasChanges(*f->GetContent())) return true;
+    for (size_t i = 0; i < content.GetResourceFormCount(); ++i) {
+        const GOForm* f = content.GetResourceForm(i);
+        if (f->GetContent() && HasChanges(*f->GetContent())) return true;
+    }
     return false;
+}
+
+void GOContentWriter::SaveResourceForms(GOContent& content) {
+    for (size_t i = 0; i < content.GetCount(); ++i)
+        if (auto* f = dynamic_cast<GOForm*>(content.GetObject(i)))
+            if (f->GetContent()) SaveResourceForms(*f->GetContent());
+    for (size_t i = 0; i < content.GetResourceFormCount(); ++i) {
+        GOForm* f = content.GetResourceForm(i);
+        if (!f->GetContent()) continue;
+        // Cells and groups inside it first: it is written only when its own content changed.
+        SaveResourceForms(*f->GetContent());
+        if (HasChanges(*f->GetContent())) SaveForm(*f, content.GetResources());
+    }
+}
+
+namespace {
+// Whether a stream draws with the resources of the content that uses it (it has none of its own).
+bool InheritsResources(QPDFObjectHandle stream) {
+    return stream.isStream() && !stream.getDict().getKey("/Resources").isDictionary();
+}
+
+bool DrawsWithInheritedResources(const GOContent& content, QPDFObjectHandle resources) {
+    for (size_t i = 0; i < content.GetCount(); ++i)
+        if (auto* f = dynamic_cast<const GOForm*>(content.GetObject(i)))
+            if (InheritsResources(f->GetStream())) return true;
+    for (size_t i = 0; i < content.GetResourceFormCount(); ++i)
+        if (InheritsResources(content.GetResourceForm(i)->GetStream())) return true;
+    QPDFObjectHandle fonts = resources.getKey("/Font");
+    if (fonts.isDictionary())
+        for (const std::string& key : fonts.getKeys()) {
+            QPDFObjectHandle font = fonts.getKey(key);
+            if (font.isDictionary() && font.getKey("/Subtype").isNameAndEquals("/Type3") &&
+                !font.getKey("/Resources").isDictionary())
+                return true;
+        }
+    return false;
+}
+}  // namespace
+
+QPDFObjectHandle GOContentWriter::DropUnusedResources(const GOContent& content, QPDFObjectHandle holder,
+                                                      const GOContentWriter& writer) {
+    QPDFObjectHandle resources = holder.getKey("/Resources");
+    if (!resources.isDictionary() || !content.GetDamage().empty()) return resources;
+    if (DrawsWithInheritedResources(content, resources)) return resources;
+    static const char* const kCategories[] = {"/ExtGState", "/ColorSpace", "/Pattern",   "/Shading",
+                                              "/XObject",   "/Font",       "/Properties"};
+    std::map<std::string, std::vector<std::string>> unused;
+    for (const char* category : kCategories) {
+        QPDFObjectHandle names = resources.getKey(category);
+        if (!names.isDictionary()) continue;
+        for (const std::string& key : names.getKeys()) {
+            const std::string name = key.substr(1);
+            if (!writer.fUsed.count(std::make_pair(std::string(category), name)) && !writer.fUsedAnywhere.count(name))
+                unused[category].push_back(key);
+        }
+    }
+    if (unused.empty()) return resources;
+    // Copy on write: a dictionary of resources, or of one category, may be shared.
+    if (resources.isIndirect()) {
+        resources = resources.shallowCopy();
+        holder.replaceKey("/Resources", resources);
+    }
+    for (const auto& [category, keys] : unused) {
+        QPDFObjectHandle names = resources.getKey(category);
+        if (names.isIndirect()) {
+            names = names.shallowCopy();
+            resources.replaceKey(category, names);
+        }
+        for (const std::string& key : keys) names.removeKey(key);
+    }
+    return resources;
 }
 
 bool GOContentWriter::HasAppearanceChanges(const GOPageContent& content) {
@@ -528,20 +632,25 @@ void GOContentWriter::SavePage(GOPageContent& content, bool force) {
     // Annotation appearances are streams of their own: each is written when it changed,
     // never into the page's content (with the resources it was read with, so that names
     // taken from the form's default resources stay valid).
+    // Pattern cells and soft-mask groups are streams of their own too.
     for (size_t i = 0; i < content.GetAppearanceCount(); ++i) {
         GOForm* f = content.GetAppearance(i);
-        if (f->GetContent() && HasChanges(*f->GetContent())) SaveForm(*f, f->GetContent()->GetResources());
+        if (!f->GetContent()) continue;
+        SaveResourceForms(*f->GetContent());
+        if (HasChanges(*f->GetContent())) SaveForm(*f, f->GetContent()->GetResources());
     }
+    SaveResourceForms(content);
     // Forms (also nested ones) may have changed on their own.
     if (!force && !HasChanges(content)) return;
     QPDFObjectHandle page = content.GetPage();
     QPDF* owner = page.getOwningQPDF();
     if (!owner) throw GOContentError(kGOErrContentWrite, "page of no document");
     try {
-        // The page gets resources of its own, so that new names do not reach other pages.
+        // The page gets resources of its own (also when it shares a dictionary with other
+        // pages), so that new names do not reach other pages and unused ones can go.
         QPDFObjectHandle resources = page.getKey("/Resources");
-        if (!resources.isDictionary()) {
-            QPDFObjectHandle inherited = content.GetResources();
+        if (!resources.isDictionary() || resources.isIndirect()) {
+            QPDFObjectHandle inherited = resources.isDictionary() ? resources : content.GetResources();
             resources = inherited.isDictionary() ? inherited.shallowCopy() : QPDFObjectHandle::newDictionary();
             page.replaceKey("/Resources", resources);
         }
@@ -549,6 +658,7 @@ void GOContentWriter::SavePage(GOPageContent& content, bool force) {
         GOContentWriter writer(*owner, resources);
         const std::string data = writer.Write(content);
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(owner, data));
+        content.SetResources(DropUnusedResources(content, page, writer));
         GOMarkChanged(owner);
         content.SetChanged(false);
     } catch (const GException&) {
@@ -561,6 +671,7 @@ void GOContentWriter::SavePage(GOPageContent& content, bool force) {
 void GOContentWriter::SaveForm(GOForm& form, QPDFObjectHandle parentResources) {
     GOFormContent* content = form.GetContent();
     if (!content) return;
+    SaveResourceForms(*content);
     QPDFObjectHandle stream = form.GetStream();
     QPDF* owner = stream.getOwningQPDF();
     if (!owner) throw GOContentError(kGOErrContentWrite, "form of no document");
@@ -576,6 +687,7 @@ void GOContentWriter::SaveForm(GOForm& form, QPDFObjectHandle parentResources) {
         GOContentWriter writer(*owner, resources);
         const std::string data = writer.Write(*content);
         stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        content->SetResources(DropUnusedResources(*content, dict, writer));
         GOMarkChanged(owner);
         content->SetChanged(false);
     } catch (const GException&) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include <qpdf/QPDF.hh>
@@ -29,12 +30,24 @@ public:
     static void SavePage(GOPageContent& content, bool force = false);
     // Writes a form's content into its stream.
     static void SaveForm(GOForm& form, QPDFObjectHandle parentResources);
-    // Whether the content, or the content of a form in it (at any depth), must be written.
+    // Whether the content, or the content of a form, pattern cell or soft-mask group in it (at
+    // any depth), must be written.
     static bool HasChanges(const GOContent& content);
+    // Writes the changed pattern cells and soft-mask groups of a content and of the forms in
+    // it (at any depth) into their own streams.
+    static void SaveResourceForms(GOContent& content);
     // Whether an annotation appearance of the page must be written.
     static bool HasAppearanceChanges(const GOPageContent& content);
 
 private:
+    // Takes the entries the written content does not name out of the resource categories it
+    // uses (a shared dictionary is copied first, so that other pages and forms keep theirs).
+    // Nothing goes when the content is not read completely or when other streams use these
+    // resources by inheritance (forms, patterns, soft masks or Type 3 fonts without resources
+    // of their own).
+    // Gives the resources the content has now.
+    static QPDFObjectHandle DropUnusedResources(const GOContent& content, QPDFObjectHandle holder,
+                                                const GOContentWriter& writer);
     std::string Name(const char* category, QPDFObjectHandle object, const std::string& preferred);
     std::string FindOrAddName(const char* category, QPDFObjectHandle object, const std::string& preferred);
     // The object usable in this document: objects of other documents are copied in.
@@ -46,4 +59,6 @@ private:
     std::map<std::string, int> fCounters;
     std::map<std::string, std::string> fGeneratedStates;               // ExtGState text -> name
     std::map<std::pair<std::string, QPDFObjGen>, std::string> fNamed;  // indirect objects named so far
+    std::set<std::pair<std::string, std::string>> fUsed;               // (category, name) the text names
+    std::set<std::string> fUsedAnywhere;  // names of operands the writer does not know the category of
 };

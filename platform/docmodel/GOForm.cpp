@@ -14,6 +14,7 @@ GOForm::GOForm(const GOForm& o)
       fStream(o.fStream),
       fName(o.fName),
       fRecursive(o.fRecursive),
+      fRole(o.fRole),
       fAnnotation(o.fAnnotation),
       fAnnotationIndex(o.fAnnotationIndex) {
     if (o.fContent) {

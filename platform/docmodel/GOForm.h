@@ -6,9 +6,14 @@
 
 #include "GOContent.h"
 
-// A form XObject drawn with Do, with its content as drawn at this place.
+// A form XObject drawn with Do, with its content as drawn at this place. The same model
+// holds the other content streams that a content paints with: the cell of a tiling pattern
+// and the group of a soft mask (GetRole); those are no objects of the content (no Do draws
+// them) but are kept with it (GOContent::GetResourceForm).
 class GOForm : public GOElement {
 public:
+    enum Role { eXObject = 0, ePatternCell = 1, eSoftMaskGroup = 2 };
+
     GOForm(const GOGraphicState& state, QPDFObjectHandle stream, const std::string& resourceName);
     GOForm(const GOForm& o);
     // A new, empty form XObject in a document, with its bounding box and an empty content to fill.
@@ -41,6 +46,13 @@ public:
     bool IsRecursive() const { return fRecursive; }
     void SetRecursive(bool r) { fRecursive = r; }
 
+    // What the stream is: a form XObject, a tiling pattern (its /Matrix is the pattern
+    // matrix) or the group of a soft mask (a transparency group that must stay one).
+    Role GetRole() const { return fRole; }
+    void SetRole(Role role) { fRole = role; }
+    bool IsPatternCell() const { return fRole == ePatternCell; }
+    bool IsSoftMaskGroup() const { return fRole == eSoftMaskGroup; }
+
     // For the normal appearance of an annotation, drawn where the annotation is: the
     // annotation's dictionary and its index among the page's annotations (null and -1 for
     // forms of a content stream).
@@ -61,6 +73,7 @@ private:
     std::string fName;
     std::unique_ptr<GOFormContent> fContent;
     bool fRecursive = false;
+    Role fRole = eXObject;
     mutable QPDFObjectHandle fAnnotation;
     long fAnnotationIndex = -1;
 };

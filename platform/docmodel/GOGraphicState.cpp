@@ -102,6 +102,7 @@ void GOGraphicState::ApplyExtGState(
         device("/UCR2", "/UCR", c.undercolorRemoval);
         device("/HT", nullptr, c.halftone);
         device("/HTO", "/HTP", c.halftoneOrigin);
+        if (dict.hasKey("/HTO") || dict.hasKey("/HTP")) c.halftoneOriginIsHTO = dict.hasKey("/HTO");
     }
     // Transparency.
     if (dict.hasKey("/BM") || dict.hasKey("/CA") || dict.hasKey("/ca") || dict.hasKey("/SMask") ||

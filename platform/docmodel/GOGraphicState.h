@@ -22,6 +22,8 @@ struct GOColorState {
     // the graphic state parameter dictionaries in effect (null when none was set; the names
     // /Default and /Identity stand for the device's own).
     mutable QPDFObjectHandle transfer, blackGeneration, undercolorRemoval, halftone, halftoneOrigin;
+    // The origin was set with /HTO (else /HTP); it is written back under the same key.
+    bool halftoneOriginIsHTO = false;
 };
 
 // Line part: width, cap, join, miter limit, dash, flatness, stroke adjustment.

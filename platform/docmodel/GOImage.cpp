@@ -125,3 +125,26 @@ GOInlineImage::GOInlineImage(const GOGraphicState& state, std::vector<std::pair<
     fDict = QPDFObjectHandle::newDictionary();
     for (auto& e : fEntries) fDict.replaceKey("/" + ExpandKey(StripSlash(e.first)), ExpandValue(e.second));
 }
+
+void GOInlineImage::SetEntry(const std::string& key, QPDFObjectHandle value) {
+    const bool remove = !value.isInitialized() || value.isNull();
+    const std::string full = ExpandKey(key);
+    bool found = false;
+    for (auto it = fEntries.begin(); it != fEntries.end();) {
+        if (ExpandKey(StripSlash(it->first)) != full) {
+            ++it;
+            continue;
+        }
+        if (remove || found) {
+            it = fEntries.erase(it);
+            continue;
+        }
+        it->second = value;
+        found = true;
+        ++it;
+    }
+    if (!remove && !found) fEntries.emplace_back(key, value);
+    fDict = QPDFObjectHandle::newDictionary();
+    for (auto& e : fEntries) fDict.replaceKey("/" + ExpandKey(StripSlash(e.first)), ExpandValue(e.second));
+    Changed();
+}

@@ -83,6 +83,9 @@ public:
     // Entries as written (abbreviated keys kept), for writing back.
     const std::vector<std::pair<std::string, QPDFObjectHandle>>& GetEntries() const { return fEntries; }
     const std::string& GetData() const { return fData; }
+    // Sets an entry of the image dictionary (a key as written, without abbreviation), or
+    // removes it with an uninitialised or null value; the content must then be written again.
+    void SetEntry(const std::string& key, QPDFObjectHandle value);
 
 private:
     std::vector<std::pair<std::string, QPDFObjectHandle>> fEntries;

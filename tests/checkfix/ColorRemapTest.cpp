@@ -532,7 +532,8 @@ TEST_F(ColorRemap, ShadingsAndPatternsAreRemapped) {
         PageColors after;
         size_t failures = 0;
         const std::string out = ::testing::TempDir() + "remap-shadings-" + t.name + ".pdf";
-        EXPECT_EQ(RunRemap(entries, out, after, GOVChangeColorRemap::kConvertContentAndImages, &failures), 3u);
+        // The axial shading, the pattern of the axial shading, and the two paths of the tile's cell.
+        EXPECT_EQ(RunRemap(entries, out, after, GOVChangeColorRemap::kConvertContentAndImages, &failures), 4u);
         EXPECT_EQ(failures, 1u);  // the mesh
 
         GODocument doc{GPathName(out)};

@@ -261,7 +261,7 @@ QPDF* GOVChangeColorRemap::OwnerOf(QPDFObjectHandle object) const {
     return document ? &document->GetGADoc().GetQPDF() : nullptr;
 }
 
-void GOVChangeColorRemap::RemapPattern(const GOColorSpec& color, ChangedSpaces& changed) {
+void GOVChangeColorRemap::RemapPattern(const GOElement& element, const GOColorSpec& color, ChangedSpaces& changed) {
     QPDFObjectHandle pattern = color.GetPattern();
     if (!pattern.isInitialized() || pattern.isNull()) return;
     QPDFObjectHandle shading = color.GetPatternShading();
@@ -270,11 +270,23 @@ void GOVChangeColorRemap::RemapPattern(const GOColorSpec& color, ChangedSpaces& 
         return;
     }
     // A coloured tiling pattern has a content of its own; an uncoloured one takes its colour
-    // from where it is used.
+    // from where it is used. A cell read with the page's content is visited as objects of its
+    // own (and written back with the page).
     if (!pattern.isStream() || !pattern.getDict().getKey("/PaintType").isInteger() ||
-        pattern.getDict().getKey("/PaintType").getIntValue() != 1)
+        pattern.getDict().getKey("/PaintType").getIntValue() != 1 || CellReadWithContent(element, pattern))
         return;
     RemapContentStream(pattern, changed);
+}
+
+bool GOVChangeColorRemap::CellReadWithContent(const GOElement& element, QPDFObjectHandle pattern) {
+    const GOContent* content = element.GetParentContent();
+    for (size_t i = 0; content && i < content->GetResourceFormCount(); ++i) {
+        const GOForm* cell = content->GetResourceForm(i);
+        if (cell->IsPatternCell() && !cell->IsRecursive() && cell->GetContent() &&
+            cell->GetStream().getObjGen() == pattern.getObjGen())
+            return true;
+    }
+    return false;
 }
 
 void GOVChangeColorRemap::RemapContentStream(QPDFObjectHandle stream, ChangedSpaces& changed) {
@@ -383,8 +395,8 @@ void GOVChangeColorRemap::RemapElement(GOElement& element, ChangedSpaces& change
             return false;
         }
     };
-    if (fill) RemapPattern(state.GetFillColor(), changed);
-    if (stroke) RemapPattern(state.GetStrokeColor(), changed);
+    if (fill) RemapPattern(element, state.GetFillColor(), changed);
+    if (stroke) RemapPattern(element, state.GetStrokeColor(), changed);
     GOColorSpec newFill, newStroke;
     const bool fillChanged = remap(state.GetFillColor(), fill, newFill);
     const bool strokeChanged = remap(state.GetStrokeColor(), stroke, newStroke);

@@ -89,7 +89,9 @@ private:
     void RemapElement(GOElement& element, ChangedSpaces& changed);
     void RemapImage(GOImageXObject& image, ChangedSpaces& changed);
     // Shading and coloured tiling patterns of a colour the object paints with.
-    void RemapPattern(const GOColorSpec& color, ChangedSpaces& changed);
+    void RemapPattern(const GOElement& element, const GOColorSpec& color, ChangedSpaces& changed);
+    // Whether the content of the element holds the pattern's cell as read with it.
+    static bool CellReadWithContent(const GOElement& element, QPDFObjectHandle pattern);
     // A content of its own (appearance stream, tiling pattern), read, remapped and written.
     void RemapContentStream(QPDFObjectHandle stream, ChangedSpaces& changed);
     // A shading's colour space and function (sampled anew in the target space).

@@ -159,15 +159,21 @@ void GOVChangeRenderingIntent::Visit(GOContentObject& object) {
         const bool ownWrong = ownIntent && (name.empty() || !dict.getKey("/Intent").isName() ||
                                             dict.getKey("/Intent").getName() != "/" + name);
         if (ownWrong) {
-            if (!dynamic_cast<GOImageXObject*>(image)) {
+            const QPDFObjectHandle intent = name.empty() ? QPDFObjectHandle() : QPDFObjectHandle::newName("/" + name);
+            if (auto* inlineImage = dynamic_cast<GOInlineImage*>(image)) {
+                // The content is written anew with the changed image dictionary.
+                inlineImage->SetEntry("Intent", intent);
+                if (GOVRunScope* scope = GetRunScope()) scope->MarkChanged();
+            } else if (dynamic_cast<GOImageXObject*>(image)) {
+                if (intent.isInitialized())
+                    dict.replaceKey("/Intent", intent);
+                else
+                    dict.removeKey("/Intent");
+                GOMarkChanged(dict);
+            } else {
                 GOVLogFixFailure(*this, fFailure, kStrIntentNotChanged, IntentValues(before));
                 return;
             }
-            if (name.empty())
-                dict.removeKey("/Intent");
-            else
-                dict.replaceKey("/Intent", QPDFObjectHandle::newName("/" + name));
-            GOMarkChanged(dict);
             changed = true;
         }
     }

@@ -107,10 +107,10 @@ private:
 
 // Gives the selected paths, texts, images and shadings the rendering intent of the name:
 // the graphic state's intent (written as an ri operator when the content is written back)
-// and, for image XObjects that carry their own /Intent, that entry. An empty name clears
-// the intent: the graphic state falls back to RelativeColorimetric and images lose their
-// /Intent. Each changed object is logged with "RenderingIntent", the intent it had; an
-// inline image with an /Intent of its own cannot be changed in place and is a failure.
+// and, for images that carry their own /Intent, that entry (an inline image's dictionary is
+// written anew with the content). An empty name clears the intent: the graphic state falls
+// back to RelativeColorimetric and images lose their /Intent. Each changed object is logged
+// with "RenderingIntent", the intent it had.
 class GOVChangeRenderingIntent : public GOVDefaultChange {
 public:
     explicit GOVChangeRenderingIntent(const GBuffer& name = GBuffer::cEmptyBuffer);

@@ -231,8 +231,9 @@ bool GOVChangeRemoveTrans::Remove(GOContentObject& object, std::string& what) {
         changed = true;
     }
     // A selected form that is a transparency group (the selection reaches the forms that hold
-    // what it selected) stops being one once what it holds is opaque.
-    if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup()) {
+    // what it selected) stops being one once what it holds is opaque. The group of a soft mask
+    // stays one: a mask is drawn from a group (the objects it masks lose the mask instead).
+    if (auto* form = dynamic_cast<GOForm*>(&object); form && form->IsTransparencyGroup() && !form->IsSoftMaskGroup()) {
         QPDFObjectHandle dict = form->GetStream().getDict();
         dict.removeKey("/Group");
         if (QPDF* owner = dict.getOwningQPDF()) GADoc::FromQPDF(owner).SetDirty();

@@ -253,10 +253,11 @@ TEST_F(TextItems, BlackTextThatKnocksOutIsFoundAndTheFixMakesItOverprint) {
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(CountFindings(RunItemProfile(checking, output), kStrBlackKnocksOut), 0u);
     // The fixed text has a graphic state that overprints its fill with overprint mode 1, and
-    // its grey became K-only CMYK; the large text still knocks out.
+    // its grey became K-only CMYK; the large text still knocks out. Both overprinting texts
+    // share the state the rewritten content names; the dictionaries it no longer names are gone.
     const std::multiset<std::string> entries = OverprintEntries(output);
-    EXPECT_GE(entries.count("op=true"), 2u);
-    EXPECT_GE(entries.count("OPM=1"), 2u);
+    EXPECT_EQ(entries.count("op=true"), 1u);
+    EXPECT_EQ(entries.count("OPM=1"), 1u);
     EXPECT_EQ(CountFindings(RunItemProfile(anySize, output), kStrBlackKnocksOut), 1u);
     EXPECT_EQ(Tool("pdftotext", output), Tool("pdftotext", input));
     EXPECT_EQ(Render(output), Render(input));

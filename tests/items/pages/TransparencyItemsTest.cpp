@@ -289,7 +289,7 @@ TEST_F(TransparencyItems, RemovingTransparencyMakesTheObjectsOpaque) {
     // The image lost its soft mask; the form is no transparency group any more.
     for (const auto& entry : PdfImagesList(output)) EXPECT_NE(entry.type, "smask");
     // The graphic states the rewritten content of page 1 names are opaque (the dictionaries
-    // it named before stay in the resources, unused).
+    // it named before are no longer in its resources).
     const std::string qdf = TempPath("opaque-qdf.pdf");
     ASSERT_EQ(
         RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(output) + " " + ShellQuote(qdf)).exitCode,
