@@ -59,8 +59,8 @@ void GOVCheckOverprint::Visit(GOContentObject& object) {
 
 const GOVSettingsTable* GOVCheckOverprint::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVCheckOverprint::fPurpose>(kKeyA, "Purpose", GOVSetting::kNotReadBack),
-        GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType", GOVSetting::kNotReadBack),
+        GOVField<&GOVCheckOverprint::fPurpose>(kKeyA, "Purpose"),
+        GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType"),
         GOVField<&GOVCheckOverprint::fObjectTypes>(kKeyC, nullptr),
     };
     return &table;
@@ -115,8 +115,8 @@ long GOVChangeOverprint::Change(GOTextBase& text) {
 
 const GOVSettingsTable* GOVChangeOverprint::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill", GOVSetting::kNotReadBack),
-        GOVField<&GOVChangeOverprint::fStroke>(kKeyB, "Stroke", GOVSetting::kNotReadBack),
+        GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill"),
+        GOVField<&GOVChangeOverprint::fStroke>(kKeyB, "Stroke"),
         GOVField<&GOVChangeOverprint::fPurpose>(kKeyC, nullptr),
     };
     return &table;
@@ -136,8 +136,8 @@ bool GOVSelectByOverprint::Select(GOContentObject& object) {
 
 const GOVSettingsTable* GOVSelectByOverprint::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVSelectByOverprint::fFill>(kKeyA, "Fill", GOVSetting::kNotReadBack),
-        GOVField<&GOVSelectByOverprint::fStroke>(kKeyB, "Stroke", GOVSetting::kNotReadBack),
+        GOVField<&GOVSelectByOverprint::fFill>(kKeyA, "Fill"),
+        GOVField<&GOVSelectByOverprint::fStroke>(kKeyB, "Stroke"),
     };
     return &table;
 }
