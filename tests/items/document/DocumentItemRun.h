@@ -16,6 +16,7 @@
 #include "GpetItemIdentities.h"
 #include "GpetProfileCompiler.h"
 #include "GpetProfileItem.h"
+#include "GpetProfileItemManager.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 
@@ -43,6 +44,14 @@ public:
     void DescribeSettings(GpetItemSummary&) override {}
 };
 
+// An item of the type from the current item manager, with its defaults and the parameters.
+inline std::unique_ptr<GpetProfileItem> ItemOfType(long type,
+                                                   const std::vector<std::pair<long, GValue>>& parameters = {}) {
+    std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
+    for (const auto& p : parameters) item->SetParameter(p.first, p.second);
+    return item;
+}
+
 // A version-3 profile made of real items, each stored in its category.
 class ItemTestProfile {
 public:
@@ -68,12 +77,10 @@ private:
     GmProfile fProfile;
 };
 
-// Compiles the profile, runs it over the file and, when output is given, saves there.
-// Returns the message ids of the findings in logging order.
-inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::string& path,
-                                           const std::string& output = std::string()) {
-    GOVTable table;
-    if (BuildVisitorTable(table, &profile.Get(), nullptr, nullptr) != 0) return {-1};
+// Runs the table over the file and, when output is given, saves there. Returns the message
+// ids of the findings in logging order.
+inline std::vector<int32_t> RunItemTable(GOVTable& table, const std::string& path,
+                                         const std::string& output = std::string()) {
     GODocument document{GPathName(path)};
     GrReportDatabase database;
     {
@@ -86,6 +93,14 @@ inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::
     for (size_t i = 0; i < database.GetNumLogs(); ++i)
         ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
     return ids;
+}
+
+// Compiles the profile and runs it as RunItemTable does; {-1} when it does not compile.
+inline std::vector<int32_t> RunItemProfile(ItemTestProfile& profile, const std::string& path,
+                                           const std::string& output = std::string()) {
+    GOVTable table;
+    if (BuildVisitorTable(table, &profile.Get(), nullptr, nullptr) != 0) return {-1};
+    return RunItemTable(table, path, output);
 }
 
 inline size_t CountFindings(const std::vector<int32_t>& ids, int32_t id) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <zlib.h>
 
+#include "DocumentItemRun.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -193,17 +194,7 @@ std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path,
                              const std::string& saveTo = std::string()) {
     GOVTable table;
     table.Append(VisitorListRelease(list));
-    GODocument doc{GPathName(path)};
-    GrReportDatabase db;
-    {
-        GOVDocModelAccess access(doc);
-        GOVRun r(table, access, GOVScope(), &db);
-        r.Execute();
-    }
-    if (!saveTo.empty()) doc.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(saveTo)));
-    std::vector<int32_t> ids;
-    for (size_t i = 0; i < db.GetNumLogs(); ++i) ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
-    return ids;
+    return RunItemTable(table, path, saveTo);
 }
 
 TEST_F(ImageResolutionItem, FixOnARealFileBringsImagesToTheTargetAndPassesTheCheck) {
