@@ -69,13 +69,10 @@ const GOVSettingsTable* GOVCheckOverprint::GetSettingsTable() const {
 // GOVChangeOverprint ------------------------------------------------------------------------
 
 GOVChangeOverprint::GOVChangeOverprint(long fillRequest, long strokeRequest, long purpose)
-    : GOVDefaultChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint),
+    : GOVDefaultChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint, kGOVFixFindings),
       fFill(fillRequest),
       fStroke(strokeRequest),
-      fPurpose(purpose) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fPurpose(purpose) {}
 
 void GOVChangeOverprint::LogConfiguration() {
     NewLoggingConfiguration(kStrOverprintChanged);
@@ -145,10 +142,9 @@ const GOVSettingsTable* GOVSelectByOverprint::GetSettingsTable() const {
 // GOVChangeOptOnAllSeps ---------------------------------------------------------------------
 
 GOVChangeOptOnAllSeps::GOVChangeOptOnAllSeps(bool fill, bool stroke)
-    : GOVDefaultChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps), fFill(fill), fStroke(stroke) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps, kGOVFixFindings),
+      fFill(fill),
+      fStroke(stroke) {}
 
 void GOVChangeOptOnAllSeps::LogConfiguration() {
     NewLoggingConfiguration(kStrOverprintOnAllSeparations);
