@@ -41,6 +41,12 @@ enum GpetSelectionGroup : long {
 // parameter keys, its ICC profiles by key, the variables bound to its parameters, the
 // overrides of its report messages and the restriction it belongs to; it writes and reads
 // the item dictionary's common keys (see Save) and leaves its own keys to the subclass.
+//
+// A new item: one of a family (GpetColorKindItem, GpetDocumentInfoItem, GpetOtherObjectsItem,
+// GpetSecurityPermissionItem ...) derives from the family base, passes its Traits row (type id,
+// ids, keys) and declares only what differs; an item of its own constructs GpetProfileItem(kTypeID),
+// which takes title, description and flags from the item table, and lists its parameters once in
+// Parameters().
 class GpetProfileItem : public GOVisitorIdentity {
 public:
     GpetProfileItem(long typeId, long titleStringId, long descriptionStringId, bool hasFix, bool flagB);

@@ -33,6 +33,13 @@ enum : long {
     kTextRemove = 28014,
     kTextMove = 28015,
 };
+// Summary lines of the text-type settings: the type flags with the line each adds, the region
+// check and its side (0, 1), and the fixes; the removal line serves the other type too.
+const std::pair<long, int32_t> kTextTypeLines[] = {{kNotes, 202611}, {kComments, 202612}, {kFreeText, 202614}};
+constexpr int32_t kSumInRegion = 202615;
+constexpr int32_t kSumAnnotationSide[] = {202616, 202617};
+constexpr int32_t kSumRemove = 202650;
+constexpr int32_t kSumTextMove = 202651;
 // Other type: the flags with their type bits, in the order the mask is built.
 const std::pair<long, long> kOtherFlags[] = {
     {28006, kGOVAnnotScreen | kGOVAnnotLink | kGOVAnnotMovie},
@@ -50,6 +57,7 @@ constexpr long kOtherRemove = 28016;
 enum : long { kPrintReported = 0, kPrintFixOn = 1, kPrintFixKind = 2, kLinkRemove = 3 };
 constexpr long kExternalLinks = 7;
 constexpr long kExternalLinkContext = 4308230;
+constexpr int32_t kSumLinkRemove = 202658;  // the fix line of kLinkRemove
 // Printable area.
 enum : long { kAreaFixOn = 30039, kAreaFixKind = 30040 };
 // Every annotation type but form fields.
@@ -187,21 +195,19 @@ long GpetAnnotationsTextType::ImportFromLegacyProfile(GmProfile& profile) {
 
 void GpetAnnotationsTextType::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202610));
-    if (GetBoolParameter(kNotes)) summary.checkLines.Add(GLngString(202611));
-    if (GetBoolParameter(kComments)) summary.checkLines.Add(GLngString(202612));
-    if (GetBoolParameter(kFreeText)) summary.checkLines.Add(GLngString(202614));
+    for (const auto& line : kTextTypeLines)
+        if (GetBoolParameter(line.first)) summary.checkLines.Add(GLngString(line.second));
     const long side = GetLongParameter(kAnnotationSide);
     const GLngString region = GetRegionRelationText(GetRegionCode());
     if (GetBoolParameter(kInRegion)) {
-        summary.checkLines.Add(GLngString(202615));
-        if (side == 0) summary.checkLines.Add(GLngString(202616));
-        if (side == 1) summary.checkLines.Add(GLngString(202617));
+        summary.checkLines.Add(GLngString(kSumInRegion));
+        if (side == 0 || side == 1) summary.checkLines.Add(GLngString(kSumAnnotationSide[side]));
         summary.checkLines.Add(region);
     }
-    if (GetBoolParameter(kTextRemove)) summary.fixLines.Add(GLngString(202650));
+    if (GetBoolParameter(kTextRemove)) summary.fixLines.Add(GLngString(kSumRemove));
     if (GetBoolParameter(kTextMove) && GetBoolParameter(kInRegion)) {
-        GLngString line(202651);
-        const GLngString opposite = side == 0 ? GLngString(202617) : side == 1 ? GLngString(202616) : GLngString();
+        GLngString line(kSumTextMove);
+        const GLngString opposite = side == 0 || side == 1 ? GLngString(kSumAnnotationSide[1 - side]) : GLngString();
         line.AddParam(opposite.GetID() ? opposite.GetText() : GString());
         line.AddParam(region.GetID() ? region.GetText() : GString());
         summary.fixLines.Add(line);
@@ -267,7 +273,7 @@ void GpetAnnotationsOtherType::DescribeSettings(GpetItemSummary& summary) {
                                               {28013, 202640}, {28012, 202641}, {28010, 202625}};
     for (const auto& line : lines)
         if (GetBoolParameter(line.first)) summary.checkLines.Add(GLngString(line.second));
-    if (GetBoolParameter(kOtherRemove)) summary.fixLines.Add(GLngString(202650));
+    if (GetBoolParameter(kOtherRemove)) summary.fixLines.Add(GLngString(kSumRemove));
 }
 
 // GpetAnnotationsPrintSetting -------------------------------------------------------------
@@ -358,7 +364,7 @@ long GpetAnnotationsHyperlink::ImportFromLegacyProfile(GmProfile& profile) {
 
 void GpetAnnotationsHyperlink::DescribeSettings(GpetItemSummary& summary) {
     summary.checkLines.Add(GLngString(202632));
-    if (GetBoolParameter(kLinkRemove)) summary.fixLines.Add(GLngString(202658));
+    if (GetBoolParameter(kLinkRemove)) summary.fixLines.Add(GLngString(kSumLinkRemove));
 }
 
 // GpetAnnotationInPrintableArea -------------------------------------------------------------

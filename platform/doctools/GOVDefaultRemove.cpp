@@ -15,10 +15,8 @@
 #include "GrRecordConfiguration.h"
 
 GOVDefaultRemove::GOVDefaultRemove(bool removeEmptyForms)
-    : GOVDefaultRemoveBase(kGOVActionDefaultRemove, 1, kGOVStrTitleDefaultRemove), fRemoveEmptyForms(removeEmptyForms) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultRemoveBase(kGOVActionDefaultRemove, 1, kGOVStrTitleDefaultRemove, kGOVFixFindings),
+      fRemoveEmptyForms(removeEmptyForms) {}
 
 void GOVDefaultRemove::LogConfiguration() {
     NewLoggingConfiguration(kGOVStrObjectRemoved);

@@ -16,12 +16,19 @@
 #include "GOVariableAttributes.h"
 #include "GStringPool.h"
 #include "GrLoggedValues.h"
+#include "GrReportCategory.h"
 #include "GrReportCustomiser.h"
 #include "GrObjectID.h"
 #include "GrReportDatabase.h"
 
 GOVisitorBase::GOVisitorBase(long id, long version, long titleStringID, long descriptionStringID)
     : fID(id), fVersion(version), fTitleStringID(titleStringID), fDescriptionStringID(descriptionStringID) {}
+
+GOVisitorBase::GOVisitorBase(long id, long version, long titleStringID, GOVFixFindings)
+    : GOVisitorBase(id, version, titleStringID) {
+    SetReportCategory(GrReportCategory::eFix);
+    SetWarningLevel(GrWarningLevel::eNone);
+}
 
 GOVisitorBase::GOVisitorBase(const GOVisitorBase& other)
     : GOVisitorIdentity(other),

@@ -31,6 +31,13 @@ class GrReportCustomiser;
 class GrLoggedValues;
 class GrRecordConfiguration;
 
+// Marks a visitor whose findings are the fixes it made: the constructor that takes it reports
+// them in the category "Fix" with no warning level, as every change and removal does.
+struct GOVFixFindings {
+    explicit constexpr GOVFixFindings() = default;
+};
+inline constexpr GOVFixFindings kGOVFixFindings{};
+
 // Data that several visitors of one table share (set by whoever builds the table).
 class GOVisitorSharedData {
 public:
@@ -108,6 +115,8 @@ public:
     };
 
     GOVisitorBase(long id, long version = 1, long titleStringID = 0, long descriptionStringID = 0);
+    // A visitor whose findings are fixes (category "Fix", warning level none).
+    GOVisitorBase(long id, long version, long titleStringID, GOVFixFindings);
     GOVisitorBase(const GOVisitorBase& other);
     GOVisitorBase& operator=(const GOVisitorBase&) = delete;
     ~GOVisitorBase() override;

@@ -275,10 +275,8 @@ void GOVCheckExternalLink::Visit(GOAnnotation& annotation) {
 
 // GOVRemoveAnnot ----------------------------------------------------------------------------
 
-GOVRemoveAnnot::GOVRemoveAnnot() : GOVDefaultRemoveBase(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+GOVRemoveAnnot::GOVRemoveAnnot()
+    : GOVDefaultRemoveBase(kGOVActionRemoveAnnot, 1, kStrTitleRemoveAnnot, kGOVFixFindings) {}
 
 void GOVRemoveAnnot::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationRemoved)) c->AddVariableName("AnnotationType");
@@ -311,13 +309,10 @@ void GOVRemoveAnnot::RunPage(GOVRunScope& scope) {
 // GOVMoveObjectsInOutBox --------------------------------------------------------------------
 
 GOVMoveObjectsInOutBox::GOVMoveObjectsInOutBox(long pageBox, bool inside, bool annotations)
-    : GOVDefaultChange(kGOVActionMoveObjectsInOutBox, 1, kStrTitleMoveObjectsInOutBox),
+    : GOVDefaultChange(kGOVActionMoveObjectsInOutBox, 1, kStrTitleMoveObjectsInOutBox, kGOVFixFindings),
       fPageBox(pageBox),
       fInside(inside),
-      fAnnotations(annotations) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fAnnotations(annotations) {}
 
 void GOVMoveObjectsInOutBox::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrAnnotationMoved)) c->AddVariableName("AnnotationType");

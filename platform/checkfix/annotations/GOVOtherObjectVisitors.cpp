@@ -340,10 +340,7 @@ void GOVCheckJavascript::Visit(GODocument& document) {
 }
 
 GOVChangeRemoveJavascript::GOVChangeRemoveJavascript()
-    : GOVDefaultChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeRemoveJavascript, 1, kStrTitleChangeRemoveJavascript, kGOVFixFindings) {}
 
 void GOVChangeRemoveJavascript::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrJavascriptRemoved)) c->AddVariableName("Object");
@@ -405,10 +402,7 @@ void GOVCheckActions::LoadSelf(const GOVisitorSettings& s) {
 }
 
 GOVChangeRemoveActions::GOVChangeRemoveActions()
-    : GOVDefaultChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions, kGOVFixFindings) {}
 
 void GOVChangeRemoveActions::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrActionRemoved)) {
@@ -570,10 +564,7 @@ std::vector<GString> DropForm(GODocument& document, bool flatten) {
 }  // namespace
 
 GOVRemoveFormFields::GOVRemoveFormFields()
-    : GOVDefaultChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionRemoveFormFields, 1, kStrTitleRemoveFormFields, kGOVFixFindings) {}
 
 void GOVRemoveFormFields::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldRemoved)) c->AddVariableName("Object");
@@ -588,10 +579,7 @@ void GOVRemoveFormFields::Visit(GODocument& document) {
 }
 
 GOVChangeFlattenFormFields::GOVChangeFlattenFormFields()
-    : GOVDefaultChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeFlattenFormFields, 1, kStrTitleChangeFlattenFormFields, kGOVFixFindings) {}
 
 void GOVChangeFlattenFormFields::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrFormFieldFlattened)) c->AddVariableName("Object");
@@ -652,10 +640,7 @@ void GOVCheckUnusedDests::Visit(GODocument& document) {
 }
 
 GOVChangeRemoveUnusedDests::GOVChangeRemoveUnusedDests()
-    : GOVDefaultChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeRemoveUnusedDests, 1, kStrTitleChangeRemoveUnusedDests, kGOVFixFindings) {}
 
 void GOVChangeRemoveUnusedDests::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrUnusedDestRemoved)) c->AddVariableName("Name");
@@ -682,10 +667,7 @@ void GOVChangeRemoveUnusedDests::Visit(GODocument& document) {
 // GOVRemoveMarkedContent ---------------------------------------------------------------------
 
 GOVRemoveMarkedContent::GOVRemoveMarkedContent()
-    : GOVDefaultChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionRemoveMarkedContent, 1, kStrTitleRemoveMarkedContent, kGOVFixFindings) {}
 
 void GOVRemoveMarkedContent::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMarkedContentRemoved)) c->AddVariableName("Object");

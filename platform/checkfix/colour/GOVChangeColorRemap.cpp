@@ -90,11 +90,9 @@ GOVChangeColorRemap::GOVChangeColorRemap(const GTable<GOVColorRemapData*>& table
 
 GOVChangeColorRemap::GOVChangeColorRemap(long id, long titleStringID, const GTable<GOVColorRemapData*>& table,
                                          ConvertState state)
-    : GOVDefaultChange(id, 1, titleStringID), fState(state) {
+    : GOVDefaultChange(id, 1, titleStringID, kGOVFixFindings), fState(state) {
     for (const GOVColorRemapData* entry : table)
         if (entry) fEntries.push_back(*entry);
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
 }
 
 GOVChangeColorRemap::GOVChangeColorRemap(const GOVChangeColorRemap& other)

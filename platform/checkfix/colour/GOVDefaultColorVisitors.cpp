@@ -186,9 +186,7 @@ const GOVSettingsTable* GOVSelectDefaultColors::GetSettingsTable() const {
 
 GOVChangeDefaultColors::GOVChangeDefaultColors(GOColorSpaceResource* gray, GOColorSpaceResource* rgb,
                                                GOColorSpaceResource* cmyk)
-    : GOVDefaultChange(kGOVActionChangeDefaultColors, 1, kStrTitleChangeDefaultColors) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
+    : GOVDefaultChange(kGOVActionChangeDefaultColors, 1, kStrTitleChangeDefaultColors, kGOVFixFindings) {
     GOColorSpaceResource* given[] = {gray, rgb, cmyk};
     for (int i = 0; i < 3; ++i) fSpaces[i] = given[i] ? given[i]->GetObject() : QPDFObjectHandle();
 }

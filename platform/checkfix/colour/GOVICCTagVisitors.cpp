@@ -260,10 +260,8 @@ void GOVCheckICCTag::LoadSelf(const GOVisitorSettings& settings) {
 // GOVChangeRemoveICCTagColor ----------------------------------------------------------------
 
 GOVChangeRemoveICCTagColor::GOVChangeRemoveICCTagColor(State state)
-    : GOVDefaultChange(kGOVActionChangeRemoveICCTagColor, 1, kStrTitleChangeRemoveICCTagColor), fState(state) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeRemoveICCTagColor, 1, kStrTitleChangeRemoveICCTagColor, kGOVFixFindings),
+      fState(state) {}
 
 void GOVChangeRemoveICCTagColor::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrICCTagRemoved)) c->AddVariableName("ColorSpace");
@@ -292,12 +290,9 @@ const GOVSettingsTable* GOVChangeRemoveICCTagColor::GetSettingsTable() const {
 // GOVChangeICCTagColor ----------------------------------------------------------------------
 
 GOVChangeICCTagColor::GOVChangeICCTagColor(bool compareWithReference, State state)
-    : GOVDefaultChange(kGOVActionChangeICCTagColor, 1, kStrTitleChangeICCTagColor),
+    : GOVDefaultChange(kGOVActionChangeICCTagColor, 1, kStrTitleChangeICCTagColor, kGOVFixFindings),
       fCompare(compareWithReference),
-      fState(state) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fState(state) {}
 
 void GOVChangeICCTagColor::CreateColorSpace(const GCICCProfileRef& profile, long colorSpaceType) {
     fSpaceType = colorSpaceType;

@@ -110,10 +110,8 @@ void GOVCheckCallbackOPI::Visit(GOContentObject& object) {
 
 // GOVChangeOpiInfo ----------------------------------------------------------------------
 
-GOVChangeOpiInfo::GOVChangeOpiInfo() : GOVOPIOnce(kActionChangeOpiInfo, 1, OPIText(kStrTitleChangeOpiInfo)) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+GOVChangeOpiInfo::GOVChangeOpiInfo()
+    : GOVOPIOnce(kActionChangeOpiInfo, 1, OPIText(kStrTitleChangeOpiInfo), kGOVFixFindings) {}
 
 void GOVChangeOpiInfo::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(OPIText(kStrOPIChanged)))

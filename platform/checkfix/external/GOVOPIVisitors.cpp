@@ -46,10 +46,8 @@ void GOVCheckOPIType::Visit(GOContentObject& object) {
 
 // GOVChangeRemoveOPI --------------------------------------------------------------------
 
-GOVChangeRemoveOPI::GOVChangeRemoveOPI() : GOVOPIOnce(kGOVActionChangeRemoveOPI, 1, kStrTitleChangeRemoveOPI) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+GOVChangeRemoveOPI::GOVChangeRemoveOPI()
+    : GOVOPIOnce(kGOVActionChangeRemoveOPI, 1, kStrTitleChangeRemoveOPI, kGOVFixFindings) {}
 
 void GOVChangeRemoveOPI::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOPIInfoRemoved)) {

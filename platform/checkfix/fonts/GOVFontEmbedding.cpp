@@ -251,10 +251,8 @@ QPDFObjectHandle EnsureDescriptor(const GOFontResource& font, QPDFObjectHandle d
 // GOVUnEmbedFont ----------------------------------------------------------------------------
 
 GOVUnEmbedFont::GOVUnEmbedFont(bool emulatableOnly)
-    : GOVDefaultChange(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont), fEmulatableOnly(emulatableOnly) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionUnEmbedFont, 1, kStrTitleUnEmbedFont, kGOVFixFindings),
+      fEmulatableOnly(emulatableOnly) {}
 
 void GOVUnEmbedFont::StartProcessing() {
     fDone.clear();
@@ -309,13 +307,10 @@ const GOVSettingsTable* GOVUnEmbedFont::GetSettingsTable() const {
 // GOVChangeEmbedFont ------------------------------------------------------------------------
 
 GOVChangeEmbedFont::GOVChangeEmbedFont(long mode, bool systemFonts, bool anySubstitute)
-    : GOVDefaultChange(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont),
+    : GOVDefaultChange(kGOVActionChangeEmbedFont, 1, kStrTitleChangeEmbedFont, kGOVFixFindings),
       fMode(mode),
       fSystemFonts(systemFonts),
-      fAnySubstitute(anySubstitute) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fAnySubstitute(anySubstitute) {}
 
 void GOVChangeEmbedFont::StartProcessing() {
     fDone.clear();

@@ -89,10 +89,8 @@ const GOVSettingsTable* GOVCheckByFontName::GetSettingsTable() const {
 // GOVChangeSubstituteFont -----------------------------------------------------------------
 
 GOVChangeSubstituteFont::GOVChangeSubstituteFont(const GOVFontSubstitutionTable& table)
-    : GOVDefaultChange(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont), fTable(table) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeSubstituteFont, 1, kStrTitleChangeSubstituteFont, kGOVFixFindings),
+      fTable(table) {}
 
 void GOVChangeSubstituteFont::StartProcessing() {
     fDone.clear();

@@ -70,14 +70,11 @@ const GOVSettingsTable* GOVCheckModernCompression::GetSettingsTable() const {
 // GOVCompressStreams ------------------------------------------------------------------------
 
 GOVCompressStreams::GOVCompressStreams(bool keepASCII, bool encodeASCII, bool keepFlate, bool compressUncompressed)
-    : GOVDefaultChange(kGOVActionCompressStreams, 1, kStrTitleCompressStreams),
+    : GOVDefaultChange(kGOVActionCompressStreams, 1, kStrTitleCompressStreams, kGOVFixFindings),
       fKeepASCII(keepASCII),
       fEncodeASCII(encodeASCII),
       fKeepFlate(keepFlate),
-      fCompressUncompressed(compressUncompressed) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fCompressUncompressed(compressUncompressed) {}
 
 void GOVCompressStreams::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrStreamRecompressed)) {
@@ -171,10 +168,7 @@ const GOVSettingsTable* GOVCheckComprObjStreams::GetSettingsTable() const {
 // GOVRemoveComprObjStreams ------------------------------------------------------------------
 
 GOVRemoveComprObjStreams::GOVRemoveComprObjStreams()
-    : GOVDefaultRemoveBase(kGOVActionRemoveComprObjStreams, 1, kStrTitleRemoveComprObjStreams) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultRemoveBase(kGOVActionRemoveComprObjStreams, 1, kStrTitleRemoveComprObjStreams, kGOVFixFindings) {}
 
 void GOVRemoveComprObjStreams::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrComprObjStreamsRemoved))

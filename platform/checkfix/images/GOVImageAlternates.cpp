@@ -108,10 +108,8 @@ const GOVSettingsTable* GOVSelectImageAlternates::GetSettingsTable() const {
 // GOVChangeRemoveAlternates --------------------------------------------------------------------
 
 GOVChangeRemoveAlternates::GOVChangeRemoveAlternates(long keep)
-    : GOVDefaultChange(kGOVActionChangeRemoveAlternates, 1, kStrTitleChangeRemoveAlternates), fKeep(keep) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeRemoveAlternates, 1, kStrTitleChangeRemoveAlternates, kGOVFixFindings),
+      fKeep(keep) {}
 
 void GOVChangeRemoveAlternates::StartProcessing() {
     fDone.clear();

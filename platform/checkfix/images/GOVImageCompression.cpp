@@ -230,13 +230,10 @@ GOVChangeImageCompression::GOVChangeImageCompression(const GAFilter& color, cons
                                                      const GAFilter& oneBit, const GAFilter& indexed,
                                                      const GAFilter& encoding, bool colorOn, bool grayOn, bool oneBitOn,
                                                      bool indexedOn)
-    : GOVDefaultChange(kGOVActionChangeImageCompression, 1, kStrTitleChangeImageCompression),
+    : GOVDefaultChange(kGOVActionChangeImageCompression, 1, kStrTitleChangeImageCompression, kGOVFixFindings),
       fFilters{color, gray, oneBit, indexed},
       fEncoding(encoding),
-      fOn{colorOn, grayOn, oneBitOn, indexedOn} {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fOn{colorOn, grayOn, oneBitOn, indexedOn} {}
 
 void GOVChangeImageCompression::StartProcessing() {
     fDone.clear();

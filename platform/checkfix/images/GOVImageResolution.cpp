@@ -125,14 +125,11 @@ void GOVSelectSingleImagePageImage::ApplySelection(GOVRunScope& scope) {
 // GOVChangeImageResolution --------------------------------------------------------------------
 
 GOVChangeImageResolution::GOVChangeImageResolution(long method, double target, bool reduceOnly, double threshold)
-    : GOVDefaultChange(kGOVActionChangeImageResolution, 1, kStrTitleChangeImageResolution),
+    : GOVDefaultChange(kGOVActionChangeImageResolution, 1, kStrTitleChangeImageResolution, kGOVFixFindings),
       fMethod(method),
       fTarget(target),
       fReduceOnly(reduceOnly),
-      fThreshold(threshold) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fThreshold(threshold) {}
 
 void GOVChangeImageResolution::StartProcessing() {
     fDone.clear();

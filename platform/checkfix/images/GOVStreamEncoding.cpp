@@ -301,10 +301,8 @@ const GOVSettingsTable* GOVSelectByDocDataFormat::GetSettingsTable() const {
 // GOVChangeDocumentEncoding -----------------------------------------------------------------
 
 GOVChangeDocumentEncoding::GOVChangeDocumentEncoding(long encoding)
-    : GOVDefaultChange(kGOVActionChangeDocumentEncoding, 1, kStrTitleChangeDocumentEncoding), fEncoding(encoding) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeDocumentEncoding, 1, kStrTitleChangeDocumentEncoding, kGOVFixFindings),
+      fEncoding(encoding) {}
 
 void GOVChangeDocumentEncoding::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentEncodingChanged)) {

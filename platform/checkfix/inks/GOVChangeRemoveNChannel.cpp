@@ -24,10 +24,8 @@ void AddName(GString& names, const GOColorSpaceResource& space) {
 }  // namespace
 
 GOVChangeRemoveNChannel::GOVChangeRemoveNChannel(long objectKinds)
-    : GOVDefaultChange(kGOVActionChangeRemoveNChannel, 1, kStrTitleChangeRemoveNChannel), fKinds(objectKinds) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeRemoveNChannel, 1, kStrTitleChangeRemoveNChannel, kGOVFixFindings),
+      fKinds(objectKinds) {}
 
 void GOVChangeRemoveNChannel::StartProcessing() {
     fFailure = nullptr;

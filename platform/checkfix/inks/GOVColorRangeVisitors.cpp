@@ -308,8 +308,8 @@ bool GOVSelectColorRange::Select(GOContentObject& object) {
 
 const GOVSettingsTable* GOVSelectColorRange::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVSelectColorRange::fForm>(kKeyForm, "Form", GOVSetting::kNotReadBack),
-        GOVField<&GOVSelectColorRange::fPaintKind>(kKeyRangeKind, "PaintKind", GOVSetting::kNotReadBack),
+        GOVField<&GOVSelectColorRange::fForm>(kKeyForm, "Form"),
+        GOVField<&GOVSelectColorRange::fPaintKind>(kKeyRangeKind, "PaintKind"),
         GOVField<&GOVSelectColorRange::fSpaceType>(kKeySpace, nullptr),
         GOVField<&GOVSelectColorRange::fFlagA>(kKeyFlagA, nullptr),
         GOVField<&GOVSelectColorRange::fFlagB>(kKeyFlagB, nullptr),

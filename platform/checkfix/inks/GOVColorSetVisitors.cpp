@@ -187,10 +187,8 @@ void GOVCheckColorSet::Visit(GOContentObject& object) {
 
 // Change --------------------------------------------------------------------------------
 
-GOVChangeColorSet::GOVChangeColorSet() : GOVDefaultChange(kGOVActionChangeColorSet, 1, kStrTitleChangeColorSet) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+GOVChangeColorSet::GOVChangeColorSet()
+    : GOVDefaultChange(kGOVActionChangeColorSet, 1, kStrTitleChangeColorSet, kGOVFixFindings) {}
 
 void GOVChangeColorSet::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrColorSetReplaced)) {

@@ -59,8 +59,8 @@ void GOVCheckOverprint::Visit(GOContentObject& object) {
 
 const GOVSettingsTable* GOVCheckOverprint::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVCheckOverprint::fPurpose>(kKeyA, "Purpose", GOVSetting::kNotReadBack),
-        GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType", GOVSetting::kNotReadBack),
+        GOVField<&GOVCheckOverprint::fPurpose>(kKeyA, "Purpose"),
+        GOVField<&GOVCheckOverprint::fOverprintType>(kKeyB, "OverprintType"),
         GOVField<&GOVCheckOverprint::fObjectTypes>(kKeyC, nullptr),
     };
     return &table;
@@ -69,13 +69,10 @@ const GOVSettingsTable* GOVCheckOverprint::GetSettingsTable() const {
 // GOVChangeOverprint ------------------------------------------------------------------------
 
 GOVChangeOverprint::GOVChangeOverprint(long fillRequest, long strokeRequest, long purpose)
-    : GOVDefaultChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint),
+    : GOVDefaultChange(kGOVActionChangeOverprint, 1, kStrTitleChangeOverprint, kGOVFixFindings),
       fFill(fillRequest),
       fStroke(strokeRequest),
-      fPurpose(purpose) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fPurpose(purpose) {}
 
 void GOVChangeOverprint::LogConfiguration() {
     NewLoggingConfiguration(kStrOverprintChanged);
@@ -115,8 +112,8 @@ long GOVChangeOverprint::Change(GOTextBase& text) {
 
 const GOVSettingsTable* GOVChangeOverprint::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill", GOVSetting::kNotReadBack),
-        GOVField<&GOVChangeOverprint::fStroke>(kKeyB, "Stroke", GOVSetting::kNotReadBack),
+        GOVField<&GOVChangeOverprint::fFill>(kKeyA, "Fill"),
+        GOVField<&GOVChangeOverprint::fStroke>(kKeyB, "Stroke"),
         GOVField<&GOVChangeOverprint::fPurpose>(kKeyC, nullptr),
     };
     return &table;
@@ -136,8 +133,8 @@ bool GOVSelectByOverprint::Select(GOContentObject& object) {
 
 const GOVSettingsTable* GOVSelectByOverprint::GetSettingsTable() const {
     static const GOVSettingsTable table{
-        GOVField<&GOVSelectByOverprint::fFill>(kKeyA, "Fill", GOVSetting::kNotReadBack),
-        GOVField<&GOVSelectByOverprint::fStroke>(kKeyB, "Stroke", GOVSetting::kNotReadBack),
+        GOVField<&GOVSelectByOverprint::fFill>(kKeyA, "Fill"),
+        GOVField<&GOVSelectByOverprint::fStroke>(kKeyB, "Stroke"),
     };
     return &table;
 }
@@ -145,10 +142,9 @@ const GOVSettingsTable* GOVSelectByOverprint::GetSettingsTable() const {
 // GOVChangeOptOnAllSeps ---------------------------------------------------------------------
 
 GOVChangeOptOnAllSeps::GOVChangeOptOnAllSeps(bool fill, bool stroke)
-    : GOVDefaultChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps), fFill(fill), fStroke(stroke) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeOptOnAllSeps, 1, kStrTitleChangeOptOnAllSeps, kGOVFixFindings),
+      fFill(fill),
+      fStroke(stroke) {}
 
 void GOVChangeOptOnAllSeps::LogConfiguration() {
     NewLoggingConfiguration(kStrOverprintOnAllSeparations);

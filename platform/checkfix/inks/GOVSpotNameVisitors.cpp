@@ -257,10 +257,7 @@ const GOVSettingsTable* GOVCheckSpotSuffix::GetSettingsTable() const {
 // GOVChangeSpotSuffix -----------------------------------------------------------------------
 
 GOVChangeSpotSuffix::GOVChangeSpotSuffix(long suffix)
-    : GOVDefaultChange(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix), fSuffix(suffix) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeSpotSuffix, 1, kStrTitleChangeSpotSuffix, kGOVFixFindings), fSuffix(suffix) {}
 
 void GOVChangeSpotSuffix::StartProcessing() {
     fFailure = nullptr;
@@ -563,11 +560,8 @@ QPDFObjectHandle SampledCMYKTransform(QPDF& q, const T& space, GOVColorRemapConv
 }  // namespace
 
 GOVChangeConvertAltToCMYK::GOVChangeConvertAltToCMYK(bool convertGray)
-    : GOVDefaultChange(kGOVActionChangeConvertAltToCMYK, 1, kStrTitleChangeConvertAltToCMYK),
-      fConvertGray(convertGray) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeConvertAltToCMYK, 1, kStrTitleChangeConvertAltToCMYK, kGOVFixFindings),
+      fConvertGray(convertGray) {}
 
 void GOVChangeConvertAltToCMYK::StartProcessing() {
     fFailure = nullptr;

@@ -86,10 +86,7 @@ void GOVCheckInvisible::Visit(GOText& text) {
 }
 
 GOVRemoveInvisible::GOVRemoveInvisible()
-    : GOVDefaultRemoveBase(kGOVActionRemoveInvisible, 1, kStrTitleRemoveInvisible) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultRemoveBase(kGOVActionRemoveInvisible, 1, kStrTitleRemoveInvisible, kGOVFixFindings) {}
 
 void GOVRemoveInvisible::LogConfiguration() {
     NewLoggingConfiguration(kStrInvisiblePathRemoved);
@@ -158,10 +155,7 @@ const GOVSettingsTable* GOVCheckFlatness::GetSettingsTable() const {
 }
 
 GOVChangeFlatness::GOVChangeFlatness(double flatness)
-    : GOVDefaultChange(kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness), fFlatness(flatness) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeFlatness, 1, kStrTitleChangeFlatness, kGOVFixFindings), fFlatness(flatness) {}
 
 void GOVChangeFlatness::LogConfiguration() {
     NewLoggingConfiguration(kStrFlatnessChanged);

@@ -81,10 +81,7 @@ const GOVSettingsTable* GOVCheckLineWidth::GetSettingsTable() const {
 // GOVChangeLineWidth ------------------------------------------------------------------------
 
 GOVChangeLineWidth::GOVChangeLineWidth(double width)
-    : GOVDefaultChange(kGOVActionChangeLineWidth, 1, kStrTitleChangeLineWidth), fWidth(width) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeLineWidth, 1, kStrTitleChangeLineWidth, kGOVFixFindings), fWidth(width) {}
 
 void GOVChangeLineWidth::LogConfiguration() {
     NewLoggingConfiguration(kStrLineWidthChanged);

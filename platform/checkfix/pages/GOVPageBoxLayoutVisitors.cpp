@@ -124,14 +124,12 @@ const GOVSettingsTable* GOVCheckPageBoxLayout::GetSettingsTable() const {
 GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, double bleed, double margin, long cropAction,
                                                const GTable<GOPage::PageBoxType>* boxOrder, long pdfxVersion,
                                                bool fixedBleed, double left, double right, double top, double bottom)
-    : GOVDefaultChange(kGOVActionChangePageBoxLayout, 1, kStrTitleChangePageBoxLayout),
+    : GOVDefaultChange(kGOVActionChangePageBoxLayout, 1, kStrTitleChangePageBoxLayout, kGOVFixFindings),
       fRules(purpose, bleed, margin, cropAction),
       fPDFXVersion(pdfxVersion),
       fFixedBleed(fixedBleed),
       fSides{left, right, top, bottom} {
     if (boxOrder) fBoxOrder = *boxOrder;
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
 }
 
 GOVChangePageBoxLayout::GOVChangePageBoxLayout(long purpose, long pdfxVersion, bool useLengths, double left,

@@ -150,10 +150,9 @@ const GOVSettingsTable* GOVSelectPages::GetSettingsTable() const {
 // GOVAddPages -------------------------------------------------------------------------------
 
 GOVAddPages::GOVAddPages(long compareOperator, long number)
-    : GOVDefaultAdd(kGOVActionAddPages, 1, kStrTitleAddPages), fOperator(compareOperator), fNumber(number) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultAdd(kGOVActionAddPages, 1, kStrTitleAddPages, kGOVFixFindings),
+      fOperator(compareOperator),
+      fNumber(number) {}
 
 void GOVAddPages::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPagesAdded)) {
@@ -229,12 +228,9 @@ const GOVSettingsTable* GOVCheckEmptyPages::GetSettingsTable() const {
 // GOVRemoveEmptyPages -----------------------------------------------------------------------
 
 GOVRemoveEmptyPages::GOVRemoveEmptyPages(bool useBox, long boxType)
-    : GOVDefaultRemoveBase(kGOVActionRemoveEmptyPages, 1, kStrTitleRemoveEmptyPages),
+    : GOVDefaultRemoveBase(kGOVActionRemoveEmptyPages, 1, kStrTitleRemoveEmptyPages, kGOVFixFindings),
       fUseBox(useBox),
-      fBoxType(boxType) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fBoxType(boxType) {}
 
 void GOVRemoveEmptyPages::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrEmptyPageRemoved)) c->AddVariableName("PageNumber");

@@ -82,12 +82,9 @@ const GOVSettingsTable* GOVCheckPageOrientation::GetSettingsTable() const {
 // GOVChangePageOrientation ------------------------------------------------------------------
 
 GOVChangePageOrientation::GOVChangePageOrientation(long action, long boxType)
-    : GOVDefaultChange(kGOVActionChangePageOrientation, 1, kStrTitleChangePageOrientation),
+    : GOVDefaultChange(kGOVActionChangePageOrientation, 1, kStrTitleChangePageOrientation, kGOVFixFindings),
       fAction(action),
-      fBoxType(boxType) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fBoxType(boxType) {}
 
 void GOVChangePageOrientation::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageOrientationChanged)) c->AddVariableName("Rotate");
@@ -129,10 +126,7 @@ const GOVSettingsTable* GOVChangePageOrientation::GetSettingsTable() const {
 // GOVChangeApplyPageRotation ----------------------------------------------------------------
 
 GOVChangeApplyPageRotation::GOVChangeApplyPageRotation()
-    : GOVDefaultChange(kGOVActionChangeApplyPageRotation, 1, kStrTitleChangeApplyPageRotation) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeApplyPageRotation, 1, kStrTitleChangeApplyPageRotation, kGOVFixFindings) {}
 
 void GOVChangeApplyPageRotation::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageRotationApplied)) {

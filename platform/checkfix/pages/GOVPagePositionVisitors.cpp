@@ -76,10 +76,7 @@ void GOVCheckMediaBoxOrigin::Visit(GOPage& page) {
 // GOVChangeMoveBoxToOrigin ------------------------------------------------------------------
 
 GOVChangeMoveBoxToOrigin::GOVChangeMoveBoxToOrigin()
-    : GOVDefaultChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeMoveBoxToOrigin, 1, kStrTitleChangeMoveBoxToOrigin, kGOVFixFindings) {}
 
 void GOVChangeMoveBoxToOrigin::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrMediaBoxMoved)) {
@@ -125,10 +122,8 @@ void GOVCheckScalingFactor::Visit(GOPage& page) {
 // GOVRemoveScalingFactor --------------------------------------------------------------------
 
 GOVRemoveScalingFactor::GOVRemoveScalingFactor(bool keepSize)
-    : GOVDefaultChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor), fKeepSize(keepSize) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionRemoveScalingFactor, 1, kStrTitleRemoveScalingFactor, kGOVFixFindings),
+      fKeepSize(keepSize) {}
 
 void GOVRemoveScalingFactor::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrScalingRemoved)) {

@@ -76,17 +76,14 @@ const GOVSettingsTable* GOVCheckPagesSameSize::GetSettingsTable() const {
 
 GOVChangePageBox::GOVChangePageBox(long action, long boxType, long transform, double tolerance, bool onlyShrink,
                                    bool onlyEnlarge, bool fitMediaBox)
-    : GOVDefaultChange(kGOVActionChangePageBox, 1, kStrTitleChangePageBox),
+    : GOVDefaultChange(kGOVActionChangePageBox, 1, kStrTitleChangePageBox, kGOVFixFindings),
       fAction(action),
       fBoxType(boxType),
       fTransform(transform),
       fTolerance(tolerance),
       fOnlyShrink(onlyShrink),
       fOnlyEnlarge(onlyEnlarge),
-      fFitMediaBox(fitMediaBox) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fFitMediaBox(fitMediaBox) {}
 
 GOVChangePageBox::GOVChangePageBox(long boxType, const GRect& size, long transform, bool onlyShrink, double tolerance,
                                    bool onlyEnlarge, bool fitMediaBox, bool turnToFit, bool clipBoxes)
@@ -379,17 +376,14 @@ const GOVSettingsTable* GOVCheckPageFormat::GetSettingsTable() const {
 
 GOVChangeFitPageToRowsCols::GOVChangeFitPageToRowsCols(bool fitColumns, bool fitRows, double columnCell,
                                                        double columnGap, double rowCell, double rowGap, long boxType)
-    : GOVDefaultChange(kGOVActionChangeFitPageToRowsCols, 1, kStrTitleChangeFitPageToRowsCols),
+    : GOVDefaultChange(kGOVActionChangeFitPageToRowsCols, 1, kStrTitleChangeFitPageToRowsCols, kGOVFixFindings),
       fFitColumns(fitColumns),
       fFitRows(fitRows),
       fColumnCell(columnCell),
       fColumnGap(columnGap),
       fRowCell(rowCell),
       fRowGap(rowGap),
-      fBoxType(boxType) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fBoxType(boxType) {}
 
 void GOVChangeFitPageToRowsCols::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageFittedToGrid)) {

@@ -116,10 +116,8 @@ const GOVSettingsTable* GOVCheckRenderingIntent::GetSettingsTable() const {
 // GOVChangeRenderingIntent ------------------------------------------------------------------
 
 GOVChangeRenderingIntent::GOVChangeRenderingIntent(const GBuffer& name)
-    : GOVDefaultChange(kGOVActionChangeRenderingIntent, 1, kStrTitleChangeRenderingIntent), fName(name.Str()) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeRenderingIntent, 1, kStrTitleChangeRenderingIntent, kGOVFixFindings),
+      fName(name.Str()) {}
 
 GBuffer GOVChangeRenderingIntent::TranslateToGBuffer(long code) {
     switch (code) {

@@ -179,10 +179,7 @@ const GOVSettingsTable* GOVCheckRenderingParameter::GetSettingsTable() const {
 
 GOVChangeRemoveRenderingParameter::GOVChangeRemoveRenderingParameter(long id, int32_t title, int32_t message,
                                                                      GOVRenderingParameter parameter, long purpose)
-    : GOVDefaultChange(id, 1, title), fPurpose(purpose), fMessage(message), fParameter(parameter) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(id, 1, title, kGOVFixFindings), fPurpose(purpose), fMessage(message), fParameter(parameter) {}
 
 void GOVChangeRemoveRenderingParameter::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(fMessage)) c->AddVariableName(kRenderingValueName);
@@ -367,12 +364,9 @@ void GOVChangeRemoveHTP::EndVisit(GOPage&) {
 // GOVChangeApplyTR ------------------------------------------------------------------------------
 
 GOVChangeApplyTR::GOVChangeApplyTR(long objects, long spotBehaviour)
-    : GOVDefaultChange(kGOVActionChangeApplyTR, 1, kStrTitleChangeApplyTR),
+    : GOVDefaultChange(kGOVActionChangeApplyTR, 1, kStrTitleChangeApplyTR, kGOVFixFindings),
       fObjects(objects),
-      fSpotBehaviour(spotBehaviour) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fSpotBehaviour(spotBehaviour) {}
 
 void GOVChangeApplyTR::StartProcessing() {
     fFailure = nullptr;

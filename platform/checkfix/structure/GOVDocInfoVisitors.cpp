@@ -172,13 +172,10 @@ bool GOVSelectByDocInfo::Select(GODocument& document) {
 // GOVChangeDocumentInfo ---------------------------------------------------------------------
 
 GOVChangeDocumentInfo::GOVChangeDocumentInfo(long changeCode, bool onlyWhenMissing, const GString& value)
-    : GOVDefaultChange(kGOVActionChangeDocumentInfo, 1, kStrTitleChangeDocumentInfo),
+    : GOVDefaultChange(kGOVActionChangeDocumentInfo, 1, kStrTitleChangeDocumentInfo, kGOVFixFindings),
       fChangeCode(changeCode),
       fOnlyWhenMissing(onlyWhenMissing),
-      fValue(value) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fValue(value) {}
 
 void GOVChangeDocumentInfo::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentInfoChanged)) {

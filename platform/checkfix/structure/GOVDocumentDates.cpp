@@ -102,10 +102,7 @@ const GOVSettingsTable* GOVCheckDocumentDates::GetSettingsTable() const {
 // GOVChangeDocumentDates --------------------------------------------------------------------
 
 GOVChangeDocumentDates::GOVChangeDocumentDates()
-    : GOVDefaultChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeDocumentDates, 1, kStrTitleChangeDocumentDates, kGOVFixFindings) {}
 
 void GOVChangeDocumentDates::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrDocumentDateChanged)) {

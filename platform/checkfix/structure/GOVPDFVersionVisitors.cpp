@@ -143,10 +143,9 @@ const GOVSettingsTable* GOVSelectByPDFVersion::GetSettingsTable() const {
 // GOVChangePDFVersion -----------------------------------------------------------------------
 
 GOVChangePDFVersion::GOVChangePDFVersion(long major, long minor)
-    : GOVDefaultChange(kGOVActionChangePDFVersion, 1, kStrTitleChangePDFVersion), fMajor(major), fMinor(minor) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangePDFVersion, 1, kStrTitleChangePDFVersion, kGOVFixFindings),
+      fMajor(major),
+      fMinor(minor) {}
 
 void GOVChangePDFVersion::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPDFVersionChanged)) {

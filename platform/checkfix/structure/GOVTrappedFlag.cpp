@@ -106,12 +106,9 @@ bool GOVSelectByTrappedFlag::Select(GODocument& document) {
 // GOVChangeTrappedFlag -----------------------------------------------------------------------
 
 GOVChangeTrappedFlag::GOVChangeTrappedFlag(long flag, bool onlyWhenUnknown)
-    : GOVDefaultChange(kGOVActionChangeTrappedFlag, 1, kStrTitleChangeTrappedFlag),
+    : GOVDefaultChange(kGOVActionChangeTrappedFlag, 1, kStrTitleChangeTrappedFlag, kGOVFixFindings),
       fFlag(flag),
-      fOnlyWhenUnknown(onlyWhenUnknown) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fOnlyWhenUnknown(onlyWhenUnknown) {}
 
 void GOVChangeTrappedFlag::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrTrappedFlagChanged)) {

@@ -182,11 +182,8 @@ const GOVSettingsTable* GOVSelectTransparency::GetSettingsTable() const {
 // GOVChangeRemoveTrans --------------------------------------------------------------------------
 
 GOVChangeRemoveTrans::GOVChangeRemoveTrans(bool ignoreSoftMasks, bool ignoreAlpha, bool ignoreBlendModes)
-    : GOVDefaultChange(kGOVActionChangeRemoveTrans, 1, kStrTitleChangeRemoveTrans),
-      fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+    : GOVDefaultChange(kGOVActionChangeRemoveTrans, 1, kStrTitleChangeRemoveTrans, kGOVFixFindings),
+      fKinds{ignoreSoftMasks, ignoreAlpha, ignoreBlendModes} {}
 
 void GOVChangeRemoveTrans::StartProcessing() {
     fFailure = nullptr;
@@ -326,12 +323,9 @@ void GOVCheckBlendingColorSpace::Visit(GOPage& page) {
 // GOVChangeBlendingColorSpace -------------------------------------------------------------------
 
 GOVChangeBlendingColorSpace::GOVChangeBlendingColorSpace(long target, long from)
-    : GOVDefaultChange(kGOVActionChangeBlendingColorSpace, 1, kStrTitleChangeBlendingColorSpace),
+    : GOVDefaultChange(kGOVActionChangeBlendingColorSpace, 1, kStrTitleChangeBlendingColorSpace, kGOVFixFindings),
       fTarget(target),
-      fFrom(from) {
-    SetReportCategory(GrReportCategory::eFix);
-    SetWarningLevel(GrWarningLevel::eNone);
-}
+      fFrom(from) {}
 
 void GOVChangeBlendingColorSpace::StartProcessing() {
     fFailure = nullptr;

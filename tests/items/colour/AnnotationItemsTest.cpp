@@ -22,6 +22,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "../document/DocumentItemRun.h"
+#include "ColourItemRunTest.h"
 #include "../document/ItemVisitorText.h"
 #include "../document/ScopedLegacyKeys.h"
 #include "OutsideJudges.h"
@@ -31,24 +32,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using Parameters = std::vector<std::pair<long, GValue>>;
 
-class AnnotationItems : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-    }
-    void TearDown() override {
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-    static std::unique_ptr<GpetProfileItem> Make(long type, const Parameters& parameters = {}) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
-        for (const auto& p : parameters) item->SetParameter(p.first, p.second);
-        return item;
-    }
-};
+class AnnotationItems : public ColourItemRunTest {};
 
 GValue On() {
     return GValue(true);
@@ -158,7 +142,7 @@ TEST_F(AnnotationItems, ItemsAppendTheirVisitorsByTheirParameters) {
         SCOPED_TRACE(c.name);
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
-        auto item = Make(c.type, c.parameters);
+        auto item = ItemOfType(c.type, c.parameters);
         GpetVisitorList checks, fixes;
         item->CreateCheckVisitors(&profile.Get(), checks);
         item->CreateFixVisitors(&profile.Get(), true, fixes);
@@ -184,8 +168,8 @@ TEST_F(AnnotationItems, RegionSettingsReachTheRegionVisitors) {
     GmProfile store;
     for (const Case& c : cases) {
         SCOPED_TRACE("region " + std::to_string(c.region));
-        auto item =
-            Make(121, {{28000, On()}, {28003, On()}, {28015, On()}, {28004, Num(c.side)}, {28005, Num(c.region)}});
+        auto item = ItemOfType(
+            121, {{28000, On()}, {28003, On()}, {28015, On()}, {28004, Num(c.side)}, {28005, Num(c.region)}});
         GpetVisitorList fixes;
         item->CreateFixVisitors(nullptr, true, fixes);
         const auto visitors = VisitorListGetVisitors(fixes);
@@ -217,7 +201,7 @@ TEST_F(AnnotationItems, StoredParametersComeBack) {
     };
     GmProfile store;
     for (const auto& c : cases) {
-        auto item = Make(c.first, c.second);
+        auto item = ItemOfType(c.first, c.second);
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
         item->Save(settings);
         std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -267,7 +251,7 @@ TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags) {
     GmProfile p;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto a = Make(c.type, c.a), b = Make(c.type, c.b);
+        auto a = ItemOfType(c.type, c.a), b = ItemOfType(c.type, c.b);
         EXPECT_EQ(a->IsEqualTo(*b, p, p), c.equal);
         EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, p, p), c.aStricter);
         EXPECT_EQ(b->IsAtLeastAsStrictAs(*a, p, p), c.bStricter);
@@ -275,7 +259,7 @@ TEST_F(AnnotationItems, StrictnessComparesTheTypeFlags) {
 }
 
 TEST_F(AnnotationItems, PrintableAreaAcceptsTheEquivalentAnnotationSetup) {
-    ASSERT_TRUE(Make(126)) << "form-field item";
+    ASSERT_TRUE(ItemOfType(126)) << "form-field item";
     struct Case {
         const char* name;
         bool textInRegion, otherComplete, addFormFields;
@@ -292,18 +276,18 @@ TEST_F(AnnotationItems, PrintableAreaAcceptsTheEquivalentAnnotationSetup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ItemTestProfile mine, theirs;
-        mine.Add(*Make(6, {{100004, Num(0)}}));
-        mine.Add(*Make(
+        mine.Add(*ItemOfType(6, {{100004, Num(0)}}));
+        mine.Add(*ItemOfType(
             121,
             {{28000, On()}, {28001, On()}, {28002, On()}, {28003, GValue(c.textInRegion)}, {100004, Num(c.severity)}}));
-        mine.Add(*Make(122, {{28006, On()},
-                             {28007, On()},
-                             {28008, On()},
-                             {28009, On()},
-                             {28010, GValue(c.otherComplete)},
-                             {100004, Num(c.severity)}}));
-        if (c.addFormFields) mine.Add(*Make(126, {{100004, Num(c.severity)}}));
-        auto weak = Make(6, {{100004, Num(0)}}), strict = Make(6, {{100004, Num(1)}});
+        mine.Add(*ItemOfType(122, {{28006, On()},
+                                   {28007, On()},
+                                   {28008, On()},
+                                   {28009, On()},
+                                   {28010, GValue(c.otherComplete)},
+                                   {100004, Num(c.severity)}}));
+        if (c.addFormFields) mine.Add(*ItemOfType(126, {{100004, Num(c.severity)}}));
+        auto weak = ItemOfType(6, {{100004, Num(0)}}), strict = ItemOfType(6, {{100004, Num(1)}});
         theirs.Add(*strict);
         EXPECT_EQ(weak->IsAtLeastAsStrictAs(*strict, mine.Get(), theirs.Get()), c.stricter);
         EXPECT_EQ(weak->IsEqualTo(*strict, mine.Get(), theirs.Get()), c.stricter);
@@ -329,10 +313,10 @@ TEST_F(AnnotationItems, DamagedAnnotationsGiveNoCrash) {
     ASSERT_TRUE(b.WriteTo(input));
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*Make(139, {{3, On()}}));
-    profile.Add(*Make(122, {{28010, On()}, {28016, On()}}));
-    profile.Add(*Make(121, {{28000, On()}}));
-    profile.Add(*Make(6, {{30039, On()}}));
+    profile.Add(*ItemOfType(139, {{3, On()}}));
+    profile.Add(*ItemOfType(122, {{28010, On()}, {28016, On()}}));
+    profile.Add(*ItemOfType(121, {{28000, On()}}));
+    profile.Add(*ItemOfType(6, {{30039, On()}}));
     const auto ids = RunItemProfile(profile, input, output);
     EXPECT_EQ(CountFindings(ids, kStrExternalLink), 0u);
     EXPECT_EQ(CountFindings(ids, kStrAnnotationRemoved), 1u);  // the annotation without a subtype
@@ -434,28 +418,28 @@ TEST_F(AnnotationItems, OlderProfilesAreImportedAndTheirKeysRemoved) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectLegacyImport(*Make(c.type), c.keys, c.result, c.expected, c.removed, c.section);
+        ExpectLegacyImport(*ItemOfType(c.type), c.keys, c.result, c.expected, c.removed, c.section);
     }
 }
 
 TEST_F(AnnotationItems, SummariesNameTheSettings) {
     auto lines = [](GpetProfileItem& item) { return SummaryLineIds(item); };
     using Ids = std::vector<long>;
-    EXPECT_EQ(
-        lines(*Make(121, {{28000, On()}, {28002, On()}, {28003, On()}, {28005, Num(7)}, {28014, On()}, {28015, On()}})),
-        (Ids{202610, 202611, 202614, 202615, 202616, 200513, -1, 202650, 202651}));
-    EXPECT_EQ(lines(*Make(121, {{28001, On()}, {28015, On()}})), (Ids{202610, 202612, -1}));
-    EXPECT_EQ(lines(*Make(122, {{28013, On()}, {28006, On()}, {28010, On()}, {28016, On()}})),
+    EXPECT_EQ(lines(*ItemOfType(
+                  121, {{28000, On()}, {28002, On()}, {28003, On()}, {28005, Num(7)}, {28014, On()}, {28015, On()}})),
+              (Ids{202610, 202611, 202614, 202615, 202616, 200513, -1, 202650, 202651}));
+    EXPECT_EQ(lines(*ItemOfType(121, {{28001, On()}, {28015, On()}})), (Ids{202610, 202612, -1}));
+    EXPECT_EQ(lines(*ItemOfType(122, {{28013, On()}, {28006, On()}, {28010, On()}, {28016, On()}})),
               (Ids{202610, 202621, 202640, 202625, -1, 202650}));
-    EXPECT_EQ(lines(*Make(123, {{0, Num(1)}, {1, On()}, {2, Num(1)}})), (Ids{202627, 202629, -1, 202656}));
-    EXPECT_EQ(lines(*Make(123, {{1, On()}, {2, Num(1)}})), (Ids{202627, 202628, -1, 202657}));
-    EXPECT_EQ(lines(*Make(123, {{0, Num(3)}, {1, On()}, {2, Num(1)}})), (Ids{202627, -1, 0}));
-    EXPECT_EQ(lines(*Make(139, {{3, On()}})), (Ids{202632, -1, 202658}));
-    EXPECT_EQ(lines(*Make(6, {{30039, On()}})), (Ids{202851, -1, 202859}));
-    EXPECT_EQ(lines(*Make(6, {{30039, On()}, {30040, Num(5)}})), (Ids{202851, -1}));
+    EXPECT_EQ(lines(*ItemOfType(123, {{0, Num(1)}, {1, On()}, {2, Num(1)}})), (Ids{202627, 202629, -1, 202656}));
+    EXPECT_EQ(lines(*ItemOfType(123, {{1, On()}, {2, Num(1)}})), (Ids{202627, 202628, -1, 202657}));
+    EXPECT_EQ(lines(*ItemOfType(123, {{0, Num(3)}, {1, On()}, {2, Num(1)}})), (Ids{202627, -1, 0}));
+    EXPECT_EQ(lines(*ItemOfType(139, {{3, On()}})), (Ids{202632, -1, 202658}));
+    EXPECT_EQ(lines(*ItemOfType(6, {{30039, On()}})), (Ids{202851, -1, 202859}));
+    EXPECT_EQ(lines(*ItemOfType(6, {{30039, On()}, {30040, Num(5)}})), (Ids{202851, -1}));
     // The move line names the opposite side and the region.
     GpetItemSummary summary;
-    Make(121, {{28003, On()}, {28004, Num(1)}, {28005, Num(2)}, {28015, On()}})->DescribeSettings(summary);
+    ItemOfType(121, {{28003, On()}, {28004, Num(1)}, {28005, Num(2)}, {28015, On()}})->DescribeSettings(summary);
     ASSERT_EQ(summary.fixLines.GetSize(), 1u);
     EXPECT_EQ(summary.fixLines[0].GetParams().size(), 2u);
 }
@@ -528,7 +512,7 @@ TEST_F(AnnotationItems, ChecksReportTheAnnotationsOfTheirKind) {
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
         ItemTestProfile profile;
-        profile.Add(*Make(c.type, c.parameters));
+        profile.Add(*ItemOfType(c.type, c.parameters));
         const auto ids = RunItemProfile(profile, input);
         EXPECT_EQ(CountFindings(ids, c.findingId), c.findings);
     }
@@ -559,7 +543,7 @@ TEST_F(AnnotationItems, FixesChangeTheFileAndItStaysValid) {
             std::filesystem::temp_directory_path().string() + "/annotation-items-fix-" + std::to_string(n++) + ".pdf";
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
-        profile.Add(*Make(c.type, c.parameters));
+        profile.Add(*ItemOfType(c.type, c.parameters));
         RunItemProfile(profile, input, output);
         EXPECT_TRUE(QpdfAccepts(output));
         for (const auto& s : c.subtypes) EXPECT_EQ(CountSubtype(output, s.first), s.second) << s.first;
@@ -582,7 +566,7 @@ TEST_F(AnnotationItems, ChangedAnnotationsAreNoLongerReported) {
                                    std::to_string(n++) + ".pdf";
         ItemTestProfile fix;
         fix.AddFixingSwitch(true);
-        auto item = Make(c.type, c.parameters);
+        auto item = ItemOfType(c.type, c.parameters);
         fix.Add(*item);
         RunItemProfile(fix, input, output);
         EXPECT_TRUE(QpdfAccepts(output));

@@ -21,6 +21,7 @@
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "../document/DocumentItemRun.h"
+#include "ColourItemRunTest.h"
 #include "../document/ItemVisitorText.h"
 #include "../document/ScopedLegacyKeys.h"
 #include "OutsideJudges.h"
@@ -29,18 +30,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class BindingItem : public ::testing::Test {
+class BindingItem : public ColourItemRunTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        GpetRegisterDocumentItems();
-        GpetRegisterColourItems();
-    }
-    void TearDown() override {
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
     static std::unique_ptr<GpetProfileItem> Make(long side, bool fix) {
         std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(GpetBinding::kTypeID));
         item->SetParameter(3007, GValue(side));

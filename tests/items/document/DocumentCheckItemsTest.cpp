@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "DocumentItemRun.h"
+#include "ItemClassesTest.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -34,11 +35,6 @@ namespace {
 using FixingSwitch = FixingSwitchItem;
 using ItemProfile = ItemTestProfile;
 
-template <class Item>
-GpetProfileItem* Create() {
-    return new Item;
-}
-
 // Findings of a run: message id and logged values.
 struct Finding {
     int32_t stringID;
@@ -53,28 +49,17 @@ std::string PdfInfoField(const std::string& path, const std::string& field) {
     return std::string();
 }
 
-class DocumentCheckItems : public ::testing::Test {
+class DocumentCheckItems : public ItemClassesTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        SetProfileItemManager(nullptr);
-        auto* manager = new GpetProfileItemManager();
-        manager->RegisterItemClass(kGpetItemGeneral, &Create<FixingSwitch>);
-        manager->RegisterItemClass(27, &Create<GpetDocumentInfoTitle>);
-        manager->RegisterItemClass(28, &Create<GpetDocumentInfoSubject>);
-        manager->RegisterItemClass(29, &Create<GpetDocumentInfoAuthor>);
-        manager->RegisterItemClass(30, &Create<GpetInfoKeyword>);
-        manager->RegisterItemClass(31, &Create<GpetDocumentInfoProducer>);
-        manager->RegisterItemClass(32, &Create<GpetDocumentInfoCreator>);
-        manager->RegisterItemClass(9, &Create<GpetPDFVersionCheck>);
-        SetProfileItemManager(manager);
-    }
-    void TearDown() override {
-        SetProfileItemManager(nullptr);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
+    DocumentCheckItems()
+        : ItemClassesTest({{kGpetItemGeneral, &Create<FixingSwitch>},
+                           {27, &Create<GpetDocumentInfoTitle>},
+                           {28, &Create<GpetDocumentInfoSubject>},
+                           {29, &Create<GpetDocumentInfoAuthor>},
+                           {30, &Create<GpetInfoKeyword>},
+                           {31, &Create<GpetDocumentInfoProducer>},
+                           {32, &Create<GpetDocumentInfoCreator>},
+                           {9, &Create<GpetPDFVersionCheck>}}) {}
 
     // A one-page PDF by ghostscript with the given document information and version.
     static std::string MakePdf(const std::string& name, const std::string& level, const std::string& docinfo) {

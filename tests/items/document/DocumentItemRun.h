@@ -17,6 +17,7 @@
 #include "GpetProfileCompiler.h"
 #include "GpetProfileItem.h"
 #include "GpetVisitorList.h"
+#include "GpetProfileItemManager.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
 
@@ -43,6 +44,14 @@ public:
     }
     void DescribeSettings(GpetItemSummary&) override {}
 };
+
+// An item of the type from the current item manager, with its defaults and the parameters.
+inline std::unique_ptr<GpetProfileItem> ItemOfType(long type,
+                                                   const std::vector<std::pair<long, GValue>>& parameters = {}) {
+    std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
+    for (const auto& p : parameters) item->SetParameter(p.first, p.second);
+    return item;
+}
 
 // A version-3 profile made of real items, each stored in its category.
 class ItemTestProfile {

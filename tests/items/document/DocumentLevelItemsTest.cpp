@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "DocumentItemRun.h"
+#include "ItemClassesTest.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVDocEncryption.h"
@@ -23,11 +24,6 @@
 #include "ScopedLegacyKeys.h"
 
 namespace {
-
-template <class Item>
-GpetProfileItem* Create() {
-    return new Item;
-}
 
 std::string Temp(const std::string& name) {
     return ::testing::TempDir() + "doclevel_" + name;
@@ -76,43 +72,23 @@ bool QpdfAllows(const std::string& path, const std::string& permission) {
     return m.size() > 1 && m[1] == "allowed";
 }
 
-class DocumentLevelItems : public ::testing::Test {
+class DocumentLevelItems : public ItemClassesTest {
 protected:
+    DocumentLevelItems()
+        : ItemClassesTest({{kGpetItemGeneral, &Create<FixingSwitchItem>},
+                           {18, &Create<GpetSecurityUsage>},
+                           {19, &Create<GpetSecurityPrinting>},
+                           {23, &Create<GpetSecurityEditingContent>},
+                           {25, &Create<GpetSecurityFillingFormFields>},
+                           {26, &Create<GpetSecurityDocAssembly>},
+                           {14, &Create<GpetTrapnetAnnotation>},
+                           {17, &Create<GpetPSDeviceNeeds>},
+                           {5, &Create<GpetUnknownObjects>}}) {}
     void SetUp() override {
         RequireTools("qpdf");
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        SetProfileItemManager(nullptr);
-        auto* m = new GpetProfileItemManager();
-        m->RegisterItemClass(kGpetItemGeneral, &Create<FixingSwitchItem>);
-        m->RegisterItemClass(18, &Create<GpetSecurityUsage>);
-        m->RegisterItemClass(19, &Create<GpetSecurityPrinting>);
-        m->RegisterItemClass(23, &Create<GpetSecurityEditingContent>);
-        m->RegisterItemClass(25, &Create<GpetSecurityFillingFormFields>);
-        m->RegisterItemClass(26, &Create<GpetSecurityDocAssembly>);
-        m->RegisterItemClass(14, &Create<GpetTrapnetAnnotation>);
-        m->RegisterItemClass(17, &Create<GpetPSDeviceNeeds>);
-        m->RegisterItemClass(5, &Create<GpetUnknownObjects>);
-        SetProfileItemManager(m);
-    }
-    void TearDown() override {
-        SetProfileItemManager(nullptr);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
+        ItemClassesTest::SetUp();
     }
 
-    static std::unique_ptr<GpetProfileItem> Item(long type, std::vector<std::pair<long, GValue>> parameters = {}) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
-        for (const auto& p : parameters) item->SetParameter(p.first, p.second);
-        return item;
-    }
-    static std::unique_ptr<ItemTestProfile> Profile(long type, std::vector<std::pair<long, GValue>> parameters,
-                                                    bool fixing = false) {
-        auto profile = std::make_unique<ItemTestProfile>();
-        if (fixing) profile->AddFixingSwitch(true);
-        profile->Add(*Item(type, std::move(parameters)));
-        return profile;
-    }
     // The titles of the visitors an item appends (checks, or fixes with fix).
     static std::vector<std::string> Titles(GpetProfileItem& item, bool fix) {
         GpetVisitorList list;
@@ -240,25 +216,25 @@ TEST_F(DocumentLevelItems, PermissionItemsFollowTheirRules) {
         {23, 3052, 0, 1}, {23, 3052, 1, 1}, {23, 3052, 2, 0}, {25, 3054, 5, 0}, {26, 3055, 1, 1},
     };
     for (const Case& c : cases) {
-        auto item = Item(c.type, {{c.key, GValue(c.rule)}});
+        auto item = Make(c.type, {{c.key, GValue(c.rule)}});
         EXPECT_EQ(Titles(*item, false).size(), c.checks) << c.type << " rule " << c.rule;
         GpetItemSummary summary;
         item->DescribeSettings(summary);
         EXPECT_EQ(summary.checkLines.GetSize(), c.rule == 0 || c.rule == 1 ? 2u : 1u);
     }
-    EXPECT_EQ(Item(19)->GetLongParameter(3048), 1);
-    EXPECT_EQ(Item(23)->GetLongParameter(3052), 0);
+    EXPECT_EQ(Make(19)->GetLongParameter(3048), 1);
+    EXPECT_EQ(Make(23)->GetLongParameter(3052), 0);
     // A stored dictionary without the rule reads rule 0, printing's too.
     GmProfile store;
     GOPDFDict empty(store.GetDoc());
-    auto printing = Item(19);
+    auto printing = Make(19);
     printing->ReadParameters(empty);
     EXPECT_EQ(printing->GetLongParameter(3048), 0);
     // Equal exactly when the rules are; never stricter.
     GmProfile a, b;
-    EXPECT_TRUE(Item(23, {{3052, GValue(1L)}})->IsEqualTo(*Item(23, {{3052, GValue(1L)}}), a, b));
-    EXPECT_FALSE(Item(23, {{3052, GValue(1L)}})->IsEqualTo(*Item(23), a, b));
-    EXPECT_FALSE(Item(23, {{3052, GValue(1L)}})->IsAtLeastAsStrictAs(*Item(23), a, b));
+    EXPECT_TRUE(Make(23, {{3052, GValue(1L)}})->IsEqualTo(*Make(23, {{3052, GValue(1L)}}), a, b));
+    EXPECT_FALSE(Make(23, {{3052, GValue(1L)}})->IsEqualTo(*Make(23), a, b));
+    EXPECT_FALSE(Make(23, {{3052, GValue(1L)}})->IsAtLeastAsStrictAs(*Make(23), a, b));
 }
 
 TEST_F(DocumentLevelItems, UsageItemComparesAllSixFlags) {
@@ -266,7 +242,7 @@ TEST_F(DocumentLevelItems, UsageItemComparesAllSixFlags) {
     auto usage = [&](std::initializer_list<long> on) {
         std::vector<std::pair<long, GValue>> p;
         for (long key : on) p.push_back({key, GValue(true)});
-        return Item(18, p);
+        return Make(18, p);
     };
     // Equal only when every flag agrees (agreement on 3047 or 3044 alone is not enough).
     EXPECT_TRUE(usage({3045})->IsEqualTo(*usage({3045}), a, b));
@@ -291,7 +267,7 @@ TEST_F(DocumentLevelItems, UsageItemComparesAllSixFlags) {
     GmProfile store;
     GOPDFDict only(store.GetDoc());
     only.PutBoolean(GAKey(3044L), true);
-    auto read = Item(18);
+    auto read = Make(18);
     read->ReadParameters(only);
     for (long key : {3044L, 3045L, 3046L, 3056L, 3057L, 3047L}) EXPECT_TRUE(read->GetBoolParameter(key)) << key;
 }
@@ -305,11 +281,11 @@ TEST_F(DocumentLevelItems, SecurityItemsImportOlderProfilesAndRemoveTheirKeys) {
     on.Put(5000, GString("1"));
     on.Put(5002, GString("1"));
     on.Put(34001, GString("1"));
-    auto printing = Item(19);
+    auto printing = Make(19);
     EXPECT_EQ(printing->ImportFromLegacyProfile(on), 1);
     EXPECT_EQ(printing->GetLongParameter(3048), 5);
     EXPECT_EQ(Titles(*printing, false).size(), 1u);  // rule 5: printing checks with false
-    auto usage = Item(18);
+    auto usage = Make(18);
     EXPECT_EQ(usage->ImportFromLegacyProfile(on), 1);
     EXPECT_TRUE(usage->GetBoolParameter(3045));
     EXPECT_TRUE(usage->GetBoolParameter(3057));
@@ -321,7 +297,7 @@ TEST_F(DocumentLevelItems, SecurityItemsImportOlderProfilesAndRemoveTheirKeys) {
     off.Put(1002, GString("0"));
     off.Put(5013, GString("1"));
     off.Put(5014, GString("1"));
-    EXPECT_EQ(Item(23)->ImportFromLegacyProfile(off), 0);
+    EXPECT_EQ(Make(23)->ImportFromLegacyProfile(off), 0);
     EXPECT_FALSE(off.Has(5013));
     EXPECT_FALSE(off.Has(5014));
 }
@@ -396,30 +372,30 @@ TEST_F(DocumentLevelItems, TrappedFlagOfTheXMPPacketIsReadAndKeptInStep) {
 }
 
 TEST_F(DocumentLevelItems, TrapnetItemVisitorsSettingsAndComparison) {
-    auto item = Item(14, {{3008, GValue(true)}, {3010, GValue(true)}, {3016, GValue(true)}, {3017, GValue(2L)}});
+    auto item = Make(14, {{3008, GValue(true)}, {3010, GValue(true)}, {3016, GValue(true)}, {3017, GValue(2L)}});
     EXPECT_EQ(Titles(*item, false), (std::vector<std::string>{"Check trapped flag", "Check trapped flag"}));
     const auto fixes = Titles(*item, true);
     ASSERT_EQ(fixes.size(), 4u);  // two selections, their union, the change
     EXPECT_EQ(fixes[0], "Select document by trapped flag");
     EXPECT_EQ(fixes[3], "Set trapped flag");
     // Target 5: no fix at all, not even its selections; the summary has only 200286.
-    auto noTarget = Item(14, {{3008, GValue(true)}, {3016, GValue(true)}, {3017, GValue(5L)}});
+    auto noTarget = Make(14, {{3008, GValue(true)}, {3016, GValue(true)}, {3017, GValue(5L)}});
     EXPECT_TRUE(Titles(*noTarget, true).empty());
     GpetItemSummary summary;
     noTarget->DescribeSettings(summary);
     EXPECT_EQ(SummaryIds(summary.fixLines), (std::vector<int32_t>{200286}));
     // Fix on without any check flag: the change alone.
-    EXPECT_EQ(Titles(*Item(14, {{3016, GValue(true)}}), true), (std::vector<std::string>{"Set trapped flag"}));
+    EXPECT_EQ(Titles(*Make(14, {{3016, GValue(true)}}), true), (std::vector<std::string>{"Set trapped flag"}));
     GmProfile a, b;
-    EXPECT_TRUE(Item(14, {{3009, GValue(true)}})->IsAtLeastAsStrictAs(*Item(14), a, b));
-    EXPECT_TRUE(Item(14, {{3009, GValue(true)}})->IsAtLeastAsStrictAs(*Item(14, {{3009, GValue(true)}}), a, b));
-    EXPECT_FALSE(Item(14, {{3009, GValue(true)}})->IsAtLeastAsStrictAs(*Item(14, {{3008, GValue(true)}}), a, b));
-    EXPECT_TRUE(Item(14, {{3016, GValue(true)}, {3017, GValue(0L)}})->IsEqualTo(*Item(14), a, b));
+    EXPECT_TRUE(Make(14, {{3009, GValue(true)}})->IsAtLeastAsStrictAs(*Make(14), a, b));
+    EXPECT_TRUE(Make(14, {{3009, GValue(true)}})->IsAtLeastAsStrictAs(*Make(14, {{3009, GValue(true)}}), a, b));
+    EXPECT_FALSE(Make(14, {{3009, GValue(true)}})->IsAtLeastAsStrictAs(*Make(14, {{3008, GValue(true)}}), a, b));
+    EXPECT_TRUE(Make(14, {{3016, GValue(true)}, {3017, GValue(0L)}})->IsEqualTo(*Make(14), a, b));
     // Stored and read back.
     GmProfile store;
     GOPDFDict dict(store.GetDoc());
     item->WriteParameters(dict);
-    auto read = Item(14);
+    auto read = Make(14);
     read->ReadParameters(dict);
     EXPECT_TRUE(SameItemParameters(*item, *read));
     // Older profile: section 1000 on but check 3014 off imports nothing and removes the keys.
@@ -428,7 +404,7 @@ TEST_F(DocumentLevelItems, TrapnetItemVisitorsSettingsAndComparison) {
     for (long key : {3015L, 3016L, 3017L, 3203L, 3204L}) legacy.Put(key, GString("1"));
     legacy.Put(1000, GString("1"));
     legacy.Put(3014, GString("0"));
-    EXPECT_EQ(Item(14)->ImportFromLegacyProfile(legacy), 0);
+    EXPECT_EQ(Make(14)->ImportFromLegacyProfile(legacy), 0);
     for (long key : {3014L, 3015L, 3016L, 3017L, 3203L, 3204L}) EXPECT_FALSE(legacy.Has(key)) << key;
 }
 
@@ -464,14 +440,14 @@ TEST_F(DocumentLevelItems, PostScript3FeaturesAndUnknownObjectsAreReportedAsQpdf
     EXPECT_EQ(CountFindings(RunItemProfile(*unknown, plain), kStrUnknownObject), 0u);
     // Both compile and have no settings.
     for (long type : {5L, 17L}) {
-        auto item = Item(type);
+        auto item = Make(type);
         EXPECT_TRUE(item->GetParameters().GetSize() <= 1u);  // the severity only
         GpetItemSummary summary;
         item->DescribeSettings(summary);
         EXPECT_EQ(SummaryIds(summary.checkLines), (std::vector<int32_t>{type == 5 ? 202850 : 200260}));
         GmProfile a, b2;
-        EXPECT_TRUE(item->IsEqualTo(*Item(type), a, b2));
-        EXPECT_FALSE(item->IsAtLeastAsStrictAs(*Item(type), a, b2));
+        EXPECT_TRUE(item->IsEqualTo(*Make(type), a, b2));
+        EXPECT_FALSE(item->IsAtLeastAsStrictAs(*Make(type), a, b2));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "DocumentItemRun.h"
+#include "DocumentPropertyItemClasses.h"
 #include "GOVActionsLayer.h"
 #include "GOVCheckfixStrings.h"
 #include "GpetCompression.h"
@@ -21,11 +22,6 @@
 #include "OutsideJudges.h"
 
 namespace {
-
-template <class Item>
-GpetProfileItem* Create() {
-    return new Item;
-}
 
 std::string Temp(const std::string& name) {
     return ::testing::TempDir() + "docprops_" + name;
@@ -116,45 +112,12 @@ std::string MakeFile(const std::string& name, const std::string& filterEntries, 
     return path;
 }
 
-class DocumentPropertyFiles : public ::testing::Test {
+class DocumentPropertyFiles : public ItemClassesTest {
 protected:
+    DocumentPropertyFiles() : ItemClassesTest(DocumentPropertyItemClasses()) {}
     void SetUp() override {
         RequireTools("qpdf", "pdfinfo", "pdftotext");
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        SetProfileItemManager(nullptr);
-        auto* m = new GpetProfileItemManager();
-        m->RegisterItemClass(kGpetItemGeneral, &Create<FixingSwitchItem>);
-        m->RegisterItemClass(33, &Create<GpetDocumentInfoDate>);
-        m->RegisterItemClass(12, &Create<GpetDocumentEncoding>);
-        m->RegisterItemClass(20, &Create<GpetHighResolutionPrinting>);
-        m->RegisterItemClass(21, &Create<GpetCopyExtractContent>);
-        m->RegisterItemClass(22, &Create<GpetContentAccessibility>);
-        m->RegisterItemClass(24, &Create<GpetEditingAnnotations>);
-        m->RegisterItemClass(10, &Create<GpetCompressionOptimal>);
-        m->RegisterItemClass(11, &Create<GpetCompressedObjects>);
-        m->RegisterItemClass(13, &Create<GpetDamaged>);
-        m->RegisterItemClass(16, &Create<GpetFastWebView>);
-        m->RegisterItemClass(119, &Create<GpetLayers>);
-        SetProfileItemManager(m);
-    }
-    void TearDown() override {
-        if (!GetProfileItemManager()) return;
-        SetProfileItemManager(nullptr);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-
-    // A profile of one item of the type with the parameters; with fixing, a general item
-    // turns fixing on first.
-    static std::unique_ptr<ItemTestProfile> Profile(long type, std::vector<std::pair<long, GValue>> parameters,
-                                                    bool fixing = false) {
-        auto profile = std::make_unique<ItemTestProfile>();
-        if (fixing) profile->AddFixingSwitch(true);
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
-        for (const auto& p : parameters) item->SetParameter(p.first, p.second);
-        profile->Add(*item);
-        return profile;
+        ItemClassesTest::SetUp();
     }
 };
 

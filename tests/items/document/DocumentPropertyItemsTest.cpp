@@ -28,50 +28,16 @@
 #include "GpetProfileUtilities.h"
 #include "GpetSecurity.h"
 #include "GpetVisitorList.h"
+#include "DocumentPropertyItemClasses.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
 #include "ScopedLegacyKeys.h"
 
 namespace {
 
-template <class Item>
-GpetProfileItem* Create() {
-    return new Item;
-}
-
-class DocumentPropertyItems : public ::testing::Test {
+class DocumentPropertyItems : public ItemClassesTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        SetProfileItemManager(nullptr);
-        auto* manager = new GpetProfileItemManager();
-        manager->RegisterItemClass(kGpetItemGeneral, &Create<FixingSwitchItem>);
-        SetProfileItemManager(manager);
-        RegisterOurs(*manager);
-    }
-    void TearDown() override {
-        SetProfileItemManager(nullptr);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-    static void RegisterOurs(GpetProfileItemManager& m) {
-        m.RegisterItemClass(33, &Create<GpetDocumentInfoDate>);
-        m.RegisterItemClass(12, &Create<GpetDocumentEncoding>);
-        m.RegisterItemClass(20, &Create<GpetHighResolutionPrinting>);
-        m.RegisterItemClass(21, &Create<GpetCopyExtractContent>);
-        m.RegisterItemClass(22, &Create<GpetContentAccessibility>);
-        m.RegisterItemClass(24, &Create<GpetEditingAnnotations>);
-        m.RegisterItemClass(10, &Create<GpetCompressionOptimal>);
-        m.RegisterItemClass(11, &Create<GpetCompressedObjects>);
-        m.RegisterItemClass(13, &Create<GpetDamaged>);
-        m.RegisterItemClass(16, &Create<GpetFastWebView>);
-        m.RegisterItemClass(119, &Create<GpetLayers>);
-    }
-
-    static std::unique_ptr<GpetProfileItem> Make(long type) {
-        return std::unique_ptr<GpetProfileItem>(GetProfileItemManager()->CreateItem(type));
-    }
+    DocumentPropertyItems() : ItemClassesTest(DocumentPropertyItemClasses()) {}
 };
 
 // A visitor as its title and its attributes ("Check layers OnlyHidden=0").

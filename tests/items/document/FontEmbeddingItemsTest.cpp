@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "GFResourceFolders.h"
+#include "ItemClassesTest.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -30,11 +31,6 @@
 
 namespace {
 
-template <class Item>
-GpetProfileItem* Create() {
-    return new Item;
-}
-
 std::vector<std::string> Titles(GpetVisitorList& list) {
     std::vector<std::string> out;
     for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(v->GetTitle().GetUTF8());
@@ -48,25 +44,17 @@ std::map<std::string, bool> Embedded(const std::string& path) {
     return out;
 }
 
-class FontEmbeddingItems : public ::testing::Test {
+class FontEmbeddingItems : public ItemClassesTest {
 protected:
+    FontEmbeddingItems()
+        : ItemClassesTest({{95, &Create<GpetFontNotEmbedded>},
+                           {96, &Create<GpetFontEmbeddedOpenType>},
+                           {97, &Create<GpetFontsEmbeddedCompletely>},
+                           {98, &Create<GpetFontsEmbeddedAcrobatFont>},
+                           {99, &Create<GpetFontsEmbeddedForComposite>}}) {}
     void SetUp() override {
         GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        SetProfileItemManager(nullptr);
-        auto* manager = new GpetProfileItemManager();
-        manager->RegisterItemClass(95, &Create<GpetFontNotEmbedded>);
-        manager->RegisterItemClass(96, &Create<GpetFontEmbeddedOpenType>);
-        manager->RegisterItemClass(97, &Create<GpetFontsEmbeddedCompletely>);
-        manager->RegisterItemClass(98, &Create<GpetFontsEmbeddedAcrobatFont>);
-        manager->RegisterItemClass(99, &Create<GpetFontsEmbeddedForComposite>);
-        SetProfileItemManager(manager);
-    }
-    void TearDown() override {
-        SetProfileItemManager(nullptr);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
+        ItemClassesTest::SetUp();
     }
 };
 
@@ -172,36 +160,11 @@ TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoF
     for (const auto& font : Embedded(in)) notEmbedded += font.second ? 0 : 1;
     ASSERT_EQ(notEmbedded, 2u);
 
-    auto run = [](GmProfile& profile, const std::string& path, const std::string& out) {
-        GOVTable table;
-        EXPECT_EQ(BuildVisitorTable(table, &profile, nullptr, nullptr), 0);
-        GODocument document{GPathName(path)};
-        GrReportDatabase db;
-        {
-            GOVDocModelAccess access(document);
-            GOVRun r(table, access, GOVScope(), &db);
-            r.Execute();
-        }
-        if (!out.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-        size_t count = 0;
-        for (size_t i = 0; i < db.GetNumLogs(); ++i)
-            count += db.GetLog(i).configuration->GetContext().GetStringID() == 1202001 ? 1 : 0;
-        return count;
-    };
-    auto add = [](GmProfile& profile, GpetProfileItem& item) {
-        GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
-        item.Save(settings);
-        const long category = GpetGetItemCategory(item.GetID());
-        profile.SetCategoryState(category, true);
-        GAArray items = profile.GetProblemsInCategory(category, true);
-        profile.PutProblemsInCategory(category, static_cast<long>(items.GetSize()), settings.GetDict());
-    };
     GpetFontNotEmbedded item;
     item.SetDefaults();
-    GmProfile checks;
-    checks.SetVersion(3, 0);
-    add(checks, item);
-    EXPECT_EQ(run(checks, in, ""), 2u);  // one text object per font
+    ItemTestProfile checks;
+    checks.Add(item);
+    EXPECT_EQ(CountFindings(RunItemProfile(checks, in), 1202001), 2u);  // one text object per font
 
     // The same check with the fix run directly (as a compiled fix list would).
     item.SetParameter(GpetFontNotEmbedded::kFixOn, GValue(true));
@@ -210,17 +173,10 @@ TEST_F(FontEmbeddingItems, CompiledNotEmbeddedItemReportsAndEmbedsThePdffontsNoF
     GOVTable table;
     table.Append(VisitorListRelease(fix));
     const std::string out = dir + "items-fonts-fixed.pdf";
-    {
-        GODocument document{GPathName(in)};
-        GrReportDatabase db;
-        GOVDocModelAccess access(document);
-        GOVRun r(table, access, GOVScope(), &db);
-        r.Execute();
-        document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(out)));
-    }
+    RunVisitorTable(table, in, out);
     for (const auto& font : Embedded(out)) EXPECT_TRUE(font.second) << font.first;
     EXPECT_TRUE(QpdfCheck(out));
-    EXPECT_EQ(run(checks, out, ""), 0u);
+    EXPECT_EQ(CountFindings(RunItemProfile(checks, out), 1202001), 0u);
 }
 
 }  // namespace

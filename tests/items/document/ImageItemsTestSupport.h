@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DocumentItemRun.h"
+#include "ItemClassesTest.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
@@ -82,13 +83,8 @@ public:
     void Add(const GpetProfileItem& item) { ItemTestProfile::Add(const_cast<GpetProfileItem&>(item)); }
 };
 
-template <class Item>
-GpetProfileItem* Create() {
-    return new Item;
-}
-
 // The item classes the image tests put into profiles.
-inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses() {
+inline ItemClassesTest::ItemClasses ImageItemClasses() {
     return {{GpetImagesAlternateImages::kTypeID, &Create<GpetImagesAlternateImages>},
             {GpetImagesColorGrayCmpr::kTypeID, &Create<GpetImagesColorGrayCmpr>},
             {GpetImagesBlackWhiteCmpr::kTypeID, &Create<GpetImagesBlackWhiteCmpr>},
@@ -103,21 +99,13 @@ inline std::vector<std::pair<long, GpetItemCreator>> ImageItemClasses() {
 }
 
 // The visitors' layer and the item classes of this library, for one test.
-class ImageItemsTest : public ::testing::Test {
+class ImageItemsTest : public ItemClassesTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        // A manager of its own: other tests of this program replace the shared one.
-        SetProfileItemManager(nullptr);
-        auto* manager = new GpetProfileItemManager();
-        for (const auto& entry : ImageItemClasses()) manager->RegisterItemClass(entry.first, entry.second);
-        SetProfileItemManager(manager);
-    }
-    void TearDown() override {
-        SetProfileItemManager(nullptr);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
+    ImageItemsTest() : ItemClassesTest(ImageItemClasses()) {}
+    // The image tests make their items by class (imageitems::Make), not by type.
+    template <class Item>
+    static Item Make(std::initializer_list<std::pair<long, GValue>> params = {}) {
+        return imageitems::Make<Item>(params);
     }
 
     // Compiles the profile into a table; the informs the compiler always ends with (a new
@@ -138,26 +126,10 @@ protected:
                              const std::string& output = std::string()) {
         GOVTable table;
         table.Append(VisitorListRelease(list));
-        return RunTable(table, path, output);
+        return RunVisitorTable(table, path, output);
     }
     std::vector<int32_t> Run(ItemProfile& profile, const std::string& path, const std::string& output = std::string()) {
         return RunItemProfile(profile, path, output);
-    }
-
-private:
-    std::vector<int32_t> RunTable(GOVTable& table, const std::string& path, const std::string& output) {
-        GODocument document{GPathName(path)};
-        GrReportDatabase db;
-        {
-            GOVDocModelAccess access(document);
-            GOVRun run(table, access, GOVScope(), &db);
-            run.Execute();
-        }
-        if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
-        std::vector<int32_t> ids;
-        for (size_t i = 0; i < db.GetNumLogs(); ++i)
-            ids.push_back(db.GetLog(i).configuration->GetContext().GetStringID());
-        return ids;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <zlib.h>
 
+#include "DocumentItemRun.h"
 #include "GODocument.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "DocumentItemRun.h"
+#include "ItemClassesTest.h"
 #include "ItemVisitorText.h"
 #include "ItemVisitorText.h"
 #include "GOActionRegistry.h"
@@ -25,35 +26,13 @@
 
 namespace {
 
-template <class Item>
-GpetProfileItem* Create() {
-    return new Item;
-}
-
-class OPIItems : public ::testing::Test {
+class OPIItems : public ItemClassesTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        SetProfileItemManager(nullptr);
-        auto* manager = new GpetProfileItemManager();
-        manager->RegisterItemClass(kGpetItemGeneral, &Create<FixingSwitchItem>);
-        manager->RegisterItemClass(108, &Create<GpetImagesOPI>);
-        manager->RegisterItemClass(117, &Create<GpetImagesIncompatibleOPI>);
-        manager->RegisterItemClass(115, &Create<GpetImagesOPIMissing>);
-        SetProfileItemManager(manager);
-    }
-    void TearDown() override {
-        SetProfileItemManager(nullptr);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-    static std::unique_ptr<GpetProfileItem> Make(long type,
-                                                 const std::vector<std::pair<long, GValue>>& parameters = {}) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
-        for (const auto& p : parameters) item->SetParameter(p.first, p.second);
-        return item;
-    }
+    OPIItems()
+        : ItemClassesTest({{kGpetItemGeneral, &Create<FixingSwitchItem>},
+                           {108, &Create<GpetImagesOPI>},
+                           {117, &Create<GpetImagesIncompatibleOPI>},
+                           {115, &Create<GpetImagesOPIMissing>}}) {}
 };
 
 using Strings = std::vector<std::string>;

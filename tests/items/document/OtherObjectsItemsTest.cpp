@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "DocumentItemRun.h"
+#include "ItemClassesTest.h"
 #include "ItemVisitorText.h"
 #include "ItemVisitorText.h"
 #include "GOActionRegistry.h"
@@ -22,11 +23,6 @@
 #include "OutsideJudges.h"
 
 namespace {
-
-template <class Item>
-GpetProfileItem* Create() {
-    return new Item;
-}
 
 using Strings = std::vector<std::string>;
 
@@ -50,35 +46,18 @@ const ItemCase kItems[] = {
     {131, 29005, "Check document parts What=4", "Remove marked content", 29005, 29205, 202716, 202747},
 };
 
-class OtherObjectsItems : public ::testing::Test {
+class OtherObjectsItems : public ItemClassesTest {
 protected:
-    void SetUp() override {
-        GOVActionsLayer::Initialize();
-        GOVActor::SetInstance(new GOVDefaultActor);
-        SetProfileItemManager(nullptr);
-        auto* m = new GpetProfileItemManager();
-        m->RegisterItemClass(kGpetItemGeneral, &Create<FixingSwitchItem>);
-        m->RegisterItemClass(124, &Create<GpetOtherObjectsJavaScript>);
-        m->RegisterItemClass(125, &Create<GpetOtherObjectsActions>);
-        m->RegisterItemClass(126, &Create<GpetOtherObjectsFormFields>);
-        m->RegisterItemClass(127, &Create<GpetOtherObjectsThumbnails>);
-        m->RegisterItemClass(128, &Create<GpetOtherObjectsBookmarks>);
-        m->RegisterItemClass(129, &Create<GpetOtherObjectsArticleThreads>);
-        m->RegisterItemClass(130, &Create<GpetOtherObjectsUnusedDestinations>);
-        m->RegisterItemClass(131, &Create<GpetOtherObjectsMarkedContent>);
-        SetProfileItemManager(m);
-    }
-    void TearDown() override {
-        SetProfileItemManager(nullptr);
-        GOVActor::SetInstance(nullptr);
-        GOVActionsLayer::Finalize();
-    }
-    static std::unique_ptr<GpetProfileItem> Make(long type,
-                                                 const std::vector<std::pair<long, GValue>>& parameters = {}) {
-        std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(type));
-        for (const auto& p : parameters) item->SetParameter(p.first, p.second);
-        return item;
-    }
+    OtherObjectsItems()
+        : ItemClassesTest({{kGpetItemGeneral, &Create<FixingSwitchItem>},
+                           {124, &Create<GpetOtherObjectsJavaScript>},
+                           {125, &Create<GpetOtherObjectsActions>},
+                           {126, &Create<GpetOtherObjectsFormFields>},
+                           {127, &Create<GpetOtherObjectsThumbnails>},
+                           {128, &Create<GpetOtherObjectsBookmarks>},
+                           {129, &Create<GpetOtherObjectsArticleThreads>},
+                           {130, &Create<GpetOtherObjectsUnusedDestinations>},
+                           {131, &Create<GpetOtherObjectsMarkedContent>}}) {}
 };
 
 TEST_F(OtherObjectsItems, EachItemAppendsItsCheckAndWithTheFixItsRemoval) {

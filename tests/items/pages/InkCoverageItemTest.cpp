@@ -20,10 +20,6 @@ using Strings = std::vector<std::string>;
 
 class InkCoverageItem : public PageItemsTest {};
 
-std::unique_ptr<GpetInkCoverage> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    return NewPageItem<GpetInkCoverage>(settings);
-}
-
 // A page with a 400 % CMYK square of 50 pt and a 200 % square of 50 pt; its trim box holds
 // the 200 % square only.
 std::string CoveragePdf(const std::string& path) {
@@ -102,7 +98,7 @@ double MaxCoverageOfSeparations(const std::string& pdf) {
 
 TEST_F(InkCoverageItem, VisitorsBySettings) {
     GpetVisitorList plain, objects, boxed, other;
-    auto item = NewItem({{100004, GValue(1L)}});
+    auto item = NewPageItem<GpetInkCoverage>({{100004, GValue(1L)}});
     item->CreateCheckVisitors(nullptr, plain);
     ASSERT_EQ(VisitorListGetCount(plain), 1);
     EXPECT_EQ(Describe(plain),
@@ -113,23 +109,23 @@ TEST_F(InkCoverageItem, VisitorsBySettings) {
     EXPECT_EQ(check->GetWarningLevel(), GrWarningLevel::eError);
     EXPECT_EQ(item->GetCheckSelectionGroup(), 0);
 
-    auto objectKind = NewItem({{11014, GValue(1L)}, {11012, GValue(true)}, {11013, GValue(20.0)}});
+    auto objectKind = NewPageItem<GpetInkCoverage>({{11014, GValue(1L)}, {11012, GValue(true)}, {11013, GValue(20.0)}});
     objectKind->CreateCheckVisitors(nullptr, objects);
     EXPECT_EQ(Describe(objects), Strings{"Check CMYK ink coverage Limit=340 Measurement=20.000000"});
     EXPECT_EQ(objectKind->GetCheckSelectionGroup(), 0);
-    auto inBox = NewItem({{11014, GValue(1L)}, {11001, GValue(true)}, {11002, GValue(2L)}});
+    auto inBox = NewPageItem<GpetInkCoverage>({{11014, GValue(1L)}, {11001, GValue(true)}, {11002, GValue(2L)}});
     inBox->CreateCheckVisitors(nullptr, boxed);
     ASSERT_EQ(Describe(boxed).size(), 2u);
     EXPECT_EQ(Describe(boxed)[0].rfind("Select objects by their place on the page", 0), 0u) << Describe(boxed)[0];
     EXPECT_EQ(inBox->GetCheckSelectionGroup(), -1);
     EXPECT_EQ(inBox->GetPageBoxType(), 4);
-    EXPECT_EQ(NewItem({{11001, GValue(true)}, {11002, GValue(9L)}})->GetPageBoxType(), 1);
+    EXPECT_EQ(NewPageItem<GpetInkCoverage>({{11001, GValue(true)}, {11002, GValue(9L)}})->GetPageBoxType(), 1);
 
-    auto none = NewItem({{11014, GValue(2L)}});
+    auto none = NewPageItem<GpetInkCoverage>({{11014, GValue(2L)}});
     none->CreateCheckVisitors(nullptr, other);
     EXPECT_EQ(VisitorListGetCount(other), 0);
     GmProfile store;
-    EXPECT_FALSE(none->IsAtLeastAsStrictAs(*NewItem({{11014, GValue(2L)}}), store, store));
+    EXPECT_FALSE(none->IsAtLeastAsStrictAs(*NewPageItem<GpetInkCoverage>({{11014, GValue(2L)}}), store, store));
 }
 
 TEST_F(InkCoverageItem, SettingsStrictnessSummaryAndImport) {
@@ -160,15 +156,16 @@ TEST_F(InkCoverageItem, SettingsStrictnessSummaryAndImport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto a = NewItem({});
-        auto b = NewItem({});
+        auto a = NewPageItem<GpetInkCoverage>({});
+        auto b = NewPageItem<GpetInkCoverage>({});
         for (const auto& s : c.a) a->SetParameter(s.first, s.second);
         for (const auto& s : c.b) b->SetParameter(s.first, s.second);
         EXPECT_EQ(a->IsEqualTo(*b, store, store), c.equal);
         EXPECT_EQ(a->IsAtLeastAsStrictAs(*b, store, store), c.stricter);
     }
 
-    auto item = NewItem({{11012, GValue(true)}, {11013, GValue(2.5)}, {11001, GValue(true)}, {11002, GValue(2L)}});
+    auto item = NewPageItem<GpetInkCoverage>(
+        {{11012, GValue(true)}, {11013, GValue(2.5)}, {11001, GValue(true)}, {11002, GValue(2L)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -234,7 +231,7 @@ TEST_F(InkCoverageItem, VerdictsAgreeWithGhostscriptSeparations) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto item = NewItem({});
+        auto item = NewPageItem<GpetInkCoverage>({});
         for (const auto& s : c.settings) item->SetParameter(s.first, s.second);
         ItemTestProfile profile;
         profile.AddFixingSwitch(false);

@@ -22,13 +22,6 @@ using Ids = std::vector<int32_t>;
 
 class PageBoxLayoutItem : public PageItemsTest {};
 
-std::unique_ptr<GpetPageBoxLayout> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<GpetPageBoxLayout>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
     struct Case {
         const char* name;
@@ -36,20 +29,21 @@ TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
         Strings check, fix;
     } cases[] = {
         {"mode 0 ignores lengths and crop rule",
-         NewItem(
+         NewPageItem<GpetPageBoxLayout>(
              {{6000, GValue(0L)}, {6001, GValue(3.0)}, {6002, GValue(5.0)}, {6003, GValue(0L)}, {6004, GValue(true)}}),
          {"Check page box layout Purpose=777 Bleed=0.000000 Margin=0.000000 CropBoxAction=7778"},
          {"Rearrange page boxes Purpose=777 Bleed=0.000000 Margin=0.000000 CropBoxAction=7778 BoxOrder=42153"}},
         {"second length before the first",
-         NewItem({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}, {6007, GValue(7L)}}),
+         NewPageItem<GpetPageBoxLayout>(
+             {{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}, {6007, GValue(7L)}}),
          {"Check page box layout Purpose=778 Bleed=5.000000 Margin=3.000000 CropBoxAction=7778"},
          {"Rearrange page boxes Purpose=778 Bleed=5.000000 Margin=3.000000 CropBoxAction=7778 BoxOrder=42153"}},
         {"crop rule other than 1, fix off",
-         NewItem({{6003, GValue(2L)}, {6005, GValue(7L)}}),
+         NewPageItem<GpetPageBoxLayout>({{6003, GValue(2L)}, {6005, GValue(7L)}}),
          {"Check page box layout Purpose=778 Bleed=0.000000 Margin=0.000000 CropBoxAction=7777"},
          {}},
         {"unknown kind in the order",
-         NewItem({{6004, GValue(true)}, {6005, GValue(7L)}}),
+         NewPageItem<GpetPageBoxLayout>({{6004, GValue(true)}, {6005, GValue(7L)}}),
          {"Check page box layout Purpose=778 Bleed=0.000000 Margin=0.000000 CropBoxAction=7778"},
          {"Rearrange page boxes Purpose=778 Bleed=0.000000 Margin=0.000000 CropBoxAction=7778 BoxOrder=12153"}},
     };
@@ -69,7 +63,7 @@ TEST_F(PageBoxLayoutItem, VisitorsGetPurposeLengthsCropActionAndBoxOrder) {
 TEST_F(PageBoxLayoutItem, ProfileCompilesToTheFixThenTheCheck) {
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
+    profile.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(3.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
     // Each visitor follows the selection of every object (group 0).
     EXPECT_EQ(
         CompiledSequence(profile),
@@ -82,7 +76,8 @@ TEST_F(PageBoxLayoutItem, ProfileCompilesToTheFixThenTheCheck) {
 TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths) {
     GmProfile a, b;
     auto layout = [](long mode, double first, double second, long crop = 1) {
-        return NewItem({{6000, GValue(mode)}, {6001, GValue(first)}, {6002, GValue(second)}, {6003, GValue(crop)}});
+        return NewPageItem<GpetPageBoxLayout>(
+            {{6000, GValue(mode)}, {6001, GValue(first)}, {6002, GValue(second)}, {6003, GValue(crop)}});
     };
     struct Case {
         const char* name;
@@ -99,7 +94,8 @@ TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths) {
         {"one smaller length", layout(1, 4, 4), layout(1, 3, 5), false, false},
         {"crop rule differs", layout(1, 3, 5, 0), layout(1, 3, 5, 1), false, false},
         {"NaN length", layout(1, std::nan(""), 5), layout(1, 3, 5), false, false},
-        {"fix settings take no part", NewItem({{6004, GValue(true)}, {6005, GValue(4L)}}), layout(1, 0, 0), true, true},
+        {"fix settings take no part", NewPageItem<GpetPageBoxLayout>({{6004, GValue(true)}, {6005, GValue(4L)}}),
+         layout(1, 0, 0), true, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,14 +106,14 @@ TEST_F(PageBoxLayoutItem, ComparisonsFollowModeCropRuleAndLengths) {
 
 TEST_F(PageBoxLayoutItem, StoredAndImported) {
     GmProfile store;
-    auto item = NewItem({{6000, GValue(1L)},
-                         {6001, GValue(2.5)},
-                         {6002, GValue(8.0)},
-                         {6003, GValue(0L)},
-                         {6004, GValue(true)},
-                         {6005, GValue(4L)},
-                         {6009, GValue(0L)},
-                         {6010, GValue(false)}});
+    auto item = NewPageItem<GpetPageBoxLayout>({{6000, GValue(1L)},
+                                                {6001, GValue(2.5)},
+                                                {6002, GValue(8.0)},
+                                                {6003, GValue(0L)},
+                                                {6004, GValue(true)},
+                                                {6005, GValue(4L)},
+                                                {6009, GValue(0L)},
+                                                {6010, GValue(false)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -173,30 +169,34 @@ TEST_F(PageBoxLayoutItem, SummaryLinesByModeCropRuleAndFix) {
         Ids check, fix;
         Ids firstFixFollowing;
     } cases[] = {
-        {"mode 0", NewItem({{6000, GValue(0L)}}), {203100, 203011, 203094, 203022}, {}, {}},
-        {"mode 1, crop 1", NewItem({}), {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087, 203089}, {}, {}},
+        {"mode 0", NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}}), {203100, 203011, 203094, 203022}, {}, {}},
+        {"mode 1, crop 1",
+         NewPageItem<GpetPageBoxLayout>({}),
+         {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087, 203089},
+         {},
+         {}},
         {"mode 1, crop 0",
-         NewItem({{6003, GValue(0L)}}),
+         NewPageItem<GpetPageBoxLayout>({{6003, GValue(0L)}}),
          {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087, 203088},
          {},
          {}},
         {"mode 1, crop 5",
-         NewItem({{6003, GValue(5L)}}),
+         NewPageItem<GpetPageBoxLayout>({{6003, GValue(5L)}}),
          {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087},
          {},
          {}},
         {"mode 0 with fix",
-         NewItem({{6000, GValue(0L)}, {6004, GValue(true)}}),
+         NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}, {6004, GValue(true)}}),
          {203100, 203011, 203094, 203022},
          {203098, 203086, 200515, 200514, 200513, 200516, 200517},
          {203084}},
         {"mode 1 with fix",
-         NewItem({{6003, GValue(5L)}, {6004, GValue(true)}, {6005, GValue(7L)}}),
+         NewPageItem<GpetPageBoxLayout>({{6003, GValue(5L)}, {6004, GValue(true)}, {6005, GValue(7L)}}),
          {203100, 203099, 203093, 203092, 203090, 0, 203091, 0, 203087},
          {203098, 203085, 200513, 200514, 200513, 200516, 200517},
          {203099}},
         {"mode 3 with fix",
-         NewItem({{6000, GValue(3L)}, {6004, GValue(true)}}),
+         NewPageItem<GpetPageBoxLayout>({{6000, GValue(3L)}, {6004, GValue(true)}}),
          {203100},
          {203098, 0, 200515, 200514, 200513, 200516, 200517},
          {}},
@@ -255,19 +255,19 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged) {
     ASSERT_TRUE(pdf.WriteTo(input));
 
     ItemTestProfile nested;
-    nested.Add(*NewItem({{6000, GValue(0L)}}));
+    nested.Add(*NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(nested, input), kStrPageBoxLayoutBroken), 3u);
     // A bleed of 9 and a margin of 10 on every side: page 1 holds them too.
     ItemTestProfile bleed;
-    bleed.Add(*NewItem({{6001, GValue(10.0)}, {6002, GValue(9.0)}}));
+    bleed.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(9.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(bleed, input), kStrPageBoxLayoutBroken), 3u);
     ItemTestProfile tooMuch;
-    tooMuch.Add(*NewItem({{6001, GValue(10.0)}, {6002, GValue(12.0)}}));
+    tooMuch.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(12.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(tooMuch, input), kStrPageBoxLayoutBroken), 4u);
 
     ItemTestProfile fix;
     fix.AddFixingSwitch(true);
-    fix.Add(*NewItem({{6001, GValue(10.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
+    fix.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}, {6004, GValue(true)}}));
     const Ids ids = RunItemProfile(fix, input, output);
     EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutChanged), 3u);
     EXPECT_EQ(CountFindings(ids, kStrPageBoxLayoutBroken), 0u);
@@ -301,7 +301,7 @@ TEST_F(PageBoxLayoutOnFiles, PagesBreakingTheLayoutAreReportedAndRearranged) {
     }
     // Rearranged pages keep the layout: a second check finds nothing.
     ItemTestProfile recheck;
-    recheck.Add(*NewItem({{6001, GValue(10.0)}, {6002, GValue(5.0)}}));
+    recheck.Add(*NewPageItem<GpetPageBoxLayout>({{6001, GValue(10.0)}, {6002, GValue(5.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(recheck, output), kStrPageBoxLayoutBroken), 0u);
 }
 
@@ -313,7 +313,7 @@ TEST_F(PageBoxLayoutOnFiles, BrokenBoxesGiveAFindingNotACrash) {
     ASSERT_TRUE(pdf.WriteTo(input));
     ItemTestProfile fix;
     fix.AddFixingSwitch(true);
-    fix.Add(*NewItem({{6000, GValue(0L)}, {6004, GValue(true)}}));
+    fix.Add(*NewPageItem<GpetPageBoxLayout>({{6000, GValue(0L)}, {6004, GValue(true)}}));
     RunItemProfile(fix, input, output);
     EXPECT_TRUE(QpdfCheck(output));
     EXPECT_EQ(Box(output, 1, "TrimBox"), (std::vector<double>{0, 0, 300, 300}));

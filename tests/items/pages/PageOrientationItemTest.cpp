@@ -25,13 +25,6 @@ using Strings = std::vector<std::string>;
 
 class PageOrientationItem : public PageItemsTest {};
 
-std::unique_ptr<GpetDifferentPageOrientations> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<GpetDifferentPageOrientations>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 TEST_F(PageOrientationItem, VisitorsByFixMode) {
     struct Case {
         const char* name;
@@ -47,7 +40,7 @@ TEST_F(PageOrientationItem, VisitorsByFixMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto item = NewItem({{6025, GValue(c.fix)}, {6027, GValue(c.mode)}});
+        auto item = NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(c.fix)}, {6027, GValue(c.mode)}});
         GpetVisitorList check, fix;
         item->CreateCheckVisitors(nullptr, check);
         item->CreateFixVisitors(nullptr, false, fix);
@@ -65,7 +58,7 @@ TEST_F(PageOrientationItem, VisitorsByFixMode) {
 
 TEST_F(PageOrientationItem, StoredImportedAndDescribed) {
     GmProfile store;
-    auto item = NewItem({{6025, GValue(true)}, {6027, GValue(0L)}});
+    auto item = NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(0L)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -108,7 +101,8 @@ TEST_F(PageOrientationItem, StoredImportedAndDescribed) {
     } summaries[] = {{0, {200731, 200692}}, {1, {200731, 200693}}, {2, {200731, 200732}}, {5, {200731, 0}}};
     for (const auto& c : summaries) {
         GpetItemSummary summary;
-        NewItem({{6025, GValue(true)}, {6027, GValue(c.mode)}})->DescribeSettings(summary);
+        NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(c.mode)}})
+            ->DescribeSettings(summary);
         std::vector<int32_t> fix;
         for (const auto& line : summary.fixLines) fix.push_back(line.GetID());
         EXPECT_EQ(fix, c.fix) << c.mode;
@@ -199,7 +193,7 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned) {
         MakePages("orientations.pdf",
                   {{300, 400, 0, "First"}, {400, 300, 0, "Wide"}, {300, 400, 90, "Turned"}, {300, 300, 0, "Square"}});
     ItemTestProfile checkOnly;
-    checkOnly.Add(*NewItem({}));
+    checkOnly.Add(*NewPageItem<GpetDifferentPageOrientations>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageOrientationDiffers), 2u);
 
     struct Case {
@@ -216,7 +210,7 @@ TEST_F(PageOrientationOnFiles, PagesOfTheOtherOrientationAreReportedAndTurned) {
         SCOPED_TRACE(c.name);
         ItemTestProfile profile;
         profile.AddFixingSwitch(true);
-        profile.Add(*NewItem({{6025, GValue(true)}, {6027, GValue(c.mode)}}));
+        profile.Add(*NewPageItem<GpetDifferentPageOrientations>({{6025, GValue(true)}, {6027, GValue(c.mode)}}));
         const std::string output = TempPath("orientations-fixed-" + std::to_string(c.mode) + ".pdf");
         const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
         EXPECT_EQ(CountFindings(ids, kStrPageOrientationChanged), c.turned);

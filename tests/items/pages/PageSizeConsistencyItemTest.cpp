@@ -73,13 +73,6 @@ protected:
     }
 };
 
-std::unique_ptr<GpetDifferentPageSize> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<GpetDifferentPageSize>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGeneralItem) {
     struct Case {
         const char* name;
@@ -88,12 +81,17 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
         std::function<std::unique_ptr<GpetDifferentPageSize>()> make;
         Strings check, fix;
     } cases[] = {
-        {"no general item", {}, false, [] { return NewItem({}); }, {"Check pages have the same size BoxType=1"}, {}},
+        {"no general item",
+         {},
+         false,
+         [] { return NewPageItem<GpetDifferentPageSize>({}); },
+         {"Check pages have the same size BoxType=1"},
+         {}},
         {"general trim box, first page",
          {2},
          false,
          [] {
-             return NewItem({{6018, GValue(true)}});
+             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}});
          },
          {"Check pages have the same size BoxType=4"},
          {" Operation=1",
@@ -102,7 +100,7 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
          {2, 3},
          false,
          [] {
-             return NewItem({{6018, GValue(true)}, {6020, GValue(1L)}, {6023, GValue(0L)}});
+             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(1L)}, {6023, GValue(0L)}});
          },
          {"Check pages have the same size BoxType=1"},
          {" Operation=1",
@@ -111,12 +109,12 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
          {},
          false,
          [] {
-             return NewItem({{6018, GValue(true)},
-                             {6020, GValue(2L)},
-                             {6021, GValue(595.0)},
-                             {6022, GValue(842.0)},
-                             {6023, GValue(2L)},
-                             {6024, GValue(0L)}});
+             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)},
+                                                        {6020, GValue(2L)},
+                                                        {6021, GValue(595.0)},
+                                                        {6022, GValue(842.0)},
+                                                        {6023, GValue(2L)},
+                                                        {6024, GValue(0L)}});
          },
          {"Check pages have the same size BoxType=1"},
          {" Operation=1",
@@ -125,7 +123,7 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
          {},
          false,
          [] {
-             return NewItem({{6018, GValue(true)}, {6023, GValue(9L)}});
+             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6023, GValue(9L)}});
          },
          {"Check pages have the same size BoxType=1"},
          {" Operation=1",
@@ -134,7 +132,7 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
          {},
          false,
          [] {
-             return NewItem({{6018, GValue(true)}, {6020, GValue(3L)}});
+             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(3L)}});
          },
          {"Check pages have the same size BoxType=1"},
          {}},
@@ -142,7 +140,7 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
          {},
          true,
          [] {
-             return NewItem({{6018, GValue(true)}, {6024, GValue(0L)}});
+             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6024, GValue(0L)}});
          },
          {"Check pages have the same size BoxType=1"},
          {}},
@@ -162,7 +160,8 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
         EXPECT_EQ(Describe(check), c.check);
         EXPECT_EQ(Describe(fix), c.fix);
     }
-    auto item = NewItem({{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(100.0)}, {6022, GValue(200.0)}});
+    auto item = NewPageItem<GpetDifferentPageSize>(
+        {{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(100.0)}, {6022, GValue(200.0)}});
     GpetVisitorList fix;
     item->CreateFixVisitors(nullptr, false, fix);
     ASSERT_EQ(VisitorListGetVisitors(fix).GetSize(), 2u);
@@ -176,12 +175,12 @@ TEST_F(PageSizeConsistencyItem, VisitorsFollowTheFixModeTheTransformAndTheGenera
 
 TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
     GmProfile store;
-    auto item = NewItem({{6018, GValue(true)},
-                         {6020, GValue(2L)},
-                         {6021, GValue(595.5)},
-                         {6022, GValue(842.25)},
-                         {6023, GValue(1L)},
-                         {6024, GValue(0L)}});
+    auto item = NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)},
+                                                    {6020, GValue(2L)},
+                                                    {6021, GValue(595.5)},
+                                                    {6022, GValue(842.25)},
+                                                    {6023, GValue(1L)},
+                                                    {6024, GValue(0L)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -245,11 +244,11 @@ TEST_F(PageSizeConsistencyItem, StoredImportedAndDescribed) {
         return out;
     };
     EXPECT_EQ(fixIds(*item), (std::vector<int32_t>{200701, 200699, 0, 200633, 0, 200660, 200734}));
-    auto firstPage = NewItem({{6018, GValue(true)}, {6023, GValue(2L)}});
+    auto firstPage = NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6023, GValue(2L)}});
     EXPECT_EQ(fixIds(*firstPage), (std::vector<int32_t>{200701, 200697, 200660, 200733, GetPageBoxText(2).GetID()}));
-    EXPECT_EQ(fixIds(*NewItem({{6018, GValue(true)}, {6020, GValue(5L)}})),
+    EXPECT_EQ(fixIds(*NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(5L)}})),
               (std::vector<int32_t>{200701, 200660, 200733, GetPageBoxText(4).GetID()}));
-    EXPECT_EQ(fixIds(*NewItem({})), (std::vector<int32_t>{}));
+    EXPECT_EQ(fixIds(*NewPageItem<GpetDifferentPageSize>({})), (std::vector<int32_t>{}));
 }
 
 class PageSizeConsistencyOnFiles : public PageSizeConsistencyItem {
@@ -279,7 +278,7 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
     ASSERT_TRUE(pdf.WriteTo(input));
 
     ItemTestProfile checkOnly;
-    checkOnly.Add(*NewItem({}));
+    checkOnly.Add(*NewPageItem<GpetDifferentPageSize>({}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageSizeDiffers), 1u);
 
     struct Case {
@@ -290,19 +289,20 @@ TEST_F(PageSizeConsistencyOnFiles, PagesOfAnotherSizeAreReportedAndBroughtToOneS
     } cases[] = {
         {"to the first page, unscaled",
          [] {
-             return NewItem({{6018, GValue(true)}, {6024, GValue(0L)}});
+             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6024, GValue(0L)}});
          },
          {"300 x 400", "300 x 400", "300 x 400"},
          1},
         {"to the largest page, scaled",
          [] {
-             return NewItem({{6018, GValue(true)}, {6020, GValue(1L)}});
+             return NewPageItem<GpetDifferentPageSize>({{6018, GValue(true)}, {6020, GValue(1L)}});
          },
          {"400 x 500", "400 x 500", "400 x 500"},
          2},
         {"to A4, scaled and centred",
          [] {
-             return NewItem({{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(595.0)}, {6022, GValue(842.0)}});
+             return NewPageItem<GpetDifferentPageSize>(
+                 {{6018, GValue(true)}, {6020, GValue(2L)}, {6021, GValue(595.0)}, {6022, GValue(842.0)}});
          },
          {"595 x 842", "595 x 842", "595 x 842"},
          3},

@@ -23,13 +23,6 @@ using Strings = std::vector<std::string>;
 
 class PageSizeItem : public PageItemsTest {};
 
-std::unique_ptr<GpetPageSize> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<GpetPageSize>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
     struct Case {
         const char* name;
@@ -38,26 +31,27 @@ TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
     } cases[] = {
         {"tolerance 0.5",
          [] {
-             return NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(0.5)}, {6018, GValue(true)}});
+             return NewPageItem<GpetPageSize>(
+                 {{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(0.5)}, {6018, GValue(true)}});
          },
          {"Check page box size BoxType=1 Width=595.000000 Height=842.000000 Tolerance=0.500000"},
          {"Select pages by page box size BoxType=1 Width=595.000000 Height=842.000000 Tolerance=0.250000",
           "Change page box size Action=0 BoxType=1 Transform=4 Tolerance=0.250000 Width=595.000000 Height=842.000000"}},
         {"tolerance 0.1, no scaling",
          [] {
-             return NewItem({{6012, GValue(100.0)},
-                             {6013, GValue(200.0)},
-                             {6072, GValue(0.1)},
-                             {6018, GValue(true)},
-                             {6029, GValue(3L)},
-                             {6032, GValue(0L)}});
+             return NewPageItem<GpetPageSize>({{6012, GValue(100.0)},
+                                               {6013, GValue(200.0)},
+                                               {6072, GValue(0.1)},
+                                               {6018, GValue(true)},
+                                               {6029, GValue(3L)},
+                                               {6032, GValue(0L)}});
          },
          {"Check page box size BoxType=1 Width=100.000000 Height=200.000000 Tolerance=0.100000"},
          {"Select pages by page box size BoxType=1 Width=100.000000 Height=200.000000 Tolerance=0.100000",
           "Change page box size Action=0 BoxType=1 Transform=6 Tolerance=0.100000 Width=100.000000 Height=200.000000"}},
         {"fix off",
          [] {
-             return NewItem({{6029, GValue(4L)}});
+             return NewPageItem<GpetPageSize>({{6029, GValue(4L)}});
          },
          {"Check page box size BoxType=1 Width=0.000000 Height=0.000000 Tolerance=5.000000"},
          {}},
@@ -73,7 +67,7 @@ TEST_F(PageSizeItem, FixToleranceIsCappedWhileTheCheckKeepsItsOwn) {
         EXPECT_EQ(checkText, c.check);
         EXPECT_EQ(fixText, c.fix);
     }
-    auto nan = NewItem({{6072, GValue(std::nan(""))}, {6018, GValue(true)}});
+    auto nan = NewPageItem<GpetPageSize>({{6072, GValue(std::nan(""))}, {6018, GValue(true)}});
     GpetVisitorList fix;
     nan->CreateFixVisitors(nullptr, false, fix);
     ASSERT_EQ(VisitorListGetVisitors(fix).GetSize(), 2u);
@@ -93,8 +87,8 @@ TEST_F(PageSizeItem, DefaultToleranceIsStoredAsFormatOne) {
     } cases[] = {{5.0, 1, false}, {5.5, 2, true}, {0.0, 2, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tolerance);
-        auto item =
-            NewItem({{6012, GValue(210.0)}, {6013, GValue(297.0)}, {6072, GValue(c.tolerance)}, {6018, GValue(true)}});
+        auto item = NewPageItem<GpetPageSize>(
+            {{6012, GValue(210.0)}, {6013, GValue(297.0)}, {6072, GValue(c.tolerance)}, {6018, GValue(true)}});
         GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
         item->Save(settings);
         long version = 0;
@@ -130,7 +124,7 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary) {
              {std::pair<long, const char*>{1004, "1"}, {7003, "1"}, {7004, "595.5"}, {7005, "842"}, {7309, "1"}})
             legacy.Put(kv.first, GString(kv.second));
         legacy.Put(7310, GString(c.fit));
-        auto item = NewItem({{6072, GValue(2.0)}});
+        auto item = NewPageItem<GpetPageSize>({{6072, GValue(2.0)}});
         EXPECT_EQ(item->ImportFromLegacyProfile(legacy), 1);
         EXPECT_EQ(item->GetReal(6012), 595.5);
         EXPECT_EQ(item->GetReal(6013), 842.0);
@@ -143,16 +137,20 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary) {
     }
 
     GmProfile a, b;
-    auto base = NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}});
-    EXPECT_TRUE(base->IsEqualTo(
-        *NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6018, GValue(true)}, {6029, GValue(3L)}}), a, b));
-    EXPECT_FALSE(base->IsEqualTo(*NewItem({{6012, GValue(595.0)}, {6013, GValue(841.0)}}), a, b));
-    EXPECT_FALSE(base->IsEqualTo(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(1.0)}}), a, b));
-    EXPECT_FALSE(base->IsAtLeastAsStrictAs(*NewItem({{6012, GValue(100.0)}}), a, b));
-    auto nan = NewItem({{6012, GValue(std::nan(""))}});
-    EXPECT_FALSE(nan->IsEqualTo(*NewItem({{6012, GValue(std::nan(""))}}), a, b));
+    auto base = NewPageItem<GpetPageSize>({{6012, GValue(595.0)}, {6013, GValue(842.0)}});
+    EXPECT_TRUE(
+        base->IsEqualTo(*NewPageItem<GpetPageSize>(
+                            {{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6018, GValue(true)}, {6029, GValue(3L)}}),
+                        a, b));
+    EXPECT_FALSE(base->IsEqualTo(*NewPageItem<GpetPageSize>({{6012, GValue(595.0)}, {6013, GValue(841.0)}}), a, b));
+    EXPECT_FALSE(base->IsEqualTo(
+        *NewPageItem<GpetPageSize>({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(1.0)}}), a, b));
+    EXPECT_FALSE(base->IsAtLeastAsStrictAs(*NewPageItem<GpetPageSize>({{6012, GValue(100.0)}}), a, b));
+    auto nan = NewPageItem<GpetPageSize>({{6012, GValue(std::nan(""))}});
+    EXPECT_FALSE(nan->IsEqualTo(*NewPageItem<GpetPageSize>({{6012, GValue(std::nan(""))}}), a, b));
 
-    auto item = NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6018, GValue(true)}, {6029, GValue(3L)}});
+    auto item = NewPageItem<GpetPageSize>(
+        {{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6018, GValue(true)}, {6029, GValue(3L)}});
     GpetItemSummary summary;
     item->DescribeSettings(summary);
     std::vector<int32_t> check, fix;
@@ -162,7 +160,7 @@ TEST_F(PageSizeItem, LegacyImportEqualityAndSummary) {
     EXPECT_EQ(fix, (std::vector<int32_t>{200669, 200660, 200733, GetPageBoxText(3).GetID()}));
     EXPECT_EQ(summary.fixLines[0].GetParams().size(), 3u);
     GpetItemSummary unscaled;
-    NewItem({{6018, GValue(true)}, {6032, GValue(0L)}})->DescribeSettings(unscaled);
+    NewPageItem<GpetPageSize>({{6018, GValue(true)}, {6032, GValue(0L)}})->DescribeSettings(unscaled);
     EXPECT_EQ(unscaled.fixLines[unscaled.fixLines.GetSize() - 1].GetID(), 200734);
 }
 
@@ -178,12 +176,13 @@ TEST_F(PageSizeItem, WrongSizedPagesAreReportedAndResizedAsPdfinfoShows) {
     ASSERT_TRUE(pdf.WriteTo(input));
 
     ItemTestProfile checkOnly;
-    checkOnly.Add(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}}));
+    checkOnly.Add(*NewPageItem<GpetPageSize>({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(checkOnly, input), kStrPageBoxWrongSize), 1u);
 
     ItemTestProfile profile;
     profile.AddFixingSwitch(true);
-    profile.Add(*NewItem({{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}, {6018, GValue(true)}}));
+    profile.Add(*NewPageItem<GpetPageSize>(
+        {{6012, GValue(595.0)}, {6013, GValue(842.0)}, {6072, GValue(2.0)}, {6018, GValue(true)}}));
     const std::vector<int32_t> ids = RunItemProfile(profile, input, output);
     // The fix works with at most 0.25: the page a point off is resized too.
     EXPECT_EQ(CountFindings(ids, kStrPageBoxResized), 2u);
@@ -237,7 +236,7 @@ TEST_F(PageSizeItem, GridItemsFillTheirHalfOfTheArgumentsAndGiveWayToThePageSize
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ItemTestProfile profile;
-        profile.Add(*NewItem({{6018, GValue(c.pageSizeFix)}}));
+        profile.Add(*NewPageItem<GpetPageSize>({{6018, GValue(c.pageSizeFix)}}));
         auto item = c.make();
         GpetVisitorList check, fix;
         item->CreateCheckVisitors(&profile.Get(), check);

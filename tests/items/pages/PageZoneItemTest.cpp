@@ -17,30 +17,24 @@ using Strings = std::vector<std::string>;
 
 class PageZoneItem : public PageItemsTest {};
 
-std::unique_ptr<GpetPageSafeTypeZone> NewItem(std::initializer_list<std::pair<long, GValue>> settings) {
-    auto item = std::make_unique<GpetPageSafeTypeZone>();
-    item->SetDefaults();
-    for (const auto& s : settings) item->SetParameter(s.first, s.second);
-    return item;
-}
-
 TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse) {
     struct Case {
         const char* name;
         std::unique_ptr<GpetPageSafeTypeZone> item;
         std::string check;
     } cases[] = {
-        {"lengths off", NewItem({{6044, GValue(2L)}, {6046, GValue(9.0)}, {6047, GValue(8.0)}}),
+        {"lengths off",
+         NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)}, {6046, GValue(9.0)}, {6047, GValue(8.0)}}),
          "Check safe zone BoxType=4 Left=0.000000 Right=0.000000 Top=0.000000 Bottom=0.000000"},
         {"lengths on",
-         NewItem({{6044, GValue(3L)},
-                  {6045, GValue(true)},
-                  {6046, GValue(1.0)},
-                  {6047, GValue(2.0)},
-                  {6048, GValue(3.0)},
-                  {6049, GValue(4.0)}}),
+         NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(3L)},
+                                            {6045, GValue(true)},
+                                            {6046, GValue(1.0)},
+                                            {6047, GValue(2.0)},
+                                            {6048, GValue(3.0)},
+                                            {6049, GValue(4.0)}}),
          "Check safe zone BoxType=5 Left=1.000000 Right=2.000000 Top=3.000000 Bottom=4.000000"},
-        {"unknown kind", NewItem({{6044, GValue(9L)}}),
+        {"unknown kind", NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(9L)}}),
          "Check safe zone BoxType=1 Left=0.000000 Right=0.000000 Top=0.000000 Bottom=0.000000"},
     };
     for (auto& c : cases) {
@@ -59,14 +53,14 @@ TEST_F(PageZoneItem, VisitorGetsTheBoxAndTheLengthsInUse) {
 TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero) {
     GmProfile a, b;
     auto zone = [](bool use, double length, bool flag = false, bool last = false, long kind = 0) {
-        return NewItem({{6044, GValue(kind)},
-                        {6045, GValue(use)},
-                        {6046, GValue(length)},
-                        {6047, GValue(length)},
-                        {6048, GValue(length)},
-                        {6049, GValue(length)},
-                        {6050, GValue(flag)},
-                        {6051, GValue(last)}});
+        return NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(kind)},
+                                                  {6045, GValue(use)},
+                                                  {6046, GValue(length)},
+                                                  {6047, GValue(length)},
+                                                  {6048, GValue(length)},
+                                                  {6049, GValue(length)},
+                                                  {6050, GValue(flag)},
+                                                  {6051, GValue(last)}});
     };
     struct Case {
         const char* name;
@@ -92,13 +86,13 @@ TEST_F(PageZoneItem, ComparisonsCountUnusedLengthsAsZero) {
 
 TEST_F(PageZoneItem, StoredImportedAndDescribed) {
     GmProfile store;
-    auto item = NewItem({{6044, GValue(2L)},
-                         {6045, GValue(true)},
-                         {6046, GValue(1.5)},
-                         {6049, GValue(4.0)},
-                         {6050, GValue(true)},
-                         {6037, GValue(false)},
-                         {6051, GValue(true)}});
+    auto item = NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)},
+                                                   {6045, GValue(true)},
+                                                   {6046, GValue(1.5)},
+                                                   {6049, GValue(4.0)},
+                                                   {6050, GValue(true)},
+                                                   {6037, GValue(false)},
+                                                   {6051, GValue(true)}});
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
     item->Save(settings);
     std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
@@ -138,8 +132,10 @@ TEST_F(PageZoneItem, StoredImportedAndDescribed) {
         EXPECT_TRUE(summary.fixLines.GetSize() == 0);
         return out;
     };
-    EXPECT_EQ(ids(*NewItem({{6044, GValue(2L)}, {6046, GValue(5.0)}})), (std::vector<int32_t>{200584, 200585, 200515}));
-    EXPECT_EQ(ids(*NewItem({{6044, GValue(0L)}, {6045, GValue(true)}, {6050, GValue(true)}, {6051, GValue(true)}})),
+    EXPECT_EQ(ids(*NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)}, {6046, GValue(5.0)}})),
+              (std::vector<int32_t>{200584, 200585, 200515}));
+    EXPECT_EQ(ids(*NewPageItem<GpetPageSafeTypeZone>(
+                  {{6044, GValue(0L)}, {6045, GValue(true)}, {6050, GValue(true)}, {6051, GValue(true)}})),
               (std::vector<int32_t>{200584, 200585, 200513, 200586, 200592, 0, 200591, 0, 200589, 0, 200590, 0, 200551,
                                     200552}));
 }
@@ -162,18 +158,18 @@ TEST_F(PageZoneItem, ObjectsInTheMarginAreReportedNotThoseInTheBleed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.textOnly);
         ItemTestProfile profile;
-        profile.Add(*NewItem({{6044, GValue(2L)},
-                              {6045, GValue(true)},
-                              {6046, GValue(20.0)},
-                              {6047, GValue(20.0)},
-                              {6048, GValue(20.0)},
-                              {6049, GValue(20.0)},
-                              {6051, GValue(c.textOnly)}}));
+        profile.Add(*NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)},
+                                                        {6045, GValue(true)},
+                                                        {6046, GValue(20.0)},
+                                                        {6047, GValue(20.0)},
+                                                        {6048, GValue(20.0)},
+                                                        {6049, GValue(20.0)},
+                                                        {6051, GValue(c.textOnly)}}));
         EXPECT_EQ(CountFindings(RunItemProfile(profile, input), kStrOutsideSafeZone), c.found);
     }
     // Without lengths the zone is the trim box itself: nothing lies partly inside it.
     ItemTestProfile plain;
-    plain.Add(*NewItem({{6044, GValue(2L)}}));
+    plain.Add(*NewPageItem<GpetPageSafeTypeZone>({{6044, GValue(2L)}}));
     EXPECT_EQ(CountFindings(RunItemProfile(plain, input), kStrOutsideSafeZone), 0u);
 }
 
