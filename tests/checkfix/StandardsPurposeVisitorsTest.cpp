@@ -80,8 +80,9 @@ TEST_F(StandardsPurposeVisitors, StandardTransferRemovalLeavesOnlyTheDeviceDefau
             EXPECT_EQ(CountInJson(output, "\"/TR2\": \"/Identity\""), 0u);
             EXPECT_EQ(CountInJson(output, "\"/TR2\": \"/Default\""), CountInJson(output, "\"/TR2\""));
         } else {
-            // The usual removal changes what the content uses and leaves the rest.
-            EXPECT_GE(CountInJson(output, "\"/TR\""), 1u);
+            // The usual removal changes what the content uses; the rewritten page and form
+            // drop the graphic states their content no longer names, the unused one included.
+            EXPECT_EQ(CountInJson(output, "\"/TR\""), 0u);
         }
     }
 }
