@@ -9,6 +9,7 @@ namespace {
 struct Registry {
     std::mutex lock;
     std::map<long, std::unique_ptr<GOVisitorBase>> prototypes;
+    std::vector<long> replaced;  // ids registered again while a prototype was there
     bool filtered = false;
     GRange filter;
 };
@@ -27,7 +28,15 @@ void GOActionRegistry::AddVisitor(GOVisitorBase* prototype) {
     if (!prototype) return;
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    r.prototypes[prototype->GetID()].reset(prototype);
+    std::unique_ptr<GOVisitorBase>& slot = r.prototypes[prototype->GetID()];
+    if (slot) r.replaced.push_back(prototype->GetID());
+    slot.reset(prototype);
+}
+
+std::vector<long> GOActionRegistry::GetReplacedIDs() {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.replaced;
 }
 
 bool GOActionRegistry::RemoveVisitor(long id) {
@@ -83,6 +92,7 @@ void GOActionRegistry::RemoveAll() {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.prototypes.clear();
+    r.replaced.clear();
     r.filtered = false;
     r.filter.Clear();
 }

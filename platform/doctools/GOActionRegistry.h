@@ -31,6 +31,9 @@ public:
     static std::vector<long> GetActionIDs(bool includeFiltered = false);
     // Removes every prototype and the filter.
     static void RemoveAll();
+    // The ids whose prototype was replaced by a later registration under the same id, in
+    // order. Two visitor classes that share an id make one of them unreachable.
+    static std::vector<long> GetReplacedIDs();
 };
 
 // Registers actions for as long as it lives: the registration callback runs at construction

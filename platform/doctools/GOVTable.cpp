@@ -91,12 +91,9 @@ long GOVTable::CheckSyntax(GString& message, long& index, bool checkSelections) 
             continue;
         }
         if (dynamic_cast<const GOVResetReportContext*>(v)) {
-            if (openContexts.empty()) {
-                index = long(i);
-                message = GString("A report context is closed that was never opened.");
-                return kSyntaxUnbalancedContext;
-            }
-            openContexts.pop_back();
+            // A reset with no context open does nothing when run: standards programmes end
+            // their version-dependent parts with one whether or not the part set a context.
+            if (!openContexts.empty()) openContexts.pop_back();
             continue;
         }
         if (v->GetType() != GOVisitorBase::kSelect) continue;

@@ -50,12 +50,11 @@ public:
     // Replaces every visitor by what it stands for (GOVisitorBase::Expand).
     void Expand();
 
-    // Checks that the table is well formed: report contexts are opened and closed in pairs
-    // and, when checkSelections is true, every selection operator finds the sets it
-    // combines (the run starts with one selection, everything; a new selection of all
-    // objects starts again from there) and knows its operation. Gives
-    // kSyntaxOK, or the first problem with a message and the index of the visitor at fault
-    // (for a context left open: the visitor that opened it).
+    // Checks that the table is well formed: every report context opened is closed (a close
+    // with no context open is harmless and passes) and, when checkSelections is true, every selection operator finds
+    // the sets it combines (the run starts with one selection, everything; a new selection of all objects starts again
+    // from there) and knows its operation. Gives kSyntaxOK, or the first problem with a message and the index of the
+    // visitor at fault (for a context left open: the visitor that opened it).
     long CheckSyntax(GString& message, long& index, bool checkSelections) const;
 
 private:

@@ -169,6 +169,12 @@ TEST_F(VisitorSettingsRecord, EveryRegisteredVisitorStoresAndReadsItsSettingsAsR
     ExpectRecordFile(actual, kRecord.string(), "TARVEX_WRITE_VISITOR_SETTINGS", "id ");
 }
 
+// No two visitor classes share an action id: the registry keeps one prototype an id, so the
+// class registered first would be unreachable by its id.
+TEST_F(VisitorSettingsRecord, EveryActionIdBelongsToOneVisitorClass) {
+    EXPECT_EQ(GOActionRegistry::GetReplacedIDs(), std::vector<long>{});
+}
+
 // A clone stores exactly what its original stores, also after the original read changed
 // settings and after its attributes changed.
 TEST_F(VisitorSettingsRecord, EveryRegisteredVisitorsCloneStoresWhatTheOriginalStores) {
