@@ -20,6 +20,7 @@
 #include "GpetProfileItemManager.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "VisitorTableRun.h"
 
 // A general item that only carries the fixing switches the compiler and the items read.
 class FixingSwitchItem : public GpetProfileItem {
@@ -77,24 +78,6 @@ public:
 private:
     GmProfile fProfile;
 };
-
-// Runs the table over the file and, when output is given, saves there. Returns the message
-// ids of the findings in logging order.
-inline std::vector<int32_t> RunVisitorTable(GOVTable& table, const std::string& path,
-                                            const std::string& output = std::string()) {
-    GODocument document{GPathName(path)};
-    GrReportDatabase database;
-    {
-        GOVDocModelAccess access(document);
-        GOVRun run(table, access, GOVScope(), &database);
-        run.Execute();
-    }
-    if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
-    std::vector<int32_t> ids;
-    for (size_t i = 0; i < database.GetNumLogs(); ++i)
-        ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
-    return ids;
-}
 
 // The same with the visitors of a list (the table takes them over).
 inline std::vector<int32_t> RunVisitorList(GpetVisitorList& list, const std::string& path,

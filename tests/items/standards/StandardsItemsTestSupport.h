@@ -22,6 +22,7 @@
 #include "GpetVisitorList.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "VisitorTableRun.h"
 
 // A visitor as its title and its attributes ("Set file identifier", "Change PDF version
 // Major=1 Minor=3", texts quoted, numbers as written).
@@ -79,18 +80,7 @@ protected:
     std::vector<int32_t> RunList(GpetVisitorList& list, const std::string& path, const std::string& output = "") {
         GOVTable table;
         table.Append(VisitorListRelease(list));
-        GODocument document{GPathName(path)};
-        GrReportDatabase database;
-        {
-            GOVDocModelAccess access(document);
-            GOVRun run(table, access, GOVScope(), &database);
-            run.Execute();
-        }
-        if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
-        std::vector<int32_t> ids;
-        for (size_t i = 0; i < database.GetNumLogs(); ++i)
-            ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
-        return ids;
+        return RunVisitorTable(table, path, output);
     }
 
     std::filesystem::path fDir;

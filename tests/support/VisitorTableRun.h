@@ -1,0 +1,32 @@
+#pragma once
+// Runs a visitor table over a file as a job does (without the job): the findings go into a
+// findings database, and the document is saved in full when an output is given. Header
+// only: the tests that include it link the visitors they run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GADocSaveParams.h"
+#include "GODocument.h"
+#include "GOVDocModelAccess.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "GrRecordConfiguration.h"
+#include "GrReportDatabase.h"
+
+// The message ids of the findings in logging order.
+inline std::vector<int32_t> RunVisitorTable(GOVTable& table, const std::string& path,
+                                            const std::string& output = std::string()) {
+    GODocument document{GPathName(path)};
+    GrReportDatabase database;
+    {
+        GOVDocModelAccess access(document);
+        GOVRun run(table, access, GOVScope(), &database);
+        run.Execute();
+    }
+    if (!output.empty()) document.Save(GADocSaveParams(GADocSaveParams::kSaveFull, GPathName(output)));
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < database.GetNumLogs(); ++i)
+        ids.push_back(database.GetLog(i).configuration->GetContext().GetStringID());
+    return ids;
+}
