@@ -1,5 +1,6 @@
 #pragma once
 #include "GSubject.h"
+#include "GpetItemIdentities.h"
 #include "GpetProfileItem.h"
 
 // The base of the fix items a PDF-standards item offers (fix kinds 0 to 15). Its id is the
@@ -35,6 +36,17 @@ protected:
 private:
     long fVersionCode;
     bool fIsPDFX;
+};
+
+// A fix kind: its id and title come from the fix kind's identity in the item table; Clone
+// copies the derived class. A kind declares only its parameters and what differs.
+template <class Derived, long Kind>
+class GpetStandardFix : public GpetPDFStandardsFixesItem {
+public:
+    static constexpr long kKind = Kind;
+    GpetStandardFix(long versionCode, bool isPDFX)
+        : GpetPDFStandardsFixesItem(Kind, GpetFindFixIdentity(Kind)->titleStringId, 0, true, versionCode, isPDFX) {}
+    GpetPDFStandardsFixesItem* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
 };
 
 // The base of the PDF/X (47) and PDF/A (48) items: a profile item that owns the fix items

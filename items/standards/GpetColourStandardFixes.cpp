@@ -50,11 +50,6 @@ long RecompressMask(const GpetPDFStandardsFixesItem& fix, long olderMask) {
     return fix.IsPDFX() && (version == 4 || version == 5) ? long(Mask::kFlate) : olderMask;
 }
 
-long TitleOf(long kind) {
-    const GpetFixIdentity* identity = GpetFindFixIdentity(kind);
-    return identity ? identity->titleStringId : 0;
-}
-
 void AddLine(GpetItemSummary& summary, int32_t id) {
     summary.fixLines.Add(GLngString(id));
 }
@@ -92,9 +87,6 @@ GpetPDFStandardsFixesItem* Create(long version, bool isPDFX) {
 }  // namespace
 
 // GpetFixImageCompression ------------------------------------------------------------------
-
-GpetFixImageCompression::GpetFixImageCompression(long version, bool isPDFX)
-    : GpetPDFStandardsFixesItem(kKind, TitleOf(kKind), 0, true, version, isPDFX) {}
 
 const GpetParameterTable& GpetFixImageCompression::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kMethod, 1), GpetLongRow(kQuality, 0)});
@@ -161,9 +153,6 @@ void GpetFixImageCompression::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFix1BitImageCompression --------------------------------------------------------------
 
-GpetFix1BitImageCompression::GpetFix1BitImageCompression(long version, bool isPDFX)
-    : GpetPDFStandardsFixesItem(kKind, TitleOf(kKind), 0, true, version, isPDFX) {}
-
 const GpetParameterTable& GpetFix1BitImageCompression::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kMethod, 0)});
     return table;
@@ -209,9 +198,6 @@ void GpetFix1BitImageCompression::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFixTransferCurves --------------------------------------------------------------------
 
-GpetFixTransferCurves::GpetFixTransferCurves(long version, bool isPDFX)
-    : GpetPDFStandardsFixesItem(kKind, TitleOf(kKind), 0, true, version, isPDFX) {}
-
 const GpetParameterTable& GpetFixTransferCurves::Parameters() const {
     static const GpetParameterTable table({GpetLongRow(kMode, 1)});
     return table;
@@ -253,9 +239,6 @@ void GpetFixTransferCurves::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetFixConvertColor ----------------------------------------------------------------------
-
-GpetFixConvertColor::GpetFixConvertColor(long version, bool isPDFX)
-    : GpetPDFStandardsFixesItem(kKind, TitleOf(kKind), 0, true, version, isPDFX) {}
 
 const GpetParameterTable& GpetFixConvertColor::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kRGB, false), GpetBoolRow(kCalibrated, false),
@@ -309,9 +292,6 @@ void GpetFixConvertColor::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetFixRemoveTransparency ----------------------------------------------------------------
-
-GpetFixRemoveTransparency::GpetFixRemoveTransparency(long version, bool isPDFX)
-    : GpetPDFStandardsFixesItem(kKind, TitleOf(kKind), 0, true, version, isPDFX) {}
 
 void GpetFixRemoveTransparency::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {
     VisitorListAppendSelect(list, new GOVSelectTransparency(false, false, false));

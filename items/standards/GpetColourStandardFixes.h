@@ -7,14 +7,12 @@
 // holder is the PDF/X item; the holder asks it for its fix visitors and its summary lines.
 
 // Kind 0: recompresses colour and greyscale images with JPEG (five quality levels) or Flate.
-class GpetFixImageCompression : public GpetPDFStandardsFixesItem {
+class GpetFixImageCompression : public GpetStandardFix<GpetFixImageCompression, 0> {
 public:
-    static constexpr long kKind = 0;
     static constexpr long kMethod = 30011;   // 0 JPEG, 1 Flate, anything else: no filter
     static constexpr long kQuality = 30012;  // JPEG quality level 0 to 4
 
-    GpetFixImageCompression(long version, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new GpetFixImageCompression(*this); }
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -25,13 +23,11 @@ public:
 };
 
 // Kind 1: recompresses 1-bit images with Flate or CCITT.
-class GpetFix1BitImageCompression : public GpetPDFStandardsFixesItem {
+class GpetFix1BitImageCompression : public GpetStandardFix<GpetFix1BitImageCompression, 1> {
 public:
-    static constexpr long kKind = 1;
     static constexpr long kMethod = 30013;  // 0 Flate, anything else CCITT
 
-    GpetFix1BitImageCompression(long version, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new GpetFix1BitImageCompression(*this); }
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -39,13 +35,11 @@ public:
 };
 
 // Kind 6: applies the transfer curves to the colours and removes them, or only removes them.
-class GpetFixTransferCurves : public GpetPDFStandardsFixesItem {
+class GpetFixTransferCurves : public GpetStandardFix<GpetFixTransferCurves, 6> {
 public:
-    static constexpr long kKind = 6;
     static constexpr long kMode = 30031;  // 0 remove, 1 apply then remove, anything else neither
 
-    GpetFixTransferCurves(long version, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new GpetFixTransferCurves(*this); }
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -54,17 +48,15 @@ public:
 
 // Kind 8: converts RGB, calibrated, Lab and ICC-based colour to CMYK (each group by its own
 // flag) and the alternate spaces of spot colours to CMYK.
-class GpetFixConvertColor : public GpetPDFStandardsFixesItem {
+class GpetFixConvertColor : public GpetStandardFix<GpetFixConvertColor, 8> {
 public:
-    static constexpr long kKind = 8;
     static constexpr long kRGB = 30026;         // DeviceRGB
     static constexpr long kCalibrated = 30027;  // CalRGB and CalGray
     static constexpr long kLab = 30028;
     static constexpr long kICC = 30029;              // ICC-based colour
     static constexpr long kAlternateToCMYK = 30030;  // alternate spaces of spot colours
 
-    GpetFixConvertColor(long version, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new GpetFixConvertColor(*this); }
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -72,12 +64,9 @@ public:
 };
 
 // Kind 9: makes every transparent object opaque.
-class GpetFixRemoveTransparency : public GpetPDFStandardsFixesItem {
+class GpetFixRemoveTransparency : public GpetStandardFix<GpetFixRemoveTransparency, 9> {
 public:
-    static constexpr long kKind = 9;
-
-    GpetFixRemoveTransparency(long version, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new GpetFixRemoveTransparency(*this); }
+    using GpetStandardFix::GpetStandardFix;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     void DescribeSettings(GpetItemSummary& summary) override;

@@ -46,19 +46,6 @@ GLngString MeasurementLine(double points) {
 }
 }  // namespace
 
-template <class Derived, long Kind>
-GpetDocumentStandardFix<Derived, Kind>::GpetDocumentStandardFix(long versionCode, bool isPDFX)
-    : GpetPDFStandardsFixesItem(Kind, GpetFindFixIdentity(Kind)->titleStringId, 0, true, versionCode, isPDFX) {}
-
-template class GpetDocumentStandardFix<GpetFixPDFVersion, 4>;
-template class GpetDocumentStandardFix<GpetFixPageScaling, 5>;
-template class GpetDocumentStandardFix<GpetFixDocumentTitle, 7>;
-template class GpetDocumentStandardFix<GpetFixSetTrimBox, 10>;
-template class GpetDocumentStandardFix<GpetFixTrappedFlag, 11>;
-template class GpetDocumentStandardFix<GpetFixViewerPreferences, 12>;
-template class GpetDocumentStandardFix<GpetFixXMPFileIdentifier, 13>;
-template class GpetDocumentStandardFix<GpetFixRemoveObjectMetadata, 15>;
-
 // Kind 4 ---------------------------------------------------------------------------------------
 
 void GpetFixPDFVersion::CreateFixVisitors(GmProfile*, bool logging, GpetVisitorList& list) {

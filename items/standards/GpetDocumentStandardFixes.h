@@ -6,29 +6,20 @@
 // 11 (trapped flag), 12 (viewer preferences), 13 (XMP file identifiers) and 15 (object
 // metadata that is not well-formed).
 
-// A fix kind of this family: its id and title come from the fix kind's identity.
-template <class Derived, long Kind>
-class GpetDocumentStandardFix : public GpetPDFStandardsFixesItem {
-public:
-    static constexpr long kKind = Kind;
-    GpetDocumentStandardFix(long versionCode, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
-};
-
 // Kind 4: documents above PDF 1.3 are written as PDF 1.3 (only PDF/X-1a:2001 offers it).
-class GpetFixPDFVersion : public GpetDocumentStandardFix<GpetFixPDFVersion, 4> {
+class GpetFixPDFVersion : public GpetStandardFix<GpetFixPDFVersion, 4> {
 public:
-    using GpetDocumentStandardFix::GpetDocumentStandardFix;
+    using GpetStandardFix::GpetStandardFix;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     void DescribeSettings(GpetItemSummary& summary) override;
 };
 
 // Kind 5: removes the pages' scaling factor (/UserUnit); 30024 0 keeps the page's size.
-class GpetFixPageScaling : public GpetDocumentStandardFix<GpetFixPageScaling, 5> {
+class GpetFixPageScaling : public GpetStandardFix<GpetFixPageScaling, 5> {
 public:
     enum Key : long { kMode = 30024 };
-    using GpetDocumentStandardFix::GpetDocumentStandardFix;
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -36,10 +27,10 @@ public:
 };
 
 // Kind 7: gives a document without a title the title 30015 (a title that is there stays).
-class GpetFixDocumentTitle : public GpetDocumentStandardFix<GpetFixDocumentTitle, 7> {
+class GpetFixDocumentTitle : public GpetStandardFix<GpetFixDocumentTitle, 7> {
 public:
     enum Key : long { kTitle = 30015 };
-    using GpetDocumentStandardFix::GpetDocumentStandardFix;
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -48,10 +39,10 @@ public:
 
 // Kind 10: sets the trim box of pages that lack one, the four lengths 30032 to 30035 inside
 // the visible page.
-class GpetFixSetTrimBox : public GpetDocumentStandardFix<GpetFixSetTrimBox, 10> {
+class GpetFixSetTrimBox : public GpetStandardFix<GpetFixSetTrimBox, 10> {
 public:
     enum Key : long { kLeft = 30032, kRight = 30033, kTop = 30034, kBottom = 30035 };
-    using GpetDocumentStandardFix::GpetDocumentStandardFix;
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -59,10 +50,10 @@ public:
 };
 
 // Kind 11: sets the trapped flag of documents whose flag is unknown: 30014 1 True, 2 False.
-class GpetFixTrappedFlag : public GpetDocumentStandardFix<GpetFixTrappedFlag, 11> {
+class GpetFixTrappedFlag : public GpetStandardFix<GpetFixTrappedFlag, 11> {
 public:
     enum Key : long { kState = 30014 };
-    using GpetDocumentStandardFix::GpetDocumentStandardFix;
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -71,10 +62,10 @@ public:
 
 // Kind 12: sets the page boxes of the viewer preferences ViewArea, ViewClip, PrintArea and
 // PrintClip: flags 30016 to 30019, boxes 30020 to 30023 (0 media box, 1 crop box).
-class GpetFixViewerPreferences : public GpetDocumentStandardFix<GpetFixViewerPreferences, 12> {
+class GpetFixViewerPreferences : public GpetStandardFix<GpetFixViewerPreferences, 12> {
 public:
     enum Key : long { kFirstFlag = 30016, kFirstBox = 30020 };
-    using GpetDocumentStandardFix::GpetDocumentStandardFix;
+    using GpetStandardFix::GpetStandardFix;
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
@@ -82,9 +73,9 @@ public:
 };
 
 // Kind 13: adds the XMP file identifiers a document lacks.
-class GpetFixXMPFileIdentifier : public GpetDocumentStandardFix<GpetFixXMPFileIdentifier, 13> {
+class GpetFixXMPFileIdentifier : public GpetStandardFix<GpetFixXMPFileIdentifier, 13> {
 public:
-    using GpetDocumentStandardFix::GpetDocumentStandardFix;
+    using GpetStandardFix::GpetStandardFix;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     long ImportFromLegacyProfile(GmProfile& profile) override;
     void DescribeSettings(GpetItemSummary& summary) override;
@@ -93,10 +84,10 @@ public:
 // Kind 15: removes object metadata that is not well-formed; 30061 false removes the
 // document's own packet as well. Format 2 (stored only when 30061 is false) holds the flag;
 // format 1 dictionaries read as true. No older-profile import.
-class GpetFixRemoveObjectMetadata : public GpetDocumentStandardFix<GpetFixRemoveObjectMetadata, 15> {
+class GpetFixRemoveObjectMetadata : public GpetStandardFix<GpetFixRemoveObjectMetadata, 15> {
 public:
     enum Key : long { kObjectsOnly = 30061 };
-    using GpetDocumentStandardFix::GpetDocumentStandardFix;
+    using GpetStandardFix::GpetStandardFix;
     long GetVersion() const override { return 2; }
     const GpetParameterTable& Parameters() const override;
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;

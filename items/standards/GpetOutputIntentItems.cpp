@@ -391,9 +391,6 @@ void GpetDefaultColorSpace::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFixDefaultColorSpace -------------------------------------------------------------------
 
-GpetFixDefaultColorSpace::GpetFixDefaultColorSpace(long version, bool isPDFX)
-    : GpetPDFStandardsFixesItem(kKind, 204697, 0, true, version, isPDFX) {}
-
 const GpetParameterTable& GpetFixDefaultColorSpace::Parameters() const {
     static const GpetParameterTable table(
         {GpetBoolRow(kReplaceFirst, true), GpetBoolRow(kReplaceThird, true), GpetBoolRow(kReplaceSecond, true)});
@@ -460,9 +457,6 @@ void GpetFixDefaultColorSpace::DescribeSettings(GpetItemSummary& summary) {
 
 // GpetFixICCProfile --------------------------------------------------------------------------
 
-GpetFixICCProfile::GpetFixICCProfile(long version, bool isPDFX)
-    : GpetPDFStandardsFixesItem(kKind, 204695, 0, true, version, isPDFX) {}
-
 const GpetParameterTable& GpetFixICCProfile::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kWriteConditions, true), GpetBoolRow(kWriteICC, false),
                                            GpetTextRow(kIdentifier, ""), GpetTextRow(kRegistry, ""),
@@ -526,9 +520,6 @@ void GpetFixICCProfile::DescribeSettings(GpetItemSummary& summary) {
 }
 
 // GpetFixPDFAOutputIntent --------------------------------------------------------------------
-
-GpetFixPDFAOutputIntent::GpetFixPDFAOutputIntent(long version, bool isPDFX)
-    : GpetPDFStandardsFixesItem(kKind, 204695, 0, true, version, isPDFX) {}
 
 const GpetParameterTable& GpetFixPDFAOutputIntent::Parameters() const {
     static const GpetParameterTable table({GpetBoolRow(kWriteConditions, true), GpetBoolRow(kShareProfile, false),

@@ -74,9 +74,8 @@ public:
 
 // Fix kind 2: replaces device colour by ICC-based colour made from three profiles (gray,
 // RGB, CMYK), each with its switch.
-class GpetFixDefaultColorSpace : public GpetPDFStandardsFixesItem {
+class GpetFixDefaultColorSpace : public GpetStandardFix<GpetFixDefaultColorSpace, 2> {
 public:
-    static constexpr long kKind = 2;
     enum Key : long {
         kReplaceFirst = 30008,
         kReplaceSecond = 30009,
@@ -86,8 +85,7 @@ public:
         kThirdProfile = 30038,
     };
 
-    GpetFixDefaultColorSpace(long version, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new GpetFixDefaultColorSpace(*this); }
+    using GpetStandardFix::GpetStandardFix;
     long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -98,9 +96,8 @@ public:
 };
 
 // Fix kind 3: sets the PDF/X output intent (condition texts and/or profile).
-class GpetFixICCProfile : public GpetPDFStandardsFixesItem {
+class GpetFixICCProfile : public GpetStandardFix<GpetFixICCProfile, 3> {
 public:
-    static constexpr long kKind = 3;
     enum Key : long {
         kWriteConditions = 30002,
         kProfile = 30003,
@@ -110,8 +107,7 @@ public:
         kColorSpace = 30007,
     };
 
-    GpetFixICCProfile(long version, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new GpetFixICCProfile(*this); }
+    using GpetStandardFix::GpetStandardFix;
     long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
@@ -122,9 +118,8 @@ public:
 };
 
 // Fix kind 14: sets the PDF/A output intent (the PDF/X rules of the PDF/A version's parent).
-class GpetFixPDFAOutputIntent : public GpetPDFStandardsFixesItem {
+class GpetFixPDFAOutputIntent : public GpetStandardFix<GpetFixPDFAOutputIntent, 14> {
 public:
-    static constexpr long kKind = 14;
     enum Key : long {
         kWriteConditions = 30002,
         kProfile = 30003,
@@ -134,8 +129,7 @@ public:
         kShareProfile = 30060,
     };
 
-    GpetFixPDFAOutputIntent(long version, bool isPDFX);
-    GpetPDFStandardsFixesItem* Clone() const override { return new GpetFixPDFAOutputIntent(*this); }
+    using GpetStandardFix::GpetStandardFix;
     long GetFixSelectionGroup() const override { return kGpetGroupNone; }
     void CreateFixVisitors(GmProfile* profile, bool logging, GpetVisitorList& list) override;
     const GpetParameterTable& Parameters() const override;
