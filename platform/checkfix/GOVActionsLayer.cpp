@@ -57,6 +57,7 @@
 #include "GOVSelectInRegion.h"
 #include "GOVStreamEncoding.h"
 #include "GOVStandardsAuxIDs.h"
+#include "GOVExternalContentIDs.h"
 #include "GStringPool.h"
 
 namespace {
@@ -219,6 +220,7 @@ void RegisterActions() {
     GOVRegisterTransparencyActions();
     GOVRegisterStandardsAuxActions();
     GOVRegisterStandardsActions();
+    GOVRegisterExternalContentActions();
 }
 }  // namespace
 
@@ -535,6 +537,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterTransparencyStrings();
         GOVRegisterStandardsAuxStrings();
         GOVRegisterStandardsStrings();
+        GOVRegisterExternalContentStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

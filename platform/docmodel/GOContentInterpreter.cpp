@@ -454,6 +454,10 @@ private:
                 }
             }
             PlaceElement(std::move(img));
+        } else if (subtype == "Form" && dict.getKey("/Subtype2").isName() &&
+                   dict.getKey("/Subtype2").getName() == "/PS") {
+            // The older form of a PostScript XObject: its content is PostScript, not PDF.
+            PlaceElement(std::make_unique<GOPSXObject>(fCur.gs, xobj, name));
         } else if (subtype == "Form") {
             auto form = std::make_unique<GOForm>(fCur.gs, xobj, name);
             GOForm* placed = PlaceElement(std::move(form));

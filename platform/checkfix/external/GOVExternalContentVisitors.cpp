@@ -1,0 +1,268 @@
+#include "GOVExternalContentVisitors.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "GADoc.h"
+#include "GOContentPostScript.h"
+#include "GODocument.h"
+#include "GOForm.h"
+#include "GOImage.h"
+#include "GOVExternalContentIDs.h"
+#include "GOVFileSpecSupport.h"
+#include "GOVLoggers.h"
+#include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
+#include "GOVXMPSupport.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+
+const char* const kExternalKeys[] = {"/F", "/FFilter", "/FDecodeParms"};
+
+// The external-data keys of a stream dictionary, joined by spaces ("" when none).
+std::string ExternalKeys(QPDFObjectHandle dict) {
+    std::string keys;
+    for (const char* key : kExternalKeys)
+        if (dict.hasKey(key)) keys += (keys.empty() ? "" : " ") + std::string(key);
+    return keys;
+}
+
+// Every stream of the document (none when the objects cannot be read).
+std::vector<QPDFObjectHandle> AllStreams(QPDF& qpdf) {
+    std::vector<QPDFObjectHandle> streams;
+    try {
+        for (QPDFObjectHandle& object : qpdf.getAllObjects())
+            if (object.isStream()) streams.push_back(object);
+    } catch (const std::exception&) {
+    }
+    return streams;
+}
+
+// Whether the stream holds data of its own in the file (damaged data counts as none).
+bool HasOwnData(QPDFObjectHandle stream) {
+    try {
+        return stream.getRawStreamData()->getSize() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsSubtype(QPDFObjectHandle dict, const char* subtype) {
+    QPDFObjectHandle value = dict.getKey("/Subtype");
+    return value.isName() && value.getName() == subtype;
+}
+
+// A stream with external data and none of its own.
+bool OnlyExternalData(QPDFObjectHandle stream) {
+    return stream.isStream() && !ExternalKeys(stream.getDict()).empty() && !HasOwnData(stream);
+}
+
+GrNamedValues ObjectValues(long long object, const std::string& name, const char* value) {
+    GrNamedValues values;
+    GrSetNamedValue(values, "Object", GrValue(long(object)));
+    GrSetNamedValue(values, name.c_str(), GrValue(GString(value)));
+    return values;
+}
+
+}  // namespace
+
+// GOVCheckExternalStreams --------------------------------------------------------------------
+
+GOVCheckExternalStreams::GOVCheckExternalStreams()
+    : GOVStandardCheck(kGOVActionCheckExternalStreams, kStrTitleCheckExternalStreams) {}
+
+void GOVCheckExternalStreams::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrExternalStream, {"Object", "Keys"});
+}
+
+void GOVCheckExternalStreams::Visit(GODocument& document) {
+    for (QPDFObjectHandle& stream : AllStreams(document.GetGADoc().GetQPDF())) {
+        const std::string keys = ExternalKeys(stream.getDict());
+        if (!keys.empty()) LogFinding(ObjectValues(stream.getObjectID(), "Keys", keys.c_str()));
+    }
+}
+
+// GOVChangeRemoveExternalStreams -------------------------------------------------------------
+
+GOVChangeRemoveExternalStreams::GOVChangeRemoveExternalStreams()
+    : GOVStandardFix(kGOVActionChangeRemoveExternalStreams, kStrTitleChangeRemoveExternalStreams) {}
+
+void GOVChangeRemoveExternalStreams::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrExternalDataDropped, {"Object", "Keys"});
+    GOVNewConfiguration(*this, kStrExternalImageUseRemoved, {"Object"});
+}
+
+void GOVChangeRemoveExternalStreams::StartProcessing() {
+    GOVStandardFix::StartProcessing();
+    fImagesRemoved.clear();
+}
+
+void GOVChangeRemoveExternalStreams::RunPage(GOVRunScope& scope) {
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    const GOVObjectSet selected = scope.GetState().GetCurrent();
+    for (long i = 0; i < extent.numContents; ++i) {
+        if (!selected.ContainsContent(i)) continue;
+        auto* image = dynamic_cast<GOImageXObject*>(objects.GetContentObject(i));
+        if (!image) continue;
+        QPDFObjectHandle stream = image->GetStream();
+        if (!OnlyExternalData(stream)) continue;
+        const GRect before = image->GetBoundingBox(1);
+        scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
+        if (!scope.RemoveContentObject(i)) continue;
+        fImagesRemoved.insert({stream.getObjectID(), stream.getGeneration()});
+        GOVChangeLogger::GetInstance()->LogChange(*this, before, GRect());
+        GrNamedValues values;
+        GrSetNamedValue(values, "Object", GrValue(long(stream.getObjectID())));
+        LogCurrentObject(values, GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
+    }
+}
+
+void GOVChangeRemoveExternalStreams::EndVisit(GODocument& document) {
+    for (QPDFObjectHandle& stream : AllStreams(document.GetGADoc().GetQPDF())) {
+        QPDFObjectHandle dict = stream.getDict();
+        const std::string keys = ExternalKeys(dict);
+        if (keys.empty()) continue;
+        const bool ownData = HasOwnData(stream);
+        if (!ownData && !IsSubtype(dict, "/Form")) {
+            // Without data of its own the stream would be left empty; an image whose uses
+            // went from the pages is dropped with the resources nothing names any more.
+            if (IsSubtype(dict, "/Image") && fImagesRemoved.count({stream.getObjectID(), stream.getGeneration()}))
+                continue;
+            LogFixFailure(kStrExternalStreamNotMended, ObjectValues(stream.getObjectID(), "Keys", keys.c_str()));
+            continue;
+        }
+        for (const char* key : kExternalKeys) dict.removeKey(key);
+        LogFix(ObjectValues(stream.getObjectID(), "Keys", keys.c_str()));
+    }
+}
+
+// GOVCheckReferenceXObjects ------------------------------------------------------------------
+
+GOVCheckReferenceXObjects::GOVCheckReferenceXObjects()
+    : GOVStandardCheck(kGOVActionCheckReferenceXObjects, kStrTitleCheckReferenceXObjects) {}
+
+void GOVCheckReferenceXObjects::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrReferenceXObject, {"Object", "File"});
+}
+
+void GOVCheckReferenceXObjects::Visit(GODocument& document) {
+    for (QPDFObjectHandle& stream : AllStreams(document.GetGADoc().GetQPDF())) {
+        QPDFObjectHandle dict = stream.getDict();
+        if (!IsSubtype(dict, "/Form") || !dict.hasKey("/Ref")) continue;
+        QPDFObjectHandle ref = dict.getKey("/Ref");
+        const std::string file = ref.isDictionary() ? GOVFileSpecName(ref.getKey("/F")) : "";
+        LogFinding(ObjectValues(stream.getObjectID(), "File", file.c_str()));
+    }
+}
+
+// GOVCheckFileSpecs --------------------------------------------------------------------------
+
+GOVCheckFileSpecs::GOVCheckFileSpecs(long fileSpecType, long embeddedState)
+    : GOVStandardCheck(kGOVActionCheckFileSpecs, kStrTitleCheckFileSpecs),
+      fFileSpecType(fileSpecType),
+      fEmbeddedState(embeddedState) {}
+
+void GOVCheckFileSpecs::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrFileSpecEmbeds, {"Object", "File"});
+    GOVNewConfiguration(*this, kStrFileSpecExternal, {"Object", "File"});
+    GOVNewConfiguration(*this, kStrFileSpecExternalOutsideReference, {"Object", "File"});
+}
+
+const GOVSettingsTable* GOVCheckFileSpecs::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFileSpecs::fFileSpecType>(1, "FileSpecType"),
+        GOVField<&GOVCheckFileSpecs::fEmbeddedState>(2, "EmbeddedState"),
+    };
+    return &table;
+}
+
+void GOVCheckFileSpecs::Visit(GODocument& document) {
+    const bool wantDictionaries = fFileSpecType == GOCheckFileSpecEnums::kFileSpecDictionary;
+    for (GOVFileSpecUse use : GOVCollectFileSpecs(document.GetGADoc().GetQPDF())) {
+        if (use.spec.isDictionary() != wantDictionaries) continue;
+        size_t configuration = 0;
+        switch (fEmbeddedState) {
+            case GOCheckFileSpecEnums::kEmbeddingForbidden:
+                if (!use.spec.isDictionary() || (!use.spec.hasKey("/EF") && !use.spec.hasKey("/RF"))) continue;
+                configuration = 0;
+                break;
+            case GOCheckFileSpecEnums::kExternalOnlyInReferenceXObjects:
+                if (GOVFileSpecEmbeds(use.spec) || !use.elsewhere) continue;
+                configuration = 2;
+                break;
+            case GOCheckFileSpecEnums::kExternalForbidden:
+                if (GOVFileSpecEmbeds(use.spec)) continue;
+                configuration = 1;
+                break;
+            default:
+                return;  // a rule this check does not know finds nothing
+        }
+        const std::string file = GOVFileSpecName(use.spec);
+        LogFinding(ObjectValues(use.object, "File", file.c_str()),
+                   configuration < GetNumLoggingConfigurations() ? GetLoggingConfiguration(configuration) : nullptr);
+    }
+}
+
+// GOVCheckFileSpecKeys -----------------------------------------------------------------------
+
+GOVCheckFileSpecKeys::GOVCheckFileSpecKeys()
+    : GOVStandardCheck(kGOVActionCheckFileSpecKeys, kStrTitleCheckFileSpecKeys) {}
+
+void GOVCheckFileSpecKeys::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrFileSpecKeysMissing, {"Object", "File", "Missing"});
+    GOVNewConfiguration(*this, kStrFileSpecRelationshipMissing, {"Object", "File"});
+}
+
+void GOVCheckFileSpecKeys::Visit(GODocument& document) {
+    static const char* const kNsPDFAId = "http://www.aiim.org/pdfa/ns/id/";
+    GString part;
+    GOVXMPSupport::GetDocumentProperty(document, kNsPDFAId, "part", part);
+    const bool relationship = std::atol(part.GetUTF8().c_str()) >= 3;
+    for (GOVFileSpecUse use : GOVCollectFileSpecs(document.GetGADoc().GetQPDF())) {
+        if (!use.spec.isDictionary() || !use.spec.hasKey("/EF")) continue;
+        const std::string file = GOVFileSpecName(use.spec);
+        std::string missing;
+        for (const char* key : {"/F", "/UF"})
+            if (!use.spec.getKey(key).isString()) missing += (missing.empty() ? "" : " ") + std::string(key + 1);
+        if (!missing.empty()) {
+            GrNamedValues values = ObjectValues(use.object, "File", file.c_str());
+            GrSetNamedValue(values, "Missing", GrValue(GString(missing.c_str())));
+            LogFinding(values);
+        }
+        if (relationship && !use.spec.getKey("/AFRelationship").isName())
+            LogFinding(ObjectValues(use.object, "File", file.c_str()),
+                       GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
+    }
+}
+
+// GOVRemovePSX -------------------------------------------------------------------------------
+
+GOVRemovePSX::GOVRemovePSX() : GOVDefaultRemoveBase(kGOVActionRemovePSX, 1, kStrTitleRemovePSX, kGOVFixFindings) {}
+
+void GOVRemovePSX::LogConfiguration() {
+    NewLoggingConfiguration(kStrPostScriptXObjectRemoved);
+    NewLoggingConfiguration(kStrInlinePostScriptRemoved);
+}
+
+void GOVRemovePSX::RunPage(GOVRunScope& scope) {
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    const GOVObjectSet selected = scope.GetState().GetCurrent();
+    // Positions stay those of the page as it was when the visitor started.
+    for (long i = 0; i < extent.numContents; ++i) {
+        if (!selected.ContainsContent(i)) continue;
+        GOContentObject* object = objects.GetContentObject(i);
+        const bool inlinePS = dynamic_cast<GOInlinePS*>(object) != nullptr;
+        if (!inlinePS && !dynamic_cast<GOPSXObject*>(object)) continue;
+        const GRect before = object->GetBoundingBox(1);
+        scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
+        LogCurrentObject(GrNamedValues(), inlinePS ? GetLoggingConfiguration(1) : nullptr);
+        if (scope.RemoveContentObject(i)) GOVChangeLogger::GetInstance()->LogChange(*this, before, GRect());
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <set>
+#include <utility>
+
+#include "GOCheckFileSpecEnums.h"
+#include "GOVStandardCheck.h"
+
+class GODocument;
+class GOVRunScope;
+
+// Reports every stream whose data lies outside the document: a stream dictionary with /F,
+// /FFilter or /FDecodeParms. Logs "Object" and "Keys" (the keys found). The outside file is
+// never read.
+class GOVCheckExternalStreams : public GOVStandardCheck {
+public:
+    GOVCheckExternalStreams();
+    GOV_DECLARE_CLONE(GOVCheckExternalStreams)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Takes the external data of streams out of the document: the keys /F, /FFilter and
+// /FDecodeParms go, and the stream keeps the data it holds itself (its /Filter and
+// /DecodeParms describe that data). A form XObject without data of its own is left empty
+// (it draws nothing). An image XObject without data of its own cannot be mended: its uses in
+// the page contents (also inside forms) are removed, so that no page draws an image without
+// samples. Any other stream without data of its own is left as it was and logged as a fix
+// failure. The outside file is never read.
+class GOVChangeRemoveExternalStreams : public GOVStandardFix {
+public:
+    GOVChangeRemoveExternalStreams();
+    GOV_DECLARE_CLONE(GOVChangeRemoveExternalStreams)
+    bool WantsContent() const override { return true; }
+    void StartProcessing() override;
+    void RunPage(GOVRunScope& scope) override;
+    void EndVisit(GODocument& document) override;
+    void LogConfiguration() override;
+
+private:
+    // The image XObjects whose uses the pages lost.
+    std::set<std::pair<int, int>> fImagesRemoved;
+};
+
+// Reports every reference XObject: a form XObject with a /Ref dictionary, which names the
+// page of another file to stand for its content. Logs "Object" and "File".
+class GOVCheckReferenceXObjects : public GOVStandardCheck {
+public:
+    GOVCheckReferenceXObjects();
+    GOV_DECLARE_CLONE(GOVCheckReferenceXObjects)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports the file specifications of one type (GOCheckFileSpecEnums::FileSpecType) that
+// break one rule of embedding (GOCheckFileSpecEnums::EmbeddedState); see
+// GOCheckFileSpecEnums for the values. Logs "Object" and "File".
+class GOVCheckFileSpecs : public GOVStandardCheck {
+public:
+    explicit GOVCheckFileSpecs(long fileSpecType = GOCheckFileSpecEnums::kFileSpecDictionary,
+                               long embeddedState = GOCheckFileSpecEnums::kEmbeddingForbidden);
+    GOV_DECLARE_CLONE(GOVCheckFileSpecs)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fFileSpecType;
+    long fEmbeddedState;
+};
+
+// Reports file specifications of embedded files (with /EF) that lack /F or /UF, and, in a
+// document that claims PDF/A-3 or later (pdfaid:part of its XMP), those that lack
+// /AFRelationship. Logs "Object", "File" and, for the keys, "Missing".
+class GOVCheckFileSpecKeys : public GOVStandardCheck {
+public:
+    GOVCheckFileSpecKeys();
+    GOV_DECLARE_CLONE(GOVCheckFileSpecKeys)
+    RunKind GetRunKind() const override { return kWholeDocument; }
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Removes the selected PostScript from the page contents: PostScript XObjects drawn with Do
+// (also form XObjects marked /Subtype2 /PS) and PostScript passed through with the PS
+// operator, inside forms as well. With logging on, each removal is a finding (category
+// "Fix"). The PostScript streams are left to go with the resources nothing uses any more.
+class GOVRemovePSX : public GOVDefaultRemoveBase {
+public:
+    GOVRemovePSX();
+    GOV_DECLARE_CLONE(GOVRemovePSX)
+    bool WantsContent() const override { return true; }
+    void LogConfiguration() override;
+    void RunPage(GOVRunScope& scope) override;
+};

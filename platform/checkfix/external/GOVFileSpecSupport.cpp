@@ -1,0 +1,106 @@
+#include "GOVFileSpecSupport.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+
+#include <map>
+#include <set>
+
+#include "GOVObjectWalk.h"
+
+namespace {
+
+class Collector {
+public:
+    void Add(QPDFObjectHandle spec, long long container, bool inReference, bool byPosition) {
+        if (!spec.isDictionary() && !spec.isString()) return;
+        const std::string key =
+            spec.isIndirect() ? "i" + std::to_string(spec.getObjectID()) + " " + std::to_string(spec.getGeneration())
+                              : "d" + std::to_string(container) + ":" + spec.unparse();
+        auto found = fIndex.find(key);
+        if (found == fIndex.end()) {
+            GOVFileSpecUse use;
+            use.spec = spec;
+            use.object = spec.isIndirect() ? spec.getObjectID() : container;
+            found = fIndex.emplace(key, fUses.size()).first;
+            fUses.push_back(use);
+        }
+        GOVFileSpecUse& use = fUses[found->second];
+        if (inReference)
+            use.inReferenceXObject = true;
+        else if (byPosition)
+            use.elsewhere = true;
+    }
+    std::vector<GOVFileSpecUse> Finish() {
+        // A specification no position names is counted as used elsewhere.
+        for (GOVFileSpecUse& use : fUses)
+            if (!use.inReferenceXObject) use.elsewhere = true;
+        return std::move(fUses);
+    }
+
+private:
+    std::vector<GOVFileSpecUse> fUses;
+    std::map<std::string, size_t> fIndex;
+};
+
+bool IsName(QPDFObjectHandle dict, const char* key, const char* name) {
+    QPDFObjectHandle value = dict.getKey(key);
+    return value.isName() && value.getName() == name;
+}
+
+const std::set<std::string> kFileActions{"/GoToR", "/GoToE", "/Launch", "/ImportData", "/SubmitForm", "/Thread"};
+
+}  // namespace
+
+std::vector<GOVFileSpecUse> GOVCollectFileSpecs(QPDF& qpdf) {
+    Collector collector;
+    GOVWalkObjects(qpdf, [&](long long num, QPDFObjectHandle& node) {
+        if (node.isStream()) {
+            QPDFObjectHandle dict = node.getDict();
+            QPDFObjectHandle ref = dict.getKey("/Ref");
+            if (IsName(dict, "/Subtype", "/Form") && ref.isDictionary())
+                collector.Add(ref.getKey("/F"), num, true, true);
+            return;
+        }
+        if (!node.isDictionary()) return;
+        QPDFObjectHandle action = node.getKey("/S");
+        if (action.isName() && kFileActions.count(action.getName())) collector.Add(node.getKey("/F"), num, false, true);
+        collector.Add(node.getKey("/FS"), num, false, true);
+        QPDFObjectHandle movie = node.getKey("/Movie");
+        if (movie.isDictionary()) collector.Add(movie.getKey("/F"), num, false, true);
+        QPDFObjectHandle associated = node.getKey("/AF");
+        if (associated.isArray())
+            for (auto& item : associated.aitems()) collector.Add(item, num, false, true);
+        if (IsName(node, "/Type", "/Filespec")) collector.Add(node, num, false, false);
+    });
+    try {
+        QPDFObjectHandle names = qpdf.getRoot().getKey("/Names");
+        QPDFObjectHandle tree = names.isDictionary() ? names.getKey("/EmbeddedFiles") : QPDFObjectHandle::newNull();
+        if (tree.isDictionary()) {
+            QPDFNameTreeObjectHelper helper(tree, qpdf);
+            for (auto& [name, value] : helper) collector.Add(value, tree.getObjectID(), false, true);
+        }
+    } catch (const std::exception&) {
+        // A damaged name tree: the specifications found so far stand.
+    }
+    return collector.Finish();
+}
+
+bool GOVFileSpecEmbeds(QPDFObjectHandle spec) {
+    if (!spec.isDictionary()) return false;
+    QPDFObjectHandle ef = spec.getKey("/EF");
+    if (!ef.isDictionary()) return false;
+    for (auto& [key, value] : ef.ditems())
+        if (value.isStream()) return true;
+    return false;
+}
+
+std::string GOVFileSpecName(QPDFObjectHandle spec) {
+    if (spec.isString()) return spec.getUTF8Value();
+    if (!spec.isDictionary()) return "";
+    for (const char* key : {"/UF", "/F", "/Unix", "/Mac", "/DOS"}) {
+        QPDFObjectHandle value = spec.getKey(key);
+        if (value.isString()) return value.getUTF8Value();
+    }
+    return "";
+}
