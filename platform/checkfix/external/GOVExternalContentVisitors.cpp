@@ -4,6 +4,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,28 @@ GrNamedValues ObjectValues(long long object, const std::string& name, const char
     return values;
 }
 
+// Removes the selected content objects of the page (inside forms too) for which pick gives a
+// function, and calls that function once the object is gone, with the object as the current
+// one. Each removal goes to the change logger. Positions stay those of the page as it was
+// when the removal started.
+void RemoveSelectedContent(GOVisitorBase& visitor, GOVRunScope& scope,
+                           const std::function<std::function<void()>(GOContentObject&)>& pick) {
+    GOVScopeObjects& objects = scope.GetObjects();
+    const GOVScopeExtent extent = objects.GetExtent();
+    const GOVObjectSet selected = scope.GetState().GetCurrent();
+    for (long i = 0; i < extent.numContents; ++i) {
+        if (!selected.ContainsContent(i)) continue;
+        GOContentObject* object = objects.GetContentObject(i);
+        const std::function<void()> removed = object ? pick(*object) : std::function<void()>();
+        if (!removed) continue;
+        const GRect before = object->GetBoundingBox(1);
+        scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
+        if (!scope.RemoveContentObject(i)) continue;
+        GOVChangeLogger::GetInstance()->LogChange(visitor, before, GRect());
+        removed();
+    }
+}
+
 }  // namespace
 
 // GOVCheckExternalStreams --------------------------------------------------------------------
@@ -103,24 +126,17 @@ void GOVChangeRemoveExternalStreams::StartProcessing() {
 }
 
 void GOVChangeRemoveExternalStreams::RunPage(GOVRunScope& scope) {
-    GOVScopeObjects& objects = scope.GetObjects();
-    const GOVScopeExtent extent = objects.GetExtent();
-    const GOVObjectSet selected = scope.GetState().GetCurrent();
-    for (long i = 0; i < extent.numContents; ++i) {
-        if (!selected.ContainsContent(i)) continue;
-        auto* image = dynamic_cast<GOImageXObject*>(objects.GetContentObject(i));
-        if (!image) continue;
+    RemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
+        auto* image = dynamic_cast<GOImageXObject*>(&object);
+        if (!image || !OnlyExternalData(image->GetStream())) return std::function<void()>();
         QPDFObjectHandle stream = image->GetStream();
-        if (!OnlyExternalData(stream)) continue;
-        const GRect before = image->GetBoundingBox(1);
-        scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
-        if (!scope.RemoveContentObject(i)) continue;
-        fImagesRemoved.insert({stream.getObjectID(), stream.getGeneration()});
-        GOVChangeLogger::GetInstance()->LogChange(*this, before, GRect());
-        GrNamedValues values;
-        GrSetNamedValue(values, "Object", GrValue(long(stream.getObjectID())));
-        LogCurrentObject(values, GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
-    }
+        return std::function<void()>([this, stream] {
+            fImagesRemoved.insert({stream.getObjectID(), stream.getGeneration()});
+            GrNamedValues values;
+            GrSetNamedValue(values, "Object", GrValue(long(stream.getObjectID())));
+            LogCurrentObject(values, GetNumLoggingConfigurations() > 1 ? GetLoggingConfiguration(1) : nullptr);
+        });
+    });
 }
 
 void GOVChangeRemoveExternalStreams::EndVisit(GODocument& document) {
@@ -251,18 +267,10 @@ void GOVRemovePSX::LogConfiguration() {
 }
 
 void GOVRemovePSX::RunPage(GOVRunScope& scope) {
-    GOVScopeObjects& objects = scope.GetObjects();
-    const GOVScopeExtent extent = objects.GetExtent();
-    const GOVObjectSet selected = scope.GetState().GetCurrent();
-    // Positions stay those of the page as it was when the visitor started.
-    for (long i = 0; i < extent.numContents; ++i) {
-        if (!selected.ContainsContent(i)) continue;
-        GOContentObject* object = objects.GetContentObject(i);
-        const bool inlinePS = dynamic_cast<GOInlinePS*>(object) != nullptr;
-        if (!inlinePS && !dynamic_cast<GOPSXObject*>(object)) continue;
-        const GRect before = object->GetBoundingBox(1);
-        scope.SetCurrentObject(GOVObjectRef::Content(extent.pageIndex, i));
-        LogCurrentObject(GrNamedValues(), inlinePS ? GetLoggingConfiguration(1) : nullptr);
-        if (scope.RemoveContentObject(i)) GOVChangeLogger::GetInstance()->LogChange(*this, before, GRect());
-    }
+    RemoveSelectedContent(*this, scope, [&](GOContentObject& object) {
+        const bool inlinePS = dynamic_cast<GOInlinePS*>(&object) != nullptr;
+        if (!inlinePS && !dynamic_cast<GOPSXObject*>(&object)) return std::function<void()>();
+        return std::function<void()>(
+            [this, inlinePS] { LogCurrentObject(GrNamedValues(), inlinePS ? GetLoggingConfiguration(1) : nullptr); });
+    });
 }
