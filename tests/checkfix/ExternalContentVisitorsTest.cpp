@@ -263,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kKeys,
                   {},
                   nullptr},
+        CheckCase{"unknown type finds nothing", [] { return LinkAction(kRemoteString); }, FileSpecs(7, 2), {}, nullptr},
+        CheckCase{"unknown rule finds nothing", [] { return LinkAction(kRemoteString); }, FileSpecs(1, 9), {}, nullptr},
         CheckCase{"outside file has no keys to check", [] { return LinkAction(kLaunchDict); }, kKeys, {}, nullptr}),
     ParamCaseName());
 

@@ -199,6 +199,9 @@ const GOVSettingsTable* GOVCheckFileSpecs::GetSettingsTable() const {
 }
 
 void GOVCheckFileSpecs::Visit(GODocument& document) {
+    if (fFileSpecType != GOCheckFileSpecEnums::kFileSpecDictionary &&
+        fFileSpecType != GOCheckFileSpecEnums::kFileSpecString)
+        return;  // a type this check does not know finds nothing
     const bool wantDictionaries = fFileSpecType == GOCheckFileSpecEnums::kFileSpecDictionary;
     for (GOVFileSpecUse use : GOVCollectFileSpecs(document.GetGADoc().GetQPDF())) {
         if (use.spec.isDictionary() != wantDictionaries) continue;
