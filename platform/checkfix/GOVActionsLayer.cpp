@@ -1,4 +1,5 @@
 #include "GOVActionsLayer.h"
+#include "GOVRenderingStandardsIDs.h"
 
 #include <memory>
 #include <mutex>
@@ -221,6 +222,7 @@ void RegisterActions() {
     GOVRegisterStandardsAuxActions();
     GOVRegisterStandardsActions();
     GOVRegisterExternalContentActions();
+    GOVRegisterRenderingStandardsActions();
 }
 }  // namespace
 
@@ -538,6 +540,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterStandardsAuxStrings();
         GOVRegisterStandardsStrings();
         GOVRegisterExternalContentStrings();
+        GOVRegisterRenderingStandardsStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

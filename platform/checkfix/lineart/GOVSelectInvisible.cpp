@@ -1,0 +1,59 @@
+#include "GOVSelectInvisible.h"
+
+#include "GOContent.h"
+#include "GOPage.h"
+#include "GOPath.h"
+#include "GOText.h"
+#include "GOVLineArtVisitors.h"
+#include "GOVRenderingStandardsIDs.h"
+#include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
+
+namespace {
+// Boxes that touch count as overlapping (a hairline has a box of no width).
+bool Touches(const GRect& a, const GRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+
+bool PaintsMarks(const GOContentObject& object) {
+    using namespace GOClassBits;
+    const uint32_t painting = kText | kPath | kImageXObject | kInlineImage | kShading | kForm;
+    return (object.GetObjectType().GetWord(0) & painting) != 0;
+}
+}  // namespace
+
+GOVSelectInvisible::GOVSelectInvisible(long kinds)
+    : GOVDefaultSelect(kGOVActionSelectInvisible, 1, kStrTitleSelectInvisible), fKinds(kinds) {}
+
+bool GOVSelectInvisible::Select(GOContentObject& object) {
+    auto* text = dynamic_cast<const GOText*>(&object);
+    auto* path = dynamic_cast<const GOPath*>(&object);
+    if (fKinds & kNotPainted) {
+        if (text && text->GetRenderMode() == 3) return true;
+        if (path && (path->GetNrSubPaths() == 0 || (!path->IsFilled() && !path->IsStroked()))) return true;
+    }
+    if ((fKinds & kFullyTransparent) && ((text && GOVTextIsInvisible(*text)) || (path && GOVPathIsInvisible(*path))))
+        return true;
+    auto* element = dynamic_cast<const GOElement*>(&object);
+    if (!element || !PaintsMarks(object)) return false;
+    if (fKinds & kClippedAway) {
+        GRect clip, box;
+        if (element->GetClipBox(clip) && object.GetContentBox(box) && !Touches(clip, box)) return true;
+    }
+    if (fKinds & kOutsidePage) {
+        GOVRunScope* scope = GetRunScope();
+        GOPage* page = scope ? scope->GetPage() : nullptr;
+        GRect box;
+        if (page && object.GetContentBox(box) &&
+            !Touches(object.GetBoundingBox(1), page->GetPageBox(GOPage::kMediaBox)))
+            return true;
+    }
+    return false;
+}
+
+const GOVSettingsTable* GOVSelectInvisible::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectInvisible::fKinds>(1, "Kinds"),
+    };
+    return &table;
+}
