@@ -25,6 +25,7 @@
 #include "GOVTransparencyVisitors.h"
 #include "GrLoggedValues.h"
 #include "PdfBuilder.h"
+#include "ProcessSupport.h"
 
 namespace render_std {
 
@@ -469,6 +470,33 @@ TEST_F(RenderStandardVisitors, JPEG2000HeadersAgainstTheRules) {
     EXPECT_EQ(Ids(path, new GOVCheckPDFXJPXImage, &failed),
               (std::vector<int32_t>{kStrJPXEnumeratedSpace, kStrJPXEnumeratedSpace}));
     EXPECT_TRUE(failed);
+}
+
+// Ghostscript's PDF/A-2b file (text, a filled shape and an image painted through a graphic
+// state of its own making) keeps every rule these checks look at.
+TEST_F(RenderStandardVisitors, GhostscriptPDFAFileKeepsTheRules) {
+    RequireTools("gs");
+    const std::string ps = ::testing::TempDir() + "render_std_gs.ps";
+    const std::string pdf = ::testing::TempDir() + "render_std_gs_pdfa.pdf";
+    ASSERT_TRUE(PdfBuilder::WriteFile(ps,
+                                      "%!PS\n/Helvetica findfont 12 scalefont setfont 72 300 moveto (Text) show\n"
+                                      "0.2 0.4 0.6 setrgbcolor 72 72 200 100 rectfill\n"
+                                      "gsave 300 300 translate 80 80 scale 2 2 8 [2 0 0 2 0 0] {<00ff80c0>} image "
+                                      "grestore showpage\n"));
+    RunTestCommand(
+        "gs -q -dNOPAUSE -dBATCH -dSAFER -dPDFA=2 -dPDFACompatibilityPolicy=1 "
+        "-sColorConversionStrategy=RGB -sDEVICE=pdfwrite -sOutputFile=" +
+        ShellQuote(pdf) + " " + ShellQuote(ps) + " 2>&1");
+    ASSERT_FALSE(PdfBuilder::ReadFile(pdf).empty());
+    ASSERT_EQ(PdfImagesList(pdf).size(), 1u);
+    for (GOVisitorBase* v : std::initializer_list<GOVisitorBase*>{
+             new GOVCheckPDFXHalftone, new GOVCheckBlendModes, new GOVCheckOverprintMode(true, true, 0),
+             new GOVCheckImageInterpolate(false), new GOVCheckPDFXJPXImage}) {
+        const std::string title = v->GetTitle().GetUTF8();
+        bool failed = true;
+        EXPECT_EQ(Ids(pdf, v, &failed), std::vector<int32_t>{}) << title;
+        EXPECT_FALSE(failed) << title;
+    }
 }
 
 }  // namespace render_std

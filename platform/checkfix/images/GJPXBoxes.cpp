@@ -4,9 +4,9 @@
 
 namespace {
 // Reads big-endian numbers out of a byte range; a read past the end marks the reader bad.
-class ByteReader {
+class JPXByteReader {
 public:
-    ByteReader(const unsigned char* data, size_t size) : fData(data), fSize(size) {}
+    JPXByteReader(const unsigned char* data, size_t size) : fData(data), fSize(size) {}
     bool Good() const { return fGood; }
     size_t Position() const { return fPos; }
     size_t Remaining() const { return fPos <= fSize ? fSize - fPos : 0; }
@@ -37,26 +37,26 @@ private:
 };
 
 const unsigned char kJP2Signature[12] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
-const uint32_t kBoxHeader = 0x6A703268;       // 'jp2h'
-const uint32_t kBoxImageHeader = 0x69686472;  // 'ihdr'
-const uint32_t kBoxBitsPerComp = 0x62706363;  // 'bpcc'
-const uint32_t kBoxColour = 0x636F6C72;       // 'colr'
-const uint32_t kBoxPalette = 0x70636C72;      // 'pclr'
-const uint32_t kBoxChannels = 0x63646566;     // 'cdef'
-const uint32_t kBoxCodestream = 0x6A703263;   // 'jp2c'
+const uint32_t kJPXBoxHeader = 0x6A703268;       // 'jp2h'
+const uint32_t kJPXBoxImageHeader = 0x69686472;  // 'ihdr'
+const uint32_t kJPXBoxBitsPerComp = 0x62706363;  // 'bpcc'
+const uint32_t kJPXBoxColour = 0x636F6C72;       // 'colr'
+const uint32_t kJPXBoxPalette = 0x70636C72;      // 'pclr'
+const uint32_t kJPXBoxChannels = 0x63646566;     // 'cdef'
+const uint32_t kJPXBoxCodestream = 0x6A703263;   // 'jp2c'
 
-int DepthOf(uint64_t byte) {
+int JPXDepthOf(uint64_t byte) {
     return int(byte & 0x7F) + 1;
 }
 
-struct Box {
+struct JPXBox {
     uint32_t type = 0;
     const unsigned char* body = nullptr;
     size_t size = 0;
 };
 
 // The next box of a sequence of boxes: 1 when read, 0 at the end, -1 when it is truncated.
-int NextBox(ByteReader& r, const unsigned char* data, size_t size, Box& box) {
+int JPXNextBox(JPXByteReader& r, const unsigned char* data, size_t size, JPXBox& box) {
     if (r.Remaining() < 8) return 0;
     const size_t start = r.Position();
     uint64_t length = r.Read(4);
@@ -76,8 +76,8 @@ int NextBox(ByteReader& r, const unsigned char* data, size_t size, Box& box) {
 }
 
 // The SIZ marker segment right after the start of the codestream.
-bool ReadCodestream(const unsigned char* data, size_t size, GJPXInfo& info) {
-    ByteReader r(data, size);
+bool JPXReadCodestream(const unsigned char* data, size_t size, GJPXInfo& info) {
+    JPXByteReader r(data, size);
     if (r.Read(2) != 0xFF4F || r.Read(2) != 0xFF51) {
         info.error = "the codestream does not start with SOC and SIZ markers";
         return false;
@@ -86,7 +86,7 @@ bool ReadCodestream(const unsigned char* data, size_t size, GJPXInfo& info) {
     const int components = int(r.Read(2));
     std::vector<int> depths;
     for (int i = 0; i < components && r.Good(); ++i) {
-        depths.push_back(DepthOf(r.Read(1)));
+        depths.push_back(JPXDepthOf(r.Read(1)));
         r.Skip(2);
     }
     if (!r.Good() || components == 0) {
@@ -99,14 +99,14 @@ bool ReadCodestream(const unsigned char* data, size_t size, GJPXInfo& info) {
 }
 
 // The boxes inside the JP2 header box.
-void ReadHeaderBoxes(const unsigned char* data, size_t size, GJPXInfo& info) {
-    ByteReader r(data, size);
-    Box b;
+void JPXReadHeaderBoxes(const unsigned char* data, size_t size, GJPXInfo& info) {
+    JPXByteReader r(data, size);
+    JPXBox b;
     int got;
-    while ((got = NextBox(r, data, size, b)) > 0) {
+    while ((got = JPXNextBox(r, data, size, b)) > 0) {
         const uint32_t type = b.type;
-        ByteReader box(b.body, b.size);
-        if (type == kBoxImageHeader) {
+        JPXByteReader box(b.body, b.size);
+        if (type == kJPXBoxImageHeader) {
             box.Skip(8);  // height, width
             info.components = int(box.Read(2));
             const uint64_t bpc = box.Read(1);
@@ -114,21 +114,21 @@ void ReadHeaderBoxes(const unsigned char* data, size_t size, GJPXInfo& info) {
                 info.error = "the JP2 image header is truncated";
                 return;
             }
-            if (bpc != 0xFF) info.bitDepths.assign(size_t(info.components), DepthOf(bpc));
-        } else if (type == kBoxBitsPerComp) {
+            if (bpc != 0xFF) info.bitDepths.assign(size_t(info.components), JPXDepthOf(bpc));
+        } else if (type == kJPXBoxBitsPerComp) {
             info.bitDepths.clear();
-            while (box.Remaining() > 0) info.bitDepths.push_back(DepthOf(box.Read(1)));
-        } else if (type == kBoxColour) {
+            while (box.Remaining() > 0) info.bitDepths.push_back(JPXDepthOf(box.Read(1)));
+        } else if (type == kJPXBoxColour) {
             GJPXInfo::ColourSpecification spec;
             spec.method = int(box.Read(1));
             spec.precedence = int(box.Read(1));
             spec.approximation = int(box.Read(1));
             if (spec.method == 1) spec.enumerated = uint32_t(box.Read(4));
             info.colourSpecifications.push_back(spec);
-        } else if (type == kBoxPalette) {
+        } else if (type == kJPXBoxPalette) {
             box.Skip(2);
             info.paletteColumns = int(box.Read(1));
-        } else if (type == kBoxChannels) {
+        } else if (type == kJPXBoxChannels) {
             const int n = int(box.Read(2));
             int opacity = 0;
             for (int i = 0; i < n && box.Good(); ++i) {
@@ -147,7 +147,7 @@ void ReadHeaderBoxes(const unsigned char* data, size_t size, GJPXInfo& info) {
 GJPXInfo GJPXReadInfo(const unsigned char* data, size_t size) {
     GJPXInfo info;
     if (size >= 2 && data[0] == 0xFF && data[1] == 0x4F) {
-        info.valid = ReadCodestream(data, size, info);
+        info.valid = JPXReadCodestream(data, size, info);
         return info;
     }
     if (size < sizeof kJP2Signature || std::memcmp(data, kJP2Signature, sizeof kJP2Signature) != 0) {
@@ -156,21 +156,21 @@ GJPXInfo GJPXReadInfo(const unsigned char* data, size_t size) {
     }
     info.isJP2 = true;
     bool headerSeen = false;
-    ByteReader r(data, size);
+    JPXByteReader r(data, size);
     r.Skip(sizeof kJP2Signature);
-    Box b;
+    JPXBox b;
     int got;
-    while ((got = NextBox(r, data, size, b)) > 0) {
-        if (b.type == kBoxHeader) {
+    while ((got = JPXNextBox(r, data, size, b)) > 0) {
+        if (b.type == kJPXBoxHeader) {
             headerSeen = true;
-            ReadHeaderBoxes(b.body, b.size, info);
+            JPXReadHeaderBoxes(b.body, b.size, info);
             if (!info.error.empty()) return info;
-        } else if (b.type == kBoxCodestream) {
+        } else if (b.type == kJPXBoxCodestream) {
             if (!headerSeen) {
                 info.error = "the codestream comes before the JP2 header";
                 return info;
             }
-            info.valid = ReadCodestream(b.body, b.size, info);
+            info.valid = JPXReadCodestream(b.body, b.size, info);
             return info;
         }
     }

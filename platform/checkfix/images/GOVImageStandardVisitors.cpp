@@ -15,13 +15,13 @@ const char* const kImageKindName = "Image";
 const char* const kJPXProblemName = "Problem";
 
 // /Interpolate, or /I of an inline image dictionary left unexpanded.
-bool InterpolateOf(QPDFObjectHandle dict) {
+bool ImageInterpolateOf(QPDFObjectHandle dict) {
     QPDFObjectHandle value = dict.getKey("/Interpolate");
     if (!value.isBool()) value = dict.getKey("/I");
     return value.isBool() && value.getBoolValue();
 }
 
-enum JPXMessage : int {
+enum JPXMessageOffset : int {
     kMalformed = 1,
     kChannels,
     kBitDepth,
@@ -59,9 +59,9 @@ void GOVCheckImageInterpolate::Visit(GOImageInterface& image) {
         GrSetNamedValue(values, kImageKindName, GrValue(GString(kind)));
         LogFinding(values);
     };
-    if (InterpolateOf(image.GetImageDict()) != fInterpolate) report("image");
+    if (ImageInterpolateOf(image.GetImageDict()) != fInterpolate) report("image");
     QPDFObjectHandle mask = image.GetSMask();
-    if (mask.isStream() && InterpolateOf(mask.getDict()) != fInterpolate) report("soft mask");
+    if (mask.isStream() && ImageInterpolateOf(mask.getDict()) != fInterpolate) report("soft mask");
 }
 
 const GOVSettingsTable* GOVCheckImageInterpolate::GetSettingsTable() const {

@@ -11,11 +11,11 @@
 
 namespace {
 // Boxes that touch count as overlapping (a hairline has a box of no width).
-bool Touches(const GRect& a, const GRect& b) {
+bool InvisibleBoxesTouch(const GRect& a, const GRect& b) {
     return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
 }
 
-bool PaintsMarks(const GOContentObject& object) {
+bool InvisiblePaintsMarks(const GOContentObject& object) {
     using namespace GOClassBits;
     const uint32_t painting = kText | kPath | kImageXObject | kInlineImage | kShading | kForm;
     return (object.GetObjectType().GetWord(0) & painting) != 0;
@@ -35,17 +35,17 @@ bool GOVSelectInvisible::Select(GOContentObject& object) {
     if ((fKinds & kFullyTransparent) && ((text && GOVTextIsInvisible(*text)) || (path && GOVPathIsInvisible(*path))))
         return true;
     auto* element = dynamic_cast<const GOElement*>(&object);
-    if (!element || !PaintsMarks(object)) return false;
+    if (!element || !InvisiblePaintsMarks(object)) return false;
     if (fKinds & kClippedAway) {
         GRect clip, box;
-        if (element->GetClipBox(clip) && object.GetContentBox(box) && !Touches(clip, box)) return true;
+        if (element->GetClipBox(clip) && object.GetContentBox(box) && !InvisibleBoxesTouch(clip, box)) return true;
     }
     if (fKinds & kOutsidePage) {
         GOVRunScope* scope = GetRunScope();
         GOPage* page = scope ? scope->GetPage() : nullptr;
         GRect box;
         if (page && object.GetContentBox(box) &&
-            !Touches(object.GetBoundingBox(1), page->GetPageBox(GOPage::kMediaBox)))
+            !InvisibleBoxesTouch(object.GetBoundingBox(1), page->GetPageBox(GOPage::kMediaBox)))
             return true;
     }
     return false;

@@ -3,13 +3,13 @@
 namespace {
 // Resource nesting deeper than this is not followed (direct objects cannot form cycles, but
 // a hostile file can nest them deeply).
-const int kMaxWalkDepth = 64;
+const int kExtGStateWalkMaxDepth = 64;
 
-class DepthGuard {
+class ExtGStateWalkDepthGuard {
 public:
-    explicit DepthGuard(int& depth) : fDepth(depth) { ++fDepth; }
-    ~DepthGuard() { --fDepth; }
-    bool TooDeep() const { return fDepth > kMaxWalkDepth; }
+    explicit ExtGStateWalkDepthGuard(int& depth) : fDepth(depth) { ++fDepth; }
+    ~ExtGStateWalkDepthGuard() { --fDepth; }
+    bool TooDeep() const { return fDepth > kExtGStateWalkMaxDepth; }
 
 private:
     int& fDepth;
@@ -17,7 +17,7 @@ private:
 }  // namespace
 
 QPDFObjectHandle GOVInheritedPageResources(QPDFObjectHandle page) {
-    for (int depth = 0; depth < kMaxWalkDepth && page.isDictionary(); ++depth) {
+    for (int depth = 0; depth < kExtGStateWalkMaxDepth && page.isDictionary(); ++depth) {
         if (page.hasKey("/Resources")) return page.getKey("/Resources");
         page = page.getKey("/Parent");
     }
@@ -38,7 +38,7 @@ void GOVExtGStateWalk::Page(QPDFObjectHandle page) {
 }
 
 void GOVExtGStateWalk::Resources(QPDFObjectHandle resources) {
-    DepthGuard guard(fDepth);
+    ExtGStateWalkDepthGuard guard(fDepth);
     if (guard.TooDeep() || !resources.isDictionary() || !Enter(resources)) return;
     QPDFObjectHandle states = resources.getKey("/ExtGState");
     if (states.isDictionary() && Enter(states))
@@ -64,7 +64,7 @@ void GOVExtGStateWalk::Resources(QPDFObjectHandle resources) {
 }
 
 void GOVExtGStateWalk::Form(QPDFObjectHandle form) {
-    DepthGuard guard(fDepth);
+    ExtGStateWalkDepthGuard guard(fDepth);
     if (guard.TooDeep()) return;
     if (form.isStream()) {
         if (Enter(form)) Resources(form.getDict().getKey("/Resources"));
@@ -79,7 +79,7 @@ void GOVExtGStateWalk::Font(QPDFObjectHandle font) {
 }
 
 void GOVExtGStateWalk::State(const std::string& name, QPDFObjectHandle state) {
-    DepthGuard guard(fDepth);
+    ExtGStateWalkDepthGuard guard(fDepth);
     if (guard.TooDeep() || !state.isDictionary() || !Enter(state)) return;
     fVisit(name, state);
     // A soft mask paints its group with graphic states of its own.

@@ -18,20 +18,20 @@ const char* const kStateObjectName = "Object";
 const char* const kStateValueName = "Value";
 const char* const kOverprintSpaceName = "ColorSpace";
 
-using SpaceType = GOColorSpaceResource::ColorSpaceType;
+using OverprintSpaceType = GOColorSpaceResource::ColorSpaceType;
 
-bool IsPrimaryColorant(const std::string& key) {
+bool HalftoneIsPrimaryColorant(const std::string& key) {
     static const char* const kPrimaries[] = {"/Cyan", "/Magenta", "/Yellow", "/Black",
                                              "/Red",  "/Green",   "/Blue",   "/Gray"};
     return std::any_of(std::begin(kPrimaries), std::end(kPrimaries), [&](const char* p) { return key == p; });
 }
 
-QPDFObjectHandle HalftoneDict(QPDFObjectHandle halftone) {
+QPDFObjectHandle HalftoneDictOf(QPDFObjectHandle halftone) {
     if (halftone.isStream()) return halftone.getDict();
     return halftone.isDictionary() ? halftone : QPDFObjectHandle();
 }
 
-long HalftoneType(QPDFObjectHandle dict) {
+long HalftoneTypeOf(QPDFObjectHandle dict) {
     QPDFObjectHandle type = dict.getKey("/HalftoneType");
     return type.isInteger() ? long(type.getIntValue()) : -1;
 }
@@ -39,10 +39,10 @@ long HalftoneType(QPDFObjectHandle dict) {
 // The rules one halftone dictionary breaks by itself: its type, its name; a component of a
 // type 5 halftone (colorant: its key) may have a transfer function only for a non-primary
 // colorant (or as the Default), and must have one for a non-primary colorant.
-void DictionaryProblems(QPDFObjectHandle dict, const std::string& colorant, bool component,
-                        std::vector<GOVHalftoneProblem>& out) {
+void HalftoneDictionaryProblems(QPDFObjectHandle dict, const std::string& colorant, bool component,
+                                std::vector<GOVHalftoneProblem>& out) {
     const std::string where = component ? colorant.substr(1) + ": " : std::string();
-    const long type = HalftoneType(dict);
+    const long type = HalftoneTypeOf(dict);
     const bool typeAllowed = component ? type == 1 : (type == 1 || type == 5);
     if (!typeAllowed) out.push_back({GOVHalftoneRule::kType, where + "HalftoneType " + std::to_string(type)});
     if (dict.hasKey("/HalftoneName")) out.push_back({GOVHalftoneRule::kName, where + "HalftoneName"});
@@ -52,20 +52,20 @@ void DictionaryProblems(QPDFObjectHandle dict, const std::string& colorant, bool
         return;
     }
     if (colorant == "/Default") return;
-    if (IsPrimaryColorant(colorant) && hasTransfer)
+    if (HalftoneIsPrimaryColorant(colorant) && hasTransfer)
         out.push_back({GOVHalftoneRule::kTransferNotAllowed, where + "TransferFunction"});
-    else if (!IsPrimaryColorant(colorant) && !hasTransfer)
+    else if (!HalftoneIsPrimaryColorant(colorant) && !hasTransfer)
         out.push_back({GOVHalftoneRule::kTransferMissing, colorant.substr(1)});
 }
 
-int ComponentsOf(const GOVPaintedSpace& painted) {
+int OverprintICCComponents(const GOVPaintedSpace& painted) {
     if (!painted.defaultName.empty()) return painted.defaultName == "DefaultCMYK" ? 4 : 0;
     const GOColorSpaceResource* space = painted.space.get();
-    if (space && space->GetType() == SpaceType::eIndexed) space = space->GetBaseSpace().get();
-    return space && space->GetType() == SpaceType::eICCBased ? space->GetNumComponents() : 0;
+    if (space && space->GetType() == OverprintSpaceType::eIndexed) space = space->GetBaseSpace().get();
+    return space && space->GetType() == OverprintSpaceType::eICCBased ? space->GetNumComponents() : 0;
 }
 
-bool CoversObject(long objects, const GOContentObject& object) {
+bool OverprintCoversObject(long objects, const GOContentObject& object) {
     if (objects == 0) return true;
     const bool image = GOImageInterface::GetClassType().Intersects(object.GetObjectType());
     if (image) return (objects & kGOVObjectsImages) != 0;
@@ -77,14 +77,14 @@ bool CoversObject(long objects, const GOContentObject& object) {
 
 std::vector<GOVHalftoneProblem> GOVHalftoneProblems(QPDFObjectHandle halftone) {
     std::vector<GOVHalftoneProblem> out;
-    QPDFObjectHandle dict = HalftoneDict(halftone);
+    QPDFObjectHandle dict = HalftoneDictOf(halftone);
     if (!dict.isInitialized()) return out;
-    DictionaryProblems(dict, std::string(), false, out);
-    if (HalftoneType(dict) != 5) return out;
+    HalftoneDictionaryProblems(dict, std::string(), false, out);
+    if (HalftoneTypeOf(dict) != 5) return out;
     for (const std::string& key : dict.getKeys()) {
         if (key == "/Type" || key == "/HalftoneType" || key == "/HalftoneName") continue;
-        QPDFObjectHandle component = HalftoneDict(dict.getKey(key));
-        if (component.isInitialized()) DictionaryProblems(component, key, true, out);
+        QPDFObjectHandle component = HalftoneDictOf(dict.getKey(key));
+        if (component.isInitialized()) HalftoneDictionaryProblems(component, key, true, out);
     }
     return out;
 }
@@ -177,7 +177,7 @@ bool GOVCheckOverprintMode::PaintsOverprintModeOne(const GOContentObject& object
     if (!(isStroke ? state.GetOverprintStroke() : state.GetOverprintFill())) return false;
     for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) {
         if ((painted.use == GOVPaintedSpace::kStroke) != isStroke) continue;
-        if (ComponentsOf(painted) != 4) continue;
+        if (OverprintICCComponents(painted) != 4) continue;
         if (colorSpace)
             *colorSpace = painted.defaultName.empty() ? painted.space->GetFamilyName() : painted.defaultName;
         return true;
@@ -186,7 +186,7 @@ bool GOVCheckOverprintMode::PaintsOverprintModeOne(const GOContentObject& object
 }
 
 void GOVCheckOverprintMode::Visit(GOContentObject& object) {
-    if (!CoversObject(fObjects, object)) return;
+    if (!OverprintCoversObject(fObjects, object)) return;
     for (bool isStroke : {false, true}) {
         if (!(isStroke ? fCheckStroke : fCheckFill)) continue;
         std::string space;
