@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,15 @@ protected:
         Run(path, table, "", &ids);
         if (failed) *failed = *shared;
         return ids;
+    }
+    // How many objects the selections (appended in order) leave selected.
+    size_t Selected(const std::string& path, std::initializer_list<GOVisitorBase*> selections) {
+        GOVTable table;
+        for (GOVisitorBase* s : selections) table.Append(s);
+        table.Append(new GOVCheckLogSelection);
+        std::vector<int32_t> ids;
+        Run(path, table, "", &ids);
+        return size_t(std::count(ids.begin(), ids.end(), kStrSelectedObject));
     }
 };
 
@@ -209,12 +219,7 @@ TEST_F(RenderStandardVisitors, SelectionsByGraphicState) {
                  {99, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.property);
-        GOVTable table;
-        table.Append(new GOVSelectExtGState(c.property));
-        table.Append(new GOVCheckLogSelection);
-        std::vector<int32_t> ids;
-        Run(path, table, "", &ids);
-        EXPECT_EQ(size_t(std::count(ids.begin(), ids.end(), kStrSelectedObject)), c.selected);
+        EXPECT_EQ(Selected(path, {new GOVSelectExtGState(c.property)}), c.selected);
     }
 }
 
@@ -315,23 +320,13 @@ TEST_F(RenderStandardVisitors, ObjectsThatDoNotShow) {
                  {15, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kinds);
-        GOVTable table;
-        table.Append(new GOVSelectInvisible(c.kinds));
-        table.Append(new GOVCheckLogSelection);
-        std::vector<int32_t> ids;
-        Run(path, table, "", &ids);
-        EXPECT_EQ(size_t(std::count(ids.begin(), ids.end(), kStrSelectedObject)), c.selected);
+        EXPECT_EQ(Selected(path, {new GOVSelectInvisible(c.kinds)}), c.selected);
     }
     // As the programmes use it: the text that shows is what is left of the text.
-    GOVTable table;
-    table.Append(new GOVSelectType(GOText::GetClassType()));
-    table.Append(new GOVSelectInvisible);
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kComplement));
-    table.Append(new GOVSelectOperator(GOVSelectOperator::kIntersection));
-    table.Append(new GOVCheckLogSelection);
-    std::vector<int32_t> ids;
-    Run(path, table, "", &ids);
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), kStrSelectedObject), 2);
+    EXPECT_EQ(Selected(path, {new GOVSelectType(GOText::GetClassType()), new GOVSelectInvisible,
+                              new GOVSelectOperator(GOVSelectOperator::kComplement),
+                              new GOVSelectOperator(GOVSelectOperator::kIntersection)}),
+              2u);
 }
 
 TEST_F(RenderStandardVisitors, ImageInterpolation) {
