@@ -34,6 +34,7 @@
 #include "GOVDocumentDates.h"
 #include "GOVDocumentLevelIDs.h"
 #include "GOVStandardsIDs.h"
+#include "GOVInteractiveStandardsIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
@@ -223,6 +224,7 @@ void RegisterActions() {
     GOVRegisterStandardsActions();
     GOVRegisterExternalContentActions();
     GOVRegisterRenderingStandardsActions();
+    GOVRegisterInteractiveStandardsActions();
 }
 }  // namespace
 
@@ -541,6 +543,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterStandardsStrings();
         GOVRegisterExternalContentStrings();
         GOVRegisterRenderingStandardsStrings();
+        GOVRegisterInteractiveStandardsStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

@@ -1,11 +1,15 @@
 #include "GOVDocumentProperties.h"
 
+#include <iterator>
+
 #include <qpdf/QPDF.hh>
 
 #include "GException.h"
 #include "GODocument.h"
 #include "GOVCheckfixActionIDs.h"
 #include "GOVCheckfixStrings.h"
+#include "GOVInteractiveStandardsIDs.h"
+#include "GOVOptionalContent.h"
 #include "GOVSettingsTable.h"
 #include "GOVisitorSettings.h"
 #include "GrRecordConfiguration.h"
@@ -167,19 +171,70 @@ GOVCheckOptionalContent::GOVCheckOptionalContent(bool onlyHidden)
     SetReportCategory(GrReportCategory::eCheck);
 }
 
-void GOVCheckOptionalContent::LogConfiguration() {
-    if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOptionalContent)) {
-        c->AddVariableName("Layer");
-        c->AddVariableName("Visible");
+GOVCheckOptionalContent::GOVCheckOptionalContent(long requirements) : GOVCheckOptionalContent(false) {
+    fRequirements = requirements;
+}
+
+namespace {
+// The message of a requirement of the optional content.
+int32_t RequirementMessage(long rule) {
+    switch (rule) {
+        case GOVOptionalContentSupport::kNoProperties:
+            return kStrOptionalContentPresent;
+        case GOVOptionalContentSupport::kNoGroupsUsed:
+            return kStrOptionalContentUsed;
+        case GOVOptionalContentSupport::kGroupsListed:
+            return kStrOCGNotListed;
+        case GOVOptionalContentSupport::kNoAutoState:
+            return kStrOCConfigAS;
+        default:
+            return kStrOCConfigName;
     }
+}
+const long kRequirementRules[] = {GOVOptionalContentSupport::kNoProperties, GOVOptionalContentSupport::kNoGroupsUsed,
+                                  GOVOptionalContentSupport::kGroupsListed, GOVOptionalContentSupport::kDefaultNamed,
+                                  GOVOptionalContentSupport::kNoAutoState};
+}  // namespace
+
+void GOVCheckOptionalContent::LogConfiguration() {
+    if (fRequirements == 0) {
+        if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrOptionalContent)) {
+            c->AddVariableName("Layer");
+            c->AddVariableName("Visible");
+        }
+        return;
+    }
+    // One configuration per message, in the order of kRequirementRules (the two naming rules share one).
+    for (long rule : kRequirementRules) GOVNewConfiguration(*this, RequirementMessage(rule), {"Rule", "Details"});
 }
 
 void GOVCheckOptionalContent::Visit(GODocument& document) {
+    if (fRequirements != 0) {
+        std::vector<GOVOptionalContentSupport::Problem> problems;
+        try {
+            problems = GOVOptionalContentSupport::FindProblems(document.GetGADoc().GetQPDF(), fRequirements);
+        } catch (const std::exception&) {
+            return;
+        }
+        for (const auto& problem : problems) {
+            size_t index = 0;
+            while (index < std::size(kRequirementRules) &&
+                   RequirementMessage(kRequirementRules[index]) != RequirementMessage(problem.rule))
+                ++index;
+            GrNamedValues values;
+            GrSetNamedValue(values, "Rule", GrValue(problem.rule));
+            GrSetNamedValue(values, "Details", GrValue(GString(problem.details.c_str())));
+            MarkPDFXCheckFailed();
+            LogCurrentObject(values, index < GetNumLoggingConfigurations() ? GetLoggingConfiguration(index) : nullptr);
+        }
+        return;
+    }
     for (const auto& group : document.GetOptionalContentGroups()) {
         if (fOnlyHidden && group.on) continue;
         GrNamedValues values;
         GrSetNamedValue(values, "Layer", GrValue(group.name));
         GrSetNamedValue(values, "Visible", YesNo(group.on));
+        MarkPDFXCheckFailed();
         LogCurrentObject(values);
     }
 }
@@ -187,6 +242,7 @@ void GOVCheckOptionalContent::Visit(GODocument& document) {
 const GOVSettingsTable* GOVCheckOptionalContent::GetSettingsTable() const {
     static const GOVSettingsTable table{
         GOVField<&GOVCheckOptionalContent::fOnlyHidden>(1, "OnlyHidden"),
+        GOVField<&GOVCheckOptionalContent::fRequirements>(2, "Requirements"),
     };
     return &table;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
 
 class GODocument;
@@ -67,9 +68,17 @@ private:
 // Reports a document that uses layers (optional content groups). With onlyHidden only
 // layers that the default configuration hides count. One finding per layer, logging
 // "Layer" (its name) and "Visible" ("yes"/"no").
-class GOVCheckOptionalContent : public GOVDefaultCheck {
+// Made with a number instead, it reports the requirements of a standard that the layers do not
+// meet, by the bits of GOVOptionalContentSupport::Requirement (1 no optional content
+// properties, 2 no groups in use, 8 every group listed, 16 the default configuration named,
+// 32 every other configuration named, 64 no automatic state changes); one finding per problem,
+// logging "Rule" and "Details". Every finding marks the document as not conforming to the
+// standard the check serves.
+class GOVCheckOptionalContent : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
 public:
     explicit GOVCheckOptionalContent(bool onlyHidden = false);
+    explicit GOVCheckOptionalContent(int requirements) : GOVCheckOptionalContent(long(requirements)) {}
+    explicit GOVCheckOptionalContent(long requirements);
     GOV_DECLARE_CLONE(GOVCheckOptionalContent)
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
@@ -79,4 +88,5 @@ protected:
 
 private:
     bool fOnlyHidden;
+    long fRequirements = 0;
 };

@@ -1,0 +1,335 @@
+#include "GOVInteractiveStandardChecks.h"
+
+#include <set>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GOAnnotation.h"
+#include "GODocument.h"
+#include "GOPage.h"
+#include "GOVAnnotationVisitors.h"
+#include "GOVInteractiveStandardsIDs.h"
+#include "GOVSettingsTable.h"
+#include "GOVisitorSettings.h"
+
+namespace {
+
+GrNamedValues IAValues(std::initializer_list<std::pair<const char*, GString>> entries) {
+    GrNamedValues values;
+    for (const auto& e : entries) GrSetNamedValue(values, e.first, GrValue(e.second));
+    return values;
+}
+
+GString IAText(const std::string& text) {
+    return GString(text.c_str());
+}
+
+QPDFObjectHandle IACatalog(GODocument& document) {
+    return document.GetGADoc().GetQPDF().getRoot();
+}
+
+// The number of entries of a name tree; -1 when it cannot be read.
+long IANameTreeSize(QPDFObjectHandle tree) {
+    try {
+        if (!tree.isDictionary()) return -1;
+        long n = 0;
+        QPDFNameTreeObjectHelper helper(tree, *tree.getOwningQPDF());
+        for (auto it = helper.begin(); it != helper.end() && n < 1000000; ++it) ++n;
+        return n;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+GString IAEntryCount(long n) {
+    return n < 0 ? GString("unreadable") : GString(std::to_string(n).c_str());
+}
+
+// A key of a form field, inherited through /Parent.
+QPDFObjectHandle IAInherited(QPDFObjectHandle dict, const std::string& key) {
+    for (int depth = 0; dict.isDictionary() && depth < 64; ++depth) {
+        if (dict.hasKey(key)) return dict.getKey(key);
+        dict = dict.getKey("/Parent");
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+}  // namespace
+
+// GOVCheckAnnotFlags ------------------------------------------------------------------------
+
+GOVCheckAnnotFlags::GOVCheckAnnotFlags(long flag, bool mustBeSet)
+    : GOVStandardCheck(kGOVActionCheckAnnotFlags, kStrTitleCheckAnnotFlags), fFlag(flag), fMustBeSet(mustBeSet) {}
+
+GString GOVCheckAnnotFlags::FlagName(long flag) {
+    switch (flag) {
+        case GOAnnotation::kInvisible:
+            return "Invisible";
+        case GOAnnotation::kHidden:
+            return "Hidden";
+        case GOAnnotation::kPrint:
+            return "Print";
+        case GOAnnotation::kNoZoom:
+            return "NoZoom";
+        case GOAnnotation::kNoRotate:
+            return "NoRotate";
+        case GOAnnotation::kNoView:
+            return "NoView";
+        case GOAnnotation::kReadOnly:
+            return "ReadOnly";
+        case GOAnnotation::kLocked:
+            return "Locked";
+        case GOAnnotation::kToggleNoView:
+            return "ToggleNoView";
+        case GOAnnotation::kLockedContents:
+            return "LockedContents";
+        default:
+            return IAText("flag " + std::to_string(flag));
+    }
+}
+
+void GOVCheckAnnotFlags::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrAnnotFlagMissing, {"AnnotationType", "Flag"});
+    GOVNewConfiguration(*this, kStrAnnotFlagSet, {"AnnotationType", "Flag"});
+}
+
+void GOVCheckAnnotFlags::Visit(GOAnnotation& annotation) {
+    if (fFlag == 0) return;
+    QPDFObjectHandle dict = annotation.GetDict().GetHandle();
+    if (!dict.isDictionary()) return;
+    if (annotation.GetSubType().Str() == "Popup" && !dict.hasKey("/F")) return;
+    const bool set = (annotation.GetFlags() & fFlag) == fFlag;
+    if (set == fMustBeSet) return;
+    const size_t index = fMustBeSet ? 0 : 1;
+    LogFinding(IAValues({{"AnnotationType", GOVAnnotationTypeName(annotation)}, {"Flag", FlagName(fFlag)}}),
+               index < GetNumLoggingConfigurations() ? GetLoggingConfiguration(index) : nullptr);
+}
+
+const GOVSettingsTable* GOVCheckAnnotFlags::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckAnnotFlags::fFlag>(1, "Flag"),
+        GOVField<&GOVCheckAnnotFlags::fMustBeSet>(2, "MustBeSet"),
+    };
+    return &table;
+}
+
+// GOVCheckAppearances -----------------------------------------------------------------------
+
+GOVCheckAppearances::GOVCheckAppearances() : GOVStandardCheck(kGOVActionCheckAppearances, kStrTitleCheckAppearances) {}
+
+void GOVCheckAppearances::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrAppearanceMissing, {"AnnotationType", "Problem"});
+}
+
+std::string GOVCheckAppearances::AppearanceProblem(QPDFObjectHandle annotation) {
+    if (!annotation.isDictionary()) return std::string();
+    QPDFObjectHandle subtype = annotation.getKey("/Subtype");
+    const std::string type = subtype.isName() ? subtype.getName() : std::string();
+    if (type == "/Popup" || type == "/Link") return std::string();
+    QPDFObjectHandle rect = annotation.getKey("/Rect");
+    if (rect.isArray() && rect.getArrayNItems() == 4) {
+        double v[4];
+        bool numbers = true;
+        for (int i = 0; i < 4; ++i) {
+            QPDFObjectHandle item = rect.getArrayItem(i);
+            if (!item.isNumber())
+                numbers = false;
+            else
+                v[i] = item.getNumericValue();
+        }
+        if (numbers && (v[0] == v[2] || v[1] == v[3])) return std::string();
+    }
+    QPDFObjectHandle ap = annotation.getKey("/AP");
+    if (!ap.isDictionary()) return "no appearance dictionary";
+    if (!ap.hasKey("/N")) return "no normal appearance";
+    for (const std::string& key : ap.getKeys())
+        if (key != "/N") return "appearance dictionary holds " + key + " besides the normal appearance";
+    QPDFObjectHandle normal = ap.getKey("/N");
+    QPDFObjectHandle ft = IAInherited(annotation, "/FT");
+    const bool button = type == "/Widget" && ft.isName() && ft.getName() == "/Btn";
+    if (button) {
+        if (!normal.isDictionary() || normal.isStream())
+            return "normal appearance of a button is not a dictionary of states";
+        for (const std::string& state : normal.getKeys())
+            if (!normal.getKey(state).isStream()) return "appearance state " + state + " is not a stream";
+    } else if (!normal.isStream()) {
+        return "normal appearance is not a stream";
+    }
+    return std::string();
+}
+
+void GOVCheckAppearances::Visit(GOAnnotation& annotation) {
+    const std::string problem = AppearanceProblem(annotation.GetDict().GetHandle());
+    if (problem.empty()) return;
+    LogFinding(IAValues({{"AnnotationType", GOVAnnotationTypeName(annotation)}, {"Problem", IAText(problem)}}));
+}
+
+// GOVCheckAdditionalActions -----------------------------------------------------------------
+
+GOVCheckAdditionalActions::GOVCheckAdditionalActions()
+    : GOVStandardCheck(kGOVActionCheckAdditionalActions, kStrTitleCheckAdditionalActions) {}
+
+void GOVCheckAdditionalActions::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrAdditionalActions, {"Object", "Triggers"});
+}
+
+void GOVCheckAdditionalActions::Visit(GODocument& document) {
+    std::set<QPDFObjGen> seen;
+    auto report = [&](QPDFObjectHandle dict, const std::string& where) {
+        if (!dict.isDictionary()) return;
+        if (dict.isIndirect() && !seen.insert(dict.getObjGen()).second) return;
+        QPDFObjectHandle aa = dict.getKey("/AA");
+        if (aa.isNull()) return;
+        std::string triggers;
+        if (aa.isDictionary())
+            for (const std::string& key : aa.getKeys()) triggers += (triggers.empty() ? "" : " ") + key;
+        LogFinding(IAValues({{"Object", IAText(where)}, {"Triggers", IAText(triggers)}}));
+    };
+    try {
+        QPDF& q = document.GetGADoc().GetQPDF();
+        QPDFObjectHandle catalog = q.getRoot();
+        report(catalog, "catalog");
+        std::vector<QPDFObjectHandle> pages = q.getAllPages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const std::string page = "page " + std::to_string(i + 1);
+            report(pages[i], page);
+            QPDFObjectHandle annots = pages[i].getKey("/Annots");
+            if (!annots.isArray()) continue;
+            for (int a = 0; a < annots.getArrayNItems(); ++a) {
+                QPDFObjectHandle annot = annots.getArrayItem(a);
+                QPDFObjectHandle subtype = annot.isDictionary() ? annot.getKey("/Subtype") : QPDFObjectHandle();
+                report(annot, (subtype.isName() ? subtype.getName().substr(1) : std::string("annotation")) +
+                                  " annotation on " + page);
+            }
+        }
+        // Form fields (the non-terminal ones hold /AA too).
+        QPDFObjectHandle acroform = catalog.getKey("/AcroForm");
+        std::vector<std::pair<QPDFObjectHandle, std::string>> stack;
+        QPDFObjectHandle fields = acroform.isDictionary() ? acroform.getKey("/Fields") : QPDFObjectHandle();
+        if (fields.isArray())
+            for (int i = fields.getArrayNItems() - 1; i >= 0; --i) stack.push_back({fields.getArrayItem(i), ""});
+        std::set<QPDFObjGen> walked;
+        while (!stack.empty() && walked.size() < 100000) {
+            auto [field, parent] = stack.back();
+            stack.pop_back();
+            if (!field.isDictionary()) continue;
+            if (field.isIndirect() && !walked.insert(field.getObjGen()).second) continue;
+            QPDFObjectHandle t = field.getKey("/T");
+            const std::string name = parent + (parent.empty() ? "" : ".") + (t.isString() ? t.getUTF8Value() : "");
+            report(field, "form field " + (name.empty() ? std::string("(unnamed)") : name));
+            QPDFObjectHandle kids = field.getKey("/Kids");
+            if (kids.isArray())
+                for (int i = kids.getArrayNItems() - 1; i >= 0; --i) stack.push_back({kids.getArrayItem(i), name});
+        }
+    } catch (const std::exception&) {
+        // A document whose objects cannot be read reports what was found before.
+    }
+}
+
+// GOVCheckAltPresentations ------------------------------------------------------------------
+
+GOVCheckAltPresentations::GOVCheckAltPresentations()
+    : GOVStandardCheck(kGOVActionCheckAltPresentations, kStrTitleCheckAltPresentations) {}
+
+void GOVCheckAltPresentations::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrAltPresentations, {"Entries"});
+}
+
+void GOVCheckAltPresentations::Visit(GODocument& document) {
+    QPDFObjectHandle names = IACatalog(document).getKey("/Names");
+    if (!names.isDictionary() || !names.hasKey("/AlternatePresentations")) return;
+    LogFinding(IAValues({{"Entries", IAEntryCount(IANameTreeSize(names.getKey("/AlternatePresentations")))}}));
+}
+
+// GOVCheckXFAForm ---------------------------------------------------------------------------
+
+GOVCheckXFAForm::GOVCheckXFAForm(bool checkNeedsRendering)
+    : GOVStandardCheck(kGOVActionCheckXFAForm, kStrTitleCheckXFAForm), fCheckNeedsRendering(checkNeedsRendering) {}
+
+void GOVCheckXFAForm::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrXFAForm, {"Key"});
+    GOVNewConfiguration(*this, kStrXFANeedsRendering, {"Key"});
+}
+
+void GOVCheckXFAForm::Visit(GODocument& document) {
+    QPDFObjectHandle catalog = IACatalog(document);
+    QPDFObjectHandle acroform = catalog.getKey("/AcroForm");
+    auto configuration = [&](size_t i) {
+        return i < GetNumLoggingConfigurations() ? GetLoggingConfiguration(i) : nullptr;
+    };
+    if (acroform.isDictionary() && acroform.hasKey("/XFA") && !acroform.getKey("/XFA").isNull())
+        LogFinding(IAValues({{"Key", "XFA"}}), configuration(0));
+    if (fCheckNeedsRendering && catalog.hasKey("/NeedsRendering") && !catalog.getKey("/NeedsRendering").isNull())
+        LogFinding(IAValues({{"Key", "NeedsRendering"}}), configuration(1));
+}
+
+const GOVSettingsTable* GOVCheckXFAForm::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckXFAForm::fCheckNeedsRendering>(1, "CheckNeedsRendering"),
+    };
+    return &table;
+}
+
+// GOVCheckSubPageNavigation -----------------------------------------------------------------
+
+GOVCheckSubPageNavigation::GOVCheckSubPageNavigation()
+    : GOVStandardCheck(kGOVActionCheckSubPageNavigation, kStrTitleCheckSubPageNavigation) {}
+
+void GOVCheckSubPageNavigation::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrSubPageNavigation, {"Page"});
+}
+
+void GOVCheckSubPageNavigation::Visit(GOPage& page) {
+    QPDFObjectHandle dict = page.GetPageDict().GetHandle();
+    if (!dict.isDictionary() || !dict.hasKey("/PresSteps") || dict.getKey("/PresSteps").isNull()) return;
+    LogFinding(IAValues({{"Page", IAText(std::to_string(page.GetPageIndex() + 1))}}));
+}
+
+// GOVCheckViewerPreferences -----------------------------------------------------------------
+
+GOVCheckViewerPreferences::GOVCheckViewerPreferences()
+    : GOVStandardCheck(kGOVActionCheckViewerPreferences, kStrTitleCheckViewerPreferences) {}
+
+void GOVCheckViewerPreferences::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrViewerPreferenceBox, {"Preference", "Box"});
+}
+
+void GOVCheckViewerPreferences::Visit(GODocument& document) {
+    QPDFObjectHandle prefs = IACatalog(document).getKey("/ViewerPreferences");
+    if (!prefs.isDictionary()) return;
+    for (const char* key : {"/ViewArea", "/ViewClip", "/PrintArea", "/PrintClip"}) {
+        if (!prefs.hasKey(key)) continue;
+        QPDFObjectHandle value = prefs.getKey(key);
+        if (value.isNull()) continue;
+        const std::string box = value.isName() ? value.getName() : std::string("(not a name)");
+        if (box == "/MediaBox" || box == "/CropBox") continue;
+        LogFinding(IAValues(
+            {{"Preference", IAText(std::string(key + 1))}, {"Box", IAText(box[0] == '/' ? box.substr(1) : box)}}));
+    }
+}
+
+// GOVCheckNameTree --------------------------------------------------------------------------
+
+GOVCheckNameTree::GOVCheckNameTree(const GName& name)
+    : GOVStandardCheck(kGOVActionCheckNameTree, kStrTitleCheckNameTree), fName(name.GetString()) {}
+
+void GOVCheckNameTree::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrNameTree, {"NameTree", "Entries"});
+}
+
+void GOVCheckNameTree::Visit(GODocument& document) {
+    const std::string key = "/" + fName.GetUTF8();
+    if (key.size() < 2) return;
+    QPDFObjectHandle names = IACatalog(document).getKey("/Names");
+    if (!names.isDictionary() || !names.hasKey(key) || names.getKey(key).isNull()) return;
+    LogFinding(IAValues({{"NameTree", fName}, {"Entries", IAEntryCount(IANameTreeSize(names.getKey(key)))}}));
+}
+
+const GOVSettingsTable* GOVCheckNameTree::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckNameTree::fName>(1, "NameTree"),
+    };
+    return &table;
+}

@@ -1,0 +1,130 @@
+#pragma once
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GName.h"
+#include "GOVStandardCheck.h"
+
+class GOAnnotation;
+class GODocument;
+class GOPage;
+
+// Checks of the interactive parts of a document that the print and archive standards restrict:
+// the flags and appearances of annotations, additional actions, alternate presentations, XFA
+// forms, sub-page navigation, page boxes named by the viewer preferences and name trees.
+// Each finding marks the document as not conforming to the standard the check serves.
+
+// Reports the selected annotations whose /F has the flag bit set (mustBeSet false) or lacks it
+// (mustBeSet true). Flag bits: 1 Invisible, 2 Hidden, 4 Print, 32 NoView, 256 ToggleNoView
+// (GOAnnotation::Flags). A popup annotation without /F is passed over: it follows its parent.
+// The finding logs "AnnotationType" and "Flag" (the flag's name).
+class GOVCheckAnnotFlags : public GOVStandardCheck {
+public:
+    explicit GOVCheckAnnotFlags(long flag = 4, bool mustBeSet = true);
+    GOV_DECLARE_CLONE(GOVCheckAnnotFlags)
+    bool WantsAnnotations() const override { return true; }
+    void Visit(GOAnnotation& annotation) override;
+    void LogConfiguration() override;
+
+    // The name of a flag bit ("Print"); "flag N" for other values.
+    static GString FlagName(long flag);
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fFlag;
+    bool fMustBeSet;
+};
+
+// Reports the selected annotations without the appearance an archived or printed document
+// needs: every annotation other than a popup or a link, unless its rectangle has no area,
+// has an /AP dictionary holding only a normal appearance /N; /N is a stream, except for
+// check-box and radio-button widgets (field type /Btn), whose /N is a dictionary of state
+// streams. The finding logs "AnnotationType" and "Problem".
+class GOVCheckAppearances : public GOVStandardCheck {
+public:
+    GOVCheckAppearances();
+    GOV_DECLARE_CLONE(GOVCheckAppearances)
+    bool WantsAnnotations() const override { return true; }
+    void Visit(GOAnnotation& annotation) override;
+    void LogConfiguration() override;
+
+    // What is wrong with the annotation's appearance; empty when nothing is.
+    static std::string AppearanceProblem(QPDFObjectHandle annotation);
+};
+
+// Reports additional actions (/AA): in the catalog, in pages, in annotations and in form
+// fields. One finding per dictionary holding them, logging "Object" and "Triggers" (the
+// trigger names).
+class GOVCheckAdditionalActions : public GOVStandardCheck {
+public:
+    GOVCheckAdditionalActions();
+    GOV_DECLARE_CLONE(GOVCheckAdditionalActions)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports alternate presentations (slide shows): /AlternatePresentations in the catalog's
+// /Names. The finding logs "Entries" (how many the name tree holds).
+class GOVCheckAltPresentations : public GOVStandardCheck {
+public:
+    GOVCheckAltPresentations();
+    GOV_DECLARE_CLONE(GOVCheckAltPresentations)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports an XFA form: /XFA in the interactive form dictionary. With checkNeedsRendering, also
+// a catalog that carries /NeedsRendering (the document asks the viewer to draw it from the
+// XFA data). Each finding logs "Key".
+class GOVCheckXFAForm : public GOVStandardCheck {
+public:
+    explicit GOVCheckXFAForm(bool checkNeedsRendering = false);
+    GOV_DECLARE_CLONE(GOVCheckXFAForm)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    bool fCheckNeedsRendering;
+};
+
+// Reports the selected pages with sub-page navigation (/PresSteps). The finding logs "Page"
+// (the page number, from 1).
+class GOVCheckSubPageNavigation : public GOVStandardCheck {
+public:
+    GOVCheckSubPageNavigation();
+    GOV_DECLARE_CLONE(GOVCheckSubPageNavigation)
+    void Visit(GOPage& page) override;
+    void LogConfiguration() override;
+};
+
+// Reports the page-box entries of the catalog's /ViewerPreferences (/ViewArea, /ViewClip,
+// /PrintArea, /PrintClip) that name a box other than the media box or the crop box: a print
+// file is viewed and printed as a whole page, never cut to its trim, bleed or art box. The
+// finding logs "Preference" and "Box".
+class GOVCheckViewerPreferences : public GOVStandardCheck {
+public:
+    GOVCheckViewerPreferences();
+    GOV_DECLARE_CLONE(GOVCheckViewerPreferences)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+};
+
+// Reports a name tree of the given name in the catalog's /Names ("EmbeddedFiles",
+// "JavaScript", ...). The finding logs "NameTree" and "Entries".
+class GOVCheckNameTree : public GOVStandardCheck {
+public:
+    explicit GOVCheckNameTree(const GName& name = GName("EmbeddedFiles"));
+    GOV_DECLARE_CLONE(GOVCheckNameTree)
+    void Visit(GODocument& document) override;
+    void LogConfiguration() override;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    GString fName;
+};
