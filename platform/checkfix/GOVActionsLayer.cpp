@@ -33,6 +33,7 @@
 #include "GOVDocumentDates.h"
 #include "GOVDocumentLevelIDs.h"
 #include "GOVStandardsIDs.h"
+#include "GOVFontStandardsIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
@@ -221,6 +222,7 @@ void RegisterActions() {
     GOVRegisterStandardsAuxActions();
     GOVRegisterStandardsActions();
     GOVRegisterExternalContentActions();
+    GOVRegisterFontStandardsActions();
 }
 }  // namespace
 
@@ -538,6 +540,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterStandardsAuxStrings();
         GOVRegisterStandardsStrings();
         GOVRegisterExternalContentStrings();
+        GOVRegisterFontStandardsStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;
