@@ -35,6 +35,7 @@
 #include "GOVDocumentLevelIDs.h"
 #include "GOVStandardsIDs.h"
 #include "GOVInteractiveStandardsIDs.h"
+#include "GOVFontStandardsIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
@@ -225,6 +226,7 @@ void RegisterActions() {
     GOVRegisterExternalContentActions();
     GOVRegisterRenderingStandardsActions();
     GOVRegisterInteractiveStandardsActions();
+    GOVRegisterFontStandardsActions();
 }
 }  // namespace
 
@@ -544,6 +546,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterExternalContentStrings();
         GOVRegisterRenderingStandardsStrings();
         GOVRegisterInteractiveStandardsStrings();
+        GOVRegisterFontStandardsStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

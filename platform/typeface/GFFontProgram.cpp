@@ -174,6 +174,13 @@ std::vector<std::pair<char32_t, unsigned>> GFFontProgram::GetUnicodeMap() const 
     return out;
 }
 
+std::vector<std::pair<int, int>> GFFontProgram::GetCharMaps() const {
+    std::vector<std::pair<int, int>> maps;
+    for (int i = 0; i < fFace->num_charmaps; ++i)
+        maps.emplace_back(fFace->charmaps[i]->platform_id, fFace->charmaps[i]->encoding_id);
+    return maps;
+}
+
 unsigned GFFontProgram::GetGlyphBySymbolCode(unsigned code) const {
     for (int i = 0; i < fFace->num_charmaps; ++i) {
         FT_CharMap cm = fFace->charmaps[i];

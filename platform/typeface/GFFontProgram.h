@@ -43,6 +43,9 @@ public:
     // By code through the font's own (3,0) symbol or (1,0) Macintosh character map, as simple
     // TrueType fonts without an encoding ask for.
     unsigned GetGlyphBySymbolCode(unsigned code) const;
+    // The (platform id, encoding id) of each of the program's character maps, in their order
+    // (for TrueType programs the subtables of its cmap table).
+    std::vector<std::pair<int, int>> GetCharMaps() const;
     // By CID: for CID-keyed CFF the CID, otherwise the glyph index itself.
     unsigned GetGlyphByCID(unsigned cid) const;
     // The name of a glyph ("" when the font has no names).

@@ -385,8 +385,10 @@ uint32_t BigEndian(const std::string& data, size_t at, int bytes) {
     return value;
 }
 
+}  // namespace
+
 // The "CFF " table of an OpenType file: the bare CFF program (empty when there is none).
-std::string CFFTable(const std::string& otf) {
+std::string GOVOpenTypeCFFTable(const std::string& otf) {
     if (otf.size() < 12) return std::string();
     const size_t tables = BigEndian(otf, 4, 2);
     for (size_t i = 0; i < tables; ++i) {
@@ -400,6 +402,8 @@ std::string CFFTable(const std::string& otf) {
     return std::string();
 }
 
+namespace {
+
 // The forms a font file can be embedded in; none when it is of no form that is embedded.
 void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidate>& out) {
     const std::string data = ReadFile(face.path);
@@ -408,7 +412,7 @@ void AddCandidates(const GFSystemFonts::Match& face, std::vector<ProgramCandidat
     if (data.compare(0, 4, "OTTO") == 0) {
         // The CFF program alone is a Type 1C program, which PDF 1.2 readers already take
         // and which fits a Type 1 font dictionary; the whole file needs PDF 1.6.
-        std::string cff = CFFTable(data);
+        std::string cff = GOVOpenTypeCFFTable(data);
         if (!cff.empty()) {
             try {
                 if (!GFFontProgram::Open(GBuffer(cff))->IsCIDKeyed()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <set>
+#include <string>
 
 #include <qpdf/QPDFObjGen.hh>
 
@@ -9,6 +10,10 @@
 class GOFontResource;
 class GrRecordConfiguration;
 struct GOVFontUsage;
+
+// The "CFF " table of an OpenType program: the bare CFF program it wraps (empty when it has
+// none, as OpenType programs with TrueType outlines).
+std::string GOVOpenTypeCFFTable(const std::string& otf);
 
 // Fixes that put font programs into the document or take them out. Both work on the fonts
 // of the selected text objects; each font is changed once per run, and a font that cannot

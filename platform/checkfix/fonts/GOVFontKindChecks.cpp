@@ -357,6 +357,7 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
         if (!program) {
             GrNamedValues values;
             GrSetNamedValue(values, "FontName", FontNameValue(*font));
+            MarkPDFXCheckFailed();
             LogCurrentObject(values, fDamaged);
             return;
         }
@@ -393,6 +394,7 @@ void GOVCheckMissingCharacters::Visit(GOContentObject& object) {
     GrSetNamedValue(values, "FontName", FontNameValue(*font));
     GrSetNamedValue(values, "MissingCodes", GrValue(GString(missing)));
     GrSetNamedValue(values, "Count", GrValue(int32_t(count)));
+    MarkPDFXCheckFailed();
     LogCurrentObject(values, fMissing);
 }
 

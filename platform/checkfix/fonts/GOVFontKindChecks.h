@@ -5,6 +5,7 @@
 
 #include <qpdf/QPDFObjGen.hh>
 
+#include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
 #include "GString.h"
 
@@ -117,8 +118,9 @@ private:
 // (always), and, unless damagedOnly, character codes that the font has no glyph for (an
 // embedded program without the glyph, or a Type 3 font without the glyph procedure).
 // Fonts that are not embedded are the viewer's matter and are passed over. Logs "FontName"
-// and, for missing characters, "MissingCodes" (the codes in hexadecimal) and "Count".
-class GOVCheckMissingCharacters : public GOVDefaultCheck {
+// and, for missing characters, "MissingCodes" (the codes in hexadecimal) and "Count". Each
+// finding also marks the shared flag of a standard's checks.
+class GOVCheckMissingCharacters : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
 public:
     explicit GOVCheckMissingCharacters(bool damagedOnly = false);
     GOV_DECLARE_CLONE(GOVCheckMissingCharacters)

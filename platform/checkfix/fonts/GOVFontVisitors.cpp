@@ -84,6 +84,7 @@ void GOVCheckFontEmbedded::Visit(GOContentObject& object) {
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     GrSetNamedValue(values, "FontType", GrValue(FontTypeName(*font)));
     GrSetNamedValue(values, "IsEmbedded", GrValue(font->IsEmbedded()));
+    MarkPDFXCheckFailed();
     LogCurrentObject(values);
 }
 
@@ -371,6 +372,7 @@ void GOVCheckOpenTypeEmbedded::Visit(GOContentObject& object) {
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
     GrSetNamedValue(values, "FontType", GrValue(GOVCheckFontEmbedded::FontTypeName(*font)));
+    MarkPDFXCheckFailed();
     LogCurrentObject(values);
 }
 

@@ -3,6 +3,7 @@
 
 #include <qpdf/QPDFObjGen.hh>
 
+#include "GOPDFXSupport.h"
 #include "GOVFamilies.h"
 
 class GOFontResource;
@@ -31,8 +32,9 @@ private:
 // expectEmbedded true reports fonts that are not embedded, false reports embedded fonts.
 // With ignoreStandard14 the 14 standard fonts are not reported (they need no embedding
 // for viewers). Each finding names the text object (page, content position, bounding box)
-// and logs "FontName", "FontType" and "IsEmbedded".
-class GOVCheckFontEmbedded : public GOVDefaultCheck {
+// and logs "FontName", "FontType" and "IsEmbedded"; it also marks the shared flag of a
+// standard's checks.
+class GOVCheckFontEmbedded : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
 public:
     explicit GOVCheckFontEmbedded(bool expectEmbedded = true, bool ignoreStandard14 = false);
     GOV_DECLARE_CLONE(GOVCheckFontEmbedded)
@@ -158,7 +160,8 @@ private:
 
 // Reports the selected text objects whose font is embedded as an OpenType program. With
 // others, fonts embedded in other forms are reported instead. Logs "FontName" and "FontType".
-class GOVCheckOpenTypeEmbedded : public GOVDefaultCheck {
+// Each finding also marks the shared flag of a standard's checks.
+class GOVCheckOpenTypeEmbedded : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
 public:
     explicit GOVCheckOpenTypeEmbedded(bool others = false);
     GOV_DECLARE_CLONE(GOVCheckOpenTypeEmbedded)

@@ -1,0 +1,586 @@
+#include "GOVFontStandards.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GADoc.h"
+#include "GException.h"
+#include "GFCMap.h"
+#include "GFFontProgram.h"
+#include "GFGlyphNames.h"
+#include "GOFontResource.h"
+#include "GOText.h"
+#include "GOVFixFailures.h"
+#include "GOVFontEmbedding.h"
+#include "GOVFontStandardsIDs.h"
+#include "GOVFontUsage.h"
+#include "GOVFontVisitors.h"
+#include "GOVLoggers.h"
+#include "GOVSettingsTable.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+
+GOTextBase* StandardTextOf(GOContentObject& object) {
+    return dynamic_cast<GOTextBase*>(&object);
+}
+
+// The embedded, readable program of a font other than Type 3 (null otherwise).
+std::shared_ptr<GFFontProgram> ProgramOf(const GOFontResource& font) {
+    if (font.GetType() == GOFontResource::eType3 || !font.IsEmbedded()) return nullptr;
+    return font.GetFontProgram();
+}
+
+std::string HexCode(uint32_t code, int length) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, length > 1 ? "%04X" : "%02X", code);
+    return hex;
+}
+
+// The codes in hexadecimal, separated by spaces.
+std::string HexCodes(const std::vector<std::pair<uint32_t, int>>& codes) {
+    std::string out;
+    for (const auto& [code, length] : codes) out += (out.empty() ? "" : " ") + HexCode(code, length);
+    return out;
+}
+
+// Calls f(code, length) for each code of a shown string.
+template <typename F>
+void ForEachCode(const GOFontResource& font, const std::string& codes, F f) {
+    for (size_t pos = 0; pos < codes.size();) {
+        uint32_t code = 0;
+        int length = 1;
+        const size_t next = font.NextCode(codes, pos, code, length);
+        f(code, length, pos, next > pos ? next : pos + 1);
+        pos = next > pos ? next : pos + 1;
+    }
+}
+
+// The width key of a code: the CID for composite fonts, the code for simple ones.
+uint32_t WidthKey(const GOFontResource& font, uint32_t code, int length) {
+    return font.GetType() == GOFontResource::eType0 ? font.GetCID(code, length) : code;
+}
+
+QPDFObjectHandle Descendant(const GOFontResource& font) {
+    QPDFObjectHandle d = font.GetHandle().getKey("/DescendantFonts");
+    return d.isArray() && d.getArrayNItems() > 0 ? d.getArrayItem(0) : QPDFObjectHandle();
+}
+
+QPDFObjectHandle Descriptor(const GOFontResource& font) {
+    if (font.GetType() == GOFontResource::eType0) {
+        QPDFObjectHandle d = Descendant(font);
+        return d.isDictionary() ? d.getKey("/FontDescriptor") : QPDFObjectHandle();
+    }
+    return font.GetHandle().getKey("/FontDescriptor");
+}
+
+QPDFObjectHandle Number(double value) {
+    const double rounded = std::round(value);
+    if (std::fabs(value - rounded) < 1e-6) return QPDFObjectHandle::newInteger((long long)rounded);
+    return QPDFObjectHandle::newReal(value, 3);
+}
+
+double NumberOf(QPDFObjectHandle o, double fallback = 0) {
+    return o.isNumber() ? o.getNumericValue() : fallback;
+}
+
+// The widths a CIDFont's /W gives, by CID.
+std::map<uint32_t, double> ReadW(QPDFObjectHandle w) {
+    std::map<uint32_t, double> out;
+    if (!w.isArray()) return out;
+    const int n = w.getArrayNItems();
+    for (int i = 0; i + 1 < n;) {
+        QPDFObjectHandle first = w.getArrayItem(i), second = w.getArrayItem(i + 1);
+        if (!first.isInteger() || first.getIntValue() < 0) break;
+        const uint32_t cid = uint32_t(first.getIntValue());
+        if (second.isArray()) {
+            for (int k = 0; k < second.getArrayNItems() && k < 65536; ++k)
+                out[cid + uint32_t(k)] = NumberOf(second.getArrayItem(k));
+            i += 2;
+        } else if (i + 2 < n && second.isInteger()) {
+            const long long last = std::min<long long>(second.getIntValue(), (long long)cid + 65535);
+            const double width = NumberOf(w.getArrayItem(i + 2));
+            for (long long c = cid; c <= last; ++c) out[uint32_t(c)] = width;
+            i += 3;
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+// A /W array: runs of consecutive CIDs as "first [w1 w2 ...]".
+QPDFObjectHandle WriteW(const std::map<uint32_t, double>& widths) {
+    QPDFObjectHandle w = QPDFObjectHandle::newArray();
+    QPDFObjectHandle run;
+    uint32_t next = 0;
+    for (const auto& [cid, width] : widths) {
+        if (!run.isInitialized() || cid != next) {
+            if (run.isInitialized()) w.appendItem(run);
+            w.appendItem(QPDFObjectHandle::newInteger(cid));
+            run = QPDFObjectHandle::newArray();
+        }
+        run.appendItem(Number(width));
+        next = cid + 1;
+    }
+    if (run.isInitialized()) w.appendItem(run);
+    return w;
+}
+
+std::string StreamBytes(QPDFObjectHandle stream) {
+    if (!stream.isStream()) return std::string();
+    try {
+        const auto buffer = stream.getStreamData(qpdf_dl_generalized);
+        return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
+
+}  // namespace
+
+GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& program, uint32_t code, int length) {
+    if (font.GetType() == GOFontResource::eType0) {
+        const uint32_t cid = font.GetCID(code, length);
+        const auto cmap = font.GetCMap();
+        // Identity maps give code 0 the CID 0 by right; other maps give CID 0 to what they do not map.
+        if (cid == 0 && (!cmap || !cmap->IsIdentity())) return GOVCodeGlyph::kUnmapped;
+        // A CID-keyed program finds its glyphs by CID: a CID it cannot load has no glyph.
+        if (program.IsCIDKeyed())
+            return program.GetAdvance(cid) < 0 ? GOVCodeGlyph::kNoGlyph
+                   : cid == 0                  ? GOVCodeGlyph::kNotDef
+                                               : GOVCodeGlyph::kValid;
+        const unsigned glyph = font.GetGlyph(code, length);
+        // Without a CIDToGIDMap stream the CID is the glyph index, which may lie beyond the program.
+        if (glyph == 0 && cid != 0 && !Descendant(font).getKey("/CIDToGIDMap").isStream() &&
+            long(cid) >= program.GetNumGlyphs())
+            return GOVCodeGlyph::kNoGlyph;
+        if (glyph == 0) return GOVCodeGlyph::kNotDef;
+        return long(glyph) >= program.GetNumGlyphs() ? GOVCodeGlyph::kNoGlyph : GOVCodeGlyph::kValid;
+    }
+    const unsigned glyph = font.GetGlyph(code, length);
+    if (glyph == 0) return GOVCodeGlyph::kNotDef;
+    if (long(glyph) >= program.GetNumGlyphs()) return GOVCodeGlyph::kNoGlyph;
+    return GOVCodeGlyph::kValid;
+}
+
+// GOVCheckFontWidths -------------------------------------------------------------------------
+
+GOVCheckFontWidths::GOVCheckFontWidths() : GOVStandardCheck(kGOVActionCheckFontWidths, kStrTitleCheckFontWidths) {}
+
+void GOVCheckFontWidths::StartProcessing() {
+    fWrong = nullptr;
+    fMissing = nullptr;
+}
+
+void GOVCheckFontWidths::LogConfiguration() {
+    fWrong = GOVNewConfiguration(*this, kStrFontWidthsDiffer, {"FontName", "Codes", "Count"});
+    fMissing = GOVNewConfiguration(*this, kStrFontWidthsMissing, {"FontName"});
+}
+
+bool GOVCheckFontWidths::ProgramWidth(const GOFontResource& font, uint32_t code, int length, double& width) {
+    const std::shared_ptr<GFFontProgram> program = ProgramOf(font);
+    if (!program || GOVJudgeCode(font, *program, code, length) != GOVCodeGlyph::kValid) return false;
+    width = program->GetAdvance(font.GetGlyph(code, length));
+    return width >= 0;
+}
+
+std::vector<std::pair<uint32_t, int>> GOVCheckFontWidths::WrongWidths(const GOFontResource& font,
+                                                                      const std::string& codes) {
+    std::vector<std::pair<uint32_t, int>> wrong;
+    std::set<std::pair<uint32_t, int>> seen;
+    ForEachCode(font, codes, [&](uint32_t code, int length, size_t, size_t) {
+        if (!seen.insert({code, length}).second) return;
+        double width = 0;
+        if (!ProgramWidth(font, code, length, width)) return;
+        if (std::fabs(font.GetWidth(WidthKey(font, code, length)) - width) > kTolerance)
+            wrong.emplace_back(code, length);
+    });
+    return wrong;
+}
+
+void GOVCheckFontWidths::Visit(GOContentObject& object) {
+    GOTextBase* text = StandardTextOf(object);
+    const GOFontResource* font = text ? text->GetFont().get() : nullptr;
+    if (!font || !ProgramOf(*font)) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    if (font->IsSimple() && !font->HasWidths()) {
+        LogFinding(values, fMissing);
+        return;
+    }
+    const auto wrong = WrongWidths(*font, text->GetCodes());
+    if (wrong.empty()) return;
+    GrSetNamedValue(values, "Codes", GrValue(GString(HexCodes(wrong))));
+    GrSetNamedValue(values, "Count", GrValue(int32_t(wrong.size())));
+    LogFinding(values, fWrong);
+}
+
+// GOVChangeFontWidths ------------------------------------------------------------------------
+
+GOVChangeFontWidths::GOVChangeFontWidths()
+    : GOVDefaultChange(kGOVActionChangeFontWidths, 1, kStrTitleChangeFontWidths, kGOVFixFindings) {}
+
+void GOVChangeFontWidths::StartProcessing() {
+    fDone.clear();
+    fFailure = nullptr;
+}
+
+void GOVChangeFontWidths::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrFontWidthsWritten, {"FontName", "Count"});
+}
+
+long GOVChangeFontWidths::WriteProgramWidths(const GOFontResource& font) {
+    const std::shared_ptr<GFFontProgram> program = ProgramOf(font);
+    if (!program) throw GException(kGErrBadFormat, std::vector<GString>{GString("the font program cannot be read")});
+    QPDFObjectHandle dict = font.GetHandle();
+    if (!dict.isIndirect())
+        throw GException(kGErrBadFormat,
+                         std::vector<GString>{GString("the font dictionary is not an object of its own")});
+    const GOVFontUsage usage = GOVFontUsage::Collect(font);
+    long changed = 0;
+    if (font.GetType() == GOFontResource::eType0) {
+        QPDFObjectHandle cidFont = Descendant(font);
+        if (!cidFont.isDictionary())
+            throw GException(kGErrBadFormat, std::vector<GString>{GString("the composite font has no CIDFont")});
+        std::map<uint32_t, double> widths = ReadW(cidFont.getKey("/W"));
+        for (const auto& [code, length] : usage.codes) {
+            double width = 0;
+            if (!GOVCheckFontWidths::ProgramWidth(font, code, length, width)) continue;
+            const uint32_t cid = font.GetCID(code, length);
+            if (std::fabs(font.GetWidth(cid) - width) <= GOVCheckFontWidths::kTolerance && widths.count(cid)) continue;
+            if (std::fabs(font.GetWidth(cid) - width) > GOVCheckFontWidths::kTolerance) ++changed;
+            widths[cid] = width;
+        }
+        if (changed == 0) return 0;
+        cidFont.replaceKey("/W", WriteW(widths));
+    } else {
+        // The range of codes: the font's own, widened to the codes shown that reach a glyph.
+        int first = 256, last = -1;
+        if (font.HasWidths()) {
+            first = int(NumberOf(dict.getKey("/FirstChar"), 0));
+            QPDFObjectHandle old = dict.getKey("/Widths");
+            last = first + (old.isArray() ? old.getArrayNItems() : 0) - 1;
+        }
+        for (const auto& [code, length] : usage.codes) {
+            double width = 0;
+            if (code > 255 || !GOVCheckFontWidths::ProgramWidth(font, code, length, width)) continue;
+            first = std::min(first, int(code));
+            last = std::max(last, int(code));
+        }
+        first = std::max(first, 0);
+        last = std::min(last, 255);
+        if (last < first) return 0;
+        QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+        for (int code = first; code <= last; ++code) {
+            const double old = font.GetWidth(uint32_t(code));
+            double width = 0;
+            if (GOVCheckFontWidths::ProgramWidth(font, uint32_t(code), 1, width) &&
+                (std::fabs(old - width) > GOVCheckFontWidths::kTolerance || !font.HasWidths())) {
+                ++changed;
+            } else {
+                width = old;
+            }
+            widths.appendItem(Number(width));
+        }
+        if (changed == 0) return 0;
+        dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(first));
+        dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(last));
+        dict.replaceKey("/Widths", widths);
+    }
+    font.GetGAObject().GetDoc().SetDirty();
+    return changed;
+}
+
+void GOVChangeFontWidths::Visit(GOContentObject& object) {
+    GOTextBase* text = StandardTextOf(object);
+    GOFontResource* font = text ? text->GetFont().get() : nullptr;
+    if (!font || !font->IsEmbedded() || font->GetType() == GOFontResource::eType3) return;
+    if (!fDone.insert(font->GetHandle().getObjGen()).second) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    long changed = 0;
+    try {
+        changed = WriteProgramWidths(*font);
+    } catch (const GException& e) {
+        GrSetNamedValue(values, "Reason", GrValue(e.GetDescription()));
+        GOVLogFixFailure(*this, fFailure, kStrFontWidthsNotWritten, values);
+        return;
+    }
+    if (changed == 0) return;
+    // The visitors after this one see the widths as the dictionary now has them.
+    font->Reload();
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrSetNamedValue(values, "Count", GrValue(int32_t(changed)));
+    LogCurrentObject(values);
+}
+
+// GOVCheckInvalidCharacters ------------------------------------------------------------------
+
+GOVCheckInvalidCharacters::GOVCheckInvalidCharacters(bool notDef, bool noGlyph, bool unmapped, bool invisible)
+    : GOVStandardCheck(kGOVActionCheckInvalidCharacters, kStrTitleCheckInvalidCharacters),
+      fNotDef(notDef),
+      fNoGlyph(noGlyph),
+      fUnmapped(unmapped),
+      fInvisible(invisible) {}
+
+void GOVCheckInvalidCharacters::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrInvalidCharacters, {"FontName", "Codes", "Count"});
+}
+
+bool GOVCheckInvalidCharacters::Reports(GOVCodeGlyph kind) const {
+    switch (kind) {
+        case GOVCodeGlyph::kNotDef:
+            return fNotDef;
+        case GOVCodeGlyph::kNoGlyph:
+            return fNoGlyph;
+        case GOVCodeGlyph::kUnmapped:
+            return fUnmapped;
+        default:
+            return false;
+    }
+}
+
+void GOVCheckInvalidCharacters::Visit(GOContentObject& object) {
+    GOTextBase* text = StandardTextOf(object);
+    const GOFontResource* font = text ? text->GetFont().get() : nullptr;
+    const std::shared_ptr<GFFontProgram> program = font ? ProgramOf(*font) : nullptr;
+    if (!program) return;
+    const int mode = text->GetRenderMode();
+    if (!fInvisible && (mode == 3 || mode == 7 || dynamic_cast<GOClipText*>(text))) return;
+    std::vector<std::pair<uint32_t, int>> invalid;
+    std::set<std::pair<uint32_t, int>> listed;
+    long count = 0;
+    ForEachCode(*font, text->GetCodes(), [&](uint32_t code, int length, size_t, size_t) {
+        if (!Reports(GOVJudgeCode(*font, *program, code, length))) return;
+        ++count;
+        if (listed.insert({code, length}).second) invalid.emplace_back(code, length);
+    });
+    if (count == 0) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    GrSetNamedValue(values, "Codes", GrValue(GString(HexCodes(invalid))));
+    GrSetNamedValue(values, "Count", GrValue(int32_t(count)));
+    LogFinding(values);
+}
+
+const GOVSettingsTable* GOVCheckInvalidCharacters::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckInvalidCharacters::fNotDef>(1, "NotDef"),
+        GOVField<&GOVCheckInvalidCharacters::fNoGlyph>(2, "NoGlyph"),
+        GOVField<&GOVCheckInvalidCharacters::fUnmapped>(3, "Unmapped"),
+        GOVField<&GOVCheckInvalidCharacters::fInvisible>(4, "Invisible"),
+    };
+    return &table;
+}
+
+// GOVChangeInvalidCharacters -----------------------------------------------------------------
+
+GOVChangeInvalidCharacters::GOVChangeInvalidCharacters()
+    : GOVDefaultChange(kGOVActionChangeInvalidCharacters, 1, kStrTitleChangeInvalidCharacters, kGOVFixFindings) {}
+
+void GOVChangeInvalidCharacters::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrInvalidCharactersRemoved, {"FontName", "Codes", "Count"});
+}
+
+long GOVChangeInvalidCharacters::Change(GOTextBase& text) {
+    const GOFontResource* font = text.GetFont().get();
+    const std::shared_ptr<GFFontProgram> program = font ? ProgramOf(*font) : nullptr;
+    if (!program) return kUnchanged;
+    const double size = text.GetFontSize();
+    const bool vertical = text.InVerticalWritingMode();
+    std::vector<GOTextRun> runs;
+    std::vector<std::pair<uint32_t, int>> removedCodes;
+    std::set<std::pair<uint32_t, int>> listed;
+    long removed = 0;
+    for (const GOTextRun& run : text.GetTextRuns()) {
+        GOTextRun current;
+        ForEachCode(*font, run.codes, [&](uint32_t code, int length, size_t from, size_t to) {
+            if (GOVJudgeCode(*font, *program, code, length) == GOVCodeGlyph::kValid) {
+                if (current.kerning != 0) {
+                    runs.push_back(current);
+                    current = GOTextRun();
+                }
+                current.codes.append(run.codes, from, to - from);
+                return;
+            }
+            ++removed;
+            if (listed.insert({code, length}).second) removedCodes.emplace_back(code, length);
+            // An adjustment that moves the next code as far as the removed one did.
+            const uint32_t key = WidthKey(*font, code, length);
+            const double advance = vertical ? font->GetVerticalAdvance(key) : font->GetWidth(key);
+            const bool space = length == 1 && code == 32;
+            const double spacing = text.GetCharSpacing() + (space ? text.GetWordSpacing() : 0);
+            current.kerning -= advance + (size != 0 ? spacing * 1000 / size : 0);
+        });
+        current.kerning += run.kerning;
+        runs.push_back(current);
+    }
+    if (removed == 0) return kUnchanged;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    GrSetNamedValue(values, "Codes", GrValue(GString(HexCodes(removedCodes))));
+    GrSetNamedValue(values, "Count", GrValue(int32_t(removed)));
+    if (size == 0) {
+        // Without a font size no adjustment can stand in for the removed codes' advance.
+        GrSetNamedValue(values, "Reason", GrValue(GString("the text has font size 0, its layout cannot be kept")));
+        GOVLogFixFailure(*this, fFailure, kStrInvalidCharactersNotRemoved, values);
+        return kUnchanged;
+    }
+    const GRect before = text.GetBoundingBox();
+    text.SetTextRuns(std::move(runs));
+    GOVChangeLogger::GetInstance()->LogChange(*this, before, text.GetBoundingBox());
+    LogCurrentObject(values);
+    return kChanged;
+}
+
+// GOVChangeStripOpenType ---------------------------------------------------------------------
+
+GOVChangeStripOpenType::GOVChangeStripOpenType()
+    : GOVDefaultChange(kGOVActionChangeStripOpenType, 1, kStrTitleChangeStripOpenType, kGOVFixFindings) {}
+
+void GOVChangeStripOpenType::StartProcessing() {
+    fDone.clear();
+    fFailure = nullptr;
+}
+
+void GOVChangeStripOpenType::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrOpenTypeStripped, {"FontName", "ProgramType"});
+}
+
+std::string GOVChangeStripOpenType::StripProgram(const GOFontResource& font) {
+    auto fail = [](const char* reason) { throw GException(kGErrBadFormat, std::vector<GString>{GString(reason)}); };
+    QPDFObjectHandle descriptor = Descriptor(font);
+    QPDFObjectHandle file = descriptor.isDictionary() ? descriptor.getKey("/FontFile3") : QPDFObjectHandle();
+    if (!file.isStream()) fail("the font has no OpenType program");
+    const std::string otf = StreamBytes(file);
+    if (otf.size() < 12) fail("the OpenType program cannot be read");
+    const bool composite = font.GetType() == GOFontResource::eType0;
+    const std::string& cidType = font.GetDescendantSubtypeName();
+    const std::string cff = GOVOpenTypeCFFTable(otf);
+    std::string data, key, form;
+    if (!cff.empty()) {
+        std::shared_ptr<GFFontProgram> program;
+        try {
+            program = GFFontProgram::Open(GBuffer(cff));
+        } catch (const GException&) {
+            fail("the CFF program of the OpenType program cannot be read");
+        }
+        if (composite && cidType != "CIDFontType0") fail("CFF outlines do not fit a CIDFontType2 font");
+        if (!composite && font.GetType() != GOFontResource::eType1 && font.GetType() != GOFontResource::eMMType1)
+            fail("CFF outlines do not fit a TrueType font dictionary");
+        if (!composite && program->IsCIDKeyed()) fail("a CID-keyed CFF program does not fit a simple font");
+        data = cff;
+        key = "/FontFile3";
+        form = composite ? "CIDFontType0C" : "Type1C";
+    } else {
+        const std::string tag = otf.substr(0, 4);
+        if (tag != std::string("\0\1\0\0", 4) && tag != "true") fail("the OpenType program has no outlines to keep");
+        try {
+            GFFontProgram::Open(GBuffer(otf));
+        } catch (const GException&) {
+            fail("the OpenType program cannot be read");
+        }
+        if (composite ? cidType != "CIDFontType2" : font.GetType() != GOFontResource::eTrueType)
+            fail("TrueType outlines do not fit the font dictionary");
+        data = otf;
+        key = "/FontFile2";
+        form = "TrueType";
+    }
+    QPDF& qpdf = font.GetGAObject().GetDoc().GetQPDF();
+    QPDFObjectHandle stream = qpdf.makeIndirectObject(QPDFObjectHandle::newStream(&qpdf, data));
+    if (key == "/FontFile3")
+        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/" + form));
+    else
+        stream.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger((long long)data.size()));
+    descriptor.removeKey("/FontFile3");
+    descriptor.replaceKey(key, stream);
+    font.GetGAObject().GetDoc().SetDirty();
+    return form;
+}
+
+void GOVChangeStripOpenType::Visit(GOContentObject& object) {
+    GOTextBase* text = StandardTextOf(object);
+    GOFontResource* font = text ? text->GetFont().get() : nullptr;
+    if (!font || !GOVSelectOpenTypeEmbedded::IsOpenTypeEmbedded(*font)) return;
+    if (!fDone.insert(font->GetHandle().getObjGen()).second) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    std::string form;
+    try {
+        form = StripProgram(*font);
+    } catch (const GException& e) {
+        GrSetNamedValue(values, "Reason", GrValue(e.GetDescription()));
+        GOVLogFixFailure(*this, fFailure, kStrOpenTypeNotStripped, values);
+        return;
+    }
+    font->Reload();
+    GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+    GrSetNamedValue(values, "ProgramType", GrValue(GString(form)));
+    LogCurrentObject(values);
+}
+
+// GOVCheckPDFX4TrueTypeFont ------------------------------------------------------------------
+
+GOVCheckPDFX4TrueTypeFont::GOVCheckPDFX4TrueTypeFont()
+    : GOVStandardCheck(kGOVActionCheckPDFX4TrueTypeFont, kStrTitleCheckPDFX4TrueTypeFont) {}
+
+void GOVCheckPDFX4TrueTypeFont::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrPDFX4TrueTypeFont, {"FontName", "Reason"});
+}
+
+std::string GOVCheckPDFX4TrueTypeFont::Violation(const GOFontResource& font) {
+    if (font.GetType() != GOFontResource::eTrueType) return std::string();
+    const std::shared_ptr<GFFontProgram> program = ProgramOf(font);
+    if (!program) return std::string();
+    const auto maps = program->GetCharMaps();
+    auto hasMap = [&](int platform, int encoding) {
+        return std::find(maps.begin(), maps.end(), std::make_pair(platform, encoding)) != maps.end();
+    };
+    QPDFObjectHandle encoding = font.GetHandle().getKey("/Encoding");
+    if (font.IsSymbolic()) {
+        if (encoding.isNull() && !hasMap(3, 0))
+            return "symbolic font without an encoding and without a (3,0) character map in its program";
+        return std::string();
+    }
+    auto allowed = [](QPDFObjectHandle name) {
+        return name.isName() && (name.getName() == "/MacRomanEncoding" || name.getName() == "/WinAnsiEncoding");
+    };
+    const bool named = allowed(encoding);
+    const bool based = encoding.isDictionary() && allowed(encoding.getKey("/BaseEncoding"));
+    if (!named && !based) return "non-symbolic font without MacRomanEncoding or WinAnsiEncoding";
+    if (!hasMap(3, 1) && !hasMap(1, 0))
+        return "non-symbolic font without a (3,1) or (1,0) character map in its program";
+    if (based) {
+        QPDFObjectHandle differences = encoding.getKey("/Differences");
+        for (int i = 0; differences.isArray() && i < differences.getArrayNItems(); ++i) {
+            QPDFObjectHandle item = differences.getArrayItem(i);
+            if (!item.isName() || item.getName() == "/.notdef") continue;
+            const std::string name = item.getName().substr(1);
+            const char32_t unicode = GFGlyphNames::ToUnicode(name);
+            if (program->GetGlyphByName(name) == 0 && (unicode == 0 || program->GetGlyphByUnicode(unicode) == 0))
+                return "the encoding's differences name the glyph " + name + ", which the program lacks";
+        }
+    }
+    return std::string();
+}
+
+void GOVCheckPDFX4TrueTypeFont::Visit(GOContentObject& object) {
+    GOTextBase* text = StandardTextOf(object);
+    const GOFontResource* font = text ? text->GetFont().get() : nullptr;
+    if (!font || font->GetType() != GOFontResource::eTrueType) return;
+    if (!fJudged.insert(font->GetHandle().getObjGen()).second) return;
+    const std::string reason = Violation(*font);
+    if (reason.empty()) return;
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font->GetFontName()));
+    GrSetNamedValue(values, "Reason", GrValue(GString(reason)));
+    LogFinding(values);
+}

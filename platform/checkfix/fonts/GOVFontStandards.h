@@ -1,0 +1,170 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GOVFamilies.h"
+#include "GOVStandardCheck.h"
+
+class GFFontProgram;
+class GOFontResource;
+class GrRecordConfiguration;
+
+// Font checks and fixes of the print and archive standards: widths that agree with the
+// embedded program, shown codes that reach a real glyph, the encoding rules of TrueType fonts,
+// and font programs in the forms older versions allow. Like the other font visitors they work
+// on the text objects of the current selection; fonts that are not embedded, Type 3 fonts and
+// programs that cannot be read are passed over (other checks report those).
+
+// How a shown code of an embedded font reaches the program's glyphs.
+enum class GOVCodeGlyph {
+    kValid,     // a glyph of the program other than .notdef
+    kNotDef,    // the .notdef glyph (glyph 0): the encoding names no glyph the program has
+    kNoGlyph,   // a glyph index beyond the program's glyphs
+    kUnmapped,  // a composite font's CMap gives the code no character (CID 0)
+};
+GOVCodeGlyph GOVJudgeCode(const GOFontResource& font, const GFFontProgram& program, uint32_t code, int length);
+
+// Reports text whose codes have a width in the font dictionary (/Widths, or /W and /DW of a
+// CIDFont) that differs from the advance of the glyph in the embedded program by more than
+// kTolerance thousandths of an em, and text in an embedded simple font without /Widths. Codes
+// that reach no glyph are left to GOVCheckInvalidCharacters. Logs "FontName", "Codes" (the
+// codes in hexadecimal, each once) and "Count".
+class GOVCheckFontWidths : public GOVStandardCheck {
+public:
+    static constexpr double kTolerance = 1.0;
+
+    GOVCheckFontWidths();
+    GOV_DECLARE_CLONE(GOVCheckFontWidths)
+    bool WantsContent() const override { return true; }
+    void StartProcessing() override;
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+    // The codes of a shown string whose dictionary width disagrees with the program (each code
+    // with its length, once, in the order shown).
+    static std::vector<std::pair<uint32_t, int>> WrongWidths(const GOFontResource& font, const std::string& codes);
+    // The advance of a code's glyph in the program in 1/1000 em; false when the code reaches
+    // no glyph.
+    static bool ProgramWidth(const GOFontResource& font, uint32_t code, int length, double& width);
+
+private:
+    GrRecordConfiguration* fWrong = nullptr;
+    GrRecordConfiguration* fMissing = nullptr;
+};
+
+// Writes the widths of the embedded programs into the dictionaries of the selected text
+// objects' fonts: for a simple font every code of its /FirstChar../LastChar range (widened to
+// the codes the document shows) that reaches a glyph, for a composite font every CID the
+// document shows (other /W entries stay). Codes without a glyph keep their width. Each font is
+// changed once a run, and only when a width differs; fonts written inside their resources and
+// programs that cannot be read are failures.
+class GOVChangeFontWidths : public GOVDefaultChange {
+public:
+    GOVChangeFontWidths();
+    GOV_DECLARE_CLONE(GOVChangeFontWidths)
+    void StartProcessing() override;
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+    // Writes the program's widths into the font dictionary; gives the number of widths that
+    // changed (0: the dictionary was right). Raises GException with the reason when it cannot.
+    static long WriteProgramWidths(const GOFontResource& font);
+
+private:
+    std::set<QPDFObjGen> fDone;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Reports text with codes that reach no real glyph of the embedded program:
+//   notDef     codes that reach the .notdef glyph,
+//   noGlyph    codes that reach a glyph index the program does not have,
+//   unmapped   codes of a composite font that its CMap maps to no character,
+//   invisible  also judges text that is not painted (render modes 3 and 7); without it such
+//              text is passed over.
+// Logs "FontName", "Codes" (hexadecimal, each once) and "Count".
+class GOVCheckInvalidCharacters : public GOVStandardCheck {
+public:
+    GOVCheckInvalidCharacters(bool notDef = true, bool noGlyph = true, bool unmapped = true, bool invisible = true);
+    GOV_DECLARE_CLONE(GOVCheckInvalidCharacters)
+    bool WantsContent() const override { return true; }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+    bool Reports(GOVCodeGlyph kind) const;
+
+protected:
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    bool fNotDef;
+    bool fNoGlyph;
+    bool fUnmapped;
+    bool fInvisible;
+};
+
+// Removes from the selected text the codes that reach no real glyph (every kind
+// GOVCheckInvalidCharacters knows, in every render mode). Each removed code is replaced by a
+// position adjustment of its advance (with character and word spacing), so that the codes
+// after it stay where they were; the other codes stay byte for byte. Text whose font size is
+// 0 cannot keep its layout and is a failure, left as it was.
+class GOVChangeInvalidCharacters : public GOVDefaultChange {
+public:
+    GOVChangeInvalidCharacters();
+    GOV_DECLARE_CLONE(GOVChangeInvalidCharacters)
+    void StartProcessing() override { fFailure = nullptr; }
+    long Change(GOTextBase& text) override;
+    void LogConfiguration() override;
+
+private:
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Replaces the OpenType programs (FontFile3 /OpenType) of the selected text objects' fonts by
+// the program they wrap, for versions that do not know OpenType: the CFF table as FontFile3
+// /Type1C (simple Type 1 fonts) or /CIDFontType0C (CIDFontType0 fonts), TrueType outlines
+// as FontFile2 (TrueType and CIDFontType2 fonts). Programs whose outlines do not fit the font
+// dictionary, a CID-keyed CFF program in a simple font, and programs that cannot be read are
+// failures, left as they were. Logs "FontName" and "ProgramType".
+class GOVChangeStripOpenType : public GOVDefaultChange {
+public:
+    GOVChangeStripOpenType();
+    GOV_DECLARE_CLONE(GOVChangeStripOpenType)
+    void StartProcessing() override;
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+    // Replaces the font's OpenType program; gives the new form ("Type1C", "CIDFontType0C",
+    // "TrueType"). Raises GException with the reason when it cannot, leaving the font as it was.
+    static std::string StripProgram(const GOFontResource& font);
+
+private:
+    std::set<QPDFObjGen> fDone;
+    GrRecordConfiguration* fFailure = nullptr;
+};
+
+// Reports embedded simple TrueType fonts that break the encoding rules of PDF/X-4: a symbolic
+// font without /Encoding needs a (3,0) character map in its program; a non-symbolic font
+// needs /MacRomanEncoding or /WinAnsiEncoding (as the encoding or its /BaseEncoding), a (3,1)
+// or (1,0) character map, and a glyph in the program for every name of its /Differences. Each
+// font is reported once a run, for the first text object that uses it. Logs "FontName" and
+// "Reason".
+class GOVCheckPDFX4TrueTypeFont : public GOVStandardCheck {
+public:
+    GOVCheckPDFX4TrueTypeFont();
+    GOV_DECLARE_CLONE(GOVCheckPDFX4TrueTypeFont)
+    bool WantsContent() const override { return true; }
+    void StartProcessing() override { fJudged.clear(); }
+    void Visit(GOContentObject& object) override;
+    void LogConfiguration() override;
+
+    // What the font breaks ("" when nothing, or when it is no embedded TrueType font with a
+    // readable program).
+    static std::string Violation(const GOFontResource& font);
+
+private:
+    std::set<QPDFObjGen> fJudged;
+};

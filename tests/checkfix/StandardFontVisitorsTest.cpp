@@ -1,0 +1,526 @@
+// The font checks and fixes of the print and archive standards (glyph widths, codes without
+// a glyph, TrueType encodings, OpenType programs), run over PDFs built here with small font
+// programs; outside tools judge what the fixes wrote.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "FixRunSupport.h"
+#include "GFSystemFonts.h"
+#include "GOPDFXSupport.h"
+#include "GOVFontKindChecks.h"
+#include "GOVFontStandards.h"
+#include "GOVFontStandardsIDs.h"
+#include "GOVFontVisitors.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GrLoggedValues.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+#include "TrueTypeBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace standard_font_test {
+
+// A TrueType program whose printable characters are solid boxes, 600 units wide; glyph of
+// character c is c - 0x1F (glyph 0 is an empty .notdef). 97 glyphs.
+std::string BoxFont() {
+    TrueTypeBuilder builder("BoxSans", 600);
+    for (char c = 0x21; c <= 0x7E; ++c) builder.SetGlyph(c, {{50, 0, 500, 700}});
+    return builder.Build();
+}
+
+// The program with its one character map given another platform and encoding id.
+std::string WithCharMap(std::string program, int platform, int encoding) {
+    const auto be = [&](size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(program[at + size_t(i)]);
+        return v;
+    };
+    const size_t tables = be(4, 2);
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = 12 + i * 16;
+        if (program.compare(record, 4, "cmap") != 0) continue;
+        const size_t cmap = be(record + 8, 4);
+        program[cmap + 4] = char(platform >> 8);
+        program[cmap + 5] = char(platform);
+        program[cmap + 6] = char(encoding >> 8);
+        program[cmap + 7] = char(encoding);
+    }
+    return program;
+}
+
+std::string Widths(int first, int last, int width) {
+    std::string out = "/FirstChar " + std::to_string(first) + " /LastChar " + std::to_string(last) + " /Widths [";
+    for (int c = first; c <= last; ++c) out += " " + std::to_string(width);
+    return out + " ]";
+}
+
+// A one-page PDF with a simple font F1.
+struct SimpleFont {
+    std::string subtype = "TrueType";
+    std::string program = BoxFont();
+    std::string fileKey = "FontFile2";
+    std::string fileEntries;
+    int flags = 32;
+    std::string entries = "/Encoding /WinAnsiEncoding " + Widths(32, 127, 600);
+    std::string content = "BT /F1 24 Tf 20 100 Td (Hello) Tj ET";
+};
+
+bool WriteSimple(const std::string& path, const SimpleFont& f) {
+    PdfBuilder pdf;
+    std::string fileEntry;
+    if (!f.program.empty()) {
+        const std::string length =
+            f.fileKey == "FontFile2" ? "/Length1 " + std::to_string(f.program.size()) + " " : std::string();
+        fileEntry = " /" + f.fileKey + " " + std::to_string(pdf.AddStream(length + f.fileEntries, f.program)) + " 0 R";
+    }
+    const int descriptor =
+        pdf.AddObject("<< /Type /FontDescriptor /FontName /BoxSans /Flags " + std::to_string(f.flags) +
+                      " /FontBBox [0 -200 1000 800] /ItalicAngle 0 /Ascent 800 /Descent -200 "
+                      "/CapHeight 700 /StemV 80" +
+                      fileEntry + " >>");
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /" + f.subtype + " /BaseFont /BoxSans " + f.entries +
+                                   " /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>", f.content);
+    return pdf.WriteTo(path);
+}
+
+// A one-page PDF with a composite font F1 over a CIDFontType2 font of the box program
+// (CIDs are glyph indices). Codes are two bytes; "Hello" is <0029004600 4D004D0050>.
+struct CompositeFont {
+    std::string w = "/W [41 [600] 70 [600] 77 [600] 80 [600]]";
+    std::string encoding = "/Identity-H";
+    std::string content = "BT /F1 24 Tf 20 100 Td <00290046004D004D0050> Tj ET";
+};
+
+bool WriteComposite(const std::string& path, const CompositeFont& f) {
+    PdfBuilder pdf;
+    const std::string program = BoxFont();
+    const int file = pdf.AddStream("/Length1 " + std::to_string(program.size()), program);
+    const int descriptor = pdf.AddObject(
+        "<< /Type /FontDescriptor /FontName /BoxSans /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 "
+        "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
+        std::to_string(file) + " 0 R >>");
+    const int cidFont = pdf.AddObject(
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /BoxSans /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Identity) /Supplement 0 >> /CIDToGIDMap /Identity /FontDescriptor " +
+        std::to_string(descriptor) + " 0 R " + f.w + " >>");
+    std::string encoding = f.encoding;
+    if (encoding.rfind("begincmap", 0) == 0)
+        encoding = std::to_string(pdf.AddStream("/Type /CMap /CMapName /Test /CIDSystemInfo << /Registry (Adobe) "
+                                                "/Ordering (Identity) /Supplement 0 >>",
+                                                "/CIDInit /ProcSet findresource begin 12 dict begin " + encoding +
+                                                    " endcmap CMapName currentdict /CMap defineresource pop end "
+                                                    "end")) +
+                   " 0 R";
+    const int font = pdf.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /BoxSans /Encoding " + encoding +
+                                   " /DescendantFonts [" + std::to_string(cidFont) + " 0 R] >>");
+    pdf.AddPage("/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>", f.content);
+    return pdf.WriteTo(path);
+}
+
+// An installed OpenType program with CFF outlines (the test fails without it).
+std::string InstalledOpenType(const std::string& postScriptName) {
+    for (const GFSystemFonts::Match& face : GFSystemFonts::FindFaces(postScriptName))
+        if (face.path.size() > 4 && face.path.compare(face.path.size() - 4, 4, ".otf") == 0)
+            return PdfBuilder::ReadFile(face.path);
+    ADD_FAILURE() << postScriptName << ".otf is not installed";
+    return std::string();
+}
+
+template <class V>
+V* Logging(V* visitor) {
+    visitor->SetLogging(true);
+    return visitor;
+}
+
+class StandardFontVisitors : public FixRunTest {
+protected:
+    void SetUp() override {
+        FixRunTest::SetUp();
+        RequireTools("qpdf", "pdffonts", "pdftoppm", "pdftotext");
+        std::string pattern = (fs::temp_directory_path() / "stdfonts-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        fDir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(fDir, ec);
+        FixRunTest::TearDown();
+    }
+    std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
+
+    // The message ids that the visitors log after selecting everything (the table owns them).
+    std::vector<int32_t> Ids(const std::string& path, std::vector<GOVisitorBase*> visitors,
+                             const std::string& saveTo = "") {
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        for (GOVisitorBase* v : visitors) table.Append(Logging(v));
+        std::vector<int32_t> ids;
+        Run(path, table, saveTo, &ids);
+        return ids;
+    }
+    // The findings of every check of this family.
+    std::vector<int32_t> CheckAll(const std::string& path) {
+        auto ids = Ids(path, {new GOVCheckFontWidths, new GOVCheckInvalidCharacters(true, true, true, true),
+                              new GOVCheckPDFX4TrueTypeFont});
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    fs::path fDir;
+};
+
+SimpleFont With(std::function<void(SimpleFont&)> edit) {
+    SimpleFont f;
+    edit(f);
+    return f;
+}
+CompositeFont WithComposite(std::function<void(CompositeFont&)> edit) {
+    CompositeFont f;
+    edit(f);
+    return f;
+}
+
+// A CMap that maps only the codes <0041>..<007A> (to CIDs 34..), as an embedded stream.
+const char* const kPartialCMap =
+    "begincmap /CMapName /Test def /CMapType 1 def 1 begincodespacerange <0000> <FFFF> endcodespacerange "
+    "1 begincidrange <0041> <007A> 34 endcidrange";
+
+TEST_F(StandardFontVisitors, EachFaultGivesItsFindingAndCleanFontsNone) {
+    const std::string notdef = "BT /F1 24 Tf 20 100 Td (He\\177llo) Tj ET";
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"clean TrueType", [](const std::string& p) { return WriteSimple(p, SimpleFont()); }, {}},
+        {"widths too narrow",
+         [](const std::string& p) {
+             return WriteSimple(
+                 p, With([](SimpleFont& f) { f.entries = "/Encoding /WinAnsiEncoding " + Widths(32, 127, 500); }));
+         },
+         {kStrFontWidthsDiffer}},
+        {"widths within the tolerance",
+         [](const std::string& p) {
+             return WriteSimple(
+                 p, With([](SimpleFont& f) { f.entries = "/Encoding /WinAnsiEncoding " + Widths(32, 127, 601); }));
+         },
+         {}},
+        {"no widths",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) { f.entries = "/Encoding /WinAnsiEncoding"; }));
+         },
+         {kStrFontWidthsMissing}},
+        {"a code without glyph",
+         [&](const std::string& p) { return WriteSimple(p, With([&](SimpleFont& f) { f.content = notdef; })); },
+         {kStrInvalidCharacters}},
+        {"clean composite", [](const std::string& p) { return WriteComposite(p, CompositeFont()); }, {}},
+        {"composite widths wrong",
+         [](const std::string& p) {
+             return WriteComposite(p, WithComposite([](CompositeFont& f) { f.w = "/W [41 77 450]"; }));
+         },
+         {kStrFontWidthsDiffer}},
+        {"composite default width wrong",
+         [](const std::string& p) { return WriteComposite(p, WithComposite([](CompositeFont& f) { f.w = ""; })); },
+         {kStrFontWidthsDiffer}},
+        {"CID beyond the program's glyphs",
+         [](const std::string& p) {
+             return WriteComposite(
+                 p, WithComposite([](CompositeFont& f) { f.content = "BT /F1 24 Tf 20 100 Td <00290200> Tj ET"; }));
+         },
+         {kStrInvalidCharacters}},
+        {"code the CMap does not map",
+         [](const std::string& p) {
+             return WriteComposite(p, WithComposite([](CompositeFont& f) {
+                                       f.encoding = kPartialCMap;
+                                       f.w = "/W [34 [600 600 600]]";
+                                       f.content = "BT /F1 24 Tf 20 100 Td <004100420020> Tj ET";
+                                   }));
+         },
+         {kStrInvalidCharacters}},
+        {"non-symbolic TrueType without encoding",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) { f.entries = Widths(32, 127, 600); }));
+         },
+         {kStrPDFX4TrueTypeFont}},
+        {"non-symbolic TrueType with another encoding",
+         [](const std::string& p) {
+             return WriteSimple(
+                 p, With([](SimpleFont& f) { f.entries = "/Encoding /MacExpertEncoding " + Widths(32, 127, 600); }));
+         },
+         {kStrPDFX4TrueTypeFont}},
+        {"differences naming a glyph of the program",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) {
+                                    f.entries = "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /H] >> " +
+                                                Widths(32, 127, 600);
+                                }));
+         },
+         {}},
+        {"differences naming a glyph the program lacks",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) {
+                                    f.entries =
+                                        "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [33 /Euro] >> " +
+                                        Widths(32, 127, 600);
+                                }));
+         },
+         {kStrPDFX4TrueTypeFont}},
+        {"non-symbolic TrueType with a (1,0) map",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) { f.program = WithCharMap(BoxFont(), 1, 0); }));
+         },
+         {}},
+        {"non-symbolic TrueType with a (3,0) map only",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) { f.program = WithCharMap(BoxFont(), 3, 0); }));
+         },
+         {kStrPDFX4TrueTypeFont}},
+        {"symbolic TrueType without encoding, (3,0) map",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) {
+                                    f.flags = 4;
+                                    f.entries = Widths(32, 127, 600);
+                                    f.program = WithCharMap(BoxFont(), 3, 0);
+                                }));
+         },
+         {}},
+        {"symbolic TrueType without encoding, (3,1) map",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) {
+                                    f.flags = 4;
+                                    f.entries = Widths(32, 127, 600);
+                                }));
+         },
+         {kStrPDFX4TrueTypeFont}},
+        {"font not embedded",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) {
+                                    f.program.clear();
+                                    f.entries = Widths(32, 127, 100);
+                                }));
+         },
+         {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("case" + std::to_string(n++) + ".pdf");
+        ASSERT_TRUE(c.write(path));
+        ASSERT_TRUE(QpdfCheck(path));
+        EXPECT_EQ(CheckAll(path), c.expected);
+    }
+}
+
+TEST_F(StandardFontVisitors, InvalidCharacterFlagsChooseWhatIsReported) {
+    const std::string notdef = Path("notdef.pdf"), beyond = Path("beyond.pdf"), unmapped = Path("unmapped.pdf"),
+                      invisible = Path("invisible.pdf");
+    ASSERT_TRUE(
+        WriteSimple(notdef, With([](SimpleFont& f) { f.content = "BT /F1 24 Tf 20 100 Td (He\\177llo) Tj ET"; })));
+    ASSERT_TRUE(WriteComposite(
+        beyond, WithComposite([](CompositeFont& f) { f.content = "BT /F1 24 Tf 20 100 Td <00290200> Tj ET"; })));
+    ASSERT_TRUE(WriteComposite(unmapped, WithComposite([](CompositeFont& f) {
+                                   f.encoding = kPartialCMap;
+                                   f.content = "BT /F1 24 Tf 20 100 Td <00410020> Tj ET";
+                               })));
+    ASSERT_TRUE(WriteSimple(invisible,
+                            With([](SimpleFont& f) { f.content = "BT 3 Tr /F1 24 Tf 20 100 Td (He\\177llo) Tj ET"; })));
+    const struct {
+        const std::string& path;
+        bool notDef, noGlyph, unmapped, invisible;
+        size_t found;
+    } cases[] = {
+        {notdef, true, false, false, false, 1},   {notdef, false, true, true, true, 0},
+        {beyond, false, true, false, false, 1},   {beyond, true, false, true, true, 0},
+        {unmapped, false, false, true, false, 1}, {unmapped, true, true, false, true, 0},
+        {invisible, true, true, true, false, 0},  {invisible, true, true, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.notDef) + std::to_string(c.noGlyph) + std::to_string(c.unmapped) +
+                     std::to_string(c.invisible));
+        EXPECT_EQ(Ids(c.path, {new GOVCheckInvalidCharacters(c.notDef, c.noGlyph, c.unmapped, c.invisible)}).size(),
+                  c.found);
+    }
+}
+
+TEST_F(StandardFontVisitors, FindingsMarkTheSharedStatusOfTheStandard) {
+    const std::string clean = Path("clean.pdf"), broken = Path("broken.pdf");
+    ASSERT_TRUE(WriteSimple(clean, SimpleFont()));
+    ASSERT_TRUE(WriteSimple(broken, With([](SimpleFont& f) {
+                                f.entries = Widths(32, 127, 500);
+                                f.content = "BT /F1 24 Tf 20 100 Td (He\\177llo) Tj ET";
+                            })));
+    for (const std::string& path : {clean, broken}) {
+        GSmartPtr<bool> failed(new bool(false));
+        std::vector<GOVisitorBase*> checks;
+        auto share = [&](auto* check) {
+            check->SetSharedPDFXCheckStatus(failed);
+            checks.push_back(check);
+        };
+        share(new GOVCheckFontWidths);
+        share(new GOVCheckInvalidCharacters);
+        share(new GOVCheckPDFX4TrueTypeFont);
+        share(new GOVCheckMissingCharacters);
+        share(new GOVCheckFontEmbedded(true, false));
+        const size_t found = Ids(path, checks).size();
+        EXPECT_EQ(*failed, found > 0) << path;
+        EXPECT_EQ(found > 0, path == broken);
+    }
+}
+
+TEST_F(StandardFontVisitors, WidthsFixWritesTheProgramsWidths) {
+    const std::string reference = Path("reference.pdf");
+    ASSERT_TRUE(WriteSimple(reference, SimpleFont()));
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        const char* expectedWidths;  // in the saved font (qpdf's object text)
+    } cases[] = {
+        {"simple, too narrow",
+         [](const std::string& p) {
+             return WriteSimple(
+                 p, With([](SimpleFont& f) { f.entries = "/Encoding /WinAnsiEncoding " + Widths(32, 127, 500); }));
+         },
+         "/Widths \\[\\s+600\\s+600"},
+        {"simple, none",
+         [](const std::string& p) {
+             return WriteSimple(p, With([](SimpleFont& f) { f.entries = "/Encoding /WinAnsiEncoding"; }));
+         },
+         "/FirstChar 72[\\s\\S]*/LastChar 111"},
+        {"composite",
+         [](const std::string& p) {
+             return WriteComposite(p, WithComposite([](CompositeFont& f) { f.w = "/W [41 77 450]"; }));
+         },
+         "/W \\[\\s+41\\s+\\[\\s+600\\s+450"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = Path("w" + std::to_string(n) + ".pdf"),
+                          out = Path("w" + std::to_string(n++) + "-fixed.pdf");
+        ASSERT_TRUE(c.write(in));
+        std::vector<int32_t> ids = Ids(in, {new GOVChangeFontWidths}, out);
+        EXPECT_EQ(ids, std::vector<int32_t>{kStrFontWidthsWritten});
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_TRUE(CheckAll(out).empty());
+        const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " -").output;
+        EXPECT_TRUE(std::regex_search(qdf, std::regex(c.expectedWidths))) << qdf.substr(0, 3000);
+        // The text now stands where a font with the right widths puts it.
+        EXPECT_LT(RenderDifference(out, reference, 72), 0.01);
+        EXPECT_GT(RenderDifference(in, reference, 72), 0.5);
+        // A second run finds nothing left to change.
+        EXPECT_TRUE(Ids(out, {new GOVChangeFontWidths}).empty());
+    }
+}
+
+TEST_F(StandardFontVisitors, InvalidCharactersFixDropsTheCodesAndKeepsTheLayout) {
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        const char* content;  // expected in the rewritten page content
+    } cases[] = {
+        {"simple font, .notdef code",
+         [](const std::string& p) {
+             return WriteSimple(
+                 p, With([](SimpleFont& f) { f.content = "BT /F1 24 Tf 2 Tc 20 100 Td (He\\177llo) Tj ET"; }));
+         },
+         "\\[ ?\\(He\\) ?-683(\\.3+)? ?\\(llo\\) ?\\] ?TJ"},
+        {"composite font, CID beyond the glyphs",
+         [](const std::string& p) {
+             return WriteComposite(p, WithComposite([](CompositeFont& f) {
+                                       f.w = "/W [41 [600] 70 [600] 77 [600] 80 [600] 512 [300]]";
+                                       f.content = "BT /F1 24 Tf 20 100 Td [<00290200> -100 <0046>] TJ ET";
+                                   }));
+         },
+         "\\[ ?<0029> ?-400 ?<0046> ?\\] ?TJ"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = Path("i" + std::to_string(n) + ".pdf"),
+                          out = Path("i" + std::to_string(n++) + "-fixed.pdf");
+        ASSERT_TRUE(c.write(in));
+        EXPECT_EQ(Ids(in, {new GOVChangeInvalidCharacters}, out), std::vector<int32_t>{kStrInvalidCharactersRemoved});
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_TRUE(CheckAll(out).empty());
+        const std::string qdf = RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(out) + " -").output;
+        EXPECT_TRUE(std::regex_search(qdf, std::regex(c.content))) << qdf.substr(0, 3000);
+        // The removed code drew the empty .notdef glyph: the page looks as it did (up to the
+        // smoothing of glyph edges that the adjustment's rounding moves by a fraction of a
+        // pixel; one glyph out of place would differ by more than 1).
+        EXPECT_LT(RenderDifference(in, out, 72), 0.2);
+    }
+    // Text of size 0 cannot keep its layout: a failure, and the text stays.
+    const std::string zero = Path("zero.pdf"), zeroOut = Path("zero-fixed.pdf");
+    ASSERT_TRUE(WriteSimple(zero, With([](SimpleFont& f) { f.content = "BT /F1 0 Tf 20 100 Td (He\\177llo) Tj ET"; })));
+    EXPECT_EQ(Ids(zero, {new GOVChangeInvalidCharacters}, zeroOut),
+              std::vector<int32_t>{kStrInvalidCharactersNotRemoved});
+    EXPECT_EQ(Ids(zeroOut, {new GOVCheckInvalidCharacters}).size(), 1u);
+}
+
+TEST_F(StandardFontVisitors, StripOpenTypeLeavesTheProgramItWraps) {
+    const std::string otf = InstalledOpenType("NimbusSans-Regular");
+    ASSERT_FALSE(otf.empty());
+    const std::string truetype = BoxFont();
+    const struct {
+        const char* name;
+        SimpleFont font;
+        int32_t expected;
+        const char* pdffontsType;  // after the fix
+    } cases[] = {
+        {"CFF outlines in a Type 1 font", With([&](SimpleFont& f) {
+             f.subtype = "Type1";
+             f.program = otf;
+             f.fileKey = "FontFile3";
+             f.fileEntries = "/Subtype /OpenType";
+             // The program's widths of H, e, l and o; 0 for the codes not shown.
+             std::string widths;
+             for (int code = 72; code <= 111; ++code)
+                 widths += code == 72 ? " 722" : code == 101 || code == 111 ? " 556" : code == 108 ? " 222" : " 0";
+             f.entries = "/Encoding /WinAnsiEncoding /FirstChar 72 /LastChar 111 /Widths [" + widths + " ]";
+         }),
+         kStrOpenTypeStripped, "Type 1C"},
+        {"TrueType outlines in a TrueType font", With([&](SimpleFont& f) {
+             f.fileKey = "FontFile3";
+             f.fileEntries = "/Subtype /OpenType";
+         }),
+         kStrOpenTypeStripped, "TrueType"},
+        {"CFF outlines in a TrueType font", With([&](SimpleFont& f) {
+             f.program = otf;
+             f.fileKey = "FontFile3";
+             f.fileEntries = "/Subtype /OpenType";
+         }),
+         kStrOpenTypeNotStripped, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = Path("o" + std::to_string(n) + ".pdf"),
+                          out = Path("o" + std::to_string(n++) + "-fixed.pdf");
+        ASSERT_TRUE(WriteSimple(in, c.font));
+        ASSERT_EQ(Ids(in, {new GOVCheckOpenTypeEmbedded(false)}).size(), 1u);
+        EXPECT_EQ(Ids(in, {new GOVChangeStripOpenType}, out), std::vector<int32_t>{c.expected});
+        EXPECT_TRUE(QpdfCheck(out));
+        const auto fonts = PdfFontsList(out);
+        ASSERT_EQ(fonts.size(), 1u);
+        EXPECT_TRUE(fonts[0].embedded);
+        if (!c.pdffontsType) {
+            // Left as it was.
+            EXPECT_EQ(Ids(out, {new GOVCheckOpenTypeEmbedded(false)}).size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(fonts[0].type, c.pdffontsType);
+        EXPECT_TRUE(Ids(out, {new GOVCheckOpenTypeEmbedded(false)}).empty());
+        EXPECT_TRUE(Ids(out, {new GOVCheckMissingCharacters, new GOVCheckFontWidths}).empty());
+        EXPECT_LT(RenderDifference(in, out, 72), 0.01);
+    }
+}
+
+}  // namespace standard_font_test
