@@ -131,7 +131,7 @@ TEST_F(DocumentPropertyItems, ItemsAppendTheirChecksAndFixesByTheirParameters) {
          {"Remove compressed object streams"}},
         {"damaged", 13, {}, true, {"Check document properties Flag=1 ReportPresent=1"}, {}},
         {"fast web view", 16, {}, true, {"Check document properties Flag=2 ReportPresent=1"}, {}},
-        {"layers", 119, {}, true, {"Check layers OnlyHidden=0"}, {}},
+        {"layers", 119, {}, true, {"Check layers OnlyHidden=0 Requirements=0"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +176,7 @@ TEST_F(DocumentPropertyItems, CompiledProfileRunsFixesThenChecksWithTheirPreSele
                           " Operation=1",
                           "Check stream compression ReportUncompressed=0",
                           "Check compressed object streams ReportMissing=0",
-                          "Check layers OnlyHidden=0",
+                          "Check layers OnlyHidden=0 Requirements=0",
                           " Operation=1",
                           "Inform about pages",
                           "Inform about filters, data format and compression",
