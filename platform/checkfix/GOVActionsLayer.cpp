@@ -33,6 +33,7 @@
 #include "GOVDocInfoVisitors.h"
 #include "GOVDocumentDates.h"
 #include "GOVDocumentLevelIDs.h"
+#include "GOVArchiveFontIDs.h"
 #include "GOVStandardsIDs.h"
 #include "GOVInteractiveStandardsIDs.h"
 #include "GOVFontStandardsIDs.h"
@@ -227,6 +228,7 @@ void RegisterActions() {
     GOVRegisterRenderingStandardsActions();
     GOVRegisterInteractiveStandardsActions();
     GOVRegisterFontStandardsActions();
+    GOVRegisterArchiveFontActions();
 }
 }  // namespace
 
@@ -547,6 +549,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterRenderingStandardsStrings();
         GOVRegisterInteractiveStandardsStrings();
         GOVRegisterFontStandardsStrings();
+        GOVRegisterArchiveFontStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

@@ -1,6 +1,7 @@
 #include "GFCMap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -52,6 +53,7 @@ std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
     std::string section;  // the open begin… section
     std::vector<QPDFTokenizer::Token> sectionItems;
     std::string lastName;
+    QPDFTokenizer::token_type_e previous = QPDFTokenizer::tt_bad;
     try {
         for (int guard = 0; guard < 10000000; ++guard) {
             QPDFTokenizer::Token tok = tokenizer.readToken(input, "cmap", true);
@@ -130,6 +132,7 @@ std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
                     section.clear();
                     sectionItems.clear();
                 } else if (w == "usecmap" && !lastName.empty()) {
+                    if (cmap->fUseCMap.empty()) cmap->fUseCMap = lastName;
                     if (depth < kMaxUseDepth) {
                         const auto base = GetPredefined(lastName);
                         if (base) cmap->Merge(*base);
@@ -152,6 +155,16 @@ std::shared_ptr<GFCMap> GFCMap::Parse(const std::string& data, int depth) {
                 if (sectionItems.size() > 2000000) section.clear();
                 continue;
             }
+            // The character collection, written with def or as a dictionary's entries.
+            if (!lastName.empty() && previous == QPDFTokenizer::tt_name) {
+                if (type == QPDFTokenizer::tt_string && lastName == "Registry" && cmap->fRegistry.empty())
+                    cmap->fRegistry = tok.getValue();
+                else if (type == QPDFTokenizer::tt_string && lastName == "Ordering" && cmap->fOrdering.empty())
+                    cmap->fOrdering = tok.getValue();
+                else if (type == QPDFTokenizer::tt_integer && lastName == "Supplement" && cmap->fSupplement < 0)
+                    cmap->fSupplement = int(std::strtol(tok.getValue().c_str(), nullptr, 10));
+            }
+            previous = type;
             if (type == QPDFTokenizer::tt_name) lastName = StripSlash(tok.getValue());
             if (type == QPDFTokenizer::tt_name || type == QPDFTokenizer::tt_integer ||
                 type == QPDFTokenizer::tt_string) {

@@ -20,6 +20,12 @@ public:
     const std::string& GetName() const { return fName; }
     int GetWMode() const { return fWMode; }
     bool IsIdentity() const { return fIdentity; }
+    // The character collection the map's CIDs belong to (its CIDSystemInfo; empty texts and
+    // a supplement of -1 when the map does not say), and the map it is built on ("usecmap").
+    const std::string& GetRegistry() const { return fRegistry; }
+    const std::string& GetOrdering() const { return fOrdering; }
+    int GetSupplement() const { return fSupplement; }
+    const std::string& GetUseCMapName() const { return fUseCMap; }
 
     // Reads the next character code of a string at pos; advances pos by the code's length
     // (at least one byte) and returns the code and its length in bytes.
@@ -49,6 +55,8 @@ private:
 
     std::string fName;
     int fWMode = 0;
+    std::string fRegistry, fOrdering, fUseCMap;
+    int fSupplement = -1;
     bool fIdentity = false;
     std::vector<CodeSpace> fCodeSpaces;
     std::vector<CIDRange> fCIDRanges;

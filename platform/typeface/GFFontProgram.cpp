@@ -220,6 +220,24 @@ std::string GFFontProgram::GetGlyphName(unsigned glyph) const {
     return buf;
 }
 
+std::vector<std::pair<int, int>> GFFontProgram::GetCharMapIDs() const {
+    std::vector<std::pair<int, int>> out;
+    if (!FT_IS_SFNT(fFace)) return out;
+    for (int i = 0; i < fFace->num_charmaps; ++i)
+        out.emplace_back(fFace->charmaps[i]->platform_id, fFace->charmaps[i]->encoding_id);
+    return out;
+}
+
+std::vector<unsigned> GFFontProgram::GetCIDs() const {
+    std::vector<unsigned> out;
+    if (!IsCIDKeyed()) return out;
+    for (FT_Long glyph = 0; glyph < fFace->num_glyphs; ++glyph) {
+        FT_UInt cid = 0;
+        if (FT_Get_CID_From_Glyph_Index(fFace, FT_UInt(glyph), &cid) == 0) out.push_back(cid);
+    }
+    return out;
+}
+
 double GFFontProgram::GetAdvance(unsigned glyph) const {
     if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0) return -1;
     return fFace->glyph->metrics.horiAdvance * 1000.0 / fUnitsPerEm;

@@ -50,6 +50,12 @@ public:
     unsigned GetGlyphByCID(unsigned cid) const;
     // The name of a glyph ("" when the font has no names).
     std::string GetGlyphName(unsigned glyph) const;
+    // The (platform, encoding) ids of the character maps of a TrueType or OpenType program
+    // (its "cmap" subtables), in the program's order; empty for other programs.
+    std::vector<std::pair<int, int>> GetCharMapIDs() const;
+    // The CIDs of the glyphs of a CID-keyed program, in glyph order; empty for programs that
+    // are not CID-keyed.
+    std::vector<unsigned> GetCIDs() const;
 
     // Advance width in 1/1000 em; -1 when the glyph cannot be loaded.
     double GetAdvance(unsigned glyph) const;

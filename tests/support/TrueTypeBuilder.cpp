@@ -151,32 +151,39 @@ std::string TrueTypeBuilder::Build() const {
     U16(maxp, 2);
     for (int i = 0; i < 8; ++i) U16(maxp, 0);
 
-    // A Unicode cmap of one segment: U+0020..U+007E to glyphs 1..95.
+    // One format-4 subtable of one segment per character map: the characters (from 0xF020
+    // for a (3,0) symbol map, else from U+0020) to glyphs 1..95.
     std::string& cmap = tables["cmap"];
     U16(cmap, 0);
-    U16(cmap, 1);
-    U16(cmap, 3);
-    U16(cmap, 1);
-    U32(cmap, 12);
-    std::string sub;
-    const int segments = 2;
-    U16(sub, 4);
-    U16(sub, 16 + segments * 8);
-    U16(sub, 0);
-    U16(sub, segments * 2);
-    U16(sub, 4);  // search range
-    U16(sub, 1);  // entry selector
-    U16(sub, 0);  // range shift
-    U16(sub, kLast);
-    U16(sub, 0xFFFF);
-    U16(sub, 0);  // reserved
-    U16(sub, kFirst);
-    U16(sub, 0xFFFF);
-    U16(sub, (1 - kFirst) & 0xFFFF);
-    U16(sub, 1);
-    U16(sub, 0);
-    U16(sub, 0);
-    cmap += sub;
+    U16(cmap, int(fCharMaps.size()));
+    std::string subtables;
+    for (const auto& id : fCharMaps) {
+        const int first = id == std::make_pair(3, 0) ? 0xF000 + kFirst : kFirst;
+        const int last = first + (kLast - kFirst);
+        U16(cmap, id.first);
+        U16(cmap, id.second);
+        U32(cmap, uint32_t(4 + fCharMaps.size() * 8 + subtables.size()));
+        std::string sub;
+        const int segments = 2;
+        U16(sub, 4);
+        U16(sub, 16 + segments * 8);
+        U16(sub, 0);
+        U16(sub, segments * 2);
+        U16(sub, 4);  // search range
+        U16(sub, 1);  // entry selector
+        U16(sub, 0);  // range shift
+        U16(sub, last);
+        U16(sub, 0xFFFF);
+        U16(sub, 0);  // reserved
+        U16(sub, first);
+        U16(sub, 0xFFFF);
+        U16(sub, (1 - first) & 0xFFFF);
+        U16(sub, 1);
+        U16(sub, 0);
+        U16(sub, 0);
+        subtables += sub;
+    }
+    cmap += subtables;
 
     tables["glyf"] = glyf;
     tables["loca"] = loca;

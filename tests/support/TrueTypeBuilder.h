@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 // Writes a small TrueType program for tests: one glyph for each of the printable ASCII
@@ -17,9 +18,13 @@ public:
     void SetGlyph(char c, std::vector<Box> boxes);
     // Every printable character but the space gets bars of its own pattern.
     void SetBarsForAll();
+    // The "cmap" subtables, by (platform, encoding) id, each mapping the printable ASCII
+    // characters (a (3,0) symbol subtable at U+F020..U+F07E); by default one (3,1) subtable.
+    void SetCharMaps(std::vector<std::pair<int, int>> ids) { fCharMaps = std::move(ids); }
     std::string Build() const;
 
 private:
+    std::vector<std::pair<int, int>> fCharMaps{{3, 1}};
     std::string fName;
     int fAdvance;
     std::vector<std::vector<Box>> fGlyphs;  // index = character - 0x20

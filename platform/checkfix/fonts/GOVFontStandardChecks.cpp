@@ -1,0 +1,603 @@
+#include "GOVFontStandardChecks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "GFCMap.h"
+#include "GFFontProgram.h"
+#include "GFGlyphNames.h"
+#include "GODocument.h"
+#include "GOFontResource.h"
+#include "GOText.h"
+#include "GOVArchiveFontIDs.h"
+#include "GOVSettingsTable.h"
+#include "GOVXMPSupport.h"
+#include "GOVisitorSettings.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+
+const char* const kNsPDFAID = "http://www.aiim.org/pdfa/ns/id/";
+// How many codes or names a finding lists before it stops.
+constexpr size_t kListedItems = 16;
+
+std::string NameOf(QPDFObjectHandle object) {
+    return object.isName() ? object.getName().substr(1) : std::string();
+}
+
+std::string StringOf(QPDFObjectHandle object) {
+    return object.isString() ? object.getStringValue() : std::string();
+}
+
+// The CIDFont of a composite font (null for others).
+QPDFObjectHandle Descendant(const GOFontResource& font) {
+    QPDFObjectHandle fonts = font.GetHandle().getKey("/DescendantFonts");
+    if (fonts.isArray() && fonts.getArrayNItems() > 0) fonts = fonts.getArrayItem(0);
+    return fonts.isDictionary() ? fonts : QPDFObjectHandle::newNull();
+}
+
+// The font descriptor (of the CIDFont for composite fonts).
+QPDFObjectHandle Descriptor(const GOFontResource& font) {
+    QPDFObjectHandle owner = font.GetType() == GOFontResource::eType0 ? Descendant(font) : font.GetHandle();
+    QPDFObjectHandle descriptor = owner.isDictionary() ? owner.getKey("/FontDescriptor") : owner;
+    return descriptor.isDictionary() ? descriptor : QPDFObjectHandle::newNull();
+}
+
+// A stream's decoded data; false when it cannot be decoded.
+bool Decoded(QPDFObjectHandle stream, std::string& out) {
+    if (!stream.isStream()) return false;
+    try {
+        auto data = stream.getStreamData(qpdf_dl_specialized);
+        out.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A character collection: Registry, Ordering and Supplement (-1 when not given).
+struct Collection {
+    std::string registry, ordering;
+    int supplement = -1;
+    bool Known() const { return !registry.empty() || !ordering.empty(); }
+    std::string Text() const {
+        return registry + "-" + ordering + "-" + (supplement < 0 ? std::string("?") : std::to_string(supplement));
+    }
+};
+
+Collection CollectionOf(QPDFObjectHandle info) {
+    Collection c;
+    if (!info.isDictionary()) return c;
+    c.registry = StringOf(info.getKey("/Registry"));
+    c.ordering = StringOf(info.getKey("/Ordering"));
+    QPDFObjectHandle supplement = info.getKey("/Supplement");
+    if (supplement.isInteger()) c.supplement = supplement.getIntValueAsInt();
+    return c;
+}
+
+Collection CollectionOf(const GFCMap& cmap) {
+    Collection c;
+    c.registry = cmap.GetRegistry();
+    c.ordering = cmap.GetOrdering();
+    c.supplement = cmap.GetSupplement();
+    return c;
+}
+
+bool IsIdentityCMapName(const std::string& name) {
+    return name == "Identity-H" || name == "Identity-V";
+}
+
+// The names of a /Differences array, in order.
+std::vector<std::string> DifferenceNames(QPDFObjectHandle encoding) {
+    std::vector<std::string> names;
+    if (!encoding.isDictionary()) return names;
+    QPDFObjectHandle differences = encoding.getKey("/Differences");
+    if (!differences.isArray()) return names;
+    for (QPDFObjectHandle item : differences.aitems())
+        if (item.isName()) names.push_back(item.getName().substr(1));
+    return names;
+}
+
+// Whether a glyph name is one of the standard glyph list (or a uniXXXX / uXXXX name).
+bool IsStandardGlyphName(const std::string& name) {
+    return name == ".notdef" || GFGlyphNames::ToUnicode(name) != 0;
+}
+
+// The names of a list joined by spaces, the first kListedItems of them.
+template <class Container, class Text>
+std::string Listed(const Container& items, Text text) {
+    std::string out;
+    size_t n = 0;
+    for (const auto& item : items) {
+        if (n++ == kListedItems) {
+            out += " ...";
+            break;
+        }
+        out += (out.empty() ? "" : " ") + text(item);
+    }
+    return out;
+}
+
+std::string Hex(uint32_t code, int length) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*X", std::max(2, length * 2), code);
+    return buffer;
+}
+
+// A font name with a subset tag: six capital letters and a plus sign.
+bool HasSubsetTag(const std::string& name) {
+    if (name.size() < 8 || name[6] != '+') return false;
+    return std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+QPDFObjGen KeyOf(const GOFontResource& font) {
+    QPDFObjectHandle dict = font.GetHandle();
+    return dict.isIndirect() ? dict.getObjGen() : QPDFObjGen();
+}
+
+}  // namespace
+
+// GOVFontStandardPart -------------------------------------------------------------------
+
+bool GOVFontStandardPart::IsPart1(long pdfaVersion) {
+    return GOPDFXSupport::GetPDFAParentVersion(pdfaVersion) == GOPDFXSupport::kPDFAPart1Rules;
+}
+
+long GOVFontStandardPart::ClaimedPart(const GODocument& document) {
+    GString value;
+    if (!GOVXMPSupport::GetDocumentProperty(document, kNsPDFAID, "part", value)) return 0;
+    const std::string text = value.GetUTF8();
+    char* end = nullptr;
+    const long part = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && part > 0 ? part : 0;
+}
+
+// GOVFontStandardCheck --------------------------------------------------------------------
+
+GOVFontStandardCheck::GOVFontStandardCheck(long id, long titleID, long pdfaVersion)
+    : GOVStandardCheck(id, titleID), fPDFAVersion(pdfaVersion) {}
+
+void GOVFontStandardCheck::StartProcessing() {
+    fSeen.clear();
+    fClaimedPart = 0;
+}
+
+void GOVFontStandardCheck::Visit(GODocument& document) {
+    fClaimedPart =
+        fPDFAVersion == GOVFontStandardPart::kUnknownVersion ? GOVFontStandardPart::ClaimedPart(document) : 0;
+}
+
+bool GOVFontStandardCheck::Part1() const {
+    if (fPDFAVersion != GOVFontStandardPart::kUnknownVersion) return GOVFontStandardPart::IsPart1(fPDFAVersion);
+    return fClaimedPart == 1;
+}
+
+void GOVFontStandardCheck::Visit(GOContentObject& object) {
+    auto* text = dynamic_cast<GOTextBase*>(&object);
+    const GOFontResource* font = text ? text->GetFont().get() : nullptr;
+    if (!font) return;
+    const QPDFObjGen key = KeyOf(*font);
+    // Fonts written directly into a resource dictionary have no number: judged each time.
+    if (key.getObj() == 0 || fSeen.insert(key).second) CheckFont(*font, *text);
+    CheckText(*font, *text);
+}
+
+GrRecordConfiguration* GOVFontStandardCheck::NewFontConfiguration(int32_t stringID) {
+    return GOVNewConfiguration(*this, stringID, {"FontName", "Detail"});
+}
+
+void GOVFontStandardCheck::Report(const GOFontResource& font, GrRecordConfiguration* configuration,
+                                  const std::string& detail) {
+    GrNamedValues values;
+    GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
+    GrSetNamedValue(values, "Detail", GrValue(GString(detail)));
+    LogFinding(values, configuration);
+}
+
+// GOVCheckFontEncoding ------------------------------------------------------------------
+
+GOVCheckFontEncoding::GOVCheckFontEncoding(long pdfaVersion)
+    : GOVFontStandardCheck(kGOVActionCheckFontEncoding, kStrTitleCheckFontEncoding, pdfaVersion) {}
+
+void GOVCheckFontEncoding::LogConfiguration() {
+    fSymbolicEncoding = NewFontConfiguration(kStrSymbolicTrueTypeEncoding);
+    fSymbolicCMap = NewFontConfiguration(kStrSymbolicTrueTypeCMap);
+    fNonSymbolicEncoding = NewFontConfiguration(kStrNonSymbolicTrueTypeEncoding);
+    fDifferences = NewFontConfiguration(kStrTrueTypeDifferences);
+    fNonSymbolicCMap = NewFontConfiguration(kStrNonSymbolicTrueTypeCMap);
+    fFlags = NewFontConfiguration(kStrTrueTypeSymbolicFlags);
+}
+
+const GOVSettingsTable* GOVCheckFontEncoding::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFontEncoding::fPDFAVersion>(1, "PDFAVersion"),
+    };
+    return &table;
+}
+
+void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
+    if (font.GetType() != GOFontResource::eTrueType || !font.IsEmbedded()) return;
+    const bool part1 = Part1();
+    QPDFObjectHandle descriptor = Descriptor(font);
+    QPDFObjectHandle flagsObject = descriptor.isDictionary() ? descriptor.getKey("/Flags") : descriptor;
+    const long long flags = flagsObject.isInteger() ? flagsObject.getIntValue() : 0;
+    const bool symbolic = (flags & GOFontResource::eSymbolic) != 0;
+    const bool nonSymbolic = (flags & GOFontResource::eNonSymbolic) != 0;
+    if (!part1 && symbolic == nonSymbolic)
+        Report(font, fFlags,
+               symbolic ? "both the Symbolic and the Nonsymbolic flag are set"
+                        : "neither the Symbolic nor the Nonsymbolic flag is set");
+
+    const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
+    const std::vector<std::pair<int, int>> cmaps =
+        program ? program->GetCharMapIDs() : std::vector<std::pair<int, int>>();
+    auto has = [&](int platform, int encoding) {
+        return std::find(cmaps.begin(), cmaps.end(), std::make_pair(platform, encoding)) != cmaps.end();
+    };
+    auto cmapList = [&]() {
+        return cmaps.empty() ? std::string("none") : Listed(cmaps, [](const std::pair<int, int>& id) {
+            return "(" + std::to_string(id.first) + "," + std::to_string(id.second) + ")";
+        });
+    };
+    QPDFObjectHandle encoding = font.GetHandle().getKey("/Encoding");
+
+    if (symbolic) {
+        if (!encoding.isNull()) Report(font, fSymbolicEncoding, "the font dictionary has an /Encoding entry");
+        if (program && cmaps.size() != 1 && !has(3, 0))
+            Report(font, fSymbolicCMap, "the program's cmap subtables: " + cmapList());
+        return;
+    }
+
+    const std::string base = encoding.isName()
+                                 ? NameOf(encoding)
+                                 : NameOf(encoding.isDictionary() ? encoding.getKey("/BaseEncoding") : encoding);
+    if (base != "MacRomanEncoding" && base != "WinAnsiEncoding")
+        Report(font, fNonSymbolicEncoding,
+               encoding.isNull() ? std::string("the font dictionary has no /Encoding")
+                                 : "the encoding is " + (base.empty() ? std::string("not named") : base));
+    const std::vector<std::string> differences = DifferenceNames(encoding);
+    std::vector<std::string> unknown;
+    for (const std::string& name : differences)
+        if (!IsStandardGlyphName(name)) unknown.push_back(name);
+    if (!unknown.empty())
+        Report(font, fDifferences,
+               "not standard glyph names: " + Listed(unknown, [](const std::string& s) { return s; }));
+    if (!part1 && program) {
+        if (!differences.empty() && !has(3, 1))
+            Report(font, fNonSymbolicCMap, "differences given without a (3,1) cmap subtable; subtables: " + cmapList());
+        else if (!has(3, 1) && !has(1, 0))
+            Report(font, fNonSymbolicCMap, "no (3,1) or (1,0) cmap subtable; subtables: " + cmapList());
+    }
+}
+
+// GOVCheckFontToUnicode -----------------------------------------------------------------
+
+GOVCheckFontToUnicode::GOVCheckFontToUnicode(long pdfaVersion)
+    : GOVFontStandardCheck(kGOVActionCheckFontToUnicode, kStrTitleCheckFontToUnicode, pdfaVersion) {}
+
+void GOVCheckFontToUnicode::StartProcessing() {
+    GOVFontStandardCheck::StartProcessing();
+    fNeedsMapping.clear();
+    fReportedUnmapped.clear();
+}
+
+void GOVCheckFontToUnicode::LogConfiguration() {
+    fUnmapped = NewFontConfiguration(kStrUnicodeMissing);
+    fInvalid = NewFontConfiguration(kStrToUnicodeInvalid);
+    fBadValues = NewFontConfiguration(kStrToUnicodeBadValue);
+}
+
+const GOVSettingsTable* GOVCheckFontToUnicode::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckFontToUnicode::fPDFAVersion>(1, "PDFAVersion"),
+    };
+    return &table;
+}
+
+bool GOVCheckFontToUnicode::Applies() const {
+    const GOPDFXSupport::PDFAConformance level = GOPDFXSupport::GetPDFAConformance(fPDFAVersion);
+    return level == GOPDFXSupport::kConformanceA || level == GOPDFXSupport::kConformanceU;
+}
+
+bool GOVCheckFontToUnicode::IsExempt(const GOFontResource& font, bool part1) {
+    if (font.GetType() == GOFontResource::eType0) {
+        QPDFObjectHandle descendant = Descendant(font);
+        const Collection c = CollectionOf(descendant.isDictionary() ? descendant.getKey("/CIDSystemInfo") : descendant);
+        return c.registry == "Adobe" &&
+               (c.ordering == "GB1" || c.ordering == "CNS1" || c.ordering == "Japan1" || c.ordering == "Korea1");
+    }
+    if (font.GetType() == GOFontResource::eTrueType && !font.IsSymbolic() && !part1) return true;
+    QPDFObjectHandle encoding = font.GetHandle().getKey("/Encoding");
+    const std::string base = encoding.isName()
+                                 ? NameOf(encoding)
+                                 : NameOf(encoding.isDictionary() ? encoding.getKey("/BaseEncoding") : encoding);
+    const std::vector<std::string> differences = DifferenceNames(encoding);
+    const bool standardBase = base == "MacRomanEncoding" || base == "MacExpertEncoding" || base == "WinAnsiEncoding";
+    if (!standardBase && differences.empty()) return false;
+    return std::all_of(differences.begin(), differences.end(), IsStandardGlyphName);
+}
+
+void GOVCheckFontToUnicode::CheckFont(const GOFontResource& font, GOTextBase&) {
+    if (!Applies()) return;
+    QPDFObjectHandle toUnicode = font.GetHandle().getKey("/ToUnicode");
+    if (!toUnicode.isNull()) {
+        std::string data;
+        if (!toUnicode.isStream())
+            Report(font, fInvalid, "/ToUnicode is no CMap stream");
+        else if (!Decoded(toUnicode, data))
+            Report(font, fInvalid, "the /ToUnicode stream cannot be decoded");
+        else {
+            const std::shared_ptr<GFCMap> map = GFCMap::Parse(data);
+            std::vector<std::pair<int, uint32_t>> bad;
+            for (const auto& mapping : map->GetUnicodeMappings()) {
+                const std::u16string& value = mapping.second;
+                const bool wrong = value.empty() || std::any_of(value.begin(), value.end(), [](char16_t c) {
+                                       return c == 0 || c == 0xFEFF || c == 0xFFFE;
+                                   });
+                if (wrong) bad.push_back(mapping.first);
+            }
+            if (!bad.empty())
+                Report(font, fBadValues, "codes: " + Listed(bad, [](const std::pair<int, uint32_t>& code) {
+                                             return Hex(code.second, code.first);
+                                         }));
+        }
+    }
+    if (!IsExempt(font, Part1())) fNeedsMapping.insert(KeyOf(font));
+}
+
+void GOVCheckFontToUnicode::CheckText(const GOFontResource& font, GOTextBase& text) {
+    const QPDFObjGen key = KeyOf(font);
+    if (!fNeedsMapping.count(key) || fReportedUnmapped.count(key)) return;
+    if (key.getObj() == 0 && IsExempt(font, Part1())) return;
+    const std::shared_ptr<const GFCMap> toUnicode = font.GetToUnicode();
+    const std::string codes = text.GetCodes();
+    std::vector<std::pair<int, uint32_t>> unmapped;
+    for (size_t pos = 0; pos < codes.size();) {
+        uint32_t code = 0;
+        int length = 1;
+        const size_t next = font.NextCode(codes, pos, code, length);
+        pos = next > pos ? next : pos + 1;
+        if (toUnicode && !toUnicode->GetUnicode(code, length).empty()) continue;
+        const std::pair<int, uint32_t> entry(length, code);
+        if (std::find(unmapped.begin(), unmapped.end(), entry) == unmapped.end()) unmapped.push_back(entry);
+    }
+    if (unmapped.empty()) return;
+    if (key.getObj() != 0) fReportedUnmapped.insert(key);
+    Report(font, fUnmapped,
+           std::string(toUnicode ? "codes the /ToUnicode map leaves out: " : "no /ToUnicode map for codes: ") +
+               Listed(unmapped, [](const std::pair<int, uint32_t>& code) { return Hex(code.second, code.first); }));
+}
+
+// GOVCheckType0CMap -----------------------------------------------------------------------
+
+GOVCheckType0CMap::GOVCheckType0CMap(long purpose, long pdfaVersion)
+    : GOVFontStandardCheck(kGOVActionCheckType0CMap, kStrTitleCheckType0CMap, pdfaVersion), fPurpose(purpose) {}
+
+void GOVCheckType0CMap::LogConfiguration() {
+    fNotEmbedded = NewFontConfiguration(kStrCMapNotEmbedded);
+    fWMode = NewFontConfiguration(kStrCMapWMode);
+    fCollection = NewFontConfiguration(kStrCMapCollection);
+    fUseCMap = NewFontConfiguration(kStrCMapUseCMap);
+}
+
+const GOVSettingsTable* GOVCheckType0CMap::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckType0CMap::fPurpose>(1, "Purpose"),
+        GOVField<&GOVCheckType0CMap::fPDFAVersion>(2, "PDFAVersion"),
+    };
+    return &table;
+}
+
+void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
+    if (font.GetType() != GOFontResource::eType0) return;
+    const bool pdfa = fPurpose == kPurposePDFA;
+    QPDFObjectHandle encoding = font.GetHandle().getKey("/Encoding");
+    Collection cmapCollection;
+    bool identity = false;
+    if (encoding.isName()) {
+        const std::string name = NameOf(encoding);
+        identity = IsIdentityCMapName(name);
+        const std::shared_ptr<const GFCMap> predefined = identity ? nullptr : GFCMap::GetPredefined(name);
+        if (!identity && !predefined) {
+            Report(font, fNotEmbedded, "the CMap " + name + " is no predefined CMap and not embedded");
+            return;
+        }
+        if (!identity && pdfa && Part1()) Report(font, fNotEmbedded, "the CMap " + name + " is not embedded");
+        if (predefined) cmapCollection = CollectionOf(*predefined);
+    } else if (encoding.isStream()) {
+        std::string data;
+        if (!Decoded(encoding, data)) {
+            Report(font, fNotEmbedded, "the embedded CMap cannot be decoded");
+            return;
+        }
+        const std::shared_ptr<GFCMap> cmap = GFCMap::Parse(data);
+        QPDFObjectHandle dict = encoding.getDict();
+        QPDFObjectHandle wmode = dict.getKey("/WMode");
+        const int dictWMode = wmode.isInteger() ? wmode.getIntValueAsInt() : 0;
+        if (dictWMode != cmap->GetWMode())
+            Report(font, fWMode,
+                   "/WMode " + std::to_string(dictWMode) + " in the dictionary, " + std::to_string(cmap->GetWMode()) +
+                       " in the CMap data");
+        cmapCollection = CollectionOf(dict.getKey("/CIDSystemInfo"));
+        if (!cmapCollection.Known()) cmapCollection = CollectionOf(*cmap);
+        if (pdfa && !Part1()) {
+            QPDFObjectHandle use = dict.getKey("/UseCMap");
+            std::string used = use.isName() ? NameOf(use) : cmap->GetUseCMapName();
+            if (use.isStream())
+                Report(font, fUseCMap, "the CMap builds on an embedded CMap");
+            else if (!used.empty() && !IsIdentityCMapName(used) && !GFCMap::GetPredefined(used))
+                Report(font, fUseCMap, "the CMap builds on " + used + ", which is not predefined");
+        }
+        if (pdfa && !cmapCollection.Known()) {
+            Report(font, fCollection, "the embedded CMap gives no character collection (/CIDSystemInfo)");
+            return;
+        }
+    } else {
+        Report(font, fNotEmbedded, "the font has no CMap (/Encoding)");
+        return;
+    }
+    if (!pdfa || identity || !cmapCollection.Known()) return;
+    QPDFObjectHandle descendant = Descendant(font);
+    const Collection fontCollection =
+        CollectionOf(descendant.isDictionary() ? descendant.getKey("/CIDSystemInfo") : descendant);
+    const bool same = fontCollection.registry == cmapCollection.registry &&
+                      fontCollection.ordering == cmapCollection.ordering &&
+                      (cmapCollection.supplement < 0 || fontCollection.supplement >= cmapCollection.supplement);
+    if (!same) Report(font, fCollection, "CMap " + cmapCollection.Text() + ", CIDFont " + fontCollection.Text());
+}
+
+// GOVCheckType2CIDToGIDMap ----------------------------------------------------------------
+
+GOVCheckType2CIDToGIDMap::GOVCheckType2CIDToGIDMap()
+    : GOVFontStandardCheck(kGOVActionCheckType2CIDToGIDMap, kStrTitleCheckType2CIDToGIDMap,
+                           GOVFontStandardPart::kUnknownVersion) {}
+
+void GOVCheckType2CIDToGIDMap::LogConfiguration() {
+    NewFontConfiguration(kStrCIDToGIDMapMissing);
+}
+
+void GOVCheckType2CIDToGIDMap::CheckFont(const GOFontResource& font, GOTextBase&) {
+    if (font.GetType() != GOFontResource::eType0 || font.GetDescendantSubtypeName() != "CIDFontType2") return;
+    QPDFObjectHandle descendant = Descendant(font);
+    QPDFObjectHandle map = descendant.isDictionary() ? descendant.getKey("/CIDToGIDMap") : descendant;
+    std::string data;
+    if (map.isNull())
+        Report(font, nullptr, "the CIDFont has no /CIDToGIDMap");
+    else if (map.isName() && map.getName() != "/Identity")
+        Report(font, nullptr, "/CIDToGIDMap is the name " + NameOf(map) + ", not Identity");
+    else if (!map.isName() && !map.isStream())
+        Report(font, nullptr, "/CIDToGIDMap is neither Identity nor a stream");
+    else if (map.isStream() && !Decoded(map, data))
+        Report(font, nullptr, "the /CIDToGIDMap stream cannot be decoded");
+}
+
+// GOVCheckGlyphSet ------------------------------------------------------------------------
+
+GOVCheckGlyphSet::GOVCheckGlyphSet(long pdfaVersion)
+    : GOVFontStandardCheck(kGOVActionCheckGlyphSet, kStrTitleCheckGlyphSet, pdfaVersion) {}
+
+void GOVCheckGlyphSet::LogConfiguration() {
+    fCharSetMissing = NewFontConfiguration(kStrCharSetMissing);
+    fCharSetWrong = NewFontConfiguration(kStrCharSetIncomplete);
+    fCIDSetMissing = NewFontConfiguration(kStrCIDSetMissing);
+    fCIDSetWrong = NewFontConfiguration(kStrCIDSetIncomplete);
+}
+
+const GOVSettingsTable* GOVCheckGlyphSet::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckGlyphSet::fPDFAVersion>(1, "PDFAVersion"),
+    };
+    return &table;
+}
+
+void GOVCheckGlyphSet::CheckFont(const GOFontResource& font, GOTextBase&) {
+    if (!font.IsEmbedded()) return;
+    if (font.GetType() == GOFontResource::eType1 || font.GetType() == GOFontResource::eMMType1)
+        CheckCharSet(font);
+    else if (font.GetType() == GOFontResource::eType0)
+        CheckCIDSet(font);
+}
+
+void GOVCheckGlyphSet::CheckCharSet(const GOFontResource& font) {
+    const bool part1 = Part1();
+    QPDFObjectHandle descriptor = Descriptor(font);
+    QPDFObjectHandle charSet = descriptor.isDictionary() ? descriptor.getKey("/CharSet") : descriptor;
+    if (!charSet.isString()) {
+        if (part1 && font.IsSubset()) Report(font, fCharSetMissing, "the font descriptor has no /CharSet");
+        return;
+    }
+    const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
+    if (!program || !program->HasGlyphNames()) return;  // an unreadable program is reported elsewhere
+    std::set<std::string> inProgram, listed;
+    for (long glyph = 0; glyph < program->GetNumGlyphs(); ++glyph) {
+        const std::string name = program->GetGlyphName(unsigned(glyph));
+        if (!name.empty() && name != ".notdef") inProgram.insert(name);
+    }
+    const std::string text = charSet.getStringValue();
+    for (size_t pos = text.find('/'); pos != std::string::npos;) {
+        const size_t next = text.find('/', pos + 1);
+        std::string name = text.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+        if (!name.empty() && name != ".notdef") listed.insert(name);
+        pos = next;
+    }
+    std::vector<std::string> missing, extra;
+    std::set_difference(inProgram.begin(), inProgram.end(), listed.begin(), listed.end(), std::back_inserter(missing));
+    if (part1)
+        std::set_difference(listed.begin(), listed.end(), inProgram.begin(), inProgram.end(),
+                            std::back_inserter(extra));
+    if (missing.empty() && extra.empty()) return;
+    auto same = [](const std::string& s) { return s; };
+    std::string detail;
+    if (!missing.empty()) detail = "glyphs of the program not listed: " + Listed(missing, same);
+    if (!extra.empty())
+        detail +=
+            (detail.empty() ? "" : "; ") + std::string("listed glyphs not in the program: ") + Listed(extra, same);
+    Report(font, fCharSetWrong, detail);
+}
+
+void GOVCheckGlyphSet::CheckCIDSet(const GOFontResource& font) {
+    const bool part1 = Part1();
+    QPDFObjectHandle descendant = Descendant(font);
+    QPDFObjectHandle descriptor = Descriptor(font);
+    QPDFObjectHandle cidSet = descriptor.isDictionary() ? descriptor.getKey("/CIDSet") : descriptor;
+    const bool subset =
+        font.IsSubset() || (descendant.isDictionary() && HasSubsetTag(NameOf(descendant.getKey("/BaseFont"))));
+    if (!cidSet.isStream()) {
+        if (part1 && subset) Report(font, fCIDSetMissing, "the font descriptor has no /CIDSet stream");
+        return;
+    }
+    const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
+    if (!program) return;  // an unreadable program is reported elsewhere
+    std::string bits;
+    if (!Decoded(cidSet, bits)) {
+        Report(font, fCIDSetWrong, "the /CIDSet stream cannot be decoded");
+        return;
+    }
+    // The CIDs of the program: those of a CID-keyed program, else through the CIDToGIDMap.
+    std::set<unsigned> present;
+    const long numGlyphs = program->GetNumGlyphs();
+    if (program->IsCIDKeyed()) {
+        for (unsigned cid : program->GetCIDs()) present.insert(cid);
+    } else {
+        QPDFObjectHandle map = descendant.isDictionary() ? descendant.getKey("/CIDToGIDMap") : descendant;
+        std::string mapData;
+        if (map.isStream() && Decoded(map, mapData)) {
+            for (size_t cid = 0; cid * 2 + 1 < mapData.size(); ++cid) {
+                const unsigned glyph = unsigned(uint8_t(mapData[cid * 2])) << 8 | uint8_t(mapData[cid * 2 + 1]);
+                if (glyph != 0 && long(glyph) < numGlyphs) present.insert(unsigned(cid));
+            }
+        } else {
+            for (long glyph = 0; glyph < numGlyphs; ++glyph) present.insert(unsigned(glyph));
+        }
+    }
+    present.erase(0);
+    auto isSet = [&](unsigned cid) {
+        return cid / 8 < bits.size() && (uint8_t(bits[cid / 8]) & (0x80u >> (cid % 8))) != 0;
+    };
+    std::vector<unsigned> missing, extra;
+    for (unsigned cid : present)
+        if (!isSet(cid)) missing.push_back(cid);
+    if (part1)
+        for (unsigned cid = 1; cid < bits.size() * 8; ++cid)
+            if (isSet(cid) && !present.count(cid)) extra.push_back(cid);
+    if (missing.empty() && extra.empty()) return;
+    auto number = [](unsigned cid) { return std::to_string(cid); };
+    std::string detail;
+    if (!missing.empty())
+        detail = std::to_string(missing.size()) + " CIDs of the program not marked: " + Listed(missing, number);
+    if (!extra.empty())
+        detail += (detail.empty() ? "" : "; ") + std::to_string(extra.size()) +
+                  " marked CIDs not in the program: " + Listed(extra, number);
+    Report(font, fCIDSetWrong, detail);
+}

@@ -1,0 +1,193 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+
+#include <qpdf/QPDFObjGen.hh>
+
+#include "GOPDFXSupport.h"
+#include "GOVStandardCheck.h"
+
+class GODocument;
+class GOFontResource;
+class GOTextBase;
+class GrRecordConfiguration;
+
+// Font checks of the archiving standard: encodings of TrueType fonts, Unicode mappings, the
+// CMaps of composite fonts, the CIDToGIDMap of TrueType-based CIDFonts and the glyph sets of
+// font subsets. Like the other font checks they reach fonts through the text objects of the
+// current selection; each font dictionary is judged once per run (on the first text object
+// that uses it), and each finding names that text object and logs "FontName" and "Detail".
+// Every finding marks the shared status flag of the standard's checks.
+//
+// Where parts 1 and 2 of the standard differ and a check is not given the version, it takes
+// the part the document claims in its XMP identification (pdfaid:part); a document without
+// a claim is judged by part 2.
+
+// The rules of part 1 apply (true) or those of part 2 and later (false).
+class GOVFontStandardPart {
+public:
+    // kUnknownVersion: the version is not given; the document's claim decides.
+    static constexpr long kUnknownVersion = -1;
+    // Whether a PDF/A version (GOPDFXSupport::PDFAVersion) follows part 1.
+    static bool IsPart1(long pdfaVersion);
+    // The part the document claims (0 when it claims none).
+    static long ClaimedPart(const GODocument& document);
+};
+
+// The base of the checks here: one judgement per font dictionary per run.
+class GOVFontStandardCheck : public GOVStandardCheck {
+public:
+    bool WantsContent() const override { return true; }
+    void StartProcessing() override;
+    void Visit(GODocument& document) override;
+    void Visit(GOContentObject& object) override;
+
+protected:
+    GOVFontStandardCheck(long id, long titleID, long pdfaVersion);
+    // Judges a font the first time a text object uses it.
+    virtual void CheckFont(const GOFontResource& font, GOTextBase& text) = 0;
+    // Looks at every text object of a font (after CheckFont for the first); the default does nothing.
+    virtual void CheckText(const GOFontResource& font, GOTextBase& text) {}
+    // Whether the rules of part 1 apply (the version given, or the document's claim).
+    bool Part1() const;
+    // Logs a finding on the text object being visited.
+    void Report(const GOFontResource& font, GrRecordConfiguration* configuration, const std::string& detail);
+    // A configuration of the message with the variables "FontName" and "Detail".
+    GrRecordConfiguration* NewFontConfiguration(int32_t stringID);
+
+    long fPDFAVersion;
+
+private:
+    long fClaimedPart = 0;
+    std::set<QPDFObjGen> fSeen;
+};
+
+// Reports TrueType fonts whose encoding breaks the rules for embedded TrueType programs:
+//   symbolic fonts (the Symbolic flag) must have no /Encoding, and the program's "cmap"
+//   must hold exactly one subtable or a (3,0) one;
+//   non-symbolic fonts must use MacRomanEncoding or WinAnsiEncoding (as /Encoding or its
+//   /BaseEncoding), with /Differences naming only glyphs of the standard glyph list; for
+//   part 2 the program must have a (3,1) subtable when /Differences is given, and a
+//   (3,1) or (1,0) one in any case (the lookups the encoding asks for);
+//   for part 2 exactly one of the Symbolic and Nonsymbolic flags must be set.
+// Fonts that are not embedded are left to the embedding check.
+class GOVCheckFontEncoding : public GOVFontStandardCheck {
+public:
+    explicit GOVCheckFontEncoding(long pdfaVersion = GOPDFXSupport::kPDFA1b);
+    GOV_DECLARE_CLONE(GOVCheckFontEncoding)
+    void LogConfiguration() override;
+    long GetPDFAVersion() const { return fPDFAVersion; }
+
+protected:
+    void CheckFont(const GOFontResource& font, GOTextBase& text) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    GrRecordConfiguration* fSymbolicEncoding = nullptr;
+    GrRecordConfiguration* fSymbolicCMap = nullptr;
+    GrRecordConfiguration* fNonSymbolicEncoding = nullptr;
+    GrRecordConfiguration* fDifferences = nullptr;
+    GrRecordConfiguration* fNonSymbolicCMap = nullptr;
+    GrRecordConfiguration* fFlags = nullptr;
+};
+
+// Reports text whose characters do not map to Unicode, for the conformance levels that ask
+// for it (a, and u; level b is not checked). A font is exempt when its encoding is
+// MacRomanEncoding, MacExpertEncoding or WinAnsiEncoding (part 1 also StandardEncoding)
+// whose /Differences name only glyphs of the standard glyph list, when it is a non-symbolic
+// TrueType font (part 2), or a composite font of the Adobe GB1, CNS1, Japan1 or Korea1
+// character collection. Any other font needs a /ToUnicode CMap stream that maps every code
+// shown. For every level, a /ToUnicode map that is no readable stream, or that maps a code
+// to U+0000, U+FEFF or U+FFFE, is reported (for levels a and u).
+class GOVCheckFontToUnicode : public GOVFontStandardCheck {
+public:
+    explicit GOVCheckFontToUnicode(long pdfaVersion = GOPDFXSupport::kPDFA1b);
+    GOV_DECLARE_CLONE(GOVCheckFontToUnicode)
+    void StartProcessing() override;
+    void LogConfiguration() override;
+    long GetPDFAVersion() const { return fPDFAVersion; }
+
+    // Whether a font needs no ToUnicode map (see above).
+    static bool IsExempt(const GOFontResource& font, bool part1);
+
+protected:
+    void CheckFont(const GOFontResource& font, GOTextBase& text) override;
+    void CheckText(const GOFontResource& font, GOTextBase& text) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    bool Applies() const;
+    GrRecordConfiguration* fUnmapped = nullptr;
+    GrRecordConfiguration* fInvalid = nullptr;
+    GrRecordConfiguration* fBadValues = nullptr;
+    // Fonts (by object) that need their shown codes looked at, and those reported for them.
+    std::set<QPDFObjGen> fNeedsMapping, fReportedUnmapped;
+};
+
+// Reports composite (Type 0) fonts whose CMap breaks the rules:
+//   the CMap is a predefined one or embedded as a stream (part 1: every CMap but
+//   Identity-H and Identity-V embedded);
+//   an embedded CMap's /WMode agrees with the WMode its data define;
+//   with purpose kPurposePDFA also: the character collections (CIDSystemInfo) of the CMap
+//   and of the CIDFont agree, Registry and Ordering equal and the CIDFont's Supplement not
+//   lower than the CMap's (Identity-H and Identity-V fit every CIDFont), and an embedded
+//   CMap builds only on predefined CMaps (part 2).
+class GOVCheckType0CMap : public GOVFontStandardCheck {
+public:
+    enum Purpose : long {
+        kPurposePDFX = 0,  // the CMap is predefined or embedded, and its writing mode consistent
+        kPurposePDFA = 1,  // also the character collections and the CMaps an embedded one uses
+    };
+    explicit GOVCheckType0CMap(long purpose = kPurposePDFA, long pdfaVersion = GOVFontStandardPart::kUnknownVersion);
+    GOV_DECLARE_CLONE(GOVCheckType0CMap)
+    void LogConfiguration() override;
+    long GetPurpose() const { return fPurpose; }
+
+protected:
+    void CheckFont(const GOFontResource& font, GOTextBase& text) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    long fPurpose;
+    GrRecordConfiguration* fNotEmbedded = nullptr;
+    GrRecordConfiguration* fWMode = nullptr;
+    GrRecordConfiguration* fCollection = nullptr;
+    GrRecordConfiguration* fUseCMap = nullptr;
+};
+
+// Reports composite fonts whose CIDFont is of type CIDFontType2 without a /CIDToGIDMap that
+// is the name Identity or a readable stream.
+class GOVCheckType2CIDToGIDMap : public GOVFontStandardCheck {
+public:
+    GOVCheckType2CIDToGIDMap();
+    GOV_DECLARE_CLONE(GOVCheckType2CIDToGIDMap)
+    void LogConfiguration() override;
+
+protected:
+    void CheckFont(const GOFontResource& font, GOTextBase& text) override;
+};
+
+// Reports font subsets whose glyph set is wrong:
+//   Type 1 fonts: a /CharSet must list every glyph of the embedded program (.notdef
+//   aside); part 1 asks every subset for a /CharSet and allows no names beyond the program's;
+//   CIDFonts: a /CIDSet must mark every CID of the embedded program; part 1 asks every
+//   subset for a /CIDSet and allows no CIDs beyond the program's (CID 0 aside).
+class GOVCheckGlyphSet : public GOVFontStandardCheck {
+public:
+    explicit GOVCheckGlyphSet(long pdfaVersion = GOVFontStandardPart::kUnknownVersion);
+    GOV_DECLARE_CLONE(GOVCheckGlyphSet)
+    void LogConfiguration() override;
+
+protected:
+    void CheckFont(const GOFontResource& font, GOTextBase& text) override;
+    const GOVSettingsTable* GetSettingsTable() const override;
+
+private:
+    void CheckCharSet(const GOFontResource& font);
+    void CheckCIDSet(const GOFontResource& font);
+    GrRecordConfiguration* fCharSetMissing = nullptr;
+    GrRecordConfiguration* fCharSetWrong = nullptr;
+    GrRecordConfiguration* fCIDSetMissing = nullptr;
+    GrRecordConfiguration* fCIDSetWrong = nullptr;
+};

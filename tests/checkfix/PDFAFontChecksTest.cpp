@@ -1,0 +1,671 @@
+// The font checks of the archiving standard (encodings, Unicode mappings, CMaps,
+// CIDToGIDMaps, glyph sets), over small files built with one fault each and over files that
+// ghostscript writes as conforming.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CFFBuilder.h"
+#include "FixRunSupport.h"
+#include "GOPDFXSupport.h"
+#include "GOVFontStandardChecks.h"
+#include "GOVArchiveFontIDs.h"
+#include "GOVSelectOperators.h"
+#include "GOVTable.h"
+#include "GrLoggedValues.h"
+#include "ParamCaseName.h"
+#include "PdfBuilder.h"
+#include "ProcessSupport.h"
+#include "TrueTypeBuilder.h"
+
+namespace afonts {
+
+using VisitorFactory = std::function<GOVFontStandardCheck*()>;
+using CharMaps = std::vector<std::pair<int, int>>;
+
+std::string Num(int n) {
+    return std::to_string(n);
+}
+
+// An XMP packet that claims PDF/A part 1, as the catalog's metadata.
+void ClaimPart1(PdfBuilder& b) {
+    const std::string xmp =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"1\" "
+        "pdfaid:conformance=\"B\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+    b.SetCatalogEntries("/Metadata " + Num(b.AddStream("/Type /Metadata /Subtype /XML", xmp)) + " 0 R");
+}
+
+// One page that shows the text with the font (object number), optionally from inside a form.
+void TextPage(PdfBuilder& b, int font, const std::string& shown, bool inForm = false) {
+    const std::string text = "BT /F1 20 Tf 20 100 Td " + shown + " Tj ET";
+    if (!inForm) {
+        b.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + Num(font) + " 0 R >> >>", text);
+        return;
+    }
+    const int form = b.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 400 200] /Resources << /Font << /F1 " + Num(font) + " 0 R >> >>",
+        text);
+    b.AddPage("/MediaBox [0 0 400 200] /Resources << /XObject << /X1 " + Num(form) + " 0 R >> >>", "/X1 Do");
+}
+
+std::string Widths(int first, int last, int width) {
+    std::string out;
+    for (int c = first; c <= last; ++c) out += " " + Num(width);
+    return "/FirstChar " + Num(first) + " /LastChar " + Num(last) + " /Widths [" + out + "]";
+}
+
+// A simple TrueType font of the test program (printable ASCII); fontEntries hold /Encoding.
+int TrueTypeFont(PdfBuilder& b, const std::string& name, int flags, const std::string& fontEntries,
+                 const CharMaps& charMaps = {{3, 1}}, bool embedded = true) {
+    std::string file;
+    if (embedded) {
+        TrueTypeBuilder program(name);
+        program.SetCharMaps(charMaps);
+        const std::string data = program.Build();
+        file = " /FontFile2 " + Num(b.AddStream("/Length1 " + Num(int(data.size())), data)) + " 0 R";
+    }
+    const int descriptor = b.AddObject("<< /Type /FontDescriptor /FontName /" + name + " /Flags " + Num(flags) +
+                                       " /FontBBox [0 -200 1000 800] /ItalicAngle 0 /Ascent 800 /Descent -200 "
+                                       "/CapHeight 700 /StemV 80" +
+                                       file + " >>");
+    return b.AddObject("<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " " + fontEntries + " " +
+                       Widths(32, 126, 600) + " /FontDescriptor " + Num(descriptor) + " 0 R >>");
+}
+
+// The glyphs of the test Type 1 programs: .notdef and the boxes A to E.
+const char* const kType1Glyphs = "ABCDE";
+
+std::string Type1Program() {
+    CFFBuilder cff("Boxes", false);
+    cff.AddGlyph(".notdef", 0, CFFBuilder::Box(600, 50, 0, 550, 700));
+    for (const char* g = kType1Glyphs; *g; ++g)
+        cff.AddGlyph(std::string(1, *g), 0, CFFBuilder::Box(600, 50, 0, 550, 100 + 20 * (*g - 'A')));
+    return cff.Build();
+}
+
+// A simple Type 1 font with the CFF test program; descriptorEntries may hold /CharSet.
+int Type1Font(PdfBuilder& b, const std::string& name, const std::string& fontEntries,
+              const std::string& descriptorEntries = "") {
+    const int file = b.AddStream("/Subtype /Type1C", Type1Program());
+    const int descriptor =
+        b.AddObject("<< /Type /FontDescriptor /FontName /" + name +
+                    " /Flags 4 /FontBBox [0 0 600 800] /ItalicAngle 0 /Ascent 800 /Descent 0 /CapHeight 700 "
+                    "/StemV 80 /FontFile3 " +
+                    Num(file) + " 0 R" + descriptorEntries + " >>");
+    return b.AddObject("<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " " + fontEntries + " " +
+                       Widths(65, 69, 600) + " /FontDescriptor " + Num(descriptor) + " 0 R >>");
+}
+
+// A composite font. program "cff": a CID-keyed CFF program of CIDs 0 to 4; "truetype": the
+// TrueType test program (glyphs 0 to 95) under CIDFontType2. cidEntries go into the CIDFont
+// (its /CIDSystemInfo, /CIDToGIDMap), descriptorEntries into its descriptor.
+int CompositeFont(PdfBuilder& b, const std::string& name, const std::string& program, const std::string& encoding,
+                  const std::string& cidEntries, const std::string& descriptorEntries = "") {
+    std::string file, subtype;
+    if (program == "cff") {
+        CFFBuilder cff(name, true);
+        for (unsigned cid = 0; cid <= 4; ++cid)
+            cff.AddGlyph("", cid, CFFBuilder::Box(1000, 100, 0, 900, 100 + 100 * int(cid)));
+        file = " /FontFile3 " + Num(b.AddStream("/Subtype /CIDFontType0C", cff.Build())) + " 0 R";
+        subtype = "CIDFontType0";
+    } else {
+        const std::string data = TrueTypeBuilder(name).Build();
+        file = " /FontFile2 " + Num(b.AddStream("/Length1 " + Num(int(data.size())), data)) + " 0 R";
+        subtype = "CIDFontType2";
+    }
+    const int descriptor = b.AddObject("<< /Type /FontDescriptor /FontName /" + name +
+                                       " /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 900 /Descent 0 "
+                                       "/CapHeight 900 /StemV 80" +
+                                       file + descriptorEntries + " >>");
+    const int cidFont = b.AddObject("<< /Type /Font /Subtype /" + subtype + " /BaseFont /" + name + " " + cidEntries +
+                                    " /FontDescriptor " + Num(descriptor) + " 0 R /DW 1000 >>");
+    return b.AddObject("<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding " + encoding +
+                       " /DescendantFonts [" + Num(cidFont) + " 0 R] >>");
+}
+
+const char* const kIdentityInfo = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
+const char* const kJapan1Info = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>";
+
+// An embedded CMap: two-byte codes to the same CIDs, with the given stream entries and the
+// WMode and usecmap lines of its data.
+int EmbeddedCMap(PdfBuilder& b, const std::string& entries, int dataWMode, const std::string& useCMap = "") {
+    const std::string data = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n" +
+                             (useCMap.empty() ? std::string() : "/" + useCMap + " usecmap\n") +
+                             "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
+                             "/CMapName /Test-Embedded def /CMapType 1 def /WMode " +
+                             Num(dataWMode) +
+                             " def\n1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                             "1 begincidrange <0000> <00FF> 0 endcidrange\nendcmap "
+                             "CMapName currentdict /CMap defineresource pop end end\n";
+    return b.AddStream("/Type /CMap /CMapName /Test-Embedded " + entries, data);
+}
+
+// A ToUnicode map of the one-byte codes given as "<41> <0041>" lines.
+int ToUnicode(PdfBuilder& b, const std::string& mappings, int count) {
+    return b.AddStream("",
+                       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                       "/CMapName /Test-UCS def /CMapType 2 def\n"
+                       "1 begincodespacerange <00> <FF> endcodespacerange\n" +
+                           Num(count) + " beginbfchar\n" + mappings +
+                           "\nendbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n");
+}
+
+struct FontCase {
+    const char* name;
+    std::function<void(PdfBuilder&)> build;
+    VisitorFactory visitor;
+    std::vector<int32_t> expected;
+};
+
+class PDFAFontChecks : public FixRunTest, public ::testing::WithParamInterface<FontCase> {
+protected:
+    // Runs the check after a selection of everything; the message ids of its findings, and
+    // whether it marked the shared status flag.
+    std::vector<int32_t> Check(const std::string& path, GOVFontStandardCheck* check, bool* marked = nullptr) {
+        GSmartPtr<bool> failed(new bool(false));
+        check->SetSharedPDFXCheckStatus(failed);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(check);
+        std::vector<int32_t> ids;
+        Run(path, table, "", &ids);
+        if (marked) *marked = *failed;
+        return ids;
+    }
+};
+
+TEST_P(PDFAFontChecks, ReportExactlyTheFault) {
+    const FontCase& c = GetParam();
+    PdfBuilder b;
+    c.build(b);
+    const std::string path = ::testing::TempDir() + "afonts_" +
+                             ParamCaseName()(::testing::TestParamInfo<FontCase>(c, 0)) + "_" +
+                             std::to_string(::getpid()) + ".pdf";
+    ASSERT_TRUE(b.WriteTo(path));
+    // The fixture is a sound file apart from its font fault.
+    const auto qpdf = RunTestCommand("qpdf --check " + ShellQuote(path));
+    EXPECT_EQ(qpdf.exitCode, 0) << qpdf.output;
+    bool marked = false;
+    EXPECT_EQ(Check(path, c.visitor(), &marked), c.expected);
+    EXPECT_EQ(marked, !c.expected.empty());
+}
+
+const VisitorFactory kEncoding2b = [] { return new GOVCheckFontEncoding(GOPDFXSupport::kPDFA2b); };
+const VisitorFactory kEncoding1b = [] { return new GOVCheckFontEncoding(GOPDFXSupport::kPDFA1b); };
+const VisitorFactory kUnicode2u = [] { return new GOVCheckFontToUnicode(GOPDFXSupport::kPDFA2u); };
+const VisitorFactory kUnicode2b = [] { return new GOVCheckFontToUnicode(GOPDFXSupport::kPDFA2b); };
+const VisitorFactory kUnicode1a = [] { return new GOVCheckFontToUnicode(GOPDFXSupport::kPDFA1a); };
+const VisitorFactory kCMap = [] { return new GOVCheckType0CMap(GOVCheckType0CMap::kPurposePDFA); };
+const VisitorFactory kCMapPart1 = [] {
+    return new GOVCheckType0CMap(GOVCheckType0CMap::kPurposePDFA, GOPDFXSupport::kPDFA1b);
+};
+const VisitorFactory kCIDToGID = [] { return new GOVCheckType2CIDToGIDMap; };
+const VisitorFactory kGlyphSet = [] { return new GOVCheckGlyphSet; };
+const VisitorFactory kGlyphSet1 = [] { return new GOVCheckGlyphSet(GOPDFXSupport::kPDFA1b); };
+const VisitorFactory kGlyphSet2 = [] { return new GOVCheckGlyphSet(GOPDFXSupport::kPDFA2b); };
+
+const char* const kWinAnsi = "/Encoding /WinAnsiEncoding";
+
+INSTANTIATE_TEST_SUITE_P(
+    FontEncoding, PDFAFontChecks,
+    ::testing::Values(
+        FontCase{"clean non-symbolic",
+                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", 32, kWinAnsi), "(Hi)"); },
+                 kEncoding2b,
+                 {}},
+        FontCase{"non-symbolic without encoding",
+                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", 32, ""), "(Hi)"); },
+                 kEncoding2b,
+                 {kStrNonSymbolicTrueTypeEncoding}},
+        FontCase{"non-symbolic with the standard encoding",
+                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", 32, "/Encoding /StandardEncoding"), "(Hi)"); },
+                 kEncoding1b,
+                 {kStrNonSymbolicTrueTypeEncoding}},
+        FontCase{"differences outside the glyph list",
+                 [](PdfBuilder& b) {
+                     TextPage(b,
+                              TrueTypeFont(b, "TT", 32,
+                                           "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /glyph17] >>"),
+                              "(Hi)");
+                 },
+                 kEncoding1b,
+                 {kStrTrueTypeDifferences}},
+        FontCase{"differences without a Unicode cmap",
+                 [](PdfBuilder& b) {
+                     TextPage(
+                         b,
+                         TrueTypeFont(b, "TT", 32,
+                                      "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /H] >>", {{1, 0}}),
+                         "(Hi)");
+                 },
+                 kEncoding2b,
+                 {kStrNonSymbolicTrueTypeCMap}},
+        FontCase{"differences without a Unicode cmap, part 1",
+                 [](PdfBuilder& b) {
+                     TextPage(
+                         b,
+                         TrueTypeFont(b, "TT", 32,
+                                      "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /H] >>", {{1, 0}}),
+                         "(Hi)");
+                 },
+                 kEncoding1b,
+                 {}},
+        FontCase{"non-symbolic with a symbol cmap only",
+                 [](PdfBuilder& b) {
+                     TextPage(b, TrueTypeFont(b, "TT", 32, kWinAnsi, {{3, 0}}), "(Hi)");
+                 },
+                 kEncoding2b,
+                 {kStrNonSymbolicTrueTypeCMap}},
+        FontCase{"symbolic with an encoding",
+                 [](PdfBuilder& b) {
+                     TextPage(b, TrueTypeFont(b, "TT", 4, kWinAnsi, {{3, 0}}), "(Hi)");
+                 },
+                 kEncoding2b,
+                 {kStrSymbolicTrueTypeEncoding}},
+        FontCase{"clean symbolic with one cmap",
+                 [](PdfBuilder& b) {
+                     TextPage(b, TrueTypeFont(b, "TT", 4, "", {{3, 1}}), "(Hi)");
+                 },
+                 kEncoding2b,
+                 {}},
+        FontCase{"clean symbolic with a symbol cmap among others",
+                 [](PdfBuilder& b) {
+                     TextPage(b, TrueTypeFont(b, "TT", 4, "", {{1, 0}, {3, 0}}), "(Hi)");
+                 },
+                 kEncoding1b,
+                 {}},
+        FontCase{"symbolic with two cmaps but no symbol one",
+                 [](PdfBuilder& b) {
+                     TextPage(b, TrueTypeFont(b, "TT", 4, "", {{1, 0}, {3, 1}}), "(Hi)");
+                 },
+                 kEncoding2b,
+                 {kStrSymbolicTrueTypeCMap}},
+        FontCase{"both symbolic flags",
+                 [](PdfBuilder& b) {
+                     TextPage(b, TrueTypeFont(b, "TT", 36, "", {{3, 0}}), "(Hi)");
+                 },
+                 kEncoding2b,
+                 {kStrTrueTypeSymbolicFlags}},
+        FontCase{"both symbolic flags, part 1",
+                 [](PdfBuilder& b) {
+                     TextPage(b, TrueTypeFont(b, "TT", 36, "", {{3, 0}}), "(Hi)");
+                 },
+                 kEncoding1b,
+                 {}},
+        FontCase{"fault in a form",
+                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", 32, ""), "(Hi)", true); },
+                 kEncoding2b,
+                 {kStrNonSymbolicTrueTypeEncoding}},
+        FontCase{"font not embedded",
+                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "Arial", 32, "", {}, false), "(Hi)"); },
+                 kEncoding2b,
+                 {}},
+        FontCase{"one finding for a font shown twice",
+                 [](PdfBuilder& b) {
+                     const int font = TrueTypeFont(b, "TT", 32, "");
+                     TextPage(b, font, "(Hi)");
+                     TextPage(b, font, "(Ho)");
+                 },
+                 kEncoding2b,
+                 {kStrNonSymbolicTrueTypeEncoding}}),
+    ParamCaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    FontToUnicode, PDFAFontChecks,
+    ::testing::Values(
+        FontCase{"standard encoding needs no map",
+                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "T1", kWinAnsi), "(ABC)"); },
+                 kUnicode2u,
+                 {}},
+        FontCase{"differences of standard names need no map",
+                 [](PdfBuilder& b) {
+                     TextPage(b, Type1Font(b, "T1", "/Encoding << /Differences [65 /A /B /C] >>"), "(ABC)");
+                 },
+                 kUnicode1a,
+                 {}},
+        FontCase{"built-in encoding without a map",
+                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "T1", ""), "(ABC)"); },
+                 kUnicode2u,
+                 {kStrUnicodeMissing}},
+        FontCase{"level b asks for no map",
+                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "T1", ""), "(ABC)"); },
+                 kUnicode2b,
+                 {}},
+        FontCase{"map of every shown code",
+                 [](PdfBuilder& b) {
+                     TextPage(
+                         b,
+                         Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, "<41> <0041>\n<42> <0042>", 2)) + " 0 R"),
+                         "(ABAB)");
+                 },
+                 kUnicode2u,
+                 {}},
+        FontCase{"map without a shown code",
+                 [](PdfBuilder& b) {
+                     TextPage(b, Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, "<41> <0041>", 1)) + " 0 R"),
+                              "(ABAB)");
+                 },
+                 kUnicode2u,
+                 {kStrUnicodeMissing}},
+        FontCase{"map to U+0000",
+                 [](PdfBuilder& b) {
+                     TextPage(
+                         b,
+                         Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, "<41> <0041>\n<42> <0000>", 2)) + " 0 R"),
+                         "(A)");
+                 },
+                 kUnicode2u,
+                 {kStrToUnicodeBadValue}},
+        FontCase{"map to U+FEFF",
+                 [](PdfBuilder& b) {
+                     TextPage(
+                         b,
+                         Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, "<41> <FEFF>\n<42> <0042>", 2)) + " 0 R"),
+                         "(B)");
+                 },
+                 kUnicode1a,
+                 {kStrToUnicodeBadValue}},
+        FontCase{"map that is a name",
+                 [](PdfBuilder& b) {
+                     TextPage(b, Type1Font(b, "T1", kWinAnsi + std::string(" /ToUnicode /Identity-H")), "(A)");
+                 },
+                 kUnicode2u,
+                 {kStrToUnicodeInvalid}},
+        FontCase{
+            "Japanese collection needs no map",
+            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CJK", "cff", "/Identity-H", kJapan1Info), "<0001>"); },
+            kUnicode2u,
+            {}},
+        FontCase{"identity collection without a map",
+                 [](PdfBuilder& b) {
+                     TextPage(b, CompositeFont(b, "CID", "cff", "/Identity-H", kIdentityInfo), "<00010002>");
+                 },
+                 kUnicode2u,
+                 {kStrUnicodeMissing}}),
+    ParamCaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Type0CMap, PDFAFontChecks,
+    ::testing::Values(
+        FontCase{
+            "identity CMap",
+            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CID", "cff", "/Identity-H", kIdentityInfo), "<0001>"); },
+            kCMapPart1,
+            {}},
+        FontCase{
+            "unknown CMap name",
+            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CID", "cff", "/No-Such-H", kIdentityInfo), "<0001>"); },
+            kCMap,
+            {kStrCMapNotEmbedded}},
+        FontCase{
+            "predefined CMap",
+            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CJK", "cff", "/UniJIS-UCS2-H", kJapan1Info), "<0041>"); },
+            kCMap,
+            {}},
+        FontCase{
+            "predefined CMap not embedded, part 1",
+            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CJK", "cff", "/UniJIS-UCS2-H", kJapan1Info), "<0041>"); },
+            kCMapPart1,
+            {kStrCMapNotEmbedded}},
+        FontCase{"predefined CMap of another collection",
+                 [](PdfBuilder& b) {
+                     TextPage(b,
+                              CompositeFont(b, "CJK", "cff", "/UniJIS-UCS2-H",
+                                            "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 5 >>"),
+                              "<0041>");
+                 },
+                 kCMap,
+                 {kStrCMapCollection}},
+        FontCase{"CIDFont of a lower supplement",
+                 [](PdfBuilder& b) {
+                     TextPage(b,
+                              CompositeFont(b, "CJK", "cff", "/UniJIS-UCS2-H",
+                                            "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 1 >>"),
+                              "<0041>");
+                 },
+                 kCMap,
+                 {kStrCMapCollection}},
+        FontCase{"clean embedded CMap",
+                 [](PdfBuilder& b) {
+                     const int cmap = EmbeddedCMap(b, kIdentityInfo, 0);
+                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
+                 },
+                 kCMapPart1,
+                 {}},
+        FontCase{"embedded CMap of another writing mode",
+                 [](PdfBuilder& b) {
+                     const int cmap = EmbeddedCMap(b, std::string(kIdentityInfo) + " /WMode 1", 0);
+                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
+                 },
+                 kCMap,
+                 {kStrCMapWMode}},
+        FontCase{"embedded CMap of another collection",
+                 [](PdfBuilder& b) {
+                     const int cmap = EmbeddedCMap(b, kJapan1Info, 0);
+                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
+                 },
+                 kCMap,
+                 {kStrCMapCollection}},
+        FontCase{"embedded CMap on a CMap not predefined",
+                 [](PdfBuilder& b) {
+                     const int cmap = EmbeddedCMap(b, kIdentityInfo, 0, "Private-Base-H");
+                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
+                 },
+                 kCMap,
+                 {kStrCMapUseCMap}},
+        FontCase{"embedded CMap on a predefined CMap",
+                 [](PdfBuilder& b) {
+                     const int cmap = EmbeddedCMap(b, kIdentityInfo, 0, "Identity-H");
+                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
+                 },
+                 kCMap,
+                 {}}),
+    ParamCaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    CIDToGIDMap, PDFAFontChecks,
+    ::testing::Values(
+        FontCase{"identity map",
+                 [](PdfBuilder& b) {
+                     TextPage(b,
+                              CompositeFont(b, "CTT", "truetype", "/Identity-H",
+                                            std::string(kIdentityInfo) + " /CIDToGIDMap /Identity"),
+                              "<0022>");
+                 },
+                 kCIDToGID,
+                 {}},
+        FontCase{"map stream",
+                 [](PdfBuilder& b) {
+                     const int map = b.AddStream("", std::string("\0\0\0\x22\0\x23", 6));
+                     TextPage(b,
+                              CompositeFont(b, "CTT", "truetype", "/Identity-H",
+                                            std::string(kIdentityInfo) + " /CIDToGIDMap " + Num(map) + " 0 R"),
+                              "<0001>");
+                 },
+                 kCIDToGID,
+                 {}},
+        FontCase{"no map",
+                 [](PdfBuilder& b) {
+                     TextPage(b, CompositeFont(b, "CTT", "truetype", "/Identity-H", kIdentityInfo), "<0022>");
+                 },
+                 kCIDToGID,
+                 {kStrCIDToGIDMapMissing}},
+        FontCase{"map of another name",
+                 [](PdfBuilder& b) {
+                     TextPage(b,
+                              CompositeFont(b, "CTT", "truetype", "/Identity-H",
+                                            std::string(kIdentityInfo) + " /CIDToGIDMap /Identity-H"),
+                              "<0022>");
+                 },
+                 kCIDToGID,
+                 {kStrCIDToGIDMapMissing}},
+        FontCase{"no map in a form",
+                 [](PdfBuilder& b) {
+                     TextPage(b, CompositeFont(b, "CTT", "truetype", "/Identity-H", kIdentityInfo), "<0022>", true);
+                 },
+                 kCIDToGID,
+                 {kStrCIDToGIDMapMissing}},
+        FontCase{
+            "CFF-based CIDFont needs no map",
+            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CID", "cff", "/Identity-H", kIdentityInfo), "<0001>"); },
+            kCIDToGID,
+            {}}),
+    ParamCaseName());
+
+// The CIDSet bytes of the CIDs 0 to last, less one.
+std::string CIDSet(unsigned last, int without = -1) {
+    std::string bits((last + 8) / 8, '\0');
+    for (unsigned cid = 0; cid <= last; ++cid)
+        if (int(cid) != without) bits[cid / 8] = char(uint8_t(bits[cid / 8]) | (0x80u >> (cid % 8)));
+    return bits;
+}
+
+int CIDSubset(PdfBuilder& b, const std::string& program, const std::string& cidSet) {
+    const std::string entry = cidSet.empty() ? "" : " /CIDSet " + Num(b.AddStream("", cidSet)) + " 0 R";
+    const std::string map = program == "truetype" ? " /CIDToGIDMap /Identity" : "";
+    return CompositeFont(b, "ABCDEF+Sub", program, "/Identity-H", kIdentityInfo + map, entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GlyphSet, PDFAFontChecks,
+    ::testing::Values(
+        FontCase{"complete char set",
+                 [](PdfBuilder& b) {
+                     TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E)"), "(ABC)");
+                 },
+                 kGlyphSet1,
+                 {}},
+        FontCase{
+            "char set without a glyph of the program",
+            [](PdfBuilder& b) { TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/E)"), "(ABC)"); },
+            kGlyphSet2,
+            {kStrCharSetIncomplete}},
+        FontCase{"char set with a glyph the program lacks, part 1",
+                 [](PdfBuilder& b) {
+                     TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E/F)"), "(ABC)");
+                 },
+                 kGlyphSet1,
+                 {kStrCharSetIncomplete}},
+        FontCase{"char set with a glyph the program lacks, part 2",
+                 [](PdfBuilder& b) {
+                     TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E/F)"), "(ABC)");
+                 },
+                 kGlyphSet2,
+                 {}},
+        FontCase{"subset without char set, part 1",
+                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi), "(ABC)"); },
+                 kGlyphSet1,
+                 {kStrCharSetMissing}},
+        FontCase{"subset without char set, part 2",
+                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi), "(ABC)"); },
+                 kGlyphSet2,
+                 {}},
+        FontCase{"subset without char set, part 1 claimed",
+                 [](PdfBuilder& b) {
+                     ClaimPart1(b);
+                     TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi), "(ABC)");
+                 },
+                 kGlyphSet,
+                 {kStrCharSetMissing}},
+        FontCase{"subset without char set, nothing claimed",
+                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi), "(ABC)"); },
+                 kGlyphSet,
+                 {}},
+        FontCase{"complete CID set",
+                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", CIDSet(4)), "<0001>"); },
+                 kGlyphSet1,
+                 {}},
+        FontCase{"CID set without a CID of the program",
+                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", CIDSet(4, 3)), "<0001>"); },
+                 kGlyphSet2,
+                 {kStrCIDSetIncomplete}},
+        FontCase{"CID set beyond the program, part 1",
+                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", CIDSet(9)), "<0001>"); },
+                 kGlyphSet1,
+                 {kStrCIDSetIncomplete}},
+        FontCase{"CID set beyond the program, part 2",
+                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", CIDSet(9)), "<0001>"); },
+                 kGlyphSet2,
+                 {}},
+        FontCase{"complete CID set of a TrueType program",
+                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "truetype", CIDSet(95)), "<0022>"); },
+                 kGlyphSet1,
+                 {}},
+        FontCase{"CID set of a TrueType program without a CID",
+                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "truetype", CIDSet(95, 40)), "<0022>"); },
+                 kGlyphSet2,
+                 {kStrCIDSetIncomplete}},
+        FontCase{"CID subset without CID set, part 1",
+                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", ""), "<0001>"); },
+                 kGlyphSet1,
+                 {kStrCIDSetMissing}},
+        FontCase{"CID subset without CID set, part 2",
+                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", ""), "<0001>"); },
+                 kGlyphSet2,
+                 {}}),
+    ParamCaseName());
+
+// Files ghostscript writes as conforming give no finding, and pdffonts agrees with the
+// fonts the checks looked at (embedded subsets).
+struct GhostscriptCase {
+    const char* name;
+    const char* pdfa;  // the -dPDFA value
+    long version;      // the PDF/A version to check
+};
+
+class GhostscriptFiles : public FixRunTest, public ::testing::WithParamInterface<GhostscriptCase> {};
+
+TEST_P(GhostscriptFiles, GiveNoFinding) {
+    const GhostscriptCase& c = GetParam();
+    if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
+    const std::string base = ::testing::TempDir() + "afonts_gs_" + c.pdfa + "_" + std::to_string(::getpid());
+    const std::string ps = base + ".ps", pdf = base + ".pdf";
+    ASSERT_TRUE(PdfBuilder::WriteFile(ps,
+                                      "%!PS\n/NimbusSans-Regular findfont 24 scalefont setfont 72 700 moveto "
+                                      "(Archived text, caf\\351.) show\n/NimbusRoman-Bold findfont 18 scalefont "
+                                      "setfont 72 650 moveto (Second font) show showpage\n"));
+    const auto gs = RunTestCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFA=" + std::string(c.pdfa) +
+                                   " -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB -sDEVICE=pdfwrite -o " +
+                                   ShellQuote(pdf) + " " + ShellQuote(ps));
+    ASSERT_EQ(gs.exitCode, 0) << gs.output;
+    const auto fonts = RunTestCommand("pdffonts " + ShellQuote(pdf));
+    ASSERT_EQ(fonts.exitCode, 0);
+    EXPECT_NE(fonts.output.find("NimbusSans-Regular"), std::string::npos) << fonts.output;
+
+    const std::vector<VisitorFactory> checks = {
+        [&] { return new GOVCheckFontEncoding(c.version); },
+        [&] { return new GOVCheckFontToUnicode(c.version); },
+        [] { return new GOVCheckType0CMap(GOVCheckType0CMap::kPurposePDFA); },
+        [] { return new GOVCheckType2CIDToGIDMap; },
+        [] { return new GOVCheckGlyphSet; },
+    };
+    for (const auto& make : checks) {
+        GOVFontStandardCheck* check = make();
+        const std::string title = check->GetTitle().GetUTF8();
+        GSmartPtr<bool> failed(new bool(false));
+        check->SetSharedPDFXCheckStatus(failed);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(check);
+        std::vector<int32_t> ids;
+        Run(pdf, table, "", &ids);
+        EXPECT_TRUE(ids.empty()) << title;
+        EXPECT_FALSE(*failed) << title;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PDFAFontChecks, GhostscriptFiles,
+                         ::testing::Values(GhostscriptCase{"PDF/A-1b", "1", GOPDFXSupport::kPDFA1b},
+                                           GhostscriptCase{"PDF/A-2b", "2", GOPDFXSupport::kPDFA2b},
+                                           GhostscriptCase{"PDF/A-2u", "2", GOPDFXSupport::kPDFA2u}),
+                         ParamCaseName());
+
+}  // namespace afonts
