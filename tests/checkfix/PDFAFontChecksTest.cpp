@@ -158,9 +158,44 @@ int ToUnicode(PdfBuilder& b, const std::string& mappings, int count) {
                            "\nendbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n");
 }
 
+using Build = std::function<void(PdfBuilder&)>;
+
+// A page of a simple TrueType font of the test program.
+Build TrueTypeText(int flags, const std::string& fontEntries, const CharMaps& charMaps = {{3, 1}},
+                   bool inForm = false) {
+    return [=](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", flags, fontEntries, charMaps), "(Hi)", inForm); };
+}
+
+// A page of a Type 1 font of the test program.
+Build Type1Text(const std::string& name, const std::string& fontEntries, const std::string& descriptorEntries,
+                const std::string& shown) {
+    return [=](PdfBuilder& b) { TextPage(b, Type1Font(b, name, fontEntries, descriptorEntries), shown); };
+}
+
+// A page of a Type 1 font with the given ToUnicode mappings.
+Build MappedType1Text(const std::string& mappings, int count, const std::string& shown) {
+    return [=](PdfBuilder& b) {
+        TextPage(b, Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, mappings, count)) + " 0 R"), shown);
+    };
+}
+
+// A page of a composite font; an embedded CMap replaces the encoding when cmapEntries is set.
+Build CompositeText(const std::string& name, const std::string& program, const std::string& encoding,
+                    const std::string& cidEntries, const std::string& shown, bool inForm = false) {
+    return [=](PdfBuilder& b) { TextPage(b, CompositeFont(b, name, program, encoding, cidEntries), shown, inForm); };
+}
+
+// A page of a composite font with an embedded CMap.
+Build EmbeddedCMapText(const std::string& cmapEntries, int dataWMode, const std::string& useCMap = "") {
+    return [=](PdfBuilder& b) {
+        const int cmap = EmbeddedCMap(b, cmapEntries, dataWMode, useCMap);
+        TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
+    };
+}
+
 struct FontCase {
     const char* name;
-    std::function<void(PdfBuilder&)> build;
+    Build build;
     VisitorFactory visitor;
     std::vector<int32_t> expected;
 };
@@ -217,93 +252,44 @@ const char* const kWinAnsi = "/Encoding /WinAnsiEncoding";
 INSTANTIATE_TEST_SUITE_P(
     FontEncoding, PDFAFontChecks,
     ::testing::Values(
-        FontCase{"clean non-symbolic",
-                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", 32, kWinAnsi), "(Hi)"); },
-                 kEncoding2b,
-                 {}},
-        FontCase{"non-symbolic without encoding",
-                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", 32, ""), "(Hi)"); },
-                 kEncoding2b,
-                 {kStrNonSymbolicTrueTypeEncoding}},
+        FontCase{"clean non-symbolic", TrueTypeText(32, kWinAnsi), kEncoding2b, {}},
+        FontCase{"non-symbolic without encoding", TrueTypeText(32, ""), kEncoding2b, {kStrNonSymbolicTrueTypeEncoding}},
         FontCase{"non-symbolic with the standard encoding",
-                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", 32, "/Encoding /StandardEncoding"), "(Hi)"); },
+                 TrueTypeText(32, "/Encoding /StandardEncoding"),
                  kEncoding1b,
                  {kStrNonSymbolicTrueTypeEncoding}},
         FontCase{"differences outside the glyph list",
-                 [](PdfBuilder& b) {
-                     TextPage(b,
-                              TrueTypeFont(b, "TT", 32,
-                                           "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /glyph17] >>"),
-                              "(Hi)");
-                 },
+                 TrueTypeText(32, "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /glyph17] >>"),
                  kEncoding1b,
                  {kStrTrueTypeDifferences}},
         FontCase{"differences without a Unicode cmap",
-                 [](PdfBuilder& b) {
-                     TextPage(
-                         b,
-                         TrueTypeFont(b, "TT", 32,
-                                      "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /H] >>", {{1, 0}}),
-                         "(Hi)");
-                 },
+                 TrueTypeText(32, "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /H] >>", {{1, 0}}),
                  kEncoding2b,
                  {kStrNonSymbolicTrueTypeCMap}},
         FontCase{"differences without a Unicode cmap, part 1",
-                 [](PdfBuilder& b) {
-                     TextPage(
-                         b,
-                         TrueTypeFont(b, "TT", 32,
-                                      "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /H] >>", {{1, 0}}),
-                         "(Hi)");
-                 },
+                 TrueTypeText(32, "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [72 /H] >>", {{1, 0}}),
                  kEncoding1b,
                  {}},
         FontCase{"non-symbolic with a symbol cmap only",
-                 [](PdfBuilder& b) {
-                     TextPage(b, TrueTypeFont(b, "TT", 32, kWinAnsi, {{3, 0}}), "(Hi)");
-                 },
+                 TrueTypeText(32, kWinAnsi, {{3, 0}}),
                  kEncoding2b,
                  {kStrNonSymbolicTrueTypeCMap}},
         FontCase{"symbolic with an encoding",
-                 [](PdfBuilder& b) {
-                     TextPage(b, TrueTypeFont(b, "TT", 4, kWinAnsi, {{3, 0}}), "(Hi)");
-                 },
+                 TrueTypeText(4, kWinAnsi, {{3, 0}}),
                  kEncoding2b,
                  {kStrSymbolicTrueTypeEncoding}},
-        FontCase{"clean symbolic with one cmap",
-                 [](PdfBuilder& b) {
-                     TextPage(b, TrueTypeFont(b, "TT", 4, "", {{3, 1}}), "(Hi)");
-                 },
-                 kEncoding2b,
-                 {}},
-        FontCase{"clean symbolic with a symbol cmap among others",
-                 [](PdfBuilder& b) {
-                     TextPage(b, TrueTypeFont(b, "TT", 4, "", {{1, 0}, {3, 0}}), "(Hi)");
-                 },
-                 kEncoding1b,
-                 {}},
+        FontCase{"clean symbolic with one cmap", TrueTypeText(4, "", {{3, 1}}), kEncoding2b, {}},
+        FontCase{
+            "clean symbolic with a symbol cmap among others", TrueTypeText(4, "", {{1, 0}, {3, 0}}), kEncoding1b, {}},
         FontCase{"symbolic with two cmaps but no symbol one",
-                 [](PdfBuilder& b) {
-                     TextPage(b, TrueTypeFont(b, "TT", 4, "", {{1, 0}, {3, 1}}), "(Hi)");
-                 },
+                 TrueTypeText(4, "", {{1, 0}, {3, 1}}),
                  kEncoding2b,
                  {kStrSymbolicTrueTypeCMap}},
-        FontCase{"both symbolic flags",
-                 [](PdfBuilder& b) {
-                     TextPage(b, TrueTypeFont(b, "TT", 36, "", {{3, 0}}), "(Hi)");
-                 },
-                 kEncoding2b,
-                 {kStrTrueTypeSymbolicFlags}},
-        FontCase{"both symbolic flags, part 1",
-                 [](PdfBuilder& b) {
-                     TextPage(b, TrueTypeFont(b, "TT", 36, "", {{3, 0}}), "(Hi)");
-                 },
-                 kEncoding1b,
-                 {}},
-        FontCase{"fault in a form",
-                 [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "TT", 32, ""), "(Hi)", true); },
-                 kEncoding2b,
-                 {kStrNonSymbolicTrueTypeEncoding}},
+        FontCase{"both symbolic flags", TrueTypeText(36, "", {{3, 0}}), kEncoding2b, {kStrTrueTypeSymbolicFlags}},
+        FontCase{"neither symbolic flag reads as non-symbolic", TrueTypeText(0, kWinAnsi), kEncoding2b, {}},
+        FontCase{"both symbolic flags, part 1", TrueTypeText(36, "", {{3, 0}}), kEncoding1b, {}},
+        FontCase{
+            "fault in a form", TrueTypeText(32, "", {{3, 1}}, true), kEncoding2b, {kStrNonSymbolicTrueTypeEncoding}},
         FontCase{"font not embedded",
                  [](PdfBuilder& b) { TextPage(b, TrueTypeFont(b, "Arial", 32, "", {}, false), "(Hi)"); },
                  kEncoding2b,
@@ -321,73 +307,34 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     FontToUnicode, PDFAFontChecks,
     ::testing::Values(
-        FontCase{"standard encoding needs no map",
-                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "T1", kWinAnsi), "(ABC)"); },
-                 kUnicode2u,
-                 {}},
+        FontCase{"standard encoding needs no map", Type1Text("T1", kWinAnsi, "", "(ABC)"), kUnicode2u, {}},
         FontCase{"differences of standard names need no map",
-                 [](PdfBuilder& b) {
-                     TextPage(b, Type1Font(b, "T1", "/Encoding << /Differences [65 /A /B /C] >>"), "(ABC)");
-                 },
+                 Type1Text("T1", "/Encoding << /Differences [65 /A /B /C] >>", "", "(ABC)"),
                  kUnicode1a,
                  {}},
-        FontCase{"built-in encoding without a map",
-                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "T1", ""), "(ABC)"); },
-                 kUnicode2u,
-                 {kStrUnicodeMissing}},
-        FontCase{"level b asks for no map",
-                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "T1", ""), "(ABC)"); },
-                 kUnicode2b,
-                 {}},
-        FontCase{"map of every shown code",
-                 [](PdfBuilder& b) {
-                     TextPage(
-                         b,
-                         Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, "<41> <0041>\n<42> <0042>", 2)) + " 0 R"),
-                         "(ABAB)");
-                 },
-                 kUnicode2u,
-                 {}},
-        FontCase{"map without a shown code",
-                 [](PdfBuilder& b) {
-                     TextPage(b, Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, "<41> <0041>", 1)) + " 0 R"),
-                              "(ABAB)");
-                 },
-                 kUnicode2u,
-                 {kStrUnicodeMissing}},
+        FontCase{"built-in encoding without a map", Type1Text("T1", "", "", "(ABC)"), kUnicode2u, {kStrUnicodeMissing}},
+        FontCase{"level b asks for no map", Type1Text("T1", "", "", "(ABC)"), kUnicode2b, {}},
+        FontCase{"map of every shown code", MappedType1Text("<41> <0041>\n<42> <0042>", 2, "(ABAB)"), kUnicode2u, {}},
+        FontCase{
+            "map without a shown code", MappedType1Text("<41> <0041>", 1, "(ABAB)"), kUnicode2u, {kStrUnicodeMissing}},
         FontCase{"map to U+0000",
-                 [](PdfBuilder& b) {
-                     TextPage(
-                         b,
-                         Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, "<41> <0041>\n<42> <0000>", 2)) + " 0 R"),
-                         "(A)");
-                 },
+                 MappedType1Text("<41> <0041>\n<42> <0000>", 2, "(A)"),
                  kUnicode2u,
                  {kStrToUnicodeBadValue}},
         FontCase{"map to U+FEFF",
-                 [](PdfBuilder& b) {
-                     TextPage(
-                         b,
-                         Type1Font(b, "T1", "/ToUnicode " + Num(ToUnicode(b, "<41> <FEFF>\n<42> <0042>", 2)) + " 0 R"),
-                         "(B)");
-                 },
+                 MappedType1Text("<41> <FEFF>\n<42> <0042>", 2, "(B)"),
                  kUnicode1a,
                  {kStrToUnicodeBadValue}},
         FontCase{"map that is a name",
-                 [](PdfBuilder& b) {
-                     TextPage(b, Type1Font(b, "T1", kWinAnsi + std::string(" /ToUnicode /Identity-H")), "(A)");
-                 },
+                 Type1Text("T1", kWinAnsi + std::string(" /ToUnicode /Identity-H"), "", "(A)"),
                  kUnicode2u,
                  {kStrToUnicodeInvalid}},
-        FontCase{
-            "Japanese collection needs no map",
-            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CJK", "cff", "/Identity-H", kJapan1Info), "<0001>"); },
-            kUnicode2u,
-            {}},
+        FontCase{"Japanese collection needs no map",
+                 CompositeText("CJK", "cff", "/Identity-H", kJapan1Info, "<0001>"),
+                 kUnicode2u,
+                 {}},
         FontCase{"identity collection without a map",
-                 [](PdfBuilder& b) {
-                     TextPage(b, CompositeFont(b, "CID", "cff", "/Identity-H", kIdentityInfo), "<00010002>");
-                 },
+                 CompositeText("CID", "cff", "/Identity-H", kIdentityInfo, "<00010002>"),
                  kUnicode2u,
                  {kStrUnicodeMissing}}),
     ParamCaseName());
@@ -395,129 +342,74 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Type0CMap, PDFAFontChecks,
     ::testing::Values(
-        FontCase{
-            "identity CMap",
-            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CID", "cff", "/Identity-H", kIdentityInfo), "<0001>"); },
-            kCMapPart1,
-            {}},
-        FontCase{
-            "unknown CMap name",
-            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CID", "cff", "/No-Such-H", kIdentityInfo), "<0001>"); },
-            kCMap,
-            {kStrCMapNotEmbedded}},
-        FontCase{
-            "predefined CMap",
-            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CJK", "cff", "/UniJIS-UCS2-H", kJapan1Info), "<0041>"); },
-            kCMap,
-            {}},
-        FontCase{
-            "predefined CMap not embedded, part 1",
-            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CJK", "cff", "/UniJIS-UCS2-H", kJapan1Info), "<0041>"); },
-            kCMapPart1,
-            {kStrCMapNotEmbedded}},
+        FontCase{"identity CMap", CompositeText("CID", "cff", "/Identity-H", kIdentityInfo, "<0001>"), kCMapPart1, {}},
+        FontCase{"unknown CMap name",
+                 CompositeText("CID", "cff", "/No-Such-H", kIdentityInfo, "<0001>"),
+                 kCMap,
+                 {kStrCMapNotEmbedded}},
+        FontCase{"predefined CMap", CompositeText("CJK", "cff", "/UniJIS-UCS2-H", kJapan1Info, "<0041>"), kCMap, {}},
+        FontCase{"predefined CMap not embedded, part 1",
+                 CompositeText("CJK", "cff", "/UniJIS-UCS2-H", kJapan1Info, "<0041>"),
+                 kCMapPart1,
+                 {kStrCMapNotEmbedded}},
         FontCase{"predefined CMap of another collection",
-                 [](PdfBuilder& b) {
-                     TextPage(b,
-                              CompositeFont(b, "CJK", "cff", "/UniJIS-UCS2-H",
-                                            "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 5 >>"),
-                              "<0041>");
-                 },
+                 CompositeText("CJK", "cff", "/UniJIS-UCS2-H",
+                               "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 5 >>", "<0041>"),
                  kCMap,
                  {kStrCMapCollection}},
         FontCase{"CIDFont of a lower supplement",
-                 [](PdfBuilder& b) {
-                     TextPage(b,
-                              CompositeFont(b, "CJK", "cff", "/UniJIS-UCS2-H",
-                                            "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 1 >>"),
-                              "<0041>");
-                 },
+                 CompositeText("CJK", "cff", "/UniJIS-UCS2-H",
+                               "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 1 >>", "<0041>"),
                  kCMap,
                  {kStrCMapCollection}},
-        FontCase{"clean embedded CMap",
-                 [](PdfBuilder& b) {
-                     const int cmap = EmbeddedCMap(b, kIdentityInfo, 0);
-                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
-                 },
-                 kCMapPart1,
-                 {}},
+        FontCase{"clean embedded CMap", EmbeddedCMapText(kIdentityInfo, 0), kCMapPart1, {}},
         FontCase{"embedded CMap of another writing mode",
-                 [](PdfBuilder& b) {
-                     const int cmap = EmbeddedCMap(b, std::string(kIdentityInfo) + " /WMode 1", 0);
-                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
-                 },
+                 EmbeddedCMapText(std::string(kIdentityInfo) + " /WMode 1", 0),
                  kCMap,
                  {kStrCMapWMode}},
-        FontCase{"embedded CMap of another collection",
-                 [](PdfBuilder& b) {
-                     const int cmap = EmbeddedCMap(b, kJapan1Info, 0);
-                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
-                 },
-                 kCMap,
-                 {kStrCMapCollection}},
+        FontCase{"embedded CMap of another collection", EmbeddedCMapText(kJapan1Info, 0), kCMap, {kStrCMapCollection}},
         FontCase{"embedded CMap on a CMap not predefined",
-                 [](PdfBuilder& b) {
-                     const int cmap = EmbeddedCMap(b, kIdentityInfo, 0, "Private-Base-H");
-                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
-                 },
+                 EmbeddedCMapText(kIdentityInfo, 0, "Private-Base-H"),
                  kCMap,
                  {kStrCMapUseCMap}},
-        FontCase{"embedded CMap on a predefined CMap",
-                 [](PdfBuilder& b) {
-                     const int cmap = EmbeddedCMap(b, kIdentityInfo, 0, "Identity-H");
-                     TextPage(b, CompositeFont(b, "CID", "cff", Num(cmap) + " 0 R", kIdentityInfo), "<0001>");
-                 },
-                 kCMap,
-                 {}}),
+        FontCase{"embedded CMap on a predefined CMap", EmbeddedCMapText(kIdentityInfo, 0, "Identity-H"), kCMap, {}}),
     ParamCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     CIDToGIDMap, PDFAFontChecks,
-    ::testing::Values(
-        FontCase{"identity map",
-                 [](PdfBuilder& b) {
-                     TextPage(b,
-                              CompositeFont(b, "CTT", "truetype", "/Identity-H",
-                                            std::string(kIdentityInfo) + " /CIDToGIDMap /Identity"),
-                              "<0022>");
-                 },
-                 kCIDToGID,
-                 {}},
-        FontCase{"map stream",
-                 [](PdfBuilder& b) {
-                     const int map = b.AddStream("", std::string("\0\0\0\x22\0\x23", 6));
-                     TextPage(b,
-                              CompositeFont(b, "CTT", "truetype", "/Identity-H",
-                                            std::string(kIdentityInfo) + " /CIDToGIDMap " + Num(map) + " 0 R"),
-                              "<0001>");
-                 },
-                 kCIDToGID,
-                 {}},
-        FontCase{"no map",
-                 [](PdfBuilder& b) {
-                     TextPage(b, CompositeFont(b, "CTT", "truetype", "/Identity-H", kIdentityInfo), "<0022>");
-                 },
-                 kCIDToGID,
-                 {kStrCIDToGIDMapMissing}},
-        FontCase{"map of another name",
-                 [](PdfBuilder& b) {
-                     TextPage(b,
-                              CompositeFont(b, "CTT", "truetype", "/Identity-H",
-                                            std::string(kIdentityInfo) + " /CIDToGIDMap /Identity-H"),
-                              "<0022>");
-                 },
-                 kCIDToGID,
-                 {kStrCIDToGIDMapMissing}},
-        FontCase{"no map in a form",
-                 [](PdfBuilder& b) {
-                     TextPage(b, CompositeFont(b, "CTT", "truetype", "/Identity-H", kIdentityInfo), "<0022>", true);
-                 },
-                 kCIDToGID,
-                 {kStrCIDToGIDMapMissing}},
-        FontCase{
-            "CFF-based CIDFont needs no map",
-            [](PdfBuilder& b) { TextPage(b, CompositeFont(b, "CID", "cff", "/Identity-H", kIdentityInfo), "<0001>"); },
-            kCIDToGID,
-            {}}),
+    ::testing::Values(FontCase{"identity map",
+                               CompositeText("CTT", "truetype", "/Identity-H",
+                                             std::string(kIdentityInfo) + " /CIDToGIDMap /Identity", "<0022>"),
+                               kCIDToGID,
+                               {}},
+                      FontCase{"map stream",
+                               [](PdfBuilder& b) {
+                                   const int map = b.AddStream("", std::string("\0\0\0\x22\0\x23", 6));
+                                   TextPage(
+                                       b,
+                                       CompositeFont(b, "CTT", "truetype", "/Identity-H",
+                                                     std::string(kIdentityInfo) + " /CIDToGIDMap " + Num(map) + " 0 R"),
+                                       "<0001>");
+                               },
+                               kCIDToGID,
+                               {}},
+                      FontCase{"no map",
+                               CompositeText("CTT", "truetype", "/Identity-H", kIdentityInfo, "<0022>"),
+                               kCIDToGID,
+                               {kStrCIDToGIDMapMissing}},
+                      FontCase{"map of another name",
+                               CompositeText("CTT", "truetype", "/Identity-H",
+                                             std::string(kIdentityInfo) + " /CIDToGIDMap /Identity-H", "<0022>"),
+                               kCIDToGID,
+                               {kStrCIDToGIDMapMissing}},
+                      FontCase{"no map in a form",
+                               CompositeText("CTT", "truetype", "/Identity-H", kIdentityInfo, "<0022>", true),
+                               kCIDToGID,
+                               {kStrCIDToGIDMapMissing}},
+                      FontCase{"CFF-based CIDFont needs no map",
+                               CompositeText("CID", "cff", "/Identity-H", kIdentityInfo, "<0001>"),
+                               kCIDToGID,
+                               {}}),
     ParamCaseName());
 
 // The CIDSet bytes of the CIDs 0 to last, less one.
@@ -534,40 +426,35 @@ int CIDSubset(PdfBuilder& b, const std::string& program, const std::string& cidS
     return CompositeFont(b, "ABCDEF+Sub", program, "/Identity-H", kIdentityInfo + map, entry);
 }
 
+// A page of a composite subset of the program, with the CIDSet bytes (none when empty).
+Build CIDSubsetText(const std::string& program, const std::string& cidSet) {
+    return [=](PdfBuilder& b) { TextPage(b, CIDSubset(b, program, cidSet), program == "cff" ? "<0001>" : "<0022>"); };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     GlyphSet, PDFAFontChecks,
     ::testing::Values(
         FontCase{"complete char set",
-                 [](PdfBuilder& b) {
-                     TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E)"), "(ABC)");
-                 },
+                 Type1Text("ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E)", "(ABC)"),
                  kGlyphSet1,
                  {}},
-        FontCase{
-            "char set without a glyph of the program",
-            [](PdfBuilder& b) { TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/E)"), "(ABC)"); },
-            kGlyphSet2,
-            {kStrCharSetIncomplete}},
+        FontCase{"char set without a glyph of the program",
+                 Type1Text("ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/E)", "(ABC)"),
+                 kGlyphSet2,
+                 {kStrCharSetIncomplete}},
         FontCase{"char set with a glyph the program lacks, part 1",
-                 [](PdfBuilder& b) {
-                     TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E/F)"), "(ABC)");
-                 },
+                 Type1Text("ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E/F)", "(ABC)"),
                  kGlyphSet1,
                  {kStrCharSetIncomplete}},
         FontCase{"char set with a glyph the program lacks, part 2",
-                 [](PdfBuilder& b) {
-                     TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E/F)"), "(ABC)");
-                 },
+                 Type1Text("ABCDEF+Boxes", kWinAnsi, " /CharSet (/A/B/C/D/E/F)", "(ABC)"),
                  kGlyphSet2,
                  {}},
         FontCase{"subset without char set, part 1",
-                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi), "(ABC)"); },
+                 Type1Text("ABCDEF+Boxes", kWinAnsi, "", "(ABC)"),
                  kGlyphSet1,
                  {kStrCharSetMissing}},
-        FontCase{"subset without char set, part 2",
-                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi), "(ABC)"); },
-                 kGlyphSet2,
-                 {}},
+        FontCase{"subset without char set, part 2", Type1Text("ABCDEF+Boxes", kWinAnsi, "", "(ABC)"), kGlyphSet2, {}},
         FontCase{"subset without char set, part 1 claimed",
                  [](PdfBuilder& b) {
                      ClaimPart1(b);
@@ -576,41 +463,24 @@ INSTANTIATE_TEST_SUITE_P(
                  kGlyphSet,
                  {kStrCharSetMissing}},
         FontCase{"subset without char set, nothing claimed",
-                 [](PdfBuilder& b) { TextPage(b, Type1Font(b, "ABCDEF+Boxes", kWinAnsi), "(ABC)"); },
+                 Type1Text("ABCDEF+Boxes", kWinAnsi, "", "(ABC)"),
                  kGlyphSet,
                  {}},
-        FontCase{"complete CID set",
-                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", CIDSet(4)), "<0001>"); },
-                 kGlyphSet1,
-                 {}},
+        FontCase{"complete CID set", CIDSubsetText("cff", CIDSet(4)), kGlyphSet1, {}},
         FontCase{"CID set without a CID of the program",
-                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", CIDSet(4, 3)), "<0001>"); },
+                 CIDSubsetText("cff", CIDSet(4, 3)),
                  kGlyphSet2,
                  {kStrCIDSetIncomplete}},
-        FontCase{"CID set beyond the program, part 1",
-                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", CIDSet(9)), "<0001>"); },
-                 kGlyphSet1,
-                 {kStrCIDSetIncomplete}},
-        FontCase{"CID set beyond the program, part 2",
-                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", CIDSet(9)), "<0001>"); },
-                 kGlyphSet2,
-                 {}},
-        FontCase{"complete CID set of a TrueType program",
-                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "truetype", CIDSet(95)), "<0022>"); },
-                 kGlyphSet1,
-                 {}},
+        FontCase{
+            "CID set beyond the program, part 1", CIDSubsetText("cff", CIDSet(9)), kGlyphSet1, {kStrCIDSetIncomplete}},
+        FontCase{"CID set beyond the program, part 2", CIDSubsetText("cff", CIDSet(9)), kGlyphSet2, {}},
+        FontCase{"complete CID set of a TrueType program", CIDSubsetText("truetype", CIDSet(95)), kGlyphSet1, {}},
         FontCase{"CID set of a TrueType program without a CID",
-                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "truetype", CIDSet(95, 40)), "<0022>"); },
+                 CIDSubsetText("truetype", CIDSet(95, 40)),
                  kGlyphSet2,
                  {kStrCIDSetIncomplete}},
-        FontCase{"CID subset without CID set, part 1",
-                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", ""), "<0001>"); },
-                 kGlyphSet1,
-                 {kStrCIDSetMissing}},
-        FontCase{"CID subset without CID set, part 2",
-                 [](PdfBuilder& b) { TextPage(b, CIDSubset(b, "cff", ""), "<0001>"); },
-                 kGlyphSet2,
-                 {}}),
+        FontCase{"CID subset without CID set, part 1", CIDSubsetText("cff", ""), kGlyphSet1, {kStrCIDSetMissing}},
+        FontCase{"CID subset without CID set, part 2", CIDSubsetText("cff", ""), kGlyphSet2, {}}),
     ParamCaseName());
 
 // Files ghostscript writes as conforming give no finding, and pdffonts agrees with the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "GException.h"
 #include "GFAFMMetrics.h"
@@ -148,6 +150,36 @@ TEST_F(TypefaceTest, EmbeddedCMapsWithRangesArraysAndUsedMaps) {
     EXPECT_EQ(pos, sjis.size());
 }
 
+// The character collection of a CMap, written with def (as the predefined maps do) or as a
+// dictionary, and the map it builds on.
+TEST_F(TypefaceTest, CharacterCollectionsOfCMaps) {
+    struct Case {
+        std::string data;
+        std::string registry, ordering;
+        int supplement;
+        std::string used;
+    };
+    const Case cases[] = {
+        {"/CIDSystemInfo 3 dict dup begin /Registry (Adobe) def /Ordering (Japan1) def /Supplement 6 def end def",
+         "Adobe", "Japan1", 6, ""},
+        {"/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 2 >> def /Identity-H usecmap", "Adobe", "GB1",
+         2, "Identity-H"},
+        {"/CMapName /NoCollection def", "", "", -1, ""},
+    };
+    for (const Case& c : cases) {
+        auto cmap = GFCMap::Parse(c.data);
+        EXPECT_EQ(cmap->GetRegistry(), c.registry) << c.data;
+        EXPECT_EQ(cmap->GetOrdering(), c.ordering) << c.data;
+        EXPECT_EQ(cmap->GetSupplement(), c.supplement) << c.data;
+        EXPECT_EQ(cmap->GetUseCMapName(), c.used) << c.data;
+    }
+    auto predefined = GFCMap::GetPredefined("UniJIS-UCS2-H");
+    ASSERT_NE(predefined, nullptr);
+    EXPECT_EQ(predefined->GetRegistry(), "Adobe");
+    EXPECT_EQ(predefined->GetOrdering(), "Japan1");
+    EXPECT_GE(predefined->GetSupplement(), 0);
+}
+
 TEST_F(TypefaceTest, DamagedCMapsKeepWhatTheyCan) {
     const std::string bad[] = {"",
                                "begincodespacerange",
@@ -203,6 +235,10 @@ TEST_F(TypefaceTest, FontProgramsThroughFreeType) {
     EXPECT_FALSE(empty);
     EXPECT_NEAR(bounds.top, 729, 2);
     EXPECT_EQ(program->GetGlyphByUnicode(0x10FFFD), 0u);
+    // Its character maps include the Windows Unicode one; it is not CID-keyed.
+    const auto charMaps = program->GetCharMapIDs();
+    EXPECT_NE(std::find(charMaps.begin(), charMaps.end(), std::make_pair(3, 1)), charMaps.end());
+    EXPECT_TRUE(program->GetCIDs().empty());
     EXPECT_THROW(GFFontProgram::Open(GBuffer("not a font")), GException);
     EXPECT_THROW(GFFontProgram::Open(GBuffer()), GException);
 }

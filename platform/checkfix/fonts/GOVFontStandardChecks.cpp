@@ -233,10 +233,9 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
     const long long flags = flagsObject.isInteger() ? flagsObject.getIntValue() : 0;
     const bool symbolic = (flags & GOFontResource::eSymbolic) != 0;
     const bool nonSymbolic = (flags & GOFontResource::eNonSymbolic) != 0;
-    if (!part1 && symbolic == nonSymbolic)
-        Report(font, fFlags,
-               symbolic ? "both the Symbolic and the Nonsymbolic flag are set"
-                        : "neither the Symbolic nor the Nonsymbolic flag is set");
+    // Flags that call the font both symbolic and non-symbolic contradict each other; a font
+    // with neither is read as non-symbolic (the Symbolic flag decides).
+    if (!part1 && symbolic && nonSymbolic) Report(font, fFlags, "both the Symbolic and the Nonsymbolic flag are set");
 
     const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
     const std::vector<std::pair<int, int>> cmaps =

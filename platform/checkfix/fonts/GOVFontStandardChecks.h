@@ -70,7 +70,8 @@ private:
 //   /BaseEncoding), with /Differences naming only glyphs of the standard glyph list; for
 //   part 2 the program must have a (3,1) subtable when /Differences is given, and a
 //   (3,1) or (1,0) one in any case (the lookups the encoding asks for);
-//   for part 2 exactly one of the Symbolic and Nonsymbolic flags must be set.
+//   for part 2 the Symbolic and Nonsymbolic flags must not both be set (a font with
+//   neither counts as non-symbolic).
 // Fonts that are not embedded are left to the embedding check.
 class GOVCheckFontEncoding : public GOVFontStandardCheck {
 public:
