@@ -105,10 +105,12 @@ int Type1Font(PdfBuilder& b, const std::string& name, const std::string& fontEnt
 }
 
 // A composite font. program "cff": a CID-keyed CFF program of CIDs 0 to 4; "truetype": the
-// TrueType test program (glyphs 0 to 95) under CIDFontType2. cidEntries go into the CIDFont
+// TrueType test program (glyphs 0 to 95, those of the drawn characters with outlines, all
+// but the space when drawn is null) under CIDFontType2. cidEntries go into the CIDFont
 // (its /CIDSystemInfo, /CIDToGIDMap), descriptorEntries into its descriptor.
 int CompositeFont(PdfBuilder& b, const std::string& name, const std::string& program, const std::string& encoding,
-                  const std::string& cidEntries, const std::string& descriptorEntries = "") {
+                  const std::string& cidEntries, const std::string& descriptorEntries = "",
+                  const char* drawn = nullptr) {
     std::string file, subtype;
     if (program == "cff") {
         CFFBuilder cff(name, true);
@@ -117,7 +119,10 @@ int CompositeFont(PdfBuilder& b, const std::string& name, const std::string& pro
         file = " /FontFile3 " + Num(b.AddStream("/Subtype /CIDFontType0C", cff.Build())) + " 0 R";
         subtype = "CIDFontType0";
     } else {
-        const std::string data = TrueTypeBuilder(name).Build();
+        TrueTypeBuilder builder(name);
+        if (!drawn) builder.SetBarsForAll();
+        for (const char* c = drawn; c && *c; ++c) builder.SetGlyph(*c, {{100, 0, 500, 700}});
+        const std::string data = builder.Build();
         file = " /FontFile2 " + Num(b.AddStream("/Length1 " + Num(int(data.size())), data)) + " 0 R";
         subtype = "CIDFontType2";
     }
@@ -248,6 +253,34 @@ const VisitorFactory kGlyphSet1 = [] { return new GOVCheckGlyphSet(GOPDFXSupport
 const VisitorFactory kGlyphSet2 = [] { return new GOVCheckGlyphSet(GOPDFXSupport::kPDFA2b); };
 
 const char* const kWinAnsi = "/Encoding /WinAnsiEncoding";
+
+// A check whose logging is off reports nothing and still marks the verdict, and so does a
+// clone of it, which shares the original's flag.
+TEST_F(PDFAFontChecks, SilentChecksAndClonesStillMarkTheVerdict) {
+    PdfBuilder b;
+    TrueTypeText(32, "")(b);
+    const std::string path = ::testing::TempDir() + "afonts_silent_" + std::to_string(::getpid()) + ".pdf";
+    ASSERT_TRUE(b.WriteTo(path));
+    for (bool clone : {false, true}) {
+        auto* original = new GOVCheckFontEncoding(GOPDFXSupport::kPDFA2b);
+        GSmartPtr<bool> failed(new bool(false));
+        original->SetSharedPDFXCheckStatus(failed);
+        original->SetLogging(false);
+        std::unique_ptr<GOVisitorBase> owner;
+        GOVisitorBase* run = original;
+        if (clone) {
+            owner.reset(original);
+            run = original->CreateClone();
+        }
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(run);
+        std::vector<int32_t> ids;
+        Run(path, table, "", &ids);
+        EXPECT_TRUE(ids.empty()) << clone;
+        EXPECT_TRUE(*failed) << clone;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     FontEncoding, PDFAFontChecks,
@@ -479,6 +512,18 @@ INSTANTIATE_TEST_SUITE_P(
                  CIDSubsetText("truetype", CIDSet(95, 40)),
                  kGlyphSet2,
                  {kStrCIDSetIncomplete}},
+        FontCase{"TrueType subset with its empty glyph slots unmarked",
+                 [](PdfBuilder& b) {
+                     std::string bits(5, '\0');
+                     for (unsigned cid : {0u, 34u, 35u})
+                         bits[cid / 8] = char(uint8_t(bits[cid / 8]) | (0x80u >> (cid % 8)));
+                     const int font = CompositeFont(b, "ABCDEF+Sub", "truetype", "/Identity-H",
+                                                    std::string(kIdentityInfo) + " /CIDToGIDMap /Identity",
+                                                    " /CIDSet " + Num(b.AddStream("", bits)) + " 0 R", "AB");
+                     TextPage(b, font, "<00220023>");
+                 },
+                 kGlyphSet1,
+                 {}},
         FontCase{"CID subset without CID set, part 1", CIDSubsetText("cff", ""), kGlyphSet1, {kStrCIDSetMissing}},
         FontCase{"CID subset without CID set, part 2", CIDSubsetText("cff", ""), kGlyphSet2, {}}),
     ParamCaseName());
@@ -489,26 +534,43 @@ struct GhostscriptCase {
     const char* name;
     const char* pdfa;  // the -dPDFA value
     long version;      // the PDF/A version to check
+    bool fromPdf;      // ghostscript rewrites a PDF of the test fonts (else it sets text of a PostScript program)
 };
+
+// The input PDF of ghostscript: text in a simple TrueType font, a TrueType-based CIDFont and a
+// CFF-based CIDFont, none of them subsets, without glyph lists or Unicode maps.
+std::string TestFontsPdf() {
+    PdfBuilder b;
+    const int simple = TrueTypeFont(b, "TT", 32, kWinAnsi);
+    const int trueType =
+        CompositeFont(b, "CTT", "truetype", "/Identity-H", std::string(kIdentityInfo) + " /CIDToGIDMap /Identity");
+    const int cff = CompositeFont(b, "CID", "cff", "/Identity-H", kIdentityInfo);
+    b.AddPage("/MediaBox [0 0 400 200] /Resources << /Font << /F1 " + Num(simple) + " 0 R /F2 " + Num(trueType) +
+                  " 0 R /F3 " + Num(cff) + " 0 R >> >>",
+              "BT /F1 20 Tf 20 150 Td (Hi) Tj /F2 20 Tf 0 -40 Td <00220023> Tj /F3 20 Tf 0 -40 Td <00010002> Tj ET");
+    return b.Build();
+}
 
 class GhostscriptFiles : public FixRunTest, public ::testing::WithParamInterface<GhostscriptCase> {};
 
 TEST_P(GhostscriptFiles, GiveNoFinding) {
     const GhostscriptCase& c = GetParam();
     if (!HasTestTool("gs")) GTEST_SKIP() << "ghostscript missing";
-    const std::string base = ::testing::TempDir() + "afonts_gs_" + c.pdfa + "_" + std::to_string(::getpid());
-    const std::string ps = base + ".ps", pdf = base + ".pdf";
-    ASSERT_TRUE(PdfBuilder::WriteFile(ps,
-                                      "%!PS\n/NimbusSans-Regular findfont 24 scalefont setfont 72 700 moveto "
-                                      "(Archived text, caf\\351.) show\n/NimbusRoman-Bold findfont 18 scalefont "
-                                      "setfont 72 650 moveto (Second font) show showpage\n"));
+    const std::string base =
+        ::testing::TempDir() + "afonts_gs_" + c.pdfa + (c.fromPdf ? "_pdf_" : "_") + std::to_string(::getpid());
+    const std::string ps = base + (c.fromPdf ? "_in.pdf" : ".ps"), pdf = base + ".pdf";
+    ASSERT_TRUE(PdfBuilder::WriteFile(
+        ps, c.fromPdf ? TestFontsPdf()
+                      : "%!PS\n/NimbusSans-Regular findfont 24 scalefont setfont 72 700 moveto "
+                        "(Archived text, caf\\351.) show\n/NimbusRoman-Bold findfont 18 scalefont "
+                        "setfont 72 650 moveto (Second font) show showpage\n"));
     const auto gs = RunTestCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFA=" + std::string(c.pdfa) +
                                    " -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB -sDEVICE=pdfwrite -o " +
                                    ShellQuote(pdf) + " " + ShellQuote(ps));
     ASSERT_EQ(gs.exitCode, 0) << gs.output;
     const auto fonts = RunTestCommand("pdffonts " + ShellQuote(pdf));
     ASSERT_EQ(fonts.exitCode, 0);
-    EXPECT_NE(fonts.output.find("NimbusSans-Regular"), std::string::npos) << fonts.output;
+    EXPECT_NE(fonts.output.find(c.fromPdf ? "CID Type 0C" : "NimbusSans-Regular"), std::string::npos) << fonts.output;
 
     const std::vector<VisitorFactory> checks = {
         [&] { return new GOVCheckFontEncoding(c.version); },
@@ -526,16 +588,21 @@ TEST_P(GhostscriptFiles, GiveNoFinding) {
         table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
         table.Append(check);
         std::vector<int32_t> ids;
-        Run(pdf, table, "", &ids);
-        EXPECT_TRUE(ids.empty()) << title;
+        std::string details;
+        for (const GrLoggedValues* logged : Run(pdf, table, "", &ids))
+            if (const auto* detail = logged->GetValue("Detail")) details += " " + detail->GetString().GetUTF8();
+        EXPECT_TRUE(ids.empty()) << title << " " << ::testing::PrintToString(ids) << details;
         EXPECT_FALSE(*failed) << title;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(PDFAFontChecks, GhostscriptFiles,
-                         ::testing::Values(GhostscriptCase{"PDF/A-1b", "1", GOPDFXSupport::kPDFA1b},
-                                           GhostscriptCase{"PDF/A-2b", "2", GOPDFXSupport::kPDFA2b},
-                                           GhostscriptCase{"PDF/A-2u", "2", GOPDFXSupport::kPDFA2u}),
+                         ::testing::Values(GhostscriptCase{"PDF/A-1b", "1", GOPDFXSupport::kPDFA1b, false},
+                                           GhostscriptCase{"PDF/A-2b", "2", GOPDFXSupport::kPDFA2b, false},
+                                           GhostscriptCase{"PDF/A-2u", "2", GOPDFXSupport::kPDFA2u, false},
+                                           GhostscriptCase{"PDF/A-1b of test fonts", "1", GOPDFXSupport::kPDFA1b, true},
+                                           GhostscriptCase{"PDF/A-2b of test fonts", "2", GOPDFXSupport::kPDFA2b,
+                                                           true}),
                          ParamCaseName());
 
 }  // namespace afonts

@@ -23,6 +23,7 @@
 #include "GOVSettingsTable.h"
 #include "GOVXMPSupport.h"
 #include "GOVisitorSettings.h"
+#include "GOutline.h"
 #include "GrRecordConfiguration.h"
 
 namespace {
@@ -169,6 +170,7 @@ GOVFontStandardCheck::GOVFontStandardCheck(long id, long titleID, long pdfaVersi
 
 void GOVFontStandardCheck::StartProcessing() {
     fSeen.clear();
+    fConfigurations.clear();
     fClaimedPart = 0;
 }
 
@@ -192,12 +194,18 @@ void GOVFontStandardCheck::Visit(GOContentObject& object) {
     CheckText(*font, *text);
 }
 
-GrRecordConfiguration* GOVFontStandardCheck::NewFontConfiguration(int32_t stringID) {
-    return GOVNewConfiguration(*this, stringID, {"FontName", "Detail"});
+void GOVFontStandardCheck::NewFontConfigurations(std::initializer_list<int32_t> stringIDs) {
+    for (int32_t id : stringIDs) fConfigurations[id] = GOVNewConfiguration(*this, id, {"FontName", "Detail"});
 }
 
-void GOVFontStandardCheck::Report(const GOFontResource& font, GrRecordConfiguration* configuration,
-                                  const std::string& detail) {
+void GOVFontStandardCheck::Report(const GOFontResource& font, int32_t stringID, const std::string& detail) {
+    const auto it = fConfigurations.find(stringID);
+    if (it == fConfigurations.end() || !it->second) {
+        // Not logging: the finding still decides the verdict.
+        MarkPDFXCheckFailed();
+        return;
+    }
+    GrRecordConfiguration* configuration = it->second;
     GrNamedValues values;
     GrSetNamedValue(values, "FontName", GrValue(font.GetFontName()));
     GrSetNamedValue(values, "Detail", GrValue(GString(detail)));
@@ -210,12 +218,8 @@ GOVCheckFontEncoding::GOVCheckFontEncoding(long pdfaVersion)
     : GOVFontStandardCheck(kGOVActionCheckFontEncoding, kStrTitleCheckFontEncoding, pdfaVersion) {}
 
 void GOVCheckFontEncoding::LogConfiguration() {
-    fSymbolicEncoding = NewFontConfiguration(kStrSymbolicTrueTypeEncoding);
-    fSymbolicCMap = NewFontConfiguration(kStrSymbolicTrueTypeCMap);
-    fNonSymbolicEncoding = NewFontConfiguration(kStrNonSymbolicTrueTypeEncoding);
-    fDifferences = NewFontConfiguration(kStrTrueTypeDifferences);
-    fNonSymbolicCMap = NewFontConfiguration(kStrNonSymbolicTrueTypeCMap);
-    fFlags = NewFontConfiguration(kStrTrueTypeSymbolicFlags);
+    NewFontConfigurations({kStrSymbolicTrueTypeEncoding, kStrSymbolicTrueTypeCMap, kStrNonSymbolicTrueTypeEncoding,
+                           kStrTrueTypeDifferences, kStrNonSymbolicTrueTypeCMap, kStrTrueTypeSymbolicFlags});
 }
 
 const GOVSettingsTable* GOVCheckFontEncoding::GetSettingsTable() const {
@@ -235,7 +239,8 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
     const bool nonSymbolic = (flags & GOFontResource::eNonSymbolic) != 0;
     // Flags that call the font both symbolic and non-symbolic contradict each other; a font
     // with neither is read as non-symbolic (the Symbolic flag decides).
-    if (!part1 && symbolic && nonSymbolic) Report(font, fFlags, "both the Symbolic and the Nonsymbolic flag are set");
+    if (!part1 && symbolic && nonSymbolic)
+        Report(font, kStrTrueTypeSymbolicFlags, "both the Symbolic and the Nonsymbolic flag are set");
 
     const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
     const std::vector<std::pair<int, int>> cmaps =
@@ -251,9 +256,10 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
     QPDFObjectHandle encoding = font.GetHandle().getKey("/Encoding");
 
     if (symbolic) {
-        if (!encoding.isNull()) Report(font, fSymbolicEncoding, "the font dictionary has an /Encoding entry");
+        if (!encoding.isNull())
+            Report(font, kStrSymbolicTrueTypeEncoding, "the font dictionary has an /Encoding entry");
         if (program && cmaps.size() != 1 && !has(3, 0))
-            Report(font, fSymbolicCMap, "the program's cmap subtables: " + cmapList());
+            Report(font, kStrSymbolicTrueTypeCMap, "the program's cmap subtables: " + cmapList());
         return;
     }
 
@@ -261,7 +267,7 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
                                  ? NameOf(encoding)
                                  : NameOf(encoding.isDictionary() ? encoding.getKey("/BaseEncoding") : encoding);
     if (base != "MacRomanEncoding" && base != "WinAnsiEncoding")
-        Report(font, fNonSymbolicEncoding,
+        Report(font, kStrNonSymbolicTrueTypeEncoding,
                encoding.isNull() ? std::string("the font dictionary has no /Encoding")
                                  : "the encoding is " + (base.empty() ? std::string("not named") : base));
     const std::vector<std::string> differences = DifferenceNames(encoding);
@@ -269,13 +275,14 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
     for (const std::string& name : differences)
         if (!IsStandardGlyphName(name)) unknown.push_back(name);
     if (!unknown.empty())
-        Report(font, fDifferences,
+        Report(font, kStrTrueTypeDifferences,
                "not standard glyph names: " + Listed(unknown, [](const std::string& s) { return s; }));
     if (!part1 && program) {
         if (!differences.empty() && !has(3, 1))
-            Report(font, fNonSymbolicCMap, "differences given without a (3,1) cmap subtable; subtables: " + cmapList());
+            Report(font, kStrNonSymbolicTrueTypeCMap,
+                   "differences given without a (3,1) cmap subtable; subtables: " + cmapList());
         else if (!has(3, 1) && !has(1, 0))
-            Report(font, fNonSymbolicCMap, "no (3,1) or (1,0) cmap subtable; subtables: " + cmapList());
+            Report(font, kStrNonSymbolicTrueTypeCMap, "no (3,1) or (1,0) cmap subtable; subtables: " + cmapList());
     }
 }
 
@@ -291,9 +298,7 @@ void GOVCheckFontToUnicode::StartProcessing() {
 }
 
 void GOVCheckFontToUnicode::LogConfiguration() {
-    fUnmapped = NewFontConfiguration(kStrUnicodeMissing);
-    fInvalid = NewFontConfiguration(kStrToUnicodeInvalid);
-    fBadValues = NewFontConfiguration(kStrToUnicodeBadValue);
+    NewFontConfigurations({kStrUnicodeMissing, kStrToUnicodeInvalid, kStrToUnicodeBadValue});
 }
 
 const GOVSettingsTable* GOVCheckFontToUnicode::GetSettingsTable() const {
@@ -332,9 +337,9 @@ void GOVCheckFontToUnicode::CheckFont(const GOFontResource& font, GOTextBase&) {
     if (!toUnicode.isNull()) {
         std::string data;
         if (!toUnicode.isStream())
-            Report(font, fInvalid, "/ToUnicode is no CMap stream");
+            Report(font, kStrToUnicodeInvalid, "/ToUnicode is no CMap stream");
         else if (!Decoded(toUnicode, data))
-            Report(font, fInvalid, "the /ToUnicode stream cannot be decoded");
+            Report(font, kStrToUnicodeInvalid, "the /ToUnicode stream cannot be decoded");
         else {
             const std::shared_ptr<GFCMap> map = GFCMap::Parse(data);
             std::vector<std::pair<int, uint32_t>> bad;
@@ -346,9 +351,9 @@ void GOVCheckFontToUnicode::CheckFont(const GOFontResource& font, GOTextBase&) {
                 if (wrong) bad.push_back(mapping.first);
             }
             if (!bad.empty())
-                Report(font, fBadValues, "codes: " + Listed(bad, [](const std::pair<int, uint32_t>& code) {
-                                             return Hex(code.second, code.first);
-                                         }));
+                Report(font, kStrToUnicodeBadValue, "codes: " + Listed(bad, [](const std::pair<int, uint32_t>& code) {
+                                                        return Hex(code.second, code.first);
+                                                    }));
         }
     }
     if (!IsExempt(font, Part1())) fNeedsMapping.insert(KeyOf(font));
@@ -372,7 +377,7 @@ void GOVCheckFontToUnicode::CheckText(const GOFontResource& font, GOTextBase& te
     }
     if (unmapped.empty()) return;
     if (key.getObj() != 0) fReportedUnmapped.insert(key);
-    Report(font, fUnmapped,
+    Report(font, kStrUnicodeMissing,
            std::string(toUnicode ? "codes the /ToUnicode map leaves out: " : "no /ToUnicode map for codes: ") +
                Listed(unmapped, [](const std::pair<int, uint32_t>& code) { return Hex(code.second, code.first); }));
 }
@@ -383,10 +388,7 @@ GOVCheckType0CMap::GOVCheckType0CMap(long purpose, long pdfaVersion)
     : GOVFontStandardCheck(kGOVActionCheckType0CMap, kStrTitleCheckType0CMap, pdfaVersion), fPurpose(purpose) {}
 
 void GOVCheckType0CMap::LogConfiguration() {
-    fNotEmbedded = NewFontConfiguration(kStrCMapNotEmbedded);
-    fWMode = NewFontConfiguration(kStrCMapWMode);
-    fCollection = NewFontConfiguration(kStrCMapCollection);
-    fUseCMap = NewFontConfiguration(kStrCMapUseCMap);
+    NewFontConfigurations({kStrCMapNotEmbedded, kStrCMapWMode, kStrCMapCollection, kStrCMapUseCMap});
 }
 
 const GOVSettingsTable* GOVCheckType0CMap::GetSettingsTable() const {
@@ -408,15 +410,15 @@ void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
         identity = IsIdentityCMapName(name);
         const std::shared_ptr<const GFCMap> predefined = identity ? nullptr : GFCMap::GetPredefined(name);
         if (!identity && !predefined) {
-            Report(font, fNotEmbedded, "the CMap " + name + " is no predefined CMap and not embedded");
+            Report(font, kStrCMapNotEmbedded, "the CMap " + name + " is no predefined CMap and not embedded");
             return;
         }
-        if (!identity && pdfa && Part1()) Report(font, fNotEmbedded, "the CMap " + name + " is not embedded");
+        if (!identity && pdfa && Part1()) Report(font, kStrCMapNotEmbedded, "the CMap " + name + " is not embedded");
         if (predefined) cmapCollection = CollectionOf(*predefined);
     } else if (encoding.isStream()) {
         std::string data;
         if (!Decoded(encoding, data)) {
-            Report(font, fNotEmbedded, "the embedded CMap cannot be decoded");
+            Report(font, kStrCMapNotEmbedded, "the embedded CMap cannot be decoded");
             return;
         }
         const std::shared_ptr<GFCMap> cmap = GFCMap::Parse(data);
@@ -424,7 +426,7 @@ void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
         QPDFObjectHandle wmode = dict.getKey("/WMode");
         const int dictWMode = wmode.isInteger() ? wmode.getIntValueAsInt() : 0;
         if (dictWMode != cmap->GetWMode())
-            Report(font, fWMode,
+            Report(font, kStrCMapWMode,
                    "/WMode " + std::to_string(dictWMode) + " in the dictionary, " + std::to_string(cmap->GetWMode()) +
                        " in the CMap data");
         cmapCollection = CollectionOf(dict.getKey("/CIDSystemInfo"));
@@ -433,16 +435,16 @@ void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
             QPDFObjectHandle use = dict.getKey("/UseCMap");
             std::string used = use.isName() ? NameOf(use) : cmap->GetUseCMapName();
             if (use.isStream())
-                Report(font, fUseCMap, "the CMap builds on an embedded CMap");
+                Report(font, kStrCMapUseCMap, "the CMap builds on an embedded CMap");
             else if (!used.empty() && !IsIdentityCMapName(used) && !GFCMap::GetPredefined(used))
-                Report(font, fUseCMap, "the CMap builds on " + used + ", which is not predefined");
+                Report(font, kStrCMapUseCMap, "the CMap builds on " + used + ", which is not predefined");
         }
         if (pdfa && !cmapCollection.Known()) {
-            Report(font, fCollection, "the embedded CMap gives no character collection (/CIDSystemInfo)");
+            Report(font, kStrCMapCollection, "the embedded CMap gives no character collection (/CIDSystemInfo)");
             return;
         }
     } else {
-        Report(font, fNotEmbedded, "the font has no CMap (/Encoding)");
+        Report(font, kStrCMapNotEmbedded, "the font has no CMap (/Encoding)");
         return;
     }
     if (!pdfa || identity || !cmapCollection.Known()) return;
@@ -452,7 +454,7 @@ void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
     const bool same = fontCollection.registry == cmapCollection.registry &&
                       fontCollection.ordering == cmapCollection.ordering &&
                       (cmapCollection.supplement < 0 || fontCollection.supplement >= cmapCollection.supplement);
-    if (!same) Report(font, fCollection, "CMap " + cmapCollection.Text() + ", CIDFont " + fontCollection.Text());
+    if (!same) Report(font, kStrCMapCollection, "CMap " + cmapCollection.Text() + ", CIDFont " + fontCollection.Text());
 }
 
 // GOVCheckType2CIDToGIDMap ----------------------------------------------------------------
@@ -462,7 +464,7 @@ GOVCheckType2CIDToGIDMap::GOVCheckType2CIDToGIDMap()
                            GOVFontStandardPart::kUnknownVersion) {}
 
 void GOVCheckType2CIDToGIDMap::LogConfiguration() {
-    NewFontConfiguration(kStrCIDToGIDMapMissing);
+    NewFontConfigurations({kStrCIDToGIDMapMissing});
 }
 
 void GOVCheckType2CIDToGIDMap::CheckFont(const GOFontResource& font, GOTextBase&) {
@@ -471,13 +473,13 @@ void GOVCheckType2CIDToGIDMap::CheckFont(const GOFontResource& font, GOTextBase&
     QPDFObjectHandle map = descendant.isDictionary() ? descendant.getKey("/CIDToGIDMap") : descendant;
     std::string data;
     if (map.isNull())
-        Report(font, nullptr, "the CIDFont has no /CIDToGIDMap");
+        Report(font, kStrCIDToGIDMapMissing, "the CIDFont has no /CIDToGIDMap");
     else if (map.isName() && map.getName() != "/Identity")
-        Report(font, nullptr, "/CIDToGIDMap is the name " + NameOf(map) + ", not Identity");
+        Report(font, kStrCIDToGIDMapMissing, "/CIDToGIDMap is the name " + NameOf(map) + ", not Identity");
     else if (!map.isName() && !map.isStream())
-        Report(font, nullptr, "/CIDToGIDMap is neither Identity nor a stream");
+        Report(font, kStrCIDToGIDMapMissing, "/CIDToGIDMap is neither Identity nor a stream");
     else if (map.isStream() && !Decoded(map, data))
-        Report(font, nullptr, "the /CIDToGIDMap stream cannot be decoded");
+        Report(font, kStrCIDToGIDMapMissing, "the /CIDToGIDMap stream cannot be decoded");
 }
 
 // GOVCheckGlyphSet ------------------------------------------------------------------------
@@ -486,10 +488,7 @@ GOVCheckGlyphSet::GOVCheckGlyphSet(long pdfaVersion)
     : GOVFontStandardCheck(kGOVActionCheckGlyphSet, kStrTitleCheckGlyphSet, pdfaVersion) {}
 
 void GOVCheckGlyphSet::LogConfiguration() {
-    fCharSetMissing = NewFontConfiguration(kStrCharSetMissing);
-    fCharSetWrong = NewFontConfiguration(kStrCharSetIncomplete);
-    fCIDSetMissing = NewFontConfiguration(kStrCIDSetMissing);
-    fCIDSetWrong = NewFontConfiguration(kStrCIDSetIncomplete);
+    NewFontConfigurations({kStrCharSetMissing, kStrCharSetIncomplete, kStrCIDSetMissing, kStrCIDSetIncomplete});
 }
 
 const GOVSettingsTable* GOVCheckGlyphSet::GetSettingsTable() const {
@@ -512,7 +511,7 @@ void GOVCheckGlyphSet::CheckCharSet(const GOFontResource& font) {
     QPDFObjectHandle descriptor = Descriptor(font);
     QPDFObjectHandle charSet = descriptor.isDictionary() ? descriptor.getKey("/CharSet") : descriptor;
     if (!charSet.isString()) {
-        if (part1 && font.IsSubset()) Report(font, fCharSetMissing, "the font descriptor has no /CharSet");
+        if (part1 && font.IsSubset()) Report(font, kStrCharSetMissing, "the font descriptor has no /CharSet");
         return;
     }
     const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
@@ -542,7 +541,7 @@ void GOVCheckGlyphSet::CheckCharSet(const GOFontResource& font) {
     if (!extra.empty())
         detail +=
             (detail.empty() ? "" : "; ") + std::string("listed glyphs not in the program: ") + Listed(extra, same);
-    Report(font, fCharSetWrong, detail);
+    Report(font, kStrCharSetIncomplete, detail);
 }
 
 void GOVCheckGlyphSet::CheckCIDSet(const GOFontResource& font) {
@@ -553,39 +552,48 @@ void GOVCheckGlyphSet::CheckCIDSet(const GOFontResource& font) {
     const bool subset =
         font.IsSubset() || (descendant.isDictionary() && HasSubsetTag(NameOf(descendant.getKey("/BaseFont"))));
     if (!cidSet.isStream()) {
-        if (part1 && subset) Report(font, fCIDSetMissing, "the font descriptor has no /CIDSet stream");
+        if (part1 && subset) Report(font, kStrCIDSetMissing, "the font descriptor has no /CIDSet stream");
         return;
     }
     const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
     if (!program) return;  // an unreadable program is reported elsewhere
     std::string bits;
     if (!Decoded(cidSet, bits)) {
-        Report(font, fCIDSetWrong, "the /CIDSet stream cannot be decoded");
+        Report(font, kStrCIDSetIncomplete, "the /CIDSet stream cannot be decoded");
         return;
     }
     // The CIDs of the program: those of a CID-keyed program, else through the CIDToGIDMap.
-    std::set<unsigned> present;
+    // A TrueType subset often keeps the slots of the glyphs it left out, empty: such a CID
+    // need not be marked, and may be (present: may be marked; required: must be).
+    std::set<unsigned> present, required;
     const long numGlyphs = program->GetNumGlyphs();
+    auto hasOutline = [&](unsigned glyph) {
+        GOutline outline;
+        return program->GetOutline(glyph, outline) && outline.GetNumNodes() > 0;
+    };
     if (program->IsCIDKeyed()) {
         for (unsigned cid : program->GetCIDs()) present.insert(cid);
+        required = present;
     } else {
         QPDFObjectHandle map = descendant.isDictionary() ? descendant.getKey("/CIDToGIDMap") : descendant;
         std::string mapData;
-        if (map.isStream() && Decoded(map, mapData)) {
-            for (size_t cid = 0; cid * 2 + 1 < mapData.size(); ++cid) {
-                const unsigned glyph = unsigned(uint8_t(mapData[cid * 2])) << 8 | uint8_t(mapData[cid * 2 + 1]);
-                if (glyph != 0 && long(glyph) < numGlyphs) present.insert(unsigned(cid));
-            }
-        } else {
-            for (long glyph = 0; glyph < numGlyphs; ++glyph) present.insert(unsigned(glyph));
+        const bool mapped = map.isStream() && Decoded(map, mapData);
+        const size_t count = mapped ? mapData.size() / 2 : size_t(std::max(0L, numGlyphs));
+        for (size_t cid = 0; cid < count; ++cid) {
+            const unsigned glyph =
+                mapped ? unsigned(uint8_t(mapData[cid * 2])) << 8 | uint8_t(mapData[cid * 2 + 1]) : unsigned(cid);
+            if ((mapped && glyph == 0) || long(glyph) >= numGlyphs) continue;
+            present.insert(unsigned(cid));
+            if (hasOutline(glyph)) required.insert(unsigned(cid));
         }
     }
     present.erase(0);
+    required.erase(0);
     auto isSet = [&](unsigned cid) {
         return cid / 8 < bits.size() && (uint8_t(bits[cid / 8]) & (0x80u >> (cid % 8))) != 0;
     };
     std::vector<unsigned> missing, extra;
-    for (unsigned cid : present)
+    for (unsigned cid : required)
         if (!isSet(cid)) missing.push_back(cid);
     if (part1)
         for (unsigned cid = 1; cid < bits.size() * 8; ++cid)
@@ -598,5 +606,5 @@ void GOVCheckGlyphSet::CheckCIDSet(const GOFontResource& font) {
     if (!extra.empty())
         detail += (detail.empty() ? "" : "; ") + std::to_string(extra.size()) +
                   " marked CIDs not in the program: " + Listed(extra, number);
-    Report(font, fCIDSetWrong, detail);
+    Report(font, kStrCIDSetIncomplete, detail);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -51,16 +52,18 @@ protected:
     virtual void CheckText(const GOFontResource& font, GOTextBase& text) {}
     // Whether the rules of part 1 apply (the version given, or the document's claim).
     bool Part1() const;
-    // Logs a finding on the text object being visited.
-    void Report(const GOFontResource& font, GrRecordConfiguration* configuration, const std::string& detail);
-    // A configuration of the message with the variables "FontName" and "Detail".
-    GrRecordConfiguration* NewFontConfiguration(int32_t stringID);
+    // Logs a finding of the message on the text object being visited.
+    void Report(const GOFontResource& font, int32_t stringID, const std::string& detail);
+    // Configurations of the messages with the variables "FontName" and "Detail" (LogConfiguration).
+    void NewFontConfigurations(std::initializer_list<int32_t> stringIDs);
 
     long fPDFAVersion;
 
 private:
     long fClaimedPart = 0;
     std::set<QPDFObjGen> fSeen;
+    // The configuration of each message, made for this run (none when the check does not log).
+    std::map<int32_t, GrRecordConfiguration*> fConfigurations;
 };
 
 // Reports TrueType fonts whose encoding breaks the rules for embedded TrueType programs:
@@ -85,12 +88,6 @@ protected:
     const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
-    GrRecordConfiguration* fSymbolicEncoding = nullptr;
-    GrRecordConfiguration* fSymbolicCMap = nullptr;
-    GrRecordConfiguration* fNonSymbolicEncoding = nullptr;
-    GrRecordConfiguration* fDifferences = nullptr;
-    GrRecordConfiguration* fNonSymbolicCMap = nullptr;
-    GrRecordConfiguration* fFlags = nullptr;
 };
 
 // Reports text whose characters do not map to Unicode, for the conformance levels that ask
@@ -119,9 +116,6 @@ protected:
 
 private:
     bool Applies() const;
-    GrRecordConfiguration* fUnmapped = nullptr;
-    GrRecordConfiguration* fInvalid = nullptr;
-    GrRecordConfiguration* fBadValues = nullptr;
     // Fonts (by object) that need their shown codes looked at, and those reported for them.
     std::set<QPDFObjGen> fNeedsMapping, fReportedUnmapped;
 };
@@ -151,10 +145,6 @@ protected:
 
 private:
     long fPurpose;
-    GrRecordConfiguration* fNotEmbedded = nullptr;
-    GrRecordConfiguration* fWMode = nullptr;
-    GrRecordConfiguration* fCollection = nullptr;
-    GrRecordConfiguration* fUseCMap = nullptr;
 };
 
 // Reports composite fonts whose CIDFont is of type CIDFontType2 without a /CIDToGIDMap that
@@ -187,8 +177,4 @@ protected:
 private:
     void CheckCharSet(const GOFontResource& font);
     void CheckCIDSet(const GOFontResource& font);
-    GrRecordConfiguration* fCharSetMissing = nullptr;
-    GrRecordConfiguration* fCharSetWrong = nullptr;
-    GrRecordConfiguration* fCIDSetMissing = nullptr;
-    GrRecordConfiguration* fCIDSetWrong = nullptr;
 };
