@@ -28,34 +28,34 @@
 
 namespace {
 
-const char* const kNsPDFAID = "http://www.aiim.org/pdfa/ns/id/";
+const char* const kArchiveNsPDFAID = "http://www.aiim.org/pdfa/ns/id/";
 // How many codes or names a finding lists before it stops.
-constexpr size_t kListedItems = 16;
+constexpr size_t kArchiveListedItems = 16;
 
-std::string NameOf(QPDFObjectHandle object) {
+std::string ArchiveNameOf(QPDFObjectHandle object) {
     return object.isName() ? object.getName().substr(1) : std::string();
 }
 
-std::string StringOf(QPDFObjectHandle object) {
+std::string ArchiveStringOf(QPDFObjectHandle object) {
     return object.isString() ? object.getStringValue() : std::string();
 }
 
 // The CIDFont of a composite font (null for others).
-QPDFObjectHandle Descendant(const GOFontResource& font) {
+QPDFObjectHandle ArchiveDescendant(const GOFontResource& font) {
     QPDFObjectHandle fonts = font.GetHandle().getKey("/DescendantFonts");
     if (fonts.isArray() && fonts.getArrayNItems() > 0) fonts = fonts.getArrayItem(0);
     return fonts.isDictionary() ? fonts : QPDFObjectHandle::newNull();
 }
 
 // The font descriptor (of the CIDFont for composite fonts).
-QPDFObjectHandle Descriptor(const GOFontResource& font) {
-    QPDFObjectHandle owner = font.GetType() == GOFontResource::eType0 ? Descendant(font) : font.GetHandle();
+QPDFObjectHandle ArchiveDescriptor(const GOFontResource& font) {
+    QPDFObjectHandle owner = font.GetType() == GOFontResource::eType0 ? ArchiveDescendant(font) : font.GetHandle();
     QPDFObjectHandle descriptor = owner.isDictionary() ? owner.getKey("/FontDescriptor") : owner;
     return descriptor.isDictionary() ? descriptor : QPDFObjectHandle::newNull();
 }
 
 // A stream's decoded data; false when it cannot be decoded.
-bool Decoded(QPDFObjectHandle stream, std::string& out) {
+bool ArchiveDecoded(QPDFObjectHandle stream, std::string& out) {
     if (!stream.isStream()) return false;
     try {
         auto data = stream.getStreamData(qpdf_dl_specialized);
@@ -67,7 +67,7 @@ bool Decoded(QPDFObjectHandle stream, std::string& out) {
 }
 
 // A character collection: Registry, Ordering and Supplement (-1 when not given).
-struct Collection {
+struct ArchiveCollection {
     std::string registry, ordering;
     int supplement = -1;
     bool Known() const { return !registry.empty() || !ordering.empty(); }
@@ -76,30 +76,30 @@ struct Collection {
     }
 };
 
-Collection CollectionOf(QPDFObjectHandle info) {
-    Collection c;
+ArchiveCollection ArchiveCollectionOf(QPDFObjectHandle info) {
+    ArchiveCollection c;
     if (!info.isDictionary()) return c;
-    c.registry = StringOf(info.getKey("/Registry"));
-    c.ordering = StringOf(info.getKey("/Ordering"));
+    c.registry = ArchiveStringOf(info.getKey("/Registry"));
+    c.ordering = ArchiveStringOf(info.getKey("/Ordering"));
     QPDFObjectHandle supplement = info.getKey("/Supplement");
     if (supplement.isInteger()) c.supplement = supplement.getIntValueAsInt();
     return c;
 }
 
-Collection CollectionOf(const GFCMap& cmap) {
-    Collection c;
+ArchiveCollection ArchiveCollectionOf(const GFCMap& cmap) {
+    ArchiveCollection c;
     c.registry = cmap.GetRegistry();
     c.ordering = cmap.GetOrdering();
     c.supplement = cmap.GetSupplement();
     return c;
 }
 
-bool IsIdentityCMapName(const std::string& name) {
+bool ArchiveIsIdentityCMapName(const std::string& name) {
     return name == "Identity-H" || name == "Identity-V";
 }
 
 // The names of a /Differences array, in order.
-std::vector<std::string> DifferenceNames(QPDFObjectHandle encoding) {
+std::vector<std::string> ArchiveDifferenceNames(QPDFObjectHandle encoding) {
     std::vector<std::string> names;
     if (!encoding.isDictionary()) return names;
     QPDFObjectHandle differences = encoding.getKey("/Differences");
@@ -110,17 +110,17 @@ std::vector<std::string> DifferenceNames(QPDFObjectHandle encoding) {
 }
 
 // Whether a glyph name is one of the standard glyph list (or a uniXXXX / uXXXX name).
-bool IsStandardGlyphName(const std::string& name) {
+bool ArchiveIsStandardGlyphName(const std::string& name) {
     return name == ".notdef" || GFGlyphNames::ToUnicode(name) != 0;
 }
 
-// The names of a list joined by spaces, the first kListedItems of them.
+// The names of a list joined by spaces, the first kArchiveListedItems of them.
 template <class Container, class Text>
-std::string Listed(const Container& items, Text text) {
+std::string ArchiveListed(const Container& items, Text text) {
     std::string out;
     size_t n = 0;
     for (const auto& item : items) {
-        if (n++ == kListedItems) {
+        if (n++ == kArchiveListedItems) {
             out += " ...";
             break;
         }
@@ -129,19 +129,19 @@ std::string Listed(const Container& items, Text text) {
     return out;
 }
 
-std::string Hex(uint32_t code, int length) {
+std::string ArchiveHex(uint32_t code, int length) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%0*X", std::max(2, length * 2), code);
     return buffer;
 }
 
 // A font name with a subset tag: six capital letters and a plus sign.
-bool HasSubsetTag(const std::string& name) {
+bool ArchiveHasSubsetTag(const std::string& name) {
     if (name.size() < 8 || name[6] != '+') return false;
     return std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-QPDFObjGen KeyOf(const GOFontResource& font) {
+QPDFObjGen ArchiveKeyOf(const GOFontResource& font) {
     QPDFObjectHandle dict = font.GetHandle();
     return dict.isIndirect() ? dict.getObjGen() : QPDFObjGen();
 }
@@ -156,7 +156,7 @@ bool GOVFontStandardPart::IsPart1(long pdfaVersion) {
 
 long GOVFontStandardPart::ClaimedPart(const GODocument& document) {
     GString value;
-    if (!GOVXMPSupport::GetDocumentProperty(document, kNsPDFAID, "part", value)) return 0;
+    if (!GOVXMPSupport::GetDocumentProperty(document, kArchiveNsPDFAID, "part", value)) return 0;
     const std::string text = value.GetUTF8();
     char* end = nullptr;
     const long part = std::strtol(text.c_str(), &end, 10);
@@ -188,7 +188,7 @@ void GOVFontStandardCheck::Visit(GOContentObject& object) {
     auto* text = dynamic_cast<GOTextBase*>(&object);
     const GOFontResource* font = text ? text->GetFont().get() : nullptr;
     if (!font) return;
-    const QPDFObjGen key = KeyOf(*font);
+    const QPDFObjGen key = ArchiveKeyOf(*font);
     // Fonts written directly into a resource dictionary have no number: judged each time.
     if (key.getObj() == 0 || fSeen.insert(key).second) CheckFont(*font, *text);
     CheckText(*font, *text);
@@ -232,7 +232,7 @@ const GOVSettingsTable* GOVCheckFontEncoding::GetSettingsTable() const {
 void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
     if (font.GetType() != GOFontResource::eTrueType || !font.IsEmbedded()) return;
     const bool part1 = Part1();
-    QPDFObjectHandle descriptor = Descriptor(font);
+    QPDFObjectHandle descriptor = ArchiveDescriptor(font);
     QPDFObjectHandle flagsObject = descriptor.isDictionary() ? descriptor.getKey("/Flags") : descriptor;
     const long long flags = flagsObject.isInteger() ? flagsObject.getIntValue() : 0;
     const bool symbolic = (flags & GOFontResource::eSymbolic) != 0;
@@ -249,7 +249,7 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
         return std::find(cmaps.begin(), cmaps.end(), std::make_pair(platform, encoding)) != cmaps.end();
     };
     auto cmapList = [&]() {
-        return cmaps.empty() ? std::string("none") : Listed(cmaps, [](const std::pair<int, int>& id) {
+        return cmaps.empty() ? std::string("none") : ArchiveListed(cmaps, [](const std::pair<int, int>& id) {
             return "(" + std::to_string(id.first) + "," + std::to_string(id.second) + ")";
         });
     };
@@ -264,19 +264,19 @@ void GOVCheckFontEncoding::CheckFont(const GOFontResource& font, GOTextBase&) {
     }
 
     const std::string base = encoding.isName()
-                                 ? NameOf(encoding)
-                                 : NameOf(encoding.isDictionary() ? encoding.getKey("/BaseEncoding") : encoding);
+                                 ? ArchiveNameOf(encoding)
+                                 : ArchiveNameOf(encoding.isDictionary() ? encoding.getKey("/BaseEncoding") : encoding);
     if (base != "MacRomanEncoding" && base != "WinAnsiEncoding")
         Report(font, kStrNonSymbolicTrueTypeEncoding,
                encoding.isNull() ? std::string("the font dictionary has no /Encoding")
                                  : "the encoding is " + (base.empty() ? std::string("not named") : base));
-    const std::vector<std::string> differences = DifferenceNames(encoding);
+    const std::vector<std::string> differences = ArchiveDifferenceNames(encoding);
     std::vector<std::string> unknown;
     for (const std::string& name : differences)
-        if (!IsStandardGlyphName(name)) unknown.push_back(name);
+        if (!ArchiveIsStandardGlyphName(name)) unknown.push_back(name);
     if (!unknown.empty())
         Report(font, kStrTrueTypeDifferences,
-               "not standard glyph names: " + Listed(unknown, [](const std::string& s) { return s; }));
+               "not standard glyph names: " + ArchiveListed(unknown, [](const std::string& s) { return s; }));
     if (!part1 && program) {
         if (!differences.empty() && !has(3, 1))
             Report(font, kStrNonSymbolicTrueTypeCMap,
@@ -315,20 +315,21 @@ bool GOVCheckFontToUnicode::Applies() const {
 
 bool GOVCheckFontToUnicode::IsExempt(const GOFontResource& font, bool part1) {
     if (font.GetType() == GOFontResource::eType0) {
-        QPDFObjectHandle descendant = Descendant(font);
-        const Collection c = CollectionOf(descendant.isDictionary() ? descendant.getKey("/CIDSystemInfo") : descendant);
+        QPDFObjectHandle descendant = ArchiveDescendant(font);
+        const ArchiveCollection c =
+            ArchiveCollectionOf(descendant.isDictionary() ? descendant.getKey("/CIDSystemInfo") : descendant);
         return c.registry == "Adobe" &&
                (c.ordering == "GB1" || c.ordering == "CNS1" || c.ordering == "Japan1" || c.ordering == "Korea1");
     }
     if (font.GetType() == GOFontResource::eTrueType && !font.IsSymbolic() && !part1) return true;
     QPDFObjectHandle encoding = font.GetHandle().getKey("/Encoding");
     const std::string base = encoding.isName()
-                                 ? NameOf(encoding)
-                                 : NameOf(encoding.isDictionary() ? encoding.getKey("/BaseEncoding") : encoding);
-    const std::vector<std::string> differences = DifferenceNames(encoding);
+                                 ? ArchiveNameOf(encoding)
+                                 : ArchiveNameOf(encoding.isDictionary() ? encoding.getKey("/BaseEncoding") : encoding);
+    const std::vector<std::string> differences = ArchiveDifferenceNames(encoding);
     const bool standardBase = base == "MacRomanEncoding" || base == "MacExpertEncoding" || base == "WinAnsiEncoding";
     if (!standardBase && differences.empty()) return false;
-    return std::all_of(differences.begin(), differences.end(), IsStandardGlyphName);
+    return std::all_of(differences.begin(), differences.end(), ArchiveIsStandardGlyphName);
 }
 
 void GOVCheckFontToUnicode::CheckFont(const GOFontResource& font, GOTextBase&) {
@@ -338,7 +339,7 @@ void GOVCheckFontToUnicode::CheckFont(const GOFontResource& font, GOTextBase&) {
         std::string data;
         if (!toUnicode.isStream())
             Report(font, kStrToUnicodeInvalid, "/ToUnicode is no CMap stream");
-        else if (!Decoded(toUnicode, data))
+        else if (!ArchiveDecoded(toUnicode, data))
             Report(font, kStrToUnicodeInvalid, "the /ToUnicode stream cannot be decoded");
         else {
             const std::shared_ptr<GFCMap> map = GFCMap::Parse(data);
@@ -351,16 +352,17 @@ void GOVCheckFontToUnicode::CheckFont(const GOFontResource& font, GOTextBase&) {
                 if (wrong) bad.push_back(mapping.first);
             }
             if (!bad.empty())
-                Report(font, kStrToUnicodeBadValue, "codes: " + Listed(bad, [](const std::pair<int, uint32_t>& code) {
-                                                        return Hex(code.second, code.first);
-                                                    }));
+                Report(font, kStrToUnicodeBadValue,
+                       "codes: " + ArchiveListed(bad, [](const std::pair<int, uint32_t>& code) {
+                           return ArchiveHex(code.second, code.first);
+                       }));
         }
     }
-    if (!IsExempt(font, Part1())) fNeedsMapping.insert(KeyOf(font));
+    if (!IsExempt(font, Part1())) fNeedsMapping.insert(ArchiveKeyOf(font));
 }
 
 void GOVCheckFontToUnicode::CheckText(const GOFontResource& font, GOTextBase& text) {
-    const QPDFObjGen key = KeyOf(font);
+    const QPDFObjGen key = ArchiveKeyOf(font);
     if (!fNeedsMapping.count(key) || fReportedUnmapped.count(key)) return;
     if (key.getObj() == 0 && IsExempt(font, Part1())) return;
     const std::shared_ptr<const GFCMap> toUnicode = font.GetToUnicode();
@@ -379,7 +381,8 @@ void GOVCheckFontToUnicode::CheckText(const GOFontResource& font, GOTextBase& te
     if (key.getObj() != 0) fReportedUnmapped.insert(key);
     Report(font, kStrUnicodeMissing,
            std::string(toUnicode ? "codes the /ToUnicode map leaves out: " : "no /ToUnicode map for codes: ") +
-               Listed(unmapped, [](const std::pair<int, uint32_t>& code) { return Hex(code.second, code.first); }));
+               ArchiveListed(unmapped,
+                             [](const std::pair<int, uint32_t>& code) { return ArchiveHex(code.second, code.first); }));
 }
 
 // GOVCheckType0CMap -----------------------------------------------------------------------
@@ -403,21 +406,21 @@ void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
     if (font.GetType() != GOFontResource::eType0) return;
     const bool pdfa = fPurpose == kPurposePDFA;
     QPDFObjectHandle encoding = font.GetHandle().getKey("/Encoding");
-    Collection cmapCollection;
+    ArchiveCollection cmapCollection;
     bool identity = false;
     if (encoding.isName()) {
-        const std::string name = NameOf(encoding);
-        identity = IsIdentityCMapName(name);
+        const std::string name = ArchiveNameOf(encoding);
+        identity = ArchiveIsIdentityCMapName(name);
         const std::shared_ptr<const GFCMap> predefined = identity ? nullptr : GFCMap::GetPredefined(name);
         if (!identity && !predefined) {
             Report(font, kStrCMapNotEmbedded, "the CMap " + name + " is no predefined CMap and not embedded");
             return;
         }
         if (!identity && pdfa && Part1()) Report(font, kStrCMapNotEmbedded, "the CMap " + name + " is not embedded");
-        if (predefined) cmapCollection = CollectionOf(*predefined);
+        if (predefined) cmapCollection = ArchiveCollectionOf(*predefined);
     } else if (encoding.isStream()) {
         std::string data;
-        if (!Decoded(encoding, data)) {
+        if (!ArchiveDecoded(encoding, data)) {
             Report(font, kStrCMapNotEmbedded, "the embedded CMap cannot be decoded");
             return;
         }
@@ -429,14 +432,14 @@ void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
             Report(font, kStrCMapWMode,
                    "/WMode " + std::to_string(dictWMode) + " in the dictionary, " + std::to_string(cmap->GetWMode()) +
                        " in the CMap data");
-        cmapCollection = CollectionOf(dict.getKey("/CIDSystemInfo"));
-        if (!cmapCollection.Known()) cmapCollection = CollectionOf(*cmap);
+        cmapCollection = ArchiveCollectionOf(dict.getKey("/CIDSystemInfo"));
+        if (!cmapCollection.Known()) cmapCollection = ArchiveCollectionOf(*cmap);
         if (pdfa && !Part1()) {
             QPDFObjectHandle use = dict.getKey("/UseCMap");
-            std::string used = use.isName() ? NameOf(use) : cmap->GetUseCMapName();
+            std::string used = use.isName() ? ArchiveNameOf(use) : cmap->GetUseCMapName();
             if (use.isStream())
                 Report(font, kStrCMapUseCMap, "the CMap builds on an embedded CMap");
-            else if (!used.empty() && !IsIdentityCMapName(used) && !GFCMap::GetPredefined(used))
+            else if (!used.empty() && !ArchiveIsIdentityCMapName(used) && !GFCMap::GetPredefined(used))
                 Report(font, kStrCMapUseCMap, "the CMap builds on " + used + ", which is not predefined");
         }
         if (pdfa && !cmapCollection.Known()) {
@@ -448,9 +451,9 @@ void GOVCheckType0CMap::CheckFont(const GOFontResource& font, GOTextBase&) {
         return;
     }
     if (!pdfa || identity || !cmapCollection.Known()) return;
-    QPDFObjectHandle descendant = Descendant(font);
-    const Collection fontCollection =
-        CollectionOf(descendant.isDictionary() ? descendant.getKey("/CIDSystemInfo") : descendant);
+    QPDFObjectHandle descendant = ArchiveDescendant(font);
+    const ArchiveCollection fontCollection =
+        ArchiveCollectionOf(descendant.isDictionary() ? descendant.getKey("/CIDSystemInfo") : descendant);
     const bool same = fontCollection.registry == cmapCollection.registry &&
                       fontCollection.ordering == cmapCollection.ordering &&
                       (cmapCollection.supplement < 0 || fontCollection.supplement >= cmapCollection.supplement);
@@ -469,16 +472,16 @@ void GOVCheckType2CIDToGIDMap::LogConfiguration() {
 
 void GOVCheckType2CIDToGIDMap::CheckFont(const GOFontResource& font, GOTextBase&) {
     if (font.GetType() != GOFontResource::eType0 || font.GetDescendantSubtypeName() != "CIDFontType2") return;
-    QPDFObjectHandle descendant = Descendant(font);
+    QPDFObjectHandle descendant = ArchiveDescendant(font);
     QPDFObjectHandle map = descendant.isDictionary() ? descendant.getKey("/CIDToGIDMap") : descendant;
     std::string data;
     if (map.isNull())
         Report(font, kStrCIDToGIDMapMissing, "the CIDFont has no /CIDToGIDMap");
     else if (map.isName() && map.getName() != "/Identity")
-        Report(font, kStrCIDToGIDMapMissing, "/CIDToGIDMap is the name " + NameOf(map) + ", not Identity");
+        Report(font, kStrCIDToGIDMapMissing, "/CIDToGIDMap is the name " + ArchiveNameOf(map) + ", not Identity");
     else if (!map.isName() && !map.isStream())
         Report(font, kStrCIDToGIDMapMissing, "/CIDToGIDMap is neither Identity nor a stream");
-    else if (map.isStream() && !Decoded(map, data))
+    else if (map.isStream() && !ArchiveDecoded(map, data))
         Report(font, kStrCIDToGIDMapMissing, "the /CIDToGIDMap stream cannot be decoded");
 }
 
@@ -508,7 +511,7 @@ void GOVCheckGlyphSet::CheckFont(const GOFontResource& font, GOTextBase&) {
 
 void GOVCheckGlyphSet::CheckCharSet(const GOFontResource& font) {
     const bool part1 = Part1();
-    QPDFObjectHandle descriptor = Descriptor(font);
+    QPDFObjectHandle descriptor = ArchiveDescriptor(font);
     QPDFObjectHandle charSet = descriptor.isDictionary() ? descriptor.getKey("/CharSet") : descriptor;
     if (!charSet.isString()) {
         if (part1 && font.IsSubset()) Report(font, kStrCharSetMissing, "the font descriptor has no /CharSet");
@@ -537,20 +540,20 @@ void GOVCheckGlyphSet::CheckCharSet(const GOFontResource& font) {
     if (missing.empty() && extra.empty()) return;
     auto same = [](const std::string& s) { return s; };
     std::string detail;
-    if (!missing.empty()) detail = "glyphs of the program not listed: " + Listed(missing, same);
+    if (!missing.empty()) detail = "glyphs of the program not listed: " + ArchiveListed(missing, same);
     if (!extra.empty())
-        detail +=
-            (detail.empty() ? "" : "; ") + std::string("listed glyphs not in the program: ") + Listed(extra, same);
+        detail += (detail.empty() ? "" : "; ") + std::string("listed glyphs not in the program: ") +
+                  ArchiveListed(extra, same);
     Report(font, kStrCharSetIncomplete, detail);
 }
 
 void GOVCheckGlyphSet::CheckCIDSet(const GOFontResource& font) {
     const bool part1 = Part1();
-    QPDFObjectHandle descendant = Descendant(font);
-    QPDFObjectHandle descriptor = Descriptor(font);
+    QPDFObjectHandle descendant = ArchiveDescendant(font);
+    QPDFObjectHandle descriptor = ArchiveDescriptor(font);
     QPDFObjectHandle cidSet = descriptor.isDictionary() ? descriptor.getKey("/CIDSet") : descriptor;
-    const bool subset =
-        font.IsSubset() || (descendant.isDictionary() && HasSubsetTag(NameOf(descendant.getKey("/BaseFont"))));
+    const bool subset = font.IsSubset() || (descendant.isDictionary() &&
+                                            ArchiveHasSubsetTag(ArchiveNameOf(descendant.getKey("/BaseFont"))));
     if (!cidSet.isStream()) {
         if (part1 && subset) Report(font, kStrCIDSetMissing, "the font descriptor has no /CIDSet stream");
         return;
@@ -558,7 +561,7 @@ void GOVCheckGlyphSet::CheckCIDSet(const GOFontResource& font) {
     const std::shared_ptr<GFFontProgram> program = font.GetFontProgram();
     if (!program) return;  // an unreadable program is reported elsewhere
     std::string bits;
-    if (!Decoded(cidSet, bits)) {
+    if (!ArchiveDecoded(cidSet, bits)) {
         Report(font, kStrCIDSetIncomplete, "the /CIDSet stream cannot be decoded");
         return;
     }
@@ -577,7 +580,7 @@ void GOVCheckGlyphSet::CheckCIDSet(const GOFontResource& font) {
     } else {
         QPDFObjectHandle map = descendant.isDictionary() ? descendant.getKey("/CIDToGIDMap") : descendant;
         std::string mapData;
-        const bool mapped = map.isStream() && Decoded(map, mapData);
+        const bool mapped = map.isStream() && ArchiveDecoded(map, mapData);
         const size_t count = mapped ? mapData.size() / 2 : size_t(std::max(0L, numGlyphs));
         for (size_t cid = 0; cid < count; ++cid) {
             const unsigned glyph =
@@ -602,9 +605,9 @@ void GOVCheckGlyphSet::CheckCIDSet(const GOFontResource& font) {
     auto number = [](unsigned cid) { return std::to_string(cid); };
     std::string detail;
     if (!missing.empty())
-        detail = std::to_string(missing.size()) + " CIDs of the program not marked: " + Listed(missing, number);
+        detail = std::to_string(missing.size()) + " CIDs of the program not marked: " + ArchiveListed(missing, number);
     if (!extra.empty())
         detail += (detail.empty() ? "" : "; ") + std::to_string(extra.size()) +
-                  " marked CIDs not in the program: " + Listed(extra, number);
+                  " marked CIDs not in the program: " + ArchiveListed(extra, number);
     Report(font, kStrCIDSetIncomplete, detail);
 }
