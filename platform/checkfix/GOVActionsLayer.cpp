@@ -36,6 +36,7 @@
 #include "GOVStandardsIDs.h"
 #include "GOVInteractiveStandardsIDs.h"
 #include "GOVFontStandardsIDs.h"
+#include "GOVColorStandardsIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
@@ -227,6 +228,7 @@ void RegisterActions() {
     GOVRegisterRenderingStandardsActions();
     GOVRegisterInteractiveStandardsActions();
     GOVRegisterFontStandardsActions();
+    GOVRegisterColorStandardsActions();
 }
 }  // namespace
 
@@ -547,6 +549,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterRenderingStandardsStrings();
         GOVRegisterInteractiveStandardsStrings();
         GOVRegisterFontStandardsStrings();
+        GOVRegisterColorStandardsStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;
