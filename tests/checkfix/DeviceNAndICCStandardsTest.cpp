@@ -19,6 +19,7 @@
 #include "GOVICCTagVisitors.h"
 #include "GOVSelectOperators.h"
 #include "GOVTable.h"
+#include "IccTestSupport.h"
 #include "OutsideJudges.h"
 #include "PdfBuilder.h"
 #include "ProcessSupport.h"
@@ -72,18 +73,7 @@ Check* Shared(Check* check, const GSmartPtr<bool>& status) {
 
 class DeviceNAndICCStandards : public FixRunTest {
 protected:
-    void SetUp() override {
-        FixRunTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "devicen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        fDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(fDir, ec);
-        FixRunTest::TearDown();
-    }
-    std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
+    std::string Path(const std::string& leaf) const { return (fDir.Path() / leaf).string(); }
 
     // One page filling two squares in a DeviceN space [/DeviceN names /DeviceCMYK tint
     // attributes] (an indirect object; no attributes when the text is empty).
@@ -146,7 +136,7 @@ protected:
         return ids;
     }
 
-    fs::path fDir;
+    ScratchFolder fDir{"devicen"};
 };
 
 const char* const kCleanNChannel =

@@ -17,6 +17,20 @@ namespace {
 using T = GOColorSpaceResource;
 using Problem = GOVDeviceNSpaceCheck::Problem;
 
+// The names of an array of names, without the slash; false when it is no array or holds
+// something else as well (the names found are given all the same).
+bool NameList(QPDFObjectHandle list, std::vector<std::string>& names) {
+    if (!list.isArray()) return false;
+    bool allNames = true;
+    for (QPDFObjectHandle name : list.aitems()) {
+        if (name.isName())
+            names.push_back(name.getName().substr(1));
+        else
+            allNames = false;
+    }
+    return allNames;
+}
+
 // The parts of a DeviceN space array, read without the colour model (so that damaged
 // attributes are examined as they stand).
 struct DeviceNParts {
@@ -25,10 +39,7 @@ struct DeviceNParts {
 
     explicit DeviceNParts(QPDFObjectHandle space) {
         if (!space.isArray() || space.getArrayNItems() < 4) return;
-        QPDFObjectHandle list = space.getArrayItem(1);
-        if (list.isArray())
-            for (QPDFObjectHandle name : list.aitems())
-                if (name.isName()) names.push_back(name.getName().substr(1));
+        NameList(space.getArrayItem(1), names);
         if (space.getArrayNItems() >= 5 && space.getArrayItem(4).isDictionary()) attributes = space.getArrayItem(4);
     }
     QPDFObjectHandle Get(const char* key) const {
@@ -49,9 +60,7 @@ struct DeviceNParts {
         std::vector<std::string> out;
         QPDFObjectHandle process = Get("/Process");
         QPDFObjectHandle components = process.isDictionary() ? process.getKey("/Components") : process;
-        if (components.isArray())
-            for (QPDFObjectHandle name : components.aitems())
-                if (name.isName()) out.push_back(name.getName().substr(1));
+        NameList(components, out);
         return out;
     }
 };
@@ -273,14 +282,7 @@ std::vector<Problem> GOVCheckDeviceNProcessCS::Examine(QPDFObjectHandle space) c
     QPDFObjectHandle list = process.getKey("/Components");
     if (list.isInitialized() && !list.isNull()) {
         std::vector<std::string> names;
-        bool allNames = list.isArray();
-        if (allNames)
-            for (QPDFObjectHandle name : list.aitems()) {
-                if (!name.isName())
-                    allNames = false;
-                else
-                    names.push_back(name.getName().substr(1));
-            }
+        const bool allNames = NameList(list, names);
         std::vector<std::string> sorted = names;
         std::sort(sorted.begin(), sorted.end());
         const bool twice = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
@@ -391,14 +393,7 @@ std::vector<Problem> GOVCheckPrintingOrder::Examine(QPDFObjectHandle space) cons
         return problems;
     }
     std::vector<std::string> names;
-    bool allNames = order.isArray();
-    if (allNames)
-        for (QPDFObjectHandle name : order.aitems()) {
-            if (!name.isName())
-                allNames = false;
-            else
-                names.push_back(name.getName().substr(1));
-        }
+    const bool allNames = NameList(order, names);
     if (!allNames) {
         problems.push_back({kStrPrintingOrderNotNames, NumberText(order)});
         return problems;
