@@ -406,3 +406,30 @@ TEST_F(DeviceNAndICCStandards, DocumentsAreSelectedByTheirOutputIntentColourSpac
         EXPECT_EQ(ids.size(), c.selected ? 1u : 0u);
     }
 }
+
+// A real maker's DeviceN spaces: ghostscript writes a plain DeviceN of a process and a spot
+// colorant without attributes, and an NChannel space with its Colorants as given.
+TEST_F(DeviceNAndICCStandards, GhostscriptDeviceNSpacesAsItWritesThem) {
+    RequireTools("gs");
+    const std::string ps = Path("devicen.ps"), pdf = Path("devicen-gs.pdf");
+    ASSERT_TRUE(PdfBuilder::WriteFile(
+        ps,
+        "%!PS\n"
+        "[/DeviceN [/Cyan /Spot1] /DeviceCMYK { exch pop 0 0 3 -1 roll 0 } ] setcolorspace\n"
+        "0.5 0.8 setcolor 72 72 200 100 rectfill\n"
+        "[/DeviceN [/Spot2 /Spot3] /DeviceCMYK { pop 0 exch 0 0 } << /Subtype /NChannel /Colorants << "
+        "/Spot2 [/Separation /Spot2 /DeviceCMYK { 0 exch 0 0 }] "
+        "/Spot3 [/Separation /Spot3 /DeviceCMYK { 0 0 3 -1 roll 0 }] >> >> ] setcolorspace\n"
+        "0.5 0.8 setcolor 72 300 200 100 rectfill\nshowpage\n"));
+    RunTestCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -dCompatibilityLevel=1.7 -sDEVICE=pdfwrite -sOutputFile=" +
+                   ShellQuote(pdf) + " " + ShellQuote(ps) + " 2>&1");
+    ASSERT_TRUE(QpdfCheck(pdf));
+    EXPECT_EQ(Ids(pdf, new GOVCheckDeviceNColorants), std::vector<int32_t>{kStrDeviceNColorantMissing});
+    EXPECT_EQ(Ids(pdf, new GOVCheckNChannel), std::vector<int32_t>{kStrNChannelUsed});
+    for (GOVisitorBase* clean : std::initializer_list<GOVisitorBase*>{
+             new GOVCheckDeviceNProcessCS, new GOVCheckSolidities, new GOVCheckPrintingOrder,
+             new GOVCheckDeviceNAttr(GOVCheckDeviceNAttr::kAnyDeviceN, GOVCheckDeviceNAttr::Attribute(63))}) {
+        const std::string title = clean->GetTitle().GetUTF8();
+        EXPECT_TRUE(Ids(pdf, clean).empty()) << title;
+    }
+}
