@@ -37,6 +37,7 @@
 #include "GOVStandardsIDs.h"
 #include "GOVInteractiveStandardsIDs.h"
 #include "GOVFontStandardsIDs.h"
+#include "GOVColorStandardsIDs.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVDocumentProperties.h"
 #include "GOVFontEmbedding.h"
@@ -229,6 +230,7 @@ void RegisterActions() {
     GOVRegisterInteractiveStandardsActions();
     GOVRegisterFontStandardsActions();
     GOVRegisterArchiveFontActions();
+    GOVRegisterColorStandardsActions();
 }
 }  // namespace
 
@@ -550,6 +552,7 @@ bool GOVActionsLayer::Initialize() {
         GOVRegisterInteractiveStandardsStrings();
         GOVRegisterFontStandardsStrings();
         GOVRegisterArchiveFontStrings();
+        GOVRegisterColorStandardsStrings();
         gRegistrar = std::make_unique<GOActionRegistrar>(RegisterActions, nullptr);
     }
     return true;

@@ -1,0 +1,287 @@
+#include "GOVICCStandardVisitors.h"
+
+#include <cstring>
+#include <set>
+
+#include <qpdf/QPDF.hh>
+
+#include "GADoc.h"
+#include "GCColorManipulationEnums.h"
+#include "GException.h"
+#include "GOColor.h"
+#include "GOColorSupport.h"
+#include "GODocument.h"
+#include "GOVColorStandardsIDs.h"
+#include "GOVDefaultColorVisitors.h"
+#include "GOVICCProfileData.h"
+#include "GOVObjectWalk.h"
+#include "GOVOutputIntentVisitors.h"
+#include "GOVRunScope.h"
+#include "GOVSettingsTable.h"
+#include "GrRecordConfiguration.h"
+
+namespace {
+using T = GOColorSpaceResource;
+
+GBuffer StreamBytes(QPDFObjectHandle stream) {
+    try {
+        std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+        return GBuffer(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    } catch (const std::exception&) {
+        return GBuffer();
+    }
+}
+
+GString DescriptionOf(const GBuffer& data) {
+    GCICCProfileRef profile = GOVICCProfileFromBytes(data);
+    return profile ? profile->GetDescription() : GString();
+}
+
+std::string VersionText(const long version[3]) {
+    return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]);
+}
+
+std::string LimitText(const long limit[3]) {
+    std::string text;
+    for (int i = 0; i < 3 && limit[i] >= 0; ++i) text += (i ? "." : "") + std::to_string(limit[i]);
+    return text.empty() ? std::string("none") : text;
+}
+
+// The ICC header's data colour space (bytes 16..19), empty for data too short.
+std::string HeaderSpace(const GBuffer& data) {
+    return data.GetLength() >= 20 ? data.Str().substr(16, 4) : std::string();
+}
+
+// The profile id (bytes 84..99), empty when the data has none.
+std::string ProfileID(const GBuffer& data) {
+    if (data.GetLength() < 100) return std::string();
+    const std::string id = data.Str().substr(84, 16);
+    return id == std::string(16, '\0') ? std::string() : id;
+}
+}  // namespace
+
+// GOVCheckICCProfileVersion -----------------------------------------------------------------
+
+GOVCheckICCProfileVersion::GOVCheckICCProfileVersion(long major, long minor, long bugfix)
+    : GOVStandardCheck(kGOVActionCheckICCProfileVersion, kStrTitleCheckICCProfileVersion),
+      fMajor(major),
+      fMinor(minor),
+      fBugfix(bugfix) {}
+
+void GOVCheckICCProfileVersion::LogConfiguration() {
+    GOVNewConfiguration(*this, kStrICCProfileVersionTooHigh, {"ICCProfile", "Version", "Limit"});
+}
+
+bool GOVCheckICCProfileVersion::ReadVersion(const GBuffer& data, long version[3]) {
+    if (data.GetLength() < 128) return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.Str().data());
+    version[0] = bytes[8];
+    version[1] = bytes[9] >> 4;
+    version[2] = bytes[9] & 0x0F;
+    return true;
+}
+
+bool GOVCheckICCProfileVersion::Exceeds(const long version[3], const long limit[3]) {
+    for (int i = 0; i < 3; ++i) {
+        if (limit[i] < 0) return false;
+        if (version[i] != limit[i]) return version[i] > limit[i];
+    }
+    return false;
+}
+
+void GOVCheckICCProfileVersion::Visit(GODocument& document) {
+    QPDF& pdf = document.GetGADoc().GetQPDF();
+    // The profile streams: ICC-based spaces ([/ICCBased stream]) and destination profiles.
+    std::vector<QPDFObjectHandle> streams;
+    std::set<QPDFObjGen> seen;
+    auto add = [&](QPDFObjectHandle stream) {
+        if (!stream.isStream()) return;
+        if (stream.isIndirect() && !seen.insert(stream.getObjGen()).second) return;
+        streams.push_back(stream);
+    };
+    GOVWalkObjects(pdf, [&](long long, QPDFObjectHandle& node) {
+        if (node.isArray() && node.getArrayNItems() == 2 && node.getArrayItem(0).isName() &&
+            node.getArrayItem(0).getName() == "/ICCBased")
+            add(node.getArrayItem(1));
+        else if (node.isDictionary() && node.hasKey("/DestOutputProfile"))
+            add(node.getKey("/DestOutputProfile"));
+    });
+    const long limit[3] = {fMajor, fMinor, fBugfix};
+    for (QPDFObjectHandle stream : streams) {
+        const GBuffer data = StreamBytes(stream);
+        long version[3];
+        if (!ReadVersion(data, version) || !Exceeds(version, limit)) continue;
+        GrNamedValues values;
+        GrSetNamedValue(values, "ICCProfile", GrValue(DescriptionOf(data)));
+        GrSetNamedValue(values, "Version", GrValue(GString(VersionText(version))));
+        GrSetNamedValue(values, "Limit", GrValue(GString(LimitText(limit))));
+        LogFinding(values);
+    }
+}
+
+const GOVSettingsTable* GOVCheckICCProfileVersion::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckICCProfileVersion::fMajor>(1, "MajorVersion"),
+        GOVField<&GOVCheckICCProfileVersion::fMinor>(2, "MinorVersion"),
+        GOVField<&GOVCheckICCProfileVersion::fBugfix>(3, "BugfixVersion"),
+    };
+    return &table;
+}
+
+// GOVOutputIntentComparison -----------------------------------------------------------------
+
+const GBuffer& GOVOutputIntentComparison::IntentProfile(QPDF* pdf) {
+    if (pdf == fPdf) return fIntent;
+    fPdf = pdf;
+    fIntent = GBuffer();
+    if (!pdf) return fIntent;
+    for (long version : {long(GOPDFXSupport::kPDFX4), long(GOPDFXSupport::kPDFAPart2Rules)})
+        for (const GOVOutputIntentSupport::Entry& entry : GOVOutputIntentSupport::GetEntries(*pdf, version))
+            if (!entry.profileData.IsEmpty()) {
+                fIntent = entry.profileData;
+                return fIntent;
+            }
+    return fIntent;
+}
+
+GOVOutputIntentComparison::Kind GOVOutputIntentComparison::Compare(const GOColorSpaceResource& tag) {
+    QPDFObjectHandle stream = tag.GetICCStream();
+    const GBuffer& intent = IntentProfile(stream.isInitialized() ? stream.getOwningQPDF() : nullptr);
+    if (intent.IsEmpty()) return kUnrelated;
+    GBuffer data;
+    try {
+        data = tag.GetICCData();
+    } catch (const GException&) {
+        return kUnrelated;
+    }
+    const std::string space = HeaderSpace(data);
+    if (space.empty() || space != HeaderSpace(intent)) return kUnrelated;
+    if (data.Str() == intent.Str()) return kEquals;
+    const std::string id = ProfileID(data);
+    return !id.empty() && id == ProfileID(intent) ? kEquals : kDiffers;
+}
+
+std::vector<std::shared_ptr<GOColorSpaceResource>> GOVICCTagsOf(const GOContentObject& object) {
+    std::vector<std::shared_ptr<T>> tags;
+    for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object)) {
+        std::shared_ptr<T> space = painted.space;
+        if (space && space->GetType() == T::eIndexed) space = space->GetBaseSpace();
+        if (space && space->GetType() == T::eICCBased) tags.push_back(space);
+    }
+    return tags;
+}
+
+// GOVSelectICCDiffOutputIntent --------------------------------------------------------------
+
+GOVSelectICCDiffOutputIntent::GOVSelectICCDiffOutputIntent(bool differs, bool equals)
+    : GOVDefaultSelect(kGOVActionSelectICCDiffOutputIntent, 1, kStrTitleSelectICCDiffOutputIntent),
+      fDiffers(differs),
+      fEquals(equals) {}
+
+void GOVSelectICCDiffOutputIntent::RunDocumentStart(GOVRunScope& scope) {
+    fCompare.Reset();
+    GOVDefaultSelect::RunDocumentStart(scope);
+}
+
+bool GOVSelectICCDiffOutputIntent::Select(GOContentObject& object) {
+    for (const std::shared_ptr<T>& tag : GOVICCTagsOf(object)) {
+        const GOVOutputIntentComparison::Kind kind = fCompare.Compare(*tag);
+        if ((kind == GOVOutputIntentComparison::kDiffers && fDiffers) ||
+            (kind == GOVOutputIntentComparison::kEquals && fEquals))
+            return true;
+    }
+    return false;
+}
+
+const GOVSettingsTable* GOVSelectICCDiffOutputIntent::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectICCDiffOutputIntent::fDiffers>(1, "DifferentProfile"),
+        GOVField<&GOVSelectICCDiffOutputIntent::fEquals>(2, "SameProfile"),
+    };
+    return &table;
+}
+
+// GOVCheckICCDiffOutputIntent ---------------------------------------------------------------
+
+GOVCheckICCDiffOutputIntent::GOVCheckICCDiffOutputIntent(bool differs, bool equals)
+    : GOVStandardCheck(kGOVActionCheckICCDiffOutputIntent, kStrTitleCheckICCDiffOutputIntent),
+      fDiffers(differs),
+      fEquals(equals) {}
+
+void GOVCheckICCDiffOutputIntent::RunDocumentStart(GOVRunScope& scope) {
+    fCompare.Reset();
+    GOVStandardCheck::RunDocumentStart(scope);
+}
+
+void GOVCheckICCDiffOutputIntent::LogConfiguration() {
+    fDiffConfiguration =
+        GOVNewConfiguration(*this, kStrICCDiffersFromOutputIntent, {"ICCProfile", "OutputIntentProfile"});
+    fEqualConfiguration = GOVNewConfiguration(*this, kStrICCEqualsOutputIntent, {"ICCProfile", "OutputIntentProfile"});
+}
+
+void GOVCheckICCDiffOutputIntent::Visit(GOContentObject& object) {
+    bool loggedDiffers = false, loggedEquals = false;
+    for (const std::shared_ptr<T>& tag : GOVICCTagsOf(object)) {
+        const GOVOutputIntentComparison::Kind kind = fCompare.Compare(*tag);
+        const bool differs = kind == GOVOutputIntentComparison::kDiffers && fDiffers && !loggedDiffers;
+        const bool equals = kind == GOVOutputIntentComparison::kEquals && fEquals && !loggedEquals;
+        if (!differs && !equals) continue;
+        (differs ? loggedDiffers : loggedEquals) = true;
+        GString description;
+        GOColorSupport::GetICCDescription(*tag, description);
+        QPDFObjectHandle stream = tag->GetICCStream();
+        GrNamedValues values;
+        GrSetNamedValue(values, "ICCProfile", GrValue(description));
+        GrSetNamedValue(values, "OutputIntentProfile",
+                        GrValue(DescriptionOf(fCompare.IntentProfile(stream.getOwningQPDF()))));
+        GrRecordConfiguration* configuration = differs ? fDiffConfiguration : fEqualConfiguration;
+        if (configuration)
+            LogFinding(values, configuration);
+        else
+            MarkPDFXCheckFailed();
+    }
+}
+
+const GOVSettingsTable* GOVCheckICCDiffOutputIntent::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVCheckICCDiffOutputIntent::fDiffers>(1, "DifferentProfile"),
+        GOVField<&GOVCheckICCDiffOutputIntent::fEquals>(2, "SameProfile"),
+    };
+    return &table;
+}
+
+// GOVSelectByOutputIntentCS -----------------------------------------------------------------
+
+GOVSelectByOutputIntentCS::GOVSelectByOutputIntentCS(GOPDFXSupport::OutputIntentColorSpace space)
+    : GOVDefaultSelect(kGOVActionSelectByOutputIntentCS, 1, kStrTitleSelectByOutputIntentCS), fSpace(space) {}
+
+bool GOVSelectByOutputIntentCS::Matches(QPDF& pdf, GOPDFXSupport::OutputIntentColorSpace space) {
+    using E = GCColorManipulationEnums;
+    for (long version : {long(GOPDFXSupport::kPDFX4), long(GOPDFXSupport::kPDFAPart2Rules)}) {
+        const int32_t type = GOVOutputIntentSupport::GetIntentColorType(pdf, version);
+        if (type == E::kColorNone) continue;
+        return space == GOPDFXSupport::kOutputIntentAny || long(type) == long(space);
+    }
+    return false;
+}
+
+void GOVSelectByOutputIntentCS::RunDocumentStart(GOVRunScope& scope) {
+    fDocument = nullptr;
+    GOVDefaultSelect::RunDocumentStart(scope);
+}
+
+void GOVSelectByOutputIntentCS::ApplySelection(GOVRunScope& scope) {
+    GODocument* document = scope.GetDocument();
+    if (document != fDocument || !document) {
+        fDocument = document;
+        fMatches = document && Matches(document->GetGADoc().GetQPDF(), fSpace);
+    }
+    GOVDefaultSelect::ApplySelection(scope);
+}
+
+const GOVSettingsTable* GOVSelectByOutputIntentCS::GetSettingsTable() const {
+    static const GOVSettingsTable table{
+        GOVField<&GOVSelectByOutputIntentCS::fSpace>(1, "ColorSpace"),
+    };
+    return &table;
+}
