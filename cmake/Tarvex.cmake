@@ -37,7 +37,7 @@ set(TARVEX_PCH_HEADERS
 # tarvex_pch_donor(<name> [HEADERS <extra...>] [LIBS <targets...>]): the target that compiles
 # a precompiled header (as position-independent code), made once on first use.
 function(tarvex_pch_donor name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
   if(NOT TARVEX_PCH OR TARGET ${name})
     return()
   endif()
@@ -45,6 +45,9 @@ function(tarvex_pch_donor name)
   add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+  if(ARG_OPTIONS)
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
   endif()
   target_precompile_headers(${name} PRIVATE ${TARVEX_PCH_HEADERS} ${ARG_HEADERS})
 endfunction()
@@ -115,6 +118,8 @@ endfunction()
 # tarvex_test(NAME <target> LABEL <label> [NO_UNITY] [DEPS <targets...>])
 # A GoogleTest executable of every .cpp in the calling folder, registered with CTest under the label.
 # NO_UNITY compiles each source on its own (for folders whose sources share file-local names).
+set(TARVEX_TEST_OPTIMIZE "$<$<NOT:$<CONFIG:Debug>>:-O1>" CACHE STRING
+    "Compile options of the test sources (the optimisation level of test code)")
 function(tarvex_test)
   cmake_parse_arguments(ARG "NO_UNITY" "NAME;LABEL;TIMEOUT" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -123,7 +128,11 @@ function(tarvex_test)
     add_library(tarvex_test_tempdir OBJECT ${CMAKE_SOURCE_DIR}/tests/TestTempDir.cpp)
   endif()
   add_executable(${ARG_NAME} ${srcs} $<TARGET_OBJECTS:tarvex_test_tempdir>)
-  tarvex_pch_donor(tarvex_pch_test HEADERS <gtest/gtest.h> LIBS GTest::gtest)
+  # Test code is compiled with less optimisation than the product (TARVEX_TEST_OPTIMIZE): the
+  # time of a test run goes into the libraries and the worker, which keep their own flags,
+  # while optimising the many test sources is most of the build's time.
+  target_compile_options(${ARG_NAME} PRIVATE ${TARVEX_TEST_OPTIMIZE})
+  tarvex_pch_donor(tarvex_pch_test HEADERS <gtest/gtest.h> LIBS GTest::gtest OPTIONS ${TARVEX_TEST_OPTIMIZE})
   tarvex_pch(${ARG_NAME} tarvex_pch_test)
   if(NOT ARG_NO_UNITY)
     tarvex_unity(${ARG_NAME})
