@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FixRunSupport.h"
+#include "GADict.h"
 #include "GADoc.h"
 #include "GAImageSupport.h"
 #include "GJPXBoxes.h"
