@@ -390,6 +390,35 @@ TEST_F(DeviceNAndICCStandards, SelectedDifferingIccColourLosesItsTagAndTheOtherS
     EXPECT_EQ(Ids(out, new GOVCheckICCDiffOutputIntent(false, true)), std::vector<int32_t>{kStrICCEqualsOutputIntent});
 }
 
+// The standards' two runs: tags whose profile differs from the output intent's stay (state 2),
+// tags of the output intent's own profile go (state 3).
+TEST_F(DeviceNAndICCStandards, StandardRunsRemoveOnlyTagsOfTheOutputIntentProfile) {
+    RequireTools("qpdf");
+    const std::string same = ReadIcc("default_cmyk.icc"), other = ReadIcc("ps_cmyk.icc");
+    const std::string in = IccPdf("iccstate-fix.pdf", {{same, 4}, {other, 4}}, same);
+    GOVTable table;
+    const std::pair<std::pair<bool, bool>, GOVChangeRemoveICCTagColor::State> runs[] = {
+        {{true, false}, GOVChangeRemoveICCTagColor::kKeepDifferingFromIntent},
+        {{false, true}, GOVChangeRemoveICCTagColor::kRemoveEqualToIntent},
+    };
+    for (const auto& [kinds, state] : runs) {
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK));
+        table.Append(new GOVSelectICCDiffOutputIntent(kinds.first, kinds.second));
+        auto* change = new GOVChangeRemoveICCTagColor(state);
+        change->SetLogging(true);
+        table.Append(change);
+    }
+    const std::string out = Path("iccstate-fixed.pdf");
+    std::vector<int32_t> ids;
+    Run(in, table, out, &ids);
+    EXPECT_EQ(ids.size(), 1u);  // only the square in the output intent's profile changed
+    EXPECT_TRUE(QpdfCheck(out));
+    EXPECT_TRUE(Ids(out, new GOVCheckICCDiffOutputIntent(false, true)).empty());
+    EXPECT_EQ(Ids(out, new GOVCheckICCDiffOutputIntent(true, false)),
+              std::vector<int32_t>{kStrICCDiffersFromOutputIntent});
+}
+
 TEST_F(DeviceNAndICCStandards, DocumentsAreSelectedByTheirOutputIntentColourSpace) {
     const std::string cmyk = ReadIcc("default_cmyk.icc"), rgb = SRGBBytes(2.1);
     struct Case {

@@ -268,7 +268,7 @@ void GOVChangeRemoveICCTagColor::LogConfiguration() {
 }
 
 void GOVChangeRemoveICCTagColor::Visit(GOContentObject& object) {
-    if (fState != kRemove) return;
+    if (fState != kRemove && fState != kRemoveEqualToIntent) return;
     std::vector<GString> unchangeable;
     try {
         LogChanges(*this, ReplaceTags(

@@ -49,11 +49,14 @@ private:
 // Replaces the ICC tag of selected objects by the device (or Lab) space the tag's profile
 // describes colours in; the colour values stay. Images change their /ColorSpace entry. Logs
 // "ColorSpace" (old and new space) per changed object; tags it cannot change (the base of an
-// Indexed space, shadings, inline images) are logged as fix failures. State 1 changes; other states leave
-// the objects as they are.
+// Indexed space, shadings, inline images) are logged as fix failures. State 1 removes every
+// selected tag; state 3 removes the tags of objects whose profile is the output intent's (the
+// selection before it chooses them), whose device colour then means the same colour; state 2,
+// which the standards run on tags whose profile differs from the output intent's, leaves them
+// as they are: removing those tags would change the colour, and the standards allow them.
 class GOVChangeRemoveICCTagColor : public GOVDefaultChange {
 public:
-    enum State : long { kRemove = 1 };
+    enum State : long { kRemove = 1, kKeepDifferingFromIntent = 2, kRemoveEqualToIntent = 3 };
     explicit GOVChangeRemoveICCTagColor(State state = kRemove);
     GOV_DECLARE_CLONE(GOVChangeRemoveICCTagColor)
 
