@@ -268,24 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"outside file has no keys to check", [] { return LinkAction(kLaunchDict); }, kKeys, {}, nullptr}),
     ParamCaseName());
 
-class ExternalContentFixes : public FixRunTest {
+class ExternalContentFixes : public FolderFixRunTest {
 protected:
+    ExternalContentFixes() : FolderFixRunTest("extcontent") {}
     void SetUp() override {
-        FixRunTest::SetUp();
+        FolderFixRunTest::SetUp();
         RequireTools("qpdf", "pdfimages", "pdftoppm");
-        std::string pattern = (fs::temp_directory_path() / "extcontent-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        fDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(fDir, ec);
-        FixRunTest::TearDown();
-    }
-    std::string Write(const PdfBuilder& pdf, const std::string& leaf) {
-        const std::string path = (fDir / leaf).string();
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
     }
     std::vector<int32_t> Fix(const std::string& in, const std::string& out, GOVisitorBase* select, GOVisitorBase* fix) {
         fix->SetLogging(true);
@@ -302,7 +290,6 @@ protected:
         table.Append(check);
         return Run(path, table).size();
     }
-    fs::path fDir;
 };
 
 struct ExternalFixCase {

@@ -1,5 +1,7 @@
 #include "FixRunSupport.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <fstream>
 
@@ -10,10 +12,30 @@
 #include "GPathName.h"
 #include "GrRecordConfiguration.h"
 #include "GrReportDatabase.h"
+#include "PdfBuilder.h"
 #include "ProcessSupport.h"
 
 FixRunTest::FixRunTest() = default;
 FixRunTest::~FixRunTest() = default;
+
+void FolderFixRunTest::SetUp() {
+    FixRunTest::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / (fPrefix + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    fDir = pattern;
+}
+
+void FolderFixRunTest::TearDown() {
+    std::error_code ec;
+    if (!fDir.empty()) std::filesystem::remove_all(fDir, ec);
+    FixRunTest::TearDown();
+}
+
+std::string FolderFixRunTest::Write(const PdfBuilder& pdf, const std::string& leaf) {
+    const std::string path = Path(leaf);
+    EXPECT_TRUE(pdf.WriteTo(path));
+    return path;
+}
 
 std::vector<const GrLoggedValues*> FixRunTest::Run(const std::string& path, GOVTable& table, const std::string& saveTo,
                                                    std::vector<int32_t>* ids) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "OutsideJudges.h"
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "SamplePdf.h"
 
 class GOVTable;
+class PdfBuilder;
 class GrLoggedValues;
 class GrReportDatabase;
 
@@ -23,6 +25,24 @@ protected:
                                            std::vector<int32_t>* ids = nullptr);
 
     std::unique_ptr<GrReportDatabase> fDatabase;
+};
+
+// A FixRunTest with a temporary folder of its own for the files a test writes (named after
+// the prefix), removed after the test.
+class FolderFixRunTest : public FixRunTest {
+protected:
+    explicit FolderFixRunTest(std::string prefix) : fPrefix(std::move(prefix)) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
+    // Writes the built PDF into the folder; its path.
+    std::string Write(const PdfBuilder& pdf, const std::string& leaf);
+
+    std::filesystem::path fDir;
+
+private:
+    std::string fPrefix;
 };
 
 // Mean absolute difference (0..255) of grey renderings of the first pages at a low resolution.

@@ -41,25 +41,12 @@ GOVisitorBase* Sharing(Check* check, const GSmartPtr<bool>& status) {
     return check;
 }
 
-class InteractiveStandardVisitors : public FixRunTest {
+class InteractiveStandardVisitors : public FolderFixRunTest {
 protected:
+    InteractiveStandardVisitors() : FolderFixRunTest("interact") {}
     void SetUp() override {
-        FixRunTest::SetUp();
+        FolderFixRunTest::SetUp();
         RequireTools("qpdf", "pdftoppm", "pdftotext");
-        std::string pattern = (fs::temp_directory_path() / "interact-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        fDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(fDir, ec);
-        FixRunTest::TearDown();
-    }
-    std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
-    std::string Write(const PdfBuilder& pdf, const std::string& leaf) {
-        const std::string path = Path(leaf);
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
     }
     // Runs a selection of everything and the visitor; the findings' message ids.
     std::vector<int32_t> Findings(const std::string& path, GOVisitorBase* visitor, const std::string& saveTo = "") {
@@ -78,8 +65,6 @@ protected:
         EXPECT_EQ(*failed, n > 0);
         return n;
     }
-
-    fs::path fDir;
 };
 
 // Document-level checks -------------------------------------------------------------------------

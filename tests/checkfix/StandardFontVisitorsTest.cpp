@@ -140,21 +140,13 @@ V* Logging(V* visitor) {
     return visitor;
 }
 
-class StandardFontVisitors : public FixRunTest {
+class StandardFontVisitors : public FolderFixRunTest {
 protected:
+    StandardFontVisitors() : FolderFixRunTest("stdfonts") {}
     void SetUp() override {
-        FixRunTest::SetUp();
+        FolderFixRunTest::SetUp();
         RequireTools("qpdf", "pdffonts", "pdftoppm", "pdftotext");
-        std::string pattern = (fs::temp_directory_path() / "stdfonts-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        fDir = pattern;
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(fDir, ec);
-        FixRunTest::TearDown();
-    }
-    std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
 
     // The message ids that the visitors log after selecting everything (the table owns them).
     std::vector<int32_t> Ids(const std::string& path, std::vector<GOVisitorBase*> visitors,
@@ -173,8 +165,6 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
-
-    fs::path fDir;
 };
 
 SimpleFont With(std::function<void(SimpleFont&)> edit) {

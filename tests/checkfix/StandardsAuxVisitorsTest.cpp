@@ -77,25 +77,12 @@ Change* Logging(Change* change) {
     return change;
 }
 
-class StandardsAuxVisitors : public FixRunTest {
+class StandardsAuxVisitors : public FolderFixRunTest {
 protected:
+    StandardsAuxVisitors() : FolderFixRunTest("stdaux") {}
     void SetUp() override {
-        FixRunTest::SetUp();
+        FolderFixRunTest::SetUp();
         RequireTools("qpdf", "pdfinfo", "xmllint");
-        std::string pattern = (fs::temp_directory_path() / "stdaux-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        fDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(fDir, ec);
-        FixRunTest::TearDown();
-    }
-    std::string Path(const std::string& leaf) const { return (fDir / leaf).string(); }
-    std::string Write(const PdfBuilder& pdf, const std::string& leaf) {
-        const std::string path = Path(leaf);
-        EXPECT_TRUE(pdf.WriteTo(path));
-        return path;
     }
     // A one-page PDF, with an XMP packet when one is given.
     std::string SimplePdf(const std::string& leaf, const std::string& packet = std::string(),
@@ -114,8 +101,6 @@ protected:
         table.Append(visitor);
         return Run(path, table).size();
     }
-
-    fs::path fDir;
 };
 
 // XMP file identifiers and the trailer's file identifier ---------------------------------------
