@@ -92,6 +92,9 @@ GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, double bleed, double 
     SetReportCategory(GrReportCategory::eCheck);
 }
 
+GOVCheckPageBoxLayout::GOVCheckPageBoxLayout(long purpose, long pdfxVersion)
+    : GOVCheckPageBoxLayout(purpose, 0.0, 0.0, GOVPageBoxLayoutRules::eCropIsMedia, pdfxVersion) {}
+
 void GOVCheckPageBoxLayout::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrPageBoxLayoutBroken)) {
         c->AddVariableName("Problem");

@@ -48,6 +48,8 @@ class GOVCheckPageBoxLayout : public GOVDefaultCheck {
 public:
     GOVCheckPageBoxLayout(long purpose = GOVPageBoxLayoutRules::eBoxesNested, double bleed = 0.0, double margin = 0.0,
                           long cropAction = GOVPageBoxLayoutRules::eCropIsMedia, long pdfxVersion = 0);
+    // A layout of a PDF/X version (the print-standard purpose), without lengths.
+    GOVCheckPageBoxLayout(long purpose, long pdfxVersion);
     GOV_DECLARE_CLONE(GOVCheckPageBoxLayout)
     void Visit(GOPage& page) override;
     void LogConfiguration() override;

@@ -53,7 +53,8 @@ bool GOVSelectInRegion::Select(GOPage& page) {
         fRegion = page.GetPageBox(known ? fRelation : long(GOPage::kMediaBox));
         return false;
     }
-    fRegion = page.GetPageBox(GOPage::kTrimBox);
+    const bool known = fUse >= GOPage::kMediaBox && fUse <= GOPage::kArtBox;
+    fRegion = page.GetPageBox(known ? fUse : long(GOPage::kMediaBox));
     if (fPrintingArea)
         fRegion = GRect(fRegion.left + kPrintingMargin, fRegion.bottom + kPrintingMargin,
                         fRegion.right - kPrintingMargin, fRegion.top - kPrintingMargin);
@@ -79,6 +80,7 @@ const GOVSettingsTable* GOVSelectInRegion::GetSettingsTable() const {
         GOVField<&GOVSelectInRegion::fPages>(4, nullptr),
         GOVField<&GOVSelectInRegion::fEdgeInside>(5, nullptr),
         GOVField<&GOVSelectInRegion::fPrintingArea>(6, nullptr),
+        GOVField<&GOVSelectInRegion::fUse>(7, nullptr),
     };
     return &table;
 }

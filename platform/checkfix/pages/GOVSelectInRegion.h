@@ -1,6 +1,7 @@
 #pragma once
 #include "GOVFamilies.h"
 #include "GGeometry.h"
+#include "GOPage.h"
 
 // Selects objects by where they lie against the page's trim box (the crop box, then the
 // media box, where the page has none), or, after SetPrintingArea, against the printing area
@@ -33,6 +34,12 @@ public:
                       bool pages = false, bool edgeInside = true);
     GOV_DECLARE_CLONE(GOVSelectInRegion)
     void SetPrintingArea() { fPrintingArea = true; }
+    // The region is the page box of the type (GOPage::PageBoxType; the media box for another
+    // value) instead of the trim box or the printing area.
+    void SetUse(long pageBox) {
+        fUse = pageBox;
+        fPrintingArea = false;
+    }
     long GetRelation() const { return fRelation; }
     bool GetContentObjects() const { return fContentObjects; }
     bool GetAnnotations() const { return fAnnotations; }
@@ -60,5 +67,6 @@ private:
     bool fPages;
     bool fEdgeInside;
     bool fPrintingArea = false;
+    long fUse = GOPage::kTrimBox;
     GRect fRegion;
 };
