@@ -28,8 +28,7 @@ GpetPDFStandardsFixesItem::GpetPDFStandardsFixesItem(long kind, long titleString
       fVersionCode(versionCode),
       fIsPDFX(isPDFX) {}
 
-void GpetPDFStandardsFixesItem::AddAnnotationSelection(GpetVisitorList& list, long version) const {
-    if (!fIsPDFX) return;
+void GpetAppendPDFXAnnotationSelection(GpetVisitorList& list, long version) {
     long mask = 0;
     switch (version) {
         case 0:
@@ -52,6 +51,10 @@ void GpetPDFStandardsFixesItem::AddAnnotationSelection(GpetVisitorList& list, lo
     VisitorListAppendSelect(list, new GOVSelectAnnotAppearanceContentsFromAnnot(1));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
     VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kIntersection));
+}
+
+void GpetPDFStandardsFixesItem::AddAnnotationSelection(GpetVisitorList& list, long version) const {
+    if (fIsPDFX) GpetAppendPDFXAnnotationSelection(list, version);
 }
 
 void GpetPDFStandardsFixesItem::AddAnnotationSelectionForVersion4Or5(GpetVisitorList& list, long version) const {

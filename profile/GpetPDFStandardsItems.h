@@ -3,6 +3,12 @@
 #include "GpetItemIdentities.h"
 #include "GpetProfileItem.h"
 
+// Appends to the current selection run the annotations of a PDF/X version's type mask (0:
+// 0x4FFF7FFF, 1: 0x4FFFFFFF, 2 to 5: 0x4FFD7FFF; nothing for other versions), the complement,
+// the appearance contents derived from them and two intersections, so that what follows also
+// reaches the appearance contents of annotations.
+void GpetAppendPDFXAnnotationSelection(GpetVisitorList& list, long version);
+
 // The base of the fix items a PDF-standards item offers (fix kinds 0 to 15). Its id is the
 // fix kind; it knows the standard version and whether the standard is a PDF/X one.
 class GpetPDFStandardsFixesItem : public GpetProfileItem {

@@ -4,6 +4,7 @@
 #include "GpetDocumentStandardFixes.h"
 #include "GpetOutputIntentItems.h"
 #include "GpetPDFXAuxItems.h"
+#include "GpetPDFXCompliancy.h"
 #include "GpetProfileItemManager.h"
 
 void GpetRegisterStandardsItems() {
@@ -13,6 +14,7 @@ void GpetRegisterStandardsItems() {
         GpetRegisterPDFXAuxItems();
         GpetRegisterOutputIntentItems();
         GpetRegisterColourStandardFixes();
+        GpetRegisterPDFXCompliancy();
         return true;
     }();
     (void)registered;
