@@ -55,14 +55,9 @@
 #include "GpetVisitorList.h"
 
 // TEMPORARY, while the visitors of the standards wave are being merged: rows whose visitor
-// classes are not in the library yet are left out. Every PDFX_WAITING row must be live before
+// classes are not in the library yet are left out. Every row held back must be live before
 // this branch is merged.
 #define PDFX_ALL_VISITORS 0
-#if PDFX_ALL_VISITORS
-#define PDFX_WAITING(...) __VA_ARGS__,
-#else
-#define PDFX_WAITING(...)
-#endif
 
 // The rows and their helpers live in a namespace of their own (the library is built in unity
 // batches, where the anonymous namespaces of its files meet).
@@ -261,51 +256,54 @@ const CheckRow kColorChecks[] = {
      [](CheckAppender& a) {
          a.Check(new GOVCheckPDFXOutputIntent(a.v, false, false, GString(), GString(), GString(), nullptr));
      }},
-    PDFX_WAITING(
+#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckDeviceNColorants); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckDeviceNProcessCS); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckSolidities); }},
-    )
+#endif
+
     {When::kX4, [](CheckAppender& a) { a.Check(GOVCheckSpotAmbiguity::GetSpotEquivalenceCheck()); }},
-    PDFX_WAITING(
+#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckPrintingOrder); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckDeviceNAttr(2, 32)); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckNChannel); }},
-    )
+#endif
+
     {When::kNotV0Or2, [](CheckAppender& a) { a.Check(new GOVCheckDefaultColors(a.v)); }},
-    PDFX_WAITING(
+#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { a.Check(new GOVCheckICCProfileVersion(4, -1, -1)); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { OverprintRun(a, 4310990, 0, false, true, false); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { OverprintRun(a, 4310991, 1, false, false, true); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { OverprintRun(a, 4310992, 2, true, true, true); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kNotV0To3,
      [](CheckAppender& a) {
          a.Select(new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK));
          a.AAS();
      }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { a.Check(new GOVCheckICCDiffOutputIntent(true, true)); }},
-    )
-    PDFX_WAITING(
+#endif
+#if PDFX_ALL_VISITORS
     {When::kV1Or3, [](CheckAppender& a) { a.Check(new GOVCheckICCProfileVersion(2, -1, -1)); }},
-    )
+#endif
+
     {When::kV0Or2, [](CheckAppender& a) { a.Check(new GOVCheckColorType(2, 0, true, true)); }},
     {When::kV0Or2, [](CheckAppender& a) { a.Check(new GOVCheckColorType(2, 7, true, true)); }},
     {When::kV0Or2, [](CheckAppender& a) { a.Check(new GOVCheckColorType(2, 8, true, true)); }},
@@ -333,34 +331,62 @@ const CheckRow kFontChecks[] = {
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckOpenTypeEmbedded(false)); }},
     {When::kAlways, [](CheckAppender& a) { a.Select(new GOVSelectFontEmbedded(false)); }},
-    PDFX_WAITING({When::kX4, WithInvisible}, ){When::kX4, [](CheckAppender& a) { a.AAS(); }},
+#if PDFX_ALL_VISITORS
+    {When::kX4, WithInvisible},
+#endif
+    {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckFontEmbedded(true, false)); }},
     {When::kAlways, [](CheckAppender& a) { a.Select(new GOVSelectFontEmbedded(true)); }},
-    PDFX_WAITING({When::kX4, WithInvisible}, ){When::kX4, [](CheckAppender& a) { a.AAS(); }},
+#if PDFX_ALL_VISITORS
+    {When::kX4, WithInvisible},
+#endif
+    {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckMissingCharacters(false)); }},
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
-    PDFX_WAITING(
-        {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckInvalidCharacters(true, true, true, true)); }}, )
-        PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFontWidths); }}, )
-            PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckPDFX4TrueTypeFont); }}, )};
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckInvalidCharacters(true, true, true, true)); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFontWidths); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckPDFX4TrueTypeFont); }},
+#endif
+};
 
 const CheckRow kExternalContentChecks[] = {
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kFixWontRun, [](CheckAppender& a) { a.Check(new GOVCheckOPIType(0)); }},
-    PDFX_WAITING({When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckExternalStreams); }}, )
-        PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckReferenceXObjects); }}, )
-            PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(0, 1)); }}, )
-                PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(1, 1)); }}, )
-                    PDFX_WAITING({When::kV1To3, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(0, 2)); }}, )
-                        PDFX_WAITING({When::kV1To3, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(1, 2)); }}, )};
+#if PDFX_ALL_VISITORS
+    {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckExternalStreams); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckReferenceXObjects); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(0, 1)); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(1, 1)); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kV1To3, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(0, 2)); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kV1To3, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(1, 2)); }},
+#endif
+};
 
 const CheckRow kCompressionChecks[] = {
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckPDFXStreamFilters(a.v)); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckImageFilters(a.v == 4 || a.v == 5 ? 32 : 416, true)); }},
-    PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckPDFXJPXImage); }}, )};
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckPDFXJPXImage); }},
+#endif
+};
 
 // The metadata location of the version: the XMP packet for PDF/X-4, else the information
 // dictionary.
@@ -404,17 +430,23 @@ const CheckRow kRenderingChecks[] = {
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckTransfer(a.v == 4 || a.v == 5 ? 4 : 3)); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckHalftonePhase); }},
-    PDFX_WAITING({When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckPDFXHalftone); }}, ){
-        When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckRenderingIntent(0x4FFC00, GBuffer(), 6973)); }},
-    PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckBlendModes); }}, ){
-        When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckTransparency(false, false, false)); }},
+#if PDFX_ALL_VISITORS
+    {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckPDFXHalftone); }},
+#endif
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckRenderingIntent(0x4FFC00, GBuffer(), 6973)); }},
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckBlendModes); }},
+#endif
+    {When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckTransparency(false, false, false)); }},
 };
 
 const CheckRow kSecurityChecks[] = {
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckDocEncryption(0, GBuffer(), true)); }},
-    PDFX_WAITING(
-        {When::kV4Or5Or7, [](CheckAppender& a) { a.Check(new GOVCheckAccessControl(a.v == 7 ? 11 : 13)); }}, )};
+#if PDFX_ALL_VISITORS
+    {When::kV4Or5Or7, [](CheckAppender& a) { a.Check(new GOVCheckAccessControl(a.v == 7 ? 11 : 13)); }},
+#endif
+};
 
 // The annotation mask of the interactive topics: bits 15 and 17 cleared for versions 2 to 5,
 // bit 15 for the others.
@@ -436,12 +468,20 @@ const CheckRow kInteractiveChecks[] = {
          a.Check(new GOVCheckActions(types));
      }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckJavascript); }},
-    PDFX_WAITING({When::kNotV0Or1Or5, [](CheckAppender& a) { a.Check(new GOVCheckViewerPreferences); }}, )
-        PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckAltPresentations); }}, )
-            PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckXFAForm(false)); }}, ){
-                When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckImageAlternates(true)); }},
-    PDFX_WAITING({When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckOptionalContent(120L)); }}, ){
-        When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckOptionalContent(false)); }},
+#if PDFX_ALL_VISITORS
+    {When::kNotV0Or1Or5, [](CheckAppender& a) { a.Check(new GOVCheckViewerPreferences); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckAltPresentations); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckXFAForm(false)); }},
+#endif
+    {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckImageAlternates(true)); }},
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckOptionalContent(120L)); }},
+#endif
+    {When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckOptionalContent(false)); }},
 };
 
 const CheckRow kFileStructureChecks[] = {
@@ -479,12 +519,14 @@ void SelectICCAgainstOutputIntent(FixAppender& f, bool differs, bool equals) {
 
 const FixRow kColorFixes[] = {
     {When::kNotV5, [](FixAppender& f) { f.Fix(3); }},  // ICC profile of the output intent
-    PDFX_WAITING({When::kX4, [](FixAppender& f) { SelectICCAgainstOutputIntent(f, true, false); }}, ){
-        When::kX4,
-        [](FixAppender& f) { f.Change(new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(2))); }},
-    PDFX_WAITING({When::kX4, [](FixAppender& f) { SelectICCAgainstOutputIntent(f, false, true); }}, ){
-        When::kX4,
-        [](FixAppender& f) { f.Change(new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(3))); }},
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](FixAppender& f) { SelectICCAgainstOutputIntent(f, true, false); }},
+#endif
+    {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(2))); }},
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](FixAppender& f) { SelectICCAgainstOutputIntent(f, false, true); }},
+#endif
+    {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(3))); }},
     {When::kNotX4,
      [](FixAppender& f) {
          f.SelectAll();
@@ -505,22 +547,31 @@ const FixRow kColorFixes[] = {
 
 const FixRow kFontFixes[] = {
     {When::kX4, [](FixAppender& f) { f.SelectAll(); }},
-    PDFX_WAITING({When::kX4, [](FixAppender& f) { f.Change(new GOVChangeInvalidCharacters); }}, ){
-        When::kX4, [](FixAppender& f) { f.AAS(); }},
-    PDFX_WAITING({When::kX4, [](FixAppender& f) { f.Change(new GOVChangeFontWidths); }}, ){
-        When::kNotX4, [](FixAppender& f) { f.Select(new GOVSelectOpenTypeEmbedded(true)); }},
-    PDFX_WAITING({When::kNotX4, [](FixAppender& f) { f.Change(new GOVChangeStripOpenType); }}, ){
-        When::kAlways, [](FixAppender& f) { f.Select(new GOVSelectFontEmbedded(false)); }},
-    PDFX_WAITING({When::kX4,
-                  [](FixAppender& f) {
-                      f.Select(new GOVSelectInvisible);
-                      f.Operator(GOVSelectOperator::kComplement);
-                      f.Operator(GOVSelectOperator::kIntersection);
-                  }}, ){When::kAlways,
-                        [](FixAppender& f) {
-                            f.Select(new GOVSelectParentContentObject);
-                            f.Operator(GOVSelectOperator::kUnion);
-                        }},
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeInvalidCharacters); }},
+#endif
+    {When::kX4, [](FixAppender& f) { f.AAS(); }},
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeFontWidths); }},
+#endif
+    {When::kNotX4, [](FixAppender& f) { f.Select(new GOVSelectOpenTypeEmbedded(true)); }},
+#if PDFX_ALL_VISITORS
+    {When::kNotX4, [](FixAppender& f) { f.Change(new GOVChangeStripOpenType); }},
+#endif
+    {When::kAlways, [](FixAppender& f) { f.Select(new GOVSelectFontEmbedded(false)); }},
+#if PDFX_ALL_VISITORS
+    {When::kX4,
+     [](FixAppender& f) {
+         f.Select(new GOVSelectInvisible);
+         f.Operator(GOVSelectOperator::kComplement);
+         f.Operator(GOVSelectOperator::kIntersection);
+     }},
+#endif
+    {When::kAlways,
+     [](FixAppender& f) {
+         f.Select(new GOVSelectParentContentObject);
+         f.Operator(GOVSelectOperator::kUnion);
+     }},
     {When::kX4, [](FixAppender& f) { f.AAS(); }},
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeEmbedFont(0, true, GOPDFXSupport::IsPDFA(f.v))); }},
 };
@@ -531,7 +582,10 @@ const FixRow kExternalContentFixes[] = {
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveOPI); }},
     {When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
     {When::kX4, [](FixAppender& f) { f.AAS(); }},
-    PDFX_WAITING({When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveExternalStreams); }}, )};
+#if PDFX_ALL_VISITORS
+    {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveExternalStreams); }},
+#endif
+};
 
 const FixRow kCompressionFixes[] = {
     {When::kAlways, [](FixAppender& f) { f.Fix(1); }},  // 1-bit image compression
@@ -576,15 +630,16 @@ const FixRow kPageBoxFixes[] = {
 const FixRow kRenderingFixes[] = {
     {When::kAlways, [](FixAppender& f) { f.Fix(6); }},  // transfer curves
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveHTP); }},
-    PDFX_WAITING({When::kAlways, [](FixAppender& f) { f.Select(new GOVSelectExtGState(1)); }}, ){
-        When::kX4, [](FixAppender& f) { f.AAS(); }},
+#if PDFX_ALL_VISITORS
+    {When::kAlways, [](FixAppender& f) { f.Select(new GOVSelectExtGState(1)); }},
+#endif
+    {When::kX4, [](FixAppender& f) { f.AAS(); }},
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveHT(0)); }},
     {When::kNotX4, [](FixAppender& f) { f.Fix(9); }},  // transparency removal
 };
 
 // Annotations of the mask that reach into the area are moved out of it: the printing area,
 // or, with the trim box, the box itself as the selection's region.
-#if PDFX_ALL_VISITORS
 void MoveAnnotationsOut(FixAppender& f, long mask, bool trimBox) {
     f.Select(new GOVSelectAnnotation(mask));
     auto* region = new GOVSelectInRegion(4, true, true, true, false);
@@ -598,31 +653,41 @@ void MoveAnnotationsOut(FixAppender& f, long mask, bool trimBox) {
     move->SetPrintingArea();
     f.Change(move);
 }
-#endif
 
 const FixRow kInteractiveFixes[] = {
-    PDFX_WAITING(
-        {When::kAlways, [](FixAppender& f) { MoveAnnotationsOut(f, InteractiveAnnotationMask(f.v), false); }}, )
-        PDFX_WAITING({When::kV2To5, [](FixAppender& f) { MoveAnnotationsOut(f, 0x20000, true); }}, ){
-            When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
-    PDFX_WAITING({When::kAlways,
-                  [](FixAppender& f) {
-                      GSet<GOActionTypes::Type> types(5);
-                      for (long type = 0; type <= 23; ++type) types.insert(GOActionTypes::Type(type));
-                      f.Change(new GOVChangeRemoveActions(types));
-                  }}, ){When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveJavascript); }},
+    {When::kAlways, [](FixAppender& f) { MoveAnnotationsOut(f, InteractiveAnnotationMask(f.v), false); }},
+    {When::kV2To5, [](FixAppender& f) { MoveAnnotationsOut(f, 0x20000, true); }},
+    {When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
+#if PDFX_ALL_VISITORS
+    {When::kAlways,
+     [](FixAppender& f) {
+         GSet<GOActionTypes::Type> types(5);
+         for (long type = 0; type <= 23; ++type) types.insert(GOActionTypes::Type(type));
+         f.Change(new GOVChangeRemoveActions(types));
+     }},
+#endif
+    {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveJavascript); }},
     {When::kNotV0Or1Or5, [](FixAppender& f) { f.Fix(12); }},  // viewer preferences
     {When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
-    PDFX_WAITING({When::kX4, [](FixAppender& f) { f.Change(new GOVChangeOptionalContent(15)); }}, )
-        PDFX_WAITING({When::kNotX4, [](FixAppender& f) { f.Change(new GOVChangeOCFlatten(2, false)); }}, )};
+#if PDFX_ALL_VISITORS
+    {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeOptionalContent(15)); }},
+#endif
+#if PDFX_ALL_VISITORS
+    {When::kNotX4, [](FixAppender& f) { f.Change(new GOVChangeOCFlatten(2, false)); }},
+#endif
+};
 
-const FixRow kPostScriptFixes[] = {{When::kAlways,
-                                    [](FixAppender& f) {
-                                        GOObjectType types = GOPSXObject::GetClassType();
-                                        types |= GOInlinePS::GetClassType();
-                                        f.Select(new GOVSelectType(types));
-                                    }},
-                                   PDFX_WAITING({When::kAlways, [](FixAppender& f) { f.Remove(new GOVRemovePSX); }}, )};
+const FixRow kPostScriptFixes[] = {
+    {When::kAlways,
+     [](FixAppender& f) {
+         GOObjectType types = GOPSXObject::GetClassType();
+         types |= GOInlinePS::GetClassType();
+         f.Select(new GOVSelectType(types));
+     }},
+#if PDFX_ALL_VISITORS
+    {When::kAlways, [](FixAppender& f) { f.Remove(new GOVRemovePSX); }},
+#endif
+};
 
 }  // namespace GpetPDFXTopics
 

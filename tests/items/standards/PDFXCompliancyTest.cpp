@@ -1,0 +1,554 @@
+// The PDF/X compliance item (type 47): its check and fix programmes per version against the
+// tables of its topics, its final passes, defaults, stored form, older profiles, comparison
+// and summary.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../document/ImageItemsTestSupport.h"
+#include "../document/ItemVisitorText.h"
+#include "../document/ScopedLegacyKeys.h"
+#include "GOPDFXSupport.h"
+#include "GOVisitorSettings.h"
+#include "GmProfile.h"
+#include "GpetPDFXCompliancy.h"
+#include "GpetProfileItemManager.h"
+#include "StandardsItemsTestSupport.h"
+
+namespace {
+using Strings = std::vector<std::string>;
+using Versions = std::set<long>;
+using X = GpetPDFXCompliancy;
+
+// The versions each programme is compiled for: the six the item offers and one outside them
+// (7, which some rows treat on its own).
+const Versions kAll = {0, 1, 2, 3, 4, 5, 7};
+const Versions kX4 = {4, 5};
+const Versions kNotX4 = {0, 1, 2, 3, 7};
+
+Versions Only(std::initializer_list<long> versions) {
+    return Versions(versions);
+}
+Versions AllBut(std::initializer_list<long> versions) {
+    Versions out = kAll;
+    for (long v : versions) out.erase(v);
+    return out;
+}
+
+// Check classes that do not take part in the shared check status (they have no place for
+// the flag); every other check of the programme must carry the item's flag.
+const std::set<std::string> kChecksWithoutStatus = {
+    "GOVCheckActions",           "GOVCheckAnnotInArea",      "GOVCheckBitsPerChannel",     "GOVCheckColorType",
+    "GOVCheckComprObjStreams",   "GOVCheckDefaultColors",    "GOVCheckDocEncryption",      "GOVCheckDocumentDates",
+    "GOVCheckDocumentFlags",     "GOVCheckDocumentID",       "GOVCheckFontEmbedded",       "GOVCheckHalftonePhase",
+    "GOVCheckImageAlternates",   "GOVCheckImageFilters",     "GOVCheckInfoString",         "GOVCheckJavascript",
+    "GOVCheckMissingCharacters", "GOVCheckOPIType",          "GOVCheckOpenTypeEmbedded",   "GOVCheckOptionalContent",
+    "GOVCheckPDFVersion",        "GOVCheckPDFXOutputIntent", "GOVCheckPDFXTrapnet",        "GOVCheckPS",
+    "GOVCheckPageBoxLayout",     "GOVCheckRenderingIntent",  "GOVCheckScalingFactor",      "GOVCheckSeparatedPage",
+    "GOVCheckSpotAltSpace",      "GOVCheckSpotAmbiguity",    "GOVCheckTransfer",           "GOVCheckTransparency",
+    "GOVCheckTrappedFlag",       "GOVCheckUnknown",          "GOVCheckXMPFileIdentifiers",
+};
+
+std::string ClassOf(const std::string& described) {
+    return described.substr(0, described.find('('));
+}
+
+// A visitor as the tables below name it: "GOVCheckFoo(1 true)", and for a check its warning
+// level and sign-off (" W3 S") and the shared flags it holds (" F" the item's check status,
+// " V" the item's version-change status); for a change " L" when it logs.
+std::string Row(const X& item, const GOVisitorBase& v) {
+    std::string text = imageitems::Describe(v);
+    if (v.GetType() == GOVisitorBase::kCheck)
+        text += " W" + std::to_string(v.GetWarningLevel()) + (v.GetAllowSignOff() ? " S" : "");
+    if (v.GetType() == GOVisitorBase::kChange || v.GetType() == GOVisitorBase::kRemove)
+        text += v.GetLogging() ? " L" : "";
+    if (auto* partial = dynamic_cast<const GOPDFXSupport::GOPartialPDFXCheck*>(&v))
+        if (partial->GetSharedPDFXCheckStatus() == item.GetSharedPDFXCheckStatus()) text += " F";
+    if (auto* change = dynamic_cast<const GOPDFXVersionSupport::GOPartialPDFXVersionChange*>(&v))
+        if (change->GetSharedLogVersionChangeStatus() == item.GetSharedLogVersionChangeStatus()) text += " V";
+    return text;
+}
+
+Strings Rows(const X& item, GpetVisitorList& list) {
+    Strings out;
+    for (GOVisitorBase* v : VisitorListGetVisitors(list)) out.push_back(Row(item, *v));
+    return out;
+}
+
+// The annotation selection of a version, as the rows name it "AAS".
+Strings AnnotationSelection(long v) {
+    std::string mask;
+    if (v == 0) mask = "1342144511";            // 0x4FFF7FFF
+    if (v == 1) mask = "1342177279";            // 0x4FFFFFFF
+    if (v >= 2 && v <= 5) mask = "1342013439";  // 0x4FFD7FFF
+    if (mask.empty()) return {};
+    return {"GOVSelectAnnotation(" + mask + ")", "GOVSelectOperator(5)", "GOVSelectAnnotAppearanceContentsFromAnnot(1)",
+            "GOVSelectOperator(4)", "GOVSelectOperator(4)"};
+}
+
+// A row of a topic table: the versions it holds for and what it appends. "AAS" stands for
+// the annotation selection of the version, "{v}" for the version; a check is written
+// without its level, which the test adds (" W3 S" for the severity used, " W2" for a capped
+// check), with " F" added unless the class has no place for the check status; a row marked
+// "noflag:" is a check that must not get the status.
+struct TopicRow {
+    Versions versions;
+    Strings visitors;
+};
+
+std::string WithVersion(std::string text, long v) {
+    const std::string key = "{v}";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key))
+        text.replace(at, key.size(), std::to_string(v));
+    return text;
+}
+
+// The expected check programme of a version for an item of severity 2 (level 3, sign-off).
+Strings ExpectedChecks(const std::vector<std::vector<TopicRow>>& topics, long v, long context) {
+    Strings out = {"GOVSetReportContext(" + std::to_string(context) + ")"};
+    for (const auto& topic : topics)
+        for (const TopicRow& row : topic) {
+            if (!row.versions.count(v)) continue;
+            for (std::string visitor : row.visitors) {
+                if (visitor == "AAS") {
+                    for (const std::string& s : AnnotationSelection(v)) out.push_back(s);
+                    continue;
+                }
+                bool capped = false, noFlag = false;
+                if (visitor.rfind("capped:", 0) == 0) capped = true, visitor = visitor.substr(7);
+                if (visitor.rfind("noflag:", 0) == 0) noFlag = true, visitor = visitor.substr(7);
+                visitor = WithVersion(visitor, v);
+                if (visitor.rfind("GOVCheck", 0) == 0) {
+                    visitor += capped ? " W2" : " W3 S";
+                    if (!noFlag && !kChecksWithoutStatus.count(ClassOf(visitor))) visitor += " F";
+                }
+                out.push_back(visitor);
+            }
+        }
+    out.push_back("GOVResetReportContext()");
+    return out;
+}
+
+// The check topics as their tables give them; the run of the tests has the fix off.
+std::vector<std::vector<TopicRow>> CheckTopics(bool fixWillRun) {
+    const Versions noFix = fixWillRun ? Versions() : kAll;
+    return {
+        // 1 document basics
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVCheckSeparatedPage()"}},
+            {kAll, {"GOVCheckDocumentFlags(1 true)"}},
+            {kNotX4, {"GOVCheckComprObjStreams(false)"}},
+            {kNotX4, {"GOVCheckScalingFactor()"}},
+        },
+        // 2 colour
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"AAS"}},
+            {kAll, {"GOVCheckPDFXOutputIntent({v} false false () () () ())"}},
+            {kX4, {"GOVCheckDeviceNColorants()"}},
+            {kX4, {"GOVCheckDeviceNProcessCS()"}},
+            {kX4, {"GOVCheckSolidities()"}},
+            {kX4, {"GOVCheckSpotAmbiguity(true)"}},
+            {kX4, {"GOVCheckPrintingOrder()"}},
+            {kX4, {"GOVCheckDeviceNAttr(2 32)"}},
+            {kNotX4, {"GOVCheckNChannel()"}},
+            {AllBut({0, 2}), {"GOVCheckDefaultColors({v})"}},
+            {AllBut({0, 1, 2, 3}), {"GOVCheckICCProfileVersion(4 -1 -1)"}},
+            {AllBut({0, 1, 2, 3}),
+             {"GOVSetReportContext(4310990)", "GOVSelectByOutputIntentCS(4)", "GOVSelectByColorSpace(6 -1 -1 4 -1 -1)",
+              "GOVSelectOperator(4)", "AAS", "GOVCheckOverprintMode(true false 0)", "GOVResetReportContext()"}},
+            {AllBut({0, 1, 2, 3}),
+             {"GOVSetReportContext(4310991)", "GOVSelectByOutputIntentCS(4)", "GOVSelectByColorSpace(-1 6 -1 -1 4 -1)",
+              "GOVSelectOperator(4)", "AAS", "GOVCheckOverprintMode(false true 0)", "GOVResetReportContext()"}},
+            {AllBut({0, 1, 2, 3}),
+             {"GOVSetReportContext(4310992)", "GOVSelectByOutputIntentCS(4)", "GOVSelectByColorSpace(-1 -1 6 -1 -1 4)",
+              "GOVSelectOperator(4)", "GOVSelectImageType(4)", "GOVSelectOperator(4)", "AAS",
+              "GOVCheckOverprintMode(true true 0)", "GOVResetReportContext()"}},
+            {AllBut({0, 1, 2, 3}), {"GOVSelectByOutputIntentCS(4)", "AAS"}},
+            {AllBut({0, 1, 2, 3}), {"GOVCheckICCDiffOutputIntent(true true)"}},
+            {Only({1, 3}), {"GOVCheckICCProfileVersion(2 -1 -1)"}},
+            {Only({0, 2}), {"GOVCheckColorType(2 0 true true false)"}},
+            {Only({0, 2}), {"GOVCheckColorType(2 7 true true false)"}},
+            {Only({0, 2}), {"GOVCheckColorType(2 8 true true false)"}},
+            {Only({0, 2}), {"GOVCheckColorType(2 9 true true false)"}},
+            {Only({0, 2}), {"GOVCheckColorType(2 10 true true false)"}},
+            {Only({0, 2}), {"GOVCheckSpotAltSpace()"}},
+            {kNotX4, {"GOVSelectOperator(1)", "AAS"}},
+            {kNotX4, {"GOVCheckBitsPerChannel(16)"}},
+        },
+        // 3 fonts
+        {
+            {kX4, {"AAS"}},
+            {kNotX4, {"GOVCheckOpenTypeEmbedded(false)"}},
+            {kAll, {"GOVSelectFontEmbedded(false)"}},
+            {kX4, {"GOVSelectInvisible()", "GOVSelectOperator(5)", "GOVSelectOperator(4)"}},
+            {kX4, {"AAS"}},
+            {kAll, {"GOVCheckFontEmbedded(true false)"}},
+            {kAll, {"GOVSelectFontEmbedded(true)"}},
+            {kX4, {"GOVSelectInvisible()", "GOVSelectOperator(5)", "GOVSelectOperator(4)"}},
+            {kX4, {"AAS"}},
+            {kAll, {"GOVCheckMissingCharacters(false)"}},
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kX4, {"GOVCheckInvalidCharacters(true true true true)"}},
+            {kX4, {"GOVCheckFontWidths()"}},
+            {kX4, {"GOVCheckPDFX4TrueTypeFont()"}},
+        },
+        // 4 external content
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kX4, {"AAS"}},
+            {noFix, {"GOVCheckOPIType(0)"}},
+            {kAll, {"GOVCheckExternalStreams()"}},
+            {kX4, {"GOVCheckReferenceXObjects()"}},
+            {kX4, {"GOVCheckFileSpecs(0 1)"}},
+            {kX4, {"GOVCheckFileSpecs(1 1)"}},
+            {Only({1, 2, 3}), {"GOVCheckFileSpecs(0 2)"}},
+            {Only({1, 2, 3}), {"GOVCheckFileSpecs(1 2)"}},
+        },
+        // 5 compression and filters
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kX4, {"AAS"}},
+            {kAll, {"GOVCheckPDFXStreamFilters({v})"}},
+            {kX4, {"GOVCheckImageFilters(32 true)"}},
+            {kNotX4, {"GOVCheckImageFilters(416 true)"}},
+            {kX4, {"GOVCheckPDFXJPXImage()"}},
+        },
+        // 6 document metadata
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {Only({0}), {"GOVCheckPDFVersion(7 2)"}},
+            {kNotX4, {"GOVCheckDocumentDates(2)"}},
+            {kNotX4, {"GOVCheckInfoString(1 3 () false 2 false)"}},
+            {kX4, {"capped:GOVCheckMetadataFilter()"}},
+            {kX4, {"GOVCheckMetadataWellFormed()"}},
+            {kX4, {"capped:GOVCheckMetadataType()"}},
+            {kX4, {"GOVCheckPDFX4XMPPrefixes()"}},
+            {kX4, {"capped:GOVCheckDeprecatedXMPAttr()"}},
+            {kX4, {"GOVCheckXMPFileIdentifiers()"}},
+            {kX4, {"GOVCheckInfoString(1 3 () false 1 false)"}},
+            {kX4, {"GOVCheckDocumentDates(1)"}},
+            {kX4, {"capped:GOVCheckMetadataDate()"}},
+            {kX4, {"GOVCheckMetadataConsistent(false 0 false)"}},
+            {noFix, {"noflag:GOVCheckPDFXVersionKey({v})"}},
+            {kAll, {"GOVCheckDocumentID()"}},
+        },
+        // 7 trapped flag
+        {
+            {kX4, {"GOVCheckTrappedFlag(1 1)"}},
+            {kNotX4, {"GOVCheckTrappedFlag(1 2)"}},
+        },
+        // 8 page boxes
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVCheckPageBoxLayout(779 0 0 7778 {v})"}},
+        },
+        // 9 rendering
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kX4, {"AAS"}},
+            {kX4, {"GOVCheckTransfer(4)"}},
+            {kNotX4, {"GOVCheckTransfer(3)"}},
+            {kAll, {"GOVCheckHalftonePhase()"}},
+            {kAll, {"GOVCheckPDFXHalftone()"}},
+            {kX4, {"GOVCheckRenderingIntent(5241856 () 6973)"}},
+            {kX4, {"GOVCheckBlendModes()"}},
+            {kNotX4, {"GOVCheckTransparency(false false false)"}},
+        },
+        // 10 security
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVCheckDocEncryption(0 () true)"}},
+            {kX4, {"GOVCheckAccessControl(13)"}},
+            {Only({7}), {"GOVCheckAccessControl(11)"}},
+        },
+        // 11 annotations and interactive content
+        {
+            {Only({2, 3, 4, 5}), {"GOVSelectAnnotation(131072)"}},
+            {Only({2, 3, 4, 5}), {"GOVCheckAnnotInArea(1)"}},
+            {Only({2, 3, 4, 5}), {"GOVSelectAnnotation(1342013439)"}},
+            {Only({0, 1, 7}), {"GOVSelectAnnotation(1342144511)"}},
+            {kAll, {"GOVCheckAnnotInArea(0)"}},
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVCheckPDFXTrapnet({v})"}},
+            {kAll, {"GOVCheckActions([ 12 ])"}},
+            {kAll, {"GOVCheckJavascript()"}},
+            {AllBut({0, 1, 5}), {"GOVCheckViewerPreferences()"}},
+            {kX4, {"GOVCheckAltPresentations()"}},
+            {kX4, {"GOVCheckXFAForm(false)"}},
+            {kAll, {"GOVCheckImageAlternates(true)"}},
+            {kX4, {"GOVCheckOptionalContent(120)"}},
+            {kNotX4, {"GOVCheckOptionalContent(false)"}},
+        },
+        // 12 file structure
+        {
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kX4, {"GOVCheckNameEncoding(0)"}},
+            {kX4, {"GOVCheckNameEncoding(1)"}},
+            {kAll, {"GOVCheckPS()"}},
+            {kAll, {"GOVCheckUnknown()"}},
+            {kAll, {"GOVCheckHeaderGarbage()"}},
+        },
+    };
+}
+
+// The rows where two programmes differ, as a diff ("-" expected only, "+" compiled only);
+// empty when they are the same.
+std::string RowDiff(const Strings& expected, const Strings& actual) {
+    const size_t n = expected.size(), m = actual.size();
+    std::vector<std::vector<size_t>> common(n + 1, std::vector<size_t>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            common[i][j] =
+                expected[i] == actual[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
+    std::string out;
+    size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && expected[i] == actual[j]) {
+            ++i, ++j;
+        } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
+            out += "  + " + actual[j++] + "\n";
+        } else {
+            out += "  - " + expected[i] + " (row " + std::to_string(i) + ")\n";
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<X> MakeItem(long version, bool fixOn = false, long severity = 2) {
+    std::unique_ptr<GpetProfileItem> made(GetProfileItemManager()->CreateItem(X::kTypeID));
+    auto* item = dynamic_cast<X*>(made.get());
+    if (!item) return nullptr;
+    made.release();
+    item->SetParameter(X::kVersion, GValue(version));
+    item->SetParameter(X::kFixOn, GValue(fixOn));
+    item->SetParameter(kGpetKeySeverity, GValue(severity));
+    return std::unique_ptr<X>(item);
+}
+
+Strings CheckProgramme(X& item, GmProfile* profile = nullptr) {
+    GpetVisitorList list;
+    item.CreateCheckVisitors(profile, list);
+    return Rows(item, list);
+}
+
+// A row of a fix topic: visitors, or the held fix of a kind (what it appends), with the
+// visitors that stand in for it when the item holds none.
+struct FixTopicRow {
+    Versions versions;
+    Strings visitors;
+    long fixKind = -1;
+    Strings instead = {};
+};
+
+FixTopicRow Fix(Versions versions, long kind, Strings instead = {}) {
+    return {versions, {}, kind, instead};
+}
+
+// The fix topics as their tables give them; changes are written with " L" (the test's
+// runs log).
+std::vector<std::vector<FixTopicRow>> FixTopics() {
+    const Strings invisible = {"GOVSelectInvisible()", "GOVSelectOperator(5)", "GOVSelectOperator(4)"};
+    return {
+        // 1 object streams
+        {
+            {kNotX4, {"GOVSelectOperator(1)"}},
+            {kNotX4, {"GOVRemoveComprObjStreams() L"}},
+            Fix(kNotX4, 5),
+        },
+        // 2 alternate images
+        {
+            {kAll, {"GOVSelectImageAlternates(true)"}},
+            {kAll, {"GOVChangeRemoveAlternates(0) L"}},
+        },
+        // 3 colour
+        {
+            Fix(AllBut({5}), 3),
+            {kX4,
+             {"GOVSelectByOutputIntentCS(4)", "GOVSelectICCDiffOutputIntent(true false)", "GOVSelectOperator(4)",
+              "AAS"}},
+            {kX4, {"GOVChangeRemoveICCTagColor(2) L"}},
+            {kX4,
+             {"GOVSelectByOutputIntentCS(4)", "GOVSelectICCDiffOutputIntent(false true)", "GOVSelectOperator(4)",
+              "AAS"}},
+            {kX4, {"GOVChangeRemoveICCTagColor(3) L"}},
+            {kNotX4, {"GOVSelectOperator(1)", "AAS"}},
+            {kNotX4, {"GOVChangeRemoveNChannel(4) L"}},
+            Fix(AllBut({0, 2}), 2,
+                {"GOVSelectOperator(1)", "AAS", "GOVChangePDFX3DeviceColors(0) L"}),
+            Fix(Only({0, 2}), 8),
+        },
+        // 4 fonts
+        {
+            {kX4, {"GOVSelectOperator(1)"}},
+            {kX4, {"GOVChangeInvalidCharacters() L"}},
+            {kX4, {"AAS"}},
+            {kX4, {"GOVChangeFontWidths() L"}},
+            {kNotX4, {"GOVSelectOpenTypeEmbedded(true)"}},
+            {kNotX4, {"GOVChangeStripOpenType() L"}},
+            {kAll, {"GOVSelectFontEmbedded(false)"}},
+            {kX4, invisible},
+            {kAll, {"GOVSelectParentContentObject()", "GOVSelectOperator(3)"}},
+            {kX4, {"AAS"}},
+            // The last argument says whether the version stands for PDF/A (7 does).
+            {AllBut({7}), {"GOVChangeEmbedFont(0 true false) L"}},
+            {Only({7}), {"GOVChangeEmbedFont(0 true true) L"}},
+        },
+        // 5 external content
+        {
+            {kAll, {"GOVSelectObjectsWithOPI()"}},
+            {kX4, {"AAS"}},
+            {kAll, {"GOVChangeRemoveOPI() L"}},
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kX4, {"AAS"}},
+            {kAll, {"GOVChangeRemoveExternalStreams() L"}},
+        },
+        // 6 compression
+        {
+            Fix(kAll, 1),
+            Fix(kAll, 0),
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVCompressStreams(true false true true) L"}},
+        },
+        // 7 document metadata
+        {
+            Fix(Only({0}), 4),
+            Fix(kX4, 15),
+            {kX4, {"GOVSelectPDFX4XMPPrefixes()"}},
+            {kX4, {"GOVChangePDFX4XMPPrefixes() L"}},
+            Fix(kX4, 13),
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVChangeDocumentDates() L"}},
+            Fix(kAll, 7),
+            {kX4, {"GOVSelectMetadataConsistent(false 0 false)"}},
+            {kX4, {"GOVChangeMetadataConsistent(false) L"}},
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVChangePDFXVersionKey({v}) V"}},
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll, {"GOVChangeDocumentID() L"}},
+        },
+        // 8 trapped flag
+        {
+            Fix(kAll, 11),
+        },
+        // 9 page boxes
+        {
+            Fix(kAll, 10, {"GOVSelectOperator(1)", "GOVChangePageBoxLayout(779 0 0 7778 {v} false 0 0 0 0 0 0 0 0 0) L"}),
+        },
+        // 10 rendering
+        {
+            Fix(kAll, 6),
+            {kAll, {"GOVChangeRemoveHTP() L"}},
+            {kAll, {"GOVSelectExtGState(1)"}},
+            {kX4, {"AAS"}},
+            {kAll, {"GOVChangeRemoveHT(0) L"}},
+            Fix(kNotX4, 9),
+        },
+        // 11 annotations and interactive content
+        {
+            {Only({2, 3, 4, 5}), {"GOVSelectAnnotation(1342013439)"}},
+            {Only({0, 1, 7}), {"GOVSelectAnnotation(1342144511)"}},
+            {kAll,
+             {"GOVSelectInRegion(4 true true true false true 4)", "GOVSelectOperator(4)",
+              "GOVMoveObjectsInOutBox(4 false true true) L"}},
+            {Only({2, 3, 4, 5}),
+             {"GOVSelectAnnotation(131072)", "GOVSelectInRegion(4 true true true false false 4)",
+              "GOVSelectOperator(4)", "GOVMoveObjectsInOutBox(4 false true true) L"}},
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kAll,
+             {"GOVChangeRemoveActions([ 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 ]) L"}},
+            {kAll, {"GOVChangeRemoveJavascript() L"}},
+            Fix(AllBut({0, 1, 5}), 12),
+            {kAll, {"GOVSelectOperator(1)"}},
+            {kX4, {"GOVChangeOptionalContent(15) L"}},
+            {kNotX4, {"GOVChangeOCFlatten(2 false) L"}},
+        },
+        // 12 PostScript
+        {
+            {kAll, {"GOVSelectType([ 12288 0 0 ])"}},  // PostScript XObjects and inline PostScript
+            {kAll, {"GOVRemovePSX() L"}},
+        },
+    };
+}
+
+// The expected fix programme of the item (logging on): the held fixes append what they
+// append on their own.
+Strings ExpectedFixes(X& item) {
+    const long v = item.GetStandardVersion();
+    Strings out = {"GOVSetReportContext(" + std::to_string(X::ReportContextID(v)) + ")"};
+    auto add = [&](const Strings& visitors) {
+        for (const std::string& visitor : visitors) {
+            if (visitor == "AAS") {
+                for (const std::string& s : AnnotationSelection(v)) out.push_back(s);
+                continue;
+            }
+            out.push_back(WithVersion(visitor, v));
+        }
+    };
+    for (const auto& topic : FixTopics())
+        for (const FixTopicRow& row : topic) {
+            if (!row.versions.count(v)) continue;
+            if (row.fixKind < 0) {
+                add(row.visitors);
+            } else if (GpetPDFStandardsFixesItem* fix = item.FindFix(row.fixKind)) {
+                GpetVisitorList list;
+                fix->CreateFixVisitors(nullptr, true, list);
+                for (const std::string& s : Rows(item, list)) out.push_back(s);
+            } else {
+                add(row.instead);
+            }
+        }
+    out.push_back("GOVResetReportContext()");
+    return out;
+}
+
+Strings FixProgramme(X& item, bool logging = true) {
+    GpetVisitorList list;
+    item.CreateFixVisitors(nullptr, logging, list);
+    return Rows(item, list);
+}
+
+// The kinds of the held fixes, in held order.
+std::vector<long> HeldKinds(const X& item) {
+    std::vector<long> kinds;
+    for (const GpetPDFStandardsFixesItem* fix : item.GetFixes()) kinds.push_back(fix->GetID());
+    return kinds;
+}
+
+class PDFXCompliancy : public StandardsItemsTest {};
+
+TEST_F(PDFXCompliancy, CheckProgrammeOfEveryVersionIsTheTopicTables) {
+    for (long v : kAll) {
+        SCOPED_TRACE(v);
+        auto item = MakeItem(v);
+        ASSERT_TRUE(item);
+        const Strings expected = ExpectedChecks(CheckTopics(false), v, X::ReportContextID(v));
+        EXPECT_EQ(RowDiff(expected, CheckProgramme(*item)), "");
+    }
+}
+
+TEST_F(PDFXCompliancy, FixProgrammeOfEveryVersionIsTheTopicTablesWithTheHeldFixes) {
+    for (long v : kAll) {
+        // Every fix the version offers held, then none: the fix rows and their stand-ins.
+        for (bool held : {true, false}) {
+            SCOPED_TRACE(std::to_string(v) + (held ? " with every offered fix" : " without fixes"));
+            auto item = MakeItem(v, true);
+            ASSERT_TRUE(item);
+            while (!item->GetFixes().IsEmpty()) item->RemoveFixAt(0);
+            if (held)
+                for (long kind = 0; kind <= 15; ++kind) item->AddFix(kind);
+            EXPECT_EQ(RowDiff(ExpectedFixes(*item), FixProgramme(*item)), "");
+        }
+    }
+    // A new item (version 0, the ten default fixes) with its fix on.
+    auto item = MakeItem(0, true);
+    EXPECT_EQ(HeldKinds(*item), (std::vector<long>{0, 1, 4, 7, 8, 11, 10, 6, 5, 3}));
+    EXPECT_EQ(RowDiff(ExpectedFixes(*item), FixProgramme(*item)), "");
+}
+
+}  // namespace
