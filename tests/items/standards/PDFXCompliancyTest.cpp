@@ -14,6 +14,7 @@
 #include "GOPDFXSupport.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
+#include "GpetDocumentItems.h"
 #include "GpetPDFXCompliancy.h"
 #include "GpetProfileItemManager.h"
 #include "StandardsItemsTestSupport.h"
@@ -379,8 +380,7 @@ std::vector<std::vector<FixTopicRow>> FixTopics() {
             {kX4, {"GOVChangeRemoveICCTagColor(3) L"}},
             {kNotX4, {"GOVSelectOperator(1)", "AAS"}},
             {kNotX4, {"GOVChangeRemoveNChannel(4) L"}},
-            Fix(AllBut({0, 2}), 2,
-                {"GOVSelectOperator(1)", "AAS", "GOVChangePDFX3DeviceColors(0) L"}),
+            Fix(AllBut({0, 2}), 2, {"GOVSelectOperator(1)", "AAS", "GOVChangePDFX3DeviceColors(0) L"}),
             Fix(Only({0, 2}), 8),
         },
         // 4 fonts
@@ -438,7 +438,8 @@ std::vector<std::vector<FixTopicRow>> FixTopics() {
         },
         // 9 page boxes
         {
-            Fix(kAll, 10, {"GOVSelectOperator(1)", "GOVChangePageBoxLayout(779 0 0 7778 {v} false 0 0 0 0 0 0 0 0 0) L"}),
+            Fix(kAll, 10,
+                {"GOVSelectOperator(1)", "GOVChangePageBoxLayout(779 0 0 7778 {v} false 0 0 0 0 0 0 0 0 0) L"}),
         },
         // 10 rendering
         {
@@ -460,8 +461,7 @@ std::vector<std::vector<FixTopicRow>> FixTopics() {
              {"GOVSelectAnnotation(131072)", "GOVSelectInRegion(4 true true true false false 4)",
               "GOVSelectOperator(4)", "GOVMoveObjectsInOutBox(4 false true true) L"}},
             {kAll, {"GOVSelectOperator(1)"}},
-            {kAll,
-             {"GOVChangeRemoveActions([ 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 ]) L"}},
+            {kAll, {"GOVChangeRemoveActions([ 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 ]) L"}},
             {kAll, {"GOVChangeRemoveJavascript() L"}},
             Fix(AllBut({0, 1, 5}), 12),
             {kAll, {"GOVSelectOperator(1)"}},
@@ -520,7 +520,14 @@ std::vector<long> HeldKinds(const X& item) {
     return kinds;
 }
 
-class PDFXCompliancy : public StandardsItemsTest {};
+class PDFXCompliancy : public StandardsItemsTest {
+protected:
+    void SetUp() override {
+        StandardsItemsTest::SetUp();
+        // The general item, which turns fixing on for a profile.
+        GpetRegisterDocumentItems();
+    }
+};
 
 TEST_F(PDFXCompliancy, CheckProgrammeOfEveryVersionIsTheTopicTables) {
     for (long v : kAll) {
@@ -549,6 +556,227 @@ TEST_F(PDFXCompliancy, FixProgrammeOfEveryVersionIsTheTopicTablesWithTheHeldFixe
     auto item = MakeItem(0, true);
     EXPECT_EQ(HeldKinds(*item), (std::vector<long>{0, 1, 4, 7, 8, 11, 10, 6, 5, 3}));
     EXPECT_EQ(RowDiff(ExpectedFixes(*item), FixProgramme(*item)), "");
+}
+
+TEST_F(PDFXCompliancy, ANewItemChecksPDFX1aWithTenFixesAndNoFixOrFinalPass) {
+    std::unique_ptr<GpetProfileItem> made(GetProfileItemManager()->CreateItem(X::kTypeID));
+    auto* item = dynamic_cast<X*>(made.get());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(GetProfileItemManager()->GetCategory(X::kTypeID), 100);
+    EXPECT_EQ(item->GetTitleStringID(), 204611);
+    EXPECT_EQ(item->GetDescriptionStringID(), 203975);
+    EXPECT_TRUE(item->GetHasFix());
+    EXPECT_TRUE(item->IsPDFX());
+    EXPECT_EQ(item->GetCheckSelectionGroup(), -1);
+    EXPECT_EQ(item->GetFixSelectionGroup(), -1);
+    EXPECT_EQ(item->GetLongParameter(X::kVersion, -1), 0);
+    EXPECT_FALSE(item->GetBoolParameter(X::kFixOn, true));
+    EXPECT_EQ(HeldKinds(*item), (std::vector<long>{0, 1, 4, 7, 8, 11, 10, 6, 5, 3}));
+    GmProfile profile;
+    GpetVisitorList fixes, finalFixes, finalChecks;
+    item->CreateFixVisitors(&profile, true, fixes);
+    item->CreateFinalFixVisitors(&profile, true, finalFixes);
+    item->CreateFinalCheckVisitors(&profile, finalChecks);
+    EXPECT_EQ(VisitorListGetCount(fixes) + VisitorListGetCount(finalFixes) + VisitorListGetCount(finalChecks), 0);
+    // The flags start false, and every list made from the item shares them.
+    ASSERT_TRUE(item->GetSharedPDFXCheckStatus() && item->GetSharedLogVersionChangeStatus());
+    EXPECT_FALSE(*item->GetSharedPDFXCheckStatus());
+    EXPECT_FALSE(*item->GetSharedLogVersionChangeStatus());
+    EXPECT_NE(item->GetSharedPDFXCheckStatus(), item->GetSharedLogVersionChangeStatus());
+}
+
+TEST_F(PDFXCompliancy, VersionKeyIsCheckedOnceAndWrittenTwiceWhenTheFixRuns) {
+    const struct Case {
+        const char* name;
+        bool fixOn;
+        bool fixing;  // the profile's general item turns fixing on
+        bool checkInMainRun;
+        bool opiCheck;
+    } cases[] = {
+        {"fix off", false, true, true, true},
+        {"fixing off", true, false, true, true},
+        {"fix runs", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemTestProfile profile;
+        profile.AddFixingSwitch(c.fixing);
+        ASSERT_EQ(GpetProfileItem::IsFixingEnabled(&profile.Get()), c.fixing);
+        auto item = MakeItem(3, c.fixOn);
+        const Strings checks = CheckProgramme(*item, &profile.Get());
+        auto has = [&](const std::string& row) { return std::count(checks.begin(), checks.end(), row); };
+        EXPECT_EQ(has("GOVCheckPDFXVersionKey(3) W3 S"), c.checkInMainRun ? 1 : 0);
+        EXPECT_EQ(has("GOVCheckOPIType(0) W3 S"), c.opiCheck ? 1 : 0);
+        if (c.fixOn) {
+            // With the fix on the rest of the programme is that of the fix-off tables.
+            EXPECT_EQ(RowDiff(ExpectedChecks(CheckTopics(!c.checkInMainRun), 3, 4309999), checks), "");
+        }
+        GpetVisitorList finalFixes, finalChecks;
+        item->CreateFinalFixVisitors(&profile.Get(), false, finalFixes);
+        item->CreateFinalCheckVisitors(&profile.Get(), finalChecks);
+        if (!c.fixOn) {
+            EXPECT_EQ(VisitorListGetCount(finalFixes) + VisitorListGetCount(finalChecks), 0);
+            continue;
+        }
+        // The final change holds both flags and the logging it is given; the final check
+        // takes no part in the check status.
+        EXPECT_EQ(Rows(*item, finalFixes), (Strings{"GOVSetReportContext(4309999)", "GOVSelectOperator(1)",
+                                                    "GOVChangePDFXVersionKey(3) F V", "GOVResetReportContext()"}));
+        EXPECT_EQ(Rows(*item, finalChecks), (Strings{"GOVSetReportContext(4309999)", "GOVSelectOperator(1)",
+                                                     "GOVCheckPDFXVersionKey(3) W3 S", "GOVResetReportContext()"}));
+        GpetVisitorList logged;
+        item->CreateFinalFixVisitors(&profile.Get(), true, logged);
+        EXPECT_EQ(Rows(*item, logged)[2], "GOVChangePDFXVersionKey(3) L F V");
+    }
+    // The version key among the fixes never logs, whatever the compiler passes.
+    auto item = MakeItem(4, true);
+    const Strings fixes = FixProgramme(*item, true);
+    EXPECT_EQ(std::count(fixes.begin(), fixes.end(), "GOVChangePDFXVersionKey(4) V"), 1);
+}
+
+TEST_F(PDFXCompliancy, CappedMetadataChecksAreWarningsWithoutSignOff) {
+    const struct Case {
+        long severity;
+        std::string full, capped;
+    } cases[] = {
+        {0, " W2", " W2"},
+        {1, " W3", " W2"},
+        {2, " W3 S", " W2"},
+        {5, " W1", " W1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.severity);
+        auto item = MakeItem(4, false, c.severity);
+        const Strings checks = CheckProgramme(*item);
+        auto has = [&](const std::string& row) { return std::count(checks.begin(), checks.end(), row) == 1; };
+        for (const char* capped : {"GOVCheckMetadataFilter()", "GOVCheckMetadataType()", "GOVCheckDeprecatedXMPAttr()",
+                                   "GOVCheckMetadataDate()"})
+            EXPECT_TRUE(has(capped + c.capped + " F")) << capped;
+        EXPECT_TRUE(has("GOVCheckMetadataWellFormed()" + c.full + " F"));
+        EXPECT_TRUE(has("GOVCheckDocumentID()" + c.full));
+    }
+}
+
+TEST_F(PDFXCompliancy, ReportContextAndSummaryNameTheVersion) {
+    const struct Case {
+        long version;
+        long context;
+        long text;
+    } cases[] = {
+        {0, 4309996, 204252}, {1, 4309997, 204253}, {2, 4309998, 204254}, {3, 4309999, 204255},
+        {4, 4310260, 204289}, {5, 4310261, 204290}, {9, -1, 200299},      {-1, -1, 200299},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto item = MakeItem(c.version);
+        EXPECT_EQ(item->GetReportContextID(), c.context);
+        GpetVisitorList list;
+        item->CreateCheckVisitors(nullptr, list);
+        ASSERT_GT(VisitorListGetCount(list), 2);
+        EXPECT_EQ(Rows(*item, list).front(), "GOVSetReportContext(" + std::to_string(c.context) + ")");
+        EXPECT_EQ(Rows(*item, list).back(), "GOVResetReportContext()");
+        EXPECT_EQ(SummaryLineIds(*item), (std::vector<long>{204251, c.text, -1}));
+
+        item->SetParameter(X::kFixOn, GValue(true));
+        GpetItemSummary summary;
+        item->DescribeSettings(summary);
+        GLngString target(int32_t(204257));
+        target.AddStringID(int32_t(c.text));
+        // The fix lines, then each held fix's own lines, in held order.
+        Strings expected = {GLngString(int32_t(204292)).ToString().GetUTF8(), target.ToString().GetUTF8()};
+        for (GpetPDFStandardsFixesItem* fix : item->GetFixes()) {
+            GpetItemSummary own;
+            fix->DescribeFix(own);
+            for (const GLngString& line : own.fixLines) expected.push_back(line.ToString().GetUTF8());
+        }
+        Strings actual;
+        for (const GLngString& line : summary.fixLines) actual.push_back(line.ToString().GetUTF8());
+        EXPECT_EQ(actual, expected);
+    }
+    // The annotation selection and the version-conditioned rows of version 9 are left out,
+    // and the topics still run with 9.
+    auto item = MakeItem(9);
+    const Strings checks = CheckProgramme(*item);
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "GOVCheckPDFXStreamFilters(9) W3 S F"), 1);
+    EXPECT_EQ(std::count_if(checks.begin(), checks.end(),
+                            [](const std::string& s) { return s.rfind("GOVSelectAnnotation(", 0) == 0; }),
+              1);  // the interactive topic's own selection only
+}
+
+TEST_F(PDFXCompliancy, StoredFormKeepsVersionFixFlagAndHeldFixes) {
+    GmProfile store;
+    auto item = MakeItem(4, true);
+    item->RemoveFix(1);
+    item->AddFix(13);
+    GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
+    item->Save(settings);
+    EXPECT_TRUE(settings.GetDict().Has(GAKey(long(X::kVersion))));
+    EXPECT_TRUE(settings.GetDict().Has(GAKey(long(X::kFixOn))));
+    std::unique_ptr<GpetProfileItem> back(GetProfileItemManager()->CreateFromDict(settings));
+    auto* read = dynamic_cast<X*>(back.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetStandardVersion(), 4);
+    EXPECT_TRUE(read->GetBoolParameter(X::kFixOn));
+    EXPECT_EQ(HeldKinds(*read), HeldKinds(*item));
+    // The fixes read back are made for the stored version.
+    for (GpetPDFStandardsFixesItem* fix : read->GetFixes()) EXPECT_EQ(fix->GetStandardVersion(), 4);
+
+    // Without a "Fixes" array the item holds no fixes; missing keys read as 0 and false.
+    settings.GetDict().Remove("Fixes");
+    settings.GetDict().Remove(GAKey(long(X::kVersion)));
+    settings.GetDict().Remove(GAKey(long(X::kFixOn)));
+    std::unique_ptr<GpetProfileItem> bare(GetProfileItemManager()->CreateFromDict(settings));
+    auto* empty = dynamic_cast<X*>(bare.get());
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->GetFixes().IsEmpty());
+    EXPECT_EQ(empty->GetLongParameter(X::kVersion, -1), 0);
+    EXPECT_FALSE(empty->GetBoolParameter(X::kFixOn, true));
+}
+
+TEST_F(PDFXCompliancy, OlderProfilesConvertWithThePDFXSection) {
+    ScopedLegacyKeys legacyKeys;
+    const long section = 1028;
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<long, const char*>> keys;
+        long result;
+        long version;
+        bool fixOn;
+    } cases[] = {
+        {"version 4 fixed", {{section, "1"}, {37000, "1"}, {37200, "1"}, {39000, "4"}}, 1, 4, true},
+        {"version 1 checked", {{section, "1"}, {37000, "1"}, {37200, "0"}, {39000, "1"}}, 1, 1, false},
+        {"no section", {{section, "0"}, {37000, "1"}, {37200, "1"}, {39000, "4"}}, 0, 0, false},
+        {"check off", {{section, "1"}, {37000, "0"}, {37200, "1"}, {39000, "3"}}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = MakeItem(0);
+        ExpectLegacyImport(*item, c.keys, c.result, {{X::kVersion, GValue(c.version)}, {X::kFixOn, GValue(c.fixOn)}},
+                           {37000, 37200, 39000}, section);
+        // Nothing imported: no fixes. Imported: the fixes the older profile turned on.
+        if (c.result == 0) EXPECT_TRUE(item->GetFixes().IsEmpty());
+    }
+}
+
+TEST_F(PDFXCompliancy, EqualityLooksAtTheVersionOnlyAndNoItemIsStricter) {
+    GmProfile a, b;
+    const struct Case {
+        long first, second;
+        bool fixFirst, fixSecond;
+        bool equal;
+    } cases[] = {
+        {3, 3, true, false, true},
+        {1, 3, false, false, false},
+        {4, 4, false, false, true},
+        {0, 9, true, true, false},
+    };
+    for (const Case& c : cases) {
+        auto first = MakeItem(c.first, c.fixFirst), second = MakeItem(c.second, c.fixSecond);
+        second->RemoveFix(0);
+        EXPECT_EQ(first->IsEqualTo(*second, a, b), c.equal) << c.first << " " << c.second;
+        EXPECT_FALSE(first->IsAtLeastAsStrictAs(*second, a, b));
+        EXPECT_FALSE(second->IsAtLeastAsStrictAs(*first, a, b));
+    }
 }
 
 }  // namespace
