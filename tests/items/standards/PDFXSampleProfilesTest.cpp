@@ -1,0 +1,79 @@
+// The ready-made PDF/X profiles of examples/profiles (PDFX-1a.kfp, PDFX-4.kfp): the general
+// item with fixing on and the PDF/X compliance item of the version with its fix on and the
+// version's default fixes. The test checks that the committed files are the profiles this
+// build makes; with TARVEX_WRITE_SAMPLE_PROFILE set it writes them instead (after an
+// intended change).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "GOVTable.h"
+#include "GOVisitorBase.h"
+#include "GmProfileFile.h"
+#include "GpetDocumentItems.h"
+#include "GpetGeneral.h"
+#include "GpetProfileCompiler.h"
+#include "PDFXProfileFile.h"
+#include "StandardsItemsTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PDFXSampleProfiles : public StandardsItemsTest {};
+
+TEST_F(PDFXSampleProfiles, CommittedProfilesHoldThePDFXItemWithItsFixesAndCompile) {
+    GpetRegisterDocumentItems();
+    const struct Case {
+        const char* file;
+        long version;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {"PDFX-1a.kfp", 0, "PDF/X-1a:2001",
+         "Checks documents against PDF/X-1a:2001 and fixes what can be fixed automatically."},
+        {"PDFX-4.kfp", 4, "PDF/X-4", "Checks documents against PDF/X-4 and fixes what can be fixed automatically."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / c.file;
+        if (std::getenv("TARVEX_WRITE_SAMPLE_PROFILE")) {
+            fs::create_directories(path.parent_path());
+            WritePDFXProfile(path, c.version, true, c.name, c.description);
+        }
+        ASSERT_TRUE(fs::exists(path)) << path;
+        GmProfileFile file{GPathName(path)};
+        ASSERT_TRUE(file.IsValid());
+        GmProfile* profile = file.GetProfile();
+        ASSERT_NE(profile, nullptr);
+        EXPECT_TRUE(GpetProfileItem::IsFixingEnabled(profile));
+        GpetOwnedItems items(FindProfileItems(GpetPDFXCompliancy::kCategory, GpetPDFXCompliancy::kTypeID, profile));
+        ASSERT_EQ(items.items.GetSize(), 1u);
+        auto* item = dynamic_cast<GpetPDFXCompliancy*>(items.items[0]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetStandardVersion(), c.version);
+        EXPECT_TRUE(item->GetBoolParameter(GpetPDFXCompliancy::kFixOn));
+        // The fixes are the defaults of the version, made for it.
+        auto expected = MakePDFXItem(c.version, true);
+        ASSERT_EQ(item->GetFixes().GetSize(), expected->GetFixes().GetSize());
+        for (size_t i = 0; i < item->GetFixes().GetSize(); ++i) {
+            EXPECT_EQ(item->GetFixes()[i]->GetID(), expected->GetFixes()[i]->GetID());
+            EXPECT_EQ(item->GetFixes()[i]->GetStandardVersion(), c.version);
+        }
+        EXPECT_TRUE(IsProfileSupported(profile, false, true));
+        EXPECT_EQ(ProfileModifiesDocument(profile), 2);
+        // It compiles, and the version key is written and checked after everything else.
+        GOVTable table;
+        ASSERT_EQ(BuildVisitorTable(table, profile, nullptr, nullptr), 0);
+        std::vector<std::string> titles;
+        for (GOVisitorBase* v : table.GetVisitors()) titles.push_back(DescribeStandardsVisitor(*v));
+        const auto key = std::find_if(titles.rbegin(), titles.rend(),
+                                      [](const std::string& t) { return t.rfind("Check PDF/X version key", 0) == 0; });
+        ASSERT_NE(key, titles.rend());
+        EXPECT_EQ(*key, "Check PDF/X version key PDFXVersion=" + std::to_string(c.version));
+    }
+}
+
+}  // namespace
