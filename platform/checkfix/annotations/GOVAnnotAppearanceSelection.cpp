@@ -16,6 +16,10 @@ void GOVSelectAnnotAppearanceContentsFromAnnot::ApplySelection(GOVRunScope& scop
     GOVScopeObjects& objects = scope.GetObjects();
     const GOVScopeExtent extent = objects.GetExtent();
     GOVObjectSet result(extent);
+    // Mode 1 widens what follows to the appearance contents and keeps the scope's own object
+    // (the document, or the page) selected, so that the document- and page-level visitors
+    // after the annotation selection still run.
+    if (fMode == 1) result.SetBit(0, true);
     if (!extent.IsDocument()) {
         const GOVObjectSet input = scope.GetState().GetCurrent();
         // Whether the input holds the annotation an appearance belongs to.
