@@ -22,6 +22,7 @@
 #include "GOVDocumentDates.h"
 #include "GOVDocumentID.h"
 #include "GOVDocumentProperties.h"
+#include "GOVExternalContentVisitors.h"
 #include "GOVFileStructureVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
@@ -358,24 +359,12 @@ const CheckRow kExternalContentChecks[] = {
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kFixWontRun, [](CheckAppender& a) { a.Check(new GOVCheckOPIType(0)); }},
-#if PDFX_ALL_VISITORS
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckExternalStreams); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckReferenceXObjects); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(0, 1)); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(1, 1)); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kV1To3, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(0, 2)); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kV1To3, [](CheckAppender& a) { a.Check(new GOVCheckFileSpecs(1, 2)); }},
-#endif
 };
 
 const CheckRow kCompressionChecks[] = {
@@ -582,9 +571,7 @@ const FixRow kExternalContentFixes[] = {
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveOPI); }},
     {When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
     {When::kX4, [](FixAppender& f) { f.AAS(); }},
-#if PDFX_ALL_VISITORS
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveExternalStreams); }},
-#endif
 };
 
 const FixRow kCompressionFixes[] = {
@@ -684,9 +671,7 @@ const FixRow kPostScriptFixes[] = {
          types |= GOInlinePS::GetClassType();
          f.Select(new GOVSelectType(types));
      }},
-#if PDFX_ALL_VISITORS
     {When::kAlways, [](FixAppender& f) { f.Remove(new GOVRemovePSX); }},
-#endif
 };
 
 }  // namespace GpetPDFXTopics
