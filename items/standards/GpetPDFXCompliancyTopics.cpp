@@ -31,6 +31,7 @@
 #include "GOVImageAlternates.h"
 #include "GOVImageCompression.h"
 #include "GOVImageGeometry.h"
+#include "GOVImageStandardVisitors.h"
 #include "GOVImageVisitors.h"
 #include "GOVMetadataConsistency.h"
 #include "GOVMetadataVisitors.h"
@@ -45,9 +46,11 @@
 #include "GOVRenderingIntentVisitors.h"
 #include "GOVRenderingParameterVisitors.h"
 #include "GOVSelectInRegion.h"
+#include "GOVSelectInvisible.h"
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GOVSpotNameVisitors.h"
+#include "GOVStandardRenderingVisitors.h"
 #include "GOVTransparencyVisitors.h"
 #include "GOVTrappedFlag.h"
 #include "GOVXMPFileIdentifiers.h"
@@ -320,27 +323,21 @@ const CheckRow kColorChecks[] = {
 };
 
 // Text that does not show, joined to the selection before it.
-#if PDFX_ALL_VISITORS
 void WithInvisible(CheckAppender& a) {
     a.Select(new GOVSelectInvisible);
     a.Operator(GOVSelectOperator::kComplement);
     a.Operator(GOVSelectOperator::kIntersection);
 }
-#endif
 
 const CheckRow kFontChecks[] = {
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckOpenTypeEmbedded(false)); }},
     {When::kAlways, [](CheckAppender& a) { a.Select(new GOVSelectFontEmbedded(false)); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, WithInvisible},
-#endif
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckFontEmbedded(true, false)); }},
     {When::kAlways, [](CheckAppender& a) { a.Select(new GOVSelectFontEmbedded(true)); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, WithInvisible},
-#endif
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckMissingCharacters(false)); }},
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
@@ -372,9 +369,7 @@ const CheckRow kCompressionChecks[] = {
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckPDFXStreamFilters(a.v)); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckImageFilters(a.v == 4 || a.v == 5 ? 32 : 416, true)); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckPDFXJPXImage); }},
-#endif
 };
 
 // The metadata location of the version: the XMP packet for PDF/X-4, else the information
@@ -419,13 +414,9 @@ const CheckRow kRenderingChecks[] = {
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckTransfer(a.v == 4 || a.v == 5 ? 4 : 3)); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckHalftonePhase); }},
-#if PDFX_ALL_VISITORS
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckPDFXHalftone); }},
-#endif
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckRenderingIntent(0x4FFC00, GBuffer(), 6973)); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckBlendModes); }},
-#endif
     {When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckTransparency(false, false, false)); }},
 };
 
@@ -548,14 +539,12 @@ const FixRow kFontFixes[] = {
     {When::kNotX4, [](FixAppender& f) { f.Change(new GOVChangeStripOpenType); }},
 #endif
     {When::kAlways, [](FixAppender& f) { f.Select(new GOVSelectFontEmbedded(false)); }},
-#if PDFX_ALL_VISITORS
     {When::kX4,
      [](FixAppender& f) {
          f.Select(new GOVSelectInvisible);
          f.Operator(GOVSelectOperator::kComplement);
          f.Operator(GOVSelectOperator::kIntersection);
      }},
-#endif
     {When::kAlways,
      [](FixAppender& f) {
          f.Select(new GOVSelectParentContentObject);
@@ -617,9 +606,7 @@ const FixRow kPageBoxFixes[] = {
 const FixRow kRenderingFixes[] = {
     {When::kAlways, [](FixAppender& f) { f.Fix(6); }},  // transfer curves
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveHTP); }},
-#if PDFX_ALL_VISITORS
     {When::kAlways, [](FixAppender& f) { f.Select(new GOVSelectExtGState(1)); }},
-#endif
     {When::kX4, [](FixAppender& f) { f.AAS(); }},
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveHT(0)); }},
     {When::kNotX4, [](FixAppender& f) { f.Fix(9); }},  // transparency removal

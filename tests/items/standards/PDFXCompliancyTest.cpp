@@ -186,11 +186,11 @@ std::vector<std::vector<TopicRow>> CheckTopics(bool fixWillRun) {
             {kX4, {"AAS"}},
             {kNotX4, {"GOVCheckOpenTypeEmbedded(false)"}},
             {kAll, {"GOVSelectFontEmbedded(false)"}},
-            {kX4, {"GOVSelectInvisible()", "GOVSelectOperator(5)", "GOVSelectOperator(4)"}},
+            {kX4, {"GOVSelectInvisible(1)", "GOVSelectOperator(5)", "GOVSelectOperator(4)"}},
             {kX4, {"AAS"}},
             {kAll, {"GOVCheckFontEmbedded(true false)"}},
             {kAll, {"GOVSelectFontEmbedded(true)"}},
-            {kX4, {"GOVSelectInvisible()", "GOVSelectOperator(5)", "GOVSelectOperator(4)"}},
+            {kX4, {"GOVSelectInvisible(1)", "GOVSelectOperator(5)", "GOVSelectOperator(4)"}},
             {kX4, {"AAS"}},
             {kAll, {"GOVCheckMissingCharacters(false)"}},
             {kAll, {"GOVSelectOperator(1)"}},
@@ -354,7 +354,7 @@ FixTopicRow Fix(Versions versions, long kind, Strings instead = {}) {
 // The fix topics as their tables give them; changes are written with " L" (the test's
 // runs log).
 std::vector<std::vector<FixTopicRow>> FixTopics() {
-    const Strings invisible = {"GOVSelectInvisible()", "GOVSelectOperator(5)", "GOVSelectOperator(4)"};
+    const Strings invisible = {"GOVSelectInvisible(1)", "GOVSelectOperator(5)", "GOVSelectOperator(4)"};
     return {
         // 1 object streams
         {
