@@ -129,4 +129,28 @@ void GOVChangeDocumentDates::Visit(GODocument& document) {
     if (!ParseDate(document.GetInfo(kCreationDate)).IsValid())
         set(kCreationDate, ParseDate(oldModified).IsValid() ? oldModified : now);
     set(kModDate, now);
+
+    // A document with an XMP packet keeps the same dates there (xmp:CreateDate,
+    // xmp:ModifyDate), and the packet's own date (xmp:MetadataDate) is the modification.
+    if (document.GetXMPMetadata().IsEmpty()) return;
+    auto setXMP = [&](const char* name, const GDateTime& date) {
+        if (!date.IsValid()) return;
+        const GString value = date.GetAsISO8601();
+        GString old;
+        GOVXMPSupport::GetDocumentProperty(document, GOVXMPSupport::kNsXMP, name, old);
+        if (ParseXMPDate(old).IsValid() && ParseXMPDate(old) == date) return;
+        if (!GOVXMPSupport::SetDocumentProperty(document, GOVXMPSupport::kNsXMP, "xmp", name, value,
+                                                GOVXMPSupport::kSimple))
+            return;  // a packet that does not parse is the well-formedness check's finding
+        GOVChangeLogger::GetInstance()->LogChange(*this, GRect(), GRect());
+        GrNamedValues values;
+        GrSetNamedValue(values, "DateKey", GrValue(GString((std::string("xmp:") + name).c_str())));
+        GrSetNamedValue(values, "OldValue", GrValue(old));
+        GrSetNamedValue(values, "NewValue", GrValue(value));
+        LogCurrentObject(values);
+    };
+    const GDateTime modified = ParseDate(document.GetInfo(kModDate));
+    setXMP("CreateDate", ParseDate(document.GetInfo(kCreationDate)));
+    setXMP("ModifyDate", modified);
+    setXMP("MetadataDate", modified);
 }

@@ -32,8 +32,10 @@ private:
 
 // Sets the dates of the selected document: the modification date to now, and a creation
 // date that is missing or invalid to the old modification date when that is valid, else
-// to now. Each date written is a finding of the fix category (with logging on) that logs
-// "DateKey", "OldValue" and "NewValue".
+// to now. A document with an XMP packet gets the same dates as xmp:CreateDate and
+// xmp:ModifyDate, and the modification date as xmp:MetadataDate. Each date written is a
+// finding of the fix category (with logging on) that logs "DateKey", "OldValue" and
+// "NewValue".
 class GOVChangeDocumentDates : public GOVDefaultChange {
 public:
     GOVChangeDocumentDates();
