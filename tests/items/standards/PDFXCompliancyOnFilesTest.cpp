@@ -250,6 +250,30 @@ TEST_F(PDFXCompliancyOnFiles, EachFaultGivesItsFindingsAndTheFixesMendTheRepaira
     }
 }
 
+// A PDF/X-3 file from ghostscript made a PDF/X-4 file by the fixes: what it lacks (XMP
+// metadata with its identifiers and dates, the version key, the trapped flag in XMP) is
+// found, written by the fixes, and the same check then finds nothing.
+TEST_F(PDFXCompliancyOnFiles, FixesMakeAPDFX3FileAPDFX4File) {
+    RequireTools("gs", "qpdf", "pdfinfo");
+    const fs::path base = Path("base-1.pdf");
+    ASSERT_TRUE(WriteGhostscriptPDFX(fDir, 1, base));
+    const Ids before = Run(4, base);
+    std::string all;
+    for (int32_t id : before) all += std::to_string(id) + " ";
+    EXPECT_TRUE(before.count(kStrPDFXVersionKeyWrong)) << all;
+    const fs::path fixed = Path("x4.pdf");
+    Run(4, base, fixed);
+    EXPECT_TRUE(QpdfCheck(fixed));
+    std::string left;
+    for (int32_t id : Run(4, fixed)) left += std::to_string(id) + " ";
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(PdfInfoValue(fixed, "GTS_PDFXVersion", "-custom"), "PDF/X-4");
+    // The XMP packet, as poppler reads it, carries the version and the dates.
+    const std::string xmp = RunTestCommand("pdfinfo -meta " + ShellQuote(fixed.string())).output;
+    for (const char* property : {"GTS_PDFXVersion", "xmp:CreateDate", "xmp:ModifyDate", "xmp:MetadataDate"})
+        EXPECT_NE(xmp.find(property), std::string::npos) << property << "\n" << xmp;
+}
+
 // An encrypted file: the encryption is found (and, for PDF/X-1a:2001, the PDF version that
 // its encryption needs); no fix removes it.
 TEST_F(PDFXCompliancyOnFiles, EncryptedFilesAreReported) {
