@@ -9,6 +9,7 @@
 #include "GOPDFXSupport.h"
 #include "GOVAnnotAppearanceSelection.h"
 #include "GOVAnnotationVisitors.h"
+#include "GOVCheckAccessControl.h"
 #include "GOVCheckColorType.h"
 #include "GOVCheckPDFXTrapnet.h"
 #include "GOVCheckPS.h"
@@ -33,10 +34,12 @@
 #include "GOVImageGeometry.h"
 #include "GOVImageStandardVisitors.h"
 #include "GOVImageVisitors.h"
+#include "GOVInteractiveStandardChecks.h"
 #include "GOVMetadataConsistency.h"
 #include "GOVMetadataVisitors.h"
 #include "GOVOPIVisitors.h"
 #include "GOVOtherObjectVisitors.h"
+#include "GOVOptionalContent.h"
 #include "GOVOutputIntentVisitors.h"
 #include "GOVPDFVersionVisitors.h"
 #include "GOVPDFXVersionKey.h"
@@ -423,9 +426,7 @@ const CheckRow kRenderingChecks[] = {
 const CheckRow kSecurityChecks[] = {
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckDocEncryption(0, GBuffer(), true)); }},
-#if PDFX_ALL_VISITORS
     {When::kV4Or5Or7, [](CheckAppender& a) { a.Check(new GOVCheckAccessControl(a.v == 7 ? 11 : 13)); }},
-#endif
 };
 
 // The annotation mask of the interactive topics: bits 15 and 17 cleared for versions 2 to 5,
@@ -448,19 +449,11 @@ const CheckRow kInteractiveChecks[] = {
          a.Check(new GOVCheckActions(types));
      }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckJavascript); }},
-#if PDFX_ALL_VISITORS
     {When::kNotV0Or1Or5, [](CheckAppender& a) { a.Check(new GOVCheckViewerPreferences); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckAltPresentations); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckXFAForm(false)); }},
-#endif
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckImageAlternates(true)); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckOptionalContent(120L)); }},
-#endif
     {When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckOptionalContent(false)); }},
 };
 
@@ -643,12 +636,8 @@ const FixRow kInteractiveFixes[] = {
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveJavascript); }},
     {When::kNotV0Or1Or5, [](FixAppender& f) { f.Fix(12); }},  // viewer preferences
     {When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeOptionalContent(15)); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kNotX4, [](FixAppender& f) { f.Change(new GOVChangeOCFlatten(2, false)); }},
-#endif
 };
 
 const FixRow kPostScriptFixes[] = {
