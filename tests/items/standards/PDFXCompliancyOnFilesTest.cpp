@@ -26,6 +26,7 @@
 #include "GOVTransparencyVisitors.h"
 #include "GpetDocumentItems.h"
 #include "OutsideJudges.h"
+#include "GhostscriptPDFX.h"
 #include "PDFXProfileFile.h"
 #include "ProcessSupport.h"
 #include "StandardsItemsTestSupport.h"
@@ -33,47 +34,6 @@
 namespace {
 namespace fs = std::filesystem;
 using Ids = std::multiset<int32_t>;
-
-const char* const kCMYKProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-
-// A page of CMYK art and text in Helvetica (ghostscript embeds a subset of it).
-const char* const kPage =
-    "%!PS\n<< /PageSize [400 300] >> setpagedevice\n"
-    "/Helvetica findfont 24 scalefont setfont\n"
-    "0.1 0.2 0.3 0.4 setcmykcolor 40 40 150 100 rectfill\n"
-    "0 0 0 1 setcmykcolor 40 200 moveto (PDF/X sample) show\nshowpage\n";
-
-// The PDF/X version marks and the output intent (with ghostscript's default CMYK profile)
-// that ghostscript writes into the file with -dPDFX.
-std::string PDFXDefinitions(long version) {
-    const std::string key = version == 0 ? "PDF/X-1:2001" : "PDF/X-3:2002";
-    std::string marks = "/GTS_PDFXVersion (" + key + ") ";
-    if (version == 0) marks += "/GTS_PDFXConformance (PDF/X-1a:2001) ";
-    return "[ " + marks +
-           "/Title (Sample) /Trapped /False /DOCINFO pdfmark\n"
-           "[/_objdef {icc_PDFX} /type /stream /OBJ pdfmark\n"
-           "[{icc_PDFX} << /N 4 >> /PUT pdfmark\n"
-           "[{icc_PDFX} (" +
-           std::string(kCMYKProfile) +
-           ") (r) file /PUT pdfmark\n"
-           "[/_objdef {OutputIntent_PDFX} /type /dict /OBJ pdfmark\n"
-           "[{OutputIntent_PDFX} << /Type /OutputIntent /S /GTS_PDFX /OutputCondition (Commercial printing) "
-           "/Info (none) /OutputConditionIdentifier (CGATS TR 001) /RegistryName (http://www.color.org) "
-           "/DestOutputProfile {icc_PDFX} >> /PUT pdfmark\n"
-           "[{Catalog} << /OutputIntents [ {OutputIntent_PDFX} ] >> /PUT pdfmark\n";
-}
-
-bool WriteGhostscriptPDFX(const fs::path& folder, long version, const fs::path& out) {
-    const fs::path defs = folder / "pdfx-defs.ps", page = folder / "pdfx-page.ps";
-    std::ofstream(defs) << PDFXDefinitions(version);
-    std::ofstream(page) << kPage;
-    const std::string command =
-        "gs -q -dSAFER --permit-file-read=" + ShellQuote(kCMYKProfile) +
-        " -dPDFX -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sColorConversionStrategy=CMYK -sOutputFile=" +
-        ShellQuote(out.string()) + " " + ShellQuote(defs.string()) + " " + ShellQuote(page.string()) + " 2>&1";
-    const GTestCommandResult gs = RunTestCommand(command);
-    return gs.exitCode == 0 && fs::exists(out);
-}
 
 // Changes a copy of the file with qpdf's object model.
 template <class Edit>

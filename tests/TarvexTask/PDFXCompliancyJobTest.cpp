@@ -1,0 +1,91 @@
+// The PDF/X compliance item in worker jobs: a ghostscript PDF/X-3 file that lost its output
+// intent and shows a font that is not embedded is routed as an error by the check; the fix
+// profile mends both, qpdf accepts the saved file, pdffonts finds every font embedded, and the
+// same check finds nothing in it. The ready-made PDF/X-4 profile of examples/profiles makes
+// the ghostscript file a PDF/X-4 file.
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "GhostscriptPDFX.h"
+#include "GpetDocumentItems.h"
+#include "GpetStandardsItems.h"
+#include "ItemsJobSupport.h"
+#include "OutsideJudges.h"
+#include "PDFXProfileFile.h"
+#include "ProcessRunner.h"
+#include "TaskTestSupport.h"
+
+namespace {
+namespace fs = std::filesystem;
+using ItemsJob::Job;
+using ItemsJob::RunItemsJob;
+
+// The file without its output intent, with a line of text in Helvetica not embedded.
+void Break(const fs::path& in, const fs::path& out) {
+    QPDF pdf;
+    pdf.processFile(in.string().c_str());
+    pdf.getRoot().removeKey("/OutputIntents");
+    QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+    QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+    fonts.replaceKey("/FHelv",
+                     pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")));
+    QPDFPageObjectHelper(page).addPageContents(
+        QPDFObjectHandle::newStream(&pdf, "BT 0 0 0 1 k /FHelv 12 Tf 40 160 Td (Not embedded) Tj ET\n"), false);
+    QPDFWriter writer(pdf, out.string().c_str());
+    writer.write();
+}
+
+TEST(PDFXCompliancyJob, CheckRoutesTheBrokenFileAsAnErrorAndTheFixMendsIt) {
+    RequireTools("gs", "qpdf", "pdffonts");
+    GpetRegisterDocumentItems();
+    GpetRegisterStandardsItems();
+    TestFolder folder;
+    ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "x3.pdf"));
+    Break(folder / "x3.pdf", folder / "in.pdf");
+    WritePDFXProfile(folder / "check.kfp", 1, false);
+    WritePDFXProfile(folder / "fix.kfp", 1, true);
+
+    const Job clean = RunItemsJob(folder, "x3.pdf", folder / "check.kfp", "clean");
+    ASSERT_EQ(clean.process.exitCode, 0) << clean.process.err;
+    EXPECT_EQ(clean.errors, 0) << clean.process.out;
+
+    const Job before = RunItemsJob(folder, "in.pdf", folder / "check.kfp", "before");
+    ASSERT_EQ(before.process.exitCode, 0) << before.process.err;
+    EXPECT_EQ(before.errors, 2) << before.process.out;  // the output intent and the font
+    EXPECT_NE(before.saved.string().find("TarvexError"), std::string::npos) << before.process.out;
+
+    const Job fixed = RunItemsJob(folder, "in.pdf", folder / "fix.kfp", "fixed");
+    ASSERT_EQ(fixed.process.exitCode, 0) << fixed.process.err;
+    EXPECT_GE(fixed.fixes, 2) << fixed.process.out;
+    EXPECT_EQ(fixed.errors, 0) << fixed.process.out;
+    ASSERT_FALSE(fixed.saved.empty()) << fixed.process.out;
+    EXPECT_TRUE(QpdfCheck(fixed.saved));
+    for (const PdfFontsEntry& font : PdfFontsList(fixed.saved)) EXPECT_TRUE(font.embedded) << font.name;
+
+    fs::copy_file(fixed.saved, folder / "again.pdf");
+    const Job again = RunItemsJob(folder, "again.pdf", folder / "check.kfp", "again");
+    EXPECT_EQ(again.errors, 0) << again.process.out;
+}
+
+TEST(PDFXCompliancyJob, TheSamplePDFX4ProfileMakesAPDFX4File) {
+    RequireTools("gs", "qpdf", "pdfinfo");
+    GpetRegisterDocumentItems();
+    GpetRegisterStandardsItems();
+    TestFolder folder;
+    ASSERT_TRUE(WriteGhostscriptPDFX(folder.Path(), 1, folder / "x3.pdf"));
+    const fs::path profile = fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / "PDFX-4.kfp";
+    const Job job = RunItemsJob(folder, "x3.pdf", profile, "x4");
+    ASSERT_EQ(job.process.exitCode, 0) << job.process.err;
+    EXPECT_EQ(job.errors, 0) << job.process.out;
+    EXPECT_NE(job.process.out.find("NrCritialFailures 0"), std::string::npos) << job.process.out;
+    ASSERT_FALSE(job.saved.empty()) << job.process.out;
+    EXPECT_NE(job.saved.string().find("TarvexOK"), std::string::npos) << job.process.out;
+    EXPECT_TRUE(QpdfCheck(job.saved));
+    EXPECT_EQ(PdfInfoValue(job.saved, "GTS_PDFXVersion", "-custom"), "PDF/X-4");
+}
+
+}  // namespace
