@@ -27,6 +27,7 @@
 #include "GOVFileStructureVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
+#include "GOVFontStandards.h"
 #include "GOVFontVisitors.h"
 #include "GOVICCTagVisitors.h"
 #include "GOVImageAlternates.h"
@@ -344,15 +345,9 @@ const CheckRow kFontChecks[] = {
     {When::kX4, [](CheckAppender& a) { a.AAS(); }},
     {When::kAlways, [](CheckAppender& a) { a.Check(new GOVCheckMissingCharacters(false)); }},
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckInvalidCharacters(true, true, true, true)); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckFontWidths); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckPDFX4TrueTypeFont); }},
-#endif
 };
 
 const CheckRow kExternalContentChecks[] = {
@@ -520,17 +515,11 @@ const FixRow kColorFixes[] = {
 
 const FixRow kFontFixes[] = {
     {When::kX4, [](FixAppender& f) { f.SelectAll(); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeInvalidCharacters); }},
-#endif
     {When::kX4, [](FixAppender& f) { f.AAS(); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeFontWidths); }},
-#endif
     {When::kNotX4, [](FixAppender& f) { f.Select(new GOVSelectOpenTypeEmbedded(true)); }},
-#if PDFX_ALL_VISITORS
     {When::kNotX4, [](FixAppender& f) { f.Change(new GOVChangeStripOpenType); }},
-#endif
     {When::kAlways, [](FixAppender& f) { f.Select(new GOVSelectFontEmbedded(false)); }},
     {When::kX4,
      [](FixAppender& f) {
