@@ -5,6 +5,7 @@
 #include "GADict.h"
 #include "GException.h"
 #include "GOColor.h"
+#include "GOColorSupport.h"
 #include "GOContent.h"
 #include "GODocument.h"
 #include "GOForm.h"
@@ -54,6 +55,9 @@ enum DefaultColorSettingsKey : long {
     kKeyFill = 1,
     kKeyStroke = 2,
     kKeyImage = 3,
+    kKeyFillICCSpace = 4,
+    kKeyStrokeICCSpace = 5,
+    kKeyImageICCSpace = 6,
     kKeyGray = 11,
     kKeyRGB = 12,
     kKeyCMYK = 13
@@ -103,6 +107,39 @@ QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space) {
 GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long stroke, long image)
     : GOVDefaultSelect(kGOVActionSelectByColorSpace, 1, kStrTitleSelectByColorSpace), fTypes{fill, stroke, image} {}
 
+GOVSelectByColorSpace::GOVSelectByColorSpace(long fill, long fillICCSpace, long stroke, long strokeICCSpace, long image,
+                                             long imageICCSpace)
+    : GOVSelectByColorSpace(fill, stroke, image) {
+    fICCSpaces[0] = fillICCSpace;
+    fICCSpaces[1] = strokeICCSpace;
+    fICCSpaces[2] = imageICCSpace;
+}
+
+bool GOVSelectByColorSpace::DescribesSpace(const GOVPaintedSpace& painted, long iccSpace) {
+    if (iccSpace == kNone) return true;
+    // Device colour made ICC-based by a default space describes its own device space.
+    std::shared_ptr<GOColorSpaceResource> device;
+    if (!painted.defaultName.empty()) {
+        device = painted.space;
+    } else {
+        const GOColorSpaceResource& space = *painted.space;
+        const GOColorSpaceResource* icc =
+            space.GetType() == T::eIndexed && space.GetBaseSpace() ? space.GetBaseSpace().get() : &space;
+        device = GOColorSupport::GetICCSpace(*icc);
+    }
+    if (!device) return false;
+    switch (iccSpace) {
+        case kGray:
+            return device->GetType() == T::eDeviceGray;
+        case kCMYK:
+            return device->GetType() == T::eDeviceCMYK;
+        case kRGB:
+            return device->GetType() == T::eDeviceRGB;
+        default:
+            return false;
+    }
+}
+
 bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type) {
     const GOColorSpaceResource& space = *painted.space;
     switch (type) {
@@ -121,7 +158,9 @@ bool GOVSelectByColorSpace::IsOfType(const GOVPaintedSpace& painted, long type) 
 
 bool GOVSelectByColorSpace::Select(GOContentObject& object) {
     for (const GOVPaintedSpace& painted : GOVPaintedSpaces(object))
-        if (IsOfType(painted, fTypes[painted.use])) return true;
+        if (IsOfType(painted, fTypes[painted.use]) &&
+            (fTypes[painted.use] != kICCBased || DescribesSpace(painted, fICCSpaces[painted.use])))
+            return true;
     return false;
 }
 
@@ -130,6 +169,9 @@ const GOVSettingsTable* GOVSelectByColorSpace::GetSettingsTable() const {
         GOVElement<&GOVSelectByColorSpace::fTypes, 0>(kKeyFill, "FillType"),
         GOVElement<&GOVSelectByColorSpace::fTypes, 1>(kKeyStroke, "StrokeType"),
         GOVElement<&GOVSelectByColorSpace::fTypes, 2>(kKeyImage, "ImageType"),
+        GOVElement<&GOVSelectByColorSpace::fICCSpaces, 0>(kKeyFillICCSpace, "FillICCSpace"),
+        GOVElement<&GOVSelectByColorSpace::fICCSpaces, 1>(kKeyStrokeICCSpace, "StrokeICCSpace"),
+        GOVElement<&GOVSelectByColorSpace::fICCSpaces, 2>(kKeyImageICCSpace, "ImageICCSpace"),
     };
     return &table;
 }

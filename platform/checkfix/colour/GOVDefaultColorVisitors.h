@@ -36,11 +36,15 @@ QPDFObjectHandle GOVColorSpaceObjectFor(QPDF& pdf, QPDFObjectHandle space);
 // 3 DeviceGray, 4 DeviceCMYK, 5 DeviceRGB (device colour without a default space), 6
 // ICC-based (ICC-based spaces, also as the base of an Indexed space, and device colour
 // that a default space of the resources makes ICC-based).
+// The pair form adds to each type the colour space an ICC-based space must describe (3 gray,
+// 4 CMYK, 5 RGB; -1 any): (6, 4) selects colour in ICC-based CMYK only.
 class GOVSelectByColorSpace : public GOVDefaultSelect {
 public:
     enum ColorSpaceType : long { kNone = -1, kGray = 3, kCMYK = 4, kRGB = 5, kICCBased = 6 };
 
     GOVSelectByColorSpace(long fill = kICCBased, long stroke = kICCBased, long image = kICCBased);
+    GOVSelectByColorSpace(long fill, long fillICCSpace, long stroke, long strokeICCSpace, long image,
+                          long imageICCSpace);
     GOV_DECLARE_CLONE(GOVSelectByColorSpace)
 
     long GetFillType() const { return fTypes[0]; }
@@ -49,12 +53,15 @@ public:
     bool WantsContent() const override { return true; }
     bool Select(GOContentObject& object) override;
     static bool IsOfType(const GOVPaintedSpace& painted, long type);
+    // Whether an ICC-based painted space describes colour in the space (3, 4, 5; -1 any).
+    static bool DescribesSpace(const GOVPaintedSpace& painted, long iccSpace);
 
 protected:
     const GOVSettingsTable* GetSettingsTable() const override;
 
 private:
     long fTypes[3];
+    long fICCSpaces[3] = {kNone, kNone, kNone};
 };
 
 // The default spaces ("DefaultRGB", …) that replace the device colour an object paints with,
