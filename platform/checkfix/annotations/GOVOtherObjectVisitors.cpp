@@ -192,12 +192,28 @@ const std::map<std::string, GOActionTypes::Type> kActionNames = {
     {"/Rendition", GOActionTypes::kRendition},
     {"/Trans", GOActionTypes::kTrans},
     {"/GoTo3DView", GOActionTypes::kGoTo3DView},
+    {"/SetState", GOActionTypes::kSetState},
+    {"/NOP", GOActionTypes::kNOP},
+    {"/RichMediaExecute", GOActionTypes::kRichMediaExecute},
+    {"/GoToDp", GOActionTypes::kGoToDp},
 };
 }  // namespace
 
 GOActionTypes::Type GOActionTypes::FromName(const std::string& name) {
     auto it = kActionNames.find(name);
     return it == kActionNames.end() ? kUnknown : it->second;
+}
+
+GOActionTypes::Type GOActionTypes::FromAction(QPDFObjectHandle action) {
+    if (!action.isDictionary() || !action.getKey("/S").isName()) return kUnknown;
+    const Type type = FromName(action.getKey("/S").getName());
+    if (type != kNamed) return type;
+    QPDFObjectHandle name = action.getKey("/N");
+    static const char* const kNavigation[] = {"/NextPage", "/PrevPage", "/FirstPage", "/LastPage"};
+    if (name.isName())
+        for (const char* navigation : kNavigation)
+            if (name.getName() == navigation) return kNamed;
+    return kNamedOther;
 }
 
 const char* GOActionTypes::GetName(Type type) {
@@ -374,10 +390,10 @@ void GOVCheckActions::Visit(GODocument& document) {
                                           QPDFObjectHandle value) {
             if (!IsActionEntry(dict, key, holder)) return;
             for (QPDFObjectHandle action : ActionsOf(key, value)) {
-                const GOActionTypes::Type type = GOActionTypes::FromName(ActionType(action));
-                bool wanted = fTypes.GetSize() == 0;
-                for (size_t i = 0; i < fTypes.GetSize() && !wanted; ++i) wanted = fTypes[i] == type;
-                if (!wanted) continue;
+                const GOActionTypes::Type type = GOActionTypes::FromAction(action);
+                bool allowed = false;
+                for (size_t i = 0; i < fTypes.GetSize() && !allowed; ++i) allowed = fTypes[i] == type;
+                if (allowed) continue;
                 GrNamedValues values = Values("ActionType", Text(ActionType(action).substr(1)));
                 GrSetNamedValue(values, "Object", GrValue(Text(ObjectName(holder))));
                 findings.push_back(values);
@@ -404,6 +420,24 @@ void GOVCheckActions::LoadSelf(const GOVisitorSettings& s) {
 GOVChangeRemoveActions::GOVChangeRemoveActions()
     : GOVDefaultChange(kGOVActionChangeRemoveActions, 1, kStrTitleChangeRemoveActions, kGOVFixFindings) {}
 
+GOVChangeRemoveActions::GOVChangeRemoveActions(const GSet<GOActionTypes::Type>& types) : GOVChangeRemoveActions() {
+    fTypes = types;
+}
+
+void GOVChangeRemoveActions::SaveSelf(GOVisitorSettings& s) const {
+    GAArray types(s.GetDoc());
+    for (GOActionTypes::Type type : fTypes) types.AppendInteger(long(type));
+    s.GetDict().Put(GAKey(1L), types);
+}
+
+void GOVChangeRemoveActions::LoadSelf(const GOVisitorSettings& s) {
+    fTypes.clear();
+    GAArray types;
+    if (!s.GetDict().GetArray(GAKey(1L), types)) return;
+    for (size_t i = 0; i < types.GetSize(); ++i)
+        if (types.Get(i).IsNumber()) fTypes.AddItem(GOActionTypes::Type(types.Get(i).GetInteger()));
+}
+
 void GOVChangeRemoveActions::LogConfiguration() {
     if (GrRecordConfiguration* c = NewLoggingConfiguration(kStrActionRemoved)) {
         c->AddVariableName("ActionType");
@@ -421,15 +455,19 @@ void GOVChangeRemoveActions::Visit(GODocument& document) {
         std::vector<Hit> hits;
         WalkEntries(QPDFOf(document), [&](QPDFObjectHandle holder, QPDFObjectHandle dict, const std::string& key,
                                           QPDFObjectHandle value) {
-            if (key == "/Next" || !IsActionEntry(dict, key, holder)) return;  // a chain goes with its first action
+            // A chain goes with its first action; with a set of types, a chained action of
+            // one of them goes with the rest of its chain.
+            if ((key == "/Next" && fTypes.empty()) || !IsActionEntry(dict, key, holder)) return;
             const auto actions = ActionsOf(key, value);
-            if (actions.empty()) return;
+            bool removed = false;
             for (QPDFObjectHandle action : actions) {
+                if (!Removes(GOActionTypes::FromAction(action))) continue;
                 GrNamedValues values = Values("ActionType", Text(ActionType(action).substr(1)));
                 GrSetNamedValue(values, "Object", GrValue(Text(ObjectName(holder))));
                 findings.push_back(values);
+                removed = true;
             }
-            hits.push_back({dict, key});
+            if (removed) hits.push_back({dict, key});
         });
         for (Hit& hit : hits) hit.dict.removeKey(hit.key);
     });

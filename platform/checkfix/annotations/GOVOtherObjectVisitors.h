@@ -1,4 +1,8 @@
 #pragma once
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+
 #include "GContainers.h"
 #include "GOVFamilies.h"
 #include "GOVSettingVisitor.h"
@@ -9,31 +13,42 @@
 // logs its findings at document level; the removals run as steps of their own, so that
 // later visitors see the changed pages.
 
-// Action types (the /S names of action dictionaries).
+// Action types (the /S names of action dictionaries), numbered as the standards' programmes
+// and stored action lists give them. The codes group the types by the rules that the PDF/A
+// and PDF/X programmes apply: 1 to 15 and 16 are the types a PDF/A-1 file may use (those of
+// 1, 2, 4, 5, 9, 14 and 15 also a PDF/A-2 file); the others, and the types that the
+// earlier standards forbid, are removed by their fixes.
 class GOActionTypes {
 public:
     enum Type : long {
-        kUnknown = 0,
-        kGoTo,
-        kGoToR,
-        kGoToE,
-        kLaunch,
-        kThread,
-        kURI,
-        kSound,
-        kMovie,
-        kHide,
-        kNamed,
-        kSubmitForm,
-        kResetForm,
-        kImportData,
-        kJavaScript,
-        kSetOCGState,
-        kRendition,
-        kTrans,
-        kGoTo3DView,
+        kUnknown = 0,  // an action of no known type
+        kGoTo = 1,
+        kGoToR = 2,
+        kLaunch = 3,
+        kThread = 4,
+        kURI = 5,
+        kSound = 6,
+        kMovie = 7,
+        kHide = 8,
+        kNamed = 9,  // one of the page-navigation names NextPage, PrevPage, FirstPage, LastPage
+        kResetForm = 10,
+        kImportData = 11,
+        kSetState = 12,  // obsolete form-field state action
+        kJavaScript = 13,
+        kSubmitForm = 14,
+        kGoToE = 15,
+        kNOP = 16,         // obsolete no-operation action
+        kNamedOther = 17,  // a named action of any other name (viewer-specific commands)
+        kSetOCGState = 18,
+        kRendition = 19,
+        kTrans = 20,
+        kGoTo3DView = 21,
+        kRichMediaExecute = 22,
+        kGoToDp = 23,
     };
     static Type FromName(const std::string& name);  // "/GoTo" ... ; kUnknown for others
+    // The type of an action dictionary (a named action by its name).
+    static Type FromAction(QPDFObjectHandle action);
     static const char* GetName(Type type);
 };
 
@@ -79,8 +94,9 @@ public:
 };
 
 // Reports actions (the document's open action, additional actions, and the actions of
-// annotations, form fields and bookmarks) of the given types; an empty table stands for
-// every type. The finding logs "ActionType" and "Object".
+// annotations, form fields and bookmarks) whose type is not one of the allowed types the
+// table gives; with an empty table every action is reported. The finding logs "ActionType"
+// and "Object".
 class GOVCheckActions : public GOVDefaultCheck {
 public:
     explicit GOVCheckActions(const GTable<GOActionTypes::Type>& types = GTable<GOActionTypes::Type>());
@@ -97,15 +113,26 @@ private:
 };
 
 // Removes every action (the entries that hold them: /OpenAction, /AA, /A of annotations,
-// fields and bookmarks).
+// fields and bookmarks), or, given a set of types, the entries that hold an action of one of
+// those types (an entry goes as a whole, with the actions chained to it).
 class GOVChangeRemoveActions : public GOVDefaultChange {
 public:
     GOVChangeRemoveActions();
+    explicit GOVChangeRemoveActions(const GSet<GOActionTypes::Type>& types);
     GOV_DECLARE_CLONE(GOVChangeRemoveActions)
     RunKind GetRunKind() const override { return kWholeDocument; }
     bool WantsContent() const override { return false; }
     void Visit(GODocument& document) override;
     void LogConfiguration() override;
+
+protected:
+    void SaveSelf(GOVisitorSettings& settings) const override;
+    void LoadSelf(const GOVisitorSettings& settings) override;
+
+private:
+    bool Removes(GOActionTypes::Type type) const { return fTypes.empty() || fTypes.Contains(type); }
+
+    GSet<GOActionTypes::Type> fTypes;  // empty: every type
 };
 
 // Reports what GOVSelectMetaData finds (one finding per object, logging "Object").
