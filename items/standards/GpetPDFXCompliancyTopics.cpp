@@ -614,14 +614,12 @@ const FixRow kInteractiveFixes[] = {
     {When::kAlways, [](FixAppender& f) { MoveAnnotationsOut(f, InteractiveAnnotationMask(f.v), false); }},
     {When::kV2To5, [](FixAppender& f) { MoveAnnotationsOut(f, 0x20000, true); }},
     {When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
-#if PDFX_ALL_VISITORS
     {When::kAlways,
      [](FixAppender& f) {
          GSet<GOActionTypes::Type> types(5);
          for (long type = 0; type <= 23; ++type) types.insert(GOActionTypes::Type(type));
          f.Change(new GOVChangeRemoveActions(types));
      }},
-#endif
     {When::kAlways, [](FixAppender& f) { f.Change(new GOVChangeRemoveJavascript); }},
     {When::kNotV0Or1Or5, [](FixAppender& f) { f.Fix(12); }},  // viewer preferences
     {When::kAlways, [](FixAppender& f) { f.SelectAll(); }},
