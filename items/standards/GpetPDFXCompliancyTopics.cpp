@@ -17,6 +17,7 @@
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVCompression.h"
 #include "GOVDefaultColorVisitors.h"
+#include "GOVDeviceNVisitors.h"
 #include "GOVDeviceNeedsVisitors.h"
 #include "GOVDocEncryption.h"
 #include "GOVDocInfoVisitors.h"
@@ -29,6 +30,7 @@
 #include "GOVFontKindChecks.h"
 #include "GOVFontStandards.h"
 #include "GOVFontVisitors.h"
+#include "GOVICCStandardVisitors.h"
 #include "GOVICCTagVisitors.h"
 #include "GOVImageAlternates.h"
 #include "GOVImageCompression.h"
@@ -61,11 +63,6 @@
 #include "GOVXMPSchemaVisitors.h"
 #include "GpetPDFXCompliancy.h"
 #include "GpetVisitorList.h"
-
-// TEMPORARY, while the visitors of the standards wave are being merged: rows whose visitor
-// classes are not in the library yet are left out. Every row held back must be live before
-// this branch is merged.
-#define PDFX_ALL_VISITORS 0
 
 // The rows and their helpers live in a namespace of their own (the library is built in unity
 // batches, where the anonymous namespaces of its files meet).
@@ -238,7 +235,6 @@ const CheckRow kStructureChecks[] = {
 
 // One of the three overprint-mode runs of PDF/X-4: ICC-based CMYK colour (the pair 6, 4) in
 // the fill, stroke or image position of the colour-space selection.
-#if PDFX_ALL_VISITORS
 void OverprintRun(CheckAppender& a, long context, long position, bool images, bool fill, bool stroke) {
     long pairs[6] = {-1, -1, -1, -1, -1, -1};
     pairs[2 * position] = 6;
@@ -255,7 +251,6 @@ void OverprintRun(CheckAppender& a, long context, long position, bool images, bo
     a.Check(new GOVCheckOverprintMode(fill, stroke, 0));
     a.ResetContext();
 }
-#endif
 
 const CheckRow kColorChecks[] = {
     {When::kAlways, [](CheckAppender& a) { a.SelectAll(); }},
@@ -264,53 +259,30 @@ const CheckRow kColorChecks[] = {
      [](CheckAppender& a) {
          a.Check(new GOVCheckPDFXOutputIntent(a.v, false, false, GString(), GString(), GString(), nullptr));
      }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckDeviceNColorants); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckDeviceNProcessCS); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckSolidities); }},
-#endif
 
     {When::kX4, [](CheckAppender& a) { a.Check(GOVCheckSpotAmbiguity::GetSpotEquivalenceCheck()); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckPrintingOrder); }},
-#endif
-#if PDFX_ALL_VISITORS
-    {When::kX4, [](CheckAppender& a) { a.Check(new GOVCheckDeviceNAttr(2, 32)); }},
-#endif
-#if PDFX_ALL_VISITORS
+    {When::kX4,
+     [](CheckAppender& a) {
+         a.Check(new GOVCheckDeviceNAttr(GOVCheckDeviceNAttr::DeviceNType(2), GOVCheckDeviceNAttr::Attribute(32)));
+     }},
     {When::kNotX4, [](CheckAppender& a) { a.Check(new GOVCheckNChannel); }},
-#endif
 
     {When::kNotV0Or2, [](CheckAppender& a) { a.Check(new GOVCheckDefaultColors(a.v)); }},
-#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { a.Check(new GOVCheckICCProfileVersion(4, -1, -1)); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { OverprintRun(a, 4310990, 0, false, true, false); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { OverprintRun(a, 4310991, 1, false, false, true); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { OverprintRun(a, 4310992, 2, true, true, true); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kNotV0To3,
      [](CheckAppender& a) {
          a.Select(new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK));
          a.AAS();
      }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kNotV0To3, [](CheckAppender& a) { a.Check(new GOVCheckICCDiffOutputIntent(true, true)); }},
-#endif
-#if PDFX_ALL_VISITORS
     {When::kV1Or3, [](CheckAppender& a) { a.Check(new GOVCheckICCProfileVersion(2, -1, -1)); }},
-#endif
 
     {When::kV0Or2, [](CheckAppender& a) { a.Check(new GOVCheckColorType(2, 0, true, true)); }},
     {When::kV0Or2, [](CheckAppender& a) { a.Check(new GOVCheckColorType(2, 7, true, true)); }},
@@ -476,24 +448,18 @@ const FixRow kAlternateImageFixes[] = {
 
 // The objects tagged with an ICC profile that differs from the output intent's (or equals
 // it), in a document with a CMYK output intent.
-#if PDFX_ALL_VISITORS
 void SelectICCAgainstOutputIntent(FixAppender& f, bool differs, bool equals) {
     f.Select(new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK));
     f.Select(new GOVSelectICCDiffOutputIntent(differs, equals));
     f.Operator(GOVSelectOperator::kIntersection);
     f.AAS();
 }
-#endif
 
 const FixRow kColorFixes[] = {
     {When::kNotV5, [](FixAppender& f) { f.Fix(3); }},  // ICC profile of the output intent
-#if PDFX_ALL_VISITORS
     {When::kX4, [](FixAppender& f) { SelectICCAgainstOutputIntent(f, true, false); }},
-#endif
     {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(2))); }},
-#if PDFX_ALL_VISITORS
     {When::kX4, [](FixAppender& f) { SelectICCAgainstOutputIntent(f, false, true); }},
-#endif
     {When::kX4, [](FixAppender& f) { f.Change(new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(3))); }},
     {When::kNotX4,
      [](FixAppender& f) {

@@ -149,7 +149,7 @@ std::vector<std::vector<TopicRow>> CheckTopics(bool fixWillRun) {
             {kAll, {"GOVSelectOperator(1)"}},
             {kAll, {"AAS"}},
             {kAll, {"GOVCheckPDFXOutputIntent({v} false false () () () ())"}},
-            {kX4, {"GOVCheckDeviceNColorants()"}},
+            {kX4, {"GOVCheckDeviceNColorants(32)"}},
             {kX4, {"GOVCheckDeviceNProcessCS()"}},
             {kX4, {"GOVCheckSolidities()"}},
             {kX4, {"GOVCheckSpotAmbiguity(true)"}},
