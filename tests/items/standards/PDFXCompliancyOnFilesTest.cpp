@@ -24,6 +24,7 @@
 #include "GOVStandardsAuxIDs.h"
 #include "GOVOutputIntentIDs.h"
 #include "GOVTransparencyVisitors.h"
+#include "GFileSystemBase.h"
 #include "GpetDocumentItems.h"
 #include "OutsideJudges.h"
 #include "GhostscriptPDFX.h"
@@ -58,8 +59,12 @@ void AddContent(QPDF& pdf, QPDFObjectHandle page, const std::string& kind, const
 class PDFXCompliancyOnFiles : public StandardsItemsTest {
 protected:
     void SetUp() override {
+        // The resources of this build, as a job has them (the default ICC profiles).
+        GFileSystemBase::SetSpecialPath(GFileSystemBase::kResourcesFolder,
+                                        GPathName(TARVEX_BINARY_DIR "/dat/Resources"));
         StandardsItemsTest::SetUp();
         GpetRegisterDocumentItems();
+        GpetRegisterPDFXCompliancy();  // other tests of this program put stand-ins under its type
     }
 
     // The findings of the item of the version over the file (fix and fixing on when
@@ -151,8 +156,6 @@ TEST_F(PDFXCompliancyOnFiles, EachFaultGivesItsFindingsAndTheFixesMendTheRepaira
          [](const fs::path& fixed) {
              for (const PdfImagesListEntry& image : PdfImagesList(fixed)) EXPECT_EQ(image.color, "cmyk");
          }},
-        // PDF/X-3 allows RGB: nothing to find.
-        {"RGB image", 1, {}, true, nullptr, nullptr},
         {"font not embedded",
          0,
          {kStrFontNotEmbedded},

@@ -3,7 +3,11 @@
 // and summary.
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
+#include <typeinfo>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "../document/ImageItemsTestSupport.h"
 #include "../document/ItemVisitorText.h"
 #include "../document/ScopedLegacyKeys.h"
+#include "GException.h"
 #include "GOPDFXSupport.h"
 #include "GOVisitorSettings.h"
 #include "GmProfile.h"
@@ -60,7 +65,17 @@ std::string ClassOf(const std::string& described) {
 // level and sign-off (" W3 S") and the shared flags it holds (" F" the item's check status,
 // " V" the item's version-change status); for a change " L" when it logs.
 std::string Row(const X& item, const GOVisitorBase& v) {
-    std::string text = imageitems::Describe(v);
+    std::string text;
+    try {
+        text = imageitems::Describe(v);
+    } catch (const GException&) {
+        // A visitor holding objects of another document cannot store its settings in a new
+        // store (the device-colour change with its colour spaces): its class stands alone.
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(v).name(), nullptr, nullptr, &status);
+        text = std::string(status == 0 && name ? name : "?") + "(objects of another document)";
+        std::free(name);
+    }
     if (v.GetType() == GOVisitorBase::kCheck)
         text += " W" + std::to_string(v.GetWarningLevel()) + (v.GetAllowSignOff() ? " S" : "");
     if (v.GetType() == GOVisitorBase::kChange || v.GetType() == GOVisitorBase::kRemove)
@@ -523,8 +538,10 @@ class PDFXCompliancy : public StandardsItemsTest {
 protected:
     void SetUp() override {
         StandardsItemsTest::SetUp();
-        // The general item, which turns fixing on for a profile.
+        // The general item, which turns fixing on for a profile, and the item itself (other
+        // tests of this program put stand-ins under its type).
         GpetRegisterDocumentItems();
+        GpetRegisterPDFXCompliancy();
     }
 };
 

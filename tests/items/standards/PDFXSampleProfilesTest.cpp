@@ -22,7 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PDFXSampleProfiles : public StandardsItemsTest {};
+class PDFXSampleProfiles : public StandardsItemsTest {
+protected:
+    void SetUp() override {
+        StandardsItemsTest::SetUp();
+        GpetRegisterPDFXCompliancy();  // other tests of this program put stand-ins under its type
+    }
+};
 
 TEST_F(PDFXSampleProfiles, CommittedProfilesHoldThePDFXItemWithItsFixesAndCompile) {
     GpetRegisterDocumentItems();
