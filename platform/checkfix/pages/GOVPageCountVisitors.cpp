@@ -130,11 +130,28 @@ bool GOVSelectPages::ConditionHolds(long op, long count, long number) {
     }
 }
 
+GOVSelectPages::GOVSelectPages(tPageType type) : GOVSelectPages() {
+    fPageType = type;
+}
+
 bool GOVSelectPages::Select(GODocument& document) {
+    if (fPageType != kNoPageType) return fPageType == kAllPages;
     return ConditionHolds(fOperator, document.GetNumPages(), fNumber);
 }
 
 bool GOVSelectPages::Select(GOPage& page) {
+    switch (fPageType) {
+        case kNoPageType:
+            break;
+        case kOddPages:
+            return page.GetPageIndex() % 2 == 0;  // pages 1, 3, ... have the indexes 0, 2, ...
+        case kEvenPages:
+            return page.GetPageIndex() % 2 == 1;
+        case kAllPages:
+            return true;
+        default:
+            return false;
+    }
     GODocument* document = page.GetDocument();
     return document && Select(*document);
 }
@@ -143,6 +160,7 @@ const GOVSettingsTable* GOVSelectPages::GetSettingsTable() const {
     static const GOVSettingsTable table{
         GOVField<&GOVSelectPages::fOperator>(1, "Relation"),
         GOVField<&GOVSelectPages::fNumber>(2, "Number"),
+        GOVField<&GOVSelectPages::fPageType>(3, "PageType"),
     };
     return &table;
 }

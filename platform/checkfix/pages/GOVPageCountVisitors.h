@@ -44,7 +44,7 @@ private:
 };
 
 // Selects the document and all its pages when its page count meets a condition (the
-// comparison form), or nothing.
+// comparison form), or nothing; or, in the page-type form, the pages of a kind.
 class GOVSelectPages : public GOVDefaultSelect {
 public:
     // Conditions: 1 less than, 2 at most, 3 equal to, 4 not equal to, 5 greater than,
@@ -61,7 +61,11 @@ public:
         kOdd = 8,
         kNotMultipleOf = 9,
     };
+    // Page types: 1 the odd pages, 2 the even pages (counted from 1), 3 every page and the
+    // document.
+    enum tPageType : long { kNoPageType = 0, kOddPages = 1, kEvenPages = 2, kAllPages = 3 };
     GOVSelectPages(long compareOperator = kEqual, long number = 1);
+    explicit GOVSelectPages(tPageType type);
     GOV_DECLARE_CLONE(GOVSelectPages)
     bool Select(GODocument& document) override;
     bool Select(GOPage& page) override;
@@ -74,6 +78,7 @@ protected:
 private:
     long fOperator;
     long fNumber;
+    long fPageType = kNoPageType;  // the comparison form when none
 };
 
 // Appends empty pages, the size of the last page, to the selected document: up to the next
