@@ -3,6 +3,7 @@
 #include "GpetColourStandardFixes.h"
 #include "GpetDocumentStandardFixes.h"
 #include "GpetOutputIntentItems.h"
+#include "GpetPDFACompliancy.h"
 #include "GpetPDFXAuxItems.h"
 #include "GpetPDFXCompliancy.h"
 #include "GpetProfileItemManager.h"
@@ -15,6 +16,7 @@ void GpetRegisterStandardsItems() {
         GpetRegisterOutputIntentItems();
         GpetRegisterColourStandardFixes();
         GpetRegisterPDFXCompliancy();
+        GpetRegisterPDFACompliancy();
         return true;
     }();
     (void)registered;

@@ -1,0 +1,142 @@
+// Benchmark of the PDF/A-2b check programme: the check groups of the PDF/A item over a
+// generated document of 500 pages (text in an embedded-less and an embedded-like font
+// setup, vector art, images, links), timed against `qpdf --check` on the same file in the
+// same run. The goal is a run at most twice as long as the check.
+//
+//   bench_pdfa [--pages N] [--version V] [--keep FILE]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "BenchSupport.h"
+#include "GFResourceFolders.h"
+#include "GODocument.h"
+#include "GOVActionsLayer.h"
+#include "GOVActor.h"
+#include "GOVDocModelAccess.h"
+#include "GOVTable.h"
+#include "GPathName.h"
+#include "GpetPDFACompliancy.h"
+#include "GpetStandardsItems.h"
+#include "GpetVisitorList.h"
+#include "GrReportDatabase.h"
+
+namespace {
+
+using bench::Clock;
+using bench::PeakRSSKiB;
+using bench::Seconds;
+
+// A document of `pages` pages, each with a dozen lines of text, vector art in device
+// colours, a small image of its own and a link annotation.
+void Generate(const std::string& path, int pages) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    QPDFObjectHandle helv = bench::StandardFont(pdf, "Helvetica");
+    QPDFObjectHandle times = bench::StandardFont(pdf, "Times-Roman");
+    for (int p = 0; p < pages; ++p) {
+        QPDFObjectHandle image = bench::RGBImage(pdf, 32, std::string(32 * 32 * 3, char(p % 251)));
+        std::string content;
+        for (int line = 0; line < 12; ++line)
+            content += "BT /F" + std::to_string(1 + line % 2) + " 11 Tf 72 " + std::to_string(720 - 14 * line) +
+                       " Td (Page " + std::to_string(p + 1) + " line " + std::to_string(line) +
+                       " of the generated benchmark document) Tj ET\n";
+        for (int r = 0; r < 6; ++r)
+            content += "q 0.2 0.4 0.6 rg " + std::to_string(72 + 60 * r) + " 300 50 40 re f Q\n";
+        content += "q 0 0 0 RG 1 w 72 280 m 540 280 l S Q\n";
+        content += "q 64 0 0 64 100 100 cm /Im1 Do Q\n";
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> /XObject << >> >> >>"));
+        page.getKey("/Resources").getKey("/Font").replaceKey("/F1", helv);
+        page.getKey("/Resources").getKey("/Font").replaceKey("/F2", times);
+        page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", image);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        page.replaceKey("/Annots", QPDFObjectHandle::parse("[ << /Type /Annot /Subtype /Link /F 4 /Rect [72 700 200 "
+                                                           "720] /Border [0 0 0] /A << /S /URI /URI (https://"
+                                                           "example.org/) >> >> ]"));
+        helper.addPage(page, false);
+    }
+    QPDFWriter w(pdf, path.c_str());
+    w.setStreamDataMode(qpdf_s_compress);
+    w.write();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int pages = 500;
+    long version = GOPDFXSupport::kPDFA2b;
+    std::string keep;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--pages" && i + 1 < argc)
+            pages = std::atoi(argv[++i]);
+        else if (a == "--version" && i + 1 < argc)
+            version = std::atol(argv[++i]);
+        else if (a == "--keep" && i + 1 < argc)
+            keep = argv[++i];
+        else {
+            std::cout << "bench_pdfa [--pages N] [--version V] [--keep FILE]\n";
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    const std::string path = keep.empty() ? "/tmp/bench_pdfa_" + std::to_string(getpid()) + ".pdf" : keep;
+    auto t0 = Clock::now();
+    Generate(path, pages);
+    auto t1 = Clock::now();
+    const int qpdfStatus = bench::QpdfCheck(path);
+    auto t2 = Clock::now();
+
+    GOVActionsLayer::Initialize();
+    GOVActor::SetInstance(new GOVDefaultActor);
+    if (!std::getenv("QX_PROG_ZELKOR_V161"))
+        GFResourceFolders::SetFolder("FontMetrics", GPathName("/usr/share/fonts/type1/urw-base35"));
+    GpetRegisterStandardsItems();
+    long interpreted = 0;
+    size_t findings = 0, visitors = 0;
+    {
+        GpetPDFACompliancy item;
+        item.SetDefaults();
+        item.SetParameter(GpetPDFACompliancy::kVersion, GValue(version));
+        GpetVisitorList list;
+        item.CreateCheckVisitors(nullptr, list);
+        GOVTable table;
+        table.Append(VisitorListRelease(list));
+        visitors = table.GetCount();
+        GODocument doc{GPathName(path)};
+        GrReportDatabase db;
+        GOVDocModelAccess access(doc);
+        GOVRun run(table, access, GOVScope(), &db);
+        run.Execute();
+        interpreted = access.GetNumInterpretedPages();
+        findings = db.GetNumLogs();
+    }
+    auto t3 = Clock::now();
+    GOVActor::SetInstance(nullptr);
+    GOVActionsLayer::Finalize();
+    if (keep.empty()) std::remove(path.c_str());
+
+    const double qpdfTime = Seconds(t1, t2);
+    const double runTime = Seconds(t2, t3);
+    const double ratio = qpdfTime > 0 ? runTime / qpdfTime : 0;
+    std::cout << "pages " << pages << ", PDF/A version " << version << ", visitors " << visitors << "\n"
+              << "generate        " << Seconds(t0, t1) << " s\n"
+              << "qpdf --check    " << qpdfTime << " s (status " << qpdfStatus << ")\n"
+              << "check groups    " << runTime << " s, pages parsed " << interpreted << ", findings " << findings
+              << "\n"
+              << "ratio run/check " << ratio << " (goal: at most 2)\n"
+              << "peak RSS        " << PeakRSSKiB() / 1024 << " MiB\n";
+    // The fonts are not embedded and there is no output intent or metadata: the programme
+    // must find that.
+    const bool ok = qpdfStatus == 0 && interpreted >= pages && findings > 0;
+    if (!ok) std::cout << "FAILED: expected qpdf to pass, every page parsed and findings\n";
+    return ok ? 0 : 1;
+}

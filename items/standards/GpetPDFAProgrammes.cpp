@@ -1,0 +1,694 @@
+#include "GpetPDFAProgrammes.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "GBuffer.h"
+#include "GContainers.h"
+#include "GOContentPostScript.h"
+#include "GOPDFXSupport.h"
+#include "GOVAnnotationVisitors.h"
+#include "GOVCheckPS.h"
+#include "GOVCheckSeparatedPage.h"
+#include "GOVCompression.h"
+#include "GOVDefaultColorVisitors.h"
+#include "GOVDeviceNeedsVisitors.h"
+#include "GOVDocEncryption.h"
+#include "GOVDocumentID.h"
+#include "GOVDocumentProperties.h"
+#include "GOVFileStructureVisitors.h"
+#include "GOVFontEmbedding.h"
+#include "GOVFontKindChecks.h"
+#include "GOVFontVisitors.h"
+#include "GOVICCTagVisitors.h"
+#include "GOVImageAlternates.h"
+#include "GOVImageCompression.h"
+#include "GOVImageGeometry.h"
+#include "GOVImageVisitors.h"
+#include "GOVMetadataConsistency.h"
+#include "GOVMetadataVisitors.h"
+#include "GOVOPIVisitors.h"
+#include "GOVOtherObjectVisitors.h"
+#include "GOVOutputIntentVisitors.h"
+#include "GOVPageCountVisitors.h"
+#include "GOVPagePositionVisitors.h"
+#include "GOVRenderingIntentVisitors.h"
+#include "GOVRenderingParameterVisitors.h"
+#include "GOVReportContext.h"
+#include "GOVSelectOperators.h"
+#include "GOVSelectType.h"
+#include "GOVSpotNameVisitors.h"
+#include "GOVChangeRemoveNChannel.h"
+#include "GOVTransparencyVisitors.h"
+#include "GOVXMPSchemaVisitors.h"
+#include "GpetPDFACompliancy.h"
+#include "GpetVisitorList.h"
+
+// The programmes are tables: one row per visitor (or held fix item) in the order the groups
+// append them, each with the condition under which it is appended. Conditions on the parent
+// rules: P6 for PDF/A-1 (GOPDFXSupport::kPDFAPart1Rules), P7 for PDF/A-2 (kPDFAPart2Rules);
+// any other parent code takes the arguments of the "other" rows and leaves out every row
+// bound to 6 or 7.
+
+// A namespace of its own: the files of this library are compiled together.
+namespace GpetPDFARows {
+using Pass = GpetPDFAPass;
+using Op = GOVSelectOperator;
+constexpr long P6 = GOPDFXSupport::kPDFAPart1Rules;
+constexpr long P7 = GOPDFXSupport::kPDFAPart2Rules;
+
+enum class When {
+    kAlways,
+    kP6,
+    kP7,
+    kNotP6,
+    kNotP7,
+    kP4P5OrP7,         // the access-control rule of the later standards
+    kUnlessFixRuns,    // left out when the fix pass handles it
+    kWithoutFixKind2,  // the colour fallback when the item holds no default colour fix
+};
+
+bool Applies(When when, const Pass& pass) {
+    switch (when) {
+        case When::kAlways:
+            return true;
+        case When::kP6:
+            return pass.parent == P6;
+        case When::kP7:
+            return pass.parent == P7;
+        case When::kNotP6:
+            return pass.parent != P6;
+        case When::kNotP7:
+            return pass.parent != P7;
+        case When::kP4P5OrP7:
+            return pass.parent == GOPDFXSupport::kPDFX4 || pass.parent == GOPDFXSupport::kPDFX4p || pass.parent == P7;
+        case When::kUnlessFixRuns:
+            return !pass.fixRuns;
+        case When::kWithoutFixKind2:
+            return pass.item.FindFix(2) == nullptr;
+    }
+    return false;
+}
+
+struct Row {
+    When when;
+    std::function<void(const Pass&, GpetVisitorList&)> append;
+};
+using Group = std::vector<Row>;
+
+// A check gets the item's warning level and sign-off and, where it takes part in the
+// standard's verdict, the item's check status flag.
+void PrepareCheck(const Pass& pass, GOVDefaultCheck& check, bool shareStatus) {
+    check.SetWarningLevel(pass.level);
+    check.SetAllowSignOff(pass.signOff);
+    if (!shareStatus) return;
+    if (auto* part = dynamic_cast<GOPDFXSupport::GOPartialPDFXCheck*>(&check))
+        part->SetSharedPDFXCheckStatus(pass.item.GetSharedPDFXCheckStatus());
+}
+
+template <class Make>
+Row Check(When when, Make make) {
+    return {when, [make](const Pass& pass, GpetVisitorList& list) {
+                std::unique_ptr<GOVDefaultCheck> check(make(pass));
+                PrepareCheck(pass, *check, true);
+                VisitorListAppendCheck(list, std::move(check));
+            }};
+}
+
+template <class Make>
+Row Select(When when, Make make) {
+    return {when, [make](const Pass& pass, GpetVisitorList& list) {
+                VisitorListAppendSelect(list, std::unique_ptr<GOVSelect>(make(pass)));
+            }};
+}
+
+Row Operator(When when, Op::Operation operation) {
+    return {when,
+            [operation](const Pass&, GpetVisitorList& list) { VisitorListAppendSelect(list, new Op(operation)); }};
+}
+Row Operator(Op::Operation operation) {
+    return Operator(When::kAlways, operation);
+}
+
+template <class Make>
+Row Change(When when, Make make) {
+    return {when, [make](const Pass& pass, GpetVisitorList& list) {
+                std::unique_ptr<GOVDefaultChange> change(make(pass));
+                change->SetLogging(pass.logging);
+                VisitorListAppendChange(list, std::move(change));
+            }};
+}
+
+template <class Make>
+Row Remove(When when, Make make) {
+    return {when, [make](const Pass& pass, GpetVisitorList& list) {
+                std::unique_ptr<GOVDefaultRemoveBase> remove(make(pass));
+                remove->SetLogging(pass.logging);
+                VisitorListAppendRemove(list, std::move(remove));
+            }};
+}
+
+// A held fix item of the kind appends its own visitors here; nothing when none is held.
+Row FixKind(When when, long kind) {
+    return {when, [kind](const Pass& pass, GpetVisitorList& list) {
+                if (GpetPDFStandardsFixesItem* fix = pass.item.FindFix(kind))
+                    fix->CreateFixVisitors(pass.profile, pass.logging, list);
+            }};
+}
+
+Row SetContext(When when, long context) {
+    return {when, [context](const Pass&, GpetVisitorList& list) {
+                VisitorListAppendSetReportContext(list, new GOVSetReportContext(context));
+            }};
+}
+Row ResetContext(When when) {
+    return {when, [](const Pass&, GpetVisitorList& list) {
+                VisitorListAppendResetReportContext(list, new GOVResetReportContext);
+            }};
+}
+
+void AppendGroup(const Group& group, const Pass& pass, GpetVisitorList& list) {
+    for (const Row& row : group)
+        if (Applies(row.when, pass)) row.append(pass, list);
+}
+
+long ByParent(const Pass& pass, long forP6, long forOthers) {
+    return pass.parent == P6 ? forP6 : forOthers;
+}
+
+GTable<GOActionTypes::Type> ActionTable(std::initializer_list<long> types) {
+    GTable<GOActionTypes::Type> table;
+    for (long type : types) table.Add(GOActionTypes::Type(type));
+    return table;
+}
+
+// Check groups ------------------------------------------------------------------------------
+
+const Group& StructureChecks() {
+    static const Group group = {
+        Operator(Op::kNewSelectionOfAll),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckSeparatedPage; }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckDocumentFlags(1, true); }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckComprObjStreams(false); }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckScalingFactor; }),
+    };
+    return group;
+}
+
+// One overprint run of the PDF/A-2 colour checks: objects of the CMYK output intent painted
+// in the colour spaces of the pairs, checked for overprint mode 1.
+Group OverprintRun(long context, long pairs[6], bool imagesToo, bool fill, bool stroke) {
+#if 0  // waiting: GOVSelectByOutputIntentCS, GOVCheckOverprintMode
+    Group run = {
+        SetContext(When::kP7, context),
+        Select(When::kP7, [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
+        Select(When::kP7,
+               [p = std::vector<long>(pairs, pairs + 6)](const Pass&) {
+                   return new GOVSelectByColorSpace(p[0], p[1], p[2], p[3], p[4], p[5]);
+               }),
+        Operator(When::kP7, Op::kIntersection),
+    };
+    if (imagesToo) {
+        run.push_back(Select(When::kP7, [](const Pass&) { return new GOVSelectImageType(4); }));
+        run.push_back(Operator(When::kP7, Op::kIntersection));
+    }
+    run.push_back(Check(When::kP7, [fill, stroke](const Pass&) { return new GOVCheckOverprintMode(fill, stroke, 0); }));
+    run.push_back(ResetContext(When::kP7));
+    return run;
+#else
+    return {};
+#endif
+}
+
+const Group& ColorChecks() {
+    static const Group group = [] {
+        Group g = {
+            Check(When::kAlways,
+                  [](const Pass& pass) {
+                      return new GOVCheckPDFXOutputIntent(pass.parent, false, false, GString(), GString(), GString(),
+                                                          nullptr);
+                  }),
+#if 0  // waiting: GOVCheckDeviceNColorants
+            Check(When::kP7, [](const Pass&) { return new GOVCheckDeviceNColorants; }),
+#endif
+#if 0  // waiting: GOVCheckDeviceNProcessCS
+            Check(When::kP7, [](const Pass&) { return new GOVCheckDeviceNProcessCS; }),
+#endif
+#if 0  // waiting: GOVCheckSolidities
+            Check(When::kP7, [](const Pass&) { return new GOVCheckSolidities; }),
+#endif
+            Check(When::kP7, [](const Pass&) { return GOVCheckSpotAmbiguity::GetSpotEquivalenceCheck(); }),
+#if 0  // waiting: GOVCheckPrintingOrder
+            Check(When::kP7, [](const Pass&) { return new GOVCheckPrintingOrder; }),
+#endif
+#if 0  // waiting: GOVCheckDeviceNAttr
+            Check(When::kP7, [](const Pass&) { return new GOVCheckDeviceNAttr(2, 32); }),
+#endif
+#if 0  // waiting: GOVCheckNChannel
+            Check(When::kNotP7, [](const Pass&) { return new GOVCheckNChannel; }),
+#endif
+            Check(When::kAlways, [](const Pass& pass) { return new GOVCheckDefaultColors(pass.parent); }),
+#if 0  // waiting: GOVCheckICCProfileVersion
+            Check(When::kAlways, [](const Pass&) { return new GOVCheckICCProfileVersion(4, -1, -1); }),
+#endif
+        };
+        long fillPairs[6] = {6, 4, -1, -1, -1, -1};
+        long strokePairs[6] = {-1, -1, 6, 4, -1, -1};
+        long imagePairs[6] = {-1, -1, -1, -1, 6, 4};
+        for (Group run : {OverprintRun(4310990, fillPairs, false, true, false),
+                          OverprintRun(4310991, strokePairs, false, false, true),
+                          OverprintRun(4310992, imagePairs, true, true, true)})
+            g.insert(g.end(), run.begin(), run.end());
+        Group tail = {
+#if 0  // waiting: GOVSelectByOutputIntentCS
+            Select(When::kAlways,
+                   [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
+#endif
+#if 0  // waiting: GOVCheckICCDiffOutputIntent
+            Check(When::kAlways, [](const Pass&) { return new GOVCheckICCDiffOutputIntent(true, true); }),
+#endif
+            Operator(Op::kNewSelectionOfAll),
+            Check(When::kAlways, [](const Pass&) { return new GOVCheckBitsPerChannel(16); }),
+        };
+        g.insert(g.end(), tail.begin(), tail.end());
+        return g;
+    }();
+    return group;
+}
+
+const Group& FontChecks() {
+    static const Group group = {
+        Check(When::kNotP7, [](const Pass&) { return new GOVCheckOpenTypeEmbedded(false); }),
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectFontEmbedded(false); }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckFontEmbedded(true, false); }),
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectFontEmbedded(true); }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckMissingCharacters(false); }),
+        Operator(Op::kNewSelectionOfAll),
+#if 0  // waiting: GOVCheckInvalidCharacters
+        Check(When::kP7, [](const Pass&) { return new GOVCheckInvalidCharacters(true, true, true, true); }),
+#endif
+#if 0  // waiting: GOVCheckFontWidths
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckFontWidths; }),
+#endif
+#if 0  // waiting: GOVCheckFontEncoding
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckFontEncoding(pass.version); }),
+#endif
+#if 0  // waiting: GOVCheckType0CMap
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckType0CMap(1); }),
+#endif
+#if 0  // waiting: GOVCheckType2CIDToGIDMap
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckType2CIDToGIDMap; }),
+#endif
+#if 0  // waiting: GOVCheckGlyphSet
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckGlyphSet; }),
+#endif
+#if 0  // waiting: GOVCheckFontToUnicode
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckFontToUnicode(pass.version); }),
+#endif
+    };
+    return group;
+}
+
+const Group& ExternalContentChecks() {
+    static const Group group = {
+        Operator(Op::kNewSelectionOfAll),
+        Check(When::kUnlessFixRuns, [](const Pass&) { return new GOVCheckOPIType(0); }),
+#if 0  // waiting: GOVCheckExternalStreams
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckExternalStreams; }),
+#endif
+#if 0  // waiting: GOVCheckReferenceXObjects
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckReferenceXObjects; }),
+#endif
+#if 0  // waiting: GOVCheckFileSpecs
+        Check(When::kP6, [](const Pass&) { return new GOVCheckFileSpecs(0, 0); }),
+#endif
+#if 0  // waiting: GOVCheckNameTree
+        Check(When::kP6, [](const Pass&) { return new GOVCheckNameTree(GName("EmbeddedFiles")); }),
+#endif
+#if 0  // waiting: GOVCheckFileSpecKeys
+        Check(When::kP7, [](const Pass&) { return new GOVCheckFileSpecKeys; }),
+#endif
+    };
+    return group;
+}
+
+const Group& CompressionChecks() {
+    static const Group group = {
+        Operator(Op::kNewSelectionOfAll),
+        Operator(Op::kNewSelectionOfAll),
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckPDFXStreamFilters(pass.parent); }),
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckImageFilters(ByParent(pass, 288, 32), true); }),
+    };
+    return group;
+}
+
+const Group& MetadataChecks() {
+    static const Group group = {
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckMetadataPresent; }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckMetadataWellFormed; }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckMetadataType; }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckDeprecatedXMPAttr; }),
+        Check(When::kAlways,
+              [](const Pass& pass) {
+                  return pass.parent == P6 ? new GOVCheckMetadataConsistent(true, 1, false)
+                                           : new GOVCheckMetadataConsistent(false, 0, false);
+              }),
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckPDFAXMPSchemas(pass.parent); }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckFontMetadata; }),
+        Check(When::kP6, [](const Pass&) { return new GOVCheckMetadataFilter; }),
+        Check(When::kP7, [](const Pass&) { return new GOVCheckPDFX4XMPPrefixes; }),
+        // The version key is examined here unless the final check pass does it.
+        {When::kUnlessFixRuns,
+         [](const Pass& pass, GpetVisitorList& list) {
+             auto check = std::make_unique<GOVCheckPDFAVersionKey>(pass.version);
+             PrepareCheck(pass, *check, false);
+             VisitorListAppendCheck(list, std::move(check));
+         }},
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckDocumentID; }),
+    };
+    return group;
+}
+
+const Group& RenderingChecks() {
+    static const Group group = {
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckTransfer(pass.parent == P7 ? 4 : 3); }),
+        Check(When::kP7, [](const Pass&) { return new GOVCheckHalftonePhase; }),
+#if 0  // waiting: GOVCheckPDFXHalftone
+        Check(When::kP7, [](const Pass&) { return new GOVCheckPDFXHalftone; }),
+#endif
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckRenderingIntent(0x4FFC00, GBuffer(), 6973); }),
+#if 0  // waiting: GOVCheckBlendModes
+        Check(When::kP7, [](const Pass&) { return new GOVCheckBlendModes; }),
+#endif
+        Check(When::kP6, [](const Pass&) { return new GOVCheckTransparency(false, false, false); }),
+#if 0  // waiting: GOVCheckImageInterpolate
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckImageInterpolate(false); }),
+#endif
+    };
+    return group;
+}
+
+const Group& SecurityChecks() {
+    static const Group group = {
+        Operator(Op::kNewSelectionOfAll),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckDocEncryption(0, GBuffer(), true); }),
+#if 0  // waiting: GOVCheckAccessControl
+        Check(When::kP4P5OrP7, [](const Pass& pass) { return new GOVCheckAccessControl(pass.parent == P7 ? 11 : 13); }),
+#endif
+    };
+    return group;
+}
+
+const Group& InteractiveChecks() {
+    static const Group group = {
+        Check(When::kAlways,
+              [](const Pass& pass) {
+                  return new GOVCheckAnnotationType(
+                      ByParent(pass, long(int32_t(0xFFF8200C)), long(int32_t(0xFF40000C))));
+              }),
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectAnnotation(0x4FFFBFFF); }),
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectPages(GOVSelectPages::tPageType(3)); }),
+        Operator(Op::kUnion),
+#if 0  // waiting: GOVCheckAnnotFlags
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(4, true); }),
+#endif
+#if 0  // waiting: GOVCheckAnnotFlags
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(2, false); }),
+#endif
+#if 0  // waiting: GOVCheckAnnotFlags
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(1, false); }),
+#endif
+#if 0  // waiting: GOVCheckAnnotFlags
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(32, false); }),
+#endif
+#if 0  // waiting: GOVCheckAnnotFlags
+        Check(When::kP7, [](const Pass&) { return new GOVCheckAnnotFlags(256, false); }),
+#endif
+#if 0  // waiting: GOVCheckAppearances
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckAppearances; }),
+#endif
+        Operator(Op::kNewSelectionOfAll),
+        Operator(When::kP6, Op::kNewSelectionOfAll),
+        Check(When::kP6,
+              [](const Pass&) {
+                  return new GOVCheckActions(ActionTable({12, 1, 2, 4, 5, 8, 9, 14, 15, 16, 17}));
+              }),
+#if 0  // waiting: GOVCheckAdditionalActions
+        Check(When::kP6, [](const Pass&) { return new GOVCheckAdditionalActions; }),
+#endif
+        Check(When::kNotP6,
+              [](const Pass&) {
+                  return new GOVCheckActions(ActionTable({1, 2, 4, 5, 9, 14, 15}));
+              }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckJavascript; }),
+#if 0  // waiting: GOVCheckAltPresentations
+        Check(When::kP7, [](const Pass&) { return new GOVCheckAltPresentations; }),
+#endif
+#if 0  // waiting: GOVCheckXFAForm
+        Check(When::kP7, [](const Pass&) { return new GOVCheckXFAForm(true); }),
+#endif
+#if 0  // waiting: GOVCheckSubPageNavigation
+        Check(When::kP7, [](const Pass&) { return new GOVCheckSubPageNavigation; }),
+#endif
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckImageAlternates(false); }),
+#if 0  // waiting: GOVCheckOptionalContent
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckOptionalContent(ByParent(pass, 3L, 120L)); }),
+#endif
+    };
+    return group;
+}
+
+const Group& FileStructureChecks() {
+    static const Group group = {
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckHighASCIIBytesInHeader; }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckPS; }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckUnknown; }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckHeaderGarbage; }),
+        Check(When::kP7, [](const Pass&) { return new GOVCheckNameEncoding(0); }),
+        Check(When::kP7, [](const Pass&) { return new GOVCheckNameEncoding(1); }),
+        Check(When::kP7, [](const Pass&) { return new GOVCheckNameEncoding(2); }),
+        Check(When::kAlways, [](const Pass&) { return new GOVCheckTrailingGarbage; }),
+        Check(When::kAlways, [](const Pass& pass) { return new GOVCheckPDFAFileStructure(pass.version); }),
+    };
+    return group;
+}
+
+// Fix groups --------------------------------------------------------------------------------
+
+const Group& StructureFixes() {
+    static const Group group = {
+        Operator(Op::kNewSelectionOfAll),
+        Remove(When::kAlways, [](const Pass&) { return new GOVRemoveComprObjStreams; }),
+        FixKind(When::kAlways, 5),
+    };
+    return group;
+}
+
+const Group& AlternateImageFixes() {
+    static const Group group = {
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectImageAlternates(true); }),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveAlternates(0); }),
+    };
+    return group;
+}
+
+const Group& ColorFixes() {
+    static const Group group = {
+        FixKind(When::kAlways, 14),
+#if 0  // waiting: GOVSelectByOutputIntentCS
+        Select(When::kAlways,
+               [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
+#endif
+#if 0  // waiting: GOVSelectICCDiffOutputIntent
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectICCDiffOutputIntent(true, false); }),
+#endif
+        Operator(Op::kIntersection),
+#if 0  // waiting: GOVChangeRemoveICCTagColor
+        Change(When::kAlways,
+               [](const Pass&) { return new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(2)); }),
+#endif
+#if 0  // waiting: GOVSelectByOutputIntentCS
+        Select(When::kAlways,
+               [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
+#endif
+#if 0  // waiting: GOVSelectICCDiffOutputIntent
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectICCDiffOutputIntent(false, true); }),
+#endif
+        Operator(Op::kIntersection),
+#if 0  // waiting: GOVChangeRemoveICCTagColor
+        Change(When::kAlways,
+               [](const Pass&) { return new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(3)); }),
+#endif
+        Operator(When::kNotP7, Op::kNewSelectionOfAll),
+        Change(When::kNotP7, [](const Pass&) { return new GOVChangeRemoveNChannel(4); }),
+        FixKind(When::kAlways, 2),
+        // Without the default colour fix, device colour becomes ICC-based colour of the
+        // output intent's kind.
+        Operator(When::kWithoutFixKind2, Op::kNewSelectionOfAll),
+        Change(When::kWithoutFixKind2,
+               [](const Pass&) { return new GOVChangePDFX3DeviceColors(nullptr, nullptr, nullptr, 0); }),
+    };
+    return group;
+}
+
+const Group& FontFixes() {
+    static const Group group = {
+        Select(When::kNotP7, [](const Pass&) { return new GOVSelectOpenTypeEmbedded(true); }),
+#if 0  // waiting: GOVChangeStripOpenType
+        Change(When::kNotP7, [](const Pass&) { return new GOVChangeStripOpenType; }),
+#endif
+        Operator(When::kP7, Op::kNewSelectionOfAll),
+#if 0  // waiting: GOVChangeInvalidCharacters
+        Change(When::kP7, [](const Pass&) { return new GOVChangeInvalidCharacters; }),
+#endif
+        Operator(Op::kNewSelectionOfAll),
+#if 0  // waiting: GOVChangeFontWidths
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeFontWidths; }),
+#endif
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectFontEmbedded(false); }),
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectParentContentObject; }),
+        Operator(Op::kUnion),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeEmbedFont(0, true, true); }),
+    };
+    return group;
+}
+
+const Group& ExternalContentFixes() {
+    static const Group group = {
+        Operator(Op::kNewSelectionOfAll),
+        Select(When::kAlways, [](const Pass&) { return new GOVSelectObjectsWithOPI; }),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveOPI; }),
+#if 0  // waiting: GOVChangeRemoveExternalStreams
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveExternalStreams; }),
+#endif
+    };
+    return group;
+}
+
+const Group& CompressionFixes() {
+    static const Group group = {
+        FixKind(When::kAlways, 1),
+        FixKind(When::kAlways, 0),
+        Operator(Op::kNewSelectionOfAll),
+        Change(When::kAlways, [](const Pass&) { return new GOVCompressStreams(true, false, true, true); }),
+    };
+    return group;
+}
+
+const Group& MetadataFixes() {
+    static const Group group = {
+        FixKind(When::kAlways, 15),
+        Select(When::kAlways,
+               [](const Pass& pass) {
+                   return pass.parent == P6 ? new GOVSelectMetadataConsistent(true, 1, false)
+                                            : new GOVSelectMetadataConsistent(false, 0, false);
+               }),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeMetadataConsistent(false); }),
+        Operator(Op::kNewSelectionOfAll),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeFontMetadata; }),
+        Operator(Op::kNewSelectionOfAll),
+        // The silent version-key change: the checks after the fixes see the new key; the
+        // final change logs it.
+        {When::kAlways,
+         [](const Pass& pass, GpetVisitorList& list) {
+             auto change = std::make_unique<GOVChangePDFAVersionKey>(pass.version);
+             change->SetLogging(false);
+             change->SetSharedLogVersionChangeStatus(pass.item.GetSharedLogVersionChangeStatus());
+             VisitorListAppendChange(list, std::move(change));
+         }},
+        Operator(Op::kNewSelectionOfAll),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeDocumentID; }),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangePDFAXMPSchemas; }),
+    };
+    return group;
+}
+
+const Group& RenderingFixes() {
+    static const Group group = {
+        FixKind(When::kAlways, 6),
+        Change(When::kP7, [](const Pass&) { return new GOVChangeRemoveHTP; }),
+#if 0  // waiting: GOVSelectExtGState
+        Select(When::kP7, [](const Pass&) { return new GOVSelectExtGState(1); }),
+#endif
+        Change(When::kP7, [](const Pass&) { return new GOVChangeRemoveHT(0); }),
+        FixKind(When::kP6, 9),
+    };
+    return group;
+}
+
+GSet<GOActionTypes::Type> RemovedActions(const Pass& pass) {
+    GSet<GOActionTypes::Type> types(GDictUtil::GetAllocation(5));
+    for (long type : {22, 23, 3, 6, 7, 10, 11, 12, 13}) types.AddItem(GOActionTypes::Type(type));
+    if (pass.parent == P7)
+        for (long type : {8, 18, 19, 20, 21}) types.AddItem(GOActionTypes::Type(type));
+    return types;
+}
+
+const Group& ActionFixes() {
+    static const Group group = {
+        Operator(Op::kNewSelectionOfAll),
+        Change(When::kAlways, [](const Pass& pass) { return new GOVChangeRemoveActions(RemovedActions(pass)); }),
+        Operator(Op::kNewSelectionOfAll),
+        Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveJavascript; }),
+        Operator(Op::kNewSelectionOfAll),
+#if 0  // waiting: GOVChangeOCFlatten
+        Change(When::kP6, [](const Pass&) { return new GOVChangeOCFlatten(2, false); }),
+#endif
+#if 0  // waiting: GOVChangeOptionalContent
+        Change(When::kNotP6, [](const Pass&) { return new GOVChangeOptionalContent(15); }),
+#endif
+    };
+    return group;
+}
+
+const Group& PostScriptFixes() {
+    static const Group group = {
+        Select(When::kAlways,
+               [](const Pass&) {
+                   GOObjectType types = GOPSXObject::GetClassType();
+                   types |= GOInlinePS::GetClassType();
+                   return new GOVSelectType(types);
+               }),
+#if 0  // waiting: GOVRemovePSX
+        Remove(When::kAlways, [](const Pass&) { return new GOVRemovePSX; }),
+#endif
+    };
+    return group;
+}
+
+}  // namespace GpetPDFARows
+
+void GpetAppendPDFACheckGroups(const GpetPDFAPass& pass, GpetVisitorList& list) {
+    for (const GpetPDFARows::Group* group :
+         {&GpetPDFARows::StructureChecks(), &GpetPDFARows::ColorChecks(), &GpetPDFARows::FontChecks(),
+          &GpetPDFARows::ExternalContentChecks(), &GpetPDFARows::CompressionChecks(), &GpetPDFARows::MetadataChecks(),
+          &GpetPDFARows::RenderingChecks(), &GpetPDFARows::SecurityChecks(), &GpetPDFARows::InteractiveChecks(),
+          &GpetPDFARows::FileStructureChecks()})
+        GpetPDFARows::AppendGroup(*group, pass, list);
+}
+
+void GpetAppendPDFAFixGroups(const GpetPDFAPass& pass, GpetVisitorList& list) {
+    for (const GpetPDFARows::Group* group :
+         {&GpetPDFARows::StructureFixes(), &GpetPDFARows::AlternateImageFixes(), &GpetPDFARows::ColorFixes(),
+          &GpetPDFARows::FontFixes(), &GpetPDFARows::ExternalContentFixes(), &GpetPDFARows::CompressionFixes(),
+          &GpetPDFARows::MetadataFixes(), &GpetPDFARows::RenderingFixes(), &GpetPDFARows::ActionFixes(),
+          &GpetPDFARows::PostScriptFixes()})
+        GpetPDFARows::AppendGroup(*group, pass, list);
+}
+
+void GpetAppendPDFAFinalFix(const GpetPDFAPass& pass, GpetVisitorList& list) {
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    auto change = std::make_unique<GOVChangePDFAVersionKey>(pass.version);
+    change->SetLogging(pass.logging);
+    change->SetSharedPDFXCheckStatus(pass.item.GetSharedPDFXCheckStatus());
+    change->SetSharedLogVersionChangeStatus(pass.item.GetSharedLogVersionChangeStatus());
+    VisitorListAppendChange(list, std::move(change));
+}
+
+void GpetAppendPDFAFinalCheck(const GpetPDFAPass& pass, GpetVisitorList& list) {
+    VisitorListAppendSelect(list, new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+    auto check = std::make_unique<GOVCheckPDFAVersionKey>(pass.version);
+    GpetPDFARows::PrepareCheck(pass, *check, false);
+    VisitorListAppendCheck(list, std::move(check));
+}
