@@ -1,0 +1,108 @@
+// The ready-made PDF/A profiles of examples/profiles: PDF/A-1b and PDF/A-2b, each to check
+// only and to check and fix. The test checks that the committed files are the profiles this
+// build makes; with TARVEX_WRITE_SAMPLE_PROFILE set it writes them instead (after an intended
+// change).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "GOPDFXSupport.h"
+#include "GOVTable.h"
+#include "GOVisitorSettings.h"
+#include "GmProfileFile.h"
+#include "GpetItemIdentities.h"
+#include "GpetPDFACompliancy.h"
+#include "GpetProfileCompiler.h"
+#include "GpetProfileItemManager.h"
+#include "GpetProfileUtilities.h"
+#include "GpetStandardsItems.h"
+#include "StandardsItemsTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct SampleProfile {
+    const char* file;
+    const char* name;
+    long version;
+    bool fix;
+};
+
+const SampleProfile kProfiles[] = {
+    {"PDFA-1b-check.kfp", "PDF/A-1b (check)", GOPDFXSupport::kPDFA1b, false},
+    {"PDFA-1b-fix.kfp", "PDF/A-1b (check and fix)", GOPDFXSupport::kPDFA1b, true},
+    {"PDFA-2b-check.kfp", "PDF/A-2b (check)", GOPDFXSupport::kPDFA2b, false},
+    {"PDFA-2b-fix.kfp", "PDF/A-2b (check and fix)", GOPDFXSupport::kPDFA2b, true},
+};
+
+fs::path PathOf(const SampleProfile& p) {
+    return fs::path(TARVEX_SOURCE_DIR) / "examples" / "profiles" / p.file;
+}
+
+void FillProfile(GmProfile& profile, const SampleProfile& p) {
+    profile.SetVersion(4, 0);
+    profile.SetName(GString(p.name));
+    profile.SetAuthor(GString("Tarvex sample"));
+    profile.SetDescription(GString(p.fix ? "Checks a document against the PDF/A version and converts it towards it: "
+                                           "metadata, output intent, fonts, transparency, compression, actions."
+                                         : "Checks a document against the PDF/A version; every violation is an "
+                                           "error."));
+    AddDefaultProfileItems(&profile);
+    GAArray general = profile.GetProblemsInCategory(kGpetCategoryGeneral, false);
+    GADict dict;
+    ASSERT_TRUE(general.GetSize() == 1 && general.GetDict(0, dict));
+    dict.PutBoolean(GAKey(long(kGpetParamFixingEnabled)), p.fix);
+    dict.PutBoolean(GAKey(long(kGpetParamLogFixes)), p.fix);
+    std::unique_ptr<GpetProfileItem> item(GetProfileItemManager()->CreateItem(GpetPDFACompliancy::kTypeID));
+    ASSERT_NE(item, nullptr);
+    item->SetParameter(GpetPDFACompliancy::kVersion, GValue(p.version));
+    item->SetParameter(GpetPDFACompliancy::kFixOn, GValue(p.fix));
+    item->SetParameter(kGpetKeySeverity, GValue(1L));  // error
+    GOVisitorSettings settings{GOPDFDict(profile.GetDoc())};
+    item->Save(settings);
+    const long category = GpetGetItemCategory(GpetPDFACompliancy::kTypeID);
+    profile.SetCategoryState(category, true);
+    GAArray stored = profile.GetProblemsInCategory(category, true);
+    profile.PutProblemsInCategory(category, static_cast<long>(stored.GetSize()), settings.GetDict());
+}
+
+class PDFAProfiles : public StandardsItemsTest {};
+
+TEST_F(PDFAProfiles, TheCommittedProfilesHoldThePDFAItemAndCompile) {
+    for (const SampleProfile& p : kProfiles) {
+        SCOPED_TRACE(p.file);
+        const fs::path path = PathOf(p);
+        if (std::getenv("TARVEX_WRITE_SAMPLE_PROFILE")) {
+            fs::create_directories(path.parent_path());
+            GmProfileFile file(GPathName(path), true);
+            FillProfile(*file.GetProfile(), p);
+            ASSERT_TRUE(file.Save());
+        }
+        ASSERT_TRUE(fs::exists(path)) << path;
+        GmProfileFile file{GPathName(path)};
+        ASSERT_TRUE(file.IsValid());
+        GmProfile* profile = file.GetProfile();
+        ASSERT_NE(profile, nullptr);
+        GTable<GpetProfileItem*> items =
+            FindProfileItems(GpetGetItemCategory(GpetPDFACompliancy::kTypeID), GpetPDFACompliancy::kTypeID, profile);
+        ASSERT_EQ(items.GetSize(), 1u);
+        auto* item = dynamic_cast<GpetPDFACompliancy*>(items[0]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetLongParameter(GpetPDFACompliancy::kVersion), p.version);
+        EXPECT_EQ(item->GetBoolParameter(GpetPDFACompliancy::kFixOn), p.fix);
+        GTable<long> kinds;
+        for (const GpetPDFStandardsFixesItem* fix : item->GetFixes()) kinds.Add(fix->GetID());
+        EXPECT_EQ(kinds.GetSize(), 5u) << "the default fixes 0, 1, 6, 5, 14";
+        for (GpetProfileItem* i : items) delete i;
+        EXPECT_EQ(GpetProfileItem::IsFixingEnabled(profile), p.fix);
+        EXPECT_EQ(ProfileModifiesDocument(profile) != 0, p.fix);
+        GOVTable table;
+        EXPECT_EQ(BuildVisitorTable(table, profile, nullptr, nullptr), 0);
+        EXPECT_GT(table.GetCount(), 60u);
+    }
+}
+
+}  // namespace
