@@ -1,5 +1,6 @@
 #include "GOVActor.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -124,7 +125,16 @@ void GOVRun::RunSegment(const Segment& segment, bool keepPageStates) {
             if (const GOPageContent* content = pageObjects->GetPageContent())
                 if (!content->GetDamage().empty()) LogPageNotRead(pageIndex, content->GetDamage());
             GOVSelectionState& state = fPageStates[pageIndex];
-            state.SetExtent(pageObjects->GetExtent());
+            // A segment that does not read the page's content (or annotations) keeps the
+            // selections of those objects as the segments before it left them, for the
+            // segments after it that read them again.
+            GOVScopeExtent extent = pageObjects->GetExtent();
+            if (state.GetExtent().pageIndex == extent.pageIndex) {
+                if (!segment.content) extent.numContents = std::max(extent.numContents, state.GetExtent().numContents);
+                if (!segment.annotations)
+                    extent.numAnnotations = std::max(extent.numAnnotations, state.GetExtent().numAnnotations);
+            }
+            state.SetExtent(extent);
             GOVRunScope pageScope(*pageObjects, state, fDatabase);
             for (GOVisitorBase* v : segment.visitors) {
                 v->SetRunScope(&pageScope);
