@@ -17,6 +17,7 @@
 #include "GOVDocEncryption.h"
 #include "GOVDocumentID.h"
 #include "GOVDocumentProperties.h"
+#include "GOVExternalContentVisitors.h"
 #include "GOVFileStructureVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
@@ -314,21 +315,13 @@ const Group& ExternalContentChecks() {
     static const Group group = {
         Operator(Op::kNewSelectionOfAll),
         Check(When::kUnlessFixRuns, [](const Pass&) { return new GOVCheckOPIType(0); }),
-#if 0  // waiting: GOVCheckExternalStreams
         Check(When::kAlways, [](const Pass&) { return new GOVCheckExternalStreams; }),
-#endif
-#if 0  // waiting: GOVCheckReferenceXObjects
         Check(When::kAlways, [](const Pass&) { return new GOVCheckReferenceXObjects; }),
-#endif
-#if 0  // waiting: GOVCheckFileSpecs
         Check(When::kP6, [](const Pass&) { return new GOVCheckFileSpecs(0, 0); }),
-#endif
 #if 0  // waiting: GOVCheckNameTree
         Check(When::kP6, [](const Pass&) { return new GOVCheckNameTree(GName("EmbeddedFiles")); }),
 #endif
-#if 0  // waiting: GOVCheckFileSpecKeys
         Check(When::kP7, [](const Pass&) { return new GOVCheckFileSpecKeys; }),
-#endif
     };
     return group;
 }
@@ -559,9 +552,7 @@ const Group& ExternalContentFixes() {
         Operator(Op::kNewSelectionOfAll),
         Select(When::kAlways, [](const Pass&) { return new GOVSelectObjectsWithOPI; }),
         Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveOPI; }),
-#if 0  // waiting: GOVChangeRemoveExternalStreams
         Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveExternalStreams; }),
-#endif
     };
     return group;
 }
@@ -650,9 +641,7 @@ const Group& PostScriptFixes() {
                    types |= GOInlinePS::GetClassType();
                    return new GOVSelectType(types);
                }),
-#if 0  // waiting: GOVRemovePSX
         Remove(When::kAlways, [](const Pass&) { return new GOVRemovePSX; }),
-#endif
     };
     return group;
 }

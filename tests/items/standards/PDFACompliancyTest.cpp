@@ -68,49 +68,25 @@ Strings DescribeAll(GpetVisitorList& list) {
 
 // WAITING (removed once every visitor class of the programmes is built): the classes whose
 // rows the item leaves out for now.
-const char* const kWaiting[] = {"GOVCheckDeviceNColorants",
-                                "GOVCheckDeviceNProcessCS",
-                                "GOVCheckSolidities",
-                                "GOVCheckPrintingOrder",
-                                "GOVCheckDeviceNAttr",
-                                "GOVCheckNChannel",
-                                "GOVCheckICCProfileVersion",
-                                "GOVSelectByOutputIntentCS",
-                                "GOVCheckICCDiffOutputIntent",
-                                "GOVCheckOverprintMode",
-                                "GOVCheckInvalidCharacters",
-                                "GOVCheckFontWidths",
-                                "GOVCheckFontEncoding",
-                                "GOVCheckType0CMap",
-                                "GOVCheckType2CIDToGIDMap",
-                                "GOVCheckGlyphSet",
-                                "GOVCheckFontToUnicode",
-                                "GOVCheckExternalStreams",
-                                "GOVCheckReferenceXObjects",
-                                "GOVCheckFileSpecs",
-                                "GOVCheckNameTree",
-                                "GOVCheckFileSpecKeys",
-                                "GOVCheckPDFXHalftone",
-                                "GOVCheckBlendModes",
-                                "GOVCheckImageInterpolate",
-                                "GOVCheckAccessControl",
-                                "GOVCheckAnnotFlags",
-                                "GOVCheckAppearances",
-                                "GOVCheckAdditionalActions",
-                                "GOVCheckAltPresentations",
-                                "GOVCheckXFAForm",
-                                "GOVCheckSubPageNavigation",
-                                "GOVCheckOptionalContent",
-                                "GOVSelectICCDiffOutputIntent",
-                                "GOVChangeRemoveICCTagColor",
-                                "GOVChangeStripOpenType",
-                                "GOVChangeInvalidCharacters",
-                                "GOVChangeFontWidths",
-                                "GOVChangeRemoveExternalStreams",
-                                "GOVSelectExtGState",
-                                "GOVChangeOCFlatten",
-                                "GOVChangeOptionalContent",
-                                "GOVRemovePSX"};
+const char* const kWaiting[] = {
+    "GOVCheckDeviceNColorants",   "GOVCheckDeviceNProcessCS",  "GOVCheckSolidities",
+    "GOVCheckPrintingOrder",      "GOVCheckDeviceNAttr",       "GOVCheckNChannel",
+    "GOVCheckICCProfileVersion",  "GOVSelectByOutputIntentCS", "GOVCheckICCDiffOutputIntent",
+    "GOVCheckOverprintMode",      "GOVCheckInvalidCharacters", "GOVCheckFontWidths",
+    "GOVCheckFontEncoding",       "GOVCheckType0CMap",         "GOVCheckType2CIDToGIDMap",
+    "GOVCheckGlyphSet",           "GOVCheckFontToUnicode",
+
+    "GOVCheckNameTree",
+
+    "GOVCheckPDFXHalftone",       "GOVCheckBlendModes",        "GOVCheckImageInterpolate",
+    "GOVCheckAccessControl",      "GOVCheckAnnotFlags",        "GOVCheckAppearances",
+    "GOVCheckAdditionalActions",  "GOVCheckAltPresentations",  "GOVCheckXFAForm",
+    "GOVCheckSubPageNavigation",  "GOVCheckOptionalContent",   "GOVSelectICCDiffOutputIntent",
+    "GOVChangeRemoveICCTagColor", "GOVChangeStripOpenType",    "GOVChangeInvalidCharacters",
+    "GOVChangeFontWidths",
+
+    "GOVSelectExtGState",         "GOVChangeOCFlatten",        "GOVChangeOptionalContent",
+};
 
 Strings WithoutWaiting(const Strings& rows) {
     Strings out;

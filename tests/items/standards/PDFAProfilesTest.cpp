@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GOPDFXSupport.h"
+#include "GpetDocumentItems.h"
 #include "GOVTable.h"
 #include "GOVisitorSettings.h"
 #include "GmProfileFile.h"
@@ -72,6 +73,7 @@ void FillProfile(GmProfile& profile, const SampleProfile& p) {
 class PDFAProfiles : public StandardsItemsTest {};
 
 TEST_F(PDFAProfiles, TheCommittedProfilesHoldThePDFAItemAndCompile) {
+    GpetRegisterDocumentItems();  // the general item
     for (const SampleProfile& p : kProfiles) {
         SCOPED_TRACE(p.file);
         const fs::path path = PathOf(p);
@@ -88,7 +90,7 @@ TEST_F(PDFAProfiles, TheCommittedProfilesHoldThePDFAItemAndCompile) {
         ASSERT_NE(profile, nullptr);
         GTable<GpetProfileItem*> items =
             FindProfileItems(GpetGetItemCategory(GpetPDFACompliancy::kTypeID), GpetPDFACompliancy::kTypeID, profile);
-        ASSERT_EQ(items.GetSize(), 1u);
+        ASSERT_EQ(items.GetSize(), 1u) << GpetGetItemCategory(GpetPDFACompliancy::kTypeID);
         auto* item = dynamic_cast<GpetPDFACompliancy*>(items[0]);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetLongParameter(GpetPDFACompliancy::kVersion), p.version);
