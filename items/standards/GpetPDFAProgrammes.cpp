@@ -26,6 +26,7 @@
 #include "GOVImageAlternates.h"
 #include "GOVImageCompression.h"
 #include "GOVImageGeometry.h"
+#include "GOVImageStandardVisitors.h"
 #include "GOVImageVisitors.h"
 #include "GOVMetadataConsistency.h"
 #include "GOVMetadataVisitors.h"
@@ -40,6 +41,7 @@
 #include "GOVSelectOperators.h"
 #include "GOVSelectType.h"
 #include "GOVSpotNameVisitors.h"
+#include "GOVStandardRenderingVisitors.h"
 #include "GOVChangeRemoveNChannel.h"
 #include "GOVTransparencyVisitors.h"
 #include "GOVXMPSchemaVisitors.h"
@@ -200,7 +202,7 @@ const Group& StructureChecks() {
 // One overprint run of the PDF/A-2 colour checks: objects of the CMYK output intent painted
 // in the colour spaces of the pairs, checked for overprint mode 1.
 Group OverprintRun(long context, long pairs[6], bool imagesToo, bool fill, bool stroke) {
-#if 0  // waiting: GOVSelectByOutputIntentCS, GOVCheckOverprintMode
+#if 0  // waiting: GOVSelectByOutputIntentCS
     Group run = {
         SetContext(When::kP7, context),
         Select(When::kP7, [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
@@ -367,17 +369,11 @@ const Group& RenderingChecks() {
     static const Group group = {
         Check(When::kAlways, [](const Pass& pass) { return new GOVCheckTransfer(pass.parent == P7 ? 4 : 3); }),
         Check(When::kP7, [](const Pass&) { return new GOVCheckHalftonePhase; }),
-#if 0  // waiting: GOVCheckPDFXHalftone
         Check(When::kP7, [](const Pass&) { return new GOVCheckPDFXHalftone; }),
-#endif
         Check(When::kAlways, [](const Pass&) { return new GOVCheckRenderingIntent(0x4FFC00, GBuffer(), 6973); }),
-#if 0  // waiting: GOVCheckBlendModes
         Check(When::kP7, [](const Pass&) { return new GOVCheckBlendModes; }),
-#endif
         Check(When::kP6, [](const Pass&) { return new GOVCheckTransparency(false, false, false); }),
-#if 0  // waiting: GOVCheckImageInterpolate
         Check(When::kAlways, [](const Pass&) { return new GOVCheckImageInterpolate(false); }),
-#endif
     };
     return group;
 }
@@ -599,9 +595,7 @@ const Group& RenderingFixes() {
     static const Group group = {
         FixKind(When::kAlways, 6),
         Change(When::kP7, [](const Pass&) { return new GOVChangeRemoveHTP; }),
-#if 0  // waiting: GOVSelectExtGState
         Select(When::kP7, [](const Pass&) { return new GOVSelectExtGState(1); }),
-#endif
         Change(When::kP7, [](const Pass&) { return new GOVChangeRemoveHT(0); }),
         FixKind(When::kP6, 9),
     };

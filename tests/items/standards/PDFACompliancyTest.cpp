@@ -72,20 +72,19 @@ const char* const kWaiting[] = {
     "GOVCheckDeviceNColorants",   "GOVCheckDeviceNProcessCS",  "GOVCheckSolidities",
     "GOVCheckPrintingOrder",      "GOVCheckDeviceNAttr",       "GOVCheckNChannel",
     "GOVCheckICCProfileVersion",  "GOVSelectByOutputIntentCS", "GOVCheckICCDiffOutputIntent",
-    "GOVCheckOverprintMode",      "GOVCheckInvalidCharacters", "GOVCheckFontWidths",
-    "GOVCheckFontEncoding",       "GOVCheckType0CMap",         "GOVCheckType2CIDToGIDMap",
-    "GOVCheckGlyphSet",           "GOVCheckFontToUnicode",
+    "GOVCheckInvalidCharacters",  "GOVCheckFontWidths",        "GOVCheckFontEncoding",
+    "GOVCheckType0CMap",          "GOVCheckType2CIDToGIDMap",  "GOVCheckGlyphSet",
+    "GOVCheckFontToUnicode",
 
     "GOVCheckNameTree",
 
-    "GOVCheckPDFXHalftone",       "GOVCheckBlendModes",        "GOVCheckImageInterpolate",
     "GOVCheckAccessControl",      "GOVCheckAnnotFlags",        "GOVCheckAppearances",
     "GOVCheckAdditionalActions",  "GOVCheckAltPresentations",  "GOVCheckXFAForm",
     "GOVCheckSubPageNavigation",  "GOVCheckOptionalContent",   "GOVSelectICCDiffOutputIntent",
     "GOVChangeRemoveICCTagColor", "GOVChangeStripOpenType",    "GOVChangeInvalidCharacters",
     "GOVChangeFontWidths",
 
-    "GOVSelectExtGState",         "GOVChangeOCFlatten",        "GOVChangeOptionalContent",
+    "GOVChangeOCFlatten",         "GOVChangeOptionalContent",
 };
 
 Strings WithoutWaiting(const Strings& rows) {
