@@ -9,6 +9,9 @@
 #include "GOContentPostScript.h"
 #include "GOPDFXSupport.h"
 #include "GOVAnnotationVisitors.h"
+#include "GOVCheckAccessControl.h"
+#include "GOVInteractiveStandardChecks.h"
+#include "GOVOptionalContent.h"
 #include "GOVCheckPS.h"
 #include "GOVCheckSeparatedPage.h"
 #include "GOVCompression.h"
@@ -320,9 +323,7 @@ const Group& ExternalContentChecks() {
         Check(When::kAlways, [](const Pass&) { return new GOVCheckExternalStreams; }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckReferenceXObjects; }),
         Check(When::kP6, [](const Pass&) { return new GOVCheckFileSpecs(0, 0); }),
-#if 0  // waiting: GOVCheckNameTree
         Check(When::kP6, [](const Pass&) { return new GOVCheckNameTree(GName("EmbeddedFiles")); }),
-#endif
         Check(When::kP7, [](const Pass&) { return new GOVCheckFileSpecKeys; }),
     };
     return group;
@@ -382,9 +383,7 @@ const Group& SecurityChecks() {
     static const Group group = {
         Operator(Op::kNewSelectionOfAll),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckDocEncryption(0, GBuffer(), true); }),
-#if 0  // waiting: GOVCheckAccessControl
         Check(When::kP4P5OrP7, [](const Pass& pass) { return new GOVCheckAccessControl(pass.parent == P7 ? 11 : 13); }),
-#endif
     };
     return group;
 }
@@ -399,51 +398,29 @@ const Group& InteractiveChecks() {
         Select(When::kAlways, [](const Pass&) { return new GOVSelectAnnotation(0x4FFFBFFF); }),
         Select(When::kAlways, [](const Pass&) { return new GOVSelectPages(GOVSelectPages::tPageType(3)); }),
         Operator(Op::kUnion),
-#if 0  // waiting: GOVCheckAnnotFlags
         Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(4, true); }),
-#endif
-#if 0  // waiting: GOVCheckAnnotFlags
         Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(2, false); }),
-#endif
-#if 0  // waiting: GOVCheckAnnotFlags
         Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(1, false); }),
-#endif
-#if 0  // waiting: GOVCheckAnnotFlags
         Check(When::kAlways, [](const Pass&) { return new GOVCheckAnnotFlags(32, false); }),
-#endif
-#if 0  // waiting: GOVCheckAnnotFlags
         Check(When::kP7, [](const Pass&) { return new GOVCheckAnnotFlags(256, false); }),
-#endif
-#if 0  // waiting: GOVCheckAppearances
         Check(When::kAlways, [](const Pass&) { return new GOVCheckAppearances; }),
-#endif
         Operator(Op::kNewSelectionOfAll),
         Operator(When::kP6, Op::kNewSelectionOfAll),
         Check(When::kP6,
               [](const Pass&) {
                   return new GOVCheckActions(ActionTable({12, 1, 2, 4, 5, 8, 9, 14, 15, 16, 17}));
               }),
-#if 0  // waiting: GOVCheckAdditionalActions
         Check(When::kP6, [](const Pass&) { return new GOVCheckAdditionalActions; }),
-#endif
         Check(When::kNotP6,
               [](const Pass&) {
                   return new GOVCheckActions(ActionTable({1, 2, 4, 5, 9, 14, 15}));
               }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckJavascript; }),
-#if 0  // waiting: GOVCheckAltPresentations
         Check(When::kP7, [](const Pass&) { return new GOVCheckAltPresentations; }),
-#endif
-#if 0  // waiting: GOVCheckXFAForm
         Check(When::kP7, [](const Pass&) { return new GOVCheckXFAForm(true); }),
-#endif
-#if 0  // waiting: GOVCheckSubPageNavigation
         Check(When::kP7, [](const Pass&) { return new GOVCheckSubPageNavigation; }),
-#endif
         Check(When::kAlways, [](const Pass&) { return new GOVCheckImageAlternates(false); }),
-#if 0  // waiting: GOVCheckOptionalContent
         Check(When::kAlways, [](const Pass& pass) { return new GOVCheckOptionalContent(ByParent(pass, 3L, 120L)); }),
-#endif
     };
     return group;
 }
@@ -617,12 +594,8 @@ const Group& ActionFixes() {
         Operator(Op::kNewSelectionOfAll),
         Change(When::kAlways, [](const Pass&) { return new GOVChangeRemoveJavascript; }),
         Operator(Op::kNewSelectionOfAll),
-#if 0  // waiting: GOVChangeOCFlatten
         Change(When::kP6, [](const Pass&) { return new GOVChangeOCFlatten(2, false); }),
-#endif
-#if 0  // waiting: GOVChangeOptionalContent
         Change(When::kNotP6, [](const Pass&) { return new GOVChangeOptionalContent(15); }),
-#endif
     };
     return group;
 }

@@ -69,22 +69,29 @@ Strings DescribeAll(GpetVisitorList& list) {
 // WAITING (removed once every visitor class of the programmes is built): the classes whose
 // rows the item leaves out for now.
 const char* const kWaiting[] = {
-    "GOVCheckDeviceNColorants",   "GOVCheckDeviceNProcessCS",  "GOVCheckSolidities",
-    "GOVCheckPrintingOrder",      "GOVCheckDeviceNAttr",       "GOVCheckNChannel",
-    "GOVCheckICCProfileVersion",  "GOVSelectByOutputIntentCS", "GOVCheckICCDiffOutputIntent",
-    "GOVCheckInvalidCharacters",  "GOVCheckFontWidths",        "GOVCheckFontEncoding",
-    "GOVCheckType0CMap",          "GOVCheckType2CIDToGIDMap",  "GOVCheckGlyphSet",
+    "GOVCheckDeviceNColorants",
+    "GOVCheckDeviceNProcessCS",
+    "GOVCheckSolidities",
+    "GOVCheckPrintingOrder",
+    "GOVCheckDeviceNAttr",
+    "GOVCheckNChannel",
+    "GOVCheckICCProfileVersion",
+    "GOVSelectByOutputIntentCS",
+    "GOVCheckICCDiffOutputIntent",
+    "GOVCheckInvalidCharacters",
+    "GOVCheckFontWidths",
+    "GOVCheckFontEncoding",
+    "GOVCheckType0CMap",
+    "GOVCheckType2CIDToGIDMap",
+    "GOVCheckGlyphSet",
     "GOVCheckFontToUnicode",
 
-    "GOVCheckNameTree",
-
-    "GOVCheckAccessControl",      "GOVCheckAnnotFlags",        "GOVCheckAppearances",
-    "GOVCheckAdditionalActions",  "GOVCheckAltPresentations",  "GOVCheckXFAForm",
-    "GOVCheckSubPageNavigation",  "GOVCheckOptionalContent",   "GOVSelectICCDiffOutputIntent",
-    "GOVChangeRemoveICCTagColor", "GOVChangeStripOpenType",    "GOVChangeInvalidCharacters",
+    "GOVSelectICCDiffOutputIntent",
+    "GOVChangeRemoveICCTagColor",
+    "GOVChangeStripOpenType",
+    "GOVChangeInvalidCharacters",
     "GOVChangeFontWidths",
 
-    "GOVChangeOCFlatten",         "GOVChangeOptionalContent",
 };
 
 Strings WithoutWaiting(const Strings& rows) {
