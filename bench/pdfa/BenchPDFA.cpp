@@ -18,6 +18,7 @@
 #include "BenchSupport.h"
 #include "GFResourceFolders.h"
 #include "GODocument.h"
+#include "GOPDFXSupport.h"
 #include "GOVActionsLayer.h"
 #include "GOVActor.h"
 #include "GOVDocModelAccess.h"
