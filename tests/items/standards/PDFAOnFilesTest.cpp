@@ -113,12 +113,14 @@ protected:
         return RunList(list, path);
     }
 
-    // Runs the fix programme and the final version-key change over the file.
-    void Fix(long version, const std::string& in, const std::string& out) {
+    // Runs the fix programme (with the default fix items and the extra kinds) and the final
+    // version-key change over the file.
+    void Fix(long version, const std::string& in, const std::string& out, const std::vector<long>& extra = {}) {
         A item;
         item.SetDefaults();
         item.SetParameter(A::kVersion, GValue(version));
         item.SetParameter(A::kFixOn, GValue(true));
+        for (long kind : extra) item.AddFix(kind);
         GpetVisitorList list;
         item.CreateFixVisitors(nullptr, true, list);
         item.CreateFinalFixVisitors(nullptr, true, list);
@@ -143,6 +145,27 @@ void ExpectOnly(const Ids& programme, const Ids& expected) {
     for (int32_t id : programme)
         if (!e.count(id)) other.insert(id);
     EXPECT_TRUE(other.empty()) << "other findings:" << Describe(Ids(other.begin(), other.end()));
+}
+
+// The data encoded with LZW as the PDF filter reads it: a clear code, each byte as a 9-bit
+// literal code, the end code (short data only: the code width stays 9 bits).
+std::string LZWEncode(const std::string& data) {
+    std::string out;
+    unsigned long buffer = 0;
+    int bits = 0;
+    auto put = [&](unsigned code) {
+        buffer = (buffer << 9) | code;
+        bits += 9;
+        while (bits >= 8) {
+            out.push_back(char((buffer >> (bits - 8)) & 0xFF));
+            bits -= 8;
+        }
+    };
+    put(256);
+    for (unsigned char c : data) put(c);
+    put(257);
+    if (bits > 0) out.push_back(char((buffer << (8 - bits)) & 0xFF));
+    return out;
 }
 
 // The share of pixels of two gray renders of page 1 that differ by more than a quarter.
@@ -249,8 +272,41 @@ TEST_F(PDFAOnFiles, FixMakesRepairableFilesPass) {
         const char* name;
         long version;
         std::function<void(QPDF&)> edit;
+        std::vector<long> extraFixes;
+    };
+    auto addContent = [](QPDF& q, const std::string& resourceKind, const std::string& name, QPDFObjectHandle resource,
+                         QPDFObjectHandle stream) {
+        QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle();
+        QPDFObjectHandle resources = page.getKey("/Resources");
+        if (!resourceKind.empty()) {
+            if (!resources.getKey(resourceKind).isDictionary())
+                resources.replaceKey(resourceKind, QPDFObjectHandle::newDictionary());
+            resources.getKey(resourceKind).replaceKey(name, resource);
+        }
+        page.addPageContents(stream, false);
     };
     const std::vector<Case> cases = {
+        {"FixFontNotEmbedded", GOPDFXSupport::kPDFA2b,
+         [&](QPDF& q) {
+             addContent(q, "/Font", "/FH",
+                        q.makeIndirectObject(QPDFObjectHandle::parse(
+                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")),
+                        QPDFObjectHandle::newStream(&q, "BT /FH 18 Tf 0 g 72 500 Td (Not embedded) Tj ET\n"));
+         }},
+        {"FixTransparencyInPDFA1",
+         GOPDFXSupport::kPDFA1b,
+         [&](QPDF& q) {
+             addContent(q, "/ExtGState", "/GSA", QPDFObjectHandle::parse("<< /ca 0.5 /CA 0.5 >>"),
+                        QPDFObjectHandle::newStream(&q, "q /GSA gs 1 0 0 rg 400 600 50 50 re f Q\n"));
+         },
+         {9}},
+        {"FixLZW", GOPDFXSupport::kPDFA2b,
+         [&](QPDF& q) {
+             QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
+             stream.replaceStreamData(LZWEncode("q 0 0 1 rg 300 500 40 40 re f Q\n"),
+                                      QPDFObjectHandle::newName("/LZWDecode"), QPDFObjectHandle::newNull());
+             addContent(q, "", "", QPDFObjectHandle(), stream);
+         }},
         {"FixNoMetadata", GOPDFXSupport::kPDFA2b, [](QPDF& q) { q.getRoot().removeKey("/Metadata"); }},
         {"FixNoOutputIntent", GOPDFXSupport::kPDFA2b, [](QPDF& q) { q.getRoot().removeKey("/OutputIntents"); }},
         {"FixJavaScript", GOPDFXSupport::kPDFA2b,
@@ -266,7 +322,7 @@ TEST_F(PDFAOnFiles, FixMakesRepairableFilesPass) {
         const std::string broken = Broken(good, c.name, c.edit);
         ASSERT_FALSE(Check(c.version, broken).empty());
         const std::string fixed = Path(std::string(c.name) + "-fixed.pdf");
-        Fix(c.version, broken, fixed);
+        Fix(c.version, broken, fixed, c.extraFixes);
         EXPECT_TRUE(QpdfCheck(fixed));
         // At least as clean as the good file (ghostscript's PDF/A-2 prefix finding stays
         // unless the fix wrote new metadata).
@@ -274,6 +330,18 @@ TEST_F(PDFAOnFiles, FixMakesRepairableFilesPass) {
         for (int32_t id : after)
             EXPECT_NE(std::find(before.begin(), before.end(), id), before.end()) << id << " after the fix";
         EXPECT_LT(RenderDifference(broken, fixed, Path(c.name)), 0.01);
+        // What the outside tools see of the repaired point.
+        const std::string name = c.name;
+        if (name == "FixFontNotEmbedded") {
+            const auto fonts = PdfFontsList(fixed);
+            EXPECT_EQ(fonts.size(), 2u);
+            for (const PdfFontsEntry& font : fonts) EXPECT_TRUE(font.embedded) << font.name;
+        }
+        if (name == "FixLZW")
+            EXPECT_EQ(
+                RunTestCommand("qpdf --qdf --object-streams=disable " + ShellQuote(fixed) + " - | grep -c LZW").output,
+                "0\n");
+        if (name == "FixTransparencyInPDFA1") EXPECT_EQ(PdfBuilder::ReadFile(fixed).find("/ca 0.5"), std::string::npos);
     }
 }
 
