@@ -24,6 +24,7 @@
 #include "GOVFileStructureVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
+#include "GOVFontStandards.h"
 #include "GOVFontVisitors.h"
 #include "GOVICCTagVisitors.h"
 #include "GOVImageAlternates.h"
@@ -291,12 +292,8 @@ const Group& FontChecks() {
         Select(When::kAlways, [](const Pass&) { return new GOVSelectFontEmbedded(true); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckMissingCharacters(false); }),
         Operator(Op::kNewSelectionOfAll),
-#if 0  // waiting: GOVCheckInvalidCharacters
         Check(When::kP7, [](const Pass&) { return new GOVCheckInvalidCharacters(true, true, true, true); }),
-#endif
-#if 0  // waiting: GOVCheckFontWidths
         Check(When::kAlways, [](const Pass&) { return new GOVCheckFontWidths; }),
-#endif
 #if 0  // waiting: GOVCheckFontEncoding
         Check(When::kAlways, [](const Pass& pass) { return new GOVCheckFontEncoding(pass.version); }),
 #endif
@@ -501,17 +498,11 @@ const Group& ColorFixes() {
 const Group& FontFixes() {
     static const Group group = {
         Select(When::kNotP7, [](const Pass&) { return new GOVSelectOpenTypeEmbedded(true); }),
-#if 0  // waiting: GOVChangeStripOpenType
         Change(When::kNotP7, [](const Pass&) { return new GOVChangeStripOpenType; }),
-#endif
         Operator(When::kP7, Op::kNewSelectionOfAll),
-#if 0  // waiting: GOVChangeInvalidCharacters
         Change(When::kP7, [](const Pass&) { return new GOVChangeInvalidCharacters; }),
-#endif
         Operator(Op::kNewSelectionOfAll),
-#if 0  // waiting: GOVChangeFontWidths
         Change(When::kAlways, [](const Pass&) { return new GOVChangeFontWidths; }),
-#endif
         Select(When::kAlways, [](const Pass&) { return new GOVSelectFontEmbedded(false); }),
         Select(When::kAlways, [](const Pass&) { return new GOVSelectParentContentObject; }),
         Operator(Op::kUnion),

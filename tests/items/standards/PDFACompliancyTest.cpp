@@ -69,28 +69,17 @@ Strings DescribeAll(GpetVisitorList& list) {
 // WAITING (removed once every visitor class of the programmes is built): the classes whose
 // rows the item leaves out for now.
 const char* const kWaiting[] = {
-    "GOVCheckDeviceNColorants",
-    "GOVCheckDeviceNProcessCS",
-    "GOVCheckSolidities",
-    "GOVCheckPrintingOrder",
-    "GOVCheckDeviceNAttr",
-    "GOVCheckNChannel",
-    "GOVCheckICCProfileVersion",
-    "GOVSelectByOutputIntentCS",
+    "GOVCheckDeviceNColorants",     "GOVCheckDeviceNProcessCS",
+    "GOVCheckSolidities",           "GOVCheckPrintingOrder",
+    "GOVCheckDeviceNAttr",          "GOVCheckNChannel",
+    "GOVCheckICCProfileVersion",    "GOVSelectByOutputIntentCS",
     "GOVCheckICCDiffOutputIntent",
-    "GOVCheckInvalidCharacters",
-    "GOVCheckFontWidths",
-    "GOVCheckFontEncoding",
-    "GOVCheckType0CMap",
-    "GOVCheckType2CIDToGIDMap",
-    "GOVCheckGlyphSet",
+
+    "GOVCheckFontEncoding",         "GOVCheckType0CMap",
+    "GOVCheckType2CIDToGIDMap",     "GOVCheckGlyphSet",
     "GOVCheckFontToUnicode",
 
-    "GOVSelectICCDiffOutputIntent",
-    "GOVChangeRemoveICCTagColor",
-    "GOVChangeStripOpenType",
-    "GOVChangeInvalidCharacters",
-    "GOVChangeFontWidths",
+    "GOVSelectICCDiffOutputIntent", "GOVChangeRemoveICCTagColor",
 
 };
 
