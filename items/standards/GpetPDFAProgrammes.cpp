@@ -24,6 +24,7 @@
 #include "GOVFileStructureVisitors.h"
 #include "GOVFontEmbedding.h"
 #include "GOVFontKindChecks.h"
+#include "GOVFontStandardChecks.h"
 #include "GOVFontStandards.h"
 #include "GOVFontVisitors.h"
 #include "GOVICCTagVisitors.h"
@@ -294,21 +295,11 @@ const Group& FontChecks() {
         Operator(Op::kNewSelectionOfAll),
         Check(When::kP7, [](const Pass&) { return new GOVCheckInvalidCharacters(true, true, true, true); }),
         Check(When::kAlways, [](const Pass&) { return new GOVCheckFontWidths; }),
-#if 0  // waiting: GOVCheckFontEncoding
         Check(When::kAlways, [](const Pass& pass) { return new GOVCheckFontEncoding(pass.version); }),
-#endif
-#if 0  // waiting: GOVCheckType0CMap
         Check(When::kAlways, [](const Pass&) { return new GOVCheckType0CMap(1); }),
-#endif
-#if 0  // waiting: GOVCheckType2CIDToGIDMap
         Check(When::kAlways, [](const Pass&) { return new GOVCheckType2CIDToGIDMap; }),
-#endif
-#if 0  // waiting: GOVCheckGlyphSet
         Check(When::kAlways, [](const Pass&) { return new GOVCheckGlyphSet; }),
-#endif
-#if 0  // waiting: GOVCheckFontToUnicode
         Check(When::kAlways, [](const Pass& pass) { return new GOVCheckFontToUnicode(pass.version); }),
-#endif
     };
     return group;
 }

@@ -69,15 +69,9 @@ Strings DescribeAll(GpetVisitorList& list) {
 // WAITING (removed once every visitor class of the programmes is built): the classes whose
 // rows the item leaves out for now.
 const char* const kWaiting[] = {
-    "GOVCheckDeviceNColorants",     "GOVCheckDeviceNProcessCS",
-    "GOVCheckSolidities",           "GOVCheckPrintingOrder",
-    "GOVCheckDeviceNAttr",          "GOVCheckNChannel",
-    "GOVCheckICCProfileVersion",    "GOVSelectByOutputIntentCS",
-    "GOVCheckICCDiffOutputIntent",
-
-    "GOVCheckFontEncoding",         "GOVCheckType0CMap",
-    "GOVCheckType2CIDToGIDMap",     "GOVCheckGlyphSet",
-    "GOVCheckFontToUnicode",
+    "GOVCheckDeviceNColorants",     "GOVCheckDeviceNProcessCS",   "GOVCheckSolidities",
+    "GOVCheckPrintingOrder",        "GOVCheckDeviceNAttr",        "GOVCheckNChannel",
+    "GOVCheckICCProfileVersion",    "GOVSelectByOutputIntentCS",  "GOVCheckICCDiffOutputIntent",
 
     "GOVSelectICCDiffOutputIntent", "GOVChangeRemoveICCTagColor",
 
