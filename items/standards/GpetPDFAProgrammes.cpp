@@ -15,6 +15,7 @@
 #include "GOVCheckPS.h"
 #include "GOVCheckSeparatedPage.h"
 #include "GOVCompression.h"
+#include "GOVDeviceNVisitors.h"
 #include "GOVDefaultColorVisitors.h"
 #include "GOVDeviceNeedsVisitors.h"
 #include "GOVDocEncryption.h"
@@ -28,6 +29,7 @@
 #include "GOVFontStandards.h"
 #include "GOVFontVisitors.h"
 #include "GOVICCTagVisitors.h"
+#include "GOVICCStandardVisitors.h"
 #include "GOVImageAlternates.h"
 #include "GOVImageCompression.h"
 #include "GOVImageGeometry.h"
@@ -207,14 +209,11 @@ const Group& StructureChecks() {
 // One overprint run of the PDF/A-2 colour checks: objects of the CMYK output intent painted
 // in the colour spaces of the pairs, checked for overprint mode 1.
 Group OverprintRun(long context, long pairs[6], bool imagesToo, bool fill, bool stroke) {
-#if 0  // waiting: GOVSelectByOutputIntentCS
     Group run = {
         SetContext(When::kP7, context),
         Select(When::kP7, [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
-        Select(When::kP7,
-               [p = std::vector<long>(pairs, pairs + 6)](const Pass&) {
-                   return new GOVSelectByColorSpace(p[0], p[1], p[2], p[3], p[4], p[5]);
-               }),
+        Select(When::kP7, [p = std::vector<long>(pairs, pairs + 6)](
+                              const Pass&) { return new GOVSelectByColorSpace(p[0], p[1], p[2], p[3], p[4], p[5]); }),
         Operator(When::kP7, Op::kIntersection),
     };
     if (imagesToo) {
@@ -224,9 +223,6 @@ Group OverprintRun(long context, long pairs[6], bool imagesToo, bool fill, bool 
     run.push_back(Check(When::kP7, [fill, stroke](const Pass&) { return new GOVCheckOverprintMode(fill, stroke, 0); }));
     run.push_back(ResetContext(When::kP7));
     return run;
-#else
-    return {};
-#endif
 }
 
 const Group& ColorChecks() {
@@ -237,29 +233,19 @@ const Group& ColorChecks() {
                       return new GOVCheckPDFXOutputIntent(pass.parent, false, false, GString(), GString(), GString(),
                                                           nullptr);
                   }),
-#if 0  // waiting: GOVCheckDeviceNColorants
             Check(When::kP7, [](const Pass&) { return new GOVCheckDeviceNColorants; }),
-#endif
-#if 0  // waiting: GOVCheckDeviceNProcessCS
             Check(When::kP7, [](const Pass&) { return new GOVCheckDeviceNProcessCS; }),
-#endif
-#if 0  // waiting: GOVCheckSolidities
             Check(When::kP7, [](const Pass&) { return new GOVCheckSolidities; }),
-#endif
             Check(When::kP7, [](const Pass&) { return GOVCheckSpotAmbiguity::GetSpotEquivalenceCheck(); }),
-#if 0  // waiting: GOVCheckPrintingOrder
             Check(When::kP7, [](const Pass&) { return new GOVCheckPrintingOrder; }),
-#endif
-#if 0  // waiting: GOVCheckDeviceNAttr
-            Check(When::kP7, [](const Pass&) { return new GOVCheckDeviceNAttr(2, 32); }),
-#endif
-#if 0  // waiting: GOVCheckNChannel
+            Check(When::kP7,
+                  [](const Pass&) {
+                      return new GOVCheckDeviceNAttr(GOVCheckDeviceNAttr::DeviceNType(2),
+                                                     GOVCheckDeviceNAttr::Attribute(32));
+                  }),
             Check(When::kNotP7, [](const Pass&) { return new GOVCheckNChannel; }),
-#endif
             Check(When::kAlways, [](const Pass& pass) { return new GOVCheckDefaultColors(pass.parent); }),
-#if 0  // waiting: GOVCheckICCProfileVersion
             Check(When::kAlways, [](const Pass&) { return new GOVCheckICCProfileVersion(4, -1, -1); }),
-#endif
         };
         long fillPairs[6] = {6, 4, -1, -1, -1, -1};
         long strokePairs[6] = {-1, -1, 6, 4, -1, -1};
@@ -269,13 +255,9 @@ const Group& ColorChecks() {
                           OverprintRun(4310992, imagePairs, true, true, true)})
             g.insert(g.end(), run.begin(), run.end());
         Group tail = {
-#if 0  // waiting: GOVSelectByOutputIntentCS
             Select(When::kAlways,
                    [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
-#endif
-#if 0  // waiting: GOVCheckICCDiffOutputIntent
             Check(When::kAlways, [](const Pass&) { return new GOVCheckICCDiffOutputIntent(true, true); }),
-#endif
             Operator(Op::kNewSelectionOfAll),
             Check(When::kAlways, [](const Pass&) { return new GOVCheckBitsPerChannel(16); }),
         };
@@ -450,30 +432,18 @@ const Group& AlternateImageFixes() {
 const Group& ColorFixes() {
     static const Group group = {
         FixKind(When::kAlways, 14),
-#if 0  // waiting: GOVSelectByOutputIntentCS
         Select(When::kAlways,
                [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
-#endif
-#if 0  // waiting: GOVSelectICCDiffOutputIntent
         Select(When::kAlways, [](const Pass&) { return new GOVSelectICCDiffOutputIntent(true, false); }),
-#endif
         Operator(Op::kIntersection),
-#if 0  // waiting: GOVChangeRemoveICCTagColor
         Change(When::kAlways,
                [](const Pass&) { return new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(2)); }),
-#endif
-#if 0  // waiting: GOVSelectByOutputIntentCS
         Select(When::kAlways,
                [](const Pass&) { return new GOVSelectByOutputIntentCS(GOPDFXSupport::kOutputIntentCMYK); }),
-#endif
-#if 0  // waiting: GOVSelectICCDiffOutputIntent
         Select(When::kAlways, [](const Pass&) { return new GOVSelectICCDiffOutputIntent(false, true); }),
-#endif
         Operator(Op::kIntersection),
-#if 0  // waiting: GOVChangeRemoveICCTagColor
         Change(When::kAlways,
                [](const Pass&) { return new GOVChangeRemoveICCTagColor(GOVChangeRemoveICCTagColor::State(3)); }),
-#endif
         Operator(When::kNotP7, Op::kNewSelectionOfAll),
         Change(When::kNotP7, [](const Pass&) { return new GOVChangeRemoveNChannel(4); }),
         FixKind(When::kAlways, 2),

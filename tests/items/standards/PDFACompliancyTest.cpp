@@ -66,36 +66,9 @@ Strings DescribeAll(GpetVisitorList& list) {
     return out;
 }
 
-// WAITING (removed once every visitor class of the programmes is built): the classes whose
-// rows the item leaves out for now.
-const char* const kWaiting[] = {
-    "GOVCheckDeviceNColorants",     "GOVCheckDeviceNProcessCS",   "GOVCheckSolidities",
-    "GOVCheckPrintingOrder",        "GOVCheckDeviceNAttr",        "GOVCheckNChannel",
-    "GOVCheckICCProfileVersion",    "GOVSelectByOutputIntentCS",  "GOVCheckICCDiffOutputIntent",
-
-    "GOVSelectICCDiffOutputIntent", "GOVChangeRemoveICCTagColor",
-
-};
-
-Strings WithoutWaiting(const Strings& rows) {
-    Strings out;
-    bool inOverprintRun = false;
-    for (const std::string& row : rows) {
-        // The overprint runs wait as a whole.
-        if (row == "context 4310990" || row == "context 4310991" || row == "context 4310992") inOverprintRun = true;
-        const bool skip = inOverprintRun;
-        if (inOverprintRun && row == "reset") inOverprintRun = false;
-        if (skip) continue;
-        const std::string name = row.substr(0, row.find(' '));
-        if (std::find(std::begin(kWaiting), std::end(kWaiting), name) == std::end(kWaiting)) out.push_back(row);
-    }
-    return out;
-}
-
 // Whether each described row starts with the expected row, token by token (an expected row
 // names the class and the arguments that matter).
-void ExpectRows(const Strings& actual, const Strings& expectedRows) {
-    const Strings expected = WithoutWaiting(expectedRows);
+void ExpectRows(const Strings& actual, const Strings& expected) {
     const size_t n = std::max(actual.size(), expected.size());
     for (size_t i = 0; i < n; ++i) {
         const std::string a = i < actual.size() ? actual[i] : "(none)";
@@ -139,7 +112,9 @@ Strings ExpectedChecks(long v, bool fixRuns) {
     add(!p7, "GOVCheckNChannel");
     add(true, "GOVCheckDefaultColors " + P);
     add(true, "GOVCheckICCProfileVersion");
-    const char* pairs[] = {"6 4 -1 -1 -1 -1", "-1 -1 6 4 -1 -1", "-1 -1 -1 -1 6 4"};
+    // The pairs (type, ICC space) of fill, stroke and image, stored as the three types
+    // followed by the three ICC spaces.
+    const char* pairs[] = {"6 -1 -1 4 -1 -1", "-1 6 -1 -1 4 -1", "-1 -1 6 -1 -1 4"};
     const char* modes[] = {"GOVCheckOverprintMode", "GOVCheckOverprintMode", "GOVCheckOverprintMode"};
     for (int run = 0; run < 3 && p7; ++run) {
         add(true, "context " + std::to_string(4310990 + run));
