@@ -45,7 +45,13 @@ std::string Describe(const GOVisitorBase& visitor) {
     std::string text = ClassName(visitor);
     GmProfile store;
     GOVisitorSettings settings{GOPDFDict(store.GetDoc())};
-    visitor.Save(settings);
+    try {
+        visitor.Save(settings);
+    } catch (const std::exception&) {
+        // A visitor holding objects of another document (an ICC-based colour space of a fix
+        // item) is not stored here: its class stands for it.
+        return text + " (held objects)";
+    }
     std::vector<std::pair<long, std::string>> own;
     for (const GName& key : settings.GetDict().GetKeys()) {
         const std::string name = key.GetString();
@@ -339,7 +345,14 @@ std::vector<long> HeldKinds(const A& item) {
     return kinds;
 }
 
-class PDFACompliancy : public StandardsItemsTest {};
+// Other fixtures of this executable register test holders as item 48: the real item again.
+class PDFACompliancy : public StandardsItemsTest {
+protected:
+    void SetUp() override {
+        StandardsItemsTest::SetUp();
+        GpetRegisterPDFACompliancy();
+    }
+};
 
 const long kVersions[] = {0, 1, 2, 3, 4, 7, -1};
 

@@ -70,7 +70,14 @@ void FillProfile(GmProfile& profile, const SampleProfile& p) {
     profile.PutProblemsInCategory(category, static_cast<long>(stored.GetSize()), settings.GetDict());
 }
 
-class PDFAProfiles : public StandardsItemsTest {};
+// Other fixtures of this executable register test holders as item 48: the real item again.
+class PDFAProfiles : public StandardsItemsTest {
+protected:
+    void SetUp() override {
+        StandardsItemsTest::SetUp();
+        GpetRegisterPDFACompliancy();
+    }
+};
 
 TEST_F(PDFAProfiles, TheCommittedProfilesHoldThePDFAItemAndCompile) {
     GpetRegisterDocumentItems();  // the general item
