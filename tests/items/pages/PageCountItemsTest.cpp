@@ -62,7 +62,7 @@ TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
              return NewPageItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(7L)}, {6055, GValue(2L)}});
          },
          {"Check number of pages Relation=7 Number=1"},
-         {" Operation=1", "Select pages by page count Relation=8 Number=1", " Operation=4",
+         {" Operation=1", "Select pages by page count Relation=8 Number=1 PageType=0", " Operation=4",
           "Add empty pages Relation=1 Number=2"}},
         {"page count multiple, fix to at least",
          [] {
@@ -73,14 +73,14 @@ TEST_F(PageCountItems, ItemsAppendTheirVisitorsInOrder) {
                                                     {6055, GValue(8L)}});
          },
          {"Check number of pages Relation=9 Number=4"},
-         {" Operation=1", "Select pages by page count Relation=9 Number=4", " Operation=4",
+         {" Operation=1", "Select pages by page count Relation=9 Number=4 PageType=0", " Operation=4",
           "Add empty pages Relation=2 Number=8"}},
         {"unknown condition and fix mode",
          [] {
              return NewPageItem<GpetNumberOfPages>({{6053, GValue(true)}, {6041, GValue(12L)}, {6054, GValue(7L)}});
          },
          {"Check number of pages Relation=3 Number=1"},
-         {" Operation=1", "Select pages by page count Relation=3 Number=1", " Operation=4",
+         {" Operation=1", "Select pages by page count Relation=3 Number=1 PageType=0", " Operation=4",
           "Add empty pages Relation=1 Number=0"}},
     };
     for (const auto& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(PageCountItems, ProfileCompilesToTheFixesAndChecksWithTheirPreSelections)
     profile.Add(*NewPageItem<GpetEmptyPage>({{6052, GValue(false)}}));
     const Strings expected = {
         " Operation=1",
-        "Select pages by page count Relation=9 Number=4",
+        "Select pages by page count Relation=9 Number=4 PageType=0",
         " Operation=4",
         "Add empty pages Relation=1 Number=4",
         " Operation=1",
