@@ -1,4 +1,5 @@
 #pragma once
+#include "GOPDFXSupport.h"
 #include "GOVisitorBase.h"
 
 class GOVScopeObjects;
@@ -7,10 +8,19 @@ class GOTextBase;
 // The visitor families. Each family fixes its type (GOVisitorBase::Type); the GOVDefault…
 // classes are the bases of concrete visitors.
 
-class GOVCheck : public GOVisitorBase {
+// Every check takes part in a standard's verdict (GOPDFXSupport::GOPartialPDFXCheck): with a
+// shared flag set, a finding it logs marks the document not conforming. Checks that decide
+// the verdict themselves (some findings of theirs are no fault) say so and mark it on their own.
+class GOVCheck : public GOVisitorBase, public GOPDFXSupport::GOPartialPDFXCheck {
 public:
     using GOVisitorBase::GOVisitorBase;
     long GetType() const override { return kCheck; }
+    virtual bool DecidesPDFXVerdictItself() const { return false; }
+
+protected:
+    void FindingLogged() override {
+        if (!DecidesPDFXVerdictItself()) MarkPDFXCheckFailed();
+    }
 };
 
 class GOVDefaultCheck : public GOVCheck {

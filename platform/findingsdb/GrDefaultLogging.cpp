@@ -81,5 +81,6 @@ GrLoggedValues* GrDefaultLogging::GrLog(GrRecordConfiguration* configuration, co
         configuration->AddVariableName(v.name);
         logged.SetValue(v.name, v.value);
     }
+    FindingLogged();
     return &logged;
 }

@@ -76,6 +76,10 @@ public:
     GrLoggedValues* GrLog(GrRecordConfiguration* configuration, const GrObjectID& id, int32_t pageIndex,
                           const GRect* bbox = nullptr, const GrNamedValues& values = GrNamedValues());
 
+protected:
+    // Called after each finding GrLog logged (nothing by default).
+    virtual void FindingLogged() {}
+
 private:
     bool fLogging;
     GrWarningLevel::Type fLevel;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "FixRunSupport.h"
@@ -144,6 +145,30 @@ TEST_F(StandardsAuxVisitors, FileIdentifiersAddedAgreeWithTheTrailerAndParse) {
         else
             EXPECT_EQ(xmp.find(uuid), std::string::npos);
         if (c.missing == 3) EXPECT_NE(xmp.find("uuid:kept"), std::string::npos);
+    }
+}
+
+// Every check takes part in a standard's verdict: a finding marks the shared flag the
+// standard gave it, a clean run leaves the flag as it was.
+TEST_F(StandardsAuxVisitors, EveryCheckMarksTheStandardsFlagWhenItReports) {
+    const std::string in = SimplePdf("flag-in.pdf");
+    GOVTable fix;
+    fix.Append(new GOVSelectXMPFileIdentifiers);
+    fix.Append(new GOVChangeXMPFileIdentifiers);
+    fix.Append(new GOVChangeDocumentID);
+    const std::string out = Path("flag-fixed.pdf");
+    Run(in, fix, out);
+    const std::function<GOVCheck*()> checks[] = {[] { return new GOVCheckXMPFileIdentifiers; },
+                                                 [] { return new GOVCheckDocumentID; }};
+    for (const auto& make : checks) {
+        for (const auto& [path, marked] : {std::pair{in, true}, std::pair{out, false}}) {
+            GOVCheck* check = make();
+            SCOPED_TRACE(check->GetTitle().GetUTF8() + " on " + path);
+            GSmartPtr<bool> status(new bool(false));
+            check->SetSharedPDFXCheckStatus(status);
+            EXPECT_EQ(Count(path, check) > 0, marked);
+            EXPECT_EQ(*status, marked);
+        }
     }
 }
 

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PDFXVersions,
                          CaseName());
 
 // A check of a standard and the final version-key change, as the standards' items make
-// them: both carry the shared parts.
-class StandardCheck : public GOVCheck, public GOPDFXSupport::GOPartialPDFXCheck {
+// them: both carry the shared parts (every check does).
+class StandardCheck : public GOVCheck {
 public:
     StandardCheck() : GOVCheck(900101) {}
     GOV_DECLARE_CLONE(StandardCheck)

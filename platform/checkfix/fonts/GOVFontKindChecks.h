@@ -120,8 +120,9 @@ private:
 // Fonts that are not embedded are the viewer's matter and are passed over. Logs "FontName"
 // and, for missing characters, "MissingCodes" (the codes in hexadecimal) and "Count". Each
 // finding also marks the shared flag of a standard's checks.
-class GOVCheckMissingCharacters : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
+class GOVCheckMissingCharacters : public GOVDefaultCheck {
 public:
+    bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckMissingCharacters(bool damagedOnly = false);
     GOV_DECLARE_CLONE(GOVCheckMissingCharacters)
     bool WantsContent() const override { return true; }

@@ -34,8 +34,9 @@ private:
 // for viewers). Each finding names the text object (page, content position, bounding box)
 // and logs "FontName", "FontType" and "IsEmbedded"; it also marks the shared flag of a
 // standard's checks.
-class GOVCheckFontEmbedded : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
+class GOVCheckFontEmbedded : public GOVDefaultCheck {
 public:
+    bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckFontEmbedded(bool expectEmbedded = true, bool ignoreStandard14 = false);
     GOV_DECLARE_CLONE(GOVCheckFontEmbedded)
     bool WantsContent() const override { return true; }
@@ -161,8 +162,9 @@ private:
 // Reports the selected text objects whose font is embedded as an OpenType program. With
 // others, fonts embedded in other forms are reported instead. Logs "FontName" and "FontType".
 // Each finding also marks the shared flag of a standard's checks.
-class GOVCheckOpenTypeEmbedded : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
+class GOVCheckOpenTypeEmbedded : public GOVDefaultCheck {
 public:
+    bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckOpenTypeEmbedded(bool others = false);
     GOV_DECLARE_CLONE(GOVCheckOpenTypeEmbedded)
     bool WantsContent() const override { return true; }

@@ -74,8 +74,9 @@ private:
 // 32 every other configuration named, 64 no automatic state changes); one finding per problem,
 // logging "Rule" and "Details". Every finding marks the document as not conforming to the
 // standard the check serves.
-class GOVCheckOptionalContent : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
+class GOVCheckOptionalContent : public GOVDefaultCheck {
 public:
+    bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckOptionalContent(bool onlyHidden = false);
     explicit GOVCheckOptionalContent(int requirements) : GOVCheckOptionalContent(long(requirements)) {}
     explicit GOVCheckOptionalContent(long requirements);

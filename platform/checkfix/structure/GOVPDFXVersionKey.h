@@ -22,8 +22,9 @@ public:
 // Reports the document when its marks do not claim the PDF/X version (see above) and records
 // that on the shared check status. Logs "Expected" and "Found". A version outside 0 to 5 is
 // reported as such.
-class GOVCheckPDFXVersionKey : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
+class GOVCheckPDFXVersionKey : public GOVDefaultCheck {
 public:
+    bool DecidesPDFXVerdictItself() const override { return true; }
     explicit GOVCheckPDFXVersionKey(long version = GOPDFXSupport::kPDFX1a2001);
     GOV_DECLARE_CLONE(GOVCheckPDFXVersionKey)
     bool WantsContent() const override { return false; }

@@ -21,8 +21,9 @@ inline GrRecordConfiguration* GOVNewConfiguration(GrDefaultLogging& logging, int
 
 // A check that takes part in a standard's verdict: every finding it logs also marks the
 // shared status flag of the standard's checks (whether or not its logging is on).
-class GOVStandardCheck : public GOVDefaultCheck, public GOPDFXSupport::GOPartialPDFXCheck {
+class GOVStandardCheck : public GOVDefaultCheck {
 public:
+    bool DecidesPDFXVerdictItself() const override { return true; }
     GOVStandardCheck(long id, long titleID) : GOVDefaultCheck(id, 1, titleID) {
         SetReportCategory(GrReportCategory::eCheck);
     }

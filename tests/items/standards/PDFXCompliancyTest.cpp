@@ -44,19 +44,6 @@ Versions AllBut(std::initializer_list<long> versions) {
     return out;
 }
 
-// Check classes that do not take part in the shared check status (they have no place for
-// the flag); every other check of the programme must carry the item's flag.
-const std::set<std::string> kChecksWithoutStatus = {
-    "GOVCheckActions",         "GOVCheckAnnotInArea",      "GOVCheckBitsPerChannel",     "GOVCheckColorType",
-    "GOVCheckComprObjStreams", "GOVCheckDefaultColors",    "GOVCheckDocEncryption",      "GOVCheckDocumentDates",
-    "GOVCheckDocumentFlags",   "GOVCheckDocumentID",       "GOVCheckHalftonePhase",      "GOVCheckImageAlternates",
-    "GOVCheckImageFilters",    "GOVCheckInfoString",       "GOVCheckJavascript",         "GOVCheckOPIType",
-    "GOVCheckPDFVersion",      "GOVCheckPDFXOutputIntent", "GOVCheckPDFXTrapnet",        "GOVCheckPS",
-    "GOVCheckPageBoxLayout",   "GOVCheckRenderingIntent",  "GOVCheckScalingFactor",      "GOVCheckSeparatedPage",
-    "GOVCheckSpotAltSpace",    "GOVCheckSpotAmbiguity",    "GOVCheckTransfer",           "GOVCheckTransparency",
-    "GOVCheckTrappedFlag",     "GOVCheckUnknown",          "GOVCheckXMPFileIdentifiers",
-};
-
 std::string ClassOf(const std::string& described) {
     return described.substr(0, described.find('('));
 }
@@ -138,7 +125,7 @@ Strings ExpectedChecks(const std::vector<std::vector<TopicRow>>& topics, long v,
                 visitor = WithVersion(visitor, v);
                 if (visitor.rfind("GOVCheck", 0) == 0) {
                     visitor += capped ? " W2" : " W3 S";
-                    if (!noFlag && !kChecksWithoutStatus.count(ClassOf(visitor))) visitor += " F";
+                    if (!noFlag) visitor += " F";
                 }
                 out.push_back(visitor);
             }
@@ -622,7 +609,7 @@ TEST_F(PDFXCompliancy, VersionKeyIsCheckedOnceAndWrittenTwiceWhenTheFixRuns) {
         const Strings checks = CheckProgramme(*item, &profile.Get());
         auto has = [&](const std::string& row) { return std::count(checks.begin(), checks.end(), row); };
         EXPECT_EQ(has("GOVCheckPDFXVersionKey(3) W3 S"), c.checkInMainRun ? 1 : 0);
-        EXPECT_EQ(has("GOVCheckOPIType(0) W3 S"), c.opiCheck ? 1 : 0);
+        EXPECT_EQ(has("GOVCheckOPIType(0) W3 S F"), c.opiCheck ? 1 : 0);
         if (c.fixOn) {
             // With the fix on the rest of the programme is that of the fix-off tables.
             EXPECT_EQ(RowDiff(ExpectedChecks(CheckTopics(!c.checkInMainRun), 3, 4309999), checks), "");
@@ -669,7 +656,7 @@ TEST_F(PDFXCompliancy, CappedMetadataChecksAreWarningsWithoutSignOff) {
                                    "GOVCheckMetadataDate()"})
             EXPECT_TRUE(has(capped + c.capped + " F")) << capped;
         EXPECT_TRUE(has("GOVCheckMetadataWellFormed()" + c.full + " F"));
-        EXPECT_TRUE(has("GOVCheckDocumentID()" + c.full));
+        EXPECT_TRUE(has("GOVCheckDocumentID()" + c.full + " F"));
     }
 }
 
