@@ -305,6 +305,35 @@ TEST_F(StandardsAuxVisitors, VersionKeyFollowsTheSharedStatusOfTheStandard) {
         Run(in, table, Path("shared-logged.pdf"), &ids);
         EXPECT_EQ(ids, std::vector<int32_t>{kStrPDFXVersionKeyChanged});
     }
+    // The silent change marks the document, a check after it finds a fault: the final change
+    // takes the marks back, in the information dictionary and in the XMP packet.
+    {
+        GSmartPtr<bool> changed(new bool(false)), failed(new bool(false));
+        auto* silent = new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFX4);
+        silent->SetLogging(false);
+        silent->SetSharedLogVersionChangeStatus(changed);
+        auto* check = new GOVCheckDocumentID;  // the file has no trailer ID
+        check->SetSharedPDFXCheckStatus(failed);
+        auto* final = Logging(new GOVChangePDFXVersionKey(GOPDFXSupport::kPDFX4));
+        final->SetSharedLogVersionChangeStatus(changed);
+        final->SetSharedPDFXCheckStatus(failed);
+        GOVTable table;
+        table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));
+        table.Append(silent);
+        table.Append(check);
+        table.Append(final);
+        const std::string out = Path("shared-taken-back.pdf");
+        std::vector<int32_t> ids;
+        Run(in, table, out, &ids);
+        EXPECT_EQ(ids, (std::vector<int32_t>{kStrDocumentIDMissing, kStrPDFXVersionKeyNotChanged}));
+        EXPECT_TRUE(QpdfCheck(out));
+        EXPECT_EQ(PdfInfoValue(out, "GTS_PDFXVersion", "-custom"), "");
+        const std::string xmlPath = Path("shared-taken-back.xml");
+        const std::string xmp = PacketOf(out, xmlPath);
+        EXPECT_TRUE(XmllintAccepts(xmlPath)) << xmp;
+        EXPECT_EQ(xmp.find("GTS_PDFXVersion"), std::string::npos) << xmp;
+        EXPECT_EQ(Count(out, new GOVCheckPDFXVersionKey(GOPDFXSupport::kPDFX4)), 1u);
+    }
     // A version outside 0 to 5 changes nothing and says so.
     GOVTable table;
     table.Append(new GOVSelectOperator(GOVSelectOperator::kNewSelectionOfAll));

@@ -155,12 +155,32 @@ bool GOVChangePDFXVersionKey::WriteMarks(GODocument& document, bool& failed) {
     return changed;
 }
 
+bool GOVChangePDFXVersionKey::RemoveMarks(GODocument& document) {
+    const char *versionKey = "", *conformanceKey = "";
+    bool inXMP = false;
+    GOVPDFXVersionKeySupport::GetVersionTexts(fVersion, versionKey, conformanceKey, inXMP);
+    // Only the marks of this version go: a claim of another version was not written here.
+    if (InfoText(document, "GTS_PDFXVersion").GetUTF8() == versionKey) {
+        document.SetInfo(GName("GTS_PDFXVersion"), GString());
+        document.SetInfo(GName("GTS_PDFXConformance"), GString());
+    }
+    GString inPacket;
+    if (GOVXMPSupport::GetDocumentProperty(document, GOVPDFXVersionKeySupport::kNsPDFXID, "GTS_PDFXVersion",
+                                           inPacket) &&
+        inPacket.GetUTF8() == versionKey)
+        return GOVXMPSupport::RemoveDocumentProperty(document, GOVPDFXVersionKeySupport::kNsPDFXID, "GTS_PDFXVersion");
+    return true;
+}
+
 void GOVChangePDFXVersionKey::Visit(GODocument& document) {
     if (!GOPDFXSupport::IsPDFX(fVersion)) {
         Fail("no PDF/X version");
         return;
     }
     if (HasPDFXCheckFailed()) {
+        // A claim a change sharing the version-change status wrote earlier in the run (the
+        // silent change among the fixes) is taken back.
+        if (WasVersionChanged() && !RemoveMarks(document)) Fail("the XMP packet could not be read");
         Fail("the document does not conform, so it is not marked");
         return;
     }

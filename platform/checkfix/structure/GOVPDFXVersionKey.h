@@ -41,7 +41,9 @@ private:
 // Writes the marks of the PDF/X version into the selected document: the information
 // dictionary's keys and, for PDF/X-4 and PDF/X-4p (or where the packet already names a
 // version), the XMP packet's pdfxid:GTS_PDFXVersion. When a check that shares its status has
-// found the document not conforming, the document is not marked (logged as a failure). A
+// found the document not conforming, the document is not marked (logged as a failure), and
+// marks of the version that a change sharing its version-change status wrote earlier in the
+// run are removed again. A
 // change records on the shared version-change status that it changed the marks, and logs the
 // change when it or another change sharing that status changed them. A version outside 0 to
 // 5, or an XMP packet that does not parse, is logged as a failure.
@@ -62,6 +64,8 @@ protected:
 private:
     // Writes the marks; true when something changed. False with failed when it could not.
     bool WriteMarks(GODocument& document, bool& failed);
+    // Removes the marks of the version; false when the XMP packet could not be read.
+    bool RemoveMarks(GODocument& document);
     void Fail(const char* problem);
 
     long fVersion;

@@ -64,6 +64,44 @@ GString ElementValue(const xmlNode* element) {
     return GlxTreeSupport::ReadText(element, true);
 }
 
+// Removes the property wherever it stands in the descriptions, as attribute or as element;
+// whether there was one.
+bool RemoveFromDescriptions(const std::vector<xmlNode*>& descriptions, const char* ns, const char* name) {
+    bool removed = false;
+    for (xmlNode* d : descriptions) {
+        for (xmlAttr* a = d->properties; a;) {
+            xmlAttr* next = a->next;
+            if (a->ns && a->ns->href && xmlStrcmp(a->ns->href, BAD_CAST ns) == 0 &&
+                xmlStrcmp(a->name, BAD_CAST name) == 0) {
+                xmlRemoveProp(a);
+                removed = true;
+            }
+            a = next;
+        }
+        for (xmlNode* c = d->children; c;) {
+            xmlNode* next = c->next;
+            if (c->type == XML_ELEMENT_NODE && InNamespace(c, ns) && xmlStrcmp(c->name, BAD_CAST name) == 0) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+                removed = true;
+            }
+            c = next;
+        }
+    }
+    return removed;
+}
+
+// The document as packet text; false when it cannot be written.
+bool Dump(xmlDoc* doc, GBuffer& packet) {
+    xmlChar* out = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &out, &size, "UTF-8");
+    if (!out) return false;
+    packet = GBuffer(reinterpret_cast<const char*>(out), size_t(size));
+    xmlFree(out);
+    return true;
+}
+
 DocPtr Parse(const GBuffer& packet) {
     if (packet.IsEmpty()) return nullptr;
     return DocPtr(GlxParseSupport::ParseMemoryQuietly(packet.GetData(), packet.GetSize(), "XMP"));
@@ -117,24 +155,7 @@ bool GOVXMPSupport::SetProperty(GBuffer& packet, const char* ns, const char* pre
     if (!rdf) return false;
     std::vector<xmlNode*> descriptions;
     CollectDescriptions(rdf, descriptions);
-    // Remove the property wherever it stands, as attribute or as element.
-    for (xmlNode* d : descriptions) {
-        for (xmlAttr* a = d->properties; a;) {
-            xmlAttr* next = a->next;
-            if (a->ns && a->ns->href && xmlStrcmp(a->ns->href, BAD_CAST ns) == 0 &&
-                xmlStrcmp(a->name, BAD_CAST name) == 0)
-                xmlRemoveProp(a);
-            a = next;
-        }
-        for (xmlNode* c = d->children; c;) {
-            xmlNode* next = c->next;
-            if (c->type == XML_ELEMENT_NODE && InNamespace(c, ns) && xmlStrcmp(c->name, BAD_CAST name) == 0) {
-                xmlUnlinkNode(c);
-                xmlFreeNode(c);
-            }
-            c = next;
-        }
-    }
+    RemoveFromDescriptions(descriptions, ns, name);
     xmlNode* target = descriptions.empty() ? nullptr : descriptions.front();
     xmlNs* rdfNs = xmlSearchNsByHref(doc.get(), rdf, BAD_CAST kNsRDF);
     if (!target) {
@@ -153,13 +174,19 @@ bool GOVXMPSupport::SetProperty(GBuffer& packet, const char* ns, const char* pre
         xmlNodeAddContent(li, BAD_CAST text.c_str());
         if (form == kAlternative) xmlNodeSetLang(li, BAD_CAST "x-default");
     }
-    xmlChar* out = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(doc.get(), &out, &size, "UTF-8");
-    if (!out) return false;
-    packet = GBuffer(reinterpret_cast<const char*>(out), size_t(size));
-    xmlFree(out);
-    return true;
+    return Dump(doc.get(), packet);
+}
+
+bool GOVXMPSupport::RemoveProperty(GBuffer& packet, const char* ns, const char* name, bool& removed) {
+    removed = false;
+    DocPtr doc = Parse(packet);
+    if (!doc) return false;
+    xmlNode* rdf = FindRDF(xmlDocGetRootElement(doc.get()));
+    if (!rdf) return false;
+    std::vector<xmlNode*> descriptions;
+    CollectDescriptions(rdf, descriptions);
+    removed = RemoveFromDescriptions(descriptions, ns, name);
+    return !removed || Dump(doc.get(), packet);
 }
 
 bool GOVXMPSupport::SetDocumentProperty(GODocument& document, const char* ns, const char* prefix, const char* name,
@@ -167,6 +194,15 @@ bool GOVXMPSupport::SetDocumentProperty(GODocument& document, const char* ns, co
     GBuffer packet = document.GetXMPMetadata();
     if (!SetProperty(packet, ns, prefix, name, value, form)) return false;
     document.SetXMPMetadata(packet);
+    return true;
+}
+
+bool GOVXMPSupport::RemoveDocumentProperty(GODocument& document, const char* ns, const char* name) {
+    GBuffer packet = document.GetXMPMetadata();
+    if (packet.IsEmpty()) return true;
+    bool removed = false;
+    if (!RemoveProperty(packet, ns, name, removed)) return false;
+    if (removed) document.SetXMPMetadata(packet);
     return true;
 }
 

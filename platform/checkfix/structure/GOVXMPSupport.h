@@ -37,6 +37,11 @@ public:
     // The same on the document's packet, written back as its metadata stream.
     static bool SetDocumentProperty(GODocument& document, const char* ns, const char* prefix, const char* name,
                                     const GString& value, Form form);
+    // The packet without the property (removed says whether it held one). Returns false,
+    // leaving the packet as it was, when it does not parse as XMP.
+    static bool RemoveProperty(GBuffer& packet, const char* ns, const char* name, bool& removed);
+    // The same on the document's packet (a document without one holds nothing to remove).
+    static bool RemoveDocumentProperty(GODocument& document, const char* ns, const char* name);
 };
 
 // A parsed XMP packet, for visitors that read or rewrite more than single properties.
