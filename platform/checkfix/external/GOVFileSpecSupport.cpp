@@ -32,7 +32,7 @@ public:
             use.elsewhere = true;
     }
     std::vector<GOVFileSpecUse> Finish() {
-        // A specification no position names is counted as used elsewhere.
+        // A file specification that no known entry holds is counted as used elsewhere.
         for (GOVFileSpecUse& use : fUses)
             if (!use.inReferenceXObject) use.elsewhere = true;
         return std::move(fUses);
@@ -81,7 +81,7 @@ std::vector<GOVFileSpecUse> GOVCollectFileSpecs(QPDF& qpdf) {
             for (auto& [name, value] : helper) collector.Add(value, tree.getObjectID(), false, true);
         }
     } catch (const std::exception&) {
-        // A damaged name tree: the specifications found so far stand.
+        // A damaged name tree: the file specifications found so far stand.
     }
     return collector.Finish();
 }

@@ -9,7 +9,7 @@ class QPDF;
 // A file specification of the document (a dictionary or a string) and where it is used.
 struct GOVFileSpecUse {
     QPDFObjectHandle spec;
-    // The object number of the specification, or of the object holding it when it is direct.
+    // The object number of the file specification, or of the object holding it when it is direct.
     long long object = 0;
     // Named by the /Ref dictionary of a reference XObject.
     bool inReferenceXObject = false;
@@ -28,6 +28,6 @@ std::vector<GOVFileSpecUse> GOVCollectFileSpecs(QPDF& qpdf);
 // Whether a file specification dictionary embeds its file (an /EF dictionary with a stream).
 bool GOVFileSpecEmbeds(QPDFObjectHandle spec);
 
-// The file a specification names (/UF, /F, /Unix, /Mac, /DOS, or the string itself, as
+// The file a file specification names (/UF, /F, /Unix, /Mac, /DOS, or the string itself, as
 // UTF-8); "" when it names none.
 std::string GOVFileSpecName(QPDFObjectHandle spec);
