@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
+# Unicode line breaking of the text engine (the same ICU that Qt links).
+pkg_check_modules(ICUUC REQUIRED IMPORTED_TARGET icu-uc)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(LibXml2 REQUIRED)

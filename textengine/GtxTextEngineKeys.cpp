@@ -1,0 +1,4 @@
+#include "GtxTextEngineKeys.h"
+
+const GBuffer kGtxTextToFindKey("TextToFind");
+const GBuffer kGtxCaseSensitiveKey("CaseSensitive");
