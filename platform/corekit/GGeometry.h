@@ -79,6 +79,8 @@ struct GRectBase {
 template <class T>
 struct GQuadPointBase {
     GPointBase<T> p[4];
+    // Set by whoever fills the corners; a quadrilateral without it stands for "no area".
+    bool valid = false;
     GRectBase<T> GetBounds() const {
         GRectBase<T> r(p[0].x, p[0].y, p[0].x, p[0].y);
         for (int i = 1; i < 4; ++i) r.Enlarge(p[i]);
